@@ -1,5 +1,8 @@
 #include "pod/CPodFile.h"
 
+#include "pod/CPodBlob.h"
+#include "pod/CPodStreamReadArchive.h"
+#include "pod/CPodStreamWriteArchive.h"
 #include "pod/PodTrace.h"
 
 #include <cstdio>
@@ -15,22 +18,6 @@ namespace {
 // A created file is written under this name beside its path until its first
 // save is complete.
 constexpr const char* kCreatedFileSuffix = ".new";
-
-void PutInt32(uint8_t* out, int32_t value)
-{
-    const uint32_t bits = static_cast<uint32_t>(value);
-    out[0] = static_cast<uint8_t>(bits);
-    out[1] = static_cast<uint8_t>(bits >> 8);
-    out[2] = static_cast<uint8_t>(bits >> 16);
-    out[3] = static_cast<uint8_t>(bits >> 24);
-}
-
-int32_t GetInt32(const uint8_t* in)
-{
-    const uint32_t bits = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-                          (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
-    return static_cast<int32_t>(bits);
-}
 
 // Makes what was written to path durable before anything relies on it.
 bool SyncPath(const std::string& path, bool directory)
@@ -178,8 +165,11 @@ bool CPodFile::ReadHeader()
     CPodFileHeader header;
     // A short read must not leave an accepted magic behind.
     header.magic[3] = '!';
-    m_stream.read(header.magic, sizeof header.magic);
     int32_t fields[7] = {};
+    {
+        CPodStreamReadArchive archive(m_stream);
+        archive.Transfer(header.magic, sizeof header.magic);
+    }
     if (!m_stream || !ReadInt32s(fields)) {
         return false;
     }
@@ -232,7 +222,10 @@ bool CPodFile::WriteHeader()
                                m_header.formatVersion, m_header.dataVersion, m_header.stamp,
                                m_header.nodeCount};
     m_stream.seekp(0);
-    m_stream.write(kPodMagic, sizeof kPodMagic);
+    {
+        CPodStreamWriteArchive archive(m_stream);
+        archive.WriteBytes(kPodMagic, sizeof kPodMagic);
+    }
     if (!m_stream || !WriteInt32s(fields)) {
         PodTrace("Couldn't write the Pod file-header\n");
         return false;
@@ -304,8 +297,9 @@ bool CPodFile::ReadNode(int32_t node, CPodNodeHeader& header, std::span<uint8_t>
         PodTrace("Failed reading node %d from the Pod data-file\n", node);
         return false;
     }
-    m_stream.read(reinterpret_cast<char*>(buffer.data()), m_header.nodeDataSize);
-    if (!m_stream) {
+    CPodStreamReadArchive archive(m_stream);
+    archive.Transfer(buffer.data(), m_header.nodeDataSize);
+    if (archive.HasFailed()) {
         PodTrace("Failed reading node %d from the Pod data-file\n", node);
         return false;
     }
@@ -327,12 +321,13 @@ bool CPodFile::WriteNode(int32_t node, const CPodNodeHeader& header, std::span<c
         PodTrace("Failed writing node %d to Pod data-file\n", node);
         return false;
     }
-    m_stream.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    CPodStreamWriteArchive archive(m_stream);
+    archive.WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
     if (appending && bytes.size() < static_cast<size_t>(m_header.nodeDataSize)) {
-        const std::vector<char> zeros(static_cast<size_t>(m_header.nodeDataSize) - bytes.size(), 0);
-        m_stream.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        const std::vector<uint8_t> zeros(static_cast<size_t>(m_header.nodeDataSize) - bytes.size(), 0);
+        archive.WriteBytes(zeros.data(), static_cast<int32_t>(zeros.size()));
     }
-    if (!m_stream.good()) {
+    if (archive.HasFailed() || !m_stream.good()) {
         PodTrace("Failed writing node %d to Pod data-file\n", node);
         return false;
     }
@@ -385,13 +380,53 @@ bool CPodFile::SeekMetaData()
     return true;
 }
 
+bool CPodFile::ReadMetaRecord(int32_t& key, CPodBlob& blob)
+{
+    if (m_header.formatVersion == kPodFormatSeparateIndexFile) {
+        return false;
+    }
+    CPodStreamReadArchive archive(m_stream);
+    int32_t readKey = 0;
+    archive.SerializeInt32(readKey);
+    if (archive.HasFailed() || readKey == kPodMetaDataEndMarker) {
+        // The end of the area, or of the file: either way the file stays usable.
+        m_stream.clear();
+        return false;
+    }
+    // The blob refuses a byte count that is negative or runs past the end of
+    // the file before allocating anything for it.
+    blob.Serialize(archive);
+    if (archive.HasFailed()) {
+        PodTrace("Meta-data record %d does not fit the file\n", readKey);
+        m_stream.clear();
+        return false;
+    }
+    key = readKey;
+    return true;
+}
+
+bool CPodFile::WriteMetaRecord(int32_t key, const CPodBlob& blob)
+{
+    const std::streamoff position = m_stream.tellp();
+    if (m_readOnly || position < 0 || position + 8 + int64_t{blob.GetSize()} > kPodMaxFileOffset) {
+        return RefuseWrite();
+    }
+    // The stored form of a blob: its byte count, then the bytes.
+    CPodStreamWriteArchive archive(m_stream);
+    archive.WriteInt32(key);
+    archive.WriteInt32(blob.GetSize());
+    archive.WriteBytes(blob.BeginRead(), blob.GetSize());
+    blob.EndRead();
+    return !archive.HasFailed() && m_stream.good();
+}
+
 bool CPodFile::WriteMetaEnd()
 {
     const int32_t marker[1] = {kPodMetaDataEndMarker};
-    if (m_readOnly) {
+    if (m_readOnly || m_stream.tellp() < 0 || m_stream.tellp() + std::streamoff{4} > kPodMaxFileOffset) {
         return RefuseWrite();
     }
-    return WriteInt32s(marker) && m_stream.good();
+    return WriteInt32s(marker);
 }
 
 bool CPodFile::Flush()
@@ -476,24 +511,18 @@ int32_t CPodFile::NewStamp()
 
 bool CPodFile::ReadInt32s(std::span<int32_t> values)
 {
+    CPodStreamReadArchive archive(m_stream);
     for (int32_t& value : values) {
-        uint8_t bytes[4];
-        if (!m_stream.read(reinterpret_cast<char*>(bytes), sizeof bytes)) {
-            return false;
-        }
-        value = GetInt32(bytes);
+        archive.SerializeInt32(value);
     }
-    return true;
+    return !archive.HasFailed();
 }
 
 bool CPodFile::WriteInt32s(std::span<const int32_t> values)
 {
+    CPodStreamWriteArchive archive(m_stream);
     for (const int32_t value : values) {
-        uint8_t bytes[4];
-        PutInt32(bytes, value);
-        if (!m_stream.write(reinterpret_cast<const char*>(bytes), sizeof bytes)) {
-            return false;
-        }
+        archive.WriteInt32(value);
     }
-    return true;
+    return !archive.HasFailed() && m_stream.good();
 }
