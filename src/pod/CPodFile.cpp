@@ -5,6 +5,7 @@
 #include "pod/CPodStreamWriteArchive.h"
 #include "pod/PodTrace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -323,9 +324,14 @@ bool CPodFile::WriteNode(int32_t node, const CPodNodeHeader& header, std::span<c
     }
     CPodStreamWriteArchive archive(m_stream);
     archive.WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
-    if (appending && bytes.size() < static_cast<size_t>(m_header.nodeDataSize)) {
-        const std::vector<uint8_t> zeros(static_cast<size_t>(m_header.nodeDataSize) - bytes.size(), 0);
-        archive.WriteBytes(zeros.data(), static_cast<int32_t>(zeros.size()));
+    if (appending) {
+        // Zero the rest of a new node in pieces: the node data size comes from
+        // the file and may be large.
+        static constexpr uint8_t kZeros[4096] = {};
+        for (int64_t rest = int64_t{m_header.nodeDataSize} - static_cast<int64_t>(bytes.size()); rest > 0;
+             rest -= static_cast<int64_t>(sizeof kZeros)) {
+            archive.WriteBytes(kZeros, static_cast<int32_t>(std::min<int64_t>(rest, sizeof kZeros)));
+        }
     }
     if (archive.HasFailed() || !m_stream.good()) {
         PodTrace("Failed writing node %d to Pod data-file\n", node);
