@@ -197,6 +197,20 @@ TEST_F(CPodFileTest, AppendedNodesAreZeroFilledAndCountedRewrittenOnesKeepTheirT
     EXPECT_EQ(chain, (Bytes{9, 9, 3, 4}));
 }
 
+TEST_F(CPodFileTest, AppendingToAnOpenedFileWithLargeNodesZeroesTheWholeNode)
+{
+    const int32_t nodeDataSize = 100000;
+    const std::string path = WriteFile("big.tvs", PodBytes().Header(nodeDataSize, 2, 188, 1, 0).I32(kPodMetaDataEndMarker).Get());
+    CPodDataFile file;
+    ASSERT_TRUE(file.OpenReadWrite(path));
+    ASSERT_TRUE(file.WriteNode(0, {3, 1, -1, 0}, Bytes{7}));
+    ASSERT_TRUE(file.Flush());
+    const Bytes written = ReadFile(path);
+    ASSERT_EQ(written.size(), 32u + 16u + static_cast<size_t>(nodeDataSize));
+    EXPECT_EQ(written[48], 7);
+    EXPECT_TRUE(std::all_of(written.begin() + 49, written.end(), [](uint8_t b) { return b == 0; }));
+}
+
 TEST_F(CPodFileTest, RefusesWritesThatWouldLeaveHolesOrSpillIntoTheNextNode)
 {
     CPodDataFile file;
