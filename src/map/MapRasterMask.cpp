@@ -64,8 +64,10 @@ void MapRasterMask::SetSpan(int64_t row, int64_t firstColumn, int64_t endColumn)
 {
     if (row < firstRow_ || row >= int64_t{firstRow_} + rows_)
         return;
-    const int64_t left = std::max<int64_t>(firstColumn, firstColumn_) - firstColumn_;
-    const int64_t right = std::min<int64_t>(endColumn, int64_t{firstColumn_} + columns_) - firstColumn_;
+    // Clamped into the window before the subtraction, so no value overflows.
+    const int64_t windowEnd = int64_t{firstColumn_} + columns_;
+    const int64_t left = std::clamp<int64_t>(firstColumn, firstColumn_, windowEnd) - firstColumn_;
+    const int64_t right = std::clamp<int64_t>(endColumn, firstColumn_, windowEnd) - firstColumn_;
     if (left >= right)
         return;
     uint64_t* rowWords = words_.data() + static_cast<size_t>(row - firstRow_) * wordsPerRow_;
@@ -97,10 +99,12 @@ int64_t MapRasterMask::CountSet() const
 
 int64_t MapRasterMask::CountSetInRect(int64_t left, int64_t top, int64_t right, int64_t bottom) const
 {
-    const int64_t localLeft = std::max<int64_t>(left, firstColumn_) - firstColumn_;
-    const int64_t localRight = std::min<int64_t>(right, int64_t{firstColumn_} + columns_) - firstColumn_;
-    const int64_t localTop = std::max<int64_t>(top, firstRow_) - firstRow_;
-    const int64_t localBottom = std::min<int64_t>(bottom, int64_t{firstRow_} + rows_) - firstRow_;
+    const int64_t columnEnd = int64_t{firstColumn_} + columns_;
+    const int64_t rowEnd = int64_t{firstRow_} + rows_;
+    const int64_t localLeft = std::clamp<int64_t>(left, firstColumn_, columnEnd) - firstColumn_;
+    const int64_t localRight = std::clamp<int64_t>(right, firstColumn_, columnEnd) - firstColumn_;
+    const int64_t localTop = std::clamp<int64_t>(top, firstRow_, rowEnd) - firstRow_;
+    const int64_t localBottom = std::clamp<int64_t>(bottom, firstRow_, rowEnd) - firstRow_;
     if (localLeft >= localRight || localTop >= localBottom)
         return 0;
     int64_t count = 0;

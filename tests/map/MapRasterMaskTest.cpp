@@ -76,7 +76,7 @@ TEST(MapRasterMaskTest, CellsOutsideTheWindowReadClearAndIgnoreWrites)
     {
         SCOPED_TRACE(testing::Message() << cell[0] << ", " << cell[1]);
         mask.Set(cell[0], cell[1]);
-        mask.SetSpan(cell[1], cell[0], cell[0] + 1);
+        mask.SetSpan(cell[1], cell[0], cell[0] == kInt64Max ? cell[0] : cell[0] + 1);
         EXPECT_FALSE(mask.Contains(cell[0], cell[1]));
         EXPECT_FALSE(mask.IsSet(cell[0], cell[1]));
     }
