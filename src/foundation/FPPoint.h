@@ -75,6 +75,25 @@ public:
     {
         return FPSize<CPodFloat>(x, y).GetOctant();
     }
+
+    // The quarter 0..3 of the vector: octants 0-1 give 0, 2-3 give 2, 4-5 give
+    // 3 and 6-7 give 1, so 0 and 3 are opposite quarters.
+    int GetSector() const requires std::same_as<T, CPodFloat>
+    {
+        constexpr int kOctantToSector[8] = {0, 0, 2, 2, 3, 3, 1, 1};
+        return kOctantToSector[GetOctant()];
+    }
+
+    // Rotates the point in place: x' = x cos - y sin, y' = x sin + y cos.
+    void Rotate(CPodFloat angle) requires std::same_as<T, CPodFloat>
+    {
+        const CPodFloat c = CPodFloatCos(angle);
+        const CPodFloat s = CPodFloatSin(angle);
+        const CPodFloat rotatedX = x * c - y * s;
+        const CPodFloat rotatedY = x * s + y * c;
+        x = rotatedX;
+        y = rotatedY;
+    }
 };
 
 // The system-wide "no point".

@@ -75,6 +75,25 @@ TEST(FPPointTest, OctantOfAPoint)
     EXPECT_EQ(FPPoint<CPodFloat>().GetOctant(), 0);
 }
 
+TEST(FPPointTest, SectorsAndRotation)
+{
+    struct Case { int x, y, sector; };
+    const Case cases[] = {
+        {-1, -2, 0}, {1, -2, 0}, {2, -1, 2}, {2, 1, 2}, {1, 2, 3}, {-1, 2, 3}, {-2, 1, 1}, {-2, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(FPPoint<CPodFloat>(CPodFloat(c.x), CPodFloat(c.y)).GetSector(), c.sector);
+    }
+
+    FPPoint<CPodFloat> p(CPodFloat(2), CPodFloat(0));
+    p.Rotate(CPodFloat::FromRaw(12867)); // the routines' half turn: cos -1, sin 0
+    EXPECT_EQ(p, FPPoint<CPodFloat>(CPodFloat(-2), CPodFloat(0)));
+    FPPoint<CPodFloat> q(CPodFloat(1), CPodFloat(0));
+    q.Rotate(CPodFloat::FromRaw(6433)); // cos raw 6, sin raw 4095
+    EXPECT_EQ(q, FPPoint<CPodFloat>(CPodFloat::FromRaw(6), CPodFloat::FromRaw(4095)));
+}
+
 TEST(FPPolarCoordTest, RotateAddsWithoutNormalising)
 {
     Polar polar(FPPi, 50);
