@@ -32,7 +32,9 @@ function(tarvex_tests folder)
   string(REPLACE "/" "_" target "${target}")
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Whole archives: persistent classes register themselves from static
+  # initialisers, which a plain static link drops when nothing names them.
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_DEPS}>" GTest::gtest GTest::gmock GTest::gtest_main)
   set(props LABELS "${folder};${ARG_LABELS}")
   if(ARG_ENV)
     list(APPEND props ENVIRONMENT "${ARG_ENV}")
