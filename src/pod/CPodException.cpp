@@ -1,0 +1,6 @@
+#include "pod/CPodException.h"
+
+const char* CPodException::what() const noexcept
+{
+    return "Unknown Pod error";
+}

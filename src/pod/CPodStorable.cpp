@@ -1,0 +1,5 @@
+#include "pod/CPodStorable.h"
+
+void CPodStorable::Serialize(CPodArchive&)
+{
+}
