@@ -8,7 +8,7 @@
 
 // A colour as 0x00BBGGRR (red in the low byte). Files hold it as three 16-bit
 // channels, each the 8-bit channel x 257; loading keeps each high byte.
-class FPColor : public CPodStorable {
+class FPColor final : public CPodStorable {
 public:
     constexpr FPColor() : FPColor(0, 0, 0) {}
     constexpr explicit FPColor(uint32_t bgr) : colour_(bgr & 0x00FFFFFFu) {}

@@ -14,7 +14,7 @@
 // All bits set means "not set"; because comparisons are unsigned, an unset
 // time sorts after every set one. Calendar fields and texts come from the
 // process-wide date service.
-class FPDateTime : public CPodStorable {
+class FPDateTime final : public CPodStorable {
 public:
     static constexpr uint32_t kNotSet = UINT32_MAX;
 

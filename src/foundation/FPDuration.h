@@ -11,7 +11,7 @@
 
 // A length of game time in whole minutes, held unsigned: arithmetic wraps,
 // and a wrapped (negative) difference compares greater than every real one.
-class FPDuration : public CPodStorable {
+class FPDuration final : public CPodStorable {
 public:
     constexpr FPDuration() = default;
     constexpr explicit FPDuration(int minutes) : minutes_(static_cast<uint32_t>(minutes)) {}
