@@ -6,10 +6,11 @@
 
 namespace {
 
-// The blend was defined on single-precision floats. Each step below keeps a
-// value as an exact integer (weights and products scaled by 4096) and rounds
-// it the way storing it in a float would: to 24 significant bits, ties to
-// even. No value comes near the float's exponent limits.
+// The blend gives the shades of single-precision float arithmetic, computed in
+// integers so that every machine and compiler draws the same. Each step below
+// keeps a value as an exact integer (weights and products scaled by 4096) and
+// rounds it the way storing it in a float would: to 24 significant bits, ties
+// to even. No value comes near the float's exponent limits.
 constexpr int kSignificantBits = 24;
 constexpr uint64_t kChannelMax = 65535;
 constexpr int64_t kOne = CPodFloat::kOne;

@@ -114,8 +114,8 @@ TEST(FPColorTest, BlendKeepsTheFloatRounding)
     }
 }
 
-// The blend as it was defined: single-precision floats, each step rounded
-// once (volatile keeps every step in a float and apart from the next).
+// The blend in single-precision floats, each step rounded once
+// (volatile keeps every step in a float and apart from the next).
 int ReferenceChannel(int a16, int b16, float t)
 {
     volatile float weightB = 65535.0f * t;
