@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "foundation/FPFileDialogImp.h"
+#include "foundation/FPWorkingWindowDisplay.h"
 #include "platform/qt/Win32Alert.h"
 #include "platform/qt/Win32AskSave.h"
 #include "platform/qt/Win32Factory.h"
@@ -12,6 +13,7 @@
 #include "platform/qt/Win32SettingsStore.h"
 #include "platform/qt/Win32System.h"
 #include "platform/qt/Win32Warning.h"
+#include "platform/qt/Win32WorkingWindow.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ void Win32PlatformServices::Install() {
   static Win32AskSave askSave;
   static Win32Info info;
   static Win32Warning warning;
+  static Win32WorkingWindow workingWindow;
   static Win32System system;
   static Win32Factory factory;
   static Win32FileDialog fileDialog;
@@ -31,6 +34,7 @@ void Win32PlatformServices::Install() {
   SetAlertImp(FPAlertKind::AskSave, &askSave);
   SetAlertImp(FPAlertKind::Info, &info);
   SetAlertImp(FPAlertKind::Warning, &warning);
+  SetWorkingWindowImp(&workingWindow);
   SetSystemImp(&system);
   SetFPFactory(&factory);
   SetFileDialogImp(&fileDialog);

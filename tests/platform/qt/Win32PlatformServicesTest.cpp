@@ -13,12 +13,14 @@
 #include "foundation/FPFactory.h"
 #include "foundation/FPSystem.h"
 #include "foundation/FPUIOptions.h"
+#include "foundation/FPWorkingWindowDisplay.h"
 #include "platform/TempFolder.h"
 #include "platform/qt/Win32Factory.h"
 #include "platform/qt/Win32FileDialog.h"
 #include "platform/qt/Win32MessageBox.h"
 #include "platform/qt/Win32SettingsStore.h"
 #include "platform/qt/Win32System.h"
+#include "platform/qt/Win32WorkingWindow.h"
 
 namespace {
 
@@ -51,6 +53,37 @@ TEST_F(Win32MessageBoxTest, QuestionAnswersAreTwoZeroAndOne) {
   EXPECT_EQ(Win32MessageBox::AnswerFor(QMessageBox::No), FPAskSave::kNo);
   EXPECT_EQ(Win32MessageBox::AnswerFor(QMessageBox::Cancel), FPAskSave::kCancel);
   EXPECT_EQ(Win32MessageBox::AnswerFor(QMessageBox::Ok), -1);
+}
+
+class Win32WorkingWindowTest : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    SetWorkingWindowImp(&m_window);
+  }
+  void TearDown() override { SetWorkingWindowImp(nullptr); }
+  Win32WorkingWindow m_window;
+};
+
+TEST_F(Win32WorkingWindowTest, ShownWhileDisplaysLastAndRestoredWhenNested) {
+  {
+    FPWorkingWindowDisplay outer("Loading", "Loading the scenario");
+    ASSERT_NE(m_window.GetDialog(), nullptr);
+    EXPECT_TRUE(m_window.GetDialog()->isVisible());
+    EXPECT_FALSE(m_window.GetStatusLine()->isVisibleTo(m_window.GetDialog()));
+    SetWorkingStatusPercent("Units", CPodFloat(0.5));
+    EXPECT_EQ(m_window.GetStatusLine()->text(), "Units (50%)");
+    {
+      FPWorkingWindowDisplay inner("Upgrading", "Upgrading the map");
+      EXPECT_EQ(m_window.GetDialog()->windowTitle(), "Upgrading");
+      EXPECT_EQ(m_window.GetTextLine()->text(), "Upgrading the map");
+    }
+    EXPECT_EQ(m_window.GetDialog()->windowTitle(), "Loading");
+    EXPECT_EQ(m_window.GetTextLine()->text(), "Loading the scenario");
+    EXPECT_EQ(m_window.GetStatusLine()->text(), "Units (50%)");
+    EXPECT_TRUE(m_window.GetStatusLine()->isVisibleTo(m_window.GetDialog()));
+  }
+  EXPECT_EQ(m_window.GetDialog(), nullptr);
 }
 
 using Win32SystemTest = QtTest;
