@@ -4,7 +4,7 @@
 
 FPAutoCleanup::~FPAutoCleanup()
 {
-    std::lock_guard<std::recursive_timed_mutex> lock(resource_.GetMutex());
+    std::lock_guard<ThreadResource> lock(resource_);
     while (!deleters_.empty()) {
         deleters_.back()->Delete();
         deleters_.pop_back();
@@ -19,6 +19,6 @@ FPAutoCleanup& FPAutoCleanup::Get()
 
 void FPAutoCleanup::AddDeleter(std::unique_ptr<BaseDeleter> deleter)
 {
-    std::lock_guard<std::recursive_timed_mutex> lock(resource_.GetMutex());
+    std::lock_guard<ThreadResource> lock(resource_);
     deleters_.push_back(std::move(deleter));
 }

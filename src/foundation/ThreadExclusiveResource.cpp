@@ -1,13 +1,8 @@
 #include "foundation/ThreadExclusiveResource.h"
 
-bool ThreadExclusiveResource::TryAcquire(uint32_t timeout)
+bool ThreadExclusiveResource::TryAcquire(uint32_t)
 {
-    std::unique_lock<std::timed_mutex> lock(guard_, std::defer_lock);
-    if (IsThreadNoTimeLimit(timeout)) {
-        lock.lock();
-    } else if (!lock.try_lock_for(ThreadTimeoutDuration(timeout))) {
-        return false;
-    }
+    std::lock_guard<std::mutex> lock(guard_);
     if (busy_) {
         return false;
     }
@@ -17,14 +12,14 @@ bool ThreadExclusiveResource::TryAcquire(uint32_t timeout)
 
 void ThreadExclusiveResource::Acquire()
 {
-    std::unique_lock<std::timed_mutex> lock(guard_);
+    std::unique_lock<std::mutex> lock(guard_);
     released_.wait(lock, [this] { return !busy_; });
     busy_ = true;
 }
 
 void ThreadExclusiveResource::Release()
 {
-    std::lock_guard<std::timed_mutex> lock(guard_);
+    std::lock_guard<std::mutex> lock(guard_);
     busy_ = false;
     released_.notify_one();
 }

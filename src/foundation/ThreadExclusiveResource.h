@@ -1,7 +1,5 @@
 #pragma once
 
-#include "foundation/ThreadTimeout.h"
-
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -14,15 +12,16 @@ public:
     ThreadExclusiveResource(const ThreadExclusiveResource&) = delete;
     ThreadExclusiveResource& operator=(const ThreadExclusiveResource&) = delete;
 
-    // True when the lock was free and is now held. The timeout bounds only
-    // the wait for the guard; a lock held by another caller fails at once.
+    // True when the lock was free and is now held; a lock held by anyone
+    // fails at once. The timeout is kept for callers: the guard is only ever
+    // held for a moment, so it is taken without one.
     bool TryAcquire(uint32_t timeout);
     // Waits as long as needed.
     void Acquire();
     void Release();
 
 private:
-    std::timed_mutex guard_;
-    std::condition_variable_any released_;
+    std::mutex guard_;
+    std::condition_variable released_;
     bool busy_ = false;
 };

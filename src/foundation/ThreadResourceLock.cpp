@@ -34,21 +34,14 @@ bool ThreadResourceLock::Lock(uint32_t timeout)
     if (locked_) {
         return true;
     }
-    if (IsThreadNoTimeLimit(timeout)) {
-        resource_.GetMutex().lock();
-        locked_ = true;
-    } else if (timeout == 0) {
-        locked_ = resource_.GetMutex().try_lock();
-    } else {
-        locked_ = resource_.GetMutex().try_lock_for(ThreadTimeoutDuration(timeout));
-    }
+    locked_ = resource_.Lock(timeout);
     return locked_;
 }
 
 void ThreadResourceLock::Unlock()
 {
     if (locked_) {
-        resource_.GetMutex().unlock();
+        resource_.Unlock();
         locked_ = false;
     }
 }
