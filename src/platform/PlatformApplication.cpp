@@ -1,25 +1,9 @@
 #include "platform/PlatformApplication.h"
 
+#include "platform/HeadlessDesktop.h"
 #include "platform/HeadlessMessageLoop.h"
-#include "platform/PlatformDesktop.h"
 
-#include <cstdio>
 #include <system_error>
-
-namespace {
-
-// With no display there is no colour depth to refuse, and a message goes to
-// the error stream.
-class HeadlessDesktop : public PlatformDesktop {
-public:
-    int GetColourDepth() const override { return 32; }
-    void ShowMessage(const std::string& caption, const std::string& text) override
-    {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    }
-};
-
-} // namespace
 
 PlatformApplication::PlatformApplication()
     : loop_(std::make_unique<HeadlessMessageLoop>())
