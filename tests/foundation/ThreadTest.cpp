@@ -142,6 +142,7 @@ TEST(ThreadTest, ABodyMayDeleteItsOwnThreadObject)
 TEST(ThreadTest, TheExceptionHookMaySwallowAnExceptionOfTheBody)
 {
     static std::atomic<int> hookCalls{0};
+    hookCalls = 0;
     SetThreadExceptionHook([](std::exception_ptr exception) {
         try {
             std::rethrow_exception(exception);
