@@ -24,13 +24,8 @@
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// The program's one application comes from QtTestEnvironment.cpp.
+QApplication& App() { return *static_cast<QApplication*>(QCoreApplication::instance()); }
 
 class QtTest : public ::testing::Test {
  protected:
