@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
+#include <type_traits>
 
 class FPFixed64;
 
@@ -160,6 +161,7 @@ private:
 };
 
 static_assert(sizeof(CPodFloat) == 4);
+static_assert(std::is_trivially_copyable_v<CPodFloat>);
 
 // Writes the value as a decimal (for the object dumps).
 std::ostream& operator<<(std::ostream& out, CPodFloat value);
