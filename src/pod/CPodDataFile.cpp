@@ -1,0 +1,3 @@
+#include "pod/CPodDataFile.h"
+
+CPodDataFile::~CPodDataFile() = default;

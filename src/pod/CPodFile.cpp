@@ -1,0 +1,654 @@
+#include "pod/CPodFile.h"
+
+#include "pod/CPodBlob.h"
+#include "pod/CPodStreamReadArchive.h"
+#include "pod/PodTrace.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+// A created file is written under this name beside its path until its first
+// save is complete.
+constexpr const char* kCreatedFileSuffix = ".new";
+
+// Makes what was written to path durable before anything relies on it.
+bool SyncPath(const std::string& path, bool directory)
+{
+    const int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+CPodFile::CPodFile() : CPodFile(0) {}
+
+CPodFile::CPodFile(int32_t lastRecordBytes) : m_lastRecordBytes(lastRecordBytes) {}
+
+CPodFile::~CPodFile()
+{
+    if (IsOpen()) {
+        Close();
+    }
+}
+
+bool CPodFile::Create(const std::string& path, int32_t nodeDataSize)
+{
+    if (IsOpen()) {
+        Close();
+    }
+    m_header = CPodFileHeader{};
+    m_header.nodeDataSize = nodeDataSize;
+    m_headerWritten = false;
+    m_readOnly = false;
+    // The first node must be addressable with 32-bit offsets.
+    if (nodeDataSize < 1 || kPodHeaderSize + kPodNodeHeaderSize + int64_t{nodeDataSize} > kPodMaxFileOffset) {
+        PodTrace("Couldn't create Pod file \"%s\"\n", path.c_str());
+        return false;
+    }
+    m_diskPath = path + kCreatedFileSuffix;
+    m_stream.clear();
+    m_stream.open(m_diskPath, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!m_stream.is_open() || !(m_stream.good() || m_stream.eof())) {
+        PodTrace("Couldn't create Pod file \"%s\"\n", path.c_str());
+        m_stream.clear();
+        m_diskPath.clear();
+        return false;
+    }
+    m_createdPath = path;
+    m_bytesWritten = 0;
+    return true;
+}
+
+bool CPodFile::OpenReadWrite(const std::string& path)
+{
+    if (!OpenExisting(path, false)) {
+        PodTrace("Couldn't open open Pod file \"%s\" as read/write\n", path.c_str());
+        return false;
+    }
+    if (!ReadHeader()) {
+        PodTrace("Couldn't read the file-header\n");
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::OpenReadOnly(const std::string& path)
+{
+    if (!OpenExisting(path, true)) {
+        PodTrace("Couldn't open Pod file \"%s\" as read-only\n", path.c_str());
+        return false;
+    }
+    if (!ReadHeader()) {
+        PodTrace("Couldn't read the Pod file-header\n");
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::OpenExisting(const std::string& path, bool readOnly)
+{
+    if (IsOpen()) {
+        Close();
+    }
+    m_stream.clear();
+    const std::ios::openmode mode = readOnly ? (std::ios::in | std::ios::binary)
+                                             : (std::ios::in | std::ios::out | std::ios::binary);
+    m_stream.open(path, mode);
+    if (!m_stream.is_open()) {
+        m_stream.clear();
+        return false;
+    }
+    m_diskPath = path;
+    m_createdPath.clear();
+    m_headerWritten = false;
+    m_readOnly = readOnly;
+    m_bytesWritten = 0;
+    return true;
+}
+
+bool CPodFile::Close()
+{
+    const bool uncommitted = !m_createdPath.empty();
+    m_updating = false;
+    m_undo.clear();
+    // An earlier failure has been reported by its own operation; what counts
+    // here is whether the last buffered bytes reach the file.
+    m_stream.clear();
+    m_stream.close();
+    const bool closed = m_stream.good();
+    if (!closed) {
+        PodTrace("Failed to close the Pod-file!\n");
+    }
+    if (uncommitted) {
+        // The first save never completed: whatever lies at the path stays.
+        DiscardCreatedFile();
+    }
+    m_stream.clear();
+    m_diskPath.clear();
+    m_createdPath.clear();
+    m_headerWritten = false;
+    m_readOnly = false;
+    return closed;
+}
+
+bool CPodFile::IsOpen() const
+{
+    return m_stream.is_open();
+}
+
+bool CPodFile::ReadHeader()
+{
+    const int64_t fileSize = StreamLength();
+    if (fileSize < 0 || !m_stream.seekg(0)) {
+        return false;
+    }
+    CPodFileHeader header;
+    // A short read must not leave an accepted magic behind.
+    header.magic[3] = '!';
+    int32_t fields[7] = {};
+    {
+        CPodStreamReadArchive archive(m_stream);
+        archive.Transfer(header.magic, sizeof header.magic);
+    }
+    if (!m_stream || !ReadInt32s(fields)) {
+        return false;
+    }
+    if (std::memcmp(header.magic, kPodMagic, sizeof kPodMagic) != 0) {
+        return false;
+    }
+    header.headerSize = fields[0];
+    header.nodeHeaderSize = fields[1];
+    header.nodeDataSize = fields[2];
+    header.formatVersion = fields[3];
+    header.dataVersion = fields[4];
+    header.stamp = fields[5];
+    header.nodeCount = fields[6];
+    const CPodFileHeader previous = m_header;
+    m_header = header;
+    if (!CheckHeaderAgainstFile(fileSize) || !m_stream.seekg(m_header.headerSize)) {
+        m_header = previous;
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::CheckHeaderAgainstFile(int64_t fileSize) const
+{
+    // Files are only ever written with these sizes; anything else would make
+    // node headers and data overlap or leave gaps nobody can account for.
+    if (m_header.headerSize != kPodHeaderSize || m_header.nodeHeaderSize != kPodNodeHeaderSize) {
+        return false;
+    }
+    if (fileSize > kPodMaxFileOffset || m_header.nodeDataSize < 1 || m_header.nodeCount < 0) {
+        return false;
+    }
+    if (m_header.nodeCount == 0) {
+        return true;
+    }
+    const int64_t stride = int64_t{kPodNodeHeaderSize} + m_header.nodeDataSize;
+    const int64_t lastRecord = m_lastRecordBytes > 0 ? m_lastRecordBytes : stride;
+    return NodeOffset(m_header.nodeCount - 1) + lastRecord <= fileSize;
+}
+
+bool CPodFile::WriteHeader()
+{
+    if (m_readOnly) {
+        PodTrace("Couldn't write the Pod file-header\n");
+        return false;
+    }
+    m_stream.clear();
+    m_header.formatVersion = kPodFormatCurrent;
+    const int32_t fields[7] = {m_header.headerSize, m_header.nodeHeaderSize, m_header.nodeDataSize,
+                               m_header.formatVersion, m_header.dataVersion, m_header.stamp,
+                               m_header.nodeCount};
+    m_stream.seekp(0);
+    if (!m_stream || !WriteRaw(kPodMagic, sizeof kPodMagic) || !WriteInt32s(fields)) {
+        PodTrace("Couldn't write the Pod file-header\n");
+        return false;
+    }
+    m_headerWritten = true;
+    return true;
+}
+
+int64_t CPodFile::NodeOffset(int64_t node) const
+{
+    return int64_t{m_header.headerSize} + node * (int64_t{m_header.nodeHeaderSize} + m_header.nodeDataSize);
+}
+
+bool CPodFile::HasNode(int32_t node) const
+{
+    return node >= 0 && node < m_header.nodeCount;
+}
+
+bool CPodFile::SeekNode(int32_t node)
+{
+    // The node count itself is where the next node is appended.
+    if (node < 0 || node > m_header.nodeCount || NodeOffset(node) > kPodMaxFileOffset ||
+        !m_stream.seekg(NodeOffset(node))) {
+        PodTrace("Can't seek to node %d\n", node);
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::SeekNodeData(int32_t node)
+{
+    const int64_t offset = NodeOffset(node) + m_header.nodeHeaderSize;
+    if (node < 0 || node > m_header.nodeCount || offset > kPodMaxFileOffset || !m_stream.seekg(offset)) {
+        PodTrace("Can't seek to the data portion of node %d\n", node);
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::ReadNodeHeader(int32_t node, CPodNodeHeader& header)
+{
+    int32_t fields[4] = {};
+    if (!HasNode(node) || !SeekNode(node) || !ReadInt32s(fields)) {
+        PodTrace("Failed reading the node-header of node %d\n", node);
+        return false;
+    }
+    header = CPodNodeHeader{fields[0], fields[1], fields[2], fields[3]};
+    return true;
+}
+
+bool CPodFile::WriteNodeHeader(int32_t node, const CPodNodeHeader& header)
+{
+    const int32_t fields[4] = {header.classID, header.objectID, header.nextNode, header.chunk};
+    if (m_readOnly || !HasNode(node)) {
+        PodTrace("Failed writing the node-header of node %d\n", node);
+        return RefuseWrite();
+    }
+    if (!SeekNode(node) || !WriteInt32s(fields)) {
+        PodTrace("Failed writing the node-header of node %d\n", node);
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::ReadNode(int32_t node, CPodNodeHeader& header, std::span<uint8_t> buffer)
+{
+    if (buffer.size() < static_cast<size_t>(m_header.nodeDataSize) || !ReadNodeHeader(node, header) ||
+        !SeekNodeData(node)) {
+        PodTrace("Failed reading node %d from the Pod data-file\n", node);
+        return false;
+    }
+    CPodStreamReadArchive archive(m_stream);
+    archive.Transfer(buffer.data(), m_header.nodeDataSize);
+    if (archive.HasFailed()) {
+        PodTrace("Failed reading node %d from the Pod data-file\n", node);
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::WriteNode(int32_t node, const CPodNodeHeader& header, std::span<const uint8_t> bytes)
+{
+    const bool appending = node == m_header.nodeCount;
+    const bool fits = node >= 0 && node <= m_header.nodeCount &&
+                      bytes.size() <= static_cast<size_t>(m_header.nodeDataSize) &&
+                      NodeOffset(int64_t{node} + 1) <= kPodMaxFileOffset;
+    if (m_readOnly || !fits) {
+        PodTrace("Failed writing node %d to Pod data-file\n", node);
+        return RefuseWrite();
+    }
+    const int32_t fields[4] = {header.classID, header.objectID, header.nextNode, header.chunk};
+    if (!SeekNode(node) || !WriteInt32s(fields)) {
+        PodTrace("Failed writing node %d to Pod data-file\n", node);
+        return false;
+    }
+    bool written = WriteRaw(bytes.data(), static_cast<int64_t>(bytes.size()));
+    if (appending) {
+        // Zero the rest of a new node in pieces: the node data size comes from
+        // the file and may be large.
+        static constexpr uint8_t kZeros[4096] = {};
+        for (int64_t rest = int64_t{m_header.nodeDataSize} - static_cast<int64_t>(bytes.size());
+             written && rest > 0; rest -= static_cast<int64_t>(sizeof kZeros)) {
+            written = WriteRaw(kZeros, std::min<int64_t>(rest, sizeof kZeros));
+        }
+    }
+    if (!written || !m_stream.good()) {
+        PodTrace("Failed writing node %d to Pod data-file\n", node);
+        return false;
+    }
+    if (appending) {
+        ++m_header.nodeCount;
+    }
+    return true;
+}
+
+bool CPodFile::ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, std::vector<uint8_t>& bytes)
+{
+    bytes.clear();
+    const size_t nodeDataSize = static_cast<size_t>(m_header.nodeDataSize);
+    int32_t node = firstNode;
+    // Chunk numbers rise by one per node, so a chain longer than the file has
+    // nodes must have come back on itself.
+    for (int32_t chunk = 0; chunk < m_header.nodeCount; ++chunk) {
+        if (!HasNode(node)) {
+            PodTrace("Data-node header is not associated with the object being read\n");
+            return false;
+        }
+        bytes.resize((static_cast<size_t>(chunk) + 1) * nodeDataSize);
+        CPodNodeHeader header;
+        if (!ReadNode(node, header, std::span<uint8_t>(bytes).subspan(static_cast<size_t>(chunk) * nodeDataSize))) {
+            return false;
+        }
+        if (header.chunk != chunk || header.classID != classID || header.objectID != objectID) {
+            PodTrace("Data-node header is not associated with the object being read\n");
+            return false;
+        }
+        if (header.nextNode == -1) {
+            return true;
+        }
+        node = header.nextNode;
+    }
+    PodTrace("Data-node header is not associated with the object being read\n");
+    return false;
+}
+
+bool CPodFile::SeekMetaData()
+{
+    if (m_header.formatVersion == kPodFormatSeparateIndexFile) {
+        return true;  // the index lives in the companion file; there is no area
+    }
+    const int64_t offset = NodeOffset(m_header.nodeCount);
+    if (offset > kPodMaxFileOffset || !m_stream.seekg(offset)) {
+        PodTrace("Can't seek to the start of the meta data\n");
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::ReadMetaRecord(int32_t& key, CPodBlob& blob)
+{
+    if (m_header.formatVersion == kPodFormatSeparateIndexFile) {
+        return false;
+    }
+    CPodStreamReadArchive archive(m_stream);
+    int32_t readKey = 0;
+    archive.SerializeInt32(readKey);
+    if (archive.HasFailed() || readKey == kPodMetaDataEndMarker) {
+        // The end of the area, or of the file: either way the file stays usable.
+        m_stream.clear();
+        return false;
+    }
+    // The blob refuses a byte count that is negative or runs past the end of
+    // the file before allocating anything for it.
+    blob.Serialize(archive);
+    if (archive.HasFailed()) {
+        PodTrace("Meta-data record %d does not fit the file\n", readKey);
+        m_stream.clear();
+        return false;
+    }
+    key = readKey;
+    return true;
+}
+
+bool CPodFile::WriteMetaRecord(int32_t key, const CPodBlob& blob)
+{
+    const std::streamoff position = m_stream.tellp();
+    if (m_readOnly || position < 0 || position + 8 + int64_t{blob.GetSize()} > kPodMaxFileOffset) {
+        return RefuseWrite();
+    }
+    // The stored form of a blob: its byte count, then the bytes.
+    const int32_t fields[2] = {key, blob.GetSize()};
+    const bool written = WriteInt32s(fields) && WriteRaw(blob.BeginRead(), blob.GetSize());
+    blob.EndRead();
+    return written && m_stream.good();
+}
+
+bool CPodFile::WriteMetaEnd()
+{
+    const int32_t marker[1] = {kPodMetaDataEndMarker};
+    if (m_readOnly || m_stream.tellp() < 0 || m_stream.tellp() + std::streamoff{4} > kPodMaxFileOffset) {
+        return RefuseWrite();
+    }
+    return WriteInt32s(marker);
+}
+
+bool CPodFile::Flush()
+{
+    if (m_readOnly) {
+        return m_stream.good();
+    }
+    m_stream.flush();
+    if (!m_stream.good() || !SyncPath(m_diskPath, false)) {
+        return false;
+    }
+    if (!m_createdPath.empty() && m_headerWritten) {
+        return CommitCreatedFile();
+    }
+    return true;
+}
+
+bool CPodFile::CommitCreatedFile()
+{
+    // The new file is complete and on disk: one rename puts it in place, so
+    // the path holds either the old file or the whole new one.
+    if (std::rename(m_diskPath.c_str(), m_createdPath.c_str()) != 0) {
+        return false;
+    }
+    m_diskPath = m_createdPath;
+    m_createdPath.clear();
+    SyncPath(DirectoryOf(m_diskPath), true);
+    return true;
+}
+
+void CPodFile::DiscardCreatedFile()
+{
+    if (!m_diskPath.empty()) {
+        std::remove(m_diskPath.c_str());
+    }
+}
+
+bool CPodFile::RefuseWrite()
+{
+    // Leave the stream failed as a failed write would, so the rest of a save
+    // cannot complete on top of it.
+    m_stream.setstate(std::ios::failbit);
+    return false;
+}
+
+int64_t CPodFile::StreamLength()
+{
+    const std::streampos position = m_stream.tellg();
+    if (position < 0 || !m_stream.seekg(0, std::ios::end)) {
+        return -1;
+    }
+    const std::streamoff length = m_stream.tellg();
+    if (!m_stream.seekg(position)) {
+        return -1;
+    }
+    return length;
+}
+
+void CPodFile::AdvanceStamp()
+{
+    m_header.stamp = static_cast<int32_t>(static_cast<uint32_t>(m_header.stamp) + 1u);
+}
+
+int32_t CPodFile::MakeStamp(int64_t secondsSince1970, int32_t random)
+{
+    return static_cast<int32_t>(((secondsSince1970 & 0x7fff) << 16) | (random & 0x7fff));
+}
+
+int32_t CPodFile::NewStamp()
+{
+    // Stamps only tell files apart; they get their own generator so that
+    // creating a file never moves the game's random sequence.
+    static std::mutex mutex;
+    static std::minstd_rand generator(std::random_device{}() ^ static_cast<unsigned>(std::time(nullptr)));
+    int32_t random = 0;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        random = static_cast<int32_t>(generator() >> 8);
+    }
+    return MakeStamp(static_cast<int64_t>(std::time(nullptr)), random);
+}
+
+bool CPodFile::ReadInt32s(std::span<int32_t> values)
+{
+    CPodStreamReadArchive archive(m_stream);
+    for (int32_t& value : values) {
+        archive.SerializeInt32(value);
+    }
+    return !archive.HasFailed();
+}
+
+bool CPodFile::WriteInt32s(std::span<const int32_t> values)
+{
+    // Little-endian, as every number of the file; one write for all of them.
+    uint8_t bytes[64];
+    size_t length = 0;
+    for (const int32_t value : values) {
+        if (length == sizeof bytes) {
+            if (!WriteRaw(bytes, static_cast<int64_t>(length))) {
+                return false;
+            }
+            length = 0;
+        }
+        const uint32_t bits = static_cast<uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes[length++] = static_cast<uint8_t>(bits >> shift);
+        }
+    }
+    return WriteRaw(bytes, static_cast<int64_t>(length)) && m_stream.good();
+}
+
+bool CPodFile::WriteRaw(const void* bytes, int64_t count)
+{
+    if (count <= 0) {
+        return count == 0 && m_stream.good();
+    }
+    if (m_writesBeforeFailure >= 0) {
+        if (m_writesBeforeFailure == 0) {
+            m_stream.setstate(std::ios::badbit);
+            return false;
+        }
+        --m_writesBeforeFailure;
+    }
+    if (m_updating && !KeepBytesToBeOverwritten(count)) {
+        m_stream.setstate(std::ios::failbit);
+        return false;
+    }
+    m_stream.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+    if (!m_stream.good()) {
+        return false;
+    }
+    m_bytesWritten += count;
+    return true;
+}
+
+bool CPodFile::KeepBytesToBeOverwritten(int64_t count)
+{
+    const std::streamoff position = m_stream.tellp();
+    if (position < 0) {
+        return false;
+    }
+    if (position >= m_updateLength) {
+        return true;  // beyond the old end: cutting the file back undoes it
+    }
+    UndoRecord record{position, std::vector<uint8_t>(static_cast<size_t>(std::min<int64_t>(count, m_updateLength - position)))};
+    if (!m_stream.seekg(position) ||
+        !m_stream.read(reinterpret_cast<char*>(record.bytes.data()), static_cast<std::streamsize>(record.bytes.size())) ||
+        !m_stream.seekp(position)) {
+        PodTrace("Couldn't keep the bytes a save overwrites\n");
+        return false;
+    }
+    m_undo.push_back(std::move(record));
+    return true;
+}
+
+bool CPodFile::BeginUpdate()
+{
+    if (!IsOpen() || m_readOnly || m_updating) {
+        return false;
+    }
+    m_stream.clear();
+    const int64_t length = StreamLength();
+    if (length < 0) {
+        return false;
+    }
+    m_updateLength = length;
+    m_updateHeader = m_header;
+    m_updateHeaderWritten = m_headerWritten;
+    m_undo.clear();
+    m_updating = true;
+    return true;
+}
+
+bool CPodFile::CommitUpdate()
+{
+    if (!m_updating || !Flush()) {
+        return false;
+    }
+    m_updating = false;
+    m_undo.clear();
+    m_undo.shrink_to_fit();
+    return true;
+}
+
+bool CPodFile::RollBackUpdate()
+{
+    if (!m_updating) {
+        return false;
+    }
+    m_updating = false;
+    m_header = m_updateHeader;
+    m_headerWritten = m_updateHeaderWritten;
+    // Whatever the stream still buffers is part of the failed save: reopen
+    // the file rather than trust the stream's state.
+    m_stream.clear();
+    m_stream.close();
+    m_stream.clear();
+    m_stream.open(m_diskPath, std::ios::in | std::ios::out | std::ios::binary);
+    bool restored = m_stream.is_open();
+    for (auto record = m_undo.rbegin(); restored && record != m_undo.rend(); ++record) {
+        m_stream.seekp(record->offset);
+        m_stream.write(reinterpret_cast<const char*>(record->bytes.data()),
+                       static_cast<std::streamsize>(record->bytes.size()));
+        restored = m_stream.good();
+    }
+    m_undo.clear();
+    m_undo.shrink_to_fit();
+    if (restored) {
+        m_stream.flush();
+        restored = m_stream.good();
+    }
+    std::error_code error;
+    if (restored) {
+        std::filesystem::resize_file(m_diskPath, static_cast<uintmax_t>(m_updateLength), error);
+        restored = !error && SyncPath(m_diskPath, false);
+    }
+    if (!restored) {
+        PodTrace("Couldn't restore the Pod file after a failed save\n");
+    }
+    m_stream.clear();
+    return restored;
+}

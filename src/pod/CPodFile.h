@@ -1,0 +1,153 @@
+#pragma once
+
+#include "pod/CPodFileHeader.h"
+#include "pod/CPodNodeHeader.h"
+
+#include <cstdint>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+class CPodBlob;
+
+// Marker that ends the meta-data area, written where the next key would be.
+inline constexpr int32_t kPodMetaDataEndMarker = 0x08000000;
+
+// One Pod file on disk: a 32-byte header, fixed-size nodes that hold the node
+// chains of the stored objects, then keyed meta-data records. The file keeps a
+// copy of the header in memory; WriteHeader brings the one on disk up to date.
+//
+// Everything read is checked against the file before it is used: the header's
+// sizes and node count must fit the file, node numbers must name a node that
+// exists, a meta-data record may not claim more bytes than remain, and every
+// offset is computed in 64 bits and refused when it would not fit the format's
+// 32-bit offsets. Failures return false and leave a line in PodTrace.
+class CPodFile {
+public:
+    CPodFile();
+    virtual ~CPodFile();
+    CPodFile(const CPodFile&) = delete;
+    CPodFile& operator=(const CPodFile&) = delete;
+
+    // Starts a new, empty file. Nothing replaces a file already at path until
+    // the first complete save is flushed: the new file is written beside it and
+    // renamed over it by Flush, after the header has been written.
+    bool Create(const std::string& path, int32_t nodeDataSize);
+    bool OpenReadWrite(const std::string& path);
+    bool OpenReadOnly(const std::string& path);
+    bool Close();
+    bool IsOpen() const;
+    bool IsReadOnly() const { return m_readOnly; }
+
+    bool ReadHeader();
+    bool WriteHeader();
+
+    bool SeekNode(int32_t node);
+    bool SeekNodeData(int32_t node);
+    bool ReadNodeHeader(int32_t node, CPodNodeHeader& header);
+    bool WriteNodeHeader(int32_t node, const CPodNodeHeader& header);
+    // Reads the header and the node data size bytes of node into buffer, which
+    // must hold at least node data size bytes.
+    bool ReadNode(int32_t node, CPodNodeHeader& header, std::span<uint8_t> buffer);
+    // Writes header and bytes (at most node data size of them). Node count
+    // appends a node; its unused data bytes are zeroed.
+    bool WriteNode(int32_t node, const CPodNodeHeader& header, std::span<const uint8_t> bytes);
+
+    // Reads the whole chain of one object from firstNode into bytes (whole
+    // nodes). Every node must exist and carry the object's class ID, object ID
+    // and its chunk number in order, so a chain that loops, wanders off into
+    // another object or leaves the file is refused.
+    bool ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, std::vector<uint8_t>& bytes);
+
+    bool SeekMetaData();
+    bool ReadMetaRecord(int32_t& key, CPodBlob& blob);
+    bool WriteMetaRecord(int32_t key, const CPodBlob& blob);
+    bool WriteMetaEnd();
+
+    // Pushes buffered writes to disk; after the first complete save of a
+    // created file, also puts the file in place at its path.
+    bool Flush();
+
+    // An update groups the writes of one save so that a failure part-way can
+    // be undone: from BeginUpdate on, the bytes each write would overwrite
+    // inside the file as it was are kept in memory first. CommitUpdate flushes
+    // (Flush) and forgets them; RollBackUpdate writes them back, cuts the file
+    // to its old length and restores the header copy, so the file holds the
+    // previous version again.
+    bool BeginUpdate();
+    bool CommitUpdate();
+    bool RollBackUpdate();
+    bool IsUpdating() const { return m_updating; }
+
+    // Bytes written to the file since it was opened or created.
+    int64_t GetBytesWritten() const { return m_bytesWritten; }
+    // Test seam: after this many more writes every write fails, as on a full
+    // disk; -1 (the default) never. Writes that undo an update are exempt.
+    void FailWritesAfter(int64_t writes) { m_writesBeforeFailure = writes; }
+
+    // Whether node is a node of the file (0 to node count - 1).
+    bool HasNode(int32_t node) const;
+
+    int32_t GetNodeDataSize() const { return m_header.nodeDataSize; }
+    int32_t GetFormatVersion() const { return m_header.formatVersion; }
+    void SetFormatVersion(int32_t version) { m_header.formatVersion = version; }
+    int32_t GetDataVersion() const { return m_header.dataVersion; }
+    void SetDataVersion(int32_t version) { m_header.dataVersion = version; }
+    int32_t GetStamp() const { return m_header.stamp; }
+    void SetStamp(int32_t stamp) { m_header.stamp = stamp; }
+    // Adds one to the stamp, as every save does; wraps instead of overflowing.
+    void AdvanceStamp();
+    int32_t GetNodeCount() const { return m_header.nodeCount; }
+    void SetNodeCount(int32_t count) { m_header.nodeCount = count; }
+    const CPodFileHeader& GetHeader() const { return m_header; }
+
+    // Stamp of a newly created file: low 15 bits of the time in seconds times
+    // 65536 plus a number from 0 to 32767, so never negative.
+    static int32_t MakeStamp(int64_t secondsSince1970, int32_t random);
+    // MakeStamp of the current time and a draw from a generator private to file
+    // stamps, so creating a file never disturbs the game's random sequence.
+    static int32_t NewStamp();
+
+protected:
+    // lastRecordBytes: bytes of the last node that must lie inside the file for
+    // the header's node count to be believed; 0 means the whole node.
+    explicit CPodFile(int32_t lastRecordBytes);
+
+    bool ReadInt32s(std::span<int32_t> values);
+    bool WriteInt32s(std::span<const int32_t> values);
+    // Every write of the file goes through here, at the stream's position.
+    bool WriteRaw(const void* bytes, int64_t count);
+
+private:
+    bool OpenExisting(const std::string& path, bool readOnly);
+    bool CheckHeaderAgainstFile(int64_t fileSize) const;
+    int64_t NodeOffset(int64_t node) const;
+    int64_t StreamLength();
+    // Refuses a write: a refused write must also stop the rest of a save.
+    bool RefuseWrite();
+    bool CommitCreatedFile();
+    void DiscardCreatedFile();
+    bool KeepBytesToBeOverwritten(int64_t count);
+
+    // Bytes of the file as it was before the update, at their offset.
+    struct UndoRecord {
+        int64_t offset;
+        std::vector<uint8_t> bytes;
+    };
+
+    std::fstream m_stream;
+    CPodFileHeader m_header;
+    std::string m_diskPath;     // the file the stream has open
+    std::string m_createdPath;  // where a created file goes once saved; empty otherwise
+    bool m_headerWritten = false;
+    bool m_readOnly = false;
+    int32_t m_lastRecordBytes;
+    int64_t m_bytesWritten = 0;
+    int64_t m_writesBeforeFailure = -1;
+    bool m_updating = false;
+    int64_t m_updateLength = 0;
+    CPodFileHeader m_updateHeader;
+    bool m_updateHeaderWritten = false;
+    std::vector<UndoRecord> m_undo;
+};
