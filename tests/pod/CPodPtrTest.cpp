@@ -14,7 +14,7 @@ namespace
 class LinkedRecord : public CPodPersistent
 {
 public:
-    static constexpr std::int32_t GetStaticClassID() { return 20; }
+    static constexpr std::int32_t GetStaticClassID() { return 60; }
     static constexpr const char* GetStaticClassName() { return "LinkedRecord"; }
 
     void Serialize(CPodArchive& archive) override
@@ -76,7 +76,7 @@ TEST_F(CPodPtrTest, StoresTheObjectReference)
 {
     CPodPtr<LinkedRecord> pointer(new LinkedRecord);
     pointer->SetObjectID(7);
-    EXPECT_EQ(StoreValue(pointer), Int32Bytes({20, 7}));
+    EXPECT_EQ(StoreValue(pointer), Int32Bytes({60, 7}));
 
     CPodPtr<LinkedRecord> none;
     EXPECT_EQ(StoreValue(none), Int32Bytes({-255, -1})) << "base archives write null as (-255, -1)";
@@ -84,29 +84,29 @@ TEST_F(CPodPtrTest, StoresTheObjectReference)
 
 TEST_F(CPodPtrTest, ReadingAnOwnerReadsTheObjectItPointsAtInTheSamePass)
 {
-    store.Put(20, 1, LinkedRecordBytes(100, 20, 2));
-    store.Put(20, 2, LinkedRecordBytes(200, 0, -1));
+    store.Put(60, 1, LinkedRecordBytes(100, 60, 2));
+    store.Put(60, 2, LinkedRecordBytes(200, 0, -1));
 
-    auto* first = dynamic_cast<LinkedRecord*>(store.GetObject(20, 1));
+    auto* first = dynamic_cast<LinkedRecord*>(store.GetObject(60, 1));
     ASSERT_NE(first, nullptr);
     ASSERT_FALSE(first->next.IsNull());
     EXPECT_EQ(first->next->value, 200);
     EXPECT_TRUE(first->next->next.IsNull());
-    EXPECT_EQ(first->next.Get(), store.Loaded(20, 2));
+    EXPECT_EQ(first->next.Get(), store.Loaded(60, 2));
     EXPECT_EQ(first->next->GetReferenceCount(), 2) << "the store's entry and the pointer";
 }
 
 TEST_F(CPodPtrTest, RecordsPointingAtEachOtherAreEachReadOnce)
 {
-    store.Put(20, 1, LinkedRecordBytes(1, 20, 2));
-    store.Put(20, 2, LinkedRecordBytes(2, 20, 1));
+    store.Put(60, 1, LinkedRecordBytes(1, 60, 2));
+    store.Put(60, 2, LinkedRecordBytes(2, 60, 1));
 
-    auto* first = dynamic_cast<LinkedRecord*>(store.GetObject(20, 1));
+    auto* first = dynamic_cast<LinkedRecord*>(store.GetObject(60, 1));
     ASSERT_NE(first, nullptr);
     ASSERT_FALSE(first->next.IsNull());
     EXPECT_EQ(first->next->next.Get(), first);
-    EXPECT_EQ(store.ReadCount(20, 1), 1);
-    EXPECT_EQ(store.ReadCount(20, 2), 1);
+    EXPECT_EQ(store.ReadCount(60, 1), 1);
+    EXPECT_EQ(store.ReadCount(60, 2), 1);
 
     // The pair keeps itself alive; clearing one link lets the store free both.
     first->next->next = nullptr;
@@ -121,7 +121,7 @@ TEST_F(CPodPtrTest, DamagedReferencesReadAsNull)
         std::int32_t objectID;
     };
     const Case cases[] = {
-        {"object the store does not hold", 20, 99},
+        {"object the store does not hold", 60, 99},
         {"object of another class", TestRecord::GetStaticClassID(), 5},
         {"class ID outside the registry", 5000, 1},
         {"null written by a database archive", 0, -1},
@@ -130,8 +130,8 @@ TEST_F(CPodPtrTest, DamagedReferencesReadAsNull)
     std::int32_t objectID = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        store.Put(20, objectID, LinkedRecordBytes(objectID, c.classID, c.objectID));
-        auto* record = dynamic_cast<LinkedRecord*>(store.GetObject(20, objectID));
+        store.Put(60, objectID, LinkedRecordBytes(objectID, c.classID, c.objectID));
+        auto* record = dynamic_cast<LinkedRecord*>(store.GetObject(60, objectID));
         ASSERT_NE(record, nullptr);
         EXPECT_TRUE(record->next.IsNull());
         ++objectID;
