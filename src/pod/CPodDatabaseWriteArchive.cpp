@@ -3,9 +3,9 @@
 #include "pod/CPodObjectStore.h"
 #include "pod/CPodPersistent.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 
 CPodDatabaseWriteArchive::CPodDatabaseWriteArchive(CPodObjectStore& database, CPodPersistent& root) noexcept
     : CPodDatabaseArchive(database, root, true)
@@ -14,11 +14,20 @@ CPodDatabaseWriteArchive::CPodDatabaseWriteArchive(CPodObjectStore& database, CP
 
 CPodDatabaseWriteArchive::~CPodDatabaseWriteArchive() = default;
 
+void CPodDatabaseWriteArchive::FreeBuffer::operator()(std::uint8_t* bytes) const noexcept
+{
+    std::free(bytes);
+}
+
 void CPodDatabaseWriteArchive::Run()
 {
-    m_buffer = std::make_unique<std::uint8_t[]>(kInitialCapacity);
-    m_capacity = kInitialCapacity;
+    m_buffer.reset(static_cast<std::uint8_t*>(std::malloc(kInitialCapacity)));
+    m_capacity = m_buffer != nullptr ? kInitialCapacity : 0;
     m_length = 0;
+    if (m_buffer == nullptr) {
+        SetFailed();
+        return;
+    }
     CPodPersistent& root = GetRootObject();
     root.Serialize(*this);
     // Bytes of a serialisation that failed half-way are never stored.
@@ -50,13 +59,13 @@ void CPodDatabaseWriteArchive::Transfer(void* bytes, std::int32_t count)
             capacity *= 2;
         if (capacity > std::numeric_limits<std::int32_t>::max())
             capacity = std::numeric_limits<std::int32_t>::max();
-        std::unique_ptr<std::uint8_t[]> grown(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(capacity)]);
+        void* grown = std::realloc(m_buffer.get(), static_cast<std::size_t>(capacity));
         if (grown == nullptr) {
             SetFailed();
             return;
         }
-        std::memcpy(grown.get(), m_buffer.get(), static_cast<std::size_t>(m_length));
-        m_buffer = std::move(grown);
+        (void)m_buffer.release();
+        m_buffer.reset(static_cast<std::uint8_t*>(grown));
         m_capacity = static_cast<std::int32_t>(capacity);
     }
     std::memcpy(m_buffer.get() + m_length, bytes, static_cast<std::size_t>(count));

@@ -29,7 +29,13 @@ public:
     std::int32_t GetLength() const noexcept { return m_length; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> m_buffer;
+    struct FreeBuffer
+    {
+        void operator()(std::uint8_t* bytes) const noexcept;
+    };
+    // C allocation so that growth can use realloc, which moves large buffers
+    // without copying them.
+    std::unique_ptr<std::uint8_t, FreeBuffer> m_buffer;
     std::int32_t m_capacity = 0;
     std::int32_t m_length = 0;
 };
