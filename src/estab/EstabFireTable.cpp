@@ -1,6 +1,8 @@
 #include "estab/EstabFireTable.h"
 
+#include "estab/EstabAmmo.h"
 #include "foundation/FPMath.h"
+#include "pod/CPodArchive.h"
 
 #include <algorithm>
 
@@ -35,6 +37,40 @@ const char* GetFireTableKindName(std::int32_t kind)
     if (kind < 0 || kind >= kEstabFireTableCount)
         return "";
     return kKindNames[static_cast<std::size_t>(kind)];
+}
+
+void EstabFireTable::Serialize(CPodArchive& archive)
+{
+    archive.SerializeIntAsByte(m_kind);
+    archive.SerializeStorable(m_ammunition);
+    archive.SerializeInt32(m_standardLoad);
+    archive.SerializeInt32(m_minRange);
+    for (CPodFloat& rate : m_rates)
+        archive.SerializeFloat(rate);
+    archive.SerializeInt32(m_burstRadius);
+    archive.SerializeFloat(m_shellWeight);
+    for (EstabRangePoint& point : m_points) {
+        archive.SerializeInt32(point.range);
+        archive.SerializeFloat(point.accuracy);
+        archive.SerializeFloat(point.penetration);
+    }
+    if (archive.IsLoading() && m_kind >= kEstabFireTableCount)
+        archive.SetFailed();
+}
+
+EstabAmmo* EstabFireTable::GetAmmo() const
+{
+    return m_ammunition.Get();
+}
+
+void EstabFireTable::SetAmmo(EstabAmmo* ammo)
+{
+    m_ammunition.SetObject(ammo);
+}
+
+bool EstabFireTable::UsesAmmo(const EstabAmmo* ammo) const noexcept
+{
+    return m_ammunition == ammo;
 }
 
 CPodFloat EstabFireTable::GetRate(std::int32_t mode) const noexcept

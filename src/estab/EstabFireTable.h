@@ -2,9 +2,13 @@
 
 #include "estab/EstabRangePoint.h"
 #include "pod/CPodFloat.h"
+#include "pod/CPodIDPtr.h"
 
 #include <array>
 #include <cstdint>
+
+class CPodArchive;
+class EstabAmmo;
 
 // Kinds of fire, the index of a weapon's five fire tables.
 enum EstabFireTableKind : std::int32_t
@@ -32,8 +36,8 @@ enum EstabWeaponType : std::int32_t
 const char* GetFireTableKindName(std::int32_t kind);
 
 // One kind of fire of a weapon: rates, minimum range, burst radius, shell weight
-// and up to six range points with accuracy and penetration, and every value the
-// game computes from them. The ammunition the fire uses is kept by the weapon.
+// and up to six range points with accuracy and penetration, the ammunition the
+// fire uses, and every value the game computes from them.
 //
 // Every computation is CPodFloat arithmetic in the order written: that order
 // decides the results, which two machines in lockstep must share.
@@ -52,6 +56,22 @@ public:
     static constexpr std::int32_t kReferenceMuzzleVelocity = 700;
     // Area constant of bombard fire: (pi x 10) / 750, raw 171.
     static constexpr CPodFloat kBombardAreaConstant = (CPodFloat(3.14159265) * CPodFloat(10)) / 750;
+
+    // Stored kind (its index in the weapon), ammunition reference, standard load,
+    // minimum range, the three rates, burst radius, shell weight, then each
+    // point's range, accuracy and penetration. A loaded kind outside 0..4 fails
+    // the load.
+    void Serialize(CPodArchive& archive);
+
+    std::int32_t GetKind() const noexcept { return m_kind; }
+    void SetKind(std::int32_t kind) noexcept { m_kind = kind; }
+    // The ammunition, read on first use; null when there is none.
+    EstabAmmo* GetAmmo() const;
+    // The ammunition must belong to a database; null clears it.
+    void SetAmmo(EstabAmmo* ammo);
+    // Whether the table names this ammunition (without reading it).
+    bool UsesAmmo(const EstabAmmo* ammo) const noexcept;
+    const CPodIDPtr<EstabAmmo>& GetAmmoReference() const noexcept { return m_ammunition; }
 
     std::int32_t GetStandardLoad() const noexcept { return m_standardLoad; }
     void SetStandardLoad(std::int32_t load) noexcept { m_standardLoad = load; }
@@ -111,6 +131,8 @@ private:
     std::int32_t GetEffectiveRange(Column column, CPodFloat threshold) const noexcept;
     CPodFloat GetBombardValue(CPodFloat rate) const noexcept;
 
+    std::int32_t m_kind = 0;
+    CPodIDPtr<EstabAmmo> m_ammunition;
     std::int32_t m_standardLoad = 0;
     std::int32_t m_minRange = 0;
     std::array<CPodFloat, kRateModeCount> m_rates{};

@@ -4,6 +4,7 @@
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
 
 namespace
@@ -70,6 +71,12 @@ void EstabFormationEffects::Serialize(CPodArchive& archive)
         if (!valid)
             archive.SetFailed();
     }
+}
+
+void EstabFormationEffects::Delete()
+{
+    if (CPodDatabase* database = GetDatabase())
+        database->DeleteObject(this);
 }
 
 void EstabFormationEffects::SetFormationType(std::int32_t type)

@@ -47,6 +47,9 @@ public:
     // type or sector level outside its list fails the load.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
+    // Removes the record from its database; nothing refers to it. The record
+    // may be destroyed by the call.
+    virtual void Delete();
 
     std::int32_t GetFormationType() const noexcept { return m_formationType; }
     void SetFormationType(std::int32_t type);
