@@ -43,7 +43,8 @@ public:
         const std::size_t taken = std::min(size, m_bytes.size() - m_position);
         if (taken > 0)
             std::memcpy(data, m_bytes.data() + m_position, taken);
-        std::memset(static_cast<std::uint8_t*>(data) + taken, 0, size - taken);
+        if (size > taken)
+            std::memset(static_cast<std::uint8_t*>(data) + taken, 0, size - taken);
         m_position += taken;
         if (taken < size)
             SetFailed();
