@@ -5,8 +5,10 @@
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -105,12 +107,38 @@ void CPodBlob::Serialize(CPodArchive& archive)
     CPodPersistent::Serialize(archive);
     std::int32_t size = m_size;
     archive.SerializeInt32(size);
-    if (archive.IsLoading()) {
-        // A size the data cannot hold marks damage: allocate nothing for it.
-        if (archive.HasFailed() || !archive.CanRead(size) || !SetSize(size)) {
-            archive.SetFailed();
-            return;
-        }
+    if (archive.IsStoring()) {
+        archive.Transfer(m_data, m_size);
+        return;
+    }
+    // A size the data cannot hold marks damage: allocate nothing for it.
+    if (archive.HasFailed() || !archive.CanRead(size)) {
+        archive.SetFailed();
+        return;
+    }
+    if (archive.GetRemainingBytes() < 0) {
+        LoadGrowingWithTheData(archive, size);
+        return;
+    }
+    if (!SetSize(size)) {
+        archive.SetFailed();
+        return;
     }
     archive.Transfer(m_data, m_size);
+}
+
+void CPodBlob::LoadGrowingWithTheData(CPodArchive& archive, std::int32_t size)
+{
+    // The archive cannot tell how much data is left, so the memory taken grows
+    // only with the bytes that actually arrive.
+    constexpr std::int32_t kStep = 1 << 16;
+    std::vector<std::uint8_t> bytes;
+    while (static_cast<std::int32_t>(bytes.size()) < size && !archive.HasFailed()) {
+        const std::size_t start = bytes.size();
+        const std::int32_t step = std::min(kStep, size - static_cast<std::int32_t>(start));
+        bytes.resize(start + static_cast<std::size_t>(step));
+        archive.Transfer(bytes.data() + start, step);
+    }
+    if (archive.HasFailed() || !SetData(bytes.data(), size))
+        archive.SetFailed();
 }

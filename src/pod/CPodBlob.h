@@ -36,6 +36,8 @@ public:
     void EndWrite() noexcept;
 
 private:
+    void LoadGrowingWithTheData(CPodArchive& archive, std::int32_t size);
+
     std::uint8_t* m_data = nullptr;
     std::int32_t m_size = 0;
     bool m_written = false;

@@ -57,6 +57,46 @@ TEST(CPodBlobTest, AStoredSizeBeyondTheDataFailsWithoutAllocating)
     }
 }
 
+// An archive that cannot tell how much is left, as a network stream.
+class UnsizedArchive : public CPodArchive
+{
+public:
+    explicit UnsizedArchive(std::string bytes) : CPodArchive(false), m_bytes(std::move(bytes)) {}
+    std::int32_t GetVersion() const override { return 188; }
+    void Transfer(void* bytes, std::int32_t count) override
+    {
+        auto* out = static_cast<char*>(bytes);
+        for (std::int32_t i = 0; i < count; ++i) {
+            if (m_position < m_bytes.size()) {
+                out[i] = m_bytes[m_position++];
+            } else {
+                out[i] = 0;
+                SetFailed();
+            }
+        }
+    }
+
+private:
+    std::string m_bytes;
+    std::size_t m_position = 0;
+};
+
+TEST(CPodBlobTest, WithoutAKnownRestTheBlobGrowsOnlyWithTheArrivingBytes)
+{
+    UnsizedArchive truncated(std::string("\xFF\xFF\xFF\x7F", 4) + "only a few bytes");
+    CPodBlob blob;
+    blob.Serialize(truncated);
+    EXPECT_TRUE(truncated.HasFailed());
+    EXPECT_EQ(blob.GetSize(), 0);
+
+    std::string whole = std::string("\x00\x00\x02\x00", 4) + std::string(0x20000, 'k');
+    UnsizedArchive complete(whole);
+    blob.Serialize(complete);
+    EXPECT_FALSE(complete.HasFailed());
+    ASSERT_EQ(blob.GetSize(), 0x20000);
+    EXPECT_EQ(blob.BeginRead()[0x1FFFF], 'k');
+}
+
 TEST(CPodBlobTest, GrowingKeepsTheBytesAndZeroesTheNewOnes)
 {
     CPodBlob blob;
