@@ -17,6 +17,7 @@ function(tarvex_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources} ${headers})
+  set_property(GLOBAL APPEND PROPERTY TARVEX_STATIC_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
@@ -32,10 +33,9 @@ function(tarvex_tests folder)
   string(REPLACE "/" "_" target "${target}")
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
-  # Whole archives: persistent classes register themselves from static
-  # initialisers, which a plain static link drops when nothing names them.
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${ARG_DEPS}>" GTest::gtest GTest::gmock GTest::gtest_main)
-  set(props LABELS "${folder};${ARG_LABELS}")
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  tarvex_link_whole(${target})
+  set(props "")
   if(ARG_ENV)
     list(APPEND props ENVIRONMENT "${ARG_ENV}")
   endif()
@@ -43,4 +43,24 @@ function(tarvex_tests folder)
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
+  # gtest_discover_tests flattens its property list, so a list of labels
+  # would lose all but its first entry: label the discovered tests from a
+  # script that CTest reads after the list of tests.
+  set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake")
+  file(WRITE "${label_script}"
+    "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${folder};${ARG_LABELS}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+endfunction()
+
+# Persistent classes register themselves from static initialisers, which a
+# plain static link drops when nothing names the class: programs take every
+# library of ours whole, whether they link it directly or through another.
+function(tarvex_link_whole target)
+  get_property(libraries GLOBAL PROPERTY TARVEX_STATIC_LIBRARIES)
+  if(libraries)
+    list(JOIN libraries "," joined)
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${joined}")
+  endif()
 endfunction()

@@ -3,14 +3,17 @@
 #include "foundation/FPMath.h"
 #include "foundation/FPPolarCoord.h"
 #include "foundation/FPSize.h"
+#include "pod/CPodArchive.h"
 #include "pod/CPodFloat.h"
+#include "pod/CPodStorable.h"
 
 #include <concepts>
 #include <cstdint>
 
-// A point: map units (int32_t metres, x east, y south) or CPodFloat.
+// A point: map units (int32_t metres, x east, y south) or CPodFloat. Stored
+// as x, y with no header.
 template <class T>
-class FPPoint {
+class FPPoint final : public CPodStorable {
 public:
     T x{};
     T y{};
@@ -18,6 +21,12 @@ public:
     constexpr FPPoint() = default;
     constexpr FPPoint(T xValue, T yValue) : x(xValue), y(yValue) {}
     constexpr explicit FPPoint(const FPSize<T>& size) : x(size.cx), y(size.cy) {}
+
+    void Serialize(CPodArchive& archive) override
+    {
+        FPGeometryDetail::SerializeCoordinate(archive, x);
+        FPGeometryDetail::SerializeCoordinate(archive, y);
+    }
 
     // The offset a bearing and distance stand for, each product floored.
     explicit FPPoint(const FPPolarCoord<T>& polar)

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "foundation/FPPoint.h"
+#include "pod/CPodArchive.h"
+#include "pod/CPodStorable.h"
 
 #include <cstdint>
 
 // A rectangle of two corners, (left, top) and (right, bottom). It is not
-// normalised: callers give the corners in that order.
+// normalised: callers give the corners in that order. Stored as the two
+// corners, each as a nested value: x1, y1, x2, y2.
 template <class T>
-class FPRect {
+class FPRect final : public CPodStorable {
 public:
     FPPoint<T> topLeft{};
     FPPoint<T> bottomRight{};
@@ -15,6 +18,12 @@ public:
     constexpr FPRect() = default;
     constexpr FPRect(const FPPoint<T>& first, const FPPoint<T>& second) : topLeft(first), bottomRight(second) {}
     constexpr FPRect(T left, T top, T right, T bottom) : topLeft(left, top), bottomRight(right, bottom) {}
+
+    void Serialize(CPodArchive& archive) override
+    {
+        archive.SerializeStorable(topLeft);
+        archive.SerializeStorable(bottomRight);
+    }
 
     constexpr T GetLeft() const { return topLeft.x; }
     constexpr T GetTop() const { return topLeft.y; }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "foundation/FPMath.h"
+#include "pod/CPodArchive.h"
 #include "pod/CPodFloat.h"
+#include "pod/CPodStorable.h"
 
 #include <concepts>
 #include <cstdint>
@@ -13,17 +15,28 @@ constexpr int32_t Add(int32_t a, int32_t b) { return CPodFloat::Wrap(int64_t{a} 
 constexpr int32_t Subtract(int32_t a, int32_t b) { return CPodFloat::Wrap(int64_t{a} - b); }
 constexpr CPodFloat Add(CPodFloat a, CPodFloat b) { return a + b; }
 constexpr CPodFloat Subtract(CPodFloat a, CPodFloat b) { return a - b; }
+
+// Coordinates are stored as int32: whole map units, or a CPodFloat's raw value.
+inline void SerializeCoordinate(CPodArchive& archive, int32_t& value) { archive.SerializeInt32(value); }
+inline void SerializeCoordinate(CPodArchive& archive, CPodFloat& value) { archive.SerializeFloat(value); }
 } // namespace FPGeometryDetail
 
-// A difference of two points: map units (int32_t) or CPodFloat.
+// A difference of two points: map units (int32_t) or CPodFloat. Stored as
+// cx, cy with no header.
 template <class T>
-class FPSize {
+class FPSize final : public CPodStorable {
 public:
     T cx{};
     T cy{};
 
     constexpr FPSize() = default;
     constexpr FPSize(T cxValue, T cyValue) : cx(cxValue), cy(cyValue) {}
+
+    void Serialize(CPodArchive& archive) override
+    {
+        FPGeometryDetail::SerializeCoordinate(archive, cx);
+        FPGeometryDetail::SerializeCoordinate(archive, cy);
+    }
 
     friend constexpr bool operator==(const FPSize& a, const FPSize& b) { return a.cx == b.cx && a.cy == b.cy; }
 

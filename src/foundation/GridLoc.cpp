@@ -1,5 +1,7 @@
 #include "foundation/GridLoc.h"
 
+#include "pod/CPodArchive.h"
+
 #include <algorithm>
 
 namespace {
@@ -35,6 +37,12 @@ void SetMapExtentProvider(MapExtentProvider provider)
 GridLoc::GridLoc(const FPPoint<int32_t>& point)
     : column(point.x / g_terrainCellSize), row(point.y / g_terrainCellSize)
 {
+}
+
+void GridLoc::Serialize(CPodArchive& archive)
+{
+    archive.SerializeInt32(column);
+    archive.SerializeInt32(row);
 }
 
 FPPoint<int32_t> GridLoc::GetCentre() const

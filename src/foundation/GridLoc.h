@@ -1,13 +1,14 @@
 #pragma once
 
 #include "foundation/FPPoint.h"
+#include "pod/CPodStorable.h"
 
 #include <cstdint>
 
 // A cell of the square grid over the map (terrain, movement, intelligence).
 // The cell size is one process-wide value, set while a map is set up and read
-// by the simulation thread while a game runs.
-class GridLoc {
+// by the simulation thread while a game runs. Stored as column, row.
+class GridLoc final : public CPodStorable {
 public:
     int32_t column = 0;
     int32_t row = 0;
@@ -16,6 +17,8 @@ public:
     constexpr GridLoc(int columnValue, int rowValue) : column(columnValue), row(rowValue) {}
     // The cell holding the point (division truncates toward zero).
     explicit GridLoc(const FPPoint<int32_t>& point);
+
+    void Serialize(CPodArchive& archive) override;
 
     friend constexpr bool operator==(const GridLoc& a, const GridLoc& b) { return a.column == b.column && a.row == b.row; }
 

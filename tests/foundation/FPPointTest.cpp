@@ -1,4 +1,5 @@
 #include "foundation/FPPoint.h"
+#include "foundation/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,25 @@ TEST(FPPolarCoordTest, RotateAddsWithoutNormalising)
     polar.Rotate(FPPi);
     EXPECT_EQ(polar.bearing, FPTwoPi);
     EXPECT_EQ(polar.distance, 50);
+}
+
+TEST(FPPointTest, StoredFormIsXThenY)
+{
+    Point point(1, -2);
+    EXPECT_EQ(StoreBytes(point), Int32Bytes({1, -2}));
+    EXPECT_EQ(LoadBytes<Point>(Int32Bytes({1, -2})), point);
+    FPPoint<CPodFloat> fixedPoint(CPodFloat(0.5), CPodFloat(-2));
+    EXPECT_EQ(StoreBytes(fixedPoint), Int32Bytes({2048, -8192}));
+    EXPECT_EQ(LoadBytes<FPPoint<CPodFloat>>(Int32Bytes({2048, -8192})), fixedPoint);
+}
+
+TEST(FPPolarCoordTest, StoredFormIsBearingThenDistance)
+{
+    Polar polar(CPodFloat::FromRaw(6433), 1500);
+    EXPECT_EQ(StoreBytes(polar), Int32Bytes({6433, 1500}));
+    EXPECT_EQ(LoadBytes<Polar>(Int32Bytes({6433, 1500})), polar);
+    FPPolarCoord<CPodFloat> fixedPolar(CPodFloat::FromRaw(-5), CPodFloat(3));
+    EXPECT_EQ(StoreBytes(fixedPolar), Int32Bytes({-5, 12288}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "foundation/FPRect.h"
+#include "foundation/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,22 @@ TEST(FPRectTest, ContainsEdgesAndInflate)
     EXPECT_FALSE(r.Contains(Point(11, 5)));
     r.Inflate(3);
     EXPECT_EQ(r, Rect(-3, -3, 13, 13));
+}
+
+TEST(FPRectTest, StoredFormIsBothCornersNested)
+{
+    Rect rect(10, 20, 30, 40);
+    EXPECT_EQ(StoreBytes(rect), Int32Bytes({10, 20, 30, 40}));
+    EXPECT_EQ(LoadBytes<Rect>(Int32Bytes({10, 20, 30, 40})), rect);
+}
+
+TEST(FPRectTest, TruncatedStoredFormFailsTheArchive)
+{
+    std::istringstream in(Int32Bytes({1}).substr(0, 3));
+    CPodStreamReadArchive archive(in);
+    Rect rect;
+    archive.SerializeStorable(rect);
+    EXPECT_TRUE(archive.HasFailed());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "foundation/FPSize.h"
+#include "foundation/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,15 @@ TEST(FPSizeTest, Octants)
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(FPSize<CPodFloat>(CPodFloat(c.x), CPodFloat(c.y)).GetOctant(), c.octant);
     }
+}
+
+TEST(FPSizeTest, StoredFormIsCxThenCy)
+{
+    Size size(-3, 4);
+    EXPECT_EQ(StoreBytes(size), Int32Bytes({-3, 4}));
+    EXPECT_EQ(LoadBytes<Size>(Int32Bytes({-3, 4})), size);
+    FPSize<CPodFloat> fixedSize(CPodFloat(1), CPodFloat(0.25));
+    EXPECT_EQ(StoreBytes(fixedSize), Int32Bytes({4096, 1024}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "foundation/GridLoc.h"
+#include "foundation/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,13 @@ TEST_F(GridLocTest, CellSizeBelowOneIsTakenAsOne)
     SetTerrainCellSize(0); // a damaged map must not make every cell lookup divide by zero
     EXPECT_EQ(GetTerrainCellSize(), 1);
     EXPECT_EQ(GridLoc(FPPoint<int32_t>(7, 9)), GridLoc(7, 9));
+}
+
+TEST_F(GridLocTest, StoredFormIsColumnThenRow)
+{
+    GridLoc loc(7, -1);
+    EXPECT_EQ(StoreBytes(loc), Int32Bytes({7, -1}));
+    EXPECT_EQ(LoadBytes<GridLoc>(Int32Bytes({7, -1})), loc);
 }
 
 } // namespace

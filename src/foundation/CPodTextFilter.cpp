@@ -1,0 +1,5 @@
+#include "foundation/CPodTextFilter.h"
+
+void CPodTextFilter::Filter(std::string&) const
+{
+}

@@ -1,0 +1,3 @@
+#include "foundation/FPAnimation.h"
+
+FPAnimation::~FPAnimation() = default;

@@ -1,0 +1,87 @@
+#include "foundation/FPApplication.h"
+
+#include "foundation/FPNotificationQueue.h"
+#include "platform/PlatformDesktop.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+std::atomic<FPApplication*> applicationObject{nullptr};
+
+std::string ColourDepthMessage(const std::string& title)
+{
+    return "Sorry, \"" + title + "\" requires at least 16 bit color.\n\n"
+           "Either change display settings now to continue, or run this program again after "
+           "changing the display settings.";
+}
+
+} // namespace
+
+FPApplication::FPApplication()
+{
+    // The wake-up only makes the loop pass through its idle step again.
+    SetThreadMessageHandler(kPlatformWakeMessage, [](const PlatformMessage&) {});
+    applicationObject.store(this);
+}
+
+FPApplication::~FPApplication()
+{
+    FPApplication* self = this;
+    applicationObject.compare_exchange_strong(self, nullptr);
+}
+
+bool FPApplication::InitInstance()
+{
+    if (contentRoot_.empty()) {
+        const std::filesystem::path executable = GetExecutablePath();
+        if (!executable.empty()) {
+            contentRoot_ = executable.parent_path();
+        }
+    }
+
+    if (GetDesktop().GetColourDepth() < kFPApplicationMinimumColourDepth) {
+        GetDesktop().ShowMessage(GetTitle(), ColourDepthMessage(GetTitle()));
+        if (GetDesktop().GetColourDepth() < kFPApplicationMinimumColourDepth) {
+            return false;
+        }
+    }
+
+    SetRegistryKey(kFPApplicationRegistryKey);
+    std::srand(static_cast<unsigned>(static_cast<uint32_t>(std::time(nullptr))));
+    return true;
+}
+
+bool FPApplication::OnIdle(int32_t idleCount)
+{
+    DeliverSignalledUpdates();
+    return PlatformApplication::OnIdle(idleCount);
+}
+
+PlatformWindow* FPApplication::GetMainWindow()
+{
+    FPApplication* application = GetApplication();
+    return application != nullptr ? application->mainWindow_.load() : nullptr;
+}
+
+void FPApplication::SetMainWindow(PlatformWindow* window)
+{
+    if (FPApplication* application = GetApplication()) {
+        application->mainWindow_.store(window);
+    }
+}
+
+std::filesystem::path FPApplication::ResolveContentPath(const std::filesystem::path& relative) const
+{
+    if (contentRoot_.empty() || relative.is_absolute()) {
+        return relative;
+    }
+    return contentRoot_ / relative;
+}
+
+FPApplication* GetApplication()
+{
+    return applicationObject.load();
+}

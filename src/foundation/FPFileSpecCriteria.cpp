@@ -1,0 +1,3 @@
+#include "foundation/FPFileSpecCriteria.h"
+
+FPFileSpecCriteria::~FPFileSpecCriteria() = default;

@@ -1,0 +1,7 @@
+#include "foundation/FPInfo.h"
+
+#include "foundation/FPAlertImp.h"
+
+FPInfo::FPInfo(const char* text) { GetAlertImp(FPAlertKind::Info).Show(text != nullptr ? text : ""); }
+
+FPInfo::~FPInfo() = default;

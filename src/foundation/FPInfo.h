@@ -1,0 +1,8 @@
+#pragma once
+
+// An information message; shown when constructed.
+class FPInfo {
+ public:
+  explicit FPInfo(const char* text);
+  virtual ~FPInfo();
+};

@@ -1,0 +1,3 @@
+#include "foundation/FPWaitCursorImp.h"
+
+FPWaitCursorImp::~FPWaitCursorImp() = default;

@@ -1,0 +1,7 @@
+#pragma once
+
+// Shows the wait cursor while it lives.
+class FPWaitCursorImp {
+ public:
+  virtual ~FPWaitCursorImp();
+};

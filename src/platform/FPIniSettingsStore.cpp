@@ -1,0 +1,170 @@
+#include "platform/FPIniSettingsStore.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+// A settings file is a few kilobytes; anything far larger is not ours.
+constexpr std::uintmax_t kMaxSettingsFileBytes = 1 << 20;
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<FPMemorySettingsStore::Value> ParseValue(std::string_view text) {
+  if (text.starts_with('"')) {
+    if (text.size() < 2 || !text.ends_with('"')) return std::nullopt;
+    text = text.substr(1, text.size() - 2);
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+      char c = text[i];
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (++i == text.size()) return std::nullopt;
+      switch (text[i]) {
+        case '\\': out += '\\'; break;
+        case '"': out += '"'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        default: return std::nullopt;
+      }
+    }
+    return out;
+  }
+  if (text.starts_with("hex:")) {
+    text.remove_prefix(4);
+    if (text.size() % 2 != 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() / 2);
+    for (size_t i = 0; i < text.size(); i += 2) {
+      int high = HexDigit(text[i]);
+      int low = HexDigit(text[i + 1]);
+      if (high < 0 || low < 0) return std::nullopt;
+      bytes.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    return bytes;
+  }
+  int32_t number = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return number;
+}
+
+// Names that could not be read back as written are not stored.
+bool IsWritableName(std::string_view name, bool isSection) {
+  if (name.empty() || name != Trim(name)) return false;
+  for (char c : name) {
+    if (c == '\n' || c == '\r') return false;
+    if (isSection ? c == ']' : c == '=') return false;
+  }
+  return isSection || (name.front() != '[' && name.front() != ';' && name.front() != '#');
+}
+
+}  // namespace
+
+FPIniSettingsStore::FPIniSettingsStore(std::filesystem::path file)
+    : FPMemorySettingsStore([&file] {
+        std::error_code error;
+        auto size = std::filesystem::file_size(file, error);
+        if (error || size > kMaxSettingsFileBytes) return Sections{};
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return in ? Parse(text.str()) : Sections{};
+      }()),
+      m_file(std::move(file)) {}
+
+FPMemorySettingsStore::Sections FPIniSettingsStore::Parse(std::string_view text) {
+  Sections sections;
+  Section* current = nullptr;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    if (line.front() == '[') {
+      current = nullptr;
+      if (line.back() != ']' || line.size() < 3) continue;
+      std::string_view name = line.substr(1, line.size() - 2);
+      if (!IsWritableName(name, true)) continue;
+      current = &sections[std::string(name)];
+      continue;
+    }
+    size_t equals = line.find('=');
+    if (current == nullptr || equals == std::string_view::npos) continue;
+    std::string_view key = Trim(line.substr(0, equals));
+    if (key.empty()) continue;
+    if (auto value = ParseValue(Trim(line.substr(equals + 1)))) {
+      (*current)[std::string(key)] = std::move(*value);
+    }
+  }
+  return sections;
+}
+
+std::string FPIniSettingsStore::Format(const Sections& sections) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (const auto& [section, values] : sections) {
+    if (!IsWritableName(section, true)) continue;
+    out += '[' + section + "]\n";
+    for (const auto& [key, value] : values) {
+      if (!IsWritableName(key, false)) continue;
+      out += key + '=';
+      if (const int32_t* number = std::get_if<int32_t>(&value)) {
+        out += std::to_string(*number);
+      } else if (const std::string* text = std::get_if<std::string>(&value)) {
+        out += '"';
+        for (char c : *text) {
+          if (c == '\\' || c == '"') out += {'\\', c};
+          else if (c == '\n') out += "\\n";
+          else if (c == '\r') out += "\\r";
+          else out += c;
+        }
+        out += '"';
+      } else {
+        out += "hex:";
+        for (uint8_t byte : std::get<std::vector<uint8_t>>(value)) {
+          out += kHex[byte >> 4];
+          out += kHex[byte & 15];
+        }
+      }
+      out += '\n';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+void FPIniSettingsStore::Changed(const Sections& sections) {
+  std::error_code error;
+  if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), error);
+  std::filesystem::path temporary = m_file;
+  temporary += ".new";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << Format(sections);
+    out.flush();
+    if (!out) {
+      out.close();
+      std::filesystem::remove(temporary, error);
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, m_file, error);
+  if (error) std::filesystem::remove(temporary, error);
+}

@@ -1,0 +1,3 @@
+#include "platform/PlatformWindow.h"
+
+PlatformWindow::~PlatformWindow() = default;

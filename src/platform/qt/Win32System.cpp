@@ -1,0 +1,11 @@
+#include "platform/qt/Win32System.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+void Win32System::ProcessMessages() {
+  QThread::yieldCurrentThread();
+  // A quit asked for while pumping here is kept by the running main loop,
+  // which ends as soon as the operation returns to it.
+  if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
