@@ -2,10 +2,12 @@
 
 #include "foundation/GridLoc.h"
 #include "map/MapAltitudeLayer.h"
+#include "map/MapBuilder.h"
 #include "map/MapCode.h"
 #include "map/MapRegionLayer.h"
 #include "map/MapVersions.h"
 #include "pod/CPodClassImp.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
 
@@ -333,5 +335,44 @@ void Map::RecomputeAltitudeLayers()
 
 void Map::ConvertOldLayerCodes()
 {
-    // Needs the map builder and the database; added with them.
+    // The containers have already remapped their codes; what is left is to
+    // add the layers that did not exist then and to empty the dropped groups.
+    CPodDatabase* database = GetDatabase();
+    if (database == nullptr)
+        return;
+    MapBuilder builder(database, this);
+    const auto* lowest = dynamic_cast<MapAltitudeLayer*>(GetLayerByCode(MapLayerCodes::kFirstAltitude));
+    const auto* second = dynamic_cast<MapAltitudeLayer*>(GetLayerByCode(MapLayerCodes::kFirstAltitude + 1));
+    const std::int32_t interval = lowest != nullptr && second != nullptr
+        ? static_cast<std::int32_t>(static_cast<std::uint32_t>(second->GetAltitude())
+                                    - static_cast<std::uint32_t>(lowest->GetAltitude()))
+        : m_altitudeInterval;
+    constexpr std::int32_t kFirstNewAltitude = 36;
+    // Only the children there before the conversion: the loop adds none to
+    // the map itself, but it must not run on into anything it adds.
+    const std::size_t childCount = GetChildCount();
+    for (std::size_t i = 0; i < childCount; ++i) {
+        MapObj* child = GetChild(i);
+        if (child == nullptr)
+            continue;
+        const std::int32_t code = child->GetLayerCode();
+        if (code == MapContainer::kDroppedGroupCode) {
+            auto* group = dynamic_cast<MapContainer*>(child);
+            while (group != nullptr && group->GetChildCount() > 0) {
+                MapObj* grandchild = group->GetChild(0);
+                group->RemoveChildAt(0);
+                if (grandchild != nullptr)
+                    database->DeleteObject(grandchild);
+            }
+        } else if (code == MapLayerCodes::kGround) {
+            builder.AddGroundLayer(MapLayerCodes::kBeach);
+        } else if (code == MapLayerCodes::kAltitudes) {
+            for (std::int32_t altitudeCode = kFirstNewAltitude; altitudeCode <= MapLayerCodes::kLastAltitude;
+                 ++altitudeCode)
+                builder.AddAltitudeLayer(altitudeCode, interval);
+        }
+    }
+    // The lookup may name objects just deleted.
+    m_layerLookupBuilt = false;
+    MarkModified();
 }

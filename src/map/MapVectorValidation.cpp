@@ -1,5 +1,6 @@
 #include "map/MapVectorValidation.h"
 
+#include "foundation/FPInfo.h"
 #include "map/MapContainer.h"
 #include "map/MapVector.h"
 
@@ -24,5 +25,7 @@ MapObj* ValidateMapVectors(MapContainer& layer, std::uint32_t minPoints, const c
                            const char* illegalPointText)
 {
     const MapVectorFault fault = FindMapVectorFault(layer, minPoints, tooFewText, illegalPointText);
+    if (fault.object != nullptr)
+        FPInfo info(fault.message);
     return fault.object;
 }
