@@ -6,6 +6,7 @@
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodKindIterator.h"
 #include "pod/CPodObjectIterator.h"
 
 namespace
@@ -38,6 +39,12 @@ void EstabEquipment::Delete()
         m_picture.DeleteObject();
         m_picture.SetNull();
     }
+    // Every kind of item leaves the carried equipment of the others, not only
+    // weapons: an entry naming a deleted radio or vehicle would resolve to
+    // nothing and be counted by the firepower and supply walks.
+    for (CPodKindIterator<EstabEquipment> it(GetDatabase()); !it.AtEnd(); it.Next())
+        if (EstabEquipment* equipment = it.Current())
+            equipment->SetSubEquipmentCount(this, 0);
     for (CPodObjectIterator<EstabForce> it(GetDatabase()); !it.AtEnd(); it.Next())
         if (EstabForce* force = it.Current())
             force->SetEquipmentCount(this, 0);

@@ -26,8 +26,8 @@ public:
     // item's reference and the int32 count).
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
-    // Deletes the picture, takes the item out of every unit establishment's
-    // equipment list, then removes it.
+    // Deletes the picture, takes the item out of every item's carried equipment
+    // and every unit establishment's equipment list, then removes it.
     void Delete() override;
     // True for the item's own picture.
     bool References(const CPodPersistent* other) const override;

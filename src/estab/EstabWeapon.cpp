@@ -5,7 +5,6 @@
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
-#include "pod/CPodKindIterator.h"
 
 namespace
 {
@@ -64,14 +63,6 @@ void EstabWeapon::Serialize(CPodArchive& archive)
     for (EstabFireTable& table : m_tables)
         table.Serialize(archive);
     archive.SerializeByte(m_mustDeployToFire);
-}
-
-void EstabWeapon::Delete()
-{
-    for (CPodKindIterator<EstabEquipment> it(GetDatabase()); !it.AtEnd(); it.Next())
-        if (EstabEquipment* equipment = it.Current())
-            equipment->SetSubEquipmentCount(this, 0);
-    EstabEquipment::Delete();
 }
 
 void EstabWeapon::SetWeaponType(std::int32_t type)

@@ -40,9 +40,6 @@ public:
     // each), calibre, muzzle velocity (int32), the five tables, must deploy (one byte).
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
-    // Takes the weapon out of every item's carried equipment, then does what
-    // every item of equipment does.
-    void Delete() override;
     const char* GetKindName() const override { return "Weapon"; }
 
     std::int32_t GetWeaponType() const noexcept { return m_weaponType; }

@@ -20,7 +20,7 @@
 // A null reference is the single int32 0. A reference whose target was missing
 // when it was read or set, or was deleted through it, is stored as null.
 template <class T>
-class CPodIDPtr : public CPodStorable, public CPodDatabaseSource
+class CPodIDPtr final : public CPodStorable, public CPodDatabaseSource
 {
 public:
     // A null reference takes one int32.

@@ -134,10 +134,8 @@ TEST_F(EstabDeleteTest, RadioLeavesEverySlotThatHoldsIt)
     EXPECT_EQ(force->GetRadio(1), other);
     EXPECT_EQ(force->GetRadio(3), nullptr);
     EXPECT_TRUE(force->GetEquipmentList().empty());
-    // Only weapons are taken out of carried equipment; a carried radio that was
-    // deleted no longer resolves.
-    ASSERT_EQ(carrier->GetSubEquipment().size(), 1u);
-    EXPECT_EQ(carrier->GetSubEquipment()[0].GetEquipment(), nullptr);
+    // A carried radio leaves the carrier too, as a weapon does.
+    EXPECT_TRUE(carrier->GetSubEquipment().empty());
 }
 
 TEST_F(EstabDeleteTest, RecordsWithoutReferencesJustLeave)

@@ -10,10 +10,24 @@
 #include "foundation/ValueTestArchive.h"
 #include "pod/CPodClass.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodStreamReadArchive.h"
+
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// Loads the record from the bytes as a file would deliver them; true when the
+// archive did not fail.
+template <class T>
+bool LoadFrom(const std::vector<std::uint8_t>& bytes, T& record)
+{
+    std::istringstream stream(std::string(bytes.begin(), bytes.end()));
+    CPodStreamReadArchive in(stream);
+    record.Serialize(in);
+    return !in.HasFailed();
+}
 
 TEST(EstabRegistrationTest, ClassesSitUnderTheirIDsAndParents)
 {
@@ -288,15 +302,11 @@ TEST(EstabRecordTest, WeaponWithATableKindOutsideTheFiveFailsToLoad)
         ASSERT_EQ(out.Bytes()[offset], kind);
         std::vector<std::uint8_t> bytes = out.Bytes();
         bytes[offset] = 5;
-        ValueTestArchive in(bytes);
         EstabWeapon loaded;
-        loaded.Serialize(in);
-        EXPECT_TRUE(in.HasFailed());
+        EXPECT_FALSE(LoadFrom(bytes, loaded));
     }
-    ValueTestArchive in(out.Bytes());
     EstabWeapon loaded;
-    loaded.Serialize(in);
-    EXPECT_FALSE(in.HasFailed());
+    EXPECT_TRUE(LoadFrom(out.Bytes(), loaded));
 }
 
 TEST(EstabRecordTest, TruncatedRecordsFailWithoutReadingPastTheirBytes)
@@ -307,10 +317,8 @@ TEST(EstabRecordTest, TruncatedRecordsFailWithoutReadingPastTheirBytes)
     vehicle.Serialize(out);
     for (std::size_t length = 0; length < out.Bytes().size(); length += 7) {
         std::vector<std::uint8_t> bytes(out.Bytes().begin(), out.Bytes().begin() + static_cast<long>(length));
-        ValueTestArchive in(bytes);
         EstabVehicle loaded;
-        loaded.Serialize(in);
-        EXPECT_TRUE(in.HasFailed()) << length;
+        EXPECT_FALSE(LoadFrom(bytes, loaded)) << length;
     }
 }
 
