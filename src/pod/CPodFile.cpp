@@ -2,13 +2,13 @@
 
 #include "pod/CPodBlob.h"
 #include "pod/CPodStreamReadArchive.h"
-#include "pod/CPodStreamWriteArchive.h"
 #include "pod/PodTrace.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fcntl.h>
 #include <mutex>
 #include <random>
@@ -78,6 +78,7 @@ bool CPodFile::Create(const std::string& path, int32_t nodeDataSize)
         return false;
     }
     m_createdPath = path;
+    m_bytesWritten = 0;
     return true;
 }
 
@@ -126,12 +127,15 @@ bool CPodFile::OpenExisting(const std::string& path, bool readOnly)
     m_createdPath.clear();
     m_headerWritten = false;
     m_readOnly = readOnly;
+    m_bytesWritten = 0;
     return true;
 }
 
 bool CPodFile::Close()
 {
     const bool uncommitted = !m_createdPath.empty();
+    m_updating = false;
+    m_undo.clear();
     // An earlier failure has been reported by its own operation; what counts
     // here is whether the last buffered bytes reach the file.
     m_stream.clear();
@@ -223,11 +227,7 @@ bool CPodFile::WriteHeader()
                                m_header.formatVersion, m_header.dataVersion, m_header.stamp,
                                m_header.nodeCount};
     m_stream.seekp(0);
-    {
-        CPodStreamWriteArchive archive(m_stream);
-        archive.WriteBytes(kPodMagic, sizeof kPodMagic);
-    }
-    if (!m_stream || !WriteInt32s(fields)) {
+    if (!m_stream || !WriteRaw(kPodMagic, sizeof kPodMagic) || !WriteInt32s(fields)) {
         PodTrace("Couldn't write the Pod file-header\n");
         return false;
     }
@@ -322,18 +322,17 @@ bool CPodFile::WriteNode(int32_t node, const CPodNodeHeader& header, std::span<c
         PodTrace("Failed writing node %d to Pod data-file\n", node);
         return false;
     }
-    CPodStreamWriteArchive archive(m_stream);
-    archive.WriteBytes(bytes.data(), static_cast<int32_t>(bytes.size()));
+    bool written = WriteRaw(bytes.data(), static_cast<int64_t>(bytes.size()));
     if (appending) {
         // Zero the rest of a new node in pieces: the node data size comes from
         // the file and may be large.
         static constexpr uint8_t kZeros[4096] = {};
-        for (int64_t rest = int64_t{m_header.nodeDataSize} - static_cast<int64_t>(bytes.size()); rest > 0;
-             rest -= static_cast<int64_t>(sizeof kZeros)) {
-            archive.WriteBytes(kZeros, static_cast<int32_t>(std::min<int64_t>(rest, sizeof kZeros)));
+        for (int64_t rest = int64_t{m_header.nodeDataSize} - static_cast<int64_t>(bytes.size());
+             written && rest > 0; rest -= static_cast<int64_t>(sizeof kZeros)) {
+            written = WriteRaw(kZeros, std::min<int64_t>(rest, sizeof kZeros));
         }
     }
-    if (archive.HasFailed() || !m_stream.good()) {
+    if (!written || !m_stream.good()) {
         PodTrace("Failed writing node %d to Pod data-file\n", node);
         return false;
     }
@@ -418,12 +417,10 @@ bool CPodFile::WriteMetaRecord(int32_t key, const CPodBlob& blob)
         return RefuseWrite();
     }
     // The stored form of a blob: its byte count, then the bytes.
-    CPodStreamWriteArchive archive(m_stream);
-    archive.WriteInt32(key);
-    archive.WriteInt32(blob.GetSize());
-    archive.WriteBytes(blob.BeginRead(), blob.GetSize());
+    const int32_t fields[2] = {key, blob.GetSize()};
+    const bool written = WriteInt32s(fields) && WriteRaw(blob.BeginRead(), blob.GetSize());
     blob.EndRead();
-    return !archive.HasFailed() && m_stream.good();
+    return written && m_stream.good();
 }
 
 bool CPodFile::WriteMetaEnd()
@@ -526,9 +523,132 @@ bool CPodFile::ReadInt32s(std::span<int32_t> values)
 
 bool CPodFile::WriteInt32s(std::span<const int32_t> values)
 {
-    CPodStreamWriteArchive archive(m_stream);
+    // Little-endian, as every number of the file; one write for all of them.
+    uint8_t bytes[64];
+    size_t length = 0;
     for (const int32_t value : values) {
-        archive.WriteInt32(value);
+        if (length == sizeof bytes) {
+            if (!WriteRaw(bytes, static_cast<int64_t>(length))) {
+                return false;
+            }
+            length = 0;
+        }
+        const uint32_t bits = static_cast<uint32_t>(value);
+        for (int shift = 0; shift < 32; shift += 8) {
+            bytes[length++] = static_cast<uint8_t>(bits >> shift);
+        }
     }
-    return !archive.HasFailed() && m_stream.good();
+    return WriteRaw(bytes, static_cast<int64_t>(length)) && m_stream.good();
+}
+
+bool CPodFile::WriteRaw(const void* bytes, int64_t count)
+{
+    if (count <= 0) {
+        return count == 0 && m_stream.good();
+    }
+    if (m_writesBeforeFailure >= 0) {
+        if (m_writesBeforeFailure == 0) {
+            m_stream.setstate(std::ios::badbit);
+            return false;
+        }
+        --m_writesBeforeFailure;
+    }
+    if (m_updating && !KeepBytesToBeOverwritten(count)) {
+        m_stream.setstate(std::ios::failbit);
+        return false;
+    }
+    m_stream.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+    if (!m_stream.good()) {
+        return false;
+    }
+    m_bytesWritten += count;
+    return true;
+}
+
+bool CPodFile::KeepBytesToBeOverwritten(int64_t count)
+{
+    const std::streamoff position = m_stream.tellp();
+    if (position < 0) {
+        return false;
+    }
+    if (position >= m_updateLength) {
+        return true;  // beyond the old end: cutting the file back undoes it
+    }
+    UndoRecord record{position, std::vector<uint8_t>(static_cast<size_t>(std::min<int64_t>(count, m_updateLength - position)))};
+    if (!m_stream.seekg(position) ||
+        !m_stream.read(reinterpret_cast<char*>(record.bytes.data()), static_cast<std::streamsize>(record.bytes.size())) ||
+        !m_stream.seekp(position)) {
+        PodTrace("Couldn't keep the bytes a save overwrites\n");
+        return false;
+    }
+    m_undo.push_back(std::move(record));
+    return true;
+}
+
+bool CPodFile::BeginUpdate()
+{
+    if (!IsOpen() || m_readOnly || m_updating) {
+        return false;
+    }
+    m_stream.clear();
+    const int64_t length = StreamLength();
+    if (length < 0) {
+        return false;
+    }
+    m_updateLength = length;
+    m_updateHeader = m_header;
+    m_updateHeaderWritten = m_headerWritten;
+    m_undo.clear();
+    m_updating = true;
+    return true;
+}
+
+bool CPodFile::CommitUpdate()
+{
+    if (!m_updating || !Flush()) {
+        return false;
+    }
+    m_updating = false;
+    m_undo.clear();
+    m_undo.shrink_to_fit();
+    return true;
+}
+
+bool CPodFile::RollBackUpdate()
+{
+    if (!m_updating) {
+        return false;
+    }
+    m_updating = false;
+    m_header = m_updateHeader;
+    m_headerWritten = m_updateHeaderWritten;
+    // Whatever the stream still buffers is part of the failed save: reopen
+    // the file rather than trust the stream's state.
+    m_stream.clear();
+    m_stream.close();
+    m_stream.clear();
+    m_stream.open(m_diskPath, std::ios::in | std::ios::out | std::ios::binary);
+    bool restored = m_stream.is_open();
+    for (auto record = m_undo.rbegin(); restored && record != m_undo.rend(); ++record) {
+        m_stream.seekp(record->offset);
+        m_stream.write(reinterpret_cast<const char*>(record->bytes.data()),
+                       static_cast<std::streamsize>(record->bytes.size()));
+        restored = m_stream.good();
+    }
+    m_undo.clear();
+    m_undo.shrink_to_fit();
+    if (restored) {
+        m_stream.flush();
+        restored = m_stream.good();
+    }
+    std::error_code error;
+    if (restored) {
+        std::filesystem::resize_file(m_diskPath, static_cast<uintmax_t>(m_updateLength), error);
+        restored = !error && SyncPath(m_diskPath, false);
+    }
+    if (!restored) {
+        PodTrace("Couldn't restore the Pod file after a failed save\n");
+    }
+    m_stream.clear();
+    return restored;
 }

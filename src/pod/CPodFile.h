@@ -69,6 +69,23 @@ public:
     // created file, also puts the file in place at its path.
     bool Flush();
 
+    // An update groups the writes of one save so that a failure part-way can
+    // be undone: from BeginUpdate on, the bytes each write would overwrite
+    // inside the file as it was are kept in memory first. CommitUpdate flushes
+    // (Flush) and forgets them; RollBackUpdate writes them back, cuts the file
+    // to its old length and restores the header copy, so the file holds the
+    // previous version again.
+    bool BeginUpdate();
+    bool CommitUpdate();
+    bool RollBackUpdate();
+    bool IsUpdating() const { return m_updating; }
+
+    // Bytes written to the file since it was opened or created.
+    int64_t GetBytesWritten() const { return m_bytesWritten; }
+    // Test seam: after this many more writes every write fails, as on a full
+    // disk; -1 (the default) never. Writes that undo an update are exempt.
+    void FailWritesAfter(int64_t writes) { m_writesBeforeFailure = writes; }
+
     // Whether node is a node of the file (0 to node count - 1).
     bool HasNode(int32_t node) const;
 
@@ -99,6 +116,8 @@ protected:
 
     bool ReadInt32s(std::span<int32_t> values);
     bool WriteInt32s(std::span<const int32_t> values);
+    // Every write of the file goes through here, at the stream's position.
+    bool WriteRaw(const void* bytes, int64_t count);
 
 private:
     bool OpenExisting(const std::string& path, bool readOnly);
@@ -109,6 +128,13 @@ private:
     bool RefuseWrite();
     bool CommitCreatedFile();
     void DiscardCreatedFile();
+    bool KeepBytesToBeOverwritten(int64_t count);
+
+    // Bytes of the file as it was before the update, at their offset.
+    struct UndoRecord {
+        int64_t offset;
+        std::vector<uint8_t> bytes;
+    };
 
     std::fstream m_stream;
     CPodFileHeader m_header;
@@ -117,4 +143,11 @@ private:
     bool m_headerWritten = false;
     bool m_readOnly = false;
     int32_t m_lastRecordBytes;
+    int64_t m_bytesWritten = 0;
+    int64_t m_writesBeforeFailure = -1;
+    bool m_updating = false;
+    int64_t m_updateLength = 0;
+    CPodFileHeader m_updateHeader;
+    bool m_updateHeaderWritten = false;
+    std::vector<UndoRecord> m_undo;
 };

@@ -1,0 +1,1018 @@
+#include "pod/CPodDatabase.h"
+
+#include "pod/CPodBlob.h"
+#include "pod/CPodClass.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabaseReadArchive.h"
+#include "pod/CPodDatabaseWriteArchive.h"
+#include "pod/CPodIndexFile.h"
+#include "pod/CPodPersistent.h"
+#include "pod/PodTrace.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr std::int32_t kClassCount = CPodClassRegistry::kMaxClassID - CPodClassRegistry::kMinClassID + 1;
+
+// Header a save puts on a node it has handed out but not planned yet, so that
+// a damaged free list cannot hand the same node out twice.
+constexpr CPodNodeHeader kReservedNode{std::numeric_limits<std::int32_t>::min(),
+                                       std::numeric_limits<std::int32_t>::min(), -1, -1};
+
+const CPodClassIndex& EmptyClassIndex()
+{
+    static const CPodClassIndex empty;
+    return empty;
+}
+
+} // namespace
+
+// An object serialised into memory at the start of a save.
+struct CPodDatabase::StagedObject
+{
+    std::int32_t classID;
+    std::int32_t objectID;
+    std::int32_t modificationCount;
+    CPodObjectEntry* entry;
+    std::vector<std::uint8_t> bytes;
+    std::int32_t firstNode = -1;
+};
+
+// Everything one save will write, in the order it is written.
+struct CPodDatabase::SavePlan
+{
+    struct NodeWrite
+    {
+        std::int32_t node;
+        CPodNodeHeader header;
+        const std::uint8_t* bytes; // null: rewrite the header only
+        std::int32_t length;
+    };
+    std::vector<NodeWrite> writes;
+    std::map<std::int32_t, CPodNodeHeader> headers;
+    std::vector<PendingChain> unfreedChains;
+};
+
+CPodDatabase::CPodDatabase(CPodClassRegistry* registry)
+    : m_registry(registry != nullptr ? registry : CPodClassRegistry::Get()), m_classIndex(kClassCount)
+{
+    Clear();
+}
+
+CPodDatabase::~CPodDatabase()
+{
+    Close();
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+bool CPodDatabase::Open(const std::string& path, std::int32_t mode)
+{
+    Close();
+    m_path = path;
+    const bool opened = mode == kModeReadOnly ? m_file.OpenReadOnly(path) : m_file.OpenReadWrite(path);
+    if (!opened)
+        return false;
+    m_nodeDataSize = m_file.GetNodeDataSize();
+    m_lastNode = m_file.GetNodeCount() - 1;
+    // A meta-data area that cannot be reached is not an open failure: the
+    // index is then rebuilt from the node headers when it is first needed.
+    if (m_file.SeekMetaData()) {
+        for (;;) {
+            auto blob = std::make_unique<CPodBlob>();
+            std::int32_t key = 0;
+            if (!m_file.ReadMetaRecord(key, *blob))
+                break;
+            m_metaData[key] = std::move(blob);
+        }
+    }
+    m_indexLoaded = false;
+    if (m_file.GetFormatVersion() == kPodFormatSeparateIndexFile)
+        return EnsureIndex();
+    return true;
+}
+
+bool CPodDatabase::Create(const std::string& path, std::int32_t dataVersion, std::int32_t nodeDataSize)
+{
+    if (m_file.IsOpen()) {
+        if (!EnsureIndex())
+            return false;
+        std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+        for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
+             ++classID) {
+            for (const auto& [objectID, entry] : *ClassMap(classID)) {
+                if (!entry.IsEmpty())
+                    keys.emplace_back(classID, objectID);
+            }
+        }
+        // An object that cannot be read would be lost from the new file.
+        for (const auto& [classID, objectID] : keys) {
+            if (GetObject(classID, objectID) == nullptr) {
+                PodTrace("Couldn't read object %d of class %d; the database keeps its file\n", objectID, classID);
+                return false;
+            }
+        }
+        for (const auto& [classID, objectID] : keys) {
+            CPodObjectEntry* entry = GetEntry(classID, objectID);
+            entry->GetObject()->MarkModified();
+            entry->SetFirstNode(-1);
+        }
+        m_pendingChains.clear();
+        m_file.Close();
+    }
+    if (!m_file.Create(path, nodeDataSize) || !m_file.IsOpen())
+        return false;
+    m_path = path;
+    m_nodeDataSize = nodeDataSize;
+    m_firstFreeNode = -1;
+    m_lastNode = -1;
+    m_pendingChains.clear();
+    m_indexLoaded = true;
+    m_file.SetStamp(CPodFile::NewStamp());
+    m_file.SetDataVersion(dataVersion);
+    return Save();
+}
+
+bool CPodDatabase::Close()
+{
+    if (m_file.IsOpen()) {
+        m_pendingChains.clear();
+        m_file.Close(); // a failed close has traced itself
+    }
+    Clear();
+    return true;
+}
+
+void CPodDatabase::Clear()
+{
+    m_metaData.clear();
+    m_indexLoaded = true;
+    // Objects are let go only once the index is consistent: their destructors
+    // may release handles, which can remove entries.
+    std::vector<CPodPersistent*> dropped;
+    for (CPodClassIndex& classMap : m_classIndex) {
+        for (auto entry = classMap.begin(); entry != classMap.end();) {
+            entry->second.SetFirstNode(-1);
+            if (CPodPersistent* object = entry->second.TakeObject())
+                dropped.push_back(object);
+            if (entry->second.GetUseCount() == 0)
+                entry = classMap.erase(entry);
+            else
+                ++entry;
+        }
+    }
+    m_pendingChains.clear();
+    m_nextObjectID = 1;
+    m_firstFreeNode = -1;
+    m_lastNode = -1;
+    for (CPodPersistent* object : dropped) {
+        if (object->GetObjectStore() == this)
+            object->SetDatabase(nullptr);
+        object->Release();
+    }
+}
+
+bool CPodDatabase::IsOpen() const
+{
+    return m_file.IsOpen();
+}
+
+bool CPodDatabase::IsReadOnly() const
+{
+    return m_file.IsReadOnly();
+}
+
+std::int32_t CPodDatabase::GetDataVersion() const
+{
+    return m_file.GetDataVersion();
+}
+
+std::int32_t CPodDatabase::GetStamp() const
+{
+    return m_file.GetStamp();
+}
+
+// ---------------------------------------------------------------------------
+// Objects
+
+bool CPodDatabase::IsStorableObjectID(std::int32_t objectID) const noexcept
+{
+    // -1 means "no ID"; the highest int32 would leave no next object ID.
+    return objectID >= 0 && objectID < std::numeric_limits<std::int32_t>::max();
+}
+
+void CPodDatabase::RaiseNextObjectID(std::int32_t objectID) noexcept
+{
+    const std::int64_t next = std::min<std::int64_t>(std::int64_t{objectID} + 1, std::numeric_limits<std::int32_t>::max());
+    m_nextObjectID = static_cast<std::int32_t>(std::max<std::int64_t>(m_nextObjectID, next));
+}
+
+void CPodDatabase::AddObject(CPodPersistent* object)
+{
+    if (object == nullptr)
+        return;
+    const std::int32_t classID = object->GetClassID();
+    if (!CPodClassRegistry::IsValidClassID(classID)) {
+        PodTrace("Can't add an object of class ID %d to a Pod database\n", classID);
+        return;
+    }
+    EnsureIndex();
+    if (IsStorableObjectID(object->GetObjectID()))
+        RaiseNextObjectID(object->GetObjectID());
+    else
+        object->SetObjectID(NextObjectID());
+    object->SetDatabase(this);
+    CPodObjectHandle handle = CreateEntry(classID, object->GetObjectID());
+    // An object that takes over a stored entry replaces it: its old chain is
+    // freed rather than left behind unreferenced.
+    if (handle.GetFirstNode() != -1)
+        QueueChainForFreeing(handle);
+    handle.SetObject(object);
+    handle.SetSavedModificationCount(CPodObjectEntry::kNeverSaved);
+}
+
+CPodPersistent* CPodDatabase::GetObject(std::int32_t classID, std::int32_t objectID)
+{
+    return LoadObject(FindEntry(classID, objectID));
+}
+
+void CPodDatabase::DeleteObject(CPodPersistent* object)
+{
+    if (object != nullptr)
+        Delete(object->GetClassID(), object->GetObjectID());
+}
+
+void CPodDatabase::Delete(std::int32_t classID, std::int32_t objectID)
+{
+    CPodObjectHandle handle = FindEntry(classID, objectID);
+    if (!handle.NamesEntry())
+        return;
+    if (CPodPersistent* object = handle.GetObject())
+        object->SetDatabase(nullptr);
+    if (handle.GetFirstNode() != -1)
+        QueueChainForFreeing(handle);
+    handle.Clear();
+    // Releasing the handle removes the now empty entry unless others use it.
+}
+
+bool CPodDatabase::Contains(std::int32_t classID, std::int32_t objectID)
+{
+    return FindEntry(classID, objectID).NamesEntry();
+}
+
+std::int32_t CPodDatabase::NextObjectID()
+{
+    EnsureIndex();
+    const std::int32_t objectID = m_nextObjectID;
+    if (m_nextObjectID < std::numeric_limits<std::int32_t>::max())
+        ++m_nextObjectID;
+    return objectID;
+}
+
+std::int32_t CPodDatabase::CountEntries(std::int32_t classID)
+{
+    return static_cast<std::int32_t>(GetClassIndex(classID).size());
+}
+
+std::int32_t CPodDatabase::CountObjectsOfKind(std::int32_t classID)
+{
+    std::int32_t count = 0;
+    for (std::int32_t id = CPodClassRegistry::kMinClassID; id <= CPodClassRegistry::kMaxClassID; ++id) {
+        if (m_registry->IsRegistered(id) && m_registry->IsKindOf(id, classID))
+            count += CountEntries(id);
+    }
+    return count;
+}
+
+CPodBlob* CPodDatabase::GetMetaData(std::int32_t key)
+{
+    auto found = m_metaData.find(key);
+    return found != m_metaData.end() ? found->second.get() : nullptr;
+}
+
+bool CPodDatabase::SetMetaData(std::int32_t key, const CPodBlob& blob)
+{
+    std::unique_ptr<CPodBlob>& slot = m_metaData[key];
+    if (slot == nullptr)
+        slot = std::make_unique<CPodBlob>();
+    return slot->CopyFrom(blob);
+}
+
+// ---------------------------------------------------------------------------
+// Index entries and handles
+
+CPodClassIndex* CPodDatabase::ClassMap(std::int32_t classID) noexcept
+{
+    if (!CPodClassRegistry::IsValidClassID(classID))
+        return nullptr;
+    return &m_classIndex[static_cast<std::size_t>(classID - CPodClassRegistry::kMinClassID)];
+}
+
+const CPodClassIndex& CPodDatabase::GetClassIndex(std::int32_t classID)
+{
+    EnsureIndex();
+    const CPodClassIndex* classMap = ClassMap(classID);
+    return classMap != nullptr ? *classMap : EmptyClassIndex();
+}
+
+CPodObjectHandle CPodDatabase::FindEntry(std::int32_t classID, std::int32_t objectID)
+{
+    EnsureIndex();
+    CPodClassIndex* classMap = ClassMap(classID);
+    if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
+        return CPodObjectHandle::NoEntry(this);
+    auto found = classMap->find(objectID);
+    if (found == classMap->end() || found->second.IsEmpty())
+        return CPodObjectHandle::NoEntry(this);
+    return CPodObjectHandle(this, classID, found);
+}
+
+CPodObjectHandle CPodDatabase::CreateEntry(std::int32_t classID, std::int32_t objectID)
+{
+    EnsureIndex();
+    CPodClassIndex* classMap = ClassMap(classID);
+    if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
+        return CPodObjectHandle::NoEntry(this);
+    return CPodObjectHandle(this, classID, classMap->try_emplace(objectID).first);
+}
+
+CPodObjectEntry* CPodDatabase::GetEntry(std::int32_t classID, std::int32_t objectID)
+{
+    CPodClassIndex* classMap = ClassMap(classID);
+    return classMap != nullptr ? &classMap->try_emplace(objectID).first->second : nullptr;
+}
+
+void CPodDatabase::AddUse(const CPodObjectHandle& handle)
+{
+    if (CPodObjectEntry* entry = handle.GetEntry())
+        entry->AddUse();
+}
+
+void CPodDatabase::ReleaseUse(CPodObjectHandle& handle)
+{
+    if (!handle.NamesEntry())
+        return;
+    CPodObjectEntry& entry = handle.m_entry->second;
+    if (entry.ReleaseUse() && entry.IsEmpty())
+        ClassMap(handle.m_classID)->erase(handle.m_entry);
+    handle.m_classID = CPodObjectHandle::kNoEntryClassID;
+}
+
+CPodPersistent* CPodDatabase::CreateInstance(CPodObjectEntry& entry, std::int32_t classID, std::int32_t objectID)
+{
+    CPodPersistent* object = m_registry->Create(classID);
+    if (object == nullptr)
+        return nullptr;
+    object->SetObjectID(objectID);
+    object->SetDatabase(this);
+    entry.SetObject(object);
+    return object;
+}
+
+CPodPersistent* CPodDatabase::LoadObject(const CPodObjectHandle& handle)
+{
+    CPodObjectEntry* entry = handle.GetEntry();
+    if (entry == nullptr || entry->IsEmpty())
+        return nullptr;
+    if (entry->GetObject() != nullptr)
+        return entry->GetObject();
+    const std::int32_t classID = handle.GetClassID();
+    const std::int32_t objectID = handle.GetObjectID();
+    CPodPersistent* object = CreateInstance(*entry, classID, objectID);
+    if (object == nullptr)
+        return nullptr;
+    CPodDatabaseReadArchive archive(*this, *object);
+    try {
+        archive.Run();
+    } catch (...) {
+        // A half-read object must not pass for a loaded one.
+        DropObject(classID, objectID);
+        throw;
+    }
+    if (archive.HasFailed()) {
+        DropObject(classID, objectID);
+        return nullptr;
+    }
+    return object;
+}
+
+CPodPersistent* CPodDatabase::FindOrCreateObject(std::int32_t classID, std::int32_t objectID, bool& isNew)
+{
+    isNew = false;
+    CPodObjectHandle handle = FindEntry(classID, objectID);
+    CPodObjectEntry* entry = handle.GetEntry();
+    if (entry == nullptr)
+        return nullptr;
+    if (entry->GetObject() != nullptr)
+        return entry->GetObject();
+    CPodPersistent* object = CreateInstance(*entry, classID, objectID);
+    isNew = object != nullptr;
+    return object;
+}
+
+void CPodDatabase::DropObject(std::int32_t classID, std::int32_t objectID)
+{
+    CPodClassIndex* classMap = ClassMap(classID);
+    if (classMap == nullptr)
+        return;
+    auto found = classMap->find(objectID);
+    if (found == classMap->end())
+        return;
+    if (CPodPersistent* object = found->second.TakeObject())
+        object->Release();
+}
+
+// ---------------------------------------------------------------------------
+// Loading the index
+
+bool CPodDatabase::EnsureIndex()
+{
+    if (m_indexLoaded)
+        return true;
+    m_indexLoaded = true;
+    const bool loaded =
+        m_file.GetFormatVersion() == kPodFormatSeparateIndexFile ? LoadIndexFile() : LoadIndexRecord();
+    if (loaded)
+        return true;
+    PodTrace("Couldn't load index - attempting to rebuild it...\n");
+    if (RebuildIndex())
+        return true;
+    Close();
+    return false;
+}
+
+bool CPodDatabase::LoadIndexRecord()
+{
+    const CPodBlob* blob = GetMetaData(kPodIndexMetaKey);
+    if (blob == nullptr)
+        return false;
+    const std::size_t size = static_cast<std::size_t>(blob->GetSize());
+    if (size < static_cast<std::size_t>(kPodIndexEntrySize)) {
+        PodTrace("Not enough space to read the free-node pointer in the index.\n");
+        return false;
+    }
+    std::vector<CPodIndexEntry> entries;
+    CPodIndexEntry::DecodeRecord(blob->BeginRead(), kPodIndexEntrySize, entries);
+    if (!entries.front().IsFreeListHead()) {
+        PodTrace("POD ERROR: Couldn't find the free-node pointer in the index\n");
+        return false;
+    }
+    if (!CPodIndexEntry::DecodeRecord(blob->BeginRead(), size, entries)) {
+        PodTrace("POD ERROR: Not a whole number of index entries in the index.\n");
+        return false;
+    }
+    return ApplyIndex(entries);
+}
+
+bool CPodDatabase::LoadIndexFile()
+{
+    const std::string indexPath = CPodIndexFile::PathFor(m_path);
+    CPodIndexFile indexFile;
+    if (!indexFile.OpenReadOnly(indexPath))
+        return false;
+    if (!indexFile.BelongsTo(m_file)) {
+        PodTrace("Header of Pod index-file %s does not belong to %s Pod data-file\n", indexPath.c_str(),
+                 m_path.c_str());
+        return false;
+    }
+    std::vector<CPodIndexEntry> entries(1);
+    if (indexFile.GetNodeCount() < 1 || !indexFile.ReadIndexEntry(0, entries.front()) ||
+        !entries.front().IsFreeListHead()) {
+        PodTrace("Couldn't find the free-node pointer in the Pod index-file \"%s\"\n", indexPath.c_str());
+        return false;
+    }
+    // The index file's node count has been checked against its length.
+    entries.resize(static_cast<std::size_t>(indexFile.GetNodeCount()));
+    for (std::int32_t record = 1; record < indexFile.GetNodeCount(); ++record) {
+        if (!indexFile.ReadIndexEntry(record, entries[static_cast<std::size_t>(record)]))
+            return false;
+    }
+    indexFile.Close();
+    return ApplyIndex(entries);
+}
+
+bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
+{
+    // Every entry is checked before any is taken over, so that a damaged
+    // index leaves the class index as it was for the rebuild.
+    const std::int32_t firstFree = entries.front().firstNode;
+    if (firstFree != -1 && !m_file.HasNode(firstFree)) {
+        PodTrace("POD ERROR: The index's first free node %d is not a node of the file\n", firstFree);
+        return false;
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+    keys.reserve(entries.size());
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const CPodIndexEntry& entry = entries[i];
+        if (!m_registry->IsRegistered(entry.classID) || !IsStorableObjectID(entry.objectID) ||
+            (entry.firstNode != -1 && !m_file.HasNode(entry.firstNode))) {
+            PodTrace("POD ERROR: Index entry (class ID %d, object ID %d, node %d) is invalid\n", entry.classID,
+                     entry.objectID, entry.firstNode);
+            return false;
+        }
+        keys.emplace_back(entry.classID, entry.objectID);
+    }
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
+        PodTrace("POD ERROR: The index names an object twice\n");
+        return false;
+    }
+    m_firstFreeNode = firstFree;
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const CPodIndexEntry& stored = entries[i];
+        RaiseNextObjectID(stored.objectID);
+        // An entry without a chain names nothing that is stored.
+        if (stored.firstNode == -1)
+            continue;
+        CPodObjectEntry* entry = GetEntry(stored.classID, stored.objectID);
+        entry->SetFirstNode(stored.firstNode);
+        entry->SetObject(nullptr);
+        entry->SetSavedModificationCount(0);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Reading and writing node chains
+
+bool CPodDatabase::ReadObjectData(std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes)
+{
+    CPodObjectHandle handle = FindEntry(classID, objectID);
+    if (handle.GetFirstNode() == -1 || !m_file.IsOpen())
+        return false;
+    return m_file.ReadChain(classID, objectID, handle.GetFirstNode(), bytes);
+}
+
+bool CPodDatabase::WriteObjectData(std::int32_t classID, std::int32_t objectID, const std::uint8_t* bytes,
+                                   std::int32_t length)
+{
+    if (m_stagingBuffer == nullptr || length < 0 || (length > 0 && bytes == nullptr)) {
+        PodTrace("Object %d of class %d can only be written by a save\n", objectID, classID);
+        return false;
+    }
+    m_stagingBuffer->assign(bytes, bytes + length);
+    return true;
+}
+
+void CPodDatabase::QueueChainForFreeing(CPodObjectHandle& handle)
+{
+    if (!handle.NamesEntry() || handle.GetFirstNode() == -1)
+        return;
+    m_pendingChains.push_back({handle.GetClassID(), handle.GetObjectID(), handle.GetFirstNode()});
+    handle.SetFirstNode(-1);
+}
+
+bool CPodDatabase::ReadPlannedNodeHeader(std::int32_t node, CPodNodeHeader& header)
+{
+    if (m_plannedHeaders != nullptr) {
+        auto planned = m_plannedHeaders->find(node);
+        if (planned != m_plannedHeaders->end()) {
+            header = planned->second;
+            return true;
+        }
+    }
+    return m_file.ReadNodeHeader(node, header);
+}
+
+void CPodDatabase::ReserveNode(std::int32_t node)
+{
+    if (m_plannedHeaders != nullptr)
+        (*m_plannedHeaders)[node] = kReservedNode;
+}
+
+std::int32_t CPodDatabase::AllocateNode()
+{
+    EnsureIndex();
+    if (m_firstFreeNode != -1) {
+        CPodNodeHeader header;
+        if (!ReadPlannedNodeHeader(m_firstFreeNode, header)) {
+            PodTrace("Couldn't read a node header in a chain of deleted nodes!\n");
+        } else if (!header.IsFree()) {
+            PodTrace("Node-header of a deleted node is invalid\n");
+        } else {
+            const std::int32_t node = m_firstFreeNode;
+            m_firstFreeNode = header.nextNode;
+            ReserveNode(node);
+            return node;
+        }
+    }
+    ++m_lastNode;
+    ReserveNode(m_lastNode);
+    return m_lastNode;
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+bool CPodDatabase::SerialiseChangedObjects(std::vector<StagedObject>& staged)
+{
+    bool allSerialised = true;
+    std::vector<std::uint8_t> buffer;
+    m_stagingBuffer = &buffer;
+    try {
+        for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
+             ++classID) {
+            for (auto& [objectID, entry] : *ClassMap(classID)) {
+                if (!entry.NeedsSaving())
+                    continue;
+                CPodPersistent& object = *entry.GetObject();
+                const std::int32_t modificationCount = object.GetModificationCount();
+                CPodDatabaseWriteArchive archive(*this, object);
+                archive.Run();
+                if (archive.HasFailed()) {
+                    PodTrace("Couldn't serialise object %d of class %d\n", objectID, classID);
+                    allSerialised = false;
+                    continue;
+                }
+                staged.push_back({classID, objectID, modificationCount, &entry, std::move(buffer)});
+                buffer = {};
+            }
+        }
+    } catch (...) {
+        m_stagingBuffer = nullptr;
+        throw;
+    }
+    m_stagingBuffer = nullptr;
+    return allSerialised;
+}
+
+bool CPodDatabase::PlanFreeing(SavePlan& plan)
+{
+    bool allFreed = true;
+    for (const PendingChain& chain : m_pendingChains) {
+        // Walk the whole chain before planning any write: a chain that turns
+        // out to be damaged is left alone and kept for the next save.
+        std::vector<std::int32_t> nodes;
+        std::int32_t node = chain.firstNode;
+        bool intact = true;
+        for (std::int32_t chunk = 0;; ++chunk) {
+            CPodNodeHeader header;
+            if (chunk >= m_file.GetNodeCount() || !ReadPlannedNodeHeader(node, header)) {
+                PodTrace("Couldn't read a supposedly deleted node\n");
+                intact = false;
+                break;
+            }
+            if (header.classID != chain.classID || header.objectID != chain.objectID || header.chunk != chunk) {
+                PodTrace("Header of a deleted node is not a valid deleted-node header\n");
+                intact = false;
+                break;
+            }
+            nodes.push_back(node);
+            if (header.nextNode == -1)
+                break;
+            node = header.nextNode;
+        }
+        if (!intact) {
+            plan.unfreedChains.push_back(chain);
+            allFreed = false;
+            continue;
+        }
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const std::int32_t next = i + 1 < nodes.size() ? nodes[i + 1] : m_firstFreeNode;
+            const CPodNodeHeader header = CPodNodeHeader::Free(next);
+            plan.headers[nodes[i]] = header;
+            plan.writes.push_back({nodes[i], header, nullptr, 0});
+        }
+        m_firstFreeNode = nodes.front();
+    }
+    return allFreed;
+}
+
+void CPodDatabase::PlanObjectChain(SavePlan& plan, StagedObject& object)
+{
+    const std::size_t nodeDataSize = static_cast<std::size_t>(m_nodeDataSize);
+    const std::size_t length = object.bytes.size();
+    // Even an object with no bytes owns one node, so that it has a chain.
+    const std::size_t chunks = std::max<std::size_t>(1, (length + nodeDataSize - 1) / nodeDataSize);
+    object.firstNode = AllocateNode();
+    std::int32_t node = object.firstNode;
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        const std::int32_t next = chunk + 1 < chunks ? AllocateNode() : -1;
+        const CPodNodeHeader header{object.classID, object.objectID, next, static_cast<std::int32_t>(chunk)};
+        const std::size_t offset = chunk * nodeDataSize;
+        plan.headers[node] = header;
+        plan.writes.push_back({node, header, object.bytes.data() + offset,
+                               static_cast<std::int32_t>(std::min(nodeDataSize, length - offset))});
+        node = next;
+    }
+}
+
+std::vector<std::uint8_t> CPodDatabase::BuildIndexRecord() const
+{
+    std::vector<CPodIndexEntry> entries{{0, -1, m_firstFreeNode}};
+    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
+         ++classID) {
+        for (const auto& [objectID, entry] :
+             m_classIndex[static_cast<std::size_t>(classID - CPodClassRegistry::kMinClassID)]) {
+            // An object that has never been written has no chain to name.
+            if (entry.GetFirstNode() != -1)
+                entries.push_back({classID, objectID, entry.GetFirstNode()});
+        }
+    }
+    return CPodIndexEntry::EncodeRecord(entries);
+}
+
+bool CPodDatabase::WritePlan(const SavePlan& plan)
+{
+    for (const SavePlan::NodeWrite& write : plan.writes) {
+        if (write.bytes == nullptr) {
+            if (!m_file.WriteNodeHeader(write.node, write.header)) {
+                PodTrace("Couldn't rewrite a deleted node\n");
+                return false;
+            }
+        } else if (!m_file.WriteNode(write.node, write.header,
+                                     std::span<const std::uint8_t>(write.bytes, static_cast<std::size_t>(write.length)))) {
+            return false;
+        }
+    }
+    if (!m_file.SeekMetaData()) {
+        PodTrace("POD ERROR: Unable to seek to the start of the meta data.\n");
+        return false;
+    }
+    for (const auto& [key, blob] : m_metaData) {
+        if (!m_file.WriteMetaRecord(key, *blob)) {
+            PodTrace("POD ERROR: Unable to write meta-data to data file.\n");
+            return false;
+        }
+    }
+    if (!m_file.WriteMetaEnd()) {
+        PodTrace("POD ERROR: Unable to write end-of-meta-data marker.\n");
+        return false;
+    }
+    return m_file.WriteHeader();
+}
+
+bool CPodDatabase::Save()
+{
+    if (!m_file.IsOpen()) {
+        PodTrace("POD ERROR: No Pod file is open to save to.\n");
+        return false;
+    }
+    if (m_file.GetFormatVersion() != kPodFormatCurrent) {
+        PodTrace("POD ERROR: Can't save Pod files in anything other than the current format.\n");
+        return false;
+    }
+    if (m_file.IsReadOnly()) {
+        PodTrace("POD ERROR: Can't save a Pod file opened read-only.\n");
+        return false;
+    }
+    if (!EnsureIndex())
+        return false;
+
+    // 1. Serialise first: an exception thrown here has not touched the file.
+    std::vector<StagedObject> staged;
+    const bool allSerialised = SerialiseChangedObjects(staged);
+
+    // 2. Plan every write in memory; nothing below can throw but allocation.
+    const std::int32_t previousFirstFree = m_firstFreeNode;
+    const std::int32_t previousLastNode = m_lastNode;
+    const std::vector<PendingChain> previousPending = m_pendingChains;
+    std::vector<std::uint8_t> previousIndex;
+    const bool hadIndex = GetMetaData(kPodIndexMetaKey) != nullptr;
+    if (hadIndex) {
+        const CPodBlob& blob = *GetMetaData(kPodIndexMetaKey);
+        previousIndex.assign(blob.BeginRead(), blob.BeginRead() + blob.GetSize());
+    }
+    std::vector<std::int32_t> previousFirstNodes;
+    previousFirstNodes.reserve(staged.size());
+    for (StagedObject& object : staged) {
+        previousFirstNodes.push_back(object.entry->GetFirstNode());
+        if (object.entry->GetFirstNode() != -1) {
+            m_pendingChains.push_back({object.classID, object.objectID, object.entry->GetFirstNode()});
+            object.entry->SetFirstNode(-1);
+        }
+    }
+
+    SavePlan plan;
+    m_plannedHeaders = &plan.headers;
+    const bool allFreed = PlanFreeing(plan);
+    for (StagedObject& object : staged) {
+        PlanObjectChain(plan, object);
+        object.entry->SetFirstNode(object.firstNode);
+    }
+    m_plannedHeaders = nullptr;
+    const std::vector<std::uint8_t> index = BuildIndexRecord();
+    CPodBlob indexBlob;
+    indexBlob.SetData(index.data(), static_cast<std::int32_t>(index.size()));
+    SetMetaData(kPodIndexMetaKey, indexBlob);
+
+    // 3. Write, and undo every byte of it when any write fails.
+    bool written = m_file.BeginUpdate();
+    if (written) {
+        m_file.AdvanceStamp();
+        written = WritePlan(plan) && m_file.CommitUpdate();
+        if (!written)
+            m_file.RollBackUpdate();
+    }
+    if (!written) {
+        PodTrace("POD ERROR: The save failed; the file keeps its previous version.\n");
+        m_firstFreeNode = previousFirstFree;
+        m_lastNode = previousLastNode;
+        m_pendingChains = previousPending;
+        for (std::size_t i = 0; i < staged.size(); ++i)
+            staged[i].entry->SetFirstNode(previousFirstNodes[i]);
+        if (hadIndex) {
+            GetMetaData(kPodIndexMetaKey)->SetData(previousIndex.data(), static_cast<std::int32_t>(previousIndex.size()));
+        } else {
+            m_metaData.erase(kPodIndexMetaKey);
+        }
+        return false;
+    }
+
+    m_pendingChains = std::move(plan.unfreedChains);
+    for (const StagedObject& object : staged)
+        object.entry->SetSavedModificationCount(object.modificationCount);
+    return allSerialised && allFreed;
+}
+
+// ---------------------------------------------------------------------------
+// Index rebuild and integrity check
+
+bool CPodDatabase::ReadAllNodeHeaders(std::vector<CPodNodeHeader>& headers)
+{
+    headers.clear();
+    // The node count has been checked against the file's length, so this
+    // table is never larger than the file.
+    headers.resize(static_cast<std::size_t>(m_lastNode + 1));
+    for (std::int32_t node = 0; node <= m_lastNode; ++node) {
+        if (!m_file.ReadNodeHeader(node, headers[static_cast<std::size_t>(node)]))
+            return false;
+    }
+    return true;
+}
+
+bool CPodDatabase::RebuildIndex()
+{
+    std::vector<CPodNodeHeader> headers;
+    if (!m_file.IsOpen() || !ReadAllNodeHeaders(headers))
+        return false;
+    m_nextObjectID = 1;
+    const std::int32_t nodeCount = static_cast<std::int32_t>(headers.size());
+    for (std::int32_t node = 0; node < nodeCount; ++node) {
+        const CPodNodeHeader& header = headers[static_cast<std::size_t>(node)];
+        if (header.classID == 0 || header.chunk != 0)
+            continue;
+        if (!m_registry->IsRegistered(header.classID)) {
+            PodTrace("Found the first node of an object with an unknown class ID of %d\n", header.classID);
+            return false;
+        }
+        if (!IsStorableObjectID(header.objectID)) {
+            PodTrace("Found the first node of an object with an invalid object ID of %d\n", header.objectID);
+            return false;
+        }
+        CPodObjectEntry* entry = GetEntry(header.classID, header.objectID);
+        if (!entry->IsEmpty()) {
+            PodTrace("Found the first node of an object (class ID:%d, object ID:%d) whose first node has already "
+                     "been processed\n",
+                     header.classID, header.objectID);
+            return false;
+        }
+        RaiseNextObjectID(header.objectID);
+        entry->SetFirstNode(node);
+        entry->SetSavedModificationCount(0);
+    }
+
+    // The free list, found backwards from its tail: the lowest free node whose
+    // next node is -1, then at each step the lowest free node pointing at the
+    // one found. Predecessors are tabled first, so this is linear, and a list
+    // that loops stops at the first node met twice.
+    constexpr std::int32_t kNone = -1;
+    std::int32_t tail = kNone;
+    std::vector<std::int32_t> lowestPredecessor(static_cast<std::size_t>(nodeCount), kNone);
+    for (std::int32_t node = 0; node < nodeCount; ++node) {
+        const CPodNodeHeader& header = headers[static_cast<std::size_t>(node)];
+        if (header.classID != 0)
+            continue;
+        if (header.objectID != -1) {
+            PodTrace("Node %d has an ObjectID but no ClassID!\n", node);
+            return false;
+        }
+        if (header.nextNode == -1) {
+            if (tail == kNone)
+                tail = node;
+        } else if (header.nextNode >= 0 && header.nextNode < nodeCount &&
+                   lowestPredecessor[static_cast<std::size_t>(header.nextNode)] == kNone) {
+            lowestPredecessor[static_cast<std::size_t>(header.nextNode)] = node;
+        }
+    }
+    std::vector<std::uint8_t> visited(static_cast<std::size_t>(nodeCount), 0);
+    m_firstFreeNode = -1;
+    for (std::int32_t node = tail; node != kNone && visited[static_cast<std::size_t>(node)] == 0;
+         node = lowestPredecessor[static_cast<std::size_t>(node)]) {
+        visited[static_cast<std::size_t>(node)] = 1;
+        m_firstFreeNode = node;
+    }
+    m_indexLoaded = true;
+    return CheckIntegrity();
+}
+
+bool CPodDatabase::CheckIntegrity()
+{
+    if (!EnsureIndex())
+        return false;
+    bool result = true;
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(m_lastNode + 1), 0);
+    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
+         ++classID) {
+        for (const auto& [objectID, entry] : *ClassMap(classID)) {
+            if (entry.IsEmpty() || entry.GetFirstNode() == -1)
+                continue;
+            if (!CheckChain(classID, objectID, entry.GetFirstNode(), seen))
+                result = false;
+        }
+    }
+    if (!CheckFreeList(seen))
+        result = false;
+    for (std::int32_t node = 0; node <= m_lastNode; ++node) {
+        if (seen[static_cast<std::size_t>(node)] == 0) {
+            PodTrace("FAILED INTEGRITY CHECK:\nNode %d is unreferenced in the database\n", node);
+            result = false;
+        }
+    }
+    return result;
+}
+
+bool CPodDatabase::CheckChain(std::int32_t classID, std::int32_t objectID, std::int32_t firstNode,
+                              std::vector<std::uint8_t>& seen)
+{
+    const CPodClass* descriptor = m_registry->GetClass(classID);
+    const char* name = descriptor != nullptr ? descriptor->GetName() : "?";
+    bool result = true;
+    CPodNodeHeader header;
+    std::int32_t node = firstNode;
+    for (std::int32_t chunk = 0;; ++chunk) {
+        if (node < 0 || node > m_lastNode) {
+            PodTrace("FAILED INTEGRITY CHECK:\n   Chunk %d of Object %d, Class ID %d (%s) is an invalid node-number: %d\n",
+                     chunk, objectID, classID, name, node);
+            return false;
+        }
+        // A header that cannot be read keeps what was read last; the checks
+        // below then report it.
+        m_file.ReadNodeHeader(node, header);
+        if (!MarkNodeSeen(node, classID, objectID, header, seen))
+            return false;
+        if (header.classID != classID || header.objectID != objectID) {
+            PodTrace("FAILED INTEGRITY CHECK:\n   Object %d of class %d (%s) has an incorrect header in chunk %d (node "
+                     "%d):\n      Class ID %d,  Object ID %d\n",
+                     objectID, classID, name, chunk, node, header.classID, header.objectID);
+            result = false;
+        }
+        if (header.chunk != chunk) {
+            PodTrace("FAILED INTEGRITY CHECK:\n   Object %d of class %d (%s) has an incorrect chunk number in header "
+                     "of node %d:\n      Chunk Number %d, should be %d\n",
+                     objectID, classID, name, node, header.chunk, chunk);
+            result = false;
+        }
+        node = header.nextNode;
+        if (node == -1)
+            return result;
+    }
+}
+
+bool CPodDatabase::CheckFreeList(std::vector<std::uint8_t>& seen)
+{
+    if (m_firstFreeNode == -1)
+        return true;
+    bool result = true;
+    CPodNodeHeader header;
+    std::int32_t node = m_firstFreeNode;
+    for (;;) {
+        if (node < 0 || node > m_lastNode) {
+            PodTrace("FAILED INTEGRITY CHECK:\n   Deleted node has an invalid node-number: %d\n", node);
+            return false;
+        }
+        m_file.ReadNodeHeader(node, header);
+        if (!MarkNodeSeen(node, 0, -1, header, seen))
+            return false;
+        if (header.classID != 0 || header.objectID != -1) {
+            PodTrace("FAILED INTEGRITY CHECK\n   Deleted node %d has an incorrect header:\n       Class ID %d,  "
+                     "Object ID %d)\n",
+                     node, header.classID, header.objectID);
+            result = false;
+        }
+        node = header.nextNode;
+        if (node == -1)
+            return result;
+    }
+}
+
+bool CPodDatabase::MarkNodeSeen(std::int32_t node, std::int32_t ownerClassID, std::int32_t ownerObjectID,
+                                const CPodNodeHeader& header, std::vector<std::uint8_t>& seen)
+{
+    if (node < 0 || static_cast<std::size_t>(node) >= seen.size())
+        return false;
+    std::uint8_t& flag = seen[static_cast<std::size_t>(node)];
+    if (flag != 0) {
+        PodTrace("FAILED INTEGRITY CHECK:\n   Node %d is a member of two different node-chains!\n   Node thinks it "
+                 "belongs to:\n      Object %d, ClassID %d\n   Also belongs to the node-chain of:\n      Object %d, "
+                 "ClassID %d\n",
+                 node, header.objectID, header.classID, ownerObjectID, ownerClassID);
+        return false;
+    }
+    flag = 1;
+    return true;
+}

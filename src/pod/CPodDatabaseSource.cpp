@@ -1,0 +1,40 @@
+#include "pod/CPodDatabaseSource.h"
+
+CPodDatabaseSource::CPodDatabaseSource(Provider provider) noexcept
+{
+    SetSourceProvider(provider);
+}
+
+CPodDatabase* CPodDatabaseSource::GetDatabase() const
+{
+    switch (m_kind) {
+    case Kind::Database:
+        return m_database;
+    case Kind::Provider:
+        return m_provider != nullptr ? m_provider() : nullptr;
+    case Kind::None:
+        break;
+    }
+    return nullptr;
+}
+
+void CPodDatabaseSource::SetSourceDatabase(CPodDatabase* database) noexcept
+{
+    m_database = database;
+    m_provider = nullptr;
+    m_kind = Kind::Database;
+}
+
+void CPodDatabaseSource::SetSourceProvider(Provider provider) noexcept
+{
+    m_database = nullptr;
+    m_provider = provider;
+    m_kind = Kind::Provider;
+}
+
+void CPodDatabaseSource::ClearSource() noexcept
+{
+    m_database = nullptr;
+    m_provider = nullptr;
+    m_kind = Kind::None;
+}

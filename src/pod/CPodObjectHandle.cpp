@@ -1,0 +1,132 @@
+#include "pod/CPodObjectHandle.h"
+
+#include "pod/CPodDatabase.h"
+#include "pod/CPodPersistent.h"
+
+#include <utility>
+
+CPodObjectHandle::CPodObjectHandle(CPodDatabase* database, std::int32_t classID,
+                                   CPodClassIndex::iterator entry) noexcept
+    : m_database(database), m_classID(classID), m_entry(entry)
+{
+    if (NamesEntry())
+        m_entry->second.AddUse();
+}
+
+CPodObjectHandle CPodObjectHandle::NoEntry(CPodDatabase* database) noexcept
+{
+    CPodObjectHandle handle;
+    handle.m_database = database;
+    handle.m_classID = kNoEntryClassID;
+    return handle;
+}
+
+CPodObjectHandle::CPodObjectHandle(const CPodObjectHandle& other) noexcept
+    : m_database(other.m_database), m_classID(other.m_classID), m_entry(other.m_entry)
+{
+    if (NamesEntry())
+        m_entry->second.AddUse();
+}
+
+CPodObjectHandle::CPodObjectHandle(CPodObjectHandle&& other) noexcept
+    : m_database(other.m_database), m_classID(other.m_classID), m_entry(other.m_entry)
+{
+    other.m_classID = kClearedClassID;
+    other.m_database = nullptr;
+}
+
+CPodObjectHandle& CPodObjectHandle::operator=(const CPodObjectHandle& other) noexcept
+{
+    if (this != &other) {
+        CPodObjectHandle copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CPodObjectHandle& CPodObjectHandle::operator=(CPodObjectHandle&& other) noexcept
+{
+    if (this != &other) {
+        Reset();
+        m_database = other.m_database;
+        m_classID = other.m_classID;
+        m_entry = other.m_entry;
+        other.m_classID = kClearedClassID;
+        other.m_database = nullptr;
+    }
+    return *this;
+}
+
+CPodObjectHandle::~CPodObjectHandle()
+{
+    Reset();
+}
+
+void CPodObjectHandle::Reset() noexcept
+{
+    if (NamesEntry())
+        m_database->ReleaseUse(*this);
+    m_database = nullptr;
+    m_classID = kClearedClassID;
+    m_entry = CPodClassIndex::iterator{};
+}
+
+std::int32_t CPodObjectHandle::GetObjectID() const noexcept
+{
+    return NamesEntry() ? m_entry->first : CPodPersistent::kNoObjectID;
+}
+
+std::int32_t CPodObjectHandle::GetFirstNode() const noexcept
+{
+    return NamesEntry() ? m_entry->second.GetFirstNode() : -1;
+}
+
+void CPodObjectHandle::SetFirstNode(std::int32_t node) noexcept
+{
+    if (NamesEntry())
+        m_entry->second.SetFirstNode(node);
+}
+
+CPodPersistent* CPodObjectHandle::GetObject() const noexcept
+{
+    return NamesEntry() ? m_entry->second.GetObject() : nullptr;
+}
+
+void CPodObjectHandle::SetObject(CPodPersistent* object) noexcept
+{
+    if (NamesEntry())
+        m_entry->second.SetObject(object);
+}
+
+std::int32_t CPodObjectHandle::GetSavedModificationCount() const noexcept
+{
+    return NamesEntry() ? m_entry->second.GetSavedModificationCount() : 0;
+}
+
+void CPodObjectHandle::SetSavedModificationCount(std::int32_t count) noexcept
+{
+    if (NamesEntry())
+        m_entry->second.SetSavedModificationCount(count);
+}
+
+bool CPodObjectHandle::IsEmpty() const noexcept
+{
+    return !NamesEntry() || m_entry->second.IsEmpty();
+}
+
+bool CPodObjectHandle::NeedsSaving() const noexcept
+{
+    return NamesEntry() && m_entry->second.NeedsSaving();
+}
+
+void CPodObjectHandle::Clear() noexcept
+{
+    if (!NamesEntry())
+        return;
+    m_entry->second.SetFirstNode(-1);
+    // The object may hold handles of its own; let it go only once the entry
+    // is consistent.
+    CPodPersistent* object = m_entry->second.TakeObject();
+    if (object != nullptr)
+        object->Release();
+}

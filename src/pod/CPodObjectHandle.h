@@ -1,0 +1,62 @@
+#pragma once
+
+#include "pod/CPodObjectEntry.h"
+
+#include <cstdint>
+
+class CPodDatabase;
+class CPodPersistent;
+
+// A counted reference to one index entry of a database. Lazy references hold
+// one, so that an entry outlives the deletion of its object while anybody
+// still refers to it. A handle that names no entry holds no use.
+class CPodObjectHandle
+{
+public:
+    // Class ID of a handle whose lookup found no entry.
+    static constexpr std::int32_t kNoEntryClassID = -255;
+    // Class ID of a handle that was cleared on purpose (a null reference).
+    static constexpr std::int32_t kClearedClassID = 0;
+
+    CPodObjectHandle() noexcept = default;
+    CPodObjectHandle(const CPodObjectHandle& other) noexcept;
+    CPodObjectHandle(CPodObjectHandle&& other) noexcept;
+    CPodObjectHandle& operator=(const CPodObjectHandle& other) noexcept;
+    CPodObjectHandle& operator=(CPodObjectHandle&& other) noexcept;
+    ~CPodObjectHandle();
+
+    // Releases the entry and makes this a cleared handle.
+    void Reset() noexcept;
+
+    CPodDatabase* GetDatabase() const noexcept { return m_database; }
+    std::int32_t GetClassID() const noexcept { return m_classID; }
+    // Whether the handle names an entry (its class ID is neither -255 nor 0).
+    bool NamesEntry() const noexcept { return m_database != nullptr && m_classID != kNoEntryClassID && m_classID != kClearedClassID; }
+
+    // The entry's key; -1 when the handle names no entry.
+    std::int32_t GetObjectID() const noexcept;
+    std::int32_t GetFirstNode() const noexcept;
+    void SetFirstNode(std::int32_t node) noexcept;
+    // The object the entry holds now; never reads it.
+    CPodPersistent* GetObject() const noexcept;
+    void SetObject(CPodPersistent* object) noexcept;
+    std::int32_t GetSavedModificationCount() const noexcept;
+    void SetSavedModificationCount(std::int32_t count) noexcept;
+    // True also for a handle that names no entry.
+    bool IsEmpty() const noexcept;
+    bool NeedsSaving() const noexcept;
+    // First node -1 and the object dropped: the entry is empty afterwards.
+    void Clear() noexcept;
+
+    CPodObjectEntry* GetEntry() const noexcept { return NamesEntry() ? &m_entry->second : nullptr; }
+
+private:
+    friend class CPodDatabase;
+    // Takes one use of the entry.
+    CPodObjectHandle(CPodDatabase* database, std::int32_t classID, CPodClassIndex::iterator entry) noexcept;
+    static CPodObjectHandle NoEntry(CPodDatabase* database) noexcept;
+
+    CPodDatabase* m_database = nullptr;
+    std::int32_t m_classID = kClearedClassID;
+    CPodClassIndex::iterator m_entry{};
+};

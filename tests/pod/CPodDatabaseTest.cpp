@@ -1,0 +1,669 @@
+#include "PodDatabaseTestSupport.h"
+
+#include "pod/CPodBadDataException.h"
+#include "pod/CPodBlob.h"
+#include "pod/CPodIndexFile.h"
+
+#include <algorithm>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int32_t kRecordClass = TestRecord::GetStaticClassID();
+constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
+constexpr std::int32_t kFlakyClass = TestFlaky::GetStaticClassID();
+
+class CPodDatabaseTest : public PodFileTestBase
+{
+protected:
+    static std::vector<CPodIndexEntry> IndexOf(TestDatabase& database)
+    {
+        std::vector<CPodIndexEntry> entries;
+        const CPodBlob* blob = database.GetMetaData(kPodIndexMetaKey);
+        if (blob != nullptr)
+            CPodIndexEntry::DecodeRecord(blob->BeginRead(), static_cast<std::size_t>(blob->GetSize()), entries);
+        return entries;
+    }
+
+    static CPodNodeHeader NodeHeaderOf(const std::string& path, std::int32_t node)
+    {
+        CPodDataFile file;
+        CPodNodeHeader header;
+        EXPECT_TRUE(file.OpenReadOnly(path));
+        EXPECT_TRUE(file.ReadNodeHeader(node, header));
+        return header;
+    }
+
+    bool HasTrace(const std::string& text) const
+    {
+        return std::any_of(TraceLines().begin(), TraceLines().end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    // A saved file of objects: records 1 and 2, a payload of 300 bytes (3
+    // nodes of 128) as object 3 and a record 4 pointing at record 1.
+    std::string SavedFile(const std::string& name)
+    {
+        const std::string path = PathOf(name);
+        TestDatabase database;
+        TestRecord* first = NewRecord(11, "first");
+        database.AddObject(first);
+        database.AddObject(NewRecord(22, "second"));
+        database.AddObject(NewPayload(300, 0x5a));
+        TestRecord* fourth = NewRecord(44, "fourth");
+        fourth->other = first;
+        database.AddObject(fourth);
+        EXPECT_TRUE(database.Create(path, 188, 128));
+        return path;
+    }
+};
+
+// Three one-node objects in a new scenario-sized file: every byte as stored.
+TEST_F(CPodDatabaseTest, ANewFileOfThreeObjectsIsStoredByteForByte)
+{
+    const std::string path = PathOf("three.tvs");
+    TestDatabase database;
+    for (std::int32_t value : {7, 8, 9})
+        database.AddObject(NewRecord(value));
+    ASSERT_TRUE(database.Create(path, 188, 128));
+
+    PodBytes expected;
+    expected.Header(128, 2, 188, database.GetStamp(), 3);
+    for (std::int32_t id : {1, 2, 3}) {
+        Bytes data = TestRecordBytes(6 + id, "", 0, -1);
+        data.resize(128, 0);
+        expected.Node(kRecordClass, id, -1, 0, data);
+    }
+    expected.I32(kPodIndexMetaKey).I32(48).I32(0).I32(-1).I32(-1);
+    for (std::int32_t id : {1, 2, 3})
+        expected.I32(kRecordClass).I32(id).I32(id - 1);
+    expected.I32(kPodMetaDataEndMarker);
+    EXPECT_EQ(ReadFile(path), expected.Get());
+}
+
+TEST_F(CPodDatabaseTest, TheStampOfANewFileIsItsCreationStampPlusOne)
+{
+    TestDatabase database;
+    database.AddObject(NewRecord(1));
+    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    ASSERT_TRUE(database.Create(PathOf("stamp.tvs"), 188, 128));
+    const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int32_t created = database.GetStamp() - 1;
+    EXPECT_GE(created, 0);
+    const std::int32_t seconds = created >> 16;
+    EXPECT_TRUE(seconds == (before & 0x7fff) || seconds == (after & 0x7fff));
+}
+
+TEST_F(CPodDatabaseTest, ObjectIDsCountUpFromOneAndPastAnyGivenID)
+{
+    TestDatabase database;
+    TestRecord* first = NewRecord(1);
+    database.AddObject(first);
+    EXPECT_EQ(first->GetObjectID(), 1);
+    TestRecord* given = NewRecord(2);
+    given->SetObjectID(50);
+    database.AddObject(given);
+    TestRecord* next = NewRecord(3);
+    database.AddObject(next);
+    EXPECT_EQ(next->GetObjectID(), 51);
+    EXPECT_EQ(first->GetDatabase(), &database);
+}
+
+TEST_F(CPodDatabaseTest, AnOpenedFileReadsEachObjectOnFirstUseWithWhatItPointsAt)
+{
+    const std::string path = SavedFile("lazy.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_EQ(database.GetDataVersion(), 188);
+    EXPECT_EQ(database.CountEntries(kRecordClass), 3);
+    EXPECT_EQ(database.CountObjectsOfKind(-1), 4);
+    EXPECT_EQ(database.GetClassIndex(kRecordClass).at(4).GetObject(), nullptr);
+
+    auto* fourth = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 4));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(fourth->value, 44);
+    EXPECT_EQ(fourth->name, "fourth");
+    // Record 1 came in the same run; record 2 is still unread.
+    EXPECT_EQ(fourth->other, database.GetClassIndex(kRecordClass).at(1).GetObject());
+    ASSERT_NE(fourth->other, nullptr);
+    EXPECT_EQ(static_cast<TestRecord*>(fourth->other)->value, 11);
+    EXPECT_EQ(database.GetClassIndex(kRecordClass).at(2).GetObject(), nullptr);
+    EXPECT_EQ(database.GetObject(kRecordClass, 4), fourth);
+
+    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 3));
+    ASSERT_NE(payload, nullptr);
+    EXPECT_EQ(payload->bytes, Bytes(300, 0x5a));
+    EXPECT_EQ(database.GetObject(kRecordClass, 3), nullptr);
+    EXPECT_EQ(database.GetObject(kRecordClass, 99), nullptr);
+}
+
+TEST_F(CPodDatabaseTest, ASaveWithoutChangesRaisesOnlyTheStamp)
+{
+    const std::string path = SavedFile("unchanged.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    ASSERT_NE(database.GetObject(kRecordClass, 4), nullptr);
+    const Bytes before = ReadFile(path);
+    const std::int32_t stamp = database.GetStamp();
+    const std::int64_t written = database.GetFile().GetBytesWritten();
+    ASSERT_TRUE(database.Save());
+    EXPECT_EQ(database.GetStamp(), stamp + 1);
+    Bytes after = ReadFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(PodBytes().I32(stamp + 1).Get(), Bytes(after.begin() + 24, after.begin() + 28));
+    std::copy(before.begin() + 24, before.begin() + 28, after.begin() + 24);
+    EXPECT_EQ(after, before);
+    // Index, meta-data and header only: no node was written.
+    const std::int64_t metaDataSize = static_cast<std::int64_t>(before.size()) - (32 + 6 * 144);
+    EXPECT_EQ(database.GetFile().GetBytesWritten() - written, metaDataSize + 32);
+}
+
+// Saved in class and object order: records 1, 2 and 4 in nodes 0, 1 and 2,
+// the payload (object 3) in 3-4-5. Deleting the payload and then record 2
+// frees 3-4-5, then 1 in front of it; a new payload of three nodes takes 1, 3
+// and 4 and leaves 5 at the head of the free list.
+TEST_F(CPodDatabaseTest, FreedNodesAreReusedLastFreedFirst)
+{
+    const std::string path = SavedFile("reuse.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    database.Delete(kPayloadClass, 3);
+    database.Delete(kRecordClass, 2);
+    EXPECT_FALSE(database.Contains(kRecordClass, 2));
+    ASSERT_TRUE(database.Save());
+    EXPECT_EQ(database.GetFirstFreeNode(), 1);
+    EXPECT_EQ(NodeHeaderOf(path, 1), CPodNodeHeader::Free(3));
+    EXPECT_EQ(NodeHeaderOf(path, 3), CPodNodeHeader::Free(4));
+    EXPECT_EQ(NodeHeaderOf(path, 5), CPodNodeHeader::Free(-1));
+    EXPECT_TRUE(database.CheckIntegrity());
+
+    TestPayload* payload = NewPayload(260, 0x33);
+    database.AddObject(payload);
+    EXPECT_EQ(payload->GetObjectID(), 5);
+    ASSERT_TRUE(database.Save());
+    EXPECT_EQ(NodeHeaderOf(path, 1), (CPodNodeHeader{kPayloadClass, 5, 3, 0}));
+    EXPECT_EQ(NodeHeaderOf(path, 3), (CPodNodeHeader{kPayloadClass, 5, 4, 1}));
+    EXPECT_EQ(NodeHeaderOf(path, 4), (CPodNodeHeader{kPayloadClass, 5, -1, 2}));
+    EXPECT_EQ(NodeHeaderOf(path, 5), CPodNodeHeader::Free(-1));
+    EXPECT_EQ(database.GetFile().GetNodeCount(), 6);
+    const std::vector<CPodIndexEntry> expected = {
+        {0, -1, 5}, {kRecordClass, 1, 0}, {kRecordClass, 4, 2}, {kPayloadClass, 5, 1}};
+    EXPECT_EQ(IndexOf(database), expected);
+    EXPECT_TRUE(database.CheckIntegrity());
+
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    auto* read = dynamic_cast<TestPayload*>(reopened.GetObject(kPayloadClass, 5));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->bytes, Bytes(260, 0x33));
+    EXPECT_EQ(reopened.GetFirstFreeNode(), 5);
+}
+
+TEST_F(CPodDatabaseTest, AChangedObjectIsRewrittenIntoItsOwnFreedNodes)
+{
+    const std::string path = SavedFile("rewrite.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    auto* second = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 2));
+    ASSERT_NE(second, nullptr);
+    second->value = 2222;
+    second->MarkModified();
+    ASSERT_TRUE(database.Save());
+    EXPECT_EQ(database.GetFile().GetNodeCount(), 6);
+    EXPECT_EQ(database.GetFirstFreeNode(), -1);
+
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    auto* read = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 2));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->value, 2222);
+}
+
+TEST_F(CPodDatabaseTest, IDsOfDeletedHighestObjectsComeBackOnlyAfterReopening)
+{
+    const std::string path = SavedFile("ids.tvs");
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        database.Delete(kRecordClass, 4);
+        EXPECT_EQ(database.NextObjectID(), 5);
+        ASSERT_TRUE(database.Save());
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(database.NextObjectID(), 4);
+}
+
+TEST_F(CPodDatabaseTest, DeletingAnUnsavedObjectLeavesNoTrace)
+{
+    const std::string path = SavedFile("unsaved.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    const Bytes before = ReadFile(path);
+    TestRecord* record = NewRecord(5);
+    record->AddRef();
+    database.AddObject(record);
+    database.DeleteObject(record);
+    EXPECT_EQ(record->GetDatabase(), nullptr);
+    record->Release();
+    ASSERT_TRUE(database.Save());
+    Bytes after = ReadFile(path);
+    std::copy(before.begin() + 24, before.begin() + 28, after.begin() + 24);
+    EXPECT_EQ(after, before);
+}
+
+TEST_F(CPodDatabaseTest, ADeletedObjectsEntryLivesWhileAHandleUsesIt)
+{
+    const std::string path = SavedFile("handle.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    {
+        CPodObjectHandle handle = database.FindEntry(kRecordClass, 2);
+        ASSERT_TRUE(handle.NamesEntry());
+        CPodObjectHandle copy = handle;
+        EXPECT_EQ(database.GetClassIndex(kRecordClass).at(2).GetUseCount(), 2);
+        database.Delete(kRecordClass, 2);
+        EXPECT_EQ(database.CountEntries(kRecordClass), 3);
+        EXPECT_TRUE(handle.IsEmpty());
+        EXPECT_EQ(database.LoadObject(handle), nullptr);
+        EXPECT_FALSE(database.FindEntry(kRecordClass, 2).NamesEntry());
+    }
+    EXPECT_EQ(database.CountEntries(kRecordClass), 2);
+}
+
+TEST_F(CPodDatabaseTest, MetaDataRecordsAreKeptAndWrittenInKeyOrder)
+{
+    const std::string path = SavedFile("meta.tvs");
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        CPodBlob header;
+        header.SetData("\x01\x02", 2);
+        ASSERT_TRUE(database.SetMetaData(5, header));
+        header.SetData("\x03", 1);
+        ASSERT_TRUE(database.SetMetaData(1, header));
+        ASSERT_TRUE(database.Save());
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    ASSERT_NE(database.GetMetaData(1), nullptr);
+    ASSERT_NE(database.GetMetaData(5), nullptr);
+    EXPECT_EQ(database.GetMetaData(5)->GetSize(), 2);
+    EXPECT_EQ(database.GetMetaData(2), nullptr);
+    // Keys -1, 1, 5 follow the last node in that order.
+    const Bytes bytes = ReadFile(path);
+    const std::size_t metaData = 32 + 6 * 144;
+    const std::size_t index = 8 + static_cast<std::size_t>(database.GetMetaData(kPodIndexMetaKey)->GetSize());
+    EXPECT_EQ(Bytes(bytes.begin() + metaData, bytes.begin() + metaData + 4), PodBytes().I32(-1).Get());
+    EXPECT_EQ(Bytes(bytes.begin() + metaData + index, bytes.begin() + metaData + index + 4), PodBytes().I32(1).Get());
+}
+
+TEST_F(CPodDatabaseTest, CreateMovesAnOpenDatabaseToANewFileWithEveryObject)
+{
+    const std::string path = SavedFile("old.tvs");
+    const std::string moved = PathOf("moved.tvs");
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+        database.Delete(kRecordClass, 2);
+        ASSERT_TRUE(database.Create(moved, 190, 64));
+        EXPECT_EQ(database.GetPath(), moved);
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(moved, CPodDatabase::kModeReadOnly));
+    EXPECT_EQ(database.GetDataVersion(), 190);
+    EXPECT_EQ(database.GetNodeDataSize(), 64);
+    EXPECT_EQ(database.CountObjectsOfKind(-1), 3);
+    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 3));
+    ASSERT_NE(payload, nullptr);
+    EXPECT_EQ(payload->bytes.size(), 300u);
+    auto* fourth = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 4));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_NE(fourth->other, nullptr);
+    EXPECT_TRUE(database.CheckIntegrity());
+}
+
+TEST_F(CPodDatabaseTest, AReadOnlyDatabaseIsNeverSaved)
+{
+    const std::string path = SavedFile("readonly.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    const std::int32_t stamp = database.GetStamp();
+    database.AddObject(NewRecord(1));
+    EXPECT_FALSE(database.Save());
+    EXPECT_EQ(database.GetStamp(), stamp);
+}
+
+// A first-format file: records 1 and 2 in nodes 0 and 1, the index beside it.
+class CPodDatabaseFirstFormatTest : public CPodDatabaseTest
+{
+protected:
+    std::string FirstFormatFile(std::int32_t indexStamp)
+    {
+        Bytes first = TestRecordBytes(1, "one", 0, -1);
+        first.resize(64, 0);
+        Bytes second = TestRecordBytes(2, "two", kRecordClass, 1);
+        second.resize(64, 0);
+        PodBytes data;
+        data.Header(64, 1, 150, 0x1234, 2).Node(kRecordClass, 1, -1, 0, first).Node(kRecordClass, 2, -1, 0, second);
+        const std::string path = WriteFile("old.tvs", data.Get());
+        PodBytes index;
+        index.Header(64, 1, 150, indexStamp, 3).I32(0).I32(-1).I32(-1).Zeros(68);
+        index.I32(kRecordClass).I32(1).I32(0).Zeros(68).I32(kRecordClass).I32(2).I32(1);
+        WriteFile("old.tvs.index", index.Get());
+        return path;
+    }
+};
+
+TEST_F(CPodDatabaseFirstFormatTest, OpensReadOnlyRefusesToSaveAndIsWrittenAnewInTheCurrentFormat)
+{
+    const std::string path = FirstFormatFile(0x1234);
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_EQ(database.CountEntries(kRecordClass), 2);
+    auto* second = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 2));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->name, "two");
+    EXPECT_EQ(database.NextObjectID(), 3);
+
+    EXPECT_FALSE(database.Save());
+    EXPECT_TRUE(HasTrace("POD ERROR: Can't save Pod files in anything other than the current format.\n"));
+
+    const std::string current = PathOf("current.tvs");
+    ASSERT_TRUE(database.Create(current, 188, 128));
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(current, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(reopened.GetFile().GetFormatVersion(), kPodFormatCurrent);
+    auto* read = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 2));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->name, "two");
+    EXPECT_NE(read->other, nullptr);
+    EXPECT_TRUE(reopened.Save());
+}
+
+TEST_F(CPodDatabaseFirstFormatTest, AnIndexFileOfAnotherStampIsReplacedByARebuild)
+{
+    const std::string path = FirstFormatFile(0x9999);
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_TRUE(HasTrace("does not belong to"));
+    EXPECT_TRUE(HasTrace("Couldn't load index - attempting to rebuild it...\n"));
+    EXPECT_EQ(database.CountEntries(kRecordClass), 2);
+    EXPECT_NE(database.GetObject(kRecordClass, 1), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// A save that fails leaves the file as it was.
+
+class CPodDatabaseSaveFailureTest : public CPodDatabaseTest
+{
+protected:
+    // Every new file gets a stamp of its own: compare the rest.
+    static Bytes WithoutStamp(Bytes bytes)
+    {
+        std::fill(bytes.begin() + 24, bytes.begin() + 28, 0);
+        return bytes;
+    }
+
+    // Opens the saved file and makes changes that touch every kind of write:
+    // a rewritten record, a deleted payload, a new large payload that takes
+    // the freed nodes and appends more, a new meta-data record.
+    static void ChangeEverything(TestDatabase& database)
+    {
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        ASSERT_NE(first, nullptr);
+        first->name = "first, renamed";
+        first->MarkModified();
+        database.Delete(kPayloadClass, 3);
+        database.AddObject(NewPayload(1000, 0x77));
+        CPodBlob blob;
+        blob.SetData("meta", 4);
+        database.SetMetaData(3, blob);
+    }
+};
+
+TEST_F(CPodDatabaseSaveFailureTest, AWriteFailingAtAnyPointLeavesThePreviousFileAndALaterSaveSucceeds)
+{
+    // What an undisturbed save writes.
+    const std::string reference = SavedFile("reference.tvs");
+    Bytes expected;
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(reference, CPodDatabase::kModeReadWrite));
+        ChangeEverything(database);
+        ASSERT_TRUE(database.Save());
+        expected = WithoutStamp(ReadFile(reference));
+    }
+    // Fail at every write of the save in turn, up to the first run that has
+    // fewer writes than the failure point.
+    bool reachedWholeSave = false;
+    for (std::int64_t failAfter = 0; failAfter < 1000 && !reachedWholeSave; ++failAfter) {
+        SCOPED_TRACE("writes before the failure: " + std::to_string(failAfter));
+        const std::string path = SavedFile("fail.tvs");
+        const Bytes before = ReadFile(path);
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        ChangeEverything(database);
+        const std::int32_t stamp = database.GetStamp();
+        database.GetFile().FailWritesAfter(failAfter);
+        const bool saved = database.Save();
+        database.GetFile().FailWritesAfter(-1);
+        if (saved) {
+            EXPECT_EQ(WithoutStamp(ReadFile(path)), expected);
+            reachedWholeSave = true;
+            continue;
+        }
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(database.GetStamp(), stamp);
+        {
+            TestDatabase previous;
+            ASSERT_TRUE(previous.Open(path, CPodDatabase::kModeReadOnly));
+            EXPECT_TRUE(previous.CheckIntegrity());
+        }
+        ASSERT_TRUE(database.Save());
+        EXPECT_EQ(WithoutStamp(ReadFile(path)), expected);
+        EXPECT_EQ(database.GetStamp(), stamp + 1);
+    }
+    EXPECT_TRUE(reachedWholeSave);
+}
+
+TEST_F(CPodDatabaseSaveFailureTest, AnExceptionWhileSerialisingTouchesNothingAndReachesTheCaller)
+{
+    const std::string path = SavedFile("throw.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    ChangeEverything(database);
+    auto* flaky = new TestFlaky;
+    flaky->throwOnStore = true;
+    database.AddObject(flaky);
+    const Bytes before = ReadFile(path);
+    EXPECT_THROW(database.Save(), std::runtime_error);
+    EXPECT_EQ(ReadFile(path), before);
+
+    flaky->throwOnStore = false;
+    ASSERT_TRUE(database.Save());
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_NE(reopened.GetObject(kFlakyClass, flaky->GetObjectID()), nullptr);
+    EXPECT_NE(reopened.GetObject(kPayloadClass, 5), nullptr);
+    EXPECT_TRUE(reopened.CheckIntegrity());
+}
+
+TEST_F(CPodDatabaseSaveFailureTest, AnObjectThatCannotBeSerialisedFailsTheSaveAndKeepsItsStoredVersion)
+{
+    const std::string path = PathOf("flaky.tvs");
+    auto* flaky = new TestFlaky;
+    flaky->value = 1;
+    {
+        TestDatabase database;
+        database.AddObject(flaky);
+        database.AddObject(NewRecord(5));
+        ASSERT_TRUE(database.Create(path, 188, 128));
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    auto* stored = dynamic_cast<TestFlaky*>(database.GetObject(kFlakyClass, 1));
+    ASSERT_NE(stored, nullptr);
+    stored->value = 2;
+    stored->failOnStore = true;
+    stored->MarkModified();
+    auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 2));
+    record->value = 6;
+    record->MarkModified();
+    EXPECT_FALSE(database.Save());
+    {
+        TestDatabase reopened;
+        ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_EQ(dynamic_cast<TestFlaky*>(reopened.GetObject(kFlakyClass, 1))->value, 1);
+        EXPECT_EQ(dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 2))->value, 6);
+        EXPECT_TRUE(reopened.CheckIntegrity());
+    }
+    stored->failOnStore = false;
+    ASSERT_TRUE(database.Save());
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_EQ(dynamic_cast<TestFlaky*>(reopened.GetObject(kFlakyClass, 1))->value, 2);
+}
+
+TEST_F(CPodDatabaseSaveFailureTest, AChainThatCannotBeFreedFailsTheSave)
+{
+    const std::string path = SavedFile("badchain.tvs");
+    // Break the payload's second node (node 4): it claims another object.
+    {
+        CPodDataFile file;
+        ASSERT_TRUE(file.OpenReadWrite(path));
+        ASSERT_TRUE(file.WriteNodeHeader(4, {kPayloadClass, 9, 5, 1}));
+        ASSERT_TRUE(file.Flush());
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    database.Delete(kPayloadClass, 3);
+    database.Delete(kRecordClass, 2);
+    EXPECT_FALSE(database.Save());
+    EXPECT_TRUE(HasTrace("Header of a deleted node is not a valid deleted-node header\n"));
+    // The intact chain was freed; the damaged one waits, unreferenced.
+    EXPECT_EQ(database.GetFirstFreeNode(), 1);
+    EXPECT_FALSE(database.Save());
+}
+
+TEST_F(CPodDatabaseSaveFailureTest, AFailedFirstSaveOfACreatedFileLeavesTheOldFileAtItsPath)
+{
+    const std::string path = SavedFile("created.tvs");
+    const Bytes before = ReadFile(path);
+    TestDatabase database;
+    database.AddObject(NewRecord(1));
+    database.GetFile().FailWritesAfter(2);
+    EXPECT_FALSE(database.Create(path, 188, 128));
+    database.GetFile().FailWritesAfter(-1);
+    EXPECT_EQ(ReadFile(path), before);
+    ASSERT_TRUE(database.Save());
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_EQ(reopened.CountObjectsOfKind(-1), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Damaged files
+
+TEST_F(CPodDatabaseTest, AStringLongerThanTheFormatAllowsIsReportedAsCorrupt)
+{
+    Bytes data = Int32Bytes({1, 0x10001});
+    data.resize(128, 0);
+    PodBytes file;
+    file.Header(128, 2, 188, 1, 1).Node(kRecordClass, 1, -1, 0, data);
+    file.I32(-1).I32(24).I32(0).I32(-1).I32(-1).I32(kRecordClass).I32(1).I32(0).I32(kPodMetaDataEndMarker);
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(WriteFile("long.tvs", file.Get()), CPodDatabase::kModeReadOnly));
+    EXPECT_THROW(database.GetObject(kRecordClass, 1), CPodBadDataException);
+    EXPECT_EQ(database.GetClassIndex(kRecordClass).at(1).GetObject(), nullptr);
+}
+
+struct DamagedIndexCase
+{
+    const char* name;
+    std::vector<std::int32_t> index; // after entry 0
+    std::int32_t firstFree;
+};
+
+// Each damaged index is refused and rebuilt from the node headers, which give
+// the true index back.
+TEST_F(CPodDatabaseTest, ADamagedIndexIsRebuiltFromTheNodeHeaders)
+{
+    const DamagedIndexCase cases[] = {
+        {"unregistered class", {kRecordClass, 1, 0, 99, 2, 1}, -1},
+        {"class out of range", {kRecordClass, 1, 0, 500, 2, 1}, -1},
+        {"node past the end", {kRecordClass, 1, 0, kRecordClass, 2, 7}, -1},
+        {"negative node", {kRecordClass, 1, 0, kRecordClass, 2, -3}, -1},
+        {"object named twice", {kRecordClass, 1, 0, kRecordClass, 1, 1}, -1},
+        {"object ID -1", {kRecordClass, -1, 0, kRecordClass, 2, 1}, -1},
+        {"free node past the end", {kRecordClass, 1, 0, kRecordClass, 2, 1}, 2},
+        {"part of an entry", {kRecordClass, 1, 0, kRecordClass, 2}, -1},
+    };
+    for (const DamagedIndexCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes first = TestRecordBytes(1, "", 0, -1);
+        first.resize(16, 0);
+        Bytes second = TestRecordBytes(2, "", 0, -1);
+        second.resize(16, 0);
+        PodBytes file;
+        file.Header(16, 2, 188, 1, 2).Node(kRecordClass, 1, -1, 0, first).Node(kRecordClass, 2, -1, 0, second);
+        file.I32(-1).I32(static_cast<std::int32_t>(12 + 4 * c.index.size())).I32(0).I32(-1).I32(c.firstFree);
+        for (std::int32_t value : c.index)
+            file.I32(value);
+        file.I32(kPodMetaDataEndMarker);
+        TraceLines().clear();
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(WriteFile("damaged.tvs", file.Get()), CPodDatabase::kModeReadOnly));
+        EXPECT_EQ(database.CountEntries(kRecordClass), 2);
+        EXPECT_TRUE(HasTrace("attempting to rebuild"));
+        ASSERT_NE(database.GetObject(kRecordClass, 2), nullptr);
+        EXPECT_EQ(database.GetFirstFreeNode(), -1);
+    }
+}
+
+TEST_F(CPodDatabaseTest, AChainThatLoopsOrWandersIsNotRead)
+{
+    const struct
+    {
+        const char* name;
+        CPodNodeHeader second;
+    } cases[] = {
+        {"loops back", {kRecordClass, 1, 0, 1}},
+        {"wrong chunk", {kRecordClass, 1, -1, 5}},
+        {"other object", {kRecordClass, 2, -1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PodBytes file;
+        file.Header(16, 2, 188, 1, 2).Node(kRecordClass, 1, 1, 0, Bytes(16, 0)).Node(
+            c.second.classID, c.second.objectID, c.second.nextNode, c.second.chunk, Bytes(16, 0));
+        file.I32(-1).I32(24).I32(0).I32(-1).I32(-1).I32(kRecordClass).I32(1).I32(0).I32(kPodMetaDataEndMarker);
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(WriteFile("chain.tvs", file.Get()), CPodDatabase::kModeReadOnly));
+        EXPECT_EQ(database.GetObject(kRecordClass, 1), nullptr);
+        EXPECT_EQ(database.GetClassIndex(kRecordClass).at(1).GetObject(), nullptr);
+    }
+}
+
+TEST_F(CPodDatabaseTest, AFileWithoutAnIndexOpensAndIsIndexedOnFirstUse)
+{
+    const std::string path = SavedFile("noindex.tvs");
+    std::vector<CPodIndexEntry> stored;
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+        stored = IndexOf(database);
+    }
+    // Cut the file after the last node: no meta-data at all.
+    std::filesystem::resize_file(path, 32 + 6 * 144);
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(database.GetMetaData(kPodIndexMetaKey), nullptr);
+    ASSERT_NE(database.GetObject(kRecordClass, 4), nullptr);
+    EXPECT_EQ(database.NextObjectID(), 5);
+    ASSERT_TRUE(database.Save());
+    EXPECT_EQ(IndexOf(database), stored);
+}
+
+} // namespace
