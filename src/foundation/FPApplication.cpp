@@ -1,5 +1,6 @@
 #include "foundation/FPApplication.h"
 
+#include "foundation/FPContentFolders.h"
 #include "foundation/FPNotificationQueue.h"
 #include "platform/PlatformDesktop.h"
 
@@ -35,10 +36,10 @@ FPApplication::~FPApplication()
 
 bool FPApplication::InitInstance()
 {
-    if (contentRoot_.empty()) {
+    if (!FPContentFolders::HasContentRoot()) {
         const std::filesystem::path executable = GetExecutablePath();
         if (!executable.empty()) {
-            contentRoot_ = executable.parent_path();
+            FPContentFolders::SetContentRoot(executable.parent_path());
         }
     }
 
@@ -73,12 +74,22 @@ void FPApplication::SetMainWindow(PlatformWindow* window)
     }
 }
 
+std::filesystem::path FPApplication::GetContentRoot() const
+{
+    return FPContentFolders::GetContentRoot();
+}
+
+void FPApplication::SetContentRoot(const std::filesystem::path& root)
+{
+    FPContentFolders::SetContentRoot(root);
+}
+
 std::filesystem::path FPApplication::ResolveContentPath(const std::filesystem::path& relative) const
 {
-    if (contentRoot_.empty() || relative.is_absolute()) {
+    if (relative.is_absolute()) {
         return relative;
     }
-    return contentRoot_ / relative;
+    return GetContentRoot() / relative;
 }
 
 FPApplication* GetApplication()

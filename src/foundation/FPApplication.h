@@ -36,20 +36,22 @@ public:
     static void SetMainWindow(PlatformWindow* window);
 
     // The folder the game's content is found in; relative content paths are
-    // taken from it. Empty means the working directory.
-    const std::filesystem::path& GetContentRoot() const { return contentRoot_; }
-    void SetContentRoot(std::filesystem::path root) { contentRoot_ = std::move(root); }
+    // taken from it. The content folders keep it, so the two never disagree;
+    // until it is set, the working directory serves, and an empty path unsets it.
+    std::filesystem::path GetContentRoot() const;
+    void SetContentRoot(const std::filesystem::path& root);
     std::filesystem::path ResolveContentPath(const std::filesystem::path& relative) const;
 
 private:
     std::atomic<PlatformWindow*> mainWindow_{nullptr};
-    std::filesystem::path contentRoot_;
 };
 
 // The application object; null when there is none.
 FPApplication* GetApplication();
 
-// The key under which the game's profiles are stored.
+// The key under which the game's profiles are stored, set by the start-up base.
 inline constexpr const char* kFPApplicationRegistryKey = "Veltrane Studio";
+// The game's profile, which its start-up sets as its last step.
+inline constexpr const char* kFPApplicationProfileName = "Tarvex2";
 // Displays with fewer bits per pixel are refused at start-up.
 inline constexpr int kFPApplicationMinimumColourDepth = 16;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/FPApplication.h"
 #include "foundation/FPFileTypes.h"
 
 namespace fs = std::filesystem;
@@ -45,19 +46,28 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
 
 void FPContentFolders::SetContentRoot(const fs::path& root) {
   std::lock_guard guard(g_lock);
+  if (root.empty()) {
+    g_contentRoot.reset();
+    return;
+  }
   std::error_code error;
   fs::path absolute = fs::absolute(root, error);
   g_contentRoot = error ? root : absolute.lexically_normal();
 }
 
 fs::path FPContentFolders::GetContentRoot() {
-  std::lock_guard guard(g_lock);
-  if (!g_contentRoot) {
-    std::error_code error;
-    fs::path current = fs::current_path(error);
-    g_contentRoot = error ? fs::path("/") : current;
+  {
+    std::lock_guard guard(g_lock);
+    if (g_contentRoot) return *g_contentRoot;
   }
-  return *g_contentRoot;
+  std::error_code error;
+  fs::path current = fs::current_path(error);
+  return error ? fs::path("/") : current;
+}
+
+bool FPContentFolders::HasContentRoot() {
+  std::lock_guard guard(g_lock);
+  return g_contentRoot.has_value();
 }
 
 void FPContentFolders::SetUserDataRoot(const fs::path& root) {
@@ -80,7 +90,7 @@ fs::path FPContentFolders::DefaultUserDataRoot() {
     const char* home = std::getenv("HOME");
     base = fs::path(home != nullptr && *home != '\0' ? home : "/tmp") / ".local" / "share";
   }
-  return base / "Veltrane Studio" / "Tarvex2";
+  return base / kFPApplicationRegistryKey / kFPApplicationProfileName;
 }
 
 bool FPContentFolders::IsWritableFolder(std::string_view name) {

@@ -20,13 +20,17 @@ class FPContentFolders {
   static constexpr const char* kDumpFolder = "Dump";
   static constexpr const char* kLastFolderFile = "SaveFileLocPref.cfg";
 
-  // The content root; the process's working directory at first use until the
-  // start-up sets it.
+  // The content root: the one place the program keeps it. The application's
+  // start-up sets it to the executable's folder unless it was set before; an
+  // empty path unsets it. Until set, the process's working directory serves
+  // (looked up at each use, so a root set later still counts as set first).
   static void SetContentRoot(const std::filesystem::path& root);
   static std::filesystem::path GetContentRoot();
+  static bool HasContentRoot();
 
   // The player's data folder: $XDG_DATA_HOME (when absolute), else
-  // ~/.local/share, followed by "Veltrane Studio/Tarvex2". Tests set their own.
+  // ~/.local/share, followed by the profile's key and name ("Veltrane
+  // Studio/Tarvex2"). Tests set their own.
   static void SetUserDataRoot(const std::filesystem::path& root);
   static std::filesystem::path GetUserDataRoot();
   static std::filesystem::path DefaultUserDataRoot();

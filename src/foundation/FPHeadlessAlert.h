@@ -7,8 +7,10 @@
 
 #include "foundation/FPAlertImp.h"
 
-// Messages without a window: each is recorded and written to the log; a
-// question is answered by the policy set beforehand (Cancel unless told, so a
+// Messages without a window: each is recorded; a message is shown by the
+// application's desktop (its plain box, or the error stream without a
+// display) and, with no application object, written to the log; a question is
+// logged and answered by the policy set beforehand (Cancel unless told, so a
 // headless run never discards or overwrites anything on its own).
 class FPHeadlessAlert : public FPAlertImp {
  public:
@@ -24,7 +26,7 @@ class FPHeadlessAlert : public FPAlertImp {
   void Clear();
 
  private:
-  void Record(const char* text);
+  void Record(const char* text, bool log);
 
   FPAlertKind m_kind;
   mutable std::mutex m_lock;

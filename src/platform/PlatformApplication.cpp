@@ -59,6 +59,30 @@ void PlatformApplication::SetThreadMessageHandler(uint32_t message, ThreadMessag
     handlers_[message] = std::move(handler);
 }
 
+std::string PlatformApplication::GetRegistryKey() const
+{
+    std::lock_guard guard(namesLock_);
+    return registryKey_;
+}
+
+void PlatformApplication::SetRegistryKey(std::string key)
+{
+    std::lock_guard guard(namesLock_);
+    registryKey_ = std::move(key);
+}
+
+std::string PlatformApplication::GetProfileName() const
+{
+    std::lock_guard guard(namesLock_);
+    return profileName_;
+}
+
+void PlatformApplication::SetProfileName(std::string name)
+{
+    std::lock_guard guard(namesLock_);
+    profileName_ = std::move(name);
+}
+
 void PlatformApplication::SetMessageLoop(std::unique_ptr<PlatformMessageLoop> loop)
 {
     if (!loop) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class PlatformDesktop;
@@ -54,11 +55,12 @@ public:
 
     // The key under which every profile of the program is stored, empty
     // until set, and the profile in use, at first the executable's name
-    // without its extension.
-    const std::string& GetRegistryKey() const { return registryKey_; }
-    void SetRegistryKey(std::string key) { registryKey_ = std::move(key); }
-    const std::string& GetProfileName() const { return profileName_; }
-    void SetProfileName(std::string name) { profileName_ = std::move(name); }
+    // without its extension. The profile store reads them at each use, from
+    // any thread, so a name set late in the start-up still takes effect.
+    std::string GetRegistryKey() const;
+    void SetRegistryKey(std::string key);
+    std::string GetProfileName() const;
+    void SetProfileName(std::string name);
 
     int GetExitCode() const { return exitCode_; }
 
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<PlatformMessageLoop> loop_;
     std::unique_ptr<PlatformDesktop> desktop_;
     std::map<uint32_t, ThreadMessageHandler> handlers_;
+    mutable std::mutex namesLock_;
     std::string registryKey_;
     std::string profileName_;
     int exitCode_ = 0;

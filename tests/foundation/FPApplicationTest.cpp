@@ -1,4 +1,5 @@
 #include "foundation/FPApplication.h"
+#include "foundation/FPContentFolders.h"
 #include "platform/PlatformDesktop.h"
 #include "platform/PlatformWindow.h"
 #include "TestApplication.h"
@@ -62,6 +63,7 @@ TEST(FPApplicationTest, StartUpRefusesADisplayUnderSixteenBitsUnlessItChanges)
 
 TEST(FPApplicationTest, StartUpSetsTheContentRootAndTheProfileKey)
 {
+    FPContentFolders::SetContentRoot({});
     TestApplication application;
     EXPECT_TRUE(application.GetRegistryKey().empty());
     EXPECT_FALSE(application.GetProfileName().empty());
@@ -79,7 +81,7 @@ TEST(FPApplicationTest, AContentRootSetBeforeStartUpIsKept)
     ASSERT_TRUE(application.InitInstance());
     EXPECT_EQ(application.GetContentRoot(), std::filesystem::path("/data/tarvex"));
     application.SetContentRoot({});
-    EXPECT_EQ(application.ResolveContentPath("Estabs"), std::filesystem::path("Estabs"));
+    EXPECT_EQ(application.ResolveContentPath("Estabs"), std::filesystem::current_path() / "Estabs");
 }
 
 TEST(FPApplicationTest, TheMainWindowBelongsToTheApplicationObject)

@@ -9,6 +9,9 @@
 class QtWindow : public PlatformWindow {
 public:
     explicit QtWindow(QWidget* widget) : widget_(widget) {}
+    // A handle that goes while it is the application's main window takes
+    // that place with it, so no owner is left pointing at it.
+    ~QtWindow() override;
 
     // Null once the widget is gone.
     QWidget* GetWidget() const { return widget_.data(); }

@@ -1,10 +1,12 @@
 #include "platform/qt/Win32PlatformServices.h"
 
-#include <QPointer>
+#include <QApplication>
 #include <QWidget>
 
+#include "foundation/FPApplication.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPWorkingWindowDisplay.h"
+#include "platform/qt/QtWindow.h"
 #include "platform/qt/Win32Alert.h"
 #include "platform/qt/Win32AskSave.h"
 #include "platform/qt/Win32Factory.h"
@@ -17,11 +19,17 @@
 
 namespace {
 
-QPointer<QWidget> g_mainWindow;
+// The profile follows the names the application records as it starts.
+Win32SettingsStore::ProfileNames ApplicationProfileNames() {
+  const FPApplication* application = GetApplication();
+  if (application == nullptr) return {};
+  return {application->GetRegistryKey(), application->GetProfileName()};
+}
 
 }  // namespace
 
-void Win32PlatformServices::Install() {
+bool Win32PlatformServices::Install() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
   static Win32Alert alert;
   static Win32AskSave askSave;
   static Win32Info info;
@@ -38,10 +46,20 @@ void Win32PlatformServices::Install() {
   SetSystemImp(&system);
   SetFPFactory(&factory);
   SetFileDialogImp(&fileDialog);
-  FPSettingsStore::Install(
-      std::make_unique<Win32SettingsStore>(QStringLiteral("Veltrane Studio"), QStringLiteral("Tarvex2")));
+  FPSettingsStore::Install(std::make_unique<Win32SettingsStore>(&ApplicationProfileNames));
+  return true;
 }
 
-void Win32PlatformServices::SetMainWindow(QWidget* window) { g_mainWindow = window; }
+void Win32PlatformServices::Uninstall() {
+  SetAlertImp(FPAlertKind::Alert, nullptr);
+  SetAlertImp(FPAlertKind::AskSave, nullptr);
+  SetAlertImp(FPAlertKind::Info, nullptr);
+  SetAlertImp(FPAlertKind::Warning, nullptr);
+  SetWorkingWindowImp(nullptr);
+  SetSystemImp(nullptr);
+  SetFPFactory(nullptr);
+  SetFileDialogImp(nullptr);
+  FPSettingsStore::Install(nullptr);
+}
 
-QWidget* Win32PlatformServices::GetMainWindow() { return g_mainWindow.data(); }
+QWidget* Win32PlatformServices::GetMainWindow() { return QtWindow::WidgetOf(FPApplication::GetMainWindow()); }

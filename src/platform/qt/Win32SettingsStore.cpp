@@ -10,19 +10,47 @@ QString KeyOf(std::string_view section, std::string_view key) {
 }  // namespace
 
 Win32SettingsStore::Win32SettingsStore(const QString& organisation, const QString& application)
-    : m_settings(QSettings::NativeFormat, QSettings::UserScope, organisation, application) {}
+    : Win32SettingsStore([names = ProfileNames{organisation.toStdString(), application.toStdString()}] {
+        return names;
+      }) {}
 
-QString Win32SettingsStore::GetFileName() const { return m_settings.fileName(); }
+Win32SettingsStore::Win32SettingsStore(NameSource names) : m_names(std::move(names)) {}
+
+QSettings* Win32SettingsStore::Current() const {
+  ProfileNames names = m_names ? m_names() : ProfileNames{};
+  if (names.key.empty() || names.profile.empty()) {
+    m_settings.reset();
+    m_opened = {};
+    return nullptr;
+  }
+  if (!m_settings || names != m_opened) {
+    // The old profile's values are already on disk: every write syncs.
+    m_settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                             QString::fromStdString(names.key),
+                                             QString::fromStdString(names.profile));
+    m_opened = std::move(names);
+  }
+  return m_settings.get();
+}
+
+QString Win32SettingsStore::GetFileName() const {
+  std::lock_guard guard(m_lock);
+  QSettings* settings = Current();
+  return settings != nullptr ? settings->fileName() : QString();
+}
 
 QVariant Win32SettingsStore::Read(std::string_view section, std::string_view key) const {
   std::lock_guard guard(m_lock);
-  return m_settings.value(KeyOf(section, key));
+  QSettings* settings = Current();
+  return settings != nullptr ? settings->value(KeyOf(section, key)) : QVariant();
 }
 
 void Win32SettingsStore::Write(std::string_view section, std::string_view key, const QVariant& value) {
   std::lock_guard guard(m_lock);
-  m_settings.setValue(KeyOf(section, key), value);
-  m_settings.sync();
+  QSettings* settings = Current();
+  if (settings == nullptr) return;
+  settings->setValue(KeyOf(section, key), value);
+  settings->sync();
 }
 
 std::optional<int32_t> Win32SettingsStore::GetInt(std::string_view section, std::string_view key) const {

@@ -9,15 +9,20 @@
 #include <QTimer>
 #include <fstream>
 
+#include "foundation/FPAlert.h"
+#include "foundation/FPApplication.h"
 #include "foundation/FPAskSave.h"
 #include "foundation/FPFactory.h"
 #include "foundation/FPSystem.h"
 #include "foundation/FPUIOptions.h"
 #include "foundation/FPWorkingWindowDisplay.h"
 #include "platform/TempFolder.h"
+#include "platform/qt/QtApplicationLayer.h"
+#include "platform/qt/QtWindow.h"
 #include "platform/qt/Win32Factory.h"
 #include "platform/qt/Win32FileDialog.h"
 #include "platform/qt/Win32MessageBox.h"
+#include "platform/qt/Win32PlatformServices.h"
 #include "platform/qt/Win32SettingsStore.h"
 #include "platform/qt/Win32System.h"
 #include "platform/qt/Win32WorkingWindow.h"
@@ -184,6 +189,108 @@ TEST_F(Win32SettingsStoreTest, DamagedFileGivesTheDefaults) {
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   FPSettingsStore::Install(nullptr);
+}
+
+class StartingApplication : public FPApplication {
+ public:
+  std::string GetTitle() const override { return "Tarvex 2"; }
+};
+
+// The game's application on the Qt layer, with the desktop's services
+// installed as the start-up does, and the profile kept in a folder of the test.
+class Win32PlatformServicesStartUpTest : public QtTest {
+ protected:
+  void SetUp() override {
+    QtTest::SetUp();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(m_folder.Path().string()));
+  }
+  void TearDown() override { Win32PlatformServices::Uninstall(); }
+
+  TempFolder m_folder;
+  StartingApplication m_application;
+  int m_argc = 0;
+  QtApplicationLayer m_layer{m_argc, nullptr, m_application};
+};
+
+TEST_F(Win32PlatformServicesStartUpTest, TheProfileFollowsTheNamesTheStartUpRecords) {
+  ASSERT_TRUE(Win32PlatformServices::Install());
+  // No key yet: there is no profile to keep a value in.
+  PutUIOptionInt(3, 0);
+  EXPECT_EQ(GetUIOptionInt(3), 2);
+
+  ASSERT_TRUE(m_application.InitInstance());
+  const std::string early = PlatformApplication::GetExecutablePath().stem().string();
+  ASSERT_EQ(m_application.GetProfileName(), early);
+  PutUIOptionInt(3, 1);
+  EXPECT_EQ(GetUIOptionInt(3), 1);
+  Win32SettingsStore earlyProfile("Veltrane Studio", QString::fromStdString(early));
+  EXPECT_EQ(earlyProfile.GetInt("UI Options", "Orders Dialog Status"), 1);
+
+  // The start-up's last step names the game's profile: from then on values
+  // are read and kept there.
+  m_application.SetProfileName(kFPApplicationProfileName);
+  EXPECT_EQ(GetUIOptionInt(3), 2);
+  PutUIOptionInt(3, 0);
+  EXPECT_EQ(GetUIOptionInt(3), 0);
+  Win32SettingsStore game("Veltrane Studio", "Tarvex2");
+  EXPECT_EQ(game.GetInt("UI Options", "Orders Dialog Status"), 0);
+  EXPECT_TRUE(game.GetFileName().startsWith(QString::fromStdString(m_folder.Path().string())));
+}
+
+TEST_F(Win32PlatformServicesStartUpTest, BoxesDialogsAndTheWorkingWindowBelongToTheMainWindow) {
+  ASSERT_TRUE(Win32PlatformServices::Install());
+  EXPECT_EQ(Win32PlatformServices::GetMainWindow(), nullptr);
+  EXPECT_EQ(Win32MessageBox::Build(QMessageBox::Critical, QMessageBox::Ok, "x")->parentWidget(), nullptr);
+
+  QWidget main;
+  {
+    QtWindow handle(&main);
+    FPApplication::SetMainWindow(&handle);
+    EXPECT_EQ(Win32PlatformServices::GetMainWindow(), &main);
+    EXPECT_EQ(Win32MessageBox::Build(QMessageBox::Critical, QMessageBox::Ok, "x")->parentWidget(), &main);
+    {
+      Win32WorkingWindow working;
+      SetWorkingWindowImp(&working);
+      FPWorkingWindowDisplay display("Loading", "Loading the map");
+      ASSERT_NE(working.GetDialog(), nullptr);
+      EXPECT_EQ(working.GetDialog()->parentWidget(), &main);
+    }
+    SetWorkingWindowImp(nullptr);
+
+    // A dialog takes the place for its lifetime and gives it back.
+    QDialog dialog;
+    {
+      QtWindow dialogHandle(&dialog);
+      PlatformWindow* previous = FPApplication::GetMainWindow();
+      FPApplication::SetMainWindow(&dialogHandle);
+      EXPECT_EQ(Win32PlatformServices::GetMainWindow(), &dialog);
+      FPApplication::SetMainWindow(previous);
+    }
+    EXPECT_EQ(Win32PlatformServices::GetMainWindow(), &main);
+  }
+  // The handle went while it was the main window: no owner is left dangling.
+  EXPECT_EQ(FPApplication::GetMainWindow(), nullptr);
+  EXPECT_EQ(Win32PlatformServices::GetMainWindow(), nullptr);
+}
+
+TEST_F(Win32PlatformServicesStartUpTest, AFailureBeforeTheServicesAreInstalledShowsAPlainBox) {
+  QString caption;
+  QString text;
+  // Closes the box once it shows, looking again until it does.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      caption = box->windowTitle();
+      text = box->text();
+      box->close();
+    }
+  });
+  closer.start(10);
+  FPAlert("Windows sockets initialization failed.");
+  closer.stop();
+  EXPECT_EQ(caption, "Tarvex 2");
+  EXPECT_EQ(text, "Windows sockets initialization failed.");
 }
 
 }  // namespace
