@@ -5,6 +5,7 @@
 #include "map/MapBuilder.h"
 #include "map/MapCode.h"
 #include "map/MapRegionLayer.h"
+#include "map/MapTerrainCsv.h"
 #include "map/MapVersions.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodDatabase.h"
@@ -335,6 +336,16 @@ void Map::RecomputeAltitudeLayers()
         layer->SetAltitude(height);
         layer->SetName(FormatAltitudeName(height).c_str());
     }
+}
+
+bool Map::WriteTerrainCsv(std::ostream& out) const
+{
+    return MapTerrainCsv::Write(*this, out);
+}
+
+void Map::ReadTerrainCsv(std::istream& in)
+{
+    MapTerrainCsv::Read(*this, in);
 }
 
 void Map::ConvertOldLayerCodes()

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,6 +98,11 @@ public:
     // Gives the sixteen altitude layers the altitudes and names of the
     // map's base altitude and interval; missing layers are skipped.
     void RecomputeAltitudeLayers();
+
+    // The base and region-layer terrain attributes as comma-separated text;
+    // writing gives false when the stream failed.
+    virtual bool WriteTerrainCsv(std::ostream& out) const;
+    virtual void ReadTerrainCsv(std::istream& in);
 
     // The name of an altitude layer: "<altitude> Meters".
     static std::string FormatAltitudeName(std::int32_t altitude);
