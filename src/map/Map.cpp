@@ -153,19 +153,23 @@ void Map::SetSize(const FPSize<std::int32_t>& size)
 
 bool Map::Contains(const FPPoint<std::int32_t>& point) const
 {
-    return point.x >= 0 && point.x <= m_size.cx - 1 && point.y >= 0 && point.y <= m_size.cy - 1;
+    return point.x >= 0 && point.x < m_size.cx && point.y >= 0 && point.y < m_size.cy;
 }
 
 void Map::ClampToMap(FPPoint<std::int32_t>& point) const
 {
+    // A size read from a damaged file may be 0 or negative: the last point
+    // is then taken as 0 rather than computed below the smallest int32.
+    const std::int32_t lastX = m_size.cx > 0 ? m_size.cx - 1 : 0;
+    const std::int32_t lastY = m_size.cy > 0 ? m_size.cy - 1 : 0;
     if (point.x < 0)
         point.x = 0;
-    else if (point.x >= m_size.cx)
-        point.x = m_size.cx - 1;
+    else if (point.x > lastX)
+        point.x = lastX;
     if (point.y < 0)
         point.y = 0;
-    else if (point.y >= m_size.cy)
-        point.y = m_size.cy - 1;
+    else if (point.y > lastY)
+        point.y = lastY;
 }
 
 std::int32_t Map::GetTerrainCellSize() const

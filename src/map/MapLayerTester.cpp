@@ -28,8 +28,13 @@ bool MapLayerTester::Prepare(std::int32_t cellSize, MapObj& object)
     const FPSize<std::int32_t> size = m_map->GetSize();
     if (size.cx <= 0 || size.cy <= 0)
         return false;
+    const std::int32_t columns = MapRasterMask::CellsToCover(size.cx, cellSize);
+    const std::int32_t rows = MapRasterMask::CellsToCover(size.cy, cellSize);
+    // A size from a damaged file must not decide how much memory is taken.
+    if (std::int64_t{columns} * rows > kMaxCells)
+        return false;
     m_cellSize = cellSize;
-    m_cells = MapRasterMask(MapRasterMask::CellsToCover(size.cx, cellSize), MapRasterMask::CellsToCover(size.cy, cellSize));
+    m_cells = MapRasterMask(columns, rows);
     return true;
 }
 

@@ -17,6 +17,9 @@ class MapVector;
 class MapLayerTester
 {
 public:
+    // Far more cells than any map has; a map claiming more is refused.
+    static constexpr std::int64_t kMaxCells = std::int64_t{1} << 30;
+
     MapLayerTester() = default;
     virtual ~MapLayerTester();
     MapLayerTester(const MapLayerTester&) = delete;
@@ -29,7 +32,8 @@ public:
 
     // Finds the map the object belongs to and makes a clear bitmap of its
     // cells. False, leaving an empty bitmap, when the object is in no map
-    // tree, the map has no area or the cell size is not positive.
+    // tree, the map has no area or more than kMaxCells cells, or the cell
+    // size is not positive.
     bool Prepare(std::int32_t cellSize, MapObj& object);
 
     std::int32_t GetCellSize() const { return m_cellSize; }

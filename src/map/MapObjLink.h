@@ -13,7 +13,7 @@
 // followed into freed memory. Stored as the int32 class ID, then the int32
 // object ID when the class ID is not 0; a null reference is the single 0.
 template <class T>
-class MapObjLink : public CPodStorable
+class MapObjLink final : public CPodStorable
 {
 public:
     static constexpr std::int32_t kNullClassID = 0;

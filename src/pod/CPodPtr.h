@@ -13,7 +13,7 @@
 // archive's object reference (class ID, object ID); reading its owner from a
 // database reads the object it names in the same pass.
 template <class T>
-class CPodPtr : public CPodStorable, public CPtr<T>
+class CPodPtr final : public CPodStorable, public CPtr<T>
 {
 public:
     CPodPtr() noexcept = default;

@@ -3,10 +3,14 @@
 #include "pod/CPodArchive.h"
 #include "pod/CPodClass.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPodIDPtr.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -201,5 +205,43 @@ TEST(FPImageTest, SetSizeMakesABlankImageAndMarksItModified)
     EXPECT_FALSE(image.SetSize(-1, 2));
     EXPECT_FALSE(image.SetSize(0x10000, 0x10000)) << "more bytes than a blob holds";
     EXPECT_EQ(image.GetWidth(), 3);
+}
+class ImageDatabase : public CPodDatabase
+{
+public:
+    ImageDatabase() : CPodDatabase(nullptr) {}
+    ~ImageDatabase() override { Close(); }
+    void Upgrade(std::int32_t) override {}
+};
+
+TEST(FPImageTest, ReadBackFromADatabaseThroughALazyReference)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "fpimage-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    const std::string path = (folder / "images.pod").string();
+    {
+        ImageDatabase database;
+        auto* image = new FPImage;
+        ASSERT_TRUE(image->SetSize(2, 2));
+        image->SetPixel(1, 1, 0x7C00);
+        database.AddObject(image);
+        ASSERT_TRUE(database.Create(path, 188, 128));
+    }
+    {
+        ImageDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+        CPodIDPtr<FPImage> reference;
+        ImageArchive archive(false, 188);
+        archive.bytes = Int32Bytes({FPImage::GetStaticClassID(), 1});
+        archive.SerializeWithDatabase(reference, &database);
+        const FPImage* image = reference.Get();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), 2);
+        EXPECT_EQ(image->GetPixel(1, 1), 0x7C00);
+        EXPECT_EQ(image->GetPixel(0, 1), 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 } // namespace

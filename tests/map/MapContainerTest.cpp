@@ -1,5 +1,6 @@
 #include "MapTestSupport.h"
 
+#include "map/MapCode.h"
 #include "map/MapLayer.h"
 
 #include <gtest/gtest.h>
@@ -55,4 +56,25 @@ TEST(MapContainerTest, HugeChildCountFailsTheRead)
     layer.Serialize(in);
     EXPECT_TRUE(in.HasFailed());
     EXPECT_EQ(layer.GetChildCount(), 0U);
+}
+
+namespace
+{
+class CountingVisitor : public MapCode
+{
+public:
+    void VisitLayer(MapLayer&) override { ++layers; }
+    int layers = 0;
+};
+} // namespace
+
+TEST(MapContainerTest, VisitOfAContainerListedAmongItsOwnChildrenEnds)
+{
+    MapTestDatabase database;
+    auto* group = new MapLayer;
+    database.AddObject(group);
+    group->AddChild(group); // damage as a file could hold it
+    CountingVisitor visitor;
+    group->Accept(visitor);
+    EXPECT_EQ(visitor.layers, MapObj::kMaxTreeDepth + 1);
 }

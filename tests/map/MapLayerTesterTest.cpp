@@ -116,3 +116,12 @@ TEST_F(MapLayerTesterTest, ParentWalkThroughACycleEnds)
     auto tester = MapFactory::Get()->CreateLayerTester(100, woods);
     EXPECT_EQ(tester->GetWidth(), 0);
 }
+
+TEST_F(MapLayerTesterTest, MapOfAbsurdSizeGivesAnEmptyTester)
+{
+    map->SetSize({2147483647, 2147483647});
+    AddShape<MapArea>(woods, {{0, 0}, {300, 0}, {300, 300}});
+    auto tester = MapFactory::Get()->CreateLayerTester(1, woods);
+    EXPECT_EQ(tester->GetWidth(), 0);
+    EXPECT_FALSE(tester->IsSet(0, 0));
+}

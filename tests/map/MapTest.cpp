@@ -202,3 +202,13 @@ TEST_F(MapTreeTest, LayerMoveEffect)
     EXPECT_EQ(map->GetLayerMoveEffect(5, 2), map->GetMoveEffect(5));
     EXPECT_EQ(map->GetLayerMoveEffect(5, 99), map->GetMoveEffect(5));
 }
+
+TEST(MapTest, DamagedSizesDoNotOverflow)
+{
+    Map map;
+    map.SetSize({-2147483647 - 1, 0});
+    FPPoint<std::int32_t> point(5, 5);
+    map.ClampToMap(point);
+    EXPECT_EQ(point, FPPoint<std::int32_t>(0, 0));
+    EXPECT_FALSE(map.Contains({0, 0}));
+}

@@ -55,7 +55,7 @@ private:
 };
 
 // A two-field value; the second field exists from data version 150 on.
-struct TestPair : CPodStorable
+struct TestPair final : CPodStorable
 {
     static constexpr std::int32_t kVersionSecondField = 150;
     // The first field is always stored.
