@@ -21,10 +21,10 @@ const std::string& InputPath()
     // Never destroyed, so that the clean-up at exit can still use it.
     static const std::string* path = [] {
         const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        auto* folder = new std::string(std::string(base) + "/fuzz-map-database-XXXXXX");
-        if (mkdtemp(folder->data()) == nullptr)
+        std::string folder = std::string(base) + "/fuzz-map-database-XXXXXX";
+        if (mkdtemp(folder.data()) == nullptr)
             std::abort();
-        auto* file = new std::string(*folder + "/input.tvp");
+        auto* file = new std::string(folder + "/input.tvp");
         std::atexit([] {
             unlink(InputPath().c_str());
             rmdir(InputPath().substr(0, InputPath().rfind('/')).c_str());
