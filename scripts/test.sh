@@ -23,7 +23,7 @@ ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
 # Thread sanitizer over the tests that start threads.
 configure build/tsan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=thread \
   -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF
-cmake --build build/tsan -j "$jobs"
+cmake --build build/tsan -j "$jobs" --target tarvex_thread_tests
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 600
 
 # Each fuzz target for a bounded number of runs, from its seed corpus if any.

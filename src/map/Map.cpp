@@ -278,7 +278,7 @@ void Map::SetAnnotation(const std::string& annotation)
 
 void Map::RebuildLayerLookup()
 {
-    for (MapObjLink<MapObj>& entry : m_layerLookup)
+    for (CPodIDPtr<MapObj>& entry : m_layerLookup)
         entry.SetNull();
     for (std::size_t i = 0; i < GetChildCount(); ++i) {
         auto* child = GetChild(i);

@@ -4,7 +4,7 @@
 #include "foundation/FPSize.h"
 #include "map/MapContainer.h"
 #include "map/MapLayerCodes.h"
-#include "map/MapObjLink.h"
+#include "pod/CPodIDPtr.h"
 #include "pod/CPodFloat.h"
 
 #include <array>
@@ -102,7 +102,7 @@ public:
     static std::string FormatAltitudeName(std::int32_t altitude);
 
 private:
-    using CellLinks = std::array<MapObjLink<MapObj>, MapLayerCodes::kCount>;
+    using LayerReferences = std::array<CPodIDPtr<MapObj>, MapLayerCodes::kCount>;
 
     void RebuildLayerLookup();
     std::int32_t GetTerrainCellSize() const;
@@ -119,9 +119,9 @@ private:
     // The terrain table is not built into maps yet: the pointer stays null and
     // whoever creates the table hands over its deleter with it.
     std::unique_ptr<MapTerrainTable, void (*)(MapTerrainTable*)> m_terrainTable{nullptr, nullptr};
-    // Links, not pointers: an object deleted from the database reads as null
-    // here, which sends the lookup back to the tree.
-    CellLinks m_layerLookup;
+    // Lazy references, not pointers: an object deleted from the database
+    // reads as null here, which sends the lookup back to the tree.
+    LayerReferences m_layerLookup;
     bool m_layerLookupBuilt = false;
     std::string m_annotation;
     std::string m_graphicsFolder = kDefaultGraphicsFolder;

@@ -11,8 +11,8 @@ namespace
 const CPodClassImp<MapContainer, CPodAbstractFactoryImp<MapContainer>> s_class(MapObj::GetStaticClassID(),
                                                                                *CPodClassRegistry::Get());
 
-// Stored sizes, for checking a count read from a file before anything grows.
-constexpr std::int64_t kMinStoredLinkSize = 4;
+// Stored size of a coverage cell, for checking a count read from a file
+// before anything grows.
 constexpr std::int64_t kStoredCoverageSize = 12;
 
 // The count that starts a stored list: storing writes it, loading reads it
@@ -55,15 +55,7 @@ void MapContainer::Serialize(CPodArchive& archive)
 {
     MapObj::Serialize(archive);
 
-    const std::int32_t childCount = SerializeCount(archive, m_children.size(), kMinStoredLinkSize);
-    if (archive.IsLoading()) {
-        m_children.clear();
-        for (std::int32_t i = 0; i < childCount && !archive.HasFailed(); ++i)
-            m_children.emplace_back().Serialize(archive);
-    } else {
-        for (MapObjLink<MapObj>& child : m_children)
-            child.Serialize(archive);
-    }
+    m_children.Serialize(archive);
 
     archive.SerializeIntAsByte(m_layerCode);
     if (archive.IsLoading() && archive.GetVersion() < MapVersions::kMapVersionLayerCodes)
@@ -107,7 +99,7 @@ void MapContainer::AddChild(MapObj* child)
     if (child == nullptr)
         return;
     child->SetParent(this);
-    m_children.emplace_back().SetObject(child);
+    m_children.emplace_back(child);
     MarkModified();
 }
 

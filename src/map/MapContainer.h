@@ -2,7 +2,8 @@
 
 #include "map/GridIntPcnt.h"
 #include "map/MapObj.h"
-#include "map/MapObjLink.h"
+#include "pod/CPodIDPtr.h"
+#include "pod/CPodVector.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +58,7 @@ public:
     static std::int32_t RemapOldLayerCode(std::int32_t storedCode);
 
 private:
-    std::vector<MapObjLink<MapObj>> m_children;
+    CPodVector<CPodIDPtr<MapObj>> m_children;
     std::int32_t m_layerCode = 0;
     std::string m_name;
     // Sorted by row, then column.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "map/MapObjLink.h"
+#include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
 
 #include <cstdint>
@@ -35,5 +35,5 @@ public:
     MapObj* FindAncestorOfClass(std::int32_t classID);
 
 private:
-    MapObjLink<MapObj> m_parent;
+    CPodIDPtr<MapObj> m_parent;
 };

@@ -29,10 +29,11 @@ public:
         const size_t taken = size < available ? size : available;
         if (taken > 0)
             std::memcpy(data, bytes_.data() + position_, taken);
-        std::memset(static_cast<uint8_t*>(data) + taken, 0, size - taken);
         position_ += taken;
-        if (taken < size)
+        if (taken < size) {
+            std::memset(static_cast<uint8_t*>(data) + taken, 0, size - taken);
             SetFailed();
+        }
     }
 
     const std::vector<uint8_t>& Bytes() const { return bytes_; }

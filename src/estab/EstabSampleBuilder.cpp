@@ -1,0 +1,177 @@
+#include "estab/EstabSampleBuilder.h"
+
+#include "estab/EstabAmmo.h"
+#include "estab/EstabForce.h"
+#include "estab/EstabNation.h"
+#include "estab/EstabService.h"
+#include "estab/EstabSide.h"
+#include "estab/EstabVehicle.h"
+#include "estab/EstabWeapon.h"
+#include "pod/CPodDatabase.h"
+
+EstabSampleBuilder::EstabSampleBuilder(CPodDatabase& database) : m_database(database)
+{
+}
+
+EstabAmmo* EstabSampleBuilder::AddAmmo(const std::string& name, CPodFloat value, std::int32_t batchSize)
+{
+    auto* ammo = new EstabAmmo;
+    m_database.AddObject(ammo);
+    ammo->SetName(name);
+    ammo->SetValue(value);
+    ammo->SetBatchSize(batchSize);
+    return ammo;
+}
+
+EstabWeapon* EstabSampleBuilder::AddWeapon(const std::string& name, std::int32_t weaponType, std::int32_t fireType,
+                                           std::int32_t crew, std::int32_t muzzleVelocity, bool mustDeploy)
+{
+    auto* weapon = new EstabWeapon;
+    m_database.AddObject(weapon);
+    weapon->SetName(name);
+    weapon->SetWeaponType(weaponType);
+    weapon->SetFireType(fireType);
+    weapon->SetCrew(crew);
+    weapon->SetMuzzleVelocity(muzzleVelocity);
+    weapon->SetMustDeployToFire(mustDeploy);
+    return weapon;
+}
+
+void EstabSampleBuilder::SetFireTable(EstabWeapon& weapon, std::int32_t kind, EstabAmmo* ammo,
+                                      std::int32_t standardLoad, CPodFloat normalRate, std::int32_t minRange,
+                                      std::int32_t burstRadius, std::initializer_list<Point> points)
+{
+    EstabFireTable table;
+    table.SetStandardLoad(standardLoad);
+    table.SetMinRange(minRange);
+    table.SetRate(0, normalRate / 2);
+    table.SetRate(1, normalRate);
+    table.SetRate(2, normalRate * 1.5);
+    table.SetBurstRadius(burstRadius);
+    std::int32_t index = 0;
+    for (const Point& point : points)
+        table.SetPoint(index++, EstabRangePoint{point.range, CPodFloat(point.accuracy), CPodFloat(point.penetration)});
+    weapon.SetTable(kind, table);
+    weapon.SetTableAmmo(kind, ammo);
+}
+
+EstabVehicle* EstabSampleBuilder::AddVehicle(const std::string& name, std::int32_t vehicleType, std::int32_t crew,
+                                             CPodFloat frontArmour, CPodFloat fuelUsage)
+{
+    auto* vehicle = new EstabVehicle;
+    m_database.AddObject(vehicle);
+    vehicle->SetName(name);
+    vehicle->SetVehicleType(vehicleType);
+    vehicle->SetCrew(crew);
+    vehicle->SetArmour(0, frontArmour);
+    vehicle->SetFuelUsage(1, fuelUsage);
+    return vehicle;
+}
+
+EstabForce* EstabSampleBuilder::AddForce(const std::string& name, std::int32_t arm, std::int32_t subType,
+                                         std::int32_t size, std::int32_t role, std::int32_t symbol,
+                                         std::int32_t iconType, std::int32_t fullStrength, std::int32_t moveType,
+                                         CPodFloat speed0, CPodFloat speed1)
+{
+    auto* force = new EstabForce;
+    m_database.AddObject(force);
+    force->SetName(name);
+    force->SetArm(arm);
+    force->SetSubType(subType);
+    force->SetSize(size);
+    force->SetRole(role);
+    EstabForceIcon icon = force->GetIcon();
+    icon.SetValue(2, symbol);
+    icon.SetValue(3, iconType);
+    force->SetIcon(icon);
+    force->SetFullStrength(fullStrength);
+    force->SetMoveType(moveType);
+    force->SetSpeed(0, speed0);
+    force->SetSpeed(1, speed1);
+    if (m_service != nullptr)
+        m_service->AddForce(force);
+    return force;
+}
+
+void EstabSampleBuilder::Build()
+{
+    if (m_side != nullptr)
+        return;
+
+    m_side = new EstabSide;
+    m_database.AddObject(m_side);
+    m_side->SetName("Western Allies");
+    m_nation = new EstabNation;
+    m_database.AddObject(m_nation);
+    m_nation->SetName("Estmark");
+    m_nation->SetThirdText("Kingdom of Estmark");
+    m_side->AddNation(m_nation);
+    m_service = new EstabService;
+    m_database.AddObject(m_service);
+    m_service->SetName("Estmark Army");
+    m_nation->AddService(m_service);
+    for (const char* rank : {"Private", "Corporal", "Sergeant", "Lieutenant", "Captain", "Major"})
+        m_service->AddRank(EstabRank(rank, ""));
+    m_service->SetFactors(CPodFloat(0.1), CPodFloat(0.7));
+    for (std::int32_t figure = 1; figure <= EstabService::kFigureCount; ++figure)
+        m_service->SetFigure(figure, figure * 5);
+
+    m_smallArmsAmmo = AddAmmo("7.9mm Ball", CPodFloat(0.025), 1000);
+    m_armourPiercingAmmo = AddAmmo("75mm AP", CPodFloat(6.8), 10);
+    m_highExplosiveAmmo = AddAmmo("HE Shell", CPodFloat(14.5), 10);
+
+    m_rifle = AddWeapon("Rifle", kEstabWeaponSmallArm, kEstabFireAntiPersonnel, 1, 760, false);
+    SetFireTable(*m_rifle, kEstabTableAntiPersonnel, m_smallArmsAmmo, 100, CPodFloat(20), 0, 0,
+                 {{100, 1.0}, {300, 0.6}, {600, 0.25}, {800, 0.05}});
+    m_machineGun = AddWeapon("Machine Gun", kEstabWeaponSmallArm, kEstabFireAntiPersonnel, 2, 755, false);
+    SetFireTable(*m_machineGun, kEstabTableAntiPersonnel, m_smallArmsAmmo, 1500, CPodFloat(150), 0, 0,
+                 {{100, 1.0}, {500, 0.6}, {1000, 0.3}, {1500, 0.12}, {2000, 0.04}});
+    m_antiTankGun = AddWeapon("75mm Anti-Tank Gun", kEstabWeaponGun, kEstabFireAntiArmour, 5, 790, true);
+    SetFireTable(*m_antiTankGun, kEstabTableAntiArmour, m_armourPiercingAmmo, 40, CPodFloat(10), 0, 0,
+                 {{100, 0.9, 110}, {500, 0.7, 95}, {1000, 0.5, 80}, {1500, 0.3, 65}, {2000, 0.15, 50}});
+    m_howitzer = AddWeapon("105mm Howitzer", kEstabWeaponGun, kEstabFireAntiPersonnel, 8, 470, true);
+    SetFireTable(*m_howitzer, kEstabTableAntiPersonnel, m_highExplosiveAmmo, 20, CPodFloat(4), 0, 25,
+                 {{100, 0.7}, {500, 0.5}, {1000, 0.3}});
+    SetFireTable(*m_howitzer, kEstabTableBombard, m_highExplosiveAmmo, 60, CPodFloat(4), 500, 25,
+                 {{1000, 0.8}, {5000, 0.6}, {10000, 0.4}});
+    m_mortar = AddWeapon("81mm Mortar", kEstabWeaponMortar, kEstabFireAntiPersonnel, 3, 200, false);
+    SetFireTable(*m_mortar, kEstabTableAntiPersonnel, m_highExplosiveAmmo, 30, CPodFloat(12), 0, 15,
+                 {{100, 0.8}, {1000, 0.6}, {3000, 0.4}});
+    SetFireTable(*m_mortar, kEstabTableBombard, m_highExplosiveAmmo, 30, CPodFloat(12), 100, 15,
+                 {{500, 0.8}, {1500, 0.6}, {3000, 0.4}});
+
+    m_truck = AddVehicle("3-ton Truck", kEstabVehicleTruck, 1, CPodFloat(), CPodFloat(8));
+    m_truck->SetTroopCapacity(20);
+    m_tank = AddVehicle("Medium Tank", kEstabVehicleTank, 5, CPodFloat(50), CPodFloat(20));
+    m_tank->SetHasTurret(true);
+    m_tank->SetSubEquipmentCount(m_machineGun, 1);
+
+    m_infantryBattalion = AddForce("Infantry Battalion", kEstabArmInfantry, 1, kEstabSizeBattalion, kEstabRoleLine,
+                                   22, 14, 600, kEstabMoveFoot, CPodFloat(4), CPodFloat(3));
+    m_infantryBattalion->SetEquipmentCount(m_rifle, 450);
+    m_infantryBattalion->SetEquipmentCount(m_machineGun, 30);
+    m_infantryBattalion->SetEquipmentCount(m_mortar, 6);
+    m_infantryBattalion->SetEquipmentCount(m_antiTankGun, 2);
+    m_infantryBattalion->SetEquipmentCount(m_truck, 10);
+
+    m_tankCompany = AddForce("Tank Company", kEstabArmArmour, 101, kEstabSizeCompany, kEstabRoleLine, 4, 0, 80,
+                             kEstabMoveTracked, CPodFloat(30), CPodFloat(18));
+    m_tankCompany->SetEquipmentCount(m_tank, 14);
+    m_tankCompany->SetEquipmentCount(m_truck, 4);
+    m_tankCompany->SetEquipmentCount(m_rifle, 6);
+    m_tankCompany->SetTargetClass(kEstabTargetHard);
+
+    m_artilleryBattery = AddForce("Field Battery", kEstabArmArtillery, 215, kEstabSizeCompany, kEstabRoleSupport, 9,
+                                  4, 100, kEstabMoveWheeled, CPodFloat(35), CPodFloat(20));
+    m_artilleryBattery->SetEquipmentCount(m_howitzer, 4);
+    m_artilleryBattery->SetEquipmentCount(m_truck, 6);
+    m_artilleryBattery->SetEquipmentCount(m_rifle, 20);
+    m_artilleryBattery->SetEquipmentCount(m_machineGun, 2);
+    m_artilleryBattery->GetCapability(kEstabTaskBombard).SetEnabled(true);
+    m_artilleryBattery->GetCapability(kEstabTaskOnCallSupport).SetEnabled(true);
+
+    for (EstabForce* force : {m_infantryBattalion, m_tankCompany, m_artilleryBattery}) {
+        force->ComputeSupplyNeeds();
+        force->ComputeFirepower();
+    }
+}

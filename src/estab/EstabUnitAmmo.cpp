@@ -1,0 +1,8 @@
+#include "estab/EstabUnitAmmo.h"
+
+#include "estab/EstabAmmo.h"
+
+EstabAmmo* EstabUnitAmmo::GetAmmo() const
+{
+    return GetItem();
+}

@@ -1,0 +1,8 @@
+#include "estab/EstabUnitEquipment.h"
+
+#include "estab/EstabEquipment.h"
+
+EstabEquipment* EstabUnitEquipment::GetEquipment() const
+{
+    return GetItem();
+}
