@@ -97,7 +97,7 @@ Map::Map(const char* name)
     m_lightFactors.fill(CPodFloat(1));
     m_moveEffects.fill(CPodFloat(1));
     m_hitEffects.fill(CPodFloat(1));
-    m_terrainTable = {new MapTerrainTable(this), [](MapTerrainTable* table) { delete table; }};
+    m_terrainTable = std::make_unique<MapTerrainTable>(this);
     s_currentMap.store(this);
 }
 
