@@ -53,7 +53,7 @@ public:
     void Accept(MapCode& code) override;
     MapObj* Validate() override { return nullptr; }
 
-    // Owned; null until the terrain table is built into the map.
+    // Owned, made with the map; empty (no cells) until built or read.
     MapTerrainTable* GetTerrainTable() const { return m_terrainTable.get(); }
 
     FPSize<std::int32_t> GetSize() const { return m_size; }
@@ -122,9 +122,8 @@ private:
     std::array<CPodFloat, kVisEffectCount> m_visEffects{};
     std::int32_t m_baseAltitude = 0;
     std::int32_t m_altitudeInterval = kDefaultAltitudeInterval;
-    // The terrain table is not built into maps yet: the pointer stays null and
-    // whoever creates the table hands over its deleter with it.
-    std::unique_ptr<MapTerrainTable, void (*)(MapTerrainTable*)> m_terrainTable{nullptr, nullptr};
+    // Stored inside the map's record; the constructor makes it.
+    std::unique_ptr<MapTerrainTable> m_terrainTable;
     // Lazy references, not pointers: an object deleted from the database
     // reads as null here, which sends the lookup back to the tree.
     LayerReferences m_layerLookup;
