@@ -4,7 +4,7 @@
 
 namespace
 {
-bool IsLegConnected(MapMovementTable* table, const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to)
+bool IsLegConnected(const MapMovementTable* table, const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to)
 {
     return table != nullptr && table->AreConnected(from, to);
 }
@@ -39,19 +39,19 @@ FPRouteInput& FPRouteInput::SetSecondWaypoint(const FPPoint<std::int32_t>& point
     return *this;
 }
 
-FPRouteInput& FPRouteInput::SetMiddleLegTable(MapMovementTable* table)
+FPRouteInput& FPRouteInput::SetMiddleLegTable(const MapMovementTable* table)
 {
     m_middleLegTable = table;
     return *this;
 }
 
-FPRouteInput& FPRouteInput::SetFirstLegTable(MapMovementTable* table)
+FPRouteInput& FPRouteInput::SetFirstLegTable(const MapMovementTable* table)
 {
     m_firstLegTable = table;
     return *this;
 }
 
-FPRouteInput& FPRouteInput::SetLastLegTable(MapMovementTable* table)
+FPRouteInput& FPRouteInput::SetLastLegTable(const MapMovementTable* table)
 {
     m_lastLegTable = table;
     return *this;
@@ -63,7 +63,7 @@ FPRouteInput& FPRouteInput::SetCellSize(std::int32_t cellSize)
     return *this;
 }
 
-MapMovementTable* FPRouteInput::GetLegTable(int leg) const
+const MapMovementTable* FPRouteInput::GetLegTable(int leg) const
 {
     switch (leg) {
     case 0:

@@ -29,22 +29,22 @@ public:
     FPRouteInput& SetFirstWaypoint(const FPPoint<std::int32_t>& point);
     FPRouteInput& SetEndPoint(const FPPoint<std::int32_t>& point);
     FPRouteInput& SetSecondWaypoint(const FPPoint<std::int32_t>& point);
-    FPRouteInput& SetMiddleLegTable(MapMovementTable* table);
-    FPRouteInput& SetFirstLegTable(MapMovementTable* table);
-    FPRouteInput& SetLastLegTable(MapMovementTable* table);
+    FPRouteInput& SetMiddleLegTable(const MapMovementTable* table);
+    FPRouteInput& SetFirstLegTable(const MapMovementTable* table);
+    FPRouteInput& SetLastLegTable(const MapMovementTable* table);
     FPRouteInput& SetCellSize(std::int32_t cellSize);
 
     const FPPoint<std::int32_t>& GetStartPoint() const { return m_startPoint; }
     const FPPoint<std::int32_t>& GetFirstWaypoint() const { return m_firstWaypoint; }
     const FPPoint<std::int32_t>& GetEndPoint() const { return m_endPoint; }
     const FPPoint<std::int32_t>& GetSecondWaypoint() const { return m_secondWaypoint; }
-    MapMovementTable* GetMiddleLegTable() const { return m_middleLegTable; }
-    MapMovementTable* GetFirstLegTable() const { return m_firstLegTable; }
-    MapMovementTable* GetLastLegTable() const { return m_lastLegTable; }
+    const MapMovementTable* GetMiddleLegTable() const { return m_middleLegTable; }
+    const MapMovementTable* GetFirstLegTable() const { return m_firstLegTable; }
+    const MapMovementTable* GetLastLegTable() const { return m_lastLegTable; }
     std::int32_t GetCellSize() const { return m_cellSize; }
 
     // The table of leg 0 (first), 1 (middle) or 2 (last); null for any other number.
-    MapMovementTable* GetLegTable(int leg) const;
+    const MapMovementTable* GetLegTable(int leg) const;
 
     // False as soon as a leg joins two points its table does not connect: the
     // first leg only when start and first waypoint differ, the middle leg
@@ -57,8 +57,8 @@ private:
     FPPoint<std::int32_t> m_firstWaypoint = FPNullPoint;
     FPPoint<std::int32_t> m_endPoint = FPNullPoint;
     FPPoint<std::int32_t> m_secondWaypoint = FPNullPoint;
-    MapMovementTable* m_middleLegTable = nullptr;
-    MapMovementTable* m_firstLegTable = nullptr;
-    MapMovementTable* m_lastLegTable = nullptr;
+    const MapMovementTable* m_middleLegTable = nullptr;
+    const MapMovementTable* m_firstLegTable = nullptr;
+    const MapMovementTable* m_lastLegTable = nullptr;
     std::int32_t m_cellSize = kDefaultCellSize;
 };

@@ -79,6 +79,12 @@ std::uint16_t MapMovementRegions::GetRegion(std::int32_t column, std::int32_t ro
                            static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width)];
 }
 
+void MapMovementRegions::EnsureLabelled()
+{
+    if (m_state == kNotBuilt)
+        Build();
+}
+
 bool MapMovementRegions::SameRegion(std::int32_t columnA, std::int32_t rowA, std::int32_t columnB, std::int32_t rowB)
 {
     const std::uint16_t region = GetRegion(columnA, rowA);

@@ -42,6 +42,9 @@ public:
     // impassable.
     std::uint16_t GetRegion(std::int32_t column, std::int32_t row);
 
+    // Labels the regions unless that has been done.
+    void EnsureLabelled();
+
     // Whether both cells lie in one region that is not 0.
     bool SameRegion(std::int32_t columnA, std::int32_t rowA, std::int32_t columnB, std::int32_t rowB);
 

@@ -39,7 +39,7 @@ bool MapMovementTable::SetData(const std::uint8_t* bytes, std::int32_t width, st
     m_height = height;
     m_cellSize = cellSize;
     // Regions labelled from other bytes would answer for a terrain that is gone.
-    m_regions.reset();
+    m_regions.Reset();
     return true;
 }
 
@@ -91,7 +91,7 @@ std::uint8_t MapMovementTable::GetValueAt(const FPPoint<std::int32_t>& point) co
     return GetValueAt(point.x, point.y);
 }
 
-bool MapMovementTable::AreConnected(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b)
+bool MapMovementTable::AreConnected(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b) const
 {
     std::int32_t columnA = 0;
     std::int32_t rowA = 0;
@@ -103,16 +103,20 @@ bool MapMovementTable::AreConnected(const FPPoint<std::int32_t>& a, const FPPoin
 }
 
 bool MapMovementTable::AreCellsConnected(std::int32_t columnA, std::int32_t rowA, std::int32_t columnB,
-                                         std::int32_t rowB)
+                                         std::int32_t rowB) const
 {
     if (!IsValid() || !IsInsideGrid(columnA, rowA) || !IsInsideGrid(columnB, rowB))
         return false;
     return EnsureRegions().SameRegion(columnA, rowA, columnB, rowB);
 }
 
-MapMovementRegions& MapMovementTable::EnsureRegions()
+MapMovementRegions& MapMovementTable::EnsureRegions() const
 {
-    if (m_regions == nullptr)
-        m_regions = std::make_unique<MapMovementRegions>(*this);
-    return *m_regions;
+    // Labelled under the cache's lock, so that once published the regions are
+    // only read, whichever thread asks.
+    return *m_regions.Get([this] {
+        auto regions = std::make_unique<MapMovementRegions>(*this);
+        regions->EnsureLabelled();
+        return regions;
+    });
 }

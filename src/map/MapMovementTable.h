@@ -1,13 +1,13 @@
 #pragma once
 
 #include "foundation/FPPoint.h"
+#include "map/MapLazyCache.h"
+#include "map/MapMovementRegions.h"
 #include "pod/CPodPersistent.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class MapMovementRegions;
 
 // How well one class of movement gets through each terrain cell: one byte per
 // cell, 0 impassable. The terrain table makes these from its cells and hands
@@ -16,8 +16,10 @@ class MapMovementRegions;
 // never stored: a table is always rebuilt from the terrain.
 //
 // The connectivity regions are labelled on the first connectivity question
-// and kept until the table is destroyed or given new data. That first fill is
-// not guarded: callers sharing a table between threads serialise it.
+// and kept until the table is destroyed or given new data. Several threads
+// may ask at once: the regions are labelled once, by the first of them, and
+// read without a lock afterwards. Only SetData changes a table; it comes
+// before the table is shared.
 class MapMovementTable : public CPodPersistent
 {
 public:
@@ -71,14 +73,14 @@ public:
     // Whether both points lie in the same region of passable cells (8-neighbour
     // connected). An impassable cell, or one outside the grid, is connected to
     // nothing, not even itself.
-    bool AreConnected(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b);
-    bool AreCellsConnected(std::int32_t columnA, std::int32_t rowA, std::int32_t columnB, std::int32_t rowB);
+    bool AreConnected(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b) const;
+    bool AreCellsConnected(std::int32_t columnA, std::int32_t rowA, std::int32_t columnB, std::int32_t rowB) const;
 
-    // The regions, made (not yet labelled) on the first connectivity question;
-    // null before it.
-    MapMovementRegions* GetRegions() const { return m_regions.get(); }
-    // Makes the regions object when there is none yet, and returns it.
-    MapMovementRegions& EnsureRegions();
+    // The regions, made and labelled on the first connectivity question; null
+    // before it.
+    MapMovementRegions* GetRegions() const { return m_regions.Find(); }
+    // Makes and labels the regions when there are none yet, and returns them.
+    MapMovementRegions& EnsureRegions() const;
 
     // The cell of a map point on this grid; false when the point lies outside it.
     bool FindCell(std::int32_t x, std::int32_t y, std::int32_t& column, std::int32_t& row) const;
@@ -89,6 +91,6 @@ private:
     std::vector<std::uint8_t> m_cells;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
-    std::unique_ptr<MapMovementRegions> m_regions;
+    MapLazyCache<MapMovementRegions> m_regions;
     std::int32_t m_movementType = kDefaultMovementType;
 };

@@ -166,7 +166,8 @@ void MapTerrainTable::DropGrid()
 
 void MapTerrainTable::DropCaches()
 {
-    m_caches = LazyCaches{};
+    m_coarseCaches.Reset();
+    m_descriptors.Reset();
 }
 
 void MapTerrainTable::Build()
@@ -412,67 +413,74 @@ void MapTerrainTable::SetCellHeight(std::int32_t index, std::int32_t height)
         m_cells[static_cast<std::size_t>(index)].SetHeight(height);
 }
 
-void MapTerrainTable::EnsureCoarseCaches()
+std::int64_t MapTerrainTable::CoarseCaches::IndexOf(const GridLoc& loc) const
 {
-    if (!m_caches.coarseHeights.empty() || m_map == nullptr)
-        return;
-    const FPSize<std::int32_t> size = m_map->GetSize();
-    const std::int64_t coarseSize = GetTerrainCellSize();
-    const std::int64_t columns = CellsToCover(size.cx, coarseSize);
-    const std::int64_t rows = CellsToCover(size.cy, coarseSize);
-    if (columns * rows == 0 || columns * rows > kMaxCellCount)
-        return;
-    m_caches.coarseColumns = static_cast<std::int32_t>(columns);
-    m_caches.coarseRows = static_cast<std::int32_t>(rows);
-    const auto count = static_cast<std::size_t>(columns * rows);
-    m_caches.coarseHeights.assign(count, kCoarseHeightNotComputed);
-    m_caches.coarseVisibility.assign(count, CPodFloat(-1));
+    if (loc.column < 0 || loc.column >= coarseColumns || loc.row < 0 || loc.row >= coarseRows)
+        return -1;
+    return std::int64_t{loc.row} * coarseColumns + loc.column;
+}
+
+MapTerrainTable::CoarseCaches* MapTerrainTable::EnsureCoarseCaches()
+{
+    return m_coarseCaches.Get([this]() -> std::unique_ptr<CoarseCaches> {
+        if (m_map == nullptr)
+            return nullptr;
+        const FPSize<std::int32_t> size = m_map->GetSize();
+        const std::int64_t coarseSize = GetTerrainCellSize();
+        const std::int64_t columns = CellsToCover(size.cx, coarseSize);
+        const std::int64_t rows = CellsToCover(size.cy, coarseSize);
+        if (columns * rows == 0 || columns * rows > kMaxCellCount)
+            return nullptr;
+        auto caches = std::make_unique<CoarseCaches>();
+        caches->coarseColumns = static_cast<std::int32_t>(columns);
+        caches->coarseRows = static_cast<std::int32_t>(rows);
+        const auto count = static_cast<std::size_t>(columns * rows);
+        caches->coarseHeights.assign(count, kCoarseHeightNotComputed);
+        caches->coarseVisibility.assign(count, CPodFloat(-1));
+        return caches;
+    });
 }
 
 std::int32_t MapTerrainTable::GetCoarseHeight(const GridLoc& loc)
 {
-    EnsureCoarseCaches();
-    if (loc.column < 0 || loc.column >= m_caches.coarseColumns || loc.row < 0 || loc.row >= m_caches.coarseRows)
+    CoarseCaches* caches = EnsureCoarseCaches();
+    const std::int64_t index = caches != nullptr ? caches->IndexOf(loc) : -1;
+    if (index < 0)
         return 0;
-    std::uint16_t& entry =
-        m_caches.coarseHeights[static_cast<std::size_t>(loc.row) * static_cast<std::size_t>(m_caches.coarseColumns)
-                               + static_cast<std::size_t>(loc.column)];
-    if (entry != kCoarseHeightNotComputed)
-        return entry;
 
-    const std::int32_t coarseSize = GetTerrainCellSize();
-    const FPPoint<std::int32_t> centre = loc.GetCentre();
-    if (m_cellSize >= coarseSize) {
-        entry = static_cast<std::uint16_t>(GetHeightAt(centre));
-        return entry;
-    }
-    const FPSize<std::int32_t> size = m_map->GetSize();
-    const std::int64_t x0 = std::max<std::int64_t>(0, std::int64_t{centre.x} - coarseSize / 2);
-    const std::int64_t y0 = std::max<std::int64_t>(0, std::int64_t{centre.y} - coarseSize / 2);
-    const std::int64_t x1 = std::min<std::int64_t>(size.cx, x0 + coarseSize);
-    const std::int64_t y1 = std::min<std::int64_t>(size.cy, y0 + coarseSize);
-    std::int64_t sum = 0;
-    std::int64_t count = 0;
-    for (std::int64_t y = y0; y < y1; y += m_cellSize)
-        for (std::int64_t x = x0; x < x1; x += m_cellSize) {
-            sum += GetHeightAt(FPPoint<std::int32_t>(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
-            ++count;
-        }
-    entry = static_cast<std::uint16_t>(count > 0 ? sum / count : 0);
-    return entry;
+    auto compute = [this, &loc]() -> std::uint16_t {
+        const std::int32_t coarseSize = GetTerrainCellSize();
+        const FPPoint<std::int32_t> centre = loc.GetCentre();
+        if (m_cellSize >= coarseSize)
+            return static_cast<std::uint16_t>(GetHeightAt(centre));
+        const FPSize<std::int32_t> size = m_map->GetSize();
+        const std::int64_t x0 = std::max<std::int64_t>(0, std::int64_t{centre.x} - coarseSize / 2);
+        const std::int64_t y0 = std::max<std::int64_t>(0, std::int64_t{centre.y} - coarseSize / 2);
+        const std::int64_t x1 = std::min<std::int64_t>(size.cx, x0 + coarseSize);
+        const std::int64_t y1 = std::min<std::int64_t>(size.cy, y0 + coarseSize);
+        std::int64_t sum = 0;
+        std::int64_t count = 0;
+        for (std::int64_t y = y0; y < y1; y += m_cellSize)
+            for (std::int64_t x = x0; x < x1; x += m_cellSize) {
+                sum += GetHeightAt(FPPoint<std::int32_t>(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)));
+                ++count;
+            }
+        return static_cast<std::uint16_t>(count > 0 ? sum / count : 0);
+    };
+    return MapLazyCache<CoarseCaches>::LoadOrCompute(caches->coarseHeights[static_cast<std::size_t>(index)],
+                                                     kCoarseHeightNotComputed, compute);
 }
 
 const TerrainCellDescriptor& MapTerrainTable::GetDescriptor(std::int32_t index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size())
         return kBlankDescriptor;
-    if (m_caches.descriptors.size() != m_cells.size())
-        m_caches.descriptors.assign(m_cells.size(), TerrainCellDescriptor{});
-    TerrainCellDescriptor& descriptor = m_caches.descriptors[static_cast<std::size_t>(index)];
-    if (descriptor.state == TerrainCellDescriptor::kNotFilled) {
+    std::vector<TerrainCellDescriptor>& descriptors = *m_descriptors.Get(
+        [this] { return std::make_unique<std::vector<TerrainCellDescriptor>>(m_cells.size()); });
+    TerrainCellDescriptor& descriptor = descriptors[static_cast<std::size_t>(index)];
+    m_descriptors.FillEntryOnce(descriptor.state, TerrainCellDescriptor::kFilled, [&] {
         const TerrainCell cell = m_cells[static_cast<std::size_t>(index)];
         descriptor.height = cell.GetHeight();
-        descriptor.state = TerrainCellDescriptor::kFilled;
         auto layerOf = [this](std::int32_t code) -> MapRegionLayer* {
             if (code == MapLayerCodes::kMap || m_map == nullptr)
                 return nullptr;
@@ -481,7 +489,7 @@ const TerrainCellDescriptor& MapTerrainTable::GetDescriptor(std::int32_t index)
         descriptor.areaLayer = layerOf(cell.GetAreaCode());
         descriptor.vegetationLayer = layerOf(cell.GetVegetationCode());
         descriptor.lineLayer = layerOf(cell.GetLineCode());
-    }
+    });
     return descriptor;
 }
 
@@ -498,17 +506,4 @@ std::int32_t MapTerrainTable::GetDiagonalCellStep() const
 std::int32_t MapTerrainTable::GetAverageCellStep() const
 {
     return static_cast<std::int32_t>((std::int64_t{m_cellSize} + GetDiagonalCellStep()) / 2);
-}
-
-MapMovementTable* MapTerrainTable::GetMovementTableSlot(int slot) const
-{
-    if (slot < 0 || slot >= kMovementTableCount)
-        return nullptr;
-    return m_movementTables[static_cast<std::size_t>(slot)].Get();
-}
-
-void MapTerrainTable::DiscardMovementTables()
-{
-    for (CPtr<MapMovementTable>& table : m_movementTables)
-        table = nullptr;
 }

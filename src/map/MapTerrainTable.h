@@ -2,6 +2,9 @@
 
 #include "foundation/FPPoint.h"
 #include "foundation/GridLoc.h"
+#include "map/MapLazyCache.h"
+#include "map/MapMovementTable.h"
+#include "map/MapSharedCache.h"
 #include "map/TerrainCell.h"
 #include "map/TerrainCellDescriptor.h"
 #include "pod/CPodFloat.h"
@@ -9,12 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CPodArchive;
 class Map;
 class MapContainer;
-class MapMovementTable;
 
 // The raster form of a map's terrain: the map divided into square cells
 // (100 m by default), each a TerrainCell with the terrain types covering it,
@@ -25,10 +28,15 @@ class MapMovementTable;
 // Cells are row-major: index = column + row x columns. Cell, height and
 // descriptor reads outside the grid answer as an empty cell at height 0.
 //
-// The table takes no lock. Its lazily filled parts are kept together in
-// m_caches (descriptors and the coarse caches) and m_movementTables; they are
-// all that a reading query may write, so they are what a caller sharing one
-// table between threads has to guard.
+// Threads: reading queries may come from several threads at once (the
+// simulation, the map view, the planners). What they fill on first use (the
+// descriptors, the coarse caches, the movement tables and their connectivity
+// regions) is filled once, by whichever thread asks first, behind a
+// MapLazyCache or MapSharedCache. Movement tables are handed out as counted
+// references, so a discard while another thread still reads one only drops
+// the terrain table's own reference. Everything that changes the cells
+// (Build, Reset, SetCellSize, SetCellLayer, Serialize) is still kept apart
+// from the readers by the callers.
 class MapTerrainTable
 {
 public:
@@ -118,26 +126,73 @@ public:
     bool SetVisibilityMatrix(std::vector<std::uint8_t> bytes, std::int32_t columns, std::int32_t cellSize,
                              std::int32_t rowStride);
 
-    // A movement table slot; null until built.
-    MapMovementTable* GetMovementTableSlot(int slot) const;
-    // Drops the movement tables; the next request builds them from the cells.
+    // --- Movement effects and movement tables ----------------------------
+    // Movement types 0 Bicycle, 1 Foot, 3 Horse read the Foot tables; 2
+    // Half-Tracked, 4 Tracked, 5 Wheeled the Wheeled ones. Variant 0 is the
+    // terrain as it is, variant 1 the terrain without its bridges and ferries,
+    // variant 2 as 0 with impassable crossing points made barely passable.
+    using MovementTableSet = std::array<CPtr<const MapMovementTable>, kMovementTableCount>;
+
+    // The terrain effect of a cell for a movement type, without slope: 0
+    // impassable to 1 no hindrance. featureCode and waterCode come in as 2;
+    // featureCode leaves naming the layer that decided (2 for open ground),
+    // waterCode the water under a crossing (2 for none). withRoads = 1 lets
+    // roads and rail decide.
+    CPodFloat CellMoveEffect(int movementType, std::int32_t column, std::int32_t row, std::int32_t& featureCode,
+                             std::int32_t& waterCode, int withRoads) const;
+    // The cell's effect including its slope; impassable is set when the
+    // slope alone made it 0.
+    CPodFloat ComputeMoveEffect(int movementType, std::int32_t column, std::int32_t row, bool& impassable,
+                                std::int32_t& featureCode, int withRoads) const;
+    // The steepest slope, rise over run, from the cell to its neighbours
+    // inside the coarse grid.
+    CPodFloat GetSlope(std::int32_t column, std::int32_t row) const;
+    // The same for the cell of a map point, from the heights one cell size
+    // around the point; neighbours off the map are left out.
+    CPodFloat GetSlopeAt(const FPPoint<std::int32_t>& point) const;
+    // Builds the grid when it is empty, then the six movement tables unless
+    // they exist. Concurrent first requests build them once.
+    void BuildMovementTables();
+    // The table of a movement type and variant, built on first request; null
+    // for a type above 5 or a variant other than 0, 1, 2. The reference keeps
+    // the table whole after a discard; the next request gets a fresh one.
+    CPtr<const MapMovementTable> GetMovementTable(int movementType, int variant);
+    // A movement table slot as it stands; null until built.
+    CPtr<const MapMovementTable> GetMovementTableSlot(int slot) const;
+    // Drops the movement tables; the next request builds them from the cells
+    // as they are then. Tables handed out stay valid while held.
     void DiscardMovementTables();
+    // Whether blocking water stands between cells for a movement type (the
+    // sealing of diagonal gaps), and which codes are roads, rail or crossings.
+    bool WaterBlocks(int movementType, std::int32_t code, std::int32_t waterCode) const;
+    static bool IsLinearFeatureCode(std::int32_t code);
+    // Closes, in a buffer of one byte per cell, the diagonal gaps through
+    // which a path could slip between two cells of a river or other blocking
+    // feature.
+    void SealDiagonalGaps(std::vector<std::uint8_t>& buffer, int movementType, int variant) const;
+    // --- end of movement effects and movement tables ---------------------
 
 private:
-    // What reading queries fill on first use; dropped by Build and Reset.
-    struct LazyCaches
+    // The two caches over the process-wide grid, made together on first use
+    // of either and dropped by Build and Reset. Their entries fill one at a
+    // time through MapLazyCache::LoadOrCompute.
+    struct CoarseCaches
     {
         std::int32_t coarseColumns = 0;
         std::int32_t coarseRows = 0;
         std::vector<std::uint16_t> coarseHeights;
         std::vector<CPodFloat> coarseVisibility;
-        std::vector<TerrainCellDescriptor> descriptors;
+
+        // The entry of a coarse cell; -1 outside the coarse grid.
+        std::int64_t IndexOf(const GridLoc& loc) const;
     };
 
     void ComputeGridSizes();
     void DropGrid();
     void DropCaches();
-    void EnsureCoarseCaches();
+    // The coarse caches; null when the map gives no coarse grid.
+    CoarseCaches* EnsureCoarseCaches();
+    std::unique_ptr<MovementTableSet> MakeMovementTables();
     bool IsMatrixLayoutValid(std::size_t byteCount, std::int32_t columns, std::int32_t cellSize,
                              std::int32_t rowStride) const;
     void FillAltitudeLayer(std::int32_t code, MapContainer& layer);
@@ -157,6 +212,8 @@ private:
     std::int32_t m_reserved2 = 0;
     std::int32_t m_matrixCellSize = 0;
     std::int32_t m_matrixRowStride = 0;
-    std::array<CPtr<MapMovementTable>, kMovementTableCount> m_movementTables;
-    LazyCaches m_caches;
+    MapSharedCache<MovementTableSet> m_movementTables;
+    MapLazyCache<CoarseCaches> m_coarseCaches;
+    // One per cell; each entry fills on its first request (FillEntryOnce on its state).
+    MapLazyCache<std::vector<TerrainCellDescriptor>> m_descriptors;
 };
