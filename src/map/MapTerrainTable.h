@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 #include "foundation/GridLoc.h"
 #include "map/MapLazyCache.h"
@@ -113,6 +114,87 @@ public:
     // 141 and 120 for 100 m cells.
     std::int32_t GetDiagonalCellStep() const;
     std::int32_t GetAverageCellStep() const;
+
+    // --- Area queries (MapTerrainTableAreaQueries.cpp) ---
+    // Grid points lie on a lattice of step metres (0: the cell size) aligned
+    // with the centre and inside the map; they are appended to the list,
+    // rows ascending, x ascending within a row.
+
+    // The grid points within the octagonal radius (max(dx, dy) + min(dx, dy) / 2).
+    void GetGridPointsInRadius(const FPPoint<std::int32_t>& centre, std::int32_t radius,
+                               std::vector<FPPoint<std::int32_t>>& points, std::int32_t step = 0) const;
+    // The grid points of the rectangle centre +- (half width, half height).
+    void GetGridPointsInRect(const FPPoint<std::int32_t>& centre, std::int32_t halfWidth, std::int32_t halfHeight,
+                             std::vector<FPPoint<std::int32_t>>& points, std::int32_t step = 0) const;
+    // More than 30 % of the grid points within the radius hold towns,
+    // factories, forts, woods or orchards (built-up: towns, factories, forts).
+    // False for FPNullPoint.
+    bool IsCoveredArea(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
+    bool IsBuiltUpArea(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
+    // The share of those grid points that give cover; 0 for FPNullPoint.
+    CPodFloat GetCoveredFraction(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
+    // A bridge of any class or a ferry; a crossing point. False for FPNullPoint.
+    bool HasBridgeOrFerryAt(const FPPoint<std::int32_t>& point) const;
+    bool IsCrossingPointAt(const FPPoint<std::int32_t>& point) const;
+    // A river or stream in the cell that men on foot cross and vehicles do not.
+    bool IsFootOnlyWaterAt(const FPPoint<std::int32_t>& point) const;
+    // The map's layer of the code lets men on foot through but no vehicle.
+    bool IsFootOnlyWater(std::int32_t code) const;
+    // A major river (or lake or open water), minor river or stream.
+    bool IsWaterCourseAt(const FPPoint<std::int32_t>& point) const;
+    // The share of the grid points just beyond the radius (within radius +
+    // one cell) that are open ground; 0 when there is none.
+    CPodFloat GetOpenGroundRatio(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
+    // One grid point within the radius, drawn uniformly with one draw of the
+    // simulation's generator; FPNullPoint, without a draw, when there is none.
+    FPPoint<std::int32_t> GetRandomPointInRadius(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
+    // Weighted terrain scores 0 to 1 over the grid points within the radius;
+    // each road found adds 1 to roads, each town or factory cell of the
+    // obstacle score 1 to builtUp. 0 for an area without grid points.
+    CPodFloat GetBuiltUpTerrainScore(const FPPoint<std::int32_t>& point, std::int32_t radius,
+                                     std::int32_t& roads) const;
+    CPodFloat GetObstacleTerrainScore(const FPPoint<std::int32_t>& point, std::int32_t radius, std::int32_t& roads,
+                                      std::int32_t& builtUp) const;
+    // The names of the area, vegetation and line layers of the point's cell
+    // joined by " / ", "Clear" when it has none, empty for FPNullPoint.
+    std::string GetTerrainDescription(const FPPoint<std::int32_t>& point);
+    // The share of arriving troops a landing at the point disrupts, for the
+    // reinforcements' arrival modes 2 (A), 3 (B) and 6 (C).
+    CPodFloat GetArrivalDisruptionA(const FPPoint<std::int32_t>& point) const;
+    CPodFloat GetArrivalDisruptionB(const FPPoint<std::int32_t>& point) const;
+    CPodFloat GetArrivalDisruptionC(const FPPoint<std::int32_t>& point) const;
+    // The factor on a defence's preparation time in the cell, and the time
+    // to dig in (2 hours) and to entrench (2 days), whatever the cell.
+    static CPodFloat GetDeploymentTimeFactor(const TerrainCell& cell);
+    static FPDuration GetDigInTime(const TerrainCell& cell);
+    static FPDuration GetEntrenchTime(const TerrainCell& cell);
+
+    // --- Fire and visibility effects (MapTerrainTableEffects.cpp) ---
+    // effect: 0 direct fire, 1 area fire; deployment 0 Undeployed .. 5
+    // Fortified; formation 1 is Road Column. 1.0 is no protection.
+
+    // The multiplier on the hits a force at the point suffers.
+    CPodFloat GetEffectAt(std::int32_t effect, const FPPoint<std::int32_t>& point, std::int32_t deployment,
+                          std::int32_t formation);
+    // The mean of GetEffectAt over the terrain cells of a cell of the
+    // process-wide grid.
+    CPodFloat GetEffectInGridCell(std::int32_t effect, const GridLoc& loc, std::int32_t deployment,
+                                  std::int32_t formation);
+    // The mean of GetEffectAt over the grid points within the radius; the
+    // effect at the centre when there is none.
+    CPodFloat GetAverageEffect(std::int32_t effect, const FPPoint<std::int32_t>& centre, std::int32_t deployment,
+                               std::int32_t formation, std::int32_t radius);
+    // The mean visibility effect of personnel moving (slot 1) over a cell of
+    // the process-wide grid, cached until the next build.
+    CPodFloat GetCoarseVisEffect(const GridLoc& loc);
+    // The cell's line layer unless lines are excluded, else its vegetation
+    // layer, else its area layer; null when it has none.
+    MapRegionLayer* GetDominantLayer(std::int32_t index, bool excludeLines);
+    // The visibility effect of the slot of the dominant layer of the point's
+    // cell, or the map's own when the cell has none.
+    CPodFloat GetVisEffectAt(const FPPoint<std::int32_t>& point, bool excludeLines, int slot);
+    CPodFloat GetDefaultVisEffect(int slot) const;
+    // --- end of area queries and effects ---
 
     // The optional intervisibility bits. Once loaded or set, either the
     // matrix columns are 0 or the bytes hold exactly (columns x matrix rows)
