@@ -5,6 +5,7 @@
 #include "map/MapBuilder.h"
 #include "map/MapCode.h"
 #include "map/MapRegionLayer.h"
+#include "map/MapTerrainTable.h"
 #include "map/MapVersions.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodDatabase.h"
@@ -96,6 +97,7 @@ Map::Map(const char* name)
     m_lightFactors.fill(CPodFloat(1));
     m_moveEffects.fill(CPodFloat(1));
     m_hitEffects.fill(CPodFloat(1));
+    m_terrainTable = {new MapTerrainTable(this), [](MapTerrainTable* table) { delete table; }};
     s_currentMap.store(this);
 }
 
@@ -120,8 +122,7 @@ void Map::Serialize(CPodArchive& archive)
     SerializeFactors(archive, m_weatherFactors);
     SerializeFactors(archive, m_lightFactors);
     SerializeFactors(archive, m_moveEffects);
-    // The terrain table's stored form goes here once the table is part of
-    // the map.
+    m_terrainTable->Serialize(archive);
     archive.SerializeString(m_annotation);
     if (version >= MapVersions::kMapVersionBaseAltitude)
         archive.SerializeInt32(m_baseAltitude);
@@ -174,9 +175,7 @@ void Map::ClampToMap(FPPoint<std::int32_t>& point) const
 
 std::int32_t Map::GetTerrainCellSize() const
 {
-    // The terrain table sets the process-wide cell size to its own when it
-    // is built, so without a table of its own the map uses that one.
-    return ::GetTerrainCellSize();
+    return m_terrainTable->GetCellSize();
 }
 
 bool Map::AreInAdjacentCells(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b) const
@@ -378,5 +377,6 @@ void Map::ConvertOldLayerCodes()
     }
     // The lookup may name objects just deleted.
     m_layerLookupBuilt = false;
+    m_terrainTable->Build();
     MarkModified();
 }

@@ -1,5 +1,6 @@
 #include "map/MapContainer.h"
 
+#include "map/MapCoverageGrid.h"
 #include "map/MapVersions.h"
 #include "pod/CPodAbstractFactoryImp.h"
 #include "pod/CPodClassImp.h"
@@ -127,4 +128,21 @@ void MapContainer::SetLayerCode(std::int32_t code)
 {
     m_layerCode = code;
     MarkModified();
+}
+
+bool MapContainer::ComputeCoverage(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t cellSize)
+{
+    const bool computed = MapCoverageGrid::ComputeCoverage(m_coverage, *this, mapWidth, mapHeight, cellSize);
+    MarkModified();
+    return computed;
+}
+
+std::int32_t MapContainer::GetCoverage(std::int32_t column, std::int32_t row) const
+{
+    return MapCoverageGrid::GetCoverage(m_coverage, column, row);
+}
+
+GridIntPcnt* MapContainer::FindCoverageEntry(std::int32_t column, std::int32_t row)
+{
+    return MapCoverageGrid::FindCoverageEntry(m_coverage, column, row);
 }

@@ -43,6 +43,15 @@ public:
     void SetLayerCode(std::int32_t code);
 
     const std::vector<GridIntPcnt>& GetCoverage() const { return m_coverage; }
+    // Replaces the coverage list with the share of each terrain cell that the
+    // layer's areas cover on a map of width x height metres with cells of
+    // cellSize metres. False (the list emptied) for a cell size the grid
+    // cannot count at or a negative map size.
+    bool ComputeCoverage(std::int32_t mapWidth, std::int32_t mapHeight, std::int32_t cellSize);
+    // The percentage of the cell; 0 when the list has no entry for it.
+    std::int32_t GetCoverage(std::int32_t column, std::int32_t row) const;
+    // The cell's entry, or null.
+    GridIntPcnt* FindCoverageEntry(std::int32_t column, std::int32_t row);
 
     // The code that a container read from a file older than the present
     // numbering holds instead of the stored one; -1 for a dropped group.

@@ -2,6 +2,7 @@
 
 #include "foundation/GridLoc.h"
 #include "map/Map.h"
+#include "map/MapTerrainTable.h"
 #include "map/MapAltitudeLayer.h"
 #include "map/MapAreaLayer.h"
 #include "map/MapBuilder.h"
@@ -28,7 +29,8 @@ TEST(MapTest, ConstructedDefaults)
     EXPECT_EQ(map.GetBaseAltitude(), 0);
     EXPECT_EQ(map.GetAltitudeInterval(), 100);
     EXPECT_EQ(map.GetGraphicsFolder(), "Graphics\\Map\\Default");
-    EXPECT_EQ(map.GetTerrainTable(), nullptr);
+    ASSERT_NE(map.GetTerrainTable(), nullptr);
+    EXPECT_EQ(map.GetTerrainTable()->GetCellCount(), 0);
 }
 
 TEST(MapTest, VisibilityFactorRules)
