@@ -2,6 +2,8 @@
 
 #include "foundation/FPPoint.h"
 #include "foundation/GridLoc.h"
+#include "map/MapSightLine.h"
+#include "map/SightProfilePoint.h"
 #include "map/TerrainCell.h"
 #include "map/TerrainCellDescriptor.h"
 #include "pod/CPodFloat.h"
@@ -122,6 +124,26 @@ public:
     MapMovementTable* GetMovementTableSlot(int slot) const;
     // Drops the movement tables; the next request builds them from the cells.
     void DiscardMovementTables();
+
+    // --- Line of sight (MapTerrainTableSight.cpp) ---------------------------
+    // The distance beyond which the cover at the target hides it.
+    std::int32_t GetSightRangeLimit(const MapSightLine& line);
+    // 0 to 1 (times the light of the moment): the chance that the observer
+    // sees the target. The radii are the two forces' footprints in metres.
+    CPodFloat GetSightProbability(const MapSightLine& line, std::int32_t observerRadius, std::int32_t targetRadius);
+    // Exactly one draw of the simulation's generator against that chance.
+    bool RollLineOfSight(const MapSightLine& line, std::int32_t observerRadius, std::int32_t targetRadius);
+    // False when the stored intervisibility matrix rules the pair out; true
+    // without a matrix.
+    bool TestVisibilityMatrix(const FPPoint<std::int32_t>& observer, const FPPoint<std::int32_t>& target) const;
+    // The cell-spaced points from `from` to `to` in the calling thread's own
+    // array, which grows to fit any line and stays valid until the thread's
+    // next trace. Returns the eye line's rise per point.
+    CPodFloat TraceSightLine(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to,
+                             const FPPoint<std::int32_t>*& points, std::int32_t& count);
+    // The visibility at each point of the observer-target line, for display.
+    void TraceSightProfile(const MapSightLine& line, std::vector<SightProfilePoint>& profile,
+                           std::int32_t observerRadius, std::int32_t targetRadius);
 
 private:
     // What reading queries fill on first use; dropped by Build and Reset.
