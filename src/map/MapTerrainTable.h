@@ -6,6 +6,8 @@
 #include "map/MapLazyCache.h"
 #include "map/MapMovementTable.h"
 #include "map/MapSharedCache.h"
+#include "map/MapSightLine.h"
+#include "map/SightProfilePoint.h"
 #include "map/TerrainCell.h"
 #include "map/TerrainCellDescriptor.h"
 #include "pod/CPodFloat.h"
@@ -253,6 +255,26 @@ public:
     // feature.
     void SealDiagonalGaps(std::vector<std::uint8_t>& buffer, int movementType, int variant) const;
     // --- end of movement effects and movement tables ---------------------
+
+    // --- Line of sight (MapTerrainTableSight.cpp) ---------------------------
+    // The distance beyond which the cover at the target hides it.
+    std::int32_t GetSightRangeLimit(const MapSightLine& line);
+    // 0 to 1 (times the light of the moment): the chance that the observer
+    // sees the target. The radii are the two forces' footprints in metres.
+    CPodFloat GetSightProbability(const MapSightLine& line, std::int32_t observerRadius, std::int32_t targetRadius);
+    // Exactly one draw of the simulation's generator against that chance.
+    bool RollLineOfSight(const MapSightLine& line, std::int32_t observerRadius, std::int32_t targetRadius);
+    // False when the stored intervisibility matrix rules the pair out; true
+    // without a matrix.
+    bool TestVisibilityMatrix(const FPPoint<std::int32_t>& observer, const FPPoint<std::int32_t>& target) const;
+    // The cell-spaced points from `from` to `to` in the calling thread's own
+    // array, which grows to fit any line and stays valid until the thread's
+    // next trace. Returns the eye line's rise per point.
+    CPodFloat TraceSightLine(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to,
+                             const FPPoint<std::int32_t>*& points, std::int32_t& count);
+    // The visibility at each point of the observer-target line, for display.
+    void TraceSightProfile(const MapSightLine& line, std::vector<SightProfilePoint>& profile,
+                           std::int32_t observerRadius, std::int32_t targetRadius);
 
 private:
     // The two caches over the process-wide grid, made together on first use
