@@ -9,7 +9,6 @@
 #include "map/TerrainFireEffect.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 
 namespace
@@ -114,22 +113,15 @@ CPodFloat MapTerrainTable::GetCoarseVisEffect(const GridLoc& loc)
     };
     auto compute = [&] { return CoarseCellPoints(MapSizeOf(m_map), m_cellSize, loc).Mean(cellValue); };
 
-    EnsureCoarseCaches();
-    if (loc.column < 0 || loc.column >= m_caches.coarseColumns || loc.row < 0 || loc.row >= m_caches.coarseRows)
+    CoarseCaches* caches = EnsureCoarseCaches();
+    const std::int64_t index = caches != nullptr ? caches->IndexOf(loc) : -1;
+    if (index < 0)
         return compute();
-    CPodFloat& entry =
-        m_caches.coarseVisibility[static_cast<std::size_t>(loc.row) * static_cast<std::size_t>(m_caches.coarseColumns)
-                                  + static_cast<std::size_t>(loc.column)];
     // The simulation and the map view both ask. An entry is one word and a
     // pure function of the cells: two first requests may both compute it and
-    // store the same value.
-    std::atomic_ref<CPodFloat> slot(entry);
-    CPodFloat value = slot.load(std::memory_order_relaxed);
-    if (value < CPodFloat()) {
-        value = compute();
-        slot.store(value, std::memory_order_relaxed);
-    }
-    return value;
+    // store the same value. Computed values are never negative.
+    return MapLazyCache<CoarseCaches>::LoadOrCompute(caches->coarseVisibility[static_cast<std::size_t>(index)],
+                                                     CPodFloat(-1), compute);
 }
 
 MapRegionLayer* MapTerrainTable::GetDominantLayer(std::int32_t index, bool excludeLines)
