@@ -3,6 +3,7 @@
 #include "pod/CPodBlob.h"
 #include "pod/CPodClass.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodCycleBreaker.h"
 #include "pod/CPodDatabaseReadArchive.h"
 #include "pod/CPodDatabaseWriteArchive.h"
 #include "pod/CPodIndexFile.h"
@@ -14,8 +15,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::int32_t kClassCount = CPodClassRegistry::kMaxClassID - CPodClassRegistry::kMinClassID + 1;
 
 // Header a save puts on a node it has handed out but not planned yet, so that
 // a damaged free list cannot hand the same node out twice.
@@ -57,7 +56,7 @@ struct CPodDatabase::SavePlan
 };
 
 CPodDatabase::CPodDatabase(CPodClassRegistry* registry)
-    : m_registry(registry != nullptr ? registry : CPodClassRegistry::Get()), m_classIndex(kClassCount)
+    : m_registry(registry != nullptr ? registry : CPodClassRegistry::Get()), m_entries(new CPodEntryTable(this))
 {
     Clear();
 }
@@ -65,6 +64,9 @@ CPodDatabase::CPodDatabase(CPodClassRegistry* registry)
 CPodDatabase::~CPodDatabase()
 {
     Close();
+    // Handles that outlive the database keep the (now empty) entries they
+    // name; from here on they resolve nowhere.
+    m_entries->Detach();
 }
 
 // ---------------------------------------------------------------------------
@@ -154,7 +156,9 @@ void CPodDatabase::Clear()
     // Objects are let go only once the index is consistent: their destructors
     // may release handles, which can remove entries.
     std::vector<CPodPersistent*> dropped;
-    for (CPodClassIndex& classMap : m_classIndex) {
+    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
+         ++classID) {
+        CPodClassIndex& classMap = *ClassMap(classID);
         for (auto entry = classMap.begin(); entry != classMap.end();) {
             entry->second.SetFirstNode(-1);
             if (CPodPersistent* object = entry->second.TakeObject())
@@ -172,8 +176,10 @@ void CPodDatabase::Clear()
     for (CPodPersistent* object : dropped) {
         if (object->GetObjectStore() == this)
             object->SetDatabase(nullptr);
-        object->Release();
     }
+    // Records may point at each other in cycles through counted pointers; what
+    // only the database kept alive goes now, cycles included.
+    CPodCycleBreaker::ReleaseAll(dropped, m_file.GetDataVersion(), this);
 }
 
 bool CPodDatabase::IsOpen() const
@@ -307,9 +313,7 @@ bool CPodDatabase::SetMetaData(std::int32_t key, const CPodBlob& blob)
 
 CPodClassIndex* CPodDatabase::ClassMap(std::int32_t classID) noexcept
 {
-    if (!CPodClassRegistry::IsValidClassID(classID))
-        return nullptr;
-    return &m_classIndex[static_cast<std::size_t>(classID - CPodClassRegistry::kMinClassID)];
+    return m_entries->ClassMap(classID);
 }
 
 const CPodClassIndex& CPodDatabase::GetClassIndex(std::int32_t classID)
@@ -324,11 +328,11 @@ CPodObjectHandle CPodDatabase::FindEntry(std::int32_t classID, std::int32_t obje
     EnsureIndex();
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
-        return CPodObjectHandle::NoEntry(this);
+        return CPodObjectHandle::NoEntry(m_entries.Get());
     auto found = classMap->find(objectID);
     if (found == classMap->end() || found->second.IsEmpty())
-        return CPodObjectHandle::NoEntry(this);
-    return CPodObjectHandle(this, classID, found);
+        return CPodObjectHandle::NoEntry(m_entries.Get());
+    return CPodObjectHandle(m_entries.Get(), classID, found);
 }
 
 CPodObjectHandle CPodDatabase::CreateEntry(std::int32_t classID, std::int32_t objectID)
@@ -336,8 +340,8 @@ CPodObjectHandle CPodDatabase::CreateEntry(std::int32_t classID, std::int32_t ob
     EnsureIndex();
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
-        return CPodObjectHandle::NoEntry(this);
-    return CPodObjectHandle(this, classID, classMap->try_emplace(objectID).first);
+        return CPodObjectHandle::NoEntry(m_entries.Get());
+    return CPodObjectHandle(m_entries.Get(), classID, classMap->try_emplace(objectID).first);
 }
 
 CPodObjectEntry* CPodDatabase::GetEntry(std::int32_t classID, std::int32_t objectID)
@@ -348,17 +352,17 @@ CPodObjectEntry* CPodDatabase::GetEntry(std::int32_t classID, std::int32_t objec
 
 void CPodDatabase::AddUse(const CPodObjectHandle& handle)
 {
+    if (!handle.BelongsTo(m_entries.Get()))
+        return;
     if (CPodObjectEntry* entry = handle.GetEntry())
         entry->AddUse();
 }
 
 void CPodDatabase::ReleaseUse(CPodObjectHandle& handle)
 {
-    if (!handle.NamesEntry())
+    if (!handle.NamesEntry() || !handle.BelongsTo(m_entries.Get()))
         return;
-    CPodObjectEntry& entry = handle.m_entry->second;
-    if (entry.ReleaseUse() && entry.IsEmpty())
-        ClassMap(handle.m_classID)->erase(handle.m_entry);
+    m_entries->ReleaseUse(handle.m_classID, handle.m_entry);
     handle.m_classID = CPodObjectHandle::kNoEntryClassID;
 }
 
@@ -375,6 +379,14 @@ CPodPersistent* CPodDatabase::CreateInstance(CPodObjectEntry& entry, std::int32_
 
 CPodPersistent* CPodDatabase::LoadObject(const CPodObjectHandle& handle)
 {
+    // A handle of another database (or of a database that has gone) names an
+    // entry that this one does not own.
+    if (!handle.BelongsTo(m_entries.Get()))
+        return nullptr;
+    // A handle kept across a close names an entry that the index of the file
+    // opened since fills when it is loaded.
+    if (!EnsureIndex())
+        return nullptr;
     CPodObjectEntry* entry = handle.GetEntry();
     if (entry == nullptr || entry->IsEmpty())
         return nullptr;
@@ -706,8 +718,7 @@ std::vector<std::uint8_t> CPodDatabase::BuildIndexRecord() const
     std::vector<CPodIndexEntry> entries{{0, -1, m_firstFreeNode}};
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
-        for (const auto& [objectID, entry] :
-             m_classIndex[static_cast<std::size_t>(classID - CPodClassRegistry::kMinClassID)]) {
+        for (const auto& [objectID, entry] : *m_entries->ClassMap(classID)) {
             // An object that has never been written has no chain to name.
             if (entry.GetFirstNode() != -1)
                 entries.push_back({classID, objectID, entry.GetFirstNode()});

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "pod/CPodDataFile.h"
+#include "pod/CPodEntryTable.h"
 #include "pod/CPodIndexEntry.h"
 #include "pod/CPodNodeHeader.h"
 #include "pod/CPodObjectEntry.h"
 #include "pod/CPodObjectHandle.h"
 #include "pod/CPodObjectStore.h"
+#include "pod/CPtr.h"
 
 #include <cstdint>
 #include <map>
@@ -135,6 +137,8 @@ public:
     std::int32_t GetLastNode() const noexcept { return m_lastNode; }
     std::int32_t GetNodeDataSize() const noexcept { return m_nodeDataSize; }
     CPodClassRegistry& GetClassRegistry() const noexcept { return *m_registry; }
+    // What references that must not outlive the database's identity hold.
+    CPodEntryTable* GetEntryTable() const noexcept { return m_entries.Get(); }
 
     // CPodObjectStore
     CPodDatabase* AsDatabase() noexcept override { return this; }
@@ -176,7 +180,8 @@ private:
     std::map<std::int32_t, std::unique_ptr<CPodBlob>> m_metaData;
     CPodDataFile m_file;
     std::string m_path;
-    std::vector<CPodClassIndex> m_classIndex;
+    // Counted apart from the database: handles outlive it (CPodEntryTable).
+    CPtr<CPodEntryTable> m_entries;
     bool m_indexLoaded = true;
     std::int32_t m_firstFreeNode = -1;
     std::int32_t m_lastNode = -1;
