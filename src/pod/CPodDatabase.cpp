@@ -11,7 +11,10 @@
 #include "pod/PodTrace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <span>
 #include <utility>
 
 namespace {
@@ -29,6 +32,54 @@ const CPodClassIndex& EmptyClassIndex()
 
 } // namespace
 
+// The serialised objects of one save. Small ones are packed into blocks, so
+// a save of many small objects makes a few allocations, not one per object;
+// a large one gets a buffer of its own.
+class CPodDatabase::StagingArea
+{
+public:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+    static constexpr std::size_t kLargeObject = kBlockSize / 4;
+
+    // Copies the bytes in; they stay where they are until the area goes.
+    std::span<const std::uint8_t> Add(const std::uint8_t* bytes, std::size_t length)
+    {
+        if (length >= kLargeObject) {
+            m_large.emplace_back(bytes, bytes + length);
+            last = m_large.back();
+            return last;
+        }
+        if (length > m_capacity - m_used) {
+            m_capacity = std::max(kBlockSize, length);
+            m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(m_capacity));
+            m_used = 0;
+        }
+        std::uint8_t* target = m_blocks.empty() ? nullptr : m_blocks.back().get() + m_used;
+        if (length > 0)
+            std::memcpy(target, bytes, length);
+        m_used += length;
+        last = std::span<const std::uint8_t>(target, length);
+        return last;
+    }
+    // Gives back the space of the bytes added last.
+    void DropLast() noexcept
+    {
+        if (last.size() >= kLargeObject)
+            m_large.pop_back();
+        else
+            m_used -= last.size();
+        last = {};
+    }
+
+    std::span<const std::uint8_t> last;
+
+private:
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_blocks;
+    std::vector<std::vector<std::uint8_t>> m_large;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
+};
+
 // An object serialised into memory at the start of a save.
 struct CPodDatabase::StagedObject
 {
@@ -36,7 +87,7 @@ struct CPodDatabase::StagedObject
     std::int32_t objectID;
     std::int32_t modificationCount;
     CPodObjectEntry* entry;
-    std::vector<std::uint8_t> bytes;
+    std::span<const std::uint8_t> bytes;
     std::int32_t firstNode = -1;
 };
 
@@ -562,11 +613,11 @@ bool CPodDatabase::ReadObjectData(std::int32_t classID, std::int32_t objectID, s
 bool CPodDatabase::WriteObjectData(std::int32_t classID, std::int32_t objectID, const std::uint8_t* bytes,
                                    std::int32_t length)
 {
-    if (m_stagingBuffer == nullptr || length < 0 || (length > 0 && bytes == nullptr)) {
+    if (m_staging == nullptr || length < 0 || (length > 0 && bytes == nullptr)) {
         PodTrace("Object %d of class %d can only be written by a save\n", objectID, classID);
         return false;
     }
-    m_stagingBuffer->assign(bytes, bytes + length);
+    m_staging->Add(bytes, static_cast<std::size_t>(length));
     return true;
 }
 
@@ -620,11 +671,10 @@ std::int32_t CPodDatabase::AllocateNode()
 // ---------------------------------------------------------------------------
 // Saving
 
-bool CPodDatabase::SerialiseChangedObjects(std::vector<StagedObject>& staged)
+bool CPodDatabase::SerialiseChangedObjects(StagingArea& staging, std::vector<StagedObject>& staged)
 {
     bool allSerialised = true;
-    std::vector<std::uint8_t> buffer;
-    m_stagingBuffer = &buffer;
+    m_staging = &staging;
     try {
         for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
              ++classID) {
@@ -633,22 +683,23 @@ bool CPodDatabase::SerialiseChangedObjects(std::vector<StagedObject>& staged)
                     continue;
                 CPodPersistent& object = *entry.GetObject();
                 const std::int32_t modificationCount = object.GetModificationCount();
+                staging.last = {};
                 CPodDatabaseWriteArchive archive(*this, object);
                 archive.Run();
                 if (archive.HasFailed()) {
                     PodTrace("Couldn't serialise object %d of class %d\n", objectID, classID);
+                    staging.DropLast();
                     allSerialised = false;
                     continue;
                 }
-                staged.push_back({classID, objectID, modificationCount, &entry, std::move(buffer)});
-                buffer = {};
+                staged.push_back({classID, objectID, modificationCount, &entry, staging.last});
             }
         }
     } catch (...) {
-        m_stagingBuffer = nullptr;
+        m_staging = nullptr;
         throw;
     }
-    m_stagingBuffer = nullptr;
+    m_staging = nullptr;
     return allSerialised;
 }
 
@@ -775,8 +826,9 @@ bool CPodDatabase::Save()
         return false;
 
     // 1. Serialise first: an exception thrown here has not touched the file.
+    StagingArea staging;
     std::vector<StagedObject> staged;
-    const bool allSerialised = SerialiseChangedObjects(staged);
+    const bool allSerialised = SerialiseChangedObjects(staging, staged);
 
     // 2. Plan every write in memory; nothing below can throw but allocation.
     const std::int32_t previousFirstFree = m_firstFreeNode;

@@ -156,6 +156,7 @@ private:
         std::int32_t objectID;
         std::int32_t firstNode;
     };
+    class StagingArea;
     struct StagedObject;
     struct SavePlan;
 
@@ -169,7 +170,7 @@ private:
     CPodPersistent* CreateInstance(CPodObjectEntry& entry, std::int32_t classID, std::int32_t objectID);
     bool ReadPlannedNodeHeader(std::int32_t node, CPodNodeHeader& header);
     void ReserveNode(std::int32_t node);
-    bool SerialiseChangedObjects(std::vector<StagedObject>& staged);
+    bool SerialiseChangedObjects(StagingArea& staging, std::vector<StagedObject>& staged);
     bool PlanFreeing(SavePlan& plan);
     void PlanObjectChain(SavePlan& plan, StagedObject& object);
     std::vector<std::uint8_t> BuildIndexRecord() const;
@@ -190,6 +191,6 @@ private:
 
     // While a save runs: where WriteObjectData puts an object's bytes, and the
     // node headers the save will write, which node allocation must see.
-    std::vector<std::uint8_t>* m_stagingBuffer = nullptr;
+    StagingArea* m_staging = nullptr;
     std::map<std::int32_t, CPodNodeHeader>* m_plannedHeaders = nullptr;
 };
