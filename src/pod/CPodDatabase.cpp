@@ -3,6 +3,7 @@
 #include "pod/CPodBlob.h"
 #include "pod/CPodClass.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodCycleBreaker.h"
 #include "pod/CPodDatabaseReadArchive.h"
 #include "pod/CPodDatabaseWriteArchive.h"
 #include "pod/CPodIndexFile.h"
@@ -10,12 +11,13 @@
 #include "pod/PodTrace.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <span>
 #include <utility>
 
 namespace {
-
-constexpr std::int32_t kClassCount = CPodClassRegistry::kMaxClassID - CPodClassRegistry::kMinClassID + 1;
 
 // Header a save puts on a node it has handed out but not planned yet, so that
 // a damaged free list cannot hand the same node out twice.
@@ -30,6 +32,54 @@ const CPodClassIndex& EmptyClassIndex()
 
 } // namespace
 
+// The serialised objects of one save. Small ones are packed into blocks, so
+// a save of many small objects makes a few allocations, not one per object;
+// a large one gets a buffer of its own.
+class CPodDatabase::StagingArea
+{
+public:
+    static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
+    static constexpr std::size_t kLargeObject = kBlockSize / 4;
+
+    // Copies the bytes in; they stay where they are until the area goes.
+    std::span<const std::uint8_t> Add(const std::uint8_t* bytes, std::size_t length)
+    {
+        if (length >= kLargeObject) {
+            m_large.emplace_back(bytes, bytes + length);
+            last = m_large.back();
+            return last;
+        }
+        if (length > m_capacity - m_used) {
+            m_capacity = std::max(kBlockSize, length);
+            m_blocks.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(m_capacity));
+            m_used = 0;
+        }
+        std::uint8_t* target = m_blocks.empty() ? nullptr : m_blocks.back().get() + m_used;
+        if (length > 0)
+            std::memcpy(target, bytes, length);
+        m_used += length;
+        last = std::span<const std::uint8_t>(target, length);
+        return last;
+    }
+    // Gives back the space of the bytes added last.
+    void DropLast() noexcept
+    {
+        if (last.size() >= kLargeObject)
+            m_large.pop_back();
+        else
+            m_used -= last.size();
+        last = {};
+    }
+
+    std::span<const std::uint8_t> last;
+
+private:
+    std::vector<std::unique_ptr<std::uint8_t[]>> m_blocks;
+    std::vector<std::vector<std::uint8_t>> m_large;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
+};
+
 // An object serialised into memory at the start of a save.
 struct CPodDatabase::StagedObject
 {
@@ -37,7 +87,7 @@ struct CPodDatabase::StagedObject
     std::int32_t objectID;
     std::int32_t modificationCount;
     CPodObjectEntry* entry;
-    std::vector<std::uint8_t> bytes;
+    std::span<const std::uint8_t> bytes;
     std::int32_t firstNode = -1;
 };
 
@@ -57,7 +107,7 @@ struct CPodDatabase::SavePlan
 };
 
 CPodDatabase::CPodDatabase(CPodClassRegistry* registry)
-    : m_registry(registry != nullptr ? registry : CPodClassRegistry::Get()), m_classIndex(kClassCount)
+    : m_registry(registry != nullptr ? registry : CPodClassRegistry::Get()), m_entries(new CPodEntryTable(this))
 {
     Clear();
 }
@@ -65,6 +115,9 @@ CPodDatabase::CPodDatabase(CPodClassRegistry* registry)
 CPodDatabase::~CPodDatabase()
 {
     Close();
+    // Handles that outlive the database keep the (now empty) entries they
+    // name; from here on they resolve nowhere.
+    m_entries->Detach();
 }
 
 // ---------------------------------------------------------------------------
@@ -154,7 +207,9 @@ void CPodDatabase::Clear()
     // Objects are let go only once the index is consistent: their destructors
     // may release handles, which can remove entries.
     std::vector<CPodPersistent*> dropped;
-    for (CPodClassIndex& classMap : m_classIndex) {
+    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
+         ++classID) {
+        CPodClassIndex& classMap = *ClassMap(classID);
         for (auto entry = classMap.begin(); entry != classMap.end();) {
             entry->second.SetFirstNode(-1);
             if (CPodPersistent* object = entry->second.TakeObject())
@@ -172,8 +227,10 @@ void CPodDatabase::Clear()
     for (CPodPersistent* object : dropped) {
         if (object->GetObjectStore() == this)
             object->SetDatabase(nullptr);
-        object->Release();
     }
+    // Records may point at each other in cycles through counted pointers; what
+    // only the database kept alive goes now, cycles included.
+    CPodCycleBreaker::ReleaseAll(dropped, m_file.GetDataVersion(), this);
 }
 
 bool CPodDatabase::IsOpen() const
@@ -307,9 +364,7 @@ bool CPodDatabase::SetMetaData(std::int32_t key, const CPodBlob& blob)
 
 CPodClassIndex* CPodDatabase::ClassMap(std::int32_t classID) noexcept
 {
-    if (!CPodClassRegistry::IsValidClassID(classID))
-        return nullptr;
-    return &m_classIndex[static_cast<std::size_t>(classID - CPodClassRegistry::kMinClassID)];
+    return m_entries->ClassMap(classID);
 }
 
 const CPodClassIndex& CPodDatabase::GetClassIndex(std::int32_t classID)
@@ -324,11 +379,11 @@ CPodObjectHandle CPodDatabase::FindEntry(std::int32_t classID, std::int32_t obje
     EnsureIndex();
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
-        return CPodObjectHandle::NoEntry(this);
+        return CPodObjectHandle::NoEntry(m_entries.Get());
     auto found = classMap->find(objectID);
     if (found == classMap->end() || found->second.IsEmpty())
-        return CPodObjectHandle::NoEntry(this);
-    return CPodObjectHandle(this, classID, found);
+        return CPodObjectHandle::NoEntry(m_entries.Get());
+    return CPodObjectHandle(m_entries.Get(), classID, found);
 }
 
 CPodObjectHandle CPodDatabase::CreateEntry(std::int32_t classID, std::int32_t objectID)
@@ -336,8 +391,8 @@ CPodObjectHandle CPodDatabase::CreateEntry(std::int32_t classID, std::int32_t ob
     EnsureIndex();
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
-        return CPodObjectHandle::NoEntry(this);
-    return CPodObjectHandle(this, classID, classMap->try_emplace(objectID).first);
+        return CPodObjectHandle::NoEntry(m_entries.Get());
+    return CPodObjectHandle(m_entries.Get(), classID, classMap->try_emplace(objectID).first);
 }
 
 CPodObjectEntry* CPodDatabase::GetEntry(std::int32_t classID, std::int32_t objectID)
@@ -348,17 +403,17 @@ CPodObjectEntry* CPodDatabase::GetEntry(std::int32_t classID, std::int32_t objec
 
 void CPodDatabase::AddUse(const CPodObjectHandle& handle)
 {
+    if (!handle.BelongsTo(m_entries.Get()))
+        return;
     if (CPodObjectEntry* entry = handle.GetEntry())
         entry->AddUse();
 }
 
 void CPodDatabase::ReleaseUse(CPodObjectHandle& handle)
 {
-    if (!handle.NamesEntry())
+    if (!handle.NamesEntry() || !handle.BelongsTo(m_entries.Get()))
         return;
-    CPodObjectEntry& entry = handle.m_entry->second;
-    if (entry.ReleaseUse() && entry.IsEmpty())
-        ClassMap(handle.m_classID)->erase(handle.m_entry);
+    m_entries->ReleaseUse(handle.m_classID, handle.m_entry);
     handle.m_classID = CPodObjectHandle::kNoEntryClassID;
 }
 
@@ -375,6 +430,14 @@ CPodPersistent* CPodDatabase::CreateInstance(CPodObjectEntry& entry, std::int32_
 
 CPodPersistent* CPodDatabase::LoadObject(const CPodObjectHandle& handle)
 {
+    // A handle of another database (or of a database that has gone) names an
+    // entry that this one does not own.
+    if (!handle.BelongsTo(m_entries.Get()))
+        return nullptr;
+    // A handle kept across a close names an entry that the index of the file
+    // opened since fills when it is loaded.
+    if (!EnsureIndex())
+        return nullptr;
     CPodObjectEntry* entry = handle.GetEntry();
     if (entry == nullptr || entry->IsEmpty())
         return nullptr;
@@ -550,11 +613,11 @@ bool CPodDatabase::ReadObjectData(std::int32_t classID, std::int32_t objectID, s
 bool CPodDatabase::WriteObjectData(std::int32_t classID, std::int32_t objectID, const std::uint8_t* bytes,
                                    std::int32_t length)
 {
-    if (m_stagingBuffer == nullptr || length < 0 || (length > 0 && bytes == nullptr)) {
+    if (m_staging == nullptr || length < 0 || (length > 0 && bytes == nullptr)) {
         PodTrace("Object %d of class %d can only be written by a save\n", objectID, classID);
         return false;
     }
-    m_stagingBuffer->assign(bytes, bytes + length);
+    m_staging->Add(bytes, static_cast<std::size_t>(length));
     return true;
 }
 
@@ -608,11 +671,10 @@ std::int32_t CPodDatabase::AllocateNode()
 // ---------------------------------------------------------------------------
 // Saving
 
-bool CPodDatabase::SerialiseChangedObjects(std::vector<StagedObject>& staged)
+bool CPodDatabase::SerialiseChangedObjects(StagingArea& staging, std::vector<StagedObject>& staged)
 {
     bool allSerialised = true;
-    std::vector<std::uint8_t> buffer;
-    m_stagingBuffer = &buffer;
+    m_staging = &staging;
     try {
         for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
              ++classID) {
@@ -621,22 +683,23 @@ bool CPodDatabase::SerialiseChangedObjects(std::vector<StagedObject>& staged)
                     continue;
                 CPodPersistent& object = *entry.GetObject();
                 const std::int32_t modificationCount = object.GetModificationCount();
+                staging.last = {};
                 CPodDatabaseWriteArchive archive(*this, object);
                 archive.Run();
                 if (archive.HasFailed()) {
                     PodTrace("Couldn't serialise object %d of class %d\n", objectID, classID);
+                    staging.DropLast();
                     allSerialised = false;
                     continue;
                 }
-                staged.push_back({classID, objectID, modificationCount, &entry, std::move(buffer)});
-                buffer = {};
+                staged.push_back({classID, objectID, modificationCount, &entry, staging.last});
             }
         }
     } catch (...) {
-        m_stagingBuffer = nullptr;
+        m_staging = nullptr;
         throw;
     }
-    m_stagingBuffer = nullptr;
+    m_staging = nullptr;
     return allSerialised;
 }
 
@@ -706,8 +769,7 @@ std::vector<std::uint8_t> CPodDatabase::BuildIndexRecord() const
     std::vector<CPodIndexEntry> entries{{0, -1, m_firstFreeNode}};
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
-        for (const auto& [objectID, entry] :
-             m_classIndex[static_cast<std::size_t>(classID - CPodClassRegistry::kMinClassID)]) {
+        for (const auto& [objectID, entry] : *m_entries->ClassMap(classID)) {
             // An object that has never been written has no chain to name.
             if (entry.GetFirstNode() != -1)
                 entries.push_back({classID, objectID, entry.GetFirstNode()});
@@ -764,8 +826,9 @@ bool CPodDatabase::Save()
         return false;
 
     // 1. Serialise first: an exception thrown here has not touched the file.
+    StagingArea staging;
     std::vector<StagedObject> staged;
-    const bool allSerialised = SerialiseChangedObjects(staged);
+    const bool allSerialised = SerialiseChangedObjects(staging, staged);
 
     // 2. Plan every write in memory; nothing below can throw but allocation.
     const std::int32_t previousFirstFree = m_firstFreeNode;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "pod/CPodDataFile.h"
+#include "pod/CPodEntryTable.h"
 #include "pod/CPodIndexEntry.h"
 #include "pod/CPodNodeHeader.h"
 #include "pod/CPodObjectEntry.h"
 #include "pod/CPodObjectHandle.h"
 #include "pod/CPodObjectStore.h"
+#include "pod/CPtr.h"
 
 #include <cstdint>
 #include <map>
@@ -135,6 +137,8 @@ public:
     std::int32_t GetLastNode() const noexcept { return m_lastNode; }
     std::int32_t GetNodeDataSize() const noexcept { return m_nodeDataSize; }
     CPodClassRegistry& GetClassRegistry() const noexcept { return *m_registry; }
+    // What references that must not outlive the database's identity hold.
+    CPodEntryTable* GetEntryTable() const noexcept { return m_entries.Get(); }
 
     // CPodObjectStore
     CPodDatabase* AsDatabase() noexcept override { return this; }
@@ -152,6 +156,7 @@ private:
         std::int32_t objectID;
         std::int32_t firstNode;
     };
+    class StagingArea;
     struct StagedObject;
     struct SavePlan;
 
@@ -165,7 +170,7 @@ private:
     CPodPersistent* CreateInstance(CPodObjectEntry& entry, std::int32_t classID, std::int32_t objectID);
     bool ReadPlannedNodeHeader(std::int32_t node, CPodNodeHeader& header);
     void ReserveNode(std::int32_t node);
-    bool SerialiseChangedObjects(std::vector<StagedObject>& staged);
+    bool SerialiseChangedObjects(StagingArea& staging, std::vector<StagedObject>& staged);
     bool PlanFreeing(SavePlan& plan);
     void PlanObjectChain(SavePlan& plan, StagedObject& object);
     std::vector<std::uint8_t> BuildIndexRecord() const;
@@ -176,7 +181,8 @@ private:
     std::map<std::int32_t, std::unique_ptr<CPodBlob>> m_metaData;
     CPodDataFile m_file;
     std::string m_path;
-    std::vector<CPodClassIndex> m_classIndex;
+    // Counted apart from the database: handles outlive it (CPodEntryTable).
+    CPtr<CPodEntryTable> m_entries;
     bool m_indexLoaded = true;
     std::int32_t m_firstFreeNode = -1;
     std::int32_t m_lastNode = -1;
@@ -185,6 +191,6 @@ private:
 
     // While a save runs: where WriteObjectData puts an object's bytes, and the
     // node headers the save will write, which node allocation must see.
-    std::vector<std::uint8_t>* m_stagingBuffer = nullptr;
+    StagingArea* m_staging = nullptr;
     std::map<std::int32_t, CPodNodeHeader>* m_plannedHeaders = nullptr;
 };

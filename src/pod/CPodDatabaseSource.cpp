@@ -1,5 +1,7 @@
 #include "pod/CPodDatabaseSource.h"
 
+#include "pod/CPodDatabase.h"
+
 CPodDatabaseSource::CPodDatabaseSource(Provider provider) noexcept
 {
     SetSourceProvider(provider);
@@ -9,7 +11,7 @@ CPodDatabase* CPodDatabaseSource::GetDatabase() const
 {
     switch (m_kind) {
     case Kind::Database:
-        return m_database;
+        return m_database.IsNull() ? nullptr : m_database->GetDatabase();
     case Kind::Provider:
         return m_provider != nullptr ? m_provider() : nullptr;
     case Kind::None:
@@ -20,7 +22,7 @@ CPodDatabase* CPodDatabaseSource::GetDatabase() const
 
 void CPodDatabaseSource::SetSourceDatabase(CPodDatabase* database) noexcept
 {
-    m_database = database;
+    m_database = database != nullptr ? database->GetEntryTable() : nullptr;
     m_provider = nullptr;
     m_kind = Kind::Database;
 }

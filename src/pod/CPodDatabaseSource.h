@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pod/CPodEntryTable.h"
+#include "pod/CPtr.h"
+
 #include <cstdint>
 
 class CPodDatabase;
@@ -8,6 +11,9 @@ class CPodDatabase;
 // that names the database when asked (members of scenario records that refer
 // into the establishment or map database open beside the scenario), or nowhere
 // yet (the reference then resolves in the database its owner is read from).
+//
+// A given database is held through its entry table, so a source that outlives
+// its database names none instead of a database that is gone.
 class CPodDatabaseSource
 {
 public:
@@ -24,7 +30,8 @@ public:
     explicit CPodDatabaseSource(Provider provider) noexcept;
 
     Kind GetSourceKind() const noexcept { return m_kind; }
-    // The stored database, the provider's answer, or null for none.
+    // The stored database (null once it has gone), the provider's answer, or
+    // null for none.
     CPodDatabase* GetDatabase() const;
 
     void SetSourceDatabase(CPodDatabase* database) noexcept;
@@ -32,7 +39,7 @@ public:
     void ClearSource() noexcept;
 
 private:
-    CPodDatabase* m_database = nullptr;
+    CPtr<CPodEntryTable> m_database;
     Provider m_provider = nullptr;
     Kind m_kind = Kind::None;
 };

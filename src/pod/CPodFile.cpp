@@ -20,6 +20,14 @@ namespace {
 // save is complete.
 constexpr const char* kCreatedFileSuffix = ".new";
 
+// The stream's buffer. With seeks skipped where the stream already stands,
+// a chain's nodes are read through it one after another; eight times the
+// library's own buffer halves the time of reading large objects.
+constexpr size_t kStreamBufferSize = size_t{1} << 16;
+
+// Most bytes gathered from consecutive writes before they go to the stream.
+constexpr size_t kGatherLimit = size_t{1} << 20;
+
 // Makes what was written to path durable before anything relies on it.
 bool SyncPath(const std::string& path, bool directory)
 {
@@ -69,8 +77,7 @@ bool CPodFile::Create(const std::string& path, int32_t nodeDataSize)
         return false;
     }
     m_diskPath = path + kCreatedFileSuffix;
-    m_stream.clear();
-    m_stream.open(m_diskPath, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+    OpenStream(std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
     if (!m_stream.is_open() || !(m_stream.good() || m_stream.eof())) {
         PodTrace("Couldn't create Pod file \"%s\"\n", path.c_str());
         m_stream.clear();
@@ -115,15 +122,13 @@ bool CPodFile::OpenExisting(const std::string& path, bool readOnly)
     if (IsOpen()) {
         Close();
     }
-    m_stream.clear();
-    const std::ios::openmode mode = readOnly ? (std::ios::in | std::ios::binary)
-                                             : (std::ios::in | std::ios::out | std::ios::binary);
-    m_stream.open(path, mode);
+    m_diskPath = path;
+    OpenStream(readOnly ? (std::ios::in | std::ios::binary) : (std::ios::in | std::ios::out | std::ios::binary));
     if (!m_stream.is_open()) {
         m_stream.clear();
+        m_diskPath.clear();
         return false;
     }
-    m_diskPath = path;
     m_createdPath.clear();
     m_headerWritten = false;
     m_readOnly = readOnly;
@@ -136,10 +141,13 @@ bool CPodFile::Close()
     const bool uncommitted = !m_createdPath.empty();
     m_updating = false;
     m_undo.clear();
+    CloseUndoFile();
     // An earlier failure has been reported by its own operation; what counts
     // here is whether the last buffered bytes reach the file.
     m_stream.clear();
+    FlushGathered();
     m_stream.close();
+    ForgetPosition();
     const bool closed = m_stream.good();
     if (!closed) {
         PodTrace("Failed to close the Pod-file!\n");
@@ -164,18 +172,14 @@ bool CPodFile::IsOpen() const
 bool CPodFile::ReadHeader()
 {
     const int64_t fileSize = StreamLength();
-    if (fileSize < 0 || !m_stream.seekg(0)) {
+    if (fileSize < 0 || !SeekFor(0)) {
         return false;
     }
     CPodFileHeader header;
     // A short read must not leave an accepted magic behind.
     header.magic[3] = '!';
     int32_t fields[7] = {};
-    {
-        CPodStreamReadArchive archive(m_stream);
-        archive.Transfer(header.magic, sizeof header.magic);
-    }
-    if (!m_stream || !ReadInt32s(fields)) {
+    if (!ReadRaw(header.magic, sizeof header.magic) || !ReadInt32s(fields)) {
         return false;
     }
     if (std::memcmp(header.magic, kPodMagic, sizeof kPodMagic) != 0) {
@@ -190,7 +194,7 @@ bool CPodFile::ReadHeader()
     header.nodeCount = fields[6];
     const CPodFileHeader previous = m_header;
     m_header = header;
-    if (!CheckHeaderAgainstFile(fileSize) || !m_stream.seekg(m_header.headerSize)) {
+    if (!CheckHeaderAgainstFile(fileSize) || !SeekFor(m_header.headerSize)) {
         m_header = previous;
         return false;
     }
@@ -226,8 +230,7 @@ bool CPodFile::WriteHeader()
     const int32_t fields[7] = {m_header.headerSize, m_header.nodeHeaderSize, m_header.nodeDataSize,
                                m_header.formatVersion, m_header.dataVersion, m_header.stamp,
                                m_header.nodeCount};
-    m_stream.seekp(0);
-    if (!m_stream || !WriteRaw(kPodMagic, sizeof kPodMagic) || !WriteInt32s(fields)) {
+    if (!SeekFor(0) || !WriteRaw(kPodMagic, sizeof kPodMagic) || !WriteInt32s(fields)) {
         PodTrace("Couldn't write the Pod file-header\n");
         return false;
     }
@@ -249,7 +252,7 @@ bool CPodFile::SeekNode(int32_t node)
 {
     // The node count itself is where the next node is appended.
     if (node < 0 || node > m_header.nodeCount || NodeOffset(node) > kPodMaxFileOffset ||
-        !m_stream.seekg(NodeOffset(node))) {
+        !SeekFor(NodeOffset(node))) {
         PodTrace("Can't seek to node %d\n", node);
         return false;
     }
@@ -259,7 +262,7 @@ bool CPodFile::SeekNode(int32_t node)
 bool CPodFile::SeekNodeData(int32_t node)
 {
     const int64_t offset = NodeOffset(node) + m_header.nodeHeaderSize;
-    if (node < 0 || node > m_header.nodeCount || offset > kPodMaxFileOffset || !m_stream.seekg(offset)) {
+    if (node < 0 || node > m_header.nodeCount || offset > kPodMaxFileOffset || !SeekFor(offset)) {
         PodTrace("Can't seek to the data portion of node %d\n", node);
         return false;
     }
@@ -269,7 +272,7 @@ bool CPodFile::SeekNodeData(int32_t node)
 bool CPodFile::ReadNodeHeader(int32_t node, CPodNodeHeader& header)
 {
     int32_t fields[4] = {};
-    if (!HasNode(node) || !SeekNode(node) || !ReadInt32s(fields)) {
+    if (!HasNode(node) || !SeekFor(NodeOffset(node)) || !ReadInt32s(fields)) {
         PodTrace("Failed reading the node-header of node %d\n", node);
         return false;
     }
@@ -284,7 +287,7 @@ bool CPodFile::WriteNodeHeader(int32_t node, const CPodNodeHeader& header)
         PodTrace("Failed writing the node-header of node %d\n", node);
         return RefuseWrite();
     }
-    if (!SeekNode(node) || !WriteInt32s(fields)) {
+    if (!SeekFor(NodeOffset(node)) || !WriteInt32s(fields)) {
         PodTrace("Failed writing the node-header of node %d\n", node);
         return false;
     }
@@ -298,9 +301,7 @@ bool CPodFile::ReadNode(int32_t node, CPodNodeHeader& header, std::span<uint8_t>
         PodTrace("Failed reading node %d from the Pod data-file\n", node);
         return false;
     }
-    CPodStreamReadArchive archive(m_stream);
-    archive.Transfer(buffer.data(), m_header.nodeDataSize);
-    if (archive.HasFailed()) {
+    if (!ReadRaw(buffer.data(), m_header.nodeDataSize)) {
         PodTrace("Failed reading node %d from the Pod data-file\n", node);
         return false;
     }
@@ -318,7 +319,7 @@ bool CPodFile::WriteNode(int32_t node, const CPodNodeHeader& header, std::span<c
         return RefuseWrite();
     }
     const int32_t fields[4] = {header.classID, header.objectID, header.nextNode, header.chunk};
-    if (!SeekNode(node) || !WriteInt32s(fields)) {
+    if (!SeekFor(NodeOffset(node)) || !WriteInt32s(fields)) {
         PodTrace("Failed writing node %d to Pod data-file\n", node);
         return false;
     }
@@ -378,7 +379,7 @@ bool CPodFile::SeekMetaData()
         return true;  // the index lives in the companion file; there is no area
     }
     const int64_t offset = NodeOffset(m_header.nodeCount);
-    if (offset > kPodMaxFileOffset || !m_stream.seekg(offset)) {
+    if (offset > kPodMaxFileOffset || !SeekFor(offset)) {
         PodTrace("Can't seek to the start of the meta data\n");
         return false;
     }
@@ -390,6 +391,9 @@ bool CPodFile::ReadMetaRecord(int32_t& key, CPodBlob& blob)
     if (m_header.formatVersion == kPodFormatSeparateIndexFile) {
         return false;
     }
+    // The blob reads through an archive on the stream, which may also look at
+    // the file's length: the position is the stream's own from here on.
+    ForgetPosition();
     CPodStreamReadArchive archive(m_stream);
     int32_t readKey = 0;
     archive.SerializeInt32(readKey);
@@ -412,7 +416,7 @@ bool CPodFile::ReadMetaRecord(int32_t& key, CPodBlob& blob)
 
 bool CPodFile::WriteMetaRecord(int32_t key, const CPodBlob& blob)
 {
-    const std::streamoff position = m_stream.tellp();
+    const int64_t position = CurrentPosition();
     if (m_readOnly || position < 0 || position + 8 + int64_t{blob.GetSize()} > kPodMaxFileOffset) {
         return RefuseWrite();
     }
@@ -426,7 +430,8 @@ bool CPodFile::WriteMetaRecord(int32_t key, const CPodBlob& blob)
 bool CPodFile::WriteMetaEnd()
 {
     const int32_t marker[1] = {kPodMetaDataEndMarker};
-    if (m_readOnly || m_stream.tellp() < 0 || m_stream.tellp() + std::streamoff{4} > kPodMaxFileOffset) {
+    const int64_t position = CurrentPosition();
+    if (m_readOnly || position < 0 || position + 4 > kPodMaxFileOffset) {
         return RefuseWrite();
     }
     return WriteInt32s(marker);
@@ -437,6 +442,7 @@ bool CPodFile::Flush()
     if (m_readOnly) {
         return m_stream.good();
     }
+    FlushGathered();
     m_stream.flush();
     if (!m_stream.good() || !SyncPath(m_diskPath, false)) {
         return false;
@@ -472,12 +478,15 @@ bool CPodFile::RefuseWrite()
     // Leave the stream failed as a failed write would, so the rest of a save
     // cannot complete on top of it.
     m_stream.setstate(std::ios::failbit);
+    ForgetPosition();
     return false;
 }
 
 int64_t CPodFile::StreamLength()
 {
+    FlushGathered();
     const std::streampos position = m_stream.tellg();
+    ForgetPosition();
     if (position < 0 || !m_stream.seekg(0, std::ios::end)) {
         return -1;
     }
@@ -485,6 +494,7 @@ int64_t CPodFile::StreamLength()
     if (!m_stream.seekg(position)) {
         return -1;
     }
+    m_position = static_cast<int64_t>(std::streamoff{position});
     return length;
 }
 
@@ -514,11 +524,123 @@ int32_t CPodFile::NewStamp()
 
 bool CPodFile::ReadInt32s(std::span<int32_t> values)
 {
-    CPodStreamReadArchive archive(m_stream);
-    for (int32_t& value : values) {
-        archive.SerializeInt32(value);
+    // Little-endian, as every number of the file; one read for all of them.
+    uint8_t bytes[64];
+    for (size_t first = 0; first < values.size(); first += sizeof bytes / 4) {
+        const size_t count = std::min(values.size() - first, sizeof bytes / 4);
+        const bool read = ReadRaw(bytes, static_cast<int64_t>(count * 4));
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* field = bytes + i * 4;
+            values[first + i] = static_cast<int32_t>(uint32_t{field[0]} | uint32_t{field[1]} << 8 |
+                                                     uint32_t{field[2]} << 16 | uint32_t{field[3]} << 24);
+        }
+        if (!read) {
+            return false;
+        }
     }
-    return !archive.HasFailed();
+    return true;
+}
+
+bool CPodFile::ReadRaw(void* bytes, int64_t count)
+{
+    if (count <= 0) {
+        return count == 0 && m_stream.good();
+    }
+    std::streamsize got = 0;
+    if (m_stream.good() && SwitchTo(StreamUse::Reading)) {
+        m_stream.read(static_cast<char*>(bytes), static_cast<std::streamsize>(count));
+        got = m_stream.gcount();
+    }
+    if (got < count) {
+        // The missing bytes read as zero, never as whatever the buffer held.
+        std::memset(static_cast<char*>(bytes) + got, 0, static_cast<size_t>(count - got));
+        m_stream.setstate(std::ios::failbit);
+        ForgetPosition();
+        return false;
+    }
+    if (m_position >= 0) {
+        m_position += count;
+    }
+    return true;
+}
+
+bool CPodFile::SeekFor(int64_t offset)
+{
+    if (m_stream.fail()) {
+        return false;  // as a seek on a failed stream fails
+    }
+    if (m_position == offset && m_stream.good()) {
+        return true;
+    }
+    ForgetPosition();
+    if (!m_stream.seekg(offset)) {
+        return false;
+    }
+    m_position = offset;
+    return true;
+}
+
+void CPodFile::ForgetPosition()
+{
+    FlushGathered();
+    m_position = -1;
+    m_lastUse = StreamUse::Any;
+}
+
+bool CPodFile::FlushGathered()
+{
+    if (m_gathered.empty()) {
+        return true;
+    }
+    m_stream.write(reinterpret_cast<const char*>(m_gathered.data()), static_cast<std::streamsize>(m_gathered.size()));
+    m_gathered.clear();
+    if (!m_stream.good()) {
+        m_position = -1;
+        m_lastUse = StreamUse::Any;
+        return false;
+    }
+    return true;
+}
+
+bool CPodFile::SwitchTo(StreamUse use)
+{
+    if (m_lastUse == use || m_lastUse == StreamUse::Any) {
+        m_lastUse = use;
+        return true;
+    }
+    // A stream turns from reading to writing or back only through a seek.
+    const int64_t position = CurrentPosition();
+    ForgetPosition();
+    if (position < 0 || !m_stream.seekg(position)) {
+        return false;
+    }
+    m_position = position;
+    m_lastUse = use;
+    return true;
+}
+
+int64_t CPodFile::CurrentPosition()
+{
+    if (m_position < 0) {
+        const std::streamoff position = m_stream.tellp();
+        if (position < 0) {
+            return -1;
+        }
+        m_position = position;
+    }
+    return m_position;
+}
+
+void CPodFile::OpenStream(std::ios::openmode mode)
+{
+    m_stream.clear();
+    ForgetPosition();
+    if (m_streamBuffer == nullptr) {
+        m_streamBuffer = std::make_unique_for_overwrite<char[]>(kStreamBufferSize);
+    }
+    // Takes effect only on a closed stream, so it is given before each open.
+    m_stream.rdbuf()->pubsetbuf(m_streamBuffer.get(), static_cast<std::streamsize>(kStreamBufferSize));
+    m_stream.open(m_diskPath, mode);
 }
 
 bool CPodFile::WriteInt32s(std::span<const int32_t> values)
@@ -549,17 +671,34 @@ bool CPodFile::WriteRaw(const void* bytes, int64_t count)
     if (m_writesBeforeFailure >= 0) {
         if (m_writesBeforeFailure == 0) {
             m_stream.setstate(std::ios::badbit);
+            ForgetPosition();
             return false;
         }
         --m_writesBeforeFailure;
     }
     if (m_updating && !KeepBytesToBeOverwritten(count)) {
         m_stream.setstate(std::ios::failbit);
+        ForgetPosition();
         return false;
     }
-    m_stream.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+    if (SwitchTo(StreamUse::Writing)) {
+        if (m_position < 0) {
+            m_stream.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+        } else if (m_gathered.size() + static_cast<size_t>(count) <= kGatherLimit || FlushGathered()) {
+            if (static_cast<size_t>(count) >= kGatherLimit) {
+                m_stream.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+            } else {
+                const auto* first = static_cast<const uint8_t*>(bytes);
+                m_gathered.insert(m_gathered.end(), first, first + count);
+            }
+        }
+    }
     if (!m_stream.good()) {
+        ForgetPosition();
         return false;
+    }
+    if (m_position >= 0) {
+        m_position += count;
     }
     m_bytesWritten += count;
     return true;
@@ -567,7 +706,7 @@ bool CPodFile::WriteRaw(const void* bytes, int64_t count)
 
 bool CPodFile::KeepBytesToBeOverwritten(int64_t count)
 {
-    const std::streamoff position = m_stream.tellp();
+    const int64_t position = CurrentPosition();
     if (position < 0) {
         return false;
     }
@@ -575,9 +714,27 @@ bool CPodFile::KeepBytesToBeOverwritten(int64_t count)
         return true;  // beyond the old end: cutting the file back undoes it
     }
     UndoRecord record{position, std::vector<uint8_t>(static_cast<size_t>(std::min<int64_t>(count, m_updateLength - position)))};
-    if (!m_stream.seekg(position) ||
-        !m_stream.read(reinterpret_cast<char*>(record.bytes.data()), static_cast<std::streamsize>(record.bytes.size())) ||
-        !m_stream.seekp(position)) {
+    bool kept = true;
+    if (m_undoFile >= 0) {
+        // The disk still holds every byte this update has not overwritten yet,
+        // and only the first record of a byte counts when the update is undone.
+        size_t done = 0;
+        while (kept && done < record.bytes.size()) {
+            const ssize_t got = ::pread(m_undoFile, record.bytes.data() + done, record.bytes.size() - done,
+                                        static_cast<off_t>(position + static_cast<int64_t>(done)));
+            kept = got > 0;
+            done += kept ? static_cast<size_t>(got) : 0;
+        }
+    } else {
+        ForgetPosition();
+        kept = m_stream.seekg(position) &&
+               m_stream.read(reinterpret_cast<char*>(record.bytes.data()), static_cast<std::streamsize>(record.bytes.size())) &&
+               m_stream.seekp(position);
+        if (kept) {
+            m_position = position;
+        }
+    }
+    if (!kept) {
         PodTrace("Couldn't keep the bytes a save overwrites\n");
         return false;
     }
@@ -599,8 +756,20 @@ bool CPodFile::BeginUpdate()
     m_updateHeader = m_header;
     m_updateHeaderWritten = m_headerWritten;
     m_undo.clear();
+    CloseUndoFile();
+    // Everything written before the update has reached the file (finding its
+    // length moved the stream), so this view sees the file as it was.
+    m_undoFile = ::open(m_diskPath.c_str(), O_RDONLY | O_CLOEXEC);
     m_updating = true;
     return true;
+}
+
+void CPodFile::CloseUndoFile()
+{
+    if (m_undoFile >= 0) {
+        ::close(m_undoFile);
+        m_undoFile = -1;
+    }
 }
 
 bool CPodFile::CommitUpdate()
@@ -611,6 +780,7 @@ bool CPodFile::CommitUpdate()
     m_updating = false;
     m_undo.clear();
     m_undo.shrink_to_fit();
+    CloseUndoFile();
     return true;
 }
 
@@ -620,14 +790,15 @@ bool CPodFile::RollBackUpdate()
         return false;
     }
     m_updating = false;
+    CloseUndoFile();
+    m_gathered.clear();  // part of the failed save, like the stream's own buffer
     m_header = m_updateHeader;
     m_headerWritten = m_updateHeaderWritten;
     // Whatever the stream still buffers is part of the failed save: reopen
     // the file rather than trust the stream's state.
     m_stream.clear();
     m_stream.close();
-    m_stream.clear();
-    m_stream.open(m_diskPath, std::ios::in | std::ios::out | std::ios::binary);
+    OpenStream(std::ios::in | std::ios::out | std::ios::binary);
     bool restored = m_stream.is_open();
     for (auto record = m_undo.rbegin(); restored && record != m_undo.rend(); ++record) {
         m_stream.seekp(record->offset);
@@ -650,5 +821,6 @@ bool CPodFile::RollBackUpdate()
         PodTrace("Couldn't restore the Pod file after a failed save\n");
     }
     m_stream.clear();
+    ForgetPosition();
     return restored;
 }

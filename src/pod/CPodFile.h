@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -116,10 +117,29 @@ protected:
 
     bool ReadInt32s(std::span<int32_t> values);
     bool WriteInt32s(std::span<const int32_t> values);
-    // Every write of the file goes through here, at the stream's position.
+    // Every read and write of the file goes through these, at the stream's
+    // position.
+    bool ReadRaw(void* bytes, int64_t count);
     bool WriteRaw(const void* bytes, int64_t count);
 
 private:
+    enum class StreamUse : uint8_t { Any, Reading, Writing };
+
+    // Puts the stream at offset. A stream already there is left alone: every
+    // seek throws the stream's buffer away, so skipping it lets node after
+    // node of a chain, or of a save's appended nodes, go through the buffer.
+    bool SeekFor(int64_t offset);
+    // Readies the stream for a read or a write at its position.
+    bool SwitchTo(StreamUse use);
+    // Hands the gathered writes to the stream first: the position is known
+    // whenever writes are gathered.
+    void ForgetPosition();
+    // Writes the gathered bytes at the stream's position.
+    bool FlushGathered();
+    // The stream's position: the tracked one, or the stream's own answer.
+    int64_t CurrentPosition();
+    // Opens the stream at m_diskPath with the file's own buffer.
+    void OpenStream(std::ios::openmode mode);
     bool OpenExisting(const std::string& path, bool readOnly);
     bool CheckHeaderAgainstFile(int64_t fileSize) const;
     int64_t NodeOffset(int64_t node) const;
@@ -129,6 +149,7 @@ private:
     bool CommitCreatedFile();
     void DiscardCreatedFile();
     bool KeepBytesToBeOverwritten(int64_t count);
+    void CloseUndoFile();
 
     // Bytes of the file as it was before the update, at their offset.
     struct UndoRecord {
@@ -136,7 +157,16 @@ private:
         std::vector<uint8_t> bytes;
     };
 
+    // The stream's buffer, set before every open; it must outlive the stream.
+    std::unique_ptr<char[]> m_streamBuffer;
     std::fstream m_stream;
+    int64_t m_position = -1;
+    StreamUse m_lastUse = StreamUse::Any;
+    // Writes at consecutive offsets, gathered to reach the stream in one
+    // write: the stream passes every write of 1 KB or more (a node's data, in
+    // larger nodes) straight to the system, one call each. They end at
+    // m_position; the stream stands where they begin.
+    std::vector<uint8_t> m_gathered;
     CPodFileHeader m_header;
     std::string m_diskPath;     // the file the stream has open
     std::string m_createdPath;  // where a created file goes once saved; empty otherwise
@@ -146,6 +176,10 @@ private:
     int64_t m_bytesWritten = 0;
     int64_t m_writesBeforeFailure = -1;
     bool m_updating = false;
+    // A second, read-only view of the file, from which an update reads the
+    // bytes it is about to overwrite without moving the stream; -1 when it
+    // could not be opened (the stream reads them then).
+    int m_undoFile = -1;
     int64_t m_updateLength = 0;
     CPodFileHeader m_updateHeader;
     bool m_updateHeaderWritten = false;

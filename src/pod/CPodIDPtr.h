@@ -16,6 +16,9 @@
 // is followed. Its source says which database it resolves in; one with a
 // provider can point into another database than its owner's.
 //
+// A reference may outlive the database it points into; it then keeps its IDs
+// and reads as null until its source names a database that holds them.
+//
 // Stored form: int32 class ID, then, when that is not 0, the int32 object ID.
 // A null reference is the single int32 0. A reference whose target was missing
 // when it was read or set, or was deleted through it, is stored as null.
@@ -72,13 +75,11 @@ public:
 
     // The object, read from its database on first use; null for a null
     // reference, a target that was missing or has been deleted, one that cannot
-    // be read, or one that is not a T.
+    // be read, one that is not a T, or one whose database has gone (see Resolve).
     T* Get() const
     {
-        CPodDatabase* database = m_handle.GetDatabase();
-        if (database == nullptr || !m_handle.NamesEntry())
-            return nullptr;
-        return dynamic_cast<T*>(database->LoadObject(m_handle));
+        CPodDatabase* database = Resolve();
+        return database != nullptr ? dynamic_cast<T*>(database->LoadObject(m_handle)) : nullptr;
     }
     T* operator->() const { return Get(); }
 
@@ -103,9 +104,9 @@ public:
     // reference then names no entry.
     void DeleteObject()
     {
-        if (!m_handle.NamesEntry())
+        CPodDatabase* database = Resolve();
+        if (database == nullptr)
             return;
-        CPodDatabase* database = m_handle.GetDatabase();
         const std::int32_t classID = m_handle.GetClassID();
         const std::int32_t objectID = m_handle.GetObjectID();
         database->Delete(classID, objectID);
@@ -159,5 +160,27 @@ public:
     }
 
 private:
-    CPodObjectHandle m_handle;
+    // The database the handle's entry lives in. A handle whose database has
+    // gone keeps the IDs it names (a save of the owner still writes them), and
+    // it binds again, on first use, to the same IDs in the database its
+    // source names now: the provider's database opened anew. While nothing
+    // holds them, the reference reads as null.
+    CPodDatabase* Resolve() const
+    {
+        if (!m_handle.NamesEntry())
+            return nullptr;
+        if (!m_handle.IsDetached())
+            return m_handle.GetDatabase();
+        CPodDatabase* database = GetDatabase();
+        if (database == nullptr)
+            return nullptr;
+        CPodObjectHandle handle = database->FindEntry(m_handle.GetClassID(), m_handle.GetObjectID());
+        if (!handle.NamesEntry())
+            return nullptr;
+        m_handle = std::move(handle);
+        return database;
+    }
+
+    // Binding again on first use changes only which entry the IDs name.
+    mutable CPodObjectHandle m_handle;
 };

@@ -5,34 +5,34 @@
 
 #include <utility>
 
-CPodObjectHandle::CPodObjectHandle(CPodDatabase* database, std::int32_t classID,
+CPodObjectHandle::CPodObjectHandle(CPodEntryTable* table, std::int32_t classID,
                                    CPodClassIndex::iterator entry) noexcept
-    : m_database(database), m_classID(classID), m_entry(entry)
+    : m_table(table), m_classID(classID), m_entry(entry)
 {
     if (NamesEntry())
         m_entry->second.AddUse();
 }
 
-CPodObjectHandle CPodObjectHandle::NoEntry(CPodDatabase* database) noexcept
+CPodObjectHandle CPodObjectHandle::NoEntry(CPodEntryTable* table) noexcept
 {
     CPodObjectHandle handle;
-    handle.m_database = database;
+    handle.m_table = table;
     handle.m_classID = kNoEntryClassID;
     return handle;
 }
 
 CPodObjectHandle::CPodObjectHandle(const CPodObjectHandle& other) noexcept
-    : m_database(other.m_database), m_classID(other.m_classID), m_entry(other.m_entry)
+    : m_table(other.m_table), m_classID(other.m_classID), m_entry(other.m_entry)
 {
     if (NamesEntry())
         m_entry->second.AddUse();
 }
 
 CPodObjectHandle::CPodObjectHandle(CPodObjectHandle&& other) noexcept
-    : m_database(other.m_database), m_classID(other.m_classID), m_entry(other.m_entry)
+    : m_table(std::move(other.m_table)), m_classID(other.m_classID), m_entry(other.m_entry)
 {
     other.m_classID = kClearedClassID;
-    other.m_database = nullptr;
+    other.m_table = nullptr;
 }
 
 CPodObjectHandle& CPodObjectHandle::operator=(const CPodObjectHandle& other) noexcept
@@ -48,11 +48,11 @@ CPodObjectHandle& CPodObjectHandle::operator=(CPodObjectHandle&& other) noexcept
 {
     if (this != &other) {
         Reset();
-        m_database = other.m_database;
+        m_table = std::move(other.m_table);
         m_classID = other.m_classID;
         m_entry = other.m_entry;
         other.m_classID = kClearedClassID;
-        other.m_database = nullptr;
+        other.m_table = nullptr;
     }
     return *this;
 }
@@ -64,11 +64,13 @@ CPodObjectHandle::~CPodObjectHandle()
 
 void CPodObjectHandle::Reset() noexcept
 {
+    // The use goes before the table: the last handle on a detached table
+    // frees it.
     if (NamesEntry())
-        m_database->ReleaseUse(*this);
-    m_database = nullptr;
+        m_table->ReleaseUse(m_classID, m_entry);
     m_classID = kClearedClassID;
     m_entry = CPodClassIndex::iterator{};
+    m_table = nullptr;
 }
 
 std::int32_t CPodObjectHandle::GetObjectID() const noexcept

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "pod/CPodEntryTable.h"
 #include "pod/CPodObjectEntry.h"
+#include "pod/CPtr.h"
 
 #include <cstdint>
 
@@ -10,6 +12,11 @@ class CPodPersistent;
 // A counted reference to one index entry of a database. Lazy references hold
 // one, so that an entry outlives the deletion of its object while anybody
 // still refers to it. A handle that names no entry holds no use.
+//
+// The handle keeps the database's entry table, not the database: a handle
+// that outlives its database is detached. It still names its entry, whose key
+// gives the object ID it was made for, but the entry is empty and the handle
+// has no database any more.
 class CPodObjectHandle
 {
 public:
@@ -28,10 +35,18 @@ public:
     // Releases the entry and makes this a cleared handle.
     void Reset() noexcept;
 
-    CPodDatabase* GetDatabase() const noexcept { return m_database; }
+    // Null for an unbound handle and for one whose database has gone.
+    CPodDatabase* GetDatabase() const noexcept { return m_table.IsNull() ? nullptr : m_table->GetDatabase(); }
     std::int32_t GetClassID() const noexcept { return m_classID; }
     // Whether the handle names an entry (its class ID is neither -255 nor 0).
-    bool NamesEntry() const noexcept { return m_database != nullptr && m_classID != kNoEntryClassID && m_classID != kClearedClassID; }
+    bool NamesEntry() const noexcept
+    {
+        return !m_table.IsNull() && m_classID != kNoEntryClassID && m_classID != kClearedClassID;
+    }
+    // Names an entry of a database that has gone.
+    bool IsDetached() const noexcept { return NamesEntry() && m_table->GetDatabase() == nullptr; }
+    // Whether the handle was made by the database that owns this table.
+    bool BelongsTo(const CPodEntryTable* table) const noexcept { return m_table.Get() == table; }
 
     // The entry's key; -1 when the handle names no entry.
     std::int32_t GetObjectID() const noexcept;
@@ -53,10 +68,10 @@ public:
 private:
     friend class CPodDatabase;
     // Takes one use of the entry.
-    CPodObjectHandle(CPodDatabase* database, std::int32_t classID, CPodClassIndex::iterator entry) noexcept;
-    static CPodObjectHandle NoEntry(CPodDatabase* database) noexcept;
+    CPodObjectHandle(CPodEntryTable* table, std::int32_t classID, CPodClassIndex::iterator entry) noexcept;
+    static CPodObjectHandle NoEntry(CPodEntryTable* table) noexcept;
 
-    CPodDatabase* m_database = nullptr;
+    CPtr<CPodEntryTable> m_table;
     std::int32_t m_classID = kClearedClassID;
     CPodClassIndex::iterator m_entry{};
 };

@@ -1,12 +1,14 @@
 #include "pod/CPodDataFile.h"
 #include "pod/CPodFile.h"
 
+#include "FakeObjectStore.h"
 #include "PodFileTestSupport.h"
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <ctime>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -195,6 +197,76 @@ TEST_F(CPodFileTest, AppendedNodesAreZeroFilledAndCountedRewrittenOnesKeepTheirT
     EXPECT_EQ(file.GetNodeCount(), 2);
     ASSERT_TRUE(file.ReadChain(3, 1, 0, chain));
     EXPECT_EQ(chain, (Bytes{9, 9, 3, 4}));
+}
+
+// Reads, writes in place, appends and header rewrites mixed in runs, as a
+// save and the loads around it mix them: every read sees what was written
+// before it, and the file ends up byte for byte as written, whatever the
+// stream skipped or gathered on the way.
+TEST_F(CPodFileTest, MixedReadsAndWritesSeeEveryEarlierWrite)
+{
+    for (const int32_t nodeDataSize : {4, 128, 1100}) {
+        SCOPED_TRACE("node data size " + std::to_string(nodeDataSize));
+        const std::string path = PathOf("mixed-" + std::to_string(nodeDataSize) + ".tvs");
+        const size_t stride = 16 + static_cast<size_t>(nodeDataSize);
+        CPodDataFile file;
+        ASSERT_TRUE(file.Create(path, nodeDataSize));
+        Bytes model(32, 0);  // the header is written last
+        auto put = [&](size_t offset, const Bytes& bytes) {
+            if (model.size() < offset + bytes.size()) {
+                model.resize(offset + bytes.size(), 0);
+            }
+            std::copy(bytes.begin(), bytes.end(), model.begin() + static_cast<std::ptrdiff_t>(offset));
+        };
+        uint32_t seed = 12345;
+        auto next = [&seed](uint32_t bound) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % bound;
+        };
+        for (int step = 0; step < 400; ++step) {
+            const int32_t count = file.GetNodeCount();
+            const uint32_t choice = next(5);
+            if (count == 0 || choice <= 1) {
+                // Append, or rewrite a node in place, with a run of the following nodes.
+                int32_t node = choice == 0 || count == 0 ? count : static_cast<int32_t>(next(static_cast<uint32_t>(count)));
+                for (int32_t run = static_cast<int32_t>(next(4)); run >= 0 && node <= file.GetNodeCount(); --run, ++node) {
+                    const bool appending = node == file.GetNodeCount();
+                    Bytes data(next(static_cast<uint32_t>(nodeDataSize)) + 1, static_cast<uint8_t>(step));
+                    const CPodNodeHeader header{step, node, step - 1, node};
+                    ASSERT_TRUE(file.WriteNode(node, header, data));
+                    const size_t offset = 32 + static_cast<size_t>(node) * stride;
+                    put(offset, Int32Bytes({header.classID, header.objectID, header.nextNode, header.chunk}));
+                    if (appending) {
+                        data.resize(static_cast<size_t>(nodeDataSize), 0);
+                    }
+                    put(offset + 16, data);
+                }
+            } else if (choice == 2) {
+                const int32_t node = static_cast<int32_t>(next(static_cast<uint32_t>(count)));
+                const CPodNodeHeader header{-step, node, 0, -1};
+                ASSERT_TRUE(file.WriteNodeHeader(node, header));
+                put(32 + static_cast<size_t>(node) * stride, Int32Bytes({header.classID, header.objectID, header.nextNode, header.chunk}));
+            } else {
+                // Read a run of nodes.
+                for (int32_t node = static_cast<int32_t>(next(static_cast<uint32_t>(count))), run = static_cast<int32_t>(next(4));
+                     run >= 0 && node < count; --run, ++node) {
+                    CPodNodeHeader header;
+                    Bytes data(static_cast<size_t>(nodeDataSize));
+                    ASSERT_TRUE(file.ReadNode(node, header, data));
+                    const size_t offset = 32 + static_cast<size_t>(node) * stride;
+                    EXPECT_EQ(Int32Bytes({header.classID, header.objectID, header.nextNode, header.chunk}),
+                              Bytes(model.begin() + static_cast<std::ptrdiff_t>(offset), model.begin() + static_cast<std::ptrdiff_t>(offset + 16)));
+                    EXPECT_EQ(data, Bytes(model.begin() + static_cast<std::ptrdiff_t>(offset + 16),
+                                          model.begin() + static_cast<std::ptrdiff_t>(offset + stride)));
+                }
+            }
+        }
+        ASSERT_TRUE(file.WriteHeader());
+        ASSERT_TRUE(file.Flush());
+        const Bytes written = ReadFile(path);
+        ASSERT_EQ(written.size(), model.size());
+        EXPECT_TRUE(std::equal(written.begin() + 32, written.end(), model.begin() + 32));
+    }
 }
 
 TEST_F(CPodFileTest, AppendingToAnOpenedFileWithLargeNodesZeroesTheWholeNode)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -277,5 +279,129 @@ TEST_F(CPodIDPtrTest, VectorWithoutSourceResolvesInTheDatabaseItIsReadFrom)
     MemoryArchive tooMany(Int32Bytes({3, 0, 0}));
     tooMany.SerializeWithDatabase(vector, &database);
     EXPECT_TRUE(tooMany.HasFailed()) << "three references need at least twelve bytes";
+}
+// ---------------------------------------------------------------------------
+// References that outlive the database they point into
+
+TEST_F(CPodIDPtrTest, ReferencesKeepTheirIDsAndReadAsNullOnceTheirDatabaseHasGone)
+{
+    auto gone = std::make_unique<PtrTestDatabase>();
+    UnitStandIn* unit = AddTestObject<UnitStandIn>(*gone, 1, 10);
+    AddTestObject<UnitStandIn>(*gone, 2, 20);
+    CPodIDPtr<UnitStandIn> reference(unit);
+    CPodIDPtr<UnitStandIn> copy = reference;
+    CPodIDPtr<UnitStandIn> second(dynamic_cast<UnitStandIn*>(gone->GetObject(92, 2)));
+    CPodIDPtr<UnitStandIn> missing;
+    LoadReference(missing, Int32Bytes({92, 9}), gone.get());
+    CPodIDPtrVector<UnitStandIn> list;
+    MemoryArchive archive(Int32Bytes({2, 92, 1, 92, 2}));
+    archive.SerializeWithDatabase(list, gone.get());
+    ASSERT_NE(list[1].Get(), nullptr);
+
+    gone.reset();
+
+    for (const CPodIDPtr<UnitStandIn>* each : {&reference, &copy, &list[0]}) {
+        EXPECT_EQ(each->Get(), nullptr);
+        EXPECT_FALSE(each->IsNull());
+        EXPECT_EQ(each->GetObjectID(), 1);
+        EXPECT_EQ(each->GetHandle().GetDatabase(), nullptr);
+        EXPECT_TRUE(each->GetHandle().IsDetached());
+    }
+    EXPECT_EQ(reference.GetDatabase(), nullptr) << "its source names no database any more";
+    EXPECT_EQ(StoreValue(reference), Int32Bytes({92, 1})) << "an owner saved now keeps the link";
+    EXPECT_EQ(StoreValue(list), Int32Bytes({2, 92, 1, 92, 2}));
+    EXPECT_EQ(missing.Get(), nullptr);
+    EXPECT_EQ(StoreValue(missing), Int32Bytes({0}));
+    EXPECT_TRUE(reference == copy);
+
+    // Everything else a reference does stays safe.
+    reference.DeleteObject();
+    EXPECT_EQ(reference.GetObjectID(), 1);
+    {
+        CPodIDPtr<UnitStandIn> another(copy);
+        another = second;
+    }
+    LoadReference(second, Int32Bytes({92, 2}), nullptr);
+    EXPECT_TRUE(second.IsNull()) << "nothing to resolve in";
+    copy.SetNull();
+    EXPECT_TRUE(copy.IsNull());
+    EXPECT_EQ(list[1].GetObjectID(), 2);
+}
+
+TEST_F(CPodIDPtrTest, AProviderReferenceBindsAgainWhenItsDatabaseIsOpenedAnew)
+{
+    const std::string estabPath = PathOf("estab.pod");
+    auto estab = std::make_unique<PtrTestDatabase>();
+    AddTestObject<UnitStandIn>(*estab, 1, 77);
+    ASSERT_TRUE(estab->Create(estabPath, 188, 128));
+    ForeignDatabaseSlot() = estab.get();
+    auto* holder = new HolderRecord;
+    database.AddObject(holder);
+    // Read, as the scenario's records are: the member keeps its provider.
+    LoadReference(holder->foreign, Int32Bytes({92, 1}), &database);
+    ASSERT_NE(holder->foreign.Get(), nullptr);
+    MemoryArchive archive(Int32Bytes({1, 92, 1}));
+    archive.SerializeWithDatabase(holder->foreignList, &database);
+    ASSERT_NE(holder->foreignList[0].Get(), nullptr);
+
+    // A failed load tears the establishment down first.
+    ForeignDatabaseSlot() = nullptr;
+    estab.reset();
+    EXPECT_EQ(holder->foreign.Get(), nullptr);
+    EXPECT_EQ(holder->foreign.GetObjectID(), 1);
+    EXPECT_EQ(StoreValue(*holder), Int32Bytes({0, 92, 1, 1, 92, 1}));
+
+    // The establishment is opened again: the member's provider names it.
+    auto reopened = std::make_unique<PtrTestDatabase>();
+    ASSERT_TRUE(reopened->Open(estabPath, CPodDatabase::kModeReadOnly));
+    ForeignDatabaseSlot() = reopened.get();
+    UnitStandIn* unit = holder->foreign.Get();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->value, 77);
+    EXPECT_EQ(holder->foreign.GetHandle().GetDatabase(), reopened.get());
+    EXPECT_TRUE(holder->foreign == unit);
+    EXPECT_EQ(holder->foreignList[0].Get(), nullptr)
+        << "list elements hold the database they were read in, not the provider";
+
+    // And it can go first again.
+    ForeignDatabaseSlot() = nullptr;
+    reopened.reset();
+    EXPECT_EQ(holder->foreign.Get(), nullptr);
+}
+
+TEST_F(CPodIDPtrTest, ADatabaseClosedAndOpenedAgainResolvesItsOldReferences)
+{
+    AddTestObject<UnitStandIn>(database, 4, 40);
+    ASSERT_TRUE(database.Create(PathOf("scenario.pod"), 188, 128));
+    CPodIDPtr<UnitStandIn> reference(dynamic_cast<UnitStandIn*>(database.GetObject(92, 4)));
+    database.Close();
+    EXPECT_EQ(reference.Get(), nullptr);
+    EXPECT_FALSE(reference.GetHandle().IsDetached());
+    ASSERT_TRUE(database.Open(PathOf("scenario.pod"), CPodDatabase::kModeReadOnly));
+    // The first use loads the index, which fills the entry the reference kept.
+    ASSERT_NE(reference.Get(), nullptr);
+    EXPECT_EQ(reference->value, 40);
+}
+
+TEST_F(CPodIDPtrTest, HandlesOfAGoneDatabaseAreCopiedAndReleasedOnManyThreads)
+{
+    auto gone = std::make_unique<PtrTestDatabase>();
+    AddTestObject<UnitStandIn>(*gone, 1, 10);
+    std::vector<CPodIDPtr<UnitStandIn>> references(4, CPodIDPtr<UnitStandIn>(
+                                                          dynamic_cast<UnitStandIn*>(gone->GetObject(92, 1))));
+    gone.reset();
+    std::vector<std::thread> threads;
+    for (CPodIDPtr<UnitStandIn>& reference : references) {
+        threads.emplace_back([&reference] {
+            for (int i = 0; i < 2000; ++i) {
+                CPodIDPtr<UnitStandIn> copy(reference);
+                EXPECT_EQ(copy.Get(), nullptr);
+            }
+            // The last of these frees the entry and the table it lives in.
+            reference.SetNull();
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
 }
 } // namespace
