@@ -102,6 +102,8 @@ TEST_F(MapPodDatabaseTest, EachOlderVersionGetsExactlyItsSteps)
         {138, 0, 0.75, 50, 0.7, 0.04, 0.2}, {137, 1, 0.75, 50, 0.7, 0.04, 0.2},
         {136, 1, 0.75, 50, 1.0, 0.04, 0.2}, {135, 2, 0.75, 50, 1.0, 0.04, 0.2},
         {134, 2, 0.75, 50, 1.0, 0.04, 0.2}, {133, 3, 0.5, 50, 1.0, 0.04, 0.2},
+        // A newer file is read with the present layout and left as read.
+        {141, 0, 0.75, 50, 0.7, 0.5, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -129,6 +131,11 @@ TEST_F(MapPodDatabaseTest, EachOlderVersionGetsExactlyItsSteps)
         EXPECT_EQ(table.GetCellCount(), 82 * 72);
         // A rebuilt table no longer holds the height marked before saving.
         EXPECT_EQ(table.GetCellByIndex(0).GetHeight() == kMarkedHeight, c.rebuilds == 0);
+        // A conversion leaves all six movement tables made; a map read as it
+        // stands makes them on the first request.
+        for (int slot = 0; slot < MapTerrainTable::kMovementTableCount; ++slot)
+            EXPECT_EQ(table.GetMovementTableSlot(slot) != nullptr, c.rebuilds > 0) << slot;
+        EXPECT_TRUE(table.GetVisibilityMatrix().empty());
         EXPECT_EQ(map->GetMoveEffect(5), CPodFloat(c.wheeled));
         EXPECT_EQ(map->GetAltitudeInterval(), c.interval);
         EXPECT_EQ(map->GetHitEffect(0), CPodFloat(c.hitEffect));
