@@ -179,6 +179,37 @@ TEST_F(MapPodDatabaseTest, AltitudeIntervalComesFromTheLowestLayers)
     EXPECT_LE(inside, 150);
 }
 
+TEST_F(MapPodDatabaseTest, ConversionAppliesTheTablesOwnCellSize)
+{
+    // A map of 200 m cells read while the game's grid is at 100 m: files of
+    // 138 on keep the game's grid, older ones have it set from the table.
+    const std::string path = folder.File("Coarse.tvp");
+    for (std::int32_t version : {137, 138}) {
+        SCOPED_TRACE(version);
+        {
+            MapPodDatabase database;
+            Map* map = MapBuilder(&database).BuildNewMap(100, 0);
+            map->GetTerrainTable()->SetCellSize(200);
+            map->GetTerrainTable()->Build();
+            ASSERT_TRUE(database.Create(path, version, kTestNodeDataSize));
+        }
+        SetTerrainCellSize(100);
+        MapPodDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+        database.Upgrade(database.GetDataVersion());
+        Map* map = database.GetMap();
+        ASSERT_NE(map, nullptr);
+        const MapTerrainTable& table = *map->GetTerrainTable();
+        EXPECT_EQ(table.GetCellSize(), 200);
+        EXPECT_EQ(table.GetColumnCount(), 41);
+        EXPECT_EQ(table.GetRowCount(), 36);
+        EXPECT_EQ(table.GetCellCount(), 41 * 36);
+        const bool converted = version < MapVersions::kMapVersionTerrainCellSize;
+        EXPECT_EQ(GetTerrainCellSize(), converted ? 200 : 100);
+    }
+    SetTerrainCellSize(100);
+}
+
 TEST_F(MapPodDatabaseTest, ConversionTitleNamesTheFile)
 {
     EXPECT_EQ(MapPodDatabase::GetConversionTitle("/maps/Sample.tvp"), "Converting Sample.tvp Map");
