@@ -202,6 +202,28 @@ TEST_F(MapTerrainTableTest, CoarseHeightAveragesFinerCells)
     EXPECT_EQ(table.GetCoarseHeight(GridLoc(82, 0)), 0);
 }
 
+TEST_F(MapTerrainTableTest, BuildDropsWhatCameFromTheOldCells)
+{
+    MapTerrainTable& table = Table();
+    table.Build();
+    const std::int32_t index = table.GetCellIndexAt({150, 150});
+    ASSERT_EQ(table.GetDescriptor(index).vegetationLayer, nullptr);
+    const std::int32_t heightBefore = table.GetCoarseHeight(GridLoc(1, 1));
+    ASSERT_TRUE(table.SetVisibilityMatrix(std::vector<std::uint8_t>(72 * 9), 9, 1000, 9));
+
+    // New woods and a hill over the cell: a rebuild must answer with them.
+    AddSquare(13, 100, 100, 200, 200);
+    map->SetBaseAltitude(300);
+    map->RecomputeAltitudeLayers();
+    table.Build();
+    EXPECT_EQ(table.GetDescriptor(index).vegetationLayer, map->GetLayerByCode(13));
+    EXPECT_EQ(table.GetDescriptor(index).height, table.GetCellByIndex(index).GetHeight());
+    EXPECT_LT(heightBefore, 300);
+    EXPECT_GE(table.GetCoarseHeight(GridLoc(1, 1)), 300);
+    EXPECT_TRUE(table.GetVisibilityMatrix().empty());
+    EXPECT_EQ(table.GetMatrixColumnCount(), 0);
+}
+
 TEST_F(MapTerrainTableTest, StoredFormRoundTrips)
 {
     AddSquare(13, 0, 0, 300, 300);
