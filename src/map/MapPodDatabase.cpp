@@ -61,9 +61,9 @@ void MapPodDatabase::RebuildTables(Map& map)
     SetWorkingStatusPercent("Terrain Tables", CPodFloat(0.1));
     table->Build();
     SetWorkingStatusPercent("Move tables", CPodFloat(0.4));
-    // The build has dropped the old movement tables; the first request
-    // builds all six from the new cells.
-    table->DiscardMovementTables();
+    // The build has dropped the old movement tables; all six are made now,
+    // while the progress display is up, rather than on the game's first route.
+    table->BuildMovementTables();
     SetWorkingStatusPercent("Visibility Tables", CPodFloat(0.8));
     table->ClearVisibilityMatrix();
     map.MarkModified();

@@ -102,6 +102,8 @@ TEST_F(MapPodDatabaseTest, EachOlderVersionGetsExactlyItsSteps)
         {138, 0, 0.75, 50, 0.7, 0.04, 0.2}, {137, 1, 0.75, 50, 0.7, 0.04, 0.2},
         {136, 1, 0.75, 50, 1.0, 0.04, 0.2}, {135, 2, 0.75, 50, 1.0, 0.04, 0.2},
         {134, 2, 0.75, 50, 1.0, 0.04, 0.2}, {133, 3, 0.5, 50, 1.0, 0.04, 0.2},
+        // A newer file is read with the present layout and left as read.
+        {141, 0, 0.75, 50, 0.7, 0.5, 0.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -129,6 +131,11 @@ TEST_F(MapPodDatabaseTest, EachOlderVersionGetsExactlyItsSteps)
         EXPECT_EQ(table.GetCellCount(), 82 * 72);
         // A rebuilt table no longer holds the height marked before saving.
         EXPECT_EQ(table.GetCellByIndex(0).GetHeight() == kMarkedHeight, c.rebuilds == 0);
+        // A conversion leaves all six movement tables made; a map read as it
+        // stands makes them on the first request.
+        for (int slot = 0; slot < MapTerrainTable::kMovementTableCount; ++slot)
+            EXPECT_EQ(table.GetMovementTableSlot(slot) != nullptr, c.rebuilds > 0) << slot;
+        EXPECT_TRUE(table.GetVisibilityMatrix().empty());
         EXPECT_EQ(map->GetMoveEffect(5), CPodFloat(c.wheeled));
         EXPECT_EQ(map->GetAltitudeInterval(), c.interval);
         EXPECT_EQ(map->GetHitEffect(0), CPodFloat(c.hitEffect));
@@ -170,6 +177,37 @@ TEST_F(MapPodDatabaseTest, AltitudeIntervalComesFromTheLowestLayers)
     const std::int32_t inside = map->GetTerrainTable()->GetCellHeight(10, 10);
     EXPECT_GE(inside, 100);
     EXPECT_LE(inside, 150);
+}
+
+TEST_F(MapPodDatabaseTest, ConversionAppliesTheTablesOwnCellSize)
+{
+    // A map of 200 m cells read while the game's grid is at 100 m: files of
+    // 138 on keep the game's grid, older ones have it set from the table.
+    const std::string path = folder.File("Coarse.tvp");
+    for (std::int32_t version : {137, 138}) {
+        SCOPED_TRACE(version);
+        {
+            MapPodDatabase database;
+            Map* map = MapBuilder(&database).BuildNewMap(100, 0);
+            map->GetTerrainTable()->SetCellSize(200);
+            map->GetTerrainTable()->Build();
+            ASSERT_TRUE(database.Create(path, version, kTestNodeDataSize));
+        }
+        SetTerrainCellSize(100);
+        MapPodDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+        database.Upgrade(database.GetDataVersion());
+        Map* map = database.GetMap();
+        ASSERT_NE(map, nullptr);
+        const MapTerrainTable& table = *map->GetTerrainTable();
+        EXPECT_EQ(table.GetCellSize(), 200);
+        EXPECT_EQ(table.GetColumnCount(), 41);
+        EXPECT_EQ(table.GetRowCount(), 36);
+        EXPECT_EQ(table.GetCellCount(), 41 * 36);
+        const bool converted = version < MapVersions::kMapVersionTerrainCellSize;
+        EXPECT_EQ(GetTerrainCellSize(), converted ? 200 : 100);
+    }
+    SetTerrainCellSize(100);
 }
 
 TEST_F(MapPodDatabaseTest, ConversionTitleNamesTheFile)

@@ -111,6 +111,30 @@ TEST_F(MapTerrainTableTest, LastCrossingLayerWins)
     EXPECT_EQ(bridge->GetCoveredCells(), (std::vector<FPPoint<std::int32_t>>{{11, 5}}));
 }
 
+TEST_F(MapTerrainTableTest, CrossingsAreEnteredRailBridgeFirstAndHeavyBridgeLast)
+{
+    // The k-th layer of the order covers cells 10 + k to 15 of row 5, so cell
+    // 10 + k holds the first k + 1 crossings and must keep the last of them.
+    struct Case
+    {
+        std::int32_t code;
+        std::int32_t number;
+    };
+    const Case order[] = {{53, 6}, {50, 1}, {49, 5}, {48, 4}, {47, 3}, {46, 2}};
+    // Added to the map in the reverse order, so only the build's order decides.
+    for (std::int32_t k = 5; k >= 0; --k)
+        AddShape<MapLine>(order[k].code, {{(10 + k) * 100 + 50, 550}, {1550, 550}});
+    Table().Build();
+    for (std::int32_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(order[k].code);
+        const TerrainCell cell = Table().GetCell(10 + k, 5);
+        EXPECT_EQ(cell.GetCrossingNumber(), order[k].number);
+        EXPECT_TRUE(cell.HasLayer(order[k].code));
+    }
+    EXPECT_EQ(Table().GetCell(15, 5).GetCrossingNumber(), 2);
+    EXPECT_EQ(Table().GetCell(16, 5).GetCrossingNumber(), 0);
+}
+
 TEST_F(MapTerrainTableTest, HighestAltitudeBandSetsTheHeight)
 {
     map->SetBaseAltitude(10);
@@ -176,6 +200,28 @@ TEST_F(MapTerrainTableTest, CoarseHeightAveragesFinerCells)
     EXPECT_EQ(table.GetCoarseHeight(GridLoc(0, 0)), 30); // cached
     EXPECT_EQ(table.GetCoarseHeight(GridLoc(-1, 0)), 0);
     EXPECT_EQ(table.GetCoarseHeight(GridLoc(82, 0)), 0);
+}
+
+TEST_F(MapTerrainTableTest, BuildDropsWhatCameFromTheOldCells)
+{
+    MapTerrainTable& table = Table();
+    table.Build();
+    const std::int32_t index = table.GetCellIndexAt({150, 150});
+    ASSERT_EQ(table.GetDescriptor(index).vegetationLayer, nullptr);
+    const std::int32_t heightBefore = table.GetCoarseHeight(GridLoc(1, 1));
+    ASSERT_TRUE(table.SetVisibilityMatrix(std::vector<std::uint8_t>(72 * 9), 9, 1000, 9));
+
+    // New woods and a hill over the cell: a rebuild must answer with them.
+    AddSquare(13, 100, 100, 200, 200);
+    map->SetBaseAltitude(300);
+    map->RecomputeAltitudeLayers();
+    table.Build();
+    EXPECT_EQ(table.GetDescriptor(index).vegetationLayer, map->GetLayerByCode(13));
+    EXPECT_EQ(table.GetDescriptor(index).height, table.GetCellByIndex(index).GetHeight());
+    EXPECT_LT(heightBefore, 300);
+    EXPECT_GE(table.GetCoarseHeight(GridLoc(1, 1)), 300);
+    EXPECT_TRUE(table.GetVisibilityMatrix().empty());
+    EXPECT_EQ(table.GetMatrixColumnCount(), 0);
 }
 
 TEST_F(MapTerrainTableTest, StoredFormRoundTrips)
