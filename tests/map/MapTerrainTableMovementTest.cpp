@@ -231,7 +231,7 @@ TEST_F(MapTerrainTableMovementTest, RebuildingTheGridDropsTheTables)
 }
 
 // Several threads ask one terrain table for movement tables, connectivity,
-// descriptors and coarse heights while another discards the movement tables
+// descriptors, coarse heights and coarse visibility while another discards the movement tables
 // again and again: every answer matches the one a single thread gets, and
 // (under the thread sanitizer) no cache is filled by two threads at once.
 TEST_F(MapTerrainTableMovementTest, ThreadsShareTheCachesWhileTablesAreDiscarded)
@@ -247,6 +247,7 @@ TEST_F(MapTerrainTableMovementTest, ThreadsShareTheCachesWhileTablesAreDiscarded
         expectedValues.push_back(ValuesOf(*table.GetMovementTable(slot % 2 == 0 ? kFoot : kWheeled, slot / 2)));
     const TerrainCellDescriptor expectedDescriptor = table.GetDescriptor(Index(4, 5));
     const std::int32_t expectedHeight = table.GetCoarseHeight(GridLoc(8, 6));
+    const CPodFloat expectedVisibility = table.GetCoarseVisEffect(GridLoc(4, 5));
     // Start from cold caches, so that the threads race to fill them.
     MapTerrainTable shared(table);
 
@@ -268,6 +269,8 @@ TEST_F(MapTerrainTableMovementTest, ThreadsShareTheCachesWhileTablesAreDiscarded
                 if (descriptor.areaLayer != expectedDescriptor.areaLayer || descriptor.height != expectedDescriptor.height)
                     ++mismatches;
                 if (shared.GetCoarseHeight(GridLoc(8, 6)) != expectedHeight)
+                    ++mismatches;
+                if (shared.GetCoarseVisEffect(GridLoc(4, 5)) != expectedVisibility)
                     ++mismatches;
             }
         });
