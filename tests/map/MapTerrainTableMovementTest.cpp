@@ -21,6 +21,10 @@ constexpr std::int32_t kMajorRiver = 10;
 constexpr std::int32_t kMinorRiver = 55;
 constexpr std::int32_t kLightBridge = 48;
 constexpr std::int32_t kCrossingPoint = 50;
+constexpr std::int32_t kHeavyBridge = 46;
+constexpr std::int32_t kMediumBridge = 47;
+constexpr std::int32_t kFerry = 49;
+constexpr std::int32_t kRailBridge = 53;
 constexpr std::int32_t kRoad = 43;
 
 // A 1 km x 800 m map (10 x 8 cells of 100 m) of open ground at height 100,
@@ -111,6 +115,15 @@ TEST_F(MapTerrainTableMovementTest, BridgesAndCrossingPointsInTheVariants)
     Put(6, 2, kMinorRiver);
     Put(6, 2, kCrossingPoint);
     Put(4, 5, kMajorRiver);
+    // Every other kind of bridge and the ferry, on dry ground.
+    SetEffect(kHeavyBridge, 0.9, 0.8);
+    SetEffect(kMediumBridge, 0.9, 0.7);
+    SetEffect(kFerry, 0.3, 0.2);
+    SetEffect(kRailBridge, 0.6, 0.1);
+    Put(0, 7, kHeavyBridge);
+    Put(2, 7, kMediumBridge);
+    Put(4, 7, kFerry);
+    Put(6, 7, kRailBridge);
     struct Case
     {
         std::int32_t column, row;
@@ -119,6 +132,10 @@ TEST_F(MapTerrainTableMovementTest, BridgesAndCrossingPointsInTheVariants)
     };
     const Case cases[] = {
         {2, 2, {75, 0, 75}, {50, 0, 50}}, // bridge: gone in variant 1
+        {0, 7, {90, 0, 90}, {80, 0, 80}},
+        {2, 7, {90, 0, 90}, {70, 0, 70}},
+        {4, 7, {30, 0, 30}, {20, 0, 20}},
+        {6, 7, {60, 0, 60}, {10, 0, 10}},
         {6, 2, {0, 0, 1}, {0, 0, 1}},     // crossing point: barely passable in variant 2
         {4, 5, {0, 0, 0}, {0, 0, 0}},     // river
         {8, 7, {100, 100, 100}, {100, 100, 100}},
@@ -170,6 +187,17 @@ TEST_F(MapTerrainTableMovementTest, CellEffectAndSlope)
     EXPECT_EQ(code, 2);
     EXPECT_EQ(table.GetMovementTable(kWheeled, 0)->GetValue(4, 3), 0);
     EXPECT_EQ(table.GetMovementTable(kFoot, 0)->GetValue(4, 3), 50);
+}
+
+TEST_F(MapTerrainTableMovementTest, DiagonalNeighboursAreADiagonalStepAway)
+{
+    // (7, 1) is the only higher neighbour of (6, 0), and a diagonal one:
+    // 141 m up over the 141 m of a diagonal step.
+    Table().SetCellHeight(Index(7, 1), 241);
+    EXPECT_EQ(Table().GetDiagonalCellStep(), 141);
+    EXPECT_EQ(Table().GetSlope(6, 0), CPodFloat(1));
+    EXPECT_EQ(Table().GetSlope(7, 0), CPodFloat::FromRatio(141, 100));
+    EXPECT_EQ(Table().GetSlopeAt({650, 50}), CPodFloat(1));
 }
 
 TEST_F(MapTerrainTableMovementTest, SlopeAtTheMapsEdgeLeavesOutPointsOffTheMap)
@@ -231,7 +259,7 @@ TEST_F(MapTerrainTableMovementTest, RebuildingTheGridDropsTheTables)
 }
 
 // Several threads ask one terrain table for movement tables, connectivity,
-// descriptors and coarse heights while another discards the movement tables
+// descriptors, coarse heights and coarse visibility while another discards the movement tables
 // again and again: every answer matches the one a single thread gets, and
 // (under the thread sanitizer) no cache is filled by two threads at once.
 TEST_F(MapTerrainTableMovementTest, ThreadsShareTheCachesWhileTablesAreDiscarded)
@@ -247,6 +275,7 @@ TEST_F(MapTerrainTableMovementTest, ThreadsShareTheCachesWhileTablesAreDiscarded
         expectedValues.push_back(ValuesOf(*table.GetMovementTable(slot % 2 == 0 ? kFoot : kWheeled, slot / 2)));
     const TerrainCellDescriptor expectedDescriptor = table.GetDescriptor(Index(4, 5));
     const std::int32_t expectedHeight = table.GetCoarseHeight(GridLoc(8, 6));
+    const CPodFloat expectedVisibility = table.GetCoarseVisEffect(GridLoc(4, 5));
     // Start from cold caches, so that the threads race to fill them.
     MapTerrainTable shared(table);
 
@@ -268,6 +297,8 @@ TEST_F(MapTerrainTableMovementTest, ThreadsShareTheCachesWhileTablesAreDiscarded
                 if (descriptor.areaLayer != expectedDescriptor.areaLayer || descriptor.height != expectedDescriptor.height)
                     ++mismatches;
                 if (shared.GetCoarseHeight(GridLoc(8, 6)) != expectedHeight)
+                    ++mismatches;
+                if (shared.GetCoarseVisEffect(GridLoc(4, 5)) != expectedVisibility)
                     ++mismatches;
             }
         });
