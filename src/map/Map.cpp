@@ -138,7 +138,7 @@ void Map::Serialize(CPodArchive& archive)
         SerializeFactors(archive, m_visEffects);
     }
     if (archive.IsLoading())
-        m_layerLookupBuilt = false;
+        InvalidateLayerLookup();
 }
 
 void Map::Accept(MapCode& code)
@@ -300,6 +300,12 @@ void Map::RebuildLayerLookup()
     m_layerLookupBuilt = true;
 }
 
+void Map::InvalidateLayerLookup()
+{
+    std::lock_guard<std::mutex> lock(m_layerLookupMutex);
+    m_layerLookupBuilt = false;
+}
+
 MapObj* Map::GetLayerByCode(std::int32_t code)
 {
     if (!MapLayerCodes::IsValid(code))
@@ -307,6 +313,7 @@ MapObj* Map::GetLayerByCode(std::int32_t code)
     if (code == MapLayerCodes::kMap)
         return this;
     const std::size_t index = static_cast<std::size_t>(code);
+    std::lock_guard<std::mutex> lock(m_layerLookupMutex);
     MapObj* found = m_layerLookupBuilt ? m_layerLookup[index].Get() : nullptr;
     if (found == nullptr) {
         RebuildLayerLookup();
@@ -387,7 +394,7 @@ void Map::ConvertOldLayerCodes()
         }
     }
     // The lookup may name objects just deleted.
-    m_layerLookupBuilt = false;
+    InvalidateLayerLookup();
     m_terrainTable->Build();
     MarkModified();
 }

@@ -12,6 +12,7 @@
 #include <iosfwd>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class MapTerrainTable;
@@ -93,7 +94,9 @@ public:
 
     // The container of the code among the map's children and grandchildren
     // (the map itself for code 1); null when there is none or the code lies
-    // outside 0..60.
+    // outside 0..60. Safe from several threads at once: terrain questions of
+    // the simulation and the map view both come here, and a miss rebuilds
+    // the lookup.
     MapObj* GetLayerByCode(std::int32_t code);
     // Gives the sixteen altitude layers the altitudes and names of the
     // map's base altitude and interval; missing layers are skipped.
@@ -111,6 +114,7 @@ private:
     using LayerReferences = std::array<CPodIDPtr<MapObj>, MapLayerCodes::kCount>;
 
     void RebuildLayerLookup();
+    void InvalidateLayerLookup();
     std::int32_t GetTerrainCellSize() const;
     void ConvertOldLayerCodes();
 
@@ -128,6 +132,8 @@ private:
     // reads as null here, which sends the lookup back to the tree.
     LayerReferences m_layerLookup;
     bool m_layerLookupBuilt = false;
+    // Guards the lookup and its flag.
+    std::mutex m_layerLookupMutex;
     std::string m_annotation;
     std::string m_graphicsFolder = kDefaultGraphicsFolder;
 };

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 TEST(MapTest, ConstructedDefaults)
 {
@@ -180,6 +183,32 @@ TEST_F(MapTreeTest, GetLayerByCodeNeverReturnsADeletedLayer)
     MapObj* added = builder.AddGroundLayer(5);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(map->GetLayerByCode(5), added);
+}
+
+TEST_F(MapTreeTest, LayerLookupFromSeveralThreadsAtOnce)
+{
+    // A map without a marsh layer: every request for it misses and rebuilds
+    // the lookup while other threads read it.
+    MapObj* marsh = map->GetLayerByCode(5);
+    ASSERT_NE(marsh, nullptr);
+    database.DeleteObject(marsh);
+    MapObj* woods = map->GetLayerByCode(13);
+    ASSERT_NE(woods, nullptr);
+
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                if (map->GetLayerByCode(5) != nullptr || map->GetLayerByCode(13) != woods)
+                    ++wrong;
+                if (map->GetLayerMoveEffect(1, 5) != map->GetMoveEffect(1))
+                    ++wrong;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(MapTreeTest, RecomputeAltitudeLayers)
