@@ -115,6 +115,22 @@ TEST_F(MapTerrainTableSightTest, SightOverARidge)
     EXPECT_EQ(Table().GetSightProbability(plateau, 0, 0), kOne - kOpenStep - (CPodFloat(0.2) + kOpenStep) * 3);
 }
 
+TEST_F(MapTerrainTableSightTest, HeightsBeyondElevenBitsStandAtTheTop)
+{
+    // A 2548 m ridge between ends at 1000 m stands at 2047 and blocks; kept
+    // to its low 11 bits it would be a 500 m hollow.
+    SetHeight(0, 0, 1000);
+    SetHeight(1, 0, 2548);
+    SetHeight(3, 0, 1000);
+    EXPECT_EQ(Table().GetSightProbability(LineEast(3), 0, 0), CPodFloat());
+    // The trace climbs to 2047 m, not to 4000 m less 2048.
+    SetHeight(12, 5, 4000);
+    const Point* points = nullptr;
+    std::int32_t count = 0;
+    EXPECT_EQ(Table().TraceSightLine(Point(1050, 550), Point(1250, 550), points, count), CPodFloat(2045) / 3);
+    ASSERT_EQ(count, 3);
+}
+
 TEST_F(MapTerrainTableSightTest, SightThroughBuiltUpCells)
 {
     // Village cells belong to the "Urban" group: three lose their effect,
