@@ -113,6 +113,15 @@ TEST_F(MapTerrainTableSightTest, SightOverARidge)
     EXPECT_EQ(Table().GetSightProbability(LineEast(3), 0, 0), CPodFloat());
     const MapSightLine plateau(Point(50, 150), Point(350, 150));
     EXPECT_EQ(Table().GetSightProbability(plateau, 0, 0), kOne - kOpenStep - (CPodFloat(0.2) + kOpenStep) * 3);
+
+    // Raw 1479 over the crest. Seed 1 draws raw 118, 1612 and 775: one draw
+    // a roll, in the order of the rolls, the blocked one included.
+    SeedRandom(1);
+    const std::uint64_t before = GetRandomDrawCount();
+    EXPECT_TRUE(Table().RollLineOfSight(plateau, 0, 0));
+    EXPECT_FALSE(Table().RollLineOfSight(LineEast(3), 0, 0));
+    EXPECT_TRUE(Table().RollLineOfSight(plateau, 0, 0));
+    EXPECT_EQ(GetRandomDrawCount() - before, 3u);
 }
 
 TEST_F(MapTerrainTableSightTest, HeightsBeyondElevenBitsStandAtTheTop)
