@@ -18,6 +18,17 @@ public:
     static constexpr std::int32_t kMoving = 1;
     static constexpr std::int32_t kFiring = 2;
 
+    // The slot of the layers' visibility effects for any other kind or posture.
+    static constexpr std::int32_t kOtherVisibilitySlot = 9;
+
+    // The visibility slot of a target kind (0 to 2) in a posture (0 to 2).
+    static constexpr std::int32_t GetVisibilitySlot(std::int32_t kind, std::int32_t posture)
+    {
+        if (kind < 0 || kind > 2 || posture < kDeployed || posture > kFiring)
+            return kOtherVisibilitySlot;
+        return 3 * kind + posture;
+    }
+
     MapSightLine() = default;
     MapSightLine(const FPPoint<std::int32_t>& observerPoint, const FPPoint<std::int32_t>& targetPoint);
 

@@ -1,5 +1,6 @@
 #include "map/MapSightRules.h"
 
+#include "foundation/FPAutoCleanup.h"
 #include "foundation/FPMath.h"
 #include "foundation/Random.h"
 #include "map/MapSightTerrain.h"
@@ -107,7 +108,24 @@ CPodFloat GetConcealment(const MapSightCell& cell, std::int64_t distance)
     return concealment;
 }
 
-thread_local std::vector<FPPoint<std::int32_t>> t_tracePoints;
+using TracePoints = std::vector<FPPoint<std::int32_t>>;
+
+// Room for a line of 100 km over 100 m cells before the array has to grow.
+constexpr std::size_t kTraceStartPoints = 1000;
+
+// Each thread's trace array, made on its first trace and kept until the
+// process ends, so that the points handed out stay readable after their
+// thread has finished. It grows to fit any line.
+TracePoints& GetTraceBuffer()
+{
+    thread_local TracePoints* buffer = nullptr;
+    if (buffer == nullptr) {
+        buffer = new TracePoints[1];
+        buffer->reserve(kTraceStartPoints);
+        FPAutoCleanup::Get().Add(buffer);
+    }
+    return *buffer;
+}
 } // namespace
 
 std::int32_t MapSightRules::GetSightRangeLimit(MapSightTerrain& terrain, const MapSightLine& line)
@@ -250,7 +268,7 @@ CPodFloat MapSightRules::TraceSightLine(MapSightTerrain& terrain, const FPPoint<
                                         const FPPoint<std::int32_t>& to, const FPPoint<std::int32_t>*& points,
                                         std::int32_t& count)
 {
-    std::vector<FPPoint<std::int32_t>>& buffer = t_tracePoints;
+    TracePoints& buffer = GetTraceBuffer();
     buffer.clear();
     const std::int64_t dx = std::int64_t{to.x} - from.x;
     const std::int64_t dy = std::int64_t{to.y} - from.y;
@@ -369,16 +387,13 @@ bool MapSightRules::TestVisibilityMatrix(std::span<const std::uint8_t> matrix, s
     if (columns < 0 || cellSize <= 0 || rowStride <= 0)
         return true;
     auto matrixCell = [&](const FPPoint<std::int32_t>& point) -> std::int64_t {
-        if (point.x < 0 || point.y < 0)
-            return -1;
         return point.x / cellSize + std::int64_t{point.y / cellSize} * columns;
     };
     const std::int64_t observerCell = matrixCell(observer);
     const std::int64_t targetCell = matrixCell(target);
-    if (observerCell < 0 || targetCell < 0 || targetCell / 8 >= rowStride)
+    const std::int64_t observerCells = static_cast<std::int64_t>(matrix.size()) / rowStride;
+    if (observerCell < 0 || observerCell >= observerCells || targetCell < 0 || targetCell / 8 >= rowStride)
         return true;
     const std::int64_t byte = observerCell * rowStride + targetCell / 8;
-    if (byte >= static_cast<std::int64_t>(matrix.size()))
-        return true;
     return (matrix[static_cast<std::size_t>(byte)] >> (targetCell % 8)) & 1u;
 }

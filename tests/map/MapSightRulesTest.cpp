@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace
@@ -60,6 +61,43 @@ TEST(MapSightRulesTest, OpenGroundIsSeenToTheFullRangeAndNoFarther)
     EXPECT_EQ(MapSightRules::GetSightProbability(grid, beyond, 0, 0), CPodFloat());
     // The footprints stretch the range: 1 m more for the observer is enough.
     EXPECT_GT(MapSightRules::GetSightProbability(grid, beyond, 1, 0), CPodFloat());
+}
+
+TEST(MapSightRulesTest, TargetBeyondTheRangeAndBothFootprintsIsRuledOutBeforeTheLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t vegetation;
+        std::int32_t posture;
+        std::int32_t range;
+    };
+    const Case cases[] = {
+        {"deployed in woods", 13, MapSightLine::kDeployed, 1000},
+        {"firing in light woods", 12, MapSightLine::kFiring, 4000},
+        {"deployed in the open", 0, MapSightLine::kDeployed, 9999},
+    };
+    const std::int32_t observerRadius = 200;
+    const std::int32_t targetRadius = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::int32_t beyond = 0; beyond <= 1; ++beyond) {
+            const std::int32_t distance = c.range + observerRadius + targetRadius + beyond;
+            MapSightLine line(Point(50, 50), Point(50 + distance, 50));
+            line.targetPosture = c.posture;
+            PlainSightGrid grid(110, 1);
+            if (c.vegetation != 0)
+                grid.SetVegetation((50 + distance) / 100, 0, c.vegetation, 20, kWoodsVis);
+            const CPodFloat probability = MapSightRules::GetSightProbability(grid, line, observerRadius, targetRadius);
+            if (beyond == 1) {
+                EXPECT_EQ(probability, CPodFloat());
+                // Only the cover at the target was read.
+                EXPECT_EQ(grid.CellReads(), 1);
+            } else {
+                EXPECT_GT(grid.CellReads(), 3);
+            }
+        }
+    }
 }
 
 TEST(MapSightRulesTest, RangeIsShortenedByWeatherAndLight)
@@ -228,7 +266,7 @@ TEST(MapSightRulesTest, AnAreaThatHidesHalvesTheVegetationOfItsCell)
 
 TEST(MapSightRulesTest, DeployedTargetOnFootIsConcealedFromAMountedObserver)
 {
-    enum class Cover { Open, Woods, LightWoods, BuiltUp };
+    enum class Cover { Open, Woods, LightWoods, Orchard, BuiltUp };
     struct Case
     {
         const char* name;
@@ -238,6 +276,7 @@ TEST(MapSightRulesTest, DeployedTargetOnFootIsConcealedFromAMountedObserver)
         bool targetMounted;
         std::int32_t posture;
         CPodFloat expected;
+        std::int32_t observerRadius = 0;
     };
     const Case cases[] = {
         {"open, 400 m", Cover::Open, 4, true, false, 0, kOne - kOpenStep * 5 - CPodFloat(0.25)},
@@ -246,6 +285,10 @@ TEST(MapSightRulesTest, DeployedTargetOnFootIsConcealedFromAMountedObserver)
         {"woods, 400 m", Cover::Woods, 4, true, false, 0, kOne - kCoverStep * 5 - kWoodsVis - CPodFloat(0.3125)},
         {"built-up, 400 m", Cover::BuiltUp, 4, true, false, 0,
          kOne - kCoverStep * 5 - kBuiltUpVis - CPodFloat(0.3125)},
+        {"orchard, 400 m", Cover::Orchard, 4, true, false, 0, kOne - kCoverStep * 5 - kWoodsVis - CPodFloat(0.3125)},
+        // A 500 m footprint leaves cells 5 and 6 to walk, so that the line
+        // survives the loss.
+        {"woods, 600 m", Cover::Woods, 6, true, false, 0, kOne - kCoverStep * 2 - kWoodsVis - CPodFloat(0.625), 500},
         {"light woods are no cover for it", Cover::LightWoods, 4, true, false, 0,
          kOne - CPodFloat::FromRaw(204) * 5 - kWoodsVis - CPodFloat(0.25)},
         {"observer on foot", Cover::Open, 4, false, false, 0, kOne - kOpenStep * 5},
@@ -259,13 +302,15 @@ TEST(MapSightRulesTest, DeployedTargetOnFootIsConcealedFromAMountedObserver)
             grid.SetWoods(c.cells, 0, 20, kWoodsVis);
         else if (c.cover == Cover::LightWoods)
             grid.SetVegetation(c.cells, 0, 12, 20, kWoodsVis);
+        else if (c.cover == Cover::Orchard)
+            grid.SetVegetation(c.cells, 0, 15, 5, kWoodsVis);
         else if (c.cover == Cover::BuiltUp)
             grid.SetBuiltUp(c.cells, 0, 10, kBuiltUpVis);
         MapSightLine line = LineEast(c.cells);
         line.observerMounted = c.observerMounted;
         line.targetMounted = c.targetMounted;
         line.targetPosture = c.posture;
-        EXPECT_EQ(MapSightRules::GetSightProbability(grid, line, 0, 0), c.expected);
+        EXPECT_EQ(MapSightRules::GetSightProbability(grid, line, c.observerRadius, 0), c.expected);
     }
 }
 
@@ -372,7 +417,15 @@ TEST(MapSightRulesTest, VisibilityMatrixBitsRuleOutPairs)
     EXPECT_TRUE(MapSightRules::TestVisibilityMatrix({}, 0, 0, 0, Point(10, 10), Point(500, 10)));
     EXPECT_TRUE(MapSightRules::TestVisibilityMatrix(matrix, 2, 500, 1, Point(10, 10), Point(10, 5000)));
     EXPECT_TRUE(MapSightRules::TestVisibilityMatrix(matrix, 2, 500, 1, Point(10, 5000), Point(10, 10)));
+    // Just west of the map the matrix cell is still cell 0 of its row;
+    // farther west it falls before the matrix.
     EXPECT_TRUE(MapSightRules::TestVisibilityMatrix(matrix, 2, 500, 1, Point(-10, 10), Point(10, 10)));
+    EXPECT_FALSE(MapSightRules::TestVisibilityMatrix(matrix, 2, 500, 1, Point(-10, 10), Point(500, 10)));
+    EXPECT_TRUE(MapSightRules::TestVisibilityMatrix(matrix, 2, 500, 1, Point(-600, 10), Point(500, 10)));
+    EXPECT_TRUE(MapSightRules::TestVisibilityMatrix(matrix, 2, 500, 1, Point(10, 10), Point(-600, 10)));
+    // Far off the map the cell number stays exact and outside the matrix.
+    EXPECT_TRUE(MapSightRules::TestVisibilityMatrix(matrix, 0x7FFFFFFF, 1, 0x7FFFFFFF, Point(10, 0x7FFFFFFF),
+                                                    Point(10, 10)));
 }
 
 TEST(MapSightRulesTest, PairRuledOutByTheMatrixIsNeverSeen)
@@ -416,6 +469,13 @@ TEST(MapSightRulesTest, RollDrawsOnceAgainstTheProbability)
         EXPECT_EQ(MapSightRules::RollLineOfSight(ground, LineEast(c.cells), 0, 0), c.expected);
         EXPECT_EQ(GetRandomDrawCount() - before, 1u);
     }
+    // A pair out of range still draws once, and sees only on a draw of 0.
+    SeedRandom(12345);
+    const std::uint64_t beforeFar = GetRandomDrawCount();
+    EXPECT_FALSE(MapSightRules::RollLineOfSight(grid, MapSightLine(Point(0, 50), Point(20000, 50)), 0, 0));
+    EXPECT_EQ(GetRandomDrawCount() - beforeFar, 1u);
+    SeedRandom(0);
+    EXPECT_TRUE(MapSightRules::RollLineOfSight(grid, MapSightLine(Point(0, 50), Point(20000, 50)), 0, 0));
     // The probability alone draws nothing.
     SeedRandom(12345);
     const std::uint64_t before = GetRandomDrawCount();
@@ -494,6 +554,34 @@ TEST(MapSightRulesTest, TraceOfAnyLengthFitsAndStaysOnTheLine)
     MapSightRules::TraceSightLine(grid, Point(0, 0), Point(150, 0), points, count);
     ASSERT_EQ(count, 3);
     EXPECT_EQ(points[2], Point(150, 0));
+}
+
+TEST(MapSightRulesTest, EachThreadTracesIntoItsOwnArrayThatOutlivesTheThread)
+{
+    PlainSightGrid grid(1, 1);
+    const Point* eastPoints = nullptr;
+    const Point* southPoints = nullptr;
+    std::int32_t eastCount = 0;
+    std::int32_t southCount = 0;
+    // Long enough that both arrays grow while the two threads trace.
+    std::thread east([&] { MapSightRules::TraceSightLine(grid, Point(0, 0), Point(250000, 0), eastPoints, eastCount); });
+    std::thread south([&] {
+        MapSightRules::TraceSightLine(grid, Point(0, 0), Point(0, 150000), southPoints, southCount);
+    });
+    east.join();
+    south.join();
+    const Point* points = nullptr;
+    std::int32_t count = 0;
+    MapSightRules::TraceSightLine(grid, Point(7, 7), Point(7, 300007), points, count);
+
+    ASSERT_EQ(eastCount, 2501);
+    ASSERT_EQ(southCount, 1501);
+    EXPECT_NE(eastPoints, southPoints);
+    for (std::int32_t k = 0; k < eastCount; ++k)
+        ASSERT_EQ(eastPoints[k], Point(100 * k, 0)) << k;
+    for (std::int32_t k = 0; k < southCount; ++k)
+        ASSERT_EQ(southPoints[k], Point(0, 100 * k)) << k;
+    EXPECT_EQ(points[count - 1], Point(7, 300007));
 }
 
 // --- The sight profile -------------------------------------------------------

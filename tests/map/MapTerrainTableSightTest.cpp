@@ -113,6 +113,31 @@ TEST_F(MapTerrainTableSightTest, SightOverARidge)
     EXPECT_EQ(Table().GetSightProbability(LineEast(3), 0, 0), CPodFloat());
     const MapSightLine plateau(Point(50, 150), Point(350, 150));
     EXPECT_EQ(Table().GetSightProbability(plateau, 0, 0), kOne - kOpenStep - (CPodFloat(0.2) + kOpenStep) * 3);
+
+    // Raw 1479 over the crest. Seed 1 draws raw 118, 1612 and 775: one draw
+    // a roll, in the order of the rolls, the blocked one included.
+    SeedRandom(1);
+    const std::uint64_t before = GetRandomDrawCount();
+    EXPECT_TRUE(Table().RollLineOfSight(plateau, 0, 0));
+    EXPECT_FALSE(Table().RollLineOfSight(LineEast(3), 0, 0));
+    EXPECT_TRUE(Table().RollLineOfSight(plateau, 0, 0));
+    EXPECT_EQ(GetRandomDrawCount() - before, 3u);
+}
+
+TEST_F(MapTerrainTableSightTest, HeightsBeyondElevenBitsStandAtTheTop)
+{
+    // A 2548 m ridge between ends at 1000 m stands at 2047 and blocks; kept
+    // to its low 11 bits it would be a 500 m hollow.
+    SetHeight(0, 0, 1000);
+    SetHeight(1, 0, 2548);
+    SetHeight(3, 0, 1000);
+    EXPECT_EQ(Table().GetSightProbability(LineEast(3), 0, 0), CPodFloat());
+    // The trace climbs to 2047 m, not to 4000 m less 2048.
+    SetHeight(12, 5, 4000);
+    const Point* points = nullptr;
+    std::int32_t count = 0;
+    EXPECT_EQ(Table().TraceSightLine(Point(1050, 550), Point(1250, 550), points, count), CPodFloat(2045) / 3);
+    ASSERT_EQ(count, 3);
 }
 
 TEST_F(MapTerrainTableSightTest, SightThroughBuiltUpCells)
