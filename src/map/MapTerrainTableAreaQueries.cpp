@@ -107,8 +107,7 @@ bool MapTerrainTable::HasBridgeOrFerryAt(const FPPoint<std::int32_t>& point) con
 {
     if (IsNullPoint(point))
         return false;
-    // Crossing numbers 2 to 6: the three road bridges, the ferry and the rail bridge.
-    return GetCellAt(point).GetCrossingNumber() > kCrossingPointNumber;
+    return TerrainCellScores::HasBridgeOrFerry(GetCellAt(point));
 }
 
 bool MapTerrainTable::IsCrossingPointAt(const FPPoint<std::int32_t>& point) const

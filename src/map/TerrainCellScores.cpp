@@ -16,6 +16,7 @@ struct WeightedCode
 constexpr std::array<std::int32_t, 9> kCoveringCodes{17, 18, 19, 20, 21, 23, 12, 13, 15};
 constexpr std::array<std::int32_t, 6> kBuiltUpCodes{17, 18, 19, 20, 21, 23};
 constexpr std::array<std::int32_t, 3> kWaterCourseCodes{10, 55, 56};
+constexpr std::array<std::int32_t, 5> kBridgeOrFerryCodes{53, 46, 47, 48, 49};
 
 constexpr std::array<WeightedCode, 12> kBuiltUpWeights{{
     {17, CPodFloat(5.0)},
@@ -124,6 +125,11 @@ bool TerrainCellScores::IsBuiltUp(const TerrainCell& cell)
 bool TerrainCellScores::IsWaterCourse(const TerrainCell& cell)
 {
     return HoldsAny(cell, kWaterCourseCodes);
+}
+
+bool TerrainCellScores::HasBridgeOrFerry(const TerrainCell& cell)
+{
+    return HoldsAny(cell, kBridgeOrFerryCodes);
 }
 
 CPodFloat TerrainCellScores::GetBuiltUpWeight(const TerrainCell& cell)

@@ -29,6 +29,9 @@ public:
     // A major river, minor river or stream (the first shares its bit with
     // lakes and open water).
     static bool IsWaterCourse(const TerrainCell& cell);
+    // One of the three road bridges, the ferry or the rail bridge; a crossing
+    // point, or a crossing number no code gives, is none of these.
+    static bool HasBridgeOrFerry(const TerrainCell& cell);
 
     // The weight of the cell in a score ranking built-up ground highest; 0
     // for a cell holding none of the weighted codes.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -184,5 +185,49 @@ TEST_F(MapTerrainTableEffectsTest, CoarseVisibilityFilledFromTwoThreadsAgreesWit
     EXPECT_EQ(seen[0], expected);
     EXPECT_EQ(seen[1], expected);
     EXPECT_NE(expected.front(), expected.back());
+}
+
+TEST_F(MapTerrainTableEffectsTest, CoarseVisibilityOfAFreshTableAskedFromTwoThreadsAtOnce)
+{
+    MakeMap(1600, 1200, 50);
+    SetTerrainCellSize(100);
+    for (std::int32_t y = 0; y < 1200; y += 150)
+        for (std::int32_t x = (y / 150) % 3 * 50; x < 1600; x += 150)
+            Enter(Point(x, y), {x % 300 == 0 ? 13 : 19});
+    Layer(13).SetVisEffect(1, CPodFloat(0.5));
+    Layer(19).SetVisEffect(1, CPodFloat(0.2));
+    TheMap().SetVisEffect(1, CPodFloat(0.9));
+    constexpr std::int32_t kColumns = 16;
+    constexpr std::int32_t kRows = 12;
+
+    MapTerrainTable reference(Table());
+    std::vector<CPodFloat> expected;
+    for (std::int32_t n = 0; n < kColumns * kRows; ++n)
+        expected.push_back(reference.GetCoarseVisEffect(GridLoc(n % kColumns, n / kColumns)));
+
+    // Nothing is made beforehand: whichever thread comes first makes the
+    // cache and the descriptors of the cells it reads, while the other reads.
+    MapTerrainTable fresh(Table());
+    std::latch start(2);
+    std::vector<CPodFloat> seen[2];
+    auto askAll = [&](std::vector<CPodFloat>& out, bool backwards) {
+        std::vector<CPodFloat> values(kColumns * kRows);
+        start.arrive_and_wait();
+        for (std::int32_t i = 0; i < kColumns * kRows; ++i) {
+            const std::int32_t n = backwards ? kColumns * kRows - 1 - i : i;
+            values[static_cast<std::size_t>(n)] = fresh.GetCoarseVisEffect(GridLoc(n % kColumns, n / kColumns));
+        }
+        out = values;
+    };
+    std::thread first(askAll, std::ref(seen[0]), false);
+    std::thread second(askAll, std::ref(seen[1]), true);
+    first.join();
+    second.join();
+    EXPECT_EQ(seen[0], expected);
+    EXPECT_EQ(seen[1], expected);
+    // Once filled, the entries answer the same again.
+    for (std::int32_t n = 0; n < kColumns * kRows; ++n)
+        EXPECT_EQ(fresh.GetCoarseVisEffect(GridLoc(n % kColumns, n / kColumns)),
+                  expected[static_cast<std::size_t>(n)]);
 }
 } // namespace

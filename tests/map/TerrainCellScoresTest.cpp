@@ -47,6 +47,22 @@ TEST(TerrainCellScoresTest, WaterCourses)
     EXPECT_FALSE(TerrainCellScores::IsWaterCourse(CellWith({5, 59, 13})));
 }
 
+TEST(TerrainCellScoresTest, BridgesAndFerriesButNotCrossingPointsOrStrayNumbers)
+{
+    for (std::int32_t code : {46, 47, 48, 49, 53})
+        EXPECT_TRUE(TerrainCellScores::HasBridgeOrFerry(CellWith({code}))) << code;
+    for (std::int32_t code : {50, 43, 55, 10})
+        EXPECT_FALSE(TerrainCellScores::HasBridgeOrFerry(CellWith({code}))) << code;
+    EXPECT_FALSE(TerrainCellScores::HasBridgeOrFerry(TerrainCell()));
+    // A cell read from a damaged file may carry a crossing number no code
+    // gives: it is no bridge.
+    for (std::uint32_t number : {7u, 15u}) {
+        const TerrainCell stray(number << 24, 0);
+        ASSERT_EQ(stray.GetCrossingNumber(), static_cast<std::int32_t>(number));
+        EXPECT_FALSE(TerrainCellScores::HasBridgeOrFerry(stray)) << number;
+    }
+}
+
 TEST(TerrainCellScoresTest, ArrivalDisruptionTables)
 {
     struct Case
