@@ -29,9 +29,13 @@ constexpr std::int32_t kAreaCodes[] = {3, 4, 5, 6, 7, 9, 12, 13, 14, 15, 17, 18,
 constexpr std::int32_t kLineCodes[] = {42, 43, 44, 45, 52, 55, 56, 60};
 constexpr std::int32_t kBridgeCodes[] = {46, 47, 48, 49, 50, 53};
 
+// A fixed stream of numbers for placing shapes, independent of the game's
+// generator.
 class ShapeSequence
 {
 public:
+    explicit ShapeSequence(std::uint64_t seed = 2024) : m_state(seed) {}
+
     std::int32_t Next(std::int32_t lo, std::int32_t hi)
     {
         m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -39,7 +43,7 @@ public:
     }
 
 private:
-    std::uint64_t m_state = 2024;
+    std::uint64_t m_state;
 };
 
 class LargeMap

@@ -5,6 +5,7 @@
 // their probabilities (raw, a check that the rules did not change) and the
 // mean probability.
 
+#include "MapBenchLargeMap.h"
 #include "foundation/Random.h"
 #include "map/Map.h"
 #include "map/MapBuilder.h"
@@ -28,18 +29,7 @@ constexpr int kPairCount = 100000;
 constexpr int kProfileCount = 10000;
 constexpr std::int32_t kLongestLine = 10000;
 
-class Sequence
-{
-public:
-    std::int32_t Next(std::int32_t lo, std::int32_t hi)
-    {
-        m_state = m_state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return lo + static_cast<std::int32_t>((m_state >> 33) % static_cast<std::uint64_t>(hi - lo + 1));
-    }
-
-private:
-    std::uint64_t m_state = 1944;
-};
+using Sequence = bench_map::ShapeSequence;
 
 struct SightPair
 {
@@ -58,7 +48,7 @@ public:
         table = map->GetTerrainTable();
         table->SetCellSize(kCellSize);
         table->Build();
-        Sequence random;
+        Sequence random(1944);
         EnterHills(random);
         EnterPatches(random, 13, 300, 3, 10);  // woods
         EnterPatches(random, 12, 150, 2, 8);   // light woods

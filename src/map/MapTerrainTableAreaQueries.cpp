@@ -45,6 +45,27 @@ bool IsMoreThanCoveredShare(std::size_t matching, std::size_t total)
     return static_cast<std::int64_t>(matching) > share.ToInt();
 }
 
+// How many of the grid points within the radius lie in cells that pass the
+// test, and how many points there are.
+struct PointCount
+{
+    std::size_t matching = 0;
+    std::size_t total = 0;
+};
+
+template <class CellTest>
+PointCount CountCellsInRadius(const MapTerrainTable& table, const Point& point, std::int32_t radius, CellTest test)
+{
+    std::vector<Point> points;
+    table.GetGridPointsInRadius(point, radius, points);
+    PointCount count;
+    count.total = points.size();
+    for (const Point& gridPoint : points)
+        if (test(table.GetCellAt(gridPoint)))
+            ++count.matching;
+    return count;
+}
+
 CPodFloat Ratio(std::size_t part, std::size_t whole)
 {
     return CPodFloat::FromRatio(static_cast<std::int32_t>(part), static_cast<std::int32_t>(whole));
@@ -68,39 +89,24 @@ bool MapTerrainTable::IsCoveredArea(const FPPoint<std::int32_t>& point, std::int
 {
     if (IsNullPoint(point))
         return false;
-    std::vector<Point> points;
-    GetGridPointsInRadius(point, radius, points);
-    std::size_t covered = 0;
-    for (const Point& gridPoint : points)
-        if (TerrainCellScores::IsCovering(GetCellAt(gridPoint)))
-            ++covered;
-    return IsMoreThanCoveredShare(covered, points.size());
+    const PointCount covered = CountCellsInRadius(*this, point, radius, TerrainCellScores::IsCovering);
+    return IsMoreThanCoveredShare(covered.matching, covered.total);
 }
 
 bool MapTerrainTable::IsBuiltUpArea(const FPPoint<std::int32_t>& point, std::int32_t radius) const
 {
     if (IsNullPoint(point))
         return false;
-    std::vector<Point> points;
-    GetGridPointsInRadius(point, radius, points);
-    std::size_t builtUp = 0;
-    for (const Point& gridPoint : points)
-        if (TerrainCellScores::IsBuiltUp(GetCellAt(gridPoint)))
-            ++builtUp;
-    return IsMoreThanCoveredShare(builtUp, points.size());
+    const PointCount builtUp = CountCellsInRadius(*this, point, radius, TerrainCellScores::IsBuiltUp);
+    return IsMoreThanCoveredShare(builtUp.matching, builtUp.total);
 }
 
 CPodFloat MapTerrainTable::GetCoveredFraction(const FPPoint<std::int32_t>& point, std::int32_t radius) const
 {
     if (IsNullPoint(point))
         return CPodFloat();
-    std::vector<Point> points;
-    GetGridPointsInRadius(point, radius, points);
-    std::size_t covered = 0;
-    for (const Point& gridPoint : points)
-        if (TerrainCellScores::IsCovering(GetCellAt(gridPoint)))
-            ++covered;
-    return Ratio(covered, points.size());
+    const PointCount covered = CountCellsInRadius(*this, point, radius, TerrainCellScores::IsCovering);
+    return Ratio(covered.matching, covered.total);
 }
 
 bool MapTerrainTable::HasBridgeOrFerryAt(const FPPoint<std::int32_t>& point) const
