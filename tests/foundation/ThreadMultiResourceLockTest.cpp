@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -66,6 +68,13 @@ TEST(ThreadMultiResourceLockTest, TwoLocksInOppositeOrderDoNotDeadlock)
     FunctionThread backward(body(&second, &first));
     forward.Start();
     backward.Start();
+    // Both must finish their rounds on their own: a terminate request would
+    // end a thread backing off between attempts. A deadlock shows as threads
+    // still running at the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((forward.IsActive() || backward.IsActive()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(forward.IsActive() || backward.IsActive());
     forward.Terminate();
     backward.Terminate();
     EXPECT_EQ(rounds.load(), 40);
