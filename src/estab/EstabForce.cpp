@@ -11,6 +11,7 @@
 #include "estab/EstabVersions.h"
 #include "estab/EstabWeapon.h"
 #include "foundation/FPAlert.h"
+#include "foundation/FPMath.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
@@ -19,7 +20,6 @@
 #include "pod/PodTrace.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace
@@ -835,13 +835,9 @@ void EstabForce::AddWeaponFire(FireSums& sums, const EstabWeapon& weapon, std::i
     const std::int64_t diameter = 2 * std::int64_t{weapon.GetBurstRadius(kEstabTableBombard)};
     const FPFixed64 pi = FPFixed64(CPodFloat(3.14159265));
     const FPFixed64 area = (((FPFixed64(diameter) * FPFixed64(diameter)) * pi) * FPFixed64(count)) / pi;
-    const double areaValue = area.ToDouble();
-    if (areaValue > 0.0) {
-        const double radius = std::sqrt(areaValue);
-        const std::int32_t whole =
-            radius >= static_cast<double>(std::numeric_limits<std::int32_t>::max())
-                ? std::numeric_limits<std::int32_t>::max()
-                : static_cast<std::int32_t>(radius);
+    if (area > FPFixed64()) {
+        // The root of the raw Q47.16 value is the radius with 8 fraction bits.
+        const auto whole = static_cast<std::int32_t>(FloorSqrt(static_cast<std::uint64_t>(area.GetValue())) >> 8);
         m_bombardRadius = std::max(m_bombardRadius, whole);
     }
 }

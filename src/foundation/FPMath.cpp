@@ -127,6 +127,25 @@ int IntegerSqrt(int a)
     return static_cast<int>(RootIteration(static_cast<uint32_t>(a)));
 }
 
+uint64_t FloorSqrt(uint64_t a)
+{
+    // Digit by digit in base 4: each step settles one bit of the root.
+    uint64_t root = 0;
+    uint64_t bit = uint64_t{1} << 62;
+    while (bit > a)
+        bit >>= 2;
+    while (bit != 0) {
+        if (a >= root + bit) {
+            a -= root + bit;
+            root = (root >> 1) + bit;
+        } else {
+            root >>= 1;
+        }
+        bit >>= 2;
+    }
+    return root;
+}
+
 CPodFloat CPodFloatSqrt(CPodFloat value)
 {
     if (value.GetRaw() <= 0)

@@ -39,6 +39,8 @@ bool CPodFloatHypotGreater(CPodFloat a, CPodFloat b, CPodFloat c);
 
 // The square root rounded to nearest (sqrt 2 gives 2, sqrt 6 gives 3); 0 for a <= 0.
 int IntegerSqrt(int a);
+// The square root rounded down, exact over the whole range.
+uint64_t FloorSqrt(uint64_t a);
 uint32_t SqrtEstimate(uint32_t v);
 
 // a * 180 / pi with the simulation's pi.

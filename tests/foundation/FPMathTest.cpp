@@ -125,6 +125,26 @@ TEST(FPMathTest, IntegerSqrtRoundsToNearest)
         check(a);
 }
 
+TEST(FPMathTest, FloorSqrtRoundsDown)
+{
+    struct Case { uint64_t a; uint64_t root; };
+    const Case cases[] = {
+        {0, 0}, {1, 1}, {3, 1}, {4, 2}, {8, 2}, {9, 3}, {2147483647, 46340},
+        {4294967295u, 65535}, {4294967296u, 65536},
+        {UINT64_C(0xFFFFFFFE00000001), UINT64_C(0xFFFFFFFF)},
+        {UINT64_C(0xFFFFFFFE00000000), UINT64_C(0xFFFFFFFE)},
+        {UINT64_C(0xFFFFFFFFFFFFFFFF), UINT64_C(0xFFFFFFFF)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(FloorSqrt(c.a), c.root);
+    }
+    for (uint64_t a = 0; a < 100000; ++a) {
+        const uint64_t x = FloorSqrt(a);
+        ASSERT_TRUE(x * x <= a && a < (x + 1) * (x + 1)) << a;
+    }
+}
+
 TEST(FPMathTest, SqrtEstimateBands)
 {
     EXPECT_EQ(SqrtEstimate(0), 0u);
