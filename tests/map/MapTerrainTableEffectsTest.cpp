@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <latch>
 #include <thread>
@@ -146,6 +147,38 @@ TEST_F(MapTerrainTableEffectsTest, CoarseVisibilityAveragesSmallerTerrainCells)
     EXPECT_EQ(Table().GetCoarseVisEffect(GridLoc(1, 1)),
               (CPodFloat(0.5) + CPodFloat(0.5) + CPodFloat(0.9) + CPodFloat(0.9)) / 4);
 }
+// The coarse visibility of every coarse cell, row by row.
+std::vector<CPodFloat> AllCoarseVis(MapTerrainTable& table, std::int32_t columns, std::int32_t rows)
+{
+    std::vector<CPodFloat> values;
+    for (std::int32_t n = 0; n < columns * rows; ++n)
+        values.push_back(table.GetCoarseVisEffect(GridLoc(n % columns, n / columns)));
+    return values;
+}
+
+// The same asked by two threads that start together, one forwards and one
+// backwards; each answer in row order.
+std::array<std::vector<CPodFloat>, 2> CoarseVisFromTwoThreads(MapTerrainTable& table, std::int32_t columns,
+                                                              std::int32_t rows)
+{
+    std::latch start(2);
+    std::array<std::vector<CPodFloat>, 2> seen;
+    auto askAll = [&](std::vector<CPodFloat>& out, bool backwards) {
+        std::vector<CPodFloat> values(static_cast<std::size_t>(columns * rows));
+        start.arrive_and_wait();
+        for (std::int32_t i = 0; i < columns * rows; ++i) {
+            const std::int32_t n = backwards ? columns * rows - 1 - i : i;
+            values[static_cast<std::size_t>(n)] = table.GetCoarseVisEffect(GridLoc(n % columns, n / columns));
+        }
+        out = values;
+    };
+    std::thread first(askAll, std::ref(seen[0]), false);
+    std::thread second(askAll, std::ref(seen[1]), true);
+    first.join();
+    second.join();
+    return seen;
+}
+
 TEST_F(MapTerrainTableEffectsTest, CoarseVisibilityFilledFromTwoThreadsAgreesWithOneThread)
 {
     MakeMap(2000, 1600, 50);
@@ -159,29 +192,14 @@ TEST_F(MapTerrainTableEffectsTest, CoarseVisibilityFilledFromTwoThreadsAgreesWit
 
     // What a single thread computes, on a copy of the table.
     MapTerrainTable reference(Table());
-    std::vector<CPodFloat> expected;
-    for (std::int32_t row = 0; row < 16; ++row)
-        for (std::int32_t column = 0; column < 20; ++column)
-            expected.push_back(reference.GetCoarseVisEffect(GridLoc(column, row)));
+    const std::vector<CPodFloat> expected = AllCoarseVis(reference, 20, 16);
 
     // The cell descriptors and the cache itself are made before the threads
     // start; the threads race only on filling the entries.
     for (std::int32_t index = 0; index < Table().GetCellCount(); ++index)
         Table().GetDescriptor(index);
     Table().GetCoarseHeight(GridLoc(0, 0));
-    std::vector<CPodFloat> seen[2];
-    auto askAll = [this](std::vector<CPodFloat>& out, bool backwards) {
-        std::vector<CPodFloat> values(16 * 20);
-        for (std::int32_t i = 0; i < 16 * 20; ++i) {
-            const std::int32_t n = backwards ? 16 * 20 - 1 - i : i;
-            values[static_cast<std::size_t>(n)] = Table().GetCoarseVisEffect(GridLoc(n % 20, n / 20));
-        }
-        out = values;
-    };
-    std::thread first(askAll, std::ref(seen[0]), false);
-    std::thread second(askAll, std::ref(seen[1]), true);
-    first.join();
-    second.join();
+    const auto seen = CoarseVisFromTwoThreads(Table(), 20, 16);
     EXPECT_EQ(seen[0], expected);
     EXPECT_EQ(seen[1], expected);
     EXPECT_NE(expected.front(), expected.back());
@@ -201,33 +219,15 @@ TEST_F(MapTerrainTableEffectsTest, CoarseVisibilityOfAFreshTableAskedFromTwoThre
     constexpr std::int32_t kRows = 12;
 
     MapTerrainTable reference(Table());
-    std::vector<CPodFloat> expected;
-    for (std::int32_t n = 0; n < kColumns * kRows; ++n)
-        expected.push_back(reference.GetCoarseVisEffect(GridLoc(n % kColumns, n / kColumns)));
+    const std::vector<CPodFloat> expected = AllCoarseVis(reference, kColumns, kRows);
 
     // Nothing is made beforehand: whichever thread comes first makes the
     // cache and the descriptors of the cells it reads, while the other reads.
     MapTerrainTable fresh(Table());
-    std::latch start(2);
-    std::vector<CPodFloat> seen[2];
-    auto askAll = [&](std::vector<CPodFloat>& out, bool backwards) {
-        std::vector<CPodFloat> values(kColumns * kRows);
-        start.arrive_and_wait();
-        for (std::int32_t i = 0; i < kColumns * kRows; ++i) {
-            const std::int32_t n = backwards ? kColumns * kRows - 1 - i : i;
-            values[static_cast<std::size_t>(n)] = fresh.GetCoarseVisEffect(GridLoc(n % kColumns, n / kColumns));
-        }
-        out = values;
-    };
-    std::thread first(askAll, std::ref(seen[0]), false);
-    std::thread second(askAll, std::ref(seen[1]), true);
-    first.join();
-    second.join();
+    const auto seen = CoarseVisFromTwoThreads(fresh, kColumns, kRows);
     EXPECT_EQ(seen[0], expected);
     EXPECT_EQ(seen[1], expected);
     // Once filled, the entries answer the same again.
-    for (std::int32_t n = 0; n < kColumns * kRows; ++n)
-        EXPECT_EQ(fresh.GetCoarseVisEffect(GridLoc(n % kColumns, n / kColumns)),
-                  expected[static_cast<std::size_t>(n)]);
+    EXPECT_EQ(AllCoarseVis(fresh, kColumns, kRows), expected);
 }
 } // namespace
