@@ -40,9 +40,13 @@ TEST(FPAutoCleanupTest, FreesArraysInReverseOrderOfRegistration)
 
 TEST(FPAutoCleanupTest, TheProcessListAcceptsArraysOfAnyType)
 {
-    FPAutoCleanup::Get().Add(new int[4]);
-    FPAutoCleanup::Get().Add(new char[16]);
-    SUCCEED();
+    // One list for the whole process. What it holds is freed at exit, where
+    // the address sanitizer build reports an array freed with the wrong form
+    // of delete.
+    FPAutoCleanup& list = FPAutoCleanup::Get();
+    EXPECT_EQ(&list, &FPAutoCleanup::Get());
+    list.Add(new int[4]);
+    list.Add(new char[16]);
 }
 
 } // namespace
