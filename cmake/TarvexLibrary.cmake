@@ -2,13 +2,22 @@
 # files in it; tests/<folder>/ is one GoogleTest program. New files need no
 # CMake edit, only a re-run of the build (CONFIGURE_DEPENDS picks them up).
 
+# tarvex_library(<name> DIR <folder> | DIRS <folder>... [DEPS libs...]): one
+# library from the sources of one folder, or of several folders that refer to
+# each other freely (the simulation).
 function(tarvex_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
-  if(NOT ARG_DIR)
+  cmake_parse_arguments(ARG "" "DIR" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(NOT ARG_DIR AND NOT ARG_DIRS)
     set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
-  file(GLOB headers CONFIGURE_DEPENDS "${ARG_DIR}/*.h")
+  set(sources "")
+  set(headers "")
+  foreach(dir IN LISTS ARG_DIR ARG_DIRS)
+    file(GLOB dir_sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    file(GLOB dir_headers CONFIGURE_DEPENDS "${dir}/*.h")
+    list(APPEND sources ${dir_sources})
+    list(APPEND headers ${dir_headers})
+  endforeach()
   if(NOT sources)
     # A folder with headers only still gets a target so others can link it.
     add_library(${name} INTERFACE)
