@@ -39,7 +39,7 @@ struct GenerationScenario
         days[2].SetGroundType(W::kGroundMud);
         region.SetDays(days);
         // Seasonal weather leans to fog here, so no two settings share a trace.
-        region.SetWeight(ScenWeatherRegion::kSettingSeasonal, ScenWeatherRegion::kWeightFog, CPodFloat(0.9));
+        region.SetWeight(ScenWeatherRegion::kSettingSeasonal, ScenWeatherRegion::kWeightFog, CPodFloat(3.0));
     }
 
     // One line per day: pattern, range, moon, then per hour base and
