@@ -3,6 +3,8 @@
 #include "app/ScenarioDocument.h"
 #include "estab/EstabForce.h"
 #include "foundation/FPPolarCoord.h"
+#include "intel/MapReachableSearch.h"
+#include "map/MapTerrainTable.h"
 #include "pod/CPodAbstractFactoryImp.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
@@ -304,8 +306,13 @@ void ScenBaseForce::SetStatusTime(FPDateTime time)
 void ScenBaseForce::SetLocation(const FPPoint<std::int32_t>& location)
 {
     m_location = location;
-    if (IsRealForce() && (m_status == kScenForceOnMap || m_status == kScenForceReinforcement))
-        SnapLocationToPassableCell(m_location, GetMoveType());
+    if (IsRealForce() && (m_status == kScenForceOnMap || m_status == kScenForceReinforcement)) {
+        ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+        MapTerrainTable* terrain = scenario != nullptr ? scenario->GetTerrainTable() : nullptr;
+        // Before the scenario is bound to a map there is no terrain to stand on.
+        if (terrain != nullptr)
+            SnapToPassableCell(*terrain, m_location, GetMoveType(), 0);
+    }
     MarkModified();
 }
 

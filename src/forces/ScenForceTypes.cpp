@@ -1,6 +1,7 @@
 #include "forces/ScenForceTypes.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace
 {

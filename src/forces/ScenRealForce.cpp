@@ -1,5 +1,6 @@
 #include "forces/ScenRealForce.h"
 
+#include "estab/EstabAmmo.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabService.h"
 #include "estab/EstabSubEquipment.h"
@@ -32,7 +33,8 @@ namespace
 const CPodClassImp<ScenRealForce, CPodFactoryImp<ScenRealForce>> s_scenRealForceClass(
     ScenBaseForce::GetStaticClassID(), *CPodClassRegistry::Get());
 
-// Task types and event types the unit's answers name.
+// Task types the unit's answers name (the task enumerations are not
+// included here: their name lookup clashes with the establishment's).
 constexpr std::int32_t kScenRealForceTaskMove = 0;
 constexpr std::int32_t kScenRealForceTaskBombard = 9;
 constexpr std::int32_t kScenRealForceTaskFire = 11;
@@ -42,6 +44,7 @@ constexpr std::int32_t kScenRealForceTaskWithdraw = 15;
 constexpr std::int32_t kScenRealForceTaskRest = 17;
 constexpr std::int32_t kScenRealForceTaskReorg = 19;
 constexpr std::int32_t kScenRealForceTaskTypeCount = 27;
+// The event type of a move step.
 constexpr std::int32_t kScenRealForceMoveEvent = 9;
 
 // The share of deployed-only fire at which a unit relies on deploying.

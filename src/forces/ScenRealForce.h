@@ -45,8 +45,9 @@ public:
     // No chain of command is deeper; a walk that gets further has met a loop.
     static constexpr std::int32_t kMaxCommandDepth = 100;
     static constexpr std::int32_t kThreatFlagCount = 4;
-    static constexpr std::int32_t kOctantCount = 8;
+    // The task type that stands for none.
     static constexpr std::int32_t kBlankTaskType = 26;
+    static constexpr std::int32_t kOctantCount = 8;
     static constexpr const char* kStaticSuffix = " 'static'";
     static constexpr const char* kDefaultHistoryText = "No unit history available.";
 
