@@ -238,6 +238,9 @@ public:
     bool IsAnimRefreshPending() const noexcept { return m_animRefreshPending; }
     void SetAnimRefreshPending(bool pending) noexcept { m_animRefreshPending = pending; }
 
+    // The tests fill and read members that only later game code sets.
+    friend class ScenForceTestAccess;
+
 protected:
     ScenBaseForce();
 

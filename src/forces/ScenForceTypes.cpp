@@ -13,15 +13,11 @@ const char* const kScenForceReactionNames[] = {"Not Reacting", "Bunkering Down",
                                                "Reorging",     "Withdrawing",    "Refueling"};
 const char* const kScenForceDeploymentNames[] = {"Undeployed", "Taking Cover", "Deployed",
                                                  "Dug In",     "Entrenched",   "Fortified"};
-const char* const kScenForceFormationNames[] = {
-    "Mob",          "Road Column",   "Line", "Successive Lines",  "Square",  "Arrowhead",  "Left Echelon",
-    "Right Echelon", "Vee",          "All Round Defense", "In-Situ", "Unspecified", "None"};
 
 static_assert(std::size(kScenForceStatusNames) == kScenForceStatusCount);
 static_assert(std::size(kScenForceRoutStatusNames) == kScenRoutStatusCount);
 static_assert(std::size(kScenForceReactionNames) == kScenReactionStatusCount);
 static_assert(std::size(kScenForceDeploymentNames) == kScenDeploymentCount);
-static_assert(std::size(kScenForceFormationNames) == kScenFormationTypeCount);
 
 template <std::size_t N>
 const char* ScenForceNameAt(const char* const (&names)[N], std::int32_t value)
@@ -48,9 +44,4 @@ const char* GetReactionStatusName(std::int32_t reactionStatus)
 const char* GetDeploymentName(std::int32_t deployment)
 {
     return ScenForceNameAt(kScenForceDeploymentNames, deployment);
-}
-
-const char* GetFormationTypeName(std::int32_t formation)
-{
-    return ScenForceNameAt(kScenForceFormationNames, formation);
 }

@@ -86,7 +86,8 @@ const char* GetForceStatusName(std::int32_t status);
 const char* GetRoutStatusName(std::int32_t routStatus);
 const char* GetReactionStatusName(std::int32_t reactionStatus);
 const char* GetDeploymentName(std::int32_t deployment);
-const char* GetFormationTypeName(std::int32_t formation);
+// The formation words are the establishment's (GetFormationTypeName in
+// estab/EstabFormationEffects.h): its formation effects are indexed alike.
 
 // Whether a value read from a file lies inside the set of count values 0..count-1.
 constexpr bool IsInValueSet(std::int32_t value, std::int32_t count)

@@ -304,6 +304,9 @@ public:
     // Passes the fire state to the unit's and its picture's animation.
     void SetAnimFireState(std::int32_t code);
 
+    // The tests fill and read members that only later game code sets.
+    friend class ScenForceTestAccess;
+
 private:
     // Stored members after the base part, in the order of the file.
     void SerializeCombatTables(CPodArchive& archive);
