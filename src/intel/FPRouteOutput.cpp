@@ -100,8 +100,9 @@ void FPRouteOutput::Serialize(CPodArchive& archive)
     if (version >= kRouteVersionCodePoints)
         m_codePoints.Serialize(archive);
 
-    // Every index read here is later used to pick a point of the route.
-    if (archive.IsLoading() && !archive.HasFailed() && !AreStoredIndicesValid()) {
+    // Every index read here is later used to pick a point of the route; a
+    // route that cannot be read whole is not kept in part.
+    if (archive.IsLoading() && (archive.HasFailed() || !AreStoredIndicesValid())) {
         *this = FPRouteOutput();
         archive.SetFailed();
     }

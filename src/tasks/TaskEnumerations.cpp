@@ -4,12 +4,6 @@
 
 namespace
 {
-constexpr std::array<std::string_view, TaskType::kCount> kTaskTypeNames = {
-    "Move",    "Dummy",          "Probe", "Attack",  "Secure", "Secure Crossing", "Destroy",
-    "Assault", "Cross River Assault", "Bombard", "On Call Support", "Fire", "Hold", "Defend",
-    "Delay",   "Withdraw",       "Exit",  "Rest",    "Dummy",  "Reorg",           "Dummy",
-    "Dummy",   "Construct Bridge", "Dummy", "Dummy", "Deny Crossing", "Blank"};
-
 constexpr std::array<std::string_view, TaskStatus::kCount> kTaskStatusNames = {"Completed", "Current", "Future",
                                                                                 "Abandoned"};
 
@@ -173,11 +167,6 @@ bool IsValidTaskRestLevel(std::int32_t code)
     return TaskEnumInRange(code, TaskRestLevel::kCount);
 }
 
-std::string_view GetTaskTypeName(std::int32_t code)
-{
-    return TaskEnumName(kTaskTypeNames, code);
-}
-
 std::string_view GetTaskStatusName(std::int32_t code)
 {
     return TaskEnumName(kTaskStatusNames, code);
@@ -225,7 +214,7 @@ std::string_view GetTaskPriorityLevelName(std::int32_t level)
 
 bool HasTaskDoctrine(std::int32_t taskType)
 {
-    return IsValidTaskType(taskType) && taskType != TaskType::kBlank && GetTaskTypeName(taskType) != "Dummy";
+    return IsValidTaskType(taskType) && taskType != TaskType::kBlank && std::string_view(GetTaskTypeName(taskType)) != "Dummy";
 }
 
 bool IsFireTaskType(std::int32_t taskType)

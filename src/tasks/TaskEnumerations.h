@@ -1,5 +1,6 @@
 #pragma once
 
+#include "estab/EstabForce.h"
 #include "foundation/FPRatingScale.h"
 #include "pod/CPodFloat.h"
 
@@ -15,28 +16,29 @@
 
 namespace TaskType
 {
-inline constexpr std::int32_t kMove = 0;
-inline constexpr std::int32_t kProbe = 2;
-inline constexpr std::int32_t kAttack = 3;
-inline constexpr std::int32_t kSecure = 4;
-inline constexpr std::int32_t kSecureCrossing = 5;
-inline constexpr std::int32_t kDestroy = 6;
-inline constexpr std::int32_t kAssault = 7;
-inline constexpr std::int32_t kCrossRiverAssault = 8;
-inline constexpr std::int32_t kBombard = 9;
-inline constexpr std::int32_t kOnCallSupport = 10;
-inline constexpr std::int32_t kFire = 11;
-inline constexpr std::int32_t kHold = 12;
-inline constexpr std::int32_t kDefend = 13;
-inline constexpr std::int32_t kDelay = 14;
-inline constexpr std::int32_t kWithdraw = 15;
-inline constexpr std::int32_t kExit = 16;
-inline constexpr std::int32_t kRest = 17;
-inline constexpr std::int32_t kReorg = 19;
-inline constexpr std::int32_t kConstructBridge = 22;
-inline constexpr std::int32_t kDenyCrossing = 25;
+// The codes are the establishment's: they index its capability table.
+inline constexpr std::int32_t kMove = kEstabTaskMove;
+inline constexpr std::int32_t kProbe = kEstabTaskProbe;
+inline constexpr std::int32_t kAttack = kEstabTaskAttack;
+inline constexpr std::int32_t kSecure = kEstabTaskSecure;
+inline constexpr std::int32_t kSecureCrossing = kEstabTaskSecureCrossing;
+inline constexpr std::int32_t kDestroy = kEstabTaskDestroy;
+inline constexpr std::int32_t kAssault = kEstabTaskAssault;
+inline constexpr std::int32_t kCrossRiverAssault = kEstabTaskCrossRiverAssault;
+inline constexpr std::int32_t kBombard = kEstabTaskBombard;
+inline constexpr std::int32_t kOnCallSupport = kEstabTaskOnCallSupport;
+inline constexpr std::int32_t kFire = kEstabTaskFire;
+inline constexpr std::int32_t kHold = kEstabTaskHold;
+inline constexpr std::int32_t kDefend = kEstabTaskDefend;
+inline constexpr std::int32_t kDelay = kEstabTaskDelay;
+inline constexpr std::int32_t kWithdraw = kEstabTaskWithdraw;
+inline constexpr std::int32_t kExit = kEstabTaskExit;
+inline constexpr std::int32_t kRest = kEstabTaskRest;
+inline constexpr std::int32_t kReorg = kEstabTaskReorg;
+inline constexpr std::int32_t kConstructBridge = kEstabTaskConstructBridge;
+inline constexpr std::int32_t kDenyCrossing = kEstabTaskDenyCrossing;
 inline constexpr std::int32_t kBlank = 26;
-inline constexpr std::int32_t kCount = 27;
+inline constexpr std::int32_t kCount = kEstabTaskTypeCount;
 inline constexpr std::int32_t kDefault = kBlank;
 // The types the objective editor offers, in its order.
 inline constexpr std::array<std::int32_t, 5> kObjectiveEditorTypes = {kDefend, kSecure, kSecureCrossing,
@@ -152,7 +154,7 @@ bool IsValidTaskMoveRate(std::int32_t code);
 bool IsValidRateOfFire(std::int32_t code);
 bool IsValidTaskRestLevel(std::int32_t code);
 
-std::string_view GetTaskTypeName(std::int32_t code);
+// Task type names come from the establishment (GetTaskTypeName in estab/EstabForce.h).
 std::string_view GetTaskStatusName(std::int32_t code);
 std::string_view GetPlanTaskTypeName(std::int32_t code);
 std::string_view GetAbandonReasonName(std::int32_t code);
