@@ -117,9 +117,11 @@ void ScenRealForce::Serialize(CPodArchive& archive)
     const std::int32_t version = archive.GetVersion();
     archive.SerializeStorable(m_enemyPicture);
     archive.SerializeByte(m_playerOrdersFlag);
-    archive.SerializeString(m_name);
-    archive.SerializeString(m_secondName);
-    archive.SerializeString(m_history);
+    // Once a read has run short, what follows is not where the layout says:
+    // its bytes would be taken for a text length.
+    for (std::string* text : {&m_name, &m_secondName, &m_history})
+        if (archive.IsStoring() || !archive.HasFailed())
+            archive.SerializeString(*text);
     archive.SerializeStorable(m_commander);
     archive.SerializeStorable(m_side);
     archive.SerializeStorable(m_task);

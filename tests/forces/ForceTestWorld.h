@@ -106,7 +106,13 @@ public:
                         ForceTestScenarioDatabase::ByteEditor editor = {})
     {
         ASSERT_TRUE(scenarioDatabase->Create(path, version, 256));
-        scenarioDatabase->Close();
+        Reopen(version, std::move(editor));
+    }
+
+    // Opens the file last written again.
+    void Reopen(std::int32_t version = ScenVersions::kScenVersionCurrent,
+                ForceTestScenarioDatabase::ByteEditor editor = {})
+    {
         scenarioDatabase.reset();
         scenarioDatabase = std::make_unique<ForceTestScenarioDatabase>();
         scenarioDatabase->editor = std::move(editor);

@@ -259,9 +259,11 @@ TEST_F(ScenRealForceStorageTest, ADepotOfAUnitThatIsNoBaseIsEmptiedOnLoad)
     ScenRealForce* base = world.AddUnit(BaseEstab());
     for (ScenRealForce* unit : {lineUnit, base})
         unit->GetDepot().GetStock().SetAmmo(500);
+    const std::int32_t lineID = lineUnit->GetObjectID();
+    const std::int32_t baseID = base->GetObjectID();
     world.WriteAndReopen();
-    EXPECT_EQ(world.GetUnit(lineUnit->GetObjectID())->GetDepot().GetStock().GetAmmo(), 0);
-    EXPECT_EQ(world.GetUnit(base->GetObjectID())->GetDepot().GetStock().GetAmmo(), 500);
+    EXPECT_EQ(world.GetUnit(lineID)->GetDepot().GetStock().GetAmmo(), 0);
+    EXPECT_EQ(world.GetUnit(baseID)->GetDepot().GetStock().GetAmmo(), 500);
 }
 
 // ----- Damaged files -----
@@ -332,8 +334,8 @@ TEST_F(ScenRealForceStorageTest, EveryTruncationOfAStoredUnitReadsAsAbsent)
     // Node chains are whole nodes; the unit's own bytes end well inside.
     for (std::size_t length = 0; length < 200; length += 7) {
         SCOPED_TRACE(length);
-        world.WriteAndReopen(kScenVersionCurrent, [&](std::int32_t classID, std::int32_t objectID,
-                                                      std::vector<std::uint8_t>& bytes) {
+        world.Reopen(kScenVersionCurrent, [&](std::int32_t classID, std::int32_t objectID,
+                                              std::vector<std::uint8_t>& bytes) {
             if (classID == ScenRealForce::GetStaticClassID() && objectID == id)
                 bytes.resize(std::min(length, bytes.size()));
         });
