@@ -132,6 +132,8 @@ public:
         unit.m_recentLosses = CPodFloat(12);
     }
 
+    static void SetAfvCount(ScenRealForce& unit, std::int32_t count) { unit.m_afvCount = count; }
+
     // One stored member of a unit, its first data version and a readable
     // form of its value.
     struct Field
