@@ -354,12 +354,7 @@ void ScenRealForce::DeleteOne()
 
 char* ScenRealForce::CopyName(std::span<char> buffer) const
 {
-    if (buffer.empty())
-        return nullptr;
-    const std::size_t length = std::min(m_name.size(), buffer.size() - 1);
-    std::memcpy(buffer.data(), m_name.data(), length);
-    buffer[length] = '\0';
-    return buffer.data();
+    return CopyText(m_name, buffer);
 }
 
 ScenCommander* ScenRealForce::GetCommander() const
