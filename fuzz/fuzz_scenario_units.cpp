@@ -98,16 +98,19 @@ void AskUnit(ScenBaseForce& unit)
         unit.GetAArmFirepowerTable(row, bands);
         unit.GetAAirFirepowerTable(row, bands);
         (void)unit.GetBombardFirepower(row);
-        for (std::int32_t range : {-1, 0, 150, 2100, 3000, 3001})
-            (void)(unit.GetAPerFirepower(row, range) + unit.GetAArmFirepower(row, range) +
-                   unit.GetAAirFirepower(row, range));
+        for (std::int32_t range : {-1, 0, 150, 2100, 3000, 3001}) {
+            (void)unit.GetAPerFirepower(row, range);
+            (void)unit.GetAArmFirepower(row, range);
+            (void)unit.GetAAirFirepower(row, range);
+        }
     }
     (void)unit.GetPositionFactor();
     (void)unit.GetStaffQuality();
     (void)unit.GetEquipmentCount(nullptr);
     unit.ForEachEquipment([&unit](EstabEquipment* item, std::int32_t) { (void)unit.GetEquipmentCount(item); });
-    (void)(unit.GetAFVCount() + unit.GetOtherVehicleCount() + unit.GetHeavyWeaponCount() +
-           unit.GetInfantryWeaponCount() + unit.GetAmmoTotal());
+    for (std::int32_t count : {unit.GetAFVCount(), unit.GetOtherVehicleCount(), unit.GetHeavyWeaponCount(),
+                               unit.GetInfantryWeaponCount(), unit.GetAmmoTotal()})
+        (void)count;
     unit.ForEachAmmo([&unit](EstabAmmo* ammo, std::int32_t) { (void)unit.GetAmmoQuantity(ammo); });
     (void)unit.GetBasicsQuantity();
     (void)unit.GetFuelQuantity();
@@ -152,6 +155,7 @@ void AskRealUnit(ScenRealForce& unit)
     unit.SetBridgeCount(unit.GetBridgeCount());
     unit.ClearHalt();
     unit.SetLastFireTime(unit.GetLastFireTime());
+    unit.RecordInitialCounts();
 }
 } // namespace
 

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 
 namespace
@@ -75,6 +76,21 @@ const EstabVehicle* AsVehicle(const EstabEquipment* item)
     return item != nullptr && item->IsKindOf(EstabVehicle::GetStaticClassID())
                ? static_cast<const EstabVehicle*>(item)
                : nullptr;
+}
+
+// Counts read from a file may be anything: their sums must not wrap.
+std::int32_t SaturateToInt32(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// Keeps a running tally of counts from a file where the next product of two
+// int32 counts cannot make it wrap.
+std::int64_t ClampWeaponTally(std::int64_t tally)
+{
+    constexpr std::int64_t kLimit = std::int64_t{1} << 61;
+    return std::clamp(tally, -kLimit, kLimit);
 }
 
 bool IsDefaultHistory(const std::string& history)
@@ -153,10 +169,11 @@ void ScenRealForce::Serialize(CPodArchive& archive)
         archive.SerializeInt32(m_fuelVehicleCount);
     } else if (archive.IsLoading()) {
         // Older files did not keep the count: it follows from the list.
-        m_fuelVehicleCount = 0;
+        std::int64_t fuelVehicles = 0;
         for (const ScenUnitEquipment& entry : m_equipment)
             if (const EstabVehicle* vehicle = AsVehicle(entry.GetItem()); vehicle != nullptr && vehicle->UsesFuel())
-                m_fuelVehicleCount += entry.GetCount();
+                fuelVehicles += entry.GetCount();
+        m_fuelVehicleCount = SaturateToInt32(fuelVehicles);
     }
     archive.SerializeInt32(m_heavyWeaponCount);
     archive.SerializeInt32(m_infantryWeaponCount);
@@ -778,12 +795,12 @@ CPodFloat ScenRealForce::ComputeLegacyWeaponRatio() const
         if (item == nullptr)
             continue;
         if (AsWeapon(item) != nullptr)
-            held += entry.GetCount();
+            held = ClampWeaponTally(held + entry.GetCount());
         // One level of mounted weapons: what they carry is not followed.
         for (const EstabSubEquipment& sub : item->GetSubEquipment()) {
             const EstabWeapon* weapon = AsWeapon(sub.GetEquipment());
             if (weapon != nullptr && CountsAsMountedWeapon(weapon->GetWeaponType()))
-                held += std::int64_t{entry.GetCount()} * sub.GetCount();
+                held = ClampWeaponTally(held + std::int64_t{entry.GetCount()} * sub.GetCount());
         }
     }
     const std::int64_t total = std::int64_t{estab->CountCarriedHeavyWeapons()} +
@@ -841,7 +858,8 @@ void ScenRealForce::ClearRoute()
 
 void ScenRealForce::RecordInitialCounts()
 {
-    m_initialElementCount = m_afvCount + m_otherVehicleCount + m_heavyWeaponCount + m_infantryWeaponCount;
+    m_initialElementCount = SaturateToInt32(std::int64_t{m_afvCount} + m_otherVehicleCount + m_heavyWeaponCount +
+                                            m_infantryWeaponCount);
     MarkModified();
 }
 
