@@ -308,7 +308,7 @@ void ScenEventList::BuildFromLegacyOrder(std::vector<CPodIDPtr<ScenEvent>>& stor
     std::vector<ScenEvent*> ordered;
     ordered.reserve(stored.size());
     std::unordered_set<std::int32_t> seen;
-    const ScenEventCompare before;
+    const ScenEventCompare before{};
     for (CPodIDPtr<ScenEvent>& reference : stored) {
         ScenEvent* event = reference.Get();
         if (event == nullptr || !seen.insert(event->GetObjectID()).second)
