@@ -368,7 +368,9 @@ void ScenScenario::BindToMap(CPodDatabase& mapDatabase)
         return;
     const std::int64_t cellCount =
         std::int64_t{m_terrainTable->GetColumnCount()} * std::int64_t{m_terrainTable->GetRowCount()};
-    if (mapDatabase.GetStamp() == m_mapStamp && static_cast<std::int64_t>(m_deploymentGrid.size()) >= cellCount)
+    // Bound to this very map file already, unless the stored grid does not
+    // fit it: a grid of any other length than columns x rows is not used.
+    if (mapDatabase.GetStamp() == m_mapStamp && static_cast<std::int64_t>(m_deploymentGrid.size()) == cellCount)
         return;
     m_deploymentGrid.assign(static_cast<std::size_t>(std::max<std::int64_t>(cellCount, 0)), 0);
     RebuildCrossingPoints(*map);
