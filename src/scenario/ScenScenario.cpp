@@ -316,6 +316,13 @@ Map* ScenScenario::GetMap() const noexcept
     return m_map.Get();
 }
 
+CPodDatabase* ScenScenario::GetCurrentMapDatabase()
+{
+    const ScenScenario* scenario = GetCurrentScenario();
+    const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
+    return map != nullptr ? map->GetDatabase() : nullptr;
+}
+
 void ScenScenario::SetMap(Map* map)
 {
     m_map = map;
