@@ -168,8 +168,7 @@ void ScenScenario::PostEvent(ScenEvent* event)
 void ScenScenario::CancelEvent(ScenEvent* event)
 {
     CheckEventListIfAsked();
-    if (event != nullptr)
-        m_events.Cancel(event->GetObjectID());
+    m_events.Cancel(event);
     MarkModified();
     CheckEventListIfAsked();
 }

@@ -130,7 +130,7 @@ TEST_F(ScenEventRunnerTest, CancellingWhileExecuting)
         for (TestTimedEvent* event : {&self, queued})
             if (event->IsExecuting() == 0)
                 event->Cancel();
-        EXPECT_TRUE(fixture.scenario->GetEvents().Contains(61));
+        EXPECT_TRUE(fixture.scenario->GetEvents().Contains(&self));
         self.Cancel();
         later->Cancel();
     };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace
@@ -160,6 +161,7 @@ TEST_F(ScenEventListTest, SameOrderAsAPlainScanOverManyPosts)
         std::int32_t ahead;
     };
     std::vector<Ref> reference;
+    std::map<std::int32_t, ScenEvent*> byID;
     std::uint32_t seed = 12345;
     const auto next = [&seed](std::uint32_t range) {
         seed = seed * 1103515245u + 12345u;
@@ -174,6 +176,7 @@ TEST_F(ScenEventListTest, SameOrderAsAPlainScanOverManyPosts)
         if (task)
             event->links = {true, id, force, ahead};
         Post(event);
+        byID[id] = event;
         Ref entry{event->GetTime().GetMinutes(), event->GetOrderingValue().GetRaw(), id, task, force,
                   task ? ahead : -1};
         std::size_t place = reference.size();
@@ -192,7 +195,7 @@ TEST_F(ScenEventListTest, SameOrderAsAPlainScanOverManyPosts)
             const std::size_t victim = next(static_cast<std::uint32_t>(reference.size()));
             const std::int32_t victimID = reference[victim].id;
             reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(victim));
-            fixture.scenario->GetEvents().Cancel(victimID);
+            fixture.scenario->GetEvents().Cancel(byID[victimID]);
         }
     }
     Ids expected;
