@@ -168,8 +168,7 @@ void ScenScenario::PostEvent(ScenEvent* event)
 void ScenScenario::CancelEvent(ScenEvent* event)
 {
     CheckEventListIfAsked();
-    if (event != nullptr)
-        m_events.Cancel(event->GetObjectID());
+    m_events.Cancel(event);
     MarkModified();
     CheckEventListIfAsked();
 }
@@ -316,6 +315,13 @@ Map* ScenScenario::GetMap() const noexcept
     return m_map.Get();
 }
 
+CPodDatabase* ScenScenario::GetCurrentMapDatabase()
+{
+    const ScenScenario* scenario = GetCurrentScenario();
+    const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
+    return map != nullptr ? map->GetDatabase() : nullptr;
+}
+
 void ScenScenario::SetMap(Map* map)
 {
     m_map = map;
@@ -368,7 +374,9 @@ void ScenScenario::BindToMap(CPodDatabase& mapDatabase)
         return;
     const std::int64_t cellCount =
         std::int64_t{m_terrainTable->GetColumnCount()} * std::int64_t{m_terrainTable->GetRowCount()};
-    if (mapDatabase.GetStamp() == m_mapStamp && static_cast<std::int64_t>(m_deploymentGrid.size()) >= cellCount)
+    // Bound to this very map file already, unless the stored grid does not
+    // fit it: a grid of any other length than columns x rows is not used.
+    if (mapDatabase.GetStamp() == m_mapStamp && static_cast<std::int64_t>(m_deploymentGrid.size()) == cellCount)
         return;
     m_deploymentGrid.assign(static_cast<std::size_t>(std::max<std::int64_t>(cellCount, 0)), 0);
     RebuildCrossingPoints(*map);

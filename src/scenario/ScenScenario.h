@@ -145,6 +145,9 @@ public:
 
     // --- Map binding ---
     Map* GetMap() const noexcept;
+    // The database of the current scenario's map: where references to map
+    // objects (a crossing's line) resolve. Null while no map is bound.
+    static CPodDatabase* GetCurrentMapDatabase();
     MapTerrainTable* GetTerrainTable() const noexcept { return m_terrainTable.get(); }
     // Binds the scenario to a map (null unbinds): copies its terrain table,
     // sets the grid cell size, reapplies the crossing states and binds.
