@@ -12,10 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using RoutePoint = FPPoint<std::int32_t>;
+
+// Points in failure messages as (x, y).
+inline void PrintTo(const FPPoint<std::int32_t>& point, std::ostream* out)
+{
+    *out << "(" << point.x << ", " << point.y << ")";
+}
 
 // A movement table of 100 m cells from rows of text: '.' impassable, '#'
 // 100, a digit d the value 10 * d.
