@@ -1,0 +1,49 @@
+#pragma once
+
+#include "intel/SearchExpandContext.h"
+#include "intel/SearchOpenList.h"
+
+#include <cstdint>
+
+// A best-first search over a problem given by Params: Init fills the start
+// node, IsGoal tests a popped node, Expand opens its neighbours through
+// AddState. There is no limit on expansions: the search ends when the goal
+// is popped or the open list runs empty. The open list is borrowed scratch
+// of the calling thread, so one search allocates nothing per node.
+template <class Params>
+class AStarSearch final : public SearchExpandContext<typename Params::State>
+{
+public:
+    using State = typename Params::State;
+
+    AStarSearch(const Params& params, SearchOpenList<State>& openList) : m_params(params), m_openList(openList) {}
+    virtual ~AStarSearch() = default;
+
+    void AddState(const State& state) override { m_openList.Push(state); }
+
+    bool Run()
+    {
+        m_expandedCount = 0;
+        m_openList.Clear();
+        State start{};
+        if (!m_params.Init(start))
+            return false;
+        m_openList.Push(start);
+        while (!m_openList.IsEmpty()) {
+            const State top = m_openList.Pop();
+            if (m_params.IsGoal(top))
+                return true;
+            m_params.Expand(top, *this);
+            ++m_expandedCount;
+        }
+        return false;
+    }
+
+    std::int64_t GetExpandedCount() const { return m_expandedCount; }
+    const Params& GetParams() const { return m_params; }
+
+private:
+    Params m_params;
+    SearchOpenList<State>& m_openList;
+    std::int64_t m_expandedCount = 0;
+};

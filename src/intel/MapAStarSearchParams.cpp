@@ -1,0 +1,217 @@
+#include "intel/MapAStarSearchParams.h"
+
+#include "foundation/GridLoc.h"
+#include "intel/RouteAvoidanceGrid.h"
+#include "map/MapMovementTable.h"
+#include "map/MapRegionLayer.h"
+#include "map/MapTerrainTable.h"
+#include "pod/FPFixed64.h"
+
+#include <utility>
+
+namespace
+{
+constexpr std::int32_t kAStarNeighbourOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                       {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+
+std::int32_t AStarStepCostFor(std::int32_t distance, CPodFloat value)
+{
+    return (FPFixed64(distance) * FPFixed64(10) * (FPFixed64(100) / FPFixed64(value))).ToInt();
+}
+
+// The cost of one step into a cell of plain movement value v (no threat,
+// cover or avoidance), straight and diagonal: the same formula, worked out
+// once for the 255 values a table byte can hold.
+struct AStarPlainStepCosts
+{
+    std::array<std::int32_t, 256> straight{};
+    std::array<std::int32_t, 256> diagonal{};
+
+    AStarPlainStepCosts()
+    {
+        for (int value = 1; value < 256; ++value) {
+            straight[static_cast<std::size_t>(value)] = AStarStepCostFor(10, CPodFloat(value));
+            diagonal[static_cast<std::size_t>(value)] = AStarStepCostFor(15, CPodFloat(value));
+        }
+    }
+};
+
+const AStarPlainStepCosts& AStarGetPlainStepCosts()
+{
+    static const AStarPlainStepCosts costs;
+    return costs;
+}
+
+// The threat grid's value at the cell of a point taken on the map grid; 0
+// off the grid.
+std::int32_t AStarThreatAtPoint(const FPRouteInput& leg, const FPPoint<std::int32_t>& point)
+{
+    if (point.x < 0 || point.y < 0)
+        return 0;
+    const GridLoc cell(point);
+    if (cell.column < 0 || cell.row < 0 || cell.column >= leg.GetThreatGridWidth())
+        return 0;
+    const std::int64_t index = static_cast<std::int64_t>(leg.GetThreatGridWidth()) * cell.row + cell.column;
+    return index <= INT32_MAX ? leg.ReadThreatGrid(static_cast<std::int32_t>(index)) : 0;
+}
+
+// Which visibility-effect column serves as cover for each cover kind.
+std::int32_t AStarCoverColumn(std::int32_t coverKind)
+{
+    if (coverKind == 1)
+        return 4;
+    if (coverKind == 2)
+        return 7;
+    return 1;
+}
+
+constexpr std::int32_t kAStarCoveredRouteType = 1;
+} // namespace
+
+void GetNeighbourCells(std::int32_t cell, std::array<std::int32_t, 8>& cells, int& count)
+{
+    const std::int32_t column = GetPackedColumn(cell);
+    const std::int32_t row = GetPackedRow(cell);
+    count = 0;
+    for (const auto& offset : kAStarNeighbourOffsets)
+        cells[static_cast<std::size_t>(count++)] = PackCell(column + offset[0], row + offset[1]);
+}
+
+MapAStarSearchParams::MapAStarSearchParams(MapTerrainTable& terrain, const FPRouteInput& leg, MapSearchCostGrid& grid)
+    : m_terrain(&terrain), m_leg(leg), m_startPoint(leg.GetStartPoint()), m_endPoint(leg.GetEndPoint()), m_grid(&grid)
+{
+    m_table = leg.GetMiddleLegTable();
+    m_avoidance = leg.GetAvoidanceGrid();
+    m_covered = leg.GetRouteType() == kAStarCoveredRouteType;
+    m_gridWidth = terrain.GetColumnCount();
+    m_gridHeight = terrain.GetRowCount();
+    if (leg.HasThreatGrid()) {
+        m_threatCellSize = leg.GetThreatGridCellSize();
+        m_terrainCellSize = terrain.GetCellSize();
+        m_controlCellSize = leg.GetControlGridCellSize();
+    }
+    m_plainCosts = !leg.HasThreatGrid() && !m_covered && m_avoidance == nullptr;
+}
+
+void MapAStarSearchParams::SwapEndsByThreat()
+{
+    if (!m_leg.HasThreatGrid())
+        return;
+    if (AStarThreatAtPoint(m_leg, m_startPoint) < AStarThreatAtPoint(m_leg, m_endPoint)) {
+        std::swap(m_startPoint, m_endPoint);
+        m_forward = false;
+    }
+}
+
+bool MapAStarSearchParams::Init(State& start)
+{
+    const std::int32_t cellSize = m_terrain->GetCellSize();
+    m_grid->Reset(m_gridWidth, m_gridHeight, cellSize);
+    if (m_covered)
+        m_coverColumn = AStarCoverColumn(m_leg.GetCoverKind());
+    if (m_table == nullptr || cellSize <= 0 || m_startPoint.x < 0 || m_startPoint.y < 0 || m_endPoint.x < 0 ||
+        m_endPoint.y < 0)
+        return false;
+    const std::int32_t goalColumn = m_endPoint.x / cellSize;
+    const std::int32_t goalRow = m_endPoint.y / cellSize;
+    const std::int32_t startColumn = m_startPoint.x / cellSize;
+    const std::int32_t startRow = m_startPoint.y / cellSize;
+    if (!m_grid->IsInside(goalColumn, goalRow) || !m_grid->IsInside(startColumn, startRow))
+        return false;
+    m_goalCell = PackCell(goalColumn, goalRow);
+    m_startCell = PackCell(startColumn, startRow);
+    start = State{m_startCell, 0, 0};
+    if (!m_table->IsSetAtCell(startColumn, startRow) || !m_table->IsSetAtCell(goalColumn, goalRow))
+        return false;
+    SetPriority(start);
+    return true;
+}
+
+bool MapAStarSearchParams::IsGoal(const State& node) const
+{
+    if (node.cell != m_goalCell)
+        return false;
+    m_grid->TryRecord(GetPackedColumn(node.cell), GetPackedRow(node.cell), node.cost);
+    return true;
+}
+
+void MapAStarSearchParams::GetNeighbours(std::int32_t cell, std::array<std::int32_t, 8>& cells, int& count) const
+{
+    std::array<std::int32_t, 8> all;
+    int allCount = 0;
+    GetNeighbourCells(cell, all, allCount);
+    count = 0;
+    for (int k = 0; k < allCount; ++k) {
+        const std::int32_t candidate = all[static_cast<std::size_t>(k)];
+        if (m_grid->IsInside(GetPackedColumn(candidate), GetPackedRow(candidate)))
+            cells[static_cast<std::size_t>(count++)] = candidate;
+    }
+}
+
+bool MapAStarSearchParams::GetStepCost(std::int32_t from, std::int32_t to, std::int32_t& distance,
+                                       std::int32_t& cost) const
+{
+    const std::int32_t toColumn = GetPackedColumn(to);
+    const std::int32_t toRow = GetPackedRow(to);
+    if (!m_table->IsSetAtCell(toColumn, toRow))
+        return false;
+    distance = 0;
+    std::int64_t total = 0;
+    std::int32_t column = GetPackedColumn(from);
+    std::int32_t row = GetPackedRow(from);
+    while (column != toColumn || row != toRow) {
+        const std::int32_t previous = PackCell(column, row);
+        if (column != toColumn)
+            column += column < toColumn ? 1 : -1;
+        if (row != toRow)
+            row += row < toRow ? 1 : -1;
+        const std::int32_t current = PackCell(column, row);
+        const std::int32_t byte = m_table->GetValue(column, row);
+        const std::int32_t step = GetCellDistance(current, previous);
+        if (m_plainCosts) {
+            if (byte == 0)
+                return false;
+            const AStarPlainStepCosts& costs = AStarGetPlainStepCosts();
+            distance += step;
+            total += step == 10 ? costs.straight[static_cast<std::size_t>(byte)]
+                                : costs.diagonal[static_cast<std::size_t>(byte)];
+            continue;
+        }
+        CPodFloat value(byte);
+        if (m_leg.HasThreatGrid()) {
+            const std::int32_t threatIndex = FPRouteInput::GetGridIndex(
+                column * m_terrainCellSize, row * m_terrainCellSize, m_threatCellSize, m_leg.GetThreatGridWidth());
+            const std::int32_t controlIndex = FPRouteInput::GetGridIndex(
+                column * m_terrainCellSize, row * m_terrainCellSize, m_controlCellSize, m_leg.GetControlGridWidth());
+            const std::int32_t threat = m_leg.GetThreatValue(threatIndex, controlIndex, FPNullPoint);
+            if (threat != 0)
+                value = value * m_leg.GetThreatPenaltyFactor(threat, false);
+        }
+        if (m_covered) {
+            const MapRegionLayer* layer = m_terrain->GetDominantLayer(column + row * m_gridWidth, false);
+            if (layer != nullptr) {
+                CPodFloat effect = std::max(m_terrain->GetDefaultVisEffect(m_coverColumn),
+                                            layer->GetVisEffect(m_coverColumn));
+                Clamp(CPodFloat(0.01), effect, CPodFloat(1));
+                value = value * (CPodFloat(1) + std::min(CPodFloat(2), effect * 2));
+            }
+        }
+        if (m_avoidance != nullptr) {
+            const std::int32_t percent = m_avoidance->GetValue(column, row);
+            value = (value * (100 - percent)) / 100;
+            if (value <= CPodFloat(0))
+                return false;
+        }
+        if (value == CPodFloat(0))
+            return false;
+        distance += step;
+        total += AStarStepCostFor(step, value);
+    }
+    cost = total > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(total);
+    return true;
+}
+
+void MapAStarSearchParams::SetPriority(State& node) const
+{
+    node.priority = AddSearchCost(node.cost, std::int64_t{10} * GetCellDistance(node.cell, m_goalCell));
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "intel/FPRouteInput.h"
+#include "intel/SearchExpandContext.h"
+#include "pod/CPodFloat.h"
+
+#include <array>
+#include <cstdint>
+
+class MapMovementTable;
+class MapSearchCostGrid;
+class MapTerrainTable;
+class RouteAvoidanceGrid;
+
+// A packed cell: the column in the low 16 bits, the row in the high 16 bits,
+// both signed.
+inline constexpr std::int32_t PackCell(std::int32_t column, std::int32_t row)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(row) << 16) |
+                                     (static_cast<std::uint32_t>(column) & 0xFFFFu));
+}
+inline constexpr std::int32_t GetPackedColumn(std::int32_t cell)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint32_t>(cell) & 0xFFFFu);
+}
+inline constexpr std::int32_t GetPackedRow(std::int32_t cell)
+{
+    return static_cast<std::int16_t>(static_cast<std::uint32_t>(cell) >> 16);
+}
+
+// 10 per straight cell and 15 per diagonal one: max + min / 2 of the tenfold differences.
+inline constexpr std::int32_t GetCellDistance(std::int32_t a, std::int32_t b)
+{
+    const std::int32_t columns = GetPackedColumn(a) - GetPackedColumn(b);
+    const std::int32_t rows = GetPackedRow(a) - GetPackedRow(b);
+    const std::int32_t dx = 10 * (columns < 0 ? -columns : columns);
+    const std::int32_t dy = 10 * (rows < 0 ? -rows : rows);
+    return (dx > dy ? dx : dy) + (dx < dy ? dx : dy) / 2;
+}
+
+// The eight cells around a cell, row above first, left to right; the
+// caller drops those outside the grid.
+void GetNeighbourCells(std::int32_t cell, std::array<std::int32_t, 8>& cells, int& count);
+
+// A node of the terrain-cost search.
+struct MapAStarSearchState
+{
+    std::int32_t cell = 0;
+    std::int32_t cost = 0;
+    std::int32_t priority = 0;
+};
+
+// The terrain-cost search of one leg: step costs inversely proportional to
+// the movement value of the cell entered, made heavier by threat, by open
+// ground on covered routes and by the avoidance grid; the estimate is the
+// cell distance to the goal at the cost of open road.
+class MapAStarSearchParams
+{
+public:
+    using State = MapAStarSearchState;
+    using Point = FPPoint<std::int32_t>;
+
+    // The search runs from the leg's start to its end unless the caller
+    // swaps them (see SwapEnds).
+    MapAStarSearchParams(MapTerrainTable& terrain, const FPRouteInput& leg, MapSearchCostGrid& grid);
+
+    // Runs the search from the end when the end is less threatened than
+    // the start, so that the route leaves the threat as early as it can.
+    void SwapEndsByThreat();
+
+    bool Init(State& start);
+    bool IsGoal(const State& node) const;
+    template <class Context>
+    void Expand(const State& node, Context& context) const;
+    void GetNeighbours(std::int32_t cell, std::array<std::int32_t, 8>& cells, int& count) const;
+    // The cost of walking from one cell to another, one cell at a time; false
+    // when a cell on the way cannot be entered.
+    bool GetStepCost(std::int32_t from, std::int32_t to, std::int32_t& distance, std::int32_t& cost) const;
+    void SetPriority(State& node) const;
+
+    bool IsForward() const { return m_forward; }
+    const FPRouteInput& GetLeg() const { return m_leg; }
+    std::int32_t GetStartCell() const { return m_startCell; }
+    std::int32_t GetGoalCell() const { return m_goalCell; }
+    MapSearchCostGrid& GetGrid() const { return *m_grid; }
+    MapTerrainTable& GetTerrain() const { return *m_terrain; }
+
+protected:
+    MapTerrainTable* m_terrain;
+    FPRouteInput m_leg;
+    bool m_forward = true;
+    Point m_startPoint;
+    Point m_endPoint;
+    std::int32_t m_threatCellSize = 0;
+    std::int32_t m_terrainCellSize = 0;
+    std::int32_t m_controlCellSize = 0;
+    std::int32_t m_startCell = 0;
+    std::int32_t m_goalCell = 0;
+    std::int32_t m_coverColumn = 0;
+    MapSearchCostGrid* m_grid;
+    // Cached for the step costs.
+    const MapMovementTable* m_table = nullptr;
+    std::int32_t m_gridWidth = 0;
+    std::int32_t m_gridHeight = 0;
+    bool m_plainCosts = true;
+    bool m_covered = false;
+    const RouteAvoidanceGrid* m_avoidance = nullptr;
+};
+
+#include "intel/MapSearchCostGrid.h"
+
+// Adds two costs without leaving the int32 range: a route so costly is
+// beyond any search's interest, and a wrap would make it look cheap.
+inline std::int32_t AddSearchCost(std::int32_t a, std::int64_t b)
+{
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum);
+}
+
+template <class Context>
+void MapAStarSearchParams::Expand(const State& node, Context& context) const
+{
+    MapSearchCostGrid& grid = *m_grid;
+    if (!grid.TryRecordAt(grid.GetIndex(GetPackedColumn(node.cell), GetPackedRow(node.cell)), node.cost))
+        return;
+    std::array<std::int32_t, 8> cells;
+    int count = 0;
+    GetNeighbours(node.cell, cells, count);
+    for (int k = 0; k < count; ++k) {
+        const std::int32_t cell = cells[static_cast<std::size_t>(k)];
+        std::int32_t distance = 0;
+        std::int32_t cost = 0;
+        if (!GetStepCost(node.cell, cell, distance, cost))
+            continue;
+        State next{cell, AddSearchCost(node.cost, cost), 0};
+        const std::int32_t recorded = grid.GetCostAt(grid.GetIndex(GetPackedColumn(cell), GetPackedRow(cell)));
+        if (recorded == MapSearchCostGrid::kNoCost || next.cost < recorded) {
+            SetPriority(next);
+            context.AddState(next);
+        }
+    }
+}

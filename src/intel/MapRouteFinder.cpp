@@ -1,0 +1,224 @@
+#include "intel/MapRouteFinder.h"
+
+#include "intel/AStarSearch.h"
+#include "intel/FPRouteInput.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/MapAStarSearchParams.h"
+#include "intel/MapDirectPathSearchParams.h"
+#include "intel/MapExclusionSearch.h"
+#include "intel/MapSearchCostGrid.h"
+#include "map/MapTerrainTable.h"
+#include "pod/CPodFloat.h"
+
+#include <array>
+
+namespace
+{
+// What one thread's searches reuse from call to call: nothing here outlives
+// a call in meaning, only in memory.
+struct RouteFinderScratch
+{
+    MapSearchCostGrid costGrid;
+    SearchOpenList<MapAStarSearchState> aStarOpenList;
+    SearchOpenList<MapDirectPathSearchState> directOpenList;
+};
+
+RouteFinderScratch& RouteFinderGetScratch()
+{
+    thread_local RouteFinderScratch scratch;
+    return scratch;
+}
+} // namespace
+
+void MapRouteFinder::ClearRouteOutput(FPRouteOutput& output)
+{
+    output.GetPoints().clear();
+}
+
+bool MapRouteFinder::FindRoute(int mode, const FPRouteInput& request, FPRouteOutput& output)
+{
+    switch (mode) {
+    case kModeAStar:
+        return FindAStarRoute(request, output, nullptr);
+    case kModeStraight:
+        return FindStraightRoute(request, output);
+    case kModeDirect:
+        return FindDirectRoute(request, output, nullptr);
+    case kModeExclusion:
+        return FindExclusionRoute(request, output);
+    default:
+        return false;
+    }
+}
+
+bool MapRouteFinder::RunLegs(const FPRouteInput& request, FPRouteOutput& output, LegSearch search,
+                             MapSearchCostGrid* grid, MapSearchCostGrid* copyOut)
+{
+    m_lastExpandedCount = 0;
+    if (!request.AreLegsConnected()) {
+        output.SetResultCode(FPRouteOutput::kResultLegsNotConnected);
+        return false;
+    }
+    ClearRouteOutput(output);
+
+    struct Leg
+    {
+        Point from;
+        Point to;
+        const MapMovementTable* table;
+    };
+    std::array<Leg, 3> legs{};
+    int legCount = 0;
+    if (!(request.GetStartPoint() == request.GetFirstWaypoint()))
+        legs[static_cast<std::size_t>(legCount++)] = {request.GetStartPoint(), request.GetFirstWaypoint(),
+                                                      request.GetFirstLegTable()};
+    legs[static_cast<std::size_t>(legCount++)] = {request.GetFirstWaypoint(), request.GetSecondWaypoint(),
+                                                  request.GetMiddleLegTable()};
+    if (!(request.GetSecondWaypoint() == request.GetEndPoint()))
+        legs[static_cast<std::size_t>(legCount++)] = {request.GetSecondWaypoint(), request.GetEndPoint(),
+                                                      request.GetLastLegTable()};
+
+    auto copyGrid = [&] {
+        if (copyOut != nullptr && grid != nullptr) {
+            if (!copyOut->CopyFrom(*grid)) {
+                copyOut->Reset(grid->GetWidth(), grid->GetHeight(), grid->GetCellSize());
+                copyOut->CopyFrom(*grid);
+            }
+        }
+    };
+
+    MapSearchCostGrid unused;
+    for (int k = 0; k < legCount; ++k) {
+        const Leg& leg = legs[static_cast<std::size_t>(k)];
+        FPRouteInput legRequest = request;
+        legRequest.SetStartPoint(leg.from)
+            .SetFirstWaypoint(leg.from)
+            .SetSecondWaypoint(leg.to)
+            .SetEndPoint(leg.to)
+            .SetMiddleLegTable(leg.table);
+        FPRouteOutput legOutput;
+        if (!(this->*search)(legRequest, legOutput, grid != nullptr ? *grid : unused)) {
+            output.SetResultCode(FPRouteOutput::kResultSearchFailed);
+            copyGrid();
+            return false;
+        }
+        output.AppendRoute(legOutput, true);
+    }
+    output.GetPoints().push_back(request.GetEndPoint());
+    const bool result = output.Evaluate(request, nullptr);
+    output.SetResultCode(FPRouteOutput::kResultSuccess);
+    copyGrid();
+    return result;
+}
+
+bool MapRouteFinder::FindAStarRoute(const FPRouteInput& request, FPRouteOutput& output, MapSearchCostGrid* copyOut)
+{
+    return RunLegs(request, output, &MapRouteFinder::SearchLegAStar, &RouteFinderGetScratch().costGrid, copyOut);
+}
+
+bool MapRouteFinder::FindStraightRoute(const FPRouteInput& request, FPRouteOutput& output)
+{
+    return RunLegs(request, output, &MapRouteFinder::BuildStraightLegFor, nullptr, nullptr);
+}
+
+bool MapRouteFinder::FindDirectRoute(const FPRouteInput& request, FPRouteOutput& output, MapSearchCostGrid* copyOut)
+{
+    if (!request.AreLegsConnected()) {
+        output.SetResultCode(FPRouteOutput::kResultLegsNotConnected);
+        return false;
+    }
+    ClearRouteOutput(output);
+    if (FindStraightRoute(request, output)) {
+        const bool result = output.Evaluate(request, nullptr);
+        output.SetResultCode(FPRouteOutput::kResultSuccess);
+        return result;
+    }
+    ClearRouteOutput(output);
+    return RunLegs(request, output, &MapRouteFinder::SearchLegDirect, &RouteFinderGetScratch().costGrid, copyOut);
+}
+
+bool MapRouteFinder::FindExclusionRoute(const FPRouteInput& request, FPRouteOutput& output)
+{
+    return RunLegs(request, output, &MapRouteFinder::SearchLegExclusion, &RouteFinderGetScratch().costGrid, nullptr);
+}
+
+bool MapRouteFinder::SearchLegAStar(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid)
+{
+    MapAStarSearchParams params(*m_terrain, leg, grid);
+    params.SwapEndsByThreat();
+    AStarSearch<MapAStarSearchParams> search(params, RouteFinderGetScratch().aStarOpenList);
+    const bool found = search.Run();
+    m_lastExpandedCount += search.GetExpandedCount();
+    if (!found || (!grid.BuildRoute(leg, legOutput, params.IsForward()) && !legOutput.HasRoute())) {
+        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
+        return false;
+    }
+    legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
+    return true;
+}
+
+bool MapRouteFinder::SearchLegDirect(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid)
+{
+    MapDirectPathSearchParams params(*m_terrain, leg, grid);
+    AStarSearch<MapDirectPathSearchParams> search(params, RouteFinderGetScratch().directOpenList);
+    const bool found = search.Run();
+    m_lastExpandedCount += search.GetExpandedCount();
+    if (!found || (!grid.BuildRoute(leg, legOutput, true) && !legOutput.HasRoute())) {
+        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
+        return false;
+    }
+    legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
+    return true;
+}
+
+bool MapRouteFinder::SearchLegExclusion(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid)
+{
+    MapExclusionSearch params(*m_terrain, leg, grid);
+    params.SwapEndsByThreat();
+    AStarSearch<MapExclusionSearch> search(params, RouteFinderGetScratch().aStarOpenList);
+    const bool found = search.Run();
+    m_lastExpandedCount += search.GetExpandedCount();
+    if (!found || (!grid.BuildRoute(leg, legOutput, params.IsForward()) && !legOutput.HasRoute())) {
+        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
+        return false;
+    }
+    legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
+    return true;
+}
+
+bool MapRouteFinder::BuildStraightLegFor(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid&)
+{
+    return BuildStraightLeg(leg, legOutput);
+}
+
+bool MapRouteFinder::BuildStraightLeg(const FPRouteInput& leg, FPRouteOutput& legOutput)
+{
+    std::vector<Point> line;
+    BuildStraightLine(leg.GetStartPoint(), leg.GetEndPoint(), line);
+    legOutput.GetPoints().assign(line.begin(), line.end());
+    if (legOutput.Evaluate(leg, nullptr)) {
+        legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
+        return true;
+    }
+    legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
+    return false;
+}
+
+void MapRouteFinder::BuildStraightLine(const Point& from, const Point& to, std::vector<Point>& points) const
+{
+    points.clear();
+    const std::int32_t cellSize = m_terrain->GetCellSize() > 0 ? m_terrain->GetCellSize() : 1;
+    const std::int32_t steps = (from.DistanceTo(to) - 1) / cellSize + 1;
+    const CPodFloat stepX = CPodFloat(to.x - from.x) / steps;
+    const CPodFloat stepY = CPodFloat(to.y - from.y) / steps;
+    CPodFloat x(from.x);
+    CPodFloat y(from.y);
+    points.reserve(static_cast<std::size_t>(steps) + 1);
+    points.push_back(from);
+    for (std::int32_t i = 0; i < steps; ++i) {
+        x += stepX;
+        y += stepY;
+        points.emplace_back(x.ToInt(), y.ToInt());
+    }
+    points.back() = to;
+}

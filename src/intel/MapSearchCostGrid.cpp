@@ -1,0 +1,148 @@
+#include "intel/MapSearchCostGrid.h"
+
+#include "intel/FPRouteInput.h"
+#include "intel/FPRouteOutput.h"
+#include "map/Map.h"
+
+#include <algorithm>
+
+namespace
+{
+void CostGridClamp(const Map* map, FPPoint<std::int32_t>& point)
+{
+    if (map != nullptr)
+        map->ClampToMap(point);
+}
+
+// The reconstruction's point list, reused between calls; one per thread, as
+// the map view's path tool searches on its own thread.
+std::vector<FPPoint<std::int32_t>>& CostGridTraceScratch()
+{
+    thread_local std::vector<FPPoint<std::int32_t>> trace;
+    return trace;
+}
+} // namespace
+
+void MapSearchCostGrid::Reset(std::int32_t width, std::int32_t height, std::int32_t cellSize)
+{
+    if (width < 0 || width > kMaxSide || height < 0 || height > kMaxSide)
+        width = height = 0;
+    const std::int32_t blockWidth = (width + 7) / 8;
+    const std::int32_t blockHeight = (height + 7) / 8;
+    m_cellSize = cellSize;
+    if (width != m_width || height != m_height || m_cells.empty()) {
+        m_width = width;
+        m_height = height;
+        m_cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Cell{});
+        m_generation = 1;
+    } else if (++m_generation == 0) {
+        // After 2^32 resets every stamp could match again: start afresh.
+        std::fill(m_cells.begin(), m_cells.end(), Cell{});
+        m_generation = 1;
+    }
+    m_blockWidth = blockWidth;
+    m_blockHeight = blockHeight;
+    m_blockValues.assign(static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight), kNoCost);
+}
+
+std::int32_t MapSearchCostGrid::GetBlockValue(std::int32_t index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_blockValues.size())
+        return kNoCost;
+    return m_blockValues[static_cast<std::size_t>(index)];
+}
+
+bool MapSearchCostGrid::CopyFrom(const MapSearchCostGrid& other)
+{
+    if (&other == this)
+        return true;
+    if (other.m_width != m_width || other.m_height != m_height || m_cells.empty())
+        return false;
+    m_cellSize = other.m_cellSize;
+    if (++m_generation == 0) {
+        std::fill(m_cells.begin(), m_cells.end(), Cell{});
+        m_generation = 1;
+    }
+    for (std::size_t i = 0; i < m_cells.size(); ++i)
+        m_cells[i] = Cell{other.GetCostAt(static_cast<std::int32_t>(i)), m_generation};
+    m_blockValues = other.m_blockValues;
+    return true;
+}
+
+bool MapSearchCostGrid::BuildRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward) const
+{
+    output = FPRouteOutput();
+    const Map* map = leg.GetMap();
+    const std::int32_t size = m_cellSize;
+    const Point traceStart = forward ? leg.GetEndPoint() : leg.GetStartPoint();
+    const Point otherEnd = forward ? leg.GetStartPoint() : leg.GetEndPoint();
+    if (size <= 0 || traceStart.x < 0 || traceStart.y < 0)
+        return false;
+    std::int32_t column = traceStart.x / size;
+    std::int32_t row = traceStart.y / size;
+    if (!IsInside(column, row))
+        return false;
+    std::int32_t best = GetCostAt(GetIndex(column, row));
+    if (best < 0)
+        return false;
+
+    std::vector<Point>& trace = CostGridTraceScratch();
+    trace.clear();
+    Point corner(column * size, row * size);
+    CostGridClamp(map, corner);
+    trace.push_back(corner);
+
+    // Vertical neighbours before horizontal before diagonal: this order
+    // settles which of equally cheap cells the route passes through.
+    static constexpr std::int32_t kTraceOffsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0},
+                                                         {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    // Each step falls to a strictly cheaper cell, so no walk is longer than the grid.
+    const std::int64_t stepLimit = static_cast<std::int64_t>(m_width) * m_height;
+    std::int64_t steps = 0;
+    while (best != 0) {
+        if (++steps > stepLimit)
+            return false;
+        std::int32_t nextColumn = -1;
+        std::int32_t nextRow = -1;
+        for (const auto& offset : kTraceOffsets) {
+            const std::int32_t c = column + offset[0];
+            const std::int32_t r = row + offset[1];
+            if (!IsInside(c, r))
+                continue;
+            const std::int32_t cost = GetCostAt(GetIndex(c, r));
+            if (cost >= 0 && cost < best) {
+                best = cost;
+                nextColumn = c;
+                nextRow = r;
+            }
+        }
+        if (nextColumn < 0)
+            return false;
+        Point centre(nextColumn * size + size / 2, nextRow * size + size / 2);
+        CostGridClamp(map, centre);
+        trace.push_back(centre);
+        column = centre.x / size;
+        row = centre.y / size;
+    }
+
+    CPodVector<Point>& points = output.GetPoints();
+    if (trace.size() == 1) {
+        points.push_back(leg.GetStartPoint());
+        points.push_back(leg.GetEndPoint());
+    } else {
+        trace.front() = traceStart;
+        trace.back() = otherEnd;
+        points.reserve(trace.size());
+        auto append = [&](Point point) {
+            CostGridClamp(map, point);
+            points.push_back(point);
+        };
+        if (forward)
+            for (auto it = trace.rbegin(); it != trace.rend(); ++it)
+                append(*it);
+        else
+            for (const Point& point : trace)
+                append(point);
+    }
+    return output.Evaluate(leg, nullptr);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "foundation/FPPoint.h"
+
+#include <cstdint>
+#include <vector>
+
+class FPRouteInput;
+class FPRouteOutput;
+
+// The cost grid of a route search: for every terrain cell the best known cost
+// of reaching it from the search start, -1 when none and -2 when the cell is
+// closed to the search. One grid serves all legs of a request.
+//
+// A reset to the same size does not refill the cells: each cell carries the
+// generation in which it was last written and reads as -1 when that is not
+// the current one. A 500 x 500 grid is thus cleared in constant time per leg.
+class MapSearchCostGrid
+{
+public:
+    using Point = FPPoint<std::int32_t>;
+
+    static constexpr std::int32_t kNoCost = -1;
+    static constexpr std::int32_t kClosed = -2;
+    // Packed cells hold a column and a row in 16 bits each.
+    static constexpr std::int32_t kMaxSide = 32767;
+
+    // Every cell reads -1. Other sizes reallocate; a side above kMaxSide or
+    // below 0 is taken as 0.
+    void Reset(std::int32_t width, std::int32_t height, std::int32_t cellSize);
+
+    std::int32_t GetWidth() const { return m_width; }
+    std::int32_t GetHeight() const { return m_height; }
+    std::int32_t GetCellSize() const { return m_cellSize; }
+    std::int32_t GetBlockWidth() const { return m_blockWidth; }
+    std::int32_t GetBlockHeight() const { return m_blockHeight; }
+    std::int32_t GetBlockValue(std::int32_t index) const;
+
+    bool IsInside(std::int32_t column, std::int32_t row) const
+    {
+        return column >= 0 && row >= 0 && column < m_width && row < m_height;
+    }
+    std::int32_t GetIndex(std::int32_t column, std::int32_t row) const { return row * m_width + column; }
+
+    // The cost of a cell; -1 outside the grid.
+    std::int32_t GetCost(std::int32_t column, std::int32_t row) const
+    {
+        return IsInside(column, row) ? GetCostAt(GetIndex(column, row)) : kNoCost;
+    }
+    // Stores the cost when the cell has none or a larger one (so a closed
+    // cell never takes a cost); false otherwise and outside the grid.
+    bool TryRecord(std::int32_t column, std::int32_t row, std::int32_t cost)
+    {
+        return IsInside(column, row) && TryRecordAt(GetIndex(column, row), cost);
+    }
+    bool IsVisited(std::int32_t column, std::int32_t row) const { return GetCost(column, row) != kNoCost; }
+
+    // By cell index, for the searches, which only ask about cells inside.
+    std::int32_t GetCostAt(std::int32_t index) const
+    {
+        const Cell& cell = m_cells[static_cast<std::size_t>(index)];
+        return cell.generation == m_generation ? cell.cost : kNoCost;
+    }
+    bool TryRecordAt(std::int32_t index, std::int32_t cost)
+    {
+        Cell& cell = m_cells[static_cast<std::size_t>(index)];
+        if (cell.generation == m_generation && cell.cost <= cost)
+            return false;
+        cell.cost = cost;
+        cell.generation = m_generation;
+        return true;
+    }
+
+    // A copy of the other grid's costs and block values; false (this grid
+    // unchanged) when the sizes differ.
+    bool CopyFrom(const MapSearchCostGrid& other);
+
+    // The leg's route traced back from the search's goal along strictly
+    // falling costs to its start, then evaluated against the leg request.
+    // The walk is bounded by the cell count, so a damaged grid cannot trap
+    // it. False when the walk breaks off (the output is then empty) or the
+    // evaluation fails.
+    bool BuildRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward) const;
+
+private:
+    struct Cell
+    {
+        std::int32_t cost = kNoCost;
+        std::uint32_t generation = 0;
+    };
+
+    std::int32_t m_cellSize = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::int32_t m_blockWidth = 0;
+    std::int32_t m_blockHeight = 0;
+    std::uint32_t m_generation = 1;
+    std::vector<Cell> m_cells;
+    std::vector<std::int32_t> m_blockValues;
+};

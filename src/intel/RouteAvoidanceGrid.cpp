@@ -1,0 +1,60 @@
+#include "intel/RouteAvoidanceGrid.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+std::int32_t AvoidanceOctagonalCellDistance(std::int32_t dx, std::int32_t dy)
+{
+    dx = std::abs(dx);
+    dy = std::abs(dy);
+    return std::max(dx, dy) + std::min(dx, dy) / 2;
+}
+} // namespace
+
+RouteAvoidanceGrid::RouteAvoidanceGrid(std::int32_t width, std::int32_t height, std::int32_t cellSize)
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)), m_cellSize(cellSize)
+{
+    m_values.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+}
+
+void RouteAvoidanceGrid::SetValue(std::int32_t column, std::int32_t row, std::int32_t value)
+{
+    if (column < 0 || row < 0 || column >= m_width || row >= m_height)
+        return;
+    m_values[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)] =
+        value;
+}
+
+void RouteAvoidanceGrid::Clear()
+{
+    std::fill(m_values.begin(), m_values.end(), 0);
+}
+
+void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& points, std::int32_t radius,
+                                  std::int32_t strength)
+{
+    if (m_cellSize <= 0)
+        return;
+    const std::int32_t cells = (radius + m_cellSize / 2) / m_cellSize;
+    if (cells <= 0)
+        return;
+    for (const FPPoint<std::int32_t>& point : points) {
+        const std::int32_t px = point.x / m_cellSize;
+        const std::int32_t py = point.y / m_cellSize;
+        for (std::int32_t i = std::max(0, py - cells); i <= std::min(m_height - 1, py + cells); ++i) {
+            const std::int32_t k = std::abs(i - py);
+            const std::int32_t halfWidth = std::min(cells - k / 2, (cells - k) * 2);
+            for (std::int32_t j = std::max(0, px - halfWidth); j <= std::min(m_width - 1, px + halfWidth); ++j) {
+                const std::int32_t d = AvoidanceOctagonalCellDistance(j - px, i - py);
+                if (d >= cells)
+                    continue;
+                const auto value = static_cast<std::int32_t>(std::int64_t{strength} * (cells - d) / cells);
+                std::int32_t& cell =
+                    m_values[static_cast<std::size_t>(i) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(j)];
+                cell = std::max(cell, value);
+            }
+        }
+    }
+}

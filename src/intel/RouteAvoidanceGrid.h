@@ -1,0 +1,43 @@
+#pragma once
+
+#include "foundation/FPPoint.h"
+
+#include <cstdint>
+#include <vector>
+
+// A percentage per terrain cell by which route searches lower the movement
+// value there; 100 or more closes the cell. Planners stamp the routes of
+// other forces into it so that routes spread out.
+class RouteAvoidanceGrid
+{
+public:
+    // A negative size is taken as 0.
+    RouteAvoidanceGrid(std::int32_t width, std::int32_t height, std::int32_t cellSize);
+
+    std::int32_t GetWidth() const { return m_width; }
+    std::int32_t GetHeight() const { return m_height; }
+    std::int32_t GetCellSize() const { return m_cellSize; }
+
+    // 0 outside the grid.
+    std::int32_t GetValue(std::int32_t column, std::int32_t row) const
+    {
+        if (column < 0 || row < 0 || column >= m_width || row >= m_height)
+            return 0;
+        return m_values[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) +
+                        static_cast<std::size_t>(column)];
+    }
+    void SetValue(std::int32_t column, std::int32_t row, std::int32_t value);
+    // Every cell back to 0.
+    void Clear();
+
+    // Raises the cells within the radius (metres) of each point to a share of
+    // the strength that falls off with the octagonal cell distance, reaching
+    // 0 at the radius; a cell keeps its value when that is larger.
+    void AddRoute(const std::vector<FPPoint<std::int32_t>>& points, std::int32_t radius, std::int32_t strength);
+
+private:
+    std::int32_t m_width;
+    std::int32_t m_height;
+    std::int32_t m_cellSize;
+    std::vector<std::int32_t> m_values;
+};

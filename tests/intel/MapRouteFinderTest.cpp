@@ -1,0 +1,576 @@
+#include "intel/MapRouteFinder.h"
+
+#include "intel/AStarSearch.h"
+#include "intel/FPRouteInput.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/MapAStarSearchParams.h"
+#include "intel/MapSearchCostGrid.h"
+#include "intel/RouteAvoidanceGrid.h"
+#include "intel/RouteTestSupport.h"
+#include "intel/SearchOpenList.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using Point = FPPoint<std::int32_t>;
+
+std::vector<Point> PointsOf(const FPRouteOutput& route)
+{
+    return std::vector<Point>(route.GetPoints().begin(), route.GetPoints().end());
+}
+
+constexpr std::int32_t kMajorRiver = 10;
+constexpr std::int32_t kWoods = 13;
+constexpr std::int32_t kTown = 18;
+constexpr std::int32_t kLightBridge = 48;
+constexpr std::int32_t kStream = 56;
+
+// 20 x 12 cells of open ground. A river runs down column 10, crossed by a
+// light bridge in row 2 (value 75) and a ford in row 9 (a stream, value 25).
+// Woods (50) fill columns 3-5 of rows 4-7; a town (80) columns 14-16 of rows 1-3.
+class RiverMap : public ::testing::Test
+{
+protected:
+    static constexpr std::int32_t kRiverColumn = 10;
+    static constexpr std::int32_t kBridgeRow = 2;
+    static constexpr std::int32_t kFordRow = 9;
+
+    void SetUp() override
+    {
+        terrain = std::make_unique<RouteMap>(20, 12);
+        terrain->SetEffect(kMajorRiver, 0, 0);
+        terrain->SetEffect(kLightBridge, 0.75, 0.5);
+        terrain->SetEffect(kStream, 0.25, 0.1);
+        terrain->SetEffect(kWoods, 0.5, 0.3);
+        terrain->SetEffect(kTown, 0.8, 0.8);
+        for (std::int32_t row = 0; row < 12; ++row)
+            if (row != kFordRow)
+                terrain->Put(kRiverColumn, row, kMajorRiver);
+        terrain->Put(kRiverColumn, kBridgeRow, kLightBridge);
+        terrain->Put(kRiverColumn, kFordRow, kStream);
+        for (std::int32_t column = 3; column <= 5; ++column)
+            for (std::int32_t row = 4; row <= 7; ++row)
+                terrain->Put(column, row, kWoods);
+        for (std::int32_t column = 14; column <= 16; ++column)
+            for (std::int32_t row = 1; row <= 3; ++row)
+                terrain->Put(column, row, kTown);
+        foot = Terrain().GetMovementTable(RouteMap::kFoot, 0);
+        footWithoutCrossings = Terrain().GetMovementTable(RouteMap::kFoot, 1);
+    }
+
+    MapTerrainTable& Terrain() { return terrain->Table(); }
+
+    FPRouteOutput Find(int mode, const Point& from, const Point& to, const MapMovementTable* table = nullptr)
+    {
+        FPRouteInput request = terrain->MakeRequest(from, to, table != nullptr ? table : foot.Get());
+        FPRouteOutput route;
+        MapRouteFinder finder(Terrain());
+        EXPECT_TRUE(finder.FindRoute(mode, request, route));
+        return route;
+    }
+
+    // Every step one cell at most; start and end exact.
+    static void ExpectConnected(const FPRouteOutput& route, const Point& from, const Point& to)
+    {
+        ASSERT_TRUE(route.HasRoute());
+        EXPECT_EQ(route.GetPoints().front(), from);
+        EXPECT_EQ(route.GetPoints().back(), to);
+        for (std::size_t i = 1; i < route.GetPoints().size(); ++i) {
+            const Point& a = route.GetPoints()[i - 1];
+            const Point& b = route.GetPoints()[i];
+            EXPECT_LE(std::abs(a.x / 100 - b.x / 100), 1) << i;
+            EXPECT_LE(std::abs(a.y / 100 - b.y / 100), 1) << i;
+        }
+    }
+
+    static std::vector<std::int32_t> RiverRowsCrossed(const FPRouteOutput& route)
+    {
+        std::vector<std::int32_t> rows;
+        for (const Point& point : route.GetPoints())
+            if (point.x / 100 == kRiverColumn && (rows.empty() || rows.back() != point.y / 100))
+                rows.push_back(point.y / 100);
+        return rows;
+    }
+
+    std::unique_ptr<RouteMap> terrain;
+    CPtr<const MapMovementTable> foot;
+    CPtr<const MapMovementTable> footWithoutCrossings;
+};
+
+TEST_F(RiverMap, FixtureValues)
+{
+    EXPECT_EQ(foot->GetValue(kRiverColumn, 0), 0);
+    EXPECT_EQ(foot->GetValue(kRiverColumn, kBridgeRow), 75);
+    EXPECT_EQ(foot->GetValue(kRiverColumn, kFordRow), 25);
+    EXPECT_EQ(foot->GetValue(4, 5), 50);
+    EXPECT_EQ(foot->GetValue(15, 2), 80);
+    EXPECT_EQ(foot->GetValue(0, 0), 100);
+    EXPECT_EQ(footWithoutCrossings->GetValue(kRiverColumn, kBridgeRow), 0);
+    EXPECT_EQ(footWithoutCrossings->GetValue(kRiverColumn, kFordRow), 25);
+}
+
+TEST_F(RiverMap, RoutesCrossByTheBridgeOrTheFordAsTheCostsSay)
+{
+    struct Case
+    {
+        const char* name;
+        Point from, to;
+        bool withBridge;
+        std::int32_t crossingRow;
+    };
+    const Case cases[] = {
+        {"near the bridge", CellCentre(2, 2), CellCentre(17, 0), true, kBridgeRow},
+        {"near the ford", CellCentre(2, 9), CellCentre(17, 10), true, kFordRow},
+        // From row 6 the ford is 3 rows off and the bridge 4, but the ford
+        // costs 400 a step against the bridge's 133.
+        {"between, the dearer ford is nearer", CellCentre(8, 6), CellCentre(12, 6), true, kBridgeRow},
+        {"without crossings only the ford is left", CellCentre(2, 2), CellCentre(17, 0), false, kFordRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FPRouteOutput route = Find(0, c.from, c.to, c.withBridge ? foot.Get() : footWithoutCrossings.Get());
+        ExpectConnected(route, c.from, c.to);
+        EXPECT_EQ(RiverRowsCrossed(route), std::vector<std::int32_t>{c.crossingRow});
+        EXPECT_EQ(route.GetResultCode(), 0);
+        if (c.crossingRow == kBridgeRow && c.withBridge) {
+            // The bridge is the first bridge or ferry on the route.
+            const Point& crossing = route.GetPoints()[static_cast<std::size_t>(route.GetFirstCrossingIndex())];
+            EXPECT_EQ(crossing.x / 100, kRiverColumn);
+        } else {
+            EXPECT_EQ(route.GetFirstCrossingIndex(), FPRouteOutput::kNoIndex);
+        }
+    }
+}
+
+TEST_F(RiverMap, RoutesGoRoundWoodsButThroughTheTownAsTheCostsSay)
+{
+    // Through the woods: 3 cells at 200; round them: 800 against 900.
+    const FPRouteOutput round = Find(0, CellCentre(1, 5), CellCentre(7, 5));
+    ExpectConnected(round, CellCentre(1, 5), CellCentre(7, 5));
+    for (const Point& point : round.GetPoints())
+        EXPECT_EQ(foot->GetValueAt(point), 100) << point.x << "," << point.y;
+    // Through the town: 3 cells at 125; round it would cost 700 against 475.
+    const FPRouteOutput through = Find(0, CellCentre(13, 2), CellCentre(17, 2));
+    EXPECT_EQ(CellsOf(PointsOf(through)),
+              (std::vector<std::string>{"13,2", "14,2", "15,2", "16,2", "17,2"}));
+    // Deep inside the woods there is no way round.
+    const FPRouteOutput inside = Find(0, CellCentre(3, 5), CellCentre(5, 6));
+    EXPECT_EQ(foot->GetValueAt(inside.GetPoints()[1]), 50);
+}
+
+TEST_F(RiverMap, DirectModeTakesTheStraightLineOnOpenGround)
+{
+    const Point from(120, 130);
+    const Point to(880, 1130);
+    FPRouteInput request = terrain->MakeRequest(from, to, foot.Get());
+    FPRouteOutput route;
+    MapRouteFinder finder(Terrain());
+    ASSERT_TRUE(finder.FindDirectRoute(request, route, nullptr));
+    std::vector<Point> line;
+    finder.BuildStraightLine(from, to, line);
+    EXPECT_EQ(PointsOf(route), line);
+    EXPECT_EQ(finder.GetLastExpandedCount(), 0);
+}
+
+TEST_F(RiverMap, DirectModeSearchesWhenTheLineCrossesTheRiver)
+{
+    const Point from = CellCentre(8, 5);
+    const Point to = CellCentre(12, 5);
+    FPRouteInput request = terrain->MakeRequest(from, to, foot.Get());
+    FPRouteOutput route;
+    MapRouteFinder finder(Terrain());
+    MapSearchCostGrid copy;
+    ASSERT_TRUE(finder.FindDirectRoute(request, route, &copy));
+    ExpectConnected(route, from, to);
+    EXPECT_GT(finder.GetLastExpandedCount(), 0);
+    // Uniform steps: the bridge, 3 rows up, beats the ford, 4 rows down.
+    EXPECT_EQ(RiverRowsCrossed(route), std::vector<std::int32_t>{kBridgeRow});
+    EXPECT_EQ(copy.GetWidth(), 20);
+    EXPECT_EQ(copy.GetCost(8, 5), 0);
+    EXPECT_EQ(copy.GetCost(kRiverColumn, 5), MapSearchCostGrid::kNoCost);
+}
+
+TEST_F(RiverMap, StraightModeSamplesOneCellAtATime)
+{
+    const Point from(50, 50);
+    const Point to(1050, 50);
+    const FPRouteOutput route = Find(1, CellCentre(0, 0), CellCentre(0, 0)); // same point: a route of two
+    EXPECT_EQ(route.GetPointCount(), 2);
+    std::vector<Point> line;
+    MapRouteFinder(Terrain()).BuildStraightLine(from, Point(1050, 50), line);
+    EXPECT_EQ(line.size(), 11u);
+    EXPECT_EQ(line.back(), to);
+    EXPECT_EQ(line[1], Point(150, 50));
+    // A straight leg over the river fails with code 5.
+    FPRouteInput request = terrain->MakeRequest(CellCentre(8, 5), CellCentre(12, 5), foot.Get());
+    FPRouteOutput crossing;
+    EXPECT_FALSE(MapRouteFinder(Terrain()).FindRoute(1, request, crossing));
+    EXPECT_EQ(crossing.GetResultCode(), FPRouteOutput::kResultSearchFailed);
+}
+
+TEST_F(RiverMap, ExclusionZonesCloseCells)
+{
+    const Point from = CellCentre(1, 10);
+    const Point to = CellCentre(8, 10);
+    FPRouteInput request = terrain->MakeRequest(from, to, foot.Get());
+    // A zone of 150 m round the middle of the way.
+    request.SetExclusionZones({{CellCentre(4, 10), 150}});
+    FPRouteOutput route;
+    MapRouteFinder finder(Terrain());
+    ASSERT_TRUE(finder.FindRoute(3, request, route));
+    ExpectConnected(route, from, to);
+    for (const Point& point : route.GetPoints())
+        EXPECT_TRUE(point.IsFartherThan(CellCentre(4, 10), 150)) << point.x << "," << point.y;
+
+    // Over the goal the leg fails; moved one cell off the goal, the route passes beside it.
+    request.SetExclusionZones({{to, 50}});
+    EXPECT_FALSE(finder.FindRoute(3, request, route));
+    EXPECT_EQ(route.GetResultCode(), FPRouteOutput::kResultSearchFailed);
+    request.SetExclusionZones({{CellCentre(8, 9), 50}});
+    ASSERT_TRUE(finder.FindRoute(3, request, route));
+    ExpectConnected(route, from, to);
+    // Overlapping zones: cells closed twice stay closed.
+    request.SetExclusionZones({{CellCentre(7, 8), 100}, {CellCentre(8, 8), 50}});
+    ASSERT_TRUE(finder.FindRoute(3, request, route));
+    ExpectConnected(route, from, to);
+    for (const Point& point : route.GetPoints()) {
+        EXPECT_FALSE(point.x / 100 == 8 && point.y / 100 == 9);
+        EXPECT_FALSE(point.x / 100 == 7 && point.y / 100 == 9);
+    }
+}
+
+TEST_F(RiverMap, FailuresAndTheirCodes)
+{
+    MapRouteFinder finder(Terrain());
+    FPRouteOutput route;
+    route.GetPoints().push_back(Point(1, 1));
+    // Across the river without crossings and no ford: not connected.
+    TextTable split({"##########.#########"});
+    FPRouteInput request = terrain->MakeRequest(CellCentre(2, 0), CellCentre(17, 0), split.Get());
+    EXPECT_FALSE(finder.FindRoute(0, request, route));
+    EXPECT_EQ(route.GetResultCode(), FPRouteOutput::kResultLegsNotConnected);
+    EXPECT_EQ(route.GetPointCount(), 1);
+    // Unknown modes leave the output alone.
+    route.SetResultCode(77);
+    EXPECT_FALSE(finder.FindRoute(4, request, route));
+    EXPECT_FALSE(finder.FindRoute(-1, request, route));
+    EXPECT_EQ(route.GetResultCode(), 77);
+    // A goal on the river: the leg fails at once.
+    FPRouteInput onRiver = terrain->MakeRequest(CellCentre(2, 0), CellCentre(kRiverColumn, 0), foot.Get());
+    MapSearchCostGrid grid;
+    FPRouteOutput leg;
+    EXPECT_FALSE(finder.SearchLegAStar(onRiver, leg, grid));
+    EXPECT_EQ(leg.GetResultCode(), FPRouteOutput::kResultSearchFailed);
+    EXPECT_EQ(finder.GetLastExpandedCount(), 0);
+    // A point off the grid is refused, not read past the grid.
+    FPRouteInput offGrid = terrain->MakeRequest(CellCentre(2, 0), Point(5000, 50), foot.Get());
+    EXPECT_FALSE(finder.SearchLegAStar(offGrid, leg, grid));
+    FPRouteInput negative = terrain->MakeRequest(Point(-300, 50), CellCentre(2, 0), foot.Get());
+    EXPECT_FALSE(finder.SearchLegAStar(negative, leg, grid));
+}
+
+TEST_F(RiverMap, RoutesThroughWaypointsJoinTheirLegs)
+{
+    FPRouteInput request;
+    request.SetStartPoint(CellCentre(1, 1))
+        .SetFirstWaypoint(CellCentre(5, 1))
+        .SetSecondWaypoint(CellCentre(5, 10))
+        .SetEndPoint(CellCentre(15, 10))
+        .SetFirstLegTable(foot.Get())
+        .SetMiddleLegTable(foot.Get())
+        .SetLastLegTable(foot.Get())
+        .SetTerrainTable(&Terrain())
+        .SetMap(terrain->map);
+    FPRouteOutput route;
+    ASSERT_TRUE(MapRouteFinder(Terrain()).FindRoute(0, request, route));
+    ExpectConnected(route, request.GetStartPoint(), request.GetEndPoint());
+    const std::vector<Point> points = PointsOf(route);
+    EXPECT_EQ(std::count(points.begin(), points.end(), CellCentre(5, 1)), 1);
+    EXPECT_EQ(std::count(points.begin(), points.end(), CellCentre(5, 10)), 1);
+    EXPECT_EQ(RiverRowsCrossed(route), std::vector<std::int32_t>{kFordRow});
+}
+
+// --- Tie rules on small grids ---
+
+TEST(MapRouteFinderTest, SmallGridsGiveTheirRoutesCellByCell)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> grid;
+        int mode;
+        Point from, to;
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"straight row", {"###"}, 0, CellCentre(0, 0), CellCentre(2, 0), {"0,0", "1,0", "2,0"}},
+        {"open diagonal", {"###", "###", "###"}, 0, CellCentre(0, 0), CellCentre(2, 2), {"0,0", "1,1", "2,2"}},
+        // Two routes cost 350; the trace back from the goal takes the cell
+        // above it before the cell to its left.
+        {"blocked centre", {"###", "#.#", "###"}, 0, CellCentre(0, 0), CellCentre(2, 2),
+         {"0,0", "1,0", "2,1", "2,2"}},
+        {"blocked centre, reversed", {"###", "#.#", "###"}, 0, CellCentre(2, 2), CellCentre(0, 0),
+         {"2,2", "1,2", "0,1", "0,0"}},
+        {"blocked centre, direct mode", {"###", "#.#", "###"}, 2, CellCentre(0, 0), CellCentre(2, 2),
+         {"0,0", "1,0", "2,1", "2,2"}},
+        {"slow middle is passed by", {"###", "#1#", "###"}, 0, CellCentre(0, 1), CellCentre(2, 1),
+         {"0,1", "1,0", "2,1"}},
+        {"one cell", {"###"}, 0, Point(110, 20), Point(180, 70), {"1,0", "1,0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextTable table(c.grid);
+        RouteMap map(static_cast<std::int32_t>(c.grid.front().size()), static_cast<std::int32_t>(c.grid.size()));
+        FPRouteInput request = map.MakeRequest(c.from, c.to, table.Get());
+        FPRouteOutput route;
+        ASSERT_TRUE(MapRouteFinder(map.Table()).FindRoute(c.mode, request, route));
+        EXPECT_EQ(CellsOf(PointsOf(route)), c.cells);
+        EXPECT_EQ(route.GetPoints().front(), c.from);
+        EXPECT_EQ(route.GetPoints().back(), c.to);
+        for (std::size_t i = 1; i + 1 < route.GetPoints().size(); ++i)
+            EXPECT_EQ(route.GetPoints()[i], CellCentre(route.GetPoints()[i].x / 100, route.GetPoints()[i].y / 100));
+    }
+}
+
+TEST(MapRouteFinderTest, TheSearchRunsFromTheMoreThreatenedEndButTheRouteStillStartsAtTheStart)
+{
+    TextTable table({"#####"});
+    RouteMap map(5, 1);
+    SetTerrainCellSize(100);
+    const std::vector<std::uint16_t> threat = {0, 0, 0, 0, 9};
+    FPRouteInput request = map.MakeRequest(CellCentre(0, 0), CellCentre(4, 0), table.Get());
+    request.SetThreatGrid(threat).SetThreatGridWidth(5).SetThreatGridCellSize(100);
+    MapAStarSearchParams params(map.Table(), request, *std::make_unique<MapSearchCostGrid>());
+    params.SwapEndsByThreat();
+    EXPECT_FALSE(params.IsForward());
+
+    FPRouteOutput route;
+    ASSERT_TRUE(MapRouteFinder(map.Table()).FindRoute(0, request, route));
+    EXPECT_EQ(CellsOf(PointsOf(route)), (std::vector<std::string>{"0,0", "1,0", "2,0", "3,0", "4,0"}));
+    EXPECT_EQ(route.GetPoints().front(), CellCentre(0, 0));
+}
+
+TEST(MapRouteFinderTest, StepCostsUnderThreatCoverAndAvoidance)
+{
+    TextTable foot({"###"}, 1);
+    TextTable wheeled({"###"}, 5);
+    RouteMap map(3, 1);
+    MapSearchCostGrid grid;
+    const std::int32_t here = PackCell(0, 0);
+    const std::int32_t east = PackCell(1, 0);
+    auto stepCost = [&](const FPRouteInput& request, std::int32_t& cost) {
+        MapAStarSearchParams params(map.Table(), request, grid);
+        std::int32_t distance = 0;
+        return params.GetStepCost(here, east, distance, cost);
+    };
+    std::int32_t cost = 0;
+    FPRouteInput request = map.MakeRequest(CellCentre(0, 0), CellCentre(2, 0), foot.Get());
+    ASSERT_TRUE(stepCost(request, cost));
+    EXPECT_EQ(cost, 100);
+
+    // A threat above 30 for a motorised table: the value shrinks to 0.025.
+    const std::vector<std::uint16_t> threat = {0, 31, 0};
+    FPRouteInput threatened = map.MakeRequest(CellCentre(0, 0), CellCentre(2, 0), wheeled.Get());
+    threatened.SetThreatGrid(threat).SetThreatGridWidth(3).SetThreatGridCellSize(100);
+    ASSERT_TRUE(stepCost(threatened, cost));
+    // 0.025 is 102 / 4096 in Q.12, so the value is 2.49, not 2.5.
+    EXPECT_EQ(cost, 4015);
+
+    // Avoidance: 50 halves the value, 100 closes the cell.
+    RouteAvoidanceGrid avoidance(3, 1, 100);
+    avoidance.SetValue(1, 0, 50);
+    request.SetAvoidanceGrid(&avoidance);
+    ASSERT_TRUE(stepCost(request, cost));
+    EXPECT_EQ(cost, 200);
+    avoidance.SetValue(1, 0, 100);
+    EXPECT_FALSE(stepCost(request, cost));
+
+    // Covered route through a layer with no cover: the value grows by 1.02.
+    map.Put(1, 0, kWoods);
+    auto* woods = dynamic_cast<MapRegionLayer*>(map.map->GetLayerByCode(kWoods));
+    ASSERT_NE(woods, nullptr);
+    for (int slot = 0; slot < 10; ++slot) {
+        woods->SetVisEffect(slot, CPodFloat(0));
+        map.map->SetVisEffect(slot, CPodFloat(0));
+    }
+    FPRouteInput covered = map.MakeRequest(CellCentre(0, 0), CellCentre(2, 0), foot.Get());
+    covered.SetRouteType(1);
+    ASSERT_TRUE(stepCost(covered, cost));
+    EXPECT_EQ(cost, 98); // 10000 / 102
+}
+
+TEST(MapRouteFinderTest, CellDistanceAndNeighbours)
+{
+    EXPECT_EQ(GetCellDistance(PackCell(0, 0), PackCell(1, 0)), 10);
+    EXPECT_EQ(GetCellDistance(PackCell(0, 0), PackCell(1, 1)), 15);
+    EXPECT_EQ(GetCellDistance(PackCell(5, 5), PackCell(2, 9)), 40 + 15);
+    EXPECT_EQ(GetPackedColumn(PackCell(-3, 7)), -3);
+    EXPECT_EQ(GetPackedRow(PackCell(-3, 7)), 7);
+    std::array<std::int32_t, 8> cells{};
+    int count = 0;
+    GetNeighbourCells(PackCell(4, 4), cells, count);
+    ASSERT_EQ(count, 8);
+    EXPECT_EQ(cells[0], PackCell(3, 3));
+    EXPECT_EQ(cells[1], PackCell(4, 3));
+    EXPECT_EQ(cells[3], PackCell(3, 4));
+    EXPECT_EQ(cells[7], PackCell(5, 5));
+}
+
+// --- Cost grid ---
+
+TEST(MapSearchCostGridTest, ResetClearsWithoutRefillingAndClosedCellsTakeNoCost)
+{
+    MapSearchCostGrid grid;
+    grid.Reset(4, 3, 100);
+    EXPECT_EQ(grid.GetBlockWidth(), 1);
+    EXPECT_EQ(grid.GetBlockValue(0), -1);
+    EXPECT_TRUE(grid.TryRecord(1, 1, 300));
+    EXPECT_FALSE(grid.TryRecord(1, 1, 300));
+    EXPECT_TRUE(grid.TryRecord(1, 1, 200));
+    EXPECT_TRUE(grid.TryRecord(2, 2, MapSearchCostGrid::kClosed));
+    EXPECT_FALSE(grid.TryRecord(2, 2, 0));
+    EXPECT_FALSE(grid.TryRecord(4, 0, 1));
+    EXPECT_EQ(grid.GetCost(-1, 0), MapSearchCostGrid::kNoCost);
+    EXPECT_TRUE(grid.IsVisited(1, 1));
+
+    MapSearchCostGrid copy;
+    EXPECT_FALSE(copy.CopyFrom(grid));
+    copy.Reset(4, 3, 100);
+    ASSERT_TRUE(copy.CopyFrom(grid));
+    EXPECT_EQ(copy.GetCost(1, 1), 200);
+
+    for (int round = 0; round < 3; ++round) {
+        grid.Reset(4, 3, 100);
+        for (std::int32_t row = 0; row < 3; ++row)
+            for (std::int32_t column = 0; column < 4; ++column)
+                EXPECT_EQ(grid.GetCost(column, row), MapSearchCostGrid::kNoCost);
+        grid.TryRecord(round, 0, 5);
+    }
+    EXPECT_EQ(copy.GetCost(1, 1), 200);
+    grid.Reset(70000, 2, 100); // too large to pack: an empty grid
+    EXPECT_FALSE(grid.IsInside(0, 0));
+}
+
+TEST(MapSearchCostGridTest, TheTraceBackEndsWhenNoCheaperCellFollows)
+{
+    TextTable table({"###"});
+    RouteMap map(3, 1);
+    MapSearchCostGrid grid;
+    grid.Reset(3, 1, 100);
+    // A damaged grid: the goal's neighbour is no cheaper than the goal.
+    grid.TryRecord(2, 0, 300);
+    grid.TryRecord(1, 0, 300);
+    FPRouteOutput route;
+    EXPECT_FALSE(grid.BuildRoute(map.MakeRequest(CellCentre(0, 0), CellCentre(2, 0), table.Get()), route, true));
+    EXPECT_FALSE(route.HasRoute());
+}
+
+// --- The open list ---
+
+struct HeapNode
+{
+    std::int32_t priority;
+    std::int32_t id;
+};
+
+TEST(SearchOpenListTest, PopsInPriorityOrderAndEqualNodesInTheHeapsOrder)
+{
+    std::mt19937 random(7);
+    SearchOpenList<HeapNode> list;
+    std::vector<HeapNode> heap;
+    auto comesBefore = [](const HeapNode& a, const HeapNode& b) { return a.priority > b.priority; };
+    int id = 0;
+    std::int32_t last = INT32_MIN;
+    for (int step = 0; step < 5000; ++step) {
+        if (heap.empty() || random() % 3 != 0) {
+            const HeapNode node{static_cast<std::int32_t>(random() % 20), id++};
+            list.Push(node);
+            heap.push_back(node);
+            std::push_heap(heap.begin(), heap.end(), comesBefore);
+            last = INT32_MIN;
+        } else {
+            const HeapNode popped = list.Pop();
+            EXPECT_GE(popped.priority, last);
+            last = popped.priority;
+#if defined(__GLIBCXX__)
+            // The moves are those of the standard heap algorithms as this
+            // library implements them, down to which of equal nodes comes out.
+            std::pop_heap(heap.begin(), heap.end(), comesBefore);
+            EXPECT_EQ(popped.id, heap.back().id) << step;
+#endif
+            heap.pop_back();
+        }
+        ASSERT_EQ(list.GetSize(), heap.size());
+    }
+}
+
+// --- Avoidance grid ---
+
+TEST(RouteAvoidanceGridTest, RoutesRaiseCellsByOctagonalDistance)
+{
+    RouteAvoidanceGrid grid(11, 11, 100);
+    grid.AddRoute({CellCentre(5, 5)}, 300, 90);
+    EXPECT_EQ(grid.GetValue(5, 5), 90);
+    EXPECT_EQ(grid.GetValue(6, 5), 60);
+    EXPECT_EQ(grid.GetValue(6, 6), 60);
+    EXPECT_EQ(grid.GetValue(7, 6), 30);
+    EXPECT_EQ(grid.GetValue(7, 7), 0);
+    EXPECT_EQ(grid.GetValue(5, 8), 0);
+    // A weaker route does not lower a cell.
+    grid.AddRoute({CellCentre(5, 5)}, 300, 30);
+    EXPECT_EQ(grid.GetValue(5, 5), 90);
+    EXPECT_EQ(grid.GetValue(-1, 5), 0);
+    grid.Clear();
+    EXPECT_EQ(grid.GetValue(5, 5), 0);
+}
+
+// --- Two threads at once ---
+
+TEST_F(RiverMap, SearchesOnTwoThreadsAtOnceGiveTheSameRoutes)
+{
+    struct Job
+    {
+        int mode;
+        Point from, to;
+    };
+    const std::vector<Job> jobs = {{0, CellCentre(2, 2), CellCentre(17, 0)},
+                                   {0, CellCentre(2, 9), CellCentre(17, 10)},
+                                   {2, CellCentre(8, 5), CellCentre(12, 5)},
+                                   {3, CellCentre(1, 10), CellCentre(8, 10)}};
+    std::vector<std::vector<Point>> expected;
+    for (const Job& job : jobs) {
+        FPRouteOutput route;
+        MapRouteFinder(Terrain()).FindRoute(job.mode, terrain->MakeRequest(job.from, job.to, foot.Get()), route);
+        expected.push_back(PointsOf(route));
+    }
+    std::vector<int> mismatches(2, 0);
+    auto run = [&](int thread) {
+        MapRouteFinder finder(Terrain());
+        for (int round = 0; round < 25; ++round) {
+            for (std::size_t k = 0; k < jobs.size(); ++k) {
+                const Job& job = jobs[(k + static_cast<std::size_t>(thread)) % jobs.size()];
+                FPRouteOutput route;
+                finder.FindRoute(job.mode, terrain->MakeRequest(job.from, job.to, foot.Get()), route);
+                if (PointsOf(route) != expected[(k + static_cast<std::size_t>(thread)) % jobs.size()])
+                    ++mismatches[static_cast<std::size_t>(thread)];
+            }
+        }
+    };
+    std::thread first(run, 0);
+    std::thread second(run, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches, (std::vector<int>{0, 0}));
+}
+
+} // namespace
