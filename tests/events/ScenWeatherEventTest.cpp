@@ -121,6 +121,42 @@ TEST_F(ScenWeatherEventTest, AnEventBeforeTheStartSetsTheStartsWeather)
     EXPECT_EQ(PendingWeatherEvents(), std::vector<std::uint32_t>{60});
 }
 
+TEST_F(ScenWeatherEventTest, ASavedGameKeepsTheChainAndTheRegions)
+{
+    fixture.scenario->SetWeatherOption(ScenScenario::kWorseWeather);
+    ScenWeatherRegion* region = AddRegion(1);
+    region->SetName("Caen %s");
+    SeedRandom(3);
+    ScenWeatherEvent::StartWeather(*fixture.scenario);
+    for (std::int32_t minute = 0; minute <= 150; ++minute)
+        RunMinute(minute);
+    W before;
+    region->GetCurrentWeather(before);
+    const std::int32_t moonPhase = region->GetCurrentMoonPhase();
+    const CPodVector<ScenDailyWeather> days = region->GetDays();
+
+    ScenTestFile file;
+    ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
+    ASSERT_EQ(fixture.scenario->GetWeatherRegions().GetSize(), 1);
+    ScenWeatherRegion* loaded = fixture.scenario->GetWeatherRegions()[0].Get();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetName(), "Caen %s");
+    EXPECT_EQ(loaded->GetCurrentMoonPhase(), moonPhase);
+    ASSERT_EQ(loaded->GetDayCount(), 3);
+    for (std::size_t d = 0; d < 3; ++d)
+        for (int h = 0; h < 24; ++h)
+            EXPECT_EQ(loaded->GetDays()[d].GetHour(h), days[d].GetHour(h)) << d << ":" << h;
+    // No hour is stored: the first read takes the current time's (08:30).
+    EXPECT_EQ(CurrentRecord(*loaded), -1);
+    W after;
+    loaded->GetCurrentWeather(after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(PendingWeatherEvents(), std::vector<std::uint32_t>{180});
+    RunMinute(180);
+    EXPECT_EQ(CurrentRecord(*loaded), 9);
+    EXPECT_EQ(PendingWeatherEvents(), std::vector<std::uint32_t>{240});
+}
+
 TEST_F(ScenWeatherEventTest, WithoutRegionsTheChainStillRenews)
 {
     ScenWeatherEvent::StartWeather(*fixture.scenario);
