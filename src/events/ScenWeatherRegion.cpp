@@ -1,6 +1,7 @@
 #include "events/ScenWeatherRegion.h"
 
 #include "events/ScenWeatherHost.h"
+#include "events/ScenWeatherScenarioHost.h"
 #include "events/ScenWeatherVersions.h"
 #include "foundation/Random.h"
 #include "map/Map.h"
@@ -17,8 +18,8 @@ namespace
 const CPodClassImp<ScenWeatherRegion, CPodFactoryImp<ScenWeatherRegion>> s_weatherRegionClass(
     ScenClassId::Find(ScenClassId::kScenWeatherRegion)->parentId, *CPodClassRegistry::Get());
 
-// A region with no game behind it.
-const ScenWeatherHost s_weatherRegionNoHost;
+// The game of a region given no other: the current scenario.
+const ScenWeatherScenarioHost s_weatherRegionScenarioHost;
 
 constexpr std::uint32_t kWeatherMinutesPerDay = 1440;
 constexpr std::uint32_t kWeatherMinutesPerHour = 60;
@@ -261,6 +262,11 @@ ScenWeatherRegion::ScenWeatherRegion()
 
 ScenWeatherRegion::~ScenWeatherRegion() = default;
 
+const ScenWeatherHost& ScenWeatherRegion::Host() const
+{
+    return m_host != nullptr ? *m_host : s_weatherRegionScenarioHost;
+}
+
 const CPodClass& ScenWeatherRegion::GetClass() const
 {
     return s_weatherRegionClass;
@@ -330,13 +336,13 @@ void ScenWeatherRegion::GenerateDays(std::int32_t weatherSetting)
     // patterns, as historical weather does.
     if (weatherSetting < 0 || weatherSetting >= kSettingCount)
         weatherSetting = kSettingHistorical;
-    const ScenWeatherHost& host = m_host != nullptr ? *m_host : s_weatherRegionNoHost;
+    const ScenWeatherHost& host = Host();
 
     std::lock_guard<std::mutex> lock(m_currentLock);
     ApplySunHours();
 
     // A region holding fewer days than the scenario gets phases for those it has.
-    const std::int32_t phaseDays = m_host != nullptr ? std::min(host.GetDayCount(), m_days.GetSize()) : m_days.GetSize();
+    const std::int32_t phaseDays = std::min(host.GetDayCount(), m_days.GetSize());
     const std::uint32_t start = host.GetStartTime().GetMinutes();
     for (std::int32_t i = 0; i < phaseDays; ++i)
         m_days[static_cast<std::size_t>(i)].SetMoonPhase(WeatherMoonPhase(start, i));
@@ -428,9 +434,7 @@ void ScenWeatherRegion::GenerateHourlyValues(std::int32_t weatherSetting)
 
 FPDateTime ScenWeatherRegion::ApplyEndTime(const FPDateTime& t) const
 {
-    if (m_host == nullptr)
-        return t;
-    const FPDateTime end = m_host->GetEndTime();
+    const FPDateTime end = Host().GetEndTime();
     if (!end.IsSet())
         return t;
     FPDateTime result = t > end ? end : t;
@@ -441,7 +445,7 @@ FPDateTime ScenWeatherRegion::ApplyEndTime(const FPDateTime& t) const
 
 void ScenWeatherRegion::GetDayAndHour(const FPDateTime& t, int& day, int& hour) const
 {
-    const FPDateTime start = m_host != nullptr ? m_host->GetStartTime() : FPZeroDateTime;
+    const FPDateTime start = Host().GetStartTime();
     const std::uint32_t minutes = t.GetMinutes();
     hour = static_cast<int>(minutes % kWeatherMinutesPerDay / kWeatherMinutesPerHour);
     day = 0;
@@ -497,7 +501,7 @@ void ScenWeatherRegion::GetCurrentWeather(ScenWeatherConditions& out) const
         // After a load no hour is set until the next weather event; the hour
         // of the current time is the one that event would have set. Nothing
         // stored changes: the stored moon phase is already that hour's.
-        const FPDateTime now = m_host != nullptr ? m_host->GetCurrentTime() : FPZeroDateTime;
+        const FPDateTime now = Host().GetCurrentTime();
         int day = -1;
         int hour = -1;
         if (FindRecord(now, day, hour) == nullptr) {
@@ -519,7 +523,7 @@ std::int32_t ScenWeatherRegion::GetCurrentMoonPhase() const
 
 std::int32_t ScenWeatherRegion::GetCurrentGroundType() const
 {
-    if (m_host != nullptr && m_host->IsEditorDocument())
+    if (Host().IsEditorDocument())
         return ScenWeatherConditions::kGroundNormal;
     ScenWeatherConditions current;
     GetCurrentWeather(current);
@@ -713,10 +717,10 @@ namespace
 {
 // One hour's movement factor with the moon phase given, so that a window's
 // average takes the region's lock once.
-CPodFloat WeatherMovementFactor(const ScenWeatherHost* host, int movementType, const ScenWeatherConditions& w,
+CPodFloat WeatherMovementFactor(const ScenWeatherHost& host, int movementType, const ScenWeatherConditions& w,
                                 int moonPhase)
 {
-    const Map* map = host != nullptr ? host->GetMap() : nullptr;
+    const Map* map = host.GetMap();
 
     // Undefined light or visibility (only from values out of range) is never
     // looked up: it reduces nothing.
@@ -739,8 +743,7 @@ CPodFloat WeatherMovementFactor(const ScenWeatherHost* host, int movementType, c
     if (known && groundKnown)
         ground = kWeatherGroundFactors[static_cast<std::size_t>(w.groundType)][static_cast<std::size_t>(movementType)];
     Clamp(CPodFloat(0.5), ground, CPodFloat(1.0));
-    if (known && w.groundType == ScenWeatherConditions::kGroundSnow && host != nullptr &&
-        host->GetScenarioName() == kWeatherTutorialName)
+    if (known && w.groundType == ScenWeatherConditions::kGroundSnow && host.GetScenarioName() == kWeatherTutorialName)
         ground = kWeatherTutorialSnowFactors[static_cast<std::size_t>(movementType)];
 
     CPodFloat product = ground * c;
@@ -751,7 +754,7 @@ CPodFloat WeatherMovementFactor(const ScenWeatherHost* host, int movementType, c
 
 CPodFloat ScenWeatherRegion::GetMovementFactor(int movementType, const ScenWeatherConditions& w) const
 {
-    return WeatherMovementFactor(m_host, movementType, w, GetCurrentMoonPhase());
+    return WeatherMovementFactor(Host(), movementType, w, GetCurrentMoonPhase());
 }
 
 CPodFloat ScenWeatherRegion::GetAverageMovementFactor(int movementType, const FPDateTime& from,
@@ -760,36 +763,37 @@ CPodFloat ScenWeatherRegion::GetAverageMovementFactor(int movementType, const FP
     const int moonPhase = GetCurrentMoonPhase();
     ScenWeatherConditions w;
     CPodFloat factor;
-    if (m_host != nullptr && m_host->IsEditorDocument()) {
+    const ScenWeatherHost& host = Host();
+    if (host.IsEditorDocument()) {
         MakeStandardWeather(0, w);
-        factor = WeatherMovementFactor(m_host, movementType, w, moonPhase);
+        factor = WeatherMovementFactor(Host(), movementType, w, moonPhase);
     } else if (from == FPZeroDateTime || to == FPZeroDateTime || !from.IsSet() || !to.IsSet()) {
         // An unset end would walk some 71 million hours: it counts as no window.
         GetCurrentWeather(w);
-        factor = WeatherMovementFactor(m_host, movementType, w, moonPhase);
+        factor = WeatherMovementFactor(Host(), movementType, w, moonPhase);
     } else {
         // Summed wide: the same quotient as the fixed-point sum for any real
         // window, and no wrap for an absurd one.
         const std::uint64_t last = to.GetMinutes();
         std::uint64_t t = from.GetMinutes();
         GetWeatherAt(from, w);
-        std::int64_t sum = WeatherMovementFactor(m_host, movementType, w, moonPhase).GetRaw();
+        std::int64_t sum = WeatherMovementFactor(Host(), movementType, w, moonPhase).GetRaw();
         std::int64_t n = 1;
         // From the end time on every hour reads the end time's weather, so
         // the rest of the window is counted rather than walked.
-        const FPDateTime end = m_host != nullptr ? m_host->GetEndTime() : FPDateTime();
+        const FPDateTime end = host.GetEndTime();
         while (t + kWeatherMinutesPerHour < last) {
             const std::uint64_t next = t + kWeatherMinutesPerHour;
             if (end.IsSet() && next >= end.GetMinutes()) {
                 const std::int64_t remaining = static_cast<std::int64_t>((last - next - 1) / kWeatherMinutesPerHour + 1);
                 GetWeatherAt(end, w);
-                sum += remaining * WeatherMovementFactor(m_host, movementType, w, moonPhase).GetRaw();
+                sum += remaining * WeatherMovementFactor(Host(), movementType, w, moonPhase).GetRaw();
                 n += remaining;
                 break;
             }
             t = next;
             GetWeatherAt(FPDateTime::FromMinutes(static_cast<std::uint32_t>(t)), w);
-            sum += WeatherMovementFactor(m_host, movementType, w, moonPhase).GetRaw();
+            sum += WeatherMovementFactor(Host(), movementType, w, moonPhase).GetRaw();
             ++n;
         }
         factor = CPodFloat::FromRaw(static_cast<std::int32_t>(sum / n));

@@ -68,8 +68,8 @@ public:
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
 
-    // The game the region answers for; null (the default) assumes a start at
-    // the zero time, no end, no map and a game document.
+    // The game the region answers for; null (the default) is the current
+    // scenario.
     void SetHost(const ScenWeatherHost* host) noexcept { m_host = host; }
     const ScenWeatherHost* GetHost() const noexcept { return m_host; }
 
@@ -136,6 +136,7 @@ public:
     void RepairTemperatures();
 
 private:
+    const ScenWeatherHost& Host() const;
     // t after the end time becomes the end time; the end time itself on a
     // midnight becomes one minute earlier.
     FPDateTime ApplyEndTime(const FPDateTime& t) const;

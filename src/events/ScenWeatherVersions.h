@@ -4,7 +4,7 @@
 
 // Data versions of the scenario database that change the stored form of the
 // weather records. They belong with the scenario database's other version
-// constants and move there once that header exists.
+// constants (scenario/ScenVersions.h) and move there.
 
 // Days store their sun hours and their temperature range.
 inline constexpr std::int32_t kScenVersionWeatherDayHours = 87;
@@ -14,5 +14,3 @@ inline constexpr std::int32_t kScenVersionWeatherDayGround = 95;
 inline constexpr std::int32_t kScenVersionWeatherSnowWeights = 96;
 // Hours store their light type and sun state.
 inline constexpr std::int32_t kScenVersionWeatherSunStates = 111;
-// Temperature ranges no longer need repairing after load.
-inline constexpr std::int32_t kScenVersionWeatherTemperatureRepair = 148;

@@ -1,5 +1,6 @@
 #include "events/ScenDailyWeather.h"
 #include "events/ScenWeatherVersions.h"
+#include "scenario/ScenVersions.h"
 #include "foundation/Random.h"
 #include "pod/PodPointerTestSupport.h"
 
@@ -209,7 +210,7 @@ ScenDailyWeather SampleDay()
 TEST(ScenDailyWeatherTest, StoredFormRoundTripsAndHasTheDocumentedSize)
 {
     ScenDailyWeather day = SampleDay();
-    const std::int32_t version = kScenVersionWeatherTemperatureRepair;
+    const std::int32_t version = ScenVersions::kScenVersionCurrent;
     std::vector<std::uint8_t> bytes = StoreDay(day, version);
     // 2 bytes, 24 hours of 6 bytes and 3 int32, 4 int32, 1 byte.
     EXPECT_EQ(bytes.size(), 2U + 24U * (6U + 12U) + 16U + 1U);
@@ -255,7 +256,7 @@ TEST(ScenDailyWeatherTest, OlderVersionsStoreLessAndKeepDefaults)
 
 TEST(ScenDailyWeatherTest, EveryEnumerationFromAFileIsRangeChecked)
 {
-    const std::int32_t version = kScenVersionWeatherTemperatureRepair;
+    const std::int32_t version = ScenVersions::kScenVersionCurrent;
     ScenDailyWeather day = SampleDay();
     const std::vector<std::uint8_t> good = StoreDay(day, version);
     // Offsets of hour 0's bytes: light type, base, strength, (temperature),

@@ -2,6 +2,7 @@
 
 #include "events/ScenWeatherRegion.h"
 #include "events/ScenWeatherVersions.h"
+#include "scenario/ScenVersions.h"
 #include "map/Map.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/PodPointerTestSupport.h"
@@ -452,7 +453,7 @@ TEST_F(ScenWeatherRegionTest, StoredFormRoundTrips)
     region.SetName("Normandy %s %n");
     region.SetWeight(2, 5, CPodFloat(0.125));
     region.SetCurrentWeather(June(7, 3));
-    const std::int32_t version = kScenVersionWeatherTemperatureRepair;
+    const std::int32_t version = ScenVersions::kScenVersionCurrent;
     const std::vector<std::uint8_t> bytes = StoreRegion(region, version);
     // Name, count, three days, 4 x 6 weights, moon phase byte.
     EXPECT_EQ(bytes.size(), 4U + 14U + 4U + 3U * (2U + 24U * 18U + 17U) + 96U + 1U);
@@ -491,7 +492,7 @@ TEST_F(ScenWeatherRegionTest, OlderFilesHaveNoSnowWeights)
 TEST_F(ScenWeatherRegionTest, ADayCountBeyondTheDataFailsWithoutAllocating)
 {
     std::vector<std::uint8_t> bytes = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
-    MemoryArchive in(bytes, kScenVersionWeatherTemperatureRepair);
+    MemoryArchive in(bytes, ScenVersions::kScenVersionCurrent);
     ScenWeatherRegion loaded;
     loaded.Serialize(in);
     EXPECT_TRUE(in.HasFailed());
@@ -500,9 +501,9 @@ TEST_F(ScenWeatherRegionTest, ADayCountBeyondTheDataFailsWithoutAllocating)
 
 TEST_F(ScenWeatherRegionTest, AStoredMoonPhaseOutOfRangeLoadsAsFullMoon)
 {
-    std::vector<std::uint8_t> bytes = StoreRegion(region, kScenVersionWeatherTemperatureRepair);
+    std::vector<std::uint8_t> bytes = StoreRegion(region, ScenVersions::kScenVersionCurrent);
     bytes.back() = 8;
-    MemoryArchive in(bytes, kScenVersionWeatherTemperatureRepair);
+    MemoryArchive in(bytes, ScenVersions::kScenVersionCurrent);
     ScenWeatherRegion loaded;
     loaded.Serialize(in);
     EXPECT_EQ(loaded.GetCurrentMoonPhase(), 0);
