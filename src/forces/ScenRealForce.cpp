@@ -522,8 +522,8 @@ std::int32_t ScenRealForce::GetActivityClass() const
 
 FPPoint<std::int32_t> ScenRealForce::GetHeadingPoint() const
 {
-    // A move step in progress heads for its destination; the move event
-    // answers that itself once it exists, so far the unit heads nowhere.
+    // While a move step is under way the unit heads for the step's
+    // destination; until move events carry one, it heads where it stands.
     return GetLocation();
 }
 
