@@ -239,6 +239,7 @@ bool FindNearestReachableLocation(MapTerrainTable& terrain, FPPoint<std::int32_t
                 if (!startQualified)
                     return false;
                 point = start;
+                ReachableClamp(terrain, point);
                 found = true;
                 return true;
             }
