@@ -263,7 +263,9 @@ void BM_PlainTextbookAStar(benchmark::State& state)
 BENCHMARK(BM_PlainTextbookAStar)->Unit(benchmark::kMillisecond);
 
 // Both searches find routes of the same cost (the estimate never
-// overstates a step on this map); the counter says how many pairs differ.
+// overstates a step on this map); the counters say how many pairs differ,
+// and how many cells the game's search expands on average (each once) next
+// to the nodes it pops: the rest are the duplicates its open list keeps.
 void BM_CompareRouteCosts(benchmark::State& state)
 {
     PathBench& bench = GetPathBench();
@@ -272,18 +274,26 @@ void BM_CompareRouteCosts(benchmark::State& state)
     SearchOpenList<MapAStarSearchState> openList;
     std::vector<std::int32_t> path;
     std::int64_t differing = 0;
+    std::int64_t cellsExpanded = 0;
+    std::int64_t popped = 0;
     for (auto _ : state) {
         differing = 0;
         for (const SearchPair& pair : bench.pairs) {
             const FPRouteInput request = bench.MakeRequest(pair);
             AStarSearch<MapAStarSearchParams> search(MapAStarSearchParams(*bench.terrain, request, grid), openList);
             search.Run();
+            popped += search.GetExpandedCount();
+            for (std::int32_t row = 0; row < grid.GetHeight(); ++row)
+                for (std::int32_t column = 0; column < grid.GetWidth(); ++column)
+                    cellsExpanded += grid.GetCost(column, row) >= 0 ? 1 : 0;
             plain.Search(pair.from, pair.to, path);
             if (grid.GetCost(pair.to.x / kCellSize, pair.to.y / kCellSize) != plain.GetBest(pair.to))
                 ++differing;
         }
     }
     state.counters["pairs_of_differing_cost"] = static_cast<double>(differing);
+    state.counters["game_cells_expanded"] = static_cast<double>(cellsExpanded) / kPairCount;
+    state.counters["game_nodes_popped"] = static_cast<double>(popped) / kPairCount;
 }
 BENCHMARK(BM_CompareRouteCosts)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -2,6 +2,7 @@
 
 #include "intel/FPRouteInput.h"
 #include "intel/SearchExpandContext.h"
+#include "map/MapMovementTable.h"
 #include "pod/CPodFloat.h"
 
 #include <array>

@@ -51,6 +51,20 @@ inline RoutePoint CellCentre(std::int32_t column, std::int32_t row)
     return RoutePoint(column * 100 + 50, row * 100 + 50);
 }
 
+// A plain request of one leg over one table, from one point to another.
+inline FPRouteInput PlainRequest(const MapMovementTable* table, const RoutePoint& from, const RoutePoint& to)
+{
+    FPRouteInput request;
+    request.SetStartPoint(from)
+        .SetFirstWaypoint(from)
+        .SetSecondWaypoint(to)
+        .SetEndPoint(to)
+        .SetFirstLegTable(table)
+        .SetMiddleLegTable(table)
+        .SetLastLegTable(table);
+    return request;
+}
+
 // A map of width x height cells of 100 m with its terrain table built, for
 // the grid sizes the searches read; its layers hold whatever the test enters.
 class RouteMap
@@ -86,19 +100,11 @@ public:
         Table().SetCellLayer(column + row * Table().GetColumnCount(), code, 100);
     }
 
-    // A plain request of one leg over the table, from one point to another.
+    // A plain request over this map's terrain.
     FPRouteInput MakeRequest(const RoutePoint& from, const RoutePoint& to, const MapMovementTable* table)
     {
-        FPRouteInput request;
-        request.SetStartPoint(from)
-            .SetFirstWaypoint(from)
-            .SetSecondWaypoint(to)
-            .SetEndPoint(to)
-            .SetFirstLegTable(table)
-            .SetMiddleLegTable(table)
-            .SetLastLegTable(table)
-            .SetTerrainTable(&Table())
-            .SetMap(map);
+        FPRouteInput request = PlainRequest(table, from, to);
+        request.SetTerrainTable(&Table()).SetMap(map);
         return request;
     }
 
