@@ -22,6 +22,7 @@
 class CPodArchive;
 class CPodClass;
 class CPodDatabase;
+class EstabForce;
 class MapTerrainTable;
 class ScenCommand;
 class ScenCrossingPoint;
@@ -174,6 +175,10 @@ public:
     // --- Combat power ---
     CPodFloat GetMaxCombatPower() const noexcept { return m_maxCombatPower; }
     void SetMaxCombatPower(CPodFloat value);
+    // The largest combat value of the establishments of the database.
+    void ComputeMaxCombatPower(CPodDatabase& estabDatabase);
+    // The combat value of one establishment (0 for one that does not count).
+    static CPodFloat GetEstablishmentCombatPower(const EstabForce& force);
     // The band 0-9 of a combat power; the band limits are fixed on first use.
     std::int32_t GetCombatPowerBand(std::int32_t combatPower);
     EstabFormationEffects* GetFormationEffects(std::int32_t formationType) const;
