@@ -8,6 +8,7 @@
 #include "map/Map.h"
 #include "map/MapContainer.h"
 #include "map/MapLine.h"
+#include "map/MapMovementTable.h"
 #include "map/MapTerrainTable.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodBadDataException.h"
@@ -93,6 +94,18 @@ const CPodClass& ScenScenario::GetClass() const
 ScenScenario* ScenScenario::GetCurrentScenario() noexcept
 {
     return s_scenCurrentScenario.load();
+}
+
+void ScenScenario::SaveCurrent(GlobalPointers& pointers)
+{
+    pointers["scenario"] = GetCurrentScenario();
+}
+
+bool ScenScenario::RestoreCurrent(const GlobalPointers& pointers)
+{
+    const auto found = pointers.find("scenario");
+    s_scenCurrentScenario.store(found != pointers.end() ? static_cast<ScenScenario*>(found->second) : nullptr);
+    return found != pointers.end();
 }
 
 void ScenScenario::Serialize(CPodArchive& archive)
@@ -197,12 +210,6 @@ void ScenScenario::SetEndTime(FPDateTime time)
 void ScenScenario::SetDay(std::int32_t day)
 {
     m_day = day;
-    MarkModified();
-}
-
-void ScenScenario::SetGameOver()
-{
-    m_gameOver = true;
     MarkModified();
 }
 
@@ -314,6 +321,28 @@ void ScenScenario::AddSide(ScenSide* side)
 Map* ScenScenario::GetMap() const noexcept
 {
     return m_map.Get();
+}
+
+MapTerrainTable* ScenScenario::GetTerrainTable() noexcept
+{
+    const ScenScenario* scenario = GetCurrentScenario();
+    return scenario != nullptr ? scenario->m_terrainTable.get() : nullptr;
+}
+
+CPtr<const MapMovementTable> ScenScenario::GetMovementTable(std::int32_t movementType, std::int32_t variant)
+{
+    MapTerrainTable* table = GetTerrainTable();
+    return table != nullptr ? table->GetMovementTable(movementType, variant) : nullptr;
+}
+
+CPodFloat ScenScenario::GetMovementFactorAt(std::int32_t movementType, const FPPoint<std::int32_t>& point) const
+{
+    if (m_terrainTable == nullptr)
+        return {};
+    const CPtr<const MapMovementTable> table = m_terrainTable->GetMovementTable(movementType, 0);
+    if (table == nullptr)
+        return {};
+    return CPodFloat(table->GetValueAt(point)) / CPodFloat(100);
 }
 
 CPodDatabase* ScenScenario::GetCurrentMapDatabase()
@@ -549,9 +578,12 @@ std::int32_t ScenScenario::GetCombatPowerBand(std::int32_t combatPower)
 
 EstabFormationEffects* ScenScenario::GetFormationEffects(std::int32_t formationType) const
 {
-    if (formationType < 0 || formationType >= kFormationTypeCount)
+    constexpr std::int32_t kFirstSharedType = 11;
+    constexpr std::int32_t kSharedEntry = 1;
+    if (formationType < 0)
         return nullptr;
-    return m_formationEffects[static_cast<std::size_t>(formationType)].Get();
+    const std::int32_t entry = formationType >= kFirstSharedType ? kSharedEntry : formationType;
+    return m_formationEffects[static_cast<std::size_t>(entry)].Get();
 }
 
 void ScenScenario::SetFormationEffects(std::int32_t formationType, EstabFormationEffects* effects)

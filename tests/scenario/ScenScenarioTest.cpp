@@ -3,6 +3,8 @@
 #include "foundation/FPContentFolders.h"
 #include "map/MapTestSupport.h"
 #include "estab/EstabForce.h"
+#include "estab/EstabFormationEffects.h"
+#include "map/MapMovementTable.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenSide.h"
 
@@ -361,4 +363,54 @@ TEST(ScenScenarioTest, MaxCombatPowerOfTheEstablishmentDatabase)
     const CPodFloat full = ScenScenario::GetEstablishmentCombatPower(battery);
     battery.SetSubType(4);
     EXPECT_EQ(ScenScenario::GetEstablishmentCombatPower(battery), full / CPodFloat(2));
+}
+
+TEST(ScenScenarioTest, CurrentScenarioIsSavedAndRestoredByName)
+{
+    ScenScenario first;
+    ScenScenario::GlobalPointers pointers;
+    ScenScenario::SaveCurrent(pointers);
+    {
+        ScenScenario second;
+        EXPECT_EQ(ScenScenario::GetCurrentScenario(), &second);
+        EXPECT_TRUE(ScenScenario::RestoreCurrent(pointers));
+        EXPECT_EQ(ScenScenario::GetCurrentScenario(), &first);
+        ScenScenario::RestoreCurrent(pointers);
+    }
+    // Without the key nothing is current.
+    EXPECT_FALSE(ScenScenario::RestoreCurrent({}));
+    EXPECT_EQ(ScenScenario::GetCurrentScenario(), nullptr);
+}
+
+TEST(ScenScenarioTest, FormationEffectsOfLaterTypesAreThoseOfTypeOne)
+{
+    EstabPodDatabase estab;
+    auto* line = new EstabFormationEffects();
+    auto* column = new EstabFormationEffects();
+    estab.AddObject(line);
+    estab.AddObject(column);
+    ScenScenario scenario;
+    scenario.SetFormationEffects(0, line);
+    scenario.SetFormationEffects(1, column);
+    EXPECT_EQ(scenario.GetFormationEffects(0), line);
+    EXPECT_EQ(scenario.GetFormationEffects(1), column);
+    EXPECT_EQ(scenario.GetFormationEffects(11), column);
+    EXPECT_EQ(scenario.GetFormationEffects(12), column);
+    EXPECT_EQ(scenario.GetFormationEffects(2), nullptr);
+    EXPECT_EQ(scenario.GetFormationEffects(-1), nullptr);
+}
+
+TEST(ScenScenarioTest, MovementFactorReadsTheScenariosOwnTable)
+{
+    ScenTestScenario fixture;
+    EXPECT_EQ(ScenScenario::GetTerrainTable(), nullptr);
+    EXPECT_EQ(fixture.scenario->GetMovementFactorAt(1, {500, 500}), CPodFloat());
+    ScenTestMap map;
+    fixture.scenario->SetMap(map.map);
+    ASSERT_EQ(ScenScenario::GetTerrainTable(), fixture.scenario->GetTerrainTable());
+    const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(1, 0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(fixture.scenario->GetMovementFactorAt(1, {500, 500}),
+              CPodFloat(table->GetValueAt(FPPoint<std::int32_t>{500, 500})) / CPodFloat(100));
+    EXPECT_EQ(ScenScenario::GetMovementTable(9, 0), nullptr);
 }
