@@ -67,11 +67,15 @@ bool ScenPodDatabase::OpenScenario(const std::string& path, std::int32_t mode, s
         return false;
     }
     try {
-        if (GetScenario() == nullptr) {
+        ScenScenario* scenario = GetScenario();
+        if (scenario == nullptr) {
             message = kNotAScenarioMessage;
             Close();
             return false;
         }
+        // The events are read now, so that a damaged one refuses the file
+        // here rather than stopping the game later.
+        (void)scenario->GetEvents().GetSize();
         Upgrade(GetDataVersion());
     } catch (const CPodException& error) {
         message = error.what();
