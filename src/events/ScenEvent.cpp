@@ -5,6 +5,7 @@
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenScenario.h"
 
 namespace
@@ -30,6 +31,8 @@ void ScenEvent::Serialize(CPodArchive& archive)
 
 void ScenEvent::Cancel()
 {
+    // The list's reference may be the last one.
+    const CPtr<ScenEvent> keepAlive(this);
     if (ScenScenario* scenario = ScenScenario::GetCurrentScenario())
         scenario->CancelEvent(this);
     if (CPodDatabase* database = GetDatabase())
@@ -56,6 +59,7 @@ CPodFloat ScenEvent::GetOrderingValue() const
 
 void ScenEvent::Reschedule(FPDateTime time)
 {
+    const CPtr<ScenEvent> keepAlive(this);
     ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (scenario != nullptr)
         scenario->CancelEvent(this);

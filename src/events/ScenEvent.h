@@ -9,6 +9,7 @@
 
 class CPodArchive;
 class CPodClass;
+class ScenEventList;
 
 // A timed happening of the battle: a database object that carries the game
 // minute it is due in and performs itself when the simulation reaches it.
@@ -74,6 +75,25 @@ public:
     static CPodFloat OrderingValueOf(std::int32_t objectID);
 
 private:
+    friend class ScenEventList;
+
+    // What the event list holding the event keeps on it: its neighbours and
+    // the key it was posted with. A copy of an event is not listed.
+    struct ListLinks
+    {
+        ListLinks() = default;
+        ListLinks(const ListLinks&) noexcept {}
+        ListLinks& operator=(const ListLinks&) noexcept { return *this; }
+
+        const ScenEventList* list = nullptr;
+        ScenEvent* previous = nullptr;
+        ScenEvent* next = nullptr;
+        std::uint32_t time = 0;
+        std::int32_t orderingValue = 0;
+        bool isTaskEvent = false;
+    };
+
     FPDateTime m_time;
     std::int32_t m_executing = 0;
+    ListLinks m_listLinks;
 };

@@ -7,6 +7,7 @@
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenVersions.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ void ScenCrossingClearEmptyLine(CPodIDPtr<MapLine>& line)
         line.SetNull();
 }
 } // namespace
+
+ScenCrossingPoint::ScenCrossingPoint() : m_mapLine(&ScenScenario::GetCurrentMapDatabase) {}
 
 ScenCrossingPoint::~ScenCrossingPoint() = default;
 

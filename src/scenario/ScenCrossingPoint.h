@@ -36,7 +36,7 @@ public:
 
     using MissionList = CPodVector<CPodIDPtr<ScenMissionPlan>>;
 
-    ScenCrossingPoint() = default;
+    ScenCrossingPoint();
     ~ScenCrossingPoint() override;
 
     void Serialize(CPodArchive& archive) override;
@@ -81,6 +81,7 @@ private:
     std::int32_t m_previousClass = kCrossingPoint;
     std::int32_t m_demolitionWork = 0;
     std::int32_t m_bridgingWork = 0;
+    // Resolves in the bound map's database, not the scenario's.
     CPodIDPtr<MapLine> m_mapLine;
     MissionList m_denyingMissions;
     MissionList m_crossingMissions;

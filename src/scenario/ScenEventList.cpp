@@ -10,18 +10,25 @@
 #include <algorithm>
 #include <unordered_set>
 
-ScenEventList::ScenEventList() = default;
-ScenEventList::~ScenEventList() = default;
-
-ScenEventList::Entry ScenEventList::MakeEntry(ScenEvent* event)
+namespace
 {
-    Entry entry;
-    entry.event = event;
-    entry.time = event->GetTime().GetMinutes();
-    entry.orderingValue = event->GetOrderingValue().GetRaw();
-    entry.objectID = event->GetObjectID();
-    entry.isTaskEvent = event->GetTaskLinks().isTaskEvent;
-    return entry;
+// The key an event is listed under.
+struct ScenListKey
+{
+    std::uint32_t time;
+    std::int32_t orderingValue;
+    friend bool operator<(const ScenListKey& a, const ScenListKey& b)
+    {
+        return a.time != b.time ? a.time < b.time : a.orderingValue < b.orderingValue;
+    }
+};
+} // namespace
+
+ScenEventList::ScenEventList() = default;
+
+ScenEventList::~ScenEventList()
+{
+    Clear();
 }
 
 bool ScenEventList::Post(ScenEvent* event)
@@ -29,222 +36,255 @@ bool ScenEventList::Post(ScenEvent* event)
     if (event == nullptr || !event->HasObjectID() || event->GetDatabase() == nullptr)
         return false;
     EnsureOrdered();
+    // Held across a move: taking it off drops the list's reference.
+    const CPtr<ScenEvent> keep(event);
     // An event is listed once: posting it again moves it.
-    if (const auto found = m_byObjectID.find(event->GetObjectID()); found != m_byObjectID.end())
-        Erase(found->second);
+    if (event->m_listLinks.list == this)
+        Cancel(event);
+    ScenEvent::ListLinks& links = event->m_listLinks;
+    links.time = event->GetTime().GetMinutes();
+    links.orderingValue = event->GetOrderingValue().GetRaw();
+    links.isTaskEvent = event->GetTaskLinks().isTaskEvent;
+    event->AddRef();
     Insert(event);
     return true;
 }
 
 void ScenEventList::Insert(ScenEvent* event)
 {
-    Entry entry = MakeEntry(event);
-    const std::int32_t unitAheadID = entry.isTaskEvent ? event->GetTaskLinks().unitAheadID : CPodPersistent::kNoObjectID;
-    if (!m_runsValid) {
-        const auto place = FindPlaceByScan(entry, unitAheadID);
-        InsertAt(place, std::move(entry));
+    const ScenEvent::ListLinks& links = event->m_listLinks;
+    const std::int32_t unitAheadID =
+        links.isTaskEvent ? event->GetTaskLinks().unitAheadID : CPodPersistent::kNoObjectID;
+    if (!m_indexValid) {
+        Link(event, FindPlaceByScan(*event, unitAheadID));
         return;
     }
-    const Key key = KeyOf(entry);
-    const auto run = m_runs.find(key);
-    if (run == m_runs.end()) {
-        // Behind every entry of a smaller key: in front of the first larger run.
-        const auto next = m_runs.upper_bound(key);
-        InsertAt(next == m_runs.end() ? m_entries.end() : next->second.first, std::move(entry));
+    // One look-up of the minute serves finding the place and indexing it.
+    auto minute = m_minutes.lower_bound(links.time);
+    if (minute == m_minutes.end() || minute->first != links.time) {
+        ScenEvent* next = minute == m_minutes.end() ? nullptr : minute->second.front().first;
+        m_minutes.emplace_hint(minute, links.time, MinuteRuns{Run{links.orderingValue, event, event}});
+        Link(event, next);
         return;
     }
-    if (unitAheadID == CPodPersistent::kNoObjectID) {
-        InsertAt(std::next(run->second.last), std::move(entry));
+    MinuteRuns& runs = minute->second;
+    const auto run = std::lower_bound(runs.begin(), runs.end(), links.orderingValue,
+                                      [](const Run& r, std::int32_t value) { return r.orderingValue < value; });
+    if (run == runs.end() || run->orderingValue != links.orderingValue) {
+        // A new key: in front of the next run of the minute, or of the next minute.
+        ScenEvent* next = nullptr;
+        if (run != runs.end())
+            next = run->first;
+        else if (const auto after = std::next(minute); after != m_minutes.end())
+            next = after->second.front().first;
+        runs.insert(run, Run{links.orderingValue, event, event});
+        Link(event, next);
         return;
     }
-    // A follower joins its unit ahead's task events: behind the last one of
-    // the run, else in front of the whole run.
-    for (auto position = run->second.last;; --position) {
-        if (position->isTaskEvent) {
-            const ScenEvent* queued = position->event.Get();
-            if (queued != nullptr && queued->GetTaskLinks().taskForceID == unitAheadID) {
-                InsertAt(std::next(position), std::move(entry));
-                return;
+    ScenEvent* next = run->last->m_listLinks.next;
+    if (unitAheadID != CPodPersistent::kNoObjectID) {
+        // A follower joins its unit ahead's task events: behind the last one
+        // of the run, else in front of the whole run.
+        next = run->first;
+        for (ScenEvent* queued = run->last;; queued = queued->m_listLinks.previous) {
+            if (queued->m_listLinks.isTaskEvent && queued->GetTaskLinks().taskForceID == unitAheadID) {
+                next = queued->m_listLinks.next;
+                break;
             }
+            if (queued == run->first)
+                break;
         }
-        if (position == run->second.first)
+    }
+    if (next == run->first)
+        run->first = event;
+    else if (next == run->last->m_listLinks.next)
+        run->last = event;
+    Link(event, next);
+}
+
+ScenEvent* ScenEventList::FindPlaceByScan(const ScenEvent& event, std::int32_t unitAheadID) const
+{
+    const ScenEvent::ListLinks& links = event.m_listLinks;
+    ScenEvent* next = nullptr;
+    for (ScenEvent* queued = m_back; queued != nullptr; next = queued, queued = queued->m_listLinks.previous) {
+        const ScenEvent::ListLinks& at = queued->m_listLinks;
+        if (at.time < links.time)
+            break;
+        if (at.time != links.time)
+            continue;
+        if (at.orderingValue < links.orderingValue)
+            break;
+        if (at.orderingValue == links.orderingValue &&
+            (unitAheadID == CPodPersistent::kNoObjectID ||
+             (at.isTaskEvent && queued->GetTaskLinks().taskForceID == unitAheadID)))
             break;
     }
-    InsertAt(run->second.first, std::move(entry));
+    return next;
 }
 
-ScenEventList::EntryList::iterator ScenEventList::FindPlaceByScan(const Entry& entry, std::int32_t unitAheadID)
+bool ScenEventList::IsInverted(const ScenEvent* first, const ScenEvent* second)
 {
-    auto position = m_entries.end();
-    while (position != m_entries.begin()) {
-        const auto queued = std::prev(position);
-        if (queued->time < entry.time)
-            return position;
-        if (queued->time == entry.time) {
-            if (queued->orderingValue < entry.orderingValue)
-                return position;
-            if (queued->orderingValue == entry.orderingValue) {
-                if (unitAheadID == CPodPersistent::kNoObjectID)
-                    return position;
-                if (queued->isTaskEvent) {
-                    const ScenEvent* event = queued->event.Get();
-                    if (event != nullptr && event->GetTaskLinks().taskForceID == unitAheadID)
-                        return position;
-                }
-            }
-        }
-        position = queued;
-    }
-    return position;
-}
-
-bool ScenEventList::IsInverted(EntryList::iterator first, EntryList::iterator second) const
-{
-    if (first == m_entries.end() || second == m_entries.end())
+    if (first == nullptr || second == nullptr)
         return false;
-    return KeyOf(*second) < KeyOf(*first);
+    const ScenEvent::ListLinks& a = first->m_listLinks;
+    const ScenEvent::ListLinks& b = second->m_listLinks;
+    return ScenListKey{b.time, b.orderingValue} < ScenListKey{a.time, a.orderingValue};
 }
 
-void ScenEventList::InsertAt(EntryList::iterator position, Entry entry)
+void ScenEventList::Link(ScenEvent* event, ScenEvent* next, bool rebuildIndex)
 {
-    const auto before = position == m_entries.begin() ? m_entries.end() : std::prev(position);
-    m_inversions -= IsInverted(before, position) ? 1 : 0;
-    const std::int32_t objectID = entry.objectID;
-    const auto inserted = m_entries.insert(position, std::move(entry));
-    m_byObjectID[objectID] = inserted;
-    m_inversions += (IsInverted(before, inserted) ? 1 : 0) + (IsInverted(inserted, position) ? 1 : 0);
+    ScenEvent* previous = next != nullptr ? next->m_listLinks.previous : m_back;
+    m_inversions -= IsInverted(previous, next) ? 1 : 0;
+    ScenEvent::ListLinks& links = event->m_listLinks;
+    links.list = this;
+    links.previous = previous;
+    links.next = next;
+    (previous != nullptr ? previous->m_listLinks.next : m_front) = event;
+    (next != nullptr ? next->m_listLinks.previous : m_back) = event;
+    ++m_size;
+    m_inversions += (IsInverted(previous, event) ? 1 : 0) + (IsInverted(event, next) ? 1 : 0);
+    // While the index is valid the caller has indexed the event already.
     if (m_inversions != 0) {
-        m_runsValid = false;
-        m_runs.clear();
-        return;
+        m_indexValid = false;
+        m_minutes.clear();
+    } else if (!m_indexValid && rebuildIndex) {
+        RebuildIndexIfOrdered();
     }
-    if (!m_runsValid) {
-        RebuildRunsIfOrdered();
-        return;
-    }
-    auto [run, isNew] = m_runs.try_emplace(KeyOf(*inserted), Run{inserted, inserted});
-    if (isNew)
-        return;
-    if (std::next(inserted) == run->second.first)
-        run->second.first = inserted;
-    else if (std::prev(inserted) == run->second.last)
-        run->second.last = inserted;
 }
 
-void ScenEventList::Erase(EntryList::iterator position)
+void ScenEventList::RemoveFromIndex(ScenEvent* event)
 {
-    if (m_runsValid) {
-        const auto run = m_runs.find(KeyOf(*position));
-        if (run != m_runs.end()) {
-            if (run->second.first == position && run->second.last == position)
-                m_runs.erase(run);
-            else if (run->second.first == position)
-                run->second.first = std::next(position);
-            else if (run->second.last == position)
-                run->second.last = std::prev(position);
-        }
+    const ScenEvent::ListLinks& links = event->m_listLinks;
+    const auto minute = m_minutes.find(links.time);
+    if (minute == m_minutes.end())
+        return;
+    MinuteRuns& runs = minute->second;
+    const auto run = std::lower_bound(runs.begin(), runs.end(), links.orderingValue,
+                                      [](const Run& r, std::int32_t value) { return r.orderingValue < value; });
+    if (run == runs.end() || run->orderingValue != links.orderingValue)
+        return;
+    if (run->first == event && run->last == event) {
+        runs.erase(run);
+        if (runs.empty())
+            m_minutes.erase(minute);
+    } else if (run->first == event) {
+        run->first = links.next;
+    } else if (run->last == event) {
+        run->last = links.previous;
     }
-    const auto before = position == m_entries.begin() ? m_entries.end() : std::prev(position);
-    const auto after = std::next(position);
-    m_inversions -= (IsInverted(before, position) ? 1 : 0) + (IsInverted(position, after) ? 1 : 0);
-    m_byObjectID.erase(position->objectID);
-    m_entries.erase(position);
-    m_inversions += IsInverted(before, after) ? 1 : 0;
-    if (!m_runsValid)
-        RebuildRunsIfOrdered();
 }
 
-void ScenEventList::RebuildRunsIfOrdered()
+void ScenEventList::Unlink(ScenEvent* event)
+{
+    if (m_indexValid)
+        RemoveFromIndex(event);
+    ScenEvent::ListLinks& links = event->m_listLinks;
+    ScenEvent* previous = links.previous;
+    ScenEvent* next = links.next;
+    m_inversions -= (IsInverted(previous, event) ? 1 : 0) + (IsInverted(event, next) ? 1 : 0);
+    (previous != nullptr ? previous->m_listLinks.next : m_front) = next;
+    (next != nullptr ? next->m_listLinks.previous : m_back) = previous;
+    --m_size;
+    m_inversions += IsInverted(previous, next) ? 1 : 0;
+    links.list = nullptr;
+    links.previous = nullptr;
+    links.next = nullptr;
+    if (!m_indexValid)
+        RebuildIndexIfOrdered();
+}
+
+void ScenEventList::RebuildIndexIfOrdered()
 {
     if (m_inversions != 0)
         return;
-    m_runs.clear();
-    for (auto position = m_entries.begin(); position != m_entries.end(); ++position) {
-        auto [run, isNew] = m_runs.try_emplace(KeyOf(*position), Run{position, position});
-        if (!isNew)
-            run->second.last = position;
+    m_minutes.clear();
+    m_indexValid = true;
+    for (ScenEvent* event = m_front; event != nullptr; event = event->m_listLinks.next) {
+        const ScenEvent::ListLinks& links = event->m_listLinks;
+        MinuteRuns& runs = m_minutes[links.time];
+        if (!runs.empty() && runs.back().orderingValue == links.orderingValue)
+            runs.back().last = event;
+        else
+            runs.push_back(Run{links.orderingValue, event, event});
     }
-    m_runsValid = true;
 }
 
-void ScenEventList::Append(Entry entry)
-{
-    InsertAt(m_entries.end(), std::move(entry));
-}
-
-bool ScenEventList::Cancel(std::int32_t objectID)
+bool ScenEventList::Cancel(ScenEvent* event)
 {
     EnsureOrdered();
-    const auto found = m_byObjectID.find(objectID);
-    if (found == m_byObjectID.end())
+    if (event == nullptr || event->m_listLinks.list != this)
         return false;
-    Erase(found->second);
+    Unlink(event);
+    event->Release();
     return true;
 }
 
 void ScenEventList::Clear()
 {
-    m_entries.clear();
-    m_runs.clear();
-    m_byObjectID.clear();
+    while (m_front != nullptr) {
+        ScenEvent* event = m_front;
+        Unlink(event);
+        event->Release();
+    }
+    m_minutes.clear();
     m_pending.clear();
     m_pendingLegacy = false;
     m_inversions = 0;
-    m_runsValid = true;
+    m_indexValid = true;
 }
 
 bool ScenEventList::IsEmpty() const
 {
     EnsureOrdered();
-    return m_entries.empty();
+    return m_front == nullptr;
 }
 
 std::int32_t ScenEventList::GetSize() const
 {
     EnsureOrdered();
-    return static_cast<std::int32_t>(m_entries.size());
+    return m_size;
 }
 
-bool ScenEventList::Contains(std::int32_t objectID) const
+bool ScenEventList::Contains(const ScenEvent* event) const
 {
     EnsureOrdered();
-    return m_byObjectID.contains(objectID);
+    return event != nullptr && event->m_listLinks.list == this;
 }
 
 ScenEvent* ScenEventList::GetFront() const
 {
     EnsureOrdered();
-    return m_entries.empty() ? nullptr : m_entries.front().event.Get();
+    return m_front;
 }
 
 std::vector<std::int32_t> ScenEventList::GetObjectIDs() const
 {
     EnsureOrdered();
     std::vector<std::int32_t> ids;
-    ids.reserve(m_entries.size());
-    for (const Entry& entry : m_entries)
-        ids.push_back(entry.objectID);
+    ids.reserve(static_cast<std::size_t>(m_size));
+    for (const ScenEvent* event = m_front; event != nullptr; event = event->m_listLinks.next)
+        ids.push_back(event->GetObjectID());
     return ids;
 }
 
 bool ScenEventList::CheckEntries() const
 {
     EnsureOrdered();
-    bool allRead = true;
-    for (const Entry& entry : m_entries)
-        allRead = entry.event.Get() != nullptr && allRead;
-    return allRead;
+    bool allListed = true;
+    for (const ScenEvent* event = m_front; event != nullptr; event = event->m_listLinks.next)
+        allListed = event->GetDatabase() != nullptr && allListed;
+    return allListed;
 }
 
 void ScenEventList::Serialize(CPodArchive& archive)
 {
     if (archive.IsStoring()) {
         EnsureOrdered();
-        std::int32_t count = SerializeElementCount<CPodIDPtr<ScenEvent>>(archive, m_entries.size());
-        for (Entry& entry : m_entries) {
-            if (count-- <= 0)
-                break;
-            entry.event.Serialize(archive);
+        std::int32_t count = SerializeElementCount<CPodIDPtr<ScenEvent>>(archive, static_cast<std::size_t>(m_size));
+        for (ScenEvent* event = m_front; event != nullptr && count-- > 0; event = event->m_listLinks.next) {
+            // An event taken out of its database without being cancelled is stored as none.
+            CPodIDPtr<ScenEvent> reference(event);
+            reference.Serialize(archive);
         }
         return;
     }
@@ -281,9 +321,7 @@ void ScenEventList::EnsureOrdered() const
 
 void ScenEventList::BuildFromStoredOrder(std::vector<CPodIDPtr<ScenEvent>>& stored)
 {
-    std::vector<Entry> entries;
-    entries.reserve(stored.size());
-    std::unordered_set<std::int32_t> seen;
+    // The file's order is the execution order, as it stands.
     for (CPodIDPtr<ScenEvent>& reference : stored) {
         ScenEvent* event = reference.Get();
         if (event == nullptr) {
@@ -291,13 +329,19 @@ void ScenEventList::BuildFromStoredOrder(std::vector<CPodIDPtr<ScenEvent>>& stor
                      reference.GetObjectID());
             continue;
         }
-        if (!seen.insert(event->GetObjectID()).second)
+        if (event->m_listLinks.list != nullptr)
             continue;
-        entries.push_back(MakeEntry(event));
+        ScenEvent::ListLinks& links = event->m_listLinks;
+        links.time = event->GetTime().GetMinutes();
+        links.orderingValue = event->GetOrderingValue().GetRaw();
+        links.isTaskEvent = event->GetTaskLinks().isTaskEvent;
+        event->AddRef();
+        // Appended in the file's order; indexed once at the end.
+        m_indexValid = false;
+        m_minutes.clear();
+        Link(event, nullptr, false);
     }
-    // The file's order is the execution order, as it stands.
-    for (Entry& entry : entries)
-        Append(std::move(entry));
+    RebuildIndexIfOrdered();
 }
 
 void ScenEventList::BuildFromLegacyOrder(std::vector<CPodIDPtr<ScenEvent>>& stored)
@@ -318,6 +362,6 @@ void ScenEventList::BuildFromLegacyOrder(std::vector<CPodIDPtr<ScenEvent>>& stor
             --position;
         ordered.insert(position, event);
     }
-    for (ScenEvent* event : ordered)
-        Append(MakeEntry(event));
+    std::vector<CPodIDPtr<ScenEvent>> inOrder(ordered.begin(), ordered.end());
+    BuildFromStoredOrder(inOrder);
 }

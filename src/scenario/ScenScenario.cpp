@@ -1,5 +1,6 @@
 #include "scenario/ScenScenario.h"
 
+#include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
 #include "events/ScenEvent.h"
 #include "foundation/FPContentFolders.h"
@@ -168,8 +169,7 @@ void ScenScenario::PostEvent(ScenEvent* event)
 void ScenScenario::CancelEvent(ScenEvent* event)
 {
     CheckEventListIfAsked();
-    if (event != nullptr)
-        m_events.Cancel(event->GetObjectID());
+    m_events.Cancel(event);
     MarkModified();
     CheckEventListIfAsked();
 }
@@ -314,6 +314,13 @@ void ScenScenario::AddSide(ScenSide* side)
 Map* ScenScenario::GetMap() const noexcept
 {
     return m_map.Get();
+}
+
+CPodDatabase* ScenScenario::GetCurrentMapDatabase()
+{
+    const ScenScenario* scenario = GetCurrentScenario();
+    const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
+    return map != nullptr ? map->GetDatabase() : nullptr;
 }
 
 void ScenScenario::SetMap(Map* map)
@@ -482,6 +489,44 @@ std::int32_t ScenScenario::GetMaxDeploymentWithin(const FPPoint<std::int32_t>& p
 void ScenScenario::SetMaxCombatPower(CPodFloat value)
 {
     m_maxCombatPower = value;
+    MarkModified();
+}
+
+CPodFloat ScenScenario::GetEstablishmentCombatPower(const EstabForce& force)
+{
+    constexpr std::int32_t kAllWeapons = 1;
+    constexpr std::int32_t kLightArmourLimit = 140;
+    constexpr std::int32_t kHeavyArmourLimit = 450;
+    const std::int32_t antiArmour = force.GetAArmFirepower(kAllWeapons, 0) / 2;
+    const std::int32_t antiPersonnel = force.GetAPerFirepower(kAllWeapons, 0);
+    const std::int32_t bombard = force.GetBombardFirepower(kAllWeapons);
+    CPodFloat value(std::max({antiArmour, antiPersonnel, bombard}));
+    const std::int32_t armour = force.GetArmourValue();
+    if (armour != 0) {
+        CPodFloat factor(3);
+        if (armour <= kLightArmourLimit)
+            factor = CPodFloatLerp(CPodFloat(armour) / CPodFloat(kLightArmourLimit), CPodFloat(1), CPodFloat(2), 0);
+        else if (armour <= kHeavyArmourLimit)
+            factor = CPodFloatLerp(CPodFloat(armour) / CPodFloat(kHeavyArmourLimit), CPodFloat(2), CPodFloat(3), 0);
+        value = value * factor;
+    }
+    constexpr std::int32_t kHalvedType = 4;
+    if (force.GetSubType() == kHalvedType)
+        value = value / CPodFloat(2);
+    return value;
+}
+
+void ScenScenario::ComputeMaxCombatPower(CPodDatabase& estabDatabase)
+{
+    constexpr std::int32_t kNegligibleType = 3;
+    CPodFloat maximum;
+    for (const auto& force : ScenScenarioObjectsOf<EstabForce>(estabDatabase)) {
+        const CPodFloat value = GetEstablishmentCombatPower(*force);
+        if (force->GetSubType() == kNegligibleType && value < CPodFloat(0.01))
+            continue;
+        maximum = std::max(maximum, value);
+    }
+    m_maxCombatPower = maximum;
     MarkModified();
 }
 

@@ -22,6 +22,7 @@
 class CPodArchive;
 class CPodClass;
 class CPodDatabase;
+class EstabForce;
 class MapTerrainTable;
 class ScenCommand;
 class ScenCrossingPoint;
@@ -145,6 +146,9 @@ public:
 
     // --- Map binding ---
     Map* GetMap() const noexcept;
+    // The database of the current scenario's map: where references to map
+    // objects (a crossing's line) resolve. Null while no map is bound.
+    static CPodDatabase* GetCurrentMapDatabase();
     MapTerrainTable* GetTerrainTable() const noexcept { return m_terrainTable.get(); }
     // Binds the scenario to a map (null unbinds): copies its terrain table,
     // sets the grid cell size, reapplies the crossing states and binds.
@@ -171,6 +175,10 @@ public:
     // --- Combat power ---
     CPodFloat GetMaxCombatPower() const noexcept { return m_maxCombatPower; }
     void SetMaxCombatPower(CPodFloat value);
+    // The largest combat value of the establishments of the database.
+    void ComputeMaxCombatPower(CPodDatabase& estabDatabase);
+    // The combat value of one establishment (0 for one that does not count).
+    static CPodFloat GetEstablishmentCombatPower(const EstabForce& force);
     // The band 0-9 of a combat power; the band limits are fixed on first use.
     std::int32_t GetCombatPowerBand(std::int32_t combatPower);
     EstabFormationEffects* GetFormationEffects(std::int32_t formationType) const;

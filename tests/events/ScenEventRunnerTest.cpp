@@ -16,9 +16,9 @@ constexpr std::int32_t kTicks = 42;
 class ScenEventRunnerTest : public ::testing::Test
 {
 protected:
-    ScenTestEvent* Post(std::int32_t objectID, std::int32_t minute)
+    TestTimedEvent* Post(std::int32_t objectID, std::int32_t minute)
     {
-        ScenTestEvent* event = fixture.AddEventWithID(objectID, minute);
+        TestTimedEvent* event = fixture.AddEventWithID(objectID, minute);
         event->log = &log;
         fixture.scenario->PostEvent(event);
         return event;
@@ -66,7 +66,7 @@ TEST_F(ScenEventRunnerTest, OrderingValueChoosesTheTick)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.objectID);
         log.clear();
-        ScenTestEvent* event = Post(row.objectID, 0);
+        TestTimedEvent* event = Post(row.objectID, 0);
         EXPECT_EQ(event->GetOrderingValue().GetRaw(), row.rawOrderingValue);
         EXPECT_EQ(TickOn(row.objectID), row.tick);
     }
@@ -83,17 +83,17 @@ TEST_F(ScenEventRunnerTest, RunsDueEventsInListOrderAndTakesThemOut)
     EXPECT_TRUE(runner.RunTick(*fixture.scenario, kTicks, kTicks));
     EXPECT_EQ(log, (Ids{64, 61, 121, 62}));
     EXPECT_EQ(fixture.scenario->GetEvents().GetObjectIDs(), (Ids{63}));
-    EXPECT_FALSE(fixture.database->Contains(ScenTestEvent::GetStaticClassID(), 61));
+    EXPECT_FALSE(fixture.database->Contains(TestTimedEvent::GetStaticClassID(), 61));
     EXPECT_EQ(runner.GetCurrentEvent().objectID, 62);
     EXPECT_EQ(runner.GetPreviousEvent().objectID, 121);
-    EXPECT_EQ(runner.GetCurrentEvent().classID, ScenTestEvent::GetStaticClassID());
+    EXPECT_EQ(runner.GetCurrentEvent().classID, TestTimedEvent::GetStaticClassID());
 }
 
 TEST_F(ScenEventRunnerTest, EventPostedDuringExecuteForThisTickRunsInIt)
 {
-    ScenTestEvent* first = Post(61, 0);
-    first->onExecute = [this](ScenTestEvent&) {
-        ScenTestEvent* next = fixture.AddEventWithID(120, 0);
+    TestTimedEvent* first = Post(61, 0);
+    first->onExecute = [this](TestTimedEvent&) {
+        TestTimedEvent* next = fixture.AddEventWithID(120, 0);
         next->log = &log;
         fixture.scenario->PostEvent(next);
     };
@@ -105,10 +105,10 @@ TEST_F(ScenEventRunnerTest, EventPostedDuringExecuteForThisTickRunsInIt)
 
 TEST_F(ScenEventRunnerTest, ExecutingFlagAndSeededMarkHoldDuringExecute)
 {
-    ScenTestEvent* event = Post(61, 0);
+    TestTimedEvent* event = Post(61, 0);
     std::int32_t executing = 0;
     bool seeded = false;
-    event->onExecute = [&](ScenTestEvent& self) {
+    event->onExecute = [&](TestTimedEvent& self) {
         executing = self.IsExecuting();
         seeded = IsRandomSeeded();
     };
@@ -123,14 +123,14 @@ TEST_F(ScenEventRunnerTest, CancellingWhileExecuting)
 {
     // A clean-up path (a unit dropping its queued events) passes over the
     // executing event; the event cancelling itself does no harm either.
-    ScenTestEvent* running = Post(61, 0);
-    ScenTestEvent* queued = Post(62, 0);
-    ScenTestEvent* later = Post(63, 3);
-    running->onExecute = [&](ScenTestEvent& self) {
-        for (ScenTestEvent* event : {&self, queued})
+    TestTimedEvent* running = Post(61, 0);
+    TestTimedEvent* queued = Post(62, 0);
+    TestTimedEvent* later = Post(63, 3);
+    running->onExecute = [&](TestTimedEvent& self) {
+        for (TestTimedEvent* event : {&self, queued})
             if (event->IsExecuting() == 0)
                 event->Cancel();
-        EXPECT_TRUE(fixture.scenario->GetEvents().Contains(61));
+        EXPECT_TRUE(fixture.scenario->GetEvents().Contains(&self));
         self.Cancel();
         later->Cancel();
     };
@@ -138,13 +138,13 @@ TEST_F(ScenEventRunnerTest, CancellingWhileExecuting)
     EXPECT_TRUE(runner.RunTick(*fixture.scenario, kTicks, kTicks));
     EXPECT_EQ(log, (Ids{61}));
     EXPECT_TRUE(fixture.scenario->GetEvents().IsEmpty());
-    EXPECT_FALSE(fixture.database->Contains(ScenTestEvent::GetStaticClassID(), 61));
+    EXPECT_FALSE(fixture.database->Contains(TestTimedEvent::GetStaticClassID(), 61));
 }
 
 TEST_F(ScenEventRunnerTest, GameOverStopsTheTickAndLeavesTheRest)
 {
-    ScenTestEvent* ending = Post(61, 0);
-    ending->onExecute = [this](ScenTestEvent&) { fixture.scenario->SetGameOver(); };
+    TestTimedEvent* ending = Post(61, 0);
+    ending->onExecute = [this](TestTimedEvent&) { fixture.scenario->SetGameOver(); };
     Post(62, 0);
     SetMinute(0);
     EXPECT_FALSE(runner.RunTick(*fixture.scenario, kTicks, kTicks));
@@ -154,7 +154,7 @@ TEST_F(ScenEventRunnerTest, GameOverStopsTheTickAndLeavesTheRest)
 
 TEST_F(ScenEventRunnerTest, UnsetTimeNeverBecomesDue)
 {
-    ScenTestEvent* unset = fixture.AddEventWithID(61, 0);
+    TestTimedEvent* unset = fixture.AddEventWithID(61, 0);
     unset->SetTime(FPDateTime());
     unset->log = &log;
     fixture.scenario->PostEvent(unset);
@@ -169,15 +169,15 @@ TEST_F(ScenEventRunnerTest, LongEventIsReportedAndTheRunGoesOn)
     runner.SetClock([&now] { return now; });
     std::vector<std::string> warnings;
     runner.SetWarningSink([&warnings](const std::string& line) { warnings.push_back(line); });
-    ScenTestEvent* slow = Post(61, 0);
-    slow->onExecute = [&now](ScenTestEvent&) { now += 501; };
-    ScenTestEvent* quick = Post(62, 0);
-    quick->onExecute = [&now](ScenTestEvent&) { now += 500; };
+    TestTimedEvent* slow = Post(61, 0);
+    slow->onExecute = [&now](TestTimedEvent&) { now += 501; };
+    TestTimedEvent* quick = Post(62, 0);
+    quick->onExecute = [&now](TestTimedEvent&) { now += 500; };
     SetMinute(0);
     runner.RunTick(*fixture.scenario, kTicks, kTicks);
     EXPECT_EQ(log, (Ids{61, 62}));
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("A ScenTestEvent (ID=61) took 501 milliseconds to process."), std::string::npos)
+    EXPECT_NE(warnings[0].find("A TestTimedEvent (ID=61) took 501 milliseconds to process."), std::string::npos)
         << warnings[0];
     EXPECT_EQ(warnings[0].rfind("WARNING: ", 0), 0u);
 }

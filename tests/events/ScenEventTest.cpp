@@ -23,14 +23,14 @@ TEST(ScenEventTest, OrderingValueOfAnObjectID)
 TEST(ScenEventTest, StoredFormIsTheTimeAfterThePersistentPart)
 {
     ScenTestScenario fixture;
-    ScenTestEvent* event = fixture.AddEvent(0);
+    TestTimedEvent* event = fixture.AddEvent(0);
     event->SetTime(FPDateTime(0x01020304));
     event->SetExecuting(1);
     MapTestArchive out(ScenVersions::kScenVersionCurrent);
     event->ScenEvent::Serialize(out);
     EXPECT_EQ(out.Bytes(), (std::vector<std::uint8_t>{4, 3, 2, 1}));
 
-    ScenTestEvent copy;
+    TestTimedEvent copy;
     MapTestArchive in(ScenVersions::kScenVersionCurrent, out.Bytes());
     copy.ScenEvent::Serialize(in);
     EXPECT_EQ(copy.GetTime(), FPDateTime(0x01020304));
@@ -40,7 +40,7 @@ TEST(ScenEventTest, StoredFormIsTheTimeAfterThePersistentPart)
 
 TEST(ScenEventTest, NewEventIsUnsetAndNotExecuting)
 {
-    ScenTestEvent event;
+    TestTimedEvent event;
     EXPECT_FALSE(event.GetTime().IsSet());
     EXPECT_EQ(event.IsExecuting(), 0);
 }
@@ -48,8 +48,8 @@ TEST(ScenEventTest, NewEventIsUnsetAndNotExecuting)
 TEST(ScenEventTest, SetTimeMarksModifiedButDoesNotMove)
 {
     ScenTestScenario fixture;
-    ScenTestEvent* first = fixture.AddEventWithID(61, 5);
-    ScenTestEvent* second = fixture.AddEventWithID(62, 6);
+    TestTimedEvent* first = fixture.AddEventWithID(61, 5);
+    TestTimedEvent* second = fixture.AddEventWithID(62, 6);
     fixture.scenario->PostEvent(first);
     fixture.scenario->PostEvent(second);
     const std::int32_t before = first->GetModificationCount();
@@ -61,5 +61,5 @@ TEST(ScenEventTest, SetTimeMarksModifiedButDoesNotMove)
 TEST(ScenEventTest, AbstractEventNodeCreatesNothing)
 {
     EXPECT_EQ(CPodClassRegistry::Get()->Create(ScenEvent::GetStaticClassID()), nullptr);
-    EXPECT_TRUE(CPodClassRegistry::Get()->IsKindOf(ScenTestEvent::GetStaticClassID(), ScenEvent::GetStaticClassID()));
+    EXPECT_TRUE(CPodClassRegistry::Get()->IsKindOf(TestTimedEvent::GetStaticClassID(), ScenEvent::GetStaticClassID()));
 }

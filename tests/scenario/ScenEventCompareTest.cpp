@@ -13,15 +13,15 @@ using Ids = std::vector<std::int32_t>;
 class ScenEventCompareTest : public ::testing::Test
 {
 protected:
-    ScenTestEvent* Move(std::int32_t objectID, std::int32_t minute, std::int32_t taskID, std::int32_t taskForceID,
+    TestTimedEvent* Move(std::int32_t objectID, std::int32_t minute, std::int32_t taskID, std::int32_t taskForceID,
                         std::int32_t unitAheadID)
     {
-        ScenTestEvent* event = fixture.AddEventWithID(objectID, minute);
-        event->eventType = ScenTestEvent::kMoveEventType;
+        TestTimedEvent* event = fixture.AddEventWithID(objectID, minute);
+        event->eventType = TestTimedEvent::kMoveEventType;
         event->links = {true, taskID, taskForceID, unitAheadID};
         return event;
     }
-    ScenTestEvent* Plain(std::int32_t objectID, std::int32_t minute) { return fixture.AddEventWithID(objectID, minute); }
+    TestTimedEvent* Plain(std::int32_t objectID, std::int32_t minute) { return fixture.AddEventWithID(objectID, minute); }
 
     ScenTestScenario fixture;
     const ScenEventCompare before{};
@@ -30,18 +30,18 @@ protected:
 
 TEST_F(ScenEventCompareTest, TimeThenExecutingThenOrderingValueThenObjectID)
 {
-    ScenTestEvent* late = Plain(61, 5);
-    ScenTestEvent* early = Plain(62, 4);
+    TestTimedEvent* late = Plain(61, 5);
+    TestTimedEvent* early = Plain(62, 4);
     EXPECT_TRUE(before(early, late));
     EXPECT_FALSE(before(late, early));
     EXPECT_FALSE(before(late, late));
 
-    ScenTestEvent* executing = Plain(70, 5);
+    TestTimedEvent* executing = Plain(70, 5);
     executing->SetExecuting(1);
     EXPECT_TRUE(before(executing, late));
     EXPECT_FALSE(before(late, executing));
 
-    ScenTestEvent* sameValue = Plain(121, 5);
+    TestTimedEvent* sameValue = Plain(121, 5);
     EXPECT_TRUE(before(late, sameValue));
     EXPECT_FALSE(before(sameValue, late));
 }
@@ -49,26 +49,26 @@ TEST_F(ScenEventCompareTest, TimeThenExecutingThenOrderingValueThenObjectID)
 TEST_F(ScenEventCompareTest, MoveEventLeadingTheOtherGoesFirstWhateverTheOrderingValues)
 {
     // a's task unit (5) is b's unit ahead; b's task unit (6) is not a's.
-    ScenTestEvent* a = Move(59, 5, 1, 5, 4);
-    ScenTestEvent* b = Move(61, 5, 2, 6, 5);
+    TestTimedEvent* a = Move(59, 5, 1, 5, 4);
+    TestTimedEvent* b = Move(61, 5, 2, 6, 5);
     EXPECT_TRUE(before(a, b));
     EXPECT_FALSE(before(b, a));
 }
 
 TEST_F(ScenEventCompareTest, MoveEventsWithoutUnitOrTaskComeFirst)
 {
-    ScenTestEvent* noAhead = Move(59, 5, 1, 5, -1);
-    ScenTestEvent* withAhead = Move(61, 5, 2, 6, 7);
+    TestTimedEvent* noAhead = Move(59, 5, 1, 5, -1);
+    TestTimedEvent* withAhead = Move(61, 5, 2, 6, 7);
     EXPECT_TRUE(before(noAhead, withAhead));
-    ScenTestEvent* noTask = Move(62, 5, -1, -1, 7);
+    TestTimedEvent* noTask = Move(62, 5, -1, -1, 7);
     EXPECT_TRUE(before(withAhead, noTask));
     EXPECT_FALSE(before(noTask, withAhead));
 }
 
 TEST_F(ScenEventCompareTest, MutualLeadersFallBackToObjectID)
 {
-    ScenTestEvent* a = Move(119, 5, 1, 5, 6);
-    ScenTestEvent* b = Move(61, 5, 2, 6, 5);
+    TestTimedEvent* a = Move(119, 5, 1, 5, 6);
+    TestTimedEvent* b = Move(61, 5, 2, 6, 5);
     EXPECT_TRUE(before(b, a));
     EXPECT_FALSE(before(a, b));
 }
@@ -76,10 +76,10 @@ TEST_F(ScenEventCompareTest, MutualLeadersFallBackToObjectID)
 TEST_F(ScenEventCompareTest, OldQueueLoadsInItsOwnOrderAndIsWrittenAsAList)
 {
     // Stored out of order on purpose; the conversion orders them one by one.
-    ScenTestEvent* follower = Move(61, 5, 2, 6, 5);
-    ScenTestEvent* leader = Move(119, 5, 1, 5, 4);
-    ScenTestEvent* plain = Plain(120, 5);
-    ScenTestEvent* earlier = Plain(80, 4);
+    TestTimedEvent* follower = Move(61, 5, 2, 6, 5);
+    TestTimedEvent* leader = Move(119, 5, 1, 5, 4);
+    TestTimedEvent* plain = Plain(120, 5);
+    TestTimedEvent* earlier = Plain(80, 4);
     for (ScenEvent* event : {static_cast<ScenEvent*>(plain), static_cast<ScenEvent*>(follower),
                              static_cast<ScenEvent*>(leader), static_cast<ScenEvent*>(earlier)})
         fixture.scenario->PostEvent(event);
@@ -103,7 +103,7 @@ TEST_F(ScenEventCompareTest, OldQueueLoadsInItsOwnOrderAndIsWrittenAsAList)
     EXPECT_EQ(fixture.scenario->GetEvents().GetObjectIDs(), (Ids{120, 180, 119, 61, 181}));
     // Once the out-of-order pair has run, the list is back in key order.
     fixture.scenario->CancelEvent(
-        dynamic_cast<ScenEvent*>(fixture.database->GetObject(ScenTestEvent::GetStaticClassID(), 119)));
+        dynamic_cast<ScenEvent*>(fixture.database->GetObject(TestTimedEvent::GetStaticClassID(), 119)));
     fixture.scenario->PostEvent(Plain(240, 5));
     EXPECT_EQ(fixture.scenario->GetEvents().GetObjectIDs(), (Ids{120, 180, 240, 61, 181}));
 }
@@ -111,9 +111,9 @@ TEST_F(ScenEventCompareTest, OldQueueLoadsInItsOwnOrderAndIsWrittenAsAList)
 TEST_F(ScenEventCompareTest, CycleOfThreeMoveEventsLoadsWithoutHarm)
 {
     // a < b, b < c and c < a: the old order is not a strict weak ordering.
-    ScenTestEvent* a = Move(10, 5, 1, 1, 3);
-    ScenTestEvent* b = Move(20, 5, 2, 2, 1);
-    ScenTestEvent* c = Move(30, 5, 3, 3, 2);
+    TestTimedEvent* a = Move(10, 5, 1, 1, 3);
+    TestTimedEvent* b = Move(20, 5, 2, 2, 1);
+    TestTimedEvent* c = Move(30, 5, 3, 3, 2);
     EXPECT_TRUE(before(a, b));
     EXPECT_TRUE(before(b, c));
     EXPECT_TRUE(before(c, a));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace
@@ -17,11 +18,11 @@ class ScenEventListTest : public ::testing::Test
 {
 protected:
     // The ordering value of an event is (object ID mod 60) / 60.
-    ScenTestEvent* Add(std::int32_t objectID, std::int32_t minute) { return fixture.AddEventWithID(objectID, minute); }
-    ScenTestEvent* AddTask(std::int32_t objectID, std::int32_t minute, std::int32_t taskForceID,
+    TestTimedEvent* Add(std::int32_t objectID, std::int32_t minute) { return fixture.AddEventWithID(objectID, minute); }
+    TestTimedEvent* AddTask(std::int32_t objectID, std::int32_t minute, std::int32_t taskForceID,
                            std::int32_t unitAheadID)
     {
-        ScenTestEvent* event = Add(objectID, minute);
+        TestTimedEvent* event = Add(objectID, minute);
         event->links = {true, 1000 + objectID, taskForceID, unitAheadID};
         return event;
     }
@@ -46,7 +47,7 @@ TEST_F(ScenEventListTest, OrdersByTimeThenOrderingValueThenPosting)
 
 TEST_F(ScenEventListTest, UnsetTimeSortsAfterEveryTimedEvent)
 {
-    ScenTestEvent* unset = Add(61, 0);
+    TestTimedEvent* unset = Add(61, 0);
     unset->SetTime(FPDateTime());
     Post(unset);
     Post(Add(62, 1000000));
@@ -88,7 +89,7 @@ TEST_F(ScenEventListTest, TaskEventWithoutUnitAheadQueuesBehindItsRun)
 
 TEST_F(ScenEventListTest, PostingAListedEventMovesIt)
 {
-    ScenTestEvent* event = Add(61, 5);
+    TestTimedEvent* event = Add(61, 5);
     Post(event);
     Post(Add(62, 6));
     event->SetTime(FPDateTime(kScenTestStartMinutes + 7));
@@ -99,7 +100,7 @@ TEST_F(ScenEventListTest, PostingAListedEventMovesIt)
 
 TEST_F(ScenEventListTest, AnEventOutsideADatabaseIsNotListed)
 {
-    ScenTestEvent loose;
+    TestTimedEvent loose;
     loose.SetTime(FPDateTime(kScenTestStartMinutes));
     Post(&loose);
     EXPECT_TRUE(fixture.scenario->GetEvents().IsEmpty());
@@ -107,8 +108,8 @@ TEST_F(ScenEventListTest, AnEventOutsideADatabaseIsNotListed)
 
 TEST_F(ScenEventListTest, CancelTakesOnlyThatEventOffAndMarksTheScenario)
 {
-    ScenTestEvent* first = Add(61, 5);
-    ScenTestEvent* second = Add(121, 5);
+    TestTimedEvent* first = Add(61, 5);
+    TestTimedEvent* second = Add(121, 5);
     Post(first);
     Post(second);
     Post(Add(62, 6));
@@ -128,17 +129,17 @@ TEST_F(ScenEventListTest, CancelTakesOnlyThatEventOffAndMarksTheScenario)
 
 TEST_F(ScenEventListTest, EventCancelLeavesListAndDatabase)
 {
-    ScenTestEvent* event = Add(61, 5);
+    TestTimedEvent* event = Add(61, 5);
     Post(event);
-    const CPtr<ScenTestEvent> keep(event);
+    const CPtr<TestTimedEvent> keep(event);
     event->Cancel();
     EXPECT_TRUE(fixture.scenario->GetEvents().IsEmpty());
-    EXPECT_FALSE(fixture.database->Contains(ScenTestEvent::GetStaticClassID(), 61));
+    EXPECT_FALSE(fixture.database->Contains(TestTimedEvent::GetStaticClassID(), 61));
 }
 
 TEST_F(ScenEventListTest, RescheduleMovesTheEvent)
 {
-    ScenTestEvent* event = Add(61, 5);
+    TestTimedEvent* event = Add(61, 5);
     Post(event);
     Post(Add(62, 6));
     event->Reschedule(FPDateTime(kScenTestStartMinutes + 9));
@@ -160,6 +161,7 @@ TEST_F(ScenEventListTest, SameOrderAsAPlainScanOverManyPosts)
         std::int32_t ahead;
     };
     std::vector<Ref> reference;
+    std::map<std::int32_t, ScenEvent*> byID;
     std::uint32_t seed = 12345;
     const auto next = [&seed](std::uint32_t range) {
         seed = seed * 1103515245u + 12345u;
@@ -170,10 +172,11 @@ TEST_F(ScenEventListTest, SameOrderAsAPlainScanOverManyPosts)
         const bool task = next(2) == 0;
         const std::int32_t force = static_cast<std::int32_t>(next(5));
         const std::int32_t ahead = next(3) == 0 ? -1 : static_cast<std::int32_t>(next(5));
-        ScenTestEvent* event = Add(id, minute);
+        TestTimedEvent* event = Add(id, minute);
         if (task)
             event->links = {true, id, force, ahead};
         Post(event);
+        byID[id] = event;
         Ref entry{event->GetTime().GetMinutes(), event->GetOrderingValue().GetRaw(), id, task, force,
                   task ? ahead : -1};
         std::size_t place = reference.size();
@@ -192,7 +195,7 @@ TEST_F(ScenEventListTest, SameOrderAsAPlainScanOverManyPosts)
             const std::size_t victim = next(static_cast<std::uint32_t>(reference.size()));
             const std::int32_t victimID = reference[victim].id;
             reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(victim));
-            fixture.scenario->GetEvents().Cancel(victimID);
+            fixture.scenario->GetEvents().Cancel(byID[victimID]);
         }
     }
     Ids expected;
@@ -211,7 +214,7 @@ TEST_F(ScenEventListTest, ListSurvivesSaveAndReopen)
     ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
     EXPECT_EQ(Order(), (Ids{62, 61, 121, 70}));
     // The reopened list goes on posting by the same rules.
-    ScenTestEvent* follower = fixture.AddEventWithID(181, 5);
+    TestTimedEvent* follower = fixture.AddEventWithID(181, 5);
     follower->links = {true, 5, 9, 3};
     Post(follower);
     EXPECT_EQ(Order(), (Ids{62, 61, 121, 181, 70}));

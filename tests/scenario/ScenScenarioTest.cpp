@@ -2,6 +2,7 @@
 
 #include "foundation/FPContentFolders.h"
 #include "map/MapTestSupport.h"
+#include "estab/EstabForce.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenSide.h"
 
@@ -333,4 +334,31 @@ TEST(ScenScenarioTest, NoCrossingWithinTheBound)
 {
     ScenTestScenario fixture;
     EXPECT_EQ(fixture.scenario->FindNearestCrossingPoint({100, 100}), nullptr);
+}
+
+TEST(ScenScenarioTest, MaxCombatPowerOfTheEstablishmentDatabase)
+{
+    ScenScenario scenario;
+    EstabPodDatabase empty;
+    scenario.SetMaxCombatPower(CPodFloat(5));
+    const std::int32_t before = scenario.GetModificationCount();
+    scenario.ComputeMaxCombatPower(empty);
+    EXPECT_EQ(scenario.GetMaxCombatPower(), CPodFloat());
+    EXPECT_GT(scenario.GetModificationCount(), before);
+
+    EstabPodDatabase estab;
+    EstabSampleBuilder builder(estab);
+    builder.Build();
+    scenario.ComputeMaxCombatPower(estab);
+    CPodFloat expected;
+    for (EstabForce* force : {builder.GetInfantryBattalion(), builder.GetTankCompany(), builder.GetArtilleryBattery()})
+        expected = std::max(expected, ScenScenario::GetEstablishmentCombatPower(*force));
+    EXPECT_GT(expected, CPodFloat());
+    EXPECT_EQ(scenario.GetMaxCombatPower(), expected);
+
+    // Establishments of type 4 count half.
+    EstabForce& battery = *builder.GetArtilleryBattery();
+    const CPodFloat full = ScenScenario::GetEstablishmentCombatPower(battery);
+    battery.SetSubType(4);
+    EXPECT_EQ(ScenScenario::GetEstablishmentCombatPower(battery), full / CPodFloat(2));
 }

@@ -38,11 +38,11 @@
 // An event of the tests only. Its class ID lies above every class of the
 // game's table, in the test programs alone. Its type and task links are
 // stored, so that a saved list can be checked after reopening.
-class ScenTestEvent : public ScenEvent
+class TestTimedEvent : public ScenEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return 199; }
-    static constexpr const char* GetStaticClassName() { return "ScenTestEvent"; }
+    static constexpr const char* GetStaticClassName() { return "TestTimedEvent"; }
     static constexpr std::int32_t kMoveEventType = 9;
 
     void Serialize(CPodArchive& archive) override
@@ -69,14 +69,14 @@ public:
     TaskLinks links;
     // Not stored.
     std::vector<std::int32_t>* log = nullptr;
-    std::function<void(ScenTestEvent&)> onExecute;
+    std::function<void(TestTimedEvent&)> onExecute;
 };
 
 // Registered at program start, like the game's own classes.
-inline const CPodClassImp<ScenTestEvent, CPodFactoryImp<ScenTestEvent>> g_scenTestEventClass(
+inline const CPodClassImp<TestTimedEvent, CPodFactoryImp<TestTimedEvent>> g_scenTestEventClass(
     ScenEvent::GetStaticClassID(), *CPodClassRegistry::Get());
 
-inline const CPodClass& ScenTestEvent::GetClass() const
+inline const CPodClass& TestTimedEvent::GetClass() const
 {
     return g_scenTestEventClass;
 }
@@ -128,18 +128,18 @@ struct ScenTestScenario
     }
 
     // A test event added to the database, with a time; not posted.
-    ScenTestEvent* AddEvent(std::int32_t minute, std::vector<std::int32_t>* log = nullptr)
+    TestTimedEvent* AddEvent(std::int32_t minute, std::vector<std::int32_t>* log = nullptr)
     {
-        auto* event = new ScenTestEvent();
+        auto* event = new TestTimedEvent();
         database->AddObject(event);
         event->SetTime(FPDateTime(kScenTestStartMinutes + minute));
         event->log = log;
         return event;
     }
     // A test event of the given object ID (the ordering value follows it).
-    ScenTestEvent* AddEventWithID(std::int32_t objectID, std::int32_t minute)
+    TestTimedEvent* AddEventWithID(std::int32_t objectID, std::int32_t minute)
     {
-        auto* event = new ScenTestEvent();
+        auto* event = new TestTimedEvent();
         event->SetObjectID(objectID);
         database->AddObject(event);
         event->SetTime(FPDateTime(kScenTestStartMinutes + minute));
