@@ -16,6 +16,7 @@
 #include "scenario/ScenVersions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -59,6 +60,16 @@ std::int32_t ScenBaseForce::GetRangeBand(std::int32_t range) noexcept
         if (range >= edge)
             ++band;
     return band;
+}
+
+char* ScenBaseForce::CopyText(const std::string& text, std::span<char> buffer)
+{
+    if (buffer.empty())
+        return nullptr;
+    const std::size_t length = std::min(text.size(), buffer.size() - 1);
+    std::memcpy(buffer.data(), text.data(), length);
+    buffer[length] = '\0';
+    return buffer.data();
 }
 
 void ScenBaseForce::SerializeEnumeration(CPodArchive& archive, std::int32_t& value, std::int32_t count)

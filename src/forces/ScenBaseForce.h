@@ -244,6 +244,9 @@ public:
 protected:
     ScenBaseForce();
 
+    // Copies the text into the buffer, cut short to fit with its terminator.
+    static char* CopyText(const std::string& text, std::span<char> buffer);
+
     // Reads one enumeration byte and fails the archive for a value outside
     // 0..count-1; storing writes the low byte.
     static void SerializeEnumeration(CPodArchive& archive, std::int32_t& value, std::int32_t count);

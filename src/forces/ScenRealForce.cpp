@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_set>
 
 namespace
@@ -75,6 +76,21 @@ const EstabVehicle* AsVehicle(const EstabEquipment* item)
     return item != nullptr && item->IsKindOf(EstabVehicle::GetStaticClassID())
                ? static_cast<const EstabVehicle*>(item)
                : nullptr;
+}
+
+// Counts read from a file may be anything: their sums must not wrap.
+std::int32_t SaturateToInt32(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+// Keeps a running tally of counts from a file where the next product of two
+// int32 counts cannot make it wrap.
+std::int64_t ClampWeaponTally(std::int64_t tally)
+{
+    constexpr std::int64_t kLimit = std::int64_t{1} << 61;
+    return std::clamp(tally, -kLimit, kLimit);
 }
 
 bool IsDefaultHistory(const std::string& history)
@@ -153,10 +169,11 @@ void ScenRealForce::Serialize(CPodArchive& archive)
         archive.SerializeInt32(m_fuelVehicleCount);
     } else if (archive.IsLoading()) {
         // Older files did not keep the count: it follows from the list.
-        m_fuelVehicleCount = 0;
+        std::int64_t fuelVehicles = 0;
         for (const ScenUnitEquipment& entry : m_equipment)
             if (const EstabVehicle* vehicle = AsVehicle(entry.GetItem()); vehicle != nullptr && vehicle->UsesFuel())
-                m_fuelVehicleCount += entry.GetCount();
+                fuelVehicles += entry.GetCount();
+        m_fuelVehicleCount = SaturateToInt32(fuelVehicles);
     }
     archive.SerializeInt32(m_heavyWeaponCount);
     archive.SerializeInt32(m_infantryWeaponCount);
@@ -354,12 +371,7 @@ void ScenRealForce::DeleteOne()
 
 char* ScenRealForce::CopyName(std::span<char> buffer) const
 {
-    if (buffer.empty())
-        return nullptr;
-    const std::size_t length = std::min(m_name.size(), buffer.size() - 1);
-    std::memcpy(buffer.data(), m_name.data(), length);
-    buffer[length] = '\0';
-    return buffer.data();
+    return CopyText(m_name, buffer);
 }
 
 ScenCommander* ScenRealForce::GetCommander() const
@@ -510,8 +522,8 @@ std::int32_t ScenRealForce::GetActivityClass() const
 
 FPPoint<std::int32_t> ScenRealForce::GetHeadingPoint() const
 {
-    // A move step in progress heads for its destination; the move event
-    // answers that itself once it exists, so far the unit heads nowhere.
+    // While a move step is under way the unit heads for the step's
+    // destination; until move events carry one, it heads where it stands.
     return GetLocation();
 }
 
@@ -783,12 +795,12 @@ CPodFloat ScenRealForce::ComputeLegacyWeaponRatio() const
         if (item == nullptr)
             continue;
         if (AsWeapon(item) != nullptr)
-            held += entry.GetCount();
+            held = ClampWeaponTally(held + entry.GetCount());
         // One level of mounted weapons: what they carry is not followed.
         for (const EstabSubEquipment& sub : item->GetSubEquipment()) {
             const EstabWeapon* weapon = AsWeapon(sub.GetEquipment());
             if (weapon != nullptr && CountsAsMountedWeapon(weapon->GetWeaponType()))
-                held += std::int64_t{entry.GetCount()} * sub.GetCount();
+                held = ClampWeaponTally(held + std::int64_t{entry.GetCount()} * sub.GetCount());
         }
     }
     const std::int64_t total = std::int64_t{estab->CountCarriedHeavyWeapons()} +
@@ -846,7 +858,8 @@ void ScenRealForce::ClearRoute()
 
 void ScenRealForce::RecordInitialCounts()
 {
-    m_initialElementCount = m_afvCount + m_otherVehicleCount + m_heavyWeaponCount + m_infantryWeaponCount;
+    m_initialElementCount = SaturateToInt32(std::int64_t{m_afvCount} + m_otherVehicleCount + m_heavyWeaponCount +
+                                            m_infantryWeaponCount);
     MarkModified();
 }
 

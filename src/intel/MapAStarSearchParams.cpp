@@ -11,34 +11,21 @@
 
 namespace
 {
-constexpr std::int32_t kAStarNeighbourOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                                       {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-
 std::int32_t AStarStepCostFor(std::int32_t distance, CPodFloat value)
 {
     return (FPFixed64(distance) * FPFixed64(10) * (FPFixed64(100) / FPFixed64(value))).ToInt();
 }
 
-// The cost of one step into a cell of plain movement value v (no threat,
-// cover or avoidance), straight and diagonal: the same formula, worked out
-// once for the 255 values a table byte can hold.
-struct AStarPlainStepCosts
+const MapAStarPlainStepCosts& AStarGetPlainStepCosts()
 {
-    std::array<std::int32_t, 256> straight{};
-    std::array<std::int32_t, 256> diagonal{};
-
-    AStarPlainStepCosts()
-    {
+    static const MapAStarPlainStepCosts costs = [] {
+        MapAStarPlainStepCosts made;
         for (int value = 1; value < 256; ++value) {
-            straight[static_cast<std::size_t>(value)] = AStarStepCostFor(10, CPodFloat(value));
-            diagonal[static_cast<std::size_t>(value)] = AStarStepCostFor(15, CPodFloat(value));
+            made.straight[static_cast<std::size_t>(value)] = AStarStepCostFor(10, CPodFloat(value));
+            made.diagonal[static_cast<std::size_t>(value)] = AStarStepCostFor(15, CPodFloat(value));
         }
-    }
-};
-
-const AStarPlainStepCosts& AStarGetPlainStepCosts()
-{
-    static const AStarPlainStepCosts costs;
+        return made;
+    }();
     return costs;
 }
 
@@ -73,7 +60,7 @@ void GetNeighbourCells(std::int32_t cell, std::array<std::int32_t, 8>& cells, in
     const std::int32_t column = GetPackedColumn(cell);
     const std::int32_t row = GetPackedRow(cell);
     count = 0;
-    for (const auto& offset : kAStarNeighbourOffsets)
+    for (const auto& offset : kMapAStarNeighbourOffsets)
         cells[static_cast<std::size_t>(count++)] = PackCell(column + offset[0], row + offset[1]);
 }
 
@@ -90,7 +77,8 @@ MapAStarSearchParams::MapAStarSearchParams(MapTerrainTable& terrain, const FPRou
         m_terrainCellSize = terrain.GetCellSize();
         m_controlCellSize = leg.GetControlGridCellSize();
     }
-    m_plainCosts = !leg.HasThreatGrid() && !m_covered && m_avoidance == nullptr;
+    if (!leg.HasThreatGrid() && !m_covered && m_avoidance == nullptr)
+        m_plainStepCosts = &AStarGetPlainStepCosts();
 }
 
 void MapAStarSearchParams::SwapEndsByThreat()
@@ -168,13 +156,12 @@ bool MapAStarSearchParams::GetStepCost(std::int32_t from, std::int32_t to, std::
         const std::int32_t current = PackCell(column, row);
         const std::int32_t byte = m_table->GetValue(column, row);
         const std::int32_t step = GetCellDistance(current, previous);
-        if (m_plainCosts) {
+        if (m_plainStepCosts != nullptr) {
             if (byte == 0)
                 return false;
-            const AStarPlainStepCosts& costs = AStarGetPlainStepCosts();
             distance += step;
-            total += step == 10 ? costs.straight[static_cast<std::size_t>(byte)]
-                                : costs.diagonal[static_cast<std::size_t>(byte)];
+            total += step == 10 ? m_plainStepCosts->straight[static_cast<std::size_t>(byte)]
+                                : m_plainStepCosts->diagonal[static_cast<std::size_t>(byte)];
             continue;
         }
         CPodFloat value(byte);
@@ -209,9 +196,4 @@ bool MapAStarSearchParams::GetStepCost(std::int32_t from, std::int32_t to, std::
     }
     cost = total > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(total);
     return true;
-}
-
-void MapAStarSearchParams::SetPriority(State& node) const
-{
-    node.priority = AddSearchCost(node.cost, std::int64_t{10} * GetCellDistance(node.cell, m_goalCell));
 }

@@ -2,6 +2,7 @@
 
 #include "intel/FPRouteInput.h"
 #include "intel/SearchExpandContext.h"
+#include "map/MapMovementTable.h"
 #include "pod/CPodFloat.h"
 
 #include <array>
@@ -41,6 +42,18 @@ inline constexpr std::int32_t GetCellDistance(std::int32_t a, std::int32_t b)
 // The eight cells around a cell, row above first, left to right; the
 // caller drops those outside the grid.
 void GetNeighbourCells(std::int32_t cell, std::array<std::int32_t, 8>& cells, int& count);
+
+// Column and row offsets of the eight neighbours, row above first, left to right.
+inline constexpr std::int32_t kMapAStarNeighbourOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                                 {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+
+// The cost of one step into a cell of plain movement value v (no threat,
+// cover or avoidance), straight and diagonal, for every byte a table holds.
+struct MapAStarPlainStepCosts
+{
+    std::array<std::int32_t, 256> straight{};
+    std::array<std::int32_t, 256> diagonal{};
+};
 
 // A node of the terrain-cost search.
 struct MapAStarSearchState
@@ -102,7 +115,8 @@ protected:
     const MapMovementTable* m_table = nullptr;
     std::int32_t m_gridWidth = 0;
     std::int32_t m_gridHeight = 0;
-    bool m_plainCosts = true;
+    // Set when no threat, cover or avoidance changes the step costs.
+    const MapAStarPlainStepCosts* m_plainStepCosts = nullptr;
     bool m_covered = false;
     const RouteAvoidanceGrid* m_avoidance = nullptr;
 };
@@ -121,22 +135,40 @@ template <class Context>
 void MapAStarSearchParams::Expand(const State& node, Context& context) const
 {
     MapSearchCostGrid& grid = *m_grid;
-    if (!grid.TryRecordAt(grid.GetIndex(GetPackedColumn(node.cell), GetPackedRow(node.cell)), node.cost))
+    const std::int32_t column = GetPackedColumn(node.cell);
+    const std::int32_t row = GetPackedRow(node.cell);
+    if (!grid.TryRecordAt(grid.GetIndex(column, row), node.cost))
         return;
-    std::array<std::int32_t, 8> cells;
-    int count = 0;
-    GetNeighbours(node.cell, cells, count);
-    for (int k = 0; k < count; ++k) {
-        const std::int32_t cell = cells[static_cast<std::size_t>(k)];
-        std::int32_t distance = 0;
-        std::int32_t cost = 0;
-        if (!GetStepCost(node.cell, cell, distance, cost))
+    // The neighbours in GetNeighbourCells' order; on plain ground the step
+    // cost comes from the table of worked-out costs, one table read a cell.
+    for (const auto& offset : kMapAStarNeighbourOffsets) {
+        const std::int32_t nextColumn = column + offset[0];
+        const std::int32_t nextRow = row + offset[1];
+        if (!grid.IsInside(nextColumn, nextRow))
             continue;
+        const std::int32_t cell = PackCell(nextColumn, nextRow);
+        std::int32_t cost = 0;
+        if (m_plainStepCosts != nullptr) {
+            const std::uint8_t value = m_table->GetValue(nextColumn, nextRow);
+            if (value == 0)
+                continue;
+            cost = (offset[0] != 0 && offset[1] != 0) ? m_plainStepCosts->diagonal[value]
+                                                       : m_plainStepCosts->straight[value];
+        } else {
+            std::int32_t distance = 0;
+            if (!GetStepCost(node.cell, cell, distance, cost))
+                continue;
+        }
         State next{cell, AddSearchCost(node.cost, cost), 0};
-        const std::int32_t recorded = grid.GetCostAt(grid.GetIndex(GetPackedColumn(cell), GetPackedRow(cell)));
+        const std::int32_t recorded = grid.GetCostAt(grid.GetIndex(nextColumn, nextRow));
         if (recorded == MapSearchCostGrid::kNoCost || next.cost < recorded) {
             SetPriority(next);
             context.AddState(next);
         }
     }
+}
+
+inline void MapAStarSearchParams::SetPriority(State& node) const
+{
+    node.priority = AddSearchCost(node.cost, std::int64_t{10} * GetCellDistance(node.cell, m_goalCell));
 }

@@ -63,6 +63,23 @@ bool ReachableIsNull(const ReachablePoint& point)
 {
     return point == FPNullPoint;
 }
+
+// Walks the rings round the point's cell and hands the clamped centre of
+// each enterable cell to visit (true stops); ringDone runs after each ring.
+template <class Visit, class RingDone>
+void ReachableWalkEnterable(const MapTerrainTable& terrain, const MapMovementTable& table,
+                            const ReachablePoint& point, Visit visit, RingDone ringDone)
+{
+    std::int32_t column = 0;
+    std::int32_t row = 0;
+    ReachableCellOf(terrain, point, column, row);
+    WalkCellRings(
+        column, row, terrain.GetColumnCount(), terrain.GetRowCount(),
+        [&](std::int32_t i, std::int32_t j) {
+            return table.IsSetAtCell(i, j) && visit(ReachableCentre(terrain, i, j));
+        },
+        ringDone);
+}
 } // namespace
 
 void SnapToPassableCell(MapTerrainTable& terrain, FPPoint<std::int32_t>& point, int movementType, int variant)
@@ -71,15 +88,10 @@ void SnapToPassableCell(MapTerrainTable& terrain, FPPoint<std::int32_t>& point, 
     const CPtr<const MapMovementTable> table = terrain.GetMovementTable(movementType, variant);
     if (table == nullptr || table->IsSetAt(point))
         return;
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-    ReachableCellOf(terrain, point, column, row);
-    WalkCellRings(
-        column, row, terrain.GetColumnCount(), terrain.GetRowCount(),
-        [&](std::int32_t i, std::int32_t j) {
-            if (!table->IsSetAtCell(i, j))
-                return false;
-            point = ReachableCentre(terrain, i, j);
+    ReachableWalkEnterable(
+        terrain, *table, point,
+        [&](const ReachablePoint& centre) {
+            point = centre;
             return true;
         },
         [] { return false; });
@@ -98,15 +110,9 @@ void FindNearestReachableCell(MapTerrainTable& terrain, FPPoint<std::int32_t>& p
         return;
     std::vector<ReachablePoint> general;
     std::vector<ReachablePoint> connected;
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-    ReachableCellOf(terrain, point, column, row);
-    WalkCellRings(
-        column, row, terrain.GetColumnCount(), terrain.GetRowCount(),
-        [&](std::int32_t i, std::int32_t j) {
-            if (!table->IsSetAtCell(i, j))
-                return false;
-            const ReachablePoint centre = ReachableCentre(terrain, i, j);
+    ReachableWalkEnterable(
+        terrain, *table, point,
+        [&](const ReachablePoint& centre) {
             if (avoidCrossings && terrain.HasBridgeOrFerryAt(centre))
                 return false;
             general.push_back(centre);
@@ -146,15 +152,9 @@ bool FindNearestConnectedCell(MapTerrainTable& terrain, FPPoint<std::int32_t>& p
         return true;
     std::vector<ReachablePoint> candidates;
     bool found = false;
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-    ReachableCellOf(terrain, point, column, row);
-    WalkCellRings(
-        column, row, terrain.GetColumnCount(), terrain.GetRowCount(),
-        [&](std::int32_t i, std::int32_t j) {
-            if (!table->IsSetAtCell(i, j))
-                return false;
-            const ReachablePoint candidate = ReachableCentre(terrain, i, j);
+    ReachableWalkEnterable(
+        terrain, *table, point,
+        [&](const ReachablePoint& candidate) {
             if (passes(candidate))
                 candidates.push_back(candidate);
             return false;
@@ -221,15 +221,9 @@ bool FindNearestReachableLocation(MapTerrainTable& terrain, FPPoint<std::int32_t
 
     std::vector<ReachablePoint> candidates;
     bool found = false;
-    std::int32_t column = 0;
-    std::int32_t row = 0;
-    ReachableCellOf(terrain, point, column, row);
-    WalkCellRings(
-        column, row, terrain.GetColumnCount(), terrain.GetRowCount(),
-        [&](std::int32_t i, std::int32_t j) {
-            if (!table->IsSetAtCell(i, j))
-                return false;
-            const ReachablePoint candidate = ReachableCentre(terrain, i, j);
+    ReachableWalkEnterable(
+        terrain, *table, point,
+        [&](const ReachablePoint& candidate) {
             if (!hasStart) {
                 candidates.push_back(candidate);
             } else if (qualifies(candidate)) {
@@ -245,6 +239,7 @@ bool FindNearestReachableLocation(MapTerrainTable& terrain, FPPoint<std::int32_t
                 if (!startQualified)
                     return false;
                 point = start;
+                ReachableClamp(terrain, point);
                 found = true;
                 return true;
             }

@@ -142,48 +142,49 @@ bool MapRouteFinder::FindExclusionRoute(const FPRouteInput& request, FPRouteOutp
     return RunLegs(request, output, &MapRouteFinder::SearchLegExclusion, &RouteFinderGetScratch().costGrid, nullptr);
 }
 
-bool MapRouteFinder::SearchLegAStar(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid)
+namespace
 {
-    MapAStarSearchParams params(*m_terrain, leg, grid);
-    params.SwapEndsByThreat();
-    AStarSearch<MapAStarSearchParams> search(params, RouteFinderGetScratch().aStarOpenList);
+// Runs one leg's search and, when it reaches the goal, traces the leg's
+// route back through the cost grid; the expansions are added to the count.
+template <class Params>
+bool RouteFinderRunLeg(const Params& params, SearchOpenList<typename Params::State>& openList, bool forward,
+                       const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid,
+                       std::int64_t& expandedCount)
+{
+    AStarSearch<Params> search(params, openList);
     const bool found = search.Run();
-    m_lastExpandedCount += search.GetExpandedCount();
-    if (!found || (!grid.BuildRoute(leg, legOutput, params.IsForward()) && !legOutput.HasRoute())) {
+    expandedCount += search.GetExpandedCount();
+    if (!found || (!grid.BuildRoute(leg, legOutput, forward) && !legOutput.HasRoute())) {
         legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
         return false;
     }
     legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
     return true;
 }
+} // namespace
+
+bool MapRouteFinder::SearchLegAStar(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid)
+{
+    MapAStarSearchParams params(*m_terrain, leg, grid);
+    params.SwapEndsByThreat();
+    return RouteFinderRunLeg(params, RouteFinderGetScratch().aStarOpenList, params.IsForward(), leg, legOutput, grid,
+                             m_lastExpandedCount);
+}
 
 bool MapRouteFinder::SearchLegDirect(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid)
 {
-    MapDirectPathSearchParams params(*m_terrain, leg, grid);
-    AStarSearch<MapDirectPathSearchParams> search(params, RouteFinderGetScratch().directOpenList);
-    const bool found = search.Run();
-    m_lastExpandedCount += search.GetExpandedCount();
-    if (!found || (!grid.BuildRoute(leg, legOutput, true) && !legOutput.HasRoute())) {
-        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
-        return false;
-    }
-    legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
-    return true;
+    // The direct search always runs from the leg's start.
+    const MapDirectPathSearchParams params(*m_terrain, leg, grid);
+    return RouteFinderRunLeg(params, RouteFinderGetScratch().directOpenList, true, leg, legOutput, grid,
+                             m_lastExpandedCount);
 }
 
 bool MapRouteFinder::SearchLegExclusion(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid)
 {
     MapExclusionSearch params(*m_terrain, leg, grid);
     params.SwapEndsByThreat();
-    AStarSearch<MapExclusionSearch> search(params, RouteFinderGetScratch().aStarOpenList);
-    const bool found = search.Run();
-    m_lastExpandedCount += search.GetExpandedCount();
-    if (!found || (!grid.BuildRoute(leg, legOutput, params.IsForward()) && !legOutput.HasRoute())) {
-        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
-        return false;
-    }
-    legOutput.SetResultCode(FPRouteOutput::kResultSuccess);
-    return true;
+    return RouteFinderRunLeg(params, RouteFinderGetScratch().aStarOpenList, params.IsForward(), leg, legOutput, grid,
+                             m_lastExpandedCount);
 }
 
 bool MapRouteFinder::BuildStraightLegFor(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid&)

@@ -30,16 +30,15 @@ void MapSearchCostGrid::Reset(std::int32_t width, std::int32_t height, std::int3
     const std::int32_t blockWidth = (width + 7) / 8;
     const std::int32_t blockHeight = (height + 7) / 8;
     m_cellSize = cellSize;
-    if (width != m_width || height != m_height || m_cells.empty()) {
+    if (width != m_width || height != m_height || m_costs.empty()) {
         m_width = width;
         m_height = height;
-        m_cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Cell{});
-        m_generation = 1;
-    } else if (++m_generation == 0) {
-        // After 2^32 resets every stamp could match again: start afresh.
-        std::fill(m_cells.begin(), m_cells.end(), Cell{});
-        m_generation = 1;
+        m_costs.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kNoCost);
+    } else {
+        for (std::int32_t index : m_written)
+            m_costs[static_cast<std::size_t>(index)] = kNoCost;
     }
+    m_written.clear();
     m_blockWidth = blockWidth;
     m_blockHeight = blockHeight;
     m_blockValues.assign(static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight), kNoCost);
@@ -56,15 +55,11 @@ bool MapSearchCostGrid::CopyFrom(const MapSearchCostGrid& other)
 {
     if (&other == this)
         return true;
-    if (other.m_width != m_width || other.m_height != m_height || m_cells.empty())
+    if (other.m_width != m_width || other.m_height != m_height || m_costs.empty())
         return false;
     m_cellSize = other.m_cellSize;
-    if (++m_generation == 0) {
-        std::fill(m_cells.begin(), m_cells.end(), Cell{});
-        m_generation = 1;
-    }
-    for (std::size_t i = 0; i < m_cells.size(); ++i)
-        m_cells[i] = Cell{other.GetCostAt(static_cast<std::int32_t>(i)), m_generation};
+    m_costs = other.m_costs;
+    m_written = other.m_written;
     m_blockValues = other.m_blockValues;
     return true;
 }

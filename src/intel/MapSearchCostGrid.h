@@ -12,9 +12,9 @@ class FPRouteOutput;
 // of reaching it from the search start, -1 when none and -2 when the cell is
 // closed to the search. One grid serves all legs of a request.
 //
-// A reset to the same size does not refill the cells: each cell carries the
-// generation in which it was last written and reads as -1 when that is not
-// the current one. A 500 x 500 grid is thus cleared in constant time per leg.
+// A reset to the same size does not refill the grid: the grid keeps a list of
+// the cells it has written since the last reset and clears only those, so a
+// leg pays for the cells its search touched, not for the whole map.
 class MapSearchCostGrid
 {
 public:
@@ -56,18 +56,15 @@ public:
     bool IsVisited(std::int32_t column, std::int32_t row) const { return GetCost(column, row) != kNoCost; }
 
     // By cell index, for the searches, which only ask about cells inside.
-    std::int32_t GetCostAt(std::int32_t index) const
-    {
-        const Cell& cell = m_cells[static_cast<std::size_t>(index)];
-        return cell.generation == m_generation ? cell.cost : kNoCost;
-    }
+    std::int32_t GetCostAt(std::int32_t index) const { return m_costs[static_cast<std::size_t>(index)]; }
     bool TryRecordAt(std::int32_t index, std::int32_t cost)
     {
-        Cell& cell = m_cells[static_cast<std::size_t>(index)];
-        if (cell.generation == m_generation && cell.cost <= cost)
+        std::int32_t& cell = m_costs[static_cast<std::size_t>(index)];
+        if (cell == kNoCost)
+            m_written.push_back(index);
+        else if (cell <= cost)
             return false;
-        cell.cost = cost;
-        cell.generation = m_generation;
+        cell = cost;
         return true;
     }
 
@@ -83,18 +80,13 @@ public:
     bool BuildRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward) const;
 
 private:
-    struct Cell
-    {
-        std::int32_t cost = kNoCost;
-        std::uint32_t generation = 0;
-    };
-
     std::int32_t m_cellSize = 0;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::int32_t m_blockWidth = 0;
     std::int32_t m_blockHeight = 0;
-    std::uint32_t m_generation = 1;
-    std::vector<Cell> m_cells;
+    std::vector<std::int32_t> m_costs;
+    // The cells written since the last reset.
+    std::vector<std::int32_t> m_written;
     std::vector<std::int32_t> m_blockValues;
 };

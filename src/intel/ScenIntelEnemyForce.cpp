@@ -57,13 +57,7 @@ void ScenIntelEnemyForce::Serialize(CPodArchive& archive)
 
 char* ScenIntelEnemyForce::CopyName(std::span<char> buffer) const
 {
-    if (buffer.empty())
-        return nullptr;
-    const std::string name = GetName();
-    const std::size_t length = std::min(name.size(), buffer.size() - 1);
-    std::memcpy(buffer.data(), name.data(), length);
-    buffer[length] = '\0';
-    return buffer.data();
+    return CopyText(GetName(), buffer);
 }
 
 std::string ScenIntelEnemyForce::GetName() const

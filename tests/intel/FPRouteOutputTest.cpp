@@ -24,19 +24,6 @@ FPRouteOutput MakeRoute(const std::vector<Point>& points)
     return route;
 }
 
-FPRouteInput PlainRequest(const MapMovementTable* table, const Point& from, const Point& to)
-{
-    FPRouteInput request;
-    request.SetStartPoint(from)
-        .SetFirstWaypoint(from)
-        .SetSecondWaypoint(to)
-        .SetEndPoint(to)
-        .SetFirstLegTable(table)
-        .SetMiddleLegTable(table)
-        .SetLastLegTable(table);
-    return request;
-}
-
 // Four points over value-50 ground: straight, diagonal, straight. Threat
 // grid (4 x 2 cells of 100 m): 35 under the second point, 40 under the
 // third; second grid 7 under the first.

@@ -12,10 +12,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using RoutePoint = FPPoint<std::int32_t>;
+
+// Points in failure messages as (x, y).
+inline void PrintTo(const FPPoint<std::int32_t>& point, std::ostream* out)
+{
+    *out << "(" << point.x << ", " << point.y << ")";
+}
 
 // A movement table of 100 m cells from rows of text: '.' impassable, '#'
 // 100, a digit d the value 10 * d.
@@ -42,6 +49,20 @@ private:
 inline RoutePoint CellCentre(std::int32_t column, std::int32_t row)
 {
     return RoutePoint(column * 100 + 50, row * 100 + 50);
+}
+
+// A plain request of one leg over one table, from one point to another.
+inline FPRouteInput PlainRequest(const MapMovementTable* table, const RoutePoint& from, const RoutePoint& to)
+{
+    FPRouteInput request;
+    request.SetStartPoint(from)
+        .SetFirstWaypoint(from)
+        .SetSecondWaypoint(to)
+        .SetEndPoint(to)
+        .SetFirstLegTable(table)
+        .SetMiddleLegTable(table)
+        .SetLastLegTable(table);
+    return request;
 }
 
 // A map of width x height cells of 100 m with its terrain table built, for
@@ -79,19 +100,11 @@ public:
         Table().SetCellLayer(column + row * Table().GetColumnCount(), code, 100);
     }
 
-    // A plain request of one leg over the table, from one point to another.
+    // A plain request over this map's terrain.
     FPRouteInput MakeRequest(const RoutePoint& from, const RoutePoint& to, const MapMovementTable* table)
     {
-        FPRouteInput request;
-        request.SetStartPoint(from)
-            .SetFirstWaypoint(from)
-            .SetSecondWaypoint(to)
-            .SetEndPoint(to)
-            .SetFirstLegTable(table)
-            .SetMiddleLegTable(table)
-            .SetLastLegTable(table)
-            .SetTerrainTable(&Table())
-            .SetMap(map);
+        FPRouteInput request = PlainRequest(table, from, to);
+        request.SetTerrainTable(&Table()).SetMap(map);
         return request;
     }
 
