@@ -4,6 +4,7 @@
 #include "net/GNAction.h"
 #include "pod/CPtr.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -50,7 +51,13 @@ public:
     CPtr<GNAction> TakeNextAction();
     std::size_t GetPendingCount() const;
 
+    // Set once the game window is up, cleared when the game ends; chat typing
+    // over the map asks it.
+    void SetGameRunning(bool running) noexcept { m_gameRunning = running; }
+    bool IsGameRunning() const noexcept { return m_gameRunning; }
+
 private:
+    std::atomic<bool> m_gameRunning{false};
     mutable ThreadResource m_actionLock;
     std::deque<CPtr<GNAction>> m_pending;
 };

@@ -44,6 +44,9 @@ TEST(GNSinglePlayerNetworkTest, AnswersForOneLocalPlayerWhoNeverWaits)
     network.MinuteDone();
     network.AfterTick();
     EXPECT_TRUE(network.MayStartMinute());
+    EXPECT_FALSE(network.IsGameRunning());
+    network.SetGameRunning(true);
+    EXPECT_TRUE(network.IsGameRunning());
     EXPECT_FALSE(network.IsGamePathPreset());
     network.SetGamePath("Scenarios/Crossing.tvs");
     EXPECT_TRUE(network.IsGamePathPreset());
