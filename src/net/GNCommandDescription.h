@@ -11,6 +11,9 @@
 class GNCommandDescription final : public CPodStorable
 {
 public:
+    // Name length, ID, two colours, the flag and the depth.
+    static constexpr int kMinStoredSize = 4 + 4 + 6 + 6 + 1 + 4;
+
     void Serialize(CPodArchive& archive) override;
 
     std::string name;

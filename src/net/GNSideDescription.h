@@ -11,6 +11,9 @@
 class GNSideDescription final : public CPodStorable
 {
 public:
+    // Name length and the two counts.
+    static constexpr int kMinStoredSize = 12;
+
     void Serialize(CPodArchive& archive) override;
 
     std::string name;

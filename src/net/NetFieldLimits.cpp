@@ -12,6 +12,14 @@ void CheckRange(std::int32_t value, std::int32_t minValue, std::int32_t maxValue
         throw NetDataErrorException();
 }
 
+void RequireBytes(CPodArchive& archive, std::int64_t count)
+{
+    if (archive.IsLoading() && !archive.CanRead(count)) {
+        archive.SetFailed();
+        throw NetDataErrorException();
+    }
+}
+
 void SerializeCount(CPodArchive& archive, std::int32_t& count, std::int32_t maxCount)
 {
     if (archive.IsStoring())
@@ -34,10 +42,7 @@ void SerializeString(CPodArchive& archive, std::string& text, std::int32_t maxLe
     }
     std::int32_t length = 0;
     SerializeCount(archive, length, maxLength);
-    if (!archive.CanRead(length)) {
-        archive.SetFailed();
-        throw NetDataErrorException();
-    }
+    RequireBytes(archive, length);
     std::vector<char> bytes(static_cast<std::size_t>(length));
     archive.Transfer(bytes.data(), length);
     if (archive.HasFailed())
@@ -51,6 +56,7 @@ void SerializeStringVector(CPodArchive& archive, CPodVector<std::string>& vector
     std::int32_t count = vector.GetSize();
     SerializeCount(archive, count, maxCount);
     if (archive.IsLoading()) {
+        RequireBytes(archive, static_cast<std::int64_t>(count) * CPodElementSerializer<std::string>::kMinStoredSize);
         vector.clear();
         vector.resize(static_cast<std::size_t>(count));
     }

@@ -29,6 +29,9 @@ void SerializeString(CPodArchive& archive, std::string& text, std::int32_t maxLe
 // A value that must lie in minValue..maxValue once loaded (and when stored).
 void CheckRange(std::int32_t value, std::int32_t minValue, std::int32_t maxValue);
 
+// Loading: fails the archive and throws unless count more bytes can follow.
+void RequireBytes(CPodArchive& archive, std::int64_t count);
+
 // A CPodVector of at most maxCount elements, each in its own form.
 template <class T>
 void SerializeVector(CPodArchive& archive, CPodVector<T>& vector, std::int32_t maxCount)
@@ -39,6 +42,7 @@ void SerializeVector(CPodArchive& archive, CPodVector<T>& vector, std::int32_t m
         StoreElements(archive, vector, count);
         return;
     }
+    RequireBytes(archive, static_cast<std::int64_t>(count) * CPodElementSerializer<T>::kMinStoredSize);
     vector.clear();
     LoadElementsInPlace(archive, vector, count, [](T&) {});
 }

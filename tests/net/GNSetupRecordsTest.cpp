@@ -130,6 +130,7 @@ TEST(GNSetupRecordsTest, OutOfRangeFieldsAreRefused)
         {"reinforcement index 5",
          [&] { return Concat({defaultHead, Le32({1, 5}), Bytes{0x00, 0x03}, Le32({0, 0, 0})}); }},
         {"17 sides", [&] { return Concat({defaultHead, Le32({17})}); }},
+        {"16 sides without their bytes", [&] { return Concat({defaultHead, Le32({16}), Bytes{0x00}}); }},
         {"negative side count", [&] { return Concat({defaultHead, Le32({-1})}); }},
         {"9 players", [&] { return Concat({defaultHead, Le32({0}), Bytes{0x03}, Le32({0, 0, 9})}); }},
         {"skill level 5",
