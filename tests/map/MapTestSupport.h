@@ -43,10 +43,12 @@ public:
         const std::size_t taken = size < available ? size : available;
         if (taken > 0)
             std::memcpy(data, m_bytes.data() + m_position, taken);
-        std::memset(static_cast<std::uint8_t*>(data) + taken, 0, size - taken);
         m_position += taken;
-        if (taken < size)
+        if (taken < size) {
+            // Only then: an empty read may come with no buffer at all.
+            std::memset(static_cast<std::uint8_t*>(data) + taken, 0, size - taken);
             SetFailed();
+        }
     }
 
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "pod/CPodFloat.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class ScenEvent;
+class ScenScenario;
+
+// Runs the due events of the scenario's event list for one tick of a minute,
+// front first: each event is flagged as executing, executed with the random
+// generator marked seeded, and then cancelled (off the list and out of the
+// database). Events posted during Execute for the current minute with an
+// ordering value within the tick's limit run in the same tick.
+//
+// The simulation thread owns a runner; nothing here takes a lock.
+class ScenEventRunner
+{
+public:
+    // An event slower than this is reported.
+    static constexpr std::uint32_t kLongEventMilliseconds = 500;
+
+    struct EventIDs
+    {
+        std::int32_t classID = -1;
+        std::int32_t objectID = -1;
+    };
+
+    using Clock = std::function<std::uint32_t()>;
+    using WarningSink = std::function<void(const std::string&)>;
+
+    ScenEventRunner();
+
+    // Runs tick k (1..ticksPerMinute) of the current minute: the limit is
+    // k / ticksPerMinute, and every due event on the last tick. Tick counts
+    // below 1 count as 1. False when the game ended during the tick.
+    bool RunTick(ScenScenario& scenario, std::int32_t tick, std::int32_t ticksPerMinute);
+    // The ordering value limit of a tick.
+    static CPodFloat GetTickLimit(std::int32_t tick, std::int32_t ticksPerMinute);
+
+    // The event being run and the one run before it.
+    EventIDs GetCurrentEvent() const noexcept { return m_current; }
+    EventIDs GetPreviousEvent() const noexcept { return m_previous; }
+
+    // The event of this object ID runs through its own call so that a
+    // profiler can isolate it; -1 for none.
+    void SetProfileEventID(std::int32_t objectID) noexcept { m_profileEventID = objectID; }
+    // The millisecond clock (a steady clock by default).
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    // Where the long-event warning goes (standard error by default).
+    void SetWarningSink(WarningSink sink) { m_warningSink = std::move(sink); }
+
+private:
+    enum class RunResult
+    {
+        NotRun,
+        Run,
+        GameOver,
+    };
+
+    RunResult RunFrontEvent(ScenScenario& scenario);
+    void WarnIfLong(const ScenScenario& scenario, const ScenEvent& event, std::uint32_t milliseconds) const;
+
+    EventIDs m_current;
+    EventIDs m_previous;
+    std::int32_t m_profileEventID = -1;
+    Clock m_clock;
+    WarningSink m_warningSink;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "pod/CPodDatabase.h"
+
+#include <cstdint>
+#include <string>
+
+class CPodClassRegistry;
+class ScenScenario;
+
+// The database of a scenario file (".tvs"), a saved game (".tvg") or the
+// scenario inside a recording: the scenario root as object 1 of its class,
+// everything it refers to, and the header record. A file of an older data
+// version is brought up to the current layout in memory after opening.
+class ScenPodDatabase : public CPodDatabase
+{
+public:
+    static constexpr std::int32_t kScenarioObjectID = 1;
+
+    // Null means the process-wide registry.
+    explicit ScenPodDatabase(CPodClassRegistry* registry = nullptr);
+
+    // Runs the upgrade steps the file's data version needs (see ScenVersions).
+    void Upgrade(std::int32_t dataVersion) override;
+
+    // The scenario root; null when there is none or it cannot be read.
+    ScenScenario* GetScenario();
+
+    // Opens a scenario file for a game: refuses (false, message set, nothing
+    // kept open) a file of a newer data version, one without a readable
+    // header and one the header's version check refuses; otherwise reads the
+    // scenario, upgrades it and answers true.
+    bool OpenScenario(const std::string& path, std::int32_t mode, std::string& message);
+
+    // "The Scenario file requires a newer version of <application>."
+    static std::string NewerVersionMessage();
+    static constexpr const char* kNotAScenarioMessage = "This is not a valid Tarvex 2 scenario!";
+};

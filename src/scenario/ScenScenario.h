@@ -1,0 +1,248 @@
+#pragma once
+
+#include "estab/EstabFormationEffects.h"
+#include "foundation/FPDateTime.h"
+#include "foundation/FPPoint.h"
+#include "map/Map.h"
+#include "pod/CPodFloat.h"
+#include "pod/CPodIDPtr.h"
+#include "pod/CPodPersistent.h"
+#include "pod/CPodPtr.h"
+#include "pod/CPodVector.h"
+#include "pod/CPodVectorIterator.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenClassIds.h"
+#include "scenario/ScenEventList.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CPodArchive;
+class CPodClass;
+class CPodDatabase;
+class EstabForce;
+class MapMovementTable;
+class MapTerrainTable;
+class ScenCommand;
+class ScenCrossingPoint;
+class ScenEvent;
+class ScenSide;
+class ScenWeatherRegion;
+
+// The root of a scenario file and of a saved game: the game clock, the event
+// list, the scenario's texts and file references, its commands, sides and
+// weather regions, and the highest deployment held over each terrain cell.
+// There is one current scenario at a time; every simulation subsystem reaches
+// it through GetCurrentScenario.
+class ScenScenario : public CPodPersistent
+{
+public:
+    static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenScenario; }
+    static constexpr const char* GetStaticClassName() { return "ScenScenario"; }
+
+    static constexpr std::int32_t kFormationTypeCount = 13;
+    static constexpr std::int32_t kCombatPowerBandCount = 10;
+
+    // Weather chosen at game set-up (stored as one byte).
+    enum WeatherSetting : std::int32_t
+    {
+        kBetterWeather = 0,
+        kWorseWeather = 1,
+        kSeasonalWeather = 2,
+        kHistoricalWeather = 3,
+    };
+
+    // Becomes the current scenario.
+    ScenScenario();
+    // Clears the current scenario.
+    ~ScenScenario() override;
+    ScenScenario(const ScenScenario&) = delete;
+    ScenScenario& operator=(const ScenScenario&) = delete;
+
+    void Serialize(CPodArchive& archive) override;
+    const CPodClass& GetClass() const override;
+
+    // The one current scenario; null when none exists.
+    static ScenScenario* GetCurrentScenario() noexcept;
+    // Named global pointers kept while documents are swapped.
+    using GlobalPointers = std::map<std::string, void*>;
+    // Stores the current scenario under "scenario".
+    static void SaveCurrent(GlobalPointers& pointers);
+    // Makes the scenario stored under "scenario" current (none when the key
+    // is absent); whether the key was present.
+    static bool RestoreCurrent(const GlobalPointers& pointers);
+
+    // --- Event list ---
+    // Inserts the event by its time, ordering value and task links and marks
+    // the scenario modified. An event already listed is moved, never listed twice.
+    void PostEvent(ScenEvent* event);
+    // Takes the event's entry off the list; marks the scenario modified
+    // whether or not it was listed.
+    void CancelEvent(ScenEvent* event);
+    ScenEventList& GetEvents() noexcept { return m_events; }
+    const ScenEventList& GetEvents() const noexcept { return m_events; }
+    // A developer switch: post and cancel walk the whole list before and after
+    // their change, resolving every entry.
+    static void SetCheckEventList(bool check) noexcept;
+    static bool GetCheckEventList() noexcept;
+    // Resolves every entry; changes nothing.
+    void CheckEventList() const;
+
+    // --- Clock and state ---
+    FPDateTime GetCurrentTime() const noexcept { return m_currentTime; }
+    void SetCurrentTime(FPDateTime time);
+    FPDateTime GetStartTime() const noexcept { return m_startTime; }
+    void SetStartTime(FPDateTime time);
+    FPDateTime GetEndTime() const noexcept { return m_endTime; }
+    void SetEndTime(FPDateTime time);
+    std::int32_t GetDay() const noexcept { return m_day; }
+    void SetDay(std::int32_t day);
+    bool IsGameOver() const noexcept { return m_gameOver; }
+    // Once set, never cleared. Marks nothing: the end of the game is saved
+    // with whatever else changed.
+    void SetGameOver() noexcept { m_gameOver = true; }
+    bool GetReservedFlag() const noexcept { return m_reservedFlag; }
+
+    // Day number of a time: 1 until the first midnight after the start.
+    std::int32_t GetDayNumberAt(FPDateTime time) const;
+    // Calendar days from the start day to the end day, both included.
+    std::int32_t GetDayCount() const;
+
+    // --- Texts and file references ---
+    // The stored name; when empty, the file name of the scenario database
+    // without folder and extension.
+    std::string GetName() const;
+    const std::string& GetStoredName() const noexcept { return m_name; }
+    void SetName(const std::string& name);
+    const std::string& GetBriefing() const noexcept { return m_briefing; }
+    void SetBriefing(const std::string& briefing);
+    const std::string& GetMapFileName() const noexcept { return m_mapFileName; }
+    void SetMapFileName(const std::string& name);
+    const std::string& GetEstabFileName() const noexcept { return m_estabFileName; }
+    void SetEstabFileName(const std::string& name);
+    std::int32_t GetMapStamp() const noexcept { return m_mapStamp; }
+    std::int32_t GetEstabStamp() const noexcept { return m_estabStamp; }
+    void SetEstabStamp(std::int32_t stamp);
+    // The map and establishment files inside their content folders ("Maps",
+    // "Estabs" of the content root); none for a name that would reach outside.
+    std::optional<std::filesystem::path> ResolveMapFile() const;
+    std::optional<std::filesystem::path> ResolveEstabFile() const;
+
+    const std::string& GetText2() const noexcept { return m_text2; }
+    const std::string& GetText4() const noexcept { return m_text4; }
+    const std::string& GetText7() const noexcept { return m_text7; }
+    const std::string& GetText8() const noexcept { return m_text8; }
+    std::int32_t GetOption1() const noexcept { return m_option1; }
+    std::int32_t GetOption2() const noexcept { return m_option2; }
+    std::int32_t GetValue2() const noexcept { return m_value2; }
+
+    // --- Game settings ---
+    CPodFloat GetOrdersDelay() const noexcept { return m_ordersDelay; }
+    void SetOrdersDelay(CPodFloat factor);
+    std::int32_t GetWeatherOption() const noexcept { return m_weatherOption; }
+    void SetWeatherOption(std::int32_t option);
+
+    // --- Commands, sides, weather regions ---
+    CPodVector<CPodIDPtr<ScenCommand>>& GetCommands() noexcept { return m_commands; }
+    void GetCommandsBegin(CPodVectorIterator<CPodIDPtr<ScenCommand>>& iterator) { iterator = m_commands.GetIterator(); }
+    void GetSidesBegin(CPodVectorIterator<CPodIDPtr<ScenSide>>& iterator) { iterator = m_sides.GetIterator(); }
+    void GetWeatherRegionsBegin(CPodVectorIterator<CPodIDPtr<ScenWeatherRegion>>& iterator)
+    {
+        iterator = m_weatherRegions.GetIterator();
+    }
+    CPodVector<CPodIDPtr<ScenSide>>& GetSides() noexcept { return m_sides; }
+    ScenSide* GetSide(std::int32_t index) const;
+    std::int32_t GetSideCount() const noexcept { return m_sides.GetSize(); }
+    void AddSide(ScenSide* side);
+    CPodVector<CPodIDPtr<ScenWeatherRegion>>& GetWeatherRegions() noexcept { return m_weatherRegions; }
+    CPodIDPtr<ScenWeatherRegion>& GetWeatherRegion() noexcept { return m_weatherRegion; }
+
+    // --- Map binding ---
+    Map* GetMap() const noexcept;
+    // The current scenario's own copy of the map's terrain table; null while
+    // none is bound.
+    static MapTerrainTable* GetTerrainTable() noexcept;
+    // A movement table of that copy; null without one.
+    static CPtr<const MapMovementTable> GetMovementTable(std::int32_t movementType, std::int32_t variant);
+    // The movement table's value (variant 0) of the point's cell / 100.
+    CPodFloat GetMovementFactorAt(std::int32_t movementType, const FPPoint<std::int32_t>& point) const;
+    // The database of the current scenario's map: where references to map
+    // objects (a crossing's line) resolve. Null while no map is bound.
+    static CPodDatabase* GetCurrentMapDatabase();
+    // Binds the scenario to a map (null unbinds): copies its terrain table,
+    // sets the grid cell size, reapplies the crossing states and binds.
+    void SetMap(Map* map);
+    // Draws every crossing point's current class into the terrain table.
+    void ApplyCrossingStates();
+    // Sizes the deployment grid and rebuilds the crossing points unless the
+    // scenario is already bound to this very map file (same save stamp).
+    void BindToMap(CPodDatabase& mapDatabase);
+    // Deletes the crossing points without a map line and creates one for each
+    // crossing line of the map that has none.
+    void RebuildCrossingPoints(Map& map);
+    ScenCrossingPoint* FindNearestCrossingPoint(const FPPoint<std::int32_t>& point) const;
+
+    // --- Deployment grid ---
+    const CPodVector<char>& GetDeploymentGrid() const noexcept { return m_deploymentGrid; }
+    // 0 outside the grid or before the scenario is bound.
+    std::int32_t GetDeploymentAt(const FPPoint<std::int32_t>& point) const;
+    // Raises the cell of every grid point of the rectangle to the value.
+    void RaiseDeploymentAround(const FPPoint<std::int32_t>& centre, std::int32_t halfWidth,
+                               std::int32_t halfHeight, std::int32_t value);
+    std::int32_t GetMaxDeploymentWithin(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
+
+    // --- Combat power ---
+    CPodFloat GetMaxCombatPower() const noexcept { return m_maxCombatPower; }
+    void SetMaxCombatPower(CPodFloat value);
+    // The largest combat value of the establishments of the database.
+    void ComputeMaxCombatPower(CPodDatabase& estabDatabase);
+    // The combat value of one establishment (0 for one that does not count).
+    static CPodFloat GetEstablishmentCombatPower(const EstabForce& force);
+    // The band 0-9 of a combat power; the band limits are fixed on first use.
+    std::int32_t GetCombatPowerBand(std::int32_t combatPower);
+    // Types 11 and above take the effects of type 1.
+    EstabFormationEffects* GetFormationEffects(std::int32_t formationType) const;
+    void SetFormationEffects(std::int32_t formationType, EstabFormationEffects* effects);
+
+private:
+    void CheckEventListIfAsked() const;
+    std::int32_t DeploymentIndexAt(const FPPoint<std::int32_t>& point) const;
+
+    CPodPtr<Map> m_map;
+    std::unique_ptr<MapTerrainTable> m_terrainTable;
+    bool m_reservedFlag = false;
+    bool m_gameOver = false;
+    FPDateTime m_currentTime;
+    std::int32_t m_day = 1;
+    ScenEventList m_events;
+    std::string m_name;
+    std::string m_text2;
+    std::string m_briefing;
+    std::string m_text4;
+    std::string m_mapFileName;
+    std::int32_t m_mapStamp = -1;
+    std::string m_estabFileName;
+    std::int32_t m_estabStamp = -1;
+    std::string m_text7;
+    std::string m_text8;
+    std::int32_t m_option1 = 0;
+    FPDateTime m_startTime;
+    FPDateTime m_endTime;
+    std::int32_t m_value2 = 0;
+    std::int32_t m_option2 = 0;
+    CPodFloat m_ordersDelay;
+    CPodVector<CPodIDPtr<ScenCommand>> m_commands;
+    CPodVector<CPodIDPtr<ScenSide>> m_sides;
+    CPodVector<CPodIDPtr<ScenWeatherRegion>> m_weatherRegions;
+    CPodIDPtr<ScenWeatherRegion> m_weatherRegion;
+    std::int32_t m_weatherOption = kHistoricalWeather;
+    CPodVector<char> m_deploymentGrid;
+    std::array<CPodPtr<EstabFormationEffects>, kFormationTypeCount> m_formationEffects{};
+    CPodFloat m_maxCombatPower;
+    std::array<std::int32_t, kCombatPowerBandCount> m_combatPowerBands{};
+};
