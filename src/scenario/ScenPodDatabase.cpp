@@ -1,5 +1,6 @@
 #include "scenario/ScenPodDatabase.h"
 
+#include "events/ScenWeatherRegion.h"
 #include "pod/CPodBadDataException.h"
 #include "pod/CPodException.h"
 #include "scenario/ScenScenario.h"
@@ -100,4 +101,7 @@ void ScenPodDatabase::Upgrade(std::int32_t dataVersion)
         if (ScenEndsWithIgnoringCase(estabFile, ".CVE"))
             scenario->SetEstabFileName(ScenReplaceExtension(estabFile, ".tve"));
     }
+    for (const CPodIDPtr<ScenWeatherRegion>& entry : scenario->GetWeatherRegions())
+        if (ScenWeatherRegion* region = entry.Get())
+            region->UpgradeAfterLoad(dataVersion);
 }

@@ -1,0 +1,299 @@
+#pragma once
+
+#include "forces/ScenForceTypes.h"
+#include "foundation/FPColor.h"
+#include "foundation/FPDateTime.h"
+#include "foundation/FPPoint.h"
+#include "foundation/FPSubject.h"
+#include "pod/CPodFloat.h"
+#include "pod/CPodIDPtr.h"
+#include "pod/CPodPersistent.h"
+#include "scenario/ScenClassIds.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+class CPodArchive;
+class CPodClass;
+class EstabAmmo;
+class EstabEquipment;
+class EstabForce;
+class EstabForceIcon;
+class EstabNation;
+class EstabService;
+class GameAnimForce;
+class ScenCommand;
+class ScenCommander;
+class ScenSide;
+class ScenWeatherRegion;
+
+// What a real unit and a side's picture of an enemy unit share: the unit's
+// establishment, life status, place on the map, footprint, states, head
+// count, personal ratings, equipment ratios and supply levels, and the link
+// to its map animation. Map drawing, data windows, planners and fire code ask
+// every unit through the virtual operations below, so they work alike on a
+// real unit and on a picture. The base answers the establishment-scaled
+// combat values; a real unit replaces them with its own equipment's.
+//
+// Setters store, mark the unit modified and notify only where said.
+// Notification codes sent with the unit as data:
+//   kDeletingCode    as Delete starts;
+//   kStatusSetCode   on SetStatus, in an editing document only.
+class ScenBaseForce : public CPodPersistent, public FPSubject
+{
+public:
+    static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenBaseForce; }
+    static constexpr const char* GetStaticClassName() { return "ScenBaseForce"; }
+
+    static constexpr std::int32_t kDeletingCode = 91001;
+    static constexpr std::int32_t kStatusSetCode = 91004;
+
+    static constexpr std::int32_t kFireRowCount = 2;
+    static constexpr std::int32_t kRangeBandCount = 8;
+    // Nothing fires beyond this range.
+    static constexpr std::int32_t kMaxFireRange = 3000;
+    static constexpr std::int32_t kMaxFatiguePoints = 900;
+    static constexpr std::int32_t kFatiguePointsPerUnit = 1000;
+    static constexpr CPodFloat kMinMorale = CPodFloat(0.05);
+    static constexpr std::int32_t kDefaultFrontage = 300;
+    static constexpr std::int32_t kDefaultDepth = 200;
+
+    using BandRow = std::array<std::int16_t, kRangeBandCount>;
+    using EquipmentVisitor = std::function<void(EstabEquipment* item, std::int32_t count)>;
+    using AmmoVisitor = std::function<void(EstabAmmo* ammo, std::int32_t quantity)>;
+
+    ~ScenBaseForce() override;
+    ScenBaseForce(const ScenBaseForce&) = delete;
+    ScenBaseForce& operator=(const ScenBaseForce&) = delete;
+
+    // The range band of a distance: 0 under 100 m, then 100, 200, 300, 600,
+    // 1100, 1600 and 2100 m and over; -1 beyond kMaxFireRange or below 0.
+    static std::int32_t GetRangeBand(std::int32_t range) noexcept;
+
+    // ----- The virtual interface, in its fixed order -----
+    void Serialize(CPodArchive& archive) override;
+    const CPodClass& GetClass() const override;
+    // Tells the observers (kDeletingCode), clears the establishment
+    // reference, marks the unit and takes it out of its database. The object
+    // may be destroyed by the call unless the caller holds a counted pointer.
+    virtual void Delete();
+    virtual bool IsRealForce() const { return false; }
+    virtual bool IsIntelForce() const { return false; }
+    // The establishment's icon, or the fallback icon without one.
+    virtual const EstabForceIcon& GetIcon() const;
+    // Copies the name into the buffer, cut short to fit with its terminator;
+    // returns the buffer's start (null for an empty buffer).
+    virtual char* CopyName(std::span<char> buffer) const = 0;
+    virtual std::string GetName() const = 0;
+    virtual std::string GetSecondName() const = 0;
+    virtual std::string GetHistory() const = 0;
+    virtual ScenCommander* GetCommander() const = 0;
+    virtual EstabService* GetService() const = 0;
+    virtual EstabNation* GetNation() const = 0;
+    virtual ScenSide* GetSide() const = 0;
+    virtual ScenCommand* GetCommand() const = 0;
+    // The current scenario's weather region.
+    virtual ScenWeatherRegion* GetWeatherRegion() const;
+    virtual std::int32_t GetTaskType() const = 0;
+    // Establishment figures scaled by this unit's ratios; 0 (or a row of
+    // zeros) without a resolvable establishment or for a row outside 0..1.
+    virtual std::int16_t GetAFVArmour() const;
+    virtual CPodFloat GetArmourPerAFV() const;
+    virtual void GetAPerFirepowerTable(std::int32_t row, BandRow& bands) const;
+    virtual std::int16_t GetAPerFirepower(std::int32_t row, std::int32_t range) const;
+    virtual void GetAArmFirepowerTable(std::int32_t row, BandRow& bands) const;
+    virtual std::int16_t GetAArmFirepower(std::int32_t row, std::int32_t range) const;
+    virtual void GetAAirFirepowerTable(std::int32_t row, BandRow& bands) const;
+    virtual std::int16_t GetAAirFirepower(std::int32_t row, std::int32_t range) const;
+    virtual std::int16_t GetBombardFirepower(std::int32_t row) const;
+    virtual CPodFloat GetPositionFactor() const = 0;
+    virtual CPodFloat GetStaffQuality() const { return m_staffQuality; }
+    virtual std::int32_t GetEquipmentCount(const EstabEquipment* item) const = 0;
+    virtual void ForEachEquipment(const EquipmentVisitor& visitor) const = 0;
+    virtual std::int32_t GetAFVCount() const = 0;
+    virtual std::int32_t GetOtherVehicleCount() const = 0;
+    virtual std::int32_t GetHeavyWeaponCount() const = 0;
+    virtual std::int32_t GetInfantryWeaponCount() const = 0;
+    virtual std::int32_t GetAmmoTotal() const = 0;
+    virtual std::int32_t GetAmmoQuantity(const EstabAmmo* ammo) const = 0;
+    virtual void ForEachAmmo(const AmmoVisitor& visitor) const = 0;
+    virtual CPodFloat GetBasicsQuantity() const = 0;
+    virtual CPodFloat GetFuelQuantity() const = 0;
+    virtual std::int32_t GetActivityClass() const = 0;
+    virtual FPPoint<std::int32_t> GetDisplayLocation() const = 0;
+    virtual FPPoint<std::int32_t> GetHeadingPoint() const = 0;
+    virtual std::int32_t GetHeadingOctant() const = 0;
+    // The colours of the unit's command (GetCommand), black without one.
+    virtual FPColor GetPrimaryColour() const;
+    virtual FPColor GetSecondaryColour() const;
+    virtual std::string GetLabel() const { return GetName(); }
+    // The slots a real unit and a picture answer alike, from the members.
+    virtual CPodFloat GetPersonnelRatio() const { return m_personnelRatio; }
+    virtual CPodFloat GetCohesion() const { return m_cohesion; }
+    virtual CPodFloat GetFatigue() const;
+    virtual CPodFloat GetMorale() const { return m_morale; }
+    virtual std::int32_t GetRoutStatus() const { return m_routStatus; }
+    // The compass octant of the unit vector at facing - pi/8.
+    virtual std::int32_t GetFacingOctant() const;
+    virtual std::int32_t GetDeployment() const { return m_deployment; }
+    virtual std::int32_t GetMissionTaskType() const = 0;
+    virtual std::int32_t GetLastActivityTaskType() const = 0;
+    virtual CPodFloat GetAmmoLevel() const { return m_ammoLevel; }
+    virtual CPodFloat GetFuelLevelIfUsed() const = 0;
+    virtual CPodFloat GetBasicsLevel() const { return m_basicsLevel; }
+
+    // ----- Establishment -----
+    // Null when unset or when it cannot be resolved in the current
+    // document's establishment database.
+    EstabForce* GetEstab() const;
+    void SetEstab(EstabForce* estab);
+    const CPodIDPtr<EstabForce>& GetEstabReference() const noexcept { return m_estab; }
+    bool IsEstabMissing() const;
+    // The establishment's movement type, but on foot (1) for a vehicle type
+    // when the unit holds no vehicles and is not a base; 1 without one.
+    std::int32_t GetMoveType() const;
+    // The establishment's bridging count x personnelRatio, integer part in
+    // 16 bits; 0 without an establishment.
+    std::int16_t GetScaledBridgingCount() const;
+
+    // ----- Members -----
+    std::int32_t GetStatus() const noexcept { return m_status; }
+    void SetStatus(std::int32_t status);
+    bool IsOnMap() const noexcept { return m_status == kScenForceOnMap; }
+    std::int32_t GetRemovalReason() const noexcept { return m_removalReason; }
+    void SetRemovalReason(std::int32_t reason);
+    FPDateTime GetStatusTime() const noexcept { return m_statusTime; }
+    void SetStatusTime(FPDateTime time);
+    const FPPoint<std::int32_t>& GetLocation() const noexcept { return m_location; }
+    // On map or arriving, a real unit stands on the nearest cell its
+    // movement type can enter.
+    void SetLocation(const FPPoint<std::int32_t>& location);
+    CPodFloat GetFacing() const noexcept { return m_facing; }
+    void SetFacing(CPodFloat facing);
+    CPodFloat GetMoveRate() const noexcept { return m_moveRate; }
+    void SetMoveRate(CPodFloat rate);
+    void SetDeployment(std::int32_t deployment);
+    std::int32_t GetFormation() const noexcept { return m_formation; }
+    void SetFormation(std::int32_t formation);
+    std::int32_t GetFrontage() const noexcept { return m_frontage; }
+    void SetFrontage(std::int32_t frontage);
+    std::int32_t GetDepth() const noexcept { return m_depth; }
+    void SetDepth(std::int32_t depth);
+    // Footprint radius: depth / 2 in road column, else (frontage + depth) / 4.
+    std::int32_t GetRadius() const noexcept;
+    std::int32_t GetReservedState() const noexcept { return m_reservedState; }
+    void SetRoutStatus(std::int32_t routStatus);
+    CPodFloat GetStoredStaffQuality() const noexcept { return m_staffQuality; }
+    void SetStaffQuality(CPodFloat quality);
+    std::int32_t GetPersonnel() const noexcept { return m_personnel; }
+    // Also recomputes personnelRatio against the establishment's personnel.
+    void SetPersonnel(std::int32_t personnel);
+    void SetCohesion(CPodFloat cohesion);
+    CPodFloat GetFatiguePoints() const noexcept { return m_fatiguePoints; }
+    // Clamped to 0..900.
+    void SetFatiguePoints(CPodFloat points);
+    // A fraction: x 1000, then clamped to 0..900 points.
+    void SetFatigue(CPodFloat fatigue);
+    // Clamped to 0.05..1.
+    void SetMorale(CPodFloat morale);
+    CPodFloat GetExperience() const noexcept { return m_experience; }
+    void SetExperience(CPodFloat value);
+    CPodFloat GetTraining() const noexcept { return m_training; }
+    void SetTraining(CPodFloat value);
+    CPodFloat GetFitness() const noexcept { return m_fitness; }
+    void SetFitness(CPodFloat value);
+    CPodFloat GetAggression() const noexcept { return m_aggression; }
+    void SetAggression(CPodFloat value);
+    CPodFloat GetStubbornness() const noexcept { return m_stubbornness; }
+    void SetStubbornness(CPodFloat value);
+    CPodFloat GetAfvRatio() const noexcept { return m_afvRatio; }
+    void SetAfvRatio(CPodFloat ratio);
+    CPodFloat GetOtherVehicleRatio() const noexcept { return m_otherVehicleRatio; }
+    void SetOtherVehicleRatio(CPodFloat ratio);
+    CPodFloat GetHeavyWeaponRatio() const noexcept { return m_heavyWeaponRatio; }
+    void SetHeavyWeaponRatio(CPodFloat ratio);
+    CPodFloat GetInfantryWeaponRatio() const noexcept { return m_infantryWeaponRatio; }
+    void SetInfantryWeaponRatio(CPodFloat ratio);
+    CPodFloat GetWeaponRatio() const noexcept { return m_weaponRatio; }
+    void SetWeaponRatio(CPodFloat ratio);
+    void SetAmmoLevel(CPodFloat level);
+    CPodFloat GetFuelLevel() const noexcept { return m_fuelLevel; }
+    void SetFuelLevel(CPodFloat level);
+    void SetBasicsLevel(CPodFloat level);
+    CPodFloat GetAmmoStockLevel() const noexcept { return m_ammoStockLevel; }
+    void SetAmmoStockLevel(CPodFloat level);
+    CPodFloat GetFuelStockLevel() const noexcept { return m_fuelStockLevel; }
+    void SetFuelStockLevel(CPodFloat level);
+    CPodFloat GetBasicsStockLevel() const noexcept { return m_basicsStockLevel; }
+    void SetBasicsStockLevel(CPodFloat level);
+
+    // ----- Animation -----
+    // Attached and owned by the animation layer; not stored, not a change
+    // of the unit.
+    GameAnimForce* GetAnimForce() const noexcept { return m_animForce; }
+    void SetAnimForce(GameAnimForce* animForce) noexcept { m_animForce = animForce; }
+    bool IsAnimRefreshPending() const noexcept { return m_animRefreshPending; }
+    void SetAnimRefreshPending(bool pending) noexcept { m_animRefreshPending = pending; }
+
+    // The tests fill and read members that only later game code sets.
+    friend class ScenForceTestAccess;
+
+protected:
+    ScenBaseForce();
+
+    // Copies the text into the buffer, cut short to fit with its terminator.
+    static char* CopyText(const std::string& text, std::span<char> buffer);
+
+    // Reads one enumeration byte and fails the archive for a value outside
+    // 0..count-1; storing writes the low byte.
+    static void SerializeEnumeration(CPodArchive& archive, std::int32_t& value, std::int32_t count);
+
+private:
+    // The establishment's figure of a row x ratio, integer part in 16 bits.
+    static std::int16_t ScaleFigure(std::int32_t figure, CPodFloat ratio);
+    void ScaleTableRow(const BandRow& estabRow, BandRow& bands) const;
+
+    CPodIDPtr<EstabForce> m_estab;
+    std::int32_t m_status = kScenForceInactive;
+    std::int32_t m_removalReason = kScenRemovalNone;
+    FPDateTime m_statusTime;
+    FPPoint<std::int32_t> m_location;
+    CPodFloat m_facing;
+    CPodFloat m_moveRate;
+    std::int32_t m_deployment = kScenDeploymentDeployed;
+    std::int32_t m_formation = kScenFormationNone;
+    std::int32_t m_frontage = kDefaultFrontage;
+    std::int32_t m_depth = kDefaultDepth;
+    std::int32_t m_reservedState = 0;
+    std::int32_t m_routStatus = kScenRoutNormal;
+    CPodFloat m_staffQuality = CPodFloat(1);
+    std::int32_t m_personnel = 0;
+    CPodFloat m_personnelRatio = CPodFloat(1);
+    CPodFloat m_cohesion = CPodFloat(1);
+    CPodFloat m_fatiguePoints;
+    CPodFloat m_morale = CPodFloat(0.5);
+    CPodFloat m_experience = CPodFloat(0.5);
+    CPodFloat m_training = CPodFloat(0.5);
+    CPodFloat m_fitness = CPodFloat(0.5);
+    CPodFloat m_aggression = CPodFloat(0.5);
+    CPodFloat m_stubbornness = CPodFloat(0.5);
+    CPodFloat m_afvRatio;
+    CPodFloat m_otherVehicleRatio;
+    CPodFloat m_heavyWeaponRatio;
+    CPodFloat m_infantryWeaponRatio;
+    CPodFloat m_weaponRatio;
+    CPodFloat m_ammoLevel;
+    CPodFloat m_fuelLevel;
+    CPodFloat m_basicsLevel;
+    CPodFloat m_ammoStockLevel = CPodFloat(1);
+    CPodFloat m_fuelStockLevel = CPodFloat(1);
+    CPodFloat m_basicsStockLevel = CPodFloat(1);
+    GameAnimForce* m_animForce = nullptr;
+    bool m_animRefreshPending = true;
+};
+
+// The compass octant 0..7 of the unit vector at the angle (radians).
+std::int32_t GetOctantOfAngle(CPodFloat angle);

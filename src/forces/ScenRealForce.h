@@ -1,0 +1,409 @@
+#pragma once
+
+#include "forces/ScenBaseForce.h"
+#include "forces/ScenResupplyRecord.h"
+#include "forces/ScenUnitAmmo.h"
+#include "forces/ScenUnitEquipment.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/ScenVisibleThreats.h"
+#include "intel/UnitActionHistory.h"
+#include "planning/SOPLastActionedTimes.h"
+#include "planning/ScenPlanScheduling.h"
+#include "planning/ScenPlanSlippage.h"
+#include "pod/CPodVector.h"
+#include "supply/ScenDepot.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class ScenEvent;
+class ScenIntelEnemyForce;
+class ScenOpPlan;
+class ScenSupplyEntryPoint;
+class ScenTask;
+
+// The simulated unit: a headquarters, line, support, base or static unit of
+// a side, with everything the simulation keeps about it between minutes and
+// across a save: names, chain of command, current task, plan and events,
+// equipment and ammunition with the counts and firepower derived from them,
+// supplies, time stamps of recent happenings, tallies of the fire it took,
+// and its owned records (depot, route, standing-procedure times, action
+// history, planner, plan slippage, threat list).
+//
+// Links read from a file (superiors, subordinates) may form loops in damaged
+// data; every walk over them is bounded (ForEachSuperior, CollectSubtree).
+class ScenRealForce : public ScenBaseForce
+{
+public:
+    static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenRealForce; }
+    static constexpr const char* GetStaticClassName() { return "ScenRealForce"; }
+
+    // Sent to the unit's own command when its second name changes.
+    static constexpr std::int32_t kCommandForceRenamedCode = 8002;
+    // No chain of command is deeper; a walk that gets further has met a loop.
+    static constexpr std::int32_t kMaxCommandDepth = 100;
+    static constexpr std::int32_t kThreatFlagCount = 4;
+    // The task type that stands for none.
+    static constexpr std::int32_t kBlankTaskType = 26;
+    static constexpr std::int32_t kOctantCount = 8;
+    static constexpr const char* kStaticSuffix = " 'static'";
+    static constexpr const char* kDefaultHistoryText = "No unit history available.";
+
+    // Action numbers the time setters record in the action history.
+    static constexpr std::int32_t kActionFired = 13;
+    static constexpr std::int32_t kActionHit = 14;
+    static constexpr std::int32_t kActionBombarded = 15;
+    static constexpr std::int32_t kActionAirStruck = 16;
+    static constexpr std::int32_t kActionHalted = 35;
+
+    ScenRealForce();
+    ~ScenRealForce() override;
+
+    // ----- The virtual interface (see ScenBaseForce for the order) -----
+    void Serialize(CPodArchive& archive) override;
+    const CPodClass& GetClass() const override;
+    // Leaves its superior's list, deletes its subordinates (each once, even
+    // in looping data) and its enemy picture, clears its lists, then runs the
+    // base Delete.
+    void Delete() override;
+    bool IsRealForce() const override { return true; }
+    char* CopyName(std::span<char> buffer) const override;
+    std::string GetName() const override { return m_name; }
+    std::string GetSecondName() const override { return m_secondName; }
+    std::string GetHistory() const override { return m_history; }
+    ScenCommander* GetCommander() const override;
+    EstabService* GetService() const override;
+    EstabNation* GetNation() const override;
+    ScenSide* GetSide() const override;
+    ScenCommand* GetCommand() const override;
+    // The type of the current task; Blank without one.
+    std::int32_t GetTaskType() const override;
+    std::int16_t GetAFVArmour() const override;
+    CPodFloat GetArmourPerAFV() const override;
+    void GetAPerFirepowerTable(std::int32_t row, BandRow& bands) const override;
+    std::int16_t GetAPerFirepower(std::int32_t row, std::int32_t range) const override;
+    void GetAArmFirepowerTable(std::int32_t row, BandRow& bands) const override;
+    std::int16_t GetAArmFirepower(std::int32_t row, std::int32_t range) const override;
+    void GetAAirFirepowerTable(std::int32_t row, BandRow& bands) const override;
+    std::int16_t GetAAirFirepower(std::int32_t row, std::int32_t range) const override;
+    std::int16_t GetBombardFirepower(std::int32_t row) const override;
+    // 1.5 entrenched, 2.5 fortified, else 1, x the establishment's factor x
+    // the editor factor, clamped to 0..1.
+    CPodFloat GetPositionFactor() const override;
+    std::int32_t GetEquipmentCount(const EstabEquipment* item) const override;
+    void ForEachEquipment(const EquipmentVisitor& visitor) const override;
+    std::int32_t GetAFVCount() const override { return m_afvCount; }
+    std::int32_t GetOtherVehicleCount() const override { return m_otherVehicleCount; }
+    std::int32_t GetHeavyWeaponCount() const override { return m_heavyWeaponCount; }
+    std::int32_t GetInfantryWeaponCount() const override { return m_infantryWeaponCount; }
+    std::int32_t GetAmmoTotal() const override { return m_ammoTotal; }
+    std::int32_t GetAmmoQuantity(const EstabAmmo* ammo) const override;
+    void ForEachAmmo(const AmmoVisitor& visitor) const override;
+    CPodFloat GetBasicsQuantity() const override { return m_basicsQuantity; }
+    CPodFloat GetFuelQuantity() const override { return m_fuelQuantity; }
+    // 2 without a current event; 1 firing or bombarding; 0 moving; else 2.
+    std::int32_t GetActivityClass() const override;
+    FPPoint<std::int32_t> GetDisplayLocation() const override { return GetLocation(); }
+    // Where the unit is heading: its location while no move step says otherwise.
+    FPPoint<std::int32_t> GetHeadingPoint() const override;
+    std::int32_t GetHeadingOctant() const override;
+    // The type of the mission task above the current task; Blank without a
+    // task and for a Hold mission.
+    std::int32_t GetMissionTaskType() const override;
+    std::int32_t GetLastActivityTaskType() const override;
+    // The fuel level; -1 when the establishment carries no fuel.
+    CPodFloat GetFuelLevelIfUsed() const override;
+    virtual ScenRealForce* GetSecondSuperior() const;
+    virtual std::int32_t GetFuelVehicleCount() const { return m_fuelVehicleCount; }
+    virtual std::int32_t GetIndirectAmmoHeld() const { return m_indirectAmmoHeld; }
+
+    // ----- Names -----
+    void SetName(const std::string& name);
+    // A static unit's second name ends with kStaticSuffix. When the unit
+    // heads its own command, the command hears kCommandForceRenamedCode.
+    void SetSecondName(const std::string& text);
+    void SetHistory(const std::string& history);
+
+    // ----- References -----
+    ScenIntelEnemyForce* GetEnemyPicture() const;
+    void SetEnemyPicture(ScenIntelEnemyForce* picture);
+    void SetCommander(ScenCommander* commander);
+    void SetSide(ScenSide* side);
+    void SetCommand(ScenCommand* command);
+    ScenTask* GetTask() const;
+    void SetTask(ScenTask* task);
+    ScenOpPlan* GetOpPlan() const;
+    void SetOpPlan(ScenOpPlan* plan);
+    ScenEvent* GetCurrentEvent() const;
+    // Records the type of the event it replaces and cancels that event
+    // unless it is executing now.
+    void SetCurrentEvent(ScenEvent* event);
+    std::int32_t GetLastEventType() const noexcept { return m_lastEventType; }
+    const CPodVector<CPodIDPtr<ScenEvent>>& GetEvents() const noexcept { return m_events; }
+    ScenRealForce* GetSuperior() const;
+    void SetSuperior(ScenRealForce* superior);
+    void SetSecondSuperior(ScenRealForce* superior);
+    const CPodVector<CPodIDPtr<ScenRealForce>>& GetSubordinates() const noexcept { return m_subordinates; }
+    // Appends the unit unless it is listed.
+    void AddSubordinate(ScenRealForce* unit);
+    void RemoveSubordinate(ScenRealForce* unit);
+    ScenRealForce* GetUnitAhead() const;
+    void SetUnitAhead(ScenRealForce* unit);
+    ScenRealForce* GetBase() const;
+    void SetBase(ScenRealForce* base);
+    ScenSupplyEntryPoint* GetSupplyEntryPoint() const;
+    void SetSupplyEntryPoint(ScenSupplyEntryPoint* entryPoint);
+
+    // Calls visitor with the superior, its superior and so on, until it
+    // answers true, the chain ends, a unit comes round again or the chain
+    // grows deeper than kMaxCommandDepth.
+    void ForEachSuperior(const std::function<bool(ScenRealForce*)>& visitor) const;
+    // Every unit below this one, breadth first in list order, each once.
+    std::vector<ScenRealForce*> CollectSubtree() const;
+
+    // ----- Equipment, ammunition and derived members -----
+    const CPodVector<ScenUnitEquipment>& GetEquipment() const noexcept { return m_equipment; }
+    void SetEquipment(const CPodVector<ScenUnitEquipment>& equipment);
+    const CPodVector<ScenUnitAmmo>& GetAmmo() const noexcept { return m_ammo; }
+    void SetAmmo(const CPodVector<ScenUnitAmmo>& ammo);
+    std::int32_t GetBridgeCount() const noexcept { return m_bridgeCount; }
+    // Stores max(0, n), and 0 while the scaled bridging count is not above 0.
+    void SetBridgeCount(std::int32_t count);
+    std::int32_t GetBombardMinRange(std::int32_t row) const noexcept;
+    std::int32_t GetBombardMaxRange(std::int32_t row) const noexcept;
+    std::int32_t GetBombardWeaponCount() const noexcept { return m_bombardWeaponCount; }
+    CPodFloat GetIndirectAmmoRatio() const noexcept { return m_indirectAmmoRatio; }
+    // The weapons held (items of any weapon type, and weapon sub-items of
+    // the small arm, mortar, gun and rocket types) over the establishment's
+    // four weapon counts; 0 without an establishment or weapons in it.
+    CPodFloat ComputeLegacyWeaponRatio() const;
+
+    // ----- Supply -----
+    ScenDepot& GetDepot() noexcept { return m_depot; }
+    const ScenDepot& GetDepot() const noexcept { return m_depot; }
+    // Binds the depot to this unit with its three stock factors at 1.
+    void ResetDepotLevels();
+    std::int32_t GetSupplyState() const noexcept { return m_supplyState; }
+    CPodFloat GetSupplyFactor() const noexcept { return m_supplyFactor; }
+    const CPodVector<ScenResupplyRecord>& GetResupplyRecords() const noexcept { return m_resupplyRecords; }
+    std::int32_t GetAmmoInTransit() const noexcept { return m_ammoInTransit; }
+    void SetAmmoInTransit(std::int32_t quantity);
+    std::int32_t GetBasicsInTransit() const noexcept { return m_basicsInTransit; }
+    void SetBasicsInTransit(std::int32_t quantity);
+    std::int32_t GetFuelInTransit() const noexcept { return m_fuelInTransit; }
+    void SetFuelInTransit(std::int32_t quantity);
+
+    // ----- Owned records -----
+    FPRouteOutput& GetRoute() noexcept { return m_route; }
+    const FPRouteOutput& GetRoute() const noexcept { return m_route; }
+    // Replaces the route with a copy and tells the animation (routeChanged).
+    void SetRoute(const FPRouteOutput& route);
+    void ClearRoute();
+    bool IsRouteChanged() const noexcept { return m_routeChanged; }
+    void SetRouteChanged(bool changed) noexcept { m_routeChanged = changed; }
+    SOPLastActionedTimes& GetSOPLastActionedTimes() noexcept { return m_sopTimes; }
+    UnitActionHistory& GetActionHistory() noexcept { return m_actionHistory; }
+    const UnitActionHistory& GetActionHistory() const noexcept { return m_actionHistory; }
+    ScenPlanScheduling& GetPlanScheduling() noexcept { return m_planScheduling; }
+    ScenPlanSlippage& GetPlanSlippage() noexcept { return m_planSlippage; }
+    ScenVisibleThreats& GetVisibleThreats() noexcept { return m_visibleThreats; }
+
+    // ----- Start of play -----
+    std::int32_t GetInitialPersonnel() const noexcept { return m_initialPersonnel; }
+    std::int32_t GetInitialElementCount() const noexcept { return m_initialElementCount; }
+    CPodFloat GetInitialMorale() const noexcept { return m_initialMorale; }
+    // The sum of the four counts.
+    void RecordInitialCounts();
+    void RecordInitialPersonnel();
+    void RecordInitialMorale();
+
+    // ----- States and values -----
+    bool GetPlayerOrdersFlag() const noexcept { return m_playerOrdersFlag; }
+    void SetPlayerOrdersFlag(bool flag);
+    std::int32_t GetReactionStatus() const noexcept { return m_reactionStatus; }
+    void SetReactionStatus(std::int32_t status);
+    bool IsWithdrawing() const noexcept { return m_reactionStatus == kScenReactionWithdrawing; }
+    const FPPoint<std::int32_t>& GetRetreatDestination() const noexcept { return m_retreatDestination; }
+    void SetRetreatDestination(const FPPoint<std::int32_t>& point);
+    FPDateTime GetRoutStartTime() const noexcept { return m_routStartTime; }
+    const FPPoint<std::int32_t>& GetRoutStartLocation() const noexcept { return m_routStartLocation; }
+    // The current time and location.
+    void MarkRoutStart();
+    // The zero time and the null point.
+    void ClearRoutStart();
+    std::int32_t GetVisibilityRange() const noexcept { return m_visibilityRange; }
+    CPodFloat GetEditorFactor() const noexcept { return m_editorFactor; }
+    // Clamped to 0..1.
+    void SetEditorFactor(CPodFloat factor);
+    CPodFloat GetSuppression() const noexcept { return m_suppression; }
+    bool GetThreatFlag(std::int32_t index) const noexcept;
+    // The first three flags to false.
+    void ClearThreatFlags();
+    // The third flag to true (a bombardment came in).
+    void SetThreatFlag2();
+    void SetThreatFlag3(bool flag);
+    bool GetBombardedMark() const noexcept { return m_bombardedMark; }
+    void SetBombardedMark(bool mark);
+    std::int32_t GetTaskTypeHint() const noexcept { return m_taskTypeHint; }
+    void SetTaskTypeHint(std::int32_t taskType);
+    const std::array<std::int16_t, kOctantCount>& GetIncomingFireVsPersonnel() const noexcept
+    {
+        return m_incomingFireVsPersonnel;
+    }
+    const std::array<std::int16_t, kOctantCount>& GetIncomingFireVsVehicles() const noexcept
+    {
+        return m_incomingFireVsVehicles;
+    }
+    std::int16_t GetBombardCount() const noexcept { return m_bombardCount; }
+    std::int16_t GetStrikeCount() const noexcept { return m_strikeCount; }
+    CPodFloat GetRecentLosses() const noexcept { return m_recentLosses; }
+
+    // ----- Time stamps (a time after the zero time records the action) -----
+    FPDateTime GetArrivalTime() const noexcept { return m_arrivalTime; }
+    void SetArrivalTime(FPDateTime time);
+    FPDateTime GetActionTime() const noexcept { return m_actionTime; }
+    void SetActionTime(FPDateTime time);
+    FPDateTime GetLastFireTime() const noexcept { return m_lastFireTime; }
+    void SetLastFireTime(FPDateTime time);
+    FPDateTime GetHaltEndTime() const noexcept { return m_haltEndTime; }
+    void SetHaltEndTime(FPDateTime time);
+    FPDateTime GetLastMoveTime() const noexcept { return m_lastMoveTime; }
+    void SetLastMoveTime(FPDateTime time);
+    FPDateTime GetLastResupplyTime() const noexcept { return m_lastResupplyTime; }
+    void SetLastResupplyTime(FPDateTime time);
+    FPDateTime GetRoutEndTime() const noexcept { return m_routEndTime; }
+    void SetRoutEndTime(FPDateTime time);
+    FPDateTime GetUpdateTime() const noexcept { return m_updateTime; }
+    void SetUpdateTime(FPDateTime time);
+    FPDateTime GetSupplyRunTime() const noexcept { return m_supplyRunTime; }
+    void SetSupplyRunTime(FPDateTime time);
+    FPDateTime GetLastAntiArmourHitTime() const noexcept { return m_lastAntiArmourHitTime; }
+    void SetLastAntiArmourHitTime(FPDateTime time);
+    FPDateTime GetLastAntiPersonnelHitTime() const noexcept { return m_lastAntiPersonnelHitTime; }
+    void SetLastAntiPersonnelHitTime(FPDateTime time);
+    FPDateTime GetLastAirStrikeTime() const noexcept { return m_lastAirStrikeTime; }
+    void SetLastAirStrikeTime(FPDateTime time);
+    FPDateTime GetLastBombardedTime() const noexcept { return m_lastBombardedTime; }
+    void SetLastBombardedTime(FPDateTime time);
+    FPDateTime GetLastPersonnelLossTime() const noexcept { return m_lastPersonnelLossTime; }
+    FPDateTime GetLastCasualtyTime() const noexcept { return m_lastCasualtyTime; }
+    // A Normal or Halted unit becomes Normal with its halt end cleared.
+    void ClearHalt();
+
+    // ----- Small queries -----
+    bool IsBase() const;
+    bool HasCapability(std::int32_t taskType) const;
+    bool IsHumanControlled() const;
+    bool IsAISupportOrBase() const;
+    // Artillery: true; armour: false; else whether weapons that fire only
+    // deployed give at least 0.4 of the fire value at 100 m of the table.
+    bool ReliesOnDeployedWeapons(std::int32_t fireTable) const;
+
+    // Passes the fire state to the unit's and its picture's animation.
+    void SetAnimFireState(std::int32_t code);
+
+    // The tests fill and read members that only later game code sets.
+    friend class ScenForceTestAccess;
+
+private:
+    // Stored members after the base part, in the order of the file.
+    void SerializeCombatTables(CPodArchive& archive);
+    void ApplyLoadFixUps(std::int32_t version, bool depotRead);
+    // Records the action of a time setter when the time is after the zero time.
+    void RecordTimedAction(FPDateTime time, std::int32_t action);
+    // Delete without the subtree: unlinks, drops the picture and the lists.
+    void DeleteOne();
+
+    CPodIDPtr<ScenIntelEnemyForce> m_enemyPicture;
+    bool m_playerOrdersFlag = false;
+    std::string m_name;
+    std::string m_secondName;
+    std::string m_history;
+    CPodIDPtr<ScenCommander> m_commander;
+    CPodIDPtr<ScenSide> m_side;
+    CPodIDPtr<ScenTask> m_task;
+    CPodIDPtr<ScenOpPlan> m_opPlan;
+    CPodIDPtr<ScenEvent> m_currentEvent;
+    std::int32_t m_reactionStatus = kScenReactionNone;
+    std::int32_t m_lastEventType = 5;
+    CPodVector<CPodIDPtr<ScenEvent>> m_events;
+    FPPoint<std::int32_t> m_retreatDestination;
+    FPDateTime m_routStartTime = FPZeroDateTime;
+    FPPoint<std::int32_t> m_routStartLocation;
+    CPodFloat m_indirectAmmoRatio = CPodFloat(-1);
+    std::int32_t m_initialPersonnel = 0;
+    std::int32_t m_initialElementCount = 0;
+    CPodFloat m_initialMorale;
+    std::int32_t m_visibilityRange = -1;
+    CPodFloat m_editorFactor = CPodFloat(1);
+    CPodIDPtr<ScenCommand> m_command;
+    CPodIDPtr<ScenRealForce> m_superior;
+    CPodIDPtr<ScenRealForce> m_secondSuperior;
+    CPodVector<CPodIDPtr<ScenRealForce>> m_subordinates;
+    CPodIDPtr<ScenRealForce> m_unitAhead;
+    std::int32_t m_reservedCount = 0;
+    CPodVector<ScenUnitEquipment> m_equipment;
+    std::int32_t m_afvCount = 0;
+    std::int32_t m_otherVehicleCount = 0;
+    std::int32_t m_fuelVehicleCount = 0;
+    std::int32_t m_heavyWeaponCount = 0;
+    std::int32_t m_infantryWeaponCount = 0;
+    std::int32_t m_bridgeCount = 0;
+    std::array<BandRow, kFireRowCount> m_apTable{};
+    std::array<BandRow, kFireRowCount> m_aaTable{};
+    std::array<BandRow, kFireRowCount> m_aairTable{};
+    std::array<std::int16_t, kFireRowCount> m_bombardFirepower{};
+    std::array<std::int32_t, kFireRowCount> m_bombardMinRange{};
+    std::array<std::int32_t, kFireRowCount> m_bombardMaxRange{};
+    std::int32_t m_bombardWeaponCount = 0;
+    std::int16_t m_afvArmour = 0;
+    CPodIDPtr<ScenRealForce> m_base;
+    CPodIDPtr<ScenSupplyEntryPoint> m_supplyEntryPoint;
+    ScenDepot m_depot;
+    FPRouteOutput m_route;
+    CPodVector<ScenUnitAmmo> m_ammo;
+    std::int32_t m_ammoTotal = 0;
+    std::int32_t m_indirectAmmoHeld = 0;
+    CPodFloat m_basicsQuantity;
+    CPodFloat m_fuelQuantity;
+    CPodFloat m_supplyFactor = CPodFloat(1);
+    std::int32_t m_supplyState = 0;
+    CPodVector<ScenResupplyRecord> m_resupplyRecords;
+    std::int32_t m_ammoInTransit = 0;
+    std::int32_t m_basicsInTransit = 0;
+    std::int32_t m_fuelInTransit = 0;
+    CPodFloat m_suppression;
+    std::array<bool, kThreatFlagCount> m_threatFlags{};
+    FPDateTime m_lastMoveTime = FPZeroDateTime;
+    FPDateTime m_routEndTime = FPZeroDateTime;
+    FPDateTime m_haltEndTime = FPZeroDateTime;
+    FPDateTime m_lastFireTime = FPZeroDateTime;
+    FPDateTime m_actionTime = FPZeroDateTime;
+    FPDateTime m_lastAirStrikeTime = FPZeroDateTime;
+    FPDateTime m_lastBombardedTime = FPZeroDateTime;
+    FPDateTime m_lastAntiArmourHitTime = FPZeroDateTime;
+    FPDateTime m_lastAntiPersonnelHitTime = FPZeroDateTime;
+    FPDateTime m_lastResupplyTime = FPZeroDateTime;
+    FPDateTime m_supplyRunTime = FPZeroDateTime;
+    FPDateTime m_lastPersonnelLossTime = FPZeroDateTime;
+    FPDateTime m_lastCasualtyTime = FPZeroDateTime;
+    FPDateTime m_updateTime = FPZeroDateTime;
+    FPDateTime m_arrivalTime = FPZeroDateTime;
+    bool m_bombardedMark = false;
+    std::int32_t m_taskTypeHint = 0;
+    std::array<std::int16_t, kOctantCount> m_incomingFireVsPersonnel{};
+    std::array<std::int16_t, kOctantCount> m_incomingFireVsVehicles{};
+    std::int16_t m_bombardCount = 0;
+    std::int16_t m_strikeCount = 0;
+    CPodFloat m_recentLosses;
+    SOPLastActionedTimes m_sopTimes;
+    UnitActionHistory m_actionHistory;
+    ScenPlanScheduling m_planScheduling;
+    ScenPlanSlippage m_planSlippage;
+    ScenVisibleThreats m_visibleThreats;
+    bool m_routeChanged = false;
+    // Set while Delete runs, so that looping subordinate links end.
+    bool m_deleting = false;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "foundation/FPDateTime.h"
+#include "pod/CPodFloat.h"
+#include "pod/CPodIDPtr.h"
+#include "pod/CPodStorable.h"
+#include "pod/CPodVector.h"
+#include "supply/ScenDump.h"
+
+#include <cstdint>
+
+class CPodArchive;
+class ScenRealForce;
+class ScenResupplyRequest;
+class ScenSupplyTransportEvent;
+
+// The supply store of a base unit: what it holds and should hold, the
+// requests raised with it, its columns on the road and the units drawing on
+// it. Every unit owns one and stores it inside its own record; only bases use
+// theirs.
+class ScenDepot final : public CPodStorable
+{
+public:
+    explicit ScenDepot(ScenRealForce* owner) noexcept : m_owner(owner) {}
+    ScenDepot(const ScenDepot&) = delete;
+    ScenDepot& operator=(const ScenDepot&) = delete;
+    ~ScenDepot() = default;
+
+    void Serialize(CPodArchive& archive) override;
+
+    ScenRealForce* GetOwner() const noexcept { return m_owner; }
+    void SetOwner(ScenRealForce* owner) noexcept { m_owner = owner; }
+    // The owner while it is a base, else null.
+    ScenRealForce* GetBase() const noexcept { return m_base; }
+    void SetBase(ScenRealForce* base) noexcept { m_base = base; }
+
+    ScenDump& GetStock() noexcept { return m_stock; }
+    const ScenDump& GetStock() const noexcept { return m_stock; }
+    ScenDump& GetStandardStockRequirement() noexcept { return m_requirement; }
+    CPodFloat GetInitialAmmoLevel() const noexcept { return m_initialAmmoLevel; }
+    CPodFloat GetInitialBasicsLevel() const noexcept { return m_initialBasicsLevel; }
+    CPodFloat GetInitialFuelLevel() const noexcept { return m_initialFuelLevel; }
+    void SetInitialLevels(CPodFloat ammo, CPodFloat basics, CPodFloat fuel) noexcept;
+    const CPodVector<CPodIDPtr<ScenResupplyRequest>>& GetRequests() const noexcept { return m_requests; }
+    const CPodVector<CPodIDPtr<ScenSupplyTransportEvent>>& GetSupplyRuns() const noexcept { return m_supplyRuns; }
+    const CPodVector<CPodIDPtr<ScenRealForce>>& GetDrawingUnits() const noexcept { return m_drawingUnits; }
+    // Appends the unit unless it is listed already.
+    void AddDrawingUnit(ScenRealForce* unit);
+    FPDateTime GetTimeLastDeployed() const noexcept { return m_timeLastDeployed; }
+    FPDateTime GetLastThreatReportTime() const noexcept { return m_lastThreatReportTime; }
+
+    // Whether the depot holds stock, a requirement, requests, columns or
+    // drawing units.
+    bool HoldsAnything() const noexcept;
+    // Empties the depot: no base, both dumps cleared, no requests, columns or
+    // drawing units, the initial levels 0 and both times unset.
+    void Clear();
+
+private:
+    ScenRealForce* m_owner;
+    ScenRealForce* m_base = nullptr;
+    ScenDump m_stock;
+    ScenDump m_requirement;
+    CPodVector<CPodIDPtr<ScenResupplyRequest>> m_requests;
+    CPodVector<CPodIDPtr<ScenSupplyTransportEvent>> m_supplyRuns;
+    CPodFloat m_initialAmmoLevel = CPodFloat(1);
+    CPodFloat m_initialBasicsLevel = CPodFloat(1);
+    CPodFloat m_initialFuelLevel = CPodFloat(1);
+    CPodVector<CPodIDPtr<ScenRealForce>> m_drawingUnits;
+    FPDateTime m_timeLastDeployed;
+    FPDateTime m_lastThreatReportTime;
+};

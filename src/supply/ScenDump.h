@@ -1,0 +1,49 @@
+#pragma once
+
+#include "foundation/FPPoint.h"
+#include "pod/CPodStorable.h"
+
+#include <cstdint>
+
+class CPodArchive;
+
+// Three quantities of supply, always in the order ammunition, basics, fuel,
+// and where they lie. No quantity is ever negative. Stored inside its
+// owner's record.
+class ScenDump final : public CPodStorable
+{
+public:
+    ScenDump() = default;
+    ScenDump(const ScenDump&) = default;
+    ScenDump& operator=(const ScenDump&) = default;
+    ~ScenDump() = default;
+
+    void Serialize(CPodArchive& archive) override;
+
+    std::int32_t GetAmmo() const noexcept { return m_ammo; }
+    std::int32_t GetBasics() const noexcept { return m_basics; }
+    std::int32_t GetFuel() const noexcept { return m_fuel; }
+    // Each stores max(0, value).
+    void SetAmmo(std::int32_t value) noexcept;
+    void SetBasics(std::int32_t value) noexcept;
+    void SetFuel(std::int32_t value) noexcept;
+    const FPPoint<std::int32_t>& GetLocation() const noexcept { return m_location; }
+    void SetLocation(const FPPoint<std::int32_t>& location) noexcept { m_location = location; }
+
+    // The three quantities to 0; the location stays.
+    void Clear() noexcept;
+    // Whether all three quantities are 0.
+    bool IsEmpty() const noexcept { return m_ammo == 0 && m_basics == 0 && m_fuel == 0; }
+
+    friend bool operator==(const ScenDump& a, const ScenDump& b)
+    {
+        return a.m_ammo == b.m_ammo && a.m_basics == b.m_basics && a.m_fuel == b.m_fuel &&
+               a.m_location == b.m_location;
+    }
+
+private:
+    std::int32_t m_ammo = 0;
+    std::int32_t m_basics = 0;
+    std::int32_t m_fuel = 0;
+    FPPoint<std::int32_t> m_location;
+};

@@ -1,0 +1,24 @@
+#include "supply/ScenSupplyEntryPoint.h"
+
+#include "pod/CPodArchive.h"
+#include "pod/CPodClassImp.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodFactoryImp.h"
+
+namespace
+{
+const CPodClassImp<ScenSupplyEntryPoint, CPodFactoryImp<ScenSupplyEntryPoint>> s_scenSupplyEntryPointClass(CPodPersistent::GetStaticClassID(),
+                                                          *CPodClassRegistry::Get());
+} // namespace
+
+ScenSupplyEntryPoint::~ScenSupplyEntryPoint() = default;
+
+const CPodClass& ScenSupplyEntryPoint::GetClass() const
+{
+    return s_scenSupplyEntryPointClass;
+}
+
+void ScenSupplyEntryPoint::Serialize(CPodArchive& archive)
+{
+    CPodPersistent::Serialize(archive);
+}
