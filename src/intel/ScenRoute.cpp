@@ -28,17 +28,17 @@ void ScenRoute::Serialize(CPodArchive& archive)
         archive.SerializeInt32(m_markedIndex);
         archive.SerializeInt32(m_stepsSinceMark);
     }
+    if (version >= RouteDataVersions::kRouteVersionRecordFormationStart &&
+        version < RouteDataVersions::kRouteVersionStageIndices) {
+        std::int32_t formationStart = m_route.GetFormationStartIndex();
+        archive.SerializeInt32(formationStart);
+        m_route.SetFormationStartIndex(formationStart);
+    }
     if (archive.IsStoring())
         return;
 
     if (version < RouteDataVersions::kRouteVersionMarkedIndex)
         RepairMarkedIndex();
-    if (version >= RouteDataVersions::kRouteVersionRecordFormationStart &&
-        version < RouteDataVersions::kRouteVersionStageIndices) {
-        std::int32_t formationStart = FPRouteOutput::kNoIndex;
-        archive.SerializeInt32(formationStart);
-        m_route.SetFormationStartIndex(formationStart);
-    }
     m_evaluationTime = FPDateTime();
     // Movement later picks points with these indices; a record that cannot
     // be read whole is not kept in part.
