@@ -121,6 +121,10 @@ inline constexpr std::int32_t kScenVersionHistory46Entries = 183;
 // Units store the end time of a retreat or rout.
 inline constexpr std::int32_t kScenVersionUnitRoutEndTime = 184;
 
+// --- Force groups ---
+// Force groups store their tree of forces.
+inline constexpr std::int32_t kScenVersionForceGroupTree = 118;
+
 // --- Task records ---
 // Tasks store the seize-bridges flag.
 inline constexpr std::int32_t kScenVersionTaskSeizeBridges = 62;

@@ -1,6 +1,7 @@
 #include "tasks/ScenTask.h"
 
 #include "events/ScenEvent.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenRoute.h"
@@ -403,6 +404,34 @@ ScenRealForce* ScenTask::GetAssigner() const
 void ScenTask::SetAssigner(ScenRealForce* assigner)
 {
     m_assigner = assigner;
+    MarkModified();
+}
+
+ScenForceGroup* ScenTask::GetForceGroup() const
+{
+    return m_forceGroup.Get();
+}
+
+void ScenTask::SetForceGroup(ScenForceGroup* group)
+{
+    m_forceGroup = group;
+    MarkModified();
+}
+
+ScenRealForce* ScenTask::GetForce() const
+{
+    const ScenForceGroup* group = GetForceGroup();
+    return group != nullptr ? group->GetRootForce() : nullptr;
+}
+
+void ScenTask::SetForce(ScenRealForce* force)
+{
+    if (ScenForceGroup* group = GetForceGroup()) {
+        if (force != nullptr)
+            group->SetRootForce(force);
+        else
+            group->Clear();
+    }
     MarkModified();
 }
 

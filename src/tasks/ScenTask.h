@@ -20,8 +20,8 @@ class ScenEvent;
 class ScenMissionPlan;
 class ScenRealForce;
 class ScenRoute;
-// Held by reference only until their own records exist.
 class ScenForceGroup;
+// Held by reference only until their own records exist.
 class ScenForceFormation;
 class ScenFormationSubGroup;
 class ScenReceiveOrdersEvent;
@@ -93,7 +93,13 @@ public:
     void SetMissionPlan(ScenMissionPlan* plan);
     ScenRealForce* GetAssigner() const;
     void SetAssigner(ScenRealForce* assigner);
-    const CPodIDPtr<ScenForceGroup>& GetForceGroupReference() const noexcept { return m_forceGroup; }
+    ScenForceGroup* GetForceGroup() const;
+    void SetForceGroup(ScenForceGroup* group);
+    // The head of the task's force group; null without a group or head.
+    ScenRealForce* GetForce() const;
+    // Makes the force the head of the task's group, or empties the group when
+    // given null. A task without a group is only marked modified.
+    void SetForce(ScenRealForce* force);
     const RefVector<ScenTask>& GetPrecedingTasks() const noexcept { return m_precedingTasks; }
     const RefVector<ScenTask>& GetFollowingTasks() const noexcept { return m_followingTasks; }
     const RefVector<ScenTask>& GetLinkedTasks() const noexcept { return m_linkedTasks; }

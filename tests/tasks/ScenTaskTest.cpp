@@ -4,6 +4,8 @@
 
 #include "scenario/ScenTestSupport.h"
 
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
 #include "intel/ScenRoute.h"
 #include "map/MapTestSupport.h"
 #include "planning/ScenMissionPlan.h"
@@ -118,6 +120,28 @@ TEST(ScenTaskTest, AnotherTargetMarksTheTaskTheSameOneDoesNot)
     EXPECT_EQ(task->GetModificationCount(), before + 1);
 }
 
+TEST(ScenTaskTest, TheForceIsTheHeadOfTheTasksGroup)
+{
+    ScenTestScenario fixture;
+    auto* force = new ScenRealForce();
+    fixture.database->AddObject(force);
+    auto* task = new ScenTask();
+    fixture.database->AddObject(task);
+    // Without a group there is nowhere to put the force.
+    task->SetForce(force);
+    EXPECT_EQ(task->GetForce(), nullptr);
+
+    auto* group = new ScenForceGroup();
+    fixture.database->AddObject(group);
+    task->SetForceGroup(group);
+    task->SetForce(force);
+    EXPECT_EQ(task->GetForce(), force);
+    EXPECT_EQ(group->GetRootForce(), force);
+    task->SetForce(nullptr);
+    EXPECT_EQ(task->GetForce(), nullptr);
+    EXPECT_TRUE(group->IsEmpty());
+}
+
 TEST(ScenTaskTest, FacingSetWhileAutomaticIsMarkedAsSetByHand)
 {
     ScenTask task;
@@ -221,6 +245,10 @@ std::vector<StoredField> StoredFields()
         {"following", always, [](const ScenTask& t) { return Text(t.GetFollowingTasks()); }},
         {"linked", ScenVersions::kScenVersionTaskLinkedTasks,
          [](const ScenTask& t) { return Text(t.GetLinkedTasks()); }},
+        {"force group", always, [](const ScenTask& t) { return std::to_string(t.GetForceGroup() != nullptr); }},
+        // Groups older than their stored tree load without a head.
+        {"force", ScenVersions::kScenVersionForceGroupTree,
+         [](const ScenTask& t) { return std::to_string(t.GetForce() != nullptr); }},
         {"revision time", always, [](const ScenTask& t) { return Text(t.GetTimestamp()); }},
         {"revision", always, [](const ScenTask& t) { return std::to_string(t.GetRevision()); }},
         {"type", always, [](const ScenTask& t) { return std::to_string(t.GetType()); }},
@@ -333,7 +361,14 @@ protected:
         ScenTask* linked = AddTask();
         TestTimedEvent* event = fixture.AddEvent(30);
 
+        auto* force = new ScenRealForce();
+        fixture.database->AddObject(force);
+        auto* group = new ScenForceGroup();
+        fixture.database->AddObject(group);
+
         ScenTask* task = AddTask();
+        task->SetForceGroup(group);
+        task->SetForce(force);
         task->SetStatus(TaskStatus::kCurrent);
         task->SetMissionPlan(plan);
         task->SetStart(FPDateTime(1000));
