@@ -22,6 +22,11 @@ inline constexpr std::int32_t kRouteVersionCrossingApproaches = 128;
 inline constexpr std::int32_t kRouteVersionLegIndices = 132;
 // A route stores its code points.
 inline constexpr std::int32_t kRouteVersionCodePoints = 133;
+// A task's route record stores the last code point passed.
+inline constexpr std::int32_t kRouteVersionMarkedIndex = 150;
+// A task's route record stores the formation-start index; from the stage
+// indices on, the route output stores it instead.
+inline constexpr std::int32_t kRouteVersionRecordFormationStart = 153;
 // A route stores the two stage indices of a formation move.
 inline constexpr std::int32_t kRouteVersionStageIndices = 164;
 } // namespace RouteDataVersions

@@ -166,6 +166,65 @@ inline constexpr std::int32_t kScenVersionWeatherSunStates = 111;
 // Reports no longer store the byte between location and text.
 inline constexpr std::int32_t kScenVersionReportWithoutExtraByte = 63;
 
+// --- Force groups ---
+// Force groups store their tree of forces.
+inline constexpr std::int32_t kScenVersionForceGroupTree = 118;
+
+// --- Task records ---
+// Tasks store the seize-bridges flag.
+inline constexpr std::int32_t kScenVersionTaskSeizeBridges = 62;
+// Side tasks keep the frontage and depth they were given, even 0.
+inline constexpr std::int32_t kScenVersionTaskSideExtent = 69;
+// Tasks store their waypoint mark.
+inline constexpr std::int32_t kScenVersionTaskWaypointMark = 108;
+// Tasks store the option flags and the option count, distance and level;
+// from here to the start-at time, a time no longer used is stored in its place.
+inline constexpr std::int32_t kScenVersionTaskOptionFlags = 118;
+// Tasks store their ammunition, basics and fuel thresholds.
+inline constexpr std::int32_t kScenVersionTaskSupplyLevels = 119;
+// Tasks no longer store the level after Losses.
+inline constexpr std::int32_t kScenVersionTaskDroppedLevel = 120;
+// Tasks store their start-at time.
+inline constexpr std::int32_t kScenVersionTaskStartAt = 124;
+// Tasks store lists of preceding and following tasks, their crossing point and bridge class.
+inline constexpr std::int32_t kScenVersionTaskLinkLists = 129;
+// Tasks store their activation time.
+inline constexpr std::int32_t kScenVersionTaskActivation = 130;
+// Tasks store their linked tasks.
+inline constexpr std::int32_t kScenVersionTaskLinkedTasks = 131;
+// Tasks store the avoid-friendlies flag.
+inline constexpr std::int32_t kScenVersionTaskAvoidFriendlies = 134;
+// Tasks no longer store a priority code after the priority.
+inline constexpr std::int32_t kScenVersionTaskDroppedPriorityCode = 135;
+// Losses are stored on the present scale.
+inline constexpr std::int32_t kScenVersionTaskLossesScale = 136;
+// Tasks store their timing factor.
+inline constexpr std::int32_t kScenVersionTaskTimingFactor = 137;
+// Tasks store the attack-plan flag.
+inline constexpr std::int32_t kScenVersionTaskAttackPlanFlag = 138;
+// Tasks store their rest level.
+inline constexpr std::int32_t kScenVersionTaskRestLevel = 139;
+// Change levels were renumbered one up.
+inline constexpr std::int32_t kScenVersionTaskChangeLevelsShifted = 143;
+// Tasks store their committed revision; change levels were renumbered again.
+inline constexpr std::int32_t kScenVersionTaskCommittedRevision = 146;
+// A loaded task no longer binds its formation itself.
+inline constexpr std::int32_t kScenVersionTaskFormationBinding = 149;
+// Tasks store the order timing flag.
+inline constexpr std::int32_t kScenVersionTaskOrderTimingFlag = 160;
+// Tasks store their abandon and completion events.
+inline constexpr std::int32_t kScenVersionTaskEventLists = 162;
+// Tasks store their change level as it stands.
+inline constexpr std::int32_t kScenVersionTaskChangeLevel = 168;
+// Tasks store whether their facing was set by hand.
+inline constexpr std::int32_t kScenVersionTaskFacingSetByHand = 177;
+// Tasks store their doctrine level.
+inline constexpr std::int32_t kScenVersionTaskDoctrineLevel = 178;
+// Tasks store the defend-in-place flag.
+inline constexpr std::int32_t kScenVersionTaskDefendInPlace = 185;
+// Tasks store their second support duration.
+inline constexpr std::int32_t kScenVersionTaskSupportDuration2 = 187;
+
 // The version this program writes and the newest it opens.
 inline constexpr std::int32_t kScenVersionCurrent = kScenVersionScenarioExtraFields;
 } // namespace ScenVersions

@@ -1,39 +1,333 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
+#include "foundation/FPDuration.h"
+#include "foundation/FPPoint.h"
+#include "foundation/FPSubject.h"
+#include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
+#include "pod/CPodVector.h"
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
+#include <memory>
 
 class CPodArchive;
 class CPodClass;
+class ScenCrossingPoint;
+class ScenEvent;
 class ScenMissionPlan;
+class ScenRealForce;
+class ScenRoute;
+class ScenForceGroup;
+// Held by reference only until their own records exist.
+class ScenForceFormation;
+class ScenFormationSubGroup;
+class ScenReceiveOrdersEvent;
+class ScenAbandonMissionEvent;
+class ScenCompleteMissionEvent;
 
-// The order of a force or force group. So far what the unit records read of
-// it: its type and the mission plan it belongs to. Its stored form and the
-// rest of its members come with the tasks' own work.
-class ScenTask : public CPodPersistent
+// The order of one force or force group: what to do, where, when, how, for
+// whom and how it stands. A persistent record of the scenario database;
+// setters only mark it modified, they notify nobody.
+class ScenTask : public CPodPersistent, public FPSubject
 {
 public:
+    using Point = FPPoint<std::int32_t>;
+    template <class T>
+    using RefVector = CPodVector<CPodIDPtr<T>>;
+
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenTask; }
     static constexpr const char* GetStaticClassName() { return "ScenTask"; }
 
-    ScenTask() = default;
+    // Option distance of a new task: no distance.
+    static constexpr std::int32_t kNoOptionDistance = 99999;
+    static constexpr FPDuration kDefaultSupportDuration2 = FPDuration::FromMinutes(5);
+
+    ScenTask();
     ~ScenTask() override;
 
-    // Stores nothing of its own yet.
+    // Loading fails the archive on a code outside its enumeration, and on a
+    // count or route index the data cannot hold.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
 
+    // What and how it stands.
+    std::int32_t GetStatus() const noexcept { return m_status; }
+    void SetStatus(std::int32_t status);
     std::int32_t GetType() const noexcept { return m_type; }
     void SetType(std::int32_t type);
+    std::int32_t GetPlanTaskType() const noexcept { return m_planTaskType; }
+    void SetPlanTaskType(std::int32_t planTaskType);
+    std::int32_t GetAuthoredType() const noexcept { return m_authoredType; }
+    void SetAuthoredType(std::int32_t type);
+    std::int32_t GetTaskClass() const noexcept { return m_taskClass; }
+    void SetTaskClass(std::int32_t taskClass);
+    std::int32_t GetPlannerValue() const noexcept { return m_changeLevel; }
+    void SetPlannerValue(std::int32_t changeLevel);
+    FPDateTime GetTimestamp() const noexcept { return m_revisionTime; }
+    void SetTimestamp(FPDateTime time);
+    std::int32_t GetRevision() const noexcept { return m_revision; }
+    void SetRevision(std::int32_t revision);
+    std::int32_t GetCommittedRevision() const noexcept { return m_committedRevision; }
+    void SetCommittedRevision(std::int32_t revision);
+
+    // When.
+    FPDateTime GetStartTime() const noexcept { return m_start; }
+    void SetStart(FPDateTime time);
+    FPDateTime GetEndTime() const noexcept { return m_end; }
+    void SetEnd(FPDateTime time);
+    FPDateTime GetHHour() const noexcept { return m_hHour; }
+    void SetHHour(FPDateTime time);
+    FPDateTime GetStartAtTime() const noexcept { return m_startAt; }
+    void SetStartAtTime(FPDateTime time);
+    FPDateTime GetActivationTime() const noexcept { return m_activation; }
+    void SetActivationTime(FPDateTime time);
+    bool GetOrderTimingFlag() const noexcept { return m_orderTimingFlag != 0; }
+    void SetOrderTimingFlag(bool flag);
+
+    // For whom.
     // Null when the task belongs to no mission plan.
     ScenMissionPlan* GetMissionPlan() const;
     void SetMissionPlan(ScenMissionPlan* plan);
+    ScenRealForce* GetAssigner() const;
+    void SetAssigner(ScenRealForce* assigner);
+    ScenForceGroup* GetForceGroup() const;
+    void SetForceGroup(ScenForceGroup* group);
+    // The head of the task's force group; null without a group or head.
+    ScenRealForce* GetForce() const;
+    // Makes the force the head of the task's group, or empties the group when
+    // given null. A task without a group is only marked modified.
+    void SetForce(ScenRealForce* force);
+    const RefVector<ScenTask>& GetPrecedingTasks() const noexcept { return m_precedingTasks; }
+    const RefVector<ScenTask>& GetFollowingTasks() const noexcept { return m_followingTasks; }
+    const RefVector<ScenTask>& GetLinkedTasks() const noexcept { return m_linkedTasks; }
+    RefVector<ScenTask>& GetPrecedingTasks() noexcept { return m_precedingTasks; }
+    RefVector<ScenTask>& GetFollowingTasks() noexcept { return m_followingTasks; }
+    RefVector<ScenTask>& GetLinkedTasks() noexcept { return m_linkedTasks; }
+    const RefVector<ScenMissionPlan>& GetMissionPlans() const noexcept { return m_missionPlans; }
+    RefVector<ScenMissionPlan>& GetMissionPlans() noexcept { return m_missionPlans; }
+    const RefVector<ScenReceiveOrdersEvent>& GetOrderEvents() const noexcept { return m_orderEvents; }
+    const RefVector<ScenAbandonMissionEvent>& GetAbandonEvents() const noexcept { return m_abandonEvents; }
+    const RefVector<ScenCompleteMissionEvent>& GetCompletionEvents() const noexcept { return m_completionEvents; }
+    ScenEvent* GetTaskEvent() const;
+    void SetTaskEvent(ScenEvent* event);
+    bool GetEventStartedFlag() const noexcept { return m_eventStartedFlag != 0; }
+    void SetEventStartedFlag(bool flag);
+    std::int32_t GetPlayerOrderNumber() const noexcept { return m_playerOrderNumber; }
+    void SetPlayerOrderNumber(std::int32_t number);
+
+    // Where.
+    const CPodVector<Point>& GetWaypoints() const noexcept { return m_waypoints; }
+    void SetWaypoints(const CPodVector<Point>& waypoints);
+    Point GetAuxiliaryPoint() const noexcept { return m_auxiliaryPoint; }
+    void SetAuxiliaryPoint(Point point);
+    Point GetSecondPoint() const noexcept { return m_secondPoint; }
+    void SetSecondPoint(Point point);
+    Point GetThirdPoint() const noexcept { return m_thirdPoint; }
+    void SetThirdPoint(Point point);
+    CPodPersistent* GetTarget() const;
+    // Only a different target marks the task modified.
+    void SetTarget(CPodPersistent* target);
+    std::int32_t GetWaypointMark() const noexcept { return m_waypointMark; }
+    void SetWaypointMark(std::int32_t mark);
+    bool GetRebuildBridge() const noexcept { return m_rebuildBridge != 0; }
+    void SetRebuildBridge(bool flag);
+    ScenRoute& GetRoute() noexcept { return *m_route; }
+    const ScenRoute& GetRoute() const noexcept { return *m_route; }
+    ScenCrossingPoint* GetCrossingPoint() const;
+    void SetCrossingPoint(ScenCrossingPoint* crossing);
+    std::int32_t GetBridgeClass() const noexcept { return m_bridgeClass; }
+    void SetBridgeClass(std::int32_t bridgeClass);
+
+    // How: formation.
+    const CPodIDPtr<ScenForceFormation>& GetFormationReference() const noexcept { return m_formation; }
+    std::int32_t GetFormationType() const noexcept { return m_formationType; }
+    void SetFormationType(std::int32_t formationType);
+    const CPodIDPtr<ScenFormationSubGroup>& GetFormationSubGroupReference() const noexcept { return m_formationSubGroup; }
+    bool HasFormationSubGroup() const noexcept { return m_hasSubGroup != 0; }
+    std::int32_t GetFrontage() const noexcept { return m_frontage; }
+    void SetFrontage(std::int32_t metres);
+    std::int32_t GetDepth() const noexcept { return m_depth; }
+    void SetDepth(std::int32_t metres);
+    // (frontage + depth) / 4 in whole metres.
+    std::int32_t GetRadius() const noexcept;
+    CPodFloat GetFacing() const noexcept { return m_facing; }
+    // While facing is automatic, also records that it was set by hand.
+    void SetFacing(CPodFloat facing);
+    bool GetFacingAuto() const noexcept { return m_facingAuto != 0; }
+    // Clears the set-by-hand mark.
+    void SetFacingAuto(bool automatic);
+    bool IsFacingSetByHand() const noexcept { return m_facingSetByHand != 0; }
+    bool GetFormationFlag() const noexcept { return m_fullFrontage != 0; }
+    void SetFormationFlag(bool fullFrontage);
+
+    // How: thresholds and rates.
+    CPodFloat GetAggro() const noexcept { return m_aggro; }
+    void SetAggro(CPodFloat level);
+    CPodFloat GetLosses() const noexcept { return m_losses; }
+    void SetLosses(CPodFloat level);
+    CPodFloat GetAmmoLevel() const noexcept { return m_ammo; }
+    void SetAmmoLevel(CPodFloat level);
+    CPodFloat GetBasicsLevel() const noexcept { return m_basics; }
+    void SetBasicsLevel(CPodFloat level);
+    CPodFloat GetFuelLevel() const noexcept { return m_fuel; }
+    void SetFuelLevel(CPodFloat level);
+    std::int32_t GetMoveRate() const noexcept { return m_moveRate; }
+    void SetMoveRate(std::int32_t rate);
+    std::int32_t GetRouteType() const noexcept { return m_routeType; }
+    void SetRouteType(std::int32_t routeType);
+    std::int32_t GetROF() const noexcept { return m_rateOfFire; }
+    void SetROF(std::int32_t rateOfFire);
+    CPodFloat GetDoctrineLevel() const noexcept { return m_doctrineLevel; }
+    void SetDoctrineLevel(CPodFloat level);
+    std::int32_t GetRestLevel() const noexcept { return m_restLevel; }
+    void SetRestLevel(std::int32_t restLevel);
+    CPodFloat GetPriority() const noexcept { return m_priority; }
+    void SetPriority(CPodFloat priority);
+    CPodFloat GetTimingFactor() const noexcept { return m_timingFactor; }
+    void SetTimingFactor(CPodFloat factor);
+
+    // Option flags.
+    bool GetDirectArtySupportFlag() const noexcept { return m_directArtySupport != 0; }
+    void SetDirectArtySupportFlag(bool flag);
+    bool GetSeizeBridgesFlag() const noexcept { return m_seizeBridges != 0; }
+    void SetSeizeBridgesFlag(bool flag);
+    bool GetAttackFlag() const noexcept { return m_attack != 0; }
+    void SetAttackFlag(bool flag);
+    bool GetBypassFlag() const noexcept { return m_bypass != 0; }
+    void SetBypassFlag(bool flag);
+    bool GetStragglersFlag() const noexcept { return m_stragglers != 0; }
+    void SetStragglersFlag(bool flag);
+    bool GetOffsetFlag() const noexcept { return m_offset != 0; }
+    void SetOffsetFlag(bool flag);
+    bool GetAmbushFlag() const noexcept { return m_ambush != 0; }
+    void SetAmbushFlag(bool flag);
+    bool GetDefendInPlaceFlag() const noexcept { return m_defendInPlace != 0; }
+    void SetDefendInPlaceFlag(bool flag);
+    bool GetRetakePositionFlag() const noexcept { return m_retakePosition != 0; }
+    void SetRetakePositionFlag(bool flag);
+    bool GetAvoidFriendliesFlag() const noexcept { return m_avoidFriendlies != 0; }
+    void SetAvoidFriendliesFlag(bool flag);
+    bool GetReservedOptionFlag1() const noexcept { return m_reservedOption1 != 0; }
+    void SetReservedOptionFlag1(bool flag);
+    bool GetReservedOptionFlag2() const noexcept { return m_reservedOption2 != 0; }
+    void SetReservedOptionFlag2(bool flag);
+    std::int32_t GetOptionCount() const noexcept { return m_optionCount; }
+    void SetOptionCount(std::int32_t count);
+    std::int32_t GetOptionDistance() const noexcept { return m_optionDistance; }
+    void SetOptionDistance(std::int32_t distance);
+    CPodFloat GetOptionLevel() const noexcept { return m_optionLevel; }
+    void SetOptionLevel(CPodFloat level);
+
+    // Support requests and the doctrines' own marks.
+    bool GetSupportRequestFlag() const noexcept { return m_supportRequest != 0; }
+    void SetSupportRequestFlag(bool flag);
+    FPDuration GetSupportDuration() const noexcept { return m_supportDuration; }
+    void SetSupportDuration(FPDuration duration);
+    FPDuration GetSupportDuration2() const noexcept { return m_supportDuration2; }
+    void SetSupportDuration2(FPDuration duration);
+    bool GetExecutionFlag() const noexcept { return m_executionFlag != 0; }
+    void SetExecutionFlag(bool flag);
+    bool GetAttackPlanFlag() const noexcept { return m_attackPlanFlag != 0; }
+    void SetAttackPlanFlag(bool flag);
+
+    // Aggro, Losses, the supply levels, move rate and rate of fire, then the options.
+    void CopyThresholdsFrom(const ScenTask& source, bool defendRetakesPositionByDefault);
+    // The option flags, count, distance and level and the rest level. A Defend
+    // task copying from another type takes the retake-position flag from the
+    // game option instead.
+    void CopyOptionsFrom(const ScenTask& source, bool defendRetakesPositionByDefault);
 
 private:
-    // Blank, the type of a new task.
-    std::int32_t m_type = 26;
+    void SerializeOldTaskLinks(CPodArchive& archive);
+    void SerializeChangeLevel(CPodArchive& archive, std::int32_t version);
+    void SerializeLosses(CPodArchive& archive, std::int32_t version);
+    // Codes outside their enumeration go back to the default and fail the archive.
+    void CheckLoadedCodes(CPodArchive& archive);
+
+    std::int32_t m_status;
     CPodIDPtr<ScenMissionPlan> m_missionPlan;
+    FPDateTime m_start = FPZeroDateTime;
+    FPDateTime m_end = FPZeroDateTime;
+    FPDateTime m_hHour = FPZeroDateTime;
+    FPDateTime m_startAt = FPZeroDateTime;
+    FPDateTime m_activation = FPZeroDateTime;
+    std::uint8_t m_orderTimingFlag = 0;
+    RefVector<ScenTask> m_precedingTasks;
+    RefVector<ScenTask> m_followingTasks;
+    RefVector<ScenTask> m_linkedTasks;
+    std::int32_t m_changeLevel = 0;
+    FPDateTime m_revisionTime = FPZeroDateTime;
+    std::int32_t m_revision = 0;
+    std::int32_t m_committedRevision = 0;
+    CPodIDPtr<ScenRealForce> m_assigner;
+    CPodIDPtr<ScenForceGroup> m_forceGroup;
+    std::int32_t m_type;
+    std::int32_t m_planTaskType;
+    std::int32_t m_authoredType;
+    std::uint8_t m_rebuildBridge = 0;
+    CPodVector<Point> m_waypoints;
+    Point m_auxiliaryPoint = FPNullPoint;
+    Point m_secondPoint = FPNullPoint;
+    Point m_thirdPoint = FPNullPoint;
+    CPodIDPtr<CPodPersistent> m_target;
+    std::int32_t m_waypointMark = 0;
+    std::unique_ptr<ScenRoute> m_route;
+    CPodIDPtr<ScenForceFormation> m_formation;
+    std::int32_t m_formationType;
+    std::int32_t m_frontage = 0;
+    std::int32_t m_depth = 0;
+    CPodFloat m_facing;
+    std::uint8_t m_facingAuto = 1;
+    std::uint8_t m_facingSetByHand = 0;
+    std::uint8_t m_fullFrontage = 1;
+    CPodIDPtr<ScenFormationSubGroup> m_formationSubGroup;
+    std::uint8_t m_hasSubGroup = 0;
+    CPodFloat m_aggro;
+    CPodFloat m_losses;
+    std::int32_t m_moveRate;
+    std::int32_t m_routeType;
+    std::int32_t m_rateOfFire;
+    CPodFloat m_doctrineLevel;
+    std::uint8_t m_directArtySupport = 0;
+    std::uint8_t m_seizeBridges = 0;
+    std::uint8_t m_attack = 1;
+    std::uint8_t m_bypass = 1;
+    std::uint8_t m_stragglers = 1;
+    std::uint8_t m_offset = 1;
+    std::uint8_t m_ambush = 0;
+    std::uint8_t m_defendInPlace = 0;
+    // Copied with the options, never stored.
+    std::uint8_t m_unarchivedOption = 1;
+    std::uint8_t m_retakePosition = 1;
+    std::uint8_t m_avoidFriendlies = 1;
+    std::uint8_t m_reservedOption1 = 0;
+    std::uint8_t m_reservedOption2 = 0;
+    std::int32_t m_optionCount = 0;
+    std::int32_t m_optionDistance = kNoOptionDistance;
+    CPodFloat m_optionLevel;
+    std::int32_t m_restLevel;
+    CPodIDPtr<ScenEvent> m_taskEvent;
+    CPodFloat m_priority;
+    std::uint8_t m_supportRequest = 0;
+    FPDuration m_supportDuration;
+    FPDuration m_supportDuration2 = kDefaultSupportDuration2;
+    std::uint8_t m_executionFlag = 0;
+    std::int32_t m_taskClass;
+    RefVector<ScenMissionPlan> m_missionPlans;
+    RefVector<ScenReceiveOrdersEvent> m_orderEvents;
+    RefVector<ScenAbandonMissionEvent> m_abandonEvents;
+    RefVector<ScenCompleteMissionEvent> m_completionEvents;
+    std::uint8_t m_eventStartedFlag = 0;
+    // Not stored.
+    std::int32_t m_playerOrderNumber = 0;
+    CPodFloat m_ammo;
+    CPodFloat m_basics;
+    CPodFloat m_fuel;
+    CPodIDPtr<ScenCrossingPoint> m_crossingPoint;
+    std::int32_t m_bridgeClass = 0;
+    CPodFloat m_timingFactor;
+    std::uint8_t m_attackPlanFlag = 0;
 };
