@@ -33,9 +33,8 @@ public:
 
 GameEventThread::GameEventThread(GameSpeedManager& speedManager)
     : m_speedManager(speedManager),
-      m_minuteStep([](ScenScenario& scenario) {
-          scenario.SetCurrentTime(scenario.GetCurrentTime() + FPDuration::FromMinutes(1));
-      })
+      m_minuteStep([](ScenScenario& scenario) { scenario.StepMinute(); }),
+      m_endOfGameStep([](ScenScenario& scenario) { scenario.EndGame(); })
 {
 }
 

@@ -69,11 +69,11 @@ public:
     void SetScenario(ScenScenario* scenario, CPodDatabase* scenarioDatabase);
     void SetNetwork(GameNetworkLink* network) { m_network = network; }
     void SetRecorder(GameStateRecorder* recorder) { m_recorder = recorder; }
-    // What ends a minute: advances the clock and runs the per-minute updates.
-    // By default only the clock advances.
+    // What ends a minute: advances the clock and runs the per-minute updates
+    // (the scenario's StepMinute unless replaced).
     void SetMinuteStep(ScenarioStep step) { m_minuteStep = std::move(step); }
-    // The end-of-game scoring; run once, whether a live action, a replayed
-    // one or an event ended the game.
+    // The end-of-game scoring (the scenario's EndGame unless replaced); run
+    // once, whether a live action, a replayed one or an event ended the game.
     void SetEndOfGameStep(ScenarioStep step) { m_endOfGameStep = std::move(step); }
     // While a game window is open, a paused game keeps the queued actions.
     void SetGameWindowOpen(bool open) noexcept { m_gameWindowOpen.store(open); }

@@ -112,11 +112,14 @@ public:
         thread->SetRecorder(&recorder);
         // Every minute draws: a run that draws differently checksums differently.
         thread->SetMinuteStep([this](ScenScenario& scenario) {
-            scenario.SetCurrentTime(scenario.GetCurrentTime() + FPDuration::FromMinutes(1));
+            scenario.StepMinute();
             if (auto* unit = Unit(0))
                 unit->SetPersonnel(RandomInt(1000));
         });
-        thread->SetEndOfGameStep([this](ScenScenario&) { ++endOfGameSteps; });
+        thread->SetEndOfGameStep([this](ScenScenario& scenario) {
+            scenario.EndGame();
+            ++endOfGameSteps;
+        });
     }
 
     ~GameTestWorld()
