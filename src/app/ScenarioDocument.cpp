@@ -1,14 +1,62 @@
 #include "app/ScenarioDocument.h"
 
+#include "app/GameLog.h"
+#include "app/GameStartupException.h"
+#include "estab/EstabPodDatabase.h"
+#include "estab/EstabVersions.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FindFilesRecursive.h"
+#include "map/Map.h"
+#include "map/MapPodDatabase.h"
+#include "map/MapVersions.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenScenarioHeader.h"
+#include "scenario/ScenVersions.h"
+
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace
 {
 std::atomic<ScenarioDocument*> s_currentScenarioDocument{nullptr};
+
+std::mutex& DocumentCloseHookMutex()
+{
+    static std::mutex s_mutex;
+    return s_mutex;
+}
+
+std::vector<std::function<void()>>& DocumentCloseHooks()
+{
+    static std::vector<std::function<void()>> s_hooks;
+    return s_hooks;
+}
+
+// The file a scenario names inside a content folder: the stored relative name
+// when it resolves there, else the first file of that name in the folder's
+// tree. A name with wildcards finds nothing.
+std::string DocumentFindContentFile(const std::filesystem::path& folder, const std::string& storedName)
+{
+    if (storedName.empty() || storedName.find_first_of("*?") != std::string::npos)
+        return {};
+    if (const auto resolved = FPContentFolders::ResolveInFolder(folder, storedName);
+        resolved && std::filesystem::is_regular_file(*resolved))
+        return resolved->string();
+    const std::size_t cut = storedName.find_last_of("\\/");
+    const std::string baseName = cut == std::string::npos ? storedName : storedName.substr(cut + 1);
+    std::vector<std::string> found;
+    if (baseName.empty() || FindFilesRecursive(baseName, folder.string(), found))
+        return {};
+    return found.front();
+}
 } // namespace
 
 ScenarioDocument::ScenarioDocument(Kind kind)
-    : m_kind(kind)
+    : m_kind(kind),
+      m_scenarioDatabase(std::make_unique<ScenPodDatabase>()),
+      m_mapDatabase(std::make_unique<MapPodDatabase>())
 {
     s_currentScenarioDocument.store(this);
 }
@@ -17,11 +65,204 @@ ScenarioDocument::~ScenarioDocument()
 {
     ScenarioDocument* expected = this;
     s_currentScenarioDocument.compare_exchange_strong(expected, nullptr);
+    m_map = nullptr;
+    m_mapDatabase.reset();
+    m_estabDatabase = nullptr;
+    m_ownEstabDatabase.reset();
+    m_scenario = nullptr;
+    m_scenarioDatabase.reset();
 }
 
 ScenarioDocument* ScenarioDocument::GetCurrent() noexcept
 {
     return s_currentScenarioDocument.load();
+}
+
+ScenScenario* ScenarioDocument::GetScenario()
+{
+    if (m_scenario == nullptr && m_scenarioDatabase->IsOpen())
+        m_scenario = dynamic_cast<ScenScenario*>(m_scenarioDatabase->GetObject(ScenScenario::GetStaticClassID(), 1));
+    return m_scenario;
+}
+
+Map* ScenarioDocument::GetMap()
+{
+    if (m_map == nullptr && m_mapDatabase->IsOpen())
+        m_map = dynamic_cast<Map*>(m_mapDatabase->GetObject(Map::GetStaticClassID(), 1));
+    return m_map;
+}
+
+void ScenarioDocument::OpenForPlay(const std::filesystem::path& path)
+{
+    std::string message;
+    if (!m_scenarioDatabase->OpenScenario(path.string(), CPodDatabase::kModeReadWrite, message))
+        throw GameStartupException(message.empty() ? std::string("Scenario database could not be opened") : message);
+    LoadDatabases(false);
+    if (GetScenario() == nullptr)
+        throw GameStartupException("Scenario database does not contain a Scenario");
+}
+
+bool ScenarioDocument::LoadDatabases(bool skipScenarioChecks)
+{
+    GameLog& log = GetGameLog();
+    if (!skipScenarioChecks) {
+        if (m_scenarioDatabase->GetDataVersion() > ScenVersions::kScenVersionCurrent)
+            throw GameStartupException(std::string("The Scenario file requires a newer version of ") + kProductName +
+                                       ".");
+        ScenScenarioHeader header;
+        if (!header.Read(*m_scenarioDatabase))
+            throw GameStartupException("This is not a valid Tarvex 2 scenario!");
+        std::string versionMessage;
+        if (!header.CheckVersion(versionMessage))
+            throw GameStartupException(versionMessage);
+    }
+    log.WriteLine("[STARTUP] Loading Estab database...");
+    if (!LoadEstabDatabase()) {
+        m_databasesUsable = false;
+        log.WriteLine("FAILURE!!!");
+        return false;
+    }
+    log.WriteLine("SUCCESS");
+    log.WriteLine("[STARTUP] Loading Map database...");
+    if (!LoadMapDatabase()) {
+        m_databasesUsable = false;
+        log.WriteLine("FAILURE!!!");
+        return false;
+    }
+    log.WriteLine("SUCCESS");
+    if (m_estabDatabase != nullptr && m_estabDatabase->GetDataVersion() > kEstabVersionCurrent)
+        throw GameStartupException(std::string("The Establishment file requires a newer version of ") +
+                                   kProductName + ".");
+    if (m_mapDatabase->GetDataVersion() > MapVersions::kMapVersionCurrent)
+        throw GameStartupException(std::string("The Map file requires a newer version of ") + kProductName + ".");
+    if (!m_databasesUsable)
+        return false;
+    log.WriteLine("[STARTUP] Synchronizing Estab database...");
+    log.WriteLine("[STARTUP] Synchronizing Map database...");
+    if (ScenScenario* scenario = GetScenario())
+        scenario->SetMap(GetMap());
+    log.WriteLine("[STARTUP] All databases were correctly setup");
+    return true;
+}
+
+bool ScenarioDocument::LoadEstabDatabase()
+{
+    const std::filesystem::path folder = FPContentFolders::GetFolder("Estabs");
+    if (!std::filesystem::is_directory(folder))
+        throw GameStartupException("Couldn't find the Establishment directory");
+    ScenScenarioHeader header;
+    header.Read(*m_scenarioDatabase);
+    std::string name = header.EstabFileName;
+    if (name.empty() && GetScenario() != nullptr)
+        name = GetScenario()->GetEstabFileName();
+    const std::filesystem::path path = DocumentFindContentFile(folder, name);
+    if (path.empty())
+        throw GameStartupException("Estab database could not be opened");
+    m_ownEstabDatabase = std::make_unique<EstabPodDatabase>();
+    std::string message;
+    if (!m_ownEstabDatabase->OpenForScenario(path.parent_path(), path.filename().string(), kProductName, message))
+        throw GameStartupException(message.empty() ? std::string("Estab database could not be opened") : message);
+    m_estabDatabase = m_ownEstabDatabase.get();
+    return true;
+}
+
+bool ScenarioDocument::LoadMapDatabase()
+{
+    const std::filesystem::path folder = FPContentFolders::GetFolder("Maps");
+    if (!std::filesystem::is_directory(folder))
+        throw GameStartupException("Couldn't find the Map directory");
+    const std::string name = GetScenario() != nullptr ? GetScenario()->GetMapFileName() : std::string();
+    const std::string path = DocumentFindContentFile(folder, name);
+    m_map = nullptr;
+    if (path.empty() || !m_mapDatabase->Open(path, CPodDatabase::kModeReadOnly))
+        throw GameStartupException("Map database could not be opened");
+    return true;
+}
+
+bool ScenarioDocument::Save()
+{
+    if (m_scenarioDatabase->GetDataVersion() == kSavedDataVersion)
+        return m_scenarioDatabase->Save();
+    return SaveAs(m_scenarioDatabase->GetPath());
+}
+
+bool ScenarioDocument::SaveAs(const std::filesystem::path& path)
+{
+    return m_scenarioDatabase->Create(path.string(), kSavedDataVersion, kSavedNodeDataSize);
+}
+
+void ScenarioDocument::Reset()
+{
+    Notify(kResetCode, nullptr);
+}
+
+void ScenarioDocument::Close()
+{
+    std::vector<std::function<void()>> hooks;
+    {
+        std::lock_guard lock(DocumentCloseHookMutex());
+        hooks = DocumentCloseHooks();
+    }
+    for (const std::function<void()>& hook : hooks)
+        hook();
+    m_scenario = nullptr;
+    m_map = nullptr;
+}
+
+void ScenarioDocument::AddCloseHook(std::function<void()> hook)
+{
+    std::lock_guard lock(DocumentCloseHookMutex());
+    DocumentCloseHooks().push_back(std::move(hook));
+}
+
+void ScenarioDocument::SetMilitarySymbols(bool on)
+{
+    m_symbols.militarySymbols = on;
+    Notify(kSymbolTypeCode, nullptr);
+}
+
+void ScenarioDocument::SetUnitInfoMode(std::int32_t mode)
+{
+    m_symbols.unitInfoMode = mode;
+    Notify(kSymbolTypeCode, nullptr);
+}
+
+void ScenarioDocument::SetAutoscaleForceIcons(bool on)
+{
+    m_symbols.autoscaleForceIcons = on;
+    Notify(kAutoscaleCode, nullptr);
+}
+
+void ScenarioDocument::SetExtendedInfoForceIcons(bool on)
+{
+    m_symbols.extendedInfoForceIcons = on;
+    Notify(kExtendedInfoCode, nullptr);
+}
+
+void ScenarioDocument::SetForceIconStyle(std::int32_t style)
+{
+    m_symbols.forceIconStyle = style;
+    Notify(kIconStyleCode, nullptr);
+}
+
+void ScenarioDocument::SetForceFootprintStyle(std::int32_t style)
+{
+    m_symbols.forceFootprintStyle = style;
+    Notify(kFootprintStyleCode, nullptr);
+}
+
+void ScenarioDocument::SaveCurrentObjects(CurrentObjects& objects)
+{
+    objects["ScenarioDocument"] = GetCurrent();
+    ScenScenario::SaveCurrent(objects);
+}
+
+void ScenarioDocument::RestoreCurrentObjects(const CurrentObjects& objects)
+{
+    const auto document = objects.find("ScenarioDocument");
+    s_currentScenarioDocument.store(document != objects.end() ? static_cast<ScenarioDocument*>(document->second)
+                                                               : nullptr);
+    ScenScenario::RestoreCurrent(objects);
 }
 
 ScenarioDocument* GetCurrentDocument() noexcept

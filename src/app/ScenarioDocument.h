@@ -2,13 +2,26 @@
 
 #include "foundation/FPSubject.h"
 
-class CPodDatabase;
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
-// The document that holds an open scenario or saved game together with the
-// establishment database its records refer into. There is at most one current
-// document; records that refer into the establishment database resolve their
-// references through it. An editing document lets the records tell the
-// editor's panes of changes that a running game does not announce.
+class CPodDatabase;
+class EstabPodDatabase;
+class Map;
+class MapPodDatabase;
+class ScenPodDatabase;
+class ScenScenario;
+
+// The document that holds an open scenario or saved game: the scenario
+// database, the establishment database its records refer into and the map
+// database. There is at most one current document; records that refer into
+// the establishment database resolve their references through it. An editing
+// document lets the records tell the editor's panes of changes that a running
+// game does not announce.
 class ScenarioDocument : public FPSubject
 {
 public:
@@ -18,9 +31,31 @@ public:
         Editor,
     };
 
+    static constexpr std::int32_t kPlanChangedCode = 9002;
+    static constexpr std::int32_t kResetCode = 345101;
+    static constexpr std::int32_t kSymbolTypeCode = 345102;
+    static constexpr std::int32_t kAutoscaleCode = 345103;
+    static constexpr std::int32_t kExtendedInfoCode = 345104;
+    static constexpr std::int32_t kFootprintStyleCode = 345105;
+    static constexpr std::int32_t kIconStyleCode = 345106;
+    static constexpr std::int32_t kSavedDataVersion = 188;
+    static constexpr std::int32_t kSavedNodeDataSize = 128;
+    static constexpr const char* kProductName = "Tarvex 2";
+
+    struct ForceSymbolSettings
+    {
+        bool militarySymbols = true;
+        std::int32_t unitInfoMode = 3;
+        bool autoscaleForceIcons = false;
+        bool extendedInfoForceIcons = false;
+        std::int32_t forceIconStyle = 0;
+        std::int32_t forceFootprintStyle = 0;
+    };
+
     // Becomes the current document.
     explicit ScenarioDocument(Kind kind = Kind::Game);
-    // Stops being the current document.
+    // Stops being the current document, then closes the databases, the
+    // scenario database last.
     ~ScenarioDocument() override;
     ScenarioDocument(const ScenarioDocument&) = delete;
     ScenarioDocument& operator=(const ScenarioDocument&) = delete;
@@ -31,13 +66,62 @@ public:
     bool IsEditor() const noexcept { return m_kind == Kind::Editor; }
     bool IsGame() const noexcept { return m_kind == Kind::Game; }
 
-    // Not owned; null until the document has opened its establishment file.
+    // The establishment database: the one set here (not owned), else the
+    // document's own once LoadEstabDatabase has opened it; null before.
     CPodDatabase* GetEstabDatabase() const noexcept { return m_estabDatabase; }
     void SetEstabDatabase(CPodDatabase* database) noexcept { m_estabDatabase = database; }
+    ScenPodDatabase& GetScenarioDatabase() noexcept { return *m_scenarioDatabase; }
+    MapPodDatabase& GetMapDatabase() noexcept { return *m_mapDatabase; }
+
+    // The scenario (class 75, object 1) and map (class 28, object 1), read
+    // once; null when the database holds none.
+    ScenScenario* GetScenario();
+    Map* GetMap();
+
+    // Opens a scenario or saved game for play: the scenario database, then
+    // LoadDatabases. Throws GameStartupException with the reason.
+    void OpenForPlay(const std::filesystem::path& path);
+    // Checks versions, opens the establishment and map databases and gives
+    // the scenario its map, logging each step. False when a database could not
+    // be set up; GameStartupException for a refused file.
+    bool LoadDatabases(bool skipScenarioChecks);
+    // Find the named file under the content folders "Estabs" and "Maps".
+    virtual bool LoadEstabDatabase();
+    virtual bool LoadMapDatabase();
+
+    bool Save();
+    bool SaveAs(const std::filesystem::path& path);
+    // Prepares the loaded scenario for play.
+    virtual void Reset();
+    // Runs the close hooks in the order added and drops the cached objects.
+    virtual void Close();
+    static void AddCloseHook(std::function<void()> hook);
+
+    const ForceSymbolSettings& GetForceSymbolSettings() const noexcept { return m_symbols; }
+    // Each stores its value and notifies, even when the value is unchanged.
+    void SetMilitarySymbols(bool on);
+    void SetUnitInfoMode(std::int32_t mode);
+    void SetAutoscaleForceIcons(bool on);
+    void SetExtendedInfoForceIcons(bool on);
+    void SetForceIconStyle(std::int32_t style);
+    void SetForceFootprintStyle(std::int32_t style);
+
+    // The current document and scenario by name, for swapping documents while
+    // no simulation thread runs.
+    using CurrentObjects = std::map<std::string, void*>;
+    static void SaveCurrentObjects(CurrentObjects& objects);
+    static void RestoreCurrentObjects(const CurrentObjects& objects);
 
 private:
     Kind m_kind;
+    bool m_databasesUsable = true;
+    std::unique_ptr<ScenPodDatabase> m_scenarioDatabase;
+    std::unique_ptr<EstabPodDatabase> m_ownEstabDatabase;
+    std::unique_ptr<MapPodDatabase> m_mapDatabase;
     CPodDatabase* m_estabDatabase = nullptr;
+    ScenScenario* m_scenario = nullptr;
+    Map* m_map = nullptr;
+    ForceSymbolSettings m_symbols;
 };
 
 ScenarioDocument* GetCurrentDocument() noexcept;

@@ -1,0 +1,253 @@
+#include "app/GameEventThread.h"
+
+#include "app/GameNetworkLink.h"
+#include "app/GameSpeedManager.h"
+#include "app/GameStateRecorder.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPNotificationQueue.h"
+#include "foundation/Random.h"
+#include "pod/CPodDatabase.h"
+#include "scenario/ScenScenario.h"
+
+#include <algorithm>
+
+namespace
+{
+std::uint32_t GameEventThreadMilliseconds()
+{
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now().time_since_epoch())
+                                          .count());
+}
+
+// Marks the simulation's random draws for the length of one step.
+class GameEventSeededScope
+{
+public:
+    GameEventSeededScope() { SetRandomSeeded(true); }
+    ~GameEventSeededScope() { SetRandomSeeded(false); }
+    GameEventSeededScope(const GameEventSeededScope&) = delete;
+    GameEventSeededScope& operator=(const GameEventSeededScope&) = delete;
+};
+} // namespace
+
+GameEventThread::GameEventThread(GameSpeedManager& speedManager)
+    : m_speedManager(speedManager),
+      m_minuteStep([](ScenScenario& scenario) { scenario.StepMinute(); }),
+      m_endOfGameStep([](ScenScenario& scenario) { scenario.EndGame(); })
+{
+}
+
+GameEventThread::~GameEventThread()
+{
+    // Run uses this object's members: the thread must be gone before they are.
+    m_stop.store(true);
+    Wake();
+    Terminate();
+}
+
+std::int32_t GameEventThread::ComputeTicksPerMinute(std::int32_t unitCount)
+{
+    return (std::max(unitCount, 0) / kUnitsPerTickStep + 6) * 7;
+}
+
+void GameEventThread::SetScenario(ScenScenario* scenario, CPodDatabase* scenarioDatabase)
+{
+    m_scenario = scenario;
+    m_scenarioDatabase = scenarioDatabase;
+}
+
+void GameEventThread::Start()
+{
+    const std::int32_t units =
+        m_scenarioDatabase != nullptr ? m_scenarioDatabase->CountEntries(ScenRealForce::GetStaticClassID()) : 0;
+    m_ticksPerMinute = ComputeTicksPerMinute(units);
+    {
+        std::lock_guard lock(m_publishMutex);
+        if (m_scenario != nullptr)
+            m_runState.gameMinutes = m_scenario->GetCurrentTime().GetMinutes();
+    }
+    m_speedManager.SetSimulationRunning(true);
+    Thread::Start();
+}
+
+void GameEventThread::Stop()
+{
+    m_speedManager.RemoveAllPlayers();
+    m_stop.store(true);
+    Wake();
+    const auto start = std::chrono::steady_clock::now();
+    while (IsActive() && std::chrono::steady_clock::now() - start < kStopGrace)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Terminate();
+    m_speedManager.SetSimulationRunning(false);
+}
+
+GameEventThread::RunState GameEventThread::GetRunState() const
+{
+    std::lock_guard lock(m_publishMutex);
+    return m_runState;
+}
+
+bool GameEventThread::WaitForRunState(const std::function<bool(const RunState&)>& predicate,
+                                      std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(m_publishMutex);
+    return m_published.wait_for(lock, limit, [&] { return predicate(m_runState); });
+}
+
+void GameEventThread::Publish(std::int32_t speed, bool loopEnded)
+{
+    {
+        std::lock_guard lock(m_publishMutex);
+        m_runState.gameMinutes = m_scenario->GetCurrentTime().GetMinutes();
+        m_runState.tick = m_tick;
+        m_runState.speed = speed;
+        m_runState.ticksRun = m_ticksRun;
+        m_runState.minutesRun = m_minutesRun;
+        m_runState.gameOver = m_scenario->IsGameOver();
+        m_runState.loopEnded = loopEnded;
+    }
+    m_published.notify_all();
+}
+
+void GameEventThread::SendNotifications(std::vector<std::int32_t>& notifications)
+{
+    FPSubject* notifier = m_notifier != nullptr ? m_notifier : this;
+    for (const std::int32_t code : notifications)
+        notifier->Notify(code, nullptr);
+    notifications.clear();
+}
+
+void GameEventThread::ApplyAction(GameRecordedAction& action)
+{
+    GameEventSeededScope seeded;
+    action.Apply();
+}
+
+void GameEventThread::RunEndOfGameStepOnce()
+{
+    if (m_endOfGameDone || !m_scenario->IsGameOver())
+        return;
+    m_endOfGameDone = true;
+    if (m_endOfGameStep)
+        m_endOfGameStep(*m_scenario);
+}
+
+void GameEventThread::Run()
+{
+    // However the body ends, pausing threads must stop waiting for it.
+    struct RunningFlag
+    {
+        GameEventThread& owner;
+        std::int32_t speed = 0;
+        ~RunningFlag()
+        {
+            owner.m_speedManager.SetSimulationRunning(false);
+            owner.Publish(speed, true);
+        }
+    } running{*this};
+
+    std::vector<std::int32_t> notifications;
+    std::uint32_t lastRefresh = GameEventThreadMilliseconds();
+    {
+        std::lock_guard state(m_stateMutex);
+        if (m_recorder != nullptr)
+            m_recorder->TickStep();
+    }
+    while (!m_stop.load()) {
+        if (m_recorder != nullptr && m_recorder->IsStopRequested())
+            break;
+        const std::int32_t speed = m_speedManager.Poll(m_scenario->GetCurrentTime());
+        running.speed = speed;
+        {
+            std::lock_guard state(m_stateMutex);
+            if (!m_scenario->IsGameOver() && (!m_gameWindowOpen.load() || speed > 0) && m_network != nullptr) {
+                while (std::unique_ptr<GameRecordedAction> action = m_network->TakeNextAction()) {
+                    if (m_recorder != nullptr)
+                        m_recorder->WriteMessage(*action);
+                    ApplyAction(*action);
+                }
+                RunEndOfGameStepOnce();
+            }
+        }
+        if (speed == 0) {
+            Publish(speed, false);
+            Sleep(kPausedSleepMilliseconds);
+            continue;
+        }
+        {
+            std::lock_guard state(m_stateMutex);
+            if (m_recorder != nullptr && m_recorder->IsReplaying()) {
+                while (std::unique_ptr<GameRecordedAction> action = m_recorder->ReadNext())
+                    ApplyAction(*action);
+                // A recorded action that ends the game ends it as a live one does.
+                RunEndOfGameStepOnce();
+            }
+            if (!m_scenario->IsGameOver()) {
+                Tick(notifications);
+                RunEndOfGameStepOnce();
+            }
+        }
+        Publish(speed, false);
+        SendNotifications(notifications);
+
+        std::uint32_t now = GameEventThreadMilliseconds();
+        const auto speedIndex = static_cast<std::size_t>(std::clamp<std::int32_t>(speed, 0, 4));
+        m_refreshCountdown = std::min(m_refreshCountdown, kTicksPerRefresh[speedIndex]) - 1;
+        if (m_refreshCountdown <= 0 || now - lastRefresh > kRefreshCeilingMilliseconds) {
+            if (now - lastRefresh < kRefreshFloorMilliseconds)
+                Sleep(kRefreshFloorMilliseconds - (now - lastRefresh));
+            lastRefresh = GameEventThreadMilliseconds();
+            notifications.push_back(kRefreshCode);
+            SendNotifications(notifications);
+            m_refreshCountdown = kTicksPerRefresh[speedIndex];
+        }
+        WaitForInterface();
+    }
+}
+
+void GameEventThread::Tick(std::vector<std::int32_t>& notifications)
+{
+    if (m_tick == 0 && m_network != nullptr && !m_network->MayStartNextMinute())
+        return;
+    ++m_tick;
+    ++m_ticksRun;
+    m_runner.RunTick(*m_scenario, m_tick, m_ticksPerMinute);
+    bool minuteEnded = false;
+    if (!m_scenario->IsGameOver() && m_tick == m_ticksPerMinute) {
+        GameEventSeededScope seeded;
+        m_minuteStep(*m_scenario);
+        minuteEnded = true;
+    }
+    if (m_network != nullptr)
+        m_network->AfterTick();
+    notifications.push_back(kTickDoneCode);
+    if (minuteEnded) {
+        m_tick = 0;
+        ++m_minutesRun;
+        notifications.push_back(kMinuteEndedCode);
+        notifications.push_back(kMinuteEndedAfterCode);
+        if (m_network != nullptr)
+            m_network->MinuteDone();
+    }
+    if (m_recorder != nullptr)
+        m_recorder->TickStep();
+}
+
+bool GameEventThread::WaitForInterface()
+{
+    for (;;) {
+        if (WaitForPendingUpdates(kInterfaceWaitMilliseconds))
+            return true;
+        if (m_stop.load())
+            return false;
+        if (m_speedManager.GetEffectiveSpeed() != 0)
+            continue;
+        // A thread pausing the game waits for this acknowledgement and may
+        // not be emptying the queue meanwhile.
+        m_speedManager.CommitSpeed(0);
+        if (m_stop.load())
+            return false;
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "events/ScenEventRunner.h"
+#include "foundation/FPSubject.h"
+#include "foundation/Thread.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+class CPodDatabase;
+class GameRecordedAction;
+class GameNetworkLink;
+class GameSpeedManager;
+class GameStateRecorder;
+class ScenScenario;
+
+// The simulation thread, the only code that advances game time. Each pass
+// polls the speed, applies the player actions the network queued (each
+// recorded first), applies a replay's recorded actions, runs one tick of the
+// current minute, paces the display refreshes and waits, briefly, for the
+// interface to take the pass's notifications.
+//
+// The game state belongs to this thread. Everything a pass changes is changed
+// under the simulation state lock (GetStateLock), which the thread gives up
+// between passes; another thread reads live game objects only while holding
+// it, or reads the published run state, which needs no lock of its own.
+class GameEventThread : public Thread, public FPSubject
+{
+public:
+    static constexpr std::int32_t kTickDoneCode = 9004;
+    static constexpr std::int32_t kMinuteEndedCode = 9001;
+    static constexpr std::int32_t kMinuteEndedAfterCode = 9003;
+    static constexpr std::int32_t kRefreshCode = 9005;
+    static constexpr std::int32_t kUnitsPerTickStep = 40;
+    static constexpr std::uint32_t kPausedSleepMilliseconds = 100;
+    static constexpr std::uint32_t kRefreshFloorMilliseconds = 100;
+    static constexpr std::uint32_t kRefreshCeilingMilliseconds = 500;
+    static constexpr std::uint32_t kInterfaceWaitMilliseconds = 10;
+    static constexpr std::chrono::milliseconds kStopGrace{10000};
+    static constexpr std::array<std::int32_t, 5> kTicksPerRefresh{0, 1, 6, 25, 9999};
+
+    // What other threads may read at any time.
+    struct RunState
+    {
+        std::uint32_t gameMinutes = 0;
+        std::int32_t tick = 0;
+        std::int32_t speed = 0;
+        std::int64_t ticksRun = 0;
+        std::int64_t minutesRun = 0;
+        bool gameOver = false;
+        bool loopEnded = false;
+    };
+
+    using ScenarioStep = std::function<void(ScenScenario&)>;
+
+    explicit GameEventThread(GameSpeedManager& speedManager);
+    ~GameEventThread() override;
+
+    // 42 for fewer than 40 units, 49 for 40 to 79: (units / 40 + 6) * 7.
+    static std::int32_t ComputeTicksPerMinute(std::int32_t unitCount);
+
+    // Set before Start.
+    void SetScenario(ScenScenario* scenario, CPodDatabase* scenarioDatabase);
+    void SetNetwork(GameNetworkLink* network) { m_network = network; }
+    void SetRecorder(GameStateRecorder* recorder) { m_recorder = recorder; }
+    // What ends a minute: advances the clock and runs the per-minute updates
+    // (the scenario's StepMinute unless replaced).
+    void SetMinuteStep(ScenarioStep step) { m_minuteStep = std::move(step); }
+    // The end-of-game scoring (the scenario's EndGame unless replaced); run
+    // once, whether a live action, a replayed one or an event ended the game.
+    void SetEndOfGameStep(ScenarioStep step) { m_endOfGameStep = std::move(step); }
+    // While a game window is open, a paused game keeps the queued actions.
+    void SetGameWindowOpen(bool open) noexcept { m_gameWindowOpen.store(open); }
+    // Where the notifications go: the game document (default: this thread's
+    // own subject).
+    void SetNotifier(FPSubject* notifier) noexcept { m_notifier = notifier; }
+
+    // Counts the units, sets the ticks per minute and starts the thread.
+    void Start();
+    // Pauses (waiting, bounded, for the acknowledgement), then ends the loop;
+    // after the grace period the thread is asked to terminate.
+    void Stop();
+
+    std::int32_t GetTicksPerMinute() const noexcept { return m_ticksPerMinute; }
+    std::mutex& GetStateLock() noexcept { return m_stateMutex; }
+    RunState GetRunState() const;
+    // Waits until the run state satisfies the predicate; false on timeout.
+    bool WaitForRunState(const std::function<bool(const RunState&)>& predicate, std::chrono::milliseconds limit) const;
+
+protected:
+    void Run() override;
+
+private:
+    void ApplyAction(GameRecordedAction& action);
+    void RunEndOfGameStepOnce();
+    void Tick(std::vector<std::int32_t>& notifications);
+    bool WaitForInterface();
+    void Publish(std::int32_t speed, bool loopEnded);
+    void SendNotifications(std::vector<std::int32_t>& notifications);
+
+    GameSpeedManager& m_speedManager;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_gameWindowOpen{false};
+    std::int32_t m_ticksPerMinute = 10;
+    std::int32_t m_refreshCountdown = 0;
+    std::int32_t m_tick = 0;
+    std::int64_t m_ticksRun = 0;
+    std::int64_t m_minutesRun = 0;
+    bool m_endOfGameDone = false;
+    ScenScenario* m_scenario = nullptr;
+    CPodDatabase* m_scenarioDatabase = nullptr;
+    GameNetworkLink* m_network = nullptr;
+    GameStateRecorder* m_recorder = nullptr;
+    FPSubject* m_notifier = nullptr;
+    ScenarioStep m_minuteStep;
+    ScenarioStep m_endOfGameStep;
+    ScenEventRunner m_runner;
+
+    std::mutex m_stateMutex;
+    mutable std::mutex m_publishMutex;
+    mutable std::condition_variable m_published;
+    RunState m_runState;
+};

@@ -1,0 +1,1 @@
+#include "app/GameStartupException.h"

@@ -1,0 +1,565 @@
+#include "app/GameStateRecorder.h"
+
+#include "app/GameLog.h"
+#include "app/GameStateChecksum.h"
+#include "foundation/FPContentFolders.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <cstdarg>
+#include <cstdio>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// The game settings are far smaller than this.
+constexpr std::size_t kRecorderSettingsWindow = 65536;
+
+// printf-style text into a string of its own (no shared buffer).
+__attribute__((format(printf, 1, 2))) std::string RecorderText(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0)
+        std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+void RecorderAppendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value)
+{
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
+}
+
+std::int32_t RecorderDecodeInt32(const std::uint8_t* data)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[0]) |
+                                     (static_cast<std::uint32_t>(data[1]) << 8) |
+                                     (static_cast<std::uint32_t>(data[2]) << 16) |
+                                     (static_cast<std::uint32_t>(data[3]) << 24));
+}
+
+bool RecorderWriteAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Reads a whole regular file, refusing links and anything else.
+bool RecorderReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    bytes.clear();
+    std::uint8_t chunk[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            ok = false;
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+// The recorder's file: a write buffer flushed in whole appends, sequential
+// reads that know how many bytes remain, and the end of the last whole record
+// met while reading.
+class GameStateRecorder::RecordingFile
+{
+public:
+    ~RecordingFile() { Close(); }
+
+    bool IsOk() const noexcept { return m_ok; }
+    void Fail() noexcept { m_ok = false; }
+
+    bool OpenForReading(const std::filesystem::path& path)
+    {
+        Close();
+        m_fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        m_ok = m_fd >= 0 && IsRegular() && Lock(LOCK_SH);
+        m_offset = 0;
+        m_wholeEnd = 0;
+        return m_ok;
+    }
+
+    // Created when missing, emptied only once the lock is held.
+    bool CreateForWriting(const std::filesystem::path& path)
+    {
+        Close();
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+        m_ok = m_fd >= 0 && IsRegular() && Lock(LOCK_EX) && ::ftruncate(m_fd, 0) == 0;
+        m_buffer.clear();
+        return m_ok;
+    }
+
+    // Cuts what follows the last whole record before anything is appended:
+    // a record cut short by a crash would otherwise swallow the next one.
+    bool OpenForAppending(const std::filesystem::path& path, std::uint64_t wholeEnd)
+    {
+        Close();
+        m_fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        m_ok = m_fd >= 0 && IsRegular() && Lock(LOCK_EX) &&
+               ::ftruncate(m_fd, static_cast<off_t>(wholeEnd)) == 0 &&
+               ::lseek(m_fd, 0, SEEK_END) == static_cast<off_t>(wholeEnd);
+        m_buffer.clear();
+        return m_ok;
+    }
+
+    void Write(const std::uint8_t* data, std::size_t size)
+    {
+        if (!m_ok)
+            return;
+        m_buffer.insert(m_buffer.end(), data, data + size);
+        if (m_buffer.size() >= kBufferFlushSize)
+            Flush();
+    }
+
+    void WriteInt32(std::int32_t value)
+    {
+        std::vector<std::uint8_t> bytes;
+        RecorderAppendInt32(bytes, value);
+        Write(bytes.data(), bytes.size());
+    }
+
+    void Flush()
+    {
+        if (m_ok && !m_buffer.empty() && !RecorderWriteAll(m_fd, m_buffer.data(), m_buffer.size()))
+            m_ok = false;
+        m_buffer.clear();
+    }
+
+    // A short read leaves the file not ok, which also tells the end was met.
+    bool Read(std::uint8_t* data, std::size_t size)
+    {
+        if (!m_ok)
+            return false;
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t got = ::read(m_fd, data + done, size - done);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                m_ok = false;
+                return false;
+            }
+            done += static_cast<std::size_t>(got);
+        }
+        m_offset += size;
+        return true;
+    }
+
+    bool ReadInt32(std::int32_t& value)
+    {
+        std::uint8_t bytes[4];
+        if (!Read(bytes, 4))
+            return false;
+        value = RecorderDecodeInt32(bytes);
+        return true;
+    }
+
+    std::uint64_t GetRemaining() const
+    {
+        struct stat status {};
+        if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || static_cast<std::uint64_t>(status.st_size) < m_offset)
+            return 0;
+        return static_cast<std::uint64_t>(status.st_size) - m_offset;
+    }
+
+    // Reads ahead without moving on; returns how many bytes it got.
+    std::size_t Peek(std::uint8_t* data, std::size_t size) const
+    {
+        if (!m_ok || size == 0)
+            return 0;
+        const ssize_t got = ::pread(m_fd, data, size, static_cast<off_t>(m_offset));
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    }
+
+    void MarkWholeRecord() noexcept { m_wholeEnd = m_offset; }
+    std::uint64_t GetWholeEnd() const noexcept { return m_wholeEnd; }
+
+    void Close()
+    {
+        if (m_fd >= 0) {
+            Flush();
+            ::close(m_fd);
+        }
+        m_fd = -1;
+        m_ok = true;
+        m_buffer.clear();
+    }
+
+private:
+    bool IsRegular() const
+    {
+        struct stat status {};
+        return ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode);
+    }
+
+    bool Lock(int kind) const { return ::flock(m_fd, kind | LOCK_NB) == 0; }
+
+    int m_fd = -1;
+    bool m_ok = true;
+    std::vector<std::uint8_t> m_buffer;
+    std::uint64_t m_offset = 0;
+    std::uint64_t m_wholeEnd = 0;
+};
+
+GameStateRecorder::GameStateRecorder() : m_file(std::make_unique<RecordingFile>())
+{
+    m_checksumSource = [] { return ComputeGameStateChecksum(); };
+}
+
+GameStateRecorder::~GameStateRecorder() = default;
+
+std::filesystem::path GameStateRecorder::GetDefaultRecordingPath()
+{
+    return FPContentFolders::GetFolder(FPContentFolders::kRecordingsFolder) / "game-recording.tvr";
+}
+
+std::filesystem::path GameStateRecorder::GetDefaultReplayScenarioPath()
+{
+    return FPContentFolders::GetUserDataRoot() / "_replay_scenario";
+}
+
+void GameStateRecorder::ShowMessage(const std::string& text) const
+{
+    if (m_messageSink)
+        m_messageSink(text);
+    else
+        GetGameLog().WriteLine("DEBUG: " + text);
+}
+
+bool GameStateRecorder::StartRecording(const std::filesystem::path& recordingPath,
+                                       const std::filesystem::path& scenarioPath, const GameNetworkLink& network)
+{
+    StopRecording();
+    m_recordingPath = recordingPath;
+    m_tickSteps = 0;
+    std::vector<std::uint8_t> header;
+    header.push_back(kFormat);
+    RecorderAppendInt32(header, kBuild);
+    const std::string pathText = scenarioPath.string();
+    std::vector<std::uint8_t> scenario;
+    bool ok = pathText.size() <= kMaxPathLength && RecorderReadWholeFile(scenarioPath, scenario) &&
+              scenario.size() <= static_cast<std::size_t>(INT32_MAX);
+    if (ok) {
+        RecorderAppendInt32(header, static_cast<std::int32_t>(pathText.size()));
+        header.insert(header.end(), pathText.begin(), pathText.end());
+        RecorderAppendInt32(header, static_cast<std::int32_t>(scenario.size()));
+        header.insert(header.end(), scenario.begin(), scenario.end());
+        network.WriteGameSettings(header);
+        std::error_code ignored;
+        std::filesystem::create_directories(recordingPath.parent_path(), ignored);
+        ok = m_file->CreateForWriting(recordingPath);
+        m_file->Write(header.data(), header.size());
+        m_file->Flush();
+        ok = ok && m_file->IsOk();
+    }
+    if (!ok) {
+        m_file->Close();
+        m_state = State::Off;
+        ShowMessage(RecorderText("Unable to record game to \"%s\"...", recordingPath.c_str()));
+        return false;
+    }
+    m_state = State::Recording;
+    return true;
+}
+
+bool GameStateRecorder::FailReplay(const std::string& text)
+{
+    m_lastError = text;
+    m_file->Close();
+    m_state = State::Off;
+    ShowMessage(text);
+    return false;
+}
+
+bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, GameRecordingCodec& codec,
+                                   const std::filesystem::path& replayScenarioPath)
+{
+    StopRecording();
+    m_pendingTag = 0;
+    m_mismatch.reset();
+    m_stopRequested = false;
+    m_tickSteps = 0;
+    m_lastError.clear();
+    m_recordingPath = recordingPath;
+    if (!m_file->OpenForReading(recordingPath))
+        return FailReplay(RecorderText("The recording \"%s\" cannot be opened or is in use", recordingPath.c_str()));
+
+    std::uint8_t format = 0;
+    if (!m_file->Read(&format, 1))
+        return FailReplay("The recording is empty");
+    if (format == 0 || format == 1)
+        return FailReplay("This recording is too old to be replayed with this version");
+    m_recordedFormat = format;
+    if (!m_file->ReadInt32(m_recordedBuild))
+        return FailReplay("The recording is cut short in its header");
+    if (format != kFormat)
+        return FailReplay(RecorderText("This recording was made with build %d and was saved in format %d\nHowever, you "
+                                        "are running build %d and can only replay games saved in format %d",
+                                        m_recordedBuild, format, kBuild, kFormat));
+    if (m_recordedBuild != kBuild) {
+        if (!m_acceptOtherBuild)
+            return FailReplay(RecorderText("This recording was made with build %d, but you are running build %d",
+                                            m_recordedBuild, kBuild));
+        ShowMessage(RecorderText("Warning: This recording was made with build %d, but you are running build %d.",
+                                 m_recordedBuild, kBuild));
+    }
+
+    std::int32_t pathLength = 0;
+    if (!m_file->ReadInt32(pathLength))
+        return FailReplay("The recording is cut short in its header");
+    if (pathLength < 0 || static_cast<std::uint32_t>(pathLength) > kMaxPathLength ||
+        static_cast<std::uint64_t>(pathLength) > m_file->GetRemaining())
+        return FailReplay(RecorderText("The recording's scenario path length %d is impossible", pathLength));
+    std::vector<std::uint8_t> pathBytes(static_cast<std::size_t>(pathLength));
+    if (!m_file->Read(pathBytes.data(), pathBytes.size()))
+        return FailReplay("The recording is cut short in its scenario path");
+    m_recordedScenarioPath.assign(pathBytes.begin(), pathBytes.end());
+
+    std::int32_t scenarioSize = 0;
+    if (!m_file->ReadInt32(scenarioSize))
+        return FailReplay("The recording is cut short before its scenario");
+    if (scenarioSize <= 0)
+        return FailReplay("The recording holds no scenario");
+    if (static_cast<std::uint64_t>(scenarioSize) > m_file->GetRemaining())
+        return FailReplay(RecorderText("The recording's scenario of %d bytes is larger than the file", scenarioSize));
+    std::vector<std::uint8_t> scenario(static_cast<std::size_t>(scenarioSize));
+    if (!m_file->Read(scenario.data(), scenario.size()))
+        return FailReplay("The recording is cut short in its scenario");
+
+    // The settings have no length of their own: the codec reads what it needs
+    // from the bytes that follow, and the file is then positioned after them.
+    const std::size_t window =
+        static_cast<std::size_t>(std::min<std::uint64_t>(m_file->GetRemaining(), kRecorderSettingsWindow));
+    std::vector<std::uint8_t> settings(window);
+    std::size_t settingsSize = 0;
+    try {
+        const std::size_t peeked = m_file->Peek(settings.data(), settings.size());
+        settingsSize = codec.ReadGameSettings(settings.data(), peeked);
+        if (settingsSize > peeked)
+            return FailReplay("The recording's settings are cut short");
+    } catch (const GameRecordingError& error) {
+        return FailReplay(std::string("The recording's settings are damaged: ") + error.what());
+    }
+    if (!m_file->Read(settings.data(), settingsSize))
+        return FailReplay("The recording's settings are cut short");
+    m_file->MarkWholeRecord();
+
+    // The working copy replaces whatever is there, and a link there is
+    // removed rather than written through.
+    std::error_code ignored;
+    std::filesystem::create_directories(replayScenarioPath.parent_path(), ignored);
+    ::unlink(replayScenarioPath.c_str());
+    const int scenarioFd =
+        ::open(replayScenarioPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const bool written = scenarioFd >= 0 && RecorderWriteAll(scenarioFd, scenario.data(), scenario.size());
+    if (scenarioFd >= 0 && ::close(scenarioFd) != 0)
+        return FailReplay("The replay's scenario could not be written");
+    if (!written)
+        return FailReplay(RecorderText("The replay's scenario could not be written to \"%s\"",
+                                        replayScenarioPath.c_str()));
+    m_replayScenarioPath = replayScenarioPath;
+    m_codec = &codec;
+    m_state = State::ReplayingVerified;
+    m_verificationCountdown = 0;
+    ShowMessage("Replaying previously recorded game...");
+    return true;
+}
+
+void GameStateRecorder::StopRecording()
+{
+    m_file->Close();
+    m_state = State::Off;
+    m_pendingTag = 0;
+}
+
+void GameStateRecorder::WriteMessage(const GameRecordedAction& action)
+{
+    if (m_state != State::Recording || !m_file->IsOk())
+        return;
+    std::vector<std::uint8_t> framed;
+    action.WriteFramed(framed);
+    m_file->WriteInt32(kTagAction);
+    m_file->WriteInt32(static_cast<std::int32_t>(framed.size()));
+    m_file->Write(framed.data(), framed.size());
+    m_file->Flush();
+}
+
+bool GameStateRecorder::ReadTag(std::int32_t& tag)
+{
+    if (m_pendingTag != 0) {
+        tag = m_pendingTag;
+        m_pendingTag = 0;
+        return true;
+    }
+    if (!m_file->ReadInt32(tag)) {
+        tag = kTagChecksum;
+        return false;
+    }
+    if (tag != kTagAction && tag != kTagChecksum) {
+        ShowMessage(RecorderText("The recording holds an unknown record tag %d", tag));
+        m_file->Fail();
+        tag = kTagChecksum;
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<GameRecordedAction> GameStateRecorder::ReadNext()
+{
+    if (!IsReplaying())
+        return nullptr;
+    std::int32_t tag = 0;
+    ReadTag(tag);
+    if (tag != kTagAction || !m_file->IsOk()) {
+        m_pendingTag = tag;
+        return nullptr;
+    }
+    std::int32_t length = 0;
+    if (!m_file->ReadInt32(length))
+        return nullptr;
+    if (length < 0 || static_cast<std::uint32_t>(length) > kMaxActionLength ||
+        static_cast<std::uint64_t>(length) > m_file->GetRemaining()) {
+        ShowMessage(RecorderText("The recording's action length %d is impossible", length));
+        m_file->Fail();
+        return nullptr;
+    }
+    std::vector<std::uint8_t> framed(static_cast<std::size_t>(length));
+    if (!m_file->Read(framed.data(), framed.size()))
+        return nullptr;
+    try {
+        std::unique_ptr<GameRecordedAction> action = m_codec->ReadFramedAction(framed.data(), framed.size());
+        m_file->MarkWholeRecord();
+        return action;
+    } catch (const GameRecordingError& error) {
+        ShowMessage(RecorderText("The recording's action before tick %lld is damaged: %s", static_cast<long long>(m_tickSteps), error.what()));
+        m_file->Fail();
+        return nullptr;
+    }
+}
+
+void GameStateRecorder::TickStep()
+{
+    const std::int64_t tick = m_tickSteps++;
+    if (m_state == State::Recording) {
+        if (m_file->IsOk()) {
+            m_file->WriteInt32(kTagChecksum);
+            m_file->WriteInt32(m_checksumSource());
+        }
+        if (!m_file->IsOk()) {
+            ShowMessage("An error occurred while writing game-state information");
+            m_file->Close();
+            m_state = State::Off;
+        }
+        return;
+    }
+    if (!IsReplaying())
+        return;
+    std::int32_t tag = 0;
+    std::int32_t recorded = 0;
+    ReadTag(tag);
+    if (tag == kTagAction && m_file->IsOk()) {
+        // An action where the tick's checksum belongs: the recording and the
+        // replay disagree about the tick this action came in.
+        ShowMessage(RecorderText("The recording holds an action where the checksum of tick %lld belongs", static_cast<long long>(tick)));
+        m_file->Fail();
+    }
+    m_file->ReadInt32(recorded);
+    if (!m_file->IsOk()) {
+        EndOfRecording();
+        return;
+    }
+    m_file->MarkWholeRecord();
+    if (m_state != State::ReplayingVerified)
+        return;
+    if (--m_verificationCountdown > 0)
+        return;
+    m_verificationCountdown = m_verificationInterval;
+    const std::int32_t computed = m_checksumSource();
+    if (computed != recorded) {
+        m_tickSteps = tick;
+        ReportMismatch(recorded, computed);
+        m_tickSteps = tick + 1;
+    }
+}
+
+void GameStateRecorder::ReportMismatch(std::int32_t recorded, std::int32_t computed)
+{
+    if (!m_mismatch)
+        m_mismatch = Mismatch{m_tickSteps, recorded, computed};
+    std::string when = RecorderText("tick %lld", static_cast<long long>(m_tickSteps));
+    if (m_gameTimeSource) {
+        std::string timeText;
+        m_gameTimeSource().GetDateTimeText(timeText);
+        when += " (" + timeText + ")";
+    }
+    switch (m_mismatchPolicy) {
+    case MismatchPolicy::ContinueUnverified:
+        ShowMessage(RecorderText("The game is out sync on %s!  Continuing replay with validation disabled.", when.c_str()));
+        m_state = State::ReplayingUnverified;
+        break;
+    case MismatchPolicy::StopVerification:
+        ShowMessage(RecorderText("The game is out sync on %s!  Verification has now stopped!", when.c_str()));
+        m_file->Close();
+        m_state = State::Off;
+        break;
+    case MismatchPolicy::ReportAndStop:
+        ShowMessage(RecorderText("The game is out sync on %s: recorded checksum %d, replayed %d. The replay stops.",
+                                 when.c_str(), recorded, computed));
+        m_file->Close();
+        m_state = State::Off;
+        m_stopRequested = true;
+        break;
+    }
+}
+
+void GameStateRecorder::EndOfRecording()
+{
+    ShowMessage("Reached end of game recording");
+    const std::uint64_t wholeEnd = m_file->GetWholeEnd();
+    m_file->Close();
+    if (m_state == State::ReplayingUnverified) {
+        ShowMessage("Continuing game as manually controlled game...");
+        m_state = State::Off;
+        return;
+    }
+    if (m_file->OpenForAppending(m_recordingPath, wholeEnd)) {
+        ShowMessage("Recording game-state from now on...");
+        m_state = State::Recording;
+        --m_tickSteps;
+        TickStep();
+        return;
+    }
+    ShowMessage("Unable to start recording game-state information");
+    m_file->Close();
+    m_state = State::Off;
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "app/GameNetworkLink.h"
+#include "foundation/FPDateTime.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Records a game action by action with the game-state checksum after every
+// tick, and replays a recording with the same checks.
+//
+// File layout, little-endian: format byte 4; int32 build 31; int32 length and
+// the bytes of the scenario path; int32 size and the bytes of the scenario
+// file; the game settings; then records, each an int32 tag: 1, an int32
+// length and a framed action; 2, an int32 checksum.
+//
+// The file is held under an advisory lock, so a second game cannot write into
+// a recording in use. StartRecording, OpenReplay and StopRecording run while
+// no simulation thread runs; the rest only on the simulation thread.
+class GameStateRecorder
+{
+public:
+    static constexpr std::uint8_t kFormat = 4;
+    static constexpr std::int32_t kBuild = 31;
+    static constexpr std::int32_t kTagAction = 1;
+    static constexpr std::int32_t kTagChecksum = 2;
+    static constexpr std::size_t kBufferFlushSize = 1024;
+    // Far above any path or action the game writes; a larger length is damage.
+    static constexpr std::uint32_t kMaxPathLength = 4096;
+    static constexpr std::uint32_t kMaxActionLength = 16u * 1024u * 1024u;
+
+    enum class State
+    {
+        Off = 0,
+        Recording = 1,
+        ReplayingUnverified = 2,
+        ReplayingVerified = 3,
+    };
+
+    // What a verified replay does when its checksum parts from the recorded one.
+    enum class MismatchPolicy
+    {
+        // Go on replaying the recorded actions without further checks.
+        ContinueUnverified,
+        // Stop replaying; the game goes on under the players' control.
+        StopVerification,
+        // Report it and ask the simulation thread to stop (headless runs).
+        ReportAndStop,
+    };
+
+    struct Mismatch
+    {
+        // 0 is the starting state, n the state after the n-th tick.
+        std::int64_t tick = 0;
+        std::int32_t recorded = 0;
+        std::int32_t computed = 0;
+    };
+
+    using MessageSink = std::function<void(const std::string&)>;
+    using ChecksumSource = std::function<std::int32_t()>;
+    using GameTimeSource = std::function<FPDateTime()>;
+
+    GameStateRecorder();
+    ~GameStateRecorder();
+    GameStateRecorder(const GameStateRecorder&) = delete;
+    GameStateRecorder& operator=(const GameStateRecorder&) = delete;
+
+    // "Recordings/game-recording.tvr" in the player's data folder.
+    static std::filesystem::path GetDefaultRecordingPath();
+    // "_replay_scenario" in the player's data folder.
+    static std::filesystem::path GetDefaultReplayScenarioPath();
+
+    // Developer messages (the game log by default).
+    void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
+    void SetChecksumSource(ChecksumSource source) { m_checksumSource = std::move(source); }
+    void SetGameTimeSource(GameTimeSource source) { m_gameTimeSource = std::move(source); }
+    void SetMismatchPolicy(MismatchPolicy policy) { m_mismatchPolicy = policy; }
+    // Whether a recording of another build of format 4 is replayed.
+    void SetAcceptOtherBuild(bool accept) { m_acceptOtherBuild = accept; }
+
+    // Starts a new recording of the game opened from the scenario file. False,
+    // with a message and the state off, when it cannot be written; the game
+    // then goes on unrecorded.
+    bool StartRecording(const std::filesystem::path& recordingPath, const std::filesystem::path& scenarioPath,
+                        const GameNetworkLink& network);
+    // Opens a recording for a verified replay and extracts its scenario to the
+    // given path (a file there is replaced, never followed through a link).
+    // False, with GetLastError set and the state off, for a bad recording.
+    bool OpenReplay(const std::filesystem::path& recordingPath, GameRecordingCodec& codec,
+                    const std::filesystem::path& replayScenarioPath);
+    void StopRecording();
+
+    State GetState() const noexcept { return m_state; }
+    bool IsReplaying() const noexcept
+    {
+        return m_state == State::ReplayingUnverified || m_state == State::ReplayingVerified;
+    }
+    const std::string& GetLastError() const noexcept { return m_lastError; }
+    const std::string& GetRecordedScenarioPath() const noexcept { return m_recordedScenarioPath; }
+    const std::filesystem::path& GetReplayScenarioPath() const noexcept { return m_replayScenarioPath; }
+    std::int32_t GetRecordedBuild() const noexcept { return m_recordedBuild; }
+
+    // The simulation thread's three steps.
+    void WriteMessage(const GameRecordedAction& action);
+    std::unique_ptr<GameRecordedAction> ReadNext();
+    void TickStep();
+
+    // The first mismatch of the replay, if any.
+    const std::optional<Mismatch>& GetMismatch() const noexcept { return m_mismatch; }
+    // Set under the ReportAndStop policy: the run loop stops.
+    bool IsStopRequested() const noexcept { return m_stopRequested; }
+    std::int64_t GetTickStepCount() const noexcept { return m_tickSteps; }
+
+private:
+    class RecordingFile;
+
+    bool ReadTag(std::int32_t& tag);
+    void EndOfRecording();
+    void ReportMismatch(std::int32_t recorded, std::int32_t computed);
+    void ShowMessage(const std::string& text) const;
+    bool FailReplay(const std::string& text);
+
+    std::unique_ptr<RecordingFile> m_file;
+    State m_state = State::Off;
+    std::filesystem::path m_recordingPath;
+    std::int32_t m_pendingTag = 0;
+    std::uint8_t m_recordedFormat = 0;
+    std::int32_t m_recordedBuild = 0;
+    std::int32_t m_verificationCountdown = 0;
+    std::int32_t m_verificationInterval = 1;
+    std::string m_recordedScenarioPath;
+    std::filesystem::path m_replayScenarioPath;
+    GameRecordingCodec* m_codec = nullptr;
+    std::string m_lastError;
+    std::optional<Mismatch> m_mismatch;
+    bool m_stopRequested = false;
+    std::int64_t m_tickSteps = 0;
+    MismatchPolicy m_mismatchPolicy = MismatchPolicy::ReportAndStop;
+    bool m_acceptOtherBuild = true;
+    MessageSink m_messageSink;
+    ChecksumSource m_checksumSource;
+    GameTimeSource m_gameTimeSource;
+};

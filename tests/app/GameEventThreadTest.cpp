@@ -1,0 +1,111 @@
+#include "app/GameTestWorld.h"
+
+#include <thread>
+
+namespace
+{
+TEST(GameEventThreadTicksTest, TicksPerMinuteFollowTheUnitCount)
+{
+    struct Case
+    {
+        std::int32_t units;
+        std::int32_t ticks;
+    } const cases[] = {{0, 42}, {39, 42}, {40, 49}, {79, 49}, {80, 56}, {400, 112}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        EXPECT_EQ(GameEventThread::ComputeTicksPerMinute(c.units), c.ticks);
+    }
+}
+
+TEST(GameEventThreadTicksTest, StartCountsTheUnitsOfTheScenarioDatabase)
+{
+    for (const auto& [units, ticks] : {std::pair{39, 42}, std::pair{40, 49}}) {
+        GameTestWorld world(units);
+        world.thread->Start();
+        EXPECT_EQ(world.thread->GetTicksPerMinute(), ticks);
+        world.thread->Stop();
+    }
+}
+
+TEST(GameEventThreadTest, HeadlessRunPausesExactlyAtTheRunUntilTime)
+{
+    GameTestWorld world;
+    world.thread->Start();
+    const std::uint32_t until = world.StartMinutes() + 5;
+    ASSERT_TRUE(world.RunUntilMinute(until));
+    const GameEventThread::RunState state = world.thread->GetRunState();
+    EXPECT_EQ(state.gameMinutes, until);
+    EXPECT_EQ(state.minutesRun, 5);
+    EXPECT_EQ(state.tick, 0);
+    EXPECT_EQ(state.ticksRun, 5 * 42);
+    EXPECT_EQ(world.speed.GetPlayerSpeed(0), 0);
+    world.thread->Stop();
+    EXPECT_EQ(world.fixture.scenario->GetCurrentTime().GetMinutes(), until);
+}
+
+TEST(GameEventThreadTest, PauseSpeedAndStopWorkFromAnotherThread)
+{
+    GameTestWorld world;
+    world.thread->Start();
+    world.speed.SetPlayerSpeed(0, 4);
+    ASSERT_TRUE(world.thread->WaitForRunState([](const auto& s) { return s.ticksRun > 100; },
+                                              std::chrono::seconds(30)));
+    bool paused = false;
+    std::thread pauser([&] { paused = world.speed.SetPlayerSpeed(0, 0); });
+    pauser.join();
+    ASSERT_TRUE(paused);
+    // Once the pause is acknowledged no further tick runs.
+    const std::int64_t ticksAtPause = world.thread->GetRunState().ticksRun;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(world.thread->GetRunState().ticksRun, ticksAtPause);
+
+    std::thread resumer([&] { world.speed.SetPlayerSpeed(0, 3); });
+    resumer.join();
+    ASSERT_TRUE(world.thread->WaitForRunState([&](const auto& s) { return s.ticksRun > ticksAtPause; },
+                                              std::chrono::seconds(30)));
+    const auto start = std::chrono::steady_clock::now();
+    std::thread stopper([&] { world.thread->Stop(); });
+    stopper.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, GameEventThread::kStopGrace);
+    EXPECT_TRUE(world.thread->GetRunState().loopEnded);
+}
+
+TEST(GameEventThreadTest, StopOfAPausedGameReturnsWithoutForcing)
+{
+    GameTestWorld world;
+    world.thread->Start();
+    const auto start = std::chrono::steady_clock::now();
+    world.thread->Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_TRUE(world.thread->GetRunState().loopEnded);
+}
+
+TEST(GameEventThreadTest, PausedGameWithAWindowKeepsQueuedActionsAndWithoutOneAppliesThem)
+{
+    for (const bool windowOpen : {true, false}) {
+        SCOPED_TRACE(windowOpen);
+        GameTestWorld world;
+        world.thread->SetGameWindowOpen(windowOpen);
+        world.network.SendAction(std::make_unique<GameTestAction>(world.fixture.database.get(), world.unitIDs[1], 77));
+        world.thread->Start();
+        // Two passes of the paused loop are enough to have applied it.
+        world.thread->WaitForRunState([](const auto&) { return false; }, std::chrono::milliseconds(250));
+        world.thread->Stop();
+        EXPECT_EQ(world.network.GetPendingCount(), windowOpen ? 1u : 0u);
+        EXPECT_EQ(world.Unit(1)->GetPersonnel(), windowOpen ? 0 : 77);
+    }
+}
+
+TEST(GameEventThreadTest, AnActionThatEndsTheGameRunsTheEndStepOnceAndStopsTheTicks)
+{
+    GameTestWorld world;
+    world.thread->Start();
+    world.network.SendAction(std::make_unique<GameTestAction>(world.fixture.database.get(), 0, -1));
+    world.speed.SetPlayerSpeed(0, 4);
+    ASSERT_TRUE(world.thread->WaitForRunState([](const auto& s) { return s.gameOver; }, std::chrono::seconds(30)));
+    const std::int64_t ticks = world.thread->GetRunState().ticksRun;
+    world.thread->Stop();
+    EXPECT_EQ(world.endOfGameSteps.load(), 1);
+    EXPECT_EQ(world.thread->GetRunState().ticksRun, ticks);
+}
+} // namespace

@@ -1,0 +1,114 @@
+#include "app/GameSpeedManager.h"
+
+#include "foundation/FPObserver.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace
+{
+class SpeedCodes : public FPObserver
+{
+public:
+    SpeedCodes() { SetEnabled(true); }
+    void Update(std::int32_t code, void*) override { codes.push_back(code); }
+    std::vector<std::int32_t> codes;
+};
+
+TEST(GameSpeedManagerTest, WithoutPlayersTheGameStaysPaused)
+{
+    GameSpeedManager manager;
+    EXPECT_EQ(manager.Poll(FPDateTime(100)), 0);
+}
+
+TEST(GameSpeedManagerTest, TheSlowestPlayerSetsThePace)
+{
+    GameSpeedManager manager;
+    manager.SetLocalPlayer(0);
+    manager.AddPlayer(0);
+    manager.AddPlayer(1);
+    manager.SetPlayerSpeed(0, 3);
+    manager.SetPlayerSpeed(1, 1);
+    EXPECT_EQ(manager.Poll(FPDateTime(100)), 1);
+    manager.SetPlayerSpeed(1, 0);
+    EXPECT_EQ(manager.Poll(FPDateTime(100)), 0);
+}
+
+TEST(GameSpeedManagerTest, RunUntilRunsAtFullSpeedThenPausesOnce)
+{
+    GameSpeedManager manager;
+    SpeedCodes codes;
+    manager.Attach(&codes);
+    manager.AddPlayer(0);
+    manager.SetPlayerSpeed(0, 1);
+    manager.SetRunUntil(0, FPDateTime(110));
+    EXPECT_EQ(manager.Poll(FPDateTime(100)), 4);
+    EXPECT_EQ(manager.GetPlayerSpeed(0), 4);
+    EXPECT_EQ(manager.Poll(FPDateTime(110)), 0);
+    EXPECT_EQ(manager.Poll(FPDateTime(111)), 0);
+    EXPECT_EQ(codes.codes, (std::vector<std::int32_t>{9007, 9006, 9007}));
+    EXPECT_FALSE(manager.GetRunUntil(0).IsSet());
+    manager.Detach(&codes);
+}
+
+TEST(GameSpeedManagerTest, SettingASpeedClearsTheRunUntilTime)
+{
+    GameSpeedManager manager;
+    manager.AddPlayer(0);
+    manager.SetRunUntil(0, FPDateTime(500));
+    manager.SetPlayerSpeed(0, 2);
+    EXPECT_FALSE(manager.GetRunUntil(0).IsSet());
+}
+
+TEST(GameSpeedManagerTest, ACommitThatNoLongerMatchesChangesNothing)
+{
+    GameSpeedManager manager;
+    manager.AddPlayer(0);
+    manager.SetPlayerSpeed(0, 2);
+    manager.CommitSpeed(3);
+    EXPECT_EQ(manager.GetCurrentSpeed(), 0);
+    manager.CommitSpeed(2);
+    EXPECT_EQ(manager.GetCurrentSpeed(), 2);
+}
+
+TEST(GameSpeedManagerTest, APauseWaitsForTheSimulationsAcknowledgement)
+{
+    GameSpeedManager manager;
+    manager.AddPlayer(0);
+    manager.SetPlayerSpeed(0, 2);
+    manager.SetSimulationRunning(true);
+    manager.Poll(FPDateTime(100));
+    std::atomic<bool> acknowledged{false};
+    std::thread simulation([&] {
+        while (!acknowledged.load()) {
+            manager.Poll(FPDateTime(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    EXPECT_TRUE(manager.SetPlayerSpeed(0, 0));
+    acknowledged = true;
+    simulation.join();
+    EXPECT_EQ(manager.GetCurrentSpeed(), 0);
+}
+
+TEST(GameSpeedManagerTest, APauseNeverHangsWhenNoSimulationAnswers)
+{
+    struct Case
+    {
+        const char* name;
+        bool simulationRunning;
+    } const cases[] = {{"no simulation thread", false}, {"a thread that never polls", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSpeedManager manager;
+        manager.SetAcknowledgeLimit(std::chrono::milliseconds(50));
+        manager.AddPlayer(0);
+        manager.SetPlayerSpeed(0, 2);
+        manager.SetSimulationRunning(c.simulationRunning);
+        EXPECT_FALSE(manager.SetPlayerSpeed(0, 0));
+        EXPECT_FALSE(manager.RemoveAllPlayers());
+    }
+}
+} // namespace

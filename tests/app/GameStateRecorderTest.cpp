@@ -1,0 +1,295 @@
+#include "app/GameTestWorld.h"
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace
+{
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct RecordedRun
+{
+    std::filesystem::path recording;
+    std::vector<std::int32_t> checksums;
+    std::int64_t actionTick = -1;
+};
+
+// Records three minutes with one action in the middle of them.
+void RecordGame(GameTestWorld& world, const std::filesystem::path& recording, std::int32_t value, RecordedRun& run)
+{
+    run.recording = recording;
+    ASSERT_TRUE(world.recorder.StartRecording(recording, world.path, world.network));
+    world.recorder.SetChecksumSource([&world, &run] {
+        const std::int32_t sum = ComputeGameStateChecksum(*world.fixture.database);
+        run.checksums.push_back(sum);
+        return sum;
+    });
+    world.thread->Start();
+    ASSERT_TRUE(world.RunUntilMinute(world.StartMinutes() + 1));
+    auto action = std::make_unique<GameTestAction>(world.fixture.database.get(), world.unitIDs[1], value, &run.actionTick);
+    action->appliedTickSource = [&world] { return world.recorder.GetTickStepCount(); };
+    world.network.SendAction(std::move(action));
+    ASSERT_TRUE(world.RunUntilMinute(world.StartMinutes() + 3));
+    world.thread->Stop();
+    world.recorder.StopRecording();
+}
+
+TEST(GameStateRecorderTest, ARecordedRunReplaysToTheSameChecksumAtEveryTick)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    ASSERT_EQ(run.checksums.size(), 1u + 3u * 42u);
+    const std::filesystem::path replayScenario = folder.Path() / "_replay_scenario";
+    {
+        GameTestWorld probe;
+        ASSERT_TRUE(probe.recorder.OpenReplay(run.recording, probe.network, replayScenario))
+            << probe.recorder.GetLastError();
+        probe.recorder.StopRecording();
+    }
+    GameTestWorld replay(0, replayScenario.string());
+    ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_copy"));
+    std::vector<std::int32_t> replayed;
+    replay.recorder.SetChecksumSource([&] {
+        replayed.push_back(ComputeGameStateChecksum(*replay.fixture.database));
+        return replayed.back();
+    });
+    replay.thread->Start();
+    ASSERT_TRUE(replay.RunUntilMinute(replay.StartMinutes() + 3));
+    replay.thread->Stop();
+    EXPECT_FALSE(replay.recorder.GetMismatch().has_value());
+    ASSERT_GE(replayed.size(), run.checksums.size());
+    replayed.resize(run.checksums.size());
+    EXPECT_EQ(replayed, run.checksums);
+    EXPECT_EQ(replay.Unit(1)->GetPersonnel(), 55);
+}
+
+TEST(GameStateRecorderTest, AChangedRecordedActionIsReportedAtItsTickAndTheReplayStops)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    ASSERT_GT(run.actionTick, 0);
+    std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
+    // The action's value 55 sits in the last four bytes of its record.
+    const std::uint8_t marker[] = {0xFF, 0xCA, 0xED, 0xFE};
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(marker), std::end(marker));
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(*(at + 8), 55);
+    *(at + 8) = 56;
+    WriteBytes(run.recording, bytes);
+
+    GameTestWorld replay;
+    ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_scenario"));
+    replay.thread->Start();
+    replay.speed.SetPlayerSpeed(0, 4);
+    ASSERT_TRUE(replay.thread->WaitForRunState([](const auto& s) { return s.loopEnded; }, std::chrono::seconds(30)));
+    replay.thread->Stop();
+    ASSERT_TRUE(replay.recorder.GetMismatch().has_value());
+    EXPECT_EQ(replay.recorder.GetMismatch()->tick, run.actionTick);
+    EXPECT_EQ(replay.recorder.GetState(), GameStateRecorder::State::Off);
+    EXPECT_TRUE(replay.recorder.IsStopRequested());
+}
+
+TEST(GameStateRecorderTest, AReplayedGameEndingActionRunsTheSameEndStep)
+{
+    TempFolder folder;
+    const std::filesystem::path recording = folder.Path() / "end.tvr";
+    {
+        GameTestWorld world;
+        ASSERT_TRUE(world.recorder.StartRecording(recording, world.path, world.network));
+        world.thread->Start();
+        world.network.SendAction(std::make_unique<GameTestAction>(world.fixture.database.get(), 0, -1));
+        world.speed.SetPlayerSpeed(0, 4);
+        ASSERT_TRUE(world.thread->WaitForRunState([](const auto& s) { return s.gameOver; }, std::chrono::seconds(30)));
+        world.thread->Stop();
+        EXPECT_EQ(world.endOfGameSteps.load(), 1);
+    }
+    GameTestWorld replay;
+    ASSERT_TRUE(replay.recorder.OpenReplay(recording, replay.network, folder.Path() / "_replay_scenario"));
+    replay.thread->Start();
+    replay.speed.SetPlayerSpeed(0, 4);
+    ASSERT_TRUE(replay.thread->WaitForRunState([](const auto& s) { return s.gameOver; }, std::chrono::seconds(30)));
+    replay.thread->Stop();
+    EXPECT_EQ(replay.endOfGameSteps.load(), 1);
+}
+
+TEST(GameStateRecorderTest, ARecordingCutByACrashIsTruncatedToItsLastWholeRecordBeforeAppending)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
+    const std::size_t whole = bytes.size();
+    bytes.insert(bytes.end(), {2, 0, 0, 0, 0x12});  // a checksum record cut short
+    WriteBytes(run.recording, bytes);
+
+    GameTestWorld replay;
+    ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_scenario"));
+    replay.thread->Start();
+    ASSERT_TRUE(replay.RunUntilMinute(replay.StartMinutes() + 4));
+    replay.thread->Stop();
+    replay.recorder.StopRecording();
+    const std::vector<std::uint8_t> after = ReadBytes(run.recording);
+    ASSERT_EQ(after.size(), whole + 42u * 8u);
+    EXPECT_TRUE(std::equal(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(whole), bytes.begin()));
+    EXPECT_EQ(after[whole], 2);
+    EXPECT_FALSE(replay.recorder.GetMismatch().has_value());
+}
+
+TEST(GameStateRecorderTest, ASecondGameCannotWriteIntoARecordingInUse)
+{
+    GameTestWorld world;
+    const std::filesystem::path recording = GameStateRecorder::GetDefaultRecordingPath();
+    EXPECT_EQ(recording.parent_path().parent_path(), FPContentFolders::GetUserDataRoot());
+    ASSERT_TRUE(world.recorder.StartRecording(recording, world.path, world.network));
+    GameStateRecorder second;
+    std::vector<std::string> messages;
+    second.SetMessageSink([&](const std::string& text) { messages.push_back(text); });
+    EXPECT_FALSE(second.StartRecording(recording, world.path, world.network));
+    EXPECT_EQ(second.GetState(), GameStateRecorder::State::Off);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Unable to record game to"), std::string::npos);
+}
+
+TEST(GameStateRecorderTest, AMissingScenarioFileLeavesTheGameUnrecorded)
+{
+    GameTestWorld world;
+    EXPECT_FALSE(world.recorder.StartRecording(GameStateRecorder::GetDefaultRecordingPath(),
+                                               world.temp.Path() / "gone.tvs", world.network));
+    ASSERT_EQ(world.messages.size(), 1u);
+    EXPECT_NE(world.messages[0].find("game-recording.tvr"), std::string::npos);
+}
+
+TEST(GameStateRecorderTest, TheReplaysScenarioCopyReplacesALinkInsteadOfWritingThroughIt)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    const std::filesystem::path victim = folder.Path() / "victim";
+    WriteBytes(victim, {1, 2, 3});
+    const std::filesystem::path copy = folder.Path() / "_replay_scenario";
+    std::filesystem::create_symlink(victim, copy);
+    GameTestWorld replay;
+    ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, copy));
+    EXPECT_EQ(ReadBytes(victim), (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(std::filesystem::is_symlink(copy));
+}
+
+TEST(GameStateRecorderTest, BadRecordingsAreRefusedWithAClearError)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    const std::vector<std::uint8_t> good = ReadBytes(run.recording);
+    auto withInt32 = [&good](std::size_t at, std::uint32_t value) {
+        std::vector<std::uint8_t> bytes = good;
+        if (bytes.size() < at + 4)
+            return bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+        return bytes;
+    };
+    const std::size_t pathLength = good[5];
+    const std::size_t scenarioSizeAt = 9 + pathLength;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* error;
+    } const cases[] = {
+        {"empty", {}, "empty"},
+        {"old format", {1, 31, 0, 0, 0}, "too old"},
+        {"other format", {5, 31, 0, 0, 0}, "format 5"},
+        {"cut in the header", {4, 31, 0}, "cut short"},
+        {"huge path length", withInt32(5, 0x7FFFFFF0u), "path length"},
+        {"negative path length", withInt32(5, 0xFFFFFFFFu), "path length"},
+        {"scenario larger than the file", withInt32(scenarioSizeAt, 0x10000000u), "larger than the file"},
+        {"no scenario", withInt32(scenarioSizeAt, 0), "no scenario"},
+        {"cut in the scenario", std::vector<std::uint8_t>(good.begin(), good.begin() + 40), "larger than the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = folder.Path() / "bad.tvr";
+        WriteBytes(path, c.bytes);
+        GameTestWorld world;
+        EXPECT_FALSE(world.recorder.OpenReplay(path, world.network, folder.Path() / "_replay_scenario"));
+        EXPECT_EQ(world.recorder.GetState(), GameStateRecorder::State::Off);
+        EXPECT_NE(world.recorder.GetLastError().find(c.error), std::string::npos) << world.recorder.GetLastError();
+    }
+}
+
+TEST(GameStateRecorderTest, AnUnknownActionClassOrHugeActionLengthEndsTheRecordingWithAMessage)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    const std::vector<std::uint8_t> good = ReadBytes(run.recording);
+    const std::uint8_t marker[] = {0xFF, 0xCA, 0xED, 0xFE};
+    const auto markerAt = static_cast<std::size_t>(
+        std::search(good.begin(), good.end(), std::begin(marker), std::end(marker)) - good.begin());
+    struct Case
+    {
+        const char* name;
+        std::size_t at;
+        std::uint8_t value;
+        const char* message;
+    } const cases[] = {
+        {"unknown class", markerAt - 4, 0x55, "unknown action class"},
+        {"wrong marker", markerAt, 0x00, "frame marker"},
+        {"huge length", markerAt - 5, 0x7F, "action length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = good;
+        bytes[c.at] = c.value;
+        const std::filesystem::path path = folder.Path() / "damaged.tvr";
+        WriteBytes(path, bytes);
+        GameTestWorld replay;
+        ASSERT_TRUE(replay.recorder.OpenReplay(path, replay.network, folder.Path() / "_replay_scenario"));
+        // Without the run loop the minutes draw nothing: checksums part at once.
+        replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ContinueUnverified);
+        std::unique_ptr<GameRecordedAction> action;
+        for (int tick = 0; tick < 500 && replay.recorder.IsReplaying() && !action; ++tick) {
+            action = replay.recorder.ReadNext();
+            if (!action)
+                replay.recorder.TickStep();
+        }
+        EXPECT_EQ(action, nullptr);
+        bool reported = false;
+        for (const std::string& text : replay.messages)
+            reported = reported || text.find(c.message) != std::string::npos;
+        EXPECT_TRUE(reported);
+        replay.recorder.StopRecording();
+    }
+}
+} // namespace

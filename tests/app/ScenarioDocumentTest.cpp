@@ -1,0 +1,150 @@
+#include "app/ScenarioDocument.h"
+
+#include "app/GameStartupException.h"
+#include "estab/EstabVersions.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FPObserver.h"
+#include "map/MapVersions.h"
+#include "platform/TempFolder.h"
+#include "scenario/ScenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+class DocumentCodes : public FPObserver
+{
+public:
+    DocumentCodes() { SetEnabled(true); }
+    void Update(std::int32_t code, void*) override { codes.push_back(code); }
+    std::vector<std::int32_t> codes;
+};
+
+// A scenario file with its establishment and map files in the content folders.
+class ScenarioDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPContentFolders::SetContentRoot(temp.Path() / "content");
+        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
+        std::filesystem::create_directories(temp.Path() / "content" / "Estabs" / "Sub");
+        std::filesystem::create_directories(temp.Path() / "content" / "Maps");
+        {
+            ScenTestEstab estab;
+            ASSERT_TRUE(estab.database.Create((temp.Path() / "content" / "Estabs" / "Sub" / "Fixture.tve").string(),
+                                              kEstabVersionCurrent, 256));
+        }
+        {
+            ScenTestMap map;
+            ASSERT_TRUE(map.database.Create((temp.Path() / "content" / "Maps" / "Fixture.tvp").string(),
+                                            MapVersions::kMapVersionCurrent, 256));
+        }
+        ScenTestScenario scenario;
+        scenarioPath = (temp.Path() / "Fixture.tvs").string();
+        ASSERT_TRUE(scenario.database->Create(scenarioPath, ScenVersions::kScenVersionCurrent, 256));
+    }
+
+    TempFolder temp;
+    std::string scenarioPath;
+};
+
+TEST_F(ScenarioDocumentTest, OpensAScenarioWithItsEstablishmentAndMapAndLogsTheSteps)
+{
+    ScenarioDocument document;
+    document.OpenForPlay(scenarioPath);
+    ASSERT_NE(document.GetScenario(), nullptr);
+    EXPECT_EQ(document.GetScenario(), document.GetScenario());
+    EXPECT_NE(document.GetMap(), nullptr);
+    EXPECT_NE(document.GetEstabDatabase(), nullptr);
+    EXPECT_EQ(GetCurrentEstabDatabase(), document.GetEstabDatabase());
+    std::ifstream log(FPContentFolders::GetFolder(FPContentFolders::kLogsFolder) / "Game.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("[STARTUP] All databases were correctly setup"), std::string::npos);
+}
+
+TEST_F(ScenarioDocumentTest, RefusalsNameTheirReason)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+        const char* text;
+    } const cases[] = {
+        {"no establishment folder", [this] { std::filesystem::remove_all(temp.Path() / "content" / "Estabs"); },
+         "Couldn't find the Establishment directory"},
+        {"no map folder", [this] { std::filesystem::remove_all(temp.Path() / "content" / "Maps"); },
+         "Couldn't find the Map directory"},
+        {"no map file", [this] { std::filesystem::remove(temp.Path() / "content" / "Maps" / "Fixture.tvp"); },
+         "Map database could not be opened"},
+        {"no scenario file", [this] { std::filesystem::remove(scenarioPath); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.damage();
+        ScenarioDocument document;
+        try {
+            document.OpenForPlay(scenarioPath);
+            ADD_FAILURE() << "opened";
+        } catch (const GameStartupException& error) {
+            EXPECT_NE(std::string(error.what()).find(c.text), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST_F(ScenarioDocumentTest, SaveAsWritesTheScenarioInTheCurrentFormat)
+{
+    ScenarioDocument document;
+    document.OpenForPlay(scenarioPath);
+    const std::filesystem::path copy = temp.Path() / "Copy.tvs";
+    ASSERT_TRUE(document.SaveAs(copy));
+    ScenarioDocument reopened;
+    reopened.OpenForPlay(copy);
+    EXPECT_EQ(reopened.GetScenarioDatabase().GetDataVersion(), ScenarioDocument::kSavedDataVersion);
+}
+
+TEST(ScenarioDocumentSettingsTest, EverySymbolSetterNotifiesItsCodeEvenWithoutAChange)
+{
+    ScenarioDocument document;
+    DocumentCodes codes;
+    document.Attach(&codes);
+    document.SetMilitarySymbols(true);
+    document.SetUnitInfoMode(3);
+    document.SetAutoscaleForceIcons(false);
+    document.SetExtendedInfoForceIcons(false);
+    document.SetForceIconStyle(0);
+    document.SetForceFootprintStyle(0);
+    document.Reset();
+    EXPECT_EQ(codes.codes, (std::vector<std::int32_t>{345102, 345102, 345103, 345104, 345106, 345105, 345101}));
+    document.Detach(&codes);
+}
+
+TEST(ScenarioDocumentSettingsTest, CloseRunsTheHooksInOrderAndAHookAddedTwiceRunsTwice)
+{
+    // The hooks live for the process, so they share what they record.
+    auto calls = std::make_shared<std::vector<int>>();
+    ScenarioDocument::AddCloseHook([calls] { calls->push_back(1); });
+    auto second = [calls] { calls->push_back(2); };
+    ScenarioDocument::AddCloseHook(second);
+    ScenarioDocument::AddCloseHook(second);
+    ScenarioDocument document;
+    document.Close();
+    EXPECT_EQ(*calls, (std::vector<int>{1, 2, 2}));
+}
+
+TEST(ScenarioDocumentSettingsTest, RestoringAnEmptySetClearsTheCurrentDocumentAndScenario)
+{
+    ScenarioDocument document;
+    ScenarioDocument::CurrentObjects saved;
+    ScenarioDocument::SaveCurrentObjects(saved);
+    EXPECT_EQ(saved.at("ScenarioDocument"), &document);
+    ScenarioDocument::RestoreCurrentObjects({});
+    EXPECT_EQ(GetCurrentDocument(), nullptr);
+    EXPECT_EQ(ScenScenario::GetCurrentScenario(), nullptr);
+    ScenarioDocument::RestoreCurrentObjects(saved);
+    EXPECT_EQ(GetCurrentDocument(), &document);
+}
+} // namespace
