@@ -27,6 +27,7 @@ class EstabService;
 class GameAnimForce;
 class ScenCommand;
 class ScenCommander;
+class ScenHumanPlayer;
 class ScenSide;
 class ScenWeatherRegion;
 
@@ -159,6 +160,32 @@ public:
     // 16 bits; 0 without an establishment.
     std::int16_t GetScaledBridgingCount() const;
 
+    // ----- State predicates and seniority -----
+    // Without a resolvable establishment a unit is none of these.
+    bool IsHQ() const;
+    bool IsBase() const;
+    bool IsStatic() const;
+    bool IsHQOfSize(std::int32_t size) const;
+    // The given echelon or a smaller one (a larger size number).
+    bool IsHQOfSizeOrSmaller(std::int32_t size) const;
+    // The given echelon or a larger one (a smaller size number).
+    bool IsHQOfSizeOrLarger(std::int32_t size) const;
+    // Artillery support whose establishment reaches 5000 m or more with all
+    // its weapons.
+    bool IsLongRangeArtillery() const;
+    // Moves on wheels or tracks (movement type 2, 4 or 5).
+    bool IsVehicleBorne() const;
+    // The human player of the unit's command; null for a computer player.
+    ScenHumanPlayer* GetHumanPlayer() const;
+    bool IsHumanControlled() const;
+    // The one order of seniority: headquarters, then line units, then two
+    // bases by their chains, then the larger formation, the higher commander
+    // rank and last the lower object ID. Strict and total on distinct units;
+    // every unit is senior to null. A unit without an establishment ranks as
+    // neither headquarters nor line unit and below every echelon; one
+    // without a commander below every rank.
+    bool IsSeniorTo(const ScenBaseForce* other) const;
+
     // ----- Members -----
     std::int32_t GetStatus() const noexcept { return m_status; }
     void SetStatus(std::int32_t status);
@@ -250,6 +277,12 @@ protected:
     // Reads one enumeration byte and fails the archive for a value outside
     // 0..count-1; storing writes the low byte.
     static void SerializeEnumeration(CPodArchive& archive, std::int32_t& value, std::int32_t count);
+
+    // Seniority with the depth of the base comparisons it sits in, so that
+    // looping chains of damaged data end.
+    bool IsSeniorToAtDepth(const ScenBaseForce* other, std::int32_t depth) const;
+    // The commander's rank widened so that a unit without one ranks lowest.
+    std::int64_t GetSeniorityRank() const;
 
 private:
     // The establishment's figure of a row x ratio, integer part in 16 bits.
