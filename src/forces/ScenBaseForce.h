@@ -160,6 +160,22 @@ public:
     // 16 bits; 0 without an establishment.
     std::int16_t GetScaledBridgingCount() const;
 
+    // ----- Derived ratings -----
+    // The mean of cohesion, freshness (1 - fatigue), morale, experience and
+    // training.
+    CPodFloat GetQuality() const;
+    // From at quality 0 to to at quality 1.
+    CPodFloat ScaleByEfficiency(CPodFloat from, CPodFloat to) const;
+    // The mean supply level (fuel counted only where the establishment has
+    // fuel-using vehicles); 0 without an establishment.
+    CPodFloat GetEfficiency() const;
+    // AFV ratio for an armoured unit, heavy-weapon ratio for artillery, else
+    // the personnel ratio.
+    CPodFloat GetMainStrengthRatio() const;
+    // The establishment's second and third figures x personnelRatio.
+    std::int16_t GetScaledEstabRating() const;
+    CPodFloat GetScaledEstabCount() const;
+
     // ----- State predicates and seniority -----
     // Without a resolvable establishment a unit is none of these.
     bool IsHQ() const;

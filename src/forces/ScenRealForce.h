@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+class EstabWeapon;
 class ScenEvent;
 class ScenIntelEnemyForce;
 class ScenOpPlan;
@@ -175,6 +176,14 @@ public:
     std::int32_t GetBombardMaxRange(std::int32_t row) const noexcept;
     std::int32_t GetBombardWeaponCount() const noexcept { return m_bombardWeaponCount; }
     CPodFloat GetIndirectAmmoRatio() const noexcept { return m_indirectAmmoRatio; }
+    // Rebuilds every count, ratio, table and bombardment figure derived from
+    // the equipment and ammunition lists. Counts and sums that data could
+    // push past their type are added in 64 bits and saturated.
+    void RecomputeEquipment();
+    // Elements held over the establishment's; 0 without one.
+    CPodFloat GetEquipmentRatio() const;
+    // Personnel + AFVs + other vehicles + heavy weapons.
+    std::int32_t GetElementCount() const;
     // The weapons held (items of any weapon type, and weapon sub-items of
     // the small arm, mortar, gun and rocket types) over the establishment's
     // four weapon counts; 0 without an establishment or weapons in it.
@@ -328,6 +337,10 @@ public:
     friend class ScenForceTestAccess;
 
 private:
+    struct EquipmentSums;
+    // One weapon's share of the pass's sums (n weapons).
+    void AccumulateWeaponFire(const EstabWeapon& weapon, std::int32_t count, EquipmentSums& sums);
+
     // Stored members after the base part, in the order of the file.
     void SerializeCombatTables(CPodArchive& archive);
     void ApplyLoadFixUps(std::int32_t version, bool depotRead);
