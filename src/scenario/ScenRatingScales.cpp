@@ -29,3 +29,8 @@ const FPRatingScale ScenRatingScales::TaskBasicsLevelScale(28, 72, "Minimum", 73
 const FPRatingScale ScenRatingScales::TaskFuelLevelScale(28, 72, "Minimum", 73, 127, "Normal", 128, 273, "Max");
 const FPRatingScale ScenRatingScales::TaskLossesScale(0, 30, "Minimum", 31, 70, "Normal", 71, 100, "Max");
 const FPRatingScale ScenRatingScales::TaskAggressionScale(0, 30, "Minimum", 31, 70, "Normal", 71, 100, "Max");
+
+const std::string& ScenRatingScales::GetWord(const FPRatingScale& scale, CPodFloat value)
+{
+    return scale.GetBandLabel(scale.FindBand(value));
+}

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "foundation/FPRatingScale.h"
+#include "pod/CPodFloat.h"
+
+#include <string>
 
 // The fixed words the player sees for unit and commander qualities (five
 // bands of whole percentages) and for three kinds of task setting (three
@@ -29,4 +32,8 @@ public:
     static const FPRatingScale TaskFuelLevelScale;
     static const FPRatingScale TaskLossesScale;
     static const FPRatingScale TaskAggressionScale;
+
+    // The word shown for a value: its band's label, band 0's for a value
+    // that lies in no band.
+    static const std::string& GetWord(const FPRatingScale& scale, CPodFloat value);
 };
