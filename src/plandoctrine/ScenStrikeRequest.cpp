@@ -84,6 +84,11 @@ void ScenStrikeRequest::SetPoolFlag(bool flag)
 void ScenStrikeRequest::Submit()
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    if (scenario != nullptr && m_time < scenario->GetCurrentTime())
-        SetTime(scenario->GetCurrentTime());
+    if (scenario == nullptr)
+        return;
+    const ScenSide* side = GetSide();
+    const FPDateTime earliest =
+        side != nullptr ? scenario->GetCurrentTime() + side->GetStrikeDelay() : scenario->GetCurrentTime();
+    if (m_time < earliest)
+        SetTime(earliest);
 }

@@ -47,9 +47,9 @@ public:
     bool GetPoolFlag() const noexcept { return m_poolFlag; }
     void SetPoolFlag(bool flag);
 
-    // Makes the request due no earlier than the current game time. The side's
-    // own strike delay and its handling of the request join here once the
-    // side's air strike work exists.
+    // Makes the request due no earlier than the current game time plus the
+    // side's strike delay. The side's handling of the request joins here once
+    // the side's air strike work exists.
     void Submit();
 
 private:
