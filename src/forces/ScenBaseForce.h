@@ -27,6 +27,7 @@ class EstabService;
 class GameAnimForce;
 class ScenCommand;
 class ScenCommander;
+class ScenHumanPlayer;
 class ScenSide;
 class ScenWeatherRegion;
 
@@ -159,6 +160,48 @@ public:
     // 16 bits; 0 without an establishment.
     std::int16_t GetScaledBridgingCount() const;
 
+    // ----- Derived ratings -----
+    // The mean of cohesion, freshness (1 - fatigue), morale, experience and
+    // training.
+    CPodFloat GetQuality() const;
+    // From at quality 0 to to at quality 1.
+    CPodFloat ScaleByEfficiency(CPodFloat from, CPodFloat to) const;
+    // The mean supply level (fuel counted only where the establishment has
+    // fuel-using vehicles); 0 without an establishment.
+    CPodFloat GetEfficiency() const;
+    // AFV ratio for an armoured unit, heavy-weapon ratio for artillery, else
+    // the personnel ratio.
+    CPodFloat GetMainStrengthRatio() const;
+    // The establishment's second and third figures x personnelRatio.
+    std::int16_t GetScaledEstabRating() const;
+    CPodFloat GetScaledEstabCount() const;
+
+    // ----- State predicates and seniority -----
+    // Without a resolvable establishment a unit is none of these.
+    bool IsHQ() const;
+    bool IsBase() const;
+    bool IsStatic() const;
+    bool IsHQOfSize(std::int32_t size) const;
+    // The given echelon or a smaller one (a larger size number).
+    bool IsHQOfSizeOrSmaller(std::int32_t size) const;
+    // The given echelon or a larger one (a smaller size number).
+    bool IsHQOfSizeOrLarger(std::int32_t size) const;
+    // Artillery support whose establishment reaches 5000 m or more with all
+    // its weapons.
+    bool IsLongRangeArtillery() const;
+    // Moves on wheels or tracks (movement type 2, 4 or 5).
+    bool IsVehicleBorne() const;
+    // The human player of the unit's command; null for a computer player.
+    ScenHumanPlayer* GetHumanPlayer() const;
+    bool IsHumanControlled() const;
+    // The one order of seniority: headquarters, then line units, then two
+    // bases by their chains, then the larger formation, the higher commander
+    // rank and last the lower object ID. Strict and total on distinct units;
+    // every unit is senior to null. A unit without an establishment ranks as
+    // neither headquarters nor line unit and below every echelon; one
+    // without a commander below every rank.
+    bool IsSeniorTo(const ScenBaseForce* other) const;
+
     // ----- Members -----
     std::int32_t GetStatus() const noexcept { return m_status; }
     void SetStatus(std::int32_t status);
@@ -250,6 +293,12 @@ protected:
     // Reads one enumeration byte and fails the archive for a value outside
     // 0..count-1; storing writes the low byte.
     static void SerializeEnumeration(CPodArchive& archive, std::int32_t& value, std::int32_t count);
+
+    // Seniority with the depth of the base comparisons it sits in, so that
+    // looping chains of damaged data end.
+    bool IsSeniorToAtDepth(const ScenBaseForce* other, std::int32_t depth) const;
+    // The commander's rank widened so that a unit without one ranks lowest.
+    std::int64_t GetSeniorityRank() const;
 
 private:
     // The establishment's figure of a row x ratio, integer part in 16 bits.

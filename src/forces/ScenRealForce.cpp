@@ -1058,23 +1058,11 @@ void ScenRealForce::ClearHalt()
 
 // ----- Small queries -----
 
-bool ScenRealForce::IsBase() const
-{
-    const EstabForce* estab = GetEstab();
-    return estab != nullptr && estab->GetRole() == kEstabRoleBase;
-}
-
 bool ScenRealForce::HasCapability(std::int32_t taskType) const
 {
     const EstabForce* estab = GetEstab();
     return estab != nullptr && IsInValueSet(taskType, kEstabTaskTypeCount) &&
            estab->GetCapability(taskType).IsEnabled();
-}
-
-bool ScenRealForce::IsHumanControlled() const
-{
-    const ScenCommand* command = GetCommand();
-    return command != nullptr && command->IsHumanControlled();
 }
 
 bool ScenRealForce::IsAISupportOrBase() const

@@ -18,6 +18,7 @@
 #include <functional>
 #include <string>
 
+class EstabWeapon;
 class ScenEvent;
 class ScenIntelEnemyForce;
 class ScenOpPlan;
@@ -175,6 +176,14 @@ public:
     std::int32_t GetBombardMaxRange(std::int32_t row) const noexcept;
     std::int32_t GetBombardWeaponCount() const noexcept { return m_bombardWeaponCount; }
     CPodFloat GetIndirectAmmoRatio() const noexcept { return m_indirectAmmoRatio; }
+    // Rebuilds every count, ratio, table and bombardment figure derived from
+    // the equipment and ammunition lists. Counts and sums that data could
+    // push past their type are added in 64 bits and saturated.
+    void RecomputeEquipment();
+    // Elements held over the establishment's; 0 without one.
+    CPodFloat GetEquipmentRatio() const;
+    // Personnel + AFVs + other vehicles + heavy weapons.
+    std::int32_t GetElementCount() const;
     // The weapons held (items of any weapon type, and weapon sub-items of
     // the small arm, mortar, gun and rocket types) over the establishment's
     // four weapon counts; 0 without an establishment or weapons in it.
@@ -293,13 +302,33 @@ public:
     void ClearHalt();
 
     // ----- Small queries -----
-    bool IsBase() const;
     bool HasCapability(std::int32_t taskType) const;
-    bool IsHumanControlled() const;
     bool IsAISupportOrBase() const;
     // Artillery: true; armour: false; else whether weapons that fire only
     // deployed give at least 0.4 of the fire value at 100 m of the table.
     bool ReliesOnDeployedWeapons(std::int32_t fireTable) const;
+
+    // ----- State predicates -----
+    bool IsBunkeringDown() const noexcept { return GetReactionStatus() == kScenReactionBunkeringDown; }
+    bool IsRefueling() const noexcept { return GetReactionStatus() == kScenReactionRefueling; }
+    bool IsReacting() const noexcept { return GetReactionStatus() != kScenReactionNone; }
+    // The fuel level over the share of the establishment's fuel-using
+    // vehicles the unit still holds.
+    CPodFloat GetFuelRatio() const;
+    bool IsLowOnFuel(CPodFloat threshold) const;
+    // The latest of the air strike, bombarded and two hit times.
+    FPDateTime GetLatestActivityTime() const;
+    // Seniority of two bases: by second superiors, then the senior units
+    // drawing on their depots, then superiors, then rank and object ID.
+    bool IsSeniorBaseTo(const ScenRealForce* other) const;
+    bool IsSeniorBaseToAtDepth(const ScenRealForce* other, std::int32_t depth) const;
+    // 0 on foot (or deployed quiet artillery of the light types), 1 on
+    // vehicles, 2 other artillery.
+    std::int32_t GetPostureClass() const;
+    // 0 deployed and quiet, 1 not deployed, 2 firing.
+    std::int32_t GetActivityCode() const;
+    // 3 x class + activity; 9 when either is out of range.
+    std::int32_t GetPostureCode() const;
 
     // Passes the fire state to the unit's and its picture's animation.
     void SetAnimFireState(std::int32_t code);
@@ -308,6 +337,10 @@ public:
     friend class ScenForceTestAccess;
 
 private:
+    struct EquipmentSums;
+    // One weapon's share of the pass's sums (n weapons).
+    void AccumulateWeaponFire(const EstabWeapon& weapon, std::int32_t count, EquipmentSums& sums);
+
     // Stored members after the base part, in the order of the file.
     void SerializeCombatTables(CPodArchive& archive);
     void ApplyLoadFixUps(std::int32_t version, bool depotRead);

@@ -133,6 +133,8 @@ public:
     }
 
     static void SetAfvCount(ScenRealForce& unit, std::int32_t count) { unit.m_afvCount = count; }
+    // The stored armour value, which the unit answers only while it has AFVs.
+    static std::int16_t GetStoredAfvArmour(const ScenRealForce& unit) { return unit.m_afvArmour; }
 
     // One stored member of a unit, its first data version and a readable
     // form of its value.

@@ -1,0 +1,155 @@
+#include "scenario/ScenHumanPlayer.h"
+
+#include "events/ScenReport.h"
+#include "plandoctrine/ScenStrikeRequest.h"
+#include "pod/CPodArchive.h"
+#include "pod/CPodClassImp.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPodFactoryImp.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenScenario.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace
+{
+const CPodClassImp<ScenHumanPlayer, CPodFactoryImp<ScenHumanPlayer>> s_scenHumanPlayerClass(
+    ScenPlayer::GetStaticClassID(), *CPodClassRegistry::Get());
+
+std::atomic<const ScenHumanPlayer::Host*> s_scenHumanPlayerHost{nullptr};
+} // namespace
+
+void ScenHumanPlayer::SetHost(const Host* host) noexcept
+{
+    s_scenHumanPlayerHost.store(host);
+}
+
+ScenHumanPlayer::ScenHumanPlayer() = default;
+
+ScenHumanPlayer::~ScenHumanPlayer() = default;
+
+const CPodClass& ScenHumanPlayer::GetClass() const
+{
+    return s_scenHumanPlayerClass;
+}
+
+void ScenHumanPlayer::Serialize(CPodArchive& archive)
+{
+    ScenPlayer::Serialize(archive);
+    // The slot stays for the file layout, but a password never reaches a file
+    // and one found in an older file is not taken.
+    std::string storedPassword;
+    archive.SerializeString(storedPassword);
+    archive.SerializeIntAsByte(m_skill);
+    archive.SerializeStorable(m_reports);
+    archive.SerializeStorable(m_strikeRequests);
+    archive.SerializeIntAsByte(m_staffSupport);
+    archive.SerializeStorable(m_playerPlan);
+}
+
+void ScenHumanPlayer::Delete()
+{
+    const CPtr<ScenHumanPlayer> keepAlive(this);
+    if (CPodPersistent* plan = GetPlayerPlan())
+        if (CPodDatabase* database = plan->GetDatabase())
+            database->DeleteObject(plan);
+    m_playerPlan = nullptr;
+    ScenPlayer::Delete();
+}
+
+void ScenHumanPlayer::AddReport(ScenReport& report)
+{
+    m_reports.Add(&report);
+    MarkModified();
+    Notify(kReportAddedCode, &report);
+}
+
+FPDateTime ScenHumanPlayer::GetReportTime() const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+}
+
+void ScenHumanPlayer::RequestStrike(const FPPoint<std::int32_t>& target)
+{
+    ScenCommand* command = GetCommand();
+    CPodDatabase* database = GetDatabase();
+    if (database == nullptr)
+        return;
+    auto* request = new ScenStrikeRequest();
+    database->AddObject(request);
+    request->SetSide(command != nullptr ? command->GetSide() : nullptr);
+    request->SetTarget(target);
+    request->SetAircraftType(0);
+    request->SetKind(ScenStrikeRequest::kKindSorties);
+    request->SetAircraftCount(1);
+    request->SetTime(GetReportTime());
+    request->SetPoolFlag(false);
+    m_strikeRequests.emplace_back(request);
+    ProcessStrikeRequests();
+    MarkModified();
+}
+
+void ScenHumanPlayer::ProcessStrikeRequests()
+{
+    for (CPodIDPtr<ScenStrikeRequest>& entry : m_strikeRequests)
+        if (ScenStrikeRequest* request = entry.Get())
+            request->Submit();
+    m_strikeRequests.clear();
+    MarkModified();
+}
+
+void ScenHumanPlayer::SetStaffSupport(std::int32_t mode)
+{
+    if (mode == m_staffSupport)
+        return;
+    m_staffSupport = mode;
+    // Re-planning the current orders on a switch once the game runs belongs to
+    // the player plan, which hooks in here.
+    if (IsLocalPlayer())
+        Notify(kStaffSupportChangedCode, nullptr);
+    MarkModified();
+}
+
+void ScenHumanPlayer::SetPassword(const char* password)
+{
+    m_password = password != nullptr ? password : "";
+}
+
+bool ScenHumanPlayer::CheckPassword(const std::string& candidate) const noexcept
+{
+    // Walks the longer text whatever matches, so the time taken tells nothing.
+    const std::size_t length = std::max(m_password.size(), candidate.size());
+    unsigned difference = m_password.size() == candidate.size() ? 0U : 1U;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char a = i < m_password.size() ? static_cast<unsigned char>(m_password[i]) : 0;
+        const unsigned char b = i < candidate.size() ? static_cast<unsigned char>(candidate[i]) : 0;
+        difference |= static_cast<unsigned>(a ^ b);
+    }
+    return difference == 0;
+}
+
+void ScenHumanPlayer::SetSkill(std::int32_t skill)
+{
+    m_skill = skill;
+    MarkModified();
+}
+
+CPodPersistent* ScenHumanPlayer::GetPlayerPlan() const
+{
+    return m_playerPlan.Get();
+}
+
+void ScenHumanPlayer::SetNameAndCreatePlan(const char* name)
+{
+    SetName(name);
+}
+
+bool ScenHumanPlayer::IsLocalPlayer() const
+{
+    const Host* host = s_scenHumanPlayerHost.load();
+    return host != nullptr && host->IsLocalPlayer(*this);
+}
