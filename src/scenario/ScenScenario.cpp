@@ -1,5 +1,6 @@
 #include "scenario/ScenScenario.h"
 
+#include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
 #include "events/ScenEvent.h"
 #include "foundation/FPContentFolders.h"
@@ -7,6 +8,7 @@
 #include "map/Map.h"
 #include "map/MapContainer.h"
 #include "map/MapLine.h"
+#include "map/MapMovementTable.h"
 #include "map/MapTerrainTable.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodBadDataException.h"
@@ -92,6 +94,18 @@ const CPodClass& ScenScenario::GetClass() const
 ScenScenario* ScenScenario::GetCurrentScenario() noexcept
 {
     return s_scenCurrentScenario.load();
+}
+
+void ScenScenario::SaveCurrent(GlobalPointers& pointers)
+{
+    pointers["scenario"] = GetCurrentScenario();
+}
+
+bool ScenScenario::RestoreCurrent(const GlobalPointers& pointers)
+{
+    const auto found = pointers.find("scenario");
+    s_scenCurrentScenario.store(found != pointers.end() ? static_cast<ScenScenario*>(found->second) : nullptr);
+    return found != pointers.end();
 }
 
 void ScenScenario::Serialize(CPodArchive& archive)
@@ -196,12 +210,6 @@ void ScenScenario::SetEndTime(FPDateTime time)
 void ScenScenario::SetDay(std::int32_t day)
 {
     m_day = day;
-    MarkModified();
-}
-
-void ScenScenario::SetGameOver()
-{
-    m_gameOver = true;
     MarkModified();
 }
 
@@ -313,6 +321,28 @@ void ScenScenario::AddSide(ScenSide* side)
 Map* ScenScenario::GetMap() const noexcept
 {
     return m_map.Get();
+}
+
+MapTerrainTable* ScenScenario::GetTerrainTable() noexcept
+{
+    const ScenScenario* scenario = GetCurrentScenario();
+    return scenario != nullptr ? scenario->m_terrainTable.get() : nullptr;
+}
+
+CPtr<const MapMovementTable> ScenScenario::GetMovementTable(std::int32_t movementType, std::int32_t variant)
+{
+    MapTerrainTable* table = GetTerrainTable();
+    return table != nullptr ? table->GetMovementTable(movementType, variant) : nullptr;
+}
+
+CPodFloat ScenScenario::GetMovementFactorAt(std::int32_t movementType, const FPPoint<std::int32_t>& point) const
+{
+    if (m_terrainTable == nullptr)
+        return {};
+    const CPtr<const MapMovementTable> table = m_terrainTable->GetMovementTable(movementType, 0);
+    if (table == nullptr)
+        return {};
+    return CPodFloat(table->GetValueAt(point)) / CPodFloat(100);
 }
 
 CPodDatabase* ScenScenario::GetCurrentMapDatabase()
@@ -491,6 +521,44 @@ void ScenScenario::SetMaxCombatPower(CPodFloat value)
     MarkModified();
 }
 
+CPodFloat ScenScenario::GetEstablishmentCombatPower(const EstabForce& force)
+{
+    constexpr std::int32_t kAllWeapons = 1;
+    constexpr std::int32_t kLightArmourLimit = 140;
+    constexpr std::int32_t kHeavyArmourLimit = 450;
+    const std::int32_t antiArmour = force.GetAArmFirepower(kAllWeapons, 0) / 2;
+    const std::int32_t antiPersonnel = force.GetAPerFirepower(kAllWeapons, 0);
+    const std::int32_t bombard = force.GetBombardFirepower(kAllWeapons);
+    CPodFloat value(std::max({antiArmour, antiPersonnel, bombard}));
+    const std::int32_t armour = force.GetArmourValue();
+    if (armour != 0) {
+        CPodFloat factor(3);
+        if (armour <= kLightArmourLimit)
+            factor = CPodFloatLerp(CPodFloat(armour) / CPodFloat(kLightArmourLimit), CPodFloat(1), CPodFloat(2), 0);
+        else if (armour <= kHeavyArmourLimit)
+            factor = CPodFloatLerp(CPodFloat(armour) / CPodFloat(kHeavyArmourLimit), CPodFloat(2), CPodFloat(3), 0);
+        value = value * factor;
+    }
+    constexpr std::int32_t kHalvedType = 4;
+    if (force.GetSubType() == kHalvedType)
+        value = value / CPodFloat(2);
+    return value;
+}
+
+void ScenScenario::ComputeMaxCombatPower(CPodDatabase& estabDatabase)
+{
+    constexpr std::int32_t kNegligibleType = 3;
+    CPodFloat maximum;
+    for (const auto& force : ScenScenarioObjectsOf<EstabForce>(estabDatabase)) {
+        const CPodFloat value = GetEstablishmentCombatPower(*force);
+        if (force->GetSubType() == kNegligibleType && value < CPodFloat(0.01))
+            continue;
+        maximum = std::max(maximum, value);
+    }
+    m_maxCombatPower = maximum;
+    MarkModified();
+}
+
 std::int32_t ScenScenario::GetCombatPowerBand(std::int32_t combatPower)
 {
     if (m_combatPowerBands[1] == 0) {
@@ -510,9 +578,12 @@ std::int32_t ScenScenario::GetCombatPowerBand(std::int32_t combatPower)
 
 EstabFormationEffects* ScenScenario::GetFormationEffects(std::int32_t formationType) const
 {
-    if (formationType < 0 || formationType >= kFormationTypeCount)
+    constexpr std::int32_t kFirstSharedType = 11;
+    constexpr std::int32_t kSharedEntry = 1;
+    if (formationType < 0)
         return nullptr;
-    return m_formationEffects[static_cast<std::size_t>(formationType)].Get();
+    const std::int32_t entry = formationType >= kFirstSharedType ? kSharedEntry : formationType;
+    return m_formationEffects[static_cast<std::size_t>(entry)].Get();
 }
 
 void ScenScenario::SetFormationEffects(std::int32_t formationType, EstabFormationEffects* effects)

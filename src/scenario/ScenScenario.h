@@ -9,12 +9,15 @@
 #include "pod/CPodPersistent.h"
 #include "pod/CPodPtr.h"
 #include "pod/CPodVector.h"
+#include "pod/CPodVectorIterator.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenClassIds.h"
 #include "scenario/ScenEventList.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +25,8 @@
 class CPodArchive;
 class CPodClass;
 class CPodDatabase;
+class EstabForce;
+class MapMovementTable;
 class MapTerrainTable;
 class ScenCommand;
 class ScenCrossingPoint;
@@ -64,6 +69,13 @@ public:
 
     // The one current scenario; null when none exists.
     static ScenScenario* GetCurrentScenario() noexcept;
+    // Named global pointers kept while documents are swapped.
+    using GlobalPointers = std::map<std::string, void*>;
+    // Stores the current scenario under "scenario".
+    static void SaveCurrent(GlobalPointers& pointers);
+    // Makes the scenario stored under "scenario" current (none when the key
+    // is absent); whether the key was present.
+    static bool RestoreCurrent(const GlobalPointers& pointers);
 
     // --- Event list ---
     // Inserts the event by its time, ordering value and task links and marks
@@ -91,8 +103,9 @@ public:
     std::int32_t GetDay() const noexcept { return m_day; }
     void SetDay(std::int32_t day);
     bool IsGameOver() const noexcept { return m_gameOver; }
-    // Once set, never cleared.
-    void SetGameOver();
+    // Once set, never cleared. Marks nothing: the end of the game is saved
+    // with whatever else changed.
+    void SetGameOver() noexcept { m_gameOver = true; }
     bool GetReservedFlag() const noexcept { return m_reservedFlag; }
 
     // Day number of a time: 1 until the first midnight after the start.
@@ -136,6 +149,12 @@ public:
 
     // --- Commands, sides, weather regions ---
     CPodVector<CPodIDPtr<ScenCommand>>& GetCommands() noexcept { return m_commands; }
+    void GetCommandsBegin(CPodVectorIterator<CPodIDPtr<ScenCommand>>& iterator) { iterator = m_commands.GetIterator(); }
+    void GetSidesBegin(CPodVectorIterator<CPodIDPtr<ScenSide>>& iterator) { iterator = m_sides.GetIterator(); }
+    void GetWeatherRegionsBegin(CPodVectorIterator<CPodIDPtr<ScenWeatherRegion>>& iterator)
+    {
+        iterator = m_weatherRegions.GetIterator();
+    }
     CPodVector<CPodIDPtr<ScenSide>>& GetSides() noexcept { return m_sides; }
     ScenSide* GetSide(std::int32_t index) const;
     std::int32_t GetSideCount() const noexcept { return m_sides.GetSize(); }
@@ -145,10 +164,16 @@ public:
 
     // --- Map binding ---
     Map* GetMap() const noexcept;
+    // The current scenario's own copy of the map's terrain table; null while
+    // none is bound.
+    static MapTerrainTable* GetTerrainTable() noexcept;
+    // A movement table of that copy; null without one.
+    static CPtr<const MapMovementTable> GetMovementTable(std::int32_t movementType, std::int32_t variant);
+    // The movement table's value (variant 0) of the point's cell / 100.
+    CPodFloat GetMovementFactorAt(std::int32_t movementType, const FPPoint<std::int32_t>& point) const;
     // The database of the current scenario's map: where references to map
     // objects (a crossing's line) resolve. Null while no map is bound.
     static CPodDatabase* GetCurrentMapDatabase();
-    MapTerrainTable* GetTerrainTable() const noexcept { return m_terrainTable.get(); }
     // Binds the scenario to a map (null unbinds): copies its terrain table,
     // sets the grid cell size, reapplies the crossing states and binds.
     void SetMap(Map* map);
@@ -174,8 +199,13 @@ public:
     // --- Combat power ---
     CPodFloat GetMaxCombatPower() const noexcept { return m_maxCombatPower; }
     void SetMaxCombatPower(CPodFloat value);
+    // The largest combat value of the establishments of the database.
+    void ComputeMaxCombatPower(CPodDatabase& estabDatabase);
+    // The combat value of one establishment (0 for one that does not count).
+    static CPodFloat GetEstablishmentCombatPower(const EstabForce& force);
     // The band 0-9 of a combat power; the band limits are fixed on first use.
     std::int32_t GetCombatPowerBand(std::int32_t combatPower);
+    // Types 11 and above take the effects of type 1.
     EstabFormationEffects* GetFormationEffects(std::int32_t formationType) const;
     void SetFormationEffects(std::int32_t formationType, EstabFormationEffects* effects);
 

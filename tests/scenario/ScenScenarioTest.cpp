@@ -2,6 +2,9 @@
 
 #include "foundation/FPContentFolders.h"
 #include "map/MapTestSupport.h"
+#include "estab/EstabForce.h"
+#include "estab/EstabFormationEffects.h"
+#include "map/MapMovementTable.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenSide.h"
 
@@ -333,4 +336,81 @@ TEST(ScenScenarioTest, NoCrossingWithinTheBound)
 {
     ScenTestScenario fixture;
     EXPECT_EQ(fixture.scenario->FindNearestCrossingPoint({100, 100}), nullptr);
+}
+
+TEST(ScenScenarioTest, MaxCombatPowerOfTheEstablishmentDatabase)
+{
+    ScenScenario scenario;
+    EstabPodDatabase empty;
+    scenario.SetMaxCombatPower(CPodFloat(5));
+    const std::int32_t before = scenario.GetModificationCount();
+    scenario.ComputeMaxCombatPower(empty);
+    EXPECT_EQ(scenario.GetMaxCombatPower(), CPodFloat());
+    EXPECT_GT(scenario.GetModificationCount(), before);
+
+    EstabPodDatabase estab;
+    EstabSampleBuilder builder(estab);
+    builder.Build();
+    scenario.ComputeMaxCombatPower(estab);
+    CPodFloat expected;
+    for (EstabForce* force : {builder.GetInfantryBattalion(), builder.GetTankCompany(), builder.GetArtilleryBattery()})
+        expected = std::max(expected, ScenScenario::GetEstablishmentCombatPower(*force));
+    EXPECT_GT(expected, CPodFloat());
+    EXPECT_EQ(scenario.GetMaxCombatPower(), expected);
+
+    // Establishments of type 4 count half.
+    EstabForce& battery = *builder.GetArtilleryBattery();
+    const CPodFloat full = ScenScenario::GetEstablishmentCombatPower(battery);
+    battery.SetSubType(4);
+    EXPECT_EQ(ScenScenario::GetEstablishmentCombatPower(battery), full / CPodFloat(2));
+}
+
+TEST(ScenScenarioTest, CurrentScenarioIsSavedAndRestoredByName)
+{
+    ScenScenario first;
+    ScenScenario::GlobalPointers pointers;
+    ScenScenario::SaveCurrent(pointers);
+    {
+        ScenScenario second;
+        EXPECT_EQ(ScenScenario::GetCurrentScenario(), &second);
+        EXPECT_TRUE(ScenScenario::RestoreCurrent(pointers));
+        EXPECT_EQ(ScenScenario::GetCurrentScenario(), &first);
+        ScenScenario::RestoreCurrent(pointers);
+    }
+    // Without the key nothing is current.
+    EXPECT_FALSE(ScenScenario::RestoreCurrent({}));
+    EXPECT_EQ(ScenScenario::GetCurrentScenario(), nullptr);
+}
+
+TEST(ScenScenarioTest, FormationEffectsOfLaterTypesAreThoseOfTypeOne)
+{
+    EstabPodDatabase estab;
+    auto* line = new EstabFormationEffects();
+    auto* column = new EstabFormationEffects();
+    estab.AddObject(line);
+    estab.AddObject(column);
+    ScenScenario scenario;
+    scenario.SetFormationEffects(0, line);
+    scenario.SetFormationEffects(1, column);
+    EXPECT_EQ(scenario.GetFormationEffects(0), line);
+    EXPECT_EQ(scenario.GetFormationEffects(1), column);
+    EXPECT_EQ(scenario.GetFormationEffects(11), column);
+    EXPECT_EQ(scenario.GetFormationEffects(12), column);
+    EXPECT_EQ(scenario.GetFormationEffects(2), nullptr);
+    EXPECT_EQ(scenario.GetFormationEffects(-1), nullptr);
+}
+
+TEST(ScenScenarioTest, MovementFactorReadsTheScenariosOwnTable)
+{
+    ScenTestScenario fixture;
+    EXPECT_EQ(ScenScenario::GetTerrainTable(), nullptr);
+    EXPECT_EQ(fixture.scenario->GetMovementFactorAt(1, {500, 500}), CPodFloat());
+    ScenTestMap map;
+    fixture.scenario->SetMap(map.map);
+    ASSERT_EQ(ScenScenario::GetTerrainTable(), fixture.scenario->GetTerrainTable());
+    const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(1, 0);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(fixture.scenario->GetMovementFactorAt(1, {500, 500}),
+              CPodFloat(table->GetValueAt(FPPoint<std::int32_t>{500, 500})) / CPodFloat(100));
+    EXPECT_EQ(ScenScenario::GetMovementTable(9, 0), nullptr);
 }
