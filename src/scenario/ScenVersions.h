@@ -121,6 +121,12 @@ inline constexpr std::int32_t kScenVersionHistory46Entries = 183;
 // Units store the end time of a retreat or rout.
 inline constexpr std::int32_t kScenVersionUnitRoutEndTime = 184;
 
+// --- Force groups and formation sub-groups ---
+// Force groups store their tree; before, only their status survives a load.
+inline constexpr std::int32_t kScenVersionForceGroupTree = 118;
+// Formation sub-groups store their forward extent.
+inline constexpr std::int32_t kScenVersionSubGroupForwardExtent = 176;
+
 // The version this program writes and the newest it opens.
 inline constexpr std::int32_t kScenVersionCurrent = kScenVersionScenarioExtraFields;
 } // namespace ScenVersions
