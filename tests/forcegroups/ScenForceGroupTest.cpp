@@ -1,0 +1,308 @@
+#include "ForceGroupTestWorld.h"
+
+#include "forcegroups/ForceGroupProcessFunction.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceNode.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr const char* kFullTree = "Division(2nd Brigade(Battery) 1st Brigade(Infantry Tanks))";
+
+class ScenForceGroupTest : public ::testing::Test
+{
+protected:
+    std::string Describe(const ScenForceNode& node) const { return ForceGroupTestWorld::Describe(node); }
+
+    // The whole order of battle, built from the chain of command.
+    void BuildFull(ScenForceGroup& group) { group.SetRootForceAndSubordinates(world.division); }
+
+    ForceGroupTestWorld world;
+};
+
+TEST_F(ScenForceGroupTest, BuildsTheChainOfCommandWithChildrenInObjectIDOrder)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    // The 2nd brigade is listed first but has the lower ID; the walk and the
+    // child order follow the IDs.
+    EXPECT_EQ(Describe(group), kFullTree);
+    EXPECT_EQ(group.CountForces(), 6);
+    EXPECT_EQ(group.GetIndexedCount(), 6);
+    for (ScenRealForce* unit : {world.division, world.brigade1, world.brigade2, world.infantry, world.tanks,
+                                world.battery})
+        EXPECT_TRUE(group.ContainsForce(unit)) << unit->GetName();
+    std::vector<ScenRealForce*> walk;
+    SeedVectorOfUnits(group, walk);
+    EXPECT_EQ(walk, (std::vector<ScenRealForce*>{world.division, world.brigade2, world.battery, world.brigade1,
+                                                  world.infantry, world.tanks}));
+}
+
+TEST_F(ScenForceGroupTest, ASubordinateOfAnotherStatusIsLeftOutWithEverythingBelowIt)
+{
+    world.brigade1->SetStatus(kScenForceInactive);
+    ScenForceGroup group;
+    BuildFull(group);
+    EXPECT_EQ(Describe(group), "Division(2nd Brigade(Battery))");
+    EXPECT_FALSE(group.ContainsForce(world.infantry));
+}
+
+TEST_F(ScenForceGroupTest, SettingAStatusTakesEveryForceThatIsNotOnMapDestroyedOrArriving)
+{
+    world.brigade1->SetStatus(kScenForceInactive);
+    world.infantry->SetStatus(kScenForceInactive);
+    world.tanks->SetStatus(kScenForceOnMap);
+    ScenForceGroup group;
+    group.SetRootForceWithStatus(kScenForceReinforcement, world.division);
+    // The 2nd brigade is on the map: left out with its battery.
+    EXPECT_EQ(Describe(group), "Division(1st Brigade(Infantry))");
+    EXPECT_EQ(group.GetStatus(), kScenForceReinforcement);
+    for (ScenRealForce* unit : {world.division, world.brigade1, world.infantry})
+        EXPECT_EQ(unit->GetStatus(), kScenForceReinforcement) << unit->GetName();
+    EXPECT_EQ(world.brigade2->GetStatus(), kScenForceOnMap);
+    EXPECT_EQ(world.tanks->GetStatus(), kScenForceOnMap);
+}
+
+TEST_F(ScenForceGroupTest, AMergedForceTakesAlongTheForcesThatBelongUnderIt)
+{
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.division);
+    ScenForceGroup part;
+    ForceGroupTestWorld::Single(part, world.infantry);
+    group.AddGroup(part);
+    ForceGroupTestWorld::Single(part, world.battery);
+    group.AddGroup(part);
+    // Their brigades are not here yet: both hang under the division.
+    EXPECT_EQ(Describe(group), "Division(Battery Infantry)");
+    ForceGroupTestWorld::Single(part, world.brigade1);
+    EXPECT_EQ(group.AddGroup(part), 1);
+    EXPECT_EQ(Describe(group), "Division(Battery 1st Brigade(Infantry))");
+}
+
+TEST_F(ScenForceGroupTest, AForceAtTheTopOfItsChainBecomesTheNewHead)
+{
+    ScenForceGroup group;
+    group.SetRootForceAndSubordinates(world.brigade1);
+    ScenForceGroup top;
+    ForceGroupTestWorld::Single(top, world.division);
+    group.AddGroup(top);
+    // The old head steps down under the division and keeps its units.
+    EXPECT_EQ(Describe(group), "Division(1st Brigade(Infantry Tanks))");
+    EXPECT_EQ(group.GetHead(), world.division);
+    EXPECT_NE(group.FindNode(world.brigade1), nullptr);
+}
+
+TEST_F(ScenForceGroupTest, MergingAForceAlreadyPresentStillMergesItsChildren)
+{
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.division);
+    ScenForceGroup part;
+    ForceGroupTestWorld::Single(part, world.brigade1);
+    group.AddGroup(part);
+    part.FindNode(world.brigade1)->AddChild(world.tanks);
+    group.AddGroup(part);
+    EXPECT_EQ(Describe(group), "Division(1st Brigade(Tanks))");
+    EXPECT_EQ(group.GetIndexedCount(), 3);
+}
+
+TEST_F(ScenForceGroupTest, AddingToAHeadlessGroupCopiesExactly)
+{
+    ScenForceGroup full;
+    full.SetStatus(kScenForceReinforcement);
+    full.SetRootForce(world.division);
+    full.AddGroup(ScenForceGroup());
+    ScenForceGroup built;
+    BuildFull(built);
+    full.AddGroup(built);
+    ScenForceGroup copy;
+    EXPECT_EQ(copy.AddGroup(full), 1);
+    EXPECT_TRUE(copy.IsSameTree(full));
+    EXPECT_EQ(copy.GetStatus(), kScenForceReinforcement);
+    EXPECT_EQ(copy.GetIndexedCount(), 6);
+}
+
+TEST_F(ScenForceGroupTest, MergingSplitPartsInAnyOrderGivesTheSameTree)
+{
+    ScenForceGroup full;
+    BuildFull(full);
+    std::vector<ScenForceGroup> parts(3);
+    full.ExtractSubGroup(world.brigade1, parts[0]);
+    full.ExtractSubGroup(world.brigade2, parts[1]);
+    full.ExtractSubGroup(world.tanks, parts[2]);
+    EXPECT_EQ(Describe(parts[0]), "1st Brigade(Infantry Tanks)");
+    EXPECT_EQ(Describe(parts[1]), "2nd Brigade(Battery)");
+    EXPECT_EQ(Describe(parts[2]), "Tanks");
+
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}};
+    for (const auto& order : orders) {
+        ScenForceGroup merged;
+        ForceGroupTestWorld::Single(merged, world.division);
+        for (int i : order)
+            merged.AddGroup(parts[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(merged.IsSameTree(full)) << Describe(merged);
+    }
+    // A force that is not in the group extracts nothing.
+    ScenForceGroup none;
+    parts[1].ExtractSubGroup(world.infantry, none);
+    EXPECT_FALSE(none.HasHead());
+}
+
+TEST_F(ScenForceGroupTest, MergingEveryIndexedForceGivesTheSameTree)
+{
+    ScenForceGroup full;
+    BuildFull(full);
+    ScenForceGroup merged;
+    ForceGroupTestWorld::Single(merged, world.infantry);
+    EXPECT_EQ(merged.AddEachIndexedForce(full), 1);
+    EXPECT_TRUE(merged.IsSameTree(full)) << Describe(merged);
+}
+
+TEST_F(ScenForceGroupTest, InsertingUnderTheHeadSkipsWhatIsAlreadyThere)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    ScenForceGroup part;
+    group.ExtractSubGroup(world.brigade1, part);
+    group.RemoveGroup(part);
+    EXPECT_EQ(Describe(group), "Division(2nd Brigade(Battery))");
+
+    ScenForceGroup brigade;
+    BuildFull(brigade);
+    brigade.RemoveGroup(group);
+    // What is left of a headless removal: the most senior of the rest heads it.
+    EXPECT_EQ(Describe(brigade), "1st Brigade(Infantry Tanks)");
+
+    EXPECT_EQ(group.InsertGroupUnder(world.division, brigade), 1);
+    EXPECT_EQ(Describe(group), kFullTree);
+    // Everything is here now.
+    EXPECT_EQ(group.InsertGroupUnder(world.division, brigade), 0);
+
+    // A group sharing a force beyond the head loses that part before insertion.
+    ScenForceGroup overlapping;
+    ForceGroupTestWorld::Single(overlapping, world.brigade1);
+    overlapping.FindNode(world.brigade1)->AddChild(world.infantry);
+    ScenForceGroup target;
+    ForceGroupTestWorld::Single(target, world.division);
+    ScenForceGroup infantryOnly;
+    ForceGroupTestWorld::Single(infantryOnly, world.infantry);
+    target.AddGroup(infantryOnly);
+    EXPECT_EQ(target.InsertGroupUnder(world.division, overlapping), 1);
+    EXPECT_EQ(target.GetIndexedCount(), 3);
+    EXPECT_EQ(target.CountForces(), 3);
+}
+
+TEST_F(ScenForceGroupTest, RemovingTheHeadPromotesTheMostSeniorChild)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    ScenForceGroup head;
+    ForceGroupTestWorld::Single(head, world.division);
+    EXPECT_EQ(group.RemoveGroup(head), 1);
+    // Both brigades rank alike; the lower object ID decides.
+    EXPECT_EQ(Describe(group), "2nd Brigade(Battery 1st Brigade(Infantry Tanks))");
+    EXPECT_EQ(group.GetIndexedCount(), 5);
+    EXPECT_EQ(group.FindNode(world.division), nullptr);
+}
+
+TEST_F(ScenForceGroupTest, RemovalResultsTellWhatHappened)
+{
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.brigade2);
+    ScenForceGroup foreign;
+    ForceGroupTestWorld::Single(foreign, world.tanks);
+    EXPECT_EQ(group.RemoveGroup(foreign), 0);
+    ScenForceGroup head;
+    ForceGroupTestWorld::Single(head, world.brigade2);
+    EXPECT_EQ(group.RemoveGroup(head), 2);
+    EXPECT_FALSE(group.HasHead());
+    EXPECT_EQ(group.RemoveGroup(head), 2);
+    // Removing a group from itself empties it.
+    BuildFull(group);
+    EXPECT_EQ(group.RemoveGroup(group), 2);
+    EXPECT_EQ(group.GetIndexedCount(), 0);
+}
+
+TEST_F(ScenForceGroupTest, RemovingOneForceHangsItsChildrenOnItsParent)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    group.RemoveForce(world.brigade1);
+    EXPECT_EQ(Describe(group), "Division(2nd Brigade(Battery) Infantry Tanks)");
+    group.RemoveForce(world.brigade1);
+    EXPECT_EQ(group.GetIndexedCount(), 5);
+    // The head is removed as a group removal would: the senior child heads.
+    group.RemoveForce(world.division);
+    EXPECT_EQ(group.GetHead(), world.brigade2);
+    EXPECT_EQ(Describe(group), "2nd Brigade(Battery Infantry Tanks)");
+}
+
+TEST_F(ScenForceGroupTest, EqualityIgnoresTheShapeWhileTheTreeComparisonDoesNot)
+{
+    ScenForceGroup full;
+    BuildFull(full);
+    ScenForceGroup flat;
+    ForceGroupTestWorld::Single(flat, world.division);
+    for (ScenRealForce* unit : {world.brigade1, world.brigade2, world.infantry, world.tanks, world.battery})
+        flat.AddChild(unit);
+    ScenForceGroup reindexed;
+    flat.CopyTo(reindexed);
+    EXPECT_TRUE(reindexed.IsEqual(full));
+    EXPECT_FALSE(reindexed.IsSameTree(full));
+    EXPECT_TRUE(full.IsSubsetOf(reindexed));
+    ScenForceGroup part;
+    full.ExtractSubGroup(world.brigade2, part);
+    EXPECT_TRUE(part.IsSubsetOf(full));
+    EXPECT_FALSE(full.IsSubsetOf(part));
+    EXPECT_TRUE(full.SharesForceWith(part));
+    ScenForceGroup headOnly;
+    ForceGroupTestWorld::Single(headOnly, world.division);
+    EXPECT_TRUE(full.SharesForceWith(headOnly));
+    EXPECT_FALSE(full.SharesForceBeyondRoot(headOnly));
+    EXPECT_TRUE(headOnly.IsEmpty());
+    EXPECT_TRUE(ScenForceGroup().IsSubsetOf(headOnly));
+}
+
+TEST_F(ScenForceGroupTest, ANodeWithoutAForceHidesItsSubtreeFromTheCount)
+{
+    ScenForceNode root;
+    root.AddChild(world.infantry)->AddChild(world.tanks);
+    EXPECT_EQ(root.CountForces(), 0);
+    EXPECT_EQ(root.GetChildCount(), 1);
+    // A force is never a child of one node twice.
+    EXPECT_EQ(root.AddChild(world.infantry), root.GetFirstChild());
+    EXPECT_EQ(root.GetChildCount(), 1);
+    EXPECT_EQ(root.AddChild(nullptr), nullptr);
+}
+
+TEST_F(ScenForceGroupTest, AMoveIntoItsOwnSubtreeIsRefused)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    ScenForceNode* brigade = group.FindNode(world.brigade1);
+    brigade->MoveTo(group.FindNode(world.tanks));
+    EXPECT_EQ(Describe(group), kFullTree);
+    EXPECT_EQ(group.CountForces(), 6);
+}
+
+TEST_F(ScenForceGroupTest, TheGroupBaseIsTheHeadsOwnBaseOnlyWhenNoBaseIsInTheGroup)
+{
+    ScenRealForce* ownBase = world.NewUnit(world.baseEstab, "Own Base", 150);
+    ScenRealForce* otherBase = world.NewUnit(world.baseEstab, "Other Base", 150);
+    ForceGroupTestWorld::Subordinate(world.division, ownBase);
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.division);
+    // No base in the group: the head's own only when its flag is set.
+    EXPECT_EQ(group.FindGroupBase(), nullptr);
+    ownBase->SetPlayerOrdersFlag(true);
+    EXPECT_EQ(group.FindGroupBase(), ownBase);
+    group.AddChild(otherBase);
+    ScenForceGroup withOther;
+    group.CopyTo(withOther);
+    EXPECT_EQ(withOther.FindGroupBase(), otherBase);
+    withOther.AddChild(ownBase);
+    EXPECT_EQ(withOther.FindGroupBase(), ownBase);
+}
+} // namespace
