@@ -92,10 +92,6 @@ TEST_F(ScenForceGroupStorageTest, ATreeReloadsWithItsShapeStatusAndIndexFromTheT
 TEST_F(ScenForceGroupStorageTest, TheStoredTreeIsInObjectIDOrder)
 {
     const std::int32_t id = AddFullGroup();
-    world.WriteAndReopen();
-    std::vector<std::uint8_t> stored;
-    ASSERT_TRUE(world.scenarioDatabase->ScenPodDatabase::ReadObjectData(ScenForceGroup::GetStaticClassID(), id,
-                                                                         stored));
     const StoredTree expected = StoredTree(kScenForceReinforcement)
                                     .Unit(world.division, 2)
                                     .Unit(world.brigade2, 1)
@@ -103,6 +99,10 @@ TEST_F(ScenForceGroupStorageTest, TheStoredTreeIsInObjectIDOrder)
                                     .Unit(world.brigade1, 2)
                                     .Unit(world.infantry, 0)
                                     .Unit(world.tanks, 0);
+    world.WriteAndReopen();
+    std::vector<std::uint8_t> stored;
+    ASSERT_TRUE(world.scenarioDatabase->ScenPodDatabase::ReadObjectData(ScenForceGroup::GetStaticClassID(), id,
+                                                                         stored));
     ASSERT_GE(stored.size(), expected.Bytes().size());
     EXPECT_TRUE(std::equal(expected.Bytes().begin(), expected.Bytes().end(), stored.begin()));
 }
@@ -179,11 +179,12 @@ TEST_F(ScenForceGroupStorageTest, ALinkToAnythingButAUnitReadsAsAGoneUnit)
 {
     auto* commander = world.Add<ScenCommander>();
     const std::int32_t id = AddFullGroup();
-    world.WriteAndReopen();
     const StoredTree tree = StoredTree()
                                 .Unit(world.division, 1)
                                 .Node(ScenCommander::GetStaticClassID(), commander->GetObjectID(), 1)
                                 .Unit(world.tanks, 0);
+    // The world's unit pointers do not survive the reopening.
+    world.WriteAndReopen();
     ScenForceGroup* group = ReloadWithBytes(id, tree.Bytes());
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(ForceGroupTestWorld::Describe(*group), "Division(Tanks)");
