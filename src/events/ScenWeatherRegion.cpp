@@ -9,6 +9,7 @@
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
+#include "scenario/ScenVersions.h"
 
 #include <algorithm>
 #include <limits>
@@ -809,4 +810,16 @@ void ScenWeatherRegion::RepairTemperatures()
         if (day.GetMaxTemperature() < day.GetMinTemperature())
             day.SetTemperatures(day.GetMaxTemperature(), day.GetMaxTemperature());
     MarkModified();
+}
+
+void ScenWeatherRegion::UpgradeAfterLoad(std::int32_t dataVersion)
+{
+    if (dataVersion < kScenVersionWeatherSunStates) {
+        std::lock_guard<std::mutex> lock(m_currentLock);
+        ApplySunHours();
+        RefreshCurrentLocked();
+        MarkModified();
+    }
+    if (dataVersion < ScenVersions::kScenVersionWeatherHours)
+        RepairTemperatures();
 }

@@ -131,9 +131,13 @@ public:
     // either end is the zero time or unset.
     CPodFloat GetAverageMovementFactor(int movementType, const FPDateTime& from, const FPDateTime& to) const;
 
-    // Lifts each day's minimum temperature to its maximum where it lies above
-    // (the upgrade of older files).
+    // Lowers each day's minimum temperature to its maximum where it lies
+    // above (the upgrade of older files).
     void RepairTemperatures();
+    // What a region read from a file of an older data version needs: sun
+    // states and light types from the sun hours where they were not stored,
+    // and repaired temperature ranges.
+    void UpgradeAfterLoad(std::int32_t dataVersion);
 
 private:
     const ScenWeatherHost& Host() const;

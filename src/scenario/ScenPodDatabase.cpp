@@ -1,5 +1,6 @@
 #include "scenario/ScenPodDatabase.h"
 
+#include "events/ScenWeatherRegion.h"
 #include "pod/CPodBadDataException.h"
 #include "pod/CPodException.h"
 #include "scenario/ScenScenario.h"
@@ -67,11 +68,15 @@ bool ScenPodDatabase::OpenScenario(const std::string& path, std::int32_t mode, s
         return false;
     }
     try {
-        if (GetScenario() == nullptr) {
+        ScenScenario* scenario = GetScenario();
+        if (scenario == nullptr) {
             message = kNotAScenarioMessage;
             Close();
             return false;
         }
+        // The events are read now, so that a damaged one refuses the file
+        // here rather than stopping the game later.
+        (void)scenario->GetEvents().GetSize();
         Upgrade(GetDataVersion());
     } catch (const CPodException& error) {
         message = error.what();
@@ -96,4 +101,7 @@ void ScenPodDatabase::Upgrade(std::int32_t dataVersion)
         if (ScenEndsWithIgnoringCase(estabFile, ".CVE"))
             scenario->SetEstabFileName(ScenReplaceExtension(estabFile, ".tve"));
     }
+    for (const CPodIDPtr<ScenWeatherRegion>& entry : scenario->GetWeatherRegions())
+        if (ScenWeatherRegion* region = entry.Get())
+            region->UpgradeAfterLoad(dataVersion);
 }

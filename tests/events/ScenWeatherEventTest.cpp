@@ -3,6 +3,7 @@
 #include "events/ScenEventRunner.h"
 #include "events/ScenWeatherEvent.h"
 #include "events/ScenWeatherRegion.h"
+#include "events/ScenWeatherVersions.h"
 #include "foundation/Random.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,43 @@ TEST_F(ScenWeatherEventTest, ASavedGameKeepsTheChainAndTheRegions)
     RunMinute(180);
     EXPECT_EQ(CurrentRecord(*loaded), 9);
     EXPECT_EQ(PendingWeatherEvents(), std::vector<std::uint32_t>{240});
+}
+
+TEST_F(ScenWeatherEventTest, OlderFilesGetSunStatesAndRepairedRangesOnLoad)
+{
+    ScenWeatherRegion* region = AddRegion(1);
+    CPodVector<ScenDailyWeather> days = region->GetDays();
+    days[0].SetSunHours(8, 18);
+    days[1].SetTemperatures(22, 15);
+    region->SetDays(days);
+    struct Case
+    {
+        std::int32_t version;
+        std::int32_t sunAtSeven; // sunrise 8: hour 7 is Dawn
+        std::int32_t minimum;
+    };
+    const Case cases[] = {
+        {kScenVersionWeatherSunStates - 1, W::kSunDawn, 15},
+        {ScenVersions::kScenVersionWeatherHours - 1, W::kSunHigh, 15},
+        {ScenVersions::kScenVersionWeatherHours, W::kSunHigh, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        ScenTestScenario reopened;
+        auto* copy = new ScenWeatherRegion();
+        reopened.database->AddObject(copy);
+        copy->SetDays(days);
+        reopened.scenario->GetWeatherRegions().emplace_back(copy);
+        ScenTestFile file;
+        ASSERT_TRUE(reopened.WriteAndReopen(file.GetPath(), c.version));
+        ScenWeatherRegion* loaded = reopened.scenario->GetWeatherRegions()[0].Get();
+        ASSERT_NE(loaded, nullptr);
+        // Sun states stored from version 111 keep the values they were
+        // written with (a new day's, for sunrise 6).
+        EXPECT_EQ(loaded->GetDays()[0].GetHour(7).sunState, c.sunAtSeven);
+        EXPECT_EQ(loaded->GetDays()[1].GetMinTemperature(), c.minimum);
+        EXPECT_EQ(loaded->GetDays()[1].GetMaxTemperature(), 15);
+    }
 }
 
 TEST_F(ScenWeatherEventTest, WithoutRegionsTheChainStillRenews)

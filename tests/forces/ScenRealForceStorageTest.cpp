@@ -428,3 +428,39 @@ TEST_F(ScenRealForceStorageTest, LoopingSubordinateListsAreCollectedAndDeletedOn
         EXPECT_FALSE(world.scenarioDatabase->Contains(ScenRealForce::GetStaticClassID(), id)) << id;
 }
 } // namespace
+
+namespace
+{
+TEST(ScenIntelEnemyForceStorageTest, APictureComesBackWithItsEstimatesAndItsUnit)
+{
+    ForceTestWorld world;
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+    auto* picture = world.Add<ScenIntelEnemyForce>();
+    picture->SetRealForce(unit);
+    picture->SetEstab(world.builder.GetTankCompany());
+    picture->SetPersonnel(40);
+    picture->SetIdentified(false);
+    picture->SetKind(3);
+    picture->SetQuality(CPodFloat(0.6));
+    picture->SetLastSeenTime(FPDateTime(59990));
+    picture->SetReportingInterval(FPDuration::FromMinutes(120));
+    picture->SetLastKnownLocation({50, 60});
+    picture->SetDeployment(kScenDeploymentFortified);
+    const std::int32_t unitID = unit->GetObjectID();
+    const std::int32_t pictureID = picture->GetObjectID();
+
+    world.WriteAndReopen();
+    const ScenIntelEnemyForce* loaded = world.Get<ScenIntelEnemyForce>(pictureID);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetRealForce(), world.GetUnit(unitID));
+    EXPECT_EQ(loaded->GetEstab(), world.builder.GetTankCompany());
+    EXPECT_EQ(loaded->GetPersonnel(), 40);
+    EXPECT_EQ(loaded->GetKind(), 3);
+    EXPECT_EQ(loaded->GetTaskType(), 3);
+    EXPECT_EQ(loaded->GetIntelQuality(), CPodFloat(0.6));
+    EXPECT_EQ(loaded->GetLastSeenTime(), FPDateTime(59990));
+    EXPECT_EQ(loaded->GetReportingInterval(), FPDuration::FromMinutes(120));
+    EXPECT_EQ(loaded->GetLastKnownLocation(), FPPoint<std::int32_t>(50, 60));
+    EXPECT_EQ(loaded->GetDeployment(), kScenDeploymentFortified);
+}
+} // namespace

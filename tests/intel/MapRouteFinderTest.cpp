@@ -168,6 +168,27 @@ TEST_F(RiverMap, RoutesGoRoundWoodsButThroughTheTownAsTheCostsSay)
     EXPECT_EQ(foot->GetValueAt(inside.GetPoints()[1]), 50);
 }
 
+TEST_F(RiverMap, CrossingPointsListTheirApproachesWhenTheRouteMayCrossThem)
+{
+    constexpr std::int32_t kCrossingPoint = 50;
+    terrain->SetEffect(kCrossingPoint, 0.5, 0.5);
+    terrain->Put(kRiverColumn, 6, kCrossingPoint);
+    Terrain().DiscardMovementTables();
+    const CPtr<const MapMovementTable> crossing = Terrain().GetMovementTable(RouteMap::kFoot, 2);
+    ASSERT_EQ(crossing->GetValue(kRiverColumn, 6), 1);
+
+    FPRouteInput request = terrain->MakeRequest(CellCentre(9, 6), CellCentre(11, 6), crossing.Get());
+    request.SetTableVariant(2);
+    FPRouteOutput route;
+    route.GetPoints().assign({CellCentre(9, 6), CellCentre(10, 6), CellCentre(11, 6)});
+    ASSERT_TRUE(route.Evaluate(request, nullptr));
+    EXPECT_EQ(std::vector<Point>(route.GetCrossingApproaches().begin(), route.GetCrossingApproaches().end()),
+              std::vector<Point>{CellCentre(9, 6)});
+    // Value 1 at the crossing point: a step there costs a hundred times open ground.
+    EXPECT_EQ(route.GetMoveLength(), 100 + 10000 + 100);
+    EXPECT_EQ(route.GetFirstCrossingIndex(), FPRouteOutput::kNoIndex);
+}
+
 TEST_F(RiverMap, DirectModeTakesTheStraightLineOnOpenGround)
 {
     const Point from(120, 130);

@@ -240,3 +240,17 @@ TEST_F(ScenEventListTest, CountBeyondTheBytesLeftIsRefused)
     EXPECT_TRUE(in.HasFailed());
     EXPECT_TRUE(list.IsEmpty());
 }
+
+TEST_F(ScenEventListTest, EventLeftInTheListAfterLeavingItsDatabaseIsNotStored)
+{
+    TestTimedEvent* gone = Add(61, 5);
+    Post(gone);
+    Post(Add(62, 6));
+    // Deleted without being cancelled: the list's reference keeps the object.
+    fixture.database->DeleteObject(gone);
+    EXPECT_FALSE(fixture.scenario->GetEvents().CheckEntries());
+    ScenTestFile file;
+    ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
+    EXPECT_EQ(Order(), (Ids{62}));
+    EXPECT_TRUE(fixture.scenario->GetEvents().CheckEntries());
+}
