@@ -421,7 +421,7 @@ void ScenTask::SetForceGroup(ScenForceGroup* group)
 ScenRealForce* ScenTask::GetForce() const
 {
     const ScenForceGroup* group = GetForceGroup();
-    return group != nullptr ? group->GetRootForce() : nullptr;
+    return group != nullptr ? group->GetHead() : nullptr;
 }
 
 void ScenTask::SetForce(ScenRealForce* force)

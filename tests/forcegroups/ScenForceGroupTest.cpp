@@ -1,131 +1,308 @@
-#include "scenario/ScenTestSupport.h"
+#include "ForceGroupTestWorld.h"
 
+#include "forcegroups/ForceGroupProcessFunction.h"
 #include "forcegroups/ScenForceGroup.h"
-#include "forces/ScenRealForce.h"
-#include "map/MapTestSupport.h"
+#include "forcegroups/ScenForceNode.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
 {
-using ScenVersions::kScenVersionCurrent;
+constexpr const char* kFullTree = "Division(2nd Brigade(Battery) 1st Brigade(Infantry Tanks))";
 
-void AppendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value)
+class ScenForceGroupTest : public ::testing::Test
 {
-    std::uint8_t raw[4];
-    std::memcpy(raw, &value, 4);
-    bytes.insert(bytes.end(), raw, raw + 4);
-}
+protected:
+    std::string Describe(const ScenForceNode& node) const { return ForceGroupTestWorld::Describe(node); }
 
-// A node without a force and its child count.
-void AppendNode(std::vector<std::uint8_t>& bytes, std::int32_t childCount)
+    // The whole order of battle, built from the chain of command.
+    void BuildFull(ScenForceGroup& group) { group.SetRootForceAndSubordinates(world.division); }
+
+    ForceGroupTestWorld world;
+};
+
+TEST_F(ScenForceGroupTest, BuildsTheChainOfCommandWithChildrenInObjectIDOrder)
 {
-    AppendInt32(bytes, -255);
-    AppendInt32(bytes, -1);
-    AppendInt32(bytes, childCount);
-}
-
-TEST(ScenForceGroupTest, AHeadIsSetClearedAndKeptThroughSaveAndReopen)
-{
-    ScenTestScenario fixture;
-    auto* force = new ScenRealForce();
-    fixture.database->AddObject(force);
-    auto* group = new ScenForceGroup();
-    fixture.database->AddObject(group);
-    EXPECT_TRUE(group->IsEmpty());
-    group->SetRootForce(force);
-    EXPECT_EQ(group->GetRootForce(), force);
-    EXPECT_FALSE(group->IsEmpty());
-    group->Clear();
-    EXPECT_TRUE(group->IsEmpty());
-    EXPECT_EQ(group->GetRootForce(), nullptr);
-    group->SetRootForce(nullptr);
-    EXPECT_TRUE(group->IsEmpty());
-
-    group->SetRootForce(force);
-    group->SetStatus(2);
-    const std::int32_t groupID = group->GetObjectID();
-    const std::int32_t forceID = force->GetObjectID();
-    ScenTestFile file;
-    ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
-    auto* loaded =
-        dynamic_cast<ScenForceGroup*>(fixture.database->GetObject(ScenForceGroup::GetStaticClassID(), groupID));
-    ASSERT_NE(loaded, nullptr);
-    ASSERT_NE(loaded->GetRootForce(), nullptr);
-    EXPECT_EQ(loaded->GetRootForce()->GetObjectID(), forceID);
-    EXPECT_EQ(loaded->GetStatus(), 2);
-}
-
-TEST(ScenForceGroupTest, AStoredTreeIsKeptWhole)
-{
-    // Status, then the head with two children, the first with one of its own.
-    std::vector<std::uint8_t> bytes{3};
-    AppendNode(bytes, 2);
-    AppendNode(bytes, 1);
-    AppendNode(bytes, 0);
-    AppendNode(bytes, 0);
-    MapTestArchive in(kScenVersionCurrent, bytes);
     ScenForceGroup group;
-    group.Serialize(in);
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(group.GetStatus(), 3);
-    EXPECT_EQ(group.CountSubordinates(), 3);
-    MapTestArchive out(kScenVersionCurrent);
-    group.Serialize(out);
-    EXPECT_EQ(out.Bytes(), bytes);
+    BuildFull(group);
+    // The 2nd brigade is listed first but has the lower ID; the walk and the
+    // child order follow the IDs.
+    EXPECT_EQ(Describe(group), kFullTree);
+    EXPECT_EQ(group.CountForces(), 6);
+    EXPECT_EQ(group.GetIndexedCount(), 6);
+    for (ScenRealForce* unit : {world.division, world.brigade1, world.brigade2, world.infantry, world.tanks,
+                                world.battery})
+        EXPECT_TRUE(group.ContainsForce(unit)) << unit->GetName();
+    std::vector<ScenRealForce*> walk;
+    SeedVectorOfUnits(group, walk);
+    EXPECT_EQ(walk, (std::vector<ScenRealForce*>{world.division, world.brigade2, world.battery, world.brigade1,
+                                                  world.infantry, world.tanks}));
 }
 
-TEST(ScenForceGroupTest, AGroupOlderThanTheTreeLoadsEmptyWithItsStatus)
+TEST_F(ScenForceGroupTest, ASubordinateOfAnotherStatusIsLeftOutWithEverythingBelowIt)
 {
-    // Head, two lists, status, a third list.
-    std::vector<std::uint8_t> bytes;
-    AppendInt32(bytes, 0);
-    AppendInt32(bytes, 0);
-    AppendInt32(bytes, 0);
-    bytes.push_back(5);
-    AppendInt32(bytes, 0);
-    MapTestArchive in(ScenVersions::kScenVersionForceGroupTree - 1, bytes);
+    world.brigade1->SetStatus(kScenForceInactive);
     ScenForceGroup group;
-    group.Serialize(in);
-    ASSERT_FALSE(in.HasFailed());
-    EXPECT_EQ(group.GetStatus(), 5);
-    EXPECT_TRUE(group.IsEmpty());
+    BuildFull(group);
+    EXPECT_EQ(Describe(group), "Division(2nd Brigade(Battery))");
+    EXPECT_FALSE(group.ContainsForce(world.infantry));
 }
 
-TEST(ScenForceGroupTest, ADamagedTreeFailsTheLoadAndLeavesTheGroupEmpty)
+TEST_F(ScenForceGroupTest, SettingAStatusTakesEveryForceThatIsNotOnMapDestroyedOrArriving)
 {
-    struct Case
-    {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-    };
-    std::vector<std::uint8_t> tooMany{0};
-    AppendNode(tooMany, 0x0fffffff);
-    std::vector<std::uint8_t> negative{0};
-    AppendNode(negative, -1);
-    // A chain far deeper than any chain of command.
-    std::vector<std::uint8_t> deep{0};
-    for (int level = 0; level < 1000; ++level)
-        AppendNode(deep, 1);
-    AppendNode(deep, 0);
-    std::vector<std::uint8_t> truncated{0};
-    AppendNode(truncated, 2);
-    AppendNode(truncated, 0);
-    const Case cases[] = {{"count beyond the bytes", tooMany},
-                          {"negative count", negative},
-                          {"too deep", deep},
-                          {"truncated", truncated}};
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.name);
-        MapTestArchive in(kScenVersionCurrent, row.bytes);
-        ScenForceGroup group;
-        group.Serialize(in);
-        EXPECT_TRUE(in.HasFailed());
-        EXPECT_EQ(group.CountSubordinates(), 0);
+    world.brigade1->SetStatus(kScenForceInactive);
+    world.infantry->SetStatus(kScenForceInactive);
+    world.tanks->SetStatus(kScenForceOnMap);
+    ScenForceGroup group;
+    group.SetRootForceWithStatus(kScenForceReinforcement, world.division);
+    // The 2nd brigade is on the map: left out with its battery.
+    EXPECT_EQ(Describe(group), "Division(1st Brigade(Infantry))");
+    EXPECT_EQ(group.GetStatus(), kScenForceReinforcement);
+    for (ScenRealForce* unit : {world.division, world.brigade1, world.infantry})
+        EXPECT_EQ(unit->GetStatus(), kScenForceReinforcement) << unit->GetName();
+    EXPECT_EQ(world.brigade2->GetStatus(), kScenForceOnMap);
+    EXPECT_EQ(world.tanks->GetStatus(), kScenForceOnMap);
+}
+
+TEST_F(ScenForceGroupTest, AMergedForceTakesAlongTheForcesThatBelongUnderIt)
+{
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.division);
+    ScenForceGroup part;
+    ForceGroupTestWorld::Single(part, world.infantry);
+    group.AddGroup(part);
+    ForceGroupTestWorld::Single(part, world.battery);
+    group.AddGroup(part);
+    // Their brigades are not here yet: both hang under the division.
+    EXPECT_EQ(Describe(group), "Division(Battery Infantry)");
+    ForceGroupTestWorld::Single(part, world.brigade1);
+    EXPECT_EQ(group.AddGroup(part), 1);
+    EXPECT_EQ(Describe(group), "Division(Battery 1st Brigade(Infantry))");
+}
+
+TEST_F(ScenForceGroupTest, AForceAtTheTopOfItsChainBecomesTheNewHead)
+{
+    ScenForceGroup group;
+    group.SetRootForceAndSubordinates(world.brigade1);
+    ScenForceGroup top;
+    ForceGroupTestWorld::Single(top, world.division);
+    group.AddGroup(top);
+    // The old head steps down under the division and keeps its units.
+    EXPECT_EQ(Describe(group), "Division(1st Brigade(Infantry Tanks))");
+    EXPECT_EQ(group.GetHead(), world.division);
+    EXPECT_NE(group.FindNode(world.brigade1), nullptr);
+}
+
+TEST_F(ScenForceGroupTest, MergingAForceAlreadyPresentStillMergesItsChildren)
+{
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.division);
+    ScenForceGroup part;
+    ForceGroupTestWorld::Single(part, world.brigade1);
+    group.AddGroup(part);
+    part.FindNode(world.brigade1)->AddChild(world.tanks);
+    group.AddGroup(part);
+    EXPECT_EQ(Describe(group), "Division(1st Brigade(Tanks))");
+    EXPECT_EQ(group.GetIndexedCount(), 3);
+}
+
+TEST_F(ScenForceGroupTest, AddingToAHeadlessGroupCopiesExactly)
+{
+    ScenForceGroup full;
+    full.SetStatus(kScenForceReinforcement);
+    full.SetRootForce(world.division);
+    full.AddGroup(ScenForceGroup());
+    ScenForceGroup built;
+    BuildFull(built);
+    full.AddGroup(built);
+    ScenForceGroup copy;
+    EXPECT_EQ(copy.AddGroup(full), 1);
+    EXPECT_TRUE(copy.IsSameTree(full));
+    EXPECT_EQ(copy.GetStatus(), kScenForceReinforcement);
+    EXPECT_EQ(copy.GetIndexedCount(), 6);
+}
+
+TEST_F(ScenForceGroupTest, MergingSplitPartsInAnyOrderGivesTheSameTree)
+{
+    ScenForceGroup full;
+    BuildFull(full);
+    std::vector<ScenForceGroup> parts(3);
+    full.ExtractSubGroup(world.brigade1, parts[0]);
+    full.ExtractSubGroup(world.brigade2, parts[1]);
+    full.ExtractSubGroup(world.tanks, parts[2]);
+    EXPECT_EQ(Describe(parts[0]), "1st Brigade(Infantry Tanks)");
+    EXPECT_EQ(Describe(parts[1]), "2nd Brigade(Battery)");
+    EXPECT_EQ(Describe(parts[2]), "Tanks");
+
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}};
+    for (const auto& order : orders) {
+        ScenForceGroup merged;
+        ForceGroupTestWorld::Single(merged, world.division);
+        for (int i : order)
+            merged.AddGroup(parts[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(merged.IsSameTree(full)) << Describe(merged);
     }
+    // A force that is not in the group extracts nothing.
+    ScenForceGroup none;
+    parts[1].ExtractSubGroup(world.infantry, none);
+    EXPECT_FALSE(none.HasHead());
+}
+
+TEST_F(ScenForceGroupTest, MergingEveryIndexedForceGivesTheSameTree)
+{
+    ScenForceGroup full;
+    BuildFull(full);
+    ScenForceGroup merged;
+    ForceGroupTestWorld::Single(merged, world.infantry);
+    EXPECT_EQ(merged.AddEachIndexedForce(full), 1);
+    EXPECT_TRUE(merged.IsSameTree(full)) << Describe(merged);
+}
+
+TEST_F(ScenForceGroupTest, InsertingUnderTheHeadSkipsWhatIsAlreadyThere)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    ScenForceGroup part;
+    group.ExtractSubGroup(world.brigade1, part);
+    group.RemoveGroup(part);
+    EXPECT_EQ(Describe(group), "Division(2nd Brigade(Battery))");
+
+    ScenForceGroup brigade;
+    BuildFull(brigade);
+    brigade.RemoveGroup(group);
+    // What is left of a headless removal: the most senior of the rest heads it.
+    EXPECT_EQ(Describe(brigade), "1st Brigade(Infantry Tanks)");
+
+    EXPECT_EQ(group.InsertGroupUnder(world.division, brigade), 1);
+    EXPECT_EQ(Describe(group), kFullTree);
+    // Everything is here now.
+    EXPECT_EQ(group.InsertGroupUnder(world.division, brigade), 0);
+
+    // A group sharing a force beyond the head loses that part before insertion.
+    ScenForceGroup overlapping;
+    ForceGroupTestWorld::Single(overlapping, world.brigade1);
+    overlapping.FindNode(world.brigade1)->AddChild(world.infantry);
+    ScenForceGroup target;
+    ForceGroupTestWorld::Single(target, world.division);
+    ScenForceGroup infantryOnly;
+    ForceGroupTestWorld::Single(infantryOnly, world.infantry);
+    target.AddGroup(infantryOnly);
+    EXPECT_EQ(target.InsertGroupUnder(world.division, overlapping), 1);
+    EXPECT_EQ(target.GetIndexedCount(), 3);
+    EXPECT_EQ(target.CountForces(), 3);
+}
+
+TEST_F(ScenForceGroupTest, RemovingTheHeadPromotesTheMostSeniorChild)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    ScenForceGroup head;
+    ForceGroupTestWorld::Single(head, world.division);
+    EXPECT_EQ(group.RemoveGroup(head), 1);
+    // Both brigades rank alike; the lower object ID decides.
+    EXPECT_EQ(Describe(group), "2nd Brigade(Battery 1st Brigade(Infantry Tanks))");
+    EXPECT_EQ(group.GetIndexedCount(), 5);
+    EXPECT_EQ(group.FindNode(world.division), nullptr);
+}
+
+TEST_F(ScenForceGroupTest, RemovalResultsTellWhatHappened)
+{
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.brigade2);
+    ScenForceGroup foreign;
+    ForceGroupTestWorld::Single(foreign, world.tanks);
+    EXPECT_EQ(group.RemoveGroup(foreign), 0);
+    ScenForceGroup head;
+    ForceGroupTestWorld::Single(head, world.brigade2);
+    EXPECT_EQ(group.RemoveGroup(head), 2);
+    EXPECT_FALSE(group.HasHead());
+    EXPECT_EQ(group.RemoveGroup(head), 2);
+    // Removing a group from itself empties it.
+    BuildFull(group);
+    EXPECT_EQ(group.RemoveGroup(group), 2);
+    EXPECT_EQ(group.GetIndexedCount(), 0);
+}
+
+TEST_F(ScenForceGroupTest, RemovingOneForceHangsItsChildrenOnItsParent)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    group.RemoveForce(world.brigade1);
+    EXPECT_EQ(Describe(group), "Division(2nd Brigade(Battery) Infantry Tanks)");
+    group.RemoveForce(world.brigade1);
+    EXPECT_EQ(group.GetIndexedCount(), 5);
+    // The head is removed as a group removal would: the senior child heads.
+    group.RemoveForce(world.division);
+    EXPECT_EQ(group.GetHead(), world.brigade2);
+    EXPECT_EQ(Describe(group), "2nd Brigade(Battery Infantry Tanks)");
+}
+
+TEST_F(ScenForceGroupTest, EqualityIgnoresTheShapeWhileTheTreeComparisonDoesNot)
+{
+    ScenForceGroup full;
+    BuildFull(full);
+    ScenForceGroup flat;
+    ForceGroupTestWorld::Single(flat, world.division);
+    for (ScenRealForce* unit : {world.brigade1, world.brigade2, world.infantry, world.tanks, world.battery})
+        flat.AddChild(unit);
+    ScenForceGroup reindexed;
+    flat.CopyTo(reindexed);
+    EXPECT_TRUE(reindexed.IsEqual(full));
+    EXPECT_FALSE(reindexed.IsSameTree(full));
+    EXPECT_TRUE(full.IsSubsetOf(reindexed));
+    ScenForceGroup part;
+    full.ExtractSubGroup(world.brigade2, part);
+    EXPECT_TRUE(part.IsSubsetOf(full));
+    EXPECT_FALSE(full.IsSubsetOf(part));
+    EXPECT_TRUE(full.SharesForceWith(part));
+    ScenForceGroup headOnly;
+    ForceGroupTestWorld::Single(headOnly, world.division);
+    EXPECT_TRUE(full.SharesForceWith(headOnly));
+    EXPECT_FALSE(full.SharesForceBeyondRoot(headOnly));
+    EXPECT_TRUE(headOnly.IsEmpty());
+    EXPECT_TRUE(ScenForceGroup().IsSubsetOf(headOnly));
+}
+
+TEST_F(ScenForceGroupTest, ANodeWithoutAForceHidesItsSubtreeFromTheCount)
+{
+    ScenForceNode root;
+    root.AddChild(world.infantry)->AddChild(world.tanks);
+    EXPECT_EQ(root.CountForces(), 0);
+    EXPECT_EQ(root.GetChildCount(), 1);
+    // A force is never a child of one node twice.
+    EXPECT_EQ(root.AddChild(world.infantry), root.GetFirstChild());
+    EXPECT_EQ(root.GetChildCount(), 1);
+    EXPECT_EQ(root.AddChild(nullptr), nullptr);
+}
+
+TEST_F(ScenForceGroupTest, AMoveIntoItsOwnSubtreeIsRefused)
+{
+    ScenForceGroup group;
+    BuildFull(group);
+    ScenForceNode* brigade = group.FindNode(world.brigade1);
+    brigade->MoveTo(group.FindNode(world.tanks));
+    EXPECT_EQ(Describe(group), kFullTree);
+    EXPECT_EQ(group.CountForces(), 6);
+}
+
+TEST_F(ScenForceGroupTest, TheGroupBaseIsTheHeadsOwnBaseOnlyWhenNoBaseIsInTheGroup)
+{
+    ScenRealForce* ownBase = world.NewUnit(world.baseEstab, "Own Base", 150);
+    ScenRealForce* otherBase = world.NewUnit(world.baseEstab, "Other Base", 150);
+    ForceGroupTestWorld::Subordinate(world.division, ownBase);
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.division);
+    // No base in the group: the head's own only when its flag is set.
+    EXPECT_EQ(group.FindGroupBase(), nullptr);
+    ownBase->SetPlayerOrdersFlag(true);
+    EXPECT_EQ(group.FindGroupBase(), ownBase);
+    group.AddChild(otherBase);
+    ScenForceGroup withOther;
+    group.CopyTo(withOther);
+    EXPECT_EQ(withOther.FindGroupBase(), otherBase);
+    withOther.AddChild(ownBase);
+    EXPECT_EQ(withOther.FindGroupBase(), ownBase);
 }
 } // namespace

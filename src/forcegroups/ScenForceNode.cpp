@@ -1,0 +1,105 @@
+#include "forcegroups/ScenForceNode.h"
+
+#include "forces/ScenRealForce.h"
+
+#include <utility>
+#include <vector>
+
+ScenForceNode::ScenForceNode(ScenForceNode* parent, ScenRealForce* force) : m_parent(parent), m_force(force) {}
+
+ScenForceNode::~ScenForceNode() = default;
+
+void ScenForceNode::SetForce(ScenRealForce* force)
+{
+    m_force = force;
+}
+
+ScenForceNode* ScenForceNode::AddChild(ScenRealForce* force)
+{
+    if (force == nullptr)
+        return nullptr;
+    auto node = std::make_unique<ScenForceNode>(this, force);
+    const std::int32_t key = node->GetForceID();
+    auto [place, inserted] = m_children.try_emplace(key, nullptr);
+    if (inserted)
+        place->second = std::move(node);
+    return place->second.get();
+}
+
+void ScenForceNode::RemoveChild(ScenRealForce* force)
+{
+    if (force == nullptr)
+        return;
+    RemoveChildByID(force->GetObjectID());
+}
+
+void ScenForceNode::RemoveChildByID(std::int32_t forceID)
+{
+    m_children.erase(forceID);
+}
+
+void ScenForceNode::MoveTo(ScenForceNode* newParent)
+{
+    if (newParent == nullptr || m_parent == nullptr || newParent == m_parent)
+        return;
+    for (const ScenForceNode* above = newParent; above != nullptr; above = above->m_parent) {
+        if (above == this)
+            return;
+    }
+    const std::int32_t key = GetForceID();
+    if (newParent->m_children.contains(key))
+        return;
+    auto place = m_parent->m_children.find(key);
+    if (place == m_parent->m_children.end() || place->second.get() != this)
+        return;
+    std::unique_ptr<ScenForceNode> self = std::move(place->second);
+    m_parent->m_children.erase(place);
+    m_parent = newParent;
+    newParent->m_children.emplace(key, std::move(self));
+}
+
+std::int32_t ScenForceNode::CountForces() const
+{
+    if (!HasForce())
+        return 0;
+    std::int32_t count = 1;
+    for (const auto& [key, child] : m_children)
+        count += child->CountForces();
+    return count;
+}
+
+ScenRealForce* ScenForceNode::GetForce() const
+{
+    return m_force.Get();
+}
+
+ScenForceNode* ScenForceNode::FindChild(std::int32_t forceID) const
+{
+    auto place = m_children.find(forceID);
+    return place == m_children.end() ? nullptr : place->second.get();
+}
+
+ScenForceNode* ScenForceNode::GetFirstChild() const
+{
+    return m_children.empty() ? nullptr : m_children.begin()->second.get();
+}
+
+void ScenForceNode::ForEachChild(const std::function<void(ScenForceNode&)>& visitor) const
+{
+    for (const auto& [key, child] : m_children)
+        visitor(*child);
+}
+
+std::vector<ScenForceNode*> ScenForceNode::CollectChildren() const
+{
+    std::vector<ScenForceNode*> children;
+    children.reserve(m_children.size());
+    for (const auto& [key, child] : m_children)
+        children.push_back(child.get());
+    return children;
+}
+
+void ScenForceNode::DeleteChildren() noexcept
+{
+    m_children.clear();
+}

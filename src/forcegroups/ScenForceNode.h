@@ -1,0 +1,71 @@
+#pragma once
+
+#include "pod/CPodIDPtr.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class ScenRealForce;
+
+// One node of a force tree: a force and the nodes of the forces that hang
+// below it. A node owns its children; destroying a node destroys its subtree.
+// Siblings are keyed by their force's object ID and visited in ascending ID
+// order, so every walk and every stored tree comes out the same on every
+// machine, whatever the order of insertion or the place of the nodes in
+// memory.
+class ScenForceNode
+{
+public:
+    ScenForceNode() = default;
+    ScenForceNode(ScenForceNode* parent, ScenRealForce* force);
+    virtual ~ScenForceNode();
+    ScenForceNode(const ScenForceNode&) = delete;
+    ScenForceNode& operator=(const ScenForceNode&) = delete;
+
+    // The force reference only; the owning group's index is not touched.
+    virtual void SetForce(ScenRealForce* force);
+    // A new child for the force, or the existing child of the same force (a
+    // force is never a child twice); null for a null force. Not indexed.
+    virtual ScenForceNode* AddChild(ScenRealForce* force);
+    // Deletes the child of the force with its subtree; nothing without one.
+    virtual void RemoveChild(ScenRealForce* force);
+    // The same by the force's object ID, without reading the force.
+    void RemoveChildByID(std::int32_t forceID);
+    // Moves this node with its subtree under the new parent. Refused (the
+    // node stays where it is) when the new parent already has a child of the
+    // same force, or when the new parent lies inside this node's subtree.
+    virtual void MoveTo(ScenForceNode* newParent);
+
+    // 0 without a force (its subtree is hidden then); else 1 plus the
+    // children's counts.
+    std::int32_t CountForces() const;
+    std::int32_t GetChildCount() const noexcept { return static_cast<std::int32_t>(m_children.size()); }
+    bool HasChildren() const noexcept { return !m_children.empty(); }
+
+    ScenForceNode* GetParent() const noexcept { return m_parent; }
+    ScenRealForce* GetForce() const;
+    // The force's object ID without reading the force; -1 without one.
+    std::int32_t GetForceID() const noexcept { return m_force.GetObjectID(); }
+    bool HasForce() const noexcept { return !m_force.IsNull(); }
+
+    ScenForceNode* FindChild(std::int32_t forceID) const;
+    // The first child in child order; null without children.
+    ScenForceNode* GetFirstChild() const;
+    // Calls the visitor for each child in child order. The visitor must not
+    // add or remove children of this node.
+    void ForEachChild(const std::function<void(ScenForceNode&)>& visitor) const;
+    // The children in child order, for walks that change the tree.
+    std::vector<ScenForceNode*> CollectChildren() const;
+
+protected:
+    // Drops every child with its subtree.
+    void DeleteChildren() noexcept;
+
+private:
+    ScenForceNode* m_parent = nullptr;
+    CPodIDPtr<ScenRealForce> m_force;
+    std::map<std::int32_t, std::unique_ptr<ScenForceNode>> m_children;
+};

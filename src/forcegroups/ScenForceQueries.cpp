@@ -1,0 +1,153 @@
+#include "forcegroups/ScenForceQueries.h"
+
+#include "estab/EstabForce.h"
+#include "forces/ScenRealForce.h"
+#include "scenario/ScenScenario.h"
+
+#include <algorithm>
+
+ScenRealForce* ScenForceQueries::GetChainSuperior(const ScenRealForce& force)
+{
+    return force.GetSecondSuperior();
+}
+
+bool ScenForceQueries::IsSeniorTo(const ScenRealForce& force, const ScenRealForce& other)
+{
+    const EstabForce* estab = force.GetEstab();
+    const EstabForce* otherEstab = other.GetEstab();
+    auto roleRank = [](const EstabForce* e) {
+        if (e == nullptr)
+            return 2;
+        if (e->GetRole() == kEstabRoleHQ)
+            return 0;
+        return e->GetRole() == kEstabRoleLine ? 1 : 2;
+    };
+    const int rank = roleRank(estab);
+    const int otherRank = roleRank(otherEstab);
+    if (rank != otherRank)
+        return rank < otherRank;
+    const std::int32_t size = estab != nullptr ? estab->GetSize() : kEstabSizeCount;
+    const std::int32_t otherSize = otherEstab != nullptr ? otherEstab->GetSize() : kEstabSizeCount;
+    if (size != otherSize)
+        return size < otherSize;
+    return force.GetObjectID() < other.GetObjectID();
+}
+
+ScenRealForce* ScenForceQueries::FindBaseSubordinate(const ScenRealForce& force)
+{
+    for (const CPodIDPtr<ScenRealForce>& entry : force.GetSubordinates()) {
+        ScenRealForce* subordinate = entry.Get();
+        if (subordinate == nullptr || !subordinate->IsOnMap())
+            continue;
+        const EstabForce* estab = subordinate->GetEstab();
+        if (estab != nullptr && estab->GetRole() == kEstabRoleBase)
+            return subordinate;
+    }
+    return nullptr;
+}
+
+bool ScenForceQueries::GetUnitFlag(const ScenRealForce& force)
+{
+    return force.GetPlayerOrdersFlag();
+}
+
+bool ScenForceQueries::IsRefueling(const ScenRealForce& force)
+{
+    return force.GetReactionStatus() == kScenReactionRefueling;
+}
+
+bool ScenForceQueries::IsLowOnFuel(const ScenRealForce& force, CPodFloat threshold)
+{
+    const CPodFloat level = force.GetFuelLevelIfUsed();
+    return level >= CPodFloat(0) && level <= threshold;
+}
+
+bool ScenForceQueries::CanBombard(const ScenRealForce& force)
+{
+    const EstabForce* estab = force.GetEstab();
+    return estab != nullptr && CanDoTaskType(*estab, kEstabTaskBombard) && GetFireRangeHigh(force) != 0;
+}
+
+bool ScenForceQueries::IsHQ(const ScenRealForce& force)
+{
+    const EstabForce* estab = force.GetEstab();
+    return estab != nullptr && estab->GetRole() == kEstabRoleHQ;
+}
+
+bool ScenForceQueries::IsHQOfSizeAtLeast(const ScenRealForce& force, std::int32_t sizeCode)
+{
+    const EstabForce* estab = force.GetEstab();
+    return estab != nullptr && estab->GetRole() == kEstabRoleHQ && estab->GetSize() <= sizeCode;
+}
+
+bool ScenForceQueries::CanDoTaskType(const EstabForce& estab, std::int32_t taskType)
+{
+    if (taskType < 0 || taskType >= kEstabTaskTypeCount)
+        return false;
+    return estab.GetCapability(taskType).IsEnabled();
+}
+
+FPDateTime ScenForceQueries::GetLatestActivityTime(const ScenRealForce& force)
+{
+    return std::max({force.GetLastAirStrikeTime(), force.GetLastBombardedTime(), force.GetLastAntiArmourHitTime(),
+                     force.GetLastAntiPersonnelHitTime()});
+}
+
+std::int32_t ScenForceQueries::GetFireRangeHigh(const ScenRealForce& force)
+{
+    return force.GetBombardMaxRange(1);
+}
+
+std::int32_t ScenForceQueries::GetFireRangeLow(const ScenRealForce& force)
+{
+    return force.GetBombardMinRange(1);
+}
+
+std::int32_t ScenForceQueries::GetFireRangeExtra(const ScenRealForce& force)
+{
+    return force.GetBombardWeaponCount();
+}
+
+std::int32_t ScenForceQueries::GetScaledEstabRating(const ScenRealForce& force)
+{
+    const EstabForce* estab = force.GetEstab();
+    if (estab == nullptr)
+        return 0;
+    return (static_cast<std::int32_t>(estab->GetSecondValue()) * force.GetPersonnelRatio()).ToInt();
+}
+
+CPodFloat ScenForceQueries::GetScaledThirdRating(const ScenRealForce& force)
+{
+    const EstabForce* estab = force.GetEstab();
+    if (estab == nullptr)
+        return CPodFloat(0);
+    return static_cast<std::int32_t>(estab->GetThirdValue()) * force.GetPersonnelRatio();
+}
+
+std::int32_t ScenForceQueries::GetScaledEngineerRating(const ScenRealForce& force)
+{
+    return force.GetScaledBridgingCount();
+}
+
+CPodFloat ScenForceQueries::GetCombatPower(const ScenRealForce& force)
+{
+    const EstabForce* estab = force.GetEstab();
+    if (estab == nullptr)
+        return CPodFloat(0);
+    return ScenScenario::GetEstablishmentCombatPower(*estab) * force.GetPersonnelRatio();
+}
+
+CPodFloat ScenForceQueries::GetRate(const ScenRealForce&, std::int32_t)
+{
+    return CPodFloat(0);
+}
+
+CPodFloat ScenForceQueries::GetCommanderRating(const ScenRealForce&)
+{
+    return CPodFloat(0);
+}
+
+CPodFloat ScenForceQueries::GetConditionFactor(const ScenRealForce&)
+{
+    return CPodFloat(1);
+}
