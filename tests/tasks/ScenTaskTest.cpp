@@ -136,7 +136,7 @@ TEST(ScenTaskTest, TheForceIsTheHeadOfTheTasksGroup)
     task->SetForceGroup(group);
     task->SetForce(force);
     EXPECT_EQ(task->GetForce(), force);
-    EXPECT_EQ(group->GetRootForce(), force);
+    EXPECT_EQ(group->GetHead(), force);
     task->SetForce(nullptr);
     EXPECT_EQ(task->GetForce(), nullptr);
     EXPECT_TRUE(group->IsEmpty());
