@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+// Class IDs of the messages of the game layer. They are the wire format of the
+// two-player protocol and of game recordings: fixed here once.
+namespace GNMessageId
+{
+inline constexpr std::int32_t kGNMessage = 1;
+inline constexpr std::int32_t kGNClientHelloMessage = 10;
+inline constexpr std::int32_t kGNClientAcceptedMessage = 11;
+inline constexpr std::int32_t kGNClientRejectedMessage = 12;
+inline constexpr std::int32_t kGNUserUpdateMessage = 13;
+inline constexpr std::int32_t kGNChatMessage = 25;
+inline constexpr std::int32_t kGNScenarioDetailsMessage = 30;
+inline constexpr std::int32_t kGNScenarioAckMessage = 31;
+inline constexpr std::int32_t kGNUpdatePlayerMessage = 32;
+inline constexpr std::int32_t kGNGameSetupLockMessage = 33;
+inline constexpr std::int32_t kGNDownloadOrDieMessage = 34;
+inline constexpr std::int32_t kGNStartGameMessage = 35;
+inline constexpr std::int32_t kGNTweakScenarioMessage = 36;
+inline constexpr std::int32_t kGNChangeCommandMessage = 37;
+inline constexpr std::int32_t kGNFileRequestMessage = 40;
+inline constexpr std::int32_t kGNFileTransferMessage = 41;
+inline constexpr std::int32_t kGNFileHeaderMessage = 42;
+inline constexpr std::int32_t kGNFileChunkMessage = 43;
+inline constexpr std::int32_t kGNFileAckMessage = 44;
+inline constexpr std::int32_t kGNFileCancelMessage = 45;
+inline constexpr std::int32_t kGNStepNextMinuteMessage = 50;
+inline constexpr std::int32_t kGNStartingNextMinuteMessage = 51;
+inline constexpr std::int32_t kGNChangeGameSpeedMessage = 52;
+inline constexpr std::int32_t kGNNewPasswordMessage = 53;
+inline constexpr std::int32_t kGNAction = 100;
+inline constexpr std::int32_t kGNPlayerAction = 101;
+inline constexpr std::int32_t kGNChangeStaffSupportAction = 102;
+inline constexpr std::int32_t kGNSendOrdersAction = 104;
+inline constexpr std::int32_t kGNRequestStrikeAction = 105;
+inline constexpr std::int32_t kGNOfferSurrenderAction = 106;
+inline constexpr std::int32_t kGNAcceptSurrenderAction = 107;
+inline constexpr std::int32_t kGNChangePreferencesAction = 108;
+inline constexpr std::int32_t kGNSendLocationAdjustedReportAction = 120;
+inline constexpr std::int32_t kGNSendTargetOutOfRangeReportAction = 121;
+inline constexpr std::int32_t kGNSendObjectiveAchievedReportAction = 122;
+} // namespace GNMessageId

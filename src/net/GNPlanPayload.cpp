@@ -1,0 +1,3 @@
+#include "net/GNPlanPayload.h"
+
+GNPlanPayload::~GNPlanPayload() = default;

@@ -1,0 +1,5 @@
+#include "net/GNPlayerPreferences.h"
+
+void GNPlayerPreferences::Serialize(CPodArchive&)
+{
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/FPDuration.h"
+#include "net/GNSideDescription.h"
+#include "pod/CPodVector.h"
+
+#include <string>
+
+// What a scenario offers the players. Stored: title, description, length
+// (int32 minutes), sides (int32 count, descriptions).
+class GNScenarioDetails final : public CPodStorable
+{
+public:
+    void Serialize(CPodArchive& archive) override;
+
+    std::string title;
+    std::string description;
+    // End time plus one minute, minus the start time.
+    FPDuration length;
+    CPodVector<GNSideDescription> sides;
+};

@@ -1,0 +1,32 @@
+#include "net/GNSendObjectiveAchievedReportAction.h"
+
+#include "net/GNGameContext.h"
+#include "net/NetClassImp.h"
+#include "pod/CPodArchive.h"
+
+namespace
+{
+const NetClassImp<GNSendObjectiveAchievedReportAction> kGNSendObjectiveAchievedReportActionClass;
+} // namespace
+
+const NetClass& GNSendObjectiveAchievedReportAction::GetClass() const
+{
+    return kGNSendObjectiveAchievedReportActionClass;
+}
+
+void GNSendObjectiveAchievedReportAction::Serialize(CPodArchive& archive)
+{
+    GNPlayerAction::Serialize(archive);
+    archive.SerializeInt32(m_forceID);
+    archive.SerializeInt32(m_objectiveID);
+    archive.SerializeByte(m_flag);
+}
+
+void GNSendObjectiveAchievedReportAction::Apply()
+{
+    GNGameContext* context = GNGameContext::GetCurrent();
+    if (context == nullptr || GetPlayer() == nullptr)
+        return;
+    // No beep: objectives come and go without the player doing anything.
+    context->ReportObjective(*GetPlayer(), m_forceID, m_objectiveID, m_flag);
+}

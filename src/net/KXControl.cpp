@@ -1,0 +1,3 @@
+#include "net/KXControl.h"
+
+KXControl::~KXControl() = default;

@@ -1,0 +1,199 @@
+// The seed corpus of the message fuzz target, made by the game's own writers.
+// Each seed is one byte that picks the reading side, then what that side
+// reads. Run with TARVEX_NET_FUZZ_CORPUS=<folder> to write the seeds there
+// (fuzz/corpus/fuzz_net_messages); every run checks that each seed decodes.
+
+#include "NetTestSupport.h"
+
+#include "net/GNAcceptSurrenderAction.h"
+#include "net/GNChangePreferencesAction.h"
+#include "net/GNChangeStaffSupportAction.h"
+#include "net/GNGameSettings.h"
+#include "net/GNMemoryInputNetReadArchive.h"
+#include "net/GNMemoryOutputNetWriteArchive.h"
+#include "net/GNMessageCopy.h"
+#include "net/GNMessageRoles.h"
+#include "net/GNOfferSurrenderAction.h"
+#include "net/GNRequestStrikeAction.h"
+#include "net/GNScenarioDetails.h"
+#include "net/GNSendLocationAdjustedReportAction.h"
+#include "net/GNSendObjectiveAchievedReportAction.h"
+#include "net/GNSendOrdersAction.h"
+#include "net/GNSendTargetOutOfRangeReportAction.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+enum CorpusReader : std::uint8_t {
+    kCorpusActions = 0,
+    kCorpusServerSetup = 1,
+    kCorpusServerRunning = 2,
+    kCorpusClient = 3,
+    kCorpusRecording = 4,
+    kCorpusScenarioDetails = 5,
+};
+
+struct Seed {
+    std::string name;
+    CorpusReader reader;
+    Bytes bytes;
+};
+
+void AddAction(ByteBuffer& buffer, GNPlayerAction& action)
+{
+    action.SetPlayerToLocal();
+    WriteMessageToBuffer(buffer, action);
+}
+
+void AddEveryAction(ByteBuffer& buffer)
+{
+    GNChangeStaffSupportAction staff;
+    staff.SetLevel(1);
+    AddAction(buffer, staff);
+    GNSendOrdersAction orders;
+    static_cast<NetTestPlan*>(orders.GetPlan())->numbers = {1, 2, 3};
+    AddAction(buffer, orders);
+    GNRequestStrikeAction strike;
+    strike.SetTarget(FPPoint<std::int32_t>(4000, 2500));
+    AddAction(buffer, strike);
+    GNOfferSurrenderAction offer;
+    AddAction(buffer, offer);
+    GNAcceptSurrenderAction accept;
+    AddAction(buffer, accept);
+    GNChangePreferencesAction preferences;
+    AddAction(buffer, preferences);
+    GNSendLocationAdjustedReportAction adjusted;
+    adjusted.SetForceID(3);
+    adjusted.SetFlag(1);
+    AddAction(buffer, adjusted);
+    GNSendTargetOutOfRangeReportAction range;
+    range.SetForceID(3);
+    AddAction(buffer, range);
+    GNSendObjectiveAchievedReportAction objective;
+    objective.SetForceID(3);
+    objective.SetObjectiveID(17);
+    AddAction(buffer, objective);
+}
+
+GNGameSettings SampleSettings()
+{
+    GNGameSettings settings;
+    settings.options.sides.resize(2);
+    settings.options.sides[1].reinforcementSchedule = 2;
+    settings.options.sides[1].supplySchedule = 1;
+    settings.options.ordersDelay = CPodFloat::FromRaw(2048);
+    settings.randomSeed = 0x0123456;
+    GNPlayerSettings& player = settings.players.emplace_back();
+    player.name = "Ann";
+    player.commandID = 81;
+    return settings;
+}
+
+template <class Record>
+void AddRecord(ByteBuffer& buffer, Record record)
+{
+    GNMemoryOutputNetWriteArchive archive(buffer);
+    archive.SerializeStorable(record);
+}
+
+std::vector<Seed> MakeSeeds()
+{
+    std::vector<Seed> seeds;
+    auto add = [&](std::string name, CorpusReader reader, const ByteBuffer& buffer) {
+        seeds.push_back({std::move(name), reader, BufferBytes(buffer)});
+    };
+    {
+        ByteBuffer buffer;
+        AddEveryAction(buffer);
+        add("every-action", kCorpusActions, buffer);
+        add("running-host-actions", kCorpusServerRunning, buffer);
+        add("joiner-actions", kCorpusClient, buffer);
+    }
+    {
+        ByteBuffer buffer;
+        AddRecord(buffer, SampleSettings());
+        GNRequestStrikeAction strike;
+        strike.SetTarget(FPPoint<std::int32_t>(100, 200));
+        AddAction(buffer, strike);
+        add("recording", kCorpusRecording, buffer);
+    }
+    {
+        GNScenarioDetails details;
+        details.title = "Crossing";
+        details.description = "Two bridges over the river.";
+        details.length = FPDuration::FromMinutes(2880);
+        GNSideDescription& side = details.sides.emplace_back();
+        side.name = "Axis";
+        side.reinforcementScheduleNames = {"Historical", "Standard", "Favour Axis"};
+        GNCommandDescription& top = side.commands.emplace_back();
+        top.name = "Corps";
+        top.commandID = 80;
+        top.available = 1;
+        GNCommandDescription& sub = side.commands.emplace_back();
+        sub.name = "Division";
+        sub.commandID = 81;
+        sub.available = 1;
+        sub.depth = 1;
+        ByteBuffer buffer;
+        AddRecord(buffer, details);
+        add("scenario-details", kCorpusScenarioDetails, buffer);
+    }
+    return seeds;
+}
+
+const NetReceivableClasses& CorpusReceivable(CorpusReader reader)
+{
+    switch (reader) {
+    case kCorpusServerSetup:
+        return GNMessageRoles::Server(false);
+    case kCorpusServerRunning:
+        return GNMessageRoles::Server(true);
+    case kCorpusClient:
+        return GNMessageRoles::Client();
+    default:
+        return GNMessageRoles::Actions();
+    }
+}
+} // namespace
+
+TEST(NetFuzzCorpusTest, EverySeedDecodesWhole)
+{
+    NetTestGameContext context;
+    const char* folder = std::getenv("TARVEX_NET_FUZZ_CORPUS");
+    for (const Seed& seed : MakeSeeds()) {
+        SCOPED_TRACE(seed.name);
+        ByteBuffer buffer;
+        AppendBytes(buffer, seed.bytes);
+        if (seed.reader == kCorpusRecording || seed.reader == kCorpusScenarioDetails) {
+            GNMemoryInputNetReadArchive archive(buffer, GNMessageRoles::Actions());
+            if (seed.reader == kCorpusRecording) {
+                GNGameSettings settings;
+                archive.SerializeStorable(settings);
+                EXPECT_EQ(settings.randomSeed, 0x0123456);
+            } else {
+                GNScenarioDetails details;
+                archive.SerializeStorable(details);
+                EXPECT_EQ(details.sides.at(0).commands.size(), 2u);
+            }
+        }
+        int messages = 0;
+        while (seed.reader != kCorpusScenarioDetails && buffer.GetRemaining() > 0) {
+            ASSERT_NO_THROW(ReadMessageFromBuffer(buffer, CorpusReceivable(seed.reader)));
+            ++messages;
+        }
+        EXPECT_EQ(buffer.GetRemaining(), 0u);
+        EXPECT_EQ(messages, seed.reader == kCorpusRecording ? 1 : seed.reader == kCorpusScenarioDetails ? 0 : 9);
+
+        if (folder != nullptr) {
+            std::ofstream out(std::filesystem::path(folder) / seed.name, std::ios::binary | std::ios::trunc);
+            out.put(static_cast<char>(seed.reader));
+            out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
+            ASSERT_TRUE(out.good());
+        }
+    }
+}
