@@ -1,6 +1,6 @@
 #include "events/ScenDailyWeather.h"
 
-#include "events/ScenWeatherVersions.h"
+#include "scenario/ScenVersions.h"
 #include "foundation/Random.h"
 #include "pod/CPodArchive.h"
 
@@ -48,13 +48,13 @@ void ScenDailyWeather::Serialize(CPodArchive& archive)
     for (ScenWeatherConditions& hour : m_hours)
         hour.Serialize(archive);
     const std::int32_t version = archive.GetVersion();
-    if (version >= kScenVersionWeatherDayHours) {
+    if (version >= ScenVersions::kScenVersionWeatherDayHours) {
         archive.SerializeInt32(m_sunriseHour);
         archive.SerializeInt32(m_sunsetHour);
         archive.SerializeInt32(m_minTemperature);
         archive.SerializeInt32(m_maxTemperature);
     }
-    if (version >= kScenVersionWeatherDayGround)
+    if (version >= ScenVersions::kScenVersionWeatherDayGround)
         archive.SerializeIntAsByte(m_groundType);
     if (archive.IsLoading()) {
         // A byte from the file indexes the light table (moon phase) and the

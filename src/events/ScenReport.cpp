@@ -1,7 +1,7 @@
 #include "events/ScenReport.h"
 
 #include "events/ScenReportRecipient.h"
-#include "events/ScenReportVersions.h"
+#include "scenario/ScenVersions.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
@@ -29,7 +29,7 @@ void ScenReport::Serialize(CPodArchive& archive)
     archive.SerializeStorable(m_time);
     archive.SerializeIntAsByte(m_category);
     archive.SerializeStorable(m_location);
-    if (archive.IsLoading() && archive.GetVersion() < kScenVersionReportWithoutExtraByte) {
+    if (archive.IsLoading() && archive.GetVersion() < ScenVersions::kScenVersionReportWithoutExtraByte) {
         std::uint8_t dropped = 0;
         archive.SerializeByte(dropped);
     }

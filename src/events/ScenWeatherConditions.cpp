@@ -1,6 +1,6 @@
 #include "events/ScenWeatherConditions.h"
 
-#include "events/ScenWeatherVersions.h"
+#include "scenario/ScenVersions.h"
 #include "pod/CPodArchive.h"
 
 namespace
@@ -16,7 +16,7 @@ bool WeatherConditionsReset(std::int32_t& value, std::int32_t count, std::int32_
 
 void ScenWeatherConditions::Serialize(CPodArchive& archive)
 {
-    const bool hasSunStates = archive.GetVersion() >= kScenVersionWeatherSunStates;
+    const bool hasSunStates = archive.GetVersion() >= ScenVersions::kScenVersionWeatherSunStates;
     if (hasSunStates)
         archive.SerializeIntAsByte(lightType);
     archive.SerializeIntAsByte(baseType);

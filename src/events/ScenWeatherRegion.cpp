@@ -2,14 +2,13 @@
 
 #include "events/ScenWeatherHost.h"
 #include "events/ScenWeatherScenarioHost.h"
-#include "events/ScenWeatherVersions.h"
+#include "scenario/ScenVersions.h"
 #include "foundation/Random.h"
 #include "map/Map.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
-#include "scenario/ScenVersions.h"
 
 #include <algorithm>
 #include <limits>
@@ -279,7 +278,7 @@ void ScenWeatherRegion::Serialize(CPodArchive& archive)
     std::lock_guard<std::mutex> lock(m_currentLock);
     archive.SerializeString(m_name);
     archive.SerializeStorable(m_days);
-    const bool hasSnow = archive.GetVersion() >= kScenVersionWeatherSnowWeights;
+    const bool hasSnow = archive.GetVersion() >= ScenVersions::kScenVersionWeatherSnowWeights;
     for (WeatherRow& row : m_weights) {
         for (int column = 0; column < kWeightSnow; ++column)
             archive.SerializeFloat(row[static_cast<std::size_t>(column)]);
@@ -814,7 +813,7 @@ void ScenWeatherRegion::RepairTemperatures()
 
 void ScenWeatherRegion::UpgradeAfterLoad(std::int32_t dataVersion)
 {
-    if (dataVersion < kScenVersionWeatherSunStates) {
+    if (dataVersion < ScenVersions::kScenVersionWeatherSunStates) {
         std::lock_guard<std::mutex> lock(m_currentLock);
         ApplySunHours();
         RefreshCurrentLocked();

@@ -1,6 +1,14 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
+#include "foundation/FPPoint.h"
+
+#include <cstdint>
+
+class ScenHumanPlayer;
+class ScenMissionPlan;
 class ScenRealForce;
+class ScenTask;
 
 // The staff planner of a headquarters: builds and revises its operation and
 // mission plans and issues its subordinates' tasks. Owned by its unit and
@@ -14,6 +22,30 @@ public:
     ~ScenPlanScheduling() = default;
 
     ScenRealForce* GetOwner() const noexcept { return m_owner; }
+
+    // The planning itself comes with the headquarters planner; until then a
+    // headquarters keeps the plans it has and these change nothing.
+    // Plans a new mission of the task type for the headquarters' op plan.
+    ScenMissionPlan* CreateMissionPlan(int flag1, int flag2, int flag3, int flag4, FPDateTime time,
+                                       std::int32_t taskType, const FPPoint<std::int32_t>& location)
+    {
+        (void)flag1, (void)flag2, (void)flag3, (void)flag4, (void)time, (void)taskType, (void)location;
+        return nullptr;
+    }
+    // Replans the subordinates; the reason code of the replan.
+    std::int32_t Replan(ScenTask* task, int reason, bool retimed)
+    {
+        (void)task, (void)reason, (void)retimed;
+        return 0;
+    }
+    // Plans for orders just received (mode 0 the side's own tasks).
+    void ReceiveOrders(int mode, ScenTask* task, ScenRealForce* sender, ScenHumanPlayer* player, int flag1,
+                       int flag2)
+    {
+        (void)mode, (void)task, (void)sender, (void)player, (void)flag1, (void)flag2;
+    }
+    // Refreshes the unit's list of threats.
+    void UpdateThreats() {}
 
 private:
     ScenRealForce* m_owner;

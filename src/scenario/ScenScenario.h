@@ -17,10 +17,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class CPodArchive;
 class CPodClass;
@@ -112,6 +114,30 @@ public:
     std::int32_t GetDayNumberAt(FPDateTime time) const;
     // Calendar days from the start day to the end day, both included.
     std::int32_t GetDayCount() const;
+
+    // --- Start, resume, the minute and the end ---
+    // Code the game document's observers hear when the game is over.
+    static constexpr std::int32_t kGameOverCode = 9008;
+    // Starts a new game: the clock stands one minute before the start while
+    // units, sides and the first events are set up, then at the start.
+    void Start();
+    // Continues a saved game: redoes what is not stored, nothing else.
+    void Resume();
+    // Advances the clock one minute and steps every side; nothing once the
+    // game is over, which it is once the clock has passed the end time.
+    void StepMinute();
+    // Tallies and meters every side, then tells the game document.
+    void EndGame();
+    // Parts of the start, each also run on its own by the start.
+    void StartWeather();
+    void StartUnits();
+    void PruneCommandTree();
+    void PlaceForces();
+    void PrepareObjectiveTasks(ScenSide& side);
+    // A developer switch: hears the name of every step of the start, resume
+    // and minute step as it begins, with the side's index (-1 for none).
+    using StepTrace = std::function<void(std::string_view step, std::int32_t sideIndex)>;
+    static void SetStepTrace(StepTrace trace);
 
     // --- Texts and file references ---
     // The stored name; when empty, the file name of the scenario database
@@ -211,6 +237,7 @@ public:
 
 private:
     void CheckEventListIfAsked() const;
+    void StartSide(ScenSide& side, std::int32_t sideIndex);
     std::int32_t DeploymentIndexAt(const FPPoint<std::int32_t>& point) const;
 
     CPodPtr<Map> m_map;

@@ -1,28 +1,381 @@
 #pragma once
 
+#include "events/ScenAirAvailability.h"
+#include "foundation/FPDateTime.h"
+#include "foundation/FPDuration.h"
+#include "foundation/FPSubject.h"
+#include "pod/CPodFloat.h"
+#include "pod/CPodIDPtr.h"
+#include "pod/CPodIDPtrVector.h"
+#include "pod/CPodList.h"
 #include "pod/CPodPersistent.h"
+#include "pod/CPodPtr.h"
+#include "pod/CPodVector.h"
+#include "pod/CPodVectorIterator.h"
 #include "scenario/ScenClassIds.h"
+#include "scenario/ScenWeaponKillCount.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 class CPodArchive;
 class CPodClass;
+class EstabForce;
+class EstabSide;
+class FPImage;
+class ScenDailySupplyPriority;
+class ScenDump;
+class ScenForceGroup;
+class ScenIntelEnemyForce;
+class ScenRealForce;
+class ScenReinforcementSchedule;
+class ScenSideIntel;
+class ScenSupplyEntryPoint;
+class ScenSupplySchedule;
+class ScenTask;
+class ScenVictoryCondition;
+class ScenWithdrawalSchedule;
 
-// One side of the battle. For now the record the scenario root lists and
-// stores by reference; its members and stored form grow with the side's own
-// work (forces, tasks, control grid, supply, victory tally).
-class ScenSide : public CPodPersistent
+class ScenSide;
+
+// Sent with kSideTaskAddedCode and kSideTaskRemovedCode.
+struct ScenSideTaskNotice
+{
+    CPodPtr<ScenSide> side;
+    CPodPtr<ScenTask> task;
+};
+
+// Sent with kEntryPointAddedCode and kEntryPointRemovedCode.
+struct ScenSideEntryPointNotice
+{
+    CPodPtr<ScenSide> side;
+    CPodPtr<ScenSupplyEntryPoint> entryPoint;
+};
+
+// One side of the battle: its identity, forces and force trees, task lists,
+// what it knows of the enemy, control grid and influence maps, air support,
+// victory and surrender state, losses, supply arrangements and the texts of
+// its commander. Observers hear the 78000 codes below.
+class ScenSide : public CPodPersistent, public FPSubject
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenSide; }
     static constexpr const char* GetStaticClassName() { return "ScenSide"; }
 
-    ScenSide() = default;
+    static constexpr std::int32_t kSideTaskAddedCode = 78000;
+    static constexpr std::int32_t kSideTaskRemovedCode = 78001;
+    static constexpr std::int32_t kVictoryMeterUpdatedCode = 78002;
+    static constexpr std::int32_t kAirSortiesChangedCode = 78003;
+    static constexpr std::int32_t kSurrenderStateChangedCode = 78004;
+    static constexpr std::int32_t kEntryPointAddedCode = 78005;
+    static constexpr std::int32_t kEntryPointRemovedCode = 78006;
+
+    static constexpr int kEstabPoolCount = 5;
+    static constexpr int kPersonnelLossCauseCount = 7;
+    static constexpr int kVehicleLossCauseCount = 8;
+    static constexpr int kResultMessageCount = 5;
+    // Reinforcement schedule kind that means "no schedule".
+    static constexpr std::int32_t kNoReinforcementSchedule = 4;
+
+    enum SupplyLevel : std::int32_t
+    {
+        kNormalSupply = 0,
+        kMoreSupply = 1,
+        kLessSupply = 2,
+    };
+
+    ScenSide();
     ~ScenSide() override;
+    ScenSide(const ScenSide&) = delete;
+    ScenSide& operator=(const ScenSide&) = delete;
 
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
-    // Takes the side off the current scenario's side list, then out of its
-    // database. The side may be destroyed by the call.
+    // Deletes the two force groups, takes the side off the current
+    // scenario's side list, then out of its database. The side may be
+    // destroyed by the call.
     virtual void Delete();
+
+    // --- Identity and texts ---
+    EstabSide* GetEstabSide() const;
+    void SetEstabSide(EstabSide* side);
+    // The establishment side's name; empty without one.
+    std::string GetName() const;
+    const std::string& GetBriefing() const noexcept { return m_briefing; }
+    void SetBriefing(const std::string& briefing);
+    const std::string& GetCommanderName() const noexcept { return m_commanderName; }
+    const std::string& GetCommanderTitle() const noexcept { return m_commanderTitle; }
+    const std::string& GetSignatureBitmap() const noexcept { return m_signatureBitmap; }
+    const std::string& GetResultMessage(int index) const;
+    void SetCommanderTexts(const std::string& name, const std::string& title, const std::string& signature);
+    void SetResultMessage(int index, const std::string& message);
+
+    // --- Start factor ---
+    CPodFloat GetStartFactorValue() const noexcept { return m_startFactor; }
+    FPDuration GetStartFactorRamp() const noexcept { return m_startFactorRamp; }
+    void SetStartFactor(CPodFloat factor, FPDuration ramp);
+    // Moves from the stored factor to 1.0 over the ramp from the scenario's
+    // start; 1.0 without a ramp or without a current scenario.
+    CPodFloat GetStartFactor() const;
+
+    // --- Forces and force trees ---
+    ScenRealForce* GetTopForce() const;
+    void SetTopForce(ScenRealForce* force);
+    CPodVector<CPodIDPtr<ScenRealForce>>& GetForces() noexcept { return m_forces; }
+    void AddForce(ScenRealForce* force);
+    CPodIDPtr<ScenForceGroup>& GetForceGroup() noexcept { return m_forceGroup; }
+    CPodIDPtr<ScenForceGroup>& GetOnMapForceGroup() noexcept { return m_onMapForceGroup; }
+    bool GetOnMapGroupChanged() const noexcept { return m_onMapGroupChanged; }
+    // Does not mark the side modified.
+    void SetOnMapGroupChanged(bool changed) noexcept { m_onMapGroupChanged = changed; }
+    bool GetFlag2() const noexcept { return m_flag2; }
+
+    // --- Task lists ---
+    CPodVector<CPodIDPtr<ScenTask>>& GetSideTasks() noexcept { return m_sideTasks; }
+    // Appends without a duplicate test, then notifies kSideTaskAddedCode.
+    void AddSideTask(ScenTask* task);
+    // Each appends unless the list holds the task.
+    void AddOffensiveTask(ScenTask* task);
+    void AddFupReorgTask(ScenTask* task);
+    void AddDelayTask(ScenTask* task);
+    void GetOffensiveTasksIterator(CPodVectorIterator<CPodIDPtr<ScenTask>>& iterator)
+    {
+        iterator = m_offensiveTasks.GetIterator();
+    }
+    void GetFupReorgTasksIterator(CPodVectorIterator<CPodIDPtr<ScenTask>>& iterator)
+    {
+        iterator = m_fupReorgTasks.GetIterator();
+    }
+    void GetDelayTasksIterator(CPodVectorIterator<CPodIDPtr<ScenTask>>& iterator)
+    {
+        iterator = m_delayTasks.GetIterator();
+    }
+    const CPodVector<CPodIDPtr<ScenTask>>& GetOffensiveTasks() const noexcept { return m_offensiveTasks; }
+    const CPodVector<CPodIDPtr<ScenTask>>& GetFupReorgTasks() const noexcept { return m_fupReorgTasks; }
+    const CPodVector<CPodIDPtr<ScenTask>>& GetDelayTasks() const noexcept { return m_delayTasks; }
+
+    // --- Enemy, pools, grids ---
+    ScenSide* GetEnemySide() const;
+    void SetEnemySide(ScenSide* side);
+    CPodVector<CPodIDPtr<ScenIntelEnemyForce>>& GetKnownEnemies() noexcept { return m_knownEnemies; }
+    CPodIDPtrVector<EstabForce>& GetEstabPool(int index);
+    const CPodVector<unsigned char>& GetControlGrid() const noexcept { return m_controlGrid; }
+    std::int32_t GetControlGridWidth() const noexcept { return m_controlGridWidth; }
+    std::int32_t GetControlGridHeight() const noexcept { return m_controlGridHeight; }
+    std::int32_t GetIntelGridWidth() const noexcept { return m_intelGridWidth; }
+    std::int32_t GetIntelGridHeight() const noexcept { return m_intelGridHeight; }
+    // Sets the grid and its size together; a grid whose length is not
+    // width x height is refused (false, nothing changed).
+    bool SetControlGrid(const CPodVector<unsigned char>& grid, std::int32_t width, std::int32_t height);
+    ScenSideIntel& GetSideIntel() noexcept { return *m_intel; }
+    ScenSideIntel& GetSideIntel2() noexcept { return *m_intel2; }
+    FPDateTime GetControlGridStamp() const noexcept { return m_controlGridStamp; }
+    void SetControlGridStamp(FPDateTime stamp) noexcept { m_controlGridStamp = stamp; }
+    CPodFloat GetFactorA() const noexcept { return m_factorA; }
+    CPodFloat GetFactorB() const noexcept { return m_factorB; }
+
+    // --- Air support ---
+    CPodVector<ScenAirAvailability>& GetAirAvailability() noexcept { return m_airAvailability; }
+    CPodList<FPDateTime>& GetAirSorties() noexcept { return m_airSorties; }
+    CPodList<FPDateTime>& GetAirSorties2() noexcept { return m_airSorties2; }
+    CPodList<FPDateTime>::iterator GetAirSortieIterator() { return m_airSorties.begin(); }
+    FPDuration GetStrikeDelay() const noexcept { return m_strikeDelay; }
+
+    // --- Victory, strength, losses ---
+    CPodVector<CPodIDPtr<ScenVictoryCondition>>& GetVictoryConditions() noexcept { return m_victoryConditions; }
+    // Tells the condition its side, then appends it.
+    void AddVictoryCondition(ScenVictoryCondition* condition);
+    CPodFloat GetStrengthRatio() const noexcept { return m_strengthRatio; }
+    std::int32_t GetStrengthValue() const noexcept { return m_strengthValue; }
+    std::int32_t GetStrengthRecalc() const noexcept { return m_strengthRecalc; }
+    std::int32_t GetStrengthBase() const noexcept { return m_strengthBase; }
+    std::int32_t GetPersonnelLosses() const noexcept { return m_personnelLosses; }
+    std::int32_t GetPersonnelLossesByCause(int index) const;
+    std::int32_t GetVehicleLosses() const noexcept { return m_vehicleLosses; }
+    std::int32_t GetVehicleLossesByCause(int index) const;
+    std::int32_t GetGunLosses() const noexcept { return m_gunLosses; }
+    // Books personnel, vehicle and gun losses; a cause outside the counted
+    // ones only adds to the totals.
+    void AddLosses(std::int32_t cause, std::int32_t personnel, std::int32_t vehicles, std::int32_t guns);
+    // The eighteen loss counters to 0; the weapon kills stay.
+    void ResetLossCounters();
+    std::int32_t GetVictoryPoints() const noexcept { return m_victoryPoints; }
+    std::int32_t GetProjectedVictoryPoints() const noexcept { return m_projectedVictoryPoints; }
+    std::int32_t GetPointsBase() const noexcept { return m_pointsBase; }
+    std::int32_t GetPointsTotalOverride() const noexcept { return m_pointsTotalOverride; }
+    CPodFloat GetVictoryMeter() const noexcept { return m_victoryMeter; }
+    CPodFloat GetVictoryMeter2() const noexcept { return m_victoryMeter2; }
+    bool GetForcesToCome() const noexcept { return m_forcesToCome; }
+    void SetForcesToCome(bool forcesToCome);
+    std::int32_t GetSurrenderState() const noexcept { return m_surrenderState; }
+    FPDuration GetSurrenderOfferLeft() const noexcept { return m_surrenderOfferLeft; }
+    std::int32_t GetValueB() const noexcept { return m_valueB; }
+    const std::map<std::string, ScenWeaponKillCountEntry>& GetWeaponKills() const noexcept { return m_weaponKills; }
+    std::map<std::string, ScenWeaponKillCountEntry>& GetWeaponKills() noexcept { return m_weaponKills; }
+
+    // --- Reinforcements, withdrawals, supply ---
+    CPodIDPtr<ScenReinforcementSchedule>& GetReinforcementScheduleReference() noexcept
+    {
+        return m_reinforcementSchedule;
+    }
+    CPodVector<CPodIDPtr<ScenReinforcementSchedule>>& GetReinforcementSchedules() noexcept
+    {
+        return m_reinforcementSchedules;
+    }
+    // Kind kNoReinforcementSchedule chooses none; a kind the side offers no
+    // schedule of also leaves none.
+    void ChooseReinforcementSchedule(std::int32_t kind);
+    CPodIDPtr<ScenWithdrawalSchedule>& GetWithdrawalSchedule() noexcept { return m_withdrawalSchedule; }
+    CPodVector<CPodIDPtr<ScenWithdrawalSchedule>>& GetWithdrawalSchedules() noexcept { return m_withdrawalSchedules; }
+    CPodVector<CPodIDPtr<ScenDailySupplyPriority>>& GetDailySupplyPriorities() noexcept
+    {
+        return m_dailySupplyPriorities;
+    }
+    CPodVector<CPodIDPtr<ScenSupplyEntryPoint>>& GetAllEntryPoints() noexcept { return m_allEntryPoints; }
+    CPodVector<CPodIDPtr<ScenSupplyEntryPoint>>& GetEntryPoints() noexcept { return m_entryPoints; }
+    // Appends without a duplicate check.
+    void AddEntryPoint(ScenSupplyEntryPoint* entryPoint);
+    // Appends, then notifies kEntryPointAddedCode.
+    void AddToAllEntryPoints(ScenSupplyEntryPoint* entryPoint);
+    void AddEntryPointToSchedules(ScenSupplyEntryPoint* entryPoint);
+    bool HasEntryPoint(const ScenSupplyEntryPoint* entryPoint) const;
+    bool HasInAllEntryPoints(const ScenSupplyEntryPoint* entryPoint) const;
+    // The entry points supply arrives at: those of the chosen reinforcement
+    // schedule, or EntryPoints without one.
+    void GetEntryPointIterator(CPodVectorIterator<CPodIDPtr<ScenSupplyEntryPoint>>& iterator);
+    void GetEntryPointsIterator(CPodVectorIterator<CPodIDPtr<ScenSupplyEntryPoint>>& iterator)
+    {
+        iterator = m_entryPoints.GetIterator();
+    }
+    void GetAllEntryPointsIterator(CPodVectorIterator<CPodIDPtr<ScenSupplyEntryPoint>>& iterator)
+    {
+        iterator = m_allEntryPoints.GetIterator();
+    }
+    ScenDump& GetDump() noexcept { return *m_dump; }
+    ScenDump& GetDump2() noexcept { return *m_dump2; }
+    CPodVector<CPodIDPtr<FPImage>>& GetImages() noexcept { return m_images; }
+    std::int32_t GetSupplyLevel() const noexcept { return m_supplyLevel; }
+    void SetSupplyLevel(std::int32_t level);
+    // The factor the start of play fills the side's units' stocks by.
+    CPodFloat GetSupplyLevelFactor() const;
+
+    // --- Map animation (not owned, not stored) ---
+    void* GetRealForceAnimHandler() const noexcept { return m_realForceAnimHandler; }
+    void SetRealForceAnimHandler(void* handler) noexcept { m_realForceAnimHandler = handler; }
+    void* GetEnemyForceAnimHandler() const noexcept { return m_enemyForceAnimHandler; }
+    void SetEnemyForceAnimHandler(void* handler) noexcept { m_enemyForceAnimHandler = handler; }
+
+    // --- List upkeep: each removal does nothing for an object not listed ---
+    void RemoveForce(const ScenRealForce* force);
+    // Removes the force's enemy picture from KnownEnemies.
+    void RemoveKnownEnemy(const ScenRealForce* force);
+    // Removes every occurrence, then notifies kSideTaskRemovedCode once.
+    void RemoveSideTask(ScenTask* task);
+    void RemoveOffensiveTask(const ScenTask* task);
+    void RemoveFupReorgTask(const ScenTask* task);
+    void RemoveDelayTask(const ScenTask* task);
+    void RemoveEntryPoint(ScenSupplyEntryPoint* entryPoint);
+    void RemoveVictoryCondition(ScenVictoryCondition* condition);
+    void ClearConditionalVictoryFlags();
+
+    // --- The side's minute ---
+    // Swaps the influence maps and clears the new second set, then the air
+    // sorties, surrender offer, control grid, victory tally and idle replan.
+    void StepMinute();
+    // Marked secure-crossing tasks at a ferry or plain crossing become bridge
+    // tasks. Called once when play starts.
+    void ConvertSecureCrossingTasks();
+
+    // Steps of the side's minute and of the start of play that other work
+    // on the side fills in; each is safe to call on any side.
+    void UpdateAirSorties();
+    void UpdateSurrenderOffer();
+    void UpdateControlGrid();
+    void TallyVictoryPoints();
+    void CheckIdleReplan();
+    void UpdateVictoryMeter();
+    void RecomputeStrength();
+    void RefreshSideTaskGroups();
+    void SeedControlGrid();
+    void RebuildForceGroup(bool keepOldDestroyed);
+    void DetermineOnMapForceGroup();
+    void DetermineBasesForOnMapUnits();
+    void InitialiseOnMapDumps();
+
+private:
+    void SerializeConversions(CPodArchive& archive, std::int32_t version);
+    void ApplyDefaultCommanderTexts();
+
+    std::string m_briefing;
+    CPodFloat m_startFactor = CPodFloat(1);
+    FPDuration m_startFactorRamp;
+    CPodIDPtr<EstabSide> m_estabSide;
+    CPodIDPtr<ScenRealForce> m_topForce;
+    CPodVector<CPodIDPtr<ScenRealForce>> m_forces;
+    CPodIDPtr<ScenForceGroup> m_forceGroup;
+    CPodIDPtr<ScenForceGroup> m_onMapForceGroup;
+    bool m_onMapGroupChanged = false;
+    bool m_flag2 = false;
+    CPodVector<CPodIDPtr<ScenTask>> m_sideTasks;
+    CPodVector<CPodIDPtr<ScenTask>> m_offensiveTasks;
+    CPodVector<CPodIDPtr<ScenTask>> m_fupReorgTasks;
+    CPodVector<CPodIDPtr<ScenTask>> m_delayTasks;
+    std::array<CPodIDPtrVector<EstabForce>, kEstabPoolCount> m_estabPools;
+    CPodIDPtr<ScenSide> m_enemySide;
+    CPodVector<CPodIDPtr<ScenIntelEnemyForce>> m_knownEnemies;
+    CPodVector<unsigned char> m_controlGrid;
+    std::unique_ptr<ScenSideIntel> m_intel;
+    std::unique_ptr<ScenSideIntel> m_intel2;
+    std::int32_t m_controlGridWidth = 0;
+    std::int32_t m_controlGridHeight = 0;
+    std::int32_t m_intelGridWidth = 0;
+    std::int32_t m_intelGridHeight = 0;
+    CPodFloat m_factorA = CPodFloat(5);
+    CPodFloat m_factorB = CPodFloat(9);
+    CPodVector<ScenAirAvailability> m_airAvailability;
+    CPodList<FPDateTime> m_airSorties;
+    CPodList<FPDateTime> m_airSorties2;
+    FPDuration m_strikeDelay{5};
+    CPodVector<CPodIDPtr<ScenVictoryCondition>> m_victoryConditions;
+    CPodFloat m_strengthRatio = CPodFloat(1);
+    std::int32_t m_strengthValue = 0;
+    std::int32_t m_strengthRecalc = -1;
+    std::int32_t m_personnelLosses = 0;
+    std::array<std::int32_t, kPersonnelLossCauseCount> m_personnelLossesByCause{};
+    std::int32_t m_vehicleLosses = 0;
+    std::array<std::int32_t, kVehicleLossCauseCount> m_vehicleLossesByCause{};
+    std::int32_t m_gunLosses = 0;
+    std::int32_t m_strengthBase = 0;
+    std::int32_t m_victoryPoints = 0;
+    std::int32_t m_projectedVictoryPoints = 0;
+    std::int32_t m_pointsBase = 0;
+    std::int32_t m_pointsTotalOverride = 0;
+    CPodFloat m_victoryMeter;
+    CPodFloat m_victoryMeter2;
+    bool m_forcesToCome = false;
+    std::int32_t m_surrenderState = 0;
+    FPDuration m_surrenderOfferLeft;
+    std::int32_t m_valueB = 1;
+    CPodIDPtr<ScenReinforcementSchedule> m_reinforcementSchedule;
+    CPodVector<CPodIDPtr<ScenReinforcementSchedule>> m_reinforcementSchedules;
+    CPodVector<CPodIDPtr<ScenDailySupplyPriority>> m_dailySupplyPriorities;
+    CPodVector<CPodIDPtr<ScenSupplyEntryPoint>> m_allEntryPoints;
+    CPodVector<CPodIDPtr<ScenSupplyEntryPoint>> m_entryPoints;
+    std::unique_ptr<ScenDump> m_dump;
+    std::unique_ptr<ScenDump> m_dump2;
+    CPodIDPtr<ScenWithdrawalSchedule> m_withdrawalSchedule;
+    CPodVector<CPodIDPtr<ScenWithdrawalSchedule>> m_withdrawalSchedules;
+    CPodVector<CPodIDPtr<FPImage>> m_images;
+    std::int32_t m_supplyLevel = kNormalSupply;
+    void* m_realForceAnimHandler = nullptr;
+    void* m_enemyForceAnimHandler = nullptr;
+    std::string m_commanderName;
+    std::string m_commanderTitle;
+    std::string m_signatureBitmap;
+    std::array<std::string, kResultMessageCount> m_resultMessages;
+    FPDateTime m_controlGridStamp;
+    std::map<std::string, ScenWeaponKillCountEntry> m_weaponKills;
 };

@@ -180,6 +180,51 @@ inline constexpr std::int32_t kScenVersionTaskDefendInPlace = 185;
 // Tasks store their second support duration.
 inline constexpr std::int32_t kScenVersionTaskSupportDuration2 = 187;
 
+// --- Side records ---
+// Sides store an old duration after the start flag's place (this version only).
+inline constexpr std::int32_t kScenVersionSideOldDuration = 64;
+// Sides store a start flag byte; the control grid's trailing byte is gone from 66.
+inline constexpr std::int32_t kScenVersionSideStartFlag = 65;
+inline constexpr std::int32_t kScenVersionSideGridByteDropped = 66;
+// Sides store every supply entry point (and, in this version only, supply schedules).
+inline constexpr std::int32_t kScenVersionSideAllEntryPoints = 83;
+// Sides store daily supply priorities and the entry points in use.
+inline constexpr std::int32_t kScenVersionSideSupplyPriorities = 84;
+// Sides store their two dumps.
+inline constexpr std::int32_t kScenVersionSideDumps = 85;
+// Sides store their commander's texts.
+inline constexpr std::int32_t kScenVersionSideCommanderTexts = 97;
+// Sides store whether forces are still to come.
+inline constexpr std::int32_t kScenVersionSideForcesToCome = 101;
+// Sides store a start factor and its ramp in place of the start flag.
+inline constexpr std::int32_t kScenVersionSideStartFactor = 122;
+// Sides store their full force group.
+inline constexpr std::int32_t kScenVersionSideForceGroup = 123;
+// Sides store their on-map force group and its changed flag.
+inline constexpr std::int32_t kScenVersionSideOnMapForceGroup = 125;
+// Sides store a second flag.
+inline constexpr std::int32_t kScenVersionSideFlag2 = 159;
+// Sides store personnel losses by cause 0 to 5.
+inline constexpr std::int32_t kScenVersionSideLossCauses = 165;
+// Sides store personnel losses of cause 7 and vehicle losses by cause.
+inline constexpr std::int32_t kScenVersionSideLossCauses7 = 166;
+// Sides store their weapon kill statistics.
+inline constexpr std::int32_t kScenVersionSideWeaponKills = 186;
+
+// --- Weather records ---
+// Days store their sun hours and their temperature range.
+inline constexpr std::int32_t kScenVersionWeatherDayHours = 87;
+// Days store the ground type of the whole day.
+inline constexpr std::int32_t kScenVersionWeatherDayGround = 95;
+// Regions store snow generation weights.
+inline constexpr std::int32_t kScenVersionWeatherSnowWeights = 96;
+// Hours store their light type and sun state.
+inline constexpr std::int32_t kScenVersionWeatherSunStates = 111;
+
+// --- Reports ---
+// Reports no longer store the byte between location and text.
+inline constexpr std::int32_t kScenVersionReportWithoutExtraByte = 63;
+
 // The version this program writes and the newest it opens.
 inline constexpr std::int32_t kScenVersionCurrent = kScenVersionScenarioExtraFields;
 } // namespace ScenVersions

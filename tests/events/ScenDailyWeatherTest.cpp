@@ -1,5 +1,4 @@
 #include "events/ScenDailyWeather.h"
-#include "events/ScenWeatherVersions.h"
 #include "scenario/ScenVersions.h"
 #include "foundation/Random.h"
 #include "pod/PodPointerTestSupport.h"
@@ -234,10 +233,10 @@ TEST(ScenDailyWeatherTest, OlderVersionsStoreLessAndKeepDefaults)
         bool sunStates;
     };
     const Case cases[] = {
-        {kScenVersionWeatherDayHours - 1, 2 + 24 * 16, false, false, false},
-        {kScenVersionWeatherDayGround - 1, 2 + 24 * 16 + 16, true, false, false},
-        {kScenVersionWeatherSunStates - 1, 2 + 24 * 16 + 17, true, true, false},
-        {kScenVersionWeatherSunStates, 2 + 24 * 18 + 17, true, true, true},
+        {ScenVersions::kScenVersionWeatherDayHours - 1, 2 + 24 * 16, false, false, false},
+        {ScenVersions::kScenVersionWeatherDayGround - 1, 2 + 24 * 16 + 16, true, false, false},
+        {ScenVersions::kScenVersionWeatherSunStates - 1, 2 + 24 * 16 + 17, true, true, false},
+        {ScenVersions::kScenVersionWeatherSunStates, 2 + 24 * 18 + 17, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);

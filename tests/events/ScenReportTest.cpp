@@ -1,7 +1,7 @@
 #include "events/ScenReport.h"
 #include "events/ScenReportList.h"
 #include "events/ScenReportRecipient.h"
-#include "events/ScenReportVersions.h"
+#include "scenario/ScenVersions.h"
 #include "events/ScenWeatherRegion.h"
 #include "pod/CPodDatabase.h"
 #include "pod/PodPointerTestSupport.h"
@@ -111,7 +111,7 @@ TEST(ScenReportTest, StoredFormRoundTrips)
     report.SetLocation(FPPoint<std::int32_t>(500, 600));
     report.SetText("Sir, '100%' done");
     report.SetAction(kReportActionUnlockOrders);
-    const std::int32_t version = kScenVersionReportWithoutExtraByte;
+    const std::int32_t version = ScenVersions::kScenVersionReportWithoutExtraByte;
     const std::vector<std::uint8_t> bytes = StoreReport(report, version);
     // Two null references, time, category byte, point, text, action byte.
     EXPECT_EQ(bytes.size(), 4U + 4U + 4U + 1U + 8U + 4U + 16U + 1U);
@@ -131,10 +131,10 @@ TEST(ScenReportTest, OldFilesHoldOneMoreByteBeforeTheText)
     ScenReport report;
     report.SetText("Sir.");
     report.SetAction(kReportActionLockOrders);
-    std::vector<std::uint8_t> bytes = StoreReport(report, kScenVersionReportWithoutExtraByte);
+    std::vector<std::uint8_t> bytes = StoreReport(report, ScenVersions::kScenVersionReportWithoutExtraByte);
     const std::size_t textAt = 4 + 4 + 4 + 1 + 8;
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(textAt), 0x5A);
-    MemoryArchive in(bytes, kScenVersionReportWithoutExtraByte - 1);
+    MemoryArchive in(bytes, ScenVersions::kScenVersionReportWithoutExtraByte - 1);
     ScenReport loaded;
     loaded.Serialize(in);
     EXPECT_FALSE(in.HasFailed());
@@ -142,6 +142,6 @@ TEST(ScenReportTest, OldFilesHoldOneMoreByteBeforeTheText)
     EXPECT_EQ(loaded.GetText(), "Sir.");
     EXPECT_EQ(loaded.GetAction(), kReportActionLockOrders);
     // Written back, always in the newest form.
-    EXPECT_EQ(StoreReport(loaded, kScenVersionReportWithoutExtraByte).size(), bytes.size() - 1);
+    EXPECT_EQ(StoreReport(loaded, ScenVersions::kScenVersionReportWithoutExtraByte).size(), bytes.size() - 1);
 }
 } // namespace

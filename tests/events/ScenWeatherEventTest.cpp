@@ -3,7 +3,7 @@
 #include "events/ScenEventRunner.h"
 #include "events/ScenWeatherEvent.h"
 #include "events/ScenWeatherRegion.h"
-#include "events/ScenWeatherVersions.h"
+#include "scenario/ScenVersions.h"
 #include "foundation/Random.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +172,7 @@ TEST_F(ScenWeatherEventTest, OlderFilesGetSunStatesAndRepairedRangesOnLoad)
         std::int32_t minimum;
     };
     const Case cases[] = {
-        {kScenVersionWeatherSunStates - 1, W::kSunDawn, 15},
+        {ScenVersions::kScenVersionWeatherSunStates - 1, W::kSunDawn, 15},
         {ScenVersions::kScenVersionWeatherHours - 1, W::kSunHigh, 15},
         {ScenVersions::kScenVersionWeatherHours, W::kSunHigh, 22},
     };

@@ -1,7 +1,6 @@
 #include "WeatherTestHost.h"
 
 #include "events/ScenWeatherRegion.h"
-#include "events/ScenWeatherVersions.h"
 #include "scenario/ScenVersions.h"
 #include "map/Map.h"
 #include "pod/CPodClassRegistry.h"
@@ -477,9 +476,9 @@ TEST_F(ScenWeatherRegionTest, OlderFilesHaveNoSnowWeights)
 {
     region.SetWeight(0, 4, CPodFloat(0.75));
     region.SetWeight(0, 5, CPodFloat(0.25));
-    const std::int32_t version = kScenVersionWeatherSnowWeights - 1;
+    const std::int32_t version = ScenVersions::kScenVersionWeatherSnowWeights - 1;
     const std::vector<std::uint8_t> bytes = StoreRegion(region, version);
-    const std::vector<std::uint8_t> newer = StoreRegion(region, kScenVersionWeatherSnowWeights);
+    const std::vector<std::uint8_t> newer = StoreRegion(region, ScenVersions::kScenVersionWeatherSnowWeights);
     EXPECT_EQ(newer.size() - bytes.size(), 16U);
     MemoryArchive in(bytes, version);
     ScenWeatherRegion loaded;

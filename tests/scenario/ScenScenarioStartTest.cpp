@@ -1,0 +1,273 @@
+// The start of play, the resume of a saved game, the game minute and the end
+// of the game, on a fixture scenario of two sides.
+
+#include "ScenTestSupport.h"
+
+#include "app/ScenarioDocument.h"
+#include "events/ScenWeatherEvent.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPObserver.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenSide.h"
+#include "supply/ScenResupplyDeterminationEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct TracedStep
+{
+    std::string step;
+    std::int32_t side;
+    // Events on the list as the step began.
+    std::int32_t events;
+
+    friend bool operator==(const TracedStep&, const TracedStep&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TracedStep& step)
+{
+    return out << step.step << "/" << step.side << "/" << step.events;
+}
+
+class RecordingObserver final : public FPObserver
+{
+public:
+    void Update(int32_t code, void* data) override
+    {
+        codes.push_back(code);
+        datas.push_back(data);
+    }
+    std::vector<int32_t> codes;
+    std::vector<void*> datas;
+};
+
+class ScenScenarioStartTest : public ::testing::Test
+{
+protected:
+    ScenScenarioStartTest()
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto* side = new ScenSide();
+            fixture.database->AddObject(side);
+            fixture.scenario->AddSide(side);
+            sides.push_back(side);
+        }
+        ScenScenario::SetStepTrace([this](std::string_view step, std::int32_t side) {
+            trace.push_back({std::string(step), side, fixture.scenario->GetEvents().GetSize()});
+        });
+    }
+    ~ScenScenarioStartTest() override { ScenScenario::SetStepTrace({}); }
+
+    ScenRealForce* AddUnit(ScenSide* side, std::int32_t status, ScenRealForce* superior = nullptr)
+    {
+        auto* unit = new ScenRealForce();
+        fixture.database->AddObject(unit);
+        unit->SetSide(side);
+        unit->SetStatus(status);
+        unit->SetSuperior(superior);
+        if (side != nullptr)
+            side->AddForce(unit);
+        return unit;
+    }
+
+    template <class T>
+    std::vector<FPDateTime> PostedTimes()
+    {
+        std::vector<FPDateTime> times;
+        for (CPodObjectIterator<T> it(fixture.database.get()); !it.AtEnd(); it.Next())
+            if (T* event = it.Current(); event != nullptr && fixture.scenario->GetEvents().Contains(event))
+                times.push_back(event->GetTime());
+        return times;
+    }
+
+    std::vector<std::string> StepNames() const
+    {
+        std::vector<std::string> names;
+        for (const TracedStep& step : trace)
+            names.push_back(step.step);
+        return names;
+    }
+
+    ScenarioDocument document{ScenarioDocument::Kind::Game};
+    ScenTestScenario fixture;
+    std::vector<ScenSide*> sides;
+    std::vector<TracedStep> trace;
+};
+
+constexpr std::int32_t kHour = 60;
+
+TEST_F(ScenScenarioStartTest, TheStartRunsItsStepsInOrderAndPostsTheFirstEvents)
+{
+    fixture.scenario->Start();
+
+    std::vector<TracedStep> expected{{"SetClockBeforeStart", -1, 0},
+                                     {"BuildMovementTables", -1, 0},
+                                     {"StartWeather", -1, 0},
+                                     {"StartUnits", -1, 1}};
+    for (std::int32_t side = 0; side < 2; ++side)
+        for (const char* step : {"PrepareObjectiveTasks", "ResetLossCounters", "RecomputeStrength",
+                                 "ConvertSecureCrossingTasks", "RefreshSideTaskGroups", "AttachOnMapForces",
+                                 "SeedControlGrid", "SideStepMinute", "InitialiseOnMapDumps", "IssueOrders"})
+            expected.push_back({step, side, 1});
+    expected.push_back({"UpdateVictoryMeter", 0, 1});
+    expected.push_back({"UpdateVictoryMeter", 1, 1});
+    expected.push_back({"SetClockToStart", -1, 1});
+    expected.push_back({"ScheduleResupplyDetermination", -1, 1});
+    EXPECT_EQ(trace, expected);
+
+    // A 06:00 start: the weather changes at 07:00, supply is determined at 18:00.
+    EXPECT_EQ(fixture.scenario->GetEvents().GetSize(), 2);
+    EXPECT_EQ(PostedTimes<ScenWeatherEvent>(), std::vector<FPDateTime>{FPDateTime(kScenTestStartMinutes + kHour)});
+    EXPECT_EQ(PostedTimes<ScenResupplyDeterminationEvent>(),
+              std::vector<FPDateTime>{FPDateTime(kScenTestStartMinutes + 12 * kHour)});
+    EXPECT_EQ(fixture.scenario->GetCurrentTime(), fixture.scenario->GetStartTime());
+}
+
+TEST_F(ScenScenarioStartTest, AStartBeforeSixHasBothFirstEventsAtSix)
+{
+    const FPDateTime start(kScenTestStartMinutes - 30);
+    fixture.scenario->SetStartTime(start);
+    fixture.scenario->Start();
+    const std::vector<FPDateTime> six{FPDateTime(kScenTestStartMinutes)};
+    EXPECT_EQ(PostedTimes<ScenWeatherEvent>(), six);
+    EXPECT_EQ(PostedTimes<ScenResupplyDeterminationEvent>(), six);
+}
+
+TEST_F(ScenScenarioStartTest, NoDeterminationIsPostedAtOrAfterTheEnd)
+{
+    struct Case
+    {
+        int hour;
+        int endMinutes;
+        bool posted;
+    };
+    // Hours 6-17 wait for 18:00; 18 and later for 06:00 the next day.
+    const Case cases[] = {{17, 18 * kHour + 1, true}, {17, 18 * kHour, false}, {18, 30 * kHour + 1, true}};
+    const std::int32_t midnight = kScenTestStartMinutes - 6 * kHour;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour);
+        fixture.scenario->SetCurrentTime(FPDateTime(midnight + c.hour * kHour));
+        fixture.scenario->SetEndTime(FPDateTime(midnight + c.endMinutes));
+        ScenResupplyDeterminationEvent* event = ScenResupplyDeterminationEvent::Schedule(true);
+        EXPECT_EQ(event != nullptr, c.posted);
+    }
+}
+
+TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
+{
+    ScenSide* side = sides[0];
+    ScenRealForce* root = AddUnit(side, kScenForceOnMap);
+    root->SetSuperior(root);
+    side->SetTopForce(root);
+    ScenRealForce* onMapSuperior = AddUnit(side, kScenForceOnMap, root);
+    ScenRealForce* offMap = AddUnit(side, kScenForceInactive, onMapSuperior);
+    ScenRealForce* climbsPastOffMap = AddUnit(side, kScenForceOnMap, offMap);
+    // Two off-map headquarters that name each other: the climb must end.
+    ScenRealForce* loopA = AddUnit(side, kScenForceInactive);
+    ScenRealForce* loopB = AddUnit(side, kScenForceInactive, loopA);
+    loopA->SetSuperior(loopB);
+    ScenRealForce* underLoop = AddUnit(side, kScenForceOnMap, loopA);
+    ScenRealForce* noSuperior = AddUnit(side, kScenForceOnMap);
+    ScenRealForce* reinforcement = AddUnit(side, kScenForceReinforcement, root);
+    ScenRealForce* destroyedButSeen = AddUnit(side, kScenForceDestroyed, root);
+    auto* picture = new ScenIntelEnemyForce();
+    fixture.database->AddObject(picture);
+    picture->SetStatus(kScenForceOnMap);
+    destroyedButSeen->SetEnemyPicture(picture);
+
+    fixture.scenario->Start();
+
+    EXPECT_EQ(root->GetSuperior(), nullptr);
+    EXPECT_EQ(onMapSuperior->GetSuperior(), root);
+    EXPECT_EQ(climbsPastOffMap->GetSuperior(), onMapSuperior);
+    EXPECT_EQ(underLoop->GetSuperior(), root);
+    EXPECT_EQ(noSuperior->GetSuperior(), root);
+    EXPECT_EQ(reinforcement->GetStatus(), kScenForceInactive);
+    EXPECT_EQ(destroyedButSeen->GetStatus(), kScenForceInactive);
+    const FPDateTime start = fixture.scenario->GetStartTime();
+    for (ScenRealForce* unit : {root, onMapSuperior, climbsPastOffMap, underLoop, noSuperior}) {
+        EXPECT_EQ(unit->GetFormation(), kScenFormationVee);
+        EXPECT_EQ(unit->GetArrivalTime(), start);
+        EXPECT_EQ(unit->GetActionTime(), start);
+        EXPECT_FALSE(unit->GetLastAirStrikeTime().IsSet());
+    }
+    EXPECT_EQ(offMap->GetActionTime(), start);
+    EXPECT_NE(offMap->GetFormation(), kScenFormationVee);
+}
+
+TEST_F(ScenScenarioStartTest, AnOffMapUnitSeenByTheEnemyWasLastSeenBeforeTheStart)
+{
+    ScenRealForce* unit = AddUnit(sides[0], kScenForceInactive);
+    auto* picture = new ScenIntelEnemyForce();
+    fixture.database->AddObject(picture);
+    picture->SetStatus(kScenForceOnMap);
+    unit->SetEnemyPicture(picture);
+    fixture.scenario->Start();
+    // One minute before the start, less 70 minutes.
+    EXPECT_EQ(picture->GetLastSeenTime(), FPDateTime(kScenTestStartMinutes - 71));
+}
+
+TEST_F(ScenScenarioStartTest, ResumingASavedGameRepeatsNoStartOnlyWork)
+{
+    fixture.scenario->Start();
+    for (int i = 0; i < 5; ++i)
+        fixture.scenario->StepMinute();
+    const FPDateTime saved = fixture.scenario->GetCurrentTime();
+    ScenTestFile file;
+    ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
+    trace.clear();
+
+    fixture.scenario->Resume();
+
+    EXPECT_EQ(StepNames(),
+              (std::vector<std::string>{"BuildMovementTables", "UpdateThreats", "SideStepMinute", "SideStepMinute"}));
+    EXPECT_EQ(trace[2].side, 0);
+    EXPECT_EQ(trace[3].side, 1);
+    EXPECT_EQ(fixture.scenario->GetCurrentTime(), saved);
+    EXPECT_EQ(fixture.scenario->GetEvents().GetSize(), 2);
+    EXPECT_EQ(PostedTimes<ScenWeatherEvent>().size(), 1U);
+    EXPECT_EQ(PostedTimes<ScenResupplyDeterminationEvent>().size(), 1U);
+}
+
+TEST_F(ScenScenarioStartTest, TheMinuteStepsEverySideInOrderAndEndsPastTheEndTime)
+{
+    const FPDateTime end = fixture.scenario->GetEndTime();
+    fixture.scenario->SetCurrentTime(end - FPDuration(1));
+    fixture.scenario->StepMinute();
+    EXPECT_EQ(fixture.scenario->GetCurrentTime(), end);
+    EXPECT_FALSE(fixture.scenario->IsGameOver());
+    const std::vector<TracedStep> expected{{"AdvanceClock", -1, 0},
+                                           {"SideStepMinute", 0, 0},
+                                           {"SideStepMinute", 1, 0},
+                                           {"UpdateVictoryMeter", 0, 0},
+                                           {"UpdateVictoryMeter", 1, 0}};
+    EXPECT_EQ(trace, expected);
+
+    // The minute of the end time runs; the clock then reads one past it.
+    fixture.scenario->StepMinute();
+    EXPECT_EQ(fixture.scenario->GetCurrentTime(), end + FPDuration(1));
+    EXPECT_TRUE(fixture.scenario->IsGameOver());
+    trace.clear();
+    fixture.scenario->StepMinute();
+    EXPECT_EQ(fixture.scenario->GetCurrentTime(), end + FPDuration(1));
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(ScenScenarioStartTest, TheEndOfTheGameTalliesEverySideThenTellsTheGameDocument)
+{
+    RecordingObserver observer;
+    document.Attach(&observer);
+    fixture.scenario->EndGame();
+    document.Detach(&observer);
+    EXPECT_EQ(StepNames(),
+              (std::vector<std::string>{"TallyVictoryPoints", "TallyVictoryPoints", "NotifyGameOver"}));
+    ASSERT_EQ(observer.codes, std::vector<int32_t>{ScenScenario::kGameOverCode});
+    EXPECT_EQ(observer.datas[0], nullptr);
+}
+} // namespace
