@@ -35,4 +35,11 @@ public:
     // "The Scenario file requires a newer version of <application>."
     static std::string NewerVersionMessage();
     static constexpr const char* kNotAScenarioMessage = "This is not a valid Tarvex 2 scenario!";
+
+private:
+    // Older files: enemy pictures get a reporting interval by deployment.
+    void UpgradeIntelReportIntervals(ScenScenario& scenario);
+    // Moves on-map units and side tasks' locations onto cells they can enter,
+    // on the current scenario's terrain table; nothing without one.
+    void SnapToPassableCells(ScenScenario& scenario);
 };
