@@ -17,7 +17,8 @@ public:
     static constexpr int kCountFields = 5;
     static constexpr int kFactorFields = 4;
     static constexpr int kUsedFields = 4;
-    static constexpr std::int64_t kMinStoredSize = kAircraftTypeCount * (kCountFields + kFactorFields + kUsedFields) * 4;
+    static constexpr std::int64_t kMinStoredSize =
+        kAircraftTypeCount * (kCountFields + kFactorFields + kUsedFields) * 4;
 
     // One aircraft type's day: counts (the fourth the close-air-support
     // sorties, the fifth the strike sorties), factors, and used counters (the

@@ -396,8 +396,9 @@ CPodFloat ScenSide::GetStartFactor() const
     const std::uint32_t elapsed = (now - start).GetMinutes();
     if (elapsed > rampMinutes || m_startFactor == CPodFloat(1))
         return CPodFloat(1);
-    // Both below 2^31: the ramp is stored as int32 minutes and elapsed is not above it.
-    const CPodFloat t = CPodFloat::FromRatio(static_cast<std::int32_t>(elapsed), static_cast<std::int32_t>(rampMinutes));
+    // A damaged ramp above 2^31 minutes turns negative here; the lerp clamps t.
+    const CPodFloat t =
+        CPodFloat::FromRatio(static_cast<std::int32_t>(elapsed), static_cast<std::int32_t>(rampMinutes));
     if (m_startFactor > CPodFloat(1))
         return CPodFloatLerp(t, CPodFloat(1), m_startFactor, 1);
     return CPodFloatLerp(t, m_startFactor, CPodFloat(1), 0);

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,7 +235,8 @@ TEST_F(ScenSideTest, AGridWhoseLengthIsNotItsSizeIsDroppedOnLoading)
     const std::int32_t id = side->GetObjectID();
     // The stored width (the int32 after the grid's four bytes) made 3.
     ASSERT_TRUE(world.scenarioDatabase->Create(world.path, V::kScenVersionCurrent, 256));
-    world.Reopen(V::kScenVersionCurrent, [id](std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes) {
+    world.Reopen(V::kScenVersionCurrent,
+                 [id](std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes) {
         if (classID != ScenSide::GetStaticClassID() || objectID != id)
             return;
         const std::uint8_t cells[] = {4, 0, 0, 0, 1, 2, 3, 4, 2, 0, 0, 0};
@@ -253,11 +256,35 @@ TEST_F(ScenSideTest, ATruncatedRecordIsRefused)
     ScenSide* side = AddFilledSide();
     const std::int32_t id = side->GetObjectID();
     ASSERT_TRUE(world.scenarioDatabase->Create(world.path, V::kScenVersionCurrent, 256));
-    world.Reopen(V::kScenVersionCurrent, [id](std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes) {
+    world.Reopen(V::kScenVersionCurrent,
+                 [id](std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes) {
         if (classID == ScenSide::GetStaticClassID() && objectID == id)
             bytes.resize(bytes.size() / 2);
     });
     EXPECT_EQ(world.Get<ScenSide>(id), nullptr);
+}
+
+TEST_F(ScenSideTest, AWeaponNamedTwiceInAFileKeepsItsFirstRow)
+{
+    ScenSide* side = world.Add<ScenSide>();
+    side->GetWeaponKills()["Aa"] = ScenWeaponKillCountEntry(1, 2);
+    side->GetWeaponKills()["Ab"] = ScenWeaponKillCountEntry(3, 4);
+    const std::int32_t id = side->GetObjectID();
+    ASSERT_TRUE(world.scenarioDatabase->Create(world.path, V::kScenVersionCurrent, 256));
+    // The second row's name made the first's.
+    world.Reopen(V::kScenVersionCurrent,
+                 [id](std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes) {
+        if (classID != ScenSide::GetStaticClassID() || objectID != id)
+            return;
+        const std::uint8_t row[] = {2, 0, 0, 0, 'A', 'b'};
+        const auto at = std::search(bytes.begin(), bytes.end(), std::begin(row), std::end(row));
+        ASSERT_NE(at, bytes.end());
+        at[5] = 'a';
+    });
+    ScenSide* loaded = world.Get<ScenSide>(id);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetWeaponKills().size(), 1U);
+    EXPECT_EQ(loaded->GetWeaponKills().at("Aa"), ScenWeaponKillCountEntry(1, 2));
 }
 
 TEST_F(ScenSideTest, SideTasksListEveryAdditionAndNotifyEach)
@@ -390,7 +417,9 @@ TEST_F(ScenSideTest, TheSupplyLevelSetsTheStockFactor)
 {
     ScenSide* side = world.Add<ScenSide>();
     const std::pair<std::int32_t, CPodFloat> cases[] = {
-        {ScenSide::kNormalSupply, CPodFloat(1)}, {ScenSide::kMoreSupply, CPodFloat(2)}, {ScenSide::kLessSupply, CPodFloat(0.5)}};
+        {ScenSide::kNormalSupply, CPodFloat(1)},
+        {ScenSide::kMoreSupply, CPodFloat(2)},
+        {ScenSide::kLessSupply, CPodFloat(0.5)}};
     for (const auto& [level, factor] : cases) {
         side->SetSupplyLevel(level);
         EXPECT_EQ(side->GetSupplyLevelFactor(), factor) << level;
