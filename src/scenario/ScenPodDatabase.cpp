@@ -15,6 +15,7 @@
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 #include <cctype>
@@ -47,6 +48,8 @@ constexpr const char* kScenUpgradeStaticSuffix = " 'static'";
 constexpr int kScenUpgradeUnitMoveKind = kEstabMoveFoot;
 constexpr int kScenUpgradeTaskMoveKind = kEstabMoveWheeled;
 constexpr std::uint32_t kScenUpgradeCoverInterval = 120;
+// The bridge class a crossing task of an older file is given.
+constexpr std::int32_t kScenUpgradeCrossingBridgeClass = 2;
 
 // Every task of every side's task list, sides and tasks in their stored order.
 template <class Visit>
@@ -80,6 +83,29 @@ void ScenPodDatabase::UpgradeIntelReportIntervals(ScenScenario& scenario)
         else if (deployment >= kScenDeploymentDeployed && deployment <= kScenDeploymentFortified && now < lastMinute)
             interval = lastMinute - now;
         picture->SetReportingInterval(interval);
+    }
+}
+
+void ScenPodDatabase::DeriveTaskCrossings(ScenScenario& scenario)
+{
+    // Crossing points lie on the map's lines: without the map there is
+    // nothing to measure from.
+    if (scenario.GetMap() == nullptr)
+        return;
+    for (CPodObjectIterator<ScenTask> it(this); !it.AtEnd(); it.Next()) {
+        ScenTask* task = it.Current();
+        if (task == nullptr)
+            continue;
+        const std::int32_t type = task->GetType();
+        const bool crossingTask =
+            type == TaskType::kSecureCrossing || type == TaskType::kConstructBridge || type == TaskType::kDenyCrossing;
+        const CPodVector<ScenTask::Point>& waypoints = task->GetWaypoints();
+        // A task without waypoints has no location to look from.
+        ScenCrossingPoint* crossing = nullptr;
+        if (crossingTask && waypoints.GetSize() > 0)
+            crossing = scenario.FindNearestCrossingPoint(waypoints[waypoints.GetSize() - 1]);
+        task->SetCrossingPoint(crossing);
+        task->SetBridgeClass(crossingTask ? kScenUpgradeCrossingBridgeClass : 0);
     }
 }
 
@@ -173,6 +199,10 @@ void ScenPodDatabase::Upgrade(std::int32_t dataVersion)
     ScenScenario* scenario = GetScenario();
     if (scenario == nullptr)
         return;
+    // Tasks of files older than this stored no crossing point: derived from
+    // their type and location as read, before anything moves them.
+    if (dataVersion < ScenVersions::kScenVersionTaskLinkLists)
+        DeriveTaskCrossings(*scenario);
     if (dataVersion < ScenVersions::kScenVersionIntelReportInterval)
         UpgradeIntelReportIntervals(*scenario);
     if (dataVersion < ScenVersions::kScenVersionPassableLocations)

@@ -39,6 +39,9 @@ public:
 private:
     // Older files: enemy pictures get a reporting interval by deployment.
     void UpgradeIntelReportIntervals(ScenScenario& scenario);
+    // Older files: every task's crossing point and bridge class from its type
+    // and location; nothing while no map is bound.
+    void DeriveTaskCrossings(ScenScenario& scenario);
     // Moves on-map units and side tasks' locations onto cells they can enter,
     // on the current scenario's terrain table; nothing without one.
     void SnapToPassableCells(ScenScenario& scenario);

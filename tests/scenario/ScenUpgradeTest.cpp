@@ -10,8 +10,10 @@
 #include "forces/ScenRealForce.h"
 #include "intel/RouteTestSupport.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,11 @@ protected:
     std::vector<ScenTask*> ReopenTasks(std::int32_t version)
     {
         EXPECT_TRUE(fixture.WriteAndReopen(file.GetPath(), version));
+        return ReopenTasksInPlace();
+    }
+    // The side tasks of the open scenario, in their stored order.
+    std::vector<ScenTask*> ReopenTasksInPlace()
+    {
         std::vector<ScenTask*> tasks;
         for (const CPodIDPtr<ScenSide>& entry : fixture.scenario->GetSides())
             for (const CPodIDPtr<ScenTask>& task : entry.Get()->GetSideTasks())
@@ -344,6 +351,56 @@ TEST_F(ScenUpgradeSnapTest, WithoutABoundMapNothingMoves)
     const std::int32_t id = inRiver->GetObjectID();
     ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath(), ScenVersions::kScenVersionPassableLocations - 1));
     EXPECT_EQ(Reloaded<ScenRealForce>(id)->GetLocation(), CellCentre(10, 5));
+}
+
+TEST_F(ScenUpgradeTest, CrossingTasksOfOldFilesFindTheirCrossingOnceTheMapIsBound)
+{
+    ScenTestMap map;
+    for (const std::int32_t version :
+         {ScenVersions::kScenVersionTaskLinkLists - 1, ScenVersions::kScenVersionTaskLinkLists}) {
+        SCOPED_TRACE(version);
+        Reset();
+        fixture.scenario->SetMap(map.map);
+        const ScenCrossingPoint* nearest = fixture.scenario->FindNearestCrossingPoint({1460, 2300});
+        ASSERT_NE(nearest, nullptr);
+        const std::int32_t nearestID = nearest->GetObjectID();
+        CPodVector<Point> waypoints;
+        waypoints.push_back({0, 0});
+        waypoints.push_back({1460, 2300});
+        ScenTask* secure = AddTask();
+        secure->SetType(TaskType::kSecureCrossing);
+        secure->SetWaypoints(waypoints);
+        ScenTask* defend = AddTask();
+        defend->SetType(TaskType::kDefend);
+        defend->SetWaypoints(waypoints);
+        defend->SetCrossingPoint(fixture.scenario->FindNearestCrossingPoint({1460, 2300}));
+        defend->SetBridgeClass(3);
+        ScenTask* deny = AddTask();
+        deny->SetType(TaskType::kDenyCrossing);
+
+        std::vector<ScenTask*> tasks = ReopenTasks(version);
+        ASSERT_EQ(tasks.size(), 3u);
+        // Read without the map, nothing can be measured yet.
+        const bool derived = version < ScenVersions::kScenVersionTaskLinkLists;
+        EXPECT_EQ(tasks[0]->GetCrossingPoint(), nullptr);
+        fixture.scenario->SetMap(map.map);
+        fixture.database->Upgrade(fixture.database->GetDataVersion());
+        tasks = ReopenTasksInPlace();
+        // A newer file keeps what it stored (this task stored none).
+        if (derived) {
+            ASSERT_NE(tasks[0]->GetCrossingPoint(), nullptr);
+            EXPECT_EQ(tasks[0]->GetCrossingPoint()->GetObjectID(), nearestID);
+        } else {
+            EXPECT_EQ(tasks[0]->GetCrossingPoint(), nullptr);
+        }
+        EXPECT_EQ(tasks[0]->GetBridgeClass(), derived ? 2 : 0);
+        EXPECT_EQ(tasks[1]->GetCrossingPoint() == nullptr, derived);
+        EXPECT_EQ(tasks[1]->GetBridgeClass(), derived ? 0 : 3);
+        // No waypoints, no location to look from.
+        EXPECT_EQ(tasks[2]->GetCrossingPoint(), nullptr);
+        EXPECT_EQ(tasks[2]->GetBridgeClass(), derived ? 2 : 0);
+        fixture.scenario->SetMap(nullptr);
+    }
 }
 
 TEST_F(ScenUpgradeTest, EveryStepRunsOnTheOldestFileTogether)
