@@ -21,6 +21,10 @@ public:
     explicit ScenPodDatabase(CPodClassRegistry* registry = nullptr);
 
     // Runs the upgrade steps the file's data version needs (see ScenVersions).
+    // The steps that measure on the map (task crossings, snapping onto
+    // enterable cells) do nothing until the map is bound; the others give the
+    // same result when run again, so the upgrade is to be run once more, once,
+    // right after the map is bound.
     void Upgrade(std::int32_t dataVersion) override;
 
     // The scenario root; null when there is none or it cannot be read.
