@@ -21,6 +21,10 @@ public:
     explicit ScenPodDatabase(CPodClassRegistry* registry = nullptr);
 
     // Runs the upgrade steps the file's data version needs (see ScenVersions).
+    // The steps that measure on the map (task crossings, snapping onto
+    // enterable cells) do nothing until the map is bound; the others give the
+    // same result when run again, so the upgrade is to be run once more, once,
+    // right after the map is bound.
     void Upgrade(std::int32_t dataVersion) override;
 
     // The scenario root; null when there is none or it cannot be read.
@@ -35,4 +39,14 @@ public:
     // "The Scenario file requires a newer version of <application>."
     static std::string NewerVersionMessage();
     static constexpr const char* kNotAScenarioMessage = "This is not a valid Tarvex 2 scenario!";
+
+private:
+    // Older files: enemy pictures get a reporting interval by deployment.
+    void UpgradeIntelReportIntervals(ScenScenario& scenario);
+    // Older files: every task's crossing point and bridge class from its type
+    // and location; nothing while no map is bound.
+    void DeriveTaskCrossings(ScenScenario& scenario);
+    // Moves on-map units and side tasks' locations onto cells they can enter,
+    // on the current scenario's terrain table; nothing without one.
+    void SnapToPassableCells(ScenScenario& scenario);
 };

@@ -166,6 +166,10 @@ inline constexpr std::int32_t kScenVersionWeatherSunStates = 111;
 // Reports no longer store the byte between location and text.
 inline constexpr std::int32_t kScenVersionReportWithoutExtraByte = 63;
 
+// --- Force groups ---
+// Force groups store their tree of forces.
+inline constexpr std::int32_t kScenVersionForceGroupTree = 118;
+
 // --- Task records ---
 // Tasks store the seize-bridges flag.
 inline constexpr std::int32_t kScenVersionTaskSeizeBridges = 62;
@@ -221,9 +225,6 @@ inline constexpr std::int32_t kScenVersionTaskDefendInPlace = 185;
 // Tasks store their second support duration.
 inline constexpr std::int32_t kScenVersionTaskSupportDuration2 = 187;
 
-// --- Force groups and formation sub-groups ---
-// Force groups store their tree; before, only their status survives a load.
-inline constexpr std::int32_t kScenVersionForceGroupTree = 118;
 // Formation sub-groups store their forward extent.
 inline constexpr std::int32_t kScenVersionSubGroupForwardExtent = 176;
 
