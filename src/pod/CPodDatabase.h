@@ -159,6 +159,7 @@ private:
     class StagingArea;
     struct StagedObject;
     struct SavePlan;
+    class RunBuilder;
 
     void Clear();
     CPodClassIndex* ClassMap(std::int32_t classID) noexcept;
@@ -175,6 +176,14 @@ private:
     void PlanObjectChain(SavePlan& plan, StagedObject& object);
     std::vector<std::uint8_t> BuildIndexRecord() const;
     bool WritePlan(const SavePlan& plan);
+    bool TakeOwnChain(StagedObject& object);
+    std::int64_t NodeOffset(std::int32_t node) const;
+    // The meta-data area as it is written: the records, then the end marker.
+    void BuildMetaDataArea(std::vector<std::uint8_t>& area) const;
+    // Remembers the area just read when the file holds exactly what a save
+    // would write there, so that a save writes only what differs.
+    void RememberStoredMetaData();
+    void PlanMetaDataWrites(RunBuilder& runs);
 
     CPodClassRegistry* m_registry;
     std::vector<PendingChain> m_pendingChains;
@@ -192,5 +201,10 @@ private:
     // While a save runs: where WriteObjectData puts an object's bytes, and the
     // node headers the save will write, which node allocation must see.
     StagingArea* m_staging = nullptr;
+    // The meta-data area as it lies in the file at m_storedMetaDataOffset;
+    // -1 when unknown. A save writes only the bytes that differ from it.
+    std::vector<std::uint8_t> m_storedMetaData;
+    std::int64_t m_storedMetaDataOffset = -1;
+    std::vector<std::uint8_t> m_metaDataArea;
     std::map<std::int32_t, CPodNodeHeader>* m_plannedHeaders = nullptr;
 };

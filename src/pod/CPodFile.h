@@ -55,6 +55,11 @@ public:
     // appends a node; its unused data bytes are zeroed.
     bool WriteNode(int32_t node, const CPodNodeHeader& header, std::span<const uint8_t> bytes);
 
+    // Reads count bytes at offset through a read-ahead cache, without moving
+    // the stream: node after node of a chain or of a scan costs no system
+    // call, and a scattered read fetches little more than it asks for.
+    bool ReadAt(int64_t offset, void* bytes, int64_t count);
+
     // Reads the whole chain of one object from firstNode into bytes (whole
     // nodes). Every node must exist and carry the object's class ID, object ID
     // and its chunk number in order, so a chain that loops, wanders off into
@@ -65,6 +70,16 @@ public:
     bool ReadMetaRecord(int32_t& key, CPodBlob& blob);
     bool WriteMetaRecord(int32_t key, const CPodBlob& blob);
     bool WriteMetaEnd();
+
+    // Bytes written at one offset, as one positioned write.
+    struct WriteRun {
+        int64_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    // Writes each run at its offset with one positioned write, after every
+    // write made through the stream has reached the file. Inside an update
+    // the bytes a run overwrites are kept first, as for any other write.
+    bool WriteRuns(const std::vector<WriteRun>& runs);
 
     // Pushes buffered writes to disk; after the first complete save of a
     // created file, also puts the file in place at its path.
@@ -83,6 +98,8 @@ public:
 
     // Bytes written to the file since it was opened or created.
     int64_t GetBytesWritten() const { return m_bytesWritten; }
+    // Bytes read from the disk since the file was opened or created.
+    int64_t GetBytesRead() const { return m_bytesRead; }
     // Test seam: after this many more writes every write fails, as on a full
     // disk; -1 (the default) never. Writes that undo an update are exempt.
     void FailWritesAfter(int64_t writes) { m_writesBeforeFailure = writes; }
@@ -149,7 +166,19 @@ private:
     bool CommitCreatedFile();
     void DiscardCreatedFile();
     bool KeepBytesToBeOverwritten(int64_t count);
+    bool KeepBytesAt(int64_t position, int64_t count);
+    // Counts a write against FailWritesAfter; false when it is to fail.
+    bool WriteAllowed();
     void CloseUndoFile();
+    // The descriptor ReadAt reads through, opened beside the stream.
+    void OpenReadView(bool writable);
+    void CloseReadView();
+    // Hands buffered writes to the system so that ReadAt sees them, and
+    // forgets cached bytes that a write may have changed.
+    void PrepareForPositionedRead();
+    void ForgetReadCache() { m_readCacheLength = 0; }
+    // Whole-chain reading: the nodes of the chain from firstNode, checked.
+    bool CollectChain(int32_t classID, int32_t objectID, int32_t firstNode);
 
     // Bytes of the file as it was before the update, at their offset.
     struct UndoRecord {
@@ -184,4 +213,19 @@ private:
     CPodFileHeader m_updateHeader;
     bool m_updateHeaderWritten = false;
     std::vector<UndoRecord> m_undo;
+
+    int m_readFile = -1;
+    bool m_streamHasWrites = false;
+    std::unique_ptr<uint8_t[]> m_readCache;
+    int64_t m_readCacheOffset = 0;
+    int64_t m_readCacheLength = 0;
+    // Where the last positioned read ended: a read that follows on from it
+    // reads ahead, one that jumps reads only about what it asks for.
+    int64_t m_readEnd = -1;
+    int64_t m_bytesRead = 0;
+    // Length of the file when the meta-data area was sought, for the checks
+    // of the records read from it.
+    int64_t m_metaDataFileLength = 0;
+    int64_t m_metaDataReadOffset = -1;
+    std::vector<int32_t> m_chainNodes;
 };

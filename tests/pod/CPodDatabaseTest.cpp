@@ -154,9 +154,9 @@ TEST_F(CPodDatabaseTest, ASaveWithoutChangesRaisesOnlyTheStamp)
     EXPECT_EQ(PodBytes().I32(stamp + 1).Get(), Bytes(after.begin() + 24, after.begin() + 28));
     std::copy(before.begin() + 24, before.begin() + 28, after.begin() + 24);
     EXPECT_EQ(after, before);
-    // Index, meta-data and header only: no node was written.
-    const std::int64_t metaDataSize = static_cast<std::int64_t>(before.size()) - (32 + 6 * 144);
-    EXPECT_EQ(database.GetFile().GetBytesWritten() - written, metaDataSize + 32);
+    // The header alone: no node, and no byte of the unchanged index and
+    // meta-data, was written again.
+    EXPECT_EQ(database.GetFile().GetBytesWritten() - written, 32);
 }
 
 // Saved in class and object order: records 1, 2 and 4 in nodes 0, 1 and 2,
