@@ -41,9 +41,19 @@ public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
     static constexpr std::size_t kLargeObject = kBlockSize / 4;
 
+    StagingArea() = default;
+    // An area that keeps only the object added last, in one buffer used again
+    // and again.
+    explicit StagingArea(bool lastObjectOnly) : m_lastObjectOnly(lastObjectOnly) {}
+
     // Copies the bytes in; they stay where they are until the area goes.
     std::span<const std::uint8_t> Add(const std::uint8_t* bytes, std::size_t length)
     {
+        if (m_lastObjectOnly) {
+            m_single.assign(bytes, bytes + length);
+            last = m_single;
+            return last;
+        }
         if (length >= kLargeObject) {
             m_large.emplace_back(bytes, bytes + length);
             last = m_large.back();
@@ -64,6 +74,10 @@ public:
     // Gives back the space of the bytes added last.
     void DropLast() noexcept
     {
+        if (m_lastObjectOnly) {
+            last = {};
+            return;
+        }
         if (last.size() >= kLargeObject)
             m_large.pop_back();
         else
@@ -78,6 +92,8 @@ private:
     std::vector<std::vector<std::uint8_t>> m_large;
     std::size_t m_used = 0;
     std::size_t m_capacity = 0;
+    bool m_lastObjectOnly = false;
+    std::vector<std::uint8_t> m_single;
 };
 
 // An object serialised into memory at the start of a save.
@@ -639,7 +655,10 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
         }
         keys.emplace_back(entry.classID, entry.objectID);
     }
-    std::sort(keys.begin(), keys.end());
+    // Written indexes are in ascending order already; only another order
+    // needs sorting to find a key named twice.
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
     if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
         PodTrace("POD ERROR: The index names an object twice\n");
         return false;
@@ -651,7 +670,9 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
         // An entry without a chain names nothing that is stored.
         if (stored.firstNode == -1)
             continue;
-        CPodObjectEntry* entry = GetEntry(stored.classID, stored.objectID);
+        // Entries come in ascending order: each goes in at the end of its map.
+        CPodClassIndex* classMap = ClassMap(stored.classID);
+        CPodObjectEntry* entry = &classMap->try_emplace(classMap->end(), stored.objectID)->second;
         entry->SetFirstNode(stored.firstNode);
         entry->SetObject(nullptr);
         entry->SetSavedModificationCount(0);
@@ -969,6 +990,125 @@ void CPodDatabase::PlanMetaDataWrites(RunBuilder& runs)
         runs.Add(offset + static_cast<std::int64_t>(common), area.data() + common, area.size() - common);
 }
 
+bool CPodDatabase::AppendObjectNodes(const StagedObject& object, std::vector<std::uint8_t>& pending)
+{
+    const std::size_t nodeDataSize = static_cast<std::size_t>(m_nodeDataSize);
+    const std::size_t length = object.bytes.size();
+    const std::size_t chunks = std::max<std::size_t>(1, (length + nodeDataSize - 1) / nodeDataSize);
+    if (NodeOffset(m_lastNode + 1) + static_cast<std::int64_t>(chunks * (kPodNodeHeaderSize + nodeDataSize)) >
+        kPodMaxFileOffset) {
+        PodTrace("Failed writing node %d to Pod data-file\n", m_lastNode + 1);
+        return false;
+    }
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        const std::int32_t node = ++m_lastNode;
+        const CPodNodeHeader header{object.classID, object.objectID, chunk + 1 < chunks ? node + 1 : -1,
+                                    static_cast<std::int32_t>(chunk)};
+        const std::size_t start = pending.size();
+        pending.resize(start + kPodNodeHeaderSize + nodeDataSize);
+        header.Encode(pending.data() + start);
+        const std::size_t offset = chunk * nodeDataSize;
+        const std::size_t count = std::min(nodeDataSize, length - std::min(length, offset));
+        if (count > 0)
+            std::memcpy(pending.data() + start + kPodNodeHeaderSize, object.bytes.data() + offset, count);
+        std::memset(pending.data() + start + kPodNodeHeaderSize + count, 0, nodeDataSize - count);
+    }
+    return true;
+}
+
+bool CPodDatabase::WritePendingNodes(std::vector<std::uint8_t>& pending)
+{
+    if (pending.empty())
+        return true;
+    const std::int32_t nodes =
+        static_cast<std::int32_t>(pending.size() / (kPodNodeHeaderSize + static_cast<std::size_t>(m_nodeDataSize)));
+    std::vector<CPodFile::WriteRun> runs(1);
+    runs.front().offset = NodeOffset(m_lastNode + 1 - nodes);
+    runs.front().bytes.swap(pending);
+    const bool written = m_file.WriteRuns(runs);
+    pending.swap(runs.front().bytes);
+    pending.clear();
+    return written;
+}
+
+bool CPodDatabase::SaveCreatedFile()
+{
+    // Nothing of this file is in place yet: a failure leaves whatever lies at
+    // its path, and the database as it was, for another try.
+    constexpr std::size_t kPendingBytes = std::size_t{1} << 20;
+    const std::int32_t stamp = m_file.GetStamp();
+    // Entries given a chain, with the modification count that was written.
+    std::vector<std::pair<CPodObjectEntry*, std::int32_t>> written;
+    const auto restore = [&] {
+        for (const auto& [entry, modificationCount] : written)
+            entry->SetFirstNode(-1);
+        m_lastNode = -1;
+        m_file.SetNodeCount(0);
+        m_file.SetStamp(stamp);
+    };
+    StagingArea staging(true);
+    std::vector<std::uint8_t> pending;
+    pending.reserve(kPendingBytes + kPodNodeHeaderSize + static_cast<std::size_t>(m_nodeDataSize));
+    bool allSerialised = true;
+    bool allWritten = true;
+    m_staging = &staging;
+    try {
+        for (std::int32_t classID = CPodClassRegistry::kMinClassID;
+             allWritten && classID <= CPodClassRegistry::kMaxClassID; ++classID) {
+            for (auto& [objectID, entry] : *ClassMap(classID)) {
+                if (!entry.NeedsSaving())
+                    continue;
+                CPodPersistent& object = *entry.GetObject();
+                StagedObject staged{classID, objectID, object.GetModificationCount(), &entry, {}, m_lastNode + 1, {}};
+                staging.last = {};
+                CPodDatabaseWriteArchive archive(*this, object);
+                archive.Run();
+                if (archive.HasFailed()) {
+                    PodTrace("Couldn't serialise object %d of class %d\n", objectID, classID);
+                    allSerialised = false;
+                    continue;
+                }
+                staged.bytes = staging.last;
+                allWritten = AppendObjectNodes(staged, pending) &&
+                             (pending.size() < kPendingBytes || WritePendingNodes(pending));
+                if (!allWritten)
+                    break;
+                entry.SetFirstNode(staged.firstNode);
+                written.emplace_back(&entry, staged.modificationCount);
+            }
+        }
+    } catch (...) {
+        m_staging = nullptr;
+        restore();
+        throw;
+    }
+    m_staging = nullptr;
+    allWritten = allWritten && WritePendingNodes(pending);
+    if (allWritten) {
+        m_file.SetNodeCount(m_lastNode + 1);
+        const std::vector<std::uint8_t> index = BuildIndexRecord();
+        CPodBlob indexBlob;
+        indexBlob.SetData(index.data(), static_cast<std::int32_t>(index.size()));
+        SetMetaData(kPodIndexMetaKey, indexBlob);
+        BuildMetaDataArea(m_metaDataArea);
+        m_file.AdvanceStamp();
+        std::vector<CPodFile::WriteRun> runs(1);
+        runs.front().offset = NodeOffset(m_lastNode + 1);
+        runs.front().bytes = m_metaDataArea;
+        allWritten = m_file.WriteRuns(runs) && m_file.WriteHeader() && m_file.Flush();
+    }
+    if (!allWritten) {
+        PodTrace("POD ERROR: The save failed; the file keeps its previous version.\n");
+        restore();
+        return false;
+    }
+    m_storedMetaData.swap(m_metaDataArea);
+    m_storedMetaDataOffset = NodeOffset(m_file.GetNodeCount());
+    for (const auto& [entry, modificationCount] : written)
+        entry->SetSavedModificationCount(modificationCount);
+    return allSerialised;
+}
+
 bool CPodDatabase::Save()
 {
     if (!m_file.IsOpen()) {
@@ -985,6 +1125,8 @@ bool CPodDatabase::Save()
     }
     if (!EnsureIndex())
         return false;
+    if (m_file.IsAwaitingFirstSave() && m_lastNode == -1 && m_pendingChains.empty())
+        return SaveCreatedFile();
 
     // 1. Serialise first: an exception thrown here has not touched the file.
     StagingArea staging;

@@ -176,6 +176,11 @@ private:
     void PlanObjectChain(SavePlan& plan, StagedObject& object);
     std::vector<std::uint8_t> BuildIndexRecord() const;
     bool WritePlan(const SavePlan& plan);
+    // The first save of a created file: object by object, serialised and
+    // appended through one reused buffer, so the file is never staged whole.
+    bool SaveCreatedFile();
+    bool AppendObjectNodes(const StagedObject& object, std::vector<std::uint8_t>& pending);
+    bool WritePendingNodes(std::vector<std::uint8_t>& pending);
     bool TakeOwnChain(StagedObject& object);
     std::int64_t NodeOffset(std::int32_t node) const;
     // The meta-data area as it is written: the records, then the end marker.

@@ -40,6 +40,9 @@ public:
     bool Close();
     bool IsOpen() const;
     bool IsReadOnly() const { return m_readOnly; }
+    // A created file whose first save has not written its header yet: all it
+    // holds may be written straight through, with nothing to keep for undoing.
+    bool IsAwaitingFirstSave() const { return IsOpen() && !m_createdPath.empty() && !m_headerWritten; }
 
     bool ReadHeader();
     bool WriteHeader();
