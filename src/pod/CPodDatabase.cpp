@@ -525,13 +525,16 @@ CPodPersistent* CPodDatabase::LoadObject(const CPodObjectHandle& handle)
     if (object == nullptr)
         return nullptr;
     CPodDatabaseReadArchive archive(*this, *object);
+    m_objectBeingRead = {classID, objectID, entry->GetFirstNode()};
     try {
         archive.Run();
     } catch (...) {
+        m_objectBeingRead = {};
         // A half-read object must not pass for a loaded one.
         DropObject(classID, objectID);
         throw;
     }
+    m_objectBeingRead = {};
     if (archive.HasFailed()) {
         DropObject(classID, objectID);
         return nullptr;
@@ -685,8 +688,13 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
 
 bool CPodDatabase::ReadObjectData(std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes)
 {
+    if (!m_file.IsOpen())
+        return false;
+    if (classID == m_objectBeingRead.classID && objectID == m_objectBeingRead.objectID &&
+        m_objectBeingRead.firstNode != -1)
+        return m_file.ReadChain(classID, objectID, m_objectBeingRead.firstNode, bytes);
     CPodObjectHandle handle = FindEntry(classID, objectID);
-    if (handle.GetFirstNode() == -1 || !m_file.IsOpen())
+    if (handle.GetFirstNode() == -1)
         return false;
     return m_file.ReadChain(classID, objectID, handle.GetFirstNode(), bytes);
 }

@@ -206,6 +206,14 @@ private:
     // While a save runs: where WriteObjectData puts an object's bytes, and the
     // node headers the save will write, which node allocation must see.
     StagingArea* m_staging = nullptr;
+    // The object LoadObject is reading first, so that its chain is found
+    // without looking the entry up a second time.
+    struct ObjectBeingRead
+    {
+        std::int32_t classID = 0;
+        std::int32_t objectID = -1;
+        std::int32_t firstNode = -1;
+    } m_objectBeingRead;
     // The meta-data area as it lies in the file at m_storedMetaDataOffset;
     // -1 when unknown. A save writes only the bytes that differ from it.
     std::vector<std::uint8_t> m_storedMetaData;
