@@ -65,7 +65,8 @@ PlatformFile PlatformFile::OpenRegular(const std::string& path, bool writable, s
   const int flags = (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   PlatformFile file(PlatformFileRetry([&] { return ::open(path.c_str(), flags); }));
   if (!file.IsOpen()) {
-    error = PlatformFileLastError();
+    // A folder refuses to be opened for writing before its type is seen.
+    error = errno == EISDIR ? std::make_error_code(std::errc::not_supported) : PlatformFileLastError();
     return {};
   }
   struct stat status {};
