@@ -29,6 +29,10 @@ constexpr size_t kGatherLimit = size_t{1} << 20;
 // far larger than the largest file is not a journal of ours.
 constexpr int64_t kPodMaxJournalSize = 2 * kPodMaxFileOffset;
 
+// Writes of one save at most this far apart go to the disk as one, the bytes
+// between them rewritten unchanged: one call instead of one per node.
+constexpr int64_t kPodBridgedGap = 4096;
+
 }  // namespace
 
 CPodFile::CPodFile() : CPodFile(0) {}
@@ -806,7 +810,7 @@ void CPodFile::EndUpdate()
     m_stream.clear();
 }
 
-std::vector<CPodFile::PendingWrite> CPodFile::MergePendingWrites()
+bool CPodFile::MergePendingWrites(std::vector<PendingWrite>& regions, CPodJournal& journal)
 {
     std::vector<size_t> order(m_pending.size());
     for (size_t i = 0; i < order.size(); ++i) {
@@ -824,18 +828,39 @@ std::vector<CPodFile::PendingWrite> CPodFile::MergePendingWrites()
     for (const size_t index : order) {
         const PendingWrite& write = m_pending[index];
         const int64_t end = write.offset + static_cast<int64_t>(write.bytes.size());
-        if (spans.empty() || write.offset > spans.back().end) {
+        // A reused node gets only its header and its object's bytes: bridging
+        // the rest of its data makes a save of neighbouring nodes one write.
+        const bool bridged = !spans.empty() && write.offset <= spans.back().end + kPodBridgedGap &&
+                             (write.offset <= spans.back().end || write.offset <= m_updateLength);
+        if (!bridged) {
             spans.push_back({write.offset, end, 0});
         }
         spans.back().end = std::max(spans.back().end, end);
         ++spans.back().writes;
         spanOf[index] = spans.size() - 1;
     }
-    std::vector<PendingWrite> regions(spans.size());
+    regions.assign(spans.size(), PendingWrite{});
+    std::error_code error;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        regions[i].offset = span.begin;
+        if (span.begin >= m_updateLength) {
+            continue;  // beyond the old end: cutting the file back undoes it
+        }
+        CPodJournal::Region original{span.begin, std::vector<uint8_t>(static_cast<size_t>(
+                                                     std::min(span.end, m_updateLength) - span.begin))};
+        if (!m_file.ReadAt(original.offset, original.bytes.data(), original.bytes.size(), error)) {
+            PodTrace("Couldn't read the bytes a save overwrites\n");
+            return false;
+        }
+        if (span.writes > 1) {
+            regions[i].bytes = original.bytes;  // the bridged bytes stay as they are
+        }
+        journal.regions.push_back(std::move(original));
+    }
     for (size_t i = 0; i < m_pending.size(); ++i) {
         const Span& span = spans[spanOf[i]];
         PendingWrite& region = regions[spanOf[i]];
-        region.offset = span.begin;
         if (span.writes == 1) {
             region.bytes = std::move(m_pending[i].bytes);  // the common case: one run of appended nodes
             continue;
@@ -845,7 +870,8 @@ std::vector<CPodFile::PendingWrite> CPodFile::MergePendingWrites()
         std::memcpy(region.bytes.data() + (m_pending[i].offset - span.begin), m_pending[i].bytes.data(),
                     m_pending[i].bytes.size());
     }
-    return regions;
+    m_pending.clear();
+    return true;
 }
 
 bool CPodFile::WriteRegions(const std::vector<PendingWrite>& regions)
@@ -949,23 +975,14 @@ bool CPodFile::CommitUpdate()
                  m_diskPath.c_str());
         return abandon(CPodFileError::kReplaced);
     }
-    const std::vector<PendingWrite> regions = MergePendingWrites();
+    std::vector<PendingWrite> regions;
     CPodJournal journal;
     journal.originalLength = m_updateLength;
     journal.savedStamp = m_header.stamp;
-    std::error_code error;
-    for (const PendingWrite& region : regions) {
-        if (region.offset >= m_updateLength) {
-            continue;  // beyond the old end: cutting the file back undoes it
-        }
-        CPodJournal::Region original{region.offset, std::vector<uint8_t>(static_cast<size_t>(std::min<int64_t>(
-                                                        static_cast<int64_t>(region.bytes.size()), m_updateLength - region.offset)))};
-        if (!m_file.ReadAt(original.offset, original.bytes.data(), original.bytes.size(), error)) {
-            PodTrace("Couldn't read the bytes a save overwrites\n");
-            return abandon(CPodFileError::kFailed);
-        }
-        journal.regions.push_back(std::move(original));
+    if (!MergePendingWrites(regions, journal)) {
+        return abandon(CPodFileError::kFailed);
     }
+    std::error_code error;
     const std::string journalPath = CPodJournal::PathFor(m_diskPath);
     const bool journaled = !journal.regions.empty();
     if (journaled && !WriteJournal(journal, journalPath)) {

@@ -191,8 +191,10 @@ private:
     };
     bool KeepUpdateWrite(const void* bytes, int64_t count);
     // The update's writes as disjoint regions in offset order, later writes
-    // over earlier ones.
-    std::vector<PendingWrite> MergePendingWrites();
+    // over earlier ones; writes a few bytes apart become one region, the
+    // bytes between them rewritten as they are. The journal gets the
+    // original bytes of every region inside the file's old length.
+    bool MergePendingWrites(std::vector<PendingWrite>& regions, CPodJournal& journal);
     bool WriteRegions(const std::vector<PendingWrite>& regions);
     bool WriteJournal(const CPodJournal& journal, const std::string& journalPath);
     // Writes the journal's bytes back, cuts the file to its old length and
