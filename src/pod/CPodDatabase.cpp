@@ -1184,7 +1184,10 @@ bool CPodDatabase::Save()
             m_storedMetaDataOffset = -1;
     }
     if (!written) {
-        PodTrace("POD ERROR: The save failed; the file keeps its previous version.\n");
+        if (m_file.GetLastError() == CPodFileError::kRollBackFailed)
+            PodTrace("POD ERROR: The save failed and could not be undone; the file's journal holds its previous version.\n");
+        else
+            PodTrace("POD ERROR: The save failed; the file keeps its previous version.\n");
         m_firstFreeNode = previousFirstFree;
         m_lastNode = previousLastNode;
         m_pendingChains = previousPending;

@@ -26,10 +26,11 @@ class CPodPersistent;
 // objects gave up, then the index and the other meta-data records behind the
 // last node, and the header last.
 //
-// A save either completes or leaves the file as it was: every changed object
-// is serialised into memory before the file is touched, and the bytes the
-// save overwrites are kept until it is flushed, so a failed write puts them
-// back. Everything read from the file (class IDs, object IDs, node numbers,
+// A save either completes or leaves the file as it was, even when the
+// process dies part-way: every changed object is serialised into memory
+// before the file is touched, and the bytes the save overwrites go to a
+// journal beside the file first (CPodFile::CommitUpdate), which a failed
+// write or the next open rolls back. Everything read from the file (class IDs, object IDs, node numbers,
 // chains, counts and sizes) is checked before it is used; a damaged index is
 // rebuilt from the node headers, and a file that cannot be made sense of is
 // closed.
@@ -70,6 +71,10 @@ public:
     // are left for the next save while the others are saved. An exception from
     // an object's Serialize leaves the file untouched and reaches the caller.
     bool Save();
+    // Why the last Open, Create or Save failed. kRollBackFailed after a save
+    // means the file is damaged until its journal is rolled back; any other
+    // failed save left the file exactly as it was.
+    CPodFileError GetLastError() const { return m_file.GetLastError(); }
     // Always true. Unsaved changes are lost.
     bool Close();
     bool IsOpen() const;

@@ -1,0 +1,240 @@
+// A save killed, or its disk failing, at every step it takes on disk: the
+// file must always reopen as exactly the old or exactly the new version.
+
+#include "PodDatabaseTestSupport.h"
+
+#include "pod/CPodBlob.h"
+#include "pod/CPodJournal.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int32_t kRecordClass = TestRecord::GetStaticClassID();
+constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
+
+// A save that rewrites objects in place, frees a chain, takes freed nodes,
+// appends new ones and rewrites the meta-data.
+void ChangeSeveralObjects(TestDatabase& database)
+{
+    auto* third = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 3));
+    ASSERT_NE(third, nullptr);
+    third->value = 333;
+    third->name = "a longer name that no longer fits where it was";
+    third->MarkModified();
+    database.Delete(kRecordClass, 5);
+    database.Delete(kPayloadClass, 21);
+    database.AddObject(NewPayload(700, 0x77));
+    CPodBlob blob;
+    blob.SetData("changed", 7);
+    database.SetMetaData(1, blob);
+}
+
+class CPodDatabaseCrashTest : public PodFileTestBase
+{
+protected:
+    void SetUp() override
+    {
+        PodFileTestBase::SetUp();
+        m_path = PathOf("game.tvs");
+        {
+            TestDatabase database;
+            for (std::int32_t i = 0; i < 20; ++i)
+                database.AddObject(NewRecord(i, "record " + std::to_string(i)));
+            database.AddObject(NewPayload(300, 0x5a));
+            CPodBlob blob;
+            blob.SetData("head", 4);
+            database.SetMetaData(1, blob);
+            ASSERT_TRUE(database.Create(m_path, 188, 128));
+        }
+        m_old = ReadFile(m_path);
+        // What the save writes when nothing disturbs it.
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
+        ChangeSeveralObjects(database);
+        database.GetFile().SetDiskStepHook([this](std::int64_t step) {
+            m_steps = step + 1;
+            return true;
+        });
+        ASSERT_TRUE(database.Save());
+        database.Close();
+        m_new = ReadFile(m_path);
+        ASSERT_NE(m_new, m_old);
+        ASSERT_GT(m_steps, 5);
+    }
+
+    void RestoreOldFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(CPodJournal::PathFor(m_path), ignored);
+        WriteFile("game.tvs", m_old);
+    }
+
+    // Reopens the file for writing (which rolls back any journal) and checks
+    // that it is one of the two versions, whole.
+    void ExpectOldOrNew(bool& isNew)
+    {
+        {
+            TestDatabase database;
+            ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
+            EXPECT_TRUE(database.CheckIntegrity());
+            auto* third = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 3));
+            ASSERT_NE(third, nullptr);
+            // Record 3 holds value 2 (IDs count from 1, values from 0).
+            EXPECT_EQ(third->value, database.Contains(kRecordClass, 5) ? 2 : 333);
+        }
+        const Bytes now = ReadFile(m_path);
+        EXPECT_TRUE(now == m_old || now == m_new);
+        EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
+        isNew = now == m_new;
+    }
+
+    std::string m_path;
+    Bytes m_old;
+    Bytes m_new;
+    std::int64_t m_steps = 0;
+};
+
+// The child saves and is killed before disk step killAt; the parent finds
+// whatever it left. True when the child was killed.
+bool SaveAndDieAt(const std::string& path, std::int64_t killAt, bool duringRecovery)
+{
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (child == 0) {
+        TestDatabase database;
+        const auto kill = [killAt](std::int64_t step) {
+            if (step == killAt)
+                std::raise(SIGKILL);
+            return true;
+        };
+        if (duringRecovery)
+            database.GetFile().SetDiskStepHook(kill);
+        if (!database.Open(path, CPodDatabase::kModeReadWrite))
+            _exit(2);
+        if (!duringRecovery) {
+            ChangeSeveralObjects(database);
+            database.GetFile().SetDiskStepHook(kill);
+            database.Save();
+        }
+        _exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "the child could not open the file";
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+TEST_F(CPodDatabaseCrashTest, KilledAtAnyStepOfASaveTheFileReopensAsTheOldOrTheNewVersion)
+{
+    bool sawOld = false;
+    bool sawNew = false;
+    for (std::int64_t killAt = 0; killAt <= m_steps; ++killAt) {
+        SCOPED_TRACE("killed before disk step " + std::to_string(killAt) + " of " + std::to_string(m_steps));
+        RestoreOldFile();
+        EXPECT_EQ(SaveAndDieAt(m_path, killAt, false), killAt < m_steps);
+        bool isNew = false;
+        ExpectOldOrNew(isNew);
+        (isNew ? sawNew : sawOld) = true;
+        // Killed before any step the file is untouched; after the last one
+        // the save is complete.
+        if (killAt == 0) {
+            EXPECT_FALSE(isNew);
+        }
+        if (killAt == m_steps) {
+            EXPECT_TRUE(isNew);
+        }
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+}
+
+TEST_F(CPodDatabaseCrashTest, KilledAgainWhileRollingBackTheFileStillReopensWhole)
+{
+    // Leave a journal: kill the save once the file has been written (the
+    // last steps remove the journal).
+    RestoreOldFile();
+    ASSERT_TRUE(SaveAndDieAt(m_path, m_steps - 2, false));
+    ASSERT_TRUE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
+    const Bytes halfSaved = ReadFile(m_path);
+    const Bytes journal = ReadFile(CPodJournal::PathFor(m_path));
+    for (std::int64_t killAt = 0;; ++killAt) {
+        SCOPED_TRACE("killed before recovery step " + std::to_string(killAt));
+        WriteFile("game.tvs", halfSaved);
+        WriteFile("game.tvs.journal", journal);
+        SaveAndDieAt(m_path, killAt, true);
+        const bool finished = !std::filesystem::exists(CPodJournal::PathFor(m_path));
+        bool isNew = true;
+        ExpectOldOrNew(isNew);
+        EXPECT_FALSE(isNew);
+        if (finished || killAt > 100)
+            break;
+    }
+}
+
+TEST_F(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNextOpenRepairs)
+{
+    for (std::int64_t failFrom = 0; failFrom < m_steps; ++failFrom) {
+        SCOPED_TRACE("disk failing from step " + std::to_string(failFrom));
+        RestoreOldFile();
+        CPodFileError error = CPodFileError::kNone;
+        {
+            TestDatabase database;
+            ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
+            ChangeSeveralObjects(database);
+            database.GetFile().SetDiskStepHook([failFrom](std::int64_t step) { return step < failFrom; });
+            const bool saved = database.Save();
+            error = database.GetLastError();
+            if (saved) {
+                // Only the folder flush after removing the journal failed.
+                EXPECT_EQ(ReadFile(m_path), m_new);
+                continue;
+            }
+            if (error == CPodFileError::kRollBackFailed) {
+                EXPECT_TRUE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
+                // Another save is refused until the journal is rolled back.
+                EXPECT_FALSE(database.Save());
+                EXPECT_EQ(database.GetLastError(), CPodFileError::kRollBackFailed);
+            } else {
+                EXPECT_EQ(error, CPodFileError::kFailed);
+                EXPECT_EQ(ReadFile(m_path), m_old);
+            }
+            // Closing cannot roll back either while the disk still fails.
+        }
+        bool isNew = true;
+        ExpectOldOrNew(isNew);
+        EXPECT_FALSE(isNew);
+    }
+}
+
+TEST_F(CPodDatabaseCrashTest, ASingleFailedWriteIsRolledBackAtOnceAndTheNextSaveSucceeds)
+{
+    for (std::int64_t failing = 0; failing < m_steps; ++failing) {
+        SCOPED_TRACE("disk step " + std::to_string(failing) + " fails");
+        RestoreOldFile();
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
+        ChangeSeveralObjects(database);
+        database.GetFile().SetDiskStepHook([failing](std::int64_t step) { return step != failing; });
+        if (database.Save()) {
+            EXPECT_EQ(ReadFile(m_path), m_new);
+            continue;
+        }
+        EXPECT_EQ(database.GetLastError(), CPodFileError::kFailed);
+        EXPECT_EQ(ReadFile(m_path), m_old);
+        EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
+        database.GetFile().SetDiskStepHook(nullptr);
+        ASSERT_TRUE(database.Save());
+        EXPECT_EQ(ReadFile(m_path), m_new);
+    }
+}
+
+} // namespace
