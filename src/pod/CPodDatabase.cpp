@@ -11,6 +11,8 @@
 #include "pod/PodTrace.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -113,16 +115,22 @@ struct CPodDatabase::StagedObject
 
 // The writes of one save, collected in the order planned and turned into
 // runs of consecutive bytes: where two writes touch the same bytes the later
-// one wins, and writes that meet or overlap become one run.
+// one wins, and writes that meet or overlap become one run. The bytes added
+// are not copied until Finish, so they must stay where they are until then;
+// node headers are kept here.
 class CPodDatabase::RunBuilder
 {
 public:
     void Add(std::int64_t offset, const std::uint8_t* bytes, std::size_t count)
     {
-        if (count == 0)
-            return;
-        m_pieces.push_back({offset, m_bytes.size(), count});
-        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+        if (count > 0)
+            m_pieces.push_back({offset, bytes, count});
+    }
+    void AddHeader(std::int64_t offset, const CPodNodeHeader& header)
+    {
+        std::array<std::uint8_t, kPodNodeHeaderSize>& bytes = m_headers.emplace_back();
+        header.Encode(bytes.data());
+        Add(offset, bytes.data(), bytes.size());
     }
 
     std::vector<CPodFile::WriteRun> Finish() const
@@ -132,22 +140,24 @@ public:
         for (const Piece& piece : m_pieces)
             spans.emplace_back(piece.offset, piece.offset + static_cast<std::int64_t>(piece.count));
         std::sort(spans.begin(), spans.end());
-        std::vector<CPodFile::WriteRun> runs;
-        std::int64_t runEnd = -1;
+        std::vector<std::pair<std::int64_t, std::int64_t>> joined;
         for (const auto& [offset, end] : spans) {
-            if (runs.empty() || offset > runEnd) {
-                runs.push_back({offset, {}});
-                runEnd = end;
-            }
-            runEnd = std::max(runEnd, end);
-            runs.back().bytes.resize(static_cast<std::size_t>(runEnd - runs.back().offset));
+            if (joined.empty() || offset > joined.back().second)
+                joined.emplace_back(offset, end);
+            else
+                joined.back().second = std::max(joined.back().second, end);
+        }
+        std::vector<CPodFile::WriteRun> runs(joined.size());
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            runs[i].offset = joined[i].first;
+            runs[i].bytes.resize(static_cast<std::size_t>(joined[i].second - joined[i].first));
         }
         // Pieces in the order planned, so that the last write of a byte wins.
         for (const Piece& piece : m_pieces) {
             auto run = std::upper_bound(runs.begin(), runs.end(), piece.offset,
                                         [](std::int64_t offset, const CPodFile::WriteRun& r) { return offset < r.offset; });
             --run;
-            std::memcpy(run->bytes.data() + (piece.offset - run->offset), m_bytes.data() + piece.first, piece.count);
+            std::memcpy(run->bytes.data() + (piece.offset - run->offset), piece.bytes, piece.count);
         }
         return runs;
     }
@@ -156,11 +166,11 @@ private:
     struct Piece
     {
         std::int64_t offset;
-        std::size_t first;
+        const std::uint8_t* bytes;
         std::size_t count;
     };
     std::vector<Piece> m_pieces;
-    std::vector<std::uint8_t> m_bytes;
+    std::deque<std::array<std::uint8_t, kPodNodeHeaderSize>> m_headers;
 };
 
 // Everything one save will write, in the order it is written.
@@ -902,27 +912,28 @@ bool CPodDatabase::WritePlan(const SavePlan& plan)
     // zero; a node rewritten in place gets its header and the new bytes only.
     const std::int32_t storedNodes = m_file.GetNodeCount();
     RunBuilder runs;
-    std::vector<std::uint8_t> node(kPodNodeHeaderSize + static_cast<std::size_t>(m_nodeDataSize));
+    std::vector<std::uint8_t> zeros;
     for (const SavePlan::NodeWrite& write : plan.writes) {
         if (write.node < 0 || write.node > m_lastNode || NodeOffset(write.node + 1) > kPodMaxFileOffset) {
             PodTrace("Failed writing node %d to Pod data-file\n", write.node);
             return false;
         }
-        write.header.Encode(node.data());
-        std::size_t size = kPodNodeHeaderSize;
-        if (write.bytes != nullptr) {
-            std::memcpy(node.data() + size, write.bytes, static_cast<std::size_t>(write.length));
-            size += static_cast<std::size_t>(write.length);
-            if (write.node >= storedNodes) {
-                std::memset(node.data() + size, 0, node.size() - size);
-                size = node.size();
-            }
+        const std::int64_t offset = NodeOffset(write.node);
+        runs.AddHeader(offset, write.header);
+        if (write.bytes == nullptr)
+            continue;
+        const auto length = static_cast<std::size_t>(write.length);
+        runs.Add(offset + kPodNodeHeaderSize, write.bytes, length);
+        if (write.node >= storedNodes && length < static_cast<std::size_t>(m_nodeDataSize)) {
+            zeros.resize(static_cast<std::size_t>(m_nodeDataSize));
+            runs.Add(offset + kPodNodeHeaderSize + static_cast<std::int64_t>(length), zeros.data(),
+                     zeros.size() - length);
         }
-        runs.Add(NodeOffset(write.node), node.data(), size);
     }
     m_file.SetNodeCount(std::max(storedNodes, m_lastNode + 1));
     PlanMetaDataWrites(runs);
-    if (!m_file.WriteRuns(runs.Finish())) {
+    std::vector<CPodFile::WriteRun> finished = runs.Finish();
+    if (!m_file.WriteRuns(finished)) {
         PodTrace("POD ERROR: Unable to write the changed nodes and meta-data to the data file.\n");
         return false;
     }
@@ -1102,8 +1113,10 @@ bool CPodDatabase::SaveCreatedFile()
         m_file.AdvanceStamp();
         std::vector<CPodFile::WriteRun> runs(1);
         runs.front().offset = NodeOffset(m_lastNode + 1);
-        runs.front().bytes = m_metaDataArea;
-        allWritten = m_file.WriteRuns(runs) && m_file.WriteHeader() && m_file.Flush();
+        runs.front().bytes.swap(m_metaDataArea);
+        allWritten = m_file.WriteRuns(runs);
+        m_metaDataArea.swap(runs.front().bytes);
+        allWritten = allWritten && m_file.WriteHeader() && m_file.Flush();
     }
     if (!allWritten) {
         PodTrace("POD ERROR: The save failed; the file keeps its previous version.\n");

@@ -859,7 +859,7 @@ bool CPodFile::WriteAllowed()
     return true;
 }
 
-bool CPodFile::WriteRuns(const std::vector<WriteRun>& runs)
+bool CPodFile::WriteRuns(std::vector<WriteRun>& runs)
 {
     if (m_readOnly || !m_file.IsOpen()) {
         return RefuseWrite();
@@ -868,7 +868,7 @@ bool CPodFile::WriteRuns(const std::vector<WriteRun>& runs)
     // land later on top of a run; the stream's own view is stale afterwards.
     PrepareForPositionedRead();
     ForgetPosition();
-    for (const WriteRun& run : runs) {
+    for (WriteRun& run : runs) {
         const auto count = static_cast<int64_t>(run.bytes.size());
         if (count == 0) {
             continue;
@@ -881,7 +881,7 @@ bool CPodFile::WriteRuns(const std::vector<WriteRun>& runs)
         }
         if (m_updating) {
             // Kept with the update's other writes for its journal and commit.
-            m_pending.push_back({run.offset, run.bytes});
+            m_pending.push_back({run.offset, std::move(run.bytes)});
             m_bytesWritten += count;
             continue;
         }

@@ -92,8 +92,8 @@ public:
     };
     // Writes each run at its offset with one positioned write, after every
     // write made through the stream has reached the file. Inside an update
-    // the bytes a run overwrites are kept first, as for any other write.
-    bool WriteRuns(const std::vector<WriteRun>& runs);
+    // the runs join the update's other writes, their bytes taken over.
+    bool WriteRuns(std::vector<WriteRun>& runs);
 
     // Pushes buffered writes to disk; after the first complete save of a
     // created file, also puts the file in place at its path.
