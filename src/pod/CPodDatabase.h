@@ -24,7 +24,10 @@ class CPodPersistent;
 // read from its node chain the first time it is asked for, and a save writes
 // only the objects that changed, reusing the nodes that deleted and rewritten
 // objects gave up, then the index and the other meta-data records behind the
-// last node, and the header last.
+// last node, and the header last. An object whose new bytes fill as many
+// nodes as before is rewritten in its own nodes, and of the meta-data only
+// the bytes that differ from the file's are written, so a save of a few
+// changed objects writes little more than their nodes.
 //
 // A save either completes or leaves the file as it was, even when the
 // process dies part-way: every changed object is serialised into memory
