@@ -246,11 +246,19 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
                 // Another save is refused until the journal is rolled back.
                 EXPECT_FALSE(database.Save());
                 EXPECT_EQ(database.GetLastError(), CPodFileError::kRollBackFailed);
+                // Every other time the disk recovers before the file is
+                // closed: closing rolls the journal back.
+                if (failFrom % 2 == 1) {
+                    database.GetFile().SetDiskStepHook(nullptr);
+                    database.Close();
+                    EXPECT_EQ(ReadFile(m_path), m_old);
+                    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
+                }
             } else {
                 EXPECT_EQ(error, CPodFileError::kFailed);
                 EXPECT_EQ(ReadFile(m_path), m_old);
             }
-            // Closing cannot roll back either while the disk still fails.
+            // Otherwise closing cannot roll back either: the disk still fails.
         }
         bool isNew = true;
         ExpectOldOrNew(isNew);
