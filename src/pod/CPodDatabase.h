@@ -164,6 +164,7 @@ private:
     class StagingArea;
     struct StagedObject;
     struct SavePlan;
+    class RunBuilder;
 
     void Clear();
     CPodClassIndex* ClassMap(std::int32_t classID) noexcept;
@@ -180,6 +181,19 @@ private:
     void PlanObjectChain(SavePlan& plan, StagedObject& object);
     std::vector<std::uint8_t> BuildIndexRecord() const;
     bool WritePlan(const SavePlan& plan);
+    // The first save of a created file: object by object, serialised and
+    // appended through one reused buffer, so the file is never staged whole.
+    bool SaveCreatedFile();
+    bool AppendObjectNodes(const StagedObject& object, std::vector<std::uint8_t>& pending);
+    bool WritePendingNodes(std::vector<std::uint8_t>& pending);
+    bool TakeOwnChain(StagedObject& object);
+    std::int64_t NodeOffset(std::int32_t node) const;
+    // The meta-data area as it is written: the records, then the end marker.
+    void BuildMetaDataArea(std::vector<std::uint8_t>& area) const;
+    // Remembers the area just read when the file holds exactly what a save
+    // would write there, so that a save writes only what differs.
+    void RememberStoredMetaData();
+    void PlanMetaDataWrites(RunBuilder& runs);
 
     CPodClassRegistry* m_registry;
     std::vector<PendingChain> m_pendingChains;
@@ -197,5 +211,18 @@ private:
     // While a save runs: where WriteObjectData puts an object's bytes, and the
     // node headers the save will write, which node allocation must see.
     StagingArea* m_staging = nullptr;
+    // The object LoadObject is reading first, so that its chain is found
+    // without looking the entry up a second time.
+    struct ObjectBeingRead
+    {
+        std::int32_t classID = 0;
+        std::int32_t objectID = -1;
+        std::int32_t firstNode = -1;
+    } m_objectBeingRead;
+    // The meta-data area as it lies in the file at m_storedMetaDataOffset;
+    // -1 when unknown. A save writes only the bytes that differ from it.
+    std::vector<std::uint8_t> m_storedMetaData;
+    std::int64_t m_storedMetaDataOffset = -1;
+    std::vector<std::uint8_t> m_metaDataArea;
     std::map<std::int32_t, CPodNodeHeader>* m_plannedHeaders = nullptr;
 };

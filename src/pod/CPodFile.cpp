@@ -2,7 +2,6 @@
 
 #include "pod/CPodBlob.h"
 #include "pod/CPodJournal.h"
-#include "pod/CPodStreamReadArchive.h"
 #include "pod/PodTrace.h"
 
 #include <algorithm>
@@ -24,6 +23,35 @@ constexpr size_t kStreamBufferSize = size_t{1} << 16;
 
 // Most bytes gathered from consecutive writes before they go to the stream.
 constexpr size_t kGatherLimit = size_t{1} << 20;
+
+// Positioned reads: a read that follows on from the last one (a chain, a scan
+// of node headers, the meta-data records) reads this much ahead; one that
+// jumps elsewhere reads about a page. A jump forward by less than the gap
+// still counts as following on, so a scan of headers reads the nodes between.
+constexpr int64_t kReadAheadBytes = int64_t{1} << 18;
+constexpr int64_t kScatteredReadBytes = 4096;
+constexpr int64_t kReadAheadGap = int64_t{1} << 16;
+
+// pread until count bytes or the end of the file; the bytes got, -1 on error.
+int64_t PreadFully(int fd, void* bytes, int64_t count, int64_t offset)
+{
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, static_cast<char*>(bytes) + done, static_cast<size_t>(count - done),
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
+    }
+    return done;
+}
 
 // A journal is the regions a save overwrites plus a little per region; one
 // far larger than the largest file is not a journal of ours.
@@ -160,6 +188,7 @@ bool CPodFile::Close()
         // A save whose rollback failed: try again, the disk may work now.
         RecoverInterruptedSave(m_diskPath, false);
     }
+    ForgetReadCache();
     // An earlier failure has been reported by its own operation; what counts
     // here is whether the last buffered bytes reach the file.
     m_stream.clear();
@@ -298,12 +327,12 @@ bool CPodFile::SeekNodeData(int32_t node)
 
 bool CPodFile::ReadNodeHeader(int32_t node, CPodNodeHeader& header)
 {
-    int32_t fields[4] = {};
-    if (!HasNode(node) || !SeekFor(NodeOffset(node)) || !ReadInt32s(fields)) {
+    uint8_t bytes[kPodNodeHeaderSize];
+    if (!HasNode(node) || !ReadAt(NodeOffset(node), bytes, sizeof bytes)) {
         PodTrace("Failed reading the node-header of node %d\n", node);
         return false;
     }
-    header = CPodNodeHeader{fields[0], fields[1], fields[2], fields[3]};
+    header = CPodNodeHeader::Decode(bytes);
     return true;
 }
 
@@ -373,30 +402,47 @@ bool CPodFile::WriteNode(int32_t node, const CPodNodeHeader& header, std::span<c
 bool CPodFile::ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
+    // The headers first, so that the bytes are allocated once at their size;
+    // a chain's nodes usually lie together, and the second pass over them
+    // comes from the read cache.
+    if (!CollectChain(classID, objectID, firstNode)) {
+        PodTrace("Data-node header is not associated with the object being read\n");
+        return false;
+    }
     const size_t nodeDataSize = static_cast<size_t>(m_header.nodeDataSize);
+    bytes.resize(m_chainNodes.size() * nodeDataSize);
+    for (size_t chunk = 0; chunk < m_chainNodes.size(); ++chunk) {
+        const int32_t node = m_chainNodes[chunk];
+        if (!ReadAt(NodeOffset(node) + kPodNodeHeaderSize, bytes.data() + chunk * nodeDataSize,
+                    static_cast<int64_t>(nodeDataSize))) {
+            PodTrace("Failed reading node %d from the Pod data-file\n", node);
+            bytes.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CPodFile::CollectChain(int32_t classID, int32_t objectID, int32_t firstNode)
+{
+    m_chainNodes.clear();
     int32_t node = firstNode;
     // Chunk numbers rise by one per node, so a chain longer than the file has
     // nodes must have come back on itself.
     for (int32_t chunk = 0; chunk < m_header.nodeCount; ++chunk) {
-        if (!HasNode(node)) {
-            PodTrace("Data-node header is not associated with the object being read\n");
-            return false;
-        }
-        bytes.resize((static_cast<size_t>(chunk) + 1) * nodeDataSize);
         CPodNodeHeader header;
-        if (!ReadNode(node, header, std::span<uint8_t>(bytes).subspan(static_cast<size_t>(chunk) * nodeDataSize))) {
+        if (!ReadNodeHeader(node, header)) {
             return false;
         }
         if (header.chunk != chunk || header.classID != classID || header.objectID != objectID) {
-            PodTrace("Data-node header is not associated with the object being read\n");
             return false;
         }
+        m_chainNodes.push_back(node);
         if (header.nextNode == -1) {
             return true;
         }
         node = header.nextNode;
     }
-    PodTrace("Data-node header is not associated with the object being read\n");
     return false;
 }
 
@@ -410,6 +456,11 @@ bool CPodFile::SeekMetaData()
         PodTrace("Can't seek to the start of the meta data\n");
         return false;
     }
+    // The records are read at their offsets; their sizes are checked against
+    // the file's length as it is now.
+    PrepareForPositionedRead();
+    m_metaDataFileLength = std::max<int64_t>(m_file.GetSize(), 0);
+    m_metaDataReadOffset = offset;
     return true;
 }
 
@@ -418,26 +469,36 @@ bool CPodFile::ReadMetaRecord(int32_t& key, CPodBlob& blob)
     if (m_header.formatVersion == kPodFormatSeparateIndexFile) {
         return false;
     }
-    // The blob reads through an archive on the stream, which may also look at
-    // the file's length: the position is the stream's own from here on.
+    // Records are read at their offsets, one after the other from where
+    // SeekMetaData put the area; the stream's position is left unknown.
+    const int64_t offset = m_metaDataReadOffset;
     ForgetPosition();
-    CPodStreamReadArchive archive(m_stream);
-    int32_t readKey = 0;
-    archive.SerializeInt32(readKey);
-    if (archive.HasFailed() || readKey == kPodMetaDataEndMarker) {
+    uint8_t fields[8];
+    if (offset < 0 || !ReadAt(offset, fields, 4)) {
+        m_stream.clear();
+        return false;
+    }
+    const int32_t readKey = CPodNodeHeader::DecodeInt32(fields);
+    if (readKey == kPodMetaDataEndMarker) {
         // The end of the area, or of the file: either way the file stays usable.
         m_stream.clear();
         return false;
     }
-    // The blob refuses a byte count that is negative or runs past the end of
-    // the file before allocating anything for it.
-    blob.Serialize(archive);
-    if (archive.HasFailed()) {
+    // A byte count that is negative or runs past the end of the file is
+    // refused before anything is allocated for it.
+    const bool counted = ReadAt(offset + 4, fields + 4, 4);
+    const int32_t size = CPodNodeHeader::DecodeInt32(fields + 4);
+    const bool fits = counted && size >= 0 && offset + 8 + int64_t{size} <= m_metaDataFileLength;
+    if (!fits || !blob.SetSize(size) || !ReadAt(offset + 8, blob.BeginWrite(), size)) {
         PodTrace("Meta-data record %d does not fit the file\n", readKey);
+        blob.EndWrite();
         m_stream.clear();
         return false;
     }
+    blob.EndWrite();
     key = readKey;
+    m_stream.clear();
+    m_metaDataReadOffset = offset + 8 + int64_t{size};
     return true;
 }
 
@@ -671,6 +732,62 @@ void CPodFile::OpenStream(std::ios::openmode mode)
     // Takes effect only on a closed stream, so it is given before each open.
     m_stream.rdbuf()->pubsetbuf(m_streamBuffer.get(), static_cast<std::streamsize>(kStreamBufferSize));
     m_stream.open(m_diskPath, mode);
+    m_streamHasWrites = false;
+    m_readEnd = -1;
+    ForgetReadCache();
+}
+
+void CPodFile::PrepareForPositionedRead()
+{
+    if (m_streamHasWrites) {
+        FlushGathered();
+        m_stream.flush();
+        m_streamHasWrites = false;
+        ForgetReadCache();
+    }
+}
+
+bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
+{
+    if (count <= 0) {
+        return count == 0;
+    }
+    if (!m_file.IsOpen() || offset < 0) {
+        return false;
+    }
+    PrepareForPositionedRead();
+    auto* out = static_cast<uint8_t*>(bytes);
+    const bool followsOn = m_readEnd >= 0 && offset >= m_readEnd && offset - m_readEnd <= kReadAheadGap;
+    m_readEnd = offset + count;
+    while (count > 0) {
+        if (offset >= m_readCacheOffset && offset < m_readCacheOffset + m_readCacheLength) {
+            const int64_t piece = std::min(count, m_readCacheOffset + m_readCacheLength - offset);
+            std::memcpy(out, m_readCache.get() + (offset - m_readCacheOffset), static_cast<size_t>(piece));
+            out += piece;
+            offset += piece;
+            count -= piece;
+            continue;
+        }
+        if (count >= kReadAheadBytes) {
+            // Too large to gain from the cache: straight into the caller's bytes.
+            const int64_t got = PreadFully(m_file.GetDescriptor(), out, count, offset);
+            m_bytesRead += std::max<int64_t>(got, 0);
+            return got == count;
+        }
+        if (m_readCache == nullptr) {
+            m_readCache = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(kReadAheadBytes));
+        }
+        const int64_t wanted = followsOn ? kReadAheadBytes : std::max(count, kScatteredReadBytes);
+        const int64_t got = PreadFully(m_file.GetDescriptor(), m_readCache.get(), wanted, offset);
+        m_readCacheOffset = offset;
+        m_readCacheLength = std::max<int64_t>(got, 0);
+        m_bytesRead += m_readCacheLength;
+        if (got < count) {
+            // Past the end of the file, or a read error.
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CPodFile::WriteInt32s(std::span<const int32_t> values)
@@ -698,17 +815,14 @@ bool CPodFile::WriteRaw(const void* bytes, int64_t count)
     if (count <= 0) {
         return count == 0 && m_stream.good();
     }
-    if (m_writesBeforeFailure >= 0) {
-        if (m_writesBeforeFailure == 0) {
-            m_stream.setstate(std::ios::badbit);
-            ForgetPosition();
-            return false;
-        }
-        --m_writesBeforeFailure;
+    if (!WriteAllowed()) {
+        return false;
     }
     if (m_updating) {
         return KeepUpdateWrite(bytes, count);
     }
+    m_streamHasWrites = true;
+    ForgetReadCache();
     if (SwitchTo(StreamUse::Writing)) {
         if (m_position < 0) {
             m_stream.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
@@ -729,6 +843,56 @@ bool CPodFile::WriteRaw(const void* bytes, int64_t count)
         m_position += count;
     }
     m_bytesWritten += count;
+    return true;
+}
+
+bool CPodFile::WriteAllowed()
+{
+    if (m_writesBeforeFailure >= 0) {
+        if (m_writesBeforeFailure == 0) {
+            m_stream.setstate(std::ios::badbit);
+            ForgetPosition();
+            return false;
+        }
+        --m_writesBeforeFailure;
+    }
+    return true;
+}
+
+bool CPodFile::WriteRuns(const std::vector<WriteRun>& runs)
+{
+    if (m_readOnly || !m_file.IsOpen()) {
+        return RefuseWrite();
+    }
+    // Writes still in the stream's buffer go first, so that none of them can
+    // land later on top of a run; the stream's own view is stale afterwards.
+    PrepareForPositionedRead();
+    ForgetPosition();
+    for (const WriteRun& run : runs) {
+        const auto count = static_cast<int64_t>(run.bytes.size());
+        if (count == 0) {
+            continue;
+        }
+        if (run.offset < 0 || run.offset + count > kPodMaxFileOffset) {
+            return RefuseWrite();
+        }
+        if (!WriteAllowed()) {
+            return false;
+        }
+        if (m_updating) {
+            // Kept with the update's other writes for its journal and commit.
+            m_pending.push_back({run.offset, run.bytes});
+            m_bytesWritten += count;
+            continue;
+        }
+        ForgetReadCache();
+        std::error_code error;
+        if (!DiskStep() || !m_file.WriteAt(run.offset, run.bytes.data(), run.bytes.size(), error)) {
+            m_stream.setstate(std::ios::badbit);
+            return false;
+        }
+        m_bytesWritten += count;
+    }
     return true;
 }
 
@@ -799,6 +963,7 @@ bool CPodFile::BeginUpdate()
 void CPodFile::EndUpdate()
 {
     m_updating = false;
+    ForgetReadCache();
     m_pending.clear();
     m_pending.shrink_to_fit();
     // The file changed under the stream: what it buffered is stale.
@@ -1050,6 +1215,7 @@ bool CPodFile::WriteJournal(const CPodJournal& journal, const std::string& journ
 
 bool CPodFile::ApplyJournal(const CPodJournal& journal, const std::string& journalPath)
 {
+    ForgetReadCache();
     std::error_code error;
     for (const CPodJournal::Region& region : journal.regions) {
         if (!DiskStep() || !m_file.WriteAt(region.offset, region.bytes.data(), region.bytes.size(), error)) {

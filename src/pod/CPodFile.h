@@ -51,6 +51,9 @@ public:
     bool Close();
     bool IsOpen() const;
     bool IsReadOnly() const { return m_readOnly; }
+    // A created file whose first save has not written its header yet: all it
+    // holds may be written straight through, with nothing to keep for undoing.
+    bool IsAwaitingFirstSave() const { return IsOpen() && !m_createdPath.empty() && !m_headerWritten; }
 
     bool ReadHeader();
     bool WriteHeader();
@@ -66,6 +69,11 @@ public:
     // appends a node; its unused data bytes are zeroed.
     bool WriteNode(int32_t node, const CPodNodeHeader& header, std::span<const uint8_t> bytes);
 
+    // Reads count bytes at offset through a read-ahead cache, without moving
+    // the stream: node after node of a chain or of a scan costs no system
+    // call, and a scattered read fetches little more than it asks for.
+    bool ReadAt(int64_t offset, void* bytes, int64_t count);
+
     // Reads the whole chain of one object from firstNode into bytes (whole
     // nodes). Every node must exist and carry the object's class ID, object ID
     // and its chunk number in order, so a chain that loops, wanders off into
@@ -76,6 +84,16 @@ public:
     bool ReadMetaRecord(int32_t& key, CPodBlob& blob);
     bool WriteMetaRecord(int32_t key, const CPodBlob& blob);
     bool WriteMetaEnd();
+
+    // Bytes written at one offset, as one positioned write.
+    struct WriteRun {
+        int64_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    // Writes each run at its offset with one positioned write, after every
+    // write made through the stream has reached the file. Inside an update
+    // the bytes a run overwrites are kept first, as for any other write.
+    bool WriteRuns(const std::vector<WriteRun>& runs);
 
     // Pushes buffered writes to disk; after the first complete save of a
     // created file, also puts the file in place at its path.
@@ -102,6 +120,8 @@ public:
 
     // Bytes written to the file since it was opened or created.
     int64_t GetBytesWritten() const { return m_bytesWritten; }
+    // Bytes read from the disk since the file was opened or created.
+    int64_t GetBytesRead() const { return m_bytesRead; }
     // What the saves cost the disk since the file was opened or created.
     struct DiskTraffic {
         int64_t fileBytes = 0;     // written to the file by committed updates
@@ -184,6 +204,14 @@ private:
     bool RefuseWrite();
     bool CommitCreatedFile();
     void DiscardCreatedFile();
+    // Counts a write against FailWritesAfter; false when it is to fail.
+    bool WriteAllowed();
+    // Hands writes still buffered by the stream to the system so that ReadAt
+    // sees them, and forgets cached bytes that a write may have changed.
+    void PrepareForPositionedRead();
+    void ForgetReadCache() { m_readCacheLength = 0; }
+    // Whole-chain reading: the nodes of the chain from firstNode, checked.
+    bool CollectChain(int32_t classID, int32_t objectID, int32_t firstNode);
     bool Fail(CPodFileError error);
 
     // A write of an update, kept until the update is committed.
@@ -248,4 +276,18 @@ private:
     DiskTraffic m_traffic;
     DiskStepHook m_diskStepHook;
     int64_t m_diskSteps = 0;
+
+    bool m_streamHasWrites = false;
+    std::unique_ptr<uint8_t[]> m_readCache;
+    int64_t m_readCacheOffset = 0;
+    int64_t m_readCacheLength = 0;
+    // Where the last positioned read ended: a read that follows on from it
+    // reads ahead, one that jumps reads only about what it asks for.
+    int64_t m_readEnd = -1;
+    int64_t m_bytesRead = 0;
+    // Length of the file when the meta-data area was sought, for the checks
+    // of the records read from it.
+    int64_t m_metaDataFileLength = 0;
+    int64_t m_metaDataReadOffset = -1;
+    std::vector<int32_t> m_chainNodes;
 };
