@@ -19,6 +19,7 @@ constexpr std::int32_t kRecordClass = TestRecord::GetStaticClassID();
 constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
 
 constexpr std::int32_t kRecords = 200;
+constexpr std::int32_t kEverythingRaise = 1000;
 
 // A save that rewrites objects in place, frees a chain, takes freed nodes,
 // appends new ones and rewrites the meta-data; with everything, it also
@@ -28,8 +29,10 @@ void ChangeSeveralObjects(TestDatabase& database, bool everything)
 {
     if (everything) {
         for (std::int32_t objectID = 1; objectID <= kRecords; ++objectID) {
-            if (CPodPersistent* record = database.GetObject(kRecordClass, objectID))
+            if (auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, objectID))) {
+                record->value += kEverythingRaise;
                 record->MarkModified();
+            }
         }
     }
     auto* third = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 3));
@@ -94,7 +97,7 @@ protected:
                 continue;
             }
             ASSERT_NE(record, nullptr) << objectID;
-            EXPECT_EQ(record->value, objectID == 3 ? 333 : objectID - 1);
+            EXPECT_EQ(record->value, objectID == 3 ? 333 : objectID - 1 + (GetParam().everything ? kEverythingRaise : 0));
             EXPECT_EQ(record->name, objectID == 3 ? "a longer name that no longer fits where it was"
                                                   : "record " + std::to_string(objectID - 1));
         }
