@@ -1273,7 +1273,12 @@ bool CPodFile::CommitUpdate()
     }
     DropUnchangedBytes(regions, journal, m_updateLength);
     std::error_code error;
-    if (!created) {
+    // A file reached through a symbolic link, or with other names, must be
+    // written in place: a new file would take the place of the link or of
+    // this one name only.
+    struct stat named {};
+    const bool renamable = ::lstat(m_diskPath.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1;
+    if (!created && renamable) {
         // With a journal every overwritten byte is written twice; anew, every
         // byte of the file once.
         int64_t journaledCost = 0;
