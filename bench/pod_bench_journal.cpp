@@ -1,7 +1,8 @@
 // What the rollback journal costs a save: the bytes written to the file and
 // to the journal, and the flushes, for a save that changes 1 % of the objects
-// and for one that changes them all. Without the journal a save writes the
-// file's bytes alone and flushes once; the counters give the ratio.
+// and for one that changes them all. Without the journal a save wrote every
+// byte it hands the file (save_bytes) and flushed once; disk_vs_save_bytes is
+// what reaches the disk now, file and journal, over that.
 
 #include "PodBenchObjects.h"
 
@@ -33,6 +34,7 @@ void BM_JournalSave(benchmark::State& state)
     }
     const std::int32_t changed = std::max(1, shape.objects / 100 * percent);
     const CPodFile::DiskTraffic before = database.GetFile().GetDiskTraffic();
+    const std::int64_t savedBefore = database.GetFile().GetBytesWritten();
     std::int32_t next = 1;
     std::int64_t saves = 0;
     for (auto _ : state) {
@@ -59,7 +61,10 @@ void BM_JournalSave(benchmark::State& state)
     const double journalBytes = static_cast<double>(after.journalBytes - before.journalBytes);
     state.counters["file_bytes"] = fileBytes * perSave;
     state.counters["journal_bytes"] = journalBytes * perSave;
-    state.counters["bytes_vs_no_journal"] = fileBytes > 0 ? (fileBytes + journalBytes) / fileBytes : 0.0;
+    // What the save hands the file: all a save without a journal wrote.
+    const double savedBytes = static_cast<double>(database.GetFile().GetBytesWritten() - savedBefore);
+    state.counters["save_bytes"] = savedBytes * perSave;
+    state.counters["disk_vs_save_bytes"] = savedBytes > 0 ? (fileBytes + journalBytes) / savedBytes : 0.0;
     state.counters["file_flushes"] = static_cast<double>(after.fileSyncs - before.fileSyncs) * perSave;
     state.counters["folder_flushes"] = static_cast<double>(after.folderSyncs - before.folderSyncs) * perSave;
     state.SetLabel(std::string(shape.name) + ", " + std::to_string(percent) + " % changed");

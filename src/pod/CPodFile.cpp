@@ -1039,6 +1039,129 @@ bool CPodFile::MergePendingWrites(std::vector<PendingWrite>& regions, CPodJourna
     return true;
 }
 
+void CPodFile::DropUnchangedBytes(std::vector<PendingWrite>& regions, CPodJournal& journal,
+                                  int64_t originalLength)
+{
+    std::vector<PendingWrite> changedRegions;
+    CPodJournal::Region* original = journal.regions.data();
+    CPodJournal::Region* const lastOriginal = original + journal.regions.size();
+    std::vector<CPodJournal::Region> changedOriginals;
+    for (PendingWrite& region : regions) {
+        if (region.offset >= originalLength || original == lastOriginal || original->offset != region.offset) {
+            changedRegions.push_back(std::move(region));
+            continue;
+        }
+        const std::vector<uint8_t>& before = original->bytes;
+        const std::vector<uint8_t>& after = region.bytes;
+        // The header always goes whole: it tells a journal's file apart.
+        const auto unchanged = [&](size_t at) {
+            return at < before.size() && before[at] == after[at] && region.offset + static_cast<int64_t>(at) >= kPodHeaderSize;
+        };
+        // Runs of changed bytes, joined across short unchanged stretches; the
+        // bytes past the old end all count as changed.
+        size_t at = 0;
+        while (at < after.size()) {
+            while (at < after.size() && unchanged(at)) {
+                ++at;
+            }
+            if (at == after.size()) {
+                break;
+            }
+            const size_t begin = at;
+            size_t end = at;
+            for (size_t same = 0; at < after.size() && same <= static_cast<size_t>(kPodBridgedGap); ++at) {
+                if (unchanged(at)) {
+                    ++same;
+                } else {
+                    same = 0;
+                    end = at + 1;
+                }
+            }
+            at = end;
+            const auto offset = static_cast<std::ptrdiff_t>(begin);
+            changedRegions.push_back({region.offset + offset,
+                                      std::vector<uint8_t>(after.begin() + offset, after.begin() + static_cast<std::ptrdiff_t>(end))});
+            if (begin < before.size()) {
+                changedOriginals.push_back(
+                    {region.offset + offset, std::vector<uint8_t>(before.begin() + offset,
+                                                                  before.begin() + static_cast<std::ptrdiff_t>(std::min(end, before.size())))});
+            }
+        }
+        ++original;
+    }
+    regions = std::move(changedRegions);
+    journal.regions = std::move(changedOriginals);
+}
+
+bool CPodFile::RewriteWholeFile(const std::vector<PendingWrite>& regions)
+{
+    std::string temporaryPath;
+    std::error_code error;
+    PlatformFile temporary = PlatformFile::CreateTemporaryBeside(m_diskPath, temporaryPath, error);
+    if (!temporary.IsOpen()) {
+        PodTrace("Couldn't create a file beside \"%s\" to save into\n", m_diskPath.c_str());
+        return false;
+    }
+    int64_t newLength = m_updateLength;
+    for (const PendingWrite& region : regions) {
+        newLength = std::max(newLength, region.offset + static_cast<int64_t>(region.bytes.size()));
+    }
+    // The old bytes chunk by chunk with the regions laid over them, so every
+    // byte is written once.
+    constexpr int64_t kChunk = int64_t{1} << 20;
+    std::vector<uint8_t> chunk;
+    size_t first = 0;
+    bool written = true;
+    for (int64_t begin = 0; written && begin < newLength; begin += kChunk) {
+        const int64_t end = std::min(newLength, begin + kChunk);
+        chunk.assign(static_cast<size_t>(end - begin), 0);
+        const int64_t oldEnd = std::min(end, m_updateLength);
+        if (begin < oldEnd) {
+            written = m_file.ReadAt(begin, chunk.data(), static_cast<size_t>(oldEnd - begin), error);
+        }
+        while (first < regions.size() &&
+               regions[first].offset + static_cast<int64_t>(regions[first].bytes.size()) <= begin) {
+            ++first;
+        }
+        for (size_t i = first; written && i < regions.size() && regions[i].offset < end; ++i) {
+            const int64_t from = std::max(begin, regions[i].offset);
+            const int64_t to = std::min(end, regions[i].offset + static_cast<int64_t>(regions[i].bytes.size()));
+            if (from < to) {
+                std::memcpy(chunk.data() + (from - begin), regions[i].bytes.data() + (from - regions[i].offset),
+                            static_cast<size_t>(to - from));
+            }
+        }
+        written = written && DiskStep() && temporary.WriteAt(begin, chunk.data(), chunk.size(), error);
+        if (written) {
+            m_traffic.fileBytes += static_cast<int64_t>(chunk.size());
+        }
+    }
+    struct stat status {};
+    if (written && ::fstat(m_file.GetDescriptor(), &status) == 0) {
+        ::fchmod(temporary.GetDescriptor(), status.st_mode & 07777);  // the file keeps its permissions
+    }
+    written = written && DiskStep() && temporary.Sync(error);
+    if (written) {
+        ++m_traffic.fileSyncs;
+        written = DiskStep() && std::rename(temporaryPath.c_str(), m_diskPath.c_str()) == 0;
+    }
+    if (!written) {
+        PodTrace("Couldn't save the Pod file \"%s\" anew; it keeps its previous version\n", m_diskPath.c_str());
+        temporary.Close();
+        ::unlink(temporaryPath.c_str());
+        return false;
+    }
+    if (DiskStep() && PlatformFile::SyncFolderOf(m_diskPath)) {
+        ++m_traffic.folderSyncs;
+    }
+    // The path names the new file now: read and write it from here on.
+    m_file = std::move(temporary);
+    m_stream.close();
+    m_stream.clear();
+    OpenStream(std::ios::in | std::ios::out | std::ios::binary);
+    return m_stream.is_open();
+}
+
 bool CPodFile::WriteRegions(const std::vector<PendingWrite>& regions)
 {
     std::error_code error;
@@ -1046,7 +1169,7 @@ bool CPodFile::WriteRegions(const std::vector<PendingWrite>& regions)
     // a file with unreferenced new nodes.
     for (const bool header : {false, true}) {
         for (const PendingWrite& region : regions) {
-            if ((region.offset == 0) != header) {
+            if ((region.offset < kPodHeaderSize) != header) {
                 continue;
             }
             if (!DiskStep() || !m_file.WriteAt(region.offset, region.bytes.data(), region.bytes.size(), error)) {
@@ -1148,7 +1271,33 @@ bool CPodFile::CommitUpdate()
     if (!MergePendingWrites(regions, journal)) {
         return abandon(CPodFileError::kFailed);
     }
+    DropUnchangedBytes(regions, journal, m_updateLength);
     std::error_code error;
+    // A file reached through a symbolic link, or with other names, must be
+    // written in place: a new file would take the place of the link or of
+    // this one name only.
+    struct stat named {};
+    const bool renamable = ::lstat(m_diskPath.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1;
+    if (!created && renamable) {
+        // With a journal every overwritten byte is written twice; anew, every
+        // byte of the file once.
+        int64_t journaledCost = 0;
+        int64_t newLength = m_updateLength;
+        for (const PendingWrite& region : regions) {
+            journaledCost += static_cast<int64_t>(region.bytes.size());
+            newLength = std::max(newLength, region.offset + static_cast<int64_t>(region.bytes.size()));
+        }
+        for (const CPodJournal::Region& region : journal.regions) {
+            journaledCost += static_cast<int64_t>(region.bytes.size());
+        }
+        if (newLength < journaledCost) {
+            if (!RewriteWholeFile(regions)) {
+                return abandon(CPodFileError::kFailed);
+            }
+            EndUpdate();
+            return true;
+        }
+    }
     const std::string journalPath = CPodJournal::PathFor(m_diskPath);
     const bool journaled = !journal.regions.empty();
     if (journaled && !WriteJournal(journal, journalPath)) {

@@ -99,7 +99,9 @@ public:
     // created file, also puts the file in place at its path.
     bool Flush();
 
-    // An update makes the writes of one save atomic and durable. From
+    // An update makes the writes of one save atomic and durable. A save that
+    // would overwrite most of the file instead writes the whole file anew
+    // beside it under a fresh name and renames it over the file. From
     // BeginUpdate on, writes are gathered in memory (reads still see the file
     // as it was). CommitUpdate then checks that the path still names the file
     // opened, writes the original bytes of every region the save overwrites
@@ -223,6 +225,15 @@ private:
     // bytes between them rewritten as they are. The journal gets the
     // original bytes of every region inside the file's old length.
     bool MergePendingWrites(std::vector<PendingWrite>& regions, CPodJournal& journal);
+    // Drops from the regions, and from the journal, the bytes that would be
+    // written unchanged: a save of a few objects rewrites the whole index,
+    // of which a few entries changed.
+    static void DropUnchangedBytes(std::vector<PendingWrite>& regions, CPodJournal& journal,
+                                   int64_t originalLength);
+    // Writes the file anew beside itself with the regions in place, flushes
+    // it and renames it over the file: cheaper than a journal when the save
+    // overwrites most of the file.
+    bool RewriteWholeFile(const std::vector<PendingWrite>& regions);
     bool WriteRegions(const std::vector<PendingWrite>& regions);
     bool WriteJournal(const CPodJournal& journal, const std::string& journalPath);
     // Writes the journal's bytes back, cuts the file to its old length and

@@ -18,24 +18,43 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::int32_t kRecordClass = TestRecord::GetStaticClassID();
 constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
 
+constexpr std::int32_t kRecords = 200;
+constexpr std::int32_t kEverythingRaise = 1000;
+
 // A save that rewrites objects in place, frees a chain, takes freed nodes,
-// appends new ones and rewrites the meta-data.
-void ChangeSeveralObjects(TestDatabase& database)
+// appends new ones and rewrites the meta-data; with everything, it also
+// rewrites every record, so that the file is written anew rather than
+// through a journal.
+void ChangeSeveralObjects(TestDatabase& database, bool everything)
 {
+    if (everything) {
+        for (std::int32_t objectID = 1; objectID <= kRecords; ++objectID) {
+            if (auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, objectID))) {
+                record->value += kEverythingRaise;
+                record->MarkModified();
+            }
+        }
+    }
     auto* third = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 3));
     ASSERT_NE(third, nullptr);
     third->value = 333;
     third->name = "a longer name that no longer fits where it was";
     third->MarkModified();
     database.Delete(kRecordClass, 5);
-    database.Delete(kPayloadClass, 21);
+    database.Delete(kPayloadClass, kRecords + 1);
     database.AddObject(NewPayload(700, 0x77));
     CPodBlob blob;
     blob.SetData("changed", 7);
     database.SetMetaData(1, blob);
 }
 
-class CPodDatabaseCrashTest : public PodFileTestBase
+struct CrashCase
+{
+    const char* name;
+    bool everything;
+};
+
+class CPodDatabaseCrashTest : public PodFileTestBase, public ::testing::WithParamInterface<CrashCase>
 {
 protected:
     void SetUp() override
@@ -44,7 +63,7 @@ protected:
         m_path = PathOf("game.tvs");
         {
             TestDatabase database;
-            for (std::int32_t i = 0; i < 20; ++i)
+            for (std::int32_t i = 0; i < kRecords; ++i)
                 database.AddObject(NewRecord(i, "record " + std::to_string(i)));
             database.AddObject(NewPayload(300, 0x5a));
             CPodBlob blob;
@@ -56,16 +75,41 @@ protected:
         // What the save writes when nothing disturbs it.
         TestDatabase database;
         ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
-        ChangeSeveralObjects(database);
+        ChangeSeveralObjects(database, GetParam().everything);
         database.GetFile().SetDiskStepHook([this](std::int64_t step) {
             m_steps = step + 1;
             return true;
         });
         ASSERT_TRUE(database.Save());
+        // The two ways a save reaches the disk.
+        EXPECT_EQ(database.GetFile().GetDiskTraffic().journalBytes == 0, GetParam().everything);
         database.Close();
         m_new = ReadFile(m_path);
         ASSERT_NE(m_new, m_old);
-        ASSERT_GT(m_steps, 5);
+        // The new version holds what was saved, whichever way it was written.
+        TestDatabase saved;
+        ASSERT_TRUE(saved.Open(m_path, CPodDatabase::kModeReadOnly));
+        EXPECT_TRUE(saved.CheckIntegrity());
+        for (std::int32_t objectID = 1; objectID <= kRecords; ++objectID) {
+            auto* record = dynamic_cast<TestRecord*>(saved.GetObject(kRecordClass, objectID));
+            if (objectID == 5) {
+                EXPECT_EQ(record, nullptr);
+                continue;
+            }
+            ASSERT_NE(record, nullptr) << objectID;
+            EXPECT_EQ(record->value, objectID == 3 ? 333 : objectID - 1 + (GetParam().everything ? kEverythingRaise : 0));
+            EXPECT_EQ(record->name, objectID == 3 ? "a longer name that no longer fits where it was"
+                                                  : "record " + std::to_string(objectID - 1));
+        }
+        EXPECT_EQ(saved.GetObject(kPayloadClass, kRecords + 1), nullptr);
+        auto* payload = dynamic_cast<TestPayload*>(saved.GetObject(kPayloadClass, kRecords + 2));
+        ASSERT_NE(payload, nullptr);
+        EXPECT_EQ(payload->bytes, Bytes(700, 0x77));
+        CPodBlob* meta = saved.GetMetaData(1);
+        ASSERT_NE(meta, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(meta->BeginRead()), static_cast<std::size_t>(meta->GetSize())), "changed");
+        meta->EndRead();
+        ASSERT_GE(m_steps, 4);
     }
 
     void RestoreOldFile()
@@ -102,7 +146,7 @@ protected:
 
 // The child saves and is killed before disk step killAt; the parent finds
 // whatever it left. True when the child was killed.
-bool SaveAndDieAt(const std::string& path, std::int64_t killAt, bool duringRecovery)
+bool SaveAndDieAt(const std::string& path, std::int64_t killAt, bool duringRecovery, bool everything)
 {
     const pid_t child = fork();
     if (child < 0) {
@@ -121,7 +165,7 @@ bool SaveAndDieAt(const std::string& path, std::int64_t killAt, bool duringRecov
         if (!database.Open(path, CPodDatabase::kModeReadWrite))
             _exit(2);
         if (!duringRecovery) {
-            ChangeSeveralObjects(database);
+            ChangeSeveralObjects(database, everything);
             database.GetFile().SetDiskStepHook(kill);
             database.Save();
         }
@@ -133,14 +177,14 @@ bool SaveAndDieAt(const std::string& path, std::int64_t killAt, bool duringRecov
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
-TEST_F(CPodDatabaseCrashTest, KilledAtAnyStepOfASaveTheFileReopensAsTheOldOrTheNewVersion)
+TEST_P(CPodDatabaseCrashTest, KilledAtAnyStepOfASaveTheFileReopensAsTheOldOrTheNewVersion)
 {
     bool sawOld = false;
     bool sawNew = false;
     for (std::int64_t killAt = 0; killAt <= m_steps; ++killAt) {
         SCOPED_TRACE("killed before disk step " + std::to_string(killAt) + " of " + std::to_string(m_steps));
         RestoreOldFile();
-        EXPECT_EQ(SaveAndDieAt(m_path, killAt, false), killAt < m_steps);
+        EXPECT_EQ(SaveAndDieAt(m_path, killAt, false, GetParam().everything), killAt < m_steps);
         bool isNew = false;
         ExpectOldOrNew(isNew);
         (isNew ? sawNew : sawOld) = true;
@@ -157,12 +201,14 @@ TEST_F(CPodDatabaseCrashTest, KilledAtAnyStepOfASaveTheFileReopensAsTheOldOrTheN
     EXPECT_TRUE(sawNew);
 }
 
-TEST_F(CPodDatabaseCrashTest, KilledAgainWhileRollingBackTheFileStillReopensWhole)
+TEST_P(CPodDatabaseCrashTest, KilledAgainWhileRollingBackTheFileStillReopensWhole)
 {
     // Leave a journal: kill the save once the file has been written (the
     // last steps remove the journal).
     RestoreOldFile();
-    ASSERT_TRUE(SaveAndDieAt(m_path, m_steps - 2, false));
+    if (GetParam().everything)
+        GTEST_SKIP() << "a file written anew has no journal to roll back";
+    ASSERT_TRUE(SaveAndDieAt(m_path, m_steps - 2, false, false));
     ASSERT_TRUE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
     const Bytes halfSaved = ReadFile(m_path);
     const Bytes journal = ReadFile(CPodJournal::PathFor(m_path));
@@ -170,7 +216,7 @@ TEST_F(CPodDatabaseCrashTest, KilledAgainWhileRollingBackTheFileStillReopensWhol
         SCOPED_TRACE("killed before recovery step " + std::to_string(killAt));
         WriteFile("game.tvs", halfSaved);
         WriteFile("game.tvs.journal", journal);
-        SaveAndDieAt(m_path, killAt, true);
+        SaveAndDieAt(m_path, killAt, true, false);
         const bool finished = !std::filesystem::exists(CPodJournal::PathFor(m_path));
         bool isNew = true;
         ExpectOldOrNew(isNew);
@@ -180,7 +226,7 @@ TEST_F(CPodDatabaseCrashTest, KilledAgainWhileRollingBackTheFileStillReopensWhol
     }
 }
 
-TEST_F(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNextOpenRepairs)
+TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNextOpenRepairs)
 {
     for (std::int64_t failFrom = 0; failFrom < m_steps; ++failFrom) {
         SCOPED_TRACE("disk failing from step " + std::to_string(failFrom));
@@ -189,7 +235,7 @@ TEST_F(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
         {
             TestDatabase database;
             ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
-            ChangeSeveralObjects(database);
+            ChangeSeveralObjects(database, GetParam().everything);
             database.GetFile().SetDiskStepHook([failFrom](std::int64_t step) { return step < failFrom; });
             const bool saved = database.Save();
             error = database.GetLastError();
@@ -203,11 +249,19 @@ TEST_F(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
                 // Another save is refused until the journal is rolled back.
                 EXPECT_FALSE(database.Save());
                 EXPECT_EQ(database.GetLastError(), CPodFileError::kRollBackFailed);
+                // Every other time the disk recovers before the file is
+                // closed: closing rolls the journal back.
+                if (failFrom % 2 == 1) {
+                    database.GetFile().SetDiskStepHook(nullptr);
+                    database.Close();
+                    EXPECT_EQ(ReadFile(m_path), m_old);
+                    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
+                }
             } else {
                 EXPECT_EQ(error, CPodFileError::kFailed);
                 EXPECT_EQ(ReadFile(m_path), m_old);
             }
-            // Closing cannot roll back either while the disk still fails.
+            // Otherwise closing cannot roll back either: the disk still fails.
         }
         bool isNew = true;
         ExpectOldOrNew(isNew);
@@ -215,14 +269,14 @@ TEST_F(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
     }
 }
 
-TEST_F(CPodDatabaseCrashTest, ASingleFailedWriteIsRolledBackAtOnceAndTheNextSaveSucceeds)
+TEST_P(CPodDatabaseCrashTest, ASingleFailedWriteIsRolledBackAtOnceAndTheNextSaveSucceeds)
 {
     for (std::int64_t failing = 0; failing < m_steps; ++failing) {
         SCOPED_TRACE("disk step " + std::to_string(failing) + " fails");
         RestoreOldFile();
         TestDatabase database;
         ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
-        ChangeSeveralObjects(database);
+        ChangeSeveralObjects(database, GetParam().everything);
         database.GetFile().SetDiskStepHook([failing](std::int64_t step) { return step != failing; });
         if (database.Save()) {
             EXPECT_EQ(ReadFile(m_path), m_new);
@@ -236,5 +290,9 @@ TEST_F(CPodDatabaseCrashTest, ASingleFailedWriteIsRolledBackAtOnceAndTheNextSave
         EXPECT_EQ(ReadFile(m_path), m_new);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWaysOfSaving, CPodDatabaseCrashTest,
+                         ::testing::Values(CrashCase{"Journal", false}, CrashCase{"WholeFileAnew", true}),
+                         [](const ::testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 } // namespace

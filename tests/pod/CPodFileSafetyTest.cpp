@@ -258,3 +258,46 @@ TEST_F(CPodFileSafetyTest, AFileCutShortInsideItsLastNodeOpensWithOnlyThatObject
 }
 
 } // namespace
+
+namespace {
+
+// A save that would write the file anew (every object changed) must not
+// replace a symbolic link, or one of several names, with a file of its own.
+TEST_F(CPodFileSafetyTest, AFileReachedThroughALinkOrAnotherNameIsSavedInPlace)
+{
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "second name");
+        const std::string real = SavedFile(symbolic ? "real.tvs" : "first-name.tvs");
+        const std::string path = PathOf(symbolic ? "link.tvs" : "second-name.tvs");
+        ASSERT_EQ(symbolic ? symlink(real.c_str(), path.c_str()) : link(real.c_str(), path.c_str()), 0);
+        {
+            TestDatabase database;
+            ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+            for (const std::int32_t objectID : {1, 3}) {
+                auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, objectID));
+                ASSERT_NE(record, nullptr);
+                record->value += 100;
+                record->name += " and more";
+                record->MarkModified();
+            }
+            auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 2));
+            ASSERT_NE(payload, nullptr);
+            payload->bytes.assign(300, 0x11);
+            payload->MarkModified();
+            ASSERT_TRUE(database.Save());
+            // In place, through the journal.
+            EXPECT_GT(database.GetFile().GetDiskTraffic().journalBytes, 0);
+        }
+        struct stat status {};
+        ASSERT_EQ(lstat(path.c_str(), &status), 0);
+        EXPECT_EQ(S_ISLNK(status.st_mode), symbolic);
+        EXPECT_EQ(ReadFile(path), ReadFile(real));
+        TestDatabase reopened;
+        ASSERT_TRUE(reopened.Open(real, CPodDatabase::kModeReadOnly));
+        auto* first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->value, 111);
+    }
+}
+
+} // namespace
