@@ -61,6 +61,10 @@ constexpr int64_t kPodMaxJournalSize = 2 * kPodMaxFileOffset;
 // between them rewritten unchanged: one call instead of one per node.
 constexpr int64_t kPodBridgedGap = 4096;
 
+// Unchanged bytes between changed ones that a save still writes rather than
+// split its write: a few, never a reused node's untouched tail.
+constexpr size_t kPodUnchangedBytesWritten = 32;
+
 }  // namespace
 
 CPodFile::CPodFile() : CPodFile(0) {}
@@ -1057,36 +1061,44 @@ void CPodFile::DropUnchangedBytes(std::vector<PendingWrite>& regions, CPodJourna
         const auto unchanged = [&](size_t at) {
             return at < before.size() && before[at] == after[at] && region.offset + static_cast<int64_t>(at) >= kPodHeaderSize;
         };
-        // Runs of changed bytes, joined across short unchanged stretches; the
-        // bytes past the old end all count as changed.
-        size_t at = 0;
-        while (at < after.size()) {
-            while (at < after.size() && unchanged(at)) {
-                ++at;
-            }
-            if (at == after.size()) {
-                break;
-            }
-            const size_t begin = at;
-            size_t end = at;
-            for (size_t same = 0; at < after.size() && same <= static_cast<size_t>(kPodBridgedGap); ++at) {
-                if (unchanged(at)) {
-                    ++same;
-                } else {
-                    same = 0;
-                    end = at + 1;
+        // Runs of changed bytes in [from, to), joined across unchanged
+        // stretches of at most gap bytes; bytes past the old end all count as
+        // changed.
+        const auto forEachRun = [&](size_t from, size_t to, size_t gap, const auto& take) {
+            size_t at = from;
+            while (at < to) {
+                while (at < to && unchanged(at)) {
+                    ++at;
                 }
+                if (at == to) {
+                    break;
+                }
+                const size_t begin = at;
+                size_t end = at;
+                for (size_t same = 0; at < to && same <= gap; ++at) {
+                    if (unchanged(at)) {
+                        ++same;
+                    } else {
+                        same = 0;
+                        end = at + 1;
+                    }
+                }
+                at = end;
+                take(begin, end);
             }
-            at = end;
+        };
+        forEachRun(0, after.size(), kPodUnchangedBytesWritten, [&](size_t begin, size_t end) {
             const auto offset = static_cast<std::ptrdiff_t>(begin);
-            changedRegions.push_back({region.offset + offset,
-                                      std::vector<uint8_t>(after.begin() + offset, after.begin() + static_cast<std::ptrdiff_t>(end))});
-            if (begin < before.size()) {
-                changedOriginals.push_back(
-                    {region.offset + offset, std::vector<uint8_t>(before.begin() + offset,
-                                                                  before.begin() + static_cast<std::ptrdiff_t>(std::min(end, before.size())))});
-            }
-        }
+            changedRegions.push_back({region.offset + offset, std::vector<uint8_t>(after.begin() + offset,
+                                                                                   after.begin() + static_cast<std::ptrdiff_t>(end))});
+            // Bytes written unchanged need no journal: a write cut short by a
+            // power cut leaves them as they were either way.
+            forEachRun(begin, std::min(end, before.size()), CPodJournal::kRegionHeaderSize, [&](size_t from, size_t to) {
+                changedOriginals.push_back({region.offset + static_cast<int64_t>(from),
+                                            std::vector<uint8_t>(before.begin() + static_cast<std::ptrdiff_t>(from),
+                                                                 before.begin() + static_cast<std::ptrdiff_t>(to))});
+            });
+        });
         ++original;
     }
     regions = std::move(changedRegions);
@@ -1288,7 +1300,7 @@ bool CPodFile::CommitUpdate()
             newLength = std::max(newLength, region.offset + static_cast<int64_t>(region.bytes.size()));
         }
         for (const CPodJournal::Region& region : journal.regions) {
-            journaledCost += static_cast<int64_t>(region.bytes.size());
+            journaledCost += static_cast<int64_t>(region.bytes.size() + CPodJournal::kRegionHeaderSize);
         }
         if (newLength < journaledCost) {
             if (!RewriteWholeFile(regions)) {

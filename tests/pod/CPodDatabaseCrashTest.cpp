@@ -21,6 +21,11 @@ constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
 constexpr std::int32_t kRecords = 200;
 constexpr std::int32_t kEverythingRaise = 1000;
 
+std::string EverythingName(std::int32_t objectID)
+{
+    return std::string(100, static_cast<char>('a' + objectID % 26));
+}
+
 // A save that rewrites objects in place, frees a chain, takes freed nodes,
 // appends new ones and rewrites the meta-data; with everything, it also
 // rewrites every record, so that the file is written anew rather than
@@ -31,6 +36,8 @@ void ChangeSeveralObjects(TestDatabase& database, bool everything)
         for (std::int32_t objectID = 1; objectID <= kRecords; ++objectID) {
             if (auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, objectID))) {
                 record->value += kEverythingRaise;
+                // Most bytes of every node change: cheaper written anew.
+                record->name = EverythingName(objectID);
                 record->MarkModified();
             }
         }
@@ -98,8 +105,9 @@ protected:
             }
             ASSERT_NE(record, nullptr) << objectID;
             EXPECT_EQ(record->value, objectID == 3 ? 333 : objectID - 1 + (GetParam().everything ? kEverythingRaise : 0));
-            EXPECT_EQ(record->name, objectID == 3 ? "a longer name that no longer fits where it was"
-                                                  : "record " + std::to_string(objectID - 1));
+            EXPECT_EQ(record->name, objectID == 3             ? "a longer name that no longer fits where it was"
+                                    : GetParam().everything ? EverythingName(objectID)
+                                                            : "record " + std::to_string(objectID - 1));
         }
         EXPECT_EQ(saved.GetObject(kPayloadClass, kRecords + 1), nullptr);
         auto* payload = dynamic_cast<TestPayload*>(saved.GetObject(kPayloadClass, kRecords + 2));
