@@ -42,7 +42,8 @@ void BM_JournalSave(benchmark::State& state)
         for (std::int32_t i = 0; i < changed; ++i) {
             auto* object = dynamic_cast<pod_bench::BenchObject*>(database.GetObject(pod_bench::BenchObject::GetStaticClassID(), next));
             if (object != nullptr) {
-                ++object->bytes.front();
+                // Every byte changes: the journal's worst case.
+                std::fill(object->bytes.begin(), object->bytes.end(), static_cast<std::uint8_t>(object->bytes.front() + 1));
                 object->MarkModified();
             }
             next = next % shape.objects + 1;
