@@ -23,7 +23,8 @@ namespace
 {
 constexpr std::int64_t kTargetBytes = 1 << 20;
 
-// One group of mixed primitives: 4 + 2 + 1 + 1 + (4 + 12) + 4 = 28 bytes.
+// One group of mixed primitives: 4 + 2 + 1 + 1 + (4 + 13) + 4 = 29 bytes, as
+// MixBytes measures it.
 struct Mix
 {
     std::int32_t number = 0;
@@ -43,8 +44,22 @@ struct Mix
         archive.SerializeInt32(raw);
     }
 };
-constexpr std::int64_t kMixBytes = 28;
-constexpr std::int64_t kMixCount = kTargetBytes / kMixBytes;
+// The stored size of one group, measured by writing one.
+std::int64_t MixBytes()
+{
+    static const std::int64_t bytes = [] {
+        Mix mix{0, 0, 0, 0, "Rifle Company", 0};
+        std::ostringstream stream;
+        CPodStreamWriteArchive archive(stream);
+        mix.Serialize(archive);
+        return static_cast<std::int64_t>(stream.str().size());
+    }();
+    return bytes;
+}
+std::int64_t MixCount()
+{
+    return kTargetBytes / MixBytes();
+}
 
 class BenchRecord : public CPodPersistent
 {
@@ -52,7 +67,7 @@ public:
     static constexpr std::int32_t GetStaticClassID() { return 1; }
     static constexpr const char* GetStaticClassName() { return "BenchRecord"; }
 
-    BenchRecord() : mixes(static_cast<std::size_t>(kMixCount))
+    BenchRecord() : mixes(static_cast<std::size_t>(MixCount()))
     {
         for (std::size_t i = 0; i < mixes.size(); ++i) {
             const auto n = static_cast<std::int32_t>(i);
@@ -119,7 +134,7 @@ void DatabaseArchiveWrite(benchmark::State& state)
         archive.Run();
         benchmark::DoNotOptimize(store.bytes.data());
     }
-    state.SetBytesProcessed(state.iterations() * kMixCount * kMixBytes);
+    state.SetBytesProcessed(state.iterations() * MixCount() * MixBytes());
 }
 BENCHMARK(DatabaseArchiveWrite);
 
@@ -136,7 +151,7 @@ void DatabaseArchiveRead(benchmark::State& state)
         archive.Run();
         benchmark::DoNotOptimize(record.mixes.data());
     }
-    state.SetBytesProcessed(state.iterations() * kMixCount * kMixBytes);
+    state.SetBytesProcessed(state.iterations() * MixCount() * MixBytes());
 }
 BENCHMARK(DatabaseArchiveRead);
 
@@ -149,7 +164,7 @@ void StreamArchiveWrite(benchmark::State& state)
         record.Serialize(archive);
         benchmark::DoNotOptimize(stream.tellp());
     }
-    state.SetBytesProcessed(state.iterations() * kMixCount * kMixBytes);
+    state.SetBytesProcessed(state.iterations() * MixCount() * MixBytes());
 }
 BENCHMARK(StreamArchiveWrite);
 
@@ -168,7 +183,7 @@ void StreamArchiveRead(benchmark::State& state)
         record.Serialize(archive);
         benchmark::DoNotOptimize(record.mixes.data());
     }
-    state.SetBytesProcessed(state.iterations() * kMixCount * kMixBytes);
+    state.SetBytesProcessed(state.iterations() * MixCount() * MixBytes());
 }
 BENCHMARK(StreamArchiveRead);
 } // namespace

@@ -9,6 +9,8 @@
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPFileTypes.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformFileReadBuffer.h"
 
 namespace fs = std::filesystem;
 
@@ -22,39 +24,38 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 // The folder remembered by the last dialog; none when there is no such file or
 // it cannot be read.
 std::optional<std::string> ReadLastFolder() {
-  std::ifstream in(FPContentFolders::GetLastFolderFile(), std::ios::binary);
-  if (!in) return std::nullopt;
+  // Only a regular file: a FIFO in its place must not hang the dialog.
+  std::error_code error;
+  PlatformFile file = PlatformFile::OpenRegular(FPContentFolders::GetLastFolderFile().string(), false, error);
+  if (!file.IsOpen()) return std::nullopt;
+  PlatformFileReadBuffer buffer(file);
+  std::istream in(&buffer);
   std::string line;
   char c = 0;
   while (in.get(c) && c != '\n') {
     if (line.size() == kMaxRememberedFolderLength) return std::nullopt;
     line += c;
   }
-  if (in.bad()) return std::nullopt;
+  if (in.bad() || buffer.HasFailed()) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   if (line.empty()) return std::nullopt;
   return line;
 }
 
 void WriteLastFolder(const std::string& folder) {
-  const fs::path file = FPContentFolders::GetLastFolderFile();
-  fs::path temporary = file;
-  temporary += ".new";
+  const std::string file = FPContentFolders::GetLastFolderFile().string();
+  const std::string text = folder + '\n';
+  std::string temporary;
   std::error_code error;
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << folder << '\n';
-    out.flush();
-    written = static_cast<bool>(out);
+  PlatformFile out = PlatformFile::CreateTemporaryBeside(file, temporary, error);
+  if (out.IsOpen()) {
+    if (out.WriteAll(text.data(), text.size(), error) && PlatformFile::Replace(out, temporary, file, error)) return;
+    out.Close();
+    fs::remove(temporary, error);
   }
-  if (written) {
-    fs::rename(temporary, file, error);
-    if (!error) return;
-  }
-  // A half-written file would send the next dialog somewhere odd: none is better.
-  fs::remove(temporary, error);
-  fs::remove(file, error);
+  // The old file would send the next dialog somewhere stale: none is better.
+  // Only a regular file is removed, never what a user put in its place.
+  if (fs::is_regular_file(fs::symlink_status(file, error))) fs::remove(file, error);
 }
 
 }  // namespace

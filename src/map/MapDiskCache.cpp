@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -146,18 +147,14 @@ void MapDiskCache::Load(uint64_t fileSize)
         throw MapDiskCacheException_ReadError(Format("an index of %u entries does not fit the file of %llu bytes",
                                                      entryCount, static_cast<unsigned long long>(fileSize)));
 
-    try
-    {
-        m_data = std::make_unique_for_overwrite<uint8_t[]>(dataLength);
-        m_entries.reserve(entryCount);
-    }
-    catch (const std::bad_alloc&)
-    {
-        throw MapDiskCacheException_ReadError(Format("no memory for %u bytes of tile data", dataLength));
-    }
-    m_dataLength = dataLength;
-    ReadExact(m_data.get(), dataLength, "tile data");
-
+    // The index lies behind the tile data. It is read first, so that only the
+    // bytes its entries name are loaded: a cache whose data area is mostly
+    // holes costs the memory of its tiles, not of its length.
+    if (::fseeko(m_file, static_cast<off_t>(kHeaderBytes + dataLength), SEEK_SET) != 0)
+        throw MapDiskCacheException_ReadError("the file ends inside its index");
+    // Grown as entries arrive rather than reserved from the count in the file.
+    constexpr uint32_t kReservedEntries = 1u << 16;
+    m_entries.reserve(std::min(entryCount, kReservedEntries));
     for (uint32_t index = 0; index < entryCount; ++index)
     {
         uint8_t bytes[kEntryBytes];
@@ -179,6 +176,68 @@ void MapDiskCache::Load(uint64_t fileSize)
         if (!m_entries.empty() && entry.key < m_entries.back().key)
             throw MapDiskCacheException_BadFormat(Format("tile entry %u is out of key order", index));
         m_entries.push_back(entry);
+    }
+    LoadNamedTileData();
+}
+
+void MapDiskCache::LoadNamedTileData()
+{
+    // The stretches of tile data that entries name, joined where they meet or
+    // overlap; each is read once and packed behind the one before it.
+    std::vector<std::pair<uint64_t, uint64_t>> spans;
+    spans.reserve(m_entries.size());
+    for (const Entry& entry : m_entries)
+    {
+        if (entry.length > 0)
+            spans.emplace_back(entry.offset, uint64_t{entry.offset} + entry.length);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<uint64_t, uint64_t>> joined;
+    uint64_t total = 0;
+    for (const auto& [start, end] : spans)
+    {
+        if (!joined.empty() && start <= joined.back().second)
+        {
+            total += std::max(end, joined.back().second) - joined.back().second;
+            joined.back().second = std::max(end, joined.back().second);
+            continue;
+        }
+        joined.emplace_back(start, end);
+        total += end - start;
+    }
+    try
+    {
+        m_data = std::make_unique_for_overwrite<uint8_t[]>(std::max<uint64_t>(total, 1));
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw MapDiskCacheException_ReadError(
+            Format("no memory for %llu bytes of tile data", static_cast<unsigned long long>(total)));
+    }
+    std::vector<uint64_t> packedAt;
+    packedAt.reserve(joined.size());
+    uint64_t packed = 0;
+    for (const auto& [start, end] : joined)
+    {
+        if (::fseeko(m_file, static_cast<off_t>(kHeaderBytes + start), SEEK_SET) != 0)
+            throw MapDiskCacheException_ReadError("the file ends inside its tile data");
+        ReadExact(m_data.get() + packed, static_cast<size_t>(end - start), "tile data");
+        packedAt.push_back(packed);
+        packed += end - start;
+    }
+    m_dataLength = static_cast<uint32_t>(total);
+    for (Entry& entry : m_entries)
+    {
+        if (entry.length == 0)
+        {
+            entry.offset = 0;
+            continue;
+        }
+        const auto span = std::upper_bound(joined.begin(), joined.end(), uint64_t{entry.offset},
+                                           [](uint64_t offset, const std::pair<uint64_t, uint64_t>& stretch)
+                                           { return offset < stretch.first; }) - 1;
+        entry.offset = static_cast<uint32_t>(packedAt[static_cast<size_t>(span - joined.begin())] +
+                                             (entry.offset - span->first));
     }
 }
 

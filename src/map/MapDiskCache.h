@@ -14,8 +14,9 @@ inline constexpr uint32_t kMapDiskCacheMagic = 0x80BEEFEDu;
 inline constexpr int32_t kMapDiskCacheVersionCurrent = 3;
 
 // The read-only companion file of pre-rendered map tiles ("<map file>.cache").
-// Open loads the index and all compressed tile data into memory, so drawing a
-// tile costs one binary search and one decompression, never a file access.
+// Open loads the index and the compressed tile data its entries name into
+// memory, so drawing a tile costs one binary search and one decompression,
+// never a file access.
 class MapDiskCache
 {
 public:
@@ -56,6 +57,7 @@ private:
     };
 
     void Load(uint64_t fileSize);
+    void LoadNamedTileData();
     void ReadExact(void* destination, size_t size, const char* what);
 
     std::FILE* m_file = nullptr;

@@ -3,16 +3,18 @@
 #include "map/Map.h"
 #include "map/MapRegionLayer.h"
 #include "map/TerrainTypeDefaults.h"
+#include "platform/PlatformFile.h"
+#include "platform/PlatformFileReadBuffer.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <istream>
 #include <limits>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <system_error>
 
 namespace
@@ -183,30 +185,32 @@ void MapTerrainCsv::Read(Map& map, std::istream& in)
 
 bool MapTerrainCsv::ReadFile(Map& map, const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
+    // Only a regular file: a FIFO chosen by mistake must not hang the editor.
+    std::error_code error;
+    PlatformFile file = PlatformFile::OpenRegular(path.string(), false, error);
+    if (!file.IsOpen())
         return false;
+    PlatformFileReadBuffer buffer(file);
+    std::istream in(&buffer);
     Read(map, in);
-    return !in.bad();
+    return !in.bad() && !buffer.HasFailed();
 }
 
 bool MapTerrainCsv::WriteFile(const Map& map, const std::filesystem::path& path)
 {
-    std::filesystem::path temporary = path;
-    temporary += ".new";
-    bool written = false;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        written = out.is_open() && Write(map, out);
-        out.close();
-        written = written && !out.fail();
-    }
+    std::ostringstream text;
+    if (!Write(map, text))
+        return false;
+    const std::string bytes = text.str();
+    const std::string target = path.string();
+    std::string temporary;
     std::error_code error;
-    if (written) {
-        std::filesystem::rename(temporary, path, error);
-        if (!error)
-            return true;
-    }
+    PlatformFile out = PlatformFile::CreateTemporaryBeside(target, temporary, error);
+    if (!out.IsOpen())
+        return false;
+    if (out.WriteAll(bytes.data(), bytes.size(), error) && PlatformFile::Replace(out, temporary, target, error))
+        return true;
+    out.Close();
     std::filesystem::remove(temporary, error);
     return false;
 }

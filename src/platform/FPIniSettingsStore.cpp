@@ -1,9 +1,9 @@
 #include "platform/FPIniSettingsStore.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "platform/PlatformFile.h"
 
 namespace {
 
@@ -78,16 +78,41 @@ bool IsWritableName(std::string_view name, bool isSection) {
 }  // namespace
 
 FPIniSettingsStore::FPIniSettingsStore(std::filesystem::path file)
-    : FPMemorySettingsStore([&file] {
-        std::error_code error;
-        auto size = std::filesystem::file_size(file, error);
-        if (error || size > kMaxSettingsFileBytes) return Sections{};
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return in ? Parse(text.str()) : Sections{};
-      }()),
-      m_file(std::move(file)) {}
+    : FPIniSettingsStore(file, Load(file)) {}
+
+FPIniSettingsStore::FPIniSettingsStore(std::filesystem::path file, Loaded loaded)
+    : FPMemorySettingsStore(std::move(loaded.sections)), m_file(std::move(file)), m_readError(loaded.error) {}
+
+FPIniSettingsStore::Loaded FPIniSettingsStore::Load(const std::filesystem::path& file) {
+  std::error_code error;
+  PlatformFile in = PlatformFile::OpenRegular(file.string(), false, error);
+  if (!in.IsOpen()) {
+    // No file yet is the usual first start; anything else is a file we must keep.
+    if (error == std::errc::no_such_file_or_directory) return {};
+    return {{}, error};
+  }
+  std::string text;
+  char buffer[1 << 14];
+  for (;;) {
+    size_t got = 0;
+    if (!in.Read(buffer, sizeof buffer, got, error)) return {{}, error};
+    if (got == 0) break;
+    // Checked as it is read: the file may grow while it is read.
+    if (text.size() + got > kMaxSettingsFileBytes) return {{}, std::make_error_code(std::errc::file_too_large)};
+    text.append(buffer, got);
+  }
+  return {Parse(text), {}};
+}
+
+std::error_code FPIniSettingsStore::GetReadError() const {
+  std::lock_guard<std::mutex> lock(m_errorLock);
+  return m_readError;
+}
+
+std::error_code FPIniSettingsStore::GetSaveError() const {
+  std::lock_guard<std::mutex> lock(m_errorLock);
+  return m_saveError;
+}
 
 FPMemorySettingsStore::Sections FPIniSettingsStore::Parse(std::string_view text) {
   Sections sections;
@@ -108,7 +133,9 @@ FPMemorySettingsStore::Sections FPIniSettingsStore::Parse(std::string_view text)
     size_t equals = line.find('=');
     if (current == nullptr || equals == std::string_view::npos) continue;
     std::string_view key = Trim(line.substr(0, equals));
-    if (key.empty()) continue;
+    // A key the writer would drop (a carriage return inside it, say) is not
+    // read either, so what is read is what a save keeps.
+    if (!IsWritableName(key, false)) continue;
     if (auto value = ParseValue(Trim(line.substr(equals + 1)))) {
       (*current)[std::string(key)] = std::move(*value);
     }
@@ -152,19 +179,23 @@ std::string FPIniSettingsStore::Format(const Sections& sections) {
 
 void FPIniSettingsStore::Changed(const Sections& sections) {
   std::error_code error;
-  if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), error);
-  std::filesystem::path temporary = m_file;
-  temporary += ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << Format(sections);
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temporary, error);
-      return;
+  if (m_readError) {
+    error = m_readError;
+  } else {
+    if (m_file.has_parent_path()) std::filesystem::create_directories(m_file.parent_path(), error);
+    const std::string target = m_file.string();
+    std::string temporaryPath;
+    PlatformFile out = PlatformFile::CreateTemporaryBeside(target, temporaryPath, error);
+    if (out.IsOpen()) {
+      const std::string text = Format(sections);
+      if (!out.WriteAll(text.data(), text.size(), error) ||
+          !PlatformFile::Replace(out, temporaryPath, target, error)) {
+        out.Close();
+        std::error_code ignored;
+        std::filesystem::remove(temporaryPath, ignored);
+      }
     }
   }
-  std::filesystem::rename(temporary, m_file, error);
-  if (error) std::filesystem::remove(temporary, error);
+  std::lock_guard<std::mutex> lock(m_errorLock);
+  m_saveError = error;
 }

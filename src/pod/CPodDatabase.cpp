@@ -11,6 +11,8 @@
 #include "pod/PodTrace.h"
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -41,9 +43,19 @@ public:
     static constexpr std::size_t kBlockSize = std::size_t{1} << 16;
     static constexpr std::size_t kLargeObject = kBlockSize / 4;
 
+    StagingArea() = default;
+    // An area that keeps only the object added last, in one buffer used again
+    // and again.
+    explicit StagingArea(bool lastObjectOnly) : m_lastObjectOnly(lastObjectOnly) {}
+
     // Copies the bytes in; they stay where they are until the area goes.
     std::span<const std::uint8_t> Add(const std::uint8_t* bytes, std::size_t length)
     {
+        if (m_lastObjectOnly) {
+            m_single.assign(bytes, bytes + length);
+            last = m_single;
+            return last;
+        }
         if (length >= kLargeObject) {
             m_large.emplace_back(bytes, bytes + length);
             last = m_large.back();
@@ -64,6 +76,10 @@ public:
     // Gives back the space of the bytes added last.
     void DropLast() noexcept
     {
+        if (m_lastObjectOnly) {
+            last = {};
+            return;
+        }
         if (last.size() >= kLargeObject)
             m_large.pop_back();
         else
@@ -78,6 +94,8 @@ private:
     std::vector<std::vector<std::uint8_t>> m_large;
     std::size_t m_used = 0;
     std::size_t m_capacity = 0;
+    bool m_lastObjectOnly = false;
+    std::vector<std::uint8_t> m_single;
 };
 
 // An object serialised into memory at the start of a save.
@@ -89,6 +107,70 @@ struct CPodDatabase::StagedObject
     CPodObjectEntry* entry;
     std::span<const std::uint8_t> bytes;
     std::int32_t firstNode = -1;
+    // The object's stored chain when the new bytes fill exactly as many
+    // nodes: they are then rewritten in place, and neither the index nor the
+    // free list changes.
+    std::vector<std::int32_t> ownNodes;
+};
+
+// The writes of one save, collected in the order planned and turned into
+// runs of consecutive bytes: where two writes touch the same bytes the later
+// one wins, and writes that meet or overlap become one run. The bytes added
+// are not copied until Finish, so they must stay where they are until then;
+// node headers are kept here.
+class CPodDatabase::RunBuilder
+{
+public:
+    void Add(std::int64_t offset, const std::uint8_t* bytes, std::size_t count)
+    {
+        if (count > 0)
+            m_pieces.push_back({offset, bytes, count});
+    }
+    void AddHeader(std::int64_t offset, const CPodNodeHeader& header)
+    {
+        std::array<std::uint8_t, kPodNodeHeaderSize>& bytes = m_headers.emplace_back();
+        header.Encode(bytes.data());
+        Add(offset, bytes.data(), bytes.size());
+    }
+
+    std::vector<CPodFile::WriteRun> Finish() const
+    {
+        std::vector<std::pair<std::int64_t, std::int64_t>> spans; // offset, end
+        spans.reserve(m_pieces.size());
+        for (const Piece& piece : m_pieces)
+            spans.emplace_back(piece.offset, piece.offset + static_cast<std::int64_t>(piece.count));
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<std::int64_t, std::int64_t>> joined;
+        for (const auto& [offset, end] : spans) {
+            if (joined.empty() || offset > joined.back().second)
+                joined.emplace_back(offset, end);
+            else
+                joined.back().second = std::max(joined.back().second, end);
+        }
+        std::vector<CPodFile::WriteRun> runs(joined.size());
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            runs[i].offset = joined[i].first;
+            runs[i].bytes.resize(static_cast<std::size_t>(joined[i].second - joined[i].first));
+        }
+        // Pieces in the order planned, so that the last write of a byte wins.
+        for (const Piece& piece : m_pieces) {
+            auto run = std::upper_bound(runs.begin(), runs.end(), piece.offset,
+                                        [](std::int64_t offset, const CPodFile::WriteRun& r) { return offset < r.offset; });
+            --run;
+            std::memcpy(run->bytes.data() + (piece.offset - run->offset), piece.bytes, piece.count);
+        }
+        return runs;
+    }
+
+private:
+    struct Piece
+    {
+        std::int64_t offset;
+        const std::uint8_t* bytes;
+        std::size_t count;
+    };
+    std::vector<Piece> m_pieces;
+    std::deque<std::array<std::uint8_t, kPodNodeHeaderSize>> m_headers;
 };
 
 // Everything one save will write, in the order it is written.
@@ -144,6 +226,7 @@ bool CPodDatabase::Open(const std::string& path, std::int32_t mode)
         }
     }
     m_indexLoaded = false;
+    RememberStoredMetaData();
     if (m_file.GetFormatVersion() == kPodFormatSeparateIndexFile)
         return EnsureIndex();
     return true;
@@ -184,6 +267,7 @@ bool CPodDatabase::Create(const std::string& path, std::int32_t dataVersion, std
     m_firstFreeNode = -1;
     m_lastNode = -1;
     m_pendingChains.clear();
+    m_storedMetaDataOffset = -1;
     m_indexLoaded = true;
     m_file.SetStamp(CPodFile::NewStamp());
     m_file.SetDataVersion(dataVersion);
@@ -203,6 +287,8 @@ bool CPodDatabase::Close()
 void CPodDatabase::Clear()
 {
     m_metaData.clear();
+    m_storedMetaData.clear();
+    m_storedMetaDataOffset = -1;
     m_indexLoaded = true;
     // Objects are let go only once the index is consistent: their destructors
     // may release handles, which can remove entries.
@@ -449,13 +535,16 @@ CPodPersistent* CPodDatabase::LoadObject(const CPodObjectHandle& handle)
     if (object == nullptr)
         return nullptr;
     CPodDatabaseReadArchive archive(*this, *object);
+    m_objectBeingRead = {classID, objectID, entry->GetFirstNode()};
     try {
         archive.Run();
     } catch (...) {
+        m_objectBeingRead = {};
         // A half-read object must not pass for a loaded one.
         DropObject(classID, objectID);
         throw;
     }
+    m_objectBeingRead = {};
     if (archive.HasFailed()) {
         DropObject(classID, objectID);
         return nullptr;
@@ -579,7 +668,10 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
         }
         keys.emplace_back(entry.classID, entry.objectID);
     }
-    std::sort(keys.begin(), keys.end());
+    // Written indexes are in ascending order already; only another order
+    // needs sorting to find a key named twice.
+    if (!std::is_sorted(keys.begin(), keys.end()))
+        std::sort(keys.begin(), keys.end());
     if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
         PodTrace("POD ERROR: The index names an object twice\n");
         return false;
@@ -591,7 +683,9 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
         // An entry without a chain names nothing that is stored.
         if (stored.firstNode == -1)
             continue;
-        CPodObjectEntry* entry = GetEntry(stored.classID, stored.objectID);
+        // Entries come in ascending order: each goes in at the end of its map.
+        CPodClassIndex* classMap = ClassMap(stored.classID);
+        CPodObjectEntry* entry = &classMap->try_emplace(classMap->end(), stored.objectID)->second;
         entry->SetFirstNode(stored.firstNode);
         entry->SetObject(nullptr);
         entry->SetSavedModificationCount(0);
@@ -604,8 +698,13 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
 
 bool CPodDatabase::ReadObjectData(std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes)
 {
+    if (!m_file.IsOpen())
+        return false;
+    if (classID == m_objectBeingRead.classID && objectID == m_objectBeingRead.objectID &&
+        m_objectBeingRead.firstNode != -1)
+        return m_file.ReadChain(classID, objectID, m_objectBeingRead.firstNode, bytes);
     CPodObjectHandle handle = FindEntry(classID, objectID);
-    if (handle.GetFirstNode() == -1 || !m_file.IsOpen())
+    if (handle.GetFirstNode() == -1)
         return false;
     return m_file.ReadChain(classID, objectID, handle.GetFirstNode(), bytes);
 }
@@ -692,7 +791,7 @@ bool CPodDatabase::SerialiseChangedObjects(StagingArea& staging, std::vector<Sta
                     allSerialised = false;
                     continue;
                 }
-                staged.push_back({classID, objectID, modificationCount, &entry, staging.last});
+                staged.push_back({classID, objectID, modificationCount, &entry, staging.last, -1, {}});
             }
         }
     } catch (...) {
@@ -745,16 +844,40 @@ bool CPodDatabase::PlanFreeing(SavePlan& plan)
     return allFreed;
 }
 
+bool CPodDatabase::TakeOwnChain(StagedObject& object)
+{
+    const std::size_t nodeDataSize = static_cast<std::size_t>(m_nodeDataSize);
+    const std::size_t chunks = std::max<std::size_t>(1, (object.bytes.size() + nodeDataSize - 1) / nodeDataSize);
+    object.ownNodes.clear();
+    std::int32_t node = object.entry->GetFirstNode();
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        CPodNodeHeader header;
+        if (!m_file.ReadNodeHeader(node, header) || header.classID != object.classID ||
+            header.objectID != object.objectID || header.chunk != static_cast<std::int32_t>(chunk))
+            break;
+        object.ownNodes.push_back(node);
+        node = header.nextNode;
+        if (node == -1)
+            break;
+    }
+    // The whole chain, ending where the new bytes end; anything else is freed
+    // and the object written to new nodes.
+    if (object.ownNodes.size() != chunks || node != -1)
+        object.ownNodes.clear();
+    return !object.ownNodes.empty();
+}
+
 void CPodDatabase::PlanObjectChain(SavePlan& plan, StagedObject& object)
 {
     const std::size_t nodeDataSize = static_cast<std::size_t>(m_nodeDataSize);
     const std::size_t length = object.bytes.size();
     // Even an object with no bytes owns one node, so that it has a chain.
     const std::size_t chunks = std::max<std::size_t>(1, (length + nodeDataSize - 1) / nodeDataSize);
-    object.firstNode = AllocateNode();
+    const bool inPlace = object.ownNodes.size() == chunks;
+    object.firstNode = inPlace ? object.ownNodes.front() : AllocateNode();
     std::int32_t node = object.firstNode;
     for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-        const std::int32_t next = chunk + 1 < chunks ? AllocateNode() : -1;
+        const std::int32_t next = chunk + 1 < chunks ? (inPlace ? object.ownNodes[chunk + 1] : AllocateNode()) : -1;
         const CPodNodeHeader header{object.classID, object.objectID, next, static_cast<std::int32_t>(chunk)};
         const std::size_t offset = chunk * nodeDataSize;
         plan.headers[node] = header;
@@ -778,34 +901,233 @@ std::vector<std::uint8_t> CPodDatabase::BuildIndexRecord() const
     return CPodIndexEntry::EncodeRecord(entries);
 }
 
+std::int64_t CPodDatabase::NodeOffset(std::int32_t node) const
+{
+    return kPodHeaderSize + std::int64_t{node} * (kPodNodeHeaderSize + std::int64_t{m_nodeDataSize});
+}
+
 bool CPodDatabase::WritePlan(const SavePlan& plan)
 {
+    // Nodes the file did not have yet are written whole, their unused bytes
+    // zero; a node rewritten in place gets its header and the new bytes only.
+    const std::int32_t storedNodes = m_file.GetNodeCount();
+    RunBuilder runs;
+    std::vector<std::uint8_t> zeros;
     for (const SavePlan::NodeWrite& write : plan.writes) {
-        if (write.bytes == nullptr) {
-            if (!m_file.WriteNodeHeader(write.node, write.header)) {
-                PodTrace("Couldn't rewrite a deleted node\n");
-                return false;
-            }
-        } else if (!m_file.WriteNode(write.node, write.header,
-                                     std::span<const std::uint8_t>(write.bytes, static_cast<std::size_t>(write.length)))) {
+        if (write.node < 0 || write.node > m_lastNode || NodeOffset(write.node + 1) > kPodMaxFileOffset) {
+            PodTrace("Failed writing node %d to Pod data-file\n", write.node);
             return false;
         }
-    }
-    if (!m_file.SeekMetaData()) {
-        PodTrace("POD ERROR: Unable to seek to the start of the meta data.\n");
-        return false;
-    }
-    for (const auto& [key, blob] : m_metaData) {
-        if (!m_file.WriteMetaRecord(key, *blob)) {
-            PodTrace("POD ERROR: Unable to write meta-data to data file.\n");
-            return false;
+        const std::int64_t offset = NodeOffset(write.node);
+        runs.AddHeader(offset, write.header);
+        if (write.bytes == nullptr)
+            continue;
+        const auto length = static_cast<std::size_t>(write.length);
+        runs.Add(offset + kPodNodeHeaderSize, write.bytes, length);
+        if (write.node >= storedNodes && length < static_cast<std::size_t>(m_nodeDataSize)) {
+            zeros.resize(static_cast<std::size_t>(m_nodeDataSize));
+            runs.Add(offset + kPodNodeHeaderSize + static_cast<std::int64_t>(length), zeros.data(),
+                     zeros.size() - length);
         }
     }
-    if (!m_file.WriteMetaEnd()) {
-        PodTrace("POD ERROR: Unable to write end-of-meta-data marker.\n");
+    m_file.SetNodeCount(std::max(storedNodes, m_lastNode + 1));
+    PlanMetaDataWrites(runs);
+    std::vector<CPodFile::WriteRun> finished = runs.Finish();
+    if (!m_file.WriteRuns(finished)) {
+        PodTrace("POD ERROR: Unable to write the changed nodes and meta-data to the data file.\n");
         return false;
     }
     return m_file.WriteHeader();
+}
+
+void CPodDatabase::BuildMetaDataArea(std::vector<std::uint8_t>& area) const
+{
+    area.clear();
+    std::uint8_t field[4];
+    for (const auto& [key, blob] : m_metaData) {
+        CPodNodeHeader::EncodeInt32(key, field);
+        area.insert(area.end(), field, field + 4);
+        CPodNodeHeader::EncodeInt32(blob->GetSize(), field);
+        area.insert(area.end(), field, field + 4);
+        area.insert(area.end(), blob->BeginRead(), blob->BeginRead() + blob->GetSize());
+    }
+    CPodNodeHeader::EncodeInt32(kPodMetaDataEndMarker, field);
+    area.insert(area.end(), field, field + 4);
+}
+
+void CPodDatabase::RememberStoredMetaData()
+{
+    m_storedMetaDataOffset = -1;
+    m_storedMetaData.clear();
+    if (m_file.GetFormatVersion() != kPodFormatCurrent)
+        return;
+    std::vector<std::uint8_t> area;
+    BuildMetaDataArea(area);
+    const std::int64_t offset = NodeOffset(m_file.GetNodeCount());
+    m_storedMetaData.resize(area.size());
+    if (m_file.ReadAt(offset, m_storedMetaData.data(), static_cast<std::int64_t>(area.size())) &&
+        m_storedMetaData == area) {
+        m_storedMetaDataOffset = offset;
+    } else {
+        m_storedMetaData.clear();
+    }
+}
+
+void CPodDatabase::PlanMetaDataWrites(RunBuilder& runs)
+{
+    // The area goes directly behind the last node. Where it stays in place,
+    // only the bytes that differ from the stored area are written: a save
+    // that changes a few objects changes a few index entries.
+    BuildMetaDataArea(m_metaDataArea);
+    const std::int64_t offset = NodeOffset(m_file.GetNodeCount());
+    const std::vector<std::uint8_t>& area = m_metaDataArea;
+    if (offset != m_storedMetaDataOffset) {
+        runs.Add(offset, area.data(), area.size());
+        return;
+    }
+    // Differences closer than this are written as one, unchanged bytes between.
+    constexpr std::size_t kJoinGap = 16;
+    const std::size_t common = std::min(area.size(), m_storedMetaData.size());
+    std::size_t at = 0;
+    while (at < common) {
+        if (area[at] == m_storedMetaData[at]) {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        std::size_t end = at + 1;
+        std::size_t same = 0;
+        while (end < common && same <= kJoinGap) {
+            same = area[end] == m_storedMetaData[end] ? same + 1 : 0;
+            ++end;
+        }
+        end -= same;
+        runs.Add(offset + static_cast<std::int64_t>(start), area.data() + start, end - start);
+        at = end;
+    }
+    if (area.size() > common)
+        runs.Add(offset + static_cast<std::int64_t>(common), area.data() + common, area.size() - common);
+}
+
+bool CPodDatabase::AppendObjectNodes(const StagedObject& object, std::vector<std::uint8_t>& pending)
+{
+    const std::size_t nodeDataSize = static_cast<std::size_t>(m_nodeDataSize);
+    const std::size_t length = object.bytes.size();
+    const std::size_t chunks = std::max<std::size_t>(1, (length + nodeDataSize - 1) / nodeDataSize);
+    if (NodeOffset(m_lastNode + 1) + static_cast<std::int64_t>(chunks * (kPodNodeHeaderSize + nodeDataSize)) >
+        kPodMaxFileOffset) {
+        PodTrace("Failed writing node %d to Pod data-file\n", m_lastNode + 1);
+        return false;
+    }
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        const std::int32_t node = ++m_lastNode;
+        const CPodNodeHeader header{object.classID, object.objectID, chunk + 1 < chunks ? node + 1 : -1,
+                                    static_cast<std::int32_t>(chunk)};
+        const std::size_t start = pending.size();
+        pending.resize(start + kPodNodeHeaderSize + nodeDataSize);
+        header.Encode(pending.data() + start);
+        const std::size_t offset = chunk * nodeDataSize;
+        const std::size_t count = std::min(nodeDataSize, length - std::min(length, offset));
+        if (count > 0)
+            std::memcpy(pending.data() + start + kPodNodeHeaderSize, object.bytes.data() + offset, count);
+        std::memset(pending.data() + start + kPodNodeHeaderSize + count, 0, nodeDataSize - count);
+    }
+    return true;
+}
+
+bool CPodDatabase::WritePendingNodes(std::vector<std::uint8_t>& pending)
+{
+    if (pending.empty())
+        return true;
+    const std::int32_t nodes =
+        static_cast<std::int32_t>(pending.size() / (kPodNodeHeaderSize + static_cast<std::size_t>(m_nodeDataSize)));
+    std::vector<CPodFile::WriteRun> runs(1);
+    runs.front().offset = NodeOffset(m_lastNode + 1 - nodes);
+    runs.front().bytes.swap(pending);
+    const bool written = m_file.WriteRuns(runs);
+    pending.swap(runs.front().bytes);
+    pending.clear();
+    return written;
+}
+
+bool CPodDatabase::SaveCreatedFile()
+{
+    // Nothing of this file is in place yet: a failure leaves whatever lies at
+    // its path, and the database as it was, for another try.
+    constexpr std::size_t kPendingBytes = std::size_t{1} << 20;
+    const std::int32_t stamp = m_file.GetStamp();
+    // Entries given a chain, with the modification count that was written.
+    std::vector<std::pair<CPodObjectEntry*, std::int32_t>> written;
+    const auto restore = [&] {
+        for (const auto& [entry, modificationCount] : written)
+            entry->SetFirstNode(-1);
+        m_lastNode = -1;
+        m_file.SetNodeCount(0);
+        m_file.SetStamp(stamp);
+    };
+    StagingArea staging(true);
+    std::vector<std::uint8_t> pending;
+    pending.reserve(kPendingBytes + kPodNodeHeaderSize + static_cast<std::size_t>(m_nodeDataSize));
+    bool allSerialised = true;
+    bool allWritten = true;
+    m_staging = &staging;
+    try {
+        for (std::int32_t classID = CPodClassRegistry::kMinClassID;
+             allWritten && classID <= CPodClassRegistry::kMaxClassID; ++classID) {
+            for (auto& [objectID, entry] : *ClassMap(classID)) {
+                if (!entry.NeedsSaving())
+                    continue;
+                CPodPersistent& object = *entry.GetObject();
+                StagedObject staged{classID, objectID, object.GetModificationCount(), &entry, {}, m_lastNode + 1, {}};
+                staging.last = {};
+                CPodDatabaseWriteArchive archive(*this, object);
+                archive.Run();
+                if (archive.HasFailed()) {
+                    PodTrace("Couldn't serialise object %d of class %d\n", objectID, classID);
+                    allSerialised = false;
+                    continue;
+                }
+                staged.bytes = staging.last;
+                allWritten = AppendObjectNodes(staged, pending) &&
+                             (pending.size() < kPendingBytes || WritePendingNodes(pending));
+                if (!allWritten)
+                    break;
+                entry.SetFirstNode(staged.firstNode);
+                written.emplace_back(&entry, staged.modificationCount);
+            }
+        }
+    } catch (...) {
+        m_staging = nullptr;
+        restore();
+        throw;
+    }
+    m_staging = nullptr;
+    allWritten = allWritten && WritePendingNodes(pending);
+    if (allWritten) {
+        m_file.SetNodeCount(m_lastNode + 1);
+        const std::vector<std::uint8_t> index = BuildIndexRecord();
+        CPodBlob indexBlob;
+        indexBlob.SetData(index.data(), static_cast<std::int32_t>(index.size()));
+        SetMetaData(kPodIndexMetaKey, indexBlob);
+        BuildMetaDataArea(m_metaDataArea);
+        m_file.AdvanceStamp();
+        std::vector<CPodFile::WriteRun> runs(1);
+        runs.front().offset = NodeOffset(m_lastNode + 1);
+        runs.front().bytes.swap(m_metaDataArea);
+        allWritten = m_file.WriteRuns(runs);
+        m_metaDataArea.swap(runs.front().bytes);
+        allWritten = allWritten && m_file.WriteHeader() && m_file.Flush();
+    }
+    if (!allWritten) {
+        PodTrace("POD ERROR: The save failed; the file keeps its previous version.\n");
+        restore();
+        return false;
+    }
+    m_storedMetaData.swap(m_metaDataArea);
+    m_storedMetaDataOffset = NodeOffset(m_file.GetNodeCount());
+    for (const auto& [entry, modificationCount] : written)
+        entry->SetSavedModificationCount(modificationCount);
+    return allSerialised;
 }
 
 bool CPodDatabase::Save()
@@ -824,6 +1146,8 @@ bool CPodDatabase::Save()
     }
     if (!EnsureIndex())
         return false;
+    if (m_file.IsAwaitingFirstSave() && m_lastNode == -1 && m_pendingChains.empty())
+        return SaveCreatedFile();
 
     // 1. Serialise first: an exception thrown here has not touched the file.
     StagingArea staging;
@@ -844,7 +1168,7 @@ bool CPodDatabase::Save()
     previousFirstNodes.reserve(staged.size());
     for (StagedObject& object : staged) {
         previousFirstNodes.push_back(object.entry->GetFirstNode());
-        if (object.entry->GetFirstNode() != -1) {
+        if (object.entry->GetFirstNode() != -1 && !TakeOwnChain(object)) {
             m_pendingChains.push_back({object.classID, object.objectID, object.entry->GetFirstNode()});
             object.entry->SetFirstNode(-1);
         }
@@ -868,11 +1192,15 @@ bool CPodDatabase::Save()
     if (written) {
         m_file.AdvanceStamp();
         written = WritePlan(plan) && m_file.CommitUpdate();
-        if (!written)
-            m_file.RollBackUpdate();
+        // A file that could not be put back holds what nobody knows.
+        if (!written && !m_file.RollBackUpdate())
+            m_storedMetaDataOffset = -1;
     }
     if (!written) {
-        PodTrace("POD ERROR: The save failed; the file keeps its previous version.\n");
+        if (m_file.GetLastError() == CPodFileError::kRollBackFailed)
+            PodTrace("POD ERROR: The save failed and could not be undone; the file's journal holds its previous version.\n");
+        else
+            PodTrace("POD ERROR: The save failed; the file keeps its previous version.\n");
         m_firstFreeNode = previousFirstFree;
         m_lastNode = previousLastNode;
         m_pendingChains = previousPending;
@@ -886,6 +1214,8 @@ bool CPodDatabase::Save()
         return false;
     }
 
+    m_storedMetaData.swap(m_metaDataArea);
+    m_storedMetaDataOffset = NodeOffset(m_file.GetNodeCount());
     m_pendingChains = std::move(plan.unfreedChains);
     for (const StagedObject& object : staged)
         object.entry->SetSavedModificationCount(object.modificationCount);
@@ -898,12 +1228,17 @@ bool CPodDatabase::Save()
 bool CPodDatabase::ReadAllNodeHeaders(std::vector<CPodNodeHeader>& headers)
 {
     headers.clear();
-    // The node count has been checked against the file's length, so this
-    // table is never larger than the file.
-    headers.resize(static_cast<std::size_t>(m_lastNode + 1));
+    // The table grows with the headers actually read, and reading stops at
+    // the first header that dooms the rebuild (a free node that names an
+    // object), so a large file of zeros costs neither its size in memory nor
+    // the time to read it all.
     for (std::int32_t node = 0; node <= m_lastNode; ++node) {
-        if (!m_file.ReadNodeHeader(node, headers[static_cast<std::size_t>(node)]))
+        CPodNodeHeader header;
+        if (!m_file.ReadNodeHeader(node, header))
             return false;
+        headers.push_back(header);
+        if (header.classID == 0 && header.objectID != -1)
+            break;
     }
     return true;
 }

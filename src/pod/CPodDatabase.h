@@ -24,12 +24,16 @@ class CPodPersistent;
 // read from its node chain the first time it is asked for, and a save writes
 // only the objects that changed, reusing the nodes that deleted and rewritten
 // objects gave up, then the index and the other meta-data records behind the
-// last node, and the header last.
+// last node, and the header last. An object whose new bytes fill as many
+// nodes as before is rewritten in its own nodes, and of the meta-data only
+// the bytes that differ from the file's are written, so a save of a few
+// changed objects writes little more than their nodes.
 //
-// A save either completes or leaves the file as it was: every changed object
-// is serialised into memory before the file is touched, and the bytes the
-// save overwrites are kept until it is flushed, so a failed write puts them
-// back. Everything read from the file (class IDs, object IDs, node numbers,
+// A save either completes or leaves the file as it was, even when the
+// process dies part-way: every changed object is serialised into memory
+// before the file is touched, and the bytes the save overwrites go to a
+// journal beside the file first (CPodFile::CommitUpdate), which a failed
+// write or the next open rolls back. Everything read from the file (class IDs, object IDs, node numbers,
 // chains, counts and sizes) is checked before it is used; a damaged index is
 // rebuilt from the node headers, and a file that cannot be made sense of is
 // closed.
@@ -70,6 +74,10 @@ public:
     // are left for the next save while the others are saved. An exception from
     // an object's Serialize leaves the file untouched and reaches the caller.
     bool Save();
+    // Why the last Open, Create or Save failed. kRollBackFailed after a save
+    // means the file is damaged until its journal is rolled back; any other
+    // failed save left the file exactly as it was.
+    CPodFileError GetLastError() const { return m_file.GetLastError(); }
     // Always true. Unsaved changes are lost.
     bool Close();
     bool IsOpen() const;
@@ -159,6 +167,7 @@ private:
     class StagingArea;
     struct StagedObject;
     struct SavePlan;
+    class RunBuilder;
 
     void Clear();
     CPodClassIndex* ClassMap(std::int32_t classID) noexcept;
@@ -175,6 +184,19 @@ private:
     void PlanObjectChain(SavePlan& plan, StagedObject& object);
     std::vector<std::uint8_t> BuildIndexRecord() const;
     bool WritePlan(const SavePlan& plan);
+    // The first save of a created file: object by object, serialised and
+    // appended through one reused buffer, so the file is never staged whole.
+    bool SaveCreatedFile();
+    bool AppendObjectNodes(const StagedObject& object, std::vector<std::uint8_t>& pending);
+    bool WritePendingNodes(std::vector<std::uint8_t>& pending);
+    bool TakeOwnChain(StagedObject& object);
+    std::int64_t NodeOffset(std::int32_t node) const;
+    // The meta-data area as it is written: the records, then the end marker.
+    void BuildMetaDataArea(std::vector<std::uint8_t>& area) const;
+    // Remembers the area just read when the file holds exactly what a save
+    // would write there, so that a save writes only what differs.
+    void RememberStoredMetaData();
+    void PlanMetaDataWrites(RunBuilder& runs);
 
     CPodClassRegistry* m_registry;
     std::vector<PendingChain> m_pendingChains;
@@ -192,5 +214,18 @@ private:
     // While a save runs: where WriteObjectData puts an object's bytes, and the
     // node headers the save will write, which node allocation must see.
     StagingArea* m_staging = nullptr;
+    // The object LoadObject is reading first, so that its chain is found
+    // without looking the entry up a second time.
+    struct ObjectBeingRead
+    {
+        std::int32_t classID = 0;
+        std::int32_t objectID = -1;
+        std::int32_t firstNode = -1;
+    } m_objectBeingRead;
+    // The meta-data area as it lies in the file at m_storedMetaDataOffset;
+    // -1 when unknown. A save writes only the bytes that differ from it.
+    std::vector<std::uint8_t> m_storedMetaData;
+    std::int64_t m_storedMetaDataOffset = -1;
+    std::vector<std::uint8_t> m_metaDataArea;
     std::map<std::int32_t, CPodNodeHeader>* m_plannedHeaders = nullptr;
 };

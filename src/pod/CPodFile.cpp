@@ -1,24 +1,20 @@
 #include "pod/CPodFile.h"
 
 #include "pod/CPodBlob.h"
-#include "pod/CPodStreamReadArchive.h"
+#include "pod/CPodJournal.h"
 #include "pod/PodTrace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <fcntl.h>
 #include <mutex>
 #include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A created file is written under this name beside its path until its first
-// save is complete.
-constexpr const char* kCreatedFileSuffix = ".new";
 
 // The stream's buffer. With seeks skipped where the stream already stands,
 // a chain's nodes are read through it one after another; eight times the
@@ -28,26 +24,46 @@ constexpr size_t kStreamBufferSize = size_t{1} << 16;
 // Most bytes gathered from consecutive writes before they go to the stream.
 constexpr size_t kGatherLimit = size_t{1} << 20;
 
-// Makes what was written to path durable before anything relies on it.
-bool SyncPath(const std::string& path, bool directory)
+// Positioned reads: a read that follows on from the last one (a chain, a scan
+// of node headers, the meta-data records) reads this much ahead; one that
+// jumps elsewhere reads about a page. A jump forward by less than the gap
+// still counts as following on, so a scan of headers reads the nodes between.
+constexpr int64_t kReadAheadBytes = int64_t{1} << 18;
+constexpr int64_t kScatteredReadBytes = 4096;
+constexpr int64_t kReadAheadGap = int64_t{1} << 16;
+
+// pread until count bytes or the end of the file; the bytes got, -1 on error.
+int64_t PreadFully(int fd, void* bytes, int64_t count, int64_t offset)
 {
-    const int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
-    if (fd < 0) {
-        return false;
+    int64_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::pread(fd, static_cast<char*>(bytes) + done, static_cast<size_t>(count - done),
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += got;
     }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    return done;
 }
 
-std::string DirectoryOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+// A journal is the regions a save overwrites plus a little per region; one
+// far larger than the largest file is not a journal of ours.
+constexpr int64_t kPodMaxJournalSize = 2 * kPodMaxFileOffset;
+
+// Writes of one save at most this far apart go to the disk as one, the bytes
+// between them rewritten unchanged: one call instead of one per node.
+constexpr int64_t kPodBridgedGap = 4096;
+
+// Unchanged bytes between changed ones that a save still writes rather than
+// split its write: a few, never a reused node's untouched tail.
+constexpr size_t kPodUnchangedBytesWritten = 32;
 
 }  // namespace
 
@@ -76,16 +92,30 @@ bool CPodFile::Create(const std::string& path, int32_t nodeDataSize)
         PodTrace("Couldn't create Pod file \"%s\"\n", path.c_str());
         return false;
     }
-    m_diskPath = path + kCreatedFileSuffix;
-    OpenStream(std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!m_stream.is_open() || !(m_stream.good() || m_stream.eof())) {
+    m_lastError = CPodFileError::kNone;
+    // A fresh name that nothing had: a file or a link already beside the
+    // path is never overwritten or followed.
+    std::error_code error;
+    m_file = PlatformFile::CreateTemporaryBeside(path, m_diskPath, error);
+    if (m_file.IsOpen()) {
+        OpenStream(std::ios::in | std::ios::out | std::ios::binary);
+    }
+    if (!m_file.IsOpen() || !m_stream.is_open() || !(m_stream.good() || m_stream.eof()) ||
+        !m_file.IsFileAt(m_diskPath)) {
         PodTrace("Couldn't create Pod file \"%s\"\n", path.c_str());
+        m_stream.close();
         m_stream.clear();
+        if (m_file.IsOpen()) {
+            DiscardCreatedFile();
+        }
+        m_file.Close();
         m_diskPath.clear();
-        return false;
+        return Fail(CPodFileError::kFailed);
     }
     m_createdPath = path;
     m_bytesWritten = 0;
+    m_traffic = DiskTraffic{};
+    m_rollBackPending = false;
     return true;
 }
 
@@ -122,12 +152,28 @@ bool CPodFile::OpenExisting(const std::string& path, bool readOnly)
     if (IsOpen()) {
         Close();
     }
+    m_lastError = CPodFileError::kNone;
+    // The file is opened and checked first, without blocking on a FIFO; the
+    // stream then opens the same file by name.
+    std::error_code error;
+    m_file = PlatformFile::OpenRegular(path, !readOnly, error);
+    if (!m_file.IsOpen()) {
+        return Fail(error == std::errc::not_supported ? CPodFileError::kNotRegularFile : CPodFileError::kFailed);
+    }
+    m_traffic = DiskTraffic{};
+    m_rollBackPending = false;
+    if (!RecoverInterruptedSave(path, readOnly)) {
+        m_file.Close();
+        return false;
+    }
     m_diskPath = path;
     OpenStream(readOnly ? (std::ios::in | std::ios::binary) : (std::ios::in | std::ios::out | std::ios::binary));
-    if (!m_stream.is_open()) {
+    if (!m_stream.is_open() || !m_file.IsFileAt(path)) {
+        m_stream.close();
         m_stream.clear();
+        m_file.Close();
         m_diskPath.clear();
-        return false;
+        return Fail(CPodFileError::kFailed);
     }
     m_createdPath.clear();
     m_headerWritten = false;
@@ -139,9 +185,14 @@ bool CPodFile::OpenExisting(const std::string& path, bool readOnly)
 bool CPodFile::Close()
 {
     const bool uncommitted = !m_createdPath.empty();
-    m_updating = false;
-    m_undo.clear();
-    CloseUndoFile();
+    if (m_updating) {
+        RollBackUpdate();
+    }
+    if (m_rollBackPending && !m_diskPath.empty()) {
+        // A save whose rollback failed: try again, the disk may work now.
+        RecoverInterruptedSave(m_diskPath, false);
+    }
+    ForgetReadCache();
     // An earlier failure has been reported by its own operation; what counts
     // here is whether the last buffered bytes reach the file.
     m_stream.clear();
@@ -156,6 +207,7 @@ bool CPodFile::Close()
         // The first save never completed: whatever lies at the path stays.
         DiscardCreatedFile();
     }
+    m_file.Close();
     m_stream.clear();
     m_diskPath.clear();
     m_createdPath.clear();
@@ -214,9 +266,17 @@ bool CPodFile::CheckHeaderAgainstFile(int64_t fileSize) const
     if (m_header.nodeCount == 0) {
         return true;
     }
-    const int64_t stride = int64_t{kPodNodeHeaderSize} + m_header.nodeDataSize;
-    const int64_t lastRecord = m_lastRecordBytes > 0 ? m_lastRecordBytes : stride;
-    return NodeOffset(m_header.nodeCount - 1) + lastRecord <= fileSize;
+    // The last node's header must be there; its data may be cut short, as a
+    // copy broken off part-way leaves it: only the object owning that node
+    // is then unreadable, and reading it fails at the end of the file.
+    // A node larger than the whole file is not a cut-short node but a
+    // header that lies about its sizes.
+    const int64_t lastNode = NodeOffset(m_header.nodeCount - 1);
+    if (m_lastRecordBytes > 0) {
+        return lastNode + m_lastRecordBytes <= fileSize;
+    }
+    const bool whole = lastNode + kPodNodeHeaderSize + m_header.nodeDataSize <= fileSize;
+    return lastNode + kPodNodeHeaderSize <= fileSize && (whole || m_header.nodeDataSize < fileSize);
 }
 
 bool CPodFile::WriteHeader()
@@ -271,12 +331,12 @@ bool CPodFile::SeekNodeData(int32_t node)
 
 bool CPodFile::ReadNodeHeader(int32_t node, CPodNodeHeader& header)
 {
-    int32_t fields[4] = {};
-    if (!HasNode(node) || !SeekFor(NodeOffset(node)) || !ReadInt32s(fields)) {
+    uint8_t bytes[kPodNodeHeaderSize];
+    if (!HasNode(node) || !ReadAt(NodeOffset(node), bytes, sizeof bytes)) {
         PodTrace("Failed reading the node-header of node %d\n", node);
         return false;
     }
-    header = CPodNodeHeader{fields[0], fields[1], fields[2], fields[3]};
+    header = CPodNodeHeader::Decode(bytes);
     return true;
 }
 
@@ -346,30 +406,47 @@ bool CPodFile::WriteNode(int32_t node, const CPodNodeHeader& header, std::span<c
 bool CPodFile::ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
+    // The headers first, so that the bytes are allocated once at their size;
+    // a chain's nodes usually lie together, and the second pass over them
+    // comes from the read cache.
+    if (!CollectChain(classID, objectID, firstNode)) {
+        PodTrace("Data-node header is not associated with the object being read\n");
+        return false;
+    }
     const size_t nodeDataSize = static_cast<size_t>(m_header.nodeDataSize);
+    bytes.resize(m_chainNodes.size() * nodeDataSize);
+    for (size_t chunk = 0; chunk < m_chainNodes.size(); ++chunk) {
+        const int32_t node = m_chainNodes[chunk];
+        if (!ReadAt(NodeOffset(node) + kPodNodeHeaderSize, bytes.data() + chunk * nodeDataSize,
+                    static_cast<int64_t>(nodeDataSize))) {
+            PodTrace("Failed reading node %d from the Pod data-file\n", node);
+            bytes.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CPodFile::CollectChain(int32_t classID, int32_t objectID, int32_t firstNode)
+{
+    m_chainNodes.clear();
     int32_t node = firstNode;
     // Chunk numbers rise by one per node, so a chain longer than the file has
     // nodes must have come back on itself.
     for (int32_t chunk = 0; chunk < m_header.nodeCount; ++chunk) {
-        if (!HasNode(node)) {
-            PodTrace("Data-node header is not associated with the object being read\n");
-            return false;
-        }
-        bytes.resize((static_cast<size_t>(chunk) + 1) * nodeDataSize);
         CPodNodeHeader header;
-        if (!ReadNode(node, header, std::span<uint8_t>(bytes).subspan(static_cast<size_t>(chunk) * nodeDataSize))) {
+        if (!ReadNodeHeader(node, header)) {
             return false;
         }
         if (header.chunk != chunk || header.classID != classID || header.objectID != objectID) {
-            PodTrace("Data-node header is not associated with the object being read\n");
             return false;
         }
+        m_chainNodes.push_back(node);
         if (header.nextNode == -1) {
             return true;
         }
         node = header.nextNode;
     }
-    PodTrace("Data-node header is not associated with the object being read\n");
     return false;
 }
 
@@ -383,6 +460,11 @@ bool CPodFile::SeekMetaData()
         PodTrace("Can't seek to the start of the meta data\n");
         return false;
     }
+    // The records are read at their offsets; their sizes are checked against
+    // the file's length as it is now.
+    PrepareForPositionedRead();
+    m_metaDataFileLength = std::max<int64_t>(m_file.GetSize(), 0);
+    m_metaDataReadOffset = offset;
     return true;
 }
 
@@ -391,26 +473,36 @@ bool CPodFile::ReadMetaRecord(int32_t& key, CPodBlob& blob)
     if (m_header.formatVersion == kPodFormatSeparateIndexFile) {
         return false;
     }
-    // The blob reads through an archive on the stream, which may also look at
-    // the file's length: the position is the stream's own from here on.
+    // Records are read at their offsets, one after the other from where
+    // SeekMetaData put the area; the stream's position is left unknown.
+    const int64_t offset = m_metaDataReadOffset;
     ForgetPosition();
-    CPodStreamReadArchive archive(m_stream);
-    int32_t readKey = 0;
-    archive.SerializeInt32(readKey);
-    if (archive.HasFailed() || readKey == kPodMetaDataEndMarker) {
+    uint8_t fields[8];
+    if (offset < 0 || !ReadAt(offset, fields, 4)) {
+        m_stream.clear();
+        return false;
+    }
+    const int32_t readKey = CPodNodeHeader::DecodeInt32(fields);
+    if (readKey == kPodMetaDataEndMarker) {
         // The end of the area, or of the file: either way the file stays usable.
         m_stream.clear();
         return false;
     }
-    // The blob refuses a byte count that is negative or runs past the end of
-    // the file before allocating anything for it.
-    blob.Serialize(archive);
-    if (archive.HasFailed()) {
+    // A byte count that is negative or runs past the end of the file is
+    // refused before anything is allocated for it.
+    const bool counted = ReadAt(offset + 4, fields + 4, 4);
+    const int32_t size = CPodNodeHeader::DecodeInt32(fields + 4);
+    const bool fits = counted && size >= 0 && offset + 8 + int64_t{size} <= m_metaDataFileLength;
+    if (!fits || !blob.SetSize(size) || !ReadAt(offset + 8, blob.BeginWrite(), size)) {
         PodTrace("Meta-data record %d does not fit the file\n", readKey);
+        blob.EndWrite();
         m_stream.clear();
         return false;
     }
+    blob.EndWrite();
     key = readKey;
+    m_stream.clear();
+    m_metaDataReadOffset = offset + 8 + int64_t{size};
     return true;
 }
 
@@ -444,9 +536,11 @@ bool CPodFile::Flush()
     }
     FlushGathered();
     m_stream.flush();
-    if (!m_stream.good() || !SyncPath(m_diskPath, false)) {
+    std::error_code error;
+    if (!m_stream.good() || !m_file.Sync(error)) {
         return false;
     }
+    ++m_traffic.fileSyncs;
     if (!m_createdPath.empty() && m_headerWritten) {
         return CommitCreatedFile();
     }
@@ -462,7 +556,8 @@ bool CPodFile::CommitCreatedFile()
     }
     m_diskPath = m_createdPath;
     m_createdPath.clear();
-    SyncPath(DirectoryOf(m_diskPath), true);
+    PlatformFile::SyncFolderOf(m_diskPath);
+    ++m_traffic.folderSyncs;
     return true;
 }
 
@@ -641,6 +736,62 @@ void CPodFile::OpenStream(std::ios::openmode mode)
     // Takes effect only on a closed stream, so it is given before each open.
     m_stream.rdbuf()->pubsetbuf(m_streamBuffer.get(), static_cast<std::streamsize>(kStreamBufferSize));
     m_stream.open(m_diskPath, mode);
+    m_streamHasWrites = false;
+    m_readEnd = -1;
+    ForgetReadCache();
+}
+
+void CPodFile::PrepareForPositionedRead()
+{
+    if (m_streamHasWrites) {
+        FlushGathered();
+        m_stream.flush();
+        m_streamHasWrites = false;
+        ForgetReadCache();
+    }
+}
+
+bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
+{
+    if (count <= 0) {
+        return count == 0;
+    }
+    if (!m_file.IsOpen() || offset < 0) {
+        return false;
+    }
+    PrepareForPositionedRead();
+    auto* out = static_cast<uint8_t*>(bytes);
+    const bool followsOn = m_readEnd >= 0 && offset >= m_readEnd && offset - m_readEnd <= kReadAheadGap;
+    m_readEnd = offset + count;
+    while (count > 0) {
+        if (offset >= m_readCacheOffset && offset < m_readCacheOffset + m_readCacheLength) {
+            const int64_t piece = std::min(count, m_readCacheOffset + m_readCacheLength - offset);
+            std::memcpy(out, m_readCache.get() + (offset - m_readCacheOffset), static_cast<size_t>(piece));
+            out += piece;
+            offset += piece;
+            count -= piece;
+            continue;
+        }
+        if (count >= kReadAheadBytes) {
+            // Too large to gain from the cache: straight into the caller's bytes.
+            const int64_t got = PreadFully(m_file.GetDescriptor(), out, count, offset);
+            m_bytesRead += std::max<int64_t>(got, 0);
+            return got == count;
+        }
+        if (m_readCache == nullptr) {
+            m_readCache = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(kReadAheadBytes));
+        }
+        const int64_t wanted = followsOn ? kReadAheadBytes : std::max(count, kScatteredReadBytes);
+        const int64_t got = PreadFully(m_file.GetDescriptor(), m_readCache.get(), wanted, offset);
+        m_readCacheOffset = offset;
+        m_readCacheLength = std::max<int64_t>(got, 0);
+        m_bytesRead += m_readCacheLength;
+        if (got < count) {
+            // Past the end of the file, or a read error.
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CPodFile::WriteInt32s(std::span<const int32_t> values)
@@ -668,19 +819,14 @@ bool CPodFile::WriteRaw(const void* bytes, int64_t count)
     if (count <= 0) {
         return count == 0 && m_stream.good();
     }
-    if (m_writesBeforeFailure >= 0) {
-        if (m_writesBeforeFailure == 0) {
-            m_stream.setstate(std::ios::badbit);
-            ForgetPosition();
-            return false;
-        }
-        --m_writesBeforeFailure;
-    }
-    if (m_updating && !KeepBytesToBeOverwritten(count)) {
-        m_stream.setstate(std::ios::failbit);
-        ForgetPosition();
+    if (!WriteAllowed()) {
         return false;
     }
+    if (m_updating) {
+        return KeepUpdateWrite(bytes, count);
+    }
+    m_streamHasWrites = true;
+    ForgetReadCache();
     if (SwitchTo(StreamUse::Writing)) {
         if (m_position < 0) {
             m_stream.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
@@ -704,41 +850,90 @@ bool CPodFile::WriteRaw(const void* bytes, int64_t count)
     return true;
 }
 
-bool CPodFile::KeepBytesToBeOverwritten(int64_t count)
+bool CPodFile::WriteAllowed()
+{
+    if (m_writesBeforeFailure >= 0) {
+        if (m_writesBeforeFailure == 0) {
+            m_stream.setstate(std::ios::badbit);
+            ForgetPosition();
+            return false;
+        }
+        --m_writesBeforeFailure;
+    }
+    return true;
+}
+
+bool CPodFile::WriteRuns(std::vector<WriteRun>& runs)
+{
+    if (m_readOnly || !m_file.IsOpen()) {
+        return RefuseWrite();
+    }
+    // Writes still in the stream's buffer go first, so that none of them can
+    // land later on top of a run; the stream's own view is stale afterwards.
+    PrepareForPositionedRead();
+    ForgetPosition();
+    for (WriteRun& run : runs) {
+        const auto count = static_cast<int64_t>(run.bytes.size());
+        if (count == 0) {
+            continue;
+        }
+        if (run.offset < 0 || run.offset + count > kPodMaxFileOffset) {
+            return RefuseWrite();
+        }
+        if (!WriteAllowed()) {
+            return false;
+        }
+        if (m_updating) {
+            // Kept with the update's other writes for its journal and commit.
+            m_pending.push_back({run.offset, std::move(run.bytes)});
+            m_bytesWritten += count;
+            continue;
+        }
+        ForgetReadCache();
+        std::error_code error;
+        if (!DiskStep() || !m_file.WriteAt(run.offset, run.bytes.data(), run.bytes.size(), error)) {
+            m_stream.setstate(std::ios::badbit);
+            return false;
+        }
+        m_bytesWritten += count;
+    }
+    return true;
+}
+
+bool CPodFile::Fail(CPodFileError error)
+{
+    m_lastError = error;
+    return false;
+}
+
+void CPodFile::SetDiskStepHook(DiskStepHook hook)
+{
+    m_diskStepHook = std::move(hook);
+    m_diskSteps = 0;
+}
+
+bool CPodFile::DiskStep()
+{
+    return !m_diskStepHook || m_diskStepHook(m_diskSteps++);
+}
+
+bool CPodFile::KeepUpdateWrite(const void* bytes, int64_t count)
 {
     const int64_t position = CurrentPosition();
-    if (position < 0) {
-        return false;
-    }
-    if (position >= m_updateLength) {
-        return true;  // beyond the old end: cutting the file back undoes it
-    }
-    UndoRecord record{position, std::vector<uint8_t>(static_cast<size_t>(std::min<int64_t>(count, m_updateLength - position)))};
-    bool kept = true;
-    if (m_undoFile >= 0) {
-        // The disk still holds every byte this update has not overwritten yet,
-        // and only the first record of a byte counts when the update is undone.
-        size_t done = 0;
-        while (kept && done < record.bytes.size()) {
-            const ssize_t got = ::pread(m_undoFile, record.bytes.data() + done, record.bytes.size() - done,
-                                        static_cast<off_t>(position + static_cast<int64_t>(done)));
-            kept = got > 0;
-            done += kept ? static_cast<size_t>(got) : 0;
-        }
-    } else {
+    if (position < 0 || position + count > kPodMaxFileOffset) {
+        m_stream.setstate(std::ios::failbit);
         ForgetPosition();
-        kept = m_stream.seekg(position) &&
-               m_stream.read(reinterpret_cast<char*>(record.bytes.data()), static_cast<std::streamsize>(record.bytes.size())) &&
-               m_stream.seekp(position);
-        if (kept) {
-            m_position = position;
-        }
-    }
-    if (!kept) {
-        PodTrace("Couldn't keep the bytes a save overwrites\n");
         return false;
     }
-    m_undo.push_back(std::move(record));
+    const auto* first = static_cast<const uint8_t*>(bytes);
+    if (!m_pending.empty() &&
+        m_pending.back().offset + static_cast<int64_t>(m_pending.back().bytes.size()) == position) {
+        m_pending.back().bytes.insert(m_pending.back().bytes.end(), first, first + count);
+    } else {
+        m_pending.push_back({position, std::vector<uint8_t>(first, first + count)});
+    }
+    m_position = position + count;
+    m_bytesWritten += count;
     return true;
 }
 
@@ -747,80 +942,464 @@ bool CPodFile::BeginUpdate()
     if (!IsOpen() || m_readOnly || m_updating) {
         return false;
     }
+    if (m_rollBackPending) {
+        PodTrace("A failed save of the Pod file has not been rolled back yet\n");
+        return Fail(CPodFileError::kRollBackFailed);
+    }
+    m_lastError = CPodFileError::kNone;
+    // Everything written before the update reaches the file first, so that
+    // the update's view of the file as it was is the file on disk.
     m_stream.clear();
-    const int64_t length = StreamLength();
-    if (length < 0) {
-        return false;
+    FlushGathered();
+    m_stream.flush();
+    const int64_t length = m_file.GetSize();
+    if (length < 0 || !m_stream.good()) {
+        return Fail(CPodFileError::kFailed);
     }
     m_updateLength = length;
     m_updateHeader = m_header;
     m_updateHeaderWritten = m_headerWritten;
-    m_undo.clear();
-    CloseUndoFile();
-    // Everything written before the update has reached the file (finding its
-    // length moved the stream), so this view sees the file as it was.
-    m_undoFile = ::open(m_diskPath.c_str(), O_RDONLY | O_CLOEXEC);
+    m_pending.clear();
     m_updating = true;
     return true;
 }
 
-void CPodFile::CloseUndoFile()
+void CPodFile::EndUpdate()
 {
-    if (m_undoFile >= 0) {
-        ::close(m_undoFile);
-        m_undoFile = -1;
+    m_updating = false;
+    ForgetReadCache();
+    m_pending.clear();
+    m_pending.shrink_to_fit();
+    // The file changed under the stream: what it buffered is stale.
+    m_stream.clear();
+    ForgetPosition();
+    if (m_stream.seekg(0)) {
+        m_position = 0;
     }
+    m_stream.clear();
+}
+
+bool CPodFile::MergePendingWrites(std::vector<PendingWrite>& regions, CPodJournal& journal)
+{
+    std::vector<size_t> order(m_pending.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return m_pending[a].offset < m_pending[b].offset; });
+    struct Span {
+        int64_t begin;
+        int64_t end;
+        size_t writes;
+    };
+    std::vector<Span> spans;
+    std::vector<size_t> spanOf(m_pending.size());
+    for (const size_t index : order) {
+        const PendingWrite& write = m_pending[index];
+        const int64_t end = write.offset + static_cast<int64_t>(write.bytes.size());
+        // A reused node gets only its header and its object's bytes: bridging
+        // the rest of its data makes a save of neighbouring nodes one write.
+        const bool bridged = !spans.empty() && write.offset <= spans.back().end + kPodBridgedGap &&
+                             (write.offset <= spans.back().end || write.offset <= m_updateLength);
+        if (!bridged) {
+            spans.push_back({write.offset, end, 0});
+        }
+        spans.back().end = std::max(spans.back().end, end);
+        ++spans.back().writes;
+        spanOf[index] = spans.size() - 1;
+    }
+    regions.assign(spans.size(), PendingWrite{});
+    std::error_code error;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Span& span = spans[i];
+        regions[i].offset = span.begin;
+        if (span.begin >= m_updateLength) {
+            continue;  // beyond the old end: cutting the file back undoes it
+        }
+        CPodJournal::Region original{span.begin, std::vector<uint8_t>(static_cast<size_t>(
+                                                     std::min(span.end, m_updateLength) - span.begin))};
+        if (!m_file.ReadAt(original.offset, original.bytes.data(), original.bytes.size(), error)) {
+            PodTrace("Couldn't read the bytes a save overwrites\n");
+            return false;
+        }
+        if (span.writes > 1) {
+            regions[i].bytes = original.bytes;  // the bridged bytes stay as they are
+        }
+        journal.regions.push_back(std::move(original));
+    }
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        const Span& span = spans[spanOf[i]];
+        PendingWrite& region = regions[spanOf[i]];
+        if (span.writes == 1) {
+            region.bytes = std::move(m_pending[i].bytes);  // the common case: one run of appended nodes
+            continue;
+        }
+        region.bytes.resize(static_cast<size_t>(span.end - span.begin));
+        // In the order written, so a later write wins where two overlap.
+        std::memcpy(region.bytes.data() + (m_pending[i].offset - span.begin), m_pending[i].bytes.data(),
+                    m_pending[i].bytes.size());
+    }
+    m_pending.clear();
+    return true;
+}
+
+void CPodFile::DropUnchangedBytes(std::vector<PendingWrite>& regions, CPodJournal& journal,
+                                  int64_t originalLength)
+{
+    std::vector<PendingWrite> changedRegions;
+    CPodJournal::Region* original = journal.regions.data();
+    CPodJournal::Region* const lastOriginal = original + journal.regions.size();
+    std::vector<CPodJournal::Region> changedOriginals;
+    for (PendingWrite& region : regions) {
+        if (region.offset >= originalLength || original == lastOriginal || original->offset != region.offset) {
+            changedRegions.push_back(std::move(region));
+            continue;
+        }
+        const std::vector<uint8_t>& before = original->bytes;
+        const std::vector<uint8_t>& after = region.bytes;
+        // The header always goes whole: it tells a journal's file apart.
+        const auto unchanged = [&](size_t at) {
+            return at < before.size() && before[at] == after[at] && region.offset + static_cast<int64_t>(at) >= kPodHeaderSize;
+        };
+        // Runs of changed bytes in [from, to), joined across unchanged
+        // stretches of at most gap bytes; bytes past the old end all count as
+        // changed.
+        const auto forEachRun = [&](size_t from, size_t to, size_t gap, const auto& take) {
+            size_t at = from;
+            while (at < to) {
+                while (at < to && unchanged(at)) {
+                    ++at;
+                }
+                if (at == to) {
+                    break;
+                }
+                const size_t begin = at;
+                size_t end = at;
+                for (size_t same = 0; at < to && same <= gap; ++at) {
+                    if (unchanged(at)) {
+                        ++same;
+                    } else {
+                        same = 0;
+                        end = at + 1;
+                    }
+                }
+                at = end;
+                take(begin, end);
+            }
+        };
+        forEachRun(0, after.size(), kPodUnchangedBytesWritten, [&](size_t begin, size_t end) {
+            const auto offset = static_cast<std::ptrdiff_t>(begin);
+            changedRegions.push_back({region.offset + offset, std::vector<uint8_t>(after.begin() + offset,
+                                                                                   after.begin() + static_cast<std::ptrdiff_t>(end))});
+            // Bytes written unchanged need no journal: a write cut short by a
+            // power cut leaves them as they were either way.
+            forEachRun(begin, std::min(end, before.size()), CPodJournal::kRegionHeaderSize, [&](size_t from, size_t to) {
+                changedOriginals.push_back({region.offset + static_cast<int64_t>(from),
+                                            std::vector<uint8_t>(before.begin() + static_cast<std::ptrdiff_t>(from),
+                                                                 before.begin() + static_cast<std::ptrdiff_t>(to))});
+            });
+        });
+        ++original;
+    }
+    regions = std::move(changedRegions);
+    journal.regions = std::move(changedOriginals);
+}
+
+bool CPodFile::RewriteWholeFile(const std::vector<PendingWrite>& regions)
+{
+    std::string temporaryPath;
+    std::error_code error;
+    PlatformFile temporary = PlatformFile::CreateTemporaryBeside(m_diskPath, temporaryPath, error);
+    if (!temporary.IsOpen()) {
+        PodTrace("Couldn't create a file beside \"%s\" to save into\n", m_diskPath.c_str());
+        return false;
+    }
+    int64_t newLength = m_updateLength;
+    for (const PendingWrite& region : regions) {
+        newLength = std::max(newLength, region.offset + static_cast<int64_t>(region.bytes.size()));
+    }
+    // The old bytes chunk by chunk with the regions laid over them, so every
+    // byte is written once.
+    constexpr int64_t kChunk = int64_t{1} << 20;
+    std::vector<uint8_t> chunk;
+    size_t first = 0;
+    bool written = true;
+    for (int64_t begin = 0; written && begin < newLength; begin += kChunk) {
+        const int64_t end = std::min(newLength, begin + kChunk);
+        chunk.assign(static_cast<size_t>(end - begin), 0);
+        const int64_t oldEnd = std::min(end, m_updateLength);
+        if (begin < oldEnd) {
+            written = m_file.ReadAt(begin, chunk.data(), static_cast<size_t>(oldEnd - begin), error);
+        }
+        while (first < regions.size() &&
+               regions[first].offset + static_cast<int64_t>(regions[first].bytes.size()) <= begin) {
+            ++first;
+        }
+        for (size_t i = first; written && i < regions.size() && regions[i].offset < end; ++i) {
+            const int64_t from = std::max(begin, regions[i].offset);
+            const int64_t to = std::min(end, regions[i].offset + static_cast<int64_t>(regions[i].bytes.size()));
+            if (from < to) {
+                std::memcpy(chunk.data() + (from - begin), regions[i].bytes.data() + (from - regions[i].offset),
+                            static_cast<size_t>(to - from));
+            }
+        }
+        written = written && DiskStep() && temporary.WriteAt(begin, chunk.data(), chunk.size(), error);
+        if (written) {
+            m_traffic.fileBytes += static_cast<int64_t>(chunk.size());
+        }
+    }
+    struct stat status {};
+    if (written && ::fstat(m_file.GetDescriptor(), &status) == 0) {
+        ::fchmod(temporary.GetDescriptor(), status.st_mode & 07777);  // the file keeps its permissions
+    }
+    written = written && DiskStep() && temporary.Sync(error);
+    if (written) {
+        ++m_traffic.fileSyncs;
+        written = DiskStep() && std::rename(temporaryPath.c_str(), m_diskPath.c_str()) == 0;
+    }
+    if (!written) {
+        PodTrace("Couldn't save the Pod file \"%s\" anew; it keeps its previous version\n", m_diskPath.c_str());
+        temporary.Close();
+        ::unlink(temporaryPath.c_str());
+        return false;
+    }
+    if (DiskStep() && PlatformFile::SyncFolderOf(m_diskPath)) {
+        ++m_traffic.folderSyncs;
+    }
+    // The path names the new file now: read and write it from here on.
+    m_file = std::move(temporary);
+    m_stream.close();
+    m_stream.clear();
+    OpenStream(std::ios::in | std::ios::out | std::ios::binary);
+    return m_stream.is_open();
+}
+
+bool CPodFile::WriteRegions(const std::vector<PendingWrite>& regions)
+{
+    std::error_code error;
+    // The header last: a file whose journal went missing is then at worst
+    // a file with unreferenced new nodes.
+    for (const bool header : {false, true}) {
+        for (const PendingWrite& region : regions) {
+            if ((region.offset < kPodHeaderSize) != header) {
+                continue;
+            }
+            if (!DiskStep() || !m_file.WriteAt(region.offset, region.bytes.data(), region.bytes.size(), error)) {
+                return false;
+            }
+            m_traffic.fileBytes += static_cast<int64_t>(region.bytes.size());
+        }
+    }
+    return true;
+}
+
+bool CPodFile::WriteJournal(const CPodJournal& journal, const std::string& journalPath)
+{
+    const std::vector<uint8_t> bytes = journal.Encode();
+    std::error_code error;
+    // Exclusive: a journal already there is another save's, or a link.
+    PlatformFile file = PlatformFile::CreateExclusive(journalPath, error);
+    if (!file.IsOpen()) {
+        PodTrace("Couldn't create the journal \"%s\" of a save\n", journalPath.c_str());
+        return false;
+    }
+    bool written = DiskStep() && file.WriteAll(bytes.data(), bytes.size(), error);
+    if (written) {
+        m_traffic.journalBytes += static_cast<int64_t>(bytes.size());
+        written = DiskStep() && file.Sync(error);
+    }
+    if (written) {
+        ++m_traffic.fileSyncs;
+        // The journal's name must survive a power cut as surely as its bytes.
+        written = DiskStep() && PlatformFile::SyncFolderOf(journalPath);
+    }
+    if (written) {
+        ++m_traffic.folderSyncs;
+        return true;
+    }
+    PodTrace("Couldn't write the journal \"%s\" of a save\n", journalPath.c_str());
+    // The file has not been touched: a journal left behind would only write
+    // its own bytes back.
+    file.Close();
+    ::unlink(journalPath.c_str());
+    return false;
+}
+
+bool CPodFile::ApplyJournal(const CPodJournal& journal, const std::string& journalPath)
+{
+    ForgetReadCache();
+    std::error_code error;
+    for (const CPodJournal::Region& region : journal.regions) {
+        if (!DiskStep() || !m_file.WriteAt(region.offset, region.bytes.data(), region.bytes.size(), error)) {
+            return false;
+        }
+    }
+    if (!DiskStep() || !m_file.Truncate(journal.originalLength, error) || !DiskStep() || !m_file.Sync(error)) {
+        return false;
+    }
+    ++m_traffic.fileSyncs;
+    // The file is whole again; a journal that cannot be removed would only
+    // write the same bytes once more, but it would stop the next save.
+    m_rollBackPending = !RemoveJournal(journalPath);
+    return true;
+}
+
+bool CPodFile::RemoveJournal(const std::string& journalPath)
+{
+    if (!DiskStep() || ::unlink(journalPath.c_str()) != 0) {
+        return false;
+    }
+    // Without this a power cut could bring the journal back and undo a
+    // complete save; the file would still be whole, only older.
+    if (DiskStep() && PlatformFile::SyncFolderOf(journalPath)) {
+        ++m_traffic.folderSyncs;
+    }
+    return true;
 }
 
 bool CPodFile::CommitUpdate()
 {
-    if (!m_updating || !Flush()) {
+    if (!m_updating) {
         return false;
     }
-    m_updating = false;
-    m_undo.clear();
-    m_undo.shrink_to_fit();
-    CloseUndoFile();
+    const bool created = !m_createdPath.empty();
+    const auto abandon = [this](CPodFileError error) {
+        m_header = m_updateHeader;
+        m_headerWritten = m_updateHeaderWritten;
+        EndUpdate();
+        return Fail(error);
+    };
+    // A save into a file that is no longer at its path would be lost, and
+    // undoing it would damage the newcomer.
+    if (!created && !m_file.IsFileAt(m_diskPath)) {
+        PodTrace("The Pod file \"%s\" was replaced or removed while open; the save wrote nothing\n",
+                 m_diskPath.c_str());
+        return abandon(CPodFileError::kReplaced);
+    }
+    std::vector<PendingWrite> regions;
+    CPodJournal journal;
+    journal.originalLength = m_updateLength;
+    journal.savedStamp = m_header.stamp;
+    if (!MergePendingWrites(regions, journal)) {
+        return abandon(CPodFileError::kFailed);
+    }
+    DropUnchangedBytes(regions, journal, m_updateLength);
+    std::error_code error;
+    // A file reached through a symbolic link, or with other names, must be
+    // written in place: a new file would take the place of the link or of
+    // this one name only.
+    struct stat named {};
+    const bool renamable = ::lstat(m_diskPath.c_str(), &named) == 0 && S_ISREG(named.st_mode) && named.st_nlink == 1;
+    if (!created && renamable) {
+        // With a journal every overwritten byte is written twice; anew, every
+        // byte of the file once.
+        int64_t journaledCost = 0;
+        int64_t newLength = m_updateLength;
+        for (const PendingWrite& region : regions) {
+            journaledCost += static_cast<int64_t>(region.bytes.size());
+            newLength = std::max(newLength, region.offset + static_cast<int64_t>(region.bytes.size()));
+        }
+        for (const CPodJournal::Region& region : journal.regions) {
+            journaledCost += static_cast<int64_t>(region.bytes.size() + CPodJournal::kRegionHeaderSize);
+        }
+        if (newLength < journaledCost) {
+            if (!RewriteWholeFile(regions)) {
+                return abandon(CPodFileError::kFailed);
+            }
+            EndUpdate();
+            return true;
+        }
+    }
+    const std::string journalPath = CPodJournal::PathFor(m_diskPath);
+    const bool journaled = !journal.regions.empty();
+    if (journaled && !WriteJournal(journal, journalPath)) {
+        return abandon(CPodFileError::kFailed);
+    }
+    bool written = WriteRegions(regions) && DiskStep() && m_file.Sync(error);
+    if (written) {
+        ++m_traffic.fileSyncs;
+        written = !journaled || RemoveJournal(journalPath);
+    }
+    if (!written) {
+        PodTrace("A save of the Pod file failed part-way; rolling it back\n");
+        if (journaled && !ApplyJournal(journal, journalPath)) {
+            m_rollBackPending = true;
+            PodTrace("Couldn't roll back the failed save; the journal \"%s\" keeps the old bytes\n", journalPath.c_str());
+            return abandon(CPodFileError::kRollBackFailed);
+        }
+        if (!journaled && DiskStep()) {
+            m_file.Truncate(m_updateLength, error);  // only appended bytes to take away
+        }
+        return abandon(CPodFileError::kFailed);
+    }
+    EndUpdate();
+    if (created && m_headerWritten && !CommitCreatedFile()) {
+        return Fail(CPodFileError::kFailed);
+    }
     return true;
 }
 
 bool CPodFile::RollBackUpdate()
 {
     if (!m_updating) {
-        return false;
+        return !m_rollBackPending;
     }
-    m_updating = false;
-    CloseUndoFile();
-    m_gathered.clear();  // part of the failed save, like the stream's own buffer
+    // Nothing of the update has reached the file: dropping it is enough.
     m_header = m_updateHeader;
     m_headerWritten = m_updateHeaderWritten;
-    // Whatever the stream still buffers is part of the failed save: reopen
-    // the file rather than trust the stream's state.
-    m_stream.clear();
-    m_stream.close();
-    OpenStream(std::ios::in | std::ios::out | std::ios::binary);
-    bool restored = m_stream.is_open();
-    for (auto record = m_undo.rbegin(); restored && record != m_undo.rend(); ++record) {
-        m_stream.seekp(record->offset);
-        m_stream.write(reinterpret_cast<const char*>(record->bytes.data()),
-                       static_cast<std::streamsize>(record->bytes.size()));
-        restored = m_stream.good();
-    }
-    m_undo.clear();
-    m_undo.shrink_to_fit();
-    if (restored) {
-        m_stream.flush();
-        restored = m_stream.good();
+    EndUpdate();
+    return true;
+}
+
+bool CPodFile::RecoverInterruptedSave(const std::string& path, bool readOnly)
+{
+    const std::string journalPath = CPodJournal::PathFor(path);
+    struct stat status {};
+    if (::lstat(journalPath.c_str(), &status) != 0) {
+        if (errno == ENOENT) {
+            return true;
+        }
+        PodTrace("Couldn't look for the journal \"%s\"\n", journalPath.c_str());
+        return Fail(CPodFileError::kJournalRefused);
     }
     std::error_code error;
-    if (restored) {
-        std::filesystem::resize_file(m_diskPath, static_cast<uintmax_t>(m_updateLength), error);
-        restored = !error && SyncPath(m_diskPath, false);
+    PlatformFile journalFile;
+    if (S_ISREG(status.st_mode)) {
+        journalFile = PlatformFile::OpenRegular(journalPath, false, error);
     }
-    if (!restored) {
-        PodTrace("Couldn't restore the Pod file after a failed save\n");
+    const int64_t size = journalFile.GetSize();
+    if (!journalFile.IsOpen() || size < 0 || size > kPodMaxJournalSize) {
+        PodTrace("The journal \"%s\" is not a journal of a Pod file\n", journalPath.c_str());
+        return Fail(CPodFileError::kJournalRefused);
     }
-    m_stream.clear();
-    ForgetPosition();
-    return restored;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!journalFile.ReadAt(0, bytes.data(), bytes.size(), error)) {
+        PodTrace("Couldn't read the journal \"%s\"\n", journalPath.c_str());
+        return Fail(CPodFileError::kJournalRefused);
+    }
+    journalFile.Close();
+    CPodJournal journal;
+    if (!journal.Decode(bytes) || journal.regions.empty()) {
+        // Cut short or garbled: the save was interrupted while writing its
+        // journal, before it touched the file.
+        if (!readOnly && !RemoveJournal(journalPath)) {
+            PodTrace("Couldn't remove the torn journal \"%s\"\n", journalPath.c_str());
+        }
+        return true;
+    }
+    uint8_t header[kPodHeaderSize] = {};
+    if (!m_file.ReadAt(0, header, sizeof header, error) || !journal.BelongsTo(header)) {
+        PodTrace("The journal \"%s\" does not belong to the Pod file \"%s\"\n", journalPath.c_str(), path.c_str());
+        return Fail(CPodFileError::kJournalRefused);
+    }
+    if (readOnly) {
+        PodTrace("The Pod file \"%s\" has an unfinished save; open it for writing to roll it back\n", path.c_str());
+        return Fail(CPodFileError::kUnfinishedSave);
+    }
+    if (!ApplyJournal(journal, journalPath)) {
+        m_rollBackPending = true;
+        PodTrace("Couldn't roll back the unfinished save of the Pod file \"%s\"\n", path.c_str());
+        return Fail(CPodFileError::kRollBackFailed);
+    }
+    return true;
 }

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "pod/CPodFileError.h"
 #include "pod/CPodFileHeader.h"
 #include "pod/CPodNodeHeader.h"
+#include "platform/PlatformFile.h"
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 class CPodBlob;
+class CPodJournal;
 
 // Marker that ends the meta-data area, written where the next key would be.
 inline constexpr int32_t kPodMetaDataEndMarker = 0x08000000;
@@ -23,7 +27,11 @@ inline constexpr int32_t kPodMetaDataEndMarker = 0x08000000;
 // sizes and node count must fit the file, node numbers must name a node that
 // exists, a meta-data record may not claim more bytes than remain, and every
 // offset is computed in 64 bits and refused when it would not fit the format's
-// 32-bit offsets. Failures return false and leave a line in PodTrace.
+// 32-bit offsets. Failures return false and leave a line in PodTrace, and
+// GetLastError says why an open, create or save failed.
+//
+// Only regular files are opened, and a file is created beside its path under
+// a fresh name that nothing else had; see PlatformFile.
 class CPodFile {
 public:
     CPodFile();
@@ -32,14 +40,20 @@ public:
     CPodFile& operator=(const CPodFile&) = delete;
 
     // Starts a new, empty file. Nothing replaces a file already at path until
-    // the first complete save is flushed: the new file is written beside it and
-    // renamed over it by Flush, after the header has been written.
+    // the first complete save is flushed: the new file is written beside it
+    // under a fresh name and renamed over it by Flush, after the header has
+    // been written.
     bool Create(const std::string& path, int32_t nodeDataSize);
+    // A journal left beside the file by an interrupted save is rolled back
+    // first. Opened read-only, such a file is refused (kUnfinishedSave).
     bool OpenReadWrite(const std::string& path);
     bool OpenReadOnly(const std::string& path);
     bool Close();
     bool IsOpen() const;
     bool IsReadOnly() const { return m_readOnly; }
+    // A created file whose first save has not written its header yet: all it
+    // holds may be written straight through, with nothing to keep for undoing.
+    bool IsAwaitingFirstSave() const { return IsOpen() && !m_createdPath.empty() && !m_headerWritten; }
 
     bool ReadHeader();
     bool WriteHeader();
@@ -55,6 +69,11 @@ public:
     // appends a node; its unused data bytes are zeroed.
     bool WriteNode(int32_t node, const CPodNodeHeader& header, std::span<const uint8_t> bytes);
 
+    // Reads count bytes at offset through a read-ahead cache, without moving
+    // the stream: node after node of a chain or of a scan costs no system
+    // call, and a scattered read fetches little more than it asks for.
+    bool ReadAt(int64_t offset, void* bytes, int64_t count);
+
     // Reads the whole chain of one object from firstNode into bytes (whole
     // nodes). Every node must exist and carry the object's class ID, object ID
     // and its chunk number in order, so a chain that loops, wanders off into
@@ -66,26 +85,60 @@ public:
     bool WriteMetaRecord(int32_t key, const CPodBlob& blob);
     bool WriteMetaEnd();
 
+    // Bytes written at one offset, as one positioned write.
+    struct WriteRun {
+        int64_t offset;
+        std::vector<uint8_t> bytes;
+    };
+    // Writes each run at its offset with one positioned write, after every
+    // write made through the stream has reached the file. Inside an update
+    // the runs join the update's other writes, their bytes taken over.
+    bool WriteRuns(std::vector<WriteRun>& runs);
+
     // Pushes buffered writes to disk; after the first complete save of a
     // created file, also puts the file in place at its path.
     bool Flush();
 
-    // An update groups the writes of one save so that a failure part-way can
-    // be undone: from BeginUpdate on, the bytes each write would overwrite
-    // inside the file as it was are kept in memory first. CommitUpdate flushes
-    // (Flush) and forgets them; RollBackUpdate writes them back, cuts the file
-    // to its old length and restores the header copy, so the file holds the
-    // previous version again.
+    // An update makes the writes of one save atomic and durable. A save that
+    // would overwrite most of the file instead writes the whole file anew
+    // beside it under a fresh name and renames it over the file. From
+    // BeginUpdate on, writes are gathered in memory (reads still see the file
+    // as it was). CommitUpdate then checks that the path still names the file
+    // opened, writes the original bytes of every region the save overwrites
+    // to the journal beside the file and flushes it, writes the regions (the
+    // header last) and flushes the file, and removes the journal. When a
+    // write fails part-way, the journal's bytes are written back and the file
+    // cut to its old length; when that fails too, the error is
+    // kRollBackFailed and the journal stays for the next open. RollBackUpdate
+    // drops an update not committed and restores the header copy.
     bool BeginUpdate();
     bool CommitUpdate();
     bool RollBackUpdate();
     bool IsUpdating() const { return m_updating; }
 
+    CPodFileError GetLastError() const { return m_lastError; }
+
     // Bytes written to the file since it was opened or created.
     int64_t GetBytesWritten() const { return m_bytesWritten; }
+    // Bytes read from the disk since the file was opened or created.
+    int64_t GetBytesRead() const { return m_bytesRead; }
+    // What the saves cost the disk since the file was opened or created.
+    struct DiskTraffic {
+        int64_t fileBytes = 0;     // written to the file by committed updates
+        int64_t journalBytes = 0;  // written to journals
+        int64_t fileSyncs = 0;     // flushes of the file and of journals
+        int64_t folderSyncs = 0;   // flushes of the folder's names
+    };
+    const DiskTraffic& GetDiskTraffic() const { return m_traffic; }
     // Test seam: after this many more writes every write fails, as on a full
-    // disk; -1 (the default) never. Writes that undo an update are exempt.
+    // disk; -1 (the default) never.
     void FailWritesAfter(int64_t writes) { m_writesBeforeFailure = writes; }
+    // Test seam: called before every step an update or a rollback takes on
+    // disk (each write, flush, cut and removal of the file, its journal or
+    // their folder), numbered from 0 since the hook was set; false fails the
+    // step as a failing disk would.
+    using DiskStepHook = std::function<bool(int64_t step)>;
+    void SetDiskStepHook(DiskStepHook hook);
 
     // Whether node is a node of the file (0 to node count - 1).
     bool HasNode(int32_t node) const;
@@ -141,6 +194,9 @@ private:
     // Opens the stream at m_diskPath with the file's own buffer.
     void OpenStream(std::ios::openmode mode);
     bool OpenExisting(const std::string& path, bool readOnly);
+    // Rolls back a journal left beside path by an interrupted save; true when
+    // there was none, or it was empty or torn (the file untouched then).
+    bool RecoverInterruptedSave(const std::string& path, bool readOnly);
     bool CheckHeaderAgainstFile(int64_t fileSize) const;
     int64_t NodeOffset(int64_t node) const;
     int64_t StreamLength();
@@ -148,14 +204,44 @@ private:
     bool RefuseWrite();
     bool CommitCreatedFile();
     void DiscardCreatedFile();
-    bool KeepBytesToBeOverwritten(int64_t count);
-    void CloseUndoFile();
+    // Counts a write against FailWritesAfter; false when it is to fail.
+    bool WriteAllowed();
+    // Hands writes still buffered by the stream to the system so that ReadAt
+    // sees them, and forgets cached bytes that a write may have changed.
+    void PrepareForPositionedRead();
+    void ForgetReadCache() { m_readCacheLength = 0; }
+    // Whole-chain reading: the nodes of the chain from firstNode, checked.
+    bool CollectChain(int32_t classID, int32_t objectID, int32_t firstNode);
+    bool Fail(CPodFileError error);
 
-    // Bytes of the file as it was before the update, at their offset.
-    struct UndoRecord {
+    // A write of an update, kept until the update is committed.
+    struct PendingWrite {
         int64_t offset;
         std::vector<uint8_t> bytes;
     };
+    bool KeepUpdateWrite(const void* bytes, int64_t count);
+    // The update's writes as disjoint regions in offset order, later writes
+    // over earlier ones; writes a few bytes apart become one region, the
+    // bytes between them rewritten as they are. The journal gets the
+    // original bytes of every region inside the file's old length.
+    bool MergePendingWrites(std::vector<PendingWrite>& regions, CPodJournal& journal);
+    // Drops from the regions, and from the journal, the bytes that would be
+    // written unchanged: a save of a few objects rewrites the whole index,
+    // of which a few entries changed.
+    static void DropUnchangedBytes(std::vector<PendingWrite>& regions, CPodJournal& journal,
+                                   int64_t originalLength);
+    // Writes the file anew beside itself with the regions in place, flushes
+    // it and renames it over the file: cheaper than a journal when the save
+    // overwrites most of the file.
+    bool RewriteWholeFile(const std::vector<PendingWrite>& regions);
+    bool WriteRegions(const std::vector<PendingWrite>& regions);
+    bool WriteJournal(const CPodJournal& journal, const std::string& journalPath);
+    // Writes the journal's bytes back, cuts the file to its old length and
+    // flushes it, then removes the journal file.
+    bool ApplyJournal(const CPodJournal& journal, const std::string& journalPath);
+    bool RemoveJournal(const std::string& journalPath);
+    bool DiskStep();
+    void EndUpdate();
 
     // The stream's buffer, set before every open; it must outlive the stream.
     std::unique_ptr<char[]> m_streamBuffer;
@@ -170,18 +256,38 @@ private:
     CPodFileHeader m_header;
     std::string m_diskPath;     // the file the stream has open
     std::string m_createdPath;  // where a created file goes once saved; empty otherwise
+    // The file itself, opened before the stream and checked to be a regular
+    // file: saves write, flush and compare identities through it.
+    PlatformFile m_file;
     bool m_headerWritten = false;
     bool m_readOnly = false;
     int32_t m_lastRecordBytes;
     int64_t m_bytesWritten = 0;
     int64_t m_writesBeforeFailure = -1;
     bool m_updating = false;
-    // A second, read-only view of the file, from which an update reads the
-    // bytes it is about to overwrite without moving the stream; -1 when it
-    // could not be opened (the stream reads them then).
-    int m_undoFile = -1;
     int64_t m_updateLength = 0;
     CPodFileHeader m_updateHeader;
     bool m_updateHeaderWritten = false;
-    std::vector<UndoRecord> m_undo;
+    std::vector<PendingWrite> m_pending;
+    CPodFileError m_lastError = CPodFileError::kNone;
+    // A rollback failed: the journal on disk is the only good copy of what
+    // the save overwrote, and no save may start before it is rolled back.
+    bool m_rollBackPending = false;
+    DiskTraffic m_traffic;
+    DiskStepHook m_diskStepHook;
+    int64_t m_diskSteps = 0;
+
+    bool m_streamHasWrites = false;
+    std::unique_ptr<uint8_t[]> m_readCache;
+    int64_t m_readCacheOffset = 0;
+    int64_t m_readCacheLength = 0;
+    // Where the last positioned read ended: a read that follows on from it
+    // reads ahead, one that jumps reads only about what it asks for.
+    int64_t m_readEnd = -1;
+    int64_t m_bytesRead = 0;
+    // Length of the file when the meta-data area was sought, for the checks
+    // of the records read from it.
+    int64_t m_metaDataFileLength = 0;
+    int64_t m_metaDataReadOffset = -1;
+    std::vector<int32_t> m_chainNodes;
 };

@@ -1,6 +1,8 @@
 #include "foundation/FPFilePath.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ContentFolderFixture.h"
 #include "foundation/CurrentDirectoryChanger.h"
@@ -85,6 +87,35 @@ TEST_F(FPFilePathDialogTest, UnusableRememberedFolderFallsBack) {
     EXPECT_FALSE(path.OpenFileDialog("Open Scenario", 2));
     EXPECT_EQ(m_dialog.GetRequests().back().startFolder, c.expected);
   }
+}
+
+TEST_F(FPFilePathDialogTest, AFifoInPlaceOfTheRememberedFolderIsPassedOverWithoutBlocking) {
+  fs::create_directories(Root() / "Scenarios");
+  fs::create_directories(LastFolderFile().parent_path());
+  ASSERT_EQ(mkfifo(LastFolderFile().c_str(), 0600), 0);
+  m_dialog.AddAnswer((Outside() / "a.tvs").string());
+  FPFilePath path;
+  ASSERT_TRUE(path.OpenFileDialog("Open Scenario", 2));
+  EXPECT_EQ(m_dialog.GetRequests().back().startFolder, Root() / "Scenarios");
+}
+
+TEST_F(FPFilePathDialogTest, RememberingAFolderNeverOverwritesOrFollowsWhatLiesBesideTheFile) {
+  fs::create_directories(LastFolderFile().parent_path());
+  WriteFile(Outside() / "outside.txt", "outside");
+  fs::path userFile = LastFolderFile();
+  userFile += ".new";
+  WriteFile(userFile, "mine");
+  fs::path link = LastFolderFile();
+  link += ".tmp";
+  ASSERT_EQ(symlink((Outside() / "outside.txt").c_str(), link.c_str()), 0);
+  const auto before = std::distance(fs::directory_iterator(LastFolderFile().parent_path()), {});
+  m_dialog.AddAnswer((Outside() / "a.tvs").string());
+  FPFilePath path;
+  ASSERT_TRUE(path.OpenFileDialog("Open Scenario", 2));
+  EXPECT_EQ(ReadText(LastFolderFile()), Outside().string() + "\n");
+  EXPECT_EQ(ReadText(userFile), "mine");
+  EXPECT_EQ(ReadText(Outside() / "outside.txt"), "outside");
+  EXPECT_EQ(std::distance(fs::directory_iterator(LastFolderFile().parent_path()), {}), before + 1);
 }
 
 TEST_F(FPFilePathDialogTest, TypesWithoutAFolderStartInTheCurrentFolder) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -439,3 +440,44 @@ TEST_F(MapDiskCacheTest, NonPositiveScaleOrTileSizeReadsNothing)
 }
 
 } // namespace
+
+namespace
+{
+// Bytes the allocator has handed out and not taken back, small and large.
+size_t AllocatedBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+} // namespace
+
+// A cache whose tile data is almost 4 GiB of holes with one tile in it: it
+// opens holding about that tile, not its length (sparse, so it costs no disk).
+TEST_F(MapDiskCacheTest, ASparseCacheTakesTheMemoryOfItsTilesNotOfItsLength)
+{
+    const Bytes pixels = MakePixels(kTileBytes, 9);
+    const Bytes tile = Compress(pixels);
+    constexpr uint32_t kDataLength = 0xFFFF0000u;
+    constexpr uint32_t kTileOffset = 0x80000000u;
+    CacheFileBuilder builder;
+    builder.dataLength = kDataLength;
+    builder.entries.push_back({Key(3, 1, 7, 7), kTileOffset, static_cast<uint32_t>(tile.size())});
+    const Bytes whole = builder.Build(); // header, then the one entry
+    const std::string path = WriteCache(Bytes(whole.begin(), whole.begin() + 16));
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(16 + std::streamoff{kTileOffset});
+        file.write(reinterpret_cast<const char*>(tile.data()), static_cast<std::streamsize>(tile.size()));
+        file.seekp(16 + std::streamoff{kDataLength});
+        file.write(reinterpret_cast<const char*>(whole.data() + 16), static_cast<std::streamsize>(whole.size() - 16));
+        ASSERT_TRUE(file.good());
+    }
+
+    const size_t before = AllocatedBytes();
+    MapDiskCache cache;
+    ASSERT_TRUE(cache.Open(path.c_str(), kTileBytes)) << cache.GetOpenError();
+    EXPECT_LT(AllocatedBytes() - before, size_t{1} << 20);
+    Bytes read(kTileBytes);
+    ASSERT_TRUE(cache.ReadTile(Key(3, 1, 7, 7), read.data()));
+    EXPECT_EQ(read, pixels);
+}

@@ -21,6 +21,8 @@
 #include <locale>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -481,4 +483,35 @@ TEST_F(NewMapTest, FilesAreReadAndWrittenByTheChosenPath)
     EXPECT_FALSE(MapTerrainCsv::ReadFile(*map, folder.File("missing.csv")));
     EXPECT_FALSE(MapTerrainCsv::WriteFile(*map, folder.File("no folder/terrain.csv")));
     EXPECT_FALSE(std::filesystem::exists(folder.File("no folder")));
+}
+
+TEST_F(NewMapTest, AFifoOrFolderIsNotReadAndNothingBesideTheFileIsOverwrittenOrFollowed)
+{
+    MapTestFolder folder;
+    const std::string fifo = folder.File("pipe.csv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(MapTerrainCsv::ReadFile(*map, fifo));
+    std::filesystem::create_directory(folder.File("folder.csv"));
+    EXPECT_FALSE(MapTerrainCsv::ReadFile(*map, folder.File("folder.csv")));
+
+    const std::string path = folder.File("terrain.csv");
+    {
+        std::ofstream mine(folder.File("terrain.csv.new"));
+        mine << "mine\n";
+        std::ofstream outside(folder.File("outside.txt"));
+        outside << "outside\n";
+    }
+    ASSERT_EQ(symlink(folder.File("outside.txt").c_str(), folder.File("terrain.csv.tmp").c_str()), 0);
+    ASSERT_TRUE(MapTerrainCsv::WriteFile(*map, path));
+    const auto text = [](const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream read;
+        read << in.rdbuf();
+        return read.str();
+    };
+    EXPECT_EQ(text(folder.File("terrain.csv.new")), "mine\n");
+    EXPECT_EQ(text(folder.File("outside.txt")), "outside\n");
+    EXPECT_EQ(text(path), WriteCsv(*map));
+    // The two inputs, the three files beside, the written file; no temporary left.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.File("")), {}), 6);
 }

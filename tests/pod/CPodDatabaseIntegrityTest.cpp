@@ -3,6 +3,9 @@
 #include "pod/CPodBlob.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <unistd.h>
 
 namespace {
 
@@ -164,6 +167,41 @@ TEST_F(CPodDatabaseIntegrityTest, TheCheckOfAStoredIndexFindsAChainThatCrossesAn
     EXPECT_FALSE(database.CheckIntegrity());
     EXPECT_TRUE(HasTrace("has an incorrect header in chunk 1 (node 1)"));
     EXPECT_TRUE(database.IsOpen());
+}
+
+// Reading every node header and then checking every chain costs about the
+// bytes of the file, not a buffer's worth per node.
+TEST_F(CPodDatabaseIntegrityTest, ARebuildReadsEachByteOfTheFileAboutOnce)
+{
+    std::vector<CPodNodeHeader> nodes;
+    for (std::int32_t objectID = 1; objectID <= 4000; ++objectID)
+        nodes.push_back({kRecordClass, objectID, -1, 0});
+    const std::string path = FileOf(nodes);
+    const auto fileBytes = static_cast<std::int64_t>(ReadFile(path).size());
+    const std::int64_t before = ProcessBytesRead();
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_TRUE(database.EnsureIndex());
+    EXPECT_EQ(database.CountEntries(kRecordClass), 4000);
+    EXPECT_LT(ProcessBytesRead() - before, 3 * fileBytes);
+}
+
+// A header that claims 2 GiB of nodes over a file of zeros (sparse, so it
+// costs no disk): the first node header already dooms the rebuild, so neither
+// the rest of the file nor a table of all its headers is needed.
+TEST_F(CPodDatabaseIntegrityTest, TwoGigabytesOfZerosWithoutAnIndexAreRefusedAfterReadingLittle)
+{
+    constexpr std::int64_t kFileBytes = INT32_MAX;
+    constexpr auto kNodes = static_cast<std::int32_t>((kFileBytes - 32) / 32);
+    const std::string path = WriteFile("zeros.tvs", PodBytes().Header(16, 2, 188, 1, kNodes).Get());
+    ASSERT_EQ(::truncate(path.c_str(), kFileBytes), 0);
+    const std::int64_t before = ProcessBytesRead();
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_FALSE(database.EnsureIndex());
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_TRUE(HasTrace("Node 0 has an ObjectID but no ClassID!"));
+    EXPECT_LT(ProcessBytesRead() - before, std::int64_t{1} << 20);
 }
 
 } // namespace

@@ -154,9 +154,9 @@ TEST_F(CPodDatabaseTest, ASaveWithoutChangesRaisesOnlyTheStamp)
     EXPECT_EQ(PodBytes().I32(stamp + 1).Get(), Bytes(after.begin() + 24, after.begin() + 28));
     std::copy(before.begin() + 24, before.begin() + 28, after.begin() + 24);
     EXPECT_EQ(after, before);
-    // Index, meta-data and header only: no node was written.
-    const std::int64_t metaDataSize = static_cast<std::int64_t>(before.size()) - (32 + 6 * 144);
-    EXPECT_EQ(database.GetFile().GetBytesWritten() - written, metaDataSize + 32);
+    // The header alone: no node, and no byte of the unchanged index and
+    // meta-data, was written again.
+    EXPECT_EQ(database.GetFile().GetBytesWritten() - written, 32);
 }
 
 // Saved in class and object order: records 1, 2 and 4 in nodes 0, 1 and 2,
@@ -561,6 +561,27 @@ TEST_F(CPodDatabaseSaveFailureTest, AFailedFirstSaveOfACreatedFileLeavesTheOldFi
     TestDatabase reopened;
     ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
     EXPECT_EQ(reopened.CountObjectsOfKind(-1), 1);
+}
+
+// Every record is read where it lies, its size checked against the length of
+// the file known from the start, so a million of them cost their own bytes.
+TEST_F(CPodDatabaseTest, AMillionEmptyMetaDataRecordsAreReadWithTheirBytesOnce)
+{
+    constexpr std::int32_t kRecords = 1000000;
+    PodBytes bytes;
+    bytes.Header(128, 2, 188, 1, 0).I32(kPodIndexMetaKey).I32(12).I32(0).I32(-1).I32(-1);
+    for (std::int32_t key = 1; key <= kRecords; ++key)
+        bytes.I32(key).I32(0);
+    bytes.I32(kPodMetaDataEndMarker);
+    const std::string path = WriteFile("records.tvs", bytes.Get());
+    const auto fileBytes = static_cast<std::int64_t>(bytes.Get().size());
+    const std::int64_t before = ProcessBytesRead();
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_LT(ProcessBytesRead() - before, 3 * fileBytes);
+    ASSERT_NE(database.GetMetaData(kRecords), nullptr);
+    EXPECT_EQ(database.GetMetaData(kRecords)->GetSize(), 0);
+    EXPECT_TRUE(database.EnsureIndex());
 }
 
 // ---------------------------------------------------------------------------

@@ -78,7 +78,7 @@ TEST_F(CPodFileTest, RefusesHeadersThatDoNotDescribeTheFile)
         {"node data size negative", PodBytes().Header(-16, 2, 0, 0, 0).Get()},
         {"node count negative", PodBytes().Header(4, 2, 0, 0, -1).Get()},
         {"more nodes than the file holds", withNode(PodBytes().Header(4, 2, 0, 0, 2))},
-        {"last node cut short", Bytes(oneNodeFile.begin(), oneNodeFile.end() - 1)},
+        {"last node's header cut short", Bytes(oneNodeFile.begin(), oneNodeFile.begin() + 32 + 15)},
         {"node area overflows 32 bits", withNode(PodBytes().Header(INT32_MAX, 2, 0, 0, INT32_MAX))},
         {"node data size larger than the file", withNode(PodBytes().Header(1 << 30, 2, 0, 0, 1))},
     };

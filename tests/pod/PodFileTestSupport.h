@@ -93,6 +93,20 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // Bytes this process has read from files so far, as the kernel counts
+    // them: what a reader costs, whatever buffers it reads through.
+    static int64_t ProcessBytesRead()
+    {
+        std::ifstream io("/proc/self/io");
+        std::string name;
+        int64_t value = 0;
+        while (io >> name >> value) {
+            if (name == "rchar:")
+                return value;
+        }
+        return 0;
+    }
+
     static std::vector<std::string>& TraceLines()
     {
         static std::vector<std::string> lines;

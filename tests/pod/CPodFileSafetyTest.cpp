@@ -1,0 +1,303 @@
+// What the Pod file does with files that are not what they should be: FIFOs
+// and folders at its path, names taken by others beside it, a file replaced
+// while open, journals left by interrupted saves, a file cut short.
+
+#include "PodDatabaseTestSupport.h"
+
+#include "pod/CPodIndexFile.h"
+#include "pod/CPodJournal.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::int32_t kRecordClass = TestRecord::GetStaticClassID();
+constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
+
+class CPodFileSafetyTest : public PodFileTestBase
+{
+protected:
+    std::string SavedFile(const std::string& name)
+    {
+        const std::string path = PathOf(name);
+        TestDatabase database;
+        database.AddObject(NewRecord(11, "first"));
+        database.AddObject(NewPayload(300, 0x5a));
+        database.AddObject(NewRecord(33, "third"));
+        EXPECT_TRUE(database.Create(path, 188, 128));
+        return path;
+    }
+
+    // The journal a save killed after writing the file leaves, with the file
+    // as that save left it.
+    void LeaveUnfinishedSave(const std::string& path)
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        ASSERT_NE(first, nullptr);
+        first->value = 99;
+        first->MarkModified();
+        std::int64_t steps = 0;
+        database.GetFile().SetDiskStepHook([&steps](std::int64_t step) {
+            steps = step + 1;
+            return true;
+        });
+        const Bytes before = ReadFile(path);
+        ASSERT_TRUE(database.Save());
+        database.Close();
+        // Replay it, keeping the journal: fail its removal and the rollback.
+        WriteFile(std::filesystem::path(path).filename().string(), before);
+        TestDatabase again;
+        ASSERT_TRUE(again.Open(path, CPodDatabase::kModeReadWrite));
+        first = dynamic_cast<TestRecord*>(again.GetObject(kRecordClass, 1));
+        first->value = 99;
+        first->MarkModified();
+        const std::int64_t removal = steps - 2;
+        again.GetFile().SetDiskStepHook([removal](std::int64_t step) { return step < removal; });
+        ASSERT_FALSE(again.Save());
+        ASSERT_EQ(again.GetLastError(), CPodFileError::kRollBackFailed);
+        // Dropped without closing the file cleanly: as a crash would.
+        again.GetFile().SetDiskStepHook([](std::int64_t) { return false; });
+    }
+
+    std::size_t FilesInFolder() const
+    {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(m_folder), {}));
+    }
+};
+
+TEST_F(CPodFileSafetyTest, FifosAndFoldersAreRefusedWithoutBlocking)
+{
+    const std::string fifo = PathOf("pipe.tvs");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directory(PathOf("folder.tvs"));
+    for (const std::string& path : {fifo, PathOf("folder.tvs")}) {
+        SCOPED_TRACE(path);
+        CPodDataFile file;
+        EXPECT_FALSE(file.OpenReadOnly(path));
+        EXPECT_EQ(file.GetLastError(), CPodFileError::kNotRegularFile);
+        EXPECT_FALSE(file.OpenReadWrite(path));
+        EXPECT_EQ(file.GetLastError(), CPodFileError::kNotRegularFile);
+        TestDatabase database;
+        EXPECT_FALSE(database.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_EQ(database.GetLastError(), CPodFileError::kNotRegularFile);
+    }
+    CPodDataFile missing;
+    EXPECT_FALSE(missing.OpenReadOnly(PathOf("missing.tvs")));
+    EXPECT_EQ(missing.GetLastError(), CPodFileError::kFailed);
+}
+
+TEST_F(CPodFileSafetyTest, AFifoInPlaceOfTheIndexFileIsPassedOverForARebuild)
+{
+    // A first-format file: one record, its index kept beside it.
+    const std::string path = WriteFile("old.tvs", PodBytes()
+                                                      .Header(8, kPodFormatSeparateIndexFile, 188, 7, 1)
+                                                      .Node(kRecordClass, 1, -1, 0, {0, 0, 0, 0, 0, 0, 0, 0})
+                                                      .Get());
+    ASSERT_EQ(mkfifo(CPodIndexFile::PathFor(path).c_str(), 0600), 0);
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_TRUE(database.Contains(kRecordClass, 1));
+}
+
+TEST_F(CPodFileSafetyTest, CreatingNeverOverwritesOrFollowsWhatLiesBesideThePath)
+{
+    const std::string path = PathOf("game.tvs");
+    const Bytes users = {'m', 'i', 'n', 'e'};
+    WriteFile("game.tvs.new", users);
+    const std::string outside = PathOf("outside.txt");
+    WriteFile("outside.txt", users);
+    for (const char* name : {"game.tvs.new-aaaaaa", "game.tvs.tmp"})
+        ASSERT_EQ(symlink(outside.c_str(), PathOf(name).c_str()), 0);
+    TestDatabase database;
+    database.AddObject(NewRecord(1, "one"));
+    ASSERT_TRUE(database.Create(path, 188, 128));
+    EXPECT_EQ(ReadFile(PathOf("game.tvs.new")), users);
+    EXPECT_EQ(ReadFile(outside), users);
+    // The saved file, and nothing left behind.
+    EXPECT_EQ(FilesInFolder(), 5u);
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_TRUE(reopened.Contains(kRecordClass, 1));
+}
+
+TEST_F(CPodFileSafetyTest, ASaveIntoAFileReplacedOrRemovedWhileOpenFailsAndTouchesNothing)
+{
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "removed" : "replaced");
+        const std::string path = SavedFile("game.tvs");
+        const Bytes old = ReadFile(path);
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        ASSERT_NE(first, nullptr);
+        first->value = 5;
+        first->MarkModified();
+        // Someone saves another file over it, by rename as careful programs do.
+        const Bytes newcomer = {'n', 'e', 'w'};
+        std::filesystem::remove(path);
+        if (!removed) {
+            WriteFile("game.tvs", newcomer);
+        }
+        EXPECT_FALSE(database.Save());
+        EXPECT_EQ(database.GetLastError(), CPodFileError::kReplaced);
+        if (!removed) {
+            EXPECT_EQ(ReadFile(path), newcomer);
+        }
+        EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+        EXPECT_EQ(first->value, 5);  // still unsaved, for a save elsewhere
+        database.Close();
+        std::filesystem::remove(path);
+        (void)old;
+    }
+}
+
+TEST_F(CPodFileSafetyTest, AnUnfinishedSaveIsReportedToAReadOnlyOpenAndRolledBackByAReadWriteOne)
+{
+    const std::string path = SavedFile("game.tvs");
+    const Bytes old = ReadFile(path);
+    LeaveUnfinishedSave(path);
+    ASSERT_TRUE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    ASSERT_NE(ReadFile(path), old);
+    const Bytes halfSaved = ReadFile(path);
+    {
+        TestDatabase database;
+        EXPECT_FALSE(database.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_EQ(database.GetLastError(), CPodFileError::kUnfinishedSave);
+        EXPECT_FALSE(database.IsOpen());
+        EXPECT_EQ(ReadFile(path), halfSaved);
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    EXPECT_TRUE(database.CheckIntegrity());
+}
+
+TEST_F(CPodFileSafetyTest, ATornJournalMeansTheFileWasNotTouchedAndIsDropped)
+{
+    const std::string path = SavedFile("game.tvs");
+    const Bytes old = ReadFile(path);
+    CPodJournal journal;
+    journal.originalLength = static_cast<std::int64_t>(old.size());
+    journal.regions.push_back({0, Bytes(old.begin(), old.begin() + 32)});
+    const Bytes whole = journal.Encode();
+    WriteFile("game.tvs.journal", Bytes(whole.begin(), whole.end() - 3));
+    {
+        TestDatabase readOnly;
+        ASSERT_TRUE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_TRUE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    EXPECT_EQ(ReadFile(path), old);
+}
+
+TEST_F(CPodFileSafetyTest, AJournalThatIsNotOursIsRefusedAndLeftAlone)
+{
+    const std::string path = SavedFile("game.tvs");
+    const Bytes old = ReadFile(path);
+    const std::string journalPath = CPodJournal::PathFor(path);
+    // Of another file: another stamp in its header.
+    CPodJournal foreign;
+    foreign.originalLength = static_cast<std::int64_t>(old.size());
+    Bytes header(old.begin(), old.begin() + 32);
+    header[24] ^= 0x40;
+    foreign.regions.push_back({0, header});
+    WriteFile("game.tvs.journal", foreign.Encode());
+    for (const std::int32_t mode : {CPodDatabase::kModeReadWrite, CPodDatabase::kModeReadOnly}) {
+        TestDatabase database;
+        EXPECT_FALSE(database.Open(path, mode));
+        EXPECT_EQ(database.GetLastError(), CPodFileError::kJournalRefused);
+    }
+    EXPECT_EQ(ReadFile(journalPath), foreign.Encode());
+    // A FIFO or a link in the journal's place.
+    std::filesystem::remove(journalPath);
+    ASSERT_EQ(mkfifo(journalPath.c_str(), 0600), 0);
+    TestDatabase database;
+    EXPECT_FALSE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(database.GetLastError(), CPodFileError::kJournalRefused);
+    std::filesystem::remove(journalPath);
+    ASSERT_EQ(symlink(PathOf("elsewhere").c_str(), journalPath.c_str()), 0);
+    EXPECT_FALSE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(database.GetLastError(), CPodFileError::kJournalRefused);
+    EXPECT_EQ(ReadFile(path), old);
+}
+
+TEST_F(CPodFileSafetyTest, AFileCutShortInsideItsLastNodeOpensWithOnlyThatObjectUnreadable)
+{
+    const std::string path = SavedFile("game.tvs");
+    Bytes bytes = ReadFile(path);
+    // The payload (object 2) owns the last node; the cut leaves its header
+    // and half its data.
+    CPodDataFile file;
+    ASSERT_TRUE(file.OpenReadOnly(path));
+    const std::int32_t lastNode = file.GetNodeCount() - 1;
+    CPodNodeHeader header;
+    ASSERT_TRUE(file.ReadNodeHeader(lastNode, header));
+    ASSERT_EQ(header.objectID, 2);
+    file.Close();
+    bytes.resize(32 + static_cast<std::size_t>(lastNode) * (16 + 128) + 16 + 64);
+    WriteFile("game.tvs", bytes);
+
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    for (const std::int32_t objectID : {1, 3}) {
+        auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, objectID));
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->value, objectID * 11);
+    }
+    EXPECT_TRUE(database.Contains(kPayloadClass, 2));
+    EXPECT_EQ(database.GetObject(kPayloadClass, 2), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A save that would write the file anew (every object changed) must not
+// replace a symbolic link, or one of several names, with a file of its own.
+TEST_F(CPodFileSafetyTest, AFileReachedThroughALinkOrAnotherNameIsSavedInPlace)
+{
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "second name");
+        const std::string real = SavedFile(symbolic ? "real.tvs" : "first-name.tvs");
+        const std::string path = PathOf(symbolic ? "link.tvs" : "second-name.tvs");
+        ASSERT_EQ(symbolic ? symlink(real.c_str(), path.c_str()) : link(real.c_str(), path.c_str()), 0);
+        {
+            TestDatabase database;
+            ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+            for (const std::int32_t objectID : {1, 3}) {
+                auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, objectID));
+                ASSERT_NE(record, nullptr);
+                record->value += 100;
+                record->name += " and more";
+                record->MarkModified();
+            }
+            auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 2));
+            ASSERT_NE(payload, nullptr);
+            payload->bytes.assign(300, 0x11);
+            payload->MarkModified();
+            ASSERT_TRUE(database.Save());
+            // In place, through the journal.
+            EXPECT_GT(database.GetFile().GetDiskTraffic().journalBytes, 0);
+        }
+        struct stat status {};
+        ASSERT_EQ(lstat(path.c_str(), &status), 0);
+        EXPECT_EQ(S_ISLNK(status.st_mode), symbolic);
+        EXPECT_EQ(ReadFile(path), ReadFile(real));
+        TestDatabase reopened;
+        ASSERT_TRUE(reopened.Open(real, CPodDatabase::kModeReadOnly));
+        auto* first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->value, 111);
+    }
+}
+
+} // namespace
