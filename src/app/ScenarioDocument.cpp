@@ -139,8 +139,14 @@ bool ScenarioDocument::LoadDatabases(bool skipScenarioChecks)
         return false;
     log.WriteLine("[STARTUP] Synchronizing Estab database...");
     log.WriteLine("[STARTUP] Synchronizing Map database...");
-    if (ScenScenario* scenario = GetScenario())
+    if (ScenScenario* scenario = GetScenario()) {
         scenario->SetMap(GetMap());
+        // The upgrade steps of older files that measure on the map (crossings,
+        // snapping onto enterable cells) could not run at opening; the others
+        // give the same result again.
+        if (m_scenarioDatabase->GetDataVersion() < ScenVersions::kScenVersionCurrent)
+            m_scenarioDatabase->Upgrade(m_scenarioDatabase->GetDataVersion());
+    }
     log.WriteLine("[STARTUP] All databases were correctly setup");
     return true;
 }
