@@ -56,9 +56,10 @@ print_phases() {
 }
 trap 'rc=$?; print_phases $rc; exit $rc' EXIT
 
+# Every build compiles each library in unity batches (see cmake/TarvexLibrary.cmake).
 configure() { # dir, extra cmake arguments...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_UNITY=ON "$@" >/dev/null
 }
 
 begin_phase "set-up"
@@ -85,17 +86,49 @@ begin_phase "tsan tests (label threads)"
 ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 600
 end_phase
 
-# Each fuzz target for a bounded number of runs, from its seed corpus if any.
-begin_phase "fuzzing"
-for target in build/asan/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+# Every fuzz target from its seed corpus, side by side (one per core), all
+# under one overall limit: a target stops after 20000 runs or its share of
+# the limit, whichever comes first, so more targets never mean a longer run.
+fuzz_seconds=${TARVEX_FUZZ_SECONDS:-120}
+fuzz_one() { # target log-dir seconds
+  local target=$1 logs=$2 seconds=$3 name corpus rc=0
   name=$(basename "$target")
   corpus=$(mktemp -d)
-  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
-  echo "fuzzing $name"
-  "$target" -runs=20000 -max_total_time=30 "$corpus" 2>&1 | tail -n 2
+  if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
+  "$target" -runs=20000 -max_total_time="$seconds" "$corpus" >"$logs/$name.log" 2>&1 || rc=$?
   rm -rf "$corpus"
+  echo "$rc" >"$logs/$name.rc"
+  return "$rc"
+}
+export -f fuzz_one
+begin_phase "fuzzing"
+fuzz_targets=()
+for target in build/asan/fuzz/fuzz_*; do
+  if [ -x "$target" ]; then fuzz_targets+=("$target"); fi
 done
+if [ ${#fuzz_targets[@]} -gt 0 ]; then
+  waves=$(( (${#fuzz_targets[@]} + jobs - 1) / jobs ))
+  per_target=$(( fuzz_seconds / waves ))
+  [ "$per_target" -gt 30 ] && per_target=30
+  [ "$per_target" -lt 5 ] && per_target=5
+  echo "${#fuzz_targets[@]} fuzz targets, $jobs at a time, up to ${per_target}s each"
+  fuzz_logs=$(mktemp -d)
+  fuzz_rc=0
+  printf '%s\n' "${fuzz_targets[@]}" |
+    xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2" "$3"' _ {} "$fuzz_logs" "$per_target" || fuzz_rc=$?
+  for target in "${fuzz_targets[@]}"; do
+    name=$(basename "$target")
+    if [ "$(cat "$fuzz_logs/$name.rc" 2>/dev/null || echo missing)" = 0 ]; then
+      echo "$name: $(tail -n 1 "$fuzz_logs/$name.log")"
+    else
+      echo "$name FAILED:"
+      tail -n 60 "$fuzz_logs/$name.log" 2>/dev/null || true
+      fuzz_rc=1
+    fi
+  done
+  rm -rf "$fuzz_logs"
+  [ "$fuzz_rc" -eq 0 ]
+fi
 end_phase
 
 # The main build, with g++, benchmarks compiled but not run.
