@@ -69,6 +69,20 @@ function(tarvex_tests folder)
   if(ARG_ENV)
     list(APPEND props ENVIRONMENT "${ARG_ENV}")
   endif()
+  if(TARVEX_TEST_SHARDS GREATER 0)
+    # A sanitizer runtime takes a good part of a second to start a big
+    # program, so one process per test costs more than the tests themselves.
+    # Here each program runs whole, split into GoogleTest shards that CTest
+    # runs side by side: the same tests, a few processes per program.
+    math(EXPR last_shard "${TARVEX_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last_shard})
+      set(test_name "${target}/shard${index}")
+      add_test(NAME ${test_name} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      set(shard_env "GTEST_TOTAL_SHARDS=${TARVEX_TEST_SHARDS}" "GTEST_SHARD_INDEX=${index}" ${ARG_ENV})
+      set_tests_properties(${test_name} PROPERTIES LABELS "${folder};${ARG_LABELS}" ENVIRONMENT "${shard_env}")
+    endforeach()
+    return()
+  endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60

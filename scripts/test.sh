@@ -39,7 +39,10 @@ end_phase() {
 }
 print_phases() {
   local rc=$1 i
-  [ -n "$current_phase" ] && end_phase FAILED
+  if [ -n "$current_phase" ]; then
+    end_phase FAILED
+    [ "$rc" -eq 0 ] && rc=1
+  fi
   echo
   echo "Phase times (wall, $jobs cores):"
   for i in "${!phase_names[@]}"; do
@@ -53,8 +56,15 @@ print_phases() {
     sed -n '/tests passed, /,$p' "$release_log"
     rm -f "$release_log"
   fi
+  return "$rc"
 }
-trap 'rc=$?; print_phases $rc; exit $rc' EXIT
+trap 'print_phases $? || exit $?' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The sanitizer builds run each test program whole, in shards (see
+# cmake/TarvexLibrary.cmake); the main build keeps one ctest entry per test.
+shards=$(( jobs > 4 ? jobs : 4 ))
 
 # Every build compiles each library in unity batches (see cmake/TarvexLibrary.cmake).
 configure() { # dir, extra cmake arguments...
@@ -69,7 +79,7 @@ end_phase
 # Address and undefined-behaviour sanitizers, and the fuzz targets.
 begin_phase "asan+ubsan configure+build (clang)"
 configure build/asan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=address,undefined \
-  -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF
+  -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
 cmake --build build/asan -j "$jobs"
 end_phase
 begin_phase "asan+ubsan tests"
@@ -79,7 +89,7 @@ end_phase
 # Thread sanitizer over the tests that start threads.
 begin_phase "tsan configure+build (clang)"
 configure build/tsan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=thread \
-  -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF
+  -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
 cmake --build build/tsan -j "$jobs" --target tarvex_thread_tests
 end_phase
 begin_phase "tsan tests (label threads)"
@@ -133,7 +143,7 @@ end_phase
 
 # The main build, with g++, benchmarks compiled but not run.
 begin_phase "main configure+build (g++)"
-configure build/release -DCMAKE_CXX_COMPILER=g++
+configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS=0
 cmake --build build/release -j "$jobs"
 end_phase
 begin_phase "main tests (g++)"
