@@ -23,17 +23,34 @@ phase_start=""
 run_start=$EPOCHREALTIME
 release_log=""
 
+phase_cpus=()
+phase_cpu_start=0
 elapsed_since() { # start -> seconds with one decimal
   awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'
+}
+# CPU seconds (user + system) of every finished child process so far: on a
+# busy shared machine this says more about the work than the wall time does.
+# (`times` must run in this shell, not in a pipeline's subshell.)
+times_file=$(mktemp)
+cpu_now=0
+read_cpu() { # sets cpu_now
+  times >"$times_file"
+  cpu_now=$(awk 'NR == 2 { n = split($0, t, " "); s = 0
+    for (i = 1; i <= n; i++) { split(t[i], p, "m"); s += p[1] * 60 + p[2] }
+    printf "%.1f", s }' "$times_file")
 }
 begin_phase() {
   current_phase=$1
   phase_start=$EPOCHREALTIME
+  read_cpu
+  phase_cpu_start=$cpu_now
   echo "=== $current_phase"
 }
 end_phase() {
   phase_names+=("$current_phase")
   phase_times+=("$(elapsed_since "$phase_start")")
+  read_cpu
+  phase_cpus+=("$(awk -v a="$phase_cpu_start" -v b="$cpu_now" 'BEGIN { printf "%.1f", b - a }')")
   phase_status+=("${1:-ok}")
   current_phase=""
 }
@@ -44,11 +61,14 @@ print_phases() {
     [ "$rc" -eq 0 ] && rc=1
   fi
   echo
-  echo "Phase times (wall, $jobs cores):"
+  echo "Phase times ($jobs cores; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)):"
+  printf '  %-36s %9s %9s\n' "phase" "wall" "cpu"
   for i in "${!phase_names[@]}"; do
-    printf '  %-34s %8ss  %s\n' "${phase_names[$i]}" "${phase_times[$i]}" "${phase_status[$i]}"
+    printf '  %-36s %8ss %8ss  %s\n' "${phase_names[$i]}" "${phase_times[$i]}" "${phase_cpus[$i]}" \
+      "${phase_status[$i]}"
   done
-  printf '  %-34s %8ss  %s\n' "total" "$(elapsed_since "$run_start")" \
+  read_cpu
+  printf '  %-36s %8ss %8ss  %s\n' "total" "$(elapsed_since "$run_start")" "$cpu_now" \
     "$([ "$rc" -eq 0 ] && echo ok || echo "FAILED (exit $rc)")"
   # CI reads the closing lines of the main build's ctest: repeat its summary last.
   if [ -n "$release_log" ] && [ -s "$release_log" ]; then
@@ -56,6 +76,7 @@ print_phases() {
     sed -n '/tests passed, /,$p' "$release_log"
     rm -f "$release_log"
   fi
+  rm -f "$times_file"
   return "$rc"
 }
 trap 'print_phases $? || exit $?' EXIT
