@@ -2,9 +2,21 @@
 # Builds and runs every test: sanitizer builds (clang), bounded fuzzing, then
 # the main build (g++) whose ctest summary closes the output. Every run ends
 # with one line per phase and its wall time, also when a phase fails.
+#
+# Usage: scripts/test.sh [asan] [tsan] [fuzz] [main]
+# With no argument every phase runs; with some, only those (set-up always).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+
+selected=" ${*:-asan tsan fuzz main} "
+for phase in "$@"; do
+  case $phase in
+    asan | tsan | fuzz | main) ;;
+    *) echo "usage: scripts/test.sh [asan] [tsan] [fuzz] [main]" >&2; exit 2 ;;
+  esac
+done
+wanted() { [[ $selected == *" $1 "* ]]; }
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
@@ -97,25 +109,31 @@ begin_phase "set-up"
 scripts/setup.sh
 end_phase
 
-# Address and undefined-behaviour sanitizers, and the fuzz targets.
-begin_phase "asan+ubsan configure+build (clang)"
-configure build/asan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=address,undefined \
-  -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
-cmake --build build/asan -j "$jobs"
-end_phase
-begin_phase "asan+ubsan tests"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
-end_phase
+# Address and undefined-behaviour sanitizers; the same build serves the fuzz targets.
+if wanted asan || wanted fuzz; then
+  begin_phase "asan+ubsan configure+build (clang)"
+  configure build/asan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=address,undefined \
+    -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
+  cmake --build build/asan -j "$jobs"
+  end_phase
+fi
+if wanted asan; then
+  begin_phase "asan+ubsan tests"
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+  end_phase
+fi
 
 # Thread sanitizer over the tests that start threads.
-begin_phase "tsan configure+build (clang)"
-configure build/tsan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=thread \
-  -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
-cmake --build build/tsan -j "$jobs" --target tarvex_thread_tests
-end_phase
-begin_phase "tsan tests (label threads)"
-ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 600
-end_phase
+if wanted tsan; then
+  begin_phase "tsan configure+build (clang)"
+  configure build/tsan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=thread \
+    -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
+  cmake --build build/tsan -j "$jobs" --target tarvex_thread_tests
+  end_phase
+  begin_phase "tsan tests (label threads)"
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 600
+  end_phase
+fi
 
 # Every fuzz target from its seed corpus, side by side (one per core), all
 # under one overall limit: a target stops after 20000 runs or its share of
@@ -132,42 +150,46 @@ fuzz_one() { # target log-dir seconds
   return "$rc"
 }
 export -f fuzz_one
-begin_phase "fuzzing"
-fuzz_targets=()
-for target in build/asan/fuzz/fuzz_*; do
-  if [ -x "$target" ]; then fuzz_targets+=("$target"); fi
-done
-if [ ${#fuzz_targets[@]} -gt 0 ]; then
-  waves=$(( (${#fuzz_targets[@]} + jobs - 1) / jobs ))
-  per_target=$(( fuzz_seconds / waves ))
-  [ "$per_target" -gt 30 ] && per_target=30
-  [ "$per_target" -lt 5 ] && per_target=5
-  echo "${#fuzz_targets[@]} fuzz targets, $jobs at a time, up to ${per_target}s each"
-  fuzz_logs=$(mktemp -d)
-  fuzz_rc=0
-  printf '%s\n' "${fuzz_targets[@]}" |
-    xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2" "$3"' _ {} "$fuzz_logs" "$per_target" || fuzz_rc=$?
-  for target in "${fuzz_targets[@]}"; do
-    name=$(basename "$target")
-    if [ "$(cat "$fuzz_logs/$name.rc" 2>/dev/null || echo missing)" = 0 ]; then
-      echo "$name: $(tail -n 1 "$fuzz_logs/$name.log")"
-    else
-      echo "$name FAILED:"
-      tail -n 60 "$fuzz_logs/$name.log" 2>/dev/null || true
-      fuzz_rc=1
-    fi
+if wanted fuzz; then
+  begin_phase "fuzzing"
+  fuzz_targets=()
+  for target in build/asan/fuzz/fuzz_*; do
+    if [ -x "$target" ]; then fuzz_targets+=("$target"); fi
   done
-  rm -rf "$fuzz_logs"
-  [ "$fuzz_rc" -eq 0 ]
+  if [ ${#fuzz_targets[@]} -gt 0 ]; then
+    waves=$(( (${#fuzz_targets[@]} + jobs - 1) / jobs ))
+    per_target=$(( fuzz_seconds / waves ))
+    [ "$per_target" -gt 30 ] && per_target=30
+    [ "$per_target" -lt 5 ] && per_target=5
+    echo "${#fuzz_targets[@]} fuzz targets, $jobs at a time, up to ${per_target}s each"
+    fuzz_logs=$(mktemp -d)
+    fuzz_rc=0
+    printf '%s\n' "${fuzz_targets[@]}" |
+      xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2" "$3"' _ {} "$fuzz_logs" "$per_target" || fuzz_rc=$?
+    for target in "${fuzz_targets[@]}"; do
+      name=$(basename "$target")
+      if [ "$(cat "$fuzz_logs/$name.rc" 2>/dev/null || echo missing)" = 0 ]; then
+        echo "$name: $(tail -n 1 "$fuzz_logs/$name.log")"
+      else
+        echo "$name FAILED:"
+        tail -n 60 "$fuzz_logs/$name.log" 2>/dev/null || true
+        fuzz_rc=1
+      fi
+    done
+    rm -rf "$fuzz_logs"
+    [ "$fuzz_rc" -eq 0 ]
+  fi
+  end_phase
 fi
-end_phase
 
 # The main build, with g++, benchmarks compiled but not run.
-begin_phase "main configure+build (g++)"
-configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS=0
-cmake --build build/release -j "$jobs"
-end_phase
-begin_phase "main tests (g++)"
-release_log=$(mktemp)
-ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600 | tee "$release_log"
-end_phase
+if wanted main; then
+  begin_phase "main configure+build (g++)"
+  configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS=0
+  cmake --build build/release -j "$jobs"
+  end_phase
+  begin_phase "main tests (g++)"
+  release_log=$(mktemp)
+  ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600 | tee "$release_log"
+  end_phase
+fi
