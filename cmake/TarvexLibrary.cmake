@@ -26,9 +26,23 @@ function(tarvex_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources} ${headers})
+  tarvex_unity(${name})
   set_property(GLOBAL APPEND PROPERTY TARVEX_STATIC_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# Unity builds compile a library's .cpp files in batches, one translation unit
+# per batch: each header is parsed once per batch instead of once per file,
+# which roughly halves a cold build. Only libraries take part, whose file-local
+# names carry a class prefix; test programs are left out (their helpers use
+# short names freely) and use a precompiled header instead. Off by default so
+# an edit recompiles one file while working; scripts/test.sh turns it on.
+# TARVEX_UNITY_BATCH=0 puts a whole library in one unit: handy to find clashes.
+function(tarvex_unity target)
+  if(TARVEX_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH})
+  endif()
 endfunction()
 
 # tarvex_tests(<folder> DEPS libs... [LABELS l...] [ENV k=v...])
@@ -54,6 +68,20 @@ function(tarvex_tests folder)
   set(props "")
   if(ARG_ENV)
     list(APPEND props ENVIRONMENT "${ARG_ENV}")
+  endif()
+  if(TARVEX_TEST_SHARDS GREATER 0)
+    # A sanitizer runtime takes a good part of a second to start a big
+    # program, so one process per test costs more than the tests themselves.
+    # Here each program runs whole, split into GoogleTest shards that CTest
+    # runs side by side: the same tests, a few processes per program.
+    math(EXPR last_shard "${TARVEX_TEST_SHARDS} - 1")
+    foreach(index RANGE ${last_shard})
+      set(test_name "${target}/shard${index}")
+      add_test(NAME ${test_name} COMMAND ${target} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+      set(shard_env "GTEST_TOTAL_SHARDS=${TARVEX_TEST_SHARDS}" "GTEST_SHARD_INDEX=${index}" ${ARG_ENV})
+      set_tests_properties(${test_name} PROPERTIES LABELS "${folder};${ARG_LABELS}" ENVIRONMENT "${shard_env}")
+    endforeach()
+    return()
   endif()
   gtest_discover_tests(${target}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"

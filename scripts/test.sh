@@ -1,43 +1,195 @@
 #!/usr/bin/env bash
 # Builds and runs every test: sanitizer builds (clang), bounded fuzzing, then
-# the main build (g++) whose ctest summary closes the output.
+# the main build (g++) whose ctest summary closes the output. Every run ends
+# with one line per phase and its wall time, also when a phase fails.
+#
+# Usage: scripts/test.sh [asan] [tsan] [fuzz] [main]
+# With no argument every phase runs; with some, only those (set-up always).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+root=$PWD
+
+selected=" ${*:-asan tsan fuzz main} "
+for phase in "$@"; do
+  case $phase in
+    asan | tsan | fuzz | main) ;;
+    *) echo "usage: scripts/test.sh [asan] [tsan] [fuzz] [main]" >&2; exit 2 ;;
+  esac
+done
+wanted() { [[ $selected == *" $1 "* ]]; }
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
-export CCACHE_DIR="${CCACHE_DIR:-$PWD/build/.ccache}"
+# The compiler cache lives outside the clone, so a second run on the same
+# machine (another clone, a later CI job) reuses it. Paths are hashed relative
+# to the clone, so different clones share hits.
+export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 
+# --- phase timing ---------------------------------------------------------
+phase_names=()
+phase_times=()
+phase_status=()
+current_phase=""
+phase_start=""
+run_start=$EPOCHREALTIME
+release_log=""
+
+phase_cpus=()
+phase_cpu_start=0
+elapsed_since() { # start -> seconds with one decimal
+  awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'
+}
+# CPU seconds (user + system) of every finished child process so far: on a
+# busy shared machine this says more about the work than the wall time does.
+# (`times` must run in this shell, not in a pipeline's subshell.)
+times_file=$(mktemp)
+cpu_now=0
+read_cpu() { # sets cpu_now
+  times >"$times_file"
+  cpu_now=$(awk 'NR == 2 { n = split($0, t, " "); s = 0
+    for (i = 1; i <= n; i++) { split(t[i], p, "m"); s += p[1] * 60 + p[2] }
+    printf "%.1f", s }' "$times_file")
+}
+begin_phase() {
+  current_phase=$1
+  phase_start=$EPOCHREALTIME
+  read_cpu
+  phase_cpu_start=$cpu_now
+  echo "=== $current_phase"
+}
+end_phase() {
+  phase_names+=("$current_phase")
+  phase_times+=("$(elapsed_since "$phase_start")")
+  read_cpu
+  phase_cpus+=("$(awk -v a="$phase_cpu_start" -v b="$cpu_now" 'BEGIN { printf "%.1f", b - a }')")
+  phase_status+=("${1:-ok}")
+  current_phase=""
+}
+print_phases() {
+  local rc=$1 i
+  if [ -n "$current_phase" ]; then
+    end_phase FAILED
+    [ "$rc" -eq 0 ] && rc=1
+  fi
+  echo
+  echo "Phase times ($jobs cores; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)):"
+  printf '  %-36s %9s %9s\n' "phase" "wall" "cpu"
+  for i in "${!phase_names[@]}"; do
+    printf '  %-36s %8ss %8ss  %s\n' "${phase_names[$i]}" "${phase_times[$i]}" "${phase_cpus[$i]}" \
+      "${phase_status[$i]}"
+  done
+  read_cpu
+  printf '  %-36s %8ss %8ss  %s\n' "total" "$(elapsed_since "$run_start")" "$cpu_now" \
+    "$([ "$rc" -eq 0 ] && echo ok || echo "FAILED (exit $rc)")"
+  # CI reads the closing lines of the main build's ctest: repeat its summary last.
+  if [ -n "$release_log" ] && [ -s "$release_log" ]; then
+    echo
+    sed -n '/tests passed, /,$p' "$release_log"
+    rm -f "$release_log"
+  fi
+  rm -f "$times_file"
+  return "$rc"
+}
+trap 'print_phases $? || exit $?' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# The sanitizer builds run each test program whole, in shards (see
+# cmake/TarvexLibrary.cmake); the main build keeps one ctest entry per test.
+shards=$(( jobs > 4 ? jobs : 4 ))
+
+# Every build compiles each library in unity batches (see cmake/TarvexLibrary.cmake).
 configure() { # dir, extra cmake arguments...
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_UNITY=ON "$@" >/dev/null
 }
 
-# Address and undefined-behaviour sanitizers, and the fuzz targets.
-configure build/asan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=address,undefined \
-  -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF
-cmake --build build/asan -j "$jobs"
-ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+begin_phase "set-up"
+scripts/setup.sh
+end_phase
+
+# Address and undefined-behaviour sanitizers; the same build serves the fuzz targets.
+if wanted asan || wanted fuzz; then
+  begin_phase "asan+ubsan configure+build (clang)"
+  configure build/asan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=address,undefined \
+    -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
+  cmake --build build/asan -j "$jobs"
+  end_phase
+fi
+if wanted asan; then
+  begin_phase "asan+ubsan tests"
+  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+  end_phase
+fi
 
 # Thread sanitizer over the tests that start threads.
-configure build/tsan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=thread \
-  -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF
-cmake --build build/tsan -j "$jobs" --target tarvex_thread_tests
-ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 600
+if wanted tsan; then
+  begin_phase "tsan configure+build (clang)"
+  configure build/tsan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=thread \
+    -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
+  cmake --build build/tsan -j "$jobs" --target tarvex_thread_tests
+  end_phase
+  begin_phase "tsan tests (label threads)"
+  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 600
+  end_phase
+fi
 
-# Each fuzz target for a bounded number of runs, from its seed corpus if any.
-for target in build/asan/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
+# Every fuzz target from its seed corpus, side by side (one per core), all
+# under one overall limit: a target stops after 20000 runs or its share of
+# the limit, whichever comes first, so more targets never mean a longer run.
+fuzz_seconds=${TARVEX_FUZZ_SECONDS:-120}
+fuzz_one() { # target log-dir seconds
+  local target=$1 logs=$2 seconds=$3 name corpus rc=0
   name=$(basename "$target")
   corpus=$(mktemp -d)
-  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$corpus/"
-  echo "fuzzing $name"
-  "$target" -runs=20000 -max_total_time=30 "$corpus" 2>&1 | tail -n 2
+  if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
+  "$target" -runs=20000 -max_total_time="$seconds" "$corpus" >"$logs/$name.log" 2>&1 || rc=$?
   rm -rf "$corpus"
-done
+  echo "$rc" >"$logs/$name.rc"
+  return "$rc"
+}
+export -f fuzz_one
+if wanted fuzz; then
+  begin_phase "fuzzing"
+  fuzz_targets=()
+  for target in build/asan/fuzz/fuzz_*; do
+    if [ -x "$target" ]; then fuzz_targets+=("$target"); fi
+  done
+  if [ ${#fuzz_targets[@]} -gt 0 ]; then
+    waves=$(( (${#fuzz_targets[@]} + jobs - 1) / jobs ))
+    per_target=$(( fuzz_seconds / waves ))
+    [ "$per_target" -gt 30 ] && per_target=30
+    [ "$per_target" -lt 5 ] && per_target=5
+    echo "${#fuzz_targets[@]} fuzz targets, $jobs at a time, up to ${per_target}s each"
+    fuzz_logs=$(mktemp -d)
+    fuzz_rc=0
+    printf '%s\n' "${fuzz_targets[@]}" |
+      xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1" "$2" "$3"' _ {} "$fuzz_logs" "$per_target" || fuzz_rc=$?
+    for target in "${fuzz_targets[@]}"; do
+      name=$(basename "$target")
+      if [ "$(cat "$fuzz_logs/$name.rc" 2>/dev/null || echo missing)" = 0 ]; then
+        echo "$name: $(tail -n 1 "$fuzz_logs/$name.log")"
+      else
+        echo "$name FAILED:"
+        tail -n 60 "$fuzz_logs/$name.log" 2>/dev/null || true
+        fuzz_rc=1
+      fi
+    done
+    rm -rf "$fuzz_logs"
+    [ "$fuzz_rc" -eq 0 ]
+  fi
+  end_phase
+fi
 
 # The main build, with g++, benchmarks compiled but not run.
-configure build/release -DCMAKE_CXX_COMPILER=g++
-cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600
+if wanted main; then
+  begin_phase "main configure+build (g++)"
+  configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS=0
+  cmake --build build/release -j "$jobs"
+  end_phase
+  begin_phase "main tests (g++)"
+  release_log=$(mktemp)
+  ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600 | tee "$release_log"
+  end_phase
+fi

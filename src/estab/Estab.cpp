@@ -8,7 +8,7 @@
 
 namespace
 {
-const CPodClassImp<Estab, CPodAbstractFactoryImp<Estab>> s_class(CPodPersistent::GetStaticClassID(),
+const CPodClassImp<Estab, CPodAbstractFactoryImp<Estab>> s_estabClass(CPodPersistent::GetStaticClassID(),
                                                                  *CPodClassRegistry::Get());
 } // namespace
 
@@ -16,7 +16,7 @@ Estab::~Estab() = default;
 
 const CPodClass& Estab::GetClass() const
 {
-    return s_class;
+    return s_estabClass;
 }
 
 void Estab::Serialize(CPodArchive& archive)

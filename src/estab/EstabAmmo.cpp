@@ -10,13 +10,13 @@
 
 namespace
 {
-const CPodClassImp<EstabAmmo, CPodFactoryImp<EstabAmmo>> s_class(Estab::GetStaticClassID(),
+const CPodClassImp<EstabAmmo, CPodFactoryImp<EstabAmmo>> s_estabAmmoClass(Estab::GetStaticClassID(),
                                                                  *CPodClassRegistry::Get());
 } // namespace
 
 const CPodClass& EstabAmmo::GetClass() const
 {
-    return s_class;
+    return s_estabAmmoClass;
 }
 
 void EstabAmmo::Serialize(CPodArchive& archive)

@@ -11,7 +11,7 @@
 
 namespace
 {
-const CPodClassImp<EstabEquipment, CPodAbstractFactoryImp<EstabEquipment>> s_class(Estab::GetStaticClassID(),
+const CPodClassImp<EstabEquipment, CPodAbstractFactoryImp<EstabEquipment>> s_estabEquipmentClass(Estab::GetStaticClassID(),
                                                                                    *CPodClassRegistry::Get());
 } // namespace
 
@@ -19,7 +19,7 @@ EstabEquipment::~EstabEquipment() = default;
 
 const CPodClass& EstabEquipment::GetClass() const
 {
-    return s_class;
+    return s_estabEquipmentClass;
 }
 
 void EstabEquipment::Serialize(CPodArchive& archive)

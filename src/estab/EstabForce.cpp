@@ -24,7 +24,7 @@
 
 namespace
 {
-const CPodClassImp<EstabForce, CPodFactoryImp<EstabForce>> s_class(Estab::GetStaticClassID(),
+const CPodClassImp<EstabForce, CPodFactoryImp<EstabForce>> s_estabForceClass(Estab::GetStaticClassID(),
                                                                    *CPodClassRegistry::Get());
 
 constexpr std::int32_t kWeaponClassID = 58;
@@ -287,7 +287,7 @@ EstabForce::EstabForce()
 
 const CPodClass& EstabForce::GetClass() const
 {
-    return s_class;
+    return s_estabForceClass;
 }
 
 // Stored form after the name and description; fields that a version did not

@@ -9,10 +9,10 @@
 
 namespace
 {
-const CPodClassImp<EstabFormationEffects, CPodFactoryImp<EstabFormationEffects>> s_class(
+const CPodClassImp<EstabFormationEffects, CPodFactoryImp<EstabFormationEffects>> s_estabFormationEffectsClass(
     CPodPersistent::GetStaticClassID(), *CPodClassRegistry::Get());
 
-constexpr std::array<const char*, kEstabFormationTypeCount> kTypeNames = {
+constexpr std::array<const char*, kEstabFormationTypeCount> kFormationTypeNames = {
     "Mob", "Road Column", "Line", "Successive Lines", "Square", "Arrowhead", "Left Echelon",
     "Right Echelon", "Vee", "All Round Defense", "In-Situ", "Unspecified", "None",
 };
@@ -42,12 +42,12 @@ const char* GetFormationTypeName(std::int32_t type)
 {
     if (type < 0 || type >= kEstabFormationTypeCount)
         return "";
-    return kTypeNames[static_cast<std::size_t>(type)];
+    return kFormationTypeNames[static_cast<std::size_t>(type)];
 }
 
 const CPodClass& EstabFormationEffects::GetClass() const
 {
-    return s_class;
+    return s_estabFormationEffectsClass;
 }
 
 void EstabFormationEffects::Serialize(CPodArchive& archive)

@@ -12,7 +12,7 @@
 
 namespace
 {
-const CPodClassImp<EstabNation, CPodFactoryImp<EstabNation>> s_class(Estab::GetStaticClassID(),
+const CPodClassImp<EstabNation, CPodFactoryImp<EstabNation>> s_estabNationClass(Estab::GetStaticClassID(),
                                                                      *CPodClassRegistry::Get());
 } // namespace
 
@@ -20,7 +20,7 @@ EstabNation::EstabNation() = default;
 
 const CPodClass& EstabNation::GetClass() const
 {
-    return s_class;
+    return s_estabNationClass;
 }
 
 void EstabNation::Serialize(CPodArchive& archive)

@@ -11,7 +11,7 @@
 
 namespace
 {
-const CPodClassImp<EstabRadio, CPodFactoryImp<EstabRadio>> s_class(EstabEquipment::GetStaticClassID(),
+const CPodClassImp<EstabRadio, CPodFactoryImp<EstabRadio>> s_estabRadioClass(EstabEquipment::GetStaticClassID(),
                                                                    *CPodClassRegistry::Get());
 
 constexpr std::array<const char*, 3> kNetTypeNames = {"Air", "Land", "Naval"};
@@ -37,7 +37,7 @@ const char* GetRadioFrequencyTypeName(std::int32_t type)
 
 const CPodClass& EstabRadio::GetClass() const
 {
-    return s_class;
+    return s_estabRadioClass;
 }
 
 void EstabRadio::Serialize(CPodArchive& archive)

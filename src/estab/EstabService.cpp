@@ -15,7 +15,7 @@
 
 namespace
 {
-const CPodClassImp<EstabService, CPodFactoryImp<EstabService>> s_class(Estab::GetStaticClassID(),
+const CPodClassImp<EstabService, CPodFactoryImp<EstabService>> s_estabServiceClass(Estab::GetStaticClassID(),
                                                                        *CPodClassRegistry::Get());
 
 // Times by size class (army group to section), in minutes, that services of
@@ -43,7 +43,7 @@ EstabService::EstabService() = default;
 
 const CPodClass& EstabService::GetClass() const
 {
-    return s_class;
+    return s_estabServiceClass;
 }
 
 void EstabService::Serialize(CPodArchive& archive)

@@ -11,7 +11,7 @@
 
 namespace
 {
-const CPodClassImp<EstabSide, CPodFactoryImp<EstabSide>> s_class(Estab::GetStaticClassID(),
+const CPodClassImp<EstabSide, CPodFactoryImp<EstabSide>> s_estabSideClass(Estab::GetStaticClassID(),
                                                                  *CPodClassRegistry::Get());
 } // namespace
 
@@ -19,7 +19,7 @@ EstabSide::EstabSide() = default;
 
 const CPodClass& EstabSide::GetClass() const
 {
-    return s_class;
+    return s_estabSideClass;
 }
 
 void EstabSide::Serialize(CPodArchive& archive)

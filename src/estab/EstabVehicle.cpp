@@ -8,10 +8,10 @@
 
 namespace
 {
-const CPodClassImp<EstabVehicle, CPodFactoryImp<EstabVehicle>> s_class(EstabEquipment::GetStaticClassID(),
+const CPodClassImp<EstabVehicle, CPodFactoryImp<EstabVehicle>> s_estabVehicleClass(EstabEquipment::GetStaticClassID(),
                                                                        *CPodClassRegistry::Get());
 
-constexpr std::array<const char*, kEstabVehicleTypeCount> kTypeNames = {
+constexpr std::array<const char*, kEstabVehicleTypeCount> kVehicleTypeNames = {
     "Dummy", "AFV Tank", "AFV Tank Destroyer", "AFV Aslt Gun", "AFV SP Arty", "AFV Arm Car",
     "Other", "Truck", "Car", "Motor Cycle", "Construction Vehicle",
 };
@@ -24,12 +24,12 @@ const char* GetVehicleTypeName(std::int32_t type)
 {
     if (type < 0 || type >= kEstabVehicleTypeCount)
         return "";
-    return kTypeNames[static_cast<std::size_t>(type)];
+    return kVehicleTypeNames[static_cast<std::size_t>(type)];
 }
 
 const CPodClass& EstabVehicle::GetClass() const
 {
-    return s_class;
+    return s_estabVehicleClass;
 }
 
 void EstabVehicle::Serialize(CPodArchive& archive)

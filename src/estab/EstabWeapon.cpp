@@ -8,7 +8,7 @@
 
 namespace
 {
-const CPodClassImp<EstabWeapon, CPodFactoryImp<EstabWeapon>> s_class(EstabEquipment::GetStaticClassID(),
+const CPodClassImp<EstabWeapon, CPodFactoryImp<EstabWeapon>> s_estabWeaponClass(EstabEquipment::GetStaticClassID(),
                                                                      *CPodClassRegistry::Get());
 
 constexpr std::array<const char*, kEstabWeaponTypeCount> kWeaponTypeNames = {
@@ -49,7 +49,7 @@ EstabWeapon::EstabWeapon()
 
 const CPodClass& EstabWeapon::GetClass() const
 {
-    return s_class;
+    return s_estabWeaponClass;
 }
 
 void EstabWeapon::Serialize(CPodArchive& archive)

@@ -11,7 +11,7 @@ namespace {
 
 thread_local std::optional<fs::path> t_current;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char DirectoryChangerLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -41,7 +41,7 @@ bool MakeRelativeToCurrentDirectory(std::string& path) {
   if (prefix.empty() || prefix.back() != '/') prefix += '/';
   if (path.size() < prefix.size() ||
       !std::equal(prefix.begin(), prefix.end(), path.begin(),
-                  [](char a, char b) { return Lower(a) == Lower(b); })) {
+                  [](char a, char b) { return DirectoryChangerLower(a) == DirectoryChangerLower(b); })) {
     return false;
   }
   path.erase(0, prefix.size());

@@ -12,7 +12,7 @@ namespace {
 // rounds it the way storing it in a float would: to 24 significant bits, ties
 // to even. No value comes near the float's exponent limits.
 constexpr int kSignificantBits = 24;
-constexpr uint64_t kChannelMax = 65535;
+constexpr uint64_t kColorChannelMax = 65535;
 constexpr int64_t kOne = CPodFloat::kOne;
 
 constexpr uint64_t RoundToSingle(uint64_t value)
@@ -59,7 +59,7 @@ int BlendChannel(int channelA, int channelB, uint64_t weightA, uint64_t weightB)
     const uint64_t partA = RoundToSingle(static_cast<uint64_t>(channelA) * weightA);
     const uint64_t partB = RoundToSingle(static_cast<uint64_t>(channelB) * weightB);
     const uint64_t sum = RoundToSingle(partA + partB);
-    return static_cast<int>(FloorOfSingleQuotient(sum, kChannelMax * kOne) & 0xFFFF);
+    return static_cast<int>(FloorOfSingleQuotient(sum, kColorChannelMax * kOne) & 0xFFFF);
 }
 
 } // namespace
@@ -71,8 +71,8 @@ FPColor BlendColours(FPColor a, FPColor b, CPodFloat t)
         raw = 0;
     if (raw > kOne)
         raw = kOne;
-    const uint64_t weightB = RoundToSingle(kChannelMax * static_cast<uint64_t>(raw));
-    const uint64_t weightA = RoundToSingle(kChannelMax * static_cast<uint64_t>(kOne - raw));
+    const uint64_t weightB = RoundToSingle(kColorChannelMax * static_cast<uint64_t>(raw));
+    const uint64_t weightA = RoundToSingle(kColorChannelMax * static_cast<uint64_t>(kOne - raw));
     return FPColor(BlendChannel(a.GetRed16(), b.GetRed16(), weightA, weightB),
                    BlendChannel(a.GetGreen16(), b.GetGreen16(), weightA, weightB),
                    BlendChannel(a.GetBlue16(), b.GetBlue16(), weightA, weightB));

@@ -16,11 +16,11 @@ std::mutex g_lock;
 std::optional<fs::path> g_contentRoot;
 std::optional<fs::path> g_userDataRoot;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ContentFoldersLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
+                                            [](char x, char y) { return ContentFoldersLower(x) == ContentFoldersLower(y); });
 }
 
 // Splits on both separators; empty parts and "." are dropped.

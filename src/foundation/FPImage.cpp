@@ -15,13 +15,13 @@ const CPodClassImp<FPImage, CPodFactoryImp<FPImage>> s_imageClass(CPodPersistent
 
 constexpr std::int32_t kBytesPerPixel = 2;
 constexpr std::uint16_t kChannelMask = 0x1F;
-constexpr std::uint32_t kChannelMax = 31;
+constexpr std::uint32_t kImageChannelMax = 31;
 constexpr std::uint32_t kByteMax = 255;
 
 std::uint8_t ScaleChannel(std::uint16_t pixel, int shift) noexcept
 {
     const std::uint32_t channel = static_cast<std::uint32_t>(pixel >> shift) & kChannelMask;
-    return static_cast<std::uint8_t>(channel * kByteMax / kChannelMax);
+    return static_cast<std::uint8_t>(channel * kByteMax / kImageChannelMax);
 }
 } // namespace
 

@@ -18,7 +18,7 @@
 
 namespace
 {
-const CPodClassImp<Map, CPodFactoryImp<Map>> s_class(MapContainer::GetStaticClassID(), *CPodClassRegistry::Get());
+const CPodClassImp<Map, CPodFactoryImp<Map>> s_mapClass(MapContainer::GetStaticClassID(), *CPodClassRegistry::Get());
 
 std::atomic<Map*> s_currentMap{nullptr};
 
@@ -111,7 +111,7 @@ Map::~Map()
 
 const CPodClass& Map::GetClass() const
 {
-    return s_class;
+    return s_mapClass;
 }
 
 void Map::Serialize(CPodArchive& archive)

@@ -8,13 +8,13 @@
 
 namespace
 {
-const CPodClassImp<MapAltitudeLayer, CPodFactoryImp<MapAltitudeLayer>> s_class(MapContainer::GetStaticClassID(),
+const CPodClassImp<MapAltitudeLayer, CPodFactoryImp<MapAltitudeLayer>> s_mapAltitudeLayerClass(MapContainer::GetStaticClassID(),
                                                                                *CPodClassRegistry::Get());
 } // namespace
 
 const CPodClass& MapAltitudeLayer::GetClass() const
 {
-    return s_class;
+    return s_mapAltitudeLayerClass;
 }
 
 void MapAltitudeLayer::Serialize(CPodArchive& archive)

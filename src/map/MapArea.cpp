@@ -7,13 +7,13 @@
 
 namespace
 {
-const CPodClassImp<MapArea, CPodFactoryImp<MapArea>> s_class(MapVector::GetStaticClassID(),
+const CPodClassImp<MapArea, CPodFactoryImp<MapArea>> s_mapAreaClass(MapVector::GetStaticClassID(),
                                                              *CPodClassRegistry::Get());
 } // namespace
 
 const CPodClass& MapArea::GetClass() const
 {
-    return s_class;
+    return s_mapAreaClass;
 }
 
 void MapArea::Accept(MapCode& code)

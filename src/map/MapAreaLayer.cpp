@@ -8,13 +8,13 @@
 
 namespace
 {
-const CPodClassImp<MapAreaLayer, CPodFactoryImp<MapAreaLayer>> s_class(MapRegionLayer::GetStaticClassID(),
+const CPodClassImp<MapAreaLayer, CPodFactoryImp<MapAreaLayer>> s_mapAreaLayerClass(MapRegionLayer::GetStaticClassID(),
                                                                        *CPodClassRegistry::Get());
 } // namespace
 
 const CPodClass& MapAreaLayer::GetClass() const
 {
-    return s_class;
+    return s_mapAreaLayerClass;
 }
 
 void MapAreaLayer::Accept(MapCode& code)

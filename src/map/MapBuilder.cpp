@@ -16,11 +16,11 @@
 namespace
 {
 // Movement types that the defaults' two movement columns set.
-constexpr int kFootMovement = 1;
-constexpr int kWheeledMovement = 5;
+constexpr int kBuilderFootMovement = 1;
+constexpr int kBuilderWheeledMovement = 5;
 
-constexpr std::array<double, Map::kWeatherLevelCount> kWeatherFactors = {1.0, 0.2, 0.05, 0.03, 0.01};
-constexpr std::array<double, Map::kLightConditionCount> kLightFactors = {0.04, 0.03, 0.02, 0.01, 0.01, 0.01, 1.0};
+constexpr std::array<double, Map::kWeatherLevelCount> kBuilderWeatherFactors = {1.0, 0.2, 0.05, 0.03, 0.01};
+constexpr std::array<double, Map::kLightConditionCount> kBuilderLightFactors = {0.04, 0.03, 0.02, 0.01, 0.01, 0.01, 1.0};
 constexpr std::array<double, Map::kMoveEffectCount> kBaseMoveEffects = {0.5, 0.5, 0.2, 0.5, 0.28, 0.28};
 
 constexpr std::array<std::int32_t, 5> kGroundLayers = {3, 4, 5, 6, 7};
@@ -41,8 +41,8 @@ void ApplyTerrainDefaults(std::int32_t code, MapRegionLayer& layer)
     layer.SetHeight(row.height);
     layer.SetHitEffect(0, row.hitEffDirectFire);
     layer.SetHitEffect(1, row.hitEffAreaFire);
-    layer.SetMoveEffect(kWheeledMovement, row.moveEffectMotorised);
-    layer.SetMoveEffect(kFootMovement, row.moveEffectNonMotorised);
+    layer.SetMoveEffect(kBuilderWheeledMovement, row.moveEffectMotorised);
+    layer.SetMoveEffect(kBuilderFootMovement, row.moveEffectNonMotorised);
     for (int column = 0; column < TerrainTypeDefaults::kVisEffectCount; ++column) {
         const auto index = static_cast<std::size_t>(column);
         layer.SetVisEffect(TerrainTypeDefaults::kVisSlotOfColumn[index], row.visEffects[index]);
@@ -52,9 +52,9 @@ void ApplyTerrainDefaults(std::int32_t code, MapRegionLayer& layer)
 void SetDefaultMapFactors(Map& map)
 {
     for (int level = 0; level < Map::kWeatherLevelCount; ++level)
-        map.SetWeatherVisibilityFactor(level, CPodFloat(kWeatherFactors[static_cast<std::size_t>(level)]));
+        map.SetWeatherVisibilityFactor(level, CPodFloat(kBuilderWeatherFactors[static_cast<std::size_t>(level)]));
     for (int condition = 0; condition < Map::kLightConditionCount; ++condition)
-        map.SetLightVisibilityFactor(condition, CPodFloat(kLightFactors[static_cast<std::size_t>(condition)]));
+        map.SetLightVisibilityFactor(condition, CPodFloat(kBuilderLightFactors[static_cast<std::size_t>(condition)]));
     for (int type = 0; type < Map::kMoveEffectCount; ++type)
         map.SetMoveEffect(type, CPodFloat(kBaseMoveEffects[static_cast<std::size_t>(type)]));
 }

@@ -8,7 +8,7 @@
 
 namespace
 {
-const CPodClassImp<MapContainer, CPodAbstractFactoryImp<MapContainer>> s_class(MapObj::GetStaticClassID(),
+const CPodClassImp<MapContainer, CPodAbstractFactoryImp<MapContainer>> s_mapContainerClass(MapObj::GetStaticClassID(),
                                                                                *CPodClassRegistry::Get());
 
 // Stored size of a coverage cell, for checking a count read from a file
@@ -31,7 +31,7 @@ std::int32_t SerializeCount(CPodArchive& archive, std::size_t size, std::int64_t
 
 const CPodClass& MapContainer::GetClass() const
 {
-    return s_class;
+    return s_mapContainerClass;
 }
 
 std::int32_t MapContainer::RemapOldLayerCode(std::int32_t storedCode)

@@ -7,13 +7,13 @@
 
 namespace
 {
-const CPodClassImp<MapLayer, CPodFactoryImp<MapLayer>> s_class(MapContainer::GetStaticClassID(),
+const CPodClassImp<MapLayer, CPodFactoryImp<MapLayer>> s_mapLayerClass(MapContainer::GetStaticClassID(),
                                                                *CPodClassRegistry::Get());
 } // namespace
 
 const CPodClass& MapLayer::GetClass() const
 {
-    return s_class;
+    return s_mapLayerClass;
 }
 
 void MapLayer::Accept(MapCode& code)

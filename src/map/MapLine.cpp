@@ -7,14 +7,14 @@
 
 namespace
 {
-const CPodClassImp<MapLine, CPodFactoryImp<MapLine>> s_class(MapVector::GetStaticClassID(),
+const CPodClassImp<MapLine, CPodFactoryImp<MapLine>> s_mapLineClass(MapVector::GetStaticClassID(),
                                                              *CPodClassRegistry::Get());
-constexpr std::int64_t kStoredCellSize = 8;
+constexpr std::int64_t kLineStoredCellSize = 8;
 } // namespace
 
 const CPodClass& MapLine::GetClass() const
 {
-    return s_class;
+    return s_mapLineClass;
 }
 
 void MapLine::Serialize(CPodArchive& archive)
@@ -25,7 +25,7 @@ void MapLine::Serialize(CPodArchive& archive)
     archive.SerializeInt32(count);
     if (archive.IsLoading()) {
         m_coveredCells.clear();
-        if (count < 0 || !archive.CanRead(count * kStoredCellSize)) {
+        if (count < 0 || !archive.CanRead(count * kLineStoredCellSize)) {
             archive.SetFailed();
             return;
         }

@@ -8,13 +8,13 @@
 
 namespace
 {
-const CPodClassImp<MapLineLayer, CPodFactoryImp<MapLineLayer>> s_class(MapRegionLayer::GetStaticClassID(),
+const CPodClassImp<MapLineLayer, CPodFactoryImp<MapLineLayer>> s_mapLineLayerClass(MapRegionLayer::GetStaticClassID(),
                                                                        *CPodClassRegistry::Get());
 } // namespace
 
 const CPodClass& MapLineLayer::GetClass() const
 {
-    return s_class;
+    return s_mapLineLayerClass;
 }
 
 void MapLineLayer::Serialize(CPodArchive& archive)

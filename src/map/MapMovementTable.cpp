@@ -9,7 +9,7 @@
 
 namespace
 {
-const CPodClassImp<MapMovementTable, CPodFactoryImp<MapMovementTable>> s_class(CPodPersistent::GetStaticClassID(),
+const CPodClassImp<MapMovementTable, CPodFactoryImp<MapMovementTable>> s_mapMovementTableClass(CPodPersistent::GetStaticClassID(),
                                                                                *CPodClassRegistry::Get());
 } // namespace
 
@@ -23,7 +23,7 @@ void MapMovementTable::Serialize(CPodArchive& /*archive*/) {}
 
 const CPodClass& MapMovementTable::GetClass() const
 {
-    return s_class;
+    return s_mapMovementTableClass;
 }
 
 bool MapMovementTable::SetData(const std::uint8_t* bytes, std::int32_t width, std::int32_t height,

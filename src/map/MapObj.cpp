@@ -6,13 +6,13 @@
 
 namespace
 {
-const CPodClassImp<MapObj, CPodAbstractFactoryImp<MapObj>> s_class(CPodPersistent::GetStaticClassID(),
+const CPodClassImp<MapObj, CPodAbstractFactoryImp<MapObj>> s_mapObjClass(CPodPersistent::GetStaticClassID(),
                                                                    *CPodClassRegistry::Get());
 } // namespace
 
 const CPodClass& MapObj::GetClass() const
 {
-    return s_class;
+    return s_mapObjClass;
 }
 
 void MapObj::Serialize(CPodArchive& archive)

@@ -7,7 +7,7 @@
 
 namespace
 {
-const CPodClassImp<MapRegionLayer, CPodAbstractFactoryImp<MapRegionLayer>> s_class(
+const CPodClassImp<MapRegionLayer, CPodAbstractFactoryImp<MapRegionLayer>> s_mapRegionLayerClass(
     MapContainer::GetStaticClassID(), *CPodClassRegistry::Get());
 
 bool InRange(int index, int count)
@@ -25,7 +25,7 @@ MapRegionLayer::MapRegionLayer()
 
 const CPodClass& MapRegionLayer::GetClass() const
 {
-    return s_class;
+    return s_mapRegionLayerClass;
 }
 
 void MapRegionLayer::Serialize(CPodArchive& archive)

@@ -7,7 +7,7 @@
 
 namespace
 {
-const CPodClassImp<MapSettings, CPodFactoryImp<MapSettings>> s_class(CPodPersistent::GetStaticClassID(),
+const CPodClassImp<MapSettings, CPodFactoryImp<MapSettings>> s_mapSettingsClass(CPodPersistent::GetStaticClassID(),
                                                                      *CPodClassRegistry::Get());
 
 bool IsLevel(int levelIndex)
@@ -20,7 +20,7 @@ MapSettings::MapSettings(const char* name) : m_name(name != nullptr ? name : "")
 
 const CPodClass& MapSettings::GetClass() const
 {
-    return s_class;
+    return s_mapSettingsClass;
 }
 
 void MapSettings::Serialize(CPodArchive& archive)

@@ -12,9 +12,9 @@ namespace
 {
 __extension__ typedef __int128 Wide;
 
-constexpr std::int32_t kLightWoods = 12;
-constexpr std::int32_t kWoods = 13;
-constexpr std::int32_t kOrchard = 15;
+constexpr std::int32_t kSightLightWoods = 12;
+constexpr std::int32_t kSightWoods = 13;
+constexpr std::int32_t kSightOrchard = 15;
 constexpr std::int32_t kUrban = MapSightCell::kUrbanGroup;
 constexpr std::int32_t kMaxGroundHeight = 2047;
 constexpr std::int64_t kOne = CPodFloat::kOne;
@@ -85,10 +85,10 @@ std::int32_t GroundHeight(std::int32_t height)
 CoverRanges GetCoverRanges(std::int32_t cover)
 {
     switch (cover) {
-    case kLightWoods:
+    case kSightLightWoods:
         return {2000, 3000, 4000};
-    case kWoods:
-    case kOrchard:
+    case kSightWoods:
+    case kSightOrchard:
     case kUrban:
         return {1000, 1500, 2000};
     default:
@@ -103,7 +103,7 @@ CPodFloat GetConcealment(const MapSightCell& cell, std::int64_t distance)
     CPodFloat concealment = distance <= MapSightRules::kNearConcealmentRange ? MapSightRules::kNearConcealment
                                                                               : MapSightRules::kFarConcealment;
     const std::int32_t cover = cell.GetCoverCode();
-    if (cover == kUrban || cover == kWoods || cover == kOrchard)
+    if (cover == kUrban || cover == kSightWoods || cover == kSightOrchard)
         concealment = concealment * MapSightRules::kCoverConcealment;
     return concealment;
 }

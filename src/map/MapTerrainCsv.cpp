@@ -20,8 +20,8 @@
 namespace
 {
 // The two movement types the file carries; the others stay as they are.
-constexpr int kFootMovement = 1;
-constexpr int kWheeledMovement = 5;
+constexpr int kCsvFootMovement = 1;
+constexpr int kCsvWheeledMovement = 5;
 
 // Element of the numbers (field 1 onward) where each group starts.
 constexpr std::size_t kHeightNumber = 0;
@@ -51,8 +51,8 @@ void AppendEffects(std::string& line, const Owner& owner)
     std::array<CPodFloat, MapTerrainCsv::kNumberCount - 1> effects{};
     effects[0] = owner.GetHitEffect(0);
     effects[1] = owner.GetHitEffect(1);
-    effects[2] = owner.GetMoveEffect(kWheeledMovement);
-    effects[3] = owner.GetMoveEffect(kFootMovement);
+    effects[2] = owner.GetMoveEffect(kCsvWheeledMovement);
+    effects[3] = owner.GetMoveEffect(kCsvFootMovement);
     for (std::size_t column = 0; column < TerrainTypeDefaults::kVisSlotOfColumn.size(); ++column)
         effects[4 + column] = owner.GetVisEffect(TerrainTypeDefaults::kVisSlotOfColumn[column]);
     for (const CPodFloat effect : effects) {
@@ -69,8 +69,8 @@ void SetEffects(Owner& owner, const std::vector<float>& numbers)
     };
     owner.SetHitEffect(0, effect(0));
     owner.SetHitEffect(1, effect(1));
-    owner.SetMoveEffect(kWheeledMovement, effect(2));
-    owner.SetMoveEffect(kFootMovement, effect(3));
+    owner.SetMoveEffect(kCsvWheeledMovement, effect(2));
+    owner.SetMoveEffect(kCsvFootMovement, effect(3));
     for (std::size_t column = 0; column < TerrainTypeDefaults::kVisSlotOfColumn.size(); ++column)
         owner.SetVisEffect(TerrainTypeDefaults::kVisSlotOfColumn[column], effect(4 + column));
 }

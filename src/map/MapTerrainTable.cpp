@@ -31,7 +31,7 @@ constexpr std::array<std::int32_t, 47> kFillOrder{
 // ground, forts and open water.
 constexpr std::array<std::int32_t, 8> kWholeCellAreaCodes{23, 17, 21, 18, 19, 20, 10, 9};
 
-constexpr std::int64_t kStoredCellSize = 8;
+constexpr std::int64_t kTerrainStoredCellSize = 8;
 
 const TerrainCellDescriptor kBlankDescriptor{};
 
@@ -79,7 +79,7 @@ void MapTerrainTable::Serialize(CPodArchive& archive)
     std::int32_t cellCount = static_cast<std::int32_t>(m_cells.size());
     archive.SerializeInt32(cellCount);
     if (archive.IsLoading()) {
-        if (cellCount < 0 || !archive.CanRead(std::int64_t{cellCount} * kStoredCellSize)) {
+        if (cellCount < 0 || !archive.CanRead(std::int64_t{cellCount} * kTerrainStoredCellSize)) {
             archive.SetFailed();
             cellCount = 0;
         }

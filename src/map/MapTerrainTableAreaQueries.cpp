@@ -19,9 +19,9 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-constexpr std::int32_t kFootMovement = 1;
-constexpr std::int32_t kWheeledMovement = 5;
-constexpr std::int32_t kCrossingPointNumber = 1;
+constexpr std::int32_t kAreaQueryFootMovement = 1;
+constexpr std::int32_t kAreaQueryWheeledMovement = 5;
+constexpr std::int32_t kAreaQueryCrossingPointNumber = 1;
 
 // A cell counts as covered when more than this share of an area's points is.
 constexpr CPodFloat kCoveredShare = CPodFloat(0.3);
@@ -33,7 +33,7 @@ bool IsNullPoint(const Point& point)
     return point == FPNullPoint;
 }
 
-FPSize<std::int32_t> MapSizeOf(const Map* map)
+FPSize<std::int32_t> AreaQueryMapSize(const Map* map)
 {
     return map != nullptr ? map->GetSize() : FPSize<std::int32_t>(0, 0);
 }
@@ -75,14 +75,14 @@ CPodFloat Ratio(std::size_t part, std::size_t whole)
 void MapTerrainTable::GetGridPointsInRadius(const FPPoint<std::int32_t>& centre, std::int32_t radius,
                                             std::vector<FPPoint<std::int32_t>>& points, std::int32_t step) const
 {
-    TerrainGridPoints::AppendInRadius(MapSizeOf(m_map), m_cellSize, centre, radius, points, step);
+    TerrainGridPoints::AppendInRadius(AreaQueryMapSize(m_map), m_cellSize, centre, radius, points, step);
 }
 
 void MapTerrainTable::GetGridPointsInRect(const FPPoint<std::int32_t>& centre, std::int32_t halfWidth,
                                           std::int32_t halfHeight, std::vector<FPPoint<std::int32_t>>& points,
                                           std::int32_t step) const
 {
-    TerrainGridPoints::AppendInRect(MapSizeOf(m_map), m_cellSize, centre, halfWidth, halfHeight, points, step);
+    TerrainGridPoints::AppendInRect(AreaQueryMapSize(m_map), m_cellSize, centre, halfWidth, halfHeight, points, step);
 }
 
 bool MapTerrainTable::IsCoveredArea(const FPPoint<std::int32_t>& point, std::int32_t radius) const
@@ -120,15 +120,15 @@ bool MapTerrainTable::IsCrossingPointAt(const FPPoint<std::int32_t>& point) cons
 {
     if (IsNullPoint(point))
         return false;
-    return GetCellAt(point).GetCrossingNumber() == kCrossingPointNumber;
+    return GetCellAt(point).GetCrossingNumber() == kAreaQueryCrossingPointNumber;
 }
 
 bool MapTerrainTable::IsFootOnlyWater(std::int32_t code) const
 {
     if (m_map == nullptr)
         return false;
-    return m_map->GetLayerMoveEffect(kFootMovement, code) > CPodFloat()
-        && m_map->GetLayerMoveEffect(kWheeledMovement, code) == CPodFloat();
+    return m_map->GetLayerMoveEffect(kAreaQueryFootMovement, code) > CPodFloat()
+        && m_map->GetLayerMoveEffect(kAreaQueryWheeledMovement, code) == CPodFloat();
 }
 
 bool MapTerrainTable::IsFootOnlyWaterAt(const FPPoint<std::int32_t>& point) const

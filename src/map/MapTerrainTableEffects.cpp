@@ -65,7 +65,7 @@ private:
     std::int64_t m_y1 = 0;
 };
 
-FPSize<std::int32_t> MapSizeOf(const Map* map)
+FPSize<std::int32_t> EffectsMapSize(const Map* map)
 {
     return map != nullptr ? map->GetSize() : FPSize<std::int32_t>(0, 0);
 }
@@ -82,7 +82,7 @@ CPodFloat MapTerrainTable::GetEffectAt(std::int32_t effect, const FPPoint<std::i
 CPodFloat MapTerrainTable::GetEffectInGridCell(std::int32_t effect, const GridLoc& loc, std::int32_t deployment,
                                                std::int32_t formation)
 {
-    const CoarseCellPoints points(MapSizeOf(m_map), m_cellSize, loc);
+    const CoarseCellPoints points(EffectsMapSize(m_map), m_cellSize, loc);
     return points.Mean([&](const Point& point) { return GetEffectAt(effect, point, deployment, formation); });
 }
 
@@ -111,7 +111,7 @@ CPodFloat MapTerrainTable::GetCoarseVisEffect(const GridLoc& loc)
             return descriptor.areaLayer->GetVisEffect(kPersonnelMovingSlot);
         return GetDefaultVisEffect(kPersonnelMovingSlot);
     };
-    auto compute = [&] { return CoarseCellPoints(MapSizeOf(m_map), m_cellSize, loc).Mean(cellValue); };
+    auto compute = [&] { return CoarseCellPoints(EffectsMapSize(m_map), m_cellSize, loc).Mean(cellValue); };
 
     CoarseCaches* caches = EnsureCoarseCaches();
     const std::int64_t index = caches != nullptr ? caches->IndexOf(loc) : -1;

@@ -20,10 +20,10 @@ constexpr int kFootTypes = TerrainMoveRules::kFoot;
 constexpr int kWheeledTypes = TerrainMoveRules::kWheeled;
 // Variant 1 has no bridges or ferries; variant 2 lets units creep through
 // impassable crossing points.
-constexpr int kVariantWithoutCrossings = 1;
+constexpr int kMovementVariantWithoutCrossings = 1;
 constexpr int kVariantWithCrossingPoints = 2;
-constexpr std::int32_t kCrossingPointNumber = 1;
-constexpr std::int32_t kFirstBridgeNumber = 2;
+constexpr std::int32_t kMovementCrossingPointNumber = 1;
+constexpr std::int32_t kMovementFirstBridgeNumber = 2;
 constexpr std::uint8_t kBarelyPassable = 1;
 
 // Half-tracks, tracks and wheels move like wheeled vehicles; bicycles and
@@ -128,13 +128,13 @@ std::unique_ptr<MapTerrainTable::MovementTableSet> MapTerrainTable::MakeMovement
             const TerrainCell& cell = m_cells[index];
             const CPodFloat slope = GetSlope(cursor.column, cursor.row);
             const std::int32_t crossing = cell.GetCrossingNumber();
-            const bool bridge = crossing >= kFirstBridgeNumber;
-            const bool crossingPoint = crossing == kCrossingPointNumber;
+            const bool bridge = crossing >= kMovementFirstBridgeNumber;
+            const bool crossingPoint = crossing == kMovementCrossingPointNumber;
             for (const bool onWheels : {false, true}) {
                 const CPodFloat effect = TableEffect(onWheels ? wheeled : foot, cell, slope);
                 const std::uint8_t value = TerrainMoveRules::ToTableByte(effect);
                 buffers[SlotOf(onWheels, 0)][index] = value;
-                buffers[SlotOf(onWheels, kVariantWithoutCrossings)][index] = bridge ? 0 : value;
+                buffers[SlotOf(onWheels, kMovementVariantWithoutCrossings)][index] = bridge ? 0 : value;
                 buffers[SlotOf(onWheels, kVariantWithCrossingPoints)][index] =
                     effect > CPodFloat(0) ? value : (crossingPoint ? kBarelyPassable : 0);
             }

@@ -8,7 +8,7 @@
 
 namespace
 {
-const CPodClassImp<MapText, CPodFactoryImp<MapText>> s_class(MapObj::GetStaticClassID(), *CPodClassRegistry::Get());
+const CPodClassImp<MapText, CPodFactoryImp<MapText>> s_mapTextClass(MapObj::GetStaticClassID(), *CPodClassRegistry::Get());
 
 // Fields that older files hold as int32 and newer ones as one byte.
 void SerializeNarrowedField(CPodArchive& archive, std::int32_t& value)
@@ -27,7 +27,7 @@ MapText::MapText()
 
 const CPodClass& MapText::GetClass() const
 {
-    return s_class;
+    return s_mapTextClass;
 }
 
 void MapText::Serialize(CPodArchive& archive)

@@ -7,13 +7,13 @@
 
 namespace
 {
-const CPodClassImp<MapTextLayer, CPodFactoryImp<MapTextLayer>> s_class(MapContainer::GetStaticClassID(),
+const CPodClassImp<MapTextLayer, CPodFactoryImp<MapTextLayer>> s_mapTextLayerClass(MapContainer::GetStaticClassID(),
                                                                        *CPodClassRegistry::Get());
 } // namespace
 
 const CPodClass& MapTextLayer::GetClass() const
 {
-    return s_class;
+    return s_mapTextLayerClass;
 }
 
 void MapTextLayer::Accept(MapCode& code)

@@ -6,14 +6,14 @@
 
 namespace
 {
-const CPodClassImp<MapVector, CPodAbstractFactoryImp<MapVector>> s_class(MapObj::GetStaticClassID(),
+const CPodClassImp<MapVector, CPodAbstractFactoryImp<MapVector>> s_mapVectorClass(MapObj::GetStaticClassID(),
                                                                          *CPodClassRegistry::Get());
 constexpr std::int64_t kStoredPointSize = 8;
 } // namespace
 
 const CPodClass& MapVector::GetClass() const
 {
-    return s_class;
+    return s_mapVectorClass;
 }
 
 void MapVector::Serialize(CPodArchive& archive)
