@@ -1,9 +1,11 @@
 // The scenario's start of play, resume of a saved game, the game minute and
 // the end of the game: the root object's share of the run loop.
 
+#include "allocation/DetermineStockRequirementsFunction.h"
 #include "app/ScenarioDocument.h"
 #include "events/ScenWeatherEvent.h"
 #include "events/ScenWeatherRegion.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
@@ -147,6 +149,13 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
     ScenStartTrace("InitialiseOnMapDumps", sideIndex);
     side.DetermineBasesForOnMapUnits();
     side.InitialiseOnMapDumps();
+    // The side's own dump starts out holding what its on-map units need,
+    // scaled by the side's supply setting.
+    ScenStartTrace("DetermineStockRequirements", sideIndex);
+    if (const ScenForceGroup* onMap = side.GetOnMapForceGroup().Get()) {
+        const CPodFloat level = side.GetSupplyLevelFactor();
+        DetermineStockRequirements(*onMap, side.GetDump(), level, level, level);
+    }
     ScenStartTrace("IssueOrders", sideIndex);
     // No side is played by a person at this machine yet: the root's planner
     // takes the side's own tasks as its orders.

@@ -3,6 +3,9 @@
 #include "app/ScenarioDocument.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabSide.h"
+#include "forcegroups/ForceGroupProcessFunction.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
@@ -698,10 +701,63 @@ void ScenSide::UpdateVictoryMeter() {}
 void ScenSide::RecomputeStrength() {}
 void ScenSide::RefreshSideTaskGroups() {}
 void ScenSide::SeedControlGrid() {}
+
+namespace
+{
+// The side's group in the slot, made and added to the side's database when
+// the side has none yet; null for a side outside a database.
+ScenForceGroup* ScenSideEnsureGroup(CPodDatabase* database, CPodIDPtr<ScenForceGroup>& slot)
+{
+    if (ScenForceGroup* group = slot.Get())
+        return group;
+    if (database == nullptr)
+        return nullptr;
+    auto* group = new ScenForceGroup();
+    database->AddObject(group);
+    slot = group;
+    return group;
+}
+
+void ScenSideMergeForce(ScenForceGroup& target, ScenRealForce* force)
+{
+    ScenForceGroup single;
+    single.SetRootForce(force);
+    target.AddGroup(single);
+}
+} // namespace
+
 void ScenSide::RebuildForceGroup(bool keepOldDestroyed)
 {
-    (void)keepOldDestroyed;
+    CPodDatabase* database = GetDatabase();
+    ScenForceGroup* group = ScenSideEnsureGroup(database, m_forceGroup);
+    if (group == nullptr)
+        return;
+    // Older files kept destroyed forces in the tree.
+    const bool oldFile = database->GetDataVersion() < ScenVersions::kScenVersionSideForceGroup;
+    for (const CPodIDPtr<ScenRealForce>& entry : m_forces) {
+        ScenRealForce* force = entry.Get();
+        if (force == nullptr)
+            continue;
+        const std::int32_t status = force->GetStatus();
+        if (status == kScenForceOnMap || status == kScenForceReinforcement ||
+            (status == kScenForceDestroyed && keepOldDestroyed && oldFile))
+            ScenSideMergeForce(*group, force);
+    }
+    MarkModified();
 }
-void ScenSide::DetermineOnMapForceGroup() {}
+
+void ScenSide::DetermineOnMapForceGroup()
+{
+    ScenForceGroup* onMap = ScenSideEnsureGroup(GetDatabase(), m_onMapForceGroup);
+    const ScenForceGroup* all = m_forceGroup.Get();
+    if (onMap == nullptr || all == nullptr)
+        return;
+    std::vector<ScenRealForce*> forces;
+    SeedVectorOfUnits(*all, forces);
+    for (ScenRealForce* force : forces)
+        if (force->GetStatus() == kScenForceOnMap)
+            ScenSideMergeForce(*onMap, force);
+    MarkModified();
+}
 void ScenSide::DetermineBasesForOnMapUnits() {}
 void ScenSide::InitialiseOnMapDumps() {}

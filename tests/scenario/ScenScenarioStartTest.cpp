@@ -4,13 +4,16 @@
 #include "ScenTestSupport.h"
 
 #include "app/ScenarioDocument.h"
+#include "estab/EstabForce.h"
 #include "events/ScenWeatherEvent.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPObserver.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenSide.h"
+#include "supply/ScenDump.h"
 #include "supply/ScenResupplyDeterminationEvent.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +116,8 @@ TEST_F(ScenScenarioStartTest, TheStartRunsItsStepsInOrderAndPostsTheFirstEvents)
     for (std::int32_t side = 0; side < 2; ++side)
         for (const char* step : {"PrepareObjectiveTasks", "ResetLossCounters", "RecomputeStrength",
                                  "ConvertSecureCrossingTasks", "RefreshSideTaskGroups", "AttachOnMapForces",
-                                 "SeedControlGrid", "SideStepMinute", "InitialiseOnMapDumps", "IssueOrders"})
+                                 "SeedControlGrid", "SideStepMinute", "InitialiseOnMapDumps",
+                                 "DetermineStockRequirements", "IssueOrders"})
             expected.push_back({step, side, 1});
     expected.push_back({"UpdateVictoryMeter", 0, 1});
     expected.push_back({"UpdateVictoryMeter", 1, 1});
@@ -233,6 +237,72 @@ TEST_F(ScenScenarioStartTest, ResumingASavedGameRepeatsNoStartOnlyWork)
     EXPECT_EQ(fixture.scenario->GetEvents().GetSize(), 2);
     EXPECT_EQ(PostedTimes<ScenWeatherEvent>().size(), 1U);
     EXPECT_EQ(PostedTimes<ScenResupplyDeterminationEvent>().size(), 1U);
+}
+
+// Two on-map units per side, one off the map and one still to arrive (the
+// start takes both out of play), each needing 10 basics and 4 fuel a day; the
+// sides ask for more and for less supply.
+class ScenScenarioStartStockTest : public ScenScenarioStartTest
+{
+protected:
+    ScenScenarioStartStockTest()
+    {
+        document.SetEstabDatabase(&estab.database);
+        need = new EstabForce();
+        estab.database.AddObject(need);
+        need->SetBasicSupplyNeed(CPodFloat(10));
+        need->SetFuelNeed(CPodFloat(4));
+        sides[0]->SetSupplyLevel(ScenSide::kMoreSupply);
+        sides[1]->SetSupplyLevel(ScenSide::kLessSupply);
+        for (ScenSide* side : sides) {
+            ScenRealForce* root = AddUnit(side, kScenForceOnMap);
+            side->SetTopForce(root);
+            for (ScenRealForce* unit : {root, AddUnit(side, kScenForceOnMap, root),
+                                        AddUnit(side, kScenForceInactive, root),
+                                        AddUnit(side, kScenForceReinforcement, root)})
+                unit->SetEstab(need);
+        }
+    }
+
+    static ScenDump DumpOf(ScenScenario& scenario, std::size_t index)
+    {
+        return scenario.GetSides()[index].Get()->GetDump();
+    }
+
+    ScenTestEstab estab;
+    EstabForce* need = nullptr;
+};
+
+TEST_F(ScenScenarioStartStockTest, TheSideDumpHoldsWhatItsOnMapUnitsNeedAtItsSupplySetting)
+{
+    const ScenDump before[2] = {sides[0]->GetDump(), sides[1]->GetDump()};
+    fixture.scenario->Start();
+
+    // Only the two on-map units count: twice the need for more supply, half for less.
+    EXPECT_EQ(sides[0]->GetDump().GetBasics(), before[0].GetBasics() + 2 * 20);
+    EXPECT_EQ(sides[0]->GetDump().GetFuel(), before[0].GetFuel() + 2 * 8);
+    EXPECT_EQ(sides[1]->GetDump().GetBasics(), before[1].GetBasics() + 2 * 5);
+    EXPECT_EQ(sides[1]->GetDump().GetFuel(), before[1].GetFuel() + 2 * 2);
+    EXPECT_EQ(sides[0]->GetDump().GetAmmo(), before[0].GetAmmo());
+    for (ScenSide* side : sides) {
+        ASSERT_NE(side->GetForceGroup().Get(), nullptr);
+        ASSERT_NE(side->GetOnMapForceGroup().Get(), nullptr);
+        EXPECT_EQ(side->GetOnMapForceGroup().Get()->GetIndexedCount(), 2);
+        EXPECT_EQ(side->GetOnMapForceGroup().Get()->GetHead(), side->GetTopForce());
+    }
+}
+
+TEST_F(ScenScenarioStartStockTest, ResumingDoesNotAddTheRequirementAgain)
+{
+    fixture.scenario->Start();
+    const ScenDump started[2] = {DumpOf(*fixture.scenario, 0), DumpOf(*fixture.scenario, 1)};
+    ScenTestFile file;
+    ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
+
+    fixture.scenario->Resume();
+
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(DumpOf(*fixture.scenario, i), started[i]) << "side " << i;
 }
 
 TEST_F(ScenScenarioStartTest, TheMinuteStepsEverySideInOrderAndEndsPastTheEndTime)
