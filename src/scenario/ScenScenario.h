@@ -197,6 +197,17 @@ public:
     static CPtr<const MapMovementTable> GetMovementTable(std::int32_t movementType, std::int32_t variant);
     // The movement table's value (variant 0) of the point's cell / 100.
     CPodFloat GetMovementFactorAt(std::int32_t movementType, const FPPoint<std::int32_t>& point) const;
+
+    // How far the weather region's light and weather let units see, as the
+    // map's light factor times its weather factor: now, at a time, and as the
+    // mean over the hour starts of a window. 1.0 without a region or a map.
+    void GetVisibilityFactor(CPodFloat& factor) const;
+    CPodFloat GetVisibilityFactorAt(FPDateTime time) const;
+    CPodFloat GetMeanVisibilityFactor(FPDateTime from, FPDateTime to) const;
+    // The first hour of the current day whose sun state is high (3) or dusk
+    // (4); the start (resp. end) time when no hour of the day has it.
+    void GetTodayPhase3Time(FPDateTime& time) const;
+    void GetTodayPhase4Time(FPDateTime& time) const;
     // The database of the current scenario's map: where references to map
     // objects (a crossing's line) resolve. Null while no map is bound.
     static CPodDatabase* GetCurrentMapDatabase();
