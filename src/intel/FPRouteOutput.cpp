@@ -3,7 +3,7 @@
 #include "foundation/FPMath.h"
 #include "foundation/GridLoc.h"
 #include "intel/FPRouteInput.h"
-#include "intel/RouteDataVersions.h"
+#include "scenario/ScenVersions.h"
 #include "intel/ScenSideIntel.h"
 #include "map/MapMovementTable.h"
 #include "map/MapTerrainTable.h"
@@ -60,7 +60,7 @@ void FPRouteOutput::ResetStatistics()
 
 void FPRouteOutput::Serialize(CPodArchive& archive)
 {
-    using namespace RouteDataVersions;
+    using namespace ScenVersions;
     const std::int32_t version = archive.GetVersion();
     if (archive.IsLoading())
         *this = FPRouteOutput();

@@ -1,6 +1,6 @@
 #include "intel/ScenRoute.h"
 
-#include "intel/RouteDataVersions.h"
+#include "scenario/ScenVersions.h"
 #include "pod/CPodArchive.h"
 
 namespace
@@ -24,12 +24,12 @@ void ScenRoute::Serialize(CPodArchive& archive)
     m_stepPosition.Serialize(archive);
     archive.SerializeFloat(m_stepFacing);
     archive.SerializeFloat(m_stepSpeed);
-    if (version >= RouteDataVersions::kRouteVersionMarkedIndex) {
+    if (version >= ScenVersions::kRouteVersionMarkedIndex) {
         archive.SerializeInt32(m_markedIndex);
         archive.SerializeInt32(m_stepsSinceMark);
     }
-    if (version >= RouteDataVersions::kRouteVersionRecordFormationStart &&
-        version < RouteDataVersions::kRouteVersionStageIndices) {
+    if (version >= ScenVersions::kRouteVersionRecordFormationStart &&
+        version < ScenVersions::kRouteVersionStageIndices) {
         std::int32_t formationStart = m_route.GetFormationStartIndex();
         archive.SerializeInt32(formationStart);
         m_route.SetFormationStartIndex(formationStart);
@@ -37,7 +37,7 @@ void ScenRoute::Serialize(CPodArchive& archive)
     if (archive.IsStoring())
         return;
 
-    if (version < RouteDataVersions::kRouteVersionMarkedIndex)
+    if (version < ScenVersions::kRouteVersionMarkedIndex)
         RepairMarkedIndex();
     m_evaluationTime = FPDateTime();
     // Movement later picks points with these indices; a record that cannot

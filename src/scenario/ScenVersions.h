@@ -228,6 +228,29 @@ inline constexpr std::int32_t kScenVersionTaskSupportDuration2 = 187;
 // Formation sub-groups store their forward extent.
 inline constexpr std::int32_t kScenVersionSubGroupForwardExtent = 176;
 
+// --- Routes (inside tasks and route requests) ---
+// A route stores the index of its first bridge or ferry.
+inline constexpr std::int32_t kRouteVersionFirstCrossingIndex = 74;
+// A route stores its result code.
+inline constexpr std::int32_t kRouteVersionResultCode = 76;
+// A route stores the movement kind of each leg.
+inline constexpr std::int32_t kRouteVersionMovementKinds = 81;
+// A route stores the sums and peaks of the second threat grid.
+inline constexpr std::int32_t kRouteVersionSecondThreat = 92;
+// A route stores the points before the crossing points it meets.
+inline constexpr std::int32_t kRouteVersionCrossingApproaches = 128;
+// A route stores where its first leg ends and its last leg starts.
+inline constexpr std::int32_t kRouteVersionLegIndices = 132;
+// A route stores its code points.
+inline constexpr std::int32_t kRouteVersionCodePoints = 133;
+// A task's route record stores the last code point passed.
+inline constexpr std::int32_t kRouteVersionMarkedIndex = 150;
+// A task's route record stores the formation-start index; from the stage
+// indices on, the route output stores it instead.
+inline constexpr std::int32_t kRouteVersionRecordFormationStart = 153;
+// A route stores the two stage indices of a formation move.
+inline constexpr std::int32_t kRouteVersionStageIndices = 164;
+
 // The version this program writes and the newest it opens.
 inline constexpr std::int32_t kScenVersionCurrent = kScenVersionScenarioExtraFields;
 } // namespace ScenVersions

@@ -1,7 +1,7 @@
 #include "intel/FPRouteOutput.h"
 
 #include "intel/FPRouteInput.h"
-#include "intel/RouteDataVersions.h"
+#include "scenario/ScenVersions.h"
 #include "intel/RouteTestSupport.h"
 #include "intel/ScenSideIntel.h"
 #include "map/MapTestSupport.h"
@@ -341,7 +341,7 @@ std::vector<std::uint8_t> Store(FPRouteOutput route, std::int32_t version)
 
 TEST(FPRouteOutputTest, StoredFormAtEveryGatedVersion)
 {
-    using namespace RouteDataVersions;
+    using namespace ScenVersions;
     const FPRouteOutput stored = StoredRoute();
     const FPRouteOutput fresh;
     struct Case
@@ -386,7 +386,7 @@ TEST(FPRouteOutputTest, MovementKindsAreStoredAsBytes)
     TextTable wheeled({"##"}, 5);
     FPRouteOutput route = MakeRoute({CellCentre(0, 0), CellCentre(1, 0)});
     ASSERT_TRUE(route.Evaluate(PlainRequest(wheeled.Get(), CellCentre(0, 0), CellCentre(1, 0)), nullptr));
-    const std::int32_t version = RouteDataVersions::kRouteVersionStageIndices;
+    const std::int32_t version = ScenVersions::kRouteVersionStageIndices;
     MapTestArchive reader(version, Store(route, version));
     FPRouteOutput loaded;
     loaded.Serialize(reader);
@@ -407,7 +407,7 @@ void PutInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t val
 
 TEST(FPRouteOutputTest, LoadingRefusesIndicesOffTheRouteAndCountsPastTheData)
 {
-    const std::int32_t version = RouteDataVersions::kRouteVersionStageIndices;
+    const std::int32_t version = ScenVersions::kRouteVersionStageIndices;
     const std::vector<std::uint8_t> good = Store(StoredRoute(), version);
     {
         MapTestArchive reader(version, good);

@@ -1,4 +1,4 @@
-#include "intel/RouteDataVersions.h"
+#include "scenario/ScenVersions.h"
 #include "intel/ScenRoute.h"
 #include "map/MapTestSupport.h"
 #include "scenario/ScenVersions.h"
@@ -71,13 +71,13 @@ TEST(ScenRouteTest, OlderRecordsFindTheirMarkAndFormationStart)
     const std::int32_t noIndex = FPRouteOutput::kNoIndex;
     const Case cases[] = {
         // Before the mark was stored: the last code point at or before the progress index.
-        {RouteDataVersions::kRouteVersionMarkedIndex - 1, 4, noIndex, 3, noIndex},
-        {RouteDataVersions::kRouteVersionMarkedIndex - 1, 2, noIndex, 1, noIndex},
-        {RouteDataVersions::kRouteVersionMarkedIndex - 1, 0, noIndex, noIndex, noIndex},
+        {ScenVersions::kRouteVersionMarkedIndex - 1, 4, noIndex, 3, noIndex},
+        {ScenVersions::kRouteVersionMarkedIndex - 1, 2, noIndex, 1, noIndex},
+        {ScenVersions::kRouteVersionMarkedIndex - 1, 0, noIndex, noIndex, noIndex},
         // The record kept the formation start until the route output took it.
-        {RouteDataVersions::kRouteVersionRecordFormationStart, 4, 2, noIndex, 2},
-        {RouteDataVersions::kRouteVersionStageIndices - 1, 4, 3, noIndex, 3},
-        {RouteDataVersions::kRouteVersionStageIndices, 4, 3, noIndex, 3},
+        {ScenVersions::kRouteVersionRecordFormationStart, 4, 2, noIndex, 2},
+        {ScenVersions::kRouteVersionStageIndices - 1, 4, 3, noIndex, 3},
+        {ScenVersions::kRouteVersionStageIndices, 4, 3, noIndex, 3},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(std::to_string(row.version) + " progress " + std::to_string(row.progress));
@@ -97,7 +97,7 @@ TEST(ScenRouteTest, OlderRecordsFindTheirMarkAndFormationStart)
 
 TEST(ScenRouteTest, AFormationStartOutsideTheOlderRouteFailsTheLoad)
 {
-    const std::int32_t version = RouteDataVersions::kRouteVersionRecordFormationStart;
+    const std::int32_t version = ScenVersions::kRouteVersionRecordFormationStart;
     ScenRoute record(nullptr);
     FillRoute(record);
     record.GetRoute().SetFormationStartIndex(7);

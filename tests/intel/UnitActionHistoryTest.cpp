@@ -2,6 +2,7 @@
 // once-in-a-quarter-hour rule of some actions, and the shorter rings of older
 // files with the repair of their head and count.
 
+#include "estab/EstabForceTestSupport.h"
 #include "intel/UnitActionHistory.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPtr.h"
@@ -17,37 +18,7 @@
 namespace
 {
 // Bytes written or read at a data version, outside any database.
-class HistoryArchive final : public CPodArchive
-{
-public:
-    explicit HistoryArchive(std::int32_t version) : CPodArchive(true), m_version(version) {}
-    HistoryArchive(std::vector<std::uint8_t> bytes, std::int32_t version)
-        : CPodArchive(false), m_version(version), m_bytes(std::move(bytes))
-    {
-    }
-    std::int32_t GetVersion() const override { return m_version; }
-    void Transfer(void* data, std::int32_t count) override
-    {
-        const auto size = static_cast<std::size_t>(count);
-        if (IsStoring()) {
-            const auto* from = static_cast<const std::uint8_t*>(data);
-            m_bytes.insert(m_bytes.end(), from, from + size);
-            return;
-        }
-        const std::size_t taken = std::min(size, m_bytes.size() - m_position);
-        std::memcpy(data, m_bytes.data() + m_position, taken);
-        std::memset(static_cast<std::uint8_t*>(data) + taken, 0, size - taken);
-        m_position += taken;
-        if (taken < size)
-            SetFailed();
-    }
-    std::vector<std::uint8_t>& Bytes() { return m_bytes; }
-
-private:
-    std::int32_t m_version;
-    std::vector<std::uint8_t> m_bytes;
-    std::size_t m_position = 0;
-};
+using HistoryArchive = EstabVersionArchive;
 
 void PutInt32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value)
 {
