@@ -1,13 +1,71 @@
 #include "events/ScenRoutRecoveryEvent.h"
 
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "intel/ScenRoute.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 namespace
 {
 const CPodClassImp<ScenRoutRecoveryEvent, CPodFactoryImp<ScenRoutRecoveryEvent>> s_routRecoveryEventClass(
     ScenClassId::Find(ScenClassId::kScenRoutRecoveryEvent)->parentId, *CPodClassRegistry::Get());
+
+// The event type of the unit's task reassessment.
+constexpr std::int32_t kRoutRecoveryReassessEventType = 26;
+constexpr std::int32_t kRoutRecoveryRallyDistance = 500;
+constexpr std::int32_t kRoutRecoveryThreatDistance = 2000;
+constexpr CPodFloat kRoutRecoveryFuelThreshold = CPodFloat(1);
+// What planning gives while tasks cannot plan a route of their own.
+constexpr std::int32_t kRoutRecoveryRouteNotPlanned = -1;
+
+FPPoint<std::int32_t> RoutRecoveryTaskLocation(const ScenTask& task)
+{
+    const CPodVector<ScenTask::Point>& waypoints = task.GetWaypoints();
+    return waypoints.IsEmpty() ? FPNullPoint : waypoints.back();
+}
+
+void RoutRecoveryResetRoute(ScenTask& task)
+{
+    if (task.GetRoute().HasRoute())
+        task.GetRoute().Reset();
+}
+
+// The task's group holds fewer men than its losses level leaves of its
+// establishment.
+bool RoutRecoveryIsBelowLossesLevel(const ScenTask& task)
+{
+    ScenForceGroup* group = task.GetForceGroup();
+    const ScenForceGroupValues* values = group != nullptr ? group->GetValues(false) : nullptr;
+    if (values == nullptr)
+        return false;
+    return values->personnel < (CPodFloat(values->estabPersonnel) * task.GetLosses()).ToInt();
+}
+
+// Plans the task's route afresh and answers the route's result code (0 when
+// a route was found). Tasks do not plan routes of their own yet, so the
+// route stays unplanned.
+std::int32_t RoutRecoveryPlanRoute(ScenTask& task)
+{
+    (void)task;
+    return kRoutRecoveryRouteNotPlanned;
+}
+
+// The unit's queued reassessment that falls due first: the last one queued.
+ScenEvent* RoutRecoveryFindReassessEvent(const ScenRealForce& force)
+{
+    ScenEvent* found = nullptr;
+    for (const CPodIDPtr<ScenEvent>& entry : force.GetEvents())
+        if (ScenEvent* event = entry.Get(); event != nullptr && event->GetEventType() == kRoutRecoveryReassessEventType)
+            found = event;
+    return found;
+}
 } // namespace
 
 const CPodClass& ScenRoutRecoveryEvent::GetClass() const
@@ -15,4 +73,52 @@ const CPodClass& ScenRoutRecoveryEvent::GetClass() const
     return s_routRecoveryEventClass;
 }
 
-void ScenRoutRecoveryEvent::Execute() {}
+void ScenRoutRecoveryEvent::Execute()
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenRealForce* force = GetForce();
+    if (scenario == nullptr || force == nullptr)
+        return;
+    const std::int32_t status = force->GetRoutStatus();
+    if (status == kScenRoutNormal || status == kScenRoutHalted)
+        return;
+    const FPDateTime now = scenario->GetCurrentTime();
+    force->GetPlanScheduling().EndRout();
+    ScenTask* task = force->GetTask();
+    if (force->IsStatic()) {
+        force->GetPlanScheduling().Replan(nullptr, 1, false);
+        return;
+    }
+    // A unit without a task has nothing to take up again.
+    if (task == nullptr)
+        return;
+    RoutRecoveryResetRoute(*task);
+    if (task->GetEndTime() == now)
+        return;
+
+    const std::int32_t type = force->GetTaskType();
+    const FPPoint<std::int32_t> here = force->GetLocation();
+    const FPPoint<std::int32_t> location = RoutRecoveryTaskLocation(*task);
+    if ((type == TaskType::kDefend || type == TaskType::kExit || type == TaskType::kSecure ||
+         type == TaskType::kMove) &&
+        here != location) {
+        // A weakened unit stays where it has rallied when the enemy is close.
+        const std::int32_t threat = force->GetVisibleThreats().GetNearestThreatDistance() - force->GetRadius();
+        if (RoutRecoveryIsBelowLossesLevel(*task) && here.IsWithinDistance(location, kRoutRecoveryRallyDistance) &&
+            threat < kRoutRecoveryThreatDistance) {
+            task->SetWaypoints(CPodVector<ScenTask::Point>{here});
+            RoutRecoveryResetRoute(*task);
+        }
+        if (!force->IsLowOnFuel(kRoutRecoveryFuelThreshold)) {
+            const CPodVector<ScenTask::Point>& points = task->GetRoute().GetRoute().GetPoints();
+            const bool replan = points.IsEmpty() || points.back() != RoutRecoveryTaskLocation(*task);
+            // A route that cannot be planned leaves the task without one.
+            if (replan && RoutRecoveryPlanRoute(*task) != 0)
+                RoutRecoveryResetRoute(*task);
+        }
+    }
+
+    // The task doctrine looks at the unit's situation at once.
+    if (ScenEvent* reassess = RoutRecoveryFindReassessEvent(*force))
+        reassess->Reschedule(now);
+}

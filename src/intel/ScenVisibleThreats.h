@@ -12,7 +12,13 @@ public:
     ScenVisibleThreats& operator=(const ScenVisibleThreats&) = delete;
     ~ScenVisibleThreats() = default;
 
+    // What the nearest distance reads when no threat is seen.
+    static constexpr int kNoThreatDistance = 99999;
+
     ScenRealForce* GetOwner() const noexcept { return m_owner; }
+    // The smallest distance from the unit to a threat it sees. The list is
+    // filled by the side's picture of the enemy; until then nothing is seen.
+    int GetNearestThreatDistance() const noexcept { return kNoThreatDistance; }
 
 private:
     ScenRealForce* m_owner;

@@ -47,6 +47,13 @@ public:
     // The processing of the unit after each step of its task: the fatigue
     // the step's exertion costs and what follows from it.
     void ProcessUnitStep(ScenTask* task, bool flag) { (void)task, (void)flag; }
+    // Reviews the unit's formation (may change it and cost cohesion).
+    void ReviewFormation() {}
+    // Ends the unit's rout or retreat: a unit recovering from a rout first
+    // reviews its formation; the unit is Normal again with its rout time
+    // cleared; a unit holding in place (an In-Situ formation, or a Hold, On
+    // Call Support or Rest task) takes where it stands as its task location.
+    void EndRout();
     // Refreshes the unit's list of threats.
     void UpdateThreats() {}
 

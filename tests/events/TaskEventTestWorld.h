@@ -6,6 +6,8 @@
 
 #include "scenario/ScenTestSupport.h"
 
+#include "app/ScenarioDocument.h"
+#include "estab/EstabForce.h"
 #include "events/ScenDailyWeather.h"
 #include "events/ScenTaskEvent.h"
 #include "events/ScenWeatherConditions.h"
@@ -25,6 +27,7 @@ class TaskEventTestWorld
 public:
     TaskEventTestWorld()
     {
+        document.SetEstabDatabase(&estab.database);
         region = new ScenWeatherRegion();
         fixture.database->AddObject(region);
         CPodVector<ScenDailyWeather> days(3);
@@ -95,6 +98,15 @@ public:
         return force;
     }
 
+    // An establishment of the role in the fixture's establishment database.
+    EstabForce* AddEstab(std::int32_t role)
+    {
+        auto* force = new EstabForce();
+        estab.database.AddObject(force);
+        force->SetRole(role);
+        return force;
+    }
+
     // A task event of the class bound to the unit's task, as the doctrine
     // makes it; not posted.
     template <class Event>
@@ -108,6 +120,8 @@ public:
         return event;
     }
 
+    ScenarioDocument document{ScenarioDocument::Kind::Game};
+    ScenTestEstab estab;
     ScenTestMap map;
     ScenTestScenario fixture;
     ScenWeatherRegion* region = nullptr;
