@@ -1,5 +1,6 @@
 #include "events/ScenRoutRecoveryEvent.h"
 
+#include "events/ScenTaskEvent.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
@@ -24,12 +25,6 @@ constexpr std::int32_t kRoutRecoveryThreatDistance = 2000;
 constexpr CPodFloat kRoutRecoveryFuelThreshold = CPodFloat(1);
 // What planning gives while tasks cannot plan a route of their own.
 constexpr std::int32_t kRoutRecoveryRouteNotPlanned = -1;
-
-FPPoint<std::int32_t> RoutRecoveryTaskLocation(const ScenTask& task)
-{
-    const CPodVector<ScenTask::Point>& waypoints = task.GetWaypoints();
-    return waypoints.IsEmpty() ? FPNullPoint : waypoints.back();
-}
 
 void RoutRecoveryResetRoute(ScenTask& task)
 {
@@ -98,7 +93,7 @@ void ScenRoutRecoveryEvent::Execute()
 
     const std::int32_t type = force->GetTaskType();
     const FPPoint<std::int32_t> here = force->GetLocation();
-    const FPPoint<std::int32_t> location = RoutRecoveryTaskLocation(*task);
+    const FPPoint<std::int32_t> location = ScenTaskEvent::GetTaskLocation(*task);
     if ((type == TaskType::kDefend || type == TaskType::kExit || type == TaskType::kSecure ||
          type == TaskType::kMove) &&
         here != location) {
@@ -111,7 +106,7 @@ void ScenRoutRecoveryEvent::Execute()
         }
         if (!force->IsLowOnFuel(kRoutRecoveryFuelThreshold)) {
             const CPodVector<ScenTask::Point>& points = task->GetRoute().GetRoute().GetPoints();
-            const bool replan = points.IsEmpty() || points.back() != RoutRecoveryTaskLocation(*task);
+            const bool replan = points.IsEmpty() || points.back() != ScenTaskEvent::GetTaskLocation(*task);
             // A route that cannot be planned leaves the task without one.
             if (replan && RoutRecoveryPlanRoute(*task) != 0)
                 RoutRecoveryResetRoute(*task);

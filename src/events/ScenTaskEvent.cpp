@@ -128,6 +128,12 @@ CPodFloat ScenTaskEvent::GetFormationOrderingValue(std::int32_t index, std::int3
     return CPodFloat(index) / CPodFloat(count);
 }
 
+FPPoint<std::int32_t> ScenTaskEvent::GetTaskLocation(const ScenTask& task)
+{
+    const CPodVector<ScenTask::Point>& waypoints = task.GetWaypoints();
+    return waypoints.IsEmpty() ? FPNullPoint : waypoints.back();
+}
+
 void ScenTaskEvent::Execute()
 {
     ScenScenario* scenario = ScenScenario::GetCurrentScenario();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/ScenEvent.h"
+#include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 
@@ -66,6 +67,8 @@ public:
     // count units; a unit missing from the list (-1) runs first in the
     // minute, and so does every unit of an empty list.
     static CPodFloat GetFormationOrderingValue(std::int32_t index, std::int32_t count);
+    // Where a task leads: its last waypoint, or the null point.
+    static FPPoint<std::int32_t> GetTaskLocation(const ScenTask& task);
 
 protected:
     // The kind's own work.
