@@ -181,7 +181,10 @@ void DefendDigIn(ScenScenario& scenario, ScenRealForce& force, FPDateTime now)
     const FPDuration base = DefendBaseDuration(force, cell, deployment, terrain);
     const FPDuration required = base * terrain * ground * training * fatigue * cohesion * worksFactor;
 
-    if (now + kDefendStep - force.GetActionTime() <= required)
+    // A clock ahead of the coming minute has spent no time yet; the minutes
+    // are unsigned and would wrap round to a very long time.
+    const FPDateTime coming = now + kDefendStep;
+    if (force.GetActionTime() > coming || coming - force.GetActionTime() <= required)
         return;
     const std::int32_t next = deployment + 1;
     // A unit recovering from a rout or retreat deploys but digs no deeper.

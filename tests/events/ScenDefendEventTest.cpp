@@ -250,3 +250,13 @@ TEST(ScenDefendEventTest, TheExertionOfAStepFollowsTheFirstRuleThatApplies)
         EXPECT_EQ(step->GetExertionFactor().GetRaw(), c.raw);
     }
 }
+
+TEST(ScenDefendEventTest, AStepClockAheadOfTheGameDoesNotCountAsTimeSpent)
+{
+    TaskEventTestWorld world;
+    ScenRealForce* unit = AddAverageUnit(world, TaskType::kDefend);
+    unit->SetDeployment(kScenDeploymentDeployed);
+    unit->SetActionTime(world.Now() + FPDuration(30));
+    Step(world, *unit);
+    EXPECT_EQ(unit->GetDeployment(), kScenDeploymentDeployed);
+}
