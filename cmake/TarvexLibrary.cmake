@@ -34,10 +34,9 @@ endfunction()
 
 # Unity builds compile a library's .cpp files in batches, one translation unit
 # per batch: each header is parsed once per batch instead of once per file,
-# which roughly halves a cold build. Only libraries take part, whose file-local
-# names carry a class prefix; test programs are left out (their helpers use
-# short names freely) and use a precompiled header instead. Off by default so
-# an edit recompiles one file while working; scripts/test.sh turns it on.
+# which roughly halves a cold build. Libraries and test programs take part, so
+# file-local names carry a prefix of their file's class. Off by default so an
+# edit recompiles one file while working; scripts/test.sh turns it on.
 # TARVEX_UNITY_BATCH=0 puts a whole library in one unit: handy to find clashes.
 function(tarvex_unity target)
   if(TARVEX_UNITY)
@@ -55,6 +54,7 @@ function(tarvex_tests folder)
   set(target tests_${folder})
   string(REPLACE "/" "_" target "${target}")
   add_executable(${target} ${sources})
+  tarvex_unity(${target})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   tarvex_link_whole(${target})

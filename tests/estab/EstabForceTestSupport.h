@@ -5,6 +5,7 @@
 // and the alerts the firepower computation shows.
 
 #include "estab/EstabPodDatabase.h"
+#include "estab/EstabTestDatabase.h"
 #include "estab/EstabVersions.h"
 #include "foundation/FPAlertImp.h"
 #include "foundation/FPHeadlessAlert.h"
@@ -95,13 +96,6 @@ private:
     std::filesystem::path m_path;
 };
 
-template <class T>
-T* AddRecord(CPodDatabase& database)
-{
-    T* record = new T();
-    database.AddObject(record);
-    return record;
-}
 
 template <class T>
 T* FindRecord(CPodDatabase& database, std::int32_t objectID)

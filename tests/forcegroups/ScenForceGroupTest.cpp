@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr const char* kFullTree = "Division(2nd Brigade(Battery) 1st Brigade(Infantry Tanks))";
+constexpr const char* kGroupFullTree = "Division(2nd Brigade(Battery) 1st Brigade(Infantry Tanks))";
 
 class ScenForceGroupTest : public ::testing::Test
 {
@@ -29,7 +29,7 @@ TEST_F(ScenForceGroupTest, BuildsTheChainOfCommandWithChildrenInObjectIDOrder)
     BuildFull(group);
     // The 2nd brigade is listed first but has the lower ID; the walk and the
     // child order follow the IDs.
-    EXPECT_EQ(Describe(group), kFullTree);
+    EXPECT_EQ(Describe(group), kGroupFullTree);
     EXPECT_EQ(group.CountForces(), 6);
     EXPECT_EQ(group.GetIndexedCount(), 6);
     for (ScenRealForce* unit : {world.division, world.brigade1, world.brigade2, world.infantry, world.tanks,
@@ -176,7 +176,7 @@ TEST_F(ScenForceGroupTest, InsertingUnderTheHeadSkipsWhatIsAlreadyThere)
     EXPECT_EQ(Describe(brigade), "1st Brigade(Infantry Tanks)");
 
     EXPECT_EQ(group.InsertGroupUnder(world.division, brigade), 1);
-    EXPECT_EQ(Describe(group), kFullTree);
+    EXPECT_EQ(Describe(group), kGroupFullTree);
     // Everything is here now.
     EXPECT_EQ(group.InsertGroupUnder(world.division, brigade), 0);
 
@@ -283,7 +283,7 @@ TEST_F(ScenForceGroupTest, AMoveIntoItsOwnSubtreeIsRefused)
     BuildFull(group);
     ScenForceNode* brigade = group.FindNode(world.brigade1);
     brigade->MoveTo(group.FindNode(world.tanks));
-    EXPECT_EQ(Describe(group), kFullTree);
+    EXPECT_EQ(Describe(group), kGroupFullTree);
     EXPECT_EQ(group.CountForces(), 6);
 }
 

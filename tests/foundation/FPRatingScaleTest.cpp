@@ -9,7 +9,7 @@ FPRatingScale AggressionScale()
     return FPRatingScale(0, 20, "Wimp", 21, 40, "Timid", 41, 60, "Aggressive", 61, 80, "GungHo", 81, 100, "Fanatic");
 }
 
-CPodFloat Raw(int32_t raw) { return CPodFloat::FromRaw(raw); }
+CPodFloat ScaleRaw(int32_t raw) { return CPodFloat::FromRaw(raw); }
 
 TEST(FPRatingScaleTest, BandsByWholePercent)
 {
@@ -17,8 +17,8 @@ TEST(FPRatingScaleTest, BandsByWholePercent)
     struct Case { const char* name; CPodFloat value; int band; const char* label; };
     const Case cases[] = {
         {"20.5 % reads 20", CPodFloat(0.205), 0, "Wimp"},
-        {"raw 860 floors to 20", Raw(860), 0, "Wimp"},
-        {"raw 861 reads 21", Raw(861), 1, "Timid"},
+        {"raw 860 floors to 20", ScaleRaw(860), 0, "Wimp"},
+        {"raw 861 reads 21", ScaleRaw(861), 1, "Timid"},
         {"above the scale", CPodFloat(1.2), 4, "Fanatic"},
         {"below the scale", CPodFloat(-0.1), 0, "Wimp"},
         {"middle", CPodFloat(0.5), 2, "Aggressive"},

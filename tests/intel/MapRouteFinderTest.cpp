@@ -29,11 +29,11 @@ std::vector<Point> PointsOf(const FPRouteOutput& route)
     return std::vector<Point>(route.GetPoints().begin(), route.GetPoints().end());
 }
 
-constexpr std::int32_t kMajorRiver = 10;
+constexpr std::int32_t kFinderMajorRiver = 10;
 constexpr std::int32_t kWoods = 13;
 constexpr std::int32_t kTown = 18;
-constexpr std::int32_t kLightBridge = 48;
-constexpr std::int32_t kStream = 56;
+constexpr std::int32_t kFinderLightBridge = 48;
+constexpr std::int32_t kFinderStream = 56;
 
 // 20 x 12 cells of open ground. A river runs down column 10, crossed by a
 // light bridge in row 2 (value 75) and a ford in row 9 (a stream, value 25).
@@ -48,16 +48,16 @@ protected:
     void SetUp() override
     {
         terrain = std::make_unique<RouteMap>(20, 12);
-        terrain->SetEffect(kMajorRiver, 0, 0);
-        terrain->SetEffect(kLightBridge, 0.75, 0.5);
-        terrain->SetEffect(kStream, 0.25, 0.1);
+        terrain->SetEffect(kFinderMajorRiver, 0, 0);
+        terrain->SetEffect(kFinderLightBridge, 0.75, 0.5);
+        terrain->SetEffect(kFinderStream, 0.25, 0.1);
         terrain->SetEffect(kWoods, 0.5, 0.3);
         terrain->SetEffect(kTown, 0.8, 0.8);
         for (std::int32_t row = 0; row < 12; ++row)
             if (row != kFordRow)
-                terrain->Put(kRiverColumn, row, kMajorRiver);
-        terrain->Put(kRiverColumn, kBridgeRow, kLightBridge);
-        terrain->Put(kRiverColumn, kFordRow, kStream);
+                terrain->Put(kRiverColumn, row, kFinderMajorRiver);
+        terrain->Put(kRiverColumn, kBridgeRow, kFinderLightBridge);
+        terrain->Put(kRiverColumn, kFordRow, kFinderStream);
         for (std::int32_t column = 3; column <= 5; ++column)
             for (std::int32_t row = 4; row <= 7; ++row)
                 terrain->Put(column, row, kWoods);

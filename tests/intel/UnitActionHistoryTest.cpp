@@ -20,7 +20,7 @@ namespace
 // Bytes written or read at a data version, outside any database.
 using HistoryArchive = EstabVersionArchive;
 
-void PutInt32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value)
+void HistoryPutInt32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int32_t value)
 {
     const auto bits = static_cast<std::uint32_t>(value);
     for (std::size_t i = 0; i < 4; ++i)
@@ -106,8 +106,8 @@ TEST_F(UnitActionHistoryTest, AHeadAndCountReadFromAFileAlwaysIndexInsideTheRing
         history.Serialize(out);
         std::vector<std::uint8_t> bytes = out.Bytes();
         ASSERT_GE(bytes.size(), 8u);
-        PutInt32(bytes, bytes.size() - 8, c.head);
-        PutInt32(bytes, bytes.size() - 4, c.count);
+        HistoryPutInt32(bytes, bytes.size() - 8, c.head);
+        HistoryPutInt32(bytes, bytes.size() - 4, c.count);
         HistoryArchive in(bytes, ScenVersions::kScenVersionCurrent);
         history.Serialize(in);
         EXPECT_EQ(history.GetHead(), c.expectedHead);

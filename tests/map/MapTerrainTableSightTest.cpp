@@ -18,19 +18,19 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-constexpr std::int32_t kLightWoods = 12;
-constexpr std::int32_t kWoods = 13;
+constexpr std::int32_t kSightLightWoods = 12;
+constexpr std::int32_t kSightWoods = 13;
 constexpr std::int32_t kMarsh = 5;
 constexpr std::int32_t kVillage = 19;
-constexpr std::int32_t kRoad = 43;
+constexpr std::int32_t kSightRoad = 43;
 
 // Loss per 100 m cell at the full range of 9999 m (100 / 9999 is raw 40).
-constexpr CPodFloat kOpenStep = CPodFloat::FromRaw(40);
-constexpr CPodFloat kOne = CPodFloat(1);
-constexpr CPodFloat kWoodsVis = CPodFloat(0.1);
+constexpr CPodFloat kSightOpenStep = CPodFloat::FromRaw(40);
+constexpr CPodFloat kSightOne = CPodFloat(1);
+constexpr CPodFloat kSightWoodsVis = CPodFloat(0.1);
 constexpr CPodFloat kVillageVis = CPodFloat(0.05);
 constexpr CPodFloat kMarshVis = CPodFloat(0.03);
-constexpr CPodFloat kRoadVis = CPodFloat(0.02);
+constexpr CPodFloat kSightRoadVis = CPodFloat(0.02);
 
 // A 2000 x 1000 m map of the default tree with 100 m cells, open and flat,
 // in clear weather. Its layers hide with the heights and visibility effects
@@ -45,14 +45,14 @@ protected:
         ASSERT_NE(m_map, nullptr);
         m_map->SetSize(FPSize<std::int32_t>(2000, 1000));
         for (int level = 0; level < Map::kWeatherLevelCount; ++level)
-            m_map->SetWeatherVisibilityFactor(level, kOne);
+            m_map->SetWeatherVisibilityFactor(level, kSightOne);
         for (int slot = 0; slot < Map::kVisEffectCount; ++slot)
             m_map->SetVisEffect(slot, CPodFloat());
-        SetLayer(kWoods, 20, kWoodsVis);
-        SetLayer(kLightWoods, 15, kWoodsVis);
+        SetLayer(kSightWoods, 20, kSightWoodsVis);
+        SetLayer(kSightLightWoods, 15, kSightWoodsVis);
         SetLayer(kVillage, 10, kVillageVis);
         SetLayer(kMarsh, 5, kMarshVis);
-        SetLayer(kRoad, 0, kRoadVis);
+        SetLayer(kSightRoad, 0, kSightRoadVis);
         m_table = std::make_unique<MapTerrainTable>(m_map);
         m_table->SetCellSize(100);
         m_table->Build();
@@ -112,7 +112,7 @@ TEST_F(MapTerrainTableSightTest, SightOverARidge)
     SetHeight(3, 1, 50);
     EXPECT_EQ(Table().GetSightProbability(LineEast(3), 0, 0), CPodFloat());
     const MapSightLine plateau(Point(50, 150), Point(350, 150));
-    EXPECT_EQ(Table().GetSightProbability(plateau, 0, 0), kOne - kOpenStep - (CPodFloat(0.2) + kOpenStep) * 3);
+    EXPECT_EQ(Table().GetSightProbability(plateau, 0, 0), kSightOne - kSightOpenStep - (CPodFloat(0.2) + kSightOpenStep) * 3);
 
     // Raw 1479 over the crest. Seed 1 draws raw 118, 1612 and 775: one draw
     // a roll, in the order of the rolls, the blocked one included.
@@ -155,10 +155,10 @@ TEST_F(MapTerrainTableSightTest, SightThroughBuiltUpCells)
     Enter(3, 2, {kVillage});
     Enter(4, 2, {kVillage});
     Enter(7, 2, {kMarsh});
-    EXPECT_EQ(Table().GetSightProbability(LineEast(10), 0, 0), kOne - kOpenStep * 11 - kVillageVis * 3);
+    EXPECT_EQ(Table().GetSightProbability(LineEast(10), 0, 0), kSightOne - kSightOpenStep * 11 - kVillageVis * 3);
     EXPECT_EQ(Table().GetSightProbability(MapSightLine(Point(50, 150), Point(1050, 150)), 0, 0), CPodFloat());
     EXPECT_EQ(Table().GetSightProbability(MapSightLine(Point(50, 250), Point(1050, 250)), 0, 0),
-              kOne - kOpenStep * 11 - kVillageVis * 3 - kMarshVis);
+              kSightOne - kSightOpenStep * 11 - kVillageVis * 3 - kMarshVis);
 }
 
 TEST_F(MapTerrainTableSightTest, RollsOfASightingDrawOnceEach)
@@ -191,10 +191,10 @@ TEST_F(MapTerrainTableSightTest, RollsOfASightingDrawOnceEach)
 
 TEST_F(MapTerrainTableSightTest, CoverAtTheTargetLimitsTheRange)
 {
-    Enter(1, 0, {kWoods});
-    Enter(1, 1, {kVillage, kWoods});
-    Enter(1, 2, {kMarsh, kWoods});
-    Enter(1, 3, {kLightWoods});
+    Enter(1, 0, {kSightWoods});
+    Enter(1, 1, {kVillage, kSightWoods});
+    Enter(1, 2, {kMarsh, kSightWoods});
+    Enter(1, 3, {kSightLightWoods});
     struct Case
     {
         std::int32_t row;
@@ -218,23 +218,23 @@ TEST_F(MapTerrainTableSightTest, LightAndWeatherComeFromTheMap)
     TheMap().SetLightVisibilityFactor(2, CPodFloat(0.5));
     TheMap().SetWeatherVisibilityFactor(3, CPodFloat(0.5));
     MapSightLine here(Point(150, 150), Point(150, 150));
-    EXPECT_EQ(Table().GetSightProbability(here, 0, 0), kOne);
+    EXPECT_EQ(Table().GetSightProbability(here, 0, 0), kSightOne);
     here.lightCondition = 2;
     EXPECT_EQ(Table().GetSightProbability(here, 0, 0), CPodFloat(0.5));
 
     MapSightLine line = LineEast(10);
     line.visibilityLevel = 3;
-    EXPECT_EQ(Table().GetSightProbability(line, 0, 0), kOne - CPodFloat(100) / CPodFloat(4999) * 11);
+    EXPECT_EQ(Table().GetSightProbability(line, 0, 0), kSightOne - CPodFloat(100) / CPodFloat(4999) * 11);
 }
 
 TEST_F(MapTerrainTableSightTest, RoadColumnShowsOnItsRoad)
 {
     for (std::int32_t column = 8; column <= 10; ++column)
-        Enter(column, 0, {kRoad});
+        Enter(column, 0, {kSightRoad});
     Enter(9, 0, {kVillage});
     MapSightLine line = LineEast(10);
     line.targetFormation = MapSightLine::kRoadColumn;
-    EXPECT_EQ(Table().GetSightProbability(line, 0, 0), kOne - kOpenStep * 11 - kRoadVis * 3 - kVillageVis / 2);
+    EXPECT_EQ(Table().GetSightProbability(line, 0, 0), kSightOne - kSightOpenStep * 11 - kSightRoadVis * 3 - kVillageVis / 2);
 }
 
 TEST_F(MapTerrainTableSightTest, StoredMatrixRulesOutPairs)
@@ -246,7 +246,7 @@ TEST_F(MapTerrainTableSightTest, StoredMatrixRulesOutPairs)
     EXPECT_TRUE(Table().TestVisibilityMatrix(Point(1050, 50), Point(50, 50)));
     EXPECT_EQ(Table().GetSightProbability(LineEast(10), 0, 0), CPodFloat());
     EXPECT_EQ(Table().GetSightProbability(MapSightLine(Point(1050, 50), Point(50, 50)), 0, 0),
-              kOne - kOpenStep * 11);
+              kSightOne - kSightOpenStep * 11);
     Table().ClearVisibilityMatrix();
     EXPECT_TRUE(Table().TestVisibilityMatrix(Point(50, 50), Point(1050, 50)));
 }
@@ -267,15 +267,15 @@ TEST_F(MapTerrainTableSightTest, TraceReadsTheTableHeights)
 TEST_F(MapTerrainTableSightTest, ProfileSubtractsTheMapsGroundEffect)
 {
     TheMap().SetVisEffect(4, CPodFloat(0.01));
-    Enter(3, 0, {kWoods});
+    Enter(3, 0, {kSightWoods});
     MapSightLine line = LineEast(5);
     line.visibilitySlot = 4;
     std::vector<SightProfilePoint> profile;
     Table().TraceSightProfile(line, profile, 0, 0);
     ASSERT_EQ(profile.size(), 6u);
-    const CPodFloat perPoint = kOpenStep + CPodFloat(0.01);
-    EXPECT_EQ(profile[2].value, kOne - perPoint * 3);
-    EXPECT_EQ(profile[3].value, kOne - perPoint * 4 - kWoodsVis);
-    EXPECT_EQ(profile[5].value, kOne - perPoint * 6 - kWoodsVis);
+    const CPodFloat perPoint = kSightOpenStep + CPodFloat(0.01);
+    EXPECT_EQ(profile[2].value, kSightOne - perPoint * 3);
+    EXPECT_EQ(profile[3].value, kSightOne - perPoint * 4 - kSightWoodsVis);
+    EXPECT_EQ(profile[5].value, kSightOne - perPoint * 6 - kSightWoodsVis);
 }
 } // namespace

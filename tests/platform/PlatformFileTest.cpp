@@ -12,7 +12,7 @@
 
 namespace {
 
-void WriteText(const std::filesystem::path& file, std::string_view text) {
+void FileWriteText(const std::filesystem::path& file, std::string_view text) {
   std::ofstream out(file, std::ios::binary);
   out << text;
 }
@@ -21,7 +21,7 @@ TEST(PlatformFile, OpensOnlyRegularFilesAndNeverBlocksOnAFifo) {
   TempFolder folder;
   const std::string fifo = (folder.Path() / "pipe").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  WriteText(folder.Path() / "file", "text");
+  FileWriteText(folder.Path() / "file", "text");
   std::filesystem::create_directory(folder.Path() / "folder");
   struct Case {
     const char* name;
@@ -50,7 +50,7 @@ TEST(PlatformFile, OpensOnlyRegularFilesAndNeverBlocksOnAFifo) {
 
 TEST(PlatformFile, ExclusiveCreationNeitherOverwritesNorFollowsALink) {
   TempFolder folder;
-  WriteText(folder.Path() / "target", "mine");
+  FileWriteText(folder.Path() / "target", "mine");
   const std::string link = (folder.Path() / "link").string();
   ASSERT_EQ(symlink((folder.Path() / "target").c_str(), link.c_str()), 0);
   ASSERT_EQ(symlink((folder.Path() / "nowhere").c_str(), (folder.Path() / "dangling").c_str()), 0);
@@ -70,7 +70,7 @@ TEST(PlatformFile, ExclusiveCreationNeitherOverwritesNorFollowsALink) {
 TEST(PlatformFile, TemporaryFilesGetFreshNamesBesideTheTargetAndReplaceIt) {
   TempFolder folder;
   const std::string target = (folder.Path() / "settings.ini").string();
-  WriteText(target, "old");
+  FileWriteText(target, "old");
   std::set<std::string> names;
   for (int i = 0; i < 20; ++i) {
     std::string temporary;
@@ -100,14 +100,14 @@ TEST(PlatformFile, TemporaryFilesGetFreshNamesBesideTheTargetAndReplaceIt) {
 TEST(PlatformFile, KnowsWhenItsPathNamesAnotherFile) {
   TempFolder folder;
   const std::string path = (folder.Path() / "file").string();
-  WriteText(path, "a");
+  FileWriteText(path, "a");
   std::error_code error;
   PlatformFile file = PlatformFile::OpenRegular(path, false, error);
   ASSERT_TRUE(file.IsOpen());
   EXPECT_TRUE(file.IsFileAt(path));
   std::filesystem::rename(path, folder.Path() / "moved");
   EXPECT_FALSE(file.IsFileAt(path));
-  WriteText(path, "b");
+  FileWriteText(path, "b");
   EXPECT_FALSE(file.IsFileAt(path));
   EXPECT_TRUE(file.IsFileAt((folder.Path() / "moved").string()));
 }

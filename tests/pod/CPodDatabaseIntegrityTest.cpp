@@ -11,7 +11,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::int32_t kRecordClass = TestRecord::GetStaticClassID();
+constexpr std::int32_t kIntegrityRecordClass = TestRecord::GetStaticClassID();
 
 // Files of one-node records with node data size 16 and no meta-data, so that
 // every open rebuilds the index from the node headers.
@@ -53,7 +53,7 @@ TEST_F(CPodDatabaseIntegrityTest, AnIntactFileRebuildsToTheIndexItWasSavedWith)
             database.AddObject(NewRecord(value, value == 2 ? std::string(40, 'x') : ""));
         database.AddObject(NewPayload(100, 1));
         ASSERT_TRUE(database.Create(path, 188, 16));
-        database.Delete(kRecordClass, 4);
+        database.Delete(kIntegrityRecordClass, 4);
         ASSERT_TRUE(database.Save());
         const CPodBlob* index = database.GetMetaData(kPodIndexMetaKey);
         stored.assign(index->BeginRead(), index->BeginRead() + index->GetSize());
@@ -75,18 +75,18 @@ TEST_F(CPodDatabaseIntegrityTest, TheFreeListIsFoundBackwardsFromItsLowestTail)
     // Records in 0 to 2; free nodes 3 (next -1), 4 (next 3) and 5 (next 3):
     // the tail is 3, its lowest predecessor 4.
     TestDatabase database;
-    ASSERT_TRUE(database.Open(FileOf({{kRecordClass, 1, -1, 0},
-                                      {kRecordClass, 2, 2, 0},
-                                      {kRecordClass, 2, -1, 1},
+    ASSERT_TRUE(database.Open(FileOf({{kIntegrityRecordClass, 1, -1, 0},
+                                      {kIntegrityRecordClass, 2, 2, 0},
+                                      {kIntegrityRecordClass, 2, -1, 1},
                                       CPodNodeHeader::Free(-1),
                                       CPodNodeHeader::Free(3),
                                       CPodNodeHeader::Free(4)}),
                               CPodDatabase::kModeReadOnly));
     EXPECT_TRUE(database.EnsureIndex());
     EXPECT_EQ(database.GetFirstFreeNode(), 5);
-    EXPECT_EQ(database.CountEntries(kRecordClass), 2);
+    EXPECT_EQ(database.CountEntries(kIntegrityRecordClass), 2);
     EXPECT_EQ(database.NextObjectID(), 3);
-    EXPECT_NE(database.GetObject(kRecordClass, 2), nullptr);
+    EXPECT_NE(database.GetObject(kIntegrityRecordClass, 2), nullptr);
 }
 
 struct BrokenFileCase
@@ -100,31 +100,31 @@ struct BrokenFileCase
 TEST_F(CPodDatabaseIntegrityTest, ADamagedFileFailsTheRebuildAndIsClosed)
 {
     const BrokenFileCase cases[] = {
-        {"orphaned free node", {{kRecordClass, 1, -1, 0}, CPodNodeHeader::Free(-1), CPodNodeHeader::Free(-1)},
+        {"orphaned free node", {{kIntegrityRecordClass, 1, -1, 0}, CPodNodeHeader::Free(-1), CPodNodeHeader::Free(-1)},
          "Node 2 is unreferenced in the database"},
-        {"chunk without a first node", {{kRecordClass, 1, -1, 0}, {kRecordClass, 2, -1, 1}},
+        {"chunk without a first node", {{kIntegrityRecordClass, 1, -1, 0}, {kIntegrityRecordClass, 2, -1, 1}},
          "Node 1 is unreferenced in the database"},
-        {"object ID without a class ID", {{kRecordClass, 1, -1, 0}, {0, 5, -1, -1}},
+        {"object ID without a class ID", {{kIntegrityRecordClass, 1, -1, 0}, {0, 5, -1, -1}},
          "Node 1 has an ObjectID but no ClassID!"},
-        {"two first nodes of one object", {{kRecordClass, 1, -1, 0}, {kRecordClass, 1, -1, 0}},
+        {"two first nodes of one object", {{kIntegrityRecordClass, 1, -1, 0}, {kIntegrityRecordClass, 1, -1, 0}},
          "whose first node has already been processed"},
-        {"unknown class", {{kRecordClass, 1, -1, 0}, {99, 1, -1, 0}}, "unknown class ID of 99"},
-        {"class out of range", {{kRecordClass, 1, -1, 0}, {1000, 1, -1, 0}}, "unknown class ID of 1000"},
-        {"object ID -1", {{kRecordClass, -1, -1, 0}}, "invalid object ID of -1"},
-        {"chain off the end", {{kRecordClass, 1, 7, 0}}, "is an invalid node-number: 7"},
-        {"chain into another object", {{kRecordClass, 1, 1, 0}, {kRecordClass, 2, -1, 0}},
+        {"unknown class", {{kIntegrityRecordClass, 1, -1, 0}, {99, 1, -1, 0}}, "unknown class ID of 99"},
+        {"class out of range", {{kIntegrityRecordClass, 1, -1, 0}, {1000, 1, -1, 0}}, "unknown class ID of 1000"},
+        {"object ID -1", {{kIntegrityRecordClass, -1, -1, 0}}, "invalid object ID of -1"},
+        {"chain off the end", {{kIntegrityRecordClass, 1, 7, 0}}, "is an invalid node-number: 7"},
+        {"chain into another object", {{kIntegrityRecordClass, 1, 1, 0}, {kIntegrityRecordClass, 2, -1, 0}},
          "is a member of two different node-chains"},
-        {"wrong chunk", {{kRecordClass, 1, 1, 0}, {kRecordClass, 1, -1, 2}}, "Chunk Number 2, should be 1"},
-        {"chain that loops", {{kRecordClass, 1, 1, 0}, {kRecordClass, 1, 0, 1}},
+        {"wrong chunk", {{kIntegrityRecordClass, 1, 1, 0}, {kIntegrityRecordClass, 1, -1, 2}}, "Chunk Number 2, should be 1"},
+        {"chain that loops", {{kIntegrityRecordClass, 1, 1, 0}, {kIntegrityRecordClass, 1, 0, 1}},
          "is a member of two different node-chains"},
         {"free list that loops", {CPodNodeHeader::Free(1), CPodNodeHeader::Free(0)},
          "Node 0 is unreferenced in the database"},
         // 7 -> 3 -> end and 9 -> end: the tail is 3 (lower than 9), then 7;
         // 9 is left over.
         {"second free list",
-         {{kRecordClass, 1, -1, 0}, {kRecordClass, 2, -1, 0}, {kRecordClass, 3, -1, 0}, CPodNodeHeader::Free(-1),
-          {kRecordClass, 4, -1, 0}, {kRecordClass, 5, -1, 0}, {kRecordClass, 6, -1, 0}, CPodNodeHeader::Free(3),
-          {kRecordClass, 7, -1, 0}, CPodNodeHeader::Free(-1)},
+         {{kIntegrityRecordClass, 1, -1, 0}, {kIntegrityRecordClass, 2, -1, 0}, {kIntegrityRecordClass, 3, -1, 0}, CPodNodeHeader::Free(-1),
+          {kIntegrityRecordClass, 4, -1, 0}, {kIntegrityRecordClass, 5, -1, 0}, {kIntegrityRecordClass, 6, -1, 0}, CPodNodeHeader::Free(3),
+          {kIntegrityRecordClass, 7, -1, 0}, CPodNodeHeader::Free(-1)},
          "Node 9 is unreferenced in the database"},
     };
     for (const BrokenFileCase& c : cases) {
@@ -135,16 +135,16 @@ TEST_F(CPodDatabaseIntegrityTest, ADamagedFileFailsTheRebuildAndIsClosed)
         EXPECT_FALSE(database.EnsureIndex());
         EXPECT_FALSE(database.IsOpen());
         EXPECT_TRUE(HasTrace(c.trace));
-        EXPECT_EQ(database.GetObject(kRecordClass, 1), nullptr);
+        EXPECT_EQ(database.GetObject(kIntegrityRecordClass, 1), nullptr);
     }
 }
 
 TEST_F(CPodDatabaseIntegrityTest, TheSecondFreeListCaseTakesSevenAsTheHead)
 {
     TestDatabase database;
-    ASSERT_TRUE(database.Open(FileOf({{kRecordClass, 1, -1, 0}, {kRecordClass, 2, -1, 0}, {kRecordClass, 3, -1, 0},
-                                      CPodNodeHeader::Free(-1), {kRecordClass, 4, -1, 0}, {kRecordClass, 5, -1, 0},
-                                      {kRecordClass, 6, -1, 0}, CPodNodeHeader::Free(3), {kRecordClass, 7, -1, 0},
+    ASSERT_TRUE(database.Open(FileOf({{kIntegrityRecordClass, 1, -1, 0}, {kIntegrityRecordClass, 2, -1, 0}, {kIntegrityRecordClass, 3, -1, 0},
+                                      CPodNodeHeader::Free(-1), {kIntegrityRecordClass, 4, -1, 0}, {kIntegrityRecordClass, 5, -1, 0},
+                                      {kIntegrityRecordClass, 6, -1, 0}, CPodNodeHeader::Free(3), {kIntegrityRecordClass, 7, -1, 0},
                                       CPodNodeHeader::Free(-1)}),
                               CPodDatabase::kModeReadOnly));
     std::vector<CPodNodeHeader> headers;
@@ -159,8 +159,8 @@ TEST_F(CPodDatabaseIntegrityTest, TheCheckOfAStoredIndexFindsAChainThatCrossesAn
     // The stored index is fine on its face, but object 1's chain runs into
     // object 2's node.
     PodBytes file;
-    file.Header(16, 2, 188, 1, 2).Node(kRecordClass, 1, 1, 0, RecordData(1)).Node(kRecordClass, 2, -1, 0, RecordData(2));
-    file.I32(-1).I32(36).I32(0).I32(-1).I32(-1).I32(kRecordClass).I32(1).I32(0).I32(kRecordClass).I32(2).I32(1);
+    file.Header(16, 2, 188, 1, 2).Node(kIntegrityRecordClass, 1, 1, 0, RecordData(1)).Node(kIntegrityRecordClass, 2, -1, 0, RecordData(2));
+    file.I32(-1).I32(36).I32(0).I32(-1).I32(-1).I32(kIntegrityRecordClass).I32(1).I32(0).I32(kIntegrityRecordClass).I32(2).I32(1);
     file.I32(kPodMetaDataEndMarker);
     TestDatabase database;
     ASSERT_TRUE(database.Open(WriteFile("crossing.tvs", file.Get()), CPodDatabase::kModeReadOnly));
@@ -175,14 +175,14 @@ TEST_F(CPodDatabaseIntegrityTest, ARebuildReadsEachByteOfTheFileAboutOnce)
 {
     std::vector<CPodNodeHeader> nodes;
     for (std::int32_t objectID = 1; objectID <= 4000; ++objectID)
-        nodes.push_back({kRecordClass, objectID, -1, 0});
+        nodes.push_back({kIntegrityRecordClass, objectID, -1, 0});
     const std::string path = FileOf(nodes);
     const auto fileBytes = static_cast<std::int64_t>(ReadFile(path).size());
     const std::int64_t before = ProcessBytesRead();
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
     EXPECT_TRUE(database.EnsureIndex());
-    EXPECT_EQ(database.CountEntries(kRecordClass), 4000);
+    EXPECT_EQ(database.CountEntries(kIntegrityRecordClass), 4000);
     EXPECT_LT(ProcessBytesRead() - before, 3 * fileBytes);
 }
 

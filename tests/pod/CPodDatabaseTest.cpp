@@ -10,8 +10,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::int32_t kRecordClass = TestRecord::GetStaticClassID();
-constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
+constexpr std::int32_t kDatabaseRecordClass = TestRecord::GetStaticClassID();
+constexpr std::int32_t kDatabasePayloadClass = TestPayload::GetStaticClassID();
 constexpr std::int32_t kFlakyClass = TestFlaky::GetStaticClassID();
 
 class CPodDatabaseTest : public PodFileTestBase
@@ -73,11 +73,11 @@ TEST_F(CPodDatabaseTest, ANewFileOfThreeObjectsIsStoredByteForByte)
     for (std::int32_t id : {1, 2, 3}) {
         Bytes data = TestRecordBytes(6 + id, "", 0, -1);
         data.resize(128, 0);
-        expected.Node(kRecordClass, id, -1, 0, data);
+        expected.Node(kDatabaseRecordClass, id, -1, 0, data);
     }
     expected.I32(kPodIndexMetaKey).I32(48).I32(0).I32(-1).I32(-1);
     for (std::int32_t id : {1, 2, 3})
-        expected.I32(kRecordClass).I32(id).I32(id - 1);
+        expected.I32(kDatabaseRecordClass).I32(id).I32(id - 1);
     expected.I32(kPodMetaDataEndMarker);
     EXPECT_EQ(ReadFile(path), expected.Get());
 }
@@ -116,26 +116,26 @@ TEST_F(CPodDatabaseTest, AnOpenedFileReadsEachObjectOnFirstUseWithWhatItPointsAt
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
     EXPECT_EQ(database.GetDataVersion(), 188);
-    EXPECT_EQ(database.CountEntries(kRecordClass), 3);
+    EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 3);
     EXPECT_EQ(database.CountObjectsOfKind(-1), 4);
-    EXPECT_EQ(database.GetClassIndex(kRecordClass).at(4).GetObject(), nullptr);
+    EXPECT_EQ(database.GetClassIndex(kDatabaseRecordClass).at(4).GetObject(), nullptr);
 
-    auto* fourth = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 4));
+    auto* fourth = dynamic_cast<TestRecord*>(database.GetObject(kDatabaseRecordClass, 4));
     ASSERT_NE(fourth, nullptr);
     EXPECT_EQ(fourth->value, 44);
     EXPECT_EQ(fourth->name, "fourth");
     // Record 1 came in the same run; record 2 is still unread.
-    EXPECT_EQ(fourth->other, database.GetClassIndex(kRecordClass).at(1).GetObject());
+    EXPECT_EQ(fourth->other, database.GetClassIndex(kDatabaseRecordClass).at(1).GetObject());
     ASSERT_NE(fourth->other, nullptr);
     EXPECT_EQ(static_cast<TestRecord*>(fourth->other)->value, 11);
-    EXPECT_EQ(database.GetClassIndex(kRecordClass).at(2).GetObject(), nullptr);
-    EXPECT_EQ(database.GetObject(kRecordClass, 4), fourth);
+    EXPECT_EQ(database.GetClassIndex(kDatabaseRecordClass).at(2).GetObject(), nullptr);
+    EXPECT_EQ(database.GetObject(kDatabaseRecordClass, 4), fourth);
 
-    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 3));
+    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kDatabasePayloadClass, 3));
     ASSERT_NE(payload, nullptr);
     EXPECT_EQ(payload->bytes, Bytes(300, 0x5a));
-    EXPECT_EQ(database.GetObject(kRecordClass, 3), nullptr);
-    EXPECT_EQ(database.GetObject(kRecordClass, 99), nullptr);
+    EXPECT_EQ(database.GetObject(kDatabaseRecordClass, 3), nullptr);
+    EXPECT_EQ(database.GetObject(kDatabaseRecordClass, 99), nullptr);
 }
 
 TEST_F(CPodDatabaseTest, ASaveWithoutChangesRaisesOnlyTheStamp)
@@ -143,7 +143,7 @@ TEST_F(CPodDatabaseTest, ASaveWithoutChangesRaisesOnlyTheStamp)
     const std::string path = SavedFile("unchanged.tvs");
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-    ASSERT_NE(database.GetObject(kRecordClass, 4), nullptr);
+    ASSERT_NE(database.GetObject(kDatabaseRecordClass, 4), nullptr);
     const Bytes before = ReadFile(path);
     const std::int32_t stamp = database.GetStamp();
     const std::int64_t written = database.GetFile().GetBytesWritten();
@@ -168,9 +168,9 @@ TEST_F(CPodDatabaseTest, FreedNodesAreReusedLastFreedFirst)
     const std::string path = SavedFile("reuse.tvs");
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-    database.Delete(kPayloadClass, 3);
-    database.Delete(kRecordClass, 2);
-    EXPECT_FALSE(database.Contains(kRecordClass, 2));
+    database.Delete(kDatabasePayloadClass, 3);
+    database.Delete(kDatabaseRecordClass, 2);
+    EXPECT_FALSE(database.Contains(kDatabaseRecordClass, 2));
     ASSERT_TRUE(database.Save());
     EXPECT_EQ(database.GetFirstFreeNode(), 1);
     EXPECT_EQ(NodeHeaderOf(path, 1), CPodNodeHeader::Free(3));
@@ -182,19 +182,19 @@ TEST_F(CPodDatabaseTest, FreedNodesAreReusedLastFreedFirst)
     database.AddObject(payload);
     EXPECT_EQ(payload->GetObjectID(), 5);
     ASSERT_TRUE(database.Save());
-    EXPECT_EQ(NodeHeaderOf(path, 1), (CPodNodeHeader{kPayloadClass, 5, 3, 0}));
-    EXPECT_EQ(NodeHeaderOf(path, 3), (CPodNodeHeader{kPayloadClass, 5, 4, 1}));
-    EXPECT_EQ(NodeHeaderOf(path, 4), (CPodNodeHeader{kPayloadClass, 5, -1, 2}));
+    EXPECT_EQ(NodeHeaderOf(path, 1), (CPodNodeHeader{kDatabasePayloadClass, 5, 3, 0}));
+    EXPECT_EQ(NodeHeaderOf(path, 3), (CPodNodeHeader{kDatabasePayloadClass, 5, 4, 1}));
+    EXPECT_EQ(NodeHeaderOf(path, 4), (CPodNodeHeader{kDatabasePayloadClass, 5, -1, 2}));
     EXPECT_EQ(NodeHeaderOf(path, 5), CPodNodeHeader::Free(-1));
     EXPECT_EQ(database.GetFile().GetNodeCount(), 6);
     const std::vector<CPodIndexEntry> expected = {
-        {0, -1, 5}, {kRecordClass, 1, 0}, {kRecordClass, 4, 2}, {kPayloadClass, 5, 1}};
+        {0, -1, 5}, {kDatabaseRecordClass, 1, 0}, {kDatabaseRecordClass, 4, 2}, {kDatabasePayloadClass, 5, 1}};
     EXPECT_EQ(IndexOf(database), expected);
     EXPECT_TRUE(database.CheckIntegrity());
 
     TestDatabase reopened;
     ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
-    auto* read = dynamic_cast<TestPayload*>(reopened.GetObject(kPayloadClass, 5));
+    auto* read = dynamic_cast<TestPayload*>(reopened.GetObject(kDatabasePayloadClass, 5));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->bytes, Bytes(260, 0x33));
     EXPECT_EQ(reopened.GetFirstFreeNode(), 5);
@@ -205,7 +205,7 @@ TEST_F(CPodDatabaseTest, AChangedObjectIsRewrittenIntoItsOwnFreedNodes)
     const std::string path = SavedFile("rewrite.tvs");
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-    auto* second = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 2));
+    auto* second = dynamic_cast<TestRecord*>(database.GetObject(kDatabaseRecordClass, 2));
     ASSERT_NE(second, nullptr);
     second->value = 2222;
     second->MarkModified();
@@ -215,7 +215,7 @@ TEST_F(CPodDatabaseTest, AChangedObjectIsRewrittenIntoItsOwnFreedNodes)
 
     TestDatabase reopened;
     ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
-    auto* read = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 2));
+    auto* read = dynamic_cast<TestRecord*>(reopened.GetObject(kDatabaseRecordClass, 2));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->value, 2222);
 }
@@ -226,7 +226,7 @@ TEST_F(CPodDatabaseTest, IDsOfDeletedHighestObjectsComeBackOnlyAfterReopening)
     {
         TestDatabase database;
         ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-        database.Delete(kRecordClass, 4);
+        database.Delete(kDatabaseRecordClass, 4);
         EXPECT_EQ(database.NextObjectID(), 5);
         ASSERT_TRUE(database.Save());
     }
@@ -259,17 +259,17 @@ TEST_F(CPodDatabaseTest, ADeletedObjectsEntryLivesWhileAHandleUsesIt)
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
     {
-        CPodObjectHandle handle = database.FindEntry(kRecordClass, 2);
+        CPodObjectHandle handle = database.FindEntry(kDatabaseRecordClass, 2);
         ASSERT_TRUE(handle.NamesEntry());
         CPodObjectHandle copy = handle;
-        EXPECT_EQ(database.GetClassIndex(kRecordClass).at(2).GetUseCount(), 2);
-        database.Delete(kRecordClass, 2);
-        EXPECT_EQ(database.CountEntries(kRecordClass), 3);
+        EXPECT_EQ(database.GetClassIndex(kDatabaseRecordClass).at(2).GetUseCount(), 2);
+        database.Delete(kDatabaseRecordClass, 2);
+        EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 3);
         EXPECT_TRUE(handle.IsEmpty());
         EXPECT_EQ(database.LoadObject(handle), nullptr);
-        EXPECT_FALSE(database.FindEntry(kRecordClass, 2).NamesEntry());
+        EXPECT_FALSE(database.FindEntry(kDatabaseRecordClass, 2).NamesEntry());
     }
-    EXPECT_EQ(database.CountEntries(kRecordClass), 2);
+    EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 2);
 }
 
 TEST_F(CPodDatabaseTest, MetaDataRecordsAreKeptAndWrittenInKeyOrder)
@@ -306,7 +306,7 @@ TEST_F(CPodDatabaseTest, CreateMovesAnOpenDatabaseToANewFileWithEveryObject)
     {
         TestDatabase database;
         ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
-        database.Delete(kRecordClass, 2);
+        database.Delete(kDatabaseRecordClass, 2);
         ASSERT_TRUE(database.Create(moved, 190, 64));
         EXPECT_EQ(database.GetPath(), moved);
     }
@@ -315,10 +315,10 @@ TEST_F(CPodDatabaseTest, CreateMovesAnOpenDatabaseToANewFileWithEveryObject)
     EXPECT_EQ(database.GetDataVersion(), 190);
     EXPECT_EQ(database.GetNodeDataSize(), 64);
     EXPECT_EQ(database.CountObjectsOfKind(-1), 3);
-    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 3));
+    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kDatabasePayloadClass, 3));
     ASSERT_NE(payload, nullptr);
     EXPECT_EQ(payload->bytes.size(), 300u);
-    auto* fourth = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 4));
+    auto* fourth = dynamic_cast<TestRecord*>(database.GetObject(kDatabaseRecordClass, 4));
     ASSERT_NE(fourth, nullptr);
     EXPECT_NE(fourth->other, nullptr);
     EXPECT_TRUE(database.CheckIntegrity());
@@ -343,14 +343,14 @@ protected:
     {
         Bytes first = TestRecordBytes(1, "one", 0, -1);
         first.resize(64, 0);
-        Bytes second = TestRecordBytes(2, "two", kRecordClass, 1);
+        Bytes second = TestRecordBytes(2, "two", kDatabaseRecordClass, 1);
         second.resize(64, 0);
         PodBytes data;
-        data.Header(64, 1, 150, 0x1234, 2).Node(kRecordClass, 1, -1, 0, first).Node(kRecordClass, 2, -1, 0, second);
+        data.Header(64, 1, 150, 0x1234, 2).Node(kDatabaseRecordClass, 1, -1, 0, first).Node(kDatabaseRecordClass, 2, -1, 0, second);
         const std::string path = WriteFile("old.tvs", data.Get());
         PodBytes index;
         index.Header(64, 1, 150, indexStamp, 3).I32(0).I32(-1).I32(-1).Zeros(68);
-        index.I32(kRecordClass).I32(1).I32(0).Zeros(68).I32(kRecordClass).I32(2).I32(1);
+        index.I32(kDatabaseRecordClass).I32(1).I32(0).Zeros(68).I32(kDatabaseRecordClass).I32(2).I32(1);
         WriteFile("old.tvs.index", index.Get());
         return path;
     }
@@ -361,8 +361,8 @@ TEST_F(CPodDatabaseFirstFormatTest, OpensReadOnlyRefusesToSaveAndIsWrittenAnewIn
     const std::string path = FirstFormatFile(0x1234);
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
-    EXPECT_EQ(database.CountEntries(kRecordClass), 2);
-    auto* second = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 2));
+    EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 2);
+    auto* second = dynamic_cast<TestRecord*>(database.GetObject(kDatabaseRecordClass, 2));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->name, "two");
     EXPECT_EQ(database.NextObjectID(), 3);
@@ -375,7 +375,7 @@ TEST_F(CPodDatabaseFirstFormatTest, OpensReadOnlyRefusesToSaveAndIsWrittenAnewIn
     TestDatabase reopened;
     ASSERT_TRUE(reopened.Open(current, CPodDatabase::kModeReadWrite));
     EXPECT_EQ(reopened.GetFile().GetFormatVersion(), kPodFormatCurrent);
-    auto* read = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 2));
+    auto* read = dynamic_cast<TestRecord*>(reopened.GetObject(kDatabaseRecordClass, 2));
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->name, "two");
     EXPECT_NE(read->other, nullptr);
@@ -389,8 +389,8 @@ TEST_F(CPodDatabaseFirstFormatTest, AnIndexFileOfAnotherStampIsReplacedByARebuil
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
     EXPECT_TRUE(HasTrace("does not belong to"));
     EXPECT_TRUE(HasTrace("Couldn't load index - attempting to rebuild it...\n"));
-    EXPECT_EQ(database.CountEntries(kRecordClass), 2);
-    EXPECT_NE(database.GetObject(kRecordClass, 1), nullptr);
+    EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 2);
+    EXPECT_NE(database.GetObject(kDatabaseRecordClass, 1), nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -411,11 +411,11 @@ protected:
     // the freed nodes and appends more, a new meta-data record.
     static void ChangeEverything(TestDatabase& database)
     {
-        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kDatabaseRecordClass, 1));
         ASSERT_NE(first, nullptr);
         first->name = "first, renamed";
         first->MarkModified();
-        database.Delete(kPayloadClass, 3);
+        database.Delete(kDatabasePayloadClass, 3);
         database.AddObject(NewPayload(1000, 0x77));
         CPodBlob blob;
         blob.SetData("meta", 4);
@@ -486,7 +486,7 @@ TEST_F(CPodDatabaseSaveFailureTest, AnExceptionWhileSerialisingTouchesNothingAnd
     TestDatabase reopened;
     ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
     EXPECT_NE(reopened.GetObject(kFlakyClass, flaky->GetObjectID()), nullptr);
-    EXPECT_NE(reopened.GetObject(kPayloadClass, 5), nullptr);
+    EXPECT_NE(reopened.GetObject(kDatabasePayloadClass, 5), nullptr);
     EXPECT_TRUE(reopened.CheckIntegrity());
 }
 
@@ -508,7 +508,7 @@ TEST_F(CPodDatabaseSaveFailureTest, AnObjectThatCannotBeSerialisedFailsTheSaveAn
     stored->value = 2;
     stored->failOnStore = true;
     stored->MarkModified();
-    auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 2));
+    auto* record = dynamic_cast<TestRecord*>(database.GetObject(kDatabaseRecordClass, 2));
     record->value = 6;
     record->MarkModified();
     EXPECT_FALSE(database.Save());
@@ -516,7 +516,7 @@ TEST_F(CPodDatabaseSaveFailureTest, AnObjectThatCannotBeSerialisedFailsTheSaveAn
         TestDatabase reopened;
         ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
         EXPECT_EQ(dynamic_cast<TestFlaky*>(reopened.GetObject(kFlakyClass, 1))->value, 1);
-        EXPECT_EQ(dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 2))->value, 6);
+        EXPECT_EQ(dynamic_cast<TestRecord*>(reopened.GetObject(kDatabaseRecordClass, 2))->value, 6);
         EXPECT_TRUE(reopened.CheckIntegrity());
     }
     stored->failOnStore = false;
@@ -533,13 +533,13 @@ TEST_F(CPodDatabaseSaveFailureTest, AChainThatCannotBeFreedFailsTheSave)
     {
         CPodDataFile file;
         ASSERT_TRUE(file.OpenReadWrite(path));
-        ASSERT_TRUE(file.WriteNodeHeader(4, {kPayloadClass, 9, 5, 1}));
+        ASSERT_TRUE(file.WriteNodeHeader(4, {kDatabasePayloadClass, 9, 5, 1}));
         ASSERT_TRUE(file.Flush());
     }
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-    database.Delete(kPayloadClass, 3);
-    database.Delete(kRecordClass, 2);
+    database.Delete(kDatabasePayloadClass, 3);
+    database.Delete(kDatabaseRecordClass, 2);
     EXPECT_FALSE(database.Save());
     EXPECT_TRUE(HasTrace("Header of a deleted node is not a valid deleted-node header\n"));
     // The intact chain was freed; the damaged one waits, unreferenced.
@@ -592,12 +592,12 @@ TEST_F(CPodDatabaseTest, AStringLongerThanTheFormatAllowsIsReportedAsCorrupt)
     Bytes data = Int32Bytes({1, 0x10001});
     data.resize(128, 0);
     PodBytes file;
-    file.Header(128, 2, 188, 1, 1).Node(kRecordClass, 1, -1, 0, data);
-    file.I32(-1).I32(24).I32(0).I32(-1).I32(-1).I32(kRecordClass).I32(1).I32(0).I32(kPodMetaDataEndMarker);
+    file.Header(128, 2, 188, 1, 1).Node(kDatabaseRecordClass, 1, -1, 0, data);
+    file.I32(-1).I32(24).I32(0).I32(-1).I32(-1).I32(kDatabaseRecordClass).I32(1).I32(0).I32(kPodMetaDataEndMarker);
     TestDatabase database;
     ASSERT_TRUE(database.Open(WriteFile("long.tvs", file.Get()), CPodDatabase::kModeReadOnly));
-    EXPECT_THROW(database.GetObject(kRecordClass, 1), CPodBadDataException);
-    EXPECT_EQ(database.GetClassIndex(kRecordClass).at(1).GetObject(), nullptr);
+    EXPECT_THROW(database.GetObject(kDatabaseRecordClass, 1), CPodBadDataException);
+    EXPECT_EQ(database.GetClassIndex(kDatabaseRecordClass).at(1).GetObject(), nullptr);
 }
 
 struct DamagedIndexCase
@@ -612,14 +612,14 @@ struct DamagedIndexCase
 TEST_F(CPodDatabaseTest, ADamagedIndexIsRebuiltFromTheNodeHeaders)
 {
     const DamagedIndexCase cases[] = {
-        {"unregistered class", {kRecordClass, 1, 0, 99, 2, 1}, -1},
-        {"class out of range", {kRecordClass, 1, 0, 500, 2, 1}, -1},
-        {"node past the end", {kRecordClass, 1, 0, kRecordClass, 2, 7}, -1},
-        {"negative node", {kRecordClass, 1, 0, kRecordClass, 2, -3}, -1},
-        {"object named twice", {kRecordClass, 1, 0, kRecordClass, 1, 1}, -1},
-        {"object ID -1", {kRecordClass, -1, 0, kRecordClass, 2, 1}, -1},
-        {"free node past the end", {kRecordClass, 1, 0, kRecordClass, 2, 1}, 2},
-        {"part of an entry", {kRecordClass, 1, 0, kRecordClass, 2}, -1},
+        {"unregistered class", {kDatabaseRecordClass, 1, 0, 99, 2, 1}, -1},
+        {"class out of range", {kDatabaseRecordClass, 1, 0, 500, 2, 1}, -1},
+        {"node past the end", {kDatabaseRecordClass, 1, 0, kDatabaseRecordClass, 2, 7}, -1},
+        {"negative node", {kDatabaseRecordClass, 1, 0, kDatabaseRecordClass, 2, -3}, -1},
+        {"object named twice", {kDatabaseRecordClass, 1, 0, kDatabaseRecordClass, 1, 1}, -1},
+        {"object ID -1", {kDatabaseRecordClass, -1, 0, kDatabaseRecordClass, 2, 1}, -1},
+        {"free node past the end", {kDatabaseRecordClass, 1, 0, kDatabaseRecordClass, 2, 1}, 2},
+        {"part of an entry", {kDatabaseRecordClass, 1, 0, kDatabaseRecordClass, 2}, -1},
     };
     for (const DamagedIndexCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -628,7 +628,7 @@ TEST_F(CPodDatabaseTest, ADamagedIndexIsRebuiltFromTheNodeHeaders)
         Bytes second = TestRecordBytes(2, "", 0, -1);
         second.resize(16, 0);
         PodBytes file;
-        file.Header(16, 2, 188, 1, 2).Node(kRecordClass, 1, -1, 0, first).Node(kRecordClass, 2, -1, 0, second);
+        file.Header(16, 2, 188, 1, 2).Node(kDatabaseRecordClass, 1, -1, 0, first).Node(kDatabaseRecordClass, 2, -1, 0, second);
         file.I32(-1).I32(static_cast<std::int32_t>(12 + 4 * c.index.size())).I32(0).I32(-1).I32(c.firstFree);
         for (std::int32_t value : c.index)
             file.I32(value);
@@ -636,9 +636,9 @@ TEST_F(CPodDatabaseTest, ADamagedIndexIsRebuiltFromTheNodeHeaders)
         TraceLines().clear();
         TestDatabase database;
         ASSERT_TRUE(database.Open(WriteFile("damaged.tvs", file.Get()), CPodDatabase::kModeReadOnly));
-        EXPECT_EQ(database.CountEntries(kRecordClass), 2);
+        EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 2);
         EXPECT_TRUE(HasTrace("attempting to rebuild"));
-        ASSERT_NE(database.GetObject(kRecordClass, 2), nullptr);
+        ASSERT_NE(database.GetObject(kDatabaseRecordClass, 2), nullptr);
         EXPECT_EQ(database.GetFirstFreeNode(), -1);
     }
 }
@@ -650,20 +650,20 @@ TEST_F(CPodDatabaseTest, AChainThatLoopsOrWandersIsNotRead)
         const char* name;
         CPodNodeHeader second;
     } cases[] = {
-        {"loops back", {kRecordClass, 1, 0, 1}},
-        {"wrong chunk", {kRecordClass, 1, -1, 5}},
-        {"other object", {kRecordClass, 2, -1, 1}},
+        {"loops back", {kDatabaseRecordClass, 1, 0, 1}},
+        {"wrong chunk", {kDatabaseRecordClass, 1, -1, 5}},
+        {"other object", {kDatabaseRecordClass, 2, -1, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PodBytes file;
-        file.Header(16, 2, 188, 1, 2).Node(kRecordClass, 1, 1, 0, Bytes(16, 0)).Node(
+        file.Header(16, 2, 188, 1, 2).Node(kDatabaseRecordClass, 1, 1, 0, Bytes(16, 0)).Node(
             c.second.classID, c.second.objectID, c.second.nextNode, c.second.chunk, Bytes(16, 0));
-        file.I32(-1).I32(24).I32(0).I32(-1).I32(-1).I32(kRecordClass).I32(1).I32(0).I32(kPodMetaDataEndMarker);
+        file.I32(-1).I32(24).I32(0).I32(-1).I32(-1).I32(kDatabaseRecordClass).I32(1).I32(0).I32(kPodMetaDataEndMarker);
         TestDatabase database;
         ASSERT_TRUE(database.Open(WriteFile("chain.tvs", file.Get()), CPodDatabase::kModeReadOnly));
-        EXPECT_EQ(database.GetObject(kRecordClass, 1), nullptr);
-        EXPECT_EQ(database.GetClassIndex(kRecordClass).at(1).GetObject(), nullptr);
+        EXPECT_EQ(database.GetObject(kDatabaseRecordClass, 1), nullptr);
+        EXPECT_EQ(database.GetClassIndex(kDatabaseRecordClass).at(1).GetObject(), nullptr);
     }
 }
 
@@ -681,7 +681,7 @@ TEST_F(CPodDatabaseTest, AFileWithoutAnIndexOpensAndIsIndexedOnFirstUse)
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
     EXPECT_EQ(database.GetMetaData(kPodIndexMetaKey), nullptr);
-    ASSERT_NE(database.GetObject(kRecordClass, 4), nullptr);
+    ASSERT_NE(database.GetObject(kDatabaseRecordClass, 4), nullptr);
     EXPECT_EQ(database.NextObjectID(), 5);
     ASSERT_TRUE(database.Save());
     EXPECT_EQ(IndexOf(database), stored);

@@ -8,11 +8,11 @@
 
 namespace
 {
-class Counted : public CReferenceCounter
+class RefCountCounted : public CReferenceCounter
 {
 public:
-    explicit Counted(std::atomic<int>& deletions) : m_deletions(deletions) {}
-    ~Counted() override { ++m_deletions; }
+    explicit RefCountCounted(std::atomic<int>& deletions) : m_deletions(deletions) {}
+    ~RefCountCounted() override { ++m_deletions; }
 
 private:
     std::atomic<int>& m_deletions;
@@ -21,7 +21,7 @@ private:
 TEST(CReferenceCounterTest, TheLastReleaseDeletes)
 {
     std::atomic<int> deletions = 0;
-    auto* object = new Counted(deletions);
+    auto* object = new RefCountCounted(deletions);
     EXPECT_EQ(object->GetReferenceCount(), 0);
     object->AddRef();
     object->AddRef();
@@ -35,9 +35,9 @@ TEST(CReferenceCounterTest, TheLastReleaseDeletes)
 TEST(CReferenceCounterTest, ACopyStartsWithoutReferences)
 {
     std::atomic<int> deletions = 0;
-    Counted original(deletions);
+    RefCountCounted original(deletions);
     original.AddRef();
-    Counted copy(original);
+    RefCountCounted copy(original);
     EXPECT_EQ(copy.GetReferenceCount(), 0);
     copy.AddRef();
     static_cast<CReferenceCounter&>(copy) = original;
@@ -47,7 +47,7 @@ TEST(CReferenceCounterTest, ACopyStartsWithoutReferences)
 TEST(CReferenceCounterTest, ReferencesTakenAndDroppedOnManyThreadsDeleteOnce)
 {
     std::atomic<int> deletions = 0;
-    auto* object = new Counted(deletions);
+    auto* object = new RefCountCounted(deletions);
     object->AddRef(); // the main thread's reference
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {

@@ -27,7 +27,7 @@ namespace
 namespace V = ScenVersions;
 
 // Hears every notification of a subject on the test's own thread.
-class RecordingObserver final : public FPObserver
+class SideRecordingObserver final : public FPObserver
 {
 public:
     void Update(int32_t code, void* data) override { notices.emplace_back(code, data); }
@@ -291,7 +291,7 @@ TEST_F(ScenSideTest, SideTasksListEveryAdditionAndNotifyEach)
 {
     ScenSide* side = world.Add<ScenSide>();
     task = world.Add<ScenTask>();
-    RecordingObserver observer;
+    SideRecordingObserver observer;
     side->Attach(&observer);
     side->AddSideTask(task);
     side->AddSideTask(task);
@@ -318,7 +318,7 @@ TEST_F(ScenSideTest, RemovingAnEntryPointNotifiesOnlyWhenAllEntryPointsHeldIt)
     ScenSide* side = world.Add<ScenSide>();
     entryPoint = world.Add<ScenSupplyEntryPoint>();
     auto* other = world.Add<ScenSupplyEntryPoint>();
-    RecordingObserver observer;
+    SideRecordingObserver observer;
     side->Attach(&observer);
     side->AddToAllEntryPoints(entryPoint);
     side->AddEntryPoint(entryPoint);
