@@ -22,6 +22,33 @@ struct RouteAlongWaypointsRequest;
 // has-sub-group flag.
 bool IsTaskMovingInFormation(const ScenTask& task, bool ignoreSubGroupFlag);
 
+// Path scans over a list of points. "Nearest" is strictly nearer than the
+// best so far, starting from 99999 m; the scans that find no point answer
+// their first index (from).
+using RoutePath = std::vector<FPPoint<std::int32_t>>;
+std::int32_t FindNearestPathIndex(const RoutePath& path, const FPPoint<std::int32_t>& target, std::int32_t from,
+                                  std::int32_t to);
+// The range ends at the first break above from when that comes before to.
+std::int32_t FindNearestPathIndexBeforeBreak(const RoutePath& path, const std::vector<std::int32_t>& breaks,
+                                             const FPPoint<std::int32_t>& target, std::int32_t from, std::int32_t to);
+// From the last point down to lower: the nearest point connected (table of
+// the type, variant 0) both to the target and to the last point; ties go to
+// the higher index; -1 when none.
+std::int32_t FindNearestConnectedPathIndex(const RoutePath& path, const FPPoint<std::int32_t>& target,
+                                           std::int32_t movementType, std::int32_t lower);
+// Back from index (-1: the last point) while the points are enterable and
+// connected to the reference: the lowest index reached; the point count when
+// the first point fails.
+std::int32_t FindConnectedRunStart(const RoutePath& path, const FPPoint<std::int32_t>& reference,
+                                   std::int32_t movementType, std::int32_t index);
+// Back from index (-1: the last point): a point equal to the target when met
+// first, else the lowest index of the enterable run; -1 when the first fails.
+std::int32_t FindLastEnterablePathIndex(const RoutePath& path, const FPPoint<std::int32_t>& target,
+                                        std::int32_t movementType, std::int32_t index);
+// How many points a formation member's lead indices run ahead (-) or behind
+// (+) the lead for its sub-group's offset.
+std::int32_t GetFormationOffsetSteps(const ScenTask& task);
+
 // The route record every task owns: the planned route, the lead index of
 // each point for a formation member, and how far the force has come along
 // it. Planning fills it, the movement step advances it, the task and its
@@ -132,6 +159,23 @@ private:
     bool Reevaluate(ScenForceGroup* group, bool skip);
     void DropPassedWaypoints();
     std::int32_t GetAverageStep() const;
+
+    // The steps of a formation member's route; see PlanFormationRoute. The
+    // context holds the lead's route and the tables of the member's group.
+    struct FormationContext;
+    std::int32_t BuildOffsetPath(const FormationContext& context, RoutePath& offsetPath,
+                                 std::vector<std::int32_t>& breaks, bool& offsetUsed);
+    std::int32_t FindApproachIndex(const FormationContext& context, const RoutePath& offsetPath) const;
+    std::int32_t FindJoinIndex(const FormationContext& context, const RoutePath& offsetPath,
+                               const std::vector<std::int32_t>& breaks, std::int32_t approach) const;
+    std::int32_t BuildApproach(const FormationContext& context, const RoutePath& offsetPath,
+                               const std::vector<std::int32_t>& breaks, std::int32_t& join, std::int32_t approach,
+                               std::int32_t shift, CPodFloat threatWeight, std::int32_t covered);
+    void AppendFormationStretch(const RoutePath& offsetPath, std::int32_t join, std::int32_t approach);
+    std::int32_t AppendTail(const RoutePath& offsetPath, std::int32_t approach, CPodFloat threatWeight,
+                            std::int32_t covered, std::int32_t& formationEnd);
+    void MapLeadWaypoints(const FormationContext& context, std::vector<std::int32_t>& breaks, const RoutePath& path);
+    void AppendPoint(const FPPoint<std::int32_t>& point, std::int32_t leadIndex);
 
     // Records older than the stored mark: the last code point at or before the progress index.
     void RepairMarkedIndex();
