@@ -686,6 +686,30 @@ void ScenRealForce::SetCurrentEvent(ScenEvent* event)
     MarkModified();
 }
 
+void ScenRealForce::AddEvent(ScenEvent* event)
+{
+    m_events.push_back(CPodIDPtr<ScenEvent>(event));
+    MarkModified();
+}
+
+void ScenRealForce::RemoveEvent(ScenEvent* event)
+{
+    for (auto entry = m_events.begin(); entry != m_events.end(); ++entry)
+        if (*entry == event) {
+            m_events.erase(entry);
+            MarkModified();
+            return;
+        }
+}
+
+bool ScenRealForce::HasQueuedEvent(const ScenEvent* event) const
+{
+    for (const CPodIDPtr<ScenEvent>& entry : m_events)
+        if (entry == event)
+            return true;
+    return false;
+}
+
 ScenRealForce* ScenRealForce::GetSuperior() const
 {
     return m_superior.Get();

@@ -143,6 +143,11 @@ public:
     void SetCurrentEvent(ScenEvent* event);
     std::int32_t GetLastEventType() const noexcept { return m_lastEventType; }
     const CPodVector<CPodIDPtr<ScenEvent>>& GetEvents() const noexcept { return m_events; }
+    // The queued events: append; remove the first reference (marking the
+    // unit only when there was one); membership.
+    void AddEvent(ScenEvent* event);
+    void RemoveEvent(ScenEvent* event);
+    bool HasQueuedEvent(const ScenEvent* event) const;
     ScenRealForce* GetSuperior() const;
     void SetSuperior(ScenRealForce* superior);
     void SetSecondSuperior(ScenRealForce* superior);

@@ -44,6 +44,9 @@ public:
     {
         (void)mode, (void)task, (void)sender, (void)player, (void)flag1, (void)flag2;
     }
+    // The processing of the unit after each step of its task: the fatigue
+    // the step's exertion costs and what follows from it.
+    void ProcessUnitStep(ScenTask* task, bool flag) { (void)task, (void)flag; }
     // Refreshes the unit's list of threats.
     void UpdateThreats() {}
 

@@ -619,6 +619,18 @@ void ScenSide::RemoveKnownEnemy(const ScenRealForce* force)
     MarkModified();
 }
 
+std::int32_t ScenSide::GetDistanceToNearestKnownEnemy(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const
+{
+    std::int32_t nearest = maxRange;
+    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
+        const ScenIntelEnemyForce* picture = entry.Get();
+        if (picture == nullptr || !picture->IsOnMap())
+            continue;
+        nearest = std::min(nearest, point.DistanceTo(picture->GetLocation()));
+    }
+    return nearest;
+}
+
 void ScenSide::RemoveSideTask(ScenTask* task)
 {
     ScenSideListRemove(m_sideTasks, static_cast<const ScenTask*>(task));

@@ -3,6 +3,7 @@
 #include "events/ScenAirAvailability.h"
 #include "foundation/FPDateTime.h"
 #include "foundation/FPDuration.h"
+#include "foundation/FPPoint.h"
 #include "foundation/FPSubject.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
@@ -161,6 +162,9 @@ public:
     ScenSide* GetEnemySide() const;
     void SetEnemySide(ScenSide* side);
     CPodVector<CPodIDPtr<ScenIntelEnemyForce>>& GetKnownEnemies() noexcept { return m_knownEnemies; }
+    // The distance from the point to the nearest enemy unit the side knows
+    // of on the map within maxRange; maxRange when there is none.
+    std::int32_t GetDistanceToNearestKnownEnemy(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const;
     CPodIDPtrVector<EstabForce>& GetEstabPool(int index);
     const CPodVector<unsigned char>& GetControlGrid() const noexcept { return m_controlGrid; }
     std::int32_t GetControlGridWidth() const noexcept { return m_controlGridWidth; }

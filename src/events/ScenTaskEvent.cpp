@@ -1,0 +1,156 @@
+#include "events/ScenTaskEvent.h"
+
+#include "forcegroups/ScenFormationSubGroup.h"
+#include "forces/GameAnimForce.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "pod/CPodAbstractFactoryImp.h"
+#include "pod/CPodArchive.h"
+#include "pod/CPodClassImp.h"
+#include "pod/CPodClassRegistry.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenVersions.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+namespace
+{
+const CPodClassImp<ScenTaskEvent, CPodAbstractFactoryImp<ScenTaskEvent>> s_taskEventClass(
+    ScenClassId::Find(ScenClassId::kScenTaskEvent)->parentId, *CPodClassRegistry::Get());
+
+constexpr FPDuration kTaskEventStep(1);
+
+// Where the unit stands in the outermost formation that holds it: its index
+// and the size of the formation's unit list. Formations do not keep a unit
+// list the simulation can read yet, so every unit counts as missing from it.
+struct TaskEventFormationPlace
+{
+    std::int32_t index = -1;
+    std::int32_t count = 0;
+};
+
+TaskEventFormationPlace FindTaskEventFormationPlace(const ScenTask& task, const ScenRealForce& force)
+{
+    (void)task, (void)force;
+    return {};
+}
+} // namespace
+
+ScenTaskEvent::~ScenTaskEvent() = default;
+
+void ScenTaskEvent::Serialize(CPodArchive& archive)
+{
+    ScenEvent::Serialize(archive);
+    archive.SerializeStorable(m_task);
+    archive.SerializeFloat(m_orderingValue);
+    if (!archive.IsLoading() || archive.GetVersion() >= ScenVersions::kScenVersionTaskEventUnitAhead) {
+        archive.SerializeStorable(m_unitAhead);
+        return;
+    }
+    // Older files did not keep it: the unit the task's force follows now.
+    m_unitAhead.SetNull();
+    if (const ScenTask* task = m_task.Get())
+        if (const ScenRealForce* force = task->GetForce())
+            m_unitAhead = force->GetUnitAhead();
+}
+
+void ScenTaskEvent::SetTask(ScenTask* task)
+{
+    m_task = task;
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenRealForce* force = task != nullptr ? task->GetForce() : nullptr;
+    if (task != nullptr) {
+        task->SetTaskEvent(this);
+        if (force != nullptr && force->GetTask() == task)
+            force->SetCurrentEvent(this);
+    }
+    if (scenario != nullptr)
+        SetTime(scenario->GetCurrentTime() + kTaskEventStep);
+
+    if (task != nullptr && force != nullptr && IsFormationStep(*task, true)) {
+        const TaskEventFormationPlace place = FindTaskEventFormationPlace(*task, *force);
+        m_orderingValue = GetFormationOrderingValue(place.index, place.count);
+    } else if (force != nullptr) {
+        // Every step of one unit falls on the same tick of its minute.
+        m_orderingValue = OrderingValueOf(force->GetObjectID());
+    } else {
+        m_orderingValue = OrderingValueOf(GetObjectID());
+    }
+    MarkModified();
+}
+
+ScenTask* ScenTaskEvent::GetTask() const
+{
+    return m_task.Get();
+}
+
+void ScenTaskEvent::SetUnitAhead(ScenRealForce* unit)
+{
+    m_unitAhead = unit;
+    MarkModified();
+}
+
+ScenRealForce* ScenTaskEvent::GetUnitAhead() const
+{
+    return m_unitAhead.Get();
+}
+
+ScenEvent::TaskLinks ScenTaskEvent::GetTaskLinks() const
+{
+    TaskLinks links;
+    links.isTaskEvent = true;
+    links.taskID = m_task.GetObjectID();
+    if (const ScenTask* task = m_task.Get())
+        if (const ScenRealForce* force = task->GetForce())
+            links.taskForceID = force->GetObjectID();
+    links.unitAheadID = m_unitAhead.GetObjectID();
+    return links;
+}
+
+bool ScenTaskEvent::IsFormationStep(const ScenTask& task, bool strict)
+{
+    const std::int32_t type = task.GetType();
+    if (type != TaskType::kMove && type != TaskType::kAssault && type != TaskType::kCrossRiverAssault &&
+        type != TaskType::kWithdraw)
+        return false;
+    const ScenRealForce* force = task.GetForce();
+    if (force == nullptr || force->GetRoutStatus() >= kScenRoutRetreating)
+        return false;
+    return !task.GetFormationReference().IsNull() || task.HasFormationSubGroup() ||
+           (!strict && task.GetFormationFlag());
+}
+
+CPodFloat ScenTaskEvent::GetFormationOrderingValue(std::int32_t index, std::int32_t count)
+{
+    // An empty list would divide by zero; its units are as good as missing.
+    if (count <= 0)
+        return kUnboundOrderingValue;
+    return CPodFloat(index) / CPodFloat(count);
+}
+
+void ScenTaskEvent::Execute()
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenTask* task = GetTask();
+    ScenRealForce* force = task != nullptr ? task->GetForce() : nullptr;
+    if (scenario == nullptr || force == nullptr)
+        return;
+    const FPDateTime now = scenario->GetCurrentTime();
+
+    force->SetMoveRate(CPodFloat(0));
+    const std::int32_t type = GetEventType();
+    if (type == kMoveEventType) {
+        force->SetActionTime(now);
+    } else if (type != kDefendEventType) {
+        // A unit that has stood idle catches up one minute per step.
+        const FPDateTime next = force->GetActionTime() + kTaskEventStep;
+        force->SetActionTime(next < now ? next : now);
+    }
+    if (GameAnimForce* anim = force->GetAnimForce())
+        anim->RequestRefresh();
+
+    Perform();
+
+    if (force->IsOnMap())
+        force->GetPlanScheduling().ProcessUnitStep(task, true);
+}
