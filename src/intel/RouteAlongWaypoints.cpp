@@ -71,7 +71,10 @@ bool PlanRouteAlongWaypoints(const RouteAlongWaypointsRequest& request)
         legStart = waypoint;
     }
     output.GetPoints().push_back(destination);
-    const bool evaluated = output.Evaluate(whole, nullptr);
+    // A route that fails its evaluation (a point on ground the group cannot
+    // enter) keeps the evaluation's failure code rather than claiming success.
+    if (!output.Evaluate(whole, nullptr))
+        return false;
     output.SetResultCode(FPRouteOutput::kResultSuccess);
-    return evaluated;
+    return true;
 }
