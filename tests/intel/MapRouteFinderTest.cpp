@@ -29,11 +29,7 @@ std::vector<Point> PointsOf(const FPRouteOutput& route)
     return std::vector<Point>(route.GetPoints().begin(), route.GetPoints().end());
 }
 
-constexpr std::int32_t kMajorRiver = RiverFixture::kMajorRiver;
 constexpr std::int32_t kWoods = RiverFixture::kWoods;
-constexpr std::int32_t kTown = RiverFixture::kTown;
-constexpr std::int32_t kLightBridge = RiverFixture::kLightBridge;
-constexpr std::int32_t kStream = RiverFixture::kStream;
 
 class RiverMap : public ::testing::Test
 {
