@@ -77,6 +77,20 @@ ScenRealForce* ScenStartFindOnMapSuperior(const ScenRealForce& force, ScenRealFo
     return ScenStartIsOnMap(reached) ? reached : root;
 }
 
+// The op plan's group, made in the plan's database when the plan has none.
+ScenForceGroup* ScenStartEnsureOpPlanGroup(ScenOpPlan& opPlan)
+{
+    if (ScenForceGroup* group = opPlan.GetForceGroup())
+        return group;
+    CPodDatabase* database = opPlan.GetDatabase();
+    if (database == nullptr)
+        return nullptr;
+    auto* group = new ScenForceGroup();
+    database->AddObject(group);
+    opPlan.SetForceGroup(group);
+    return group;
+}
+
 constexpr std::int32_t kScenStartHoldTaskType = 12;
 constexpr std::int32_t kScenStartFormation = kScenFormationVee;
 constexpr FPDuration kScenStartPictureAge(70);
@@ -123,10 +137,9 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
     side.RecomputeStrength();
     ScenStartTrace("ConvertSecureCrossingTasks", sideIndex);
     side.ConvertSecureCrossingTasks();
-    // The root of the on-map tree: the top headquarters while it is on the map.
-    ScenRealForce* root = side.GetTopForce();
-    if (!ScenStartIsOnMap(root))
-        root = nullptr;
+    // The root of the side's on-map tree heads every on-map chain of command.
+    const ScenForceGroup* onMapGroup = side.GetOnMapForceGroup().Get();
+    ScenRealForce* root = onMapGroup != nullptr ? onMapGroup->GetHead() : nullptr;
     ScenStartTrace("RefreshSideTaskGroups", sideIndex);
     side.RefreshSideTaskGroups();
     ScenStartTrace("AttachOnMapForces", sideIndex);
@@ -135,12 +148,18 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         if (ScenRealForce* force = entry.Get(); ScenStartIsOnMap(force))
             forces.push_back(force);
     for (ScenRealForce* force : forces) {
+        ScenOpPlan* opPlan = force->GetOpPlan();
+        // Each headquarters plans with what it commands on the map.
+        if (opPlan != nullptr && onMapGroup != nullptr)
+            if (ScenForceGroup* planGroup = ScenStartEnsureOpPlanGroup(*opPlan))
+                onMapGroup->ExtractSubGroup(force, *planGroup);
         force->SetSuperior(force == root ? nullptr : ScenStartFindOnMapSuperior(*force, root));
-        // A unit that starts without a mission holds where it stands. Op
-        // plans hold no mission plans until the planner makes them.
-        ScenPlanScheduling& planner = force->GetPlanScheduling();
-        planner.CreateMissionPlan(0, 1, 0, 0, FPDateTime(), kScenStartHoldTaskType, FPPoint<std::int32_t>());
-        planner.Replan(nullptr, 1, false);
+        // A unit that starts without a mission holds where it stands.
+        if (opPlan == nullptr || !opPlan->HasMissionPlans()) {
+            ScenPlanScheduling& planner = force->GetPlanScheduling();
+            planner.CreateMissionPlan(0, 1, 0, 0, FPDateTime(), kScenStartHoldTaskType, FPPoint<std::int32_t>());
+            planner.Replan(nullptr, 1, false);
+        }
     }
     ScenStartTrace("SeedControlGrid", sideIndex);
     side.SeedControlGrid();

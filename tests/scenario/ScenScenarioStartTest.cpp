@@ -11,10 +11,12 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPObserver.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "planning/ScenOpPlan.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenSide.h"
 #include "supply/ScenDump.h"
 #include "supply/ScenResupplyDeterminationEvent.h"
+#include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,8 @@ protected:
         unit->SetSide(side);
         unit->SetStatus(status);
         unit->SetSuperior(superior);
+        // Force trees follow the standing chain of command.
+        unit->SetSecondSuperior(superior);
         if (side != nullptr)
             side->AddForce(unit);
         return unit;
@@ -167,7 +171,6 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
 {
     ScenSide* side = sides[0];
     ScenRealForce* root = AddUnit(side, kScenForceOnMap);
-    root->SetSuperior(root);
     side->SetTopForce(root);
     ScenRealForce* onMapSuperior = AddUnit(side, kScenForceOnMap, root);
     ScenRealForce* offMap = AddUnit(side, kScenForceInactive, onMapSuperior);
@@ -176,8 +179,8 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
     ScenRealForce* loopA = AddUnit(side, kScenForceInactive);
     ScenRealForce* loopB = AddUnit(side, kScenForceInactive, loopA);
     loopA->SetSuperior(loopB);
+    loopA->SetSecondSuperior(loopB);
     ScenRealForce* underLoop = AddUnit(side, kScenForceOnMap, loopA);
-    ScenRealForce* noSuperior = AddUnit(side, kScenForceOnMap);
     ScenRealForce* reinforcement = AddUnit(side, kScenForceReinforcement, root);
     ScenRealForce* destroyedButSeen = AddUnit(side, kScenForceDestroyed, root);
     auto* picture = new ScenIntelEnemyForce();
@@ -191,11 +194,10 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
     EXPECT_EQ(onMapSuperior->GetSuperior(), root);
     EXPECT_EQ(climbsPastOffMap->GetSuperior(), onMapSuperior);
     EXPECT_EQ(underLoop->GetSuperior(), root);
-    EXPECT_EQ(noSuperior->GetSuperior(), root);
     EXPECT_EQ(reinforcement->GetStatus(), kScenForceInactive);
     EXPECT_EQ(destroyedButSeen->GetStatus(), kScenForceInactive);
     const FPDateTime start = fixture.scenario->GetStartTime();
-    for (ScenRealForce* unit : {root, onMapSuperior, climbsPastOffMap, underLoop, noSuperior}) {
+    for (ScenRealForce* unit : {root, onMapSuperior, climbsPastOffMap, underLoop}) {
         EXPECT_EQ(unit->GetFormation(), kScenFormationVee);
         EXPECT_EQ(unit->GetArrivalTime(), start);
         EXPECT_EQ(unit->GetActionTime(), start);
@@ -203,6 +205,78 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
     }
     EXPECT_EQ(offMap->GetActionTime(), start);
     EXPECT_NE(offMap->GetFormation(), kScenFormationVee);
+}
+
+TEST_F(ScenScenarioStartTest, TheOnMapTreeHeadsTheChainsAndFillsPlansAndSideTasks)
+{
+    // The side's top headquarters is off the map: the senior unit on the map
+    // heads the on-map tree and takes no superior.
+    ScenSide* side = sides[0];
+    ScenRealForce* top = AddUnit(side, kScenForceInactive);
+    side->SetTopForce(top);
+    ScenRealForce* division = AddUnit(side, kScenForceOnMap, top);
+    ScenRealForce* brigade = AddUnit(side, kScenForceOnMap, division);
+    ScenRealForce* battalion = AddUnit(side, kScenForceOnMap, brigade);
+    ScenRealForce* other = AddUnit(side, kScenForceOnMap, division);
+    const auto addPlan = [this, other](ScenRealForce* unit, bool withGroup) {
+        auto* plan = new ScenOpPlan();
+        fixture.database->AddObject(plan);
+        plan->SetHQ(unit);
+        if (withGroup) {
+            auto* group = new ScenForceGroup();
+            fixture.database->AddObject(group);
+            // Whatever the plan held before the start is replaced.
+            group->SetRootForce(other);
+            plan->SetForceGroup(group);
+        }
+        unit->SetOpPlan(plan);
+        return plan;
+    };
+    ScenOpPlan* brigadePlan = addPlan(brigade, true);
+    ScenOpPlan* battalionPlan = addPlan(battalion, false);
+    const auto addTask = [this, side](bool withGroup) {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        if (withGroup) {
+            auto* group = new ScenForceGroup();
+            fixture.database->AddObject(group);
+            task->SetForceGroup(group);
+        }
+        side->AddSideTask(task);
+        return task;
+    };
+    ScenTask* objective = addTask(true);
+    ScenTask* groupless = addTask(false);
+    ScenTask* secondObjective = addTask(true);
+
+    fixture.scenario->Start();
+
+    const ScenForceGroup* onMap = side->GetOnMapForceGroup().Get();
+    ASSERT_NE(onMap, nullptr);
+    ASSERT_EQ(onMap->GetHead(), division);
+    EXPECT_EQ(division->GetSuperior(), nullptr);
+    EXPECT_EQ(brigade->GetSuperior(), division);
+    EXPECT_EQ(battalion->GetSuperior(), brigade);
+    EXPECT_EQ(other->GetSuperior(), division);
+
+    const ScenForceGroup* brigadeGroup = brigadePlan->GetForceGroup();
+    ASSERT_NE(brigadeGroup, nullptr);
+    EXPECT_EQ(brigadeGroup->GetHead(), brigade);
+    EXPECT_TRUE(brigadeGroup->ContainsForce(battalion));
+    EXPECT_FALSE(brigadeGroup->ContainsForce(other));
+    EXPECT_FALSE(brigadeGroup->ContainsForce(division));
+    // A plan without a group gets one of its own in the database.
+    const ScenForceGroup* battalionGroup = battalionPlan->GetForceGroup();
+    ASSERT_NE(battalionGroup, nullptr);
+    EXPECT_EQ(battalionGroup->GetDatabase(), fixture.database.get());
+    EXPECT_EQ(battalionGroup->GetHead(), battalion);
+    EXPECT_TRUE(battalionGroup->IsEmpty());
+
+    for (ScenTask* task : {objective, secondObjective}) {
+        ASSERT_NE(task->GetForceGroup(), nullptr);
+        EXPECT_TRUE(task->GetForceGroup()->IsSameTree(*onMap));
+    }
+    EXPECT_EQ(groupless->GetForceGroup(), nullptr);
 }
 
 TEST_F(ScenScenarioStartTest, AnOffMapUnitSeenByTheEnemyWasLastSeenBeforeTheStart)
