@@ -199,10 +199,13 @@ void ScenScenario::StartUnits()
         force->RecordInitialPersonnel();
         force->RecordInitialCounts();
         force->RecordInitialMorale();
-        force->SetLastAirStrikeTime(FPDateTime());
-        force->SetLastBombardedTime(FPDateTime());
-        force->SetLastAntiArmourHitTime(FPDateTime());
-        force->SetLastAntiPersonnelHitTime(FPDateTime());
+        // Cleared to the zero time, not the unset time: an unset time is
+        // later than every other, so the unit would count as under fire
+        // until all four had been set again.
+        force->SetLastAirStrikeTime(FPZeroDateTime);
+        force->SetLastBombardedTime(FPZeroDateTime);
+        force->SetLastAntiArmourHitTime(FPZeroDateTime);
+        force->SetLastAntiPersonnelHitTime(FPZeroDateTime);
         if (force->GetStatus() != kScenForceOnMap)
             force->SetStatus(kScenForceInactive);
     }

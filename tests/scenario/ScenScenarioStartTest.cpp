@@ -187,6 +187,7 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
     fixture.database->AddObject(picture);
     picture->SetStatus(kScenForceOnMap);
     destroyedButSeen->SetEnemyPicture(picture);
+    root->SetLastBombardedTime(fixture.scenario->GetStartTime() - FPDuration(30));
 
     fixture.scenario->Start();
 
@@ -201,7 +202,8 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
         EXPECT_EQ(unit->GetFormation(), kScenFormationVee);
         EXPECT_EQ(unit->GetArrivalTime(), start);
         EXPECT_EQ(unit->GetActionTime(), start);
-        EXPECT_FALSE(unit->GetLastAirStrikeTime().IsSet());
+        // Cleared, not unset: an unset time would count as the latest fire.
+        EXPECT_EQ(unit->GetLatestActivityTime(), FPZeroDateTime);
     }
     EXPECT_EQ(offMap->GetActionTime(), start);
     EXPECT_NE(offMap->GetFormation(), kScenFormationVee);
