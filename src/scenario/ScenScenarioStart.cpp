@@ -17,8 +17,10 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyDeterminationEvent.h"
+#include "tasks/ScenTask.h"
 
 #include <utility>
 #include <vector>
@@ -256,9 +258,26 @@ void ScenScenario::PlaceForces()
 
 void ScenScenario::PrepareObjectiveTasks(ScenSide& side)
 {
-    // Objective tasks are widened once their frontage, depth and victory
-    // points can be read from the task.
-    (void)side;
+    // A task that scores is widened to a square twice its radius across, so
+    // that units holding it anywhere near count.
+    const auto scores = [&side](const ScenTask* task) {
+        for (CPodIDPtr<ScenVictoryCondition>& entry : side.GetVictoryConditions()) {
+            ScenVictoryCondition* condition = entry.Get();
+            if (condition == nullptr || condition->GetObjective().Get() != task)
+                continue;
+            // Summed in 64 bits: two large point values must not wrap.
+            return std::int64_t{condition->GetOccupationPoints()} + condition->GetTimePoints() > 0;
+        }
+        return false;
+    };
+    for (const CPodIDPtr<ScenTask>& entry : side.GetSideTasks()) {
+        ScenTask* task = entry.Get();
+        if (task == nullptr || !scores(task))
+            continue;
+        const std::int32_t radius = task->GetRadius();
+        task->SetFrontage(2 * radius);
+        task->SetDepth(2 * radius);
+    }
 }
 
 void ScenScenario::Resume()

@@ -14,6 +14,7 @@
 #include "planning/ScenOpPlan.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenDump.h"
 #include "supply/ScenResupplyDeterminationEvent.h"
 #include "tasks/ScenTask.h"
@@ -279,6 +280,51 @@ TEST_F(ScenScenarioStartTest, TheOnMapTreeHeadsTheChainsAndFillsPlansAndSideTask
         EXPECT_TRUE(task->GetForceGroup()->IsSameTree(*onMap));
     }
     EXPECT_EQ(groupless->GetForceGroup(), nullptr);
+}
+
+TEST_F(ScenScenarioStartTest, ScoringTasksAreWidenedToTwiceTheirRadius)
+{
+    struct Case
+    {
+        const char* name;
+        bool condition;
+        std::int32_t occupationPoints;
+        std::int32_t timePoints;
+        std::int32_t side;
+    };
+    // Frontage 100 and depth 300: radius 100.
+    const Case cases[] = {
+        {"occupation points", true, 10, 0, 200},
+        {"time points", true, 0, 5, 200},
+        {"points that would wrap when added", true, INT32_MAX, INT32_MAX, 200},
+        {"points that cancel out", true, 5, -5, 0},
+        {"no condition", false, 0, 0, 0},
+    };
+    std::vector<ScenTask*> tasks;
+    for (const Case& c : cases) {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        task->SetFrontage(100);
+        task->SetDepth(300);
+        sides[0]->AddSideTask(task);
+        tasks.push_back(task);
+        if (c.condition) {
+            auto* condition = new ScenVictoryCondition();
+            fixture.database->AddObject(condition);
+            condition->GetObjective() = task;
+            condition->SetOccupationPoints(c.occupationPoints);
+            condition->SetTimePoints(c.timePoints);
+            sides[0]->AddVictoryCondition(condition);
+        }
+    }
+
+    fixture.scenario->Start();
+
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(tasks[i]->GetFrontage(), cases[i].side != 0 ? cases[i].side : 100);
+        EXPECT_EQ(tasks[i]->GetDepth(), cases[i].side != 0 ? cases[i].side : 300);
+    }
 }
 
 TEST_F(ScenScenarioStartTest, AnOffMapUnitSeenByTheEnemyWasLastSeenBeforeTheStart)
