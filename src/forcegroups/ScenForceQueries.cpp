@@ -72,8 +72,7 @@ bool ScenForceQueries::CanDoTaskType(const EstabForce& estab, std::int32_t taskT
 
 FPDateTime ScenForceQueries::GetLatestActivityTime(const ScenRealForce& force)
 {
-    return std::max({force.GetLastAirStrikeTime(), force.GetLastBombardedTime(), force.GetLastAntiArmourHitTime(),
-                     force.GetLastAntiPersonnelHitTime()});
+    return force.GetLatestActivityTime();
 }
 
 std::int32_t ScenForceQueries::GetFireRangeHigh(const ScenRealForce& force)

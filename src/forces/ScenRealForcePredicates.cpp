@@ -160,11 +160,7 @@ bool ScenRealForce::CanMoveMounted() const
 bool ScenRealForce::IsDoingEngineerWork() const
 {
     const EstabForce* estab = GetEstab();
-    if (estab == nullptr)
-        return false;
-    // Bridging equipment left after losses, in whole pieces.
-    const CPodFloat bridging = CPodFloat(int{estab->GetEngineerValue()}) * GetPersonnelRatio();
-    if (bridging.ToInt() < 1)
+    if (estab == nullptr || GetScaledBridgingCount() < 1)
         return false;
     const std::int32_t targetClass = estab->GetTargetClass();
     if (targetClass != kEstabTargetHard && targetClass != kEstabTargetMixed)
