@@ -229,8 +229,6 @@ inline constexpr std::int32_t kScenVersionTaskSupportDuration2 = 187;
 inline constexpr std::int32_t kScenVersionSubGroupForwardExtent = 176;
 
 // --- Operation plans ---
-// An operation plan's group was headed by its headquarters when stored.
-inline constexpr std::int32_t kScenVersionOpPlanGroupHead = 118;
 // An operation plan stores the plans whose start its side put off.
 inline constexpr std::int32_t kScenVersionOpPlanDeferredPlans = 142;
 // An operation plan stores the group its current missions hold.
