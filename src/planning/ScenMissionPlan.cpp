@@ -1,9 +1,12 @@
 #include "planning/ScenMissionPlan.h"
 
+#include "planning/ScenOpPlan.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
+#include "pod/CPtr.h"
 #include "tasks/ScenTask.h"
 
 namespace
@@ -24,6 +27,15 @@ void ScenMissionPlan::Serialize(CPodArchive& archive)
     CPodPersistent::Serialize(archive);
 }
 
+void ScenMissionPlan::Delete()
+{
+    const CPtr<ScenMissionPlan> keepAlive(this);
+    if (ScenOpPlan* opPlan = GetOpPlan(); opPlan != nullptr && opPlan->IsDeferredPlan(this))
+        opPlan->RemoveDeferredPlan(this);
+    if (CPodDatabase* database = GetDatabase())
+        database->DeleteObject(this);
+}
+
 ScenTask* ScenMissionPlan::GetMissionTask() const
 {
     return m_missionTask.Get();
@@ -32,6 +44,17 @@ ScenTask* ScenMissionPlan::GetMissionTask() const
 void ScenMissionPlan::SetMissionTask(ScenTask* task)
 {
     m_missionTask = task;
+    MarkModified();
+}
+
+ScenTask* ScenMissionPlan::GetObjectiveTask() const
+{
+    return m_objectiveTask.Get();
+}
+
+void ScenMissionPlan::SetObjectiveTask(ScenTask* task)
+{
+    m_objectiveTask = task;
     MarkModified();
 }
 
@@ -46,13 +69,13 @@ void ScenMissionPlan::SetBossTask(ScenTask* task)
     MarkModified();
 }
 
-ScenTask* ScenMissionPlan::GetObjectiveTask() const
+ScenOpPlan* ScenMissionPlan::GetOpPlan() const
 {
-    return m_objectiveTask.Get();
+    return m_opPlan.Get();
 }
 
-void ScenMissionPlan::SetObjectiveTask(ScenTask* task)
+void ScenMissionPlan::SetOpPlan(ScenOpPlan* plan)
 {
-    m_objectiveTask = task;
+    m_opPlan = plan;
     MarkModified();
 }
