@@ -23,8 +23,10 @@
 
 class CPodArchive;
 class CPodClass;
+class EstabEquipment;
 class EstabForce;
 class EstabSide;
+class EstabWeapon;
 class FPImage;
 class ScenDailySupplyPriority;
 class ScenDump;
@@ -197,9 +199,17 @@ public:
     std::int32_t GetVehicleLosses() const noexcept { return m_vehicleLosses; }
     std::int32_t GetVehicleLossesByCause(int index) const;
     std::int32_t GetGunLosses() const noexcept { return m_gunLosses; }
-    // Books personnel, vehicle and gun losses; a cause outside the counted
-    // ones only adds to the totals.
-    void AddLosses(std::int32_t cause, std::int32_t personnel, std::int32_t vehicles, std::int32_t guns);
+    // Counts lost equipment by what it is: armoured vehicles by cause, the
+    // guns of self-propelled artillery and towed guns, mortars and rockets as
+    // guns; anything else counts nothing. Marks the side modified in every case.
+    void AddEquipmentLosses(const EstabEquipment* equipment, std::int32_t count, std::int32_t cause);
+    // A cause without a counter of its own (6, or outside 0..7) adds to the
+    // total only.
+    void AddPersonnelLosses(std::int32_t count, std::int32_t cause);
+    // Credit the firing weapon, by its name (weapons of one name share an
+    // entry); nothing for no weapon. The side is not marked modified.
+    void AddVehicleKill(const EstabWeapon* weapon, std::int32_t count);
+    void AddPersonnelKills(const EstabWeapon* weapon, std::int32_t count);
     // The eighteen loss counters to 0; the weapon kills stay.
     void ResetLossCounters();
     std::int32_t GetVictoryPoints() const noexcept { return m_victoryPoints; }
