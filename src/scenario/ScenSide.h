@@ -25,6 +25,7 @@ class CPodArchive;
 class CPodClass;
 class EstabEquipment;
 class EstabForce;
+class EstabNation;
 class EstabSide;
 class EstabWeapon;
 class FPImage;
@@ -164,6 +165,22 @@ public:
     void SetEnemySide(ScenSide* side);
     CPodVector<CPodIDPtr<ScenIntelEnemyForce>>& GetKnownEnemies() noexcept { return m_knownEnemies; }
     CPodIDPtrVector<EstabForce>& GetEstabPool(int index);
+    // Refills the five pools from the establishments of the side's own
+    // nations: 0 artillery, 1 armour, 2 infantry, 3 any other arm, 4 those
+    // marked for the pool whatever their arm.
+    void SortEstablishmentForces();
+    // One establishment of the pool, of the size class or the nearest larger
+    // class that has any (and of the nation when one is given), drawn at
+    // random; null when there is none. Outside a seeded context the draw
+    // leaves the generator as it found it.
+    EstabForce* ChooseEstablishment(int pool, const EstabNation* nation, std::int32_t sizeClass);
+    // An infantry company, or the nearest larger infantry formation.
+    EstabForce* ChooseDefaultEstablishment();
+    // The establishment the side shows for its picture of an enemy unit:
+    // the true one when the unit is identified, else a plausible one from the
+    // pools by how well it is known; the true one (or null) when the pools
+    // have nothing. The nation is used only when the unit has no establishment.
+    EstabForce* GuessEnemyEstablishment(const ScenIntelEnemyForce* picture, const EstabNation* nation);
     const CPodVector<unsigned char>& GetControlGrid() const noexcept { return m_controlGrid; }
     std::int32_t GetControlGridWidth() const noexcept { return m_controlGridWidth; }
     std::int32_t GetControlGridHeight() const noexcept { return m_controlGridHeight; }
