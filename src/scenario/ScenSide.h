@@ -3,6 +3,7 @@
 #include "events/ScenAirAvailability.h"
 #include "foundation/FPDateTime.h"
 #include "foundation/FPDuration.h"
+#include "foundation/FPPoint.h"
 #include "foundation/FPSubject.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPodArchive;
 class CPodClass;
@@ -82,6 +84,8 @@ public:
     static constexpr int kResultMessageCount = 5;
     // Reinforcement schedule kind that means "no schedule".
     static constexpr std::int32_t kNoReinforcementSchedule = 4;
+    // What a point off the control grid reads: no side's, not contested.
+    static constexpr std::int32_t kControlValueOutside = 255;
 
     enum SupplyLevel : std::int32_t
     {
@@ -135,6 +139,41 @@ public:
     // Does not mark the side modified.
     void SetOnMapGroupChanged(bool changed) noexcept { m_onMapGroupChanged = changed; }
     bool GetFlag2() const noexcept { return m_flag2; }
+    // Each base with an entry point, or without a base of its own, is cut
+    // off: its supply state becomes 2 and its player hears of it.
+    void ReportBlockedSupplyRoutes(const std::vector<CPodPtr<ScenRealForce>>& bases);
+    // A new side task of the type with an empty force group, both in the
+    // side's database, not yet listed; null for a side outside a database.
+    ScenTask* CreateSideTask(std::int32_t taskType);
+    // Assign the tree references (older files); each marks the side modified.
+    void SetForceGroup(ScenForceGroup* group);
+    void SetOnMapForceGroup(ScenForceGroup* group);
+    // The top of the on-map tree; null without one.
+    ScenRealForce* GetOnMapRootForce() const;
+    // Appends every base of the on-map tree, in walk order.
+    void GetOnMapBases(std::vector<CPodPtr<ScenRealForce>>& bases) const;
+    // The senior base of the on-map tree, or null.
+    ScenRealForce* GetSeniorBase() const;
+    // The forces on the map plus every scheduled reinforcement.
+    std::int32_t CountForcesWithReinforcements() const;
+    // Merges into the group the force of each scheduled reinforcement due at
+    // or before the time.
+    void AddScheduledReinforcements(ScenForceGroup& group, const FPDateTime& time) const;
+    // Replace the content of the group with a copy of the on-map tree or of
+    // the full tree (an empty group when the side has none).
+    void CopyOnMapGroupTo(ScenForceGroup& group) const;
+    void CopyForceGroupTo(ScenForceGroup& group) const;
+    // The side's influence at the point: its intelligence layer (20 for
+    // anti-personnel, else 21) at the point's cell, plus the control term
+    // unless layerOnly.
+    std::int32_t GetInfluenceAt(const FPPoint<std::int32_t>& point, bool antiPersonnel, bool layerOnly) const;
+    // The side's threat value scaled by who holds the point's cell: nothing
+    // where the side holds or held it, a quarter where the enemy held it, a
+    // half where it is contested, all of it otherwise.
+    std::int32_t GetControlInfluenceTerm(const FPPoint<std::int32_t>& point, bool antiPersonnel) const;
+    // The control-grid value of the point's cell; kControlValueOutside for a
+    // point off the grid.
+    std::int32_t GetControlValueAt(const FPPoint<std::int32_t>& point) const;
 
     // --- Task lists ---
     CPodVector<CPodIDPtr<ScenTask>>& GetSideTasks() noexcept { return m_sideTasks; }
@@ -176,6 +215,9 @@ public:
     EstabForce* ChooseEstablishment(int pool, const EstabNation* nation, std::int32_t sizeClass);
     // An infantry company, or the nearest larger infantry formation.
     EstabForce* ChooseDefaultEstablishment();
+    // Every picture whose establishment is missing loses it; with an error
+    // list it takes a guessed one instead and the list gets a line.
+    void CheckIntelEstablishments(std::vector<std::string>* errors);
     // The establishment the side shows for its picture of an enemy unit:
     // the true one when the unit is identified, else a plausible one from the
     // pools by how well it is known; the true one (or null) when the pools
