@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -222,5 +223,30 @@ TEST_F(ScenSideLossesTest, TheKillMapIsStoredInNameOrder)
     EXPECT_LT(gunAt, mortarAt);
     EXPECT_LT(mortarAt, rifleAt);
     EXPECT_EQ(world.Get<ScenSide>(id)->GetWeaponKills().at("81mm Mortar"), ScenWeaponKillCountEntry(2, 0));
+}
+
+// A damaged row count asks for far more rows than the record holds: the
+// record is refused before anything is allocated for them.
+TEST_F(ScenSideLossesTest, AKillCountBeyondTheBytesLeftIsRefused)
+{
+    side->AddPersonnelKills(world.builder.GetRifle(), 9);
+    const std::int32_t id = side->GetObjectID();
+    ASSERT_TRUE(world.scenarioDatabase->Create(world.path, ScenVersions::kScenVersionCurrent, 256));
+    bool edited = false;
+    world.Reopen(ScenVersions::kScenVersionCurrent,
+                 [id, &edited](std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes) {
+        if (classID != ScenSide::GetStaticClassID() || objectID != id)
+            return;
+        const std::uint8_t row[] = {1, 0, 0, 0, 5, 0, 0, 0, 'R', 'i', 'f', 'l', 'e'};
+        const auto at = std::search(bytes.begin(), bytes.end(), std::begin(row), std::end(row));
+        ASSERT_NE(at, bytes.end());
+        at[0] = 0xFF;
+        at[1] = 0xFF;
+        at[2] = 0xFF;
+        at[3] = 0x0F;
+        edited = true;
+    });
+    EXPECT_EQ(world.Get<ScenSide>(id), nullptr);
+    EXPECT_TRUE(edited);
 }
 } // namespace
