@@ -29,7 +29,6 @@ public:
     // A layer outside 0..22 or a cell outside the grid reads 0 and takes no value.
     std::uint16_t GetLayerValue(int layer, const GridLoc& cell) const;
     void SetLayerValue(int layer, const GridLoc& cell, std::uint16_t value);
-
     // The largest value of the layer around the cell: the cell's own value
     // for radius 0, else over the window of the nearest whole number of
     // cells to the radius in metres (columns and rows from r before the
