@@ -123,7 +123,7 @@ ScenReport* ReportHHourSlipped(ScenRealForce* unit, ScenTask* task, const FPDura
 {
     if (unit == nullptr || task == nullptr)
         return nullptr;
-    return ReportSend(unit->GetHumanPlayer(), unit, ScenTaskEvent::GetTaskLocation(*task),
+    return ReportSend(unit->GetHumanPlayer(), unit, task->GetLocation(),
                       ScenReportTexts::HHourSlipped(ReportUnitName(*unit), ReportTaskTypeName(*task), delay, newTime));
 }
 
@@ -138,7 +138,7 @@ ScenReport* ReportTaskAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_
 {
     if (unit == nullptr || task == nullptr || task->GetType() == TaskType::kHold || !ReportIsFlagged(*unit))
         return nullptr;
-    return ReportSend(unit->GetHumanPlayer(), unit, ScenTaskEvent::GetTaskLocation(*task),
+    return ReportSend(unit->GetHumanPlayer(), unit, task->GetLocation(),
                       ScenReportTexts::TaskAbandoned(ReportUnitName(*unit), ReportTaskTypeName(*task),
                                                      GetAbandonReasonName(reason)));
 }
@@ -184,7 +184,7 @@ ScenReport* ReportObjective(ScenRealForce* unit, ScenVictoryCondition* objective
     if (unit == nullptr || objective == nullptr || !ReportIsFlagged(*unit))
         return nullptr;
     const ScenTask* task = objective->GetObjective().Get();
-    const FPPoint<std::int32_t> location = task != nullptr ? ScenTaskEvent::GetTaskLocation(*task) : FPNullPoint;
+    const FPPoint<std::int32_t> location = task != nullptr ? task->GetLocation() : FPNullPoint;
     return ReportSend(unit->GetHumanPlayer(), unit, location,
                       ScenReportTexts::Objective(objective->GetDescription(), achieved));
 }

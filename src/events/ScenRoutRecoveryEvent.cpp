@@ -23,14 +23,6 @@ constexpr std::int32_t kRoutRecoveryReassessEventType = 26;
 constexpr std::int32_t kRoutRecoveryRallyDistance = 500;
 constexpr std::int32_t kRoutRecoveryThreatDistance = 2000;
 constexpr CPodFloat kRoutRecoveryFuelThreshold = CPodFloat(1);
-// What planning gives while tasks cannot plan a route of their own.
-constexpr std::int32_t kRoutRecoveryRouteNotPlanned = -1;
-
-void RoutRecoveryResetRoute(ScenTask& task)
-{
-    if (task.GetRoute().HasRoute())
-        task.GetRoute().Reset();
-}
 
 // The task's group holds fewer men than its losses level leaves of its
 // establishment.
@@ -44,12 +36,12 @@ bool RoutRecoveryIsBelowLossesLevel(const ScenTask& task)
 }
 
 // Plans the task's route afresh and answers the route's result code (0 when
-// a route was found). Tasks do not plan routes of their own yet, so the
-// route stays unplanned.
+// a route was found); reading the code does not plan again.
 std::int32_t RoutRecoveryPlanRoute(ScenTask& task)
 {
-    (void)task;
-    return kRoutRecoveryRouteNotPlanned;
+    task.PlanRouteWith(CPodFloat(1), 0);
+    task.UpdateRoute(true);
+    return task.GetRouteResultCode();
 }
 
 // The unit's queued reassessment that falls due first: the last one queued.
@@ -87,13 +79,13 @@ void ScenRoutRecoveryEvent::Execute()
     // A unit without a task has nothing to take up again.
     if (task == nullptr)
         return;
-    RoutRecoveryResetRoute(*task);
+    task->ResetRoute();
     if (task->GetEndTime() == now)
         return;
 
     const std::int32_t type = force->GetTaskType();
     const FPPoint<std::int32_t> here = force->GetLocation();
-    const FPPoint<std::int32_t> location = ScenTaskEvent::GetTaskLocation(*task);
+    const FPPoint<std::int32_t> location = task->GetLocation();
     if ((type == TaskType::kDefend || type == TaskType::kExit || type == TaskType::kSecure ||
          type == TaskType::kMove) &&
         here != location) {
@@ -101,15 +93,15 @@ void ScenRoutRecoveryEvent::Execute()
         const std::int32_t threat = force->GetVisibleThreats().GetNearestThreatDistance() - force->GetRadius();
         if (RoutRecoveryIsBelowLossesLevel(*task) && here.IsWithinDistance(location, kRoutRecoveryRallyDistance) &&
             threat < kRoutRecoveryThreatDistance) {
-            task->SetWaypoints(CPodVector<ScenTask::Point>{here});
-            RoutRecoveryResetRoute(*task);
+            task->SetLocation(here);
+            task->ResetRoute();
         }
         if (!force->IsLowOnFuel(kRoutRecoveryFuelThreshold)) {
             const CPodVector<ScenTask::Point>& points = task->GetRoute().GetRoute().GetPoints();
-            const bool replan = points.IsEmpty() || points.back() != ScenTaskEvent::GetTaskLocation(*task);
+            const bool replan = points.IsEmpty() || points.back() != task->GetLocation();
             // A route that cannot be planned leaves the task without one.
             if (replan && RoutRecoveryPlanRoute(*task) != 0)
-                RoutRecoveryResetRoute(*task);
+                task->ResetRoute();
         }
     }
 

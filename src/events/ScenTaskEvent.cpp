@@ -1,5 +1,7 @@
 #include "events/ScenTaskEvent.h"
 
+#include "intel/ScenRoute.h"
+
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/GameAnimForce.h"
 #include "forces/ScenForceTypes.h"
@@ -109,15 +111,7 @@ ScenEvent::TaskLinks ScenTaskEvent::GetTaskLinks() const
 
 bool ScenTaskEvent::IsFormationStep(const ScenTask& task, bool strict)
 {
-    const std::int32_t type = task.GetType();
-    if (type != TaskType::kMove && type != TaskType::kAssault && type != TaskType::kCrossRiverAssault &&
-        type != TaskType::kWithdraw)
-        return false;
-    const ScenRealForce* force = task.GetForce();
-    if (force == nullptr || force->GetRoutStatus() >= kScenRoutRetreating)
-        return false;
-    return !task.GetFormationReference().IsNull() || task.HasFormationSubGroup() ||
-           (!strict && task.GetFormationFlag());
+    return IsTaskMovingInFormation(task, strict);
 }
 
 CPodFloat ScenTaskEvent::GetFormationOrderingValue(std::int32_t index, std::int32_t count)
@@ -126,12 +120,6 @@ CPodFloat ScenTaskEvent::GetFormationOrderingValue(std::int32_t index, std::int3
     if (count <= 0)
         return kUnboundOrderingValue;
     return CPodFloat(index) / CPodFloat(count);
-}
-
-FPPoint<std::int32_t> ScenTaskEvent::GetTaskLocation(const ScenTask& task)
-{
-    const CPodVector<ScenTask::Point>& waypoints = task.GetWaypoints();
-    return waypoints.IsEmpty() ? FPNullPoint : waypoints.back();
 }
 
 void ScenTaskEvent::Execute()

@@ -61,14 +61,12 @@ public:
     // Whether a task of this type steps in formation order: Move, Assault,
     // Cross River Assault or Withdraw, a unit neither retreating nor routing,
     // and a formation, a formation sub-group or (unless strict) the
-    // formation flag.
+    // has-sub-group flag: the rule of moving in formation.
     static bool IsFormationStep(const ScenTask& task, bool strict);
     // The ordering value of the unit at the index of a formation's list of
     // count units; a unit missing from the list (-1) runs first in the
     // minute, and so does every unit of an empty list.
     static CPodFloat GetFormationOrderingValue(std::int32_t index, std::int32_t count);
-    // Where a task leads: its last waypoint, or the null point.
-    static FPPoint<std::int32_t> GetTaskLocation(const ScenTask& task);
 
 protected:
     // The kind's own work.

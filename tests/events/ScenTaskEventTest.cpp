@@ -153,8 +153,11 @@ TEST(ScenTaskEventTest, OnlyMovingTaskTypesOfAnOrderlyUnitStepInFormation)
     TaskEventTestWorld world;
     ScenRealForce* unit = world.AddUnit(TaskType::kMove);
     ScenTask& task = *unit->GetTask();
+    // The full-frontage flag says nothing about moving in formation.
     task.SetFormationFlag(true);
-    // The formation flag counts only when not strict.
+    EXPECT_FALSE(ScenTaskEvent::IsFormationStep(task, false));
+    // The has-sub-group flag counts only when not strict.
+    task.SetHasFormationSubGroup(true);
     EXPECT_FALSE(ScenTaskEvent::IsFormationStep(task, true));
     EXPECT_TRUE(ScenTaskEvent::IsFormationStep(task, false));
     unit->SetRoutStatus(kScenRoutRetreating);
