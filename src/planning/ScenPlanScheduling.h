@@ -44,6 +44,10 @@ public:
     {
         (void)mode, (void)task, (void)sender, (void)player, (void)flag1, (void)flag2;
     }
+    // The one factory of new tasks: a task of the type for the force, with its
+    // own force group headed by the force, in the owner's database; null when
+    // the owner has no database.
+    ScenTask* CreateTask(ScenRealForce* force, std::int32_t taskType, ScenMissionPlan* plan, std::int32_t taskClass);
     // Refreshes the unit's list of threats.
     void UpdateThreats() {}
 
