@@ -213,7 +213,8 @@ void GameTask::Serialize(CPodArchive& archive)
     if (version >= ScenVersions::kScenVersionPlanTaskChangeLevel) {
         archive.SerializeIntAsByte(m_changeLevel);
     } else {
-        std::int32_t stored = 0;
+        // Written as it stands: only synthetic older data is ever written.
+        std::int32_t stored = m_changeLevel;
         archive.SerializeIntAsByte(stored);
         if (loading)
             m_changeLevel = GameTaskLevelFromOldByte(version, stored);
