@@ -346,6 +346,8 @@ void GamePlan::ClearChangeMarks()
 
 void GamePlan::CopyForSending(GamePlan& target) const
 {
+    if (&target == this)
+        return;
     m_ownForces->CopyTo(*target.m_ownForces);
     m_enemyForces->CopyTo(*target.m_enemyForces);
     m_ownOnMapForces->CopyTo(*target.m_ownOnMapForces);
