@@ -320,8 +320,9 @@ bool GameDocument::RunUntil(FPDateTime time, std::chrono::milliseconds limit)
 {
     if (!m_thread || !m_speedManager)
         return false;
-    SetLocalRunUntil(time);
+    // A new speed clears the run-until time, so the time comes second.
     m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, kGameDocumentFullSpeed);
+    SetLocalRunUntil(time);
     const std::uint32_t minutes = time.GetMinutes();
     const bool reached = m_thread->WaitForRunState(
         [minutes](const GameEventThread::RunState& state) {
