@@ -346,6 +346,10 @@ bool GameDocument::SaveGameAs(const std::filesystem::path& path)
 void GameDocument::SendOrders()
 {
     ScenHumanPlayer* player = GetPlayer();
+    // Preparing the plan reads live units and the clock: between passes only.
+    std::unique_lock<std::mutex> state;
+    if (m_thread)
+        state = std::unique_lock(m_thread->GetStateLock());
     m_plan->RemoveTasksOfForcesNotOnMap();
     m_plan->ConvertExpiredFireTasks();
     m_plan->SyncForceGroups();
@@ -356,6 +360,9 @@ void GameDocument::SendOrders()
 
 void GameDocument::RevertPlan()
 {
+    std::unique_lock<std::mutex> state;
+    if (m_thread)
+        state = std::unique_lock(m_thread->GetStateLock());
     if (ScenHumanPlayer* player = GetPlayer())
         m_plan->LoadFromPlayer(*player);
 }

@@ -7,6 +7,7 @@
 #include "forces/ScenRealForce.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
@@ -21,6 +22,7 @@ namespace
 // The least a stored task can take: a null force group, the fixed fields of
 // the oldest layout and an empty waypoint list.
 constexpr std::int64_t kGamePlanMinTaskBytes = 80;
+constexpr std::int32_t kGamePlanSideTaskClass = 4;
 
 FPDateTime GamePlanNow()
 {
@@ -277,6 +279,21 @@ void GamePlan::RemoveTasksOfForce(const ScenRealForce* force)
     }
 }
 
+void GamePlan::RemoveTasksOfForceTree(const ScenRealForce* force)
+{
+    RemoveTasksOfForceTree(force, 0);
+}
+
+void GamePlan::RemoveTasksOfForceTree(const ScenRealForce* force, std::int32_t depth)
+{
+    // A chain of command read from a file may loop: the depth bounds the walk.
+    if (force == nullptr || depth > kMaxCommandDepth)
+        return;
+    for (const CPodIDPtr<ScenRealForce>& entry : force->GetSubordinates())
+        RemoveTasksOfForceTree(entry.Get(), depth + 1);
+    RemoveTasksOfForce(force);
+}
+
 void GamePlan::RemoveTasksOfForcesNotOnMap()
 {
     bool removed = false;
@@ -470,6 +487,63 @@ void GamePlan::RemoveTasksOfLostForces(bool& removed, bool& changed)
     for (GameTask* task : lost) {
         RemoveTask(task, true, false);
         removed = true;
+    }
+}
+
+void GamePlan::LoadFromSideTasks(ScenSide& side)
+{
+    Clear(false);
+    for (const CPodIDPtr<ScenTask>& entry : side.GetSideTasks()) {
+        ScenTask* task = entry.Get();
+        if (task == nullptr)
+            continue;
+        if (task->GetPlayerOrderNumber() == 0)
+            task->SetPlayerOrderNumber(GameTask::NextNumber());
+        AddMirrorTask(*task, false);
+    }
+    SyncForceGroups();
+}
+
+void GamePlan::ApplyToSideTasks(ScenSide& side)
+{
+    CPodDatabase* database = side.GetDatabase();
+    std::vector<std::int32_t> live;
+    for (const std::unique_ptr<GameTask>& entry : m_tasks) {
+        GameTask& task = *entry;
+        if (!task.IsLive())
+            continue;
+        live.push_back(task.GetNumber());
+        ScenTask* sideTask = nullptr;
+        for (const CPodIDPtr<ScenTask>& candidate : side.GetSideTasks())
+            if (ScenTask* existing = candidate.Get(); existing != nullptr && existing->GetPlayerOrderNumber() == task.GetNumber())
+                sideTask = existing;
+        if (sideTask == nullptr) {
+            if (database == nullptr)
+                continue;
+            sideTask = new ScenTask();
+            database->AddObject(sideTask);
+            sideTask->SetTaskClass(kGamePlanSideTaskClass);
+            auto* group = new ScenForceGroup();
+            database->AddObject(group);
+            sideTask->SetForceGroup(group);
+            sideTask->SetType(task.GetType());
+            sideTask->SetPlayerOrderNumber(task.GetNumber());
+            task.ApplyToScenTask(*sideTask);
+            side.AddSideTask(sideTask);
+        } else {
+            task.ApplyToScenTask(*sideTask);
+        }
+    }
+    std::vector<ScenTask*> dropped;
+    for (const CPodIDPtr<ScenTask>& entry : side.GetSideTasks())
+        if (ScenTask* task = entry.Get();
+            task != nullptr && std::find(live.begin(), live.end(), task->GetPlayerOrderNumber()) == live.end())
+            dropped.push_back(task);
+    for (ScenTask* task : dropped) {
+        const CPtr<ScenTask> keepAlive(task);
+        side.RemoveSideTask(task);
+        if (database != nullptr)
+            database->DeleteObject(task);
     }
 }
 

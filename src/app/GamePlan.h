@@ -34,6 +34,7 @@ public:
     // Bounds on a stored plan: no player composes more orders than these.
     static constexpr std::int32_t kMaxTasks = 4096;
     static constexpr std::int32_t kMaxTaskNumbers = 65536;
+    static constexpr std::int32_t kMaxCommandDepth = 64;
 
     GamePlan();
     ~GamePlan() override;
@@ -83,6 +84,8 @@ public:
     GameTask* AddTask(std::unique_ptr<GameTask> task);
     void RemoveTask(GameTask* task, bool keepSubordinateDisplay, bool syncGroups);
     void RemoveTasksOfForce(const ScenRealForce* force);
+    // The subordinates' tasks first, depth first, then the force's own.
+    void RemoveTasksOfForceTree(const ScenRealForce* force);
     void RemoveTasksOfForcesNotOnMap();
     void RemoveForcelessTasks(const GameTask* exceptTask);
     void Clear(bool syncGroups);
@@ -104,6 +107,10 @@ public:
     void RefreshTimesFromScenTasks();
     void RemoveTasksOfLostForces(bool& removed, bool& changed);
 
+    // The editor's orders of a side: its side tasks mirrored, and written back.
+    void LoadFromSideTasks(ScenSide& side);
+    void ApplyToSideTasks(ScenSide& side);
+
     // ----- Force bookkeeping -----
     // Rebuilds the tasked and untasked forces from the own on-map forces and
     // the live tasks.
@@ -121,6 +128,7 @@ private:
     void TrimPartToFree(const GameTask& task, ScenForceGroup& part, const ScenRealForce* force);
     void TakePartFromOtherTasks(const GameTask& task, const ScenForceGroup& part, const ScenRealForce* force);
     void DeleteTaskAt(std::size_t index);
+    void RemoveTasksOfForceTree(const ScenRealForce* force, std::int32_t depth);
 
     CPodPtr<ScenForceGroup> m_ownForces;
     CPodPtr<ScenForceGroup> m_enemyForces;

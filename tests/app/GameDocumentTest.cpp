@@ -7,6 +7,7 @@
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
+#include "app/GameLog.h"
 #include "app/GameStartupException.h"
 #include "app/GameStateChecksum.h"
 #include "estab/EstabVersions.h"
@@ -58,7 +59,12 @@ protected:
         EXPECT_TRUE(world->fixture.WriteAndReopen(scenarioPath.string()));
         world->fixture.database->Close();
     }
-    ~GameDocumentTest() override { ScenReceiveOrdersEvent::SetOrdersDelaySource({}); }
+    ~GameDocumentTest() override
+    {
+        ScenReceiveOrdersEvent::SetOrdersDelaySource({});
+        // The process's log must not stay open in a folder about to go.
+        GetGameLog().Close();
+    }
 
     std::unique_ptr<GameDocument> Open(const std::filesystem::path& path)
     {

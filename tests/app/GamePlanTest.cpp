@@ -6,6 +6,7 @@
 
 #include "pod/CPodByteArchive.h"
 #include "scenario/ScenVersions.h"
+#include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
 
@@ -232,5 +233,39 @@ TEST_F(GamePlanTest, ForcesThatLeftTheMapLeaveTheirTasksAndATaskWithoutItsLeadGo
     EXPECT_TRUE(changed);
     EXPECT_EQ(world.plan.GetTasks().size(), 1U);
     EXPECT_FALSE(sub.GetForceGroup().ContainsForce(world.b1));
+}
+TEST_F(GamePlanTest, RemovingTheTasksOfATreeTakesEverySubordinatesTask)
+{
+    world.Order(world.a1, GameTask::kTypeDefend, {3000, 3000});
+    world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    world.Order(world.b, GameTask::kTypeDefend, {3000, 3000});
+    world.plan.RemoveTasksOfForceTree(world.a);
+    ASSERT_EQ(world.plan.GetTasks().size(), 1U);
+    EXPECT_EQ(world.plan.GetTasks()[0]->GetForce(), world.b);
+}
+
+TEST_F(GamePlanTest, TheEditorsOrdersBecomeSideTasksAndOnlyLiveOnesStay)
+{
+    ScenSide& side = *world.sides[0];
+    GameTask& live = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    GameTask& done = world.Order(world.b, GameTask::kTypeDefend, {3000, 3000});
+    world.plan.ApplyToSideTasks(side);
+    ASSERT_EQ(side.GetSideTasks().size(), 2U);
+
+    done.SetStatus(GameTask::kStatusCompleted, true);
+    live.SetPriority(CPodFloat(3), true);
+    world.plan.ApplyToSideTasks(side);
+    ASSERT_EQ(side.GetSideTasks().size(), 1U);
+    ScenTask* sideTask = side.GetSideTasks()[0].Get();
+    EXPECT_EQ(sideTask->GetPlayerOrderNumber(), live.GetNumber());
+    EXPECT_EQ(sideTask->GetPriority(), CPodFloat(3));
+
+    // Read back, a side task without a number is given one.
+    sideTask->SetPlayerOrderNumber(0);
+    world.plan.LoadFromSideTasks(side);
+    ASSERT_EQ(world.plan.GetTasks().size(), 1U);
+    EXPECT_NE(sideTask->GetPlayerOrderNumber(), 0);
+    EXPECT_EQ(world.plan.GetTasks()[0]->GetNumber(), sideTask->GetPlayerOrderNumber());
+    EXPECT_FALSE(world.plan.GetTasks()[0]->IsDirty());
 }
 } // namespace

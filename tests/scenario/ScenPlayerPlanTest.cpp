@@ -126,18 +126,20 @@ TEST_F(ScenPlayerPlanTest, APlanCommandsOnlyThePlayersOwnForces)
     EXPECT_FALSE(own->GetForceGroup()->ContainsForce(world.enemy1));
 }
 
-TEST_F(ScenPlayerPlanTest, AnOrderWhoseTimeIsUpUnlinksItsTask)
+TEST_F(ScenPlayerPlanTest, AnOrderWhoseTimeIsUpUnlinksItsTaskWhichThenLeavesThePlan)
 {
     GameTask& order = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    GameTask& other = world.Order(world.b, GameTask::kTypeDefend, {3000, 3000});
     Send();
-    ScenTask* task = world.PlayerPlan().FindTaskByNumber(order.GetNumber());
+    const CPtr<ScenTask> task(world.PlayerPlan().FindTaskByNumber(order.GetNumber()));
     ASSERT_NE(task, nullptr);
     order.SetEndTime(Now(), true);
-    // The task number stays listed: the task is kept but no longer linked.
     GamePlan sent;
     world.plan.CopyForSending(sent);
     world.PlayerPlan().ApplyGamePlan(sent);
     EXPECT_EQ(task->GetPlayerOrderNumber(), -1);
+    ASSERT_EQ(world.PlayerPlan().GetTasks().size(), 1U);
+    EXPECT_NE(world.PlayerPlan().FindTaskByNumber(other.GetNumber()), nullptr);
 }
 
 TEST_F(ScenPlayerPlanTest, EachOrderedUnitReceivesItsOrdersAfterItsDelayExceptFireOrders)
