@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -96,10 +97,13 @@ struct PlanFuzzWorld
     ScenHumanPlayer* player = nullptr;
 };
 
-void PlanFuzzCheck(bool condition)
+// The site names the check that failed.
+void PlanFuzzCheck(bool condition, const char* site)
 {
-    if (!condition)
+    if (!condition) {
+        std::fprintf(stderr, "plan check failed: %s\n", site);
         std::abort();
+    }
 }
 
 std::vector<std::uint8_t> PlanFuzzStore(GamePlan& plan, std::int32_t version, CPodObjectStore* store)
@@ -121,13 +125,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CPodByteArchive archive(data + 1, size - 1, version, &world.database);
     plan.Serialize(archive);
     if (archive.HasFailed()) {
-        PlanFuzzCheck(plan.GetTasks().empty());
+        PlanFuzzCheck(plan.GetTasks().empty(), "failed read keeps no tasks");
         return 0;
     }
-    PlanFuzzCheck(plan.GetTasks().size() <= static_cast<std::size_t>(GamePlan::kMaxTasks));
-    PlanFuzzCheck(plan.GetTaskNumbers().size() <= static_cast<std::size_t>(GamePlan::kMaxTaskNumbers));
+    PlanFuzzCheck(plan.GetTasks().size() <= static_cast<std::size_t>(GamePlan::kMaxTasks), "task cap");
+    PlanFuzzCheck(plan.GetTaskNumbers().size() <= static_cast<std::size_t>(GamePlan::kMaxTaskNumbers), "number cap");
     for (const std::unique_ptr<GameTask>& task : plan.GetTasks())
-        PlanFuzzCheck(task->GetWaypointCount() <= GameTask::kMaxWaypoints);
+        PlanFuzzCheck(task->GetWaypointCount() <= GameTask::kMaxWaypoints, "waypoint cap");
 
     // Older data is only ever read; what is written is the current form.
     const std::int32_t current = ScenVersions::kScenVersionCurrent;
@@ -136,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     again.SetReferenceDatabase(&world.database);
     CPodByteArchive reread(written.data(), written.size(), current, &world.database);
     again.Serialize(reread);
-    PlanFuzzCheck(!reread.HasFailed() && reread.GetRemainingBytes() == 0);
-    PlanFuzzCheck(PlanFuzzStore(again, current, &world.database) == written);
+    PlanFuzzCheck(!reread.HasFailed() && reread.GetRemainingBytes() == 0, "written form reads whole");
+    PlanFuzzCheck(PlanFuzzStore(again, current, &world.database) == written, "written form is stable");
 
     // What the simulation does with a received plan.
     again.SyncForceGroups();

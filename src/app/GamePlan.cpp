@@ -155,6 +155,11 @@ void GamePlan::Serialize(CPodArchive& archive)
     } else if (loading) {
         m_side = side;
     }
+    // A plan cut short is no plan: nothing of it may be applied.
+    if (loading && archive.HasFailed()) {
+        m_tasks.clear();
+        m_taskNumbers.clear();
+    }
 }
 
 void GamePlan::Update(std::int32_t code, void* data)

@@ -127,8 +127,11 @@ TEST_F(GamePlanTest, CountsTheBytesCannotHoldFailTheReadAndLeaveNoTasks)
     }
     // A cut anywhere is a failed read, never a crash.
     for (std::size_t size = 0; size < good.size(); size += 7) {
+        SCOPED_TRACE(size);
         GamePlan read;
         EXPECT_FALSE(Load(read, std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size))));
+        EXPECT_TRUE(read.GetTasks().empty());
+        EXPECT_TRUE(read.GetTaskNumbers().empty());
     }
 }
 
