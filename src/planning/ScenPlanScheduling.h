@@ -54,6 +54,10 @@ public:
     // cleared; a unit holding in place (an In-Situ formation, or a Hold, On
     // Call Support or Rest task) takes where it stands as its task location.
     void EndRout();
+    // The one factory of new tasks: a task of the type for the force, with its
+    // own force group headed by the force, in the owner's database; null when
+    // the owner has no database.
+    ScenTask* CreateTask(ScenRealForce* force, std::int32_t taskType, ScenMissionPlan* plan, std::int32_t taskClass);
     // Refreshes the unit's list of threats.
     void UpdateThreats() {}
 

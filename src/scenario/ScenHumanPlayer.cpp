@@ -9,6 +9,7 @@
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCommand.h"
+#include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
 
 #include <algorithm>
@@ -53,9 +54,8 @@ void ScenHumanPlayer::Serialize(CPodArchive& archive)
 void ScenHumanPlayer::Delete()
 {
     const CPtr<ScenHumanPlayer> keepAlive(this);
-    if (CPodPersistent* plan = GetPlayerPlan())
-        if (CPodDatabase* database = plan->GetDatabase())
-            database->DeleteObject(plan);
+    if (ScenPlayerPlan* plan = GetPlayerPlan())
+        plan->Delete();
     m_playerPlan = nullptr;
     ScenPlayer::Delete();
 }
@@ -138,7 +138,7 @@ void ScenHumanPlayer::SetSkill(std::int32_t skill)
     MarkModified();
 }
 
-CPodPersistent* ScenHumanPlayer::GetPlayerPlan() const
+ScenPlayerPlan* ScenHumanPlayer::GetPlayerPlan() const
 {
     return m_playerPlan.Get();
 }
@@ -146,6 +146,18 @@ CPodPersistent* ScenHumanPlayer::GetPlayerPlan() const
 void ScenHumanPlayer::SetNameAndCreatePlan(const char* name)
 {
     SetName(name);
+    CPodDatabase* database = GetDatabase();
+    if (database == nullptr)
+        return;
+    auto* plan = new ScenPlayerPlan();
+    database->AddObject(plan);
+    if (plan->GetDatabase() != database) {
+        delete plan;
+        return;
+    }
+    plan->SetHumanPlayer(this);
+    m_playerPlan = plan;
+    MarkModified();
 }
 
 bool ScenHumanPlayer::IsLocalPlayer() const

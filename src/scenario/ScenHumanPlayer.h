@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+class ScenPlayerPlan;
 class ScenStrikeRequest;
 
 // A person playing a command: receives the battle reports (the newest 32),
@@ -88,8 +89,8 @@ public:
     std::int32_t GetSkill() const noexcept { return m_skill; }
     void SetSkill(std::int32_t skill);
 
-    CPodPersistent* GetPlayerPlan() const;
-    // Sets the name. The plan of orders is made by the player-plan work.
+    ScenPlayerPlan* GetPlayerPlan() const;
+    // Sets the name and gives the player a new plan of orders in its database.
     void SetNameAndCreatePlan(const char* name);
 
     bool IsLocalPlayer() const;
@@ -100,5 +101,5 @@ private:
     ScenReportList m_reports;
     CPodVector<CPodIDPtr<ScenStrikeRequest>> m_strikeRequests;
     std::int32_t m_staffSupport = kTotalStaffSupport;
-    CPodIDPtr<CPodPersistent> m_playerPlan;
+    CPodIDPtr<ScenPlayerPlan> m_playerPlan;
 };

@@ -259,6 +259,36 @@ inline constexpr std::int32_t kRouteVersionRecordFormationStart = 153;
 // A route stores the two stage indices of a formation move.
 inline constexpr std::int32_t kRouteVersionStageIndices = 164;
 
+// --- Player plans: the plan a send-orders action and a recording carry ---
+// Tasks carry their third to ninth option flags.
+inline constexpr std::int32_t kScenVersionPlanTaskOptionFlags = 118;
+// Tasks carry ammunition, basics and fuel levels (older data has one level).
+inline constexpr std::int32_t kScenVersionPlanTaskSupplyLevels = 120;
+// Tasks carry their start-at time.
+inline constexpr std::int32_t kScenVersionPlanTaskStartAt = 124;
+// Tasks carry their crossing point and bridge class.
+inline constexpr std::int32_t kScenVersionPlanTaskCrossing = 129;
+// Tasks carry their activation time.
+inline constexpr std::int32_t kScenVersionPlanTaskActivation = 130;
+// Tasks carry their rest setting.
+inline constexpr std::int32_t kScenVersionPlanTaskRestSetting = 139;
+// The stored change byte counted one below the levels of today's first scale.
+inline constexpr std::int32_t kScenVersionPlanTaskChangeByteOneBelow = 143;
+// The stored change byte kept only two meaningful values (8 and 10).
+inline constexpr std::int32_t kScenVersionPlanTaskChangeByteTwoValues = 146;
+// Plans carry their side.
+inline constexpr std::int32_t kScenVersionPlanSide = 161;
+// Tasks carry their H-hour flag.
+inline constexpr std::int32_t kScenVersionPlanTaskHHourFlag = 163;
+// Tasks carry their change level as it stands.
+inline constexpr std::int32_t kScenVersionPlanTaskChangeLevel = 168;
+// Tasks carry their tenth option flag.
+inline constexpr std::int32_t kScenVersionPlanTaskOptionFlag10 = 185;
+// Receive-orders events store the change level of each boss task.
+inline constexpr std::int32_t kScenVersionOrdersEventChangeLevel = 118;
+// Player plans in the scenario store their untasked forces.
+inline constexpr std::int32_t kScenVersionPlayerPlanUntasked = 105;
+
 // The version this program writes and the newest it opens.
 inline constexpr std::int32_t kScenVersionCurrent = kScenVersionScenarioExtraFields;
 } // namespace ScenVersions

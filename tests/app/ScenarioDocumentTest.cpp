@@ -1,5 +1,6 @@
 #include "app/ScenarioDocument.h"
 
+#include "app/GameLog.h"
 #include "app/GameStartupException.h"
 #include "estab/EstabVersions.h"
 #include "foundation/FPContentFolders.h"
@@ -30,6 +31,9 @@ protected:
     {
         FPContentFolders::SetContentRoot(temp.Path() / "content");
         FPContentFolders::SetUserDataRoot(temp.Path() / "data");
+        // The log is one per process: another test may have opened it elsewhere.
+        std::filesystem::create_directories(FPContentFolders::GetFolder(FPContentFolders::kLogsFolder));
+        GetGameLog().Open(FPContentFolders::GetFolder(FPContentFolders::kLogsFolder) / "Game.log");
         std::filesystem::create_directories(temp.Path() / "content" / "Estabs" / "Sub");
         std::filesystem::create_directories(temp.Path() / "content" / "Maps");
         {

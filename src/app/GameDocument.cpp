@@ -1,0 +1,486 @@
+#include "app/GameDocument.h"
+
+#include "app/GameEventThread.h"
+#include "app/GamePlan.h"
+#include "app/GameSpeedManager.h"
+#include "app/GameStandInNetwork.h"
+#include "app/GameStartupException.h"
+#include "app/GameStateRecorder.h"
+#include "app/GameTask.h"
+#include "foundation/Random.h"
+#include "platform/FPSettingsStore.h"
+#include "pod/CPodByteArchive.h"
+#include "pod/CPodObjectIterator.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenComputerPlayer.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPlayerPlan.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenarioHeader.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+
+#include <mutex>
+#include <vector>
+
+namespace
+{
+constexpr const char* kGameDocumentGameplaySection = "Gameplay Options";
+constexpr const char* kGameDocumentUISection = "UI Options";
+constexpr std::int32_t kGameDocumentLocalPlayerID = 0;
+constexpr std::int32_t kGameDocumentResumeSpeed = 2;
+constexpr std::int32_t kGameDocumentFullSpeed = 4;
+
+bool GameDocumentReadOption(const char* section, const char* key, bool initial)
+{
+    return FPSettingsStore::Get().GetInt(section, key).value_or(initial ? 1 : 0) != 0;
+}
+
+void GameDocumentWriteOption(const char* section, const char* key, bool on)
+{
+    FPSettingsStore::Get().PutInt(section, key, on ? 1 : 0);
+}
+
+// A send-orders action of the headless single-player game: the acting
+// player and a copy of the plan, written in the network's stored form.
+class GameDocumentOrdersAction final : public GameRecordedAction
+{
+public:
+    GameDocumentOrdersAction(CPodPersistent* player, std::unique_ptr<GamePlan> plan)
+        : m_player(player), m_plan(std::move(plan))
+    {
+    }
+
+    void Apply() override
+    {
+        if (m_player)
+            GameDocument::ApplyReceivedOrders(*m_player, *m_plan);
+    }
+
+    void WriteFramed(std::vector<std::uint8_t>& framed) const override
+    {
+        CPodByteArchive archive(ScenarioDocument::kSavedDataVersion, m_plan->GetReferenceDatabase());
+        CPodPersistent* player = m_player.Get();
+        archive.SerializeReference(player);
+        m_plan->Serialize(archive);
+        GameStandInNetwork::WriteFrame(GameDocument::kSendOrdersActionClassID, archive.GetBytes(), framed);
+    }
+
+    // Reads the body; null for bytes that are not a whole action.
+    static std::unique_ptr<GameRecordedAction> Read(const std::uint8_t* body, std::size_t size)
+    {
+        CPodByteArchive archive(body, size, ScenarioDocument::kSavedDataVersion,
+                                GamePlan::GetCurrentReferenceDatabase());
+        CPodPersistent* player = nullptr;
+        archive.SerializeReference(player);
+        auto plan = std::make_unique<GamePlan>();
+        plan->Serialize(archive);
+        if (archive.HasFailed() || dynamic_cast<ScenHumanPlayer*>(player) == nullptr)
+            return nullptr;
+        return std::make_unique<GameDocumentOrdersAction>(player, std::move(plan));
+    }
+
+private:
+    CPtr<CPodPersistent> m_player;
+    std::unique_ptr<GamePlan> m_plan;
+};
+} // namespace
+
+// The network of a headless game without one of its own.
+class GameDocument::StandInOutlet final : public GameActionOutlet
+{
+public:
+    explicit StandInOutlet(std::int32_t seed) : m_network(seed)
+    {
+        m_network.RegisterActionClass(kSendOrdersActionClassID, &GameDocumentOrdersAction::Read);
+    }
+
+    void SendOrders(CPodPersistent& player, const GamePlan& plan) override
+    {
+        auto copy = std::make_unique<GamePlan>();
+        plan.CopyForSending(*copy);
+        m_network.SendAction(std::make_unique<GameDocumentOrdersAction>(&player, std::move(copy)));
+    }
+
+    GameNetworkLink& GetNetworkLink() override { return m_network; }
+    GameStandInNetwork& GetNetwork() noexcept { return m_network; }
+
+private:
+    GameStandInNetwork m_network;
+};
+
+GameDocument::GameDocument()
+    : ScenarioDocument(Kind::Game),
+      m_restAfterBombard(GameDocumentReadOption(kGameDocumentGameplaySection, "Rest After Bombard", true)),
+      m_reduceEstabWeaponAccuracies(
+          GameDocumentReadOption(kGameDocumentGameplaySection, "Reduce Estab Weapon Accuracies", false)),
+      m_enfiladeEffects(
+          GameDocumentReadOption(kGameDocumentGameplaySection, "Activate Enfilade Effects in APer fires", true)),
+      m_newStyleUI(GameDocumentReadOption(kGameDocumentUISection, "Use New Style UI", true)),
+      m_defendRetakesPosition(
+          GameDocumentReadOption(kGameDocumentGameplaySection, "Defend Retakes Position By Default", true)),
+      m_noRestByDefault(GameDocumentReadOption(kGameDocumentGameplaySection, "No Rest By Default", false)),
+      m_plan(std::make_unique<GamePlan>())
+{
+}
+
+GameDocument::~GameDocument()
+{
+    EndGame();
+    Detach(m_plan.get());
+    m_plan->Clear(false);
+}
+
+GameDocument* GameDocument::GetCurrentGame() noexcept
+{
+    ScenarioDocument* document = ScenarioDocument::GetCurrent();
+    return document != nullptr && document->IsGame() ? dynamic_cast<GameDocument*>(document) : nullptr;
+}
+
+// ----- Setting up -----
+
+void GameDocument::CheckFileKind(std::int32_t expectedHumanPlayers)
+{
+    ScenScenarioHeader header;
+    if (!header.Read(GetScenarioDatabase()))
+        throw GameStartupException("This is not a valid Tarvex 2 scenario!");
+    std::string message;
+    if (!header.CheckVersion(message))
+        throw GameStartupException(message);
+    std::int32_t humans = 0;
+    for (CPodObjectIterator<ScenHumanPlayer> it(&GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        ++humans;
+    if (humans != expectedHumanPlayers) {
+        if (expectedHumanPlayers == 0)
+            throw GameStartupException("This is not a Tarvex scenario!");
+        if (expectedHumanPlayers == 1)
+            throw GameStartupException("This is not a Tarvex single player saved game!");
+        throw GameStartupException("This is not a TArvex multiplayer saved game!");
+    }
+}
+
+GameActionOutlet& GameDocument::GetOutlet()
+{
+    if (m_outlet != nullptr)
+        return *m_outlet;
+    if (!m_standIn)
+        m_standIn = std::make_unique<StandInOutlet>(m_standInSeed);
+    return *m_standIn;
+}
+
+// ----- Start and end -----
+
+void GameDocument::StartSinglePlayerGame(bool fromSavedGame)
+{
+    ScenHumanPlayer* player = nullptr;
+    for (CPodObjectIterator<ScenHumanPlayer> it(&GetScenarioDatabase()); !it.AtEnd() && player == nullptr; it.Next())
+        player = it.Current();
+    if (player == nullptr)
+        throw GameStartupException("No human players found, can't start the game!");
+    StartGame(*player, fromSavedGame);
+}
+
+void GameDocument::StartMultiplayerGame(ScenHumanPlayer& player, bool fromSavedGame)
+{
+    StartGame(player, fromSavedGame);
+}
+
+void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
+{
+    ScenScenario* scenario = GetScenario();
+    if (scenario == nullptr)
+        throw GameStartupException("This is not a valid Tarvex 2 scenario!");
+    m_player = &player;
+    m_command = player.GetCommand();
+    m_side = m_command ? m_command->GetSide() : nullptr;
+
+    // Every command no person plays is played by the computer.
+    std::vector<ScenCommand*> unplayed;
+    for (CPodObjectIterator<ScenCommand> it(&GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        if (ScenCommand* command = it.Current(); command != nullptr && command->GetPlayer() == nullptr)
+            unplayed.push_back(command);
+    for (ScenCommand* command : unplayed) {
+        auto* computer = new ScenComputerPlayer();
+        GetScenarioDatabase().AddObject(computer);
+        computer->SetCommand(command);
+        computer->SetName("Computer");
+    }
+
+    Reset();
+    GameActionOutlet& outlet = GetOutlet();
+    if (m_standIn)
+        SeedRandom(m_standIn->GetNetwork().GetRandomSeed());
+    if (m_recorder != nullptr && !m_recorder->IsReplaying())
+        m_recorder->StartRecording(GameStateRecorder::GetDefaultRecordingPath(), GetScenarioDatabase().GetPath(),
+                                   outlet.GetNetworkLink());
+
+    if (fromSavedGame) {
+        scenario->Resume();
+    } else {
+        if (scenario->GetStoredName().empty())
+            scenario->SetName(scenario->GetName());
+        scenario->Start();
+    }
+
+    GameTask::ResetNumberCounter();
+    if (fromSavedGame)
+        for (CPodObjectIterator<ScenPlayerPlan> it(&GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (ScenPlayerPlan* plan = it.Current())
+                plan->RenumberTasks();
+    m_plan->SetSide(m_side.Get());
+    m_plan->LoadFromPlayer(player);
+
+    m_speedManager = std::make_unique<GameSpeedManager>();
+    m_speedManager->Attach(this);
+    m_speedManager->AddPlayer(kGameDocumentLocalPlayerID);
+    m_speedManager->SetLocalPlayer(kGameDocumentLocalPlayerID);
+
+    m_thread = std::make_unique<GameEventThread>(*m_speedManager);
+    m_thread->SetScenario(scenario, &GetScenarioDatabase());
+    m_thread->SetNetwork(&outlet.GetNetworkLink());
+    m_thread->SetRecorder(m_recorder);
+    m_thread->SetNotifier(this);
+    m_thread->Start();
+    m_gameRunning = true;
+}
+
+void GameDocument::EndGame()
+{
+    if (m_thread) {
+        m_thread->Stop();
+        m_thread.reset();
+    }
+    if (m_speedManager) {
+        m_speedManager->Detach(this);
+        m_speedManager.reset();
+    }
+    if (m_recorder != nullptr)
+        m_recorder->StopRecording();
+    m_gameRunning = false;
+}
+
+// ----- Running -----
+
+std::int32_t GameDocument::GetEffectiveSpeed() const
+{
+    return m_speedManager ? m_speedManager->GetEffectiveSpeed() : 0;
+}
+
+std::int32_t GameDocument::GetLocalSpeed() const
+{
+    return m_speedManager ? m_speedManager->GetPlayerSpeed(kGameDocumentLocalPlayerID) : 0;
+}
+
+FPDateTime GameDocument::GetLocalRunUntil() const
+{
+    return m_speedManager ? m_speedManager->GetRunUntil(kGameDocumentLocalPlayerID) : FPDateTime();
+}
+
+void GameDocument::SetLocalSpeed(std::int32_t speed)
+{
+    if (!m_speedManager || speed == GetLocalSpeed())
+        return;
+    m_savedSpeed = GetLocalSpeed();
+    m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, speed);
+    Notify(kSpeedChangedCode, nullptr);
+}
+
+void GameDocument::SetLocalRunUntil(FPDateTime time)
+{
+    if (m_speedManager)
+        m_speedManager->SetRunUntil(kGameDocumentLocalPlayerID, time);
+}
+
+void GameDocument::TogglePause()
+{
+    if (!m_speedManager)
+        return;
+    if (GetLocalSpeed() != 0) {
+        const std::int32_t speed = GetLocalSpeed();
+        const FPDateTime runUntil = GetLocalRunUntil();
+        SetLocalSpeed(0);
+        m_savedSpeed = speed;
+        m_savedRunUntil = runUntil;
+        return;
+    }
+    FPDateTime runUntil;
+    if (m_savedSpeed != 0) {
+        SetLocalSpeed(m_savedSpeed);
+        runUntil = m_savedRunUntil;
+    } else {
+        SetLocalSpeed(kGameDocumentResumeSpeed);
+    }
+    SetLocalRunUntil(runUntil);
+    m_savedSpeed = 0;
+    m_savedRunUntil = FPDateTime();
+}
+
+bool GameDocument::RunUntil(FPDateTime time, std::chrono::milliseconds limit)
+{
+    if (!m_thread || !m_speedManager)
+        return false;
+    // A new speed clears the run-until time, so the time comes second.
+    m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, kGameDocumentFullSpeed);
+    SetLocalRunUntil(time);
+    const std::uint32_t minutes = time.GetMinutes();
+    const bool reached = m_thread->WaitForRunState(
+        [minutes](const GameEventThread::RunState& state) {
+            return state.loopEnded || state.gameOver || (state.speed == 0 && state.gameMinutes >= minutes);
+        },
+        limit);
+    return reached && !m_thread->GetRunState().loopEnded;
+}
+
+bool GameDocument::SaveGameAs(const std::filesystem::path& path)
+{
+    if (!m_thread)
+        return SaveAs(path);
+    // Between passes only: the file must hold one moment of the game.
+    const std::lock_guard lock(m_thread->GetStateLock());
+    return SaveAs(path);
+}
+
+// ----- Orders -----
+
+void GameDocument::SendOrders()
+{
+    ScenHumanPlayer* player = GetPlayer();
+    // Preparing the plan reads live units and the clock: between passes only.
+    std::unique_lock<std::mutex> state;
+    if (m_thread)
+        state = std::unique_lock(m_thread->GetStateLock());
+    m_plan->RemoveTasksOfForcesNotOnMap();
+    m_plan->ConvertExpiredFireTasks();
+    m_plan->SyncForceGroups();
+    if (player != nullptr)
+        GetOutlet().SendOrders(*player, *m_plan);
+    m_plan->ClearChangeMarks();
+}
+
+void GameDocument::RevertPlan()
+{
+    std::unique_lock<std::mutex> state;
+    if (m_thread)
+        state = std::unique_lock(m_thread->GetStateLock());
+    if (ScenHumanPlayer* player = GetPlayer())
+        m_plan->LoadFromPlayer(*player);
+}
+
+void GameDocument::ClearPlan()
+{
+    m_plan->Clear(true);
+}
+
+void GameDocument::NotifyPlanChanged()
+{
+    Notify(kPlanChangedCode, nullptr);
+}
+
+void GameDocument::ApplyReceivedOrders(CPodPersistent& player, GamePlan& plan)
+{
+    // The acting player comes from the message: only a human player of the
+    // game has a plan to apply to.
+    auto* human = dynamic_cast<ScenHumanPlayer*>(&player);
+    ScenPlayerPlan* playerPlan = human != nullptr ? human->GetPlayerPlan() : nullptr;
+    if (playerPlan == nullptr)
+        return;
+    playerPlan->ApplyGamePlan(plan);
+    playerPlan->IssueDirectOrders(&plan);
+}
+
+bool GameDocument::CanGiveOrders() const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return GetLocalControlMode() != ScenHumanPlayer::kTotalStaffSupport && !m_connectionLost &&
+           (scenario == nullptr || !scenario->IsGameOver()) && !m_ordersHold;
+}
+
+// ----- Players -----
+
+ScenHumanPlayer* GameDocument::GetPlayer() const
+{
+    return m_player.Get();
+}
+
+ScenCommand* GameDocument::GetCommand() const
+{
+    return m_command.Get();
+}
+
+ScenSide* GameDocument::GetSide() const
+{
+    return m_side.Get();
+}
+
+std::int32_t GameDocument::GetLocalControlMode() const
+{
+    const ScenHumanPlayer* player = GetPlayer();
+    return player != nullptr ? player->GetStaffSupport() : ScenHumanPlayer::kTotalStaffSupport;
+}
+
+// ----- Connection -----
+
+void GameDocument::OnConnectionLost(const std::string& text)
+{
+    if (m_closing || m_connectionLost)
+        return;
+    m_connectionLost = true;
+    if (m_speedManager)
+        m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, 0);
+    std::string copy = text;
+    Notify(kConnectionLostCode, &copy);
+}
+
+void GameDocument::OnSynchronisationLost(const std::string& text)
+{
+    if (m_closing)
+        return;
+    OnConnectionLost({});
+    std::string copy = text;
+    Notify(kSynchronisationLostCode, &copy);
+}
+
+// ----- Options -----
+
+void GameDocument::SetRestAfterBombard(bool on)
+{
+    m_restAfterBombard = on;
+    GameDocumentWriteOption(kGameDocumentGameplaySection, "Rest After Bombard", on);
+}
+
+void GameDocument::SetNoRestByDefault(bool on)
+{
+    m_noRestByDefault = on;
+    GameDocumentWriteOption(kGameDocumentGameplaySection, "No Rest By Default", on);
+}
+
+void GameDocument::SetDefendRetakesPositionByDefault(bool on)
+{
+    m_defendRetakesPosition = on;
+    GameDocumentWriteOption(kGameDocumentGameplaySection, "Defend Retakes Position By Default", on);
+}
+
+// ----- Document -----
+
+void GameDocument::Reset()
+{
+    ScenarioDocument::Reset();
+    if (!IsAttached(m_plan.get()))
+        Attach(m_plan.get());
+}
+
+void GameDocument::Close()
+{
+    EndGame();
+    ScenarioDocument::Close();
+    m_player = nullptr;
+    m_command = nullptr;
+    m_side = nullptr;
+}
+
+void GameDocument::Update(std::int32_t code, void* data)
+{
+    if (code == kSpeedManagerCode)
+        Notify(code, data);
+}

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "app/ScenarioDocument.h"
+#include "foundation/FPDateTime.h"
+#include "foundation/FPObserver.h"
+#include "pod/CPodPtr.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class CPodPersistent;
+class GameEventThread;
+class GameNetworkLink;
+class GamePlan;
+class GameRecordedAction;
+class GameSpeedManager;
+class GameStandInNetwork;
+class GameStateRecorder;
+class ScenCommand;
+class ScenHumanPlayer;
+class ScenSide;
+
+// Where the document hands the player's actions: the game network. The
+// network layer sits above the simulation and implements this; a headless
+// game without one uses the document's own single-player stand-in.
+class GameActionOutlet
+{
+public:
+    virtual ~GameActionOutlet() = default;
+    // The plan is the one prepared for sending; the outlet copies it.
+    virtual void SendOrders(CPodPersistent& player, const GamePlan& plan) = 0;
+    // The run loop's side of the same network.
+    virtual GameNetworkLink& GetNetworkLink() = 0;
+};
+
+// The document of a running game: the local player, command and side, the
+// simulation thread and its speed manager, the player's plan of orders and
+// the gameplay options. It starts, runs, saves and ends a game, headless: the
+// front end drives it through these calls and its notifications.
+class GameDocument : public ScenarioDocument, public FPObserver
+{
+public:
+    // The class ID of a send-orders action in the network's stored form.
+    static constexpr std::int32_t kSendOrdersActionClassID = 104;
+    static constexpr std::int32_t kSpeedChangedCode = 9006;
+    static constexpr std::int32_t kSpeedManagerCode = 9007;
+    static constexpr std::int32_t kSynchronisationLostCode = 9010;
+    static constexpr std::int32_t kConnectionLostCode = 9011;
+
+    // Reads the gameplay options from the settings store.
+    GameDocument();
+    // Ends a running game first.
+    ~GameDocument() override;
+
+    // The current document when it is a game; null otherwise.
+    static GameDocument* GetCurrentGame() noexcept;
+
+    // ----- Setting up -----
+    // Before the start: the network's outlet (not owned). Without one the
+    // document runs a single-player stand-in seeded with the seed given.
+    void SetActionOutlet(GameActionOutlet* outlet) noexcept { m_outlet = outlet; }
+    void SetStandInSeed(std::int32_t seed) noexcept { m_standInSeed = seed; }
+    // Before the start: the recorder (not owned); without one nothing is recorded.
+    void SetRecorder(GameStateRecorder* recorder) noexcept { m_recorder = recorder; }
+    // Throws GameStartupException when the number of human players differs
+    // from the kind expected (0 scenario, 1 single-player save, 2 two-player save).
+    void CheckFileKind(std::int32_t expectedHumanPlayers);
+
+    // ----- Start and end -----
+    // The first human player of the database, on a new game or a saved one.
+    void StartSinglePlayerGame(bool fromSavedGame);
+    void StartMultiplayerGame(ScenHumanPlayer& player, bool fromSavedGame);
+    void StartGame(ScenHumanPlayer& player, bool fromSavedGame);
+    // Stops the thread (bounded wait), drops the speed manager, ends the recording.
+    void EndGame();
+    bool IsGameRunning() const noexcept { return m_gameRunning; }
+
+    // ----- Running -----
+    std::int32_t GetEffectiveSpeed() const;
+    bool IsPaused() const { return GetEffectiveSpeed() == 0; }
+    std::int32_t GetLocalSpeed() const;
+    FPDateTime GetLocalRunUntil() const;
+    void SetLocalSpeed(std::int32_t speed);
+    void SetLocalRunUntil(FPDateTime time);
+    void TogglePause();
+    // Runs at full speed until the game time, then waits for the pause;
+    // false when the loop ended or the wait ran out first.
+    bool RunUntil(FPDateTime time, std::chrono::milliseconds limit);
+    GameEventThread* GetEventThread() const noexcept { return m_thread.get(); }
+
+    // Saves the running game: the simulation thread is held between passes
+    // while the file is written. False when the file could not be written.
+    bool SaveGameAs(const std::filesystem::path& path);
+
+    // ----- Orders -----
+    GamePlan& GetGamePlan() noexcept { return *m_plan; }
+    // Prepares the plan, hands it to the network and clears its change marks.
+    void SendOrders();
+    // Reloads the plan from the local player's orders in the scenario.
+    void RevertPlan();
+    void ClearPlan();
+    // Tells the observers that the plan changed.
+    void NotifyPlanChanged();
+    // On the simulation thread: applies a received plan for the player, who
+    // must be a human player of the scenario database; anything else is refused.
+    static void ApplyReceivedOrders(CPodPersistent& player, GamePlan& plan);
+    bool CanGiveOrders() const;
+    void SetOrdersHold() noexcept { m_ordersHold = true; }
+    void ClearOrdersHold() noexcept { m_ordersHold = false; }
+
+    // ----- Players -----
+    ScenHumanPlayer* GetPlayer() const;
+    ScenCommand* GetCommand() const;
+    ScenSide* GetSide() const;
+    std::int32_t GetLocalControlMode() const;
+
+    // ----- Connection -----
+    void OnConnectionLost(const std::string& text);
+    void OnSynchronisationLost(const std::string& text);
+    void SetClosing() noexcept { m_closing = true; }
+    bool IsConnectionLost() const noexcept { return m_connectionLost; }
+
+    // ----- Gameplay options -----
+    bool GetRestAfterBombard() const noexcept { return m_restAfterBombard; }
+    bool GetReduceEstabWeaponAccuracies() const noexcept { return m_reduceEstabWeaponAccuracies; }
+    bool GetEnfiladeEffects() const noexcept { return m_enfiladeEffects; }
+    bool GetNewStyleUI() const noexcept { return m_newStyleUI; }
+    bool GetDefendRetakesPositionByDefault() const noexcept { return m_defendRetakesPosition; }
+    bool GetNoRestByDefault() const noexcept { return m_noRestByDefault; }
+    void SetRestAfterBombard(bool on);
+    void SetNoRestByDefault(bool on);
+    void SetDefendRetakesPositionByDefault(bool on);
+
+    void Reset() override;
+    void Close() override;
+    void Update(std::int32_t code, void* data) override;
+
+private:
+    class StandInOutlet;
+
+    GameActionOutlet& GetOutlet();
+
+    CPodPtr<ScenHumanPlayer> m_player;
+    CPodPtr<ScenCommand> m_command;
+    CPodPtr<ScenSide> m_side;
+    bool m_restAfterBombard = true;
+    bool m_gameRunning = false;
+    bool m_connectionLost = false;
+    bool m_closing = false;
+    std::unique_ptr<GameEventThread> m_thread;
+    std::unique_ptr<GameSpeedManager> m_speedManager;
+    std::int32_t m_savedSpeed = 0;
+    FPDateTime m_savedRunUntil;
+    bool m_ordersHold = false;
+    bool m_reduceEstabWeaponAccuracies = false;
+    bool m_enfiladeEffects = true;
+    bool m_newStyleUI = true;
+    bool m_defendRetakesPosition = true;
+    bool m_noRestByDefault = false;
+
+    std::unique_ptr<GamePlan> m_plan;
+    GameActionOutlet* m_outlet = nullptr;
+    std::unique_ptr<StandInOutlet> m_standIn;
+    std::int32_t m_standInSeed = 0;
+    GameStateRecorder* m_recorder = nullptr;
+};

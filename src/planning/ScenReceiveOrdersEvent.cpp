@@ -1,0 +1,143 @@
+#include "planning/ScenReceiveOrdersEvent.h"
+
+#include "forces/ScenRealForce.h"
+#include "planning/ScenPlanScheduling.h"
+#include "pod/CPodArchive.h"
+#include "pod/CPodClassImp.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPodFactoryImp.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenVersions.h"
+#include "tasks/ScenTask.h"
+
+#include <mutex>
+
+namespace
+{
+const CPodClassImp<ScenReceiveOrdersEvent, CPodFactoryImp<ScenReceiveOrdersEvent>> s_receiveOrdersEventClass(
+    ScenEvent::GetStaticClassID(), *CPodClassRegistry::Get());
+
+std::mutex g_receiveOrdersDelayMutex;
+ScenReceiveOrdersEvent::OrdersDelaySource g_receiveOrdersDelaySource;
+
+constexpr std::int32_t kReceiveOrdersBombardType = 9;
+constexpr std::int32_t kReceiveOrdersFireType = 11;
+} // namespace
+
+BossTaskVersion::BossTaskVersion(ScenTask* task)
+    : bossTask(task),
+      revision(task != nullptr ? task->GetRevision() : 0),
+      changeLevel(task != nullptr ? task->GetPlannerValue() : 0)
+{
+}
+
+void BossTaskVersion::Serialize(CPodArchive& archive)
+{
+    bossTask.Serialize(archive);
+    archive.SerializeInt32(revision);
+    if (archive.GetVersion() >= ScenVersions::kScenVersionOrdersEventChangeLevel)
+        archive.SerializeIntAsByte(changeLevel);
+}
+
+void ScenReceiveOrdersEvent::SetOrdersDelaySource(OrdersDelaySource source)
+{
+    const std::lock_guard lock(g_receiveOrdersDelayMutex);
+    g_receiveOrdersDelaySource = std::move(source);
+}
+
+const CPodClass& ScenReceiveOrdersEvent::GetClass() const
+{
+    return s_receiveOrdersEventClass;
+}
+
+void ScenReceiveOrdersEvent::Serialize(CPodArchive& archive)
+{
+    ScenEvent::Serialize(archive);
+    archive.SerializeIntAsByte(m_mode);
+    m_sender.Serialize(archive);
+    m_player.Serialize(archive);
+    m_recipient.Serialize(archive);
+    m_bossTaskVersions.Serialize(archive);
+    archive.SerializeIntAsByte(m_retimeOnly);
+    archive.SerializeIntAsByte(m_withOrdersDelay);
+}
+
+void ScenReceiveOrdersEvent::Execute()
+{
+    ScenRealForce* recipient = GetRecipient();
+    if (recipient == nullptr)
+        return;
+    ScenTask* first = m_bossTaskVersions.empty() ? nullptr : m_bossTaskVersions.front().bossTask.Get();
+    recipient->GetPlanScheduling().ReceiveOrders(m_mode, first, GetSender(), GetPlayer(), m_retimeOnly,
+                                                 m_withOrdersDelay);
+}
+
+ScenReceiveOrdersEvent* ScenReceiveOrdersEvent::PostPlayerOrders(std::int32_t mode, ScenHumanPlayer* player,
+                                                                 ScenRealForce* sender, ScenRealForce& recipient,
+                                                                 bool retimeOnly, bool withOrdersDelay,
+                                                                 const ScenTask* task)
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    CPodDatabase* database = recipient.GetDatabase();
+    if (scenario == nullptr || database == nullptr)
+        return nullptr;
+    auto* event = dynamic_cast<ScenReceiveOrdersEvent*>(CPodClassRegistry::Get()->Create(GetStaticClassID()));
+    if (event == nullptr)
+        return nullptr;
+    database->AddObject(event);
+    if (event->GetDatabase() != database) {
+        delete event;
+        return nullptr;
+    }
+    FPDuration delay;
+    const std::int32_t type = task != nullptr ? task->GetType() : -1;
+    if (withOrdersDelay && type != kReceiveOrdersBombardType && type != kReceiveOrdersFireType) {
+        const std::lock_guard lock(g_receiveOrdersDelayMutex);
+        if (g_receiveOrdersDelaySource)
+            delay = g_receiveOrdersDelaySource(recipient);
+    }
+    event->SetTime(scenario->GetCurrentTime() + delay);
+    event->m_mode = mode;
+    event->m_player = player;
+    event->m_sender = sender;
+    event->m_recipient = &recipient;
+    event->m_retimeOnly = retimeOnly ? 1 : 0;
+    event->m_withOrdersDelay = withOrdersDelay ? 1 : 0;
+    event->MarkModified();
+    scenario->PostEvent(event);
+    return event;
+}
+
+void ScenReceiveOrdersEvent::AddBossTask(ScenTask* task)
+{
+    m_bossTaskVersions.emplace_back(task);
+    MarkModified();
+}
+
+void ScenReceiveOrdersEvent::RemoveBossTask(const ScenTask* task)
+{
+    for (auto it = m_bossTaskVersions.begin(); it != m_bossTaskVersions.end(); ++it) {
+        if (it->bossTask == task) {
+            m_bossTaskVersions.erase(it);
+            break;
+        }
+    }
+    MarkModified();
+}
+
+ScenRealForce* ScenReceiveOrdersEvent::GetSender() const
+{
+    return m_sender.Get();
+}
+
+ScenHumanPlayer* ScenReceiveOrdersEvent::GetPlayer() const
+{
+    return m_player.Get();
+}
+
+ScenRealForce* ScenReceiveOrdersEvent::GetRecipient() const
+{
+    return m_recipient.Get();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "events/ScenEvent.h"
+#include "foundation/FPDuration.h"
+#include "pod/CPodIDPtr.h"
+#include "pod/CPodStorable.h"
+#include "pod/CPodVector.h"
+#include "scenario/ScenClassIds.h"
+
+#include <cstdint>
+#include <functional>
+
+class ScenHumanPlayer;
+class ScenRealForce;
+class ScenTask;
+
+// One boss task that orders concern, with the revision and change level it
+// had when the orders were made, so a receiver can tell stale orders.
+class BossTaskVersion final : public CPodStorable
+{
+public:
+    BossTaskVersion() = default;
+    explicit BossTaskVersion(ScenTask* task);
+
+    void Serialize(CPodArchive& archive) override;
+
+    CPodIDPtr<ScenTask> bossTask;
+    std::int32_t revision = 0;
+    std::int32_t changeLevel = 0;
+};
+
+// Orders that reach a unit as a timed event: when it runs, the receiving
+// unit's staff planner takes the orders. Its time carries the command delay.
+class ScenReceiveOrdersEvent final : public ScenEvent
+{
+public:
+    static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenReceiveOrdersEvent; }
+    static constexpr const char* GetStaticClassName() { return "ScenReceiveOrdersEvent"; }
+    static constexpr std::int32_t kEventType = 27;
+    // Where the orders come from.
+    static constexpr std::int32_t kSourceSideTasks = 0;
+    static constexpr std::int32_t kSourcePlayerPlan = 1;
+    static constexpr std::int32_t kSourceSuperiorHQ = 2;
+
+    // The delay before a unit acts on a player's orders. The unit's own
+    // estimate belongs to the unit; until it is installed there is none.
+    using OrdersDelaySource = std::function<FPDuration(const ScenRealForce& recipient)>;
+    static void SetOrdersDelaySource(OrdersDelaySource source);
+
+    void Serialize(CPodArchive& archive) override;
+    const CPodClass& GetClass() const override;
+    std::int32_t GetEventType() const override { return kEventType; }
+    // The recipient's planner receives the orders.
+    void Execute() override;
+
+    // A player's orders for the recipient, due now plus the recipient's
+    // orders delay when withOrdersDelay is set, except for Bombard and Fire
+    // orders, which never wait. Null when the recipient has no database.
+    static ScenReceiveOrdersEvent* PostPlayerOrders(std::int32_t mode, ScenHumanPlayer* player,
+                                                    ScenRealForce* sender, ScenRealForce& recipient,
+                                                    bool retimeOnly, bool withOrdersDelay, const ScenTask* task);
+
+    void AddBossTask(ScenTask* task);
+    void RemoveBossTask(const ScenTask* task);
+
+    std::int32_t GetMode() const noexcept { return m_mode; }
+    ScenRealForce* GetSender() const;
+    ScenHumanPlayer* GetPlayer() const;
+    ScenRealForce* GetRecipient() const;
+    const CPodVector<BossTaskVersion>& GetBossTaskVersions() const noexcept { return m_bossTaskVersions; }
+    bool IsRetimeOnly() const noexcept { return m_retimeOnly != 0; }
+    bool IsWithOrdersDelay() const noexcept { return m_withOrdersDelay != 0; }
+
+private:
+    std::int32_t m_mode = kSourceSideTasks;
+    CPodIDPtr<ScenRealForce> m_sender;
+    CPodIDPtr<ScenHumanPlayer> m_player;
+    CPodIDPtr<ScenRealForce> m_recipient;
+    CPodVector<BossTaskVersion> m_bossTaskVersions;
+    std::int32_t m_retimeOnly = 0;
+    std::int32_t m_withOrdersDelay = 0;
+};

@@ -1,0 +1,233 @@
+// The game document: the check of a file's kind, a headless single-player
+// game started on a fixture scenario, orders sent through the document and
+// applied by the simulation thread, and a saved game that resumes to the same
+// state as a game that ran on.
+
+#include "GameOrdersTestWorld.h"
+
+#include "app/GameDocument.h"
+#include "app/GameEventThread.h"
+#include "app/GameLog.h"
+#include "app/GameStartupException.h"
+#include "app/GameStateChecksum.h"
+#include "estab/EstabVersions.h"
+#include "map/MapVersions.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/Random.h"
+#include "planning/ScenReceiveOrdersEvent.h"
+#include "platform/TempFolder.h"
+#include "pod/CPodObjectIterator.h"
+#include "tasks/ScenTask.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace
+{
+constexpr FPDuration kDocumentTestDelay = FPDuration::FromMinutes(17);
+constexpr std::int32_t kDocumentTestSeed = 4242;
+constexpr std::chrono::seconds kDocumentTestWait{30};
+
+class GameDocumentTest : public ::testing::Test
+{
+protected:
+    GameDocumentTest()
+    {
+        FPContentFolders::SetContentRoot(temp.Path() / "content");
+        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
+        std::filesystem::create_directories(temp.Path() / "content" / "Estabs");
+        std::filesystem::create_directories(temp.Path() / "content" / "Maps");
+        {
+            ScenTestEstab estab;
+            EXPECT_TRUE(estab.database.Create((temp.Path() / "content" / "Estabs" / "Fixture.tve").string(),
+                                              kEstabVersionCurrent, 256));
+        }
+        {
+            ScenTestMap map;
+            EXPECT_TRUE(map.database.Create((temp.Path() / "content" / "Maps" / "Fixture.tvp").string(),
+                                            MapVersions::kMapVersionCurrent, 256));
+        }
+        ScenReceiveOrdersEvent::SetOrdersDelaySource([](const ScenRealForce&) { return kDocumentTestDelay; });
+        scenarioPath = temp.Path() / "fixture.tvs";
+        // The fixture's scenario with its sides, units and player, as a file.
+        auto world = std::make_unique<GameOrdersTestWorld>();
+        EXPECT_TRUE(world->fixture.WriteAndReopen(scenarioPath.string()));
+        world->fixture.database->Close();
+    }
+    ~GameDocumentTest() override
+    {
+        ScenReceiveOrdersEvent::SetOrdersDelaySource({});
+        // The process's log must not stay open in a folder about to go.
+        GetGameLog().Close();
+    }
+
+    std::unique_ptr<GameDocument> Open(const std::filesystem::path& path)
+    {
+        auto document = std::make_unique<GameDocument>();
+        document->OpenForPlay(path);
+        document->SetStandInSeed(kDocumentTestSeed);
+        return document;
+    }
+
+    static ScenRealForce* UnitAt(GameDocument& document, FPPoint<std::int32_t> location)
+    {
+        for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (ScenRealForce* unit = it.Current(); unit != nullptr && unit->GetLocation() == location)
+                return unit;
+        return nullptr;
+    }
+
+    static std::int32_t Checksum(GameDocument& document)
+    {
+        const std::lock_guard lock(document.GetEventThread()->GetStateLock());
+        return ComputeGameStateChecksum(document.GetScenarioDatabase());
+    }
+
+    FPDateTime At(std::int32_t minutes) const { return FPDateTime(kScenTestStartMinutes + minutes); }
+
+    TempFolder temp;
+    std::filesystem::path scenarioPath;
+};
+
+TEST_F(GameDocumentTest, AFileIsRefusedWhenItsHumanPlayersDoNotMatchTheKindAsked)
+{
+    auto document = Open(scenarioPath);
+    struct Case
+    {
+        std::int32_t expected;
+        const char* message;
+    };
+    const Case cases[] = {{0, "This is not a Tarvex scenario!"}, {2, "This is not a TArvex multiplayer saved game!"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        try {
+            document->CheckFileKind(c.expected);
+            ADD_FAILURE() << "accepted";
+        } catch (const GameStartupException& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    EXPECT_NO_THROW(document->CheckFileKind(1));
+}
+
+TEST_F(GameDocumentTest, OrdersSentThroughTheDocumentBecomeScenarioTasksOnTheSimulationThread)
+{
+    auto document = Open(scenarioPath);
+    document->StartSinglePlayerGame(false);
+    ASSERT_TRUE(document->IsGameRunning());
+    ASSERT_NE(document->GetPlayer(), nullptr);
+    EXPECT_EQ(document->GetSide(), document->GetScenario()->GetSide(0));
+    ASSERT_TRUE(document->RunUntil(At(2), kDocumentTestWait));
+
+    ScenRealForce* lead = UnitAt(*document, {2000, 1000});
+    ASSERT_NE(lead, nullptr);
+    GamePlan& plan = document->GetGamePlan();
+    GameTask* order = plan.AddTask(std::make_unique<GameTask>(&plan, -1));
+    order->SetType(GameTask::kTypeAttack, true);
+    order->SetLocation({5000, 5000});
+    order->SetStartTime(At(2), true);
+    order->SetEndTime(At(600), true);
+    plan.AssignForces(*order, lead, {lead});
+    document->SendOrders();
+    EXPECT_FALSE(order->IsDirty());
+
+    ASSERT_TRUE(document->RunUntil(At(4), kDocumentTestWait));
+    {
+        const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+        ScenTask* task = document->GetPlayer()->GetPlayerPlan()->FindTaskByNumber(order->GetNumber());
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetForce(), lead);
+        EXPECT_EQ(task->GetType(), GameTask::kTypeAttack);
+        std::int32_t pending = 0;
+        for (CPodObjectIterator<ScenReceiveOrdersEvent> it(&document->GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (ScenReceiveOrdersEvent* event = it.Current(); event != nullptr && event->GetRecipient() == lead) {
+                ++pending;
+                EXPECT_EQ(event->GetTime(), At(2) + kDocumentTestDelay);
+            }
+        EXPECT_EQ(pending, 1);
+    }
+    document->EndGame();
+    EXPECT_FALSE(document->IsGameRunning());
+}
+
+TEST_F(GameDocumentTest, ASavedGameResumesToTheStateOfAnUninterruptedRun)
+{
+    const std::filesystem::path savePath = temp.Path() / "saved.tvs";
+    std::int32_t uninterrupted = 0;
+    std::int32_t seedAtSave = 0;
+    {
+        auto document = Open(scenarioPath);
+        document->StartSinglePlayerGame(false);
+        ASSERT_TRUE(document->RunUntil(At(3), kDocumentTestWait));
+        GamePlan& plan = document->GetGamePlan();
+        ScenRealForce* lead = UnitAt(*document, {3000, 1000});
+        ASSERT_NE(lead, nullptr);
+        GameTask* order = plan.AddTask(std::make_unique<GameTask>(&plan, -1));
+        order->SetType(GameTask::kTypeDefend, true);
+        order->SetLocation({3000, 3000});
+        order->SetEndTime(At(900), true);
+        plan.AssignForces(*order, lead, {lead});
+        document->SendOrders();
+        ASSERT_TRUE(document->RunUntil(At(10), kDocumentTestWait));
+        ASSERT_TRUE(document->SaveGameAs(savePath));
+        seedAtSave = GetRandomSeed();
+        ASSERT_TRUE(document->RunUntil(At(40), kDocumentTestWait));
+        uninterrupted = Checksum(*document);
+        document->EndGame();
+    }
+
+    auto resumed = std::make_unique<GameDocument>();
+    resumed->OpenForPlay(savePath);
+    resumed->CheckFileKind(1);
+    resumed->SetStandInSeed(seedAtSave);
+    resumed->StartSinglePlayerGame(true);
+    // The player's orders came back with the game.
+    ASSERT_EQ(resumed->GetGamePlan().GetTasks().size(), 1U);
+    EXPECT_EQ(resumed->GetGamePlan().GetTasks()[0]->GetType(), GameTask::kTypeDefend);
+    ASSERT_TRUE(resumed->RunUntil(At(40), kDocumentTestWait));
+    EXPECT_EQ(Checksum(*resumed), uninterrupted);
+    resumed->EndGame();
+}
+
+TEST_F(GameDocumentTest, AStartWithoutAHumanPlayerIsRefused)
+{
+    const std::filesystem::path path = temp.Path() / "nobody.tvs";
+    {
+        ScenTestScenario fixture;
+        ASSERT_TRUE(fixture.WriteAndReopen(path.string()));
+        fixture.database->Close();
+    }
+    auto document = Open(path);
+    try {
+        document->StartSinglePlayerGame(false);
+        ADD_FAILURE() << "started";
+    } catch (const GameStartupException& error) {
+        EXPECT_EQ(std::string(error.what()), "No human players found, can't start the game!");
+    }
+    EXPECT_FALSE(document->IsGameRunning());
+}
+
+TEST_F(GameDocumentTest, TogglingThePauseWithNoSavedSpeedResumesAtSpeedTwo)
+{
+    auto document = Open(scenarioPath);
+    document->StartSinglePlayerGame(false);
+    EXPECT_EQ(document->GetLocalSpeed(), 0);
+    document->TogglePause();
+    EXPECT_EQ(document->GetLocalSpeed(), 2);
+    EXPECT_FALSE(document->GetLocalRunUntil().IsSet());
+    document->SetLocalRunUntil(At(1000));
+    document->TogglePause();
+    EXPECT_EQ(document->GetLocalSpeed(), 0);
+    document->TogglePause();
+    // The run-until time came back with the speed; while it lies ahead the
+    // player runs at full speed.
+    EXPECT_EQ(document->GetLocalRunUntil(), At(1000));
+    EXPECT_EQ(document->GetLocalSpeed(), 4);
+    document->EndGame();
+}
+} // namespace

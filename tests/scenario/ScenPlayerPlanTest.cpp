@@ -1,0 +1,206 @@
+// The scenario's side of the player's orders: a sent plan becomes the
+// player's scenario tasks, an unchanged order survives later sends, only the
+// player's own forces take orders, and each ordered unit gets its
+// receive-orders event after its orders delay.
+
+#include "app/GameOrdersTestWorld.h"
+
+#include "planning/ScenReceiveOrdersEvent.h"
+#include "pod/CPodByteArchive.h"
+#include "pod/CPodObjectIterator.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenVersions.h"
+#include "tasks/ScenTask.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr FPDuration kTestOrdersDelay = FPDuration::FromMinutes(17);
+
+class ScenPlayerPlanTest : public ::testing::Test
+{
+protected:
+    ScenPlayerPlanTest()
+    {
+        ScenReceiveOrdersEvent::SetOrdersDelaySource([](const ScenRealForce&) { return kTestOrdersDelay; });
+    }
+    ~ScenPlayerPlanTest() override { ScenReceiveOrdersEvent::SetOrdersDelaySource({}); }
+
+    // Sends the document plan as the network would: a copy, then clean marks.
+    void Send()
+    {
+        GamePlan sent;
+        world.plan.CopyForSending(sent);
+        world.plan.ClearChangeMarks();
+        world.PlayerPlan().ApplyGamePlan(sent);
+        world.PlayerPlan().IssueDirectOrders(&sent);
+    }
+
+    std::vector<ScenReceiveOrdersEvent*> PendingOrders()
+    {
+        std::vector<ScenReceiveOrdersEvent*> events;
+        for (CPodObjectIterator<ScenReceiveOrdersEvent> it(world.fixture.database.get()); !it.AtEnd(); it.Next())
+            if (ScenReceiveOrdersEvent* event = it.Current();
+                event != nullptr && world.fixture.scenario->GetEvents().Contains(event))
+                events.push_back(event);
+        return events;
+    }
+
+    FPDateTime Now() const { return world.fixture.scenario->GetCurrentTime(); }
+
+    GameOrdersTestWorld world;
+};
+
+TEST_F(ScenPlayerPlanTest, ASentOrderBecomesAPlayerTaskWithTheSameNumber)
+{
+    GameTask& order = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    Send();
+
+    ScenTask* task = world.PlayerPlan().FindTaskByNumber(order.GetNumber());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetTaskClass(), ScenPlayerPlan::kPlayerTaskClass);
+    EXPECT_EQ(task->GetType(), GameTask::kTypeAttack);
+    EXPECT_EQ(task->GetForce(), world.a);
+    EXPECT_TRUE(task->GetForceGroup()->ContainsForce(world.a2));
+    ASSERT_FALSE(task->GetWaypoints().empty());
+    EXPECT_EQ(task->GetWaypoints().back(), (FPPoint<std::int32_t>{5000, 5000}));
+    EXPECT_EQ(task->GetPlannerValue(), GameTask::kLevelReplan);
+    // The picture: the headquarters on top, the task's group below it.
+    EXPECT_TRUE(world.PlayerPlan().GetForcePicture()->ContainsForce(world.a1));
+    EXPECT_FALSE(world.PlayerPlan().GetUntaskedForces()->ContainsForce(world.a1));
+    EXPECT_TRUE(world.PlayerPlan().GetUntaskedForces()->ContainsForce(world.b1));
+}
+
+TEST_F(ScenPlayerPlanTest, AnUnchangedOrderSurvivesALaterSendAndADeletedOneGoes)
+{
+    GameTask& kept = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    GameTask& dropped = world.Order(world.b, GameTask::kTypeDefend, {3000, 3000});
+    const std::int32_t droppedNumber = dropped.GetNumber();
+    Send();
+    ScenTask* keptTask = world.PlayerPlan().FindTaskByNumber(kept.GetNumber());
+    ASSERT_NE(keptTask, nullptr);
+    ASSERT_NE(world.PlayerPlan().FindTaskByNumber(droppedNumber), nullptr);
+
+    // A send with nothing changed changes nothing.
+    Send();
+    EXPECT_EQ(world.PlayerPlan().GetTasks().size(), 2U);
+
+    world.plan.RemoveTask(&dropped, false, true);
+    GameTask& added = world.Order(world.b1, GameTask::kTypeMove, {3500, 3000});
+    Send();
+    EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(kept.GetNumber()), keptTask);
+    EXPECT_EQ(keptTask->GetType(), GameTask::kTypeAttack);
+    EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(droppedNumber), nullptr);
+    EXPECT_NE(world.PlayerPlan().FindTaskByNumber(added.GetNumber()), nullptr);
+    EXPECT_EQ(world.PlayerPlan().GetTasks().size(), 2U);
+}
+
+TEST_F(ScenPlayerPlanTest, APlanCommandsOnlyThePlayersOwnForces)
+{
+    // A crafted plan: an order led by the enemy, and an own order whose
+    // group names an enemy unit too.
+    GamePlan crafted;
+    auto foreign = std::make_unique<GameTask>(&crafted, 500);
+    foreign->GetForceGroup().SetRootForce(world.enemy);
+    foreign->SetEndTime(world.fixture.scenario->GetEndTime(), true);
+    crafted.AddTask(std::move(foreign));
+    auto mixed = std::make_unique<GameTask>(&crafted, 501);
+    mixed->GetForceGroup().SetRootForce(world.b);
+    ScenForceGroup extra;
+    extra.SetRootForce(world.enemy1);
+    mixed->GetForceGroup().InsertGroupUnder(world.b, extra);
+    mixed->SetEndTime(world.fixture.scenario->GetEndTime(), true);
+    crafted.AddTask(std::move(mixed));
+
+    GamePlan received;
+    crafted.CopyForSending(received);
+    world.PlayerPlan().ApplyGamePlan(received);
+
+    EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(500), nullptr);
+    ScenTask* own = world.PlayerPlan().FindTaskByNumber(501);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetForce(), world.b);
+    EXPECT_FALSE(own->GetForceGroup()->ContainsForce(world.enemy1));
+}
+
+TEST_F(ScenPlayerPlanTest, AnOrderWhoseTimeIsUpUnlinksItsTaskWhichThenLeavesThePlan)
+{
+    GameTask& order = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    GameTask& other = world.Order(world.b, GameTask::kTypeDefend, {3000, 3000});
+    Send();
+    const CPtr<ScenTask> task(world.PlayerPlan().FindTaskByNumber(order.GetNumber()));
+    ASSERT_NE(task, nullptr);
+    order.SetEndTime(Now(), true);
+    GamePlan sent;
+    world.plan.CopyForSending(sent);
+    world.PlayerPlan().ApplyGamePlan(sent);
+    EXPECT_EQ(task->GetPlayerOrderNumber(), -1);
+    ASSERT_EQ(world.PlayerPlan().GetTasks().size(), 1U);
+    EXPECT_NE(world.PlayerPlan().FindTaskByNumber(other.GetNumber()), nullptr);
+}
+
+TEST_F(ScenPlayerPlanTest, EachOrderedUnitReceivesItsOrdersAfterItsDelayExceptFireOrders)
+{
+    world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    world.Order(world.b, GameTask::kTypeFire, {6000, 6000});
+    Send();
+
+    const std::vector<ScenReceiveOrdersEvent*> events = PendingOrders();
+    ASSERT_EQ(events.size(), 2U);
+    for (ScenReceiveOrdersEvent* event : events) {
+        const bool fire = event->GetRecipient() == world.b;
+        SCOPED_TRACE(fire ? "fire" : "attack");
+        EXPECT_EQ(event->GetTime(), fire ? Now() : Now() + kTestOrdersDelay);
+        EXPECT_EQ(event->GetMode(), ScenReceiveOrdersEvent::kSourcePlayerPlan);
+        EXPECT_EQ(event->GetPlayer(), world.player);
+        EXPECT_EQ(event->GetSender(), world.hq);
+        ASSERT_EQ(event->GetBossTaskVersions().size(), 1U);
+        EXPECT_TRUE(event->GetRecipient()->GetPlayerOrdersFlag());
+    }
+    EXPECT_EQ(world.PlayerPlan().GetOrderedForces().size(), 2U);
+}
+
+TEST_F(ScenPlayerPlanTest, AnOrderThePlanConvertedItselfIsCarriedOutAtOnce)
+{
+    GameTask& fire = world.Order(world.a, GameTask::kTypeFire, {5000, 5000});
+    Send();
+    for (ScenReceiveOrdersEvent* event : PendingOrders())
+        event->Cancel();
+    fire.SetEndTime(Now(), false);
+    fire.ClearChangeMarks();
+    world.fixture.scenario->SetCurrentTime(Now() + FPDuration::FromMinutes(1));
+    ASSERT_TRUE(world.plan.ConvertExpiredFireTasks());
+    ASSERT_TRUE(fire.IsAutoConverted());
+    Send();
+
+    const std::vector<ScenReceiveOrdersEvent*> events = PendingOrders();
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events[0]->GetTime(), Now());
+    EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(fire.GetNumber())->GetType(), GameTask::kTypeDefend);
+}
+
+TEST_F(ScenPlayerPlanTest, AnOldPlanWithoutUntaskedForcesGetsANewGroup)
+{
+    ScenPlayerPlan& plan = world.PlayerPlan();
+    for (const std::int32_t version :
+         {ScenVersions::kScenVersionPlayerPlanUntasked - 1, ScenVersions::kScenVersionCurrent}) {
+        SCOPED_TRACE(version);
+        CPodByteArchive out(version, world.fixture.database.get());
+        plan.Serialize(out);
+        CPtr<ScenPlayerPlan> held(new ScenPlayerPlan());
+        ScenPlayerPlan& read = *held;
+        world.fixture.database->AddObject(&read);
+        CPodByteArchive in(out.GetBytes().data(), out.GetBytes().size(), version, world.fixture.database.get());
+        read.Serialize(in);
+        EXPECT_FALSE(in.HasFailed());
+        EXPECT_EQ(read.GetHumanPlayer(), world.player);
+        ASSERT_NE(read.GetUntaskedForces(), nullptr);
+        EXPECT_EQ(read.GetUntaskedForces() == plan.GetUntaskedForces(),
+                  version >= ScenVersions::kScenVersionPlayerPlanUntasked);
+        world.fixture.database->DeleteObject(&read);
+    }
+}
+} // namespace
