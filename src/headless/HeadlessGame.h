@@ -20,7 +20,7 @@ class HeadlessGame
 public:
     static constexpr const char* kWorkingScenarioName = "_headless_scenario";
     static constexpr const char* kReplayCopyName = "_headless_replay.tvr";
-    static constexpr std::int32_t kDefaultMinutes = 240;
+    static constexpr std::int32_t kDefaultMinutes = 720;
     // The content root beside a program in "bin": "../share/tarvex2", in the
     // build tree as in an installation.
     static constexpr const char* kContentRootFromBin = "../share/tarvex2";

@@ -27,9 +27,10 @@ public:
     {
         const std::string line = HeadlessReport::FormatProgress(progress);
         if (m_terminal) {
-            std::cout << '\r' << line << std::string(m_lastLength > line.size() ? m_lastLength - line.size() : 0, ' ')
-                      << std::flush;
-            m_lastLength = line.size();
+            std::cout << '\r' << line << std::string(m_lastLength > line.size() ? m_lastLength - line.size() : 0, ' ');
+            // A finished pass keeps its line.
+            m_lastLength = progress.finished ? 0 : line.size();
+            std::cout << (progress.finished ? "\n" : "") << std::flush;
             return;
         }
         const auto now = std::chrono::steady_clock::now();
