@@ -97,10 +97,26 @@ public:
     GameSpeedManager speed;
     std::unique_ptr<GameEventThread> thread;
     ScenScenario* scenario = nullptr;
+    // Called on the simulation thread as a replay finds no more checksums:
+    // the last ones computed are those of the recording's last state, before
+    // the game goes on past it.
+    void MarkEndOfRecording()
+    {
+        std::lock_guard lock(lastMutex);
+        endChecksum = lastChecksum;
+        endMinutes = lastMinutes;
+        // Tick steps count the starting state and the step that found nothing.
+        endTicks = recorder.GetTickStepCount() - 2;
+        endOfRecording.store(true);
+    }
+
     std::atomic<bool> endOfRecording{false};
     std::mutex lastMutex;
     std::int32_t lastChecksum = 0;
     std::uint32_t lastMinutes = 0;
+    std::int32_t endChecksum = 0;
+    std::uint32_t endMinutes = 0;
+    std::int64_t endTicks = 0;
 };
 
 std::filesystem::path HeadlessGame::FindContentRoot(const std::filesystem::path& executable)
@@ -147,8 +163,10 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
         // The replay ran on past the recording's end: report where the
         // recording ended, its last verified state.
         std::lock_guard lock(session.lastMutex);
-        pass.endMinutes = session.lastMinutes;
-        pass.finalChecksum = session.lastChecksum;
+        pass.endMinutes = session.endMinutes;
+        pass.finalChecksum = session.endChecksum;
+        pass.ticksRun = session.endTicks;
+        pass.minutesRun = static_cast<std::int64_t>(pass.endMinutes) - pass.startMinutes;
     } else {
         pass.endMinutes = session.scenario->GetCurrentTime().GetMinutes();
         pass.finalChecksum = ComputeGameStateChecksum(session.document.GetScenarioDatabase());
@@ -226,7 +244,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
 
     Session replay(0);
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
-    replay.recorder.SetEndOfRecordingHandler([&replay] { replay.endOfRecording.store(true); });
+    replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
     if (!replay.recorder.OpenReplay(copy, replay.network, GameStateRecorder::GetDefaultReplayScenarioPath())) {
         summary.error = settings.recording.string() + ": " + replay.recorder.GetLastError();
         return false;

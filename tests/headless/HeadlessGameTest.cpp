@@ -83,6 +83,8 @@ TEST_F(HeadlessGameTest, AnExistingRecordingReplaysToItsEndAndStaysAsItWas)
     ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
     EXPECT_TRUE(replayed.replayMatched);
     EXPECT_EQ(replayed.replay.endMinutes, played.live.endMinutes);
+    EXPECT_EQ(replayed.replay.minutesRun, played.live.minutesRun);
+    EXPECT_EQ(replayed.replay.ticksRun, played.live.ticksRun);
     EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
     EXPECT_EQ(ReadBytes(settings.recording), recorded);
 }
