@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the game and runs its main job.
+# Builds the game and runs its main job: the headless game on the sample
+# scenario (twelve game hours unless told otherwise), recorded and replayed.
+# Arguments go to the program: scripts/run.sh --help lists them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -8,7 +10,13 @@ scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DTARVEX_UNITY=ON >/dev/null
-cmake --build build/release -j "$(nproc)"
+# The build's own lines go to a log; the game's output follows it alone.
+log=build/release/build.log
+echo "Building Tarvex 2 (log: $log)..."
+if ! cmake --build build/release -j "$(nproc)" >"$log" 2>&1; then
+  tail -n 40 "$log" >&2
+  echo "The build failed; the whole log is $log" >&2
+  exit 1
+fi
 
-echo "Tarvex 2 has no program that runs a game yet: the libraries it stands on are being built first." >&2
-exit 1
+exec build/release/bin/tarvex-headless "$@"

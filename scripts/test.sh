@@ -3,17 +3,17 @@
 # the main build (g++) whose ctest summary closes the output. Every run ends
 # with one line per phase and its wall time, also when a phase fails.
 #
-# Usage: scripts/test.sh [asan] [tsan] [fuzz] [main]
+# Usage: scripts/test.sh [asan] [tsan] [fuzz] [main] [headless]
 # With no argument every phase runs; with some, only those (set-up always).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-selected=" ${*:-asan tsan fuzz main} "
+selected=" ${*:-asan tsan fuzz main headless} "
 for phase in "$@"; do
   case $phase in
-    asan | tsan | fuzz | main) ;;
-    *) echo "usage: scripts/test.sh [asan] [tsan] [fuzz] [main]" >&2; exit 2 ;;
+    asan | tsan | fuzz | main | headless) ;;
+    *) echo "usage: scripts/test.sh [asan] [tsan] [fuzz] [main] [headless]" >&2; exit 2 ;;
   esac
 done
 wanted() { [[ $selected == *" $1 "* ]]; }
@@ -105,6 +105,14 @@ configure() { # dir, extra cmake arguments...
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEX_UNITY=ON "$@" >/dev/null
 }
 
+configure_asan() {
+  configure build/asan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=address,undefined \
+    -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
+}
+configure_release() {
+  configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS=0
+}
+
 begin_phase "set-up"
 scripts/setup.sh
 end_phase
@@ -112,8 +120,7 @@ end_phase
 # Address and undefined-behaviour sanitizers; the same build serves the fuzz targets.
 if wanted asan || wanted fuzz; then
   begin_phase "asan+ubsan configure+build (clang)"
-  configure build/asan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=address,undefined \
-    -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
+  configure_asan
   cmake --build build/asan -j "$jobs"
   end_phase
 fi
@@ -185,11 +192,44 @@ fi
 # The main build, with g++, benchmarks compiled but not run.
 if wanted main; then
   begin_phase "main configure+build (g++)"
-  configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS=0
+  configure_release
   cmake --build build/release -j "$jobs"
   end_phase
   begin_phase "main tests (g++)"
   release_log=$(mktemp)
   ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600 | tee "$release_log"
+  end_phase
+fi
+
+# The headless game on the sample scenario for a fixed number of game minutes,
+# in the clang sanitizer build and in the g++ build: each replay must match its
+# recording tick by tick, and both builds must reach the same final checksum.
+headless_minutes=120
+if wanted headless; then
+  begin_phase "headless game (clang asan, g++)"
+  [ -f build/asan/build.ninja ] || configure_asan
+  [ -f build/release/build.ninja ] || configure_release
+  cmake --build build/asan -j "$jobs" --target tarvex-headless
+  cmake --build build/release -j "$jobs" --target tarvex-headless
+  checksums=()
+  for build in build/asan build/release; do
+    data=$(mktemp -d)
+    headless_rc=0
+    output=$(XDG_DATA_HOME="$data" "$build/bin/tarvex-headless" --minutes "$headless_minutes" --seed 1) ||
+      headless_rc=$?
+    rm -rf "$data"
+    echo "--- $build"
+    echo "$output"
+    if [ "$headless_rc" -ne 0 ]; then
+      echo "$build: the headless game failed (exit $headless_rc)"
+      exit 1
+    fi
+    checksums+=("$(sed -n 's/^Final checksum: *//p' <<<"$output")")
+  done
+  if [ -z "${checksums[0]}" ] || [ "${checksums[0]}" != "${checksums[1]}" ]; then
+    echo "the builds part: final checksum ${checksums[0]:-none} (clang) against ${checksums[1]:-none} (g++)"
+    exit 1
+  fi
+  echo "both builds reach final checksum ${checksums[0]}"
   end_phase
 fi

@@ -105,6 +105,7 @@ void GameEventThread::Publish(std::int32_t speed, bool loopEnded)
         m_runState.speed = speed;
         m_runState.ticksRun = m_ticksRun;
         m_runState.minutesRun = m_minutesRun;
+        m_runState.eventsRun = m_runner.GetExecutedCount();
         m_runState.gameOver = m_scenario->IsGameOver();
         m_runState.loopEnded = loopEnded;
     }

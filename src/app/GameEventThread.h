@@ -53,6 +53,7 @@ public:
         std::int32_t speed = 0;
         std::int64_t ticksRun = 0;
         std::int64_t minutesRun = 0;
+        std::int64_t eventsRun = 0;
         bool gameOver = false;
         bool loopEnded = false;
     };
@@ -75,6 +76,8 @@ public:
     // The end-of-game scoring (the scenario's EndGame unless replaced); run
     // once, whether a live action, a replayed one or an event ended the game.
     void SetEndOfGameStep(ScenarioStep step) { m_endOfGameStep = std::move(step); }
+    // The event of this object ID runs through its own profiling call (-1: none).
+    void SetProfileEventID(std::int32_t objectID) noexcept { m_runner.SetProfileEventID(objectID); }
     // While a game window is open, a paused game keeps the queued actions.
     void SetGameWindowOpen(bool open) noexcept { m_gameWindowOpen.store(open); }
     // Where the notifications go: the game document (default: this thread's

@@ -545,6 +545,8 @@ void GameStateRecorder::ReportMismatch(std::int32_t recorded, std::int32_t compu
 void GameStateRecorder::EndOfRecording()
 {
     ShowMessage("Reached end of game recording");
+    if (m_endOfRecordingHandler)
+        m_endOfRecordingHandler();
     const std::uint64_t wholeEnd = m_file->GetWholeEnd();
     m_file->Close();
     if (m_state == State::ReplayingUnverified) {

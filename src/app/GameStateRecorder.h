@@ -80,6 +80,9 @@ public:
     void SetChecksumSource(ChecksumSource source) { m_checksumSource = std::move(source); }
     void SetGameTimeSource(GameTimeSource source) { m_gameTimeSource = std::move(source); }
     void SetMismatchPolicy(MismatchPolicy policy) { m_mismatchPolicy = policy; }
+    // Called on the simulation thread when a replay has read the last
+    // recorded checksum and finds no more.
+    void SetEndOfRecordingHandler(std::function<void()> handler) { m_endOfRecordingHandler = std::move(handler); }
     // Whether a recording of another build of format 4 is replayed.
     void SetAcceptOtherBuild(bool accept) { m_acceptOtherBuild = accept; }
 
@@ -145,4 +148,5 @@ private:
     MessageSink m_messageSink;
     ChecksumSource m_checksumSource;
     GameTimeSource m_gameTimeSource;
+    std::function<void()> m_endOfRecordingHandler;
 };

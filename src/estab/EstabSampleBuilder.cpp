@@ -41,6 +41,14 @@ void EstabSampleBuilder::SetFireTable(EstabWeapon& weapon, std::int32_t kind, Es
                                       std::int32_t standardLoad, CPodFloat normalRate, std::int32_t minRange,
                                       std::int32_t burstRadius, std::initializer_list<Point> points)
 {
+    SetFireTable(weapon, kind, ammo, standardLoad, normalRate, minRange, burstRadius,
+                 std::span<const Point>(points.begin(), points.size()));
+}
+
+void EstabSampleBuilder::SetFireTable(EstabWeapon& weapon, std::int32_t kind, EstabAmmo* ammo,
+                                      std::int32_t standardLoad, CPodFloat normalRate, std::int32_t minRange,
+                                      std::int32_t burstRadius, std::span<const Point> points)
+{
     EstabFireTable table;
     table.SetStandardLoad(standardLoad);
     table.SetMinRange(minRange);
@@ -49,8 +57,11 @@ void EstabSampleBuilder::SetFireTable(EstabWeapon& weapon, std::int32_t kind, Es
     table.SetRate(2, normalRate * 1.5);
     table.SetBurstRadius(burstRadius);
     std::int32_t index = 0;
-    for (const Point& point : points)
+    for (const Point& point : points) {
+        if (index >= EstabFireTable::kPointCount)
+            break;
         table.SetPoint(index++, EstabRangePoint{point.range, CPodFloat(point.accuracy), CPodFloat(point.penetration)});
+    }
     weapon.SetTable(kind, table);
     weapon.SetTableAmmo(kind, ammo);
 }
@@ -88,9 +99,33 @@ EstabForce* EstabSampleBuilder::AddForce(const std::string& name, std::int32_t a
     force->SetMoveType(moveType);
     force->SetSpeed(0, speed0);
     force->SetSpeed(1, speed1);
-    if (m_service != nullptr)
-        m_service->AddForce(force);
+    if (m_currentService != nullptr)
+        m_currentService->AddForce(force);
     return force;
+}
+
+EstabService* EstabSampleBuilder::AddSide(const std::string& sideName, const std::string& nationName,
+                                          const std::string& nationTitle, const std::string& serviceName,
+                                          const std::vector<std::string>& ranks)
+{
+    auto* side = new EstabSide;
+    m_database.AddObject(side);
+    side->SetName(sideName);
+    auto* nation = new EstabNation;
+    m_database.AddObject(nation);
+    nation->SetName(nationName);
+    nation->SetThirdText(nationTitle);
+    side->AddNation(nation);
+    auto* service = new EstabService;
+    m_database.AddObject(service);
+    service->SetName(serviceName);
+    nation->AddService(service);
+    for (const std::string& rank : ranks)
+        service->AddRank(EstabRank(rank, ""));
+    m_currentSide = side;
+    m_currentNation = nation;
+    m_currentService = service;
+    return service;
 }
 
 void EstabSampleBuilder::Build()
@@ -98,20 +133,10 @@ void EstabSampleBuilder::Build()
     if (m_side != nullptr)
         return;
 
-    m_side = new EstabSide;
-    m_database.AddObject(m_side);
-    m_side->SetName("Western Allies");
-    m_nation = new EstabNation;
-    m_database.AddObject(m_nation);
-    m_nation->SetName("Estmark");
-    m_nation->SetThirdText("Kingdom of Estmark");
-    m_side->AddNation(m_nation);
-    m_service = new EstabService;
-    m_database.AddObject(m_service);
-    m_service->SetName("Estmark Army");
-    m_nation->AddService(m_service);
-    for (const char* rank : {"Private", "Corporal", "Sergeant", "Lieutenant", "Captain", "Major"})
-        m_service->AddRank(EstabRank(rank, ""));
+    m_service = AddSide("Western Allies", "Estmark", "Kingdom of Estmark", "Estmark Army",
+                        {"Private", "Corporal", "Sergeant", "Lieutenant", "Captain", "Major"});
+    m_side = m_currentSide;
+    m_nation = m_currentNation;
     m_service->SetFactors(CPodFloat(0.1), CPodFloat(0.7));
     for (std::int32_t figure = 1; figure <= EstabService::kFigureCount; ++figure)
         m_service->SetFigure(figure, figure * 5);
@@ -170,7 +195,69 @@ void EstabSampleBuilder::Build()
     m_artilleryBattery->GetCapability(kEstabTaskBombard).SetEnabled(true);
     m_artilleryBattery->GetCapability(kEstabTaskOnCallSupport).SetEnabled(true);
 
-    for (EstabForce* force : {m_infantryBattalion, m_tankCompany, m_artilleryBattery}) {
+    m_headquarters = AddForce("Brigade HQ", kEstabArmInfantry, 18, kEstabSizeBrigade, kEstabRoleHQ, 1, 0, 150,
+                              kEstabMoveWheeled, CPodFloat(30), CPodFloat(20));
+    m_headquarters->SetEquipmentCount(m_rifle, 120);
+    m_headquarters->SetEquipmentCount(m_machineGun, 4);
+    m_headquarters->SetEquipmentCount(m_truck, 12);
+
+    m_supplyBase = AddForce("Supply Base", kEstabArmLogistics, 301, kEstabSizeBattalion, kEstabRoleBase, 30, 0, 200,
+                            kEstabMoveWheeled, CPodFloat(30), CPodFloat(20));
+    m_supplyBase->SetEquipmentCount(m_rifle, 150);
+    m_supplyBase->SetEquipmentCount(m_truck, 60);
+
+    for (EstabForce* force : {m_infantryBattalion, m_tankCompany, m_artilleryBattery, m_headquarters, m_supplyBase}) {
+        force->ComputeSupplyNeeds();
+        force->ComputeFirepower();
+    }
+    BuildSecondSide();
+    // Forces added later join the first side, as callers expect of the sample.
+    m_currentSide = m_side;
+    m_currentNation = m_nation;
+    m_currentService = m_service;
+}
+
+void EstabSampleBuilder::BuildSecondSide()
+{
+    EstabService* service = AddSide("Central Powers", "Varnland", "Republic of Varnland", "Varnland Army",
+                                    {"Soldier", "Corporal", "Sergeant", "Lieutenant", "Captain", "Major"});
+    m_secondSide = m_currentSide;
+    service->SetFactors(CPodFloat(0.1), CPodFloat(0.7));
+    for (std::int32_t figure = 1; figure <= EstabService::kFigureCount; ++figure)
+        service->SetFigure(figure, figure * 5);
+
+    m_secondInfantryBattalion = AddForce("Rifle Battalion", kEstabArmInfantry, 1, kEstabSizeBattalion,
+                                         kEstabRoleLine, 22, 14, 650, kEstabMoveFoot, CPodFloat(4), CPodFloat(3));
+    m_secondInfantryBattalion->SetEquipmentCount(m_rifle, 500);
+    m_secondInfantryBattalion->SetEquipmentCount(m_machineGun, 36);
+    m_secondInfantryBattalion->SetEquipmentCount(m_mortar, 6);
+    m_secondInfantryBattalion->SetEquipmentCount(m_antiTankGun, 3);
+
+    EstabForce* armour = AddForce("Armour Company", kEstabArmArmour, 101, kEstabSizeCompany, kEstabRoleLine, 4, 0, 75,
+                                  kEstabMoveTracked, CPodFloat(28), CPodFloat(16));
+    armour->SetEquipmentCount(m_tank, 12);
+    armour->SetEquipmentCount(m_truck, 3);
+    armour->SetTargetClass(kEstabTargetHard);
+
+    EstabForce* battery = AddForce("Gun Battery", kEstabArmArtillery, 215, kEstabSizeCompany, kEstabRoleSupport, 9,
+                                   4, 110, kEstabMoveWheeled, CPodFloat(30), CPodFloat(18));
+    battery->SetEquipmentCount(m_howitzer, 4);
+    battery->SetEquipmentCount(m_truck, 6);
+    battery->SetEquipmentCount(m_rifle, 24);
+    battery->GetCapability(kEstabTaskBombard).SetEnabled(true);
+    battery->GetCapability(kEstabTaskOnCallSupport).SetEnabled(true);
+
+    EstabForce* headquarters = AddForce("Regiment HQ", kEstabArmInfantry, 18, kEstabSizeBrigade, kEstabRoleHQ, 1, 0,
+                                        140, kEstabMoveWheeled, CPodFloat(30), CPodFloat(20));
+    headquarters->SetEquipmentCount(m_rifle, 110);
+    headquarters->SetEquipmentCount(m_truck, 10);
+
+    EstabForce* depot = AddForce("Supply Depot", kEstabArmLogistics, 301, kEstabSizeBattalion, kEstabRoleBase, 30, 0,
+                                 180, kEstabMoveWheeled, CPodFloat(30), CPodFloat(20));
+    depot->SetEquipmentCount(m_rifle, 120);
+    depot->SetEquipmentCount(m_truck, 50);
+
+    for (EstabForce* force : {m_secondInfantryBattalion, armour, battery, headquarters, depot}) {
         force->ComputeSupplyNeeds();
         force->ComputeFirepower();
     }

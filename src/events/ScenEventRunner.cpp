@@ -72,6 +72,7 @@ ScenEventRunner::RunResult ScenEventRunner::RunFrontEvent(ScenScenario& scenario
     m_current = {event->GetClassID(), event->GetObjectID()};
 
     event->SetExecuting(1);
+    ++m_executedCount;
     SetRandomSeeded(true);
     const std::uint32_t started = m_clock();
     if (event->GetObjectID() == m_profileEventID)

@@ -44,6 +44,9 @@ public:
     EventIDs GetCurrentEvent() const noexcept { return m_current; }
     EventIDs GetPreviousEvent() const noexcept { return m_previous; }
 
+    // Events executed by this runner so far.
+    std::int64_t GetExecutedCount() const noexcept { return m_executedCount; }
+
     // The event of this object ID runs through its own call so that a
     // profiler can isolate it; -1 for none.
     void SetProfileEventID(std::int32_t objectID) noexcept { m_profileEventID = objectID; }
@@ -66,6 +69,7 @@ private:
     EventIDs m_current;
     EventIDs m_previous;
     std::int32_t m_profileEventID = -1;
+    std::int64_t m_executedCount = 0;
     Clock m_clock;
     WarningSink m_warningSink;
 };

@@ -263,9 +263,9 @@ TEST(EstabForceTest, DeletingLeavesTheServiceAndTheDatabase)
     EstabService* service = builder.GetService();
     EstabForce* company = builder.GetTankCompany();
     const std::int32_t id = company->GetObjectID();
-    ASSERT_EQ(service->GetForces().size(), 3U);
+    ASSERT_EQ(service->GetForces().size(), 5U);
     company->Delete();
-    EXPECT_EQ(service->GetForces().size(), 2U);
+    EXPECT_EQ(service->GetForces().size(), 4U);
     EXPECT_FALSE(database.Contains(EstabForce::GetStaticClassID(), id));
 
     // Without a service only the database step is left.

@@ -333,7 +333,7 @@ TEST_F(EstabOpenTest, OpensReadOnlyAtTheCurrentVersion)
     ASSERT_TRUE(database.OpenForScenario(Estabs(), "sample.TVE", "Tarvex2", message)) << message;
     EXPECT_TRUE(message.empty());
     EXPECT_TRUE(database.IsReadOnly());
-    EXPECT_EQ(database.CountEntries(EstabForce::GetStaticClassID()), 3);
+    EXPECT_EQ(database.CountEntries(EstabForce::GetStaticClassID()), 10);
 }
 
 TEST_F(EstabOpenTest, RefusesDataNewerThanTheProgram)

@@ -22,16 +22,23 @@ TEST(EstabSampleBuilderTest, BuildsALinkedOrderOfBattleOnce)
     EstabSampleBuilder builder(database);
     builder.Build();
     builder.Build();
-    EXPECT_EQ(database.CountEntries(EstabSide::GetStaticClassID()), 1);
-    EXPECT_EQ(database.CountEntries(EstabForce::GetStaticClassID()), 3);
+    EXPECT_EQ(database.CountEntries(EstabSide::GetStaticClassID()), 2);
+    EXPECT_EQ(database.CountEntries(EstabForce::GetStaticClassID()), 10);
     EXPECT_EQ(database.CountEntries(EstabAmmo::GetStaticClassID()), 3);
     EXPECT_EQ(database.CountEntries(EstabWeapon::GetStaticClassID()), 5);
     EXPECT_EQ(database.CountEntries(EstabVehicle::GetStaticClassID()), 2);
     EXPECT_EQ(builder.GetNation()->GetSide(), builder.GetSide());
     EXPECT_EQ(builder.GetService()->GetNation(), builder.GetNation());
     EXPECT_GE(builder.GetService()->GetRankCount(), 5);
-    for (EstabForce* force : {builder.GetInfantryBattalion(), builder.GetTankCompany(), builder.GetArtilleryBattery()})
+    for (EstabForce* force : {builder.GetInfantryBattalion(), builder.GetTankCompany(), builder.GetArtilleryBattery(),
+                              builder.GetHeadquarters(), builder.GetSupplyBase()})
         EXPECT_EQ(force->GetService(), builder.GetService()) << force->GetName();
+    EXPECT_EQ(builder.GetHeadquarters()->GetRole(), kEstabRoleHQ);
+    EXPECT_EQ(builder.GetSupplyBase()->GetRole(), kEstabRoleBase);
+    // The second side's forces stay in its own service.
+    ASSERT_NE(builder.GetSecondSide(), nullptr);
+    EXPECT_NE(builder.GetSecondInfantryBattalion()->GetService(), builder.GetService());
+    EXPECT_EQ(builder.GetSecondInfantryBattalion()->GetService()->GetNation()->GetSide(), builder.GetSecondSide());
 }
 
 TEST(EstabSampleBuilderTest, FiguresFollowFromTheEquipment)

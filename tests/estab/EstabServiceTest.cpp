@@ -10,6 +10,7 @@
 #include "estab/EstabSide.h"
 #include "estab/EstabWeapon.h"
 #include "foundation/FPImage.h"
+#include "pod/CPodObjectIterator.h"
 
 #include <gtest/gtest.h>
 
@@ -186,7 +187,10 @@ TEST(EstabServiceTest, DeletingAServiceDeletesItsEstablishmentsAndPictures)
     EXPECT_TRUE(builder.GetNation()->GetServices().empty());
     EXPECT_FALSE(database.Contains(EstabService::GetStaticClassID(), serviceID));
     EXPECT_FALSE(database.Contains(FPImage::GetStaticClassID(), pictureID));
-    EXPECT_EQ(database.CountEntries(EstabForce::GetStaticClassID()), 0);
+    // Only the other side's forces are left.
+    EXPECT_EQ(database.CountEntries(EstabForce::GetStaticClassID()), 5);
+    for (CPodObjectIterator<EstabForce> it(&database); !it.AtEnd(); it.Next())
+        EXPECT_NE(it.Current()->GetService(), service);
     // The equipment is not the service's: it stays.
     EXPECT_TRUE(database.Contains(EstabWeapon::GetStaticClassID(), builder.GetRifle()->GetObjectID()));
 }

@@ -8,6 +8,8 @@
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenSide.h"
 
+#include "pod/CPodObjectIterator.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -353,8 +355,8 @@ TEST(ScenScenarioTest, MaxCombatPowerOfTheEstablishmentDatabase)
     builder.Build();
     scenario.ComputeMaxCombatPower(estab);
     CPodFloat expected;
-    for (EstabForce* force : {builder.GetInfantryBattalion(), builder.GetTankCompany(), builder.GetArtilleryBattery()})
-        expected = std::max(expected, ScenScenario::GetEstablishmentCombatPower(*force));
+    for (CPodObjectIterator<EstabForce> it(&estab); !it.AtEnd(); it.Next())
+        expected = std::max(expected, ScenScenario::GetEstablishmentCombatPower(*it.Current()));
     EXPECT_GT(expected, CPodFloat());
     EXPECT_EQ(scenario.GetMaxCombatPower(), expected);
 

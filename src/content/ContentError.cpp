@@ -1,0 +1,5 @@
+#include "content/ContentError.h"
+
+ContentError::ContentError(const std::string& message) : std::runtime_error(message)
+{
+}

@@ -1,0 +1,197 @@
+#include "content/ContentEstabReader.h"
+
+#include "content/ContentJson.h"
+#include "estab/EstabAmmo.h"
+#include "estab/EstabFireTable.h"
+#include "estab/EstabForce.h"
+#include "estab/EstabSampleBuilder.h"
+#include "estab/EstabService.h"
+#include "estab/EstabSide.h"
+#include "estab/EstabVehicle.h"
+#include "estab/EstabWeapon.h"
+#include "pod/CPodDatabase.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+using ContentEstabNameOf = const char* (*)(std::int32_t);
+
+// The code whose name the field holds, among codes first..last.
+std::int32_t ContentEstabCode(const ContentJson& source, std::string_view key, std::int32_t first, std::int32_t last,
+                              ContentEstabNameOf nameOf)
+{
+    const std::string name = source.String(key);
+    std::string known;
+    for (std::int32_t code = first; code <= last; ++code) {
+        const char* codeName = nameOf(code);
+        if (codeName[0] == '\0')
+            continue;
+        if (name == codeName)
+            return code;
+        known += (known.empty() ? "" : ", ") + std::string(codeName);
+    }
+    source.Fail(key, "\"" + name + "\" is not one of: " + known);
+}
+
+// Movement types have no name list of their own in the establishment.
+const char* ContentEstabMoveName(std::int32_t moveType)
+{
+    static constexpr std::array<const char*, 6> kNames = {"Bicycle", "Foot", "Half-Tracked", "Horse", "Tracked",
+                                                          "Wheeled"};
+    return moveType >= 0 && moveType < static_cast<std::int32_t>(kNames.size())
+               ? kNames[static_cast<std::size_t>(moveType)]
+               : "";
+}
+
+template <class Record>
+Record* ContentEstabFind(const std::map<std::string, Record*>& records, const ContentJson& source,
+                         std::string_view key, const std::string& name, const char* what)
+{
+    const auto it = records.find(name);
+    if (it == records.end())
+        source.Fail(key, "no " + std::string(what) + " is named \"" + name + "\"");
+    return it->second;
+}
+
+template <class Record>
+void ContentEstabAddName(std::map<std::string, Record*>& records, const ContentJson& source, const std::string& name,
+                         Record* record)
+{
+    if (!records.emplace(name, record).second)
+        source.Fail("name", "\"" + name + "\" is used twice");
+}
+
+struct ContentEstabBuild
+{
+    EstabSampleBuilder builder;
+    std::map<std::string, EstabAmmo*> ammo;
+    std::map<std::string, EstabEquipment*> equipment;
+    ContentEstabReader::Index index;
+};
+
+void ContentEstabReadWeapon(ContentEstabBuild& build, const ContentJson& source)
+{
+    source.CheckKeys({"name", "type", "fire", "crew", "muzzleVelocity", "mustDeploy", "tables"});
+    const std::string name = source.String("name");
+    EstabWeapon* weapon =
+        build.builder.AddWeapon(name, ContentEstabCode(source, "type", 0, kEstabWeaponTypeCount - 1, GetWeaponTypeName),
+                                ContentEstabCode(source, "fire", 0, kEstabFireTypeCount - 1, GetFireTypeName),
+                                source.Int("crew", 0, 100), source.Int("muzzleVelocity", 0, 3000),
+                                source.Bool("mustDeploy", false));
+    ContentEstabAddName(build.equipment, source, name, static_cast<EstabEquipment*>(weapon));
+    std::array<bool, kEstabFireTableCount> seen{};
+    for (const ContentJson& table : source.Objects("tables", 1, kEstabFireTableCount)) {
+        table.CheckKeys({"kind", "ammo", "load", "rate", "minRange", "burstRadius", "points"});
+        const std::int32_t kind = ContentEstabCode(table, "kind", 0, kEstabFireTableCount - 1, GetFireTableKindName);
+        if (seen[static_cast<std::size_t>(kind)])
+            table.Fail("kind", "a second table of this kind");
+        seen[static_cast<std::size_t>(kind)] = true;
+        EstabAmmo* ammo = ContentEstabFind(build.ammo, table, "ammo", table.String("ammo"), "ammunition");
+        std::vector<EstabSampleBuilder::Point> points;
+        std::int32_t lastRange = -1;
+        for (const ContentJson& point : table.Objects("points", 1, EstabFireTable::kPointCount)) {
+            point.CheckKeys({"range", "accuracy", "penetration"});
+            const std::int32_t range = point.Int("range", 0, 100000);
+            if (range <= lastRange)
+                point.Fail("range", "ranges must rise from point to point");
+            lastRange = range;
+            points.push_back({range, point.Number("accuracy", 0.0, 1.0), point.Number("penetration", 0.0, 1000.0, 0.0)});
+        }
+        EstabSampleBuilder::SetFireTable(*weapon, kind, ammo, table.Int("load", 0, 100000),
+                                         CPodFloat(table.Number("rate", 0.0, 10000.0)), table.Int("minRange", 0, 100000, 0),
+                                         table.Int("burstRadius", 0, 1000, 0), points);
+    }
+}
+
+void ContentEstabReadVehicle(ContentEstabBuild& build, const ContentJson& source)
+{
+    source.CheckKeys({"name", "type", "crew", "frontArmour", "fuelUsage", "troopCapacity", "turret", "carries"});
+    const std::string name = source.String("name");
+    EstabVehicle* vehicle = build.builder.AddVehicle(
+        name, ContentEstabCode(source, "type", 0, kEstabVehicleTypeCount - 1, GetVehicleTypeName),
+        source.Int("crew", 0, 100), CPodFloat(source.Number("frontArmour", 0.0, 1000.0, 0.0)),
+        CPodFloat(source.Number("fuelUsage", 0.0, 1000.0)));
+    vehicle->SetTroopCapacity(source.Int("troopCapacity", 0, 1000, 0));
+    vehicle->SetHasTurret(source.Bool("turret", false));
+    if (source.Has("carries"))
+        for (const auto& [item, count] : source.Counts("carries", 20, 1, 100)) {
+            const ContentJson carries = source.Object("carries");
+            vehicle->SetSubEquipmentCount(ContentEstabFind(build.equipment, carries, item, item, "weapon"), count);
+        }
+    ContentEstabAddName(build.equipment, source, name, static_cast<EstabEquipment*>(vehicle));
+}
+
+void ContentEstabReadForce(ContentEstabBuild& build, const ContentJson& source)
+{
+    source.CheckKeys({"name", "arm", "subType", "size", "role", "symbol", "icon", "strength", "move", "speeds",
+                      "target", "equipment", "capabilities"});
+    const std::string name = source.String("name");
+    const std::int32_t arm = ContentEstabCode(source, "arm", 0, kEstabArmCount - 1, GetArmName);
+    const std::int32_t subType = ContentEstabCode(source, "subType", arm * 100, arm * 100 + 99, GetSubTypeName);
+    const std::vector<double> speeds = source.Numbers("speeds", 2, 2, 0.0, 200.0);
+    EstabForce* force = build.builder.AddForce(
+        name, arm, subType, ContentEstabCode(source, "size", 0, kEstabSizeCount - 1, GetForceSizeName),
+        ContentEstabCode(source, "role", 0, kEstabRoleCount - 1, GetForceRoleName), source.Int("symbol", 0, 255),
+        source.Int("icon", 0, 255), source.Int("strength", 1, 100000),
+        ContentEstabCode(source, "move", 0, kEstabMoveWheeled, ContentEstabMoveName), CPodFloat(speeds[0]),
+        CPodFloat(speeds[1]));
+    if (source.Has("target"))
+        force->SetTargetClass(ContentEstabCode(source, "target", 0, kEstabTargetClassCount - 1, GetTargetClassName));
+    const ContentJson equipment = source.Object("equipment");
+    for (const auto& [item, count] : source.Counts("equipment", 50, 1, 100000))
+        force->SetEquipmentCount(ContentEstabFind(build.equipment, equipment, item, item, "weapon or vehicle"), count);
+    if (source.Has("capabilities"))
+        for (const std::string& task : source.Strings("capabilities", 0, kEstabTaskTypeCount)) {
+            std::int32_t taskType = -1;
+            for (std::int32_t code = 0; code < kEstabTaskTypeCount && taskType < 0; ++code)
+                if (task == GetTaskTypeName(code) && task != "Dummy")
+                    taskType = code;
+            if (taskType < 0)
+                source.Fail("capabilities", "\"" + task + "\" is no task type");
+            force->GetCapability(taskType).SetEnabled(true);
+        }
+    force->ComputeSupplyNeeds();
+    force->ComputeFirepower();
+    ContentEstabAddName(build.index.forces, source, name, force);
+}
+} // namespace
+
+std::string ContentEstabReader::GetFileName(const ContentJson& source)
+{
+    return source.FileName("file", ".tve");
+}
+
+ContentEstabReader::Index ContentEstabReader::Build(const ContentJson& source, CPodDatabase& database)
+{
+    source.CheckKeys({"file", "ammo", "weapons", "vehicles", "sides"});
+    GetFileName(source);
+    ContentEstabBuild build{EstabSampleBuilder(database), {}, {}, {}};
+    for (const ContentJson& ammo : source.Objects("ammo", 1, kMaxRecords)) {
+        ammo.CheckKeys({"name", "value", "batch"});
+        const std::string name = ammo.String("name");
+        ContentEstabAddName(build.ammo, ammo, name,
+                            build.builder.AddAmmo(name, CPodFloat(ammo.Number("value", 0.0, 100000.0)),
+                                                  ammo.Int("batch", 1, 1000000)));
+    }
+    for (const ContentJson& weapon : source.Objects("weapons", 1, kMaxRecords))
+        ContentEstabReadWeapon(build, weapon);
+    for (const ContentJson& vehicle : source.Objects("vehicles", 0, kMaxRecords))
+        ContentEstabReadVehicle(build, vehicle);
+    for (const ContentJson& side : source.Objects("sides", 2, 2)) {
+        side.CheckKeys({"name", "nation", "nationTitle", "service", "ranks", "forces"});
+        const std::string name = side.String("name");
+        EstabService* service = build.builder.AddSide(name, side.String("nation"), side.String("nationTitle", ""),
+                                                      side.String("service"), side.Strings("ranks", 1, 20));
+        // The service's rating factors and figures of the sample's armies.
+        service->SetFactors(CPodFloat(0.1), CPodFloat(0.7));
+        for (std::int32_t figure = 1; figure <= EstabService::kFigureCount; ++figure)
+            service->SetFigure(figure, figure * 5);
+        ContentEstabAddName(build.index.sides, side, name, build.builder.GetCurrentSide());
+        for (const ContentJson& force : side.Objects("forces", 1, kMaxRecords))
+            ContentEstabReadForce(build, force);
+    }
+    return build.index;
+}

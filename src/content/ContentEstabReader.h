@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+class CPodDatabase;
+class ContentJson;
+class EstabForce;
+class EstabSide;
+
+// Builds an establishment database from its readable description through the
+// sample builder's building blocks: ammunition, weapons with their fire
+// tables, vehicles, then each side with its nation, service, ranks and forces.
+// Names are the references: a fire table names its ammunition, a force its
+// equipment, and the scenario names forces and sides.
+//
+//   { "file": "Sample.tve",
+//     "ammo": [ { "name": "HE Shell", "value": 14.5, "batch": 10 } ],
+//     "weapons": [ { "name": "Rifle", "type": "Small Arm", "fire": "Anti Personnel", "crew": 1,
+//                    "muzzleVelocity": 760, "mustDeploy": false,
+//                    "tables": [ { "kind": "Anti Personnel", "ammo": "7.9mm Ball", "load": 100, "rate": 20,
+//                                  "minRange": 0, "burstRadius": 0,
+//                                  "points": [ { "range": 100, "accuracy": 1.0, "penetration": 0 } ] } ] } ],
+//     "vehicles": [ { "name": "Medium Tank", "type": "AFV Tank", "crew": 5, "frontArmour": 50, "fuelUsage": 20,
+//                     "troopCapacity": 0, "turret": true, "carries": { "Machine Gun": 1 } } ],
+//     "sides": [ { "name": "...", "nation": "...", "nationTitle": "...", "service": "...",
+//                  "ranks": [ "Private", ... ],
+//                  "forces": [ { "name": "Rifle Company", "arm": "Infantry", "subType": "Leg Infantry",
+//                                "size": "Company", "role": "Line", "symbol": 22, "icon": 14, "strength": 150,
+//                                "move": "Foot", "speeds": [4, 3], "target": "Soft",
+//                                "equipment": { "Rifle": 120 }, "capabilities": [ "Bombard" ] } ] } ] }
+//
+// Type names are the establishment's own lists. Throws ContentError.
+class ContentEstabReader
+{
+public:
+    static constexpr std::size_t kMaxRecords = 500;
+
+    // What the scenario refers to by name.
+    struct Index
+    {
+        std::map<std::string, EstabSide*> sides;
+        std::map<std::string, EstabForce*> forces;
+    };
+
+    // The establishment's file name in the "Estabs" folder.
+    static std::string GetFileName(const ContentJson& source);
+    static Index Build(const ContentJson& source, CPodDatabase& database);
+};

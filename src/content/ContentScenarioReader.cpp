@@ -1,0 +1,220 @@
+#include "content/ContentScenarioReader.h"
+
+#include "content/ContentJson.h"
+#include "estab/EstabForce.h"
+#include "estab/EstabNation.h"
+#include "estab/EstabService.h"
+#include "estab/EstabSide.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "forces/ScenUnitEquipment.h"
+#include "foundation/FPDateTime.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenComputerPlayer.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenScenarioHeader.h"
+#include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
+
+#include <set>
+
+namespace
+{
+FPDateTime ContentScenarioTime(const ContentJson& source, std::string_view key)
+{
+    const std::string text = source.String(key);
+    FPDateTime time;
+    if (!time.SetFromText(text))
+        source.Fail(key, "\"" + text + "\" is no date and time such as \"17 Sep 1944 06:00\"");
+    return time;
+}
+
+struct ContentScenarioBuild
+{
+    ScenPodDatabase& database;
+    ScenScenario& scenario;
+    const ContentEstabReader::Index& estab;
+    std::int32_t mapWidth;
+    std::int32_t mapHeight;
+    std::set<std::string> unitNames;
+    std::size_t unitCount = 0;
+};
+
+// Full strength: the establishment's men and equipment, supplies full.
+void ContentScenarioEquipUnit(ScenRealForce& unit, EstabForce& estab, const ContentJson& source)
+{
+    unit.SetPersonnel(estab.GetFullStrength());
+    CPodVector<ScenUnitEquipment> equipment;
+    for (const EstabUnitEquipment& item : estab.GetEquipmentList())
+        equipment.emplace_back(item.GetEquipment(), item.GetCount());
+    unit.SetEquipment(equipment);
+    unit.SetMorale(CPodFloat(source.Number("morale", 0.0, 1.0, 0.8)));
+    unit.SetExperience(CPodFloat(source.Number("experience", 0.0, 1.0, 0.5)));
+    unit.SetTraining(CPodFloat(source.Number("training", 0.0, 1.0, 0.6)));
+    unit.SetCohesion(CPodFloat(1.0));
+    unit.SetFitness(CPodFloat(1.0));
+    unit.SetStaffQuality(CPodFloat(0.6));
+    unit.SetAmmoLevel(CPodFloat(1.0));
+    unit.SetFuelLevel(CPodFloat(1.0));
+    unit.SetBasicsLevel(CPodFloat(1.0));
+}
+
+ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const ContentJson& source, ScenSide& side,
+                                       EstabSide& estabSide, ScenRealForce* superior, ScenCommand& command,
+                                       std::size_t depth)
+{
+    source.CheckKeys({"name", "type", "at", "arrives", "morale", "experience", "training", "subordinates"});
+    if (++build.unitCount > ContentScenarioReader::kMaxUnits)
+        source.Fail("", "more than " + std::to_string(ContentScenarioReader::kMaxUnits) + " units");
+    const std::string name = source.String("name");
+    if (!build.unitNames.insert(name).second)
+        source.Fail("name", "\"" + name + "\" is used twice");
+    const std::string type = source.String("type");
+    const auto found = build.estab.forces.find(type);
+    if (found == build.estab.forces.end())
+        source.Fail("type", "no force of the establishment is named \"" + type + "\"");
+    EstabForce& estab = *found->second;
+    const EstabService* service = estab.GetService();
+    if (service == nullptr || service->GetNation() == nullptr || service->GetNation()->GetSide() != &estabSide)
+        source.Fail("type", "\"" + type + "\" belongs to the other side");
+
+    auto* unit = new ScenRealForce();
+    build.database.AddObject(unit);
+    unit->SetName(name);
+    unit->SetEstab(&estab);
+    unit->SetSide(&side);
+    unit->SetCommand(&command);
+    unit->SetLocation(source.Point("at", build.mapWidth, build.mapHeight));
+    ContentScenarioEquipUnit(*unit, estab, source);
+    if (source.Has("arrives")) {
+        const FPDateTime arrival = ContentScenarioTime(source, "arrives");
+        if (arrival < build.scenario.GetStartTime() || !(arrival < build.scenario.GetEndTime()))
+            source.Fail("arrives", "must lie between the scenario's start and end");
+        unit->SetStatus(kScenForceReinforcement);
+        unit->SetArrivalTime(arrival);
+    } else {
+        unit->SetStatus(kScenForceOnMap);
+        unit->SetArrivalTime(build.scenario.GetStartTime());
+    }
+    // The top unit is its own superior, as the start expects of a side's head.
+    unit->SetSuperior(superior != nullptr ? superior : unit);
+    if (superior != nullptr)
+        superior->AddSubordinate(unit);
+    side.AddForce(unit);
+
+    if (!source.Has("subordinates"))
+        return unit;
+    if (depth + 1 >= ContentScenarioReader::kMaxDepth)
+        source.Fail("subordinates", "the command tree is deeper than " +
+                                        std::to_string(ContentScenarioReader::kMaxDepth) + " levels");
+    // A headquarters with subordinates leads a command of its own.
+    auto* subcommand = new ScenCommand();
+    build.database.AddObject(subcommand);
+    subcommand->SetForce(unit);
+    subcommand->SetSide(&side);
+    command.AddSubcommand(subcommand);
+    build.scenario.GetCommands().emplace_back(subcommand);
+    unit->SetCommand(subcommand);
+    for (const ContentJson& child : source.Objects("subordinates", 1, ContentScenarioReader::kMaxSubordinates))
+        ContentScenarioReadUnit(build, child, side, estabSide, unit, *subcommand, depth + 1);
+    return unit;
+}
+} // namespace
+
+std::string ContentScenarioReader::GetFileName(const ContentJson& source)
+{
+    return source.FileName("file", ".tvs");
+}
+
+void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& database,
+                                  const ContentEstabReader::Index& estab, const std::string& mapFileName,
+                                  const std::string& estabFileName, std::int32_t mapWidth, std::int32_t mapHeight)
+{
+    source.CheckKeys({"file", "name", "briefing", "map", "estab", "start", "end", "sides"});
+    GetFileName(source);
+    if (source.FileName("map", ".tvp") != mapFileName)
+        source.Fail("map", "names another map than the one built (" + mapFileName + ")");
+    if (source.FileName("estab", ".tve") != estabFileName)
+        source.Fail("estab", "names another establishment than the one built (" + estabFileName + ")");
+    const FPDateTime start = ContentScenarioTime(source, "start");
+    const FPDateTime end = ContentScenarioTime(source, "end");
+    if (!(start < end))
+        source.Fail("end", "must come after the start");
+
+    auto* scenario = new ScenScenario();
+    database.AddObject(scenario);
+    const std::string name = source.String("name");
+    scenario->SetName(name);
+    scenario->SetBriefing(source.String("briefing", ""));
+    scenario->SetMapFileName(mapFileName);
+    scenario->SetEstabFileName(estabFileName);
+    scenario->SetStartTime(start);
+    scenario->SetCurrentTime(start);
+    scenario->SetEndTime(end);
+    ScenScenarioHeader header;
+    header.Name = name;
+    header.Description = scenario->GetBriefing();
+    header.StartTime = start;
+    header.MapFileName = mapFileName;
+    header.EstabFileName = estabFileName;
+    header.Write(database);
+
+    ContentScenarioBuild build{database, *scenario, estab, mapWidth, mapHeight, {}, 0};
+    std::vector<ScenSide*> sides;
+    std::set<std::string> players;
+    for (const ContentJson& sideSource : source.Objects("sides", 2, 2)) {
+        sideSource.CheckKeys({"estabSide", "player", "playerName", "briefing", "supplyLevel", "objectives", "units"});
+        const std::string estabSideName = sideSource.String("estabSide");
+        const auto estabSide = estab.sides.find(estabSideName);
+        if (estabSide == estab.sides.end())
+            sideSource.Fail("estabSide", "no side of the establishment is named \"" + estabSideName + "\"");
+        auto* side = new ScenSide();
+        database.AddObject(side);
+        scenario->AddSide(side);
+        side->SetEstabSide(estabSide->second);
+        side->SetBriefing(sideSource.String("briefing", ""));
+        side->SetSupplyLevel(sideSource.Int("supplyLevel", 0, 4, 2));
+        sides.push_back(side);
+
+        auto* command = new ScenCommand();
+        database.AddObject(command);
+        command->SetSide(side);
+        scenario->GetCommands().emplace_back(command);
+        const ContentJson top = sideSource.Object("units");
+        ScenRealForce* head = ContentScenarioReadUnit(build, top, *side, *estabSide->second, nullptr, *command, 0);
+        if (top.Has("arrives"))
+            top.Fail("arrives", "the side's head must be on the map at the start");
+        command->SetForce(head);
+        side->SetTopForce(head);
+
+        const std::string kind = sideSource.String("player");
+        if (kind != "human" && kind != "computer")
+            sideSource.Fail("player", "\"" + kind + "\" must be \"human\" or \"computer\"");
+        if (!players.insert(kind).second)
+            sideSource.Fail("player", "one side is played by a human and the other by the computer");
+        ScenPlayer* player = nullptr;
+        if (kind == "human")
+            player = new ScenHumanPlayer();
+        else
+            player = new ScenComputerPlayer();
+        database.AddObject(player);
+        player->SetName(sideSource.String("playerName", kind == "human" ? "Player" : "Computer").c_str());
+        player->SetCommand(command);
+
+        for (const ContentJson& objective : sideSource.Objects("objectives", 1, 20)) {
+            objective.CheckKeys({"description", "points", "timePoints", "endsBattle"});
+            auto* condition = new ScenVictoryCondition();
+            database.AddObject(condition);
+            condition->SetSide(side);
+            condition->SetDescription(objective.String("description"));
+            condition->SetOccupationPoints(objective.Int("points", 0, 10000));
+            condition->SetTimePoints(objective.Int("timePoints", 0, 10000, 0));
+            condition->SetEndsBattle(objective.Bool("endsBattle", false));
+            side->AddVictoryCondition(condition);
+        }
+    }
+    sides[0]->SetEnemySide(sides[1]);
+    sides[1]->SetEnemySide(sides[0]);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "app/GameStateRecorder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+// A game without a window: opens a scenario, starts it, runs it at full speed
+// to a game time while recording every tick's checksum, then replays the
+// recording and compares; or replays an existing recording alone. Both sides
+// are played by the staff model; the human side simply gives no orders.
+//
+// What it writes (the working copy of the scenario, the recording, the replay's
+// scenario, the game log) goes to the player's data folder.
+class HeadlessGame
+{
+public:
+    static constexpr const char* kWorkingScenarioName = "_headless_scenario";
+    static constexpr const char* kReplayCopyName = "_headless_replay.tvr";
+    static constexpr std::int32_t kDefaultMinutes = 720;
+    // The content root beside a program in "bin": "../share/tarvex2", in the
+    // build tree as in an installation.
+    static constexpr const char* kContentRootFromBin = "../share/tarvex2";
+    static constexpr const char* kSampleScenario = "Scenarios/Sample.tvs";
+
+    // The content root of a program at this path.
+    static std::filesystem::path FindContentRoot(const std::filesystem::path& executable);
+
+    struct Settings
+    {
+        std::filesystem::path scenario;
+        std::filesystem::path recording;
+        // Game minutes to run (kDefaultMinutes when neither is set), or the
+        // game time to run until; a replay alone runs to the recording's end.
+        std::optional<std::int32_t> minutes;
+        std::optional<FPDateTime> until;
+        std::int32_t seed = 1;
+        std::int32_t profileEventID = -1;
+    };
+
+    struct Progress
+    {
+        bool replay = false;
+        std::uint32_t gameMinutes = 0;
+        std::int64_t minutesRun = 0;
+        std::int64_t minutesTotal = 0;
+        double minutesPerSecond = 0.0;
+        // The pass's last report.
+        bool finished = false;
+    };
+
+    // One run of the game, live or replayed.
+    struct Pass
+    {
+        bool ran = false;
+        std::uint32_t startMinutes = 0;
+        std::uint32_t endMinutes = 0;
+        std::int64_t minutesRun = 0;
+        std::int64_t ticksRun = 0;
+        std::int64_t eventsRun = 0;
+        std::int32_t finalChecksum = 0;
+        double wallSeconds = 0.0;
+        bool gameOver = false;
+    };
+
+    struct Summary
+    {
+        std::string scenarioName;
+        std::filesystem::path recording;
+        Pass live;
+        Pass replay;
+        // Every replayed tick's checksum equalled the recorded one and the
+        // replay reached the end of the live run with its final checksum.
+        bool replayMatched = false;
+        std::optional<GameStateRecorder::Mismatch> mismatch;
+        std::string error;
+    };
+
+    using ProgressSink = std::function<void(const Progress&)>;
+
+    void SetProgressSink(ProgressSink sink) { m_progressSink = std::move(sink); }
+    // Developer messages of the recorder (none shown by default).
+    void SetMessageSink(GameStateRecorder::MessageSink sink) { m_messageSink = std::move(sink); }
+
+    // Plays, records and replays. False with Summary::error when the game
+    // could not start or the recording could not be written or read; a replay
+    // that parts from the recording is true with replayMatched false.
+    bool PlayAndReplay(const Settings& settings, Summary& summary);
+    // Replays an existing recording to its end (or to the settings' bound).
+    bool Replay(const Settings& settings, Summary& summary);
+
+private:
+    class Session;
+
+    bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
+
+    ProgressSink m_progressSink;
+    GameStateRecorder::MessageSink m_messageSink;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/FPDateTime.h"
+#include "headless/HeadlessGame.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The headless game's command line. Options that begin with "--" are the
+// headless run's own (each takes its value as the next argument or after
+// "="); every other argument is one of the game's own options ("/server",
+// "/connect", "/port", "/resolution", "/profileeventid", "-" for "/"), read
+// and checked as the windowed game reads them.
+class HeadlessOptions
+{
+public:
+    static constexpr std::int32_t kDefaultMinutes = HeadlessGame::kDefaultMinutes;
+    // Sixty days: longer than any scenario.
+    static constexpr std::int32_t kMaxMinutes = 60 * 24 * 60;
+    static constexpr std::int32_t kDefaultSeed = 1;
+
+    enum class Outcome
+    {
+        Run,
+        Help,
+        Error,
+    };
+
+    // The arguments after the program name. Error leaves the message in
+    // GetError.
+    Outcome Parse(const std::vector<std::string>& arguments);
+    const std::string& GetError() const noexcept { return m_error; }
+
+    static std::string GetUsage(const std::string& program);
+
+    // Empty: the sample scenario of the content root.
+    std::filesystem::path scenario;
+    // Exactly one of the two bounds the run; neither: kDefaultMinutes.
+    std::optional<std::int32_t> minutes;
+    std::optional<FPDateTime> until;
+    // Empty: the default recording of the player's data folder.
+    std::filesystem::path recordPath;
+    // Set: replay this recording only, instead of playing a new game.
+    std::filesystem::path replayPath;
+    std::int32_t seed = kDefaultSeed;
+    std::int32_t port = 0;
+    std::int32_t profileEventID = -1;
+
+private:
+    Outcome Fail(const std::string& message);
+
+    std::string m_error;
+};

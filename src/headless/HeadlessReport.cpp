@@ -1,0 +1,72 @@
+#include "headless/HeadlessReport.h"
+
+#include <cstdio>
+
+namespace
+{
+std::string HeadlessReportTime(std::uint32_t minutes)
+{
+    return FPDateTime::FromMinutes(minutes).GetDateTimeText();
+}
+
+std::string HeadlessReportFormat(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string HeadlessReportPass(const HeadlessGame::Pass& pass)
+{
+    return HeadlessReportTime(pass.startMinutes) + " to " + HeadlessReportTime(pass.endMinutes) + " (" +
+           std::to_string(pass.minutesRun) + " minutes, " + std::to_string(pass.ticksRun) + " ticks) in " +
+           HeadlessReportFormat("%.1f", pass.wallSeconds) + " s, " +
+           HeadlessReportFormat("%.1f", pass.wallSeconds > 0.0 ? static_cast<double>(pass.minutesRun) / pass.wallSeconds
+                                                                : 0.0) +
+           " minutes per second";
+}
+} // namespace
+
+std::string HeadlessReport::FormatChecksum(std::int32_t checksum)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(static_cast<std::uint32_t>(checksum)));
+    return text;
+}
+
+std::string HeadlessReport::FormatProgress(const HeadlessGame::Progress& progress)
+{
+    return std::string(progress.replay ? "Replaying" : "Playing  ") + "  " + HeadlessReportTime(progress.gameMinutes) +
+           "  " + std::to_string(progress.minutesRun) + "/" + std::to_string(progress.minutesTotal) + " min  " +
+           HeadlessReportFormat("%.1f", progress.minutesPerSecond) + " min/s";
+}
+
+std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, double wallSeconds)
+{
+    std::string text;
+    text += "Scenario:         " + summary.scenarioName + "\n";
+    const HeadlessGame::Pass& reached = summary.live.ran ? summary.live : summary.replay;
+    text += "Game time:        " + HeadlessReportTime(reached.endMinutes) + " reached\n";
+    text += "Events executed:  " + std::to_string(reached.eventsRun) + "\n";
+    text += "Final checksum:   " + FormatChecksum(reached.finalChecksum) + "\n";
+    if (summary.live.ran)
+        text += "Played:           " + HeadlessReportPass(summary.live) + "\n";
+    text += "Recording:        " + summary.recording.string() + "\n";
+    if (summary.replay.ran)
+        text += "Replayed:         " + HeadlessReportPass(summary.replay) + "\n";
+    std::string verdict;
+    if (!summary.replay.ran)
+        verdict = "not run";
+    else if (summary.mismatch)
+        verdict = "MISMATCH at tick " + std::to_string(summary.mismatch->tick) + " (recorded " +
+                  FormatChecksum(summary.mismatch->recorded) + ", replayed " +
+                  FormatChecksum(summary.mismatch->computed) + ")";
+    else if (!summary.replayMatched)
+        verdict = "MISMATCH: the replay ended at " + HeadlessReportTime(summary.replay.endMinutes) +
+                  " with checksum " + FormatChecksum(summary.replay.finalChecksum);
+    else
+        verdict = "matches (every tick's checksum equal)";
+    text += "Replay:           " + verdict + "\n";
+    text += "Wall time:        " + HeadlessReportFormat("%.1f", wallSeconds) + " s\n";
+    return text;
+}

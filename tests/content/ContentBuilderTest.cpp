@@ -1,0 +1,210 @@
+#include "content/ContentBuilder.h"
+
+#include "app/ScenarioDocument.h"
+#include "content/ContentError.h"
+#include "estab/EstabForce.h"
+#include "estab/EstabPodDatabase.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPContentFolders.h"
+#include "map/Map.h"
+#include "map/MapLayerCodes.h"
+#include "map/MapPodDatabase.h"
+#include "map/MapTerrainTable.h"
+#include "platform/TempFolder.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenComputerPlayer.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path kSampleSource = TARVEX_SAMPLE_SOURCE;
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A copy of the sample's source files and a content root to build into.
+class ContentBuilderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(Source());
+        for (const char* name :
+             {ContentBuilder::kMapSource, ContentBuilder::kEstabSource, ContentBuilder::kScenarioSource})
+            std::filesystem::copy_file(kSampleSource / name, Source() / name);
+        FPContentFolders::SetContentRoot(Root());
+        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
+    }
+    void TearDown() override { FPContentFolders::SetContentRoot({}); }
+
+    std::filesystem::path Source() const { return temp.Path() / "source"; }
+    std::filesystem::path Root() const { return temp.Path() / "content"; }
+
+    // Every file under the content root with its bytes.
+    std::map<std::string, std::string> Outputs() const
+    {
+        std::map<std::string, std::string> files;
+        if (std::filesystem::exists(Root()))
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(Root()))
+                if (entry.is_regular_file())
+                    files[entry.path().lexically_relative(Root()).string()] = ReadText(entry.path());
+        return files;
+    }
+
+    TempFolder temp;
+};
+
+TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
+{
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    EXPECT_EQ(outputs.map, Root() / "Maps" / "Sample.tvp");
+    EXPECT_EQ(outputs.estab, Root() / "Estabs" / "Sample.tve");
+    EXPECT_EQ(outputs.scenario, Root() / "Scenarios" / "Sample.tvs");
+
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    EXPECT_EQ(scenario->GetName(), "The Bridge at Vellin");
+    ASSERT_EQ(scenario->GetSideCount(), 2);
+
+    // The map: its size, and terrain where the readable file put it.
+    Map* map = document.GetMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetSize().cx, 10000);
+    EXPECT_EQ(map->GetSize().cy, 8000);
+    MapTerrainTable* terrain = map->GetTerrainTable();
+    terrain->EnsureBuilt();
+    EXPECT_TRUE(terrain->GetCellAt({2500, 4050}).HasLayer(18)) << "town";
+    EXPECT_TRUE(terrain->GetCellAt({1300, 1200}).HasLayer(13)) << "woods";
+    EXPECT_FALSE(terrain->GetCellAt({1300, 5000}).HasLayer(13)) << "open ground";
+    EXPECT_GT(terrain->GetHeightAt({8700, 1700}), terrain->GetHeightAt({3000, 1000})) << "the ridge stands higher";
+
+    // The order of battle: each side a tree under one head, one human and
+    // one computer player, reinforcements still to come.
+    std::map<ScenSide*, int> units;
+    int reinforcements = 0;
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next()) {
+        ScenRealForce* unit = it.Current();
+        ++units[unit->GetSide()];
+        ASSERT_NE(unit->GetEstab(), nullptr) << unit->GetName();
+        EXPECT_EQ(unit->GetPersonnel(), unit->GetEstab()->GetFullStrength()) << unit->GetName();
+        if (unit->GetStatus() == kScenForceReinforcement)
+            ++reinforcements;
+    }
+    for (std::int32_t index = 0; index < 2; ++index) {
+        ScenSide* side = scenario->GetSide(index);
+        EXPECT_GE(units[side], 20) << index;
+        ASSERT_NE(side->GetTopForce(), nullptr) << index;
+        EXPECT_GE(side->GetTopForce()->GetSubordinates().GetSize(), 4) << index;
+    }
+    EXPECT_GE(reinforcements, 2);
+    int humans = 0;
+    int computers = 0;
+    for (CPodObjectIterator<ScenHumanPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        humans += it.Current()->GetCommand() != nullptr ? 1 : 0;
+    for (CPodObjectIterator<ScenComputerPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        computers += it.Current()->GetCommand() != nullptr ? 1 : 0;
+    EXPECT_EQ(humans, 1);
+    EXPECT_EQ(computers, 1);
+}
+
+TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
+{
+    struct Case
+    {
+        const char* file;
+        const char* find;
+        const char* replace;
+        const char* message;
+    } const cases[] = {
+        {"map.json", "\"width\": 10000", "\"width\": 10", "map.json: width: 10 is outside 1000..100000"},
+        {"map.json", "\"width\": 10000", "\"width\": \"wide\"", "map.json: width: must be a whole number, not a text"},
+        {"map.json", "[[5200, 0],", "[[12000, 0],", "map.json: lines[0].points[0]: the point (12000, 0) lies outside"},
+        {"map.json", "\"terrain\": \"Town\"", "\"terrain\": \"Metropolis\"",
+         "map.json: areas[0].terrain: \"Metropolis\" is no area terrain"},
+        {"map.json", "[[7200, 3600], [7800, 3600], [7800, 4200], [7200, 4200]]", "[[7200, 3600], [7800, 3600]]",
+         "map.json: areas[1].polygon: has 2 points; 3 to 5000 are allowed"},
+        {"map.json", "{ \"band\": 3,", "{ \"band\": 17,", "map.json: altitudes[2].band: 17 is outside 1..16"},
+        {"map.json", "\"lines\": [", "\"roads\": [], \"lines\": [", "map.json: roads: unknown field"},
+        {"map.json", "\"altitudes\": [", "\"altitudes\": [ ,", "map.json: not valid JSON"},
+        {"estab.json", "\"batch\": 1000", "\"batch\": -5", "estab.json: ammo[0].batch: -5 is outside"},
+        {"estab.json", "{ \"Rifle\": 120, \"Machine Gun\": 4,", "{ \"Rifel\": 120, \"Machine Gun\": 4,",
+         "estab.json: sides[0].forces[0].equipment.Rifel: no weapon or vehicle is named \"Rifel\""},
+        {"estab.json", "{ \"range\": 300, \"accuracy\": 0.6 }", "{ \"range\": 50, \"accuracy\": 0.6 }",
+         "estab.json: weapons[0].tables[0].points[1].range: ranges must rise"},
+        {"estab.json", "\"subType\": \"Mot AT\"", "\"subType\": \"Tank\"",
+         "estab.json: sides[1].forces[5].subType: \"Tank\" is not one of"},
+        {"estab.json", "\"accuracy\": 1.0 }", "\"accuracy\": 1.5 }", "accuracy: 1.5 is outside 0..1"},
+        {"scenario.json", "\"type\": \"Rifle Company\"", "\"type\": \"Rifle Coy\"",
+         "scenario.json: sides[0].units.subordinates[0].subordinates[0].type: no force"},
+        {"scenario.json", "\"type\": \"Grenadier Company\"", "\"type\": \"Rifle Company\"",
+         "belongs to the other side"},
+        {"scenario.json", "\"player\": \"computer\"", "\"player\": \"human\"",
+         "scenario.json: sides[1].player: one side is played by a human"},
+        {"scenario.json", "\"start\": \"17 Sep 1944 06:00\"", "\"start\": \"the 17th\"",
+         "scenario.json: start: \"the 17th\" is no date and time"},
+        {"scenario.json", "\"file\": \"Sample.tvs\"", "\"file\": \"../Sample.tvs\"",
+         "scenario.json: file: \"../Sample.tvs\" is not a plain file name"},
+        {"scenario.json", "\"arrives\": \"17 Sep 1944 12:00\"", "\"arrives\": \"20 Sep 1944 12:00\"",
+         "arrives: must lie between the scenario's start and end"},
+        {"scenario.json", "\"name\": \"A Company\"", "\"name\": \"B Company\"",
+         "\"B Company\" is used twice"},
+    };
+    ContentBuilder::Build(Source(), Root());
+    const std::map<std::string, std::string> before = Outputs();
+    ASSERT_EQ(before.size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.replace);
+        const std::filesystem::path path = Source() / c.file;
+        const std::string good = ReadText(path);
+        std::string bad = good;
+        const std::size_t at = bad.find(c.find);
+        ASSERT_NE(at, std::string::npos) << "the sample no longer holds the text to break";
+        bad.replace(at, std::string(c.find).size(), c.replace);
+        WriteText(path, bad);
+        try {
+            ContentBuilder::Build(Source(), Root());
+            ADD_FAILURE() << "built";
+        } catch (const ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        WriteText(path, good);
+        EXPECT_EQ(Outputs(), before) << "an output changed or a temporary was left";
+    }
+}
+
+TEST_F(ContentBuilderTest, AMissingSourceFileIsNamed)
+{
+    std::filesystem::remove(Source() / ContentBuilder::kScenarioSource);
+    try {
+        ContentBuilder::Build(Source(), Root());
+        ADD_FAILURE() << "built";
+    } catch (const ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("scenario.json: the file does not exist"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(Root() / "Maps"));
+}
+} // namespace
