@@ -157,8 +157,10 @@ void ScenSide::SeedControlGrid()
         if (cell.owner != kScenSeedNobody)
             continue;
         cell = {entry.owner, entry.cost};
-        // Without a movement table nothing can be entered: the fill stops here.
-        if (movement != nullptr)
+        // A cell no one can enter is claimed when a force stands next to it,
+        // but the fill does not go on through it (nor goes anywhere without
+        // a movement table).
+        if (movement != nullptr && movement->GetValue(entry.column, entry.row) != 0)
             pushNeighbours(entry.column, entry.row, entry.owner, entry.cost, movement.Get());
     }
 
