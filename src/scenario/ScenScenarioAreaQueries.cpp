@@ -32,7 +32,8 @@ void ScenScenario::CollectForcesWithin(const FPPoint<std::int32_t>& point, std::
 {
     for (CPodObjectIterator<ScenRealForce> it(GetDatabase()); !it.AtEnd(); it.Next()) {
         ScenRealForce* force = it.Current();
-        if (force != nullptr && force->IsOnMap() && !force->GetLocation().IsFartherThan(point, distance))
+        // Whole metres, truncated: a unit 500.8 m away is within 500 m.
+        if (force != nullptr && force->IsOnMap() && point.DistanceTo(force->GetLocation()) <= distance)
             forces.emplace_back(force);
     }
 }
