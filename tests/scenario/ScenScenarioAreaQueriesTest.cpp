@@ -3,6 +3,7 @@
 
 #include "scenario/ScenTestSupport.h"
 
+#include "app/ScenarioDocument.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "scenario/ScenCommand.h"
@@ -174,6 +175,21 @@ TEST_F(ScenAreaQueriesTest, DeploymentRisesUnderTheUnitsFrontageAndDepthAndNever
     EXPECT_EQ(fixture.scenario->GetModificationCount(), marks);
     fixture.scenario->RaiseDeploymentGrid(nullptr, kScenDeploymentFortified);
     EXPECT_EQ(fixture.scenario->GetModificationCount(), marks);
+    fixture.scenario->SetMap(nullptr);
+}
+
+TEST_F(ScenAreaQueriesTest, TheStartLeavesEachOnMapUnitsDeploymentOnTheGround)
+{
+    ScenarioDocument document{ScenarioDocument::Kind::Game};
+    ScenTestMap map;
+    fixture.scenario->SetMap(map.map);
+    ScenRealForce* dugIn = AddUnit({2050, 2050});
+    dugIn->SetDeployment(kScenDeploymentDugIn);
+    ScenRealForce* waiting = AddUnit({4050, 4050}, kScenForceInactive);
+    waiting->SetDeployment(kScenDeploymentFortified);
+    fixture.scenario->Start();
+    EXPECT_EQ(fixture.scenario->GetDeploymentAt({2050, 2050}), kScenDeploymentDugIn);
+    EXPECT_EQ(fixture.scenario->GetDeploymentAt({4050, 4050}), 0);
     fixture.scenario->SetMap(nullptr);
 }
 
