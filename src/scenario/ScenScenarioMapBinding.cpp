@@ -1,7 +1,8 @@
 // The steps of binding a scenario to a map file it was not bound to before:
 // mission plans find their crossing points again, everything placed on the
-// map moves onto a cell it can enter, and each side's control grid is sized
-// and seeded from where the forces now stand.
+// map (task waypoints, units, enemy pictures, supply entry points, strike
+// targets) moves onto a cell it can enter, and each side's control grid is
+// sized and seeded from where the forces now stand.
 
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -11,6 +12,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "map/Map.h"
 #include "map/MapTerrainTable.h"
+#include "plandoctrine/ScenStrikeRequest.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectIterator.h"
@@ -107,6 +109,12 @@ void ScenScenario::SnapToEnterableCells()
         FPPoint<std::int32_t> location = entryPoint->GetLocation();
         if (ScenBindSnap(terrain, location, byAir ? kScenBindFoot : kScenBindWheeled))
             entryPoint->SetLocation(location);
+    }
+    // A strike aimed at a cell no one can stand on hits the nearest one that can.
+    for (ScenStrikeRequest* request : ScenBindCollect<ScenStrikeRequest>(database)) {
+        FPPoint<std::int32_t> target = request->GetTarget();
+        if (ScenBindSnap(terrain, target, kScenBindFoot))
+            request->SetTarget(target);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "intel/RouteTestSupport.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "map/MapVersions.h"
+#include "plandoctrine/ScenStrikeRequest.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenSide.h"
@@ -111,6 +112,9 @@ TEST_F(ScenMapBindingTest, EverythingPlacedMovesOntoACellItsMovementCanEnter)
     byAir->SetArrivalType(ScenSupplyEntryPoint::kAirDrop);
     byAir->SetLocation(CellCentre(kWoodsColumn, kWoodsRow));
     auto* unplacedEntry = Add<ScenSupplyEntryPoint>();
+    auto* strike = Add<ScenStrikeRequest>();
+    strike->SetTarget(CellCentre(kRiverColumn, 5));
+    auto* unaimed = Add<ScenStrikeRequest>();
 
     fixture.scenario->SetMap(terrain.map);
 
@@ -134,6 +138,8 @@ TEST_F(ScenMapBindingTest, EverythingPlacedMovesOntoACellItsMovementCanEnter)
     EXPECT_EQ(byRoad->GetLocation(), wheeled);
     EXPECT_EQ(byAir->GetLocation(), CellCentre(kWoodsColumn, kWoodsRow));
     EXPECT_EQ(unplacedEntry->GetLocation(), Point());
+    EXPECT_EQ(strike->GetTarget(), CellCentre(9, 4));
+    EXPECT_EQ(unaimed->GetTarget(), Point());
 }
 
 TEST_F(ScenMapBindingTest, TheSameMapFileMovesNothingAgainAndAMapFileSavedSinceDoes)
