@@ -670,7 +670,6 @@ void ScenSide::CheckIdleReplan() {}
 void ScenSide::UpdateVictoryMeter() {}
 void ScenSide::RecomputeStrength() {}
 void ScenSide::RefreshSideTaskGroups() {}
-void ScenSide::SeedControlGrid() {}
 
 namespace
 {
