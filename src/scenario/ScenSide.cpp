@@ -697,7 +697,6 @@ void ScenSide::RefreshSideTaskGroups()
             group->Clear();
     }
 }
-void ScenSide::SeedControlGrid() {}
 
 namespace
 {

@@ -31,6 +31,7 @@ class EstabNation;
 class EstabSide;
 class EstabWeapon;
 class FPImage;
+class Map;
 class ScenDailySupplyPriority;
 class ScenDump;
 class ScenForceGroup;
@@ -371,7 +372,16 @@ public:
     void UpdateVictoryMeter();
     void RecomputeStrength();
     void RefreshSideTaskGroups();
+    // Fills the control grid from where the two sides' on-map forces stand:
+    // each terrain cell goes to the side whose forces reach it first on foot,
+    // and a control cell is own area (1) when more of its terrain cells were
+    // reached first by own forces than otherwise, else enemy area (3).
     void SeedControlGrid();
+    // Fits the control grid to the map; a grid of another size starts over
+    // as own area (1), one that fits keeps its values.
+    void SizeControlGrid(const Map& map);
+    // The side of a control cell in metres: the terrain cell size.
+    static std::int32_t GetControlGridCellSize();
     void RebuildForceGroup(bool keepOldDestroyed);
     void DetermineOnMapForceGroup();
     void DetermineBasesForOnMapUnits();
