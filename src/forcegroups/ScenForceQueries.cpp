@@ -13,24 +13,7 @@ ScenRealForce* ScenForceQueries::GetChainSuperior(const ScenRealForce& force)
 
 bool ScenForceQueries::IsSeniorTo(const ScenRealForce& force, const ScenRealForce& other)
 {
-    const EstabForce* estab = force.GetEstab();
-    const EstabForce* otherEstab = other.GetEstab();
-    auto roleRank = [](const EstabForce* e) {
-        if (e == nullptr)
-            return 2;
-        if (e->GetRole() == kEstabRoleHQ)
-            return 0;
-        return e->GetRole() == kEstabRoleLine ? 1 : 2;
-    };
-    const int rank = roleRank(estab);
-    const int otherRank = roleRank(otherEstab);
-    if (rank != otherRank)
-        return rank < otherRank;
-    const std::int32_t size = estab != nullptr ? estab->GetSize() : kEstabSizeCount;
-    const std::int32_t otherSize = otherEstab != nullptr ? otherEstab->GetSize() : kEstabSizeCount;
-    if (size != otherSize)
-        return size < otherSize;
-    return force.GetObjectID() < other.GetObjectID();
+    return force.IsSeniorTo(&other);
 }
 
 ScenRealForce* ScenForceQueries::FindBaseSubordinate(const ScenRealForce& force)
@@ -89,8 +72,7 @@ bool ScenForceQueries::CanDoTaskType(const EstabForce& estab, std::int32_t taskT
 
 FPDateTime ScenForceQueries::GetLatestActivityTime(const ScenRealForce& force)
 {
-    return std::max({force.GetLastAirStrikeTime(), force.GetLastBombardedTime(), force.GetLastAntiArmourHitTime(),
-                     force.GetLastAntiPersonnelHitTime()});
+    return force.GetLatestActivityTime();
 }
 
 std::int32_t ScenForceQueries::GetFireRangeHigh(const ScenRealForce& force)

@@ -24,9 +24,7 @@ public:
     template <class Visitor>
     static bool ForEachChainSuperior(const ScenRealForce& force, Visitor&& visitor);
 
-    // Seniority among units not in one chain: HQ role first, then line
-    // units, then the larger establishment size, then the lower object ID
-    // (the commander's rank is not kept yet and decides nothing).
+    // Seniority among units not in one chain: the units' own order.
     static bool IsSeniorTo(const ScenRealForce& force, const ScenRealForce& other);
     // The first direct subordinate that is on the map and whose role is Base.
     static ScenRealForce* FindBaseSubordinate(const ScenRealForce& force);

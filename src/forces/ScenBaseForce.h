@@ -15,6 +15,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 class CPodArchive;
 class CPodClass;
@@ -191,16 +192,28 @@ public:
     bool IsLongRangeArtillery() const;
     // Moves on wheels or tracks (movement type 2, 4 or 5).
     bool IsVehicleBorne() const;
+    // The establishment may bombard and the unit's weapons give bombardment
+    // fire with every weapon counted.
+    bool CanBombard() const;
     // The human player of the unit's command; null for a computer player.
     ScenHumanPlayer* GetHumanPlayer() const;
     bool IsHumanControlled() const;
     // The one order of seniority: headquarters, then line units, then two
     // bases by their chains, then the larger formation, the higher commander
-    // rank and last the lower object ID. Strict and total on distinct units;
-    // every unit is senior to null. A unit without an establishment ranks as
-    // neither headquarters nor line unit and below every echelon; one
-    // without a commander below every rank.
+    // rank and last the lower object ID. Of two distinct units exactly one
+    // is senior, and every unit is senior to null; but the chain rule for
+    // two bases can disagree with the echelon rule that ranks each of them
+    // against a third unit, so the order is not transitive when bases and
+    // other units mix: sort with SortBySeniority, never std::sort. A unit
+    // without an establishment ranks as neither headquarters nor line unit
+    // and below every echelon; one without a commander below every rank.
     bool IsSeniorTo(const ScenBaseForce* other) const;
+    // Most senior first. An insertion sort that moves a unit ahead only of
+    // those it is senior to: well defined for any input, equal to the order
+    // itself where that is transitive, and the same on every machine for the
+    // same input order.
+    template <class Force>
+    static void SortBySeniority(std::vector<Force*>& forces);
 
     // ----- Members -----
     std::int32_t GetStatus() const noexcept { return m_status; }
@@ -343,6 +356,20 @@ private:
     GameAnimForce* m_animForce = nullptr;
     bool m_animRefreshPending = true;
 };
+
+template <class Force>
+void ScenBaseForce::SortBySeniority(std::vector<Force*>& forces)
+{
+    for (std::size_t i = 1; i < forces.size(); ++i) {
+        Force* force = forces[i];
+        std::size_t place = i;
+        while (place > 0 && force->IsSeniorTo(forces[place - 1])) {
+            forces[place] = forces[place - 1];
+            --place;
+        }
+        forces[place] = force;
+    }
+}
 
 // The compass octant 0..7 of the unit vector at the angle (radians).
 std::int32_t GetOctantOfAngle(CPodFloat angle);

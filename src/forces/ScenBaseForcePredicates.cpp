@@ -26,6 +26,12 @@ std::int32_t SenioritySizeOf(const EstabForce* estab)
 }
 } // namespace
 
+bool ScenBaseForce::CanBombard() const
+{
+    const EstabForce* estab = GetEstab();
+    return estab != nullptr && estab->GetCapability(kEstabTaskBombard).IsEnabled() && GetBombardFirepower(1) != 0;
+}
+
 bool ScenBaseForce::IsHQ() const
 {
     return SeniorityRoleOf(GetEstab()) == kEstabRoleHQ;

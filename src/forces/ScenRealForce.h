@@ -312,6 +312,27 @@ public:
     bool IsBunkeringDown() const noexcept { return GetReactionStatus() == kScenReactionBunkeringDown; }
     bool IsRefueling() const noexcept { return GetReactionStatus() == kScenReactionRefueling; }
     bool IsReacting() const noexcept { return GetReactionStatus() != kScenReactionNone; }
+    // Resting or reorganising by reaction, or, unless the task is ignored,
+    // because the unit is engaged in a Rest or Reorg task.
+    bool IsResting(bool ignoreTask) const;
+    bool IsReorganising(bool ignoreTask) const;
+    // Whether the unit's current task serves a mission of the type: for the
+    // mission types the plan's mission task (or, for attacks, probes,
+    // secures, delays and exits, a mission task that moves towards the plan's
+    // objective of that type), for any other type the task itself.
+    bool IsEngagedInTaskType(std::int32_t taskType) const;
+    // The unit may ride its vehicles: hard units always, others only away
+    // from assaults, from held positions they are deployed in, from enemy
+    // fire cover and from fire in the last 10 minutes.
+    bool CanMoveMounted() const;
+    // Bridging equipment at hand, not soft, dug in on a Construct Bridge
+    // task's defend step and not reacting.
+    bool IsReadyToBuildBridge() const;
+    // The same without the task type: engineers at work on any task.
+    bool IsDoingEngineerWork() const;
+    // An On Call Support unit not yet called, deployed, able to bombard and
+    // past its fire-mission interval since it last fired.
+    bool IsOnCallSupportReady() const;
     // The fuel level over the share of the establishment's fuel-using
     // vehicles the unit still holds.
     CPodFloat GetFuelRatio() const;

@@ -3,7 +3,11 @@
 #include "estab/EstabForce.h"
 #include "events/ScenEvent.h"
 #include "forces/ScenRealForce.h"
+#include "intel/ScenSideIntel.h"
+#include "planning/ScenMissionPlan.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
 
 #include <array>
 #include <utility>
@@ -13,6 +17,26 @@ namespace
 constexpr std::int32_t kRealPredicateQuietMinutes = 2;
 constexpr std::int32_t kRealPredicatePostureCount = 3;
 constexpr std::int32_t kRealPredicateBadPosture = 9;
+// Task types the predicates read.
+constexpr std::int32_t kRealPredicateMove = 0;
+constexpr std::int32_t kRealPredicateProbe = 2;
+constexpr std::int32_t kRealPredicateAttack = 3;
+constexpr std::int32_t kRealPredicateSecure = 4;
+constexpr std::int32_t kRealPredicateAssault = 7;
+constexpr std::int32_t kRealPredicateOnCallSupport = 10;
+constexpr std::int32_t kRealPredicateHold = 12;
+constexpr std::int32_t kRealPredicateDefend = 13;
+constexpr std::int32_t kRealPredicateDelay = 14;
+constexpr std::int32_t kRealPredicateWithdraw = 15;
+constexpr std::int32_t kRealPredicateExit = 16;
+constexpr std::int32_t kRealPredicateRest = 17;
+constexpr std::int32_t kRealPredicateReorg = 19;
+constexpr std::int32_t kRealPredicateConstructBridge = 22;
+constexpr std::int32_t kRealPredicateNoTask = 26;
+// The event a unit stands in while it digs, defends or builds.
+constexpr std::int32_t kRealPredicateDefendEvent = 5;
+constexpr std::int32_t kRealPredicateMountedQuietMinutes = 10;
+constexpr std::int32_t kRealPredicateSupportLookBack = 180;
 
 bool IsLightArtilleryType(std::int32_t typeCode)
 {
@@ -47,6 +71,129 @@ FPDateTime ScenRealForce::GetLatestActivityTime() const
         if (time > latest)
             latest = time;
     return latest;
+}
+
+bool ScenRealForce::IsResting(bool ignoreTask) const
+{
+    return GetReactionStatus() == kScenReactionResting || (!ignoreTask && IsEngagedInTaskType(kRealPredicateRest));
+}
+
+bool ScenRealForce::IsReorganising(bool ignoreTask) const
+{
+    return GetReactionStatus() == kScenReactionReorging ||
+           (!ignoreTask && IsEngagedInTaskType(kRealPredicateReorg));
+}
+
+bool ScenRealForce::IsEngagedInTaskType(std::int32_t taskType) const
+{
+    const ScenTask* task = GetTask();
+    if (task == nullptr)
+        return false;
+    switch (taskType) {
+    case kRealPredicateProbe:
+    case kRealPredicateAttack:
+    case kRealPredicateSecure:
+    case kRealPredicateDelay:
+    case kRealPredicateWithdraw:
+    case kRealPredicateExit:
+    case kRealPredicateRest:
+        break;
+    default:
+        return task->GetType() == taskType;
+    }
+    const ScenMissionPlan* plan = task->GetMissionPlan();
+    const ScenTask* mission = plan != nullptr ? plan->GetMissionTask() : nullptr;
+    if (mission == nullptr)
+        return false;
+    const std::int32_t missionType = mission->GetType();
+    if (missionType == taskType)
+        return true;
+    // A plan without an objective serves no mission of its own.
+    const ScenTask* objective = plan->GetObjectiveTask();
+    if (objective == nullptr || objective->GetType() != taskType)
+        return false;
+    switch (taskType) {
+    case kRealPredicateProbe:
+    case kRealPredicateAttack:
+        return missionType == kRealPredicateProbe || missionType == kRealPredicateAttack ||
+               (missionType == kRealPredicateMove && mission->GetLocation() == objective->GetLocation());
+    case kRealPredicateSecure:
+        return missionType == kRealPredicateMove || missionType == kRealPredicateProbe ||
+               missionType == kRealPredicateAttack;
+    case kRealPredicateDelay:
+        return missionType == kRealPredicateMove || missionType == kRealPredicateDefend ||
+               missionType == kRealPredicateDelay || missionType == kRealPredicateWithdraw;
+    case kRealPredicateExit:
+        return true;
+    default:
+        // Withdraw and Rest count only as the mission itself.
+        return false;
+    }
+}
+
+bool ScenRealForce::CanMoveMounted() const
+{
+    if (!IsVehicleBorne())
+        return false;
+    const EstabForce* estab = GetEstab();
+    if (estab != nullptr && estab->GetTargetClass() == kEstabTargetHard)
+        return true;
+    const ScenTask* task = GetTask();
+    const std::int32_t taskType = task != nullptr ? task->GetType() : kRealPredicateNoTask;
+    if (taskType == kRealPredicateAssault)
+        return false;
+    if ((taskType == kRealPredicateHold || taskType == kRealPredicateDefend) &&
+        GetDeployment() >= kScenDeploymentDeployed)
+        return false;
+    if (ScenSide* side = GetSide()) {
+        const ScenSideIntel& intel = side->GetSideIntel();
+        const GridLoc cell(GetLocation());
+        if (intel.GetLayer20MaxNear(cell, 0) != 0 || intel.GetLayer21MaxNear(cell, 0) != 0)
+            return false;
+    }
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return true;
+    return GetLatestActivityTime() < scenario->GetCurrentTime() - FPDuration(kRealPredicateMountedQuietMinutes);
+}
+
+bool ScenRealForce::IsDoingEngineerWork() const
+{
+    const EstabForce* estab = GetEstab();
+    if (estab == nullptr || GetScaledBridgingCount() < 1)
+        return false;
+    const std::int32_t targetClass = estab->GetTargetClass();
+    if (targetClass != kEstabTargetHard && targetClass != kEstabTargetMixed)
+        return false;
+    const ScenEvent* event = GetCurrentEvent();
+    return event != nullptr && event->GetEventType() == kRealPredicateDefendEvent &&
+           GetReactionStatus() == kScenReactionNone && GetDeployment() >= kScenDeploymentDeployed;
+}
+
+bool ScenRealForce::IsReadyToBuildBridge() const
+{
+    const ScenTask* task = GetTask();
+    return task != nullptr && task->GetType() == kRealPredicateConstructBridge && IsDoingEngineerWork();
+}
+
+bool ScenRealForce::IsOnCallSupportReady() const
+{
+    const ScenTask* task = GetTask();
+    if (task == nullptr || task->GetType() != kRealPredicateOnCallSupport || !CanBombard() ||
+        task->GetSupportRequestFlag() || GetDeployment() <= kScenDeploymentTakingCover)
+        return false;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const EstabForce* estab = GetEstab();
+    if (scenario == nullptr || estab == nullptr)
+        return false;
+    FPDateTime ready = scenario->GetStartTime() - FPDuration(kRealPredicateSupportLookBack);
+    if (GetLastFireTime() > ready)
+        ready = GetLastFireTime();
+    // A negative interval read from the data counts as none.
+    const std::int32_t interval = static_cast<std::int32_t>(estab->GetSecondDuration(1).GetMinutes());
+    if (interval <= 0)
+        return true;
+    return scenario->GetCurrentTime() >= ready + FPDuration(interval);
 }
 
 bool ScenRealForce::IsSeniorBaseTo(const ScenRealForce* other) const

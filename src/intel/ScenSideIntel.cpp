@@ -31,3 +31,24 @@ void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t 
     if (FindIndex(layer, cell, index))
         m_values[index] = value;
 }
+
+std::uint16_t ScenSideIntel::GetLayerMaxNear(const GridLoc& cell, int layer, std::int32_t radius) const
+{
+    if (radius == 0)
+        return GetLayerValue(layer, cell);
+    if (layer < 0 || layer >= kLayerCount)
+        return 0;
+    // In 64 bits: a radius near the int32 limit must not wrap.
+    const std::int64_t cellSize = std::max(GetTerrainCellSize(), 1);
+    const std::int64_t reach = (std::int64_t{radius} + cellSize / 2 - 1) / cellSize;
+    const std::int64_t firstColumn = std::max<std::int64_t>(cell.column - reach, 0);
+    const std::int64_t endColumn = std::min<std::int64_t>(cell.column + reach, m_columns);
+    const std::int64_t firstRow = std::max<std::int64_t>(cell.row - reach, 0);
+    const std::int64_t endRow = std::min<std::int64_t>(cell.row + reach, m_rows);
+    std::uint16_t largest = 0;
+    for (std::int64_t row = firstRow; row < endRow; ++row)
+        for (std::int64_t column = firstColumn; column < endColumn; ++column)
+            largest = std::max(largest,
+                               GetLayerValue(layer, GridLoc(static_cast<int>(column), static_cast<int>(row))));
+    return largest;
+}

@@ -16,6 +16,8 @@ public:
     static constexpr int kLayerCount = 23;
     static constexpr int kOwnUnitLayer = 6;
     static constexpr int kKnownEnemyLayer = 16;
+    static constexpr int kEnemyAntiPersonnelCoverLayer = 20;
+    static constexpr int kEnemyAntiArmourCoverLayer = 21;
 
     ScenSideIntel() = default;
     // A negative size is taken as 0.
@@ -27,6 +29,21 @@ public:
     // A layer outside 0..22 or a cell outside the grid reads 0 and takes no value.
     std::uint16_t GetLayerValue(int layer, const GridLoc& cell) const;
     void SetLayerValue(int layer, const GridLoc& cell, std::uint16_t value);
+
+    // The largest value of the layer around the cell: the cell's own value
+    // for radius 0, else over the window of the nearest whole number of
+    // cells to the radius in metres (columns and rows from r before the
+    // cell up to, not including, r after it, clipped to the grid).
+    std::uint16_t GetLayerMaxNear(const GridLoc& cell, int layer, std::int32_t radius) const;
+    // Enemy anti-personnel and anti-armour fire cover.
+    std::uint16_t GetLayer20MaxNear(const GridLoc& cell, std::int32_t radius) const
+    {
+        return GetLayerMaxNear(cell, kEnemyAntiPersonnelCoverLayer, radius);
+    }
+    std::uint16_t GetLayer21MaxNear(const GridLoc& cell, std::int32_t radius) const
+    {
+        return GetLayerMaxNear(cell, kEnemyAntiArmourCoverLayer, radius);
+    }
 
 private:
     bool FindIndex(int layer, const GridLoc& cell, std::size_t& index) const;

@@ -2,10 +2,13 @@
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
+#include "planning/ScenOpPlan.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
@@ -27,6 +30,15 @@ const CPodClass& ScenMissionPlan::GetClass() const
 void ScenMissionPlan::Serialize(CPodArchive& archive)
 {
     CPodPersistent::Serialize(archive);
+}
+
+void ScenMissionPlan::Delete()
+{
+    const CPtr<ScenMissionPlan> keepAlive(this);
+    if (ScenOpPlan* opPlan = GetOpPlan(); opPlan != nullptr && opPlan->IsDeferredPlan(this))
+        opPlan->RemoveDeferredPlan(this);
+    if (CPodDatabase* database = GetDatabase())
+        database->DeleteObject(this);
 }
 
 ScenTask* ScenMissionPlan::GetMissionTask() const
@@ -112,4 +124,25 @@ void ScenMissionPlan::AssignCrossingPoint()
             crossing = scenario->FindNearestCrossingPoint(waypoints[waypoints.GetSize() - 1]);
     if (crossing != nullptr)
         SetCrossingPoint(crossing);
+}
+ScenTask* ScenMissionPlan::GetBossTask() const
+{
+    return m_bossTask.Get();
+}
+
+void ScenMissionPlan::SetBossTask(ScenTask* task)
+{
+    m_bossTask = task;
+    MarkModified();
+}
+
+ScenOpPlan* ScenMissionPlan::GetOpPlan() const
+{
+    return m_opPlan.Get();
+}
+
+void ScenMissionPlan::SetOpPlan(ScenOpPlan* plan)
+{
+    m_opPlan = plan;
+    MarkModified();
 }

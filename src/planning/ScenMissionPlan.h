@@ -10,13 +10,15 @@ class CPodArchive;
 class CPodClass;
 class ScenCrossingPoint;
 class ScenForceGroup;
+class ScenOpPlan;
 class ScenRealForce;
 class ScenTask;
 
 // One mission of a headquarters' operation plan. So far what the unit
-// records and the map binding read of it: its objective and mission tasks,
-// the forces it uses and the crossing point it is tied to. Its stored form
-// and the rest of its members come with the planners' own work.
+// records and the map binding read of it: its op plan, its objective,
+// mission and boss tasks, the forces it uses and the crossing point it is
+// tied to. Its stored form and the rest of its members come with the
+// planners' own work.
 class ScenMissionPlan : public CPodPersistent
 {
 public:
@@ -29,13 +31,20 @@ public:
     // Stores nothing of its own yet.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
+    // Leaves its op plan's deferred plans, then its database.
+    virtual void Delete();
 
     // Null when the plan has no mission task.
     ScenTask* GetMissionTask() const;
     void SetMissionTask(ScenTask* task);
-    // The headquarters' own copy of the order the mission carries out.
+    // The task the mission achieves; null only in damaged data.
     ScenTask* GetObjectiveTask() const;
     void SetObjectiveTask(ScenTask* task);
+    // The superior's task the mission serves; null at the top of the chain.
+    ScenTask* GetBossTask() const;
+    void SetBossTask(ScenTask* task);
+    ScenOpPlan* GetOpPlan() const;
+    void SetOpPlan(ScenOpPlan* plan);
     // Every force of the mission; its head is the plan subject.
     ScenForceGroup* GetTotalForceGroup() const;
     void SetTotalForceGroup(ScenForceGroup* group);
@@ -58,6 +67,8 @@ public:
 private:
     CPodIDPtr<ScenTask> m_objectiveTask;
     CPodIDPtr<ScenTask> m_missionTask;
+    CPodIDPtr<ScenTask> m_bossTask;
+    CPodIDPtr<ScenOpPlan> m_opPlan;
     CPodIDPtr<ScenForceGroup> m_totalForceGroup;
     CPodIDPtr<ScenCrossingPoint> m_crossingPoint;
 };

@@ -1,25 +1,68 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
+#include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
+#include "pod/CPodVector.h"
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
 
 class CPodArchive;
 class CPodClass;
+class ScenForceGroup;
+class ScenMissionPlan;
+class ScenRealForce;
 
-// A headquarters' operation plan. So far only the record a unit refers to;
-// its mission plans and stored form come with the planners' own work.
+// A headquarters' operation plan: its mission plans in the order the staff
+// planner keeps them, the group of every force it commands for them, the
+// group its current missions hold and the plans whose start the side put off.
+// The plan owns its two groups and its mission plans.
 class ScenOpPlan : public CPodPersistent
 {
 public:
+    using PlanList = CPodVector<CPodIDPtr<ScenMissionPlan>>;
+
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenOpPlan; }
     static constexpr const char* GetStaticClassName() { return "ScenOpPlan"; }
 
-    ScenOpPlan() = default;
+    // Made at the current game time (the unset time outside a scenario).
+    ScenOpPlan();
     ~ScenOpPlan() override;
 
-    // Stores nothing of its own yet.
+    // Headquarters, force group, current force group, mission plans,
+    // deferred plans and creation time; older files lack the later two lists.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
+    // Deletes the mission plans and both groups, then the plan itself.
+    virtual void Delete();
+
+    ScenRealForce* GetHQ() const;
+    void SetHQ(ScenRealForce* hq);
+    ScenForceGroup* GetForceGroup() const;
+    void SetForceGroup(ScenForceGroup* group);
+    ScenForceGroup* GetCurrentForceGroup() const;
+    void SetCurrentForceGroup(ScenForceGroup* group);
+    FPDateTime GetCreated() const noexcept { return m_created; }
+
+    const PlanList& GetMissionPlans() const noexcept { return m_missionPlans; }
+    bool HasMissionPlans() const noexcept { return !m_missionPlans.empty(); }
+    // Appends the plan (no duplicate test) and makes this its op plan.
+    void AddMissionPlan(ScenMissionPlan* plan);
+    // Drops every entry of the plan; the plan itself is untouched.
+    void RemoveMissionPlan(const ScenMissionPlan* plan);
+    bool ContainsMissionPlan(const ScenMissionPlan* plan) const;
+
+    const PlanList& GetDeferredPlans() const noexcept { return m_deferredPlans; }
+    void AddDeferredPlan(ScenMissionPlan* plan);
+    void RemoveDeferredPlan(const ScenMissionPlan* plan);
+    bool IsDeferredPlan(const ScenMissionPlan* plan) const;
+
+private:
+    CPodIDPtr<ScenRealForce> m_hq;
+    CPodIDPtr<ScenForceGroup> m_forceGroup;
+    CPodIDPtr<ScenForceGroup> m_currentForceGroup;
+    PlanList m_missionPlans;
+    PlanList m_deferredPlans;
+    FPDateTime m_created;
 };

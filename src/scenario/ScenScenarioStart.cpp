@@ -17,8 +17,10 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyDeterminationEvent.h"
+#include "tasks/ScenTask.h"
 
 #include <utility>
 #include <vector>
@@ -77,6 +79,20 @@ ScenRealForce* ScenStartFindOnMapSuperior(const ScenRealForce& force, ScenRealFo
     return ScenStartIsOnMap(reached) ? reached : root;
 }
 
+// The op plan's group, made in the plan's database when the plan has none.
+ScenForceGroup* ScenStartEnsureOpPlanGroup(ScenOpPlan& opPlan)
+{
+    if (ScenForceGroup* group = opPlan.GetForceGroup())
+        return group;
+    CPodDatabase* database = opPlan.GetDatabase();
+    if (database == nullptr)
+        return nullptr;
+    auto* group = new ScenForceGroup();
+    database->AddObject(group);
+    opPlan.SetForceGroup(group);
+    return group;
+}
+
 constexpr std::int32_t kScenStartHoldTaskType = 12;
 constexpr std::int32_t kScenStartFormation = kScenFormationVee;
 constexpr FPDuration kScenStartPictureAge(70);
@@ -123,10 +139,9 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
     side.RecomputeStrength();
     ScenStartTrace("ConvertSecureCrossingTasks", sideIndex);
     side.ConvertSecureCrossingTasks();
-    // The root of the on-map tree: the top headquarters while it is on the map.
-    ScenRealForce* root = side.GetTopForce();
-    if (!ScenStartIsOnMap(root))
-        root = nullptr;
+    // The root of the side's on-map tree heads every on-map chain of command.
+    const ScenForceGroup* onMapGroup = side.GetOnMapForceGroup().Get();
+    ScenRealForce* root = onMapGroup != nullptr ? onMapGroup->GetHead() : nullptr;
     ScenStartTrace("RefreshSideTaskGroups", sideIndex);
     side.RefreshSideTaskGroups();
     ScenStartTrace("AttachOnMapForces", sideIndex);
@@ -135,12 +150,18 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         if (ScenRealForce* force = entry.Get(); ScenStartIsOnMap(force))
             forces.push_back(force);
     for (ScenRealForce* force : forces) {
+        ScenOpPlan* opPlan = force->GetOpPlan();
+        // Each headquarters plans with what it commands on the map.
+        if (opPlan != nullptr && onMapGroup != nullptr)
+            if (ScenForceGroup* planGroup = ScenStartEnsureOpPlanGroup(*opPlan))
+                onMapGroup->ExtractSubGroup(force, *planGroup);
         force->SetSuperior(force == root ? nullptr : ScenStartFindOnMapSuperior(*force, root));
-        // A unit that starts without a mission holds where it stands. Op
-        // plans hold no mission plans until the planner makes them.
-        ScenPlanScheduling& planner = force->GetPlanScheduling();
-        planner.CreateMissionPlan(0, 1, 0, 0, FPDateTime(), kScenStartHoldTaskType, FPPoint<std::int32_t>());
-        planner.Replan(nullptr, 1, false);
+        // A unit that starts without a mission holds where it stands.
+        if (opPlan == nullptr || !opPlan->HasMissionPlans()) {
+            ScenPlanScheduling& planner = force->GetPlanScheduling();
+            planner.CreateMissionPlan(0, 1, 0, 0, FPDateTime(), kScenStartHoldTaskType, FPPoint<std::int32_t>());
+            planner.Replan(nullptr, 1, false);
+        }
     }
     ScenStartTrace("SeedControlGrid", sideIndex);
     side.SeedControlGrid();
@@ -180,10 +201,13 @@ void ScenScenario::StartUnits()
         force->RecordInitialPersonnel();
         force->RecordInitialCounts();
         force->RecordInitialMorale();
-        force->SetLastAirStrikeTime(FPDateTime());
-        force->SetLastBombardedTime(FPDateTime());
-        force->SetLastAntiArmourHitTime(FPDateTime());
-        force->SetLastAntiPersonnelHitTime(FPDateTime());
+        // Cleared to the zero time, not the unset time: an unset time is
+        // later than every other, so the unit would count as under fire
+        // until all four had been set again.
+        force->SetLastAirStrikeTime(FPZeroDateTime);
+        force->SetLastBombardedTime(FPZeroDateTime);
+        force->SetLastAntiArmourHitTime(FPZeroDateTime);
+        force->SetLastAntiPersonnelHitTime(FPZeroDateTime);
         if (force->GetStatus() != kScenForceOnMap)
             force->SetStatus(kScenForceInactive);
     }
@@ -235,9 +259,26 @@ void ScenScenario::PlaceForces()
 
 void ScenScenario::PrepareObjectiveTasks(ScenSide& side)
 {
-    // Objective tasks are widened once their frontage, depth and victory
-    // points can be read from the task.
-    (void)side;
+    // A task that scores is widened to a square twice its radius across, so
+    // that units holding it anywhere near count.
+    const auto scores = [&side](const ScenTask* task) {
+        for (CPodIDPtr<ScenVictoryCondition>& entry : side.GetVictoryConditions()) {
+            ScenVictoryCondition* condition = entry.Get();
+            if (condition == nullptr || condition->GetObjective().Get() != task)
+                continue;
+            // Summed in 64 bits: two large point values must not wrap.
+            return std::int64_t{condition->GetOccupationPoints()} + condition->GetTimePoints() > 0;
+        }
+        return false;
+    };
+    for (const CPodIDPtr<ScenTask>& entry : side.GetSideTasks()) {
+        ScenTask* task = entry.Get();
+        if (task == nullptr || !scores(task))
+            continue;
+        const std::int32_t radius = task->GetRadius();
+        task->SetFrontage(2 * radius);
+        task->SetDepth(2 * radius);
+    }
 }
 
 void ScenScenario::Resume()

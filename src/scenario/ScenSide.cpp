@@ -699,7 +699,22 @@ void ScenSide::TallyVictoryPoints() {}
 void ScenSide::CheckIdleReplan() {}
 void ScenSide::UpdateVictoryMeter() {}
 void ScenSide::RecomputeStrength() {}
-void ScenSide::RefreshSideTaskGroups() {}
+void ScenSide::RefreshSideTaskGroups()
+{
+    // Every side task starts out open to all the side has on the map; a
+    // task without a group of its own has nothing to refresh.
+    const ScenForceGroup* onMap = m_onMapForceGroup.Get();
+    for (const CPodIDPtr<ScenTask>& entry : m_sideTasks) {
+        ScenTask* task = entry.Get();
+        ScenForceGroup* group = task != nullptr ? task->GetForceGroup() : nullptr;
+        if (group == nullptr)
+            continue;
+        if (onMap != nullptr)
+            onMap->CopyTo(*group);
+        else
+            group->Clear();
+    }
+}
 
 namespace
 {

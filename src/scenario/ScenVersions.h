@@ -228,6 +228,14 @@ inline constexpr std::int32_t kScenVersionTaskSupportDuration2 = 187;
 // Formation sub-groups store their forward extent.
 inline constexpr std::int32_t kScenVersionSubGroupForwardExtent = 176;
 
+// --- Operation plans ---
+// An operation plan's group was headed by its headquarters when stored.
+inline constexpr std::int32_t kScenVersionOpPlanGroupHead = 118;
+// An operation plan stores the plans whose start its side put off.
+inline constexpr std::int32_t kScenVersionOpPlanDeferredPlans = 142;
+// An operation plan stores the group its current missions hold.
+inline constexpr std::int32_t kScenVersionOpPlanCurrentGroup = 144;
+
 // --- Routes (inside tasks and route requests) ---
 // A route stores the index of its first bridge or ferry.
 inline constexpr std::int32_t kRouteVersionFirstCrossingIndex = 74;

@@ -120,6 +120,8 @@ public:
 
     // Where.
     const CPodVector<Point>& GetWaypoints() const noexcept { return m_waypoints; }
+    // The last waypoint; the null point without waypoints.
+    Point GetLocation() const noexcept { return m_waypoints.empty() ? Point() : m_waypoints.back(); }
     void SetWaypoints(const CPodVector<Point>& waypoints);
     Point GetAuxiliaryPoint() const noexcept { return m_auxiliaryPoint; }
     void SetAuxiliaryPoint(Point point);

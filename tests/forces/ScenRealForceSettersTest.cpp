@@ -4,6 +4,7 @@
 // the fire state passed to the animation.
 
 #include "ForceTestWorld.h"
+#include "ForceTestEvent.h"
 #include "ScenForceTestAccess.h"
 
 #include "events/ScenEvent.h"
@@ -20,33 +21,6 @@
 
 namespace
 {
-// An event of a chosen type, for the current-event rules.
-class ForceTestEvent : public ScenEvent
-{
-public:
-    // Outside the game's table of class IDs, never stored.
-    static constexpr std::int32_t GetStaticClassID() { return 199; }
-    static constexpr const char* GetStaticClassName() { return "ForceTestEvent"; }
-
-    const CPodClass& GetClass() const override;
-    std::int32_t GetEventType() const override { return type; }
-    void Execute() override {}
-
-    std::int32_t type = 0;
-};
-
-const CPodClass& ForceTestEventClass()
-{
-    static const CPodClassImp<ForceTestEvent, CPodFactoryImp<ForceTestEvent>> descriptor(
-        ScenEvent::GetStaticClassID(), *CPodClassRegistry::Get());
-    return descriptor;
-}
-
-const CPodClass& ForceTestEvent::GetClass() const
-{
-    return ForceTestEventClass();
-}
-
 class ScenRealForceSettersTest : public ::testing::Test
 {
 protected:

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,56 @@ TEST_F(ScenSeniorityTest, BasesRankByTheirChainsBeforeTheirCommanders)
     loopA->SetSecondSuperior(loopB);
     loopB->SetSecondSuperior(loopA);
     EXPECT_NE(loopA->IsSeniorTo(loopB), loopB->IsSeniorTo(loopA));
+}
+
+TEST_F(ScenSeniorityTest, BasesAmongOtherUnitsCanRankInACircle)
+{
+    // Two bases ranked by their chains, a support unit between them by echelon.
+    ScenRealForce* bigHQ = Unit(kEstabRoleHQ, kEstabSizeArmy, 0, "army HQ");
+    ScenRealForce* smallHQ = Unit(kEstabRoleHQ, kEstabSizeBrigade, 0, "brigade HQ");
+    ScenRealForce* smallBase = Unit(kEstabRoleBase, kEstabSizeCompany, 0, "company base of the army");
+    ScenRealForce* bigBase = Unit(kEstabRoleBase, kEstabSizeBrigade, 0, "brigade base of the brigade");
+    ScenRealForce* support = Unit(kEstabRoleSupport, kEstabSizeBattalion, 0, "support battalion");
+    smallBase->SetSecondSuperior(bigHQ);
+    bigBase->SetSecondSuperior(smallHQ);
+    ASSERT_TRUE(smallBase->IsSeniorTo(bigBase));
+    ASSERT_TRUE(bigBase->IsSeniorTo(support));
+    ASSERT_TRUE(support->IsSeniorTo(smallBase));
+
+    // Sorting by such an order is still well defined: every input order gives
+    // a permutation in which each unit is junior to the one before it.
+    std::vector<ScenRealForce*> input = {smallBase, bigBase, support, bigHQ};
+    std::sort(input.begin(), input.end());
+    const std::vector<ScenRealForce*> all = input;
+    do {
+        std::vector<ScenRealForce*> sorted = input;
+        ScenBaseForce::SortBySeniority(sorted);
+        std::vector<ScenRealForce*> sameUnits = sorted;
+        std::sort(sameUnits.begin(), sameUnits.end());
+        ASSERT_EQ(sameUnits, all);
+        EXPECT_EQ(sorted.front(), bigHQ);
+        for (std::size_t i = 1; i < sorted.size(); ++i)
+            EXPECT_TRUE(sorted[i - 1]->IsSeniorTo(sorted[i]))
+                << sorted[i - 1]->GetName() << " before " << sorted[i]->GetName();
+    } while (std::next_permutation(input.begin(), input.end()));
+}
+
+TEST_F(ScenSeniorityTest, SortingATransitiveSetGivesTheOneOrderWhateverTheInput)
+{
+    std::vector<ScenRealForce*> expected = {
+        Unit(kEstabRoleHQ, kEstabSizeDivision, 3, "division HQ"),
+        Unit(kEstabRoleHQ, kEstabSizeBrigade, 5, "brigade HQ"),
+        Unit(kEstabRoleLine, kEstabSizeBattalion, 2, "line battalion"),
+        Unit(kEstabRoleLine, kEstabSizeBattalion, 2, "line battalion, higher ID"),
+        Unit(kEstabRoleSupport, kEstabSizeBattalion, 9, "support battalion"),
+    };
+    std::vector<ScenRealForce*> input = expected;
+    std::sort(input.begin(), input.end());
+    do {
+        std::vector<ScenRealForce*> sorted = input;
+        ScenBaseForce::SortBySeniority(sorted);
+        EXPECT_EQ(sorted, expected);
+    } while (std::next_permutation(input.begin(), input.end()));
 }
 
 TEST_F(ScenSeniorityTest, RoleAndEchelonPredicates)

@@ -11,10 +11,13 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPObserver.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "planning/ScenOpPlan.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenDump.h"
 #include "supply/ScenResupplyDeterminationEvent.h"
+#include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,8 @@ protected:
         unit->SetSide(side);
         unit->SetStatus(status);
         unit->SetSuperior(superior);
+        // Force trees follow the standing chain of command.
+        unit->SetSecondSuperior(superior);
         if (side != nullptr)
             side->AddForce(unit);
         return unit;
@@ -167,7 +172,6 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
 {
     ScenSide* side = sides[0];
     ScenRealForce* root = AddUnit(side, kScenForceOnMap);
-    root->SetSuperior(root);
     side->SetTopForce(root);
     ScenRealForce* onMapSuperior = AddUnit(side, kScenForceOnMap, root);
     ScenRealForce* offMap = AddUnit(side, kScenForceInactive, onMapSuperior);
@@ -176,14 +180,15 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
     ScenRealForce* loopA = AddUnit(side, kScenForceInactive);
     ScenRealForce* loopB = AddUnit(side, kScenForceInactive, loopA);
     loopA->SetSuperior(loopB);
+    loopA->SetSecondSuperior(loopB);
     ScenRealForce* underLoop = AddUnit(side, kScenForceOnMap, loopA);
-    ScenRealForce* noSuperior = AddUnit(side, kScenForceOnMap);
     ScenRealForce* reinforcement = AddUnit(side, kScenForceReinforcement, root);
     ScenRealForce* destroyedButSeen = AddUnit(side, kScenForceDestroyed, root);
     auto* picture = new ScenIntelEnemyForce();
     fixture.database->AddObject(picture);
     picture->SetStatus(kScenForceOnMap);
     destroyedButSeen->SetEnemyPicture(picture);
+    root->SetLastBombardedTime(fixture.scenario->GetStartTime() - FPDuration(30));
 
     fixture.scenario->Start();
 
@@ -191,18 +196,135 @@ TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)
     EXPECT_EQ(onMapSuperior->GetSuperior(), root);
     EXPECT_EQ(climbsPastOffMap->GetSuperior(), onMapSuperior);
     EXPECT_EQ(underLoop->GetSuperior(), root);
-    EXPECT_EQ(noSuperior->GetSuperior(), root);
     EXPECT_EQ(reinforcement->GetStatus(), kScenForceInactive);
     EXPECT_EQ(destroyedButSeen->GetStatus(), kScenForceInactive);
     const FPDateTime start = fixture.scenario->GetStartTime();
-    for (ScenRealForce* unit : {root, onMapSuperior, climbsPastOffMap, underLoop, noSuperior}) {
+    for (ScenRealForce* unit : {root, onMapSuperior, climbsPastOffMap, underLoop}) {
         EXPECT_EQ(unit->GetFormation(), kScenFormationVee);
         EXPECT_EQ(unit->GetArrivalTime(), start);
         EXPECT_EQ(unit->GetActionTime(), start);
-        EXPECT_FALSE(unit->GetLastAirStrikeTime().IsSet());
+        // Cleared, not unset: an unset time would count as the latest fire.
+        EXPECT_EQ(unit->GetLatestActivityTime(), FPZeroDateTime);
     }
     EXPECT_EQ(offMap->GetActionTime(), start);
     EXPECT_NE(offMap->GetFormation(), kScenFormationVee);
+}
+
+TEST_F(ScenScenarioStartTest, TheOnMapTreeHeadsTheChainsAndFillsPlansAndSideTasks)
+{
+    // The side's top headquarters is off the map: the senior unit on the map
+    // heads the on-map tree and takes no superior.
+    ScenSide* side = sides[0];
+    ScenRealForce* top = AddUnit(side, kScenForceInactive);
+    side->SetTopForce(top);
+    ScenRealForce* division = AddUnit(side, kScenForceOnMap, top);
+    ScenRealForce* brigade = AddUnit(side, kScenForceOnMap, division);
+    ScenRealForce* battalion = AddUnit(side, kScenForceOnMap, brigade);
+    ScenRealForce* other = AddUnit(side, kScenForceOnMap, division);
+    const auto addPlan = [this, other](ScenRealForce* unit, bool withGroup) {
+        auto* plan = new ScenOpPlan();
+        fixture.database->AddObject(plan);
+        plan->SetHQ(unit);
+        if (withGroup) {
+            auto* group = new ScenForceGroup();
+            fixture.database->AddObject(group);
+            // Whatever the plan held before the start is replaced.
+            group->SetRootForce(other);
+            plan->SetForceGroup(group);
+        }
+        unit->SetOpPlan(plan);
+        return plan;
+    };
+    ScenOpPlan* brigadePlan = addPlan(brigade, true);
+    ScenOpPlan* battalionPlan = addPlan(battalion, false);
+    const auto addTask = [this, side](bool withGroup) {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        if (withGroup) {
+            auto* group = new ScenForceGroup();
+            fixture.database->AddObject(group);
+            task->SetForceGroup(group);
+        }
+        side->AddSideTask(task);
+        return task;
+    };
+    ScenTask* objective = addTask(true);
+    ScenTask* groupless = addTask(false);
+    ScenTask* secondObjective = addTask(true);
+
+    fixture.scenario->Start();
+
+    const ScenForceGroup* onMap = side->GetOnMapForceGroup().Get();
+    ASSERT_NE(onMap, nullptr);
+    ASSERT_EQ(onMap->GetHead(), division);
+    EXPECT_EQ(division->GetSuperior(), nullptr);
+    EXPECT_EQ(brigade->GetSuperior(), division);
+    EXPECT_EQ(battalion->GetSuperior(), brigade);
+    EXPECT_EQ(other->GetSuperior(), division);
+
+    const ScenForceGroup* brigadeGroup = brigadePlan->GetForceGroup();
+    ASSERT_NE(brigadeGroup, nullptr);
+    EXPECT_EQ(brigadeGroup->GetHead(), brigade);
+    EXPECT_TRUE(brigadeGroup->ContainsForce(battalion));
+    EXPECT_FALSE(brigadeGroup->ContainsForce(other));
+    EXPECT_FALSE(brigadeGroup->ContainsForce(division));
+    // A plan without a group gets one of its own in the database.
+    const ScenForceGroup* battalionGroup = battalionPlan->GetForceGroup();
+    ASSERT_NE(battalionGroup, nullptr);
+    EXPECT_EQ(battalionGroup->GetDatabase(), fixture.database.get());
+    EXPECT_EQ(battalionGroup->GetHead(), battalion);
+    EXPECT_TRUE(battalionGroup->IsEmpty());
+
+    for (ScenTask* task : {objective, secondObjective}) {
+        ASSERT_NE(task->GetForceGroup(), nullptr);
+        EXPECT_TRUE(task->GetForceGroup()->IsSameTree(*onMap));
+    }
+    EXPECT_EQ(groupless->GetForceGroup(), nullptr);
+}
+
+TEST_F(ScenScenarioStartTest, ScoringTasksAreWidenedToTwiceTheirRadius)
+{
+    struct Case
+    {
+        const char* name;
+        bool condition;
+        std::int32_t occupationPoints;
+        std::int32_t timePoints;
+        std::int32_t side;
+    };
+    // Frontage 100 and depth 300: radius 100.
+    const Case cases[] = {
+        {"occupation points", true, 10, 0, 200},
+        {"time points", true, 0, 5, 200},
+        {"points that would wrap when added", true, INT32_MAX, INT32_MAX, 200},
+        {"points that cancel out", true, 5, -5, 0},
+        {"no condition", false, 0, 0, 0},
+    };
+    std::vector<ScenTask*> tasks;
+    for (const Case& c : cases) {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        task->SetFrontage(100);
+        task->SetDepth(300);
+        sides[0]->AddSideTask(task);
+        tasks.push_back(task);
+        if (c.condition) {
+            auto* condition = new ScenVictoryCondition();
+            fixture.database->AddObject(condition);
+            condition->GetObjective() = task;
+            condition->SetOccupationPoints(c.occupationPoints);
+            condition->SetTimePoints(c.timePoints);
+            sides[0]->AddVictoryCondition(condition);
+        }
+    }
+
+    fixture.scenario->Start();
+
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(tasks[i]->GetFrontage(), cases[i].side != 0 ? cases[i].side : 100);
+        EXPECT_EQ(tasks[i]->GetDepth(), cases[i].side != 0 ? cases[i].side : 300);
+    }
 }
 
 TEST_F(ScenScenarioStartTest, AnOffMapUnitSeenByTheEnemyWasLastSeenBeforeTheStart)
