@@ -2,6 +2,7 @@
 
 #include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
+#include "events/CoverageOffsetTable.h"
 #include "events/ScenEvent.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/GridLoc.h"
@@ -417,6 +418,8 @@ void ScenScenario::BindToMap(CPodDatabase& mapDatabase)
     Map* map = GetMap();
     if (map == nullptr || m_terrainTable == nullptr)
         return;
+    // The line-of-sight offsets of coverage follow the cell size of the map.
+    CoverageOffsetTable::Get().Build(m_terrainTable->GetCellSize(), CoverageOffsetTable::kBindRadius);
     const std::int64_t cellCount =
         std::int64_t{m_terrainTable->GetColumnCount()} * std::int64_t{m_terrainTable->GetRowCount()};
     // Bound to this very map file already, unless the stored grid does not

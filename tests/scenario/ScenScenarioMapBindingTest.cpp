@@ -4,6 +4,7 @@
 
 #include "scenario/ScenTestSupport.h"
 
+#include "events/CoverageOffsetTable.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "intel/MapReachableSearch.h"
@@ -159,6 +160,15 @@ TEST_F(ScenMapBindingTest, TheSameMapFileMovesNothingAgainAndAMapFileSavedSinceD
     fixture.scenario->SetMap(terrain.map);
     EXPECT_EQ(waiting->GetLocation(), CellCentre(9, 4));
     EXPECT_EQ(fixture.scenario->GetMapStamp(), terrain.database.GetStamp());
+}
+
+TEST_F(ScenMapBindingTest, BindingBuildsTheCoverageOffsetsForTheMapsCellSize)
+{
+    CoverageOffsetTable::Get().Build(250, CoverageOffsetTable::kBindRadius);
+    fixture.scenario->SetMap(terrain.map);
+    EXPECT_EQ(CoverageOffsetTable::Get().GetCellStep(), 100);
+    ASSERT_FALSE(CoverageOffsetTable::Get().GetEntries().empty());
+    EXPECT_EQ(CoverageOffsetTable::Get().GetEntries().back().distance, CoverageOffsetTable::kBindRadius);
 }
 
 // Own forces west of the river, the enemy east of it.
