@@ -729,5 +729,3 @@ void ScenSide::DetermineOnMapForceGroup()
             ScenSideMergeForce(*onMap, force);
     MarkModified();
 }
-void ScenSide::DetermineBasesForOnMapUnits() {}
-void ScenSide::InitialiseOnMapDumps() {}
