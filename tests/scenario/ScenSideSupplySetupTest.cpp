@@ -4,7 +4,10 @@
 
 #include "forcegroups/ForceGroupTestWorld.h"
 
+#include "scenario/ScenTestSupport.h"
+
 #include "allocation/DetermineStockRequirementsFunction.h"
+#include "map/MapMovementTable.h"
 #include "scenario/ScenSide.h"
 #include "supply/ScenSupplyEntryPoint.h"
 
@@ -134,8 +137,32 @@ TEST_F(ScenSideSupplySetupTest, AStrictPassSkipsABaseOutOfReach)
     world.infantry->SetLocation({16000, 0});
     EXPECT_EQ(world.infantry->FindSupplyBase(true, false), nullptr);
     // Without a map nothing is connected: only the last pass finds a base.
+    EXPECT_EQ(world.infantry->FindSupplyBase(false, true), nullptr) << world.infantry->FindSupplyBase(false, true)->GetName();
+    EXPECT_EQ(world.infantry->ChooseSupplyBase(), brigadeBase);
+}
+
+// With a map bound, a base counts as connected to a unit over ground its
+// transport can cross; a point off the map is connected to nothing.
+TEST_F(ScenSideSupplySetupTest, AConnectedPassTakesOnlyBasesTheUnitCanBeReachedFrom)
+{
+    BuildTrees();
+    ScenTestMap map;
+    world.scenario->SetMap(map.map);
+    const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(brigadeBase->GetMoveType(), 0);
+    ASSERT_NE(table, nullptr);
+    const FPPoint<std::int32_t> inside{500, 500};
+    const FPPoint<std::int32_t> offMap{-50000, -50000};
+    ASSERT_TRUE(table->AreConnected(inside, inside + FPPoint<std::int32_t>{100, 0}));
+    for (ScenRealForce* unit : AllUnits())
+        unit->SetLocation(inside);
+    EXPECT_EQ(world.infantry->FindSupplyBase(true, true), brigadeBase);
+    // Placed while off the map, so that it is not moved onto passable ground.
+    world.infantry->SetStatus(kScenForceInactive);
+    world.infantry->SetLocation(offMap);
+    world.infantry->SetStatus(kScenForceOnMap);
     EXPECT_EQ(world.infantry->FindSupplyBase(false, true), nullptr);
     EXPECT_EQ(world.infantry->ChooseSupplyBase(), brigadeBase);
+    world.scenario->SetMap(nullptr);
 }
 
 TEST_F(ScenSideSupplySetupTest, TheChainOfCommandDecidesWhichBaseIsFound)
