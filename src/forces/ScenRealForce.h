@@ -404,6 +404,16 @@ public:
     bool IsLowOnFuel(CPodFloat threshold) const;
     // The latest of the air strike, bombarded and two hit times.
     FPDateTime GetLatestActivityTime() const;
+    // The first direct subordinate, in list order, that is an on-map base.
+    ScenRealForce* FindSubordinateBase() const;
+    // The base this unit should draw its supplies from, or null: the nearest
+    // suitable base along its chains of command, first within the base's
+    // reach and over ground its transport can cross, then over such ground
+    // alone, then anywhere. A base never chooses itself; a unit still off the
+    // map before the start gets none. Nothing is changed.
+    ScenRealForce* ChooseSupplyBase() const;
+    // One pass of that search under the given conditions.
+    ScenRealForce* FindSupplyBase(bool requireRange, bool requireConnection) const;
     // Seniority of two bases: by second superiors, then the senior units
     // drawing on their depots, then superiors, then rank and object ID.
     bool IsSeniorBaseTo(const ScenRealForce* other) const;

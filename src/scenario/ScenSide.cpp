@@ -755,5 +755,3 @@ void ScenSide::DetermineOnMapForceGroup()
             ScenSideMergeForce(*onMap, force);
     MarkModified();
 }
-void ScenSide::DetermineBasesForOnMapUnits() {}
-void ScenSide::InitialiseOnMapDumps() {}

@@ -2,6 +2,7 @@
 
 #include "estab/EstabForce.h"
 #include "events/ScenReport.h"
+#include "forcegroups/ForceGroupProcessFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
@@ -19,7 +20,76 @@ constexpr std::int32_t kScenSideSetupSupplyCutOff = 2;
 // Side tasks are of their own class and start at this planner value.
 constexpr std::int32_t kScenSideSetupSideTaskClass = 4;
 constexpr std::int32_t kScenSideSetupSideTaskPlannerValue = 10;
+
+// Ties every force of a tree to the base it should draw on; a force that
+// finds none, or only itself, is cut off.
+class DetermineBasesForOnMapUnitsFunction final : public ForceGroupProcessFunction
+{
+public:
+    bool operator()(ScenRealForce& force, std::int32_t depth) override
+    {
+        (void)depth;
+        ScenRealForce* base = force.ChooseSupplyBase();
+        if (base != nullptr && base != &force) {
+            base->GetDepot().AddDrawingUnit(&force);
+            force.SetBase(base);
+        } else {
+            force.SetBase(nullptr);
+            force.SetSupplyState(kScenSideSetupSupplyCutOff);
+        }
+        force.SetSupplyEntryPoint(nullptr);
+        return false;
+    }
+};
+
+// Stocks the depot of every base of a tree for the start of play.
+class InitialiseOnMapDumpsFunction final : public ForceGroupProcessFunction
+{
+public:
+    explicit InitialiseOnMapDumpsFunction(FPDateTime stockTime) noexcept : m_stockTime(stockTime) {}
+
+    bool operator()(ScenRealForce& force, std::int32_t depth) override
+    {
+        (void)depth;
+        if (!force.IsBase())
+            return false;
+        ScenDepot& depot = force.GetDepot();
+        ScenDump stock;
+        depot.DetermineInitialStock(stock);
+        depot.SetTimeLastDeployed(m_stockTime);
+        // The dumps keep where they lie; only the quantities are set.
+        for (ScenDump* dump : {&depot.GetStandardStockRequirement(), &depot.GetStock()}) {
+            dump->SetAmmo(stock.GetAmmo());
+            dump->SetBasics(stock.GetBasics());
+            dump->SetFuel(stock.GetFuel());
+        }
+        return false;
+    }
+
+private:
+    FPDateTime m_stockTime;
+};
 } // namespace
+
+void ScenSide::DetermineBasesForOnMapUnits()
+{
+    if (const ScenForceGroup* group = m_onMapForceGroup.Get()) {
+        DetermineBasesForOnMapUnitsFunction function;
+        ProcessForceGroup(*group, function);
+    }
+}
+
+void ScenSide::InitialiseOnMapDumps()
+{
+    const ScenForceGroup* group = m_onMapForceGroup.Get();
+    if (group == nullptr)
+        return;
+    // The depots count as deployed from just before play begins.
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const FPDateTime start = scenario != nullptr ? scenario->GetStartTime() : FPDateTime();
+    InitialiseOnMapDumpsFunction function(start - FPDuration(1));
+    ProcessForceGroup(*group, function);
+}
 
 void ScenSide::ReportBlockedSupplyRoutes(const std::vector<CPodPtr<ScenRealForce>>& bases)
 {

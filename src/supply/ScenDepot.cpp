@@ -1,8 +1,39 @@
 #include "supply/ScenDepot.h"
 
+#include "allocation/DetermineStockRequirementsFunction.h"
+#include "estab/EstabForce.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "pod/CPodArchive.h"
+#include "scenario/ScenConstantTables.h"
+#include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+constexpr std::array<std::int32_t, ScenConstantTables::kSizeCount> kScenDepotRelocationDistance = {
+    40000, 30000, 20000, 15000, 10000, 5000, 4000, 4000, 4000};
+
+// The echelon a base serves: that of its superior (else its second
+// superior), else one above its own, else a brigade's.
+std::int32_t ScenDepotServedSize(const ScenRealForce* owner)
+{
+    if (owner == nullptr)
+        return kEstabSizeBrigade;
+    const ScenRealForce* chooser = owner->GetSuperior();
+    if (chooser == nullptr)
+        chooser = owner->GetSecondSuperior();
+    const EstabForce* estab = chooser != nullptr ? chooser->GetEstab() : nullptr;
+    if (estab != nullptr)
+        return std::clamp(estab->GetSize(), 0, ScenConstantTables::kSizeCount - 1);
+    if (const EstabForce* own = owner->GetEstab())
+        return std::clamp(own->GetSize() - 1, 0, ScenConstantTables::kSizeCount - 1);
+    return kEstabSizeBrigade;
+}
+} // namespace
 
 void ScenDepot::Serialize(CPodArchive& archive)
 {
@@ -54,6 +85,55 @@ void ScenDepot::AddDrawingUnit(ScenRealForce* unit)
         if (listed == unit)
             return;
     m_drawingUnits.emplace_back(unit);
+}
+
+ScenRealForce* ScenDepot::GetSeniorDrawingUnit() const
+{
+    ScenRealForce* senior = nullptr;
+    for (const CPodIDPtr<ScenRealForce>& entry : m_drawingUnits) {
+        ScenRealForce* unit = entry.Get();
+        if (unit != nullptr && (senior == nullptr || unit->IsSeniorTo(senior)))
+            senior = unit;
+    }
+    return senior;
+}
+
+CPodFloat ScenDepot::GetStandardStockLevel() const
+{
+    return ScenConstantTables::GetDepotStandardStockLevel(ScenDepotServedSize(m_owner));
+}
+
+std::int32_t ScenDepot::GetRelocationDistance() const
+{
+    return kScenDepotRelocationDistance[static_cast<std::size_t>(ScenDepotServedSize(m_owner))];
+}
+
+void ScenDepot::DetermineInitialStock(ScenDump& dump) const
+{
+    if (m_owner == nullptr)
+        return;
+    const CPodFloat level = GetStandardStockLevel();
+    const CPodFloat ammo = m_initialAmmoLevel * level;
+    const CPodFloat basics = m_initialBasicsLevel * level;
+    const CPodFloat fuel = m_initialFuelLevel * level;
+    ScenSide* side = m_owner->GetSide();
+    const ScenForceGroup* onMap = side != nullptr ? side->GetOnMapForceGroup().Get() : nullptr;
+    ScenRealForce* root = side != nullptr ? side->GetOnMapRootForce() : nullptr;
+    ScenRealForce* superior = m_owner->GetSuperior();
+    if (superior != nullptr ? superior == root : m_owner == root) {
+        // Under the root only the side's senior base stocks for everyone.
+        if (onMap != nullptr && side->GetSeniorBase() == m_owner)
+            DetermineStockRequirements(*onMap, dump, ammo, basics, fuel);
+        return;
+    }
+    ScenRealForce* head = superior != nullptr ? superior : m_owner;
+    ScenForceGroup group;
+    if (onMap != nullptr)
+        onMap->ExtractSubGroup(head, group);
+    // A head outside the on-map tree commands its on-map subordinates.
+    if (!group.HasHead())
+        group.SetRootForceAndSubordinates(head);
+    DetermineStockRequirements(group, dump, ammo, basics, fuel);
 }
 
 bool ScenDepot::HoldsAnything() const noexcept

@@ -46,7 +46,22 @@ public:
     const CPodVector<CPodIDPtr<ScenRealForce>>& GetDrawingUnits() const noexcept { return m_drawingUnits; }
     // Appends the unit unless it is listed already.
     void AddDrawingUnit(ScenRealForce* unit);
+    std::int32_t GetDrawingUnitCount() const noexcept { return m_drawingUnits.GetSize(); }
+    // The most senior drawing unit, the earlier listed of two equals; null
+    // without drawing units.
+    ScenRealForce* GetSeniorDrawingUnit() const;
     FPDateTime GetTimeLastDeployed() const noexcept { return m_timeLastDeployed; }
+    void SetTimeLastDeployed(FPDateTime time) noexcept { m_timeLastDeployed = time; }
+
+    // The standard stock level of the echelon the base serves.
+    CPodFloat GetStandardStockLevel() const;
+    // How far from the base a unit may stand and still draw on it (metres).
+    std::int32_t GetRelocationDistance() const;
+    // Adds to the dump what the base's customers need at its initial stock
+    // levels times its standard stock level: the whole on-map force of the
+    // side for its senior base under the root, nothing for another base there,
+    // else the on-map command of the base's superior (or of the base alone).
+    void DetermineInitialStock(ScenDump& dump) const;
     FPDateTime GetLastThreatReportTime() const noexcept { return m_lastThreatReportTime; }
 
     // Whether the depot holds stock, a requirement, requests, columns or
