@@ -5,6 +5,7 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "map/MapMovementTable.h"
+#include "planning/ScenOpPlan.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
@@ -121,9 +122,10 @@ ScenRealForce* ScenRealForce::FindSupplyBase(bool requireRange, bool requireConn
         if (superior->IsOnMap() && !(servesSenior && senior->IsSeniorTo(superior))) {
             if (superior->IsBase())
                 return superior;
-            // Operation plans hold no force group yet, so a headquarters
-            // offers no base of its plan's forces.
-            const ScenForceGroup* planGroup = nullptr;
+            // A superior without an operation plan, or a plan without a
+            // force group, offers no base of its plan's forces.
+            const ScenOpPlan* plan = superior->GetOpPlan();
+            const ScenForceGroup* planGroup = plan != nullptr ? plan->GetForceGroup() : nullptr;
             ScenRealForce* candidate = planGroup != nullptr ? GetSeniorBaseSubForce(*planGroup) : nullptr;
             if (candidate != nullptr && test.PassesWithSize(*candidate, mySize)) {
                 if (candidate != this)
