@@ -11,7 +11,9 @@
 
 #include "app/GamePlan.h"
 #include "app/GameTask.h"
+#include "estab/EstabSide.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "pod/CPodObjectIterator.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "scenario/ScenCommand.h"
@@ -36,6 +38,11 @@ public:
         }
         sides[0]->SetEnemySide(sides[1]);
         sides[1]->SetEnemySide(sides[0]);
+        // The units carry no establishment of their own: opening the file
+        // repairs each with its side's default, as for any damaged unit.
+        std::size_t next = 0;
+        for (CPodObjectIterator<EstabSide> it(&estab.database); !it.AtEnd() && next < sides.size(); it.Next())
+            sides[next++]->SetEstabSide(it.Current());
         hq = AddUnit(sides[0], nullptr, {1000, 1000});
         a = AddUnit(sides[0], hq, {2000, 1000});
         a1 = AddUnit(sides[0], a, {2100, 1000});
@@ -109,6 +116,7 @@ public:
 
     ScenTestScenario fixture;
     std::array<ScenSide*, 2> sides{};
+    ScenTestEstab estab;
     ScenRealForce* hq = nullptr;
     ScenRealForce* a = nullptr;
     ScenRealForce* a1 = nullptr;

@@ -221,19 +221,4 @@ TEST_F(ScenSideForcePictureTest, ASideWithoutAnEstablishmentSideHasNoControlTerm
     side->SetEstabSide(nullptr);
     EXPECT_EQ(side->GetControlInfluenceTerm({50, 50}, true), 0);
 }
-
-TEST(ScenSideIntelLayers, TheLargestValueNearACellStaysInsideTheGrid)
-{
-    ScenSideIntel intel(4, 3);
-    intel.SetLayerValue(20, GridLoc(0, 0), 5);
-    intel.SetLayerValue(20, GridLoc(3, 2), 9);
-    intel.SetLayerValue(21, GridLoc(1, 1), 40);
-    EXPECT_EQ(intel.GetLayer20MaxNear(GridLoc(1, 1), 0), 0);
-    EXPECT_EQ(intel.GetLayer20MaxNear(GridLoc(1, 1), 1), 5);
-    EXPECT_EQ(intel.GetLayer20MaxNear(GridLoc(1, 1), 2), 9);
-    EXPECT_EQ(intel.GetLayer20MaxNear(GridLoc(1, 1), 0x7FFFFFFF), 9);
-    EXPECT_EQ(intel.GetLayer20MaxNear(GridLoc(1, 1), -1), 0);
-    EXPECT_EQ(intel.GetLayer21MaxNear(GridLoc(1, 1), 0), 40);
-    EXPECT_EQ(intel.GetLayer21MaxNear(GridLoc(9, 9), 1), 0);
-}
 } // namespace

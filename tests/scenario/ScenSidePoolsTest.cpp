@@ -140,9 +140,9 @@ TEST_F(ScenSidePoolsTest, SortingFillsThePoolsFromTheSidesOwnNationsByArm)
     EXPECT_EQ(side->GetModificationCount(), before + 1);
     EXPECT_EQ(PoolNames(0), (std::vector<std::string>{"Field Battery"}));
     EXPECT_EQ(PoolNames(1), (std::vector<std::string>{"Tank Company", "Armour Company B"}));
-    EXPECT_EQ(PoolNames(2), (std::vector<std::string>{"Infantry Battalion", "Rifle Company A", "Rifle Company B",
-                                                      "Rifle Company N"}));
-    EXPECT_EQ(PoolNames(3), (std::vector<std::string>{"Supply Column"}));
+    EXPECT_EQ(PoolNames(2), (std::vector<std::string>{"Infantry Battalion", "Brigade HQ", "Rifle Company A",
+                                                      "Rifle Company B", "Rifle Company N"}));
+    EXPECT_EQ(PoolNames(3), (std::vector<std::string>{"Supply Base", "Supply Column"}));
     EXPECT_EQ(PoolNames(4), (std::vector<std::string>{"Recce Battalion", "Recce Company"}));
 }
 
@@ -175,7 +175,8 @@ TEST_F(ScenSidePoolsTest, ChoosingGathersTheNearestSizeAndDrawsOnce)
         {"no sections, so companies", 2, estmark, kEstabSizeSection, {riflesA, riflesB}},
         {"no companies of the nation, so a battalion", 2, nordland, kEstabSizeSection, {riflesN}},
         {"battalion", 2, estmark, kEstabSizeBattalion, {world.builder.GetInfantryBattalion()}},
-        {"nothing that large", 2, nullptr, kEstabSizeBrigade, {}},
+        {"brigade", 2, nullptr, kEstabSizeBrigade, {world.builder.GetHeadquarters()}},
+        {"nothing that large", 2, nullptr, kEstabSizeDivision, {}},
         {"a smaller class is never taken", 1, nullptr, kEstabSizeBattalion, {}},
         {"marked", 4, estmark, kEstabSizeBattalion, {recceBattalion}},
         {"a nation of the enemy", 1, ostia, kEstabSizeCompany, {}},
