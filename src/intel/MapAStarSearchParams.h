@@ -215,11 +215,8 @@ inline void MapAStarSearchParams::Prefetch(const State& node) const
     if (column <= 0 || row <= 0 || column >= m_grid->GetWidth() - 1 || row >= m_grid->GetHeight() - 1)
         return;
     const std::int32_t index = m_grid->GetIndex(column, row);
-    const std::int32_t width = m_grid->GetWidth();
-    for (const std::int32_t at : {index - width, index, index + width}) {
-        __builtin_prefetch(m_grid->GetCostData() + at);
-        __builtin_prefetch(m_tableCells + at);
-    }
+    __builtin_prefetch(m_grid->GetCostData() + index);
+    __builtin_prefetch(m_tableCells + index);
 }
 
 inline void MapAStarSearchParams::SetPriority(State& node) const

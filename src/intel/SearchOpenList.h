@@ -19,7 +19,7 @@
 // apart from the nodes, four bytes each and numbered from 1 in a block
 // aligned to 64 bytes: two children share a cache line, and so do the
 // sixteen descendants four levels below an entry, which the walk fetches
-// ahead of time; the nodes follow without being waited for. The storage is
+// ahead of time with the 32 five levels below; the nodes follow without being waited for. The storage is
 // kept between searches, so a search allocates nothing once the list has
 // grown to its working size.
 template <class State>
@@ -48,14 +48,34 @@ public:
         const std::size_t length = --m_size;
         if (length == 0)
             return top;
-        // The hole walks down while both children exist.
+        // Which child wins is a coin toss to the branch predictor: it is
+        // chosen by arithmetic. The hole walks down while both children
+        // exist, two levels a step while all four grandchildren do: the
+        // winners of both pairs of grandchildren are worked out beside the
+        // winner of the children, which then picks one of them, so a step
+        // waits for one load instead of two.
         std::size_t hole = kRoot;
-        const std::size_t prefetchLimit = m_capacity / kLineEntries;
-        while (2 * hole + 1 <= length) {
-            if (hole < prefetchLimit)
+        const std::size_t prefetchLimit = m_capacity / (2 * kLineEntries);
+        while (4 * hole + 3 <= length) {
+            if (hole < prefetchLimit) {
                 __builtin_prefetch(priorities + kLineEntries * hole);
-            // Which child wins is a coin toss to the branch predictor: choose
-            // it by arithmetic instead.
+                __builtin_prefetch(priorities + 2 * kLineEntries * hole);
+                __builtin_prefetch(priorities + 2 * kLineEntries * hole + kLineEntries);
+            }
+            const std::size_t left = 2 * hole;
+            const std::size_t child = left + 1 - static_cast<std::size_t>(priorities[left + 1] > priorities[left]);
+            const std::size_t leftBest =
+                2 * left + 1 - static_cast<std::size_t>(priorities[2 * left + 1] > priorities[2 * left]);
+            const std::size_t rightBest =
+                2 * left + 3 - static_cast<std::size_t>(priorities[2 * left + 3] > priorities[2 * left + 2]);
+            const std::size_t grandchild = leftBest + (child - left) * (rightBest - leftBest);
+            priorities[hole] = priorities[child];
+            nodes[hole] = nodes[child];
+            priorities[child] = priorities[grandchild];
+            nodes[child] = nodes[grandchild];
+            hole = grandchild;
+        }
+        while (2 * hole + 1 <= length) {
             const std::size_t child =
                 2 * hole + 1 - static_cast<std::size_t>(priorities[2 * hole + 1] > priorities[2 * hole]);
             priorities[hole] = priorities[child];
