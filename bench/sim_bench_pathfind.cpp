@@ -265,7 +265,13 @@ BENCHMARK(BM_PlainTextbookAStar)->Unit(benchmark::kMillisecond);
 // Both searches find routes of the same cost (the estimate never
 // overstates a step on this map); the counters say how many pairs differ,
 // and how many cells the game's search expands on average (each once) next
-// to the nodes it pops: the rest are the duplicates its open list keeps.
+// to the nodes it pops: the rest are the duplicates its open list keeps;
+// and its pushes and pops per cell expanded.
+std::uint32_t PathBenchMix(std::uint32_t hash, std::uint32_t value)
+{
+    return (hash ^ value) * 16777619u;
+}
+
 void BM_CompareRouteCosts(benchmark::State& state)
 {
     PathBench& bench = GetPathBench();
@@ -276,16 +282,32 @@ void BM_CompareRouteCosts(benchmark::State& state)
     std::int64_t differing = 0;
     std::int64_t cellsExpanded = 0;
     std::int64_t popped = 0;
+    std::int64_t pushed = 0;
+    MapRouteFinder finder(*bench.terrain);
+    // Folds every cost grid and every route: equal before and after a change
+    // to the search means the same cells expanded at the same costs and the
+    // same routes.
+    std::uint32_t fingerprint = 2166136261u;
     for (auto _ : state) {
         differing = 0;
         for (const SearchPair& pair : bench.pairs) {
             const FPRouteInput request = bench.MakeRequest(pair);
             AStarSearch<MapAStarSearchParams> search(MapAStarSearchParams(*bench.terrain, request, grid), openList);
             search.Run();
-            popped += search.GetExpandedCount();
+            // Every node pushed is popped (the goal too) or left on the list.
+            popped += search.GetExpandedCount() + 1;
+            pushed += search.GetExpandedCount() + 1 + static_cast<std::int64_t>(openList.GetSize());
             for (std::int32_t row = 0; row < grid.GetHeight(); ++row)
-                for (std::int32_t column = 0; column < grid.GetWidth(); ++column)
-                    cellsExpanded += grid.GetCost(column, row) >= 0 ? 1 : 0;
+                for (std::int32_t column = 0; column < grid.GetWidth(); ++column) {
+                    const std::int32_t cost = grid.GetCost(column, row);
+                    cellsExpanded += cost >= 0 ? 1 : 0;
+                    fingerprint = PathBenchMix(fingerprint, static_cast<std::uint32_t>(cost));
+                }
+            FPRouteOutput route;
+            finder.FindRoute(0, request, route);
+            for (const Point& point : route.GetPoints())
+                fingerprint = PathBenchMix(PathBenchMix(fingerprint, static_cast<std::uint32_t>(point.x)),
+                                           static_cast<std::uint32_t>(point.y));
             plain.Search(pair.from, pair.to, path);
             if (grid.GetCost(pair.to.x / kCellSize, pair.to.y / kCellSize) != plain.GetBest(pair.to))
                 ++differing;
@@ -294,6 +316,8 @@ void BM_CompareRouteCosts(benchmark::State& state)
     state.counters["pairs_of_differing_cost"] = static_cast<double>(differing);
     state.counters["game_cells_expanded"] = static_cast<double>(cellsExpanded) / kPairCount;
     state.counters["game_nodes_popped"] = static_cast<double>(popped) / kPairCount;
+    state.counters["game_fingerprint"] = static_cast<double>(fingerprint);
+    state.counters["game_heap_ops_per_cell"] = static_cast<double>(popped + pushed) / static_cast<double>(cellsExpanded);
 }
 BENCHMARK(BM_CompareRouteCosts)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -31,6 +31,11 @@ public:
         m_openList.Push(start);
         while (!m_openList.IsEmpty()) {
             const State top = m_openList.Pop();
+            // The next node's surroundings are fetched while this one is expanded.
+            if constexpr (requires(const Params& params, const State& state) { params.Prefetch(state); }) {
+                if (!m_openList.IsEmpty())
+                    m_params.Prefetch(m_openList.GetTop());
+            }
             if (m_params.IsGoal(top))
                 return true;
             m_params.Expand(top, *this);

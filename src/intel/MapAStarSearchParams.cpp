@@ -107,6 +107,10 @@ bool MapAStarSearchParams::Init(State& start)
     if (!m_grid->IsInside(goalColumn, goalRow) || !m_grid->IsInside(startColumn, startRow))
         return false;
     m_goalCell = PackCell(goalColumn, goalRow);
+    m_goalColumn = goalColumn;
+    m_goalRow = goalRow;
+    const bool sameGrid = m_table->GetWidth() == m_grid->GetWidth() && m_table->GetHeight() == m_grid->GetHeight();
+    m_tableCells = m_plainStepCosts != nullptr && sameGrid ? m_table->GetCells() : nullptr;
     m_startCell = PackCell(startColumn, startRow);
     start = State{m_startCell, 0, 0};
     if (!m_table->IsSetAtCell(startColumn, startRow) || !m_table->IsSetAtCell(goalColumn, goalRow))

@@ -90,6 +90,9 @@ public:
     // when a cell on the way cannot be entered.
     bool GetStepCost(std::int32_t from, std::int32_t to, std::int32_t& distance, std::int32_t& cost) const;
     void SetPriority(State& node) const;
+    // Asks the caches for the costs and movement values around a node's cell
+    // ahead of its expansion; changes nothing.
+    void Prefetch(const State& node) const;
 
     bool IsForward() const { return m_forward; }
     const FPRouteInput& GetLeg() const { return m_leg; }
@@ -117,6 +120,11 @@ protected:
     std::int32_t m_gridHeight = 0;
     // Set when no threat, cover or avoidance changes the step costs.
     const MapAStarPlainStepCosts* m_plainStepCosts = nullptr;
+    // The table's bytes when its grid is the search's, so that cells known
+    // to lie inside can be read without a check.
+    const std::uint8_t* m_tableCells = nullptr;
+    std::int32_t m_goalColumn = 0;
+    std::int32_t m_goalRow = 0;
     bool m_covered = false;
     const RouteAvoidanceGrid* m_avoidance = nullptr;
 };
@@ -137,8 +145,38 @@ void MapAStarSearchParams::Expand(const State& node, Context& context) const
     MapSearchCostGrid& grid = *m_grid;
     const std::int32_t column = GetPackedColumn(node.cell);
     const std::int32_t row = GetPackedRow(node.cell);
-    if (!grid.TryRecordAt(grid.GetIndex(column, row), node.cost))
+    const std::int32_t width = grid.GetWidth();
+    const std::int32_t index = grid.GetIndex(column, row);
+    if (!grid.TryRecordAt(index, node.cost))
         return;
+    // Plain ground away from the border, the common case: all eight
+    // neighbours lie inside, so they are read by index offset, unchecked.
+    if (m_tableCells != nullptr && column > 0 && row > 0 && column < width - 1 && row < grid.GetHeight() - 1) {
+        const std::uint8_t* cells = m_tableCells;
+        const std::int32_t* costs = grid.GetCostData();
+        for (const auto& offset : kMapAStarNeighbourOffsets) {
+            const std::int32_t next = index + offset[1] * width + offset[0];
+            const std::uint8_t value = cells[next];
+            if (value == 0)
+                continue;
+            const std::int32_t step = (offset[0] != 0 && offset[1] != 0) ? m_plainStepCosts->diagonal[value]
+                                                                         : m_plainStepCosts->straight[value];
+            const std::int32_t cost = AddSearchCost(node.cost, step);
+            const std::int32_t recorded = costs[next];
+            if (recorded == MapSearchCostGrid::kNoCost || cost < recorded) {
+                const std::int32_t nextColumn = column + offset[0];
+                const std::int32_t nextRow = row + offset[1];
+                const std::int32_t columns = nextColumn - m_goalColumn;
+                const std::int32_t rows = nextRow - m_goalRow;
+                const std::int32_t dx = 10 * (columns < 0 ? -columns : columns);
+                const std::int32_t dy = 10 * (rows < 0 ? -rows : rows);
+                const std::int32_t distance = (dx > dy ? dx : dy) + (dx < dy ? dx : dy) / 2;
+                context.AddState(
+                    State{PackCell(nextColumn, nextRow), cost, AddSearchCost(cost, std::int64_t{10} * distance)});
+            }
+        }
+        return;
+    }
     // The neighbours in GetNeighbourCells' order; on plain ground the step
     // cost comes from the table of worked-out costs, one table read a cell.
     for (const auto& offset : kMapAStarNeighbourOffsets) {
@@ -166,6 +204,19 @@ void MapAStarSearchParams::Expand(const State& node, Context& context) const
             context.AddState(next);
         }
     }
+}
+
+inline void MapAStarSearchParams::Prefetch(const State& node) const
+{
+    if (m_tableCells == nullptr)
+        return;
+    const std::int32_t column = GetPackedColumn(node.cell);
+    const std::int32_t row = GetPackedRow(node.cell);
+    if (column <= 0 || row <= 0 || column >= m_grid->GetWidth() - 1 || row >= m_grid->GetHeight() - 1)
+        return;
+    const std::int32_t index = m_grid->GetIndex(column, row);
+    __builtin_prefetch(m_grid->GetCostData() + index);
+    __builtin_prefetch(m_tableCells + index);
 }
 
 inline void MapAStarSearchParams::SetPriority(State& node) const

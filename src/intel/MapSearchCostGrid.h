@@ -57,6 +57,8 @@ public:
 
     // By cell index, for the searches, which only ask about cells inside.
     std::int32_t GetCostAt(std::int32_t index) const { return m_costs[static_cast<std::size_t>(index)]; }
+    // The costs, row-major, for loops that have checked their cells already.
+    const std::int32_t* GetCostData() const { return m_costs.data(); }
     bool TryRecordAt(std::int32_t index, std::int32_t cost)
     {
         std::int32_t& cell = m_costs[static_cast<std::size_t>(index)];

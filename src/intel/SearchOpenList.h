@@ -13,68 +13,112 @@
 // reaches the bottom, puts the last node into it and lets that node rise.
 // Duplicates are allowed; the searches drop stale nodes when they pop them.
 //
-// The priorities are kept apart from the nodes: the walk down the heap
-// reads only them, four bytes a node, and the nodes follow without being
-// waited for. The storage is kept between searches, so a search allocates
-// nothing once the list has grown to its working size.
+// The searches push several nodes for every cell they expand, so the heap
+// grows past the first-level cache and a pop is a walk down a long chain of
+// dependent loads. To shorten it, the walk reads only the priorities, kept
+// apart from the nodes, four bytes each and numbered from 1 in a block
+// aligned to 64 bytes: two children share a cache line, and so do the
+// sixteen descendants four levels below an entry, which the walk fetches
+// ahead of time with the 32 five levels below; the nodes follow without being waited for. The storage is
+// kept between searches, so a search allocates nothing once the list has
+// grown to its working size.
 template <class State>
 class SearchOpenList
 {
 public:
-    void Clear()
-    {
-        m_priorities.clear();
-        m_nodes.clear();
-    }
-    bool IsEmpty() const { return m_nodes.empty(); }
-    std::size_t GetSize() const { return m_nodes.size(); }
-    const State& GetTop() const { return m_nodes.front(); }
+    void Clear() { m_size = 0; }
+    bool IsEmpty() const { return m_size == 0; }
+    std::size_t GetSize() const { return m_size; }
+    const State& GetTop() const { return m_nodes[kRoot]; }
 
     void Push(const State& state)
     {
-        m_priorities.push_back(state.priority);
-        m_nodes.push_back(state);
-        SiftUp(m_nodes.size() - 1, state);
+        if (m_size + 1 >= m_capacity)
+            Grow();
+        ++m_size;
+        SiftUp(m_size, state);
     }
 
     State Pop()
     {
-        const State top = m_nodes.front();
-        const State moved = m_nodes.back();
-        m_priorities.pop_back();
-        m_nodes.pop_back();
-        const std::size_t length = m_nodes.size();
+        std::int32_t* priorities = Priorities();
+        State* nodes = m_nodes.data();
+        const State top = nodes[kRoot];
+        const State moved = nodes[m_size];
+        const std::size_t length = --m_size;
         if (length == 0)
             return top;
-        std::int32_t* priorities = m_priorities.data();
-        State* nodes = m_nodes.data();
-        std::size_t hole = 0;
-        std::size_t child = 0;
-        while (child < (length - 1) / 2) {
-            child = 2 * (child + 1);
-            if (priorities[child] > priorities[child - 1])
-                --child;
+        // Which child wins is a coin toss to the branch predictor: it is
+        // chosen by arithmetic. The hole walks down while both children
+        // exist, two levels a step while all four grandchildren do: the
+        // winners of both pairs of grandchildren are worked out beside the
+        // winner of the children, which then picks one of them, so a step
+        // waits for one load instead of two.
+        std::size_t hole = kRoot;
+        const std::size_t prefetchLimit = m_capacity / (2 * kLineEntries);
+        while (4 * hole + 3 <= length) {
+            if (hole < prefetchLimit) {
+                __builtin_prefetch(priorities + kLineEntries * hole);
+                __builtin_prefetch(priorities + 2 * kLineEntries * hole);
+                __builtin_prefetch(priorities + 2 * kLineEntries * hole + kLineEntries);
+            }
+            const std::size_t left = 2 * hole;
+            const std::size_t child = left + 1 - static_cast<std::size_t>(priorities[left + 1] > priorities[left]);
+            const std::size_t leftBest =
+                2 * left + 1 - static_cast<std::size_t>(priorities[2 * left + 1] > priorities[2 * left]);
+            const std::size_t rightBest =
+                2 * left + 3 - static_cast<std::size_t>(priorities[2 * left + 3] > priorities[2 * left + 2]);
+            const std::size_t grandchild = leftBest + (child - left) * (rightBest - leftBest);
+            priorities[hole] = priorities[child];
+            nodes[hole] = nodes[child];
+            priorities[child] = priorities[grandchild];
+            nodes[child] = nodes[grandchild];
+            hole = grandchild;
+        }
+        while (2 * hole + 1 <= length) {
+            const std::size_t child =
+                2 * hole + 1 - static_cast<std::size_t>(priorities[2 * hole + 1] > priorities[2 * hole]);
             priorities[hole] = priorities[child];
             nodes[hole] = nodes[child];
             hole = child;
         }
-        if ((length & 1) == 0 && child == (length - 2) / 2) {
-            child = 2 * (child + 1);
-            priorities[hole] = priorities[child - 1];
-            nodes[hole] = nodes[child - 1];
-            hole = child - 1;
+        if (2 * hole == length) {
+            priorities[hole] = priorities[2 * hole];
+            nodes[hole] = nodes[2 * hole];
+            hole = 2 * hole;
         }
         SiftUp(hole, moved);
         return top;
     }
 
 private:
+    static constexpr std::size_t kRoot = 1;
+    static constexpr std::size_t kLineEntries = 64 / sizeof(std::int32_t);
+
+    std::int32_t* Priorities() { return m_priorityStorage.data() + m_origin; }
+
+    // Positions run from 1 to m_capacity - 1; the priorities start on a
+    // 64-byte boundary.
+    void Grow()
+    {
+        const std::size_t capacity = m_capacity < 1024 ? 1024 : 2 * m_capacity;
+        std::vector<std::int32_t> storage(capacity + kLineEntries);
+        const auto address = reinterpret_cast<std::uintptr_t>(storage.data());
+        const std::size_t origin = ((64 - address % 64) % 64) / sizeof(std::int32_t);
+        for (std::size_t position = kRoot; position <= m_size; ++position)
+            storage[origin + position] = Priorities()[position];
+        m_priorityStorage.swap(storage);
+        m_origin = origin;
+        m_nodes.resize(capacity);
+        m_capacity = capacity;
+    }
+
     void SiftUp(std::size_t hole, const State& state)
     {
-        std::int32_t* priorities = m_priorities.data();
+        std::int32_t* priorities = Priorities();
         State* nodes = m_nodes.data();
-        while (hole > 0) {
-            const std::size_t parent = (hole - 1) / 2;
+        while (hole > kRoot) {
+            const std::size_t parent = hole / 2;
             if (!(priorities[parent] > state.priority))
                 break;
             priorities[hole] = priorities[parent];
@@ -85,6 +129,9 @@ private:
         nodes[hole] = state;
     }
 
-    std::vector<std::int32_t> m_priorities;
+    std::vector<std::int32_t> m_priorityStorage;
+    std::size_t m_origin = 0;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
     std::vector<State> m_nodes;
 };

@@ -66,6 +66,10 @@ public:
     std::uint8_t GetValueAt(std::int32_t x, std::int32_t y) const;
     std::uint8_t GetValueAt(const FPPoint<std::int32_t>& point) const;
 
+    // The bytes, row-major, width x height of them; null without data. For
+    // loops that have checked their cells against the grid already.
+    const std::uint8_t* GetCells() const { return m_cells.empty() ? nullptr : m_cells.data(); }
+
     // Whether a unit of this movement class can enter the point's cell.
     bool IsSetAt(const FPPoint<std::int32_t>& point) const { return GetValueAt(point) != 0; }
     bool IsSetAtCell(std::int32_t column, std::int32_t row) const { return GetValue(column, row) != 0; }

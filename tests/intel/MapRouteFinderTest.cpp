@@ -532,6 +532,56 @@ TEST(RouteAvoidanceGridTest, RoutesRaiseCellsByOctagonalDistance)
     EXPECT_EQ(grid.GetValue(5, 5), 0);
 }
 
+// --- Plain ground read by index and the general step cost agree ---
+
+// On plain ground the terrain search reads inner cells by index offset; a
+// zero avoidance grid sends every step through the general cost walk
+// instead, at the same costs. Both must expand the same cells at the same
+// costs and trace the same routes, along the border too. Values above 100
+// make steps cheaper than the estimate, so cells are reached again at lower
+// costs; many equal values make many ties.
+TEST(MapRouteFinderTest, PlainGroundByIndexMatchesTheGeneralStepCostOnRandomGrids)
+{
+    constexpr std::int32_t kColumns = 23;
+    constexpr std::int32_t kRows = 17;
+    const std::uint8_t values[] = {0, 50, 100, 100, 100, 100, 120, 200};
+    std::mt19937 random(28);
+    RouteMap map(kColumns, kRows);
+    RouteAvoidanceGrid noAvoidance(kColumns, kRows, 100);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kColumns * kRows));
+        for (std::uint8_t& byte : bytes)
+            byte = values[random() % std::size(values)];
+        MapMovementTable table(RouteMap::kFoot);
+        ASSERT_TRUE(table.SetData(bytes.data(), kColumns, kRows, 100));
+        for (int pair = 0; pair < 8; ++pair) {
+            const Point from = CellCentre(static_cast<std::int32_t>(random() % kColumns),
+                                          static_cast<std::int32_t>(random() % kRows));
+            const Point to = CellCentre(static_cast<std::int32_t>(random() % kColumns),
+                                        static_cast<std::int32_t>(random() % kRows));
+            SCOPED_TRACE(::testing::Message() << "round " << round << " from " << from.x << "," << from.y << " to "
+                                              << to.x << "," << to.y);
+            FPRouteInput plain = map.MakeRequest(from, to, &table);
+            FPRouteInput general = plain;
+            general.SetAvoidanceGrid(&noAvoidance);
+            MapSearchCostGrid plainGrid;
+            MapSearchCostGrid generalGrid;
+            plainGrid.Reset(kColumns, kRows, 100);
+            generalGrid.Reset(kColumns, kRows, 100);
+            FPRouteOutput plainRoute;
+            FPRouteOutput generalRoute;
+            MapRouteFinder finder(map.Table());
+            const bool plainFound = finder.FindAStarRoute(plain, plainRoute, &plainGrid);
+            EXPECT_EQ(finder.FindAStarRoute(general, generalRoute, &generalGrid), plainFound);
+            EXPECT_EQ(PointsOf(plainRoute), PointsOf(generalRoute));
+            for (std::int32_t row = 0; row < kRows; ++row)
+                for (std::int32_t column = 0; column < kColumns; ++column)
+                    ASSERT_EQ(plainGrid.GetCost(column, row), generalGrid.GetCost(column, row))
+                        << column << "," << row;
+        }
+    }
+}
+
 // --- Two threads at once ---
 
 TEST_F(RiverMap, SearchesOnTwoThreadsAtOnceGiveTheSameRoutes)
