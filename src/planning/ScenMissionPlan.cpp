@@ -34,3 +34,25 @@ void ScenMissionPlan::SetMissionTask(ScenTask* task)
     m_missionTask = task;
     MarkModified();
 }
+
+ScenTask* ScenMissionPlan::GetBossTask() const
+{
+    return m_bossTask.Get();
+}
+
+void ScenMissionPlan::SetBossTask(ScenTask* task)
+{
+    m_bossTask = task;
+    MarkModified();
+}
+
+ScenTask* ScenMissionPlan::GetObjectiveTask() const
+{
+    return m_objectiveTask.Get();
+}
+
+void ScenMissionPlan::SetObjectiveTask(ScenTask* task)
+{
+    m_objectiveTask = task;
+    MarkModified();
+}

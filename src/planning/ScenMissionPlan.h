@@ -29,7 +29,15 @@ public:
     // Null when the plan has no mission task.
     ScenTask* GetMissionTask() const;
     void SetMissionTask(ScenTask* task);
+    // The task the plan's forces are formed behind, and the task of the
+    // plan's objective; both may be null. Not stored yet.
+    ScenTask* GetBossTask() const;
+    void SetBossTask(ScenTask* task);
+    ScenTask* GetObjectiveTask() const;
+    void SetObjectiveTask(ScenTask* task);
 
 private:
     CPodIDPtr<ScenTask> m_missionTask;
+    CPodIDPtr<ScenTask> m_bossTask;
+    CPodIDPtr<ScenTask> m_objectiveTask;
 };

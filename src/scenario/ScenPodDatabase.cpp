@@ -136,7 +136,8 @@ void ScenPodDatabase::SnapToPassableCells(ScenScenario& scenario)
             return;
         CPodVector<ScenTask::Point> moved = waypoints;
         moved[moved.GetSize() - 1] = snapped;
-        task.SetWaypoints(moved);
+        task.AssignWaypoints(moved);
+        task.MarkModified();
     });
 }
 ScenPodDatabase::ScenPodDatabase(CPodClassRegistry* registry) : CPodDatabase(registry) {}

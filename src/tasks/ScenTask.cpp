@@ -1,16 +1,22 @@
 #include "tasks/ScenTask.h"
 
+#include "allocation/PrepareRouteSearch.h"
 #include "events/ScenEvent.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/MapReachableSearch.h"
 #include "intel/ScenRoute.h"
+#include "map/MapTerrainTable.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
 #include "scenario/ScenCrossingPoint.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -21,6 +27,11 @@ const CPodClassImp<ScenTask, CPodFactoryImp<ScenTask>> s_scenTaskClass(CPodPersi
 
 // Side tasks of the oldest files may lack a frontage or a depth.
 constexpr std::int32_t kScenTaskOldSideExtent = 500;
+constexpr std::int32_t kScenTaskFootMovementType = 1;
+// In-Situ: each unit stays where it stands, so the location suits the unit's own movement.
+constexpr std::int32_t kScenTaskInSituFormation = 10;
+constexpr std::int32_t kScenTaskCrossingBridgeClass = 2;
+constexpr std::int32_t kScenTaskDirectSearchMode = 2;
 
 // Losses of the oldest files were on a finer scale; each band maps to one level of today's.
 CPodFloat ScenTaskConvertOldLosses(CPodFloat old)
@@ -304,6 +315,7 @@ void ScenTask::SetStatus(std::int32_t status)
 void ScenTask::SetType(std::int32_t type)
 {
     m_type = type;
+    RefreshCrossing();
     MarkModified();
 }
 
@@ -458,9 +470,309 @@ void ScenTask::SetPlayerOrderNumber(std::int32_t number)
     MarkModified();
 }
 
+ScenTask::Point ScenTask::GetLocation() const
+{
+    return m_waypoints.empty() ? FPNullPoint : m_waypoints[m_waypoints.GetSize() - 1];
+}
+
+ScenTask::Point ScenTask::GetFirstWaypoint() const
+{
+    return m_waypoints.empty() ? FPNullPoint : m_waypoints[0];
+}
+
+ScenTask::Point ScenTask::GetWaypoint(std::int32_t index) const
+{
+    return index >= 0 && index < m_waypoints.GetSize() ? m_waypoints[index] : FPNullPoint;
+}
+
+std::int32_t ScenTask::FindWaypointIndex(const Point& point) const
+{
+    for (std::int32_t index = 0; index < m_waypoints.GetSize(); ++index)
+        if (m_waypoints[index] == point)
+            return index;
+    return -1;
+}
+
+std::int32_t ScenTask::GetSnapMovementType(bool forLocation) const
+{
+    ScenRealForce* force = GetForce();
+    if (force == nullptr)
+        return kScenTaskFootMovementType;
+    if (forLocation && m_formationType == kScenTaskInSituFormation && force->GetEstab() != nullptr)
+        return force->GetMoveType();
+    return GetRouteMovementType(GetForceGroup());
+}
+
+void ScenTask::Snap(Point& point, bool forLocation) const
+{
+    // Fire tasks aim at the point itself, wherever it lies.
+    if (m_type == TaskType::kBombard || m_type == TaskType::kFire)
+        return;
+    MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    if (terrain != nullptr && point != FPNullPoint)
+        SnapToPassableCell(*terrain, point, GetSnapMovementType(forLocation), 0);
+}
+
+void ScenTask::SetLocation(const Point& point)
+{
+    if (m_waypoints.GetSize() > 1)
+        m_waypoints.clear();
+    SetLastWaypoint(point);
+}
+
+void ScenTask::SetLastWaypoint(const Point& point)
+{
+    if (m_waypoints.empty())
+        m_waypoints.push_back(point);
+    else if (m_waypoints[m_waypoints.GetSize() - 1] != point)
+        m_waypoints[m_waypoints.GetSize() - 1] = point;
+    Snap(m_waypoints[m_waypoints.GetSize() - 1], true);
+    RefreshCrossing();
+    MarkModified();
+}
+
+void ScenTask::AddWaypoint(const Point& point)
+{
+    m_waypoints.push_back(point);
+    Snap(m_waypoints[m_waypoints.GetSize() - 1], false);
+    RefreshCrossing();
+    MarkModified();
+}
+
+void ScenTask::SetWaypoint(const Point& point, std::int32_t index)
+{
+    if (index < 0 || index >= m_waypoints.GetSize())
+        return;
+    if (m_waypoints[index] != point) {
+        m_waypoints[index] = point;
+        Snap(m_waypoints[index], false);
+    }
+    RefreshCrossing();
+    MarkModified();
+}
+
 void ScenTask::SetWaypoints(const CPodVector<Point>& waypoints)
 {
+    m_waypoints.clear();
+    for (Point point : waypoints) {
+        Snap(point, false);
+        m_waypoints.push_back(point);
+    }
+    RefreshCrossing();
+    MarkModified();
+}
+
+void ScenTask::RemoveWaypoint(std::int32_t index)
+{
+    if (index < 0 || index >= m_waypoints.GetSize())
+        return;
+    m_waypoints.erase(m_waypoints.begin() + index);
+    RefreshCrossing();
+    MarkModified();
+}
+
+void ScenTask::RemoveWaypointEqualTo(const Point& point)
+{
+    const std::int32_t index = FindWaypointIndex(point);
+    if (index < 0) {
+        RefreshCrossing();
+        return;
+    }
+    RemoveWaypoint(index);
+}
+
+bool ScenTask::ReplaceWaypoint(const Point& point, const Point& newPoint)
+{
+    const std::int32_t index = FindWaypointIndex(point);
+    if (index < 0)
+        return false;
+    SetWaypoint(newPoint, index);
+    return true;
+}
+
+void ScenTask::AssignWaypoints(const CPodVector<Point>& waypoints)
+{
     m_waypoints = waypoints;
+}
+
+void ScenTask::CopyWaypointsTo(CPodVector<Point>& out) const
+{
+    out = m_waypoints;
+}
+
+void ScenTask::RefreshCrossing()
+{
+    const bool crossingTask =
+        m_type == TaskType::kSecureCrossing || m_type == TaskType::kConstructBridge || m_type == TaskType::kDenyCrossing;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenCrossingPoint* crossing = nullptr;
+    if (crossingTask && scenario != nullptr && !m_waypoints.empty())
+        crossing = scenario->FindNearestCrossingPoint(GetLocation());
+    m_crossingPoint = crossing;
+    m_bridgeClass = crossingTask ? kScenTaskCrossingBridgeClass : 0;
+}
+
+// ----- Route link -----
+
+void ScenTask::PlanRoute()
+{
+    if (m_routeType == RouteType::kShortest) {
+        m_route->PlanShortestRoute();
+        return;
+    }
+    CPodFloat weight(1);
+    std::int32_t covered = 0;
+    switch (m_routeType) {
+    case RouteType::kQuickest:
+        weight = CPodFloat();
+        break;
+    case RouteType::kCovered:
+        weight = CPodFloat();
+        covered = 1;
+        break;
+    case RouteType::kAvoidance:
+    case RouteType::kUnspecified:
+    case RouteType::kSafest:
+        weight = m_planTaskType == PlanTaskType::kDepot      ? CPodFloat(3)
+                 : m_planTaskType == PlanTaskType::kFirebase ? CPodFloat(2)
+                                                             : CPodFloat(1);
+        covered = m_routeType == RouteType::kSafest ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    m_route->PlanRoute(weight, covered);
+}
+
+void ScenTask::PlanRouteWith(CPodFloat threatWeight, std::int32_t covered)
+{
+    m_route->PlanRoute(threatWeight, covered);
+}
+
+std::int32_t ScenTask::GetPathSearchMode(std::int32_t routeType)
+{
+    return routeType == RouteType::kShortest ? kScenTaskDirectSearchMode : 0;
+}
+
+void ScenTask::UpdateRoute(bool skip)
+{
+    m_route->RefreshEvaluation(skip);
+}
+
+void ScenTask::GetEvaluatedRoute(FPRouteOutput& out, bool skip)
+{
+    m_route->GetEvaluatedRoute(out, skip);
+}
+
+void ScenTask::SetRoute(const FPRouteOutput& route)
+{
+    m_route->SetRoute(route);
+    MarkModified();
+}
+
+void ScenTask::ResetRoute()
+{
+    if (m_route->HasRoute())
+        m_route->Reset();
+}
+
+bool ScenTask::HasRoute() const
+{
+    return m_route->HasRoute();
+}
+
+const CPodVector<ScenTask::Point>& ScenTask::GetRoutePoints() const
+{
+    return m_route->GetRoute().GetPoints();
+}
+
+std::int32_t ScenTask::GetFormationStartIndex()
+{
+    if (!m_route->HasRoute())
+        return FPRouteOutput::kNoIndex;
+    return m_route->RefreshEvaluation(false).GetFormationStartIndex();
+}
+
+bool ScenTask::IsForceAtLocation() const
+{
+    return m_route->IsForceAtTaskLocation();
+}
+
+bool ScenTask::IsForceOnRoute() const
+{
+    return m_route->IsForceOnRoute();
+}
+
+void ScenTask::CommitMoveStep()
+{
+    m_route->CommitStep();
+}
+
+void ScenTask::SetHoldIndex(const ScenTask& other, const Point& point)
+{
+    m_route->SetHoldIndex(other, point);
+}
+
+std::int32_t ScenTask::GetRouteResultCode() const
+{
+    return m_route->GetResultCode();
+}
+
+std::int32_t ScenTask::GetProgressIndex() const
+{
+    return m_route->GetProgressIndex();
+}
+
+ScenTask::Point ScenTask::GetPointAtProgress() const
+{
+    return m_route->GetPointAtProgress();
+}
+
+ScenTask::Point ScenTask::GetStepPosition() const
+{
+    return m_route->GetStepPosition();
+}
+
+CPodFloat ScenTask::GetStepFacing() const
+{
+    return m_route->GetStepFacing();
+}
+
+CPodFloat ScenTask::GetStepSpeed() const
+{
+    return m_route->GetStepSpeed();
+}
+
+CPodFloat ScenTask::GetFinalHeading() const
+{
+    return m_route->GetFinalHeading();
+}
+
+ScenTask::Point ScenTask::GetDelayStartPoint()
+{
+    if (m_type != TaskType::kDelay)
+        return FPNullPoint;
+    if (m_route->HasRoute())
+        return m_route->RefreshEvaluation(true).GetPoints()[0];
+    return GetFirstWaypoint();
+}
+
+ScenFormationSubGroup* ScenTask::GetFormationSubGroup() const
+{
+    return m_formationSubGroup.Get();
+}
+
+void ScenTask::SetFormationSubGroup(ScenFormationSubGroup* subGroup)
+{
+    m_formationSubGroup = subGroup;
+    if (subGroup != nullptr)
+        m_hasSubGroup = 1;
+    MarkModified();
+}
+
+void ScenTask::SetHasFormationSubGroup(bool flag)
+{
+    m_hasSubGroup = flag ? 1 : 0;
     MarkModified();
 }
 

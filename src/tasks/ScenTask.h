@@ -21,6 +21,7 @@ class ScenMissionPlan;
 class ScenRealForce;
 class ScenRoute;
 class ScenForceGroup;
+class FPRouteOutput;
 // Held by reference only until their own records exist.
 class ScenForceFormation;
 class ScenFormationSubGroup;
@@ -118,9 +119,34 @@ public:
     std::int32_t GetPlayerOrderNumber() const noexcept { return m_playerOrderNumber; }
     void SetPlayerOrderNumber(std::int32_t number);
 
-    // Where.
+    // Where. The last waypoint is the task's location. Every point a setter
+    // takes is moved onto a cell the force can enter, except for fire tasks,
+    // which aim at a point rather than go there; each setter then refreshes
+    // the crossing point.
     const CPodVector<Point>& GetWaypoints() const noexcept { return m_waypoints; }
+    // The null point when there are none.
+    Point GetLocation() const;
+    Point GetFirstWaypoint() const;
+    Point GetWaypoint(std::int32_t index) const;
+    std::int32_t GetWaypointCount() const noexcept { return m_waypoints.GetSize(); }
+    std::int32_t FindWaypointIndex(const Point& point) const;
+    bool HasWaypoint(const Point& point) const { return FindWaypointIndex(point) >= 0; }
+    // More than one waypoint: the list becomes the point alone.
+    void SetLocation(const Point& point);
+    void SetLastWaypoint(const Point& point);
+    void AddWaypoint(const Point& point);
+    // Out of range: nothing.
+    void SetWaypoint(const Point& point, std::int32_t index);
     void SetWaypoints(const CPodVector<Point>& waypoints);
+    void RemoveWaypoint(std::int32_t index);
+    void RemoveWaypointEqualTo(const Point& point);
+    bool ReplaceWaypoint(const Point& point, const Point& newPoint);
+    // The points as they are: no snapping, no crossing refresh, not marked modified.
+    void AssignWaypoints(const CPodVector<Point>& waypoints);
+    void CopyWaypointsTo(CPodVector<Point>& out) const;
+    // A crossing task takes the crossing nearest its location and bridge class
+    // 2; any other type none and class 0.
+    void RefreshCrossing();
     Point GetAuxiliaryPoint() const noexcept { return m_auxiliaryPoint; }
     void SetAuxiliaryPoint(Point point);
     Point GetSecondPoint() const noexcept { return m_secondPoint; }
@@ -136,6 +162,33 @@ public:
     void SetRebuildBridge(bool flag);
     ScenRoute& GetRoute() noexcept { return *m_route; }
     const ScenRoute& GetRoute() const noexcept { return *m_route; }
+
+    // Route link: planning by route type and the route's forwarded queries.
+    void PlanRoute();
+    void PlanRouteWith(CPodFloat threatWeight, std::int32_t covered);
+    // 2 (direct path) for the Shortest route type, else 0 (terrain cost).
+    static std::int32_t GetPathSearchMode(std::int32_t routeType);
+    void UpdateRoute(bool skip);
+    void GetEvaluatedRoute(FPRouteOutput& out, bool skip);
+    void SetRoute(const FPRouteOutput& route);
+    void ResetRoute();
+    bool HasRoute() const;
+    const CPodVector<Point>& GetRoutePoints() const;
+    std::int32_t GetFormationStartIndex();
+    bool IsForceAtLocation() const;
+    bool IsForceOnRoute() const;
+    void CommitMoveStep();
+    void SetHoldIndex(const ScenTask& other, const Point& point);
+    std::int32_t GetRouteResultCode() const;
+    std::int32_t GetProgressIndex() const;
+    Point GetPointAtProgress() const;
+    Point GetStepPosition() const;
+    CPodFloat GetStepFacing() const;
+    CPodFloat GetStepSpeed() const;
+    CPodFloat GetFinalHeading() const;
+    // A Delay task's first route point (its first waypoint without a route);
+    // the null point for other types.
+    Point GetDelayStartPoint();
     ScenCrossingPoint* GetCrossingPoint() const;
     void SetCrossingPoint(ScenCrossingPoint* crossing);
     std::int32_t GetBridgeClass() const noexcept { return m_bridgeClass; }
@@ -147,6 +200,10 @@ public:
     void SetFormationType(std::int32_t formationType);
     const CPodIDPtr<ScenFormationSubGroup>& GetFormationSubGroupReference() const noexcept { return m_formationSubGroup; }
     bool HasFormationSubGroup() const noexcept { return m_hasSubGroup != 0; }
+    ScenFormationSubGroup* GetFormationSubGroup() const;
+    // Also sets the has-sub-group flag when a sub-group is given.
+    void SetFormationSubGroup(ScenFormationSubGroup* subGroup);
+    void SetHasFormationSubGroup(bool flag);
     std::int32_t GetFrontage() const noexcept { return m_frontage; }
     void SetFrontage(std::int32_t metres);
     std::int32_t GetDepth() const noexcept { return m_depth; }
@@ -241,6 +298,10 @@ public:
     void CopyOptionsFrom(const ScenTask& source, bool defendRetakesPositionByDefault);
 
 private:
+    // The movement type a point is snapped for; the location's setters may
+    // use the force's own type.
+    std::int32_t GetSnapMovementType(bool forLocation) const;
+    void Snap(Point& point, bool forLocation) const;
     void SerializeOldTaskLinks(CPodArchive& archive);
     void SerializeChangeLevel(CPodArchive& archive, std::int32_t version);
     void SerializeLosses(CPodArchive& archive, std::int32_t version);

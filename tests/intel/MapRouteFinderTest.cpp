@@ -29,41 +29,22 @@ std::vector<Point> PointsOf(const FPRouteOutput& route)
     return std::vector<Point>(route.GetPoints().begin(), route.GetPoints().end());
 }
 
-constexpr std::int32_t kFinderMajorRiver = 10;
-constexpr std::int32_t kWoods = 13;
-constexpr std::int32_t kTown = 18;
-constexpr std::int32_t kFinderLightBridge = 48;
-constexpr std::int32_t kFinderStream = 56;
+constexpr std::int32_t kFinderMajorRiver = RiverFixture::kMajorRiver;
+constexpr std::int32_t kFinderWoods = RiverFixture::kWoods;
+constexpr std::int32_t kFinderTown = RiverFixture::kTown;
+constexpr std::int32_t kFinderLightBridge = RiverFixture::kLightBridge;
+constexpr std::int32_t kFinderStream = RiverFixture::kStream;
 
-// 20 x 12 cells of open ground. A river runs down column 10, crossed by a
-// light bridge in row 2 (value 75) and a ford in row 9 (a stream, value 25).
-// Woods (50) fill columns 3-5 of rows 4-7; a town (80) columns 14-16 of rows 1-3.
 class RiverMap : public ::testing::Test
 {
 protected:
-    static constexpr std::int32_t kRiverColumn = 10;
-    static constexpr std::int32_t kBridgeRow = 2;
-    static constexpr std::int32_t kFordRow = 9;
+    static constexpr std::int32_t kRiverColumn = RiverFixture::kRiverColumn;
+    static constexpr std::int32_t kBridgeRow = RiverFixture::kBridgeRow;
+    static constexpr std::int32_t kFordRow = RiverFixture::kFordRow;
 
     void SetUp() override
     {
-        terrain = std::make_unique<RouteMap>(20, 12);
-        terrain->SetEffect(kFinderMajorRiver, 0, 0);
-        terrain->SetEffect(kFinderLightBridge, 0.75, 0.5);
-        terrain->SetEffect(kFinderStream, 0.25, 0.1);
-        terrain->SetEffect(kWoods, 0.5, 0.3);
-        terrain->SetEffect(kTown, 0.8, 0.8);
-        for (std::int32_t row = 0; row < 12; ++row)
-            if (row != kFordRow)
-                terrain->Put(kRiverColumn, row, kFinderMajorRiver);
-        terrain->Put(kRiverColumn, kBridgeRow, kFinderLightBridge);
-        terrain->Put(kRiverColumn, kFordRow, kFinderStream);
-        for (std::int32_t column = 3; column <= 5; ++column)
-            for (std::int32_t row = 4; row <= 7; ++row)
-                terrain->Put(column, row, kWoods);
-        for (std::int32_t column = 14; column <= 16; ++column)
-            for (std::int32_t row = 1; row <= 3; ++row)
-                terrain->Put(column, row, kTown);
+        terrain = RiverFixture::Build();
         foot = Terrain().GetMovementTable(RouteMap::kFoot, 0);
         footWithoutCrossings = Terrain().GetMovementTable(RouteMap::kFoot, 1);
     }
@@ -417,8 +398,8 @@ TEST(MapRouteFinderTest, StepCostsUnderThreatCoverAndAvoidance)
     EXPECT_FALSE(stepCost(request, cost));
 
     // Covered route through a layer with no cover: the value grows by 1.02.
-    map.Put(1, 0, kWoods);
-    auto* woods = dynamic_cast<MapRegionLayer*>(map.map->GetLayerByCode(kWoods));
+    map.Put(1, 0, kFinderWoods);
+    auto* woods = dynamic_cast<MapRegionLayer*>(map.map->GetLayerByCode(kFinderWoods));
     ASSERT_NE(woods, nullptr);
     for (int slot = 0; slot < 10; ++slot) {
         woods->SetVisEffect(slot, CPodFloat(0));

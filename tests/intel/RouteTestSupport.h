@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -120,3 +121,42 @@ inline std::vector<std::string> CellsOf(const std::vector<RoutePoint>& points)
         cells.push_back(std::to_string(point.x / 100) + "," + std::to_string(point.y / 100));
     return cells;
 }
+
+// 20 x 12 cells of open ground. A river runs down column 10, crossed by a
+// light bridge in row 2 (value 75) and a ford in row 9 (a stream, value 25).
+// Woods (50) fill columns 3-5 of rows 4-7; a town (80) columns 14-16 of rows 1-3.
+struct RiverFixture
+{
+    static constexpr std::int32_t kMajorRiver = 10;
+    static constexpr std::int32_t kWoods = 13;
+    static constexpr std::int32_t kTown = 18;
+    static constexpr std::int32_t kLightBridge = 48;
+    static constexpr std::int32_t kStream = 56;
+    static constexpr std::int32_t kColumns = 20;
+    static constexpr std::int32_t kRows = 12;
+    static constexpr std::int32_t kRiverColumn = 10;
+    static constexpr std::int32_t kBridgeRow = 2;
+    static constexpr std::int32_t kFordRow = 9;
+
+    static std::unique_ptr<RouteMap> Build()
+    {
+        auto terrain = std::make_unique<RouteMap>(kColumns, kRows);
+        terrain->SetEffect(kMajorRiver, 0, 0);
+        terrain->SetEffect(kLightBridge, 0.75, 0.5);
+        terrain->SetEffect(kStream, 0.25, 0.1);
+        terrain->SetEffect(kWoods, 0.5, 0.3);
+        terrain->SetEffect(kTown, 0.8, 0.8);
+        for (std::int32_t row = 0; row < kRows; ++row)
+            if (row != kFordRow)
+                terrain->Put(kRiverColumn, row, kMajorRiver);
+        terrain->Put(kRiverColumn, kBridgeRow, kLightBridge);
+        terrain->Put(kRiverColumn, kFordRow, kStream);
+        for (std::int32_t column = 3; column <= 5; ++column)
+            for (std::int32_t row = 4; row <= 7; ++row)
+                terrain->Put(column, row, kWoods);
+        for (std::int32_t column = 14; column <= 16; ++column)
+            for (std::int32_t row = 1; row <= 3; ++row)
+                terrain->Put(column, row, kTown);
+        return terrain;
+    }
+};

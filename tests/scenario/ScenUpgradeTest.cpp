@@ -370,6 +370,9 @@ TEST_F(ScenUpgradeTest, CrossingTasksOfOldFilesFindTheirCrossingOnceTheMapIsBoun
         ScenTask* secure = AddTask();
         secure->SetType(TaskType::kSecureCrossing);
         secure->SetWaypoints(waypoints);
+        // Stored without a crossing, as the files before the derivation were.
+        secure->SetCrossingPoint(nullptr);
+        secure->SetBridgeClass(0);
         ScenTask* defend = AddTask();
         defend->SetType(TaskType::kDefend);
         defend->SetWaypoints(waypoints);
@@ -377,6 +380,7 @@ TEST_F(ScenUpgradeTest, CrossingTasksOfOldFilesFindTheirCrossingOnceTheMapIsBoun
         defend->SetBridgeClass(3);
         ScenTask* deny = AddTask();
         deny->SetType(TaskType::kDenyCrossing);
+        deny->SetBridgeClass(0);
 
         std::vector<ScenTask*> tasks = ReopenTasks(version);
         ASSERT_EQ(tasks.size(), 3u);

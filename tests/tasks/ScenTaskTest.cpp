@@ -4,6 +4,8 @@
 
 #include "scenario/ScenTestSupport.h"
 
+#include "intel/TaskRouteTestSupport.h"
+
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenRoute.h"
@@ -737,4 +739,78 @@ TEST(ScenTaskBadDataTest, ATruncatedTaskFailsTheLoad)
     }
 }
 
+} // namespace
+
+namespace
+{
+bool IsPassableForFoot(const Point& point)
+{
+    return ScenScenario::GetMovementTable(1, 0)->IsSetAt(point);
+}
+
+TEST(ScenTaskWaypointTest, WaypointsAreSnappedOntoCellsTheForceCanEnterExceptForFireTasks)
+{
+    TaskRouteWorld routes;
+    const Point inRiver = CellCentre(RiverFixture::kRiverColumn, 4);
+    ASSERT_FALSE(IsPassableForFoot(inRiver));
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::function<void(ScenTask&)> set;
+        bool snapped;
+    } cases[] = {
+        {"SetWaypoints", TaskType::kMove, [&](ScenTask& t) { t.SetWaypoints({CellCentre(2, 2), inRiver}); }, true},
+        {"AddWaypoint", TaskType::kMove, [&](ScenTask& t) { t.AddWaypoint(inRiver); }, true},
+        {"SetLocation", TaskType::kDefend, [&](ScenTask& t) { t.SetLocation(inRiver); }, true},
+        {"SetWaypoint", TaskType::kMove,
+         [&](ScenTask& t) {
+             t.SetWaypoints({CellCentre(2, 2), CellCentre(3, 3)});
+             t.SetWaypoint(inRiver, 1);
+         },
+         true},
+        {"Fire task", TaskType::kFire, [&](ScenTask& t) { t.SetLocation(inRiver); }, false},
+        {"Bombard task", TaskType::kBombard, [&](ScenTask& t) { t.AddWaypoint(inRiver); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask* task = routes.AddTask(CellCentre(2, 2), c.type);
+        c.set(*task);
+        for (const Point& point : task->GetWaypoints())
+            EXPECT_EQ(IsPassableForFoot(point), c.snapped) << Text(point);
+        EXPECT_EQ(task->GetLocation() == inRiver, !c.snapped);
+    }
+}
+
+TEST(ScenTaskWaypointTest, SetLocationLeavesOneWaypointAndTheLocationIsTheLast)
+{
+    TaskRouteWorld routes;
+    ScenTask* task = routes.AddTask(CellCentre(2, 2));
+    EXPECT_EQ(task->GetLocation(), FPNullPoint);
+    EXPECT_EQ(task->GetFirstWaypoint(), FPNullPoint);
+    task->SetWaypoints({CellCentre(1, 1), CellCentre(2, 2), CellCentre(3, 3)});
+    EXPECT_EQ(task->GetLocation(), CellCentre(3, 3));
+    EXPECT_EQ(task->FindWaypointIndex(CellCentre(2, 2)), 1);
+    task->SetLocation(CellCentre(5, 5));
+    ASSERT_EQ(task->GetWaypointCount(), 1);
+    EXPECT_EQ(task->GetLocation(), CellCentre(5, 5));
+    EXPECT_TRUE(task->ReplaceWaypoint(CellCentre(5, 5), CellCentre(6, 6)));
+    EXPECT_FALSE(task->ReplaceWaypoint(CellCentre(5, 5), CellCentre(7, 7)));
+    task->RemoveWaypointEqualTo(CellCentre(6, 6));
+    EXPECT_EQ(task->GetWaypointCount(), 0);
+    task->RemoveWaypoint(3);
+    task->SetWaypoint(CellCentre(1, 1), 0);
+    EXPECT_EQ(task->GetWaypointCount(), 0) << "out of range: nothing";
+}
+
+TEST(ScenTaskWaypointTest, CrossingTasksTakeBridgeClassTwoOthersNone)
+{
+    TaskRouteWorld routes;
+    ScenTask* task = routes.AddTask(CellCentre(2, 2), TaskType::kSecureCrossing);
+    task->SetLocation(CellCentre(9, 8));
+    EXPECT_EQ(task->GetBridgeClass(), 2);
+    task->SetType(TaskType::kMove);
+    EXPECT_EQ(task->GetCrossingPoint(), nullptr);
+    EXPECT_EQ(task->GetBridgeClass(), 0);
+}
 } // namespace

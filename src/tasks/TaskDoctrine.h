@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/FPDuration.h"
+#include "pod/CPodFloat.h"
+
+#include <cstdint>
+
+class EstabForce;
+class ScenTask;
+
+// How a force behaves under a task of one type: it schedules the force's
+// steps (move, defend, fire, recovery) and answers the questions the planners
+// and the reassessment ask about the task. A doctrine holds no state; one
+// instance exists per task type that has a doctrine, made on first lookup.
+// Lookups go through the force's establishment, which may hand a task type
+// another type's behaviour. Doctrines run on the simulation thread only.
+class TaskDoctrine
+{
+public:
+    virtual ~TaskDoctrine() = default;
+    TaskDoctrine(const TaskDoctrine&) = delete;
+    TaskDoctrine& operator=(const TaskDoctrine&) = delete;
+
+    // The instance for a task type; null for a type without a doctrine (and
+    // for any code outside the task types).
+    static TaskDoctrine* GetDoctrine(std::int32_t taskType);
+    // The doctrine of the task's force's establishment for the task's type, or
+    // of the task's own type when it has no force.
+    static TaskDoctrine* GetDoctrineForTask(const ScenTask& task);
+
+    // The reassessment's own hook; 0 lets the force go on.
+    virtual std::int32_t ReassessTask(ScenTask& task);
+    // The force stands exactly on the task's location.
+    virtual bool HasArrived(const ScenTask& task, bool option) const;
+    virtual bool IsAchieved(const ScenTask& task) const = 0;
+    virtual bool IsObjectiveSecured(const ScenTask& task, CPodFloat forceRatio) const;
+    virtual std::int32_t GetObjectiveRadius(const ScenTask& task) const;
+    virtual bool IsManoeuvreTask() const;
+    virtual void ScheduleNextEvent(ScenTask& task) = 0;
+
+    // A defend step or a movement step of the task's force, due in a minute;
+    // the new event becomes the task's current one.
+    static void PostDefendEvent(ScenTask& task);
+    static void PostMoveEvent(ScenTask& task);
+    // The end of the force's recovery after the delay; not tied to the task.
+    static void PostRoutRecoveryEvent(ScenTask& task, FPDuration delay);
+    // A Halted force becomes Normal again; any other state stays.
+    static void ClearHalt(ScenTask& task);
+
+    // Positional tasks: a defend step once there (the route let go once the
+    // aim is achieved), else a movement step along a route planned when
+    // missing.
+    static void ScheduleHold(ScenTask& task);
+    // Moving tasks: a movement step along the route, planned when missing;
+    // a defend step when there is nowhere left to go.
+    static void ScheduleMove(ScenTask& task);
+
+protected:
+    TaskDoctrine() = default;
+
+    // The test several doctrines share: the force stands on the location.
+    static bool IsForceAtTaskLocation(const ScenTask& task);
+    // The radius of the positional doctrines: the task's, or 500 m.
+    static std::int32_t GetTaskOrDefaultRadius(const ScenTask& task);
+};
+
+// The task doctrine the establishment names for the task type.
+TaskDoctrine* GetTaskDoctrineForEstab(std::int32_t taskType, const EstabForce& estab);

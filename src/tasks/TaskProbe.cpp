@@ -1,0 +1,20 @@
+#include "tasks/TaskProbe.h"
+
+#include "tasks/TaskEnumerations.h"
+
+bool TaskProbe::IsAchieved(const ScenTask& task) const
+{
+    return IsForceAtTaskLocation(task);
+}
+
+bool TaskProbe::HasArrived(const ScenTask& task, bool option) const
+{
+    TaskDoctrine* attack = GetDoctrine(TaskType::kAttack);
+    return attack != nullptr && attack->HasArrived(task, option);
+}
+
+void TaskProbe::ScheduleNextEvent(ScenTask& task)
+{
+    // Its steps come from its own planning, not from here.
+    (void)task;
+}

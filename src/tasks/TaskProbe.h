@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tasks/TaskDoctrine.h"
+
+#include <cstdint>
+
+// A force probing towards the enemy at its task's location.
+class TaskProbe final : public TaskDoctrine
+{
+public:
+    TaskProbe() = default;
+
+    bool IsAchieved(const ScenTask& task) const override;
+    // As the attack answers.
+    bool HasArrived(const ScenTask& task, bool option) const override;
+    void ScheduleNextEvent(ScenTask& task) override;
+};

@@ -1,0 +1,6 @@
+#include "tasks/TaskSecureCrossing.h"
+
+bool TaskSecureCrossing::IsAchieved(const ScenTask& task) const
+{
+    return IsForceAtTaskLocation(task);
+}
