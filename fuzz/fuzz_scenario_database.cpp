@@ -1,13 +1,16 @@
 // Opens arbitrary bytes as a scenario file and does what opening a game does
 // with it: check its versions and header, read and upgrade the scenario, bind
-// it to a map (creating and drawing its crossing points) and walk its event
-// list, sides and crossing points.
+// it to a map (creating and drawing its crossing points, moving units and
+// tasks onto enterable cells, seeding the sides' control grids) and walk its
+// event list, sides, crossing points and the units near a point or in an area.
 //
 // With TARVEX_FUZZ_SCENARIO_SEEDS set to a folder, the start-up writes seed
 // files there: a small scenario at the current data version and one in the
 // old event-queue layout.
 
 #include "events/ScenEvent.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/GridLoc.h"
 #include "map/Map.h"
 #include "map/MapBuilder.h"
@@ -21,19 +24,23 @@
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodException.h"
 #include "pod/CPodFactoryImp.h"
+#include "pod/CPodObjectIterator.h"
 #include "scenario/ScenCrossingPoint.h"
+#include "scenario/ScenForceInArea.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenScenarioHeader.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
 #include "scenario/ScenVictoryCondition.h"
+#include "tasks/ScenTask.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -107,6 +114,26 @@ void WriteSeed(const std::string& path, std::int32_t version)
     auto* side = new ScenSide();
     database.AddObject(side);
     scenario->AddSide(side);
+    auto* enemy = new ScenSide();
+    database.AddObject(enemy);
+    scenario->AddSide(enemy);
+    side->SetEnemySide(enemy);
+    enemy->SetEnemySide(side);
+    for (ScenSide* owner : {side, enemy}) {
+        auto* unit = new ScenRealForce();
+        database.AddObject(unit);
+        unit->SetSide(owner);
+        unit->SetStatus(kScenForceOnMap);
+        unit->SetLocation({owner == side ? 1200 : 3800, 2200});
+        owner->AddForce(unit);
+    }
+    auto* task = new ScenTask();
+    database.AddObject(task);
+    CPodVector<FPPoint<std::int32_t>> waypoints;
+    waypoints.push_back({1500, 2200});
+    waypoints.push_back({2500, 2300});
+    task->SetWaypoints(waypoints);
+    side->AddSideTask(task);
     auto* condition = new ScenVictoryCondition();
     database.AddObject(condition);
     condition->SetSide(side);
@@ -141,6 +168,12 @@ void Walk(ScenPodDatabase& database, ScenScenario& scenario)
         if (auto* condition = dynamic_cast<ScenVictoryCondition*>(
                 database.GetObject(ScenVictoryCondition::GetStaticClassID(), objectID)))
             (void)condition->GetSide().Get();
+    std::vector<CPodPtr<ScenRealForce>> near;
+    scenario.CollectForcesWithin({1500, 2200}, 3000, near);
+    std::vector<ScenForceInArea> inArea;
+    scenario.CollectForcesInRect({1000, 1000, 4000, 4000}, inArea);
+    for (const ScenForceInArea& record : inArea)
+        scenario.RaiseDeploymentGrid(record.unit.Get(), record.unit->GetDeployment());
     // Post and cancel on whatever the file left in the list.
     if (ScenEvent* front = scenario.GetEvents().GetFront()) {
         scenario.CancelEvent(front);

@@ -414,6 +414,12 @@ void EstabForce::SetTargetClass(std::int32_t targetClass)
     MarkModified();
 }
 
+void EstabForce::SetPoolFlag(bool poolFlag)
+{
+    m_poolFlag = poolFlag;
+    MarkModified();
+}
+
 EstabService* EstabForce::GetService() const
 {
     return m_service.Get();

@@ -174,6 +174,11 @@ public:
     std::int32_t GetRole() const noexcept { return m_role; }
     void SetRole(std::int32_t role);
     std::int32_t GetTargetClass() const noexcept { return m_targetClass; }
+    // Marks an establishment a side may show for any enemy unit it cannot
+    // place by arm. The stored layout has no room for it, so it is set by the
+    // data's builder and not kept in the file.
+    bool GetPoolFlag() const noexcept { return m_poolFlag; }
+    void SetPoolFlag(bool poolFlag);
     void SetTargetClass(std::int32_t targetClass);
     // Read on first use; null when there is none or it cannot be read.
     EstabService* GetService() const;
@@ -337,6 +342,7 @@ private:
     std::int32_t m_size = kEstabSizeBattalion;
     std::int32_t m_role = kEstabRoleLine;
     std::int32_t m_targetClass = kEstabTargetSoft;
+    bool m_poolFlag = false;
     CPodIDPtr<EstabService> m_service;
     std::int32_t m_dismountedPersonnel = 0;
     std::int32_t m_totalAmmunition = 0;

@@ -850,6 +850,12 @@ void ScenRealForce::SetAmmoInTransit(std::int32_t quantity)
     MarkModified();
 }
 
+void ScenRealForce::SetSupplyState(std::int32_t state)
+{
+    m_supplyState = state;
+    MarkModified();
+}
+
 void ScenRealForce::SetBasicsInTransit(std::int32_t quantity)
 {
     m_basicsInTransit = quantity;

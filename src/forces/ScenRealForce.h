@@ -200,6 +200,7 @@ public:
     // Binds the depot to this unit with its three stock factors at 1.
     void ResetDepotLevels();
     std::int32_t GetSupplyState() const noexcept { return m_supplyState; }
+    void SetSupplyState(std::int32_t state);
     CPodFloat GetSupplyFactor() const noexcept { return m_supplyFactor; }
     const CPodVector<ScenResupplyRecord>& GetResupplyRecords() const noexcept { return m_resupplyRecords; }
     std::int32_t GetAmmoInTransit() const noexcept { return m_ammoInTransit; }

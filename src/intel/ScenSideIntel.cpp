@@ -31,3 +31,20 @@ void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t 
     if (FindIndex(layer, cell, index))
         m_values[index] = value;
 }
+
+std::int32_t ScenSideIntel::GetLayerMaxNear(int layer, const GridLoc& cell, std::int32_t radius) const
+{
+    if (radius < 0)
+        return 0;
+    // Clip the square to the grid first, so a huge radius costs no more than the grid.
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, std::int64_t{cell.column} - radius);
+    const std::int64_t lastColumn = std::min<std::int64_t>(m_columns - 1, std::int64_t{cell.column} + radius);
+    const std::int64_t firstRow = std::max<std::int64_t>(0, std::int64_t{cell.row} - radius);
+    const std::int64_t lastRow = std::min<std::int64_t>(m_rows - 1, std::int64_t{cell.row} + radius);
+    std::int32_t best = 0;
+    for (std::int64_t row = firstRow; row <= lastRow; ++row)
+        for (std::int64_t column = firstColumn; column <= lastColumn; ++column)
+            best = std::max<std::int32_t>(
+                best, GetLayerValue(layer, GridLoc(static_cast<int>(column), static_cast<int>(row))));
+    return best;
+}

@@ -16,6 +16,8 @@ public:
     static constexpr int kLayerCount = 23;
     static constexpr int kOwnUnitLayer = 6;
     static constexpr int kKnownEnemyLayer = 16;
+    static constexpr int kAntiPersonnelInfluenceLayer = 20;
+    static constexpr int kAntiArmourInfluenceLayer = 21;
 
     ScenSideIntel() = default;
     // A negative size is taken as 0.
@@ -27,6 +29,19 @@ public:
     // A layer outside 0..22 or a cell outside the grid reads 0 and takes no value.
     std::uint16_t GetLayerValue(int layer, const GridLoc& cell) const;
     void SetLayerValue(int layer, const GridLoc& cell, std::uint16_t value);
+    // The largest value of the layer over the cells within radius cells of
+    // the cell (a square; the cell alone for radius 0). Cells outside the
+    // grid read 0.
+    std::int32_t GetLayerMaxNear(int layer, const GridLoc& cell, std::int32_t radius) const;
+    // The anti-personnel and anti-armour influence layers.
+    std::int32_t GetLayer20MaxNear(const GridLoc& cell, std::int32_t radius) const
+    {
+        return GetLayerMaxNear(kAntiPersonnelInfluenceLayer, cell, radius);
+    }
+    std::int32_t GetLayer21MaxNear(const GridLoc& cell, std::int32_t radius) const
+    {
+        return GetLayerMaxNear(kAntiArmourInfluenceLayer, cell, radius);
+    }
 
 private:
     bool FindIndex(int layer, const GridLoc& cell, std::size_t& index) const;

@@ -77,14 +77,11 @@ void ScenCommand::Delete()
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         parent->MarkModified();
     }
-    if (ScenScenario* scenario = ScenScenario::GetCurrentScenario()) {
-        auto& commands = scenario->GetCommands();
-        const auto end = std::remove(commands.begin(), commands.end(), this);
-        if (end != commands.end()) {
-            commands.erase(end, commands.end());
-            scenario->MarkModified();
+    // A damaged file may list the command more than once: no entry may be
+    // left naming a deleted command.
+    if (ScenScenario* scenario = ScenScenario::GetCurrentScenario())
+        while (scenario->RemoveCommand(this)) {
         }
-    }
     if (ScenRealForce* force = GetForce())
         ReassignCommand(force, parent);
     if (ScenPlayer* player = GetPlayer(); player != nullptr && player->GetCommand() == this)

@@ -17,6 +17,7 @@
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
@@ -316,6 +317,20 @@ void ScenScenario::AddSide(ScenSide* side)
     MarkModified();
 }
 
+// --- Commands ---
+
+bool ScenScenario::RemoveCommand(const ScenCommand* command)
+{
+    if (command == nullptr)
+        return false;
+    const auto found = std::find(m_commands.begin(), m_commands.end(), command);
+    if (found == m_commands.end())
+        return false;
+    m_commands.erase(found);
+    MarkModified();
+    return true;
+}
+
 // --- Map binding ---
 
 Map* ScenScenario::GetMap() const noexcept
@@ -410,6 +425,8 @@ void ScenScenario::BindToMap(CPodDatabase& mapDatabase)
         return;
     m_deploymentGrid.assign(static_cast<std::size_t>(std::max<std::int64_t>(cellCount, 0)), 0);
     RebuildCrossingPoints(*map);
+    SnapToEnterableCells();
+    SeedSideControlGrids(*map);
     m_mapStamp = mapDatabase.GetStamp();
     MarkModified();
 }
@@ -443,6 +460,7 @@ void ScenScenario::RebuildCrossingPoints(Map& map)
             linesWithCrossing.insert(line->GetObjectID());
         }
     }
+    FindMissionPlanCrossings();
 }
 
 ScenCrossingPoint* ScenScenario::FindNearestCrossingPoint(const FPPoint<std::int32_t>& point) const

@@ -3,6 +3,7 @@
 #include "estab/EstabFormationEffects.h"
 #include "foundation/FPDateTime.h"
 #include "foundation/FPPoint.h"
+#include "foundation/FPRect.h"
 #include "map/Map.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
@@ -23,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CPodArchive;
 class CPodClass;
@@ -33,8 +35,10 @@ class MapTerrainTable;
 class ScenCommand;
 class ScenCrossingPoint;
 class ScenEvent;
+class ScenRealForce;
 class ScenSide;
 class ScenWeatherRegion;
+struct ScenForceInArea;
 
 // The root of a scenario file and of a saved game: the game clock, the event
 // list, the scenario's texts and file references, its commands, sides and
@@ -175,6 +179,9 @@ public:
 
     // --- Commands, sides, weather regions ---
     CPodVector<CPodIDPtr<ScenCommand>>& GetCommands() noexcept { return m_commands; }
+    // Erases the first entry of the command and marks the scenario modified;
+    // a command not listed changes nothing. Whether an entry was erased.
+    bool RemoveCommand(const ScenCommand* command);
     void GetCommandsBegin(CPodVectorIterator<CPodIDPtr<ScenCommand>>& iterator) { iterator = m_commands.GetIterator(); }
     void GetSidesBegin(CPodVectorIterator<CPodIDPtr<ScenSide>>& iterator) { iterator = m_sides.GetIterator(); }
     void GetWeatherRegionsBegin(CPodVectorIterator<CPodIDPtr<ScenWeatherRegion>>& iterator)
@@ -216,13 +223,28 @@ public:
     void SetMap(Map* map);
     // Draws every crossing point's current class into the terrain table.
     void ApplyCrossingStates();
-    // Sizes the deployment grid and rebuilds the crossing points unless the
-    // scenario is already bound to this very map file (same save stamp).
+    // Unless the scenario is already bound to this very map file (same save
+    // stamp): sizes the deployment grid, rebuilds the crossing points, moves
+    // every placed task waypoint, unit, enemy picture and supply entry point
+    // onto a cell it can enter, and sizes and seeds every side's control grid.
     void BindToMap(CPodDatabase& mapDatabase);
     // Deletes the crossing points without a map line and creates one for each
-    // crossing line of the map that has none.
+    // crossing line of the map that has none; then every mission plan finds
+    // its crossing point again.
     void RebuildCrossingPoints(Map& map);
     ScenCrossingPoint* FindNearestCrossingPoint(const FPPoint<std::int32_t>& point) const;
+
+    // --- Units near a point or in an area ---
+    // Appends every on-map unit not farther than the distance from the point,
+    // in object ID order.
+    void CollectForcesWithin(const FPPoint<std::int32_t>& point, std::int32_t distance,
+                             std::vector<CPodPtr<ScenRealForce>>& forces) const;
+    // Appends a record for every on-map unit whose footprint meets the
+    // rectangle (touching edges do not meet), in object ID order.
+    void CollectForcesInRect(const FPRect<std::int32_t>& rect, std::vector<ScenForceInArea>& forces) const;
+    // The rectangle a unit covers: its frontage across and its depth along
+    // whichever map axis its facing is nearer to. Empty for no unit.
+    static FPRect<std::int32_t> GetForceFootprint(const ScenRealForce* force);
 
     // --- Deployment grid ---
     const CPodVector<char>& GetDeploymentGrid() const noexcept { return m_deploymentGrid; }
@@ -231,6 +253,9 @@ public:
     // Raises the cell of every grid point of the rectangle to the value.
     void RaiseDeploymentAround(const FPPoint<std::int32_t>& centre, std::int32_t halfWidth,
                                std::int32_t halfHeight, std::int32_t value);
+    // Raises the cells under the unit's frontage and depth (axis-aligned
+    // around its location) to the deployment value.
+    void RaiseDeploymentGrid(const ScenRealForce* force, std::int32_t deployment);
     std::int32_t GetMaxDeploymentWithin(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
 
     // --- Combat power ---
@@ -250,6 +275,10 @@ private:
     void CheckEventListIfAsked() const;
     void StartSide(ScenSide& side, std::int32_t sideIndex);
     std::int32_t DeploymentIndexAt(const FPPoint<std::int32_t>& point) const;
+    // Steps of the binding to a changed map file.
+    void FindMissionPlanCrossings();
+    void SnapToEnterableCells();
+    void SeedSideControlGrids(const Map& map);
 
     CPodPtr<Map> m_map;
     std::unique_ptr<MapTerrainTable> m_terrainTable;

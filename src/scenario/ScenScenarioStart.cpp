@@ -226,6 +226,7 @@ void ScenScenario::PlaceForces()
             force->SetArrivalTime(m_startTime);
             force->SetFormation(kScenStartFormation);
             force->GetPlanScheduling().UpdateThreats();
+            RaiseDeploymentGrid(force, force->GetDeployment());
         } else if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); ScenStartIsOnMap(picture)) {
             picture->SetLastSeenTime(now - kScenStartPictureAge);
         }

@@ -76,24 +76,6 @@ constexpr ScenSideCommanderDefaults kScenSideOtherDefaults{
      "continue to resist attempts by our colleagues to interfere with my command but I fear the PM may demand "
      "action if results do not improve."}};
 
-// Personnel causes 0-5 and 7 are counted in that order; vehicle causes 0-5,
-// 7 and 6. -1 for a cause that has no counter.
-int ScenSidePersonnelCauseIndex(std::int32_t cause)
-{
-    if (cause >= 0 && cause <= 5)
-        return cause;
-    return cause == 7 ? 6 : -1;
-}
-
-int ScenSideVehicleCauseIndex(std::int32_t cause)
-{
-    if (cause >= 0 && cause <= 5)
-        return cause;
-    if (cause == 7)
-        return 6;
-    return cause == 6 ? 7 : -1;
-}
-
 template <class T>
 bool ScenSideListHolds(const CPodVector<CPodIDPtr<T>>& list, const T* object)
 {
@@ -506,18 +488,6 @@ std::int32_t ScenSide::GetVehicleLossesByCause(int index) const
     return index >= 0 && index < kVehicleLossCauseCount ? m_vehicleLossesByCause[index] : 0;
 }
 
-void ScenSide::AddLosses(std::int32_t cause, std::int32_t personnel, std::int32_t vehicles, std::int32_t guns)
-{
-    m_personnelLosses += personnel;
-    m_vehicleLosses += vehicles;
-    m_gunLosses += guns;
-    if (const int index = ScenSidePersonnelCauseIndex(cause); index >= 0)
-        m_personnelLossesByCause[index] += personnel;
-    if (const int index = ScenSideVehicleCauseIndex(cause); index >= 0)
-        m_vehicleLossesByCause[index] += vehicles;
-    MarkModified();
-}
-
 void ScenSide::ResetLossCounters()
 {
     m_personnelLosses = 0;
@@ -712,7 +682,6 @@ void ScenSide::CheckIdleReplan() {}
 void ScenSide::UpdateVictoryMeter() {}
 void ScenSide::RecomputeStrength() {}
 void ScenSide::RefreshSideTaskGroups() {}
-void ScenSide::SeedControlGrid() {}
 
 namespace
 {

@@ -21,12 +21,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPodArchive;
 class CPodClass;
+class EstabEquipment;
 class EstabForce;
+class EstabNation;
 class EstabSide;
+class EstabWeapon;
 class FPImage;
+class Map;
 class ScenDailySupplyPriority;
 class ScenDump;
 class ScenForceGroup;
@@ -80,6 +85,8 @@ public:
     static constexpr int kResultMessageCount = 5;
     // Reinforcement schedule kind that means "no schedule".
     static constexpr std::int32_t kNoReinforcementSchedule = 4;
+    // What a point off the control grid reads: no side's, not contested.
+    static constexpr std::int32_t kControlValueOutside = 255;
 
     enum SupplyLevel : std::int32_t
     {
@@ -133,6 +140,41 @@ public:
     // Does not mark the side modified.
     void SetOnMapGroupChanged(bool changed) noexcept { m_onMapGroupChanged = changed; }
     bool GetFlag2() const noexcept { return m_flag2; }
+    // Each base with an entry point, or without a base of its own, is cut
+    // off: its supply state becomes 2 and its player hears of it.
+    void ReportBlockedSupplyRoutes(const std::vector<CPodPtr<ScenRealForce>>& bases);
+    // A new side task of the type with an empty force group, both in the
+    // side's database, not yet listed; null for a side outside a database.
+    ScenTask* CreateSideTask(std::int32_t taskType);
+    // Assign the tree references (older files); each marks the side modified.
+    void SetForceGroup(ScenForceGroup* group);
+    void SetOnMapForceGroup(ScenForceGroup* group);
+    // The top of the on-map tree; null without one.
+    ScenRealForce* GetOnMapRootForce() const;
+    // Appends every base of the on-map tree, in walk order.
+    void GetOnMapBases(std::vector<CPodPtr<ScenRealForce>>& bases) const;
+    // The senior base of the on-map tree, or null.
+    ScenRealForce* GetSeniorBase() const;
+    // The forces on the map plus every scheduled reinforcement.
+    std::int32_t CountForcesWithReinforcements() const;
+    // Merges into the group the force of each scheduled reinforcement due at
+    // or before the time.
+    void AddScheduledReinforcements(ScenForceGroup& group, const FPDateTime& time) const;
+    // Replace the content of the group with a copy of the on-map tree or of
+    // the full tree (an empty group when the side has none).
+    void CopyOnMapGroupTo(ScenForceGroup& group) const;
+    void CopyForceGroupTo(ScenForceGroup& group) const;
+    // The side's influence at the point: its intelligence layer (20 for
+    // anti-personnel, else 21) at the point's cell, plus the control term
+    // unless layerOnly.
+    std::int32_t GetInfluenceAt(const FPPoint<std::int32_t>& point, bool antiPersonnel, bool layerOnly) const;
+    // The side's threat value scaled by who holds the point's cell: nothing
+    // where the side holds or held it, a quarter where the enemy held it, a
+    // half where it is contested, all of it otherwise.
+    std::int32_t GetControlInfluenceTerm(const FPPoint<std::int32_t>& point, bool antiPersonnel) const;
+    // The control-grid value of the point's cell; kControlValueOutside for a
+    // point off the grid.
+    std::int32_t GetControlValueAt(const FPPoint<std::int32_t>& point) const;
 
     // --- Task lists ---
     CPodVector<CPodIDPtr<ScenTask>>& GetSideTasks() noexcept { return m_sideTasks; }
@@ -166,6 +208,25 @@ public:
     // of on the map within maxRange; maxRange when there is none.
     std::int32_t GetDistanceToNearestKnownEnemy(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const;
     CPodIDPtrVector<EstabForce>& GetEstabPool(int index);
+    // Refills the five pools from the establishments of the side's own
+    // nations: 0 artillery, 1 armour, 2 infantry, 3 any other arm, 4 those
+    // marked for the pool whatever their arm.
+    void SortEstablishmentForces();
+    // One establishment of the pool, of the size class or the nearest larger
+    // class that has any (and of the nation when one is given), drawn at
+    // random; null when there is none. Outside a seeded context the draw
+    // leaves the generator as it found it.
+    EstabForce* ChooseEstablishment(int pool, const EstabNation* nation, std::int32_t sizeClass);
+    // An infantry company, or the nearest larger infantry formation.
+    EstabForce* ChooseDefaultEstablishment();
+    // Every picture whose establishment is missing loses it; with an error
+    // list it takes a guessed one instead and the list gets a line.
+    void CheckIntelEstablishments(std::vector<std::string>* errors);
+    // The establishment the side shows for its picture of an enemy unit:
+    // the true one when the unit is identified, else a plausible one from the
+    // pools by how well it is known; the true one (or null) when the pools
+    // have nothing. The nation is used only when the unit has no establishment.
+    EstabForce* GuessEnemyEstablishment(const ScenIntelEnemyForce* picture, const EstabNation* nation);
     const CPodVector<unsigned char>& GetControlGrid() const noexcept { return m_controlGrid; }
     std::int32_t GetControlGridWidth() const noexcept { return m_controlGridWidth; }
     std::int32_t GetControlGridHeight() const noexcept { return m_controlGridHeight; }
@@ -201,9 +262,17 @@ public:
     std::int32_t GetVehicleLosses() const noexcept { return m_vehicleLosses; }
     std::int32_t GetVehicleLossesByCause(int index) const;
     std::int32_t GetGunLosses() const noexcept { return m_gunLosses; }
-    // Books personnel, vehicle and gun losses; a cause outside the counted
-    // ones only adds to the totals.
-    void AddLosses(std::int32_t cause, std::int32_t personnel, std::int32_t vehicles, std::int32_t guns);
+    // Counts lost equipment by what it is: armoured vehicles by cause, the
+    // guns of self-propelled artillery and towed guns, mortars and rockets as
+    // guns; anything else counts nothing. Marks the side modified in every case.
+    void AddEquipmentLosses(const EstabEquipment* equipment, std::int32_t count, std::int32_t cause);
+    // A cause without a counter of its own (6, or outside 0..7) adds to the
+    // total only.
+    void AddPersonnelLosses(std::int32_t count, std::int32_t cause);
+    // Credit the firing weapon, by its name (weapons of one name share an
+    // entry); nothing for no weapon. The side is not marked modified.
+    void AddVehicleKill(const EstabWeapon* weapon, std::int32_t count);
+    void AddPersonnelKills(const EstabWeapon* weapon, std::int32_t count);
     // The eighteen loss counters to 0; the weapon kills stay.
     void ResetLossCounters();
     std::int32_t GetVictoryPoints() const noexcept { return m_victoryPoints; }
@@ -303,7 +372,16 @@ public:
     void UpdateVictoryMeter();
     void RecomputeStrength();
     void RefreshSideTaskGroups();
+    // Fills the control grid from where the two sides' on-map forces stand:
+    // each terrain cell goes to the side whose forces reach it first on foot,
+    // and a control cell is own area (1) when more of its terrain cells were
+    // reached first by own forces than otherwise, else enemy area (3).
     void SeedControlGrid();
+    // Fits the control grid to the map; a grid of another size starts over
+    // as own area (1), one that fits keeps its values.
+    void SizeControlGrid(const Map& map);
+    // The side of a control cell in metres: the terrain cell size.
+    static std::int32_t GetControlGridCellSize();
     void RebuildForceGroup(bool keepOldDestroyed);
     void DetermineOnMapForceGroup();
     void DetermineBasesForOnMapUnits();

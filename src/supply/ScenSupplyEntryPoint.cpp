@@ -22,3 +22,15 @@ void ScenSupplyEntryPoint::Serialize(CPodArchive& archive)
 {
     CPodPersistent::Serialize(archive);
 }
+
+void ScenSupplyEntryPoint::SetLocation(const FPPoint<std::int32_t>& location)
+{
+    m_location = location;
+    MarkModified();
+}
+
+void ScenSupplyEntryPoint::SetArrivalType(std::int32_t type)
+{
+    m_arrivalType = type;
+    MarkModified();
+}

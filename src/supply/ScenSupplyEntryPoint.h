@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FPPoint.h"
 #include "pod/CPodPersistent.h"
 #include "scenario/ScenClassIds.h"
 
@@ -8,8 +9,9 @@
 class CPodArchive;
 class CPodClass;
 
-// Where a side's supply enters the map. So far only the record a base
-// refers to; its location, stock and stored form come with the supply work.
+// Where a side's supply enters the map. So far the record a base refers to,
+// with its location and how supply arrives there; its stock and stored form
+// come with the supply work.
 class ScenSupplyEntryPoint : public CPodPersistent
 {
 public:
@@ -22,4 +24,21 @@ public:
     // Stores nothing of its own yet.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
+
+    // How supply arrives at the point.
+    enum ArrivalType : std::int32_t
+    {
+        kGround = 0,
+        kAirDrop = 1,
+        kAirLanding = 2,
+    };
+
+    const FPPoint<std::int32_t>& GetLocation() const noexcept { return m_location; }
+    void SetLocation(const FPPoint<std::int32_t>& location);
+    std::int32_t GetArrivalType() const noexcept { return m_arrivalType; }
+    void SetArrivalType(std::int32_t type);
+
+private:
+    FPPoint<std::int32_t> m_location;
+    std::int32_t m_arrivalType = kGround;
 };

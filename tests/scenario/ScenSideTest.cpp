@@ -5,6 +5,8 @@
 #include "../forces/ForceTestWorld.h"
 
 #include "estab/EstabSide.h"
+#include "estab/EstabVehicle.h"
+#include "estab/EstabWeapon.h"
 #include "foundation/FPObserver.h"
 #include "intel/ScenSideIntel.h"
 #include "scenario/ScenSide.h"
@@ -60,8 +62,10 @@ protected:
         side->GetAirAvailability()[1].types[2].used[3] = 7;
         side->GetAirSorties().push_back(FPDateTime(500));
         side->GetAirSorties2().push_back(FPDateTime(600));
-        side->AddLosses(7, 40, 3, 2);
-        side->AddLosses(6, 0, 1, 0);
+        side->AddPersonnelLosses(40, 7);
+        side->AddEquipmentLosses(world.builder.GetTank(), 3, 7);
+        side->AddEquipmentLosses(world.builder.GetAntiTankGun(), 2, 0);
+        side->AddEquipmentLosses(world.builder.GetTank(), 1, 6);
         side->SetForcesToCome(true);
         side->SetSupplyLevel(ScenSide::kLessSupply);
         side->AddToAllEntryPoints(entryPoint);

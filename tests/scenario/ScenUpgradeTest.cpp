@@ -296,6 +296,15 @@ protected:
             terrain.Put(10, row, kMajorRiver);
     }
 
+    // Binds the scenario to the map and lets it go again, before anything is
+    // placed: binding to the same map file after the reopening then moves
+    // nothing, and only the upgrade can.
+    void BindBeforePlacing()
+    {
+        fixture.scenario->SetMap(terrain.map);
+        fixture.scenario->SetMap(nullptr);
+    }
+
     // Reopens the file written at the version, binds the map and runs the
     // upgrade again: the snapping needs the bound map's terrain.
     void ReopenOnTheMap(std::int32_t version)
@@ -316,6 +325,7 @@ TEST_F(ScenUpgradeSnapTest, OnMapUnitsAndTaskLocationsMoveOntoEnterableCells)
           ScenVersions::kScenVersionMovementTables}) {
         SCOPED_TRACE(version);
         Reset();
+        BindBeforePlacing();
         ScenRealForce* inRiver = AddUnit(kScenForceOnMap);
         inRiver->SetLocation(CellCentre(10, 5));
         ScenRealForce* offMap = AddUnit(kScenForceInactive);
