@@ -138,6 +138,8 @@ bool ScenarioDocument::LoadDatabases(bool skipScenarioChecks)
     if (!m_databasesUsable)
         return false;
     log.WriteLine("[STARTUP] Synchronizing Estab database...");
+    if (ScenScenario* scenario = GetScenario(); scenario != nullptr && m_estabDatabase != nullptr)
+        scenario->Validate(*m_estabDatabase, false);
     log.WriteLine("[STARTUP] Synchronizing Map database...");
     if (ScenScenario* scenario = GetScenario()) {
         scenario->SetMap(GetMap());

@@ -2,7 +2,6 @@
 
 #include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
-#include "scenario/ScenScenario.h"
 
 #include <algorithm>
 
@@ -131,10 +130,7 @@ std::int32_t ScenForceQueries::GetScaledEngineerRating(const ScenRealForce& forc
 
 CPodFloat ScenForceQueries::GetCombatPower(const ScenRealForce& force)
 {
-    const EstabForce* estab = force.GetEstab();
-    if (estab == nullptr)
-        return CPodFloat(0);
-    return ScenScenario::GetEstablishmentCombatPower(*estab) * force.GetPersonnelRatio();
+    return force.GetCombatPower();
 }
 
 CPodFloat ScenForceQueries::GetRate(const ScenRealForce&, std::int32_t)

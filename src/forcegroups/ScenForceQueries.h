@@ -57,7 +57,7 @@ public:
     static std::int32_t GetScaledEstabRating(const ScenRealForce& force);
     static CPodFloat GetScaledThirdRating(const ScenRealForce& force);
     static std::int32_t GetScaledEngineerRating(const ScenRealForce& force);
-    // The establishment's combat value x the personnel ratio.
+    // The unit's own combat power.
     static CPodFloat GetCombatPower(const ScenRealForce& force);
 
     // Not kept by the unit record yet: the three per-minute rates and the

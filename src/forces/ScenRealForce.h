@@ -17,9 +17,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class EstabWeapon;
+struct FireTarget;
 class ScenEvent;
+struct ScenForceInArea;
 class ScenIntelEnemyForce;
 class ScenOpPlan;
 class ScenSupplyEntryPoint;
@@ -194,6 +197,52 @@ public:
     // four weapon counts; 0 without an establishment or weapons in it.
     CPodFloat ComputeLegacyWeaponRatio() const;
 
+    // ----- Establishment check and combat power -----
+    // Makes sure the establishment and every equipment item resolve, then
+    // rebuilds personnel, stocks, equipment and ammunition from the
+    // establishment. A broken unit loses its establishment, stocks and lists;
+    // with an error list it takes its side's default establishment (when the
+    // side has one) and the list gets a line; without a list the load ends
+    // with a beep and a GameStartupException.
+    void CheckEstab(std::vector<std::string>* errors);
+    // Firepower at close range (the best of half the anti-armour, the
+    // anti-personnel and the bombardment figures of row 1), raised by armour,
+    // doubled for a base, scaled by quality; 0 without personnel.
+    CPodFloat GetCombatPower() const;
+    // The current scenario's band 0..9 of the combat power; 0 without one.
+    std::int32_t GetCombatPowerBand() const;
+
+    // ----- Effects of fire, bombardments and strikes -----
+    // Severity s lowers cohesion by max(0.01, s / 2) (x 4 for a bombardment, x 8
+    // for an air strike); a positive severity also lowers morale and may add
+    // to experience (one draw).
+    void ApplyStrikeEffects(CPodFloat severity, bool bombardment, bool airStrike);
+    // The aftermath of a bombardment (mode 0) or a demolition (mode
+    // kDemolitionMode) on the unit: bombardment count, strike effects,
+    // suppression, and the destruction of a unit without men.
+    static constexpr std::int32_t kDemolitionMode = 1;
+    void ApplyBombardmentEffects(ScenForceInArea& record, std::int32_t mode);
+    // How exposed the men and armoured vehicles are to an area effect and to
+    // direct fire. The direct-fire form draws once per closed AFV entry that
+    // has been quiet for more than ten minutes.
+    void FillStrikeExposure(ScenForceInArea& record) const;
+    void FillFireExposure(FireTarget& record) const;
+    // Men lost take crewed equipment with them: crew positions of the
+    // non-armoured equipment (max(1, crew / 2) per item) are drawn until the
+    // casualties are used up, each draw using up the item's crew and at least
+    // one man; each item with a hit position is lost once and booked with the
+    // side.
+    void ApplyCrewCasualties(std::int32_t casualties);
+    void SetSuppression(CPodFloat suppression);
+    // Adds to the bombardment count, which stays within 0..255.
+    void AddBombardCount(std::int32_t count);
+
+    // ----- Leaving play -----
+    // The unit is destroyed for the reason (a removal reason): status
+    // Destroyed, the reason and the time recorded, observers told.
+    static constexpr std::int32_t kDestroyedCode = 91002;
+    void Destroy(std::int32_t reason);
+
     // ----- Supply -----
     ScenDepot& GetDepot() noexcept { return m_depot; }
     const ScenDepot& GetDepot() const noexcept { return m_depot; }
@@ -209,6 +258,16 @@ public:
     void SetBasicsInTransit(std::int32_t quantity);
     std::int32_t GetFuelInTransit() const noexcept { return m_fuelInTransit; }
     void SetFuelInTransit(std::int32_t quantity);
+    // Quantities never below 0; each recomputes its level.
+    void SetBasicsQuantity(CPodFloat quantity);
+    void SetFuelQuantity(CPodFloat quantity);
+    // The first entry of the item takes the count; nothing when not listed.
+    void SetEquipmentCount(const EstabEquipment* item, std::int32_t count);
+    // Vehicles of the equipment list that use fuel.
+    std::int32_t CountFuelUsingVehicles() const;
+    // Brings holdings back in line with strength after anything that changed
+    // what the unit has; ends with the equipment aggregate.
+    void ReconcileWithStrength();
 
     // ----- Owned records -----
     FPRouteOutput& GetRoute() noexcept { return m_route; }
@@ -318,6 +377,10 @@ public:
     bool IsBunkeringDown() const noexcept { return GetReactionStatus() == kScenReactionBunkeringDown; }
     bool IsRefueling() const noexcept { return GetReactionStatus() == kScenReactionRefueling; }
     bool IsReacting() const noexcept { return GetReactionStatus() != kScenReactionNone; }
+    // The unit may ride its vehicles: hard units always, others only away
+    // from assaults, from held positions they are deployed in and from fire
+    // in the last 10 minutes.
+    bool CanMoveMounted() const;
     // The fuel level over the share of the establishment's fuel-using
     // vehicles the unit still holds.
     CPodFloat GetFuelRatio() const;

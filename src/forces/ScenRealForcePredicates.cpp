@@ -49,6 +49,27 @@ FPDateTime ScenRealForce::GetLatestActivityTime() const
     return latest;
 }
 
+bool ScenRealForce::CanMoveMounted() const
+{
+    constexpr std::int32_t kMountedAssault = 7;
+    constexpr std::int32_t kMountedHold = 12;
+    constexpr std::int32_t kMountedDefend = 13;
+    constexpr std::int32_t kMountedQuietMinutes = 10;
+    if (!IsVehicleBorne())
+        return false;
+    const EstabForce* estab = GetEstab();
+    if (estab != nullptr && estab->GetTargetClass() == kEstabTargetHard)
+        return true;
+    const std::int32_t taskType = GetTaskType();
+    if (taskType == kMountedAssault ||
+        ((taskType == kMountedHold || taskType == kMountedDefend) && GetDeployment() >= kScenDeploymentDeployed))
+        return false;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return true;
+    return GetLatestActivityTime() < scenario->GetCurrentTime() - FPDuration(kMountedQuietMinutes);
+}
+
 bool ScenRealForce::IsSeniorBaseTo(const ScenRealForce* other) const
 {
     return IsSeniorBaseToAtDepth(other, 0);

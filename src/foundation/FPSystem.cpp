@@ -23,3 +23,5 @@ FPSystem& GetSystemImp() {
 }
 
 void FPProcessMessages() { GetSystemImp().ProcessMessages(); }
+
+void FPBeep() { GetSystemImp().Beep(); }

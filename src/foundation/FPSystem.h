@@ -6,6 +6,8 @@ class FPSystem {
  public:
   virtual ~FPSystem();
   virtual void ProcessMessages() = 0;
+  // The system's default beep; silent unless a platform sounds it.
+  virtual void Beep() {}
 };
 
 // Installs the system service (not owned; null puts back the headless one,
@@ -13,3 +15,4 @@ class FPSystem {
 void SetSystemImp(FPSystem* system);
 FPSystem& GetSystemImp();
 void FPProcessMessages();
+void FPBeep();

@@ -258,6 +258,16 @@ public:
     void RaiseDeploymentGrid(const ScenRealForce* force, std::int32_t deployment);
     std::int32_t GetMaxDeploymentWithin(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
 
+    // --- Validation against the establishment database ---
+    // When the establishment file was saved since the last full pass (or when
+    // forced): refills the sides' establishment pools, checks and repairs
+    // every unit's establishment and the sides' enemy pictures, and records
+    // the file's stamp. Always refills the formation effects. A unit is
+    // repaired with its side's default establishment; one that no default can
+    // repair ends the load (beep, GameStartupException). The repair notes go
+    // to the list when one is given.
+    void Validate(CPodDatabase& estabDatabase, bool force, std::vector<std::string>* errors = nullptr);
+
     // --- Combat power ---
     CPodFloat GetMaxCombatPower() const noexcept { return m_maxCombatPower; }
     void SetMaxCombatPower(CPodFloat value);

@@ -133,6 +133,18 @@ public:
     }
 
     static void SetAfvCount(ScenRealForce& unit, std::int32_t count) { unit.m_afvCount = count; }
+    // The row-1 figures at range 0 that the combat power reads, and the
+    // armour (with one AFV, so that the unit answers it).
+    static void SetCloseRangeFigures(ScenRealForce& unit, std::int16_t antiPersonnel, std::int16_t antiArmour,
+                                     std::int16_t bombard, std::int16_t armour)
+    {
+        unit.m_apTable[1][0] = antiPersonnel;
+        unit.m_aaTable[1][0] = antiArmour;
+        unit.m_bombardFirepower[1] = bombard;
+        unit.m_afvArmour = armour;
+        unit.m_afvCount = armour != 0 ? 1 : 0;
+    }
+    static void SetBombardCount(ScenRealForce& unit, std::int16_t count) { unit.m_bombardCount = count; }
     // The stored armour value, which the unit answers only while it has AFVs.
     static std::int16_t GetStoredAfvArmour(const ScenRealForce& unit) { return unit.m_afvArmour; }
 

@@ -6,4 +6,5 @@
 class Win32System : public FPSystem {
  public:
   void ProcessMessages() override;
+  void Beep() override;
 };
