@@ -859,6 +859,15 @@ std::int32_t ScenTask::GetRadius() const noexcept
     return static_cast<std::int32_t>((std::int64_t{m_frontage} + m_depth) / 4);
 }
 
+void ScenTask::GetAreaGridPoints(std::vector<Point>& out) const
+{
+    out.clear();
+    const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    if (terrain == nullptr || m_waypoints.empty())
+        return;
+    terrain->GetGridPointsInRect(GetLocation(), m_frontage / 2, m_depth / 2, out);
+}
+
 void ScenTask::SetFacing(CPodFloat facing)
 {
     m_facing = facing;

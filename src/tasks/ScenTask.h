@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CPodArchive;
 class CPodClass;
@@ -210,6 +211,9 @@ public:
     void SetDepth(std::int32_t metres);
     // (frontage + depth) / 4 in whole metres.
     std::int32_t GetRadius() const noexcept;
+    // The terrain grid points within half the frontage and half the depth of
+    // the location; none without a location or terrain.
+    void GetAreaGridPoints(std::vector<Point>& out) const;
     CPodFloat GetFacing() const noexcept { return m_facing; }
     // While facing is automatic, also records that it was set by hand.
     void SetFacing(CPodFloat facing);

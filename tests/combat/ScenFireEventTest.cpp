@@ -172,7 +172,8 @@ TEST(ScenFireEventTest, SectorsAndOctantsBetweenUnits)
 {
     TaskEventTestWorld world;
     ScenRealForce* a = world.AddUnit(TaskType::kFire, FireEventPoint(3000, 3000));
-    ScenRealForce* b = world.AddUnit(TaskType::kFire, FireEventPoint(4000, 3000));
+    // Off the octants' borders, opposite directions lie four octants apart.
+    ScenRealForce* b = world.AddUnit(TaskType::kFire, FireEventPoint(4000, 3300));
     EXPECT_EQ((a->GetOctantOf(*b) + 4) % 8, b->GetOctantOf(*a));
     ScenRealForce* same = world.AddUnit(TaskType::kFire, FireEventPoint(3000, 3000));
     EXPECT_EQ(a->GetOctantOf(*same), 0);
@@ -289,4 +290,16 @@ TEST(ScenFireEventTest, TargetPointAndWeightSurviveAFile)
     EXPECT_EQ(loaded->GetWeight(), CPodFloat(0.75));
     EXPECT_EQ(loaded->GetEventType(), 7);
     EXPECT_EQ(loaded->GetLastGroupIndex(), 2);
+}
+
+TEST(ScenFireEventTest, ATargetWithoutATaskIsSuppressedAllTheSame)
+{
+    TaskEventTestWorld world;
+    FireEventPair pair(world);
+    pair.target->SetTask(nullptr);
+    ScenFireTally tally;
+    tally.effectScore = 400;
+    tally.personnelEngaged = true;
+    pair.event->ApplyAftermath(*pair.firer, pair.target, tally, CPodFloat(1), ScenFireRanges{}, 2, 1);
+    EXPECT_GT(pair.target->GetSuppression(), CPodFloat());
 }

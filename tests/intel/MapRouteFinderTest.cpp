@@ -29,11 +29,7 @@ std::vector<Point> PointsOf(const FPRouteOutput& route)
     return std::vector<Point>(route.GetPoints().begin(), route.GetPoints().end());
 }
 
-constexpr std::int32_t kFinderMajorRiver = RiverFixture::kMajorRiver;
 constexpr std::int32_t kFinderWoods = RiverFixture::kWoods;
-constexpr std::int32_t kFinderTown = RiverFixture::kTown;
-constexpr std::int32_t kFinderLightBridge = RiverFixture::kLightBridge;
-constexpr std::int32_t kFinderStream = RiverFixture::kStream;
 
 class RiverMap : public ::testing::Test
 {

@@ -803,6 +803,33 @@ TEST(ScenTaskWaypointTest, SetLocationLeavesOneWaypointAndTheLocationIsTheLast)
     EXPECT_EQ(task->GetWaypointCount(), 0) << "out of range: nothing";
 }
 
+TEST(ScenTaskWaypointTest, TheAreaCoversHalfTheFrontageAcrossAndHalfTheDepthAlong)
+{
+    TaskRouteWorld routes;
+    ScenTask* task = routes.AddTask(CellCentre(2, 2));
+    std::vector<Point> area;
+    task->GetAreaGridPoints(area);
+    EXPECT_TRUE(area.empty()) << "no location";
+    task->SetLocation(CellCentre(5, 5));
+    task->SetFrontage(400);
+    task->SetDepth(200);
+    task->GetAreaGridPoints(area);
+    ASSERT_FALSE(area.empty());
+    for (const Point& point : area) {
+        EXPECT_LE(std::abs(point.x - CellCentre(5, 5).x), 200) << Text(point);
+        EXPECT_LE(std::abs(point.y - CellCentre(5, 5).y), 100) << Text(point);
+    }
+    // Wider across than along.
+    std::int32_t minX = area[0].x, maxX = area[0].x, minY = area[0].y, maxY = area[0].y;
+    for (const Point& point : area) {
+        minX = std::min(minX, point.x);
+        maxX = std::max(maxX, point.x);
+        minY = std::min(minY, point.y);
+        maxY = std::max(maxY, point.y);
+    }
+    EXPECT_GT(maxX - minX, maxY - minY);
+}
+
 TEST(ScenTaskWaypointTest, CrossingTasksTakeBridgeClassTwoOthersNone)
 {
     TaskRouteWorld routes;
