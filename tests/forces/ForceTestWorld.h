@@ -8,6 +8,8 @@
 // units of every data version are read against the same clock.
 
 #include "app/ScenarioDocument.h"
+#include "estab/EstabVehicle.h"
+#include "foundation/FPSystem.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabPodDatabase.h"
 #include "estab/EstabSampleBuilder.h"
@@ -46,6 +48,19 @@ public:
     }
 
     ByteEditor editor;
+};
+
+// Counts the system beeps while it lives (a refused load sounds one).
+class ForceTestBeeps : public FPSystem
+{
+public:
+    ForceTestBeeps() { SetSystemImp(this); }
+    ~ForceTestBeeps() override { SetSystemImp(nullptr); }
+    ForceTestBeeps(const ForceTestBeeps&) = delete;
+    ForceTestBeeps& operator=(const ForceTestBeeps&) = delete;
+    void ProcessMessages() override {}
+    void Beep() override { ++beeps; }
+    int beeps = 0;
 };
 
 class ForceTestWorld
@@ -118,6 +133,19 @@ public:
         scenarioDatabase->editor = std::move(editor);
         ASSERT_TRUE(scenarioDatabase->Open(path, CPodDatabase::kModeReadWrite));
         ASSERT_EQ(scenarioDatabase->GetDataVersion(), version);
+    }
+
+    // A unit whose equipment list ends with a vehicle that has since been
+    // deleted from the establishment database: a broken reference.
+    ScenRealForce* AddUnitWithDeletedItem(EstabForce* estab, std::int32_t personnel,
+                                          CPodVector<ScenUnitEquipment> equipment = {})
+    {
+        ScenRealForce* unit = AddUnit(estab, personnel);
+        EstabVehicle* gone = builder.AddVehicle("Gone", kEstabVehicleTruck, 1, CPodFloat(), CPodFloat(1));
+        equipment.emplace_back(gone, 2);
+        unit->SetEquipment(equipment);
+        gone->Delete();
+        return unit;
     }
 
     template <class T>

@@ -8,7 +8,6 @@
 #include "estab/EstabUnitAmmo.h"
 #include "estab/EstabUnitEquipment.h"
 #include "estab/EstabVehicle.h"
-#include "foundation/FPSystem.h"
 #include "foundation/Random.h"
 #include "scenario/ScenSide.h"
 
@@ -19,17 +18,6 @@
 
 namespace
 {
-// Counts the beeps the check sounds.
-class CountingSystem : public FPSystem
-{
-public:
-    CountingSystem() { SetSystemImp(this); }
-    ~CountingSystem() override { SetSystemImp(nullptr); }
-    void ProcessMessages() override {}
-    void Beep() override { ++beeps; }
-    int beeps = 0;
-};
-
 class ScenRealForceEstabCheckTest : public ::testing::Test
 {
 protected:
@@ -43,15 +31,11 @@ protected:
     // that has since left the establishment database.
     ScenRealForce* AddBrokenUnit()
     {
-        ScenRealForce* unit = world.AddUnit(world.builder.GetTankCompany(), 80);
-        unit->SetSide(side);
-        unit->SetSecondName("B Squadron");
-        EstabVehicle* gone = world.builder.AddVehicle("Gone", kEstabVehicleTruck, 1, CPodFloat(), CPodFloat(1));
         CPodVector<ScenUnitEquipment> equipment;
         equipment.emplace_back(world.builder.GetTank(), 14);
-        equipment.emplace_back(gone, 2);
-        unit->SetEquipment(equipment);
-        gone->Delete();
+        ScenRealForce* unit = world.AddUnitWithDeletedItem(world.builder.GetTankCompany(), 80, equipment);
+        unit->SetSide(side);
+        unit->SetSecondName("B Squadron");
         unit->SetBasicsQuantity(CPodFloat(5));
         return unit;
     }
@@ -84,7 +68,7 @@ TEST_F(ScenRealForceEstabCheckTest, BrokenEntryWithListTakesTheDefaultAndKeepsEm
 
 TEST_F(ScenRealForceEstabCheckTest, BrokenEntryWithoutListBeepsAndEndsTheLoad)
 {
-    CountingSystem system;
+    ForceTestBeeps system;
     ScenRealForce* unit = AddBrokenUnit();
     try {
         unit->CheckEstab(nullptr);

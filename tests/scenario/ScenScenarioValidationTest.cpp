@@ -6,8 +6,6 @@
 
 #include "app/GameStartupException.h"
 #include "estab/EstabFormationEffects.h"
-#include "estab/EstabVehicle.h"
-#include "foundation/FPSystem.h"
 #include "scenario/ScenSide.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +15,6 @@
 
 namespace
 {
-class ScenValidationBeeps : public FPSystem
-{
-public:
-    ScenValidationBeeps() { SetSystemImp(this); }
-    ~ScenValidationBeeps() override { SetSystemImp(nullptr); }
-    void ProcessMessages() override {}
-    void Beep() override { ++beeps; }
-    int beeps = 0;
-};
-
 class ScenScenarioValidationTest : public ::testing::Test
 {
 protected:
@@ -42,14 +30,9 @@ protected:
     // establishment database.
     ScenRealForce* AddBrokenUnit()
     {
-        ScenRealForce* unit = world.AddUnit(world.builder.GetTankCompany(), 80);
+        ScenRealForce* unit = world.AddUnitWithDeletedItem(world.builder.GetTankCompany(), 80);
         unit->SetSide(side);
         unit->SetSecondName("B Squadron");
-        EstabVehicle* gone = world.builder.AddVehicle("Gone", kEstabVehicleTruck, 1, CPodFloat(), CPodFloat(1));
-        CPodVector<ScenUnitEquipment> equipment;
-        equipment.emplace_back(gone, 2);
-        unit->SetEquipment(equipment);
-        gone->Delete();
         return unit;
     }
 
@@ -109,7 +92,7 @@ TEST_F(ScenScenarioValidationTest, AChangedStampValidatesAgain)
 TEST_F(ScenScenarioValidationTest, AUnitNoDefaultCanRepairEndsTheLoad)
 {
     side->SetEstabSide(nullptr);
-    ScenValidationBeeps system;
+    ForceTestBeeps system;
     ScenRealForce* broken = AddBrokenUnit();
     try {
         scenario->Validate(world.estabDatabase, false);
