@@ -232,8 +232,9 @@ TEST(ScenFireEventTest, AftermathShowsOneFiringAndMarksTheTarget)
         const ScenFireEvent::Firing shown =
             pair.event->ApplyAftermath(*pair.firer, pair.target, tally, CPodFloat(1), ScenFireRanges{0, 1000, 2000}, 2, 1);
         EXPECT_EQ(shown.shown, c.vehicles || c.personnel);
-        if (shown.shown)
+        if (shown.shown) {
             EXPECT_EQ(shown.kind, c.kind);
+        }
         EXPECT_EQ(pair.target->GetLastAntiArmourHitTime() != armourHit, c.vehicles);
         EXPECT_EQ(pair.target->GetLastAntiPersonnelHitTime() != personnelHit, c.personnel);
     }
