@@ -284,6 +284,19 @@ std::int32_t ScenBaseForce::GetFacingOctant() const
     return GetOctantOfAngle(m_facing - kScenBaseForceHalfOctant);
 }
 
+std::int32_t ScenBaseForce::GetSectorOf(const ScenBaseForce& other) const
+{
+    const CPodFloat relative = GetLocation().BearingTo(other.GetLocation()) - m_facing;
+    return FPPoint<CPodFloat>(FPPolarCoord<CPodFloat>(relative, CPodFloat(1))).GetSector();
+}
+
+std::int32_t ScenBaseForce::GetOctantOf(const ScenBaseForce& other) const
+{
+    if (GetLocation() == other.GetLocation())
+        return 0;
+    return GetOctantOfAngle(GetLocation().BearingTo(other.GetLocation()));
+}
+
 std::int32_t ScenBaseForce::GetRadius() const noexcept
 {
     if (m_formation == kScenFormationRoadColumn)

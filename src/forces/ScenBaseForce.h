@@ -240,6 +240,11 @@ public:
     void SetDepth(std::int32_t depth);
     // Footprint radius: depth / 2 in road column, else (frontage + depth) / 4.
     std::int32_t GetRadius() const noexcept;
+    // The sector 0..3 of the other unit seen from this unit's facing (0
+    // front, 1 and 2 flanks, 3 rear), and the compass octant 0..7 of the
+    // direction to it (0 when both stand on one point).
+    std::int32_t GetSectorOf(const ScenBaseForce& other) const;
+    std::int32_t GetOctantOf(const ScenBaseForce& other) const;
     std::int32_t GetReservedState() const noexcept { return m_reservedState; }
     void SetRoutStatus(std::int32_t routStatus);
     CPodFloat GetStoredStaffQuality() const noexcept { return m_staffQuality; }

@@ -21,6 +21,9 @@
 
 class EstabWeapon;
 struct FireTarget;
+struct ScenFireRanges;
+struct ScenFireTally;
+struct ScenFiringWeapon;
 class ScenEvent;
 struct ScenForceInArea;
 class ScenIntelEnemyForce;
@@ -188,6 +191,9 @@ public:
     // the equipment and ammunition lists. Counts and sums that data could
     // push past their type are added in 64 bits and saturated.
     void RecomputeEquipment();
+    // After losses or a step: the counts, ratios and stocks that follow the
+    // equipment and the men left are brought into line.
+    void ApplyAfterCombatLosses();
     // Elements held over the establishment's; 0 without one.
     CPodFloat GetEquipmentRatio() const;
     // Personnel + AFVs + other vehicles + heavy weapons.
@@ -234,6 +240,27 @@ public:
     // side.
     void ApplyCrewCasualties(std::int32_t casualties);
     void SetSuppression(CPodFloat suppression);
+
+    // ----- Direct fire -----
+    // The ranges of this unit's fire at a point: half this unit's frontage
+    // (target on a flank) or depth, and half the target's frontage (this
+    // unit on its flank) or depth, around the distance to the point.
+    void GetFireRanges(std::int32_t sectorOfTarget, std::int32_t sectorOfFirer, const FPPoint<std::int32_t>& point,
+                       std::int32_t targetFrontage, std::int32_t targetDepth, ScenFireRanges& out) const;
+    // Adds fire from the octant: the octant takes the amount, each
+    // neighbouring octant a fifth of it, every entry capped at 255.
+    void AddIncomingAntiArmourFire(std::int32_t octant, std::int16_t amount);
+    void AddIncomingAntiPersonnelFire(std::int32_t octant, std::int16_t amount);
+    // The weapon entries able to fire at the ranges: every weapon with a
+    // count above 0 whose table against vehicles or against personnel
+    // reaches the nearest range, with its count and both ranges. The choice
+    // of rates, bands and keys comes with the fire computations.
+    void BuildFiringWeapons(std::vector<ScenFiringWeapon>& list, const ScenFireRanges& ranges, ScenFireTally& tally,
+                            CPodFloat fireFactor) const;
+    // The effects of a loss ratio 0..1 on cohesion, morale and experience.
+    // For now only its one draw when the ratio is above 0, so that the
+    // order of draws holds; the effects come with the casualty rules.
+    void ApplyCasualtyEffects(CPodFloat lossRatio, bool, bool);
     // Adds to the bombardment count, which stays within 0..255.
     void AddBombardCount(std::int32_t count);
 

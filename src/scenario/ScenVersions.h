@@ -29,6 +29,8 @@ inline constexpr std::int32_t kScenVersionTaskPlanningFlag3 = 147;
 inline constexpr std::int32_t kScenVersionWeatherHours = 148;
 // The event list replaced the sorted event queue.
 inline constexpr std::int32_t kScenVersionEventList = 156;
+// Move events stored the unit their unit followed, until task events took it.
+inline constexpr std::int32_t kScenVersionMoveEventUnitAhead = 151;
 // Task events store the unit their unit follows.
 inline constexpr std::int32_t kScenVersionTaskEventUnitAhead = 157;
 // Static units carry " 'static'" in their second name.

@@ -54,6 +54,11 @@ public:
     // Moving tasks: a movement step along the route, planned when missing;
     // a defend step when there is nowhere left to go.
     static void ScheduleMove(ScenTask& task);
+    // The step of this minute until the speed model paces it: the route's
+    // next point after the progress (the last once there), the bearing of
+    // the leg to it and the leg's length per minute as km/h. Nothing
+    // without a route.
+    static void PrepareNextPointStep(ScenTask& task);
 
 protected:
     TaskDoctrine() = default;

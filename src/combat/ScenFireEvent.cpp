@@ -1,0 +1,364 @@
+#include "combat/ScenFireEvent.h"
+
+#include "allocation/ComputeForceAggression.h"
+#include "estab/EstabForce.h"
+#include "estab/EstabFormationEffects.h"
+#include "events/ScenReportComposers.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPMath.h"
+#include "foundation/Random.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "map/MapTerrainTable.h"
+#include "pod/CPodArchive.h"
+#include "pod/CPodClassImp.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodFactoryImp.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+const CPodClassImp<ScenFireEvent, CPodFactoryImp<ScenFireEvent>> s_fireEventClass(
+    ScenClassId::Find(ScenClassId::kScenFireEvent)->parentId, *CPodClassRegistry::Get());
+
+constexpr CPodFloat kFireExertion = CPodFloat::FromRaw(2458);
+constexpr CPodFloat kFireTwoThirds = CPodFloat::FromRaw(2744);
+constexpr CPodFloat kFireOneThird = CPodFloat::FromRaw(1352);
+constexpr std::int32_t kFireLargeUnit = 2000;
+constexpr std::int32_t kFireSmallUnit = 200;
+constexpr std::int32_t kFirePointFrontage = 300;
+constexpr CPodFloat kFireSteepAngle = CPodFloat(15);
+constexpr FPDuration kFireSeenRecently(5);
+constexpr std::int32_t kFireAnimationNone = 2;
+constexpr std::int32_t kFireVehicleAnimation = 2;
+constexpr std::int32_t kFirePersonnelAnimation = 1;
+constexpr std::int32_t kFireShellKind = 4;
+
+const EstabFormationEffects* FireFormationEffects(std::int32_t formation)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr ? scenario->GetFormationEffects(formation) : nullptr;
+}
+
+// Firepower times a factor, kept in a signed 16-bit value.
+std::int16_t FireWeightedFirepower(std::int16_t firepower, CPodFloat factor)
+{
+    const std::int32_t value = (factor * std::int32_t{firepower}).ToInt();
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(value, std::numeric_limits<std::int16_t>::min(),
+                                                              std::numeric_limits<std::int16_t>::max()));
+}
+} // namespace
+
+ScenFireEvent::ScenFireEvent()
+{
+    const EstabFormationEffects* column = FireFormationEffects(kScenFormationRoadColumn);
+    const CPodFloat depth = column != nullptr ? column->GetDepthPerUnit(150, true) : CPodFloat();
+    m_referenceDensity = CPodFloat(20 * (CPodFloat(150) * depth).ToInt()) / CPodFloat(150);
+}
+
+const CPodClass& ScenFireEvent::GetClass() const
+{
+    return s_fireEventClass;
+}
+
+void ScenFireEvent::Serialize(CPodArchive& archive)
+{
+    ScenTaskEvent::Serialize(archive);
+    archive.SerializeStorable(m_target);
+    archive.SerializeInt32(m_targetPoint.x);
+    archive.SerializeInt32(m_targetPoint.y);
+    archive.SerializeFloat(m_weight);
+}
+
+CPodFloat ScenFireEvent::GetExertionFactor() const
+{
+    const ScenTask* task = GetTask();
+    CPodFloat rate(1);
+    if (task != nullptr) {
+        if (task->GetROF() == 0)
+            rate = CPodFloat(0.75);
+        else if (task->GetROF() == 2)
+            rate = CPodFloat(1.25);
+    }
+    return (kFireExertion * CPodFloat(1)) * rate;
+}
+
+void ScenFireEvent::SetTarget(ScenRealForce* target)
+{
+    m_target = target;
+    MarkModified();
+}
+
+ScenRealForce* ScenFireEvent::GetTarget() const
+{
+    return m_target.Get();
+}
+
+void ScenFireEvent::SetTargetPoint(const FPPoint<std::int32_t>& point)
+{
+    m_targetPoint = point;
+    MarkModified();
+}
+
+void ScenFireEvent::SetWeight(CPodFloat weight)
+{
+    m_weight = weight;
+    MarkModified();
+}
+
+CPodFloat ScenFireEvent::GetPersonnelFactor(std::int32_t personnel)
+{
+    if (personnel >= kFireLargeUnit)
+        return CPodFloat(0.5);
+    if (personnel >= kFireSmallUnit)
+        return CPodFloatLerp(CPodFloat(personnel) / kFireLargeUnit, kFireTwoThirds, CPodFloat(1), 1);
+    return CPodFloat(1);
+}
+
+CPodFloat ScenFireEvent::GetFirerFactor(const ScenRealForce& firer, std::int32_t sectorOfTarget)
+{
+    const EstabFormationEffects* effects = FireFormationEffects(firer.GetFormation());
+    CPodFloat factor = effects != nullptr ? effects->GetFiringFactor(sectorOfTarget) : CPodFloat(1);
+    factor = factor * GetPersonnelFactor(firer.GetPersonnel());
+    if (const EstabForce* estab = firer.GetEstab()) {
+        if (estab->GetRole() == kEstabRoleSupport)
+            factor = factor * kFireTwoThirds;
+        else if (estab->GetRole() == kEstabRoleBase)
+            factor = factor * kFireOneThird;
+    }
+    return factor;
+}
+
+CPodFloat ScenFireEvent::GetTargetFactor(const ScenRealForce& target, std::int32_t sectorOfFirer)
+{
+    const EstabFormationEffects* effects = FireFormationEffects(target.GetFormation());
+    const CPodFloat factor = effects != nullptr ? effects->GetExposureFactor(sectorOfFirer) : CPodFloat(1);
+    return factor * GetPersonnelFactor(target.GetPersonnel());
+}
+
+CPodFloat ScenFireEvent::GetFirerQuality(const ScenRealForce& unit)
+{
+    CPodFloat steadiness = CPodFloat(1) - unit.GetSuppression();
+    Clamp(CPodFloat(0.1), steadiness, CPodFloat(1));
+    return unit.ScaleByEfficiency(CPodFloat(0.5), CPodFloat(1)) * steadiness;
+}
+
+CPodFloat ScenFireEvent::GetElevationFactor(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to)
+{
+    const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    const std::int32_t h1 = terrain != nullptr ? terrain->GetHeightAt(from) : 0;
+    const std::int32_t h2 = terrain != nullptr ? terrain->GetHeightAt(to) : 0;
+    const CPodFloat distance(from.DistanceTo(to));
+    if (distance < CPodFloat::FromRaw(41))
+        return CPodFloat(1);
+    const CPodFloat angle = CPodFloatRadiansToDegrees(CPodFloatAtan2(CPodFloat(h1 - h2), distance));
+    if (angle > kFireSteepAngle)
+        return CPodFloat(1.25);
+    if (angle < -kFireSteepAngle)
+        return CPodFloat(0.75);
+    if (angle >= CPodFloat())
+        return CPodFloatLerp(angle / kFireSteepAngle, CPodFloat(1), CPodFloat(1.25), 0);
+    return CPodFloatLerp(-angle / kFireSteepAngle, CPodFloat(0.75), CPodFloat(1), 1);
+}
+
+CPodFloat ScenFireEvent::GetRoutVehicleFactor(std::int32_t routStatus)
+{
+    if (routStatus == kScenRoutRouting)
+        return CPodFloat(1.2);
+    if (routStatus == kScenRoutRoutRecovery)
+        return CPodFloat(1.1);
+    return CPodFloat(1);
+}
+
+CPodFloat ScenFireEvent::GetRoutPersonnelFactor(std::int32_t)
+{
+    return CPodFloat(1);
+}
+
+std::int32_t ScenFireEvent::GetMaxVehicleRange(std::vector<ScenFiringWeapon> list)
+{
+    std::int32_t best = 0;
+    for (const ScenFiringWeapon& entry : list)
+        best = std::max(best, entry.vehicleRange);
+    return best;
+}
+
+std::int32_t ScenFireEvent::GetMaxPersonnelRange(std::vector<ScenFiringWeapon> list)
+{
+    std::int32_t best = 0;
+    for (const ScenFiringWeapon& entry : list)
+        best = std::max(best, entry.personnelRange);
+    return best;
+}
+
+std::int32_t ScenFireEvent::GetShots(std::int32_t personnel, CPodFloat fireFactor)
+{
+    const std::int64_t raw = std::int64_t{std::max(personnel, 0)} * fireFactor.GetRaw();
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(raw >> 12, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+void ScenFireEvent::FireAtVehicles(ScenRealForce&, ScenFireTally& tally, std::vector<ScenFiringWeapon>&,
+                                   std::int32_t&, const ScenFireRanges&, std::int32_t, CPodFloat, CPodFloat,
+                                   CPodFloat, std::int32_t&)
+{
+    tally.vehiclesEngaged = true;
+}
+
+void ScenFireEvent::FireAtPersonnel(ScenRealForce&, std::int32_t, ScenFireTally& tally,
+                                    std::vector<ScenFiringWeapon>&, std::int32_t&, const ScenFireRanges&,
+                                    std::int32_t, CPodFloat, CPodFloat, CPodFloat, std::int32_t&, std::int32_t&,
+                                    std::int32_t&)
+{
+    tally.personnelEngaged = true;
+}
+
+void ScenFireEvent::Perform()
+{
+    m_lastFiring = Firing();
+    ScenTask* task = GetTask();
+    ScenRealForce* firer = task != nullptr ? task->GetForce() : nullptr;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (firer == nullptr || scenario == nullptr)
+        return;
+    m_stepTime = scenario->GetCurrentTime();
+    const FPPoint<std::int32_t> firerLocation = firer->GetLocation();
+    ScenRealForce* target = m_target.Get();
+    if (target != nullptr && !target->IsOnMap()) {
+        m_target.SetNull();
+        MarkModified();
+        target = nullptr;
+    }
+    firer->SetLastFireTime(m_stepTime);
+
+    const std::int32_t sectorOfTarget = target != nullptr ? firer->GetSectorOf(*target) : 0;
+    const CPodFloat fireFactor = GetFirerFactor(*firer, sectorOfTarget);
+
+    CPodFloat targetFactor(1);
+    ScenFireTally tally;
+    ScenFireRanges ranges;
+    std::int32_t sectorOfFirer = 0;
+    if (target != nullptr) {
+        sectorOfFirer = target->GetSectorOf(*firer);
+        targetFactor = GetTargetFactor(*target, sectorOfFirer);
+        firer->GetFireRanges(sectorOfTarget, sectorOfFirer, target->GetLocation(), target->GetFrontage(),
+                             target->GetDepth(), ranges);
+        target->FillFireExposure(tally);
+    } else {
+        firer->GetFireRanges(0, 0, m_targetPoint, kFirePointFrontage, kFirePointFrontage, ranges);
+    }
+    const CPodFloat elevation =
+        firerLocation != m_targetPoint ? GetElevationFactor(firerLocation, m_targetPoint) : CPodFloat(1);
+
+    std::vector<ScenFiringWeapon> list;
+    firer->BuildFiringWeapons(list, ranges, tally, fireFactor);
+    std::int32_t shots = GetShots(firer->GetPersonnel(), fireFactor);
+    if (list.empty() || shots == 0) {
+        firer->SetAnimFireState(kFireAnimationNone);
+        return;
+    }
+
+    std::int32_t vehicleAnimation = kFireVehicleAnimation;
+    std::int32_t personnelAnimation = kFirePersonnelAnimation;
+    CPodFloat rout(1);
+    if (target != nullptr && (tally.openTopAFVs > 0 || tally.closedAFVs > 0)) {
+        const std::int32_t reach = GetMaxVehicleRange(list);
+        if (reach != 0 && reach >= ranges.nearest) {
+            rout = GetRoutVehicleFactor(target->GetRoutStatus());
+            FireAtVehicles(*firer, tally, list, shots, ranges, sectorOfFirer, targetFactor, elevation, rout,
+                           vehicleAnimation);
+        }
+    }
+    if (shots != 0 && (tally.exposedMen != 0 || tally.openTopOccupants != 0 || target == nullptr)) {
+        const std::int32_t reach = GetMaxPersonnelRange(list);
+        if (reach != 0 && reach >= ranges.nearest) {
+            if (target != nullptr)
+                rout = GetRoutPersonnelFactor(target->GetRoutStatus());
+            std::int32_t shellCount = 0;
+            std::int32_t shellKind = kFireShellKind;
+            FireAtPersonnel(*firer, sectorOfTarget, tally, list, shots, ranges, sectorOfFirer, targetFactor,
+                            elevation, rout, personnelAnimation, shellCount, shellKind);
+        }
+    }
+    m_lastFiring =
+        ApplyAftermath(*firer, target, tally, fireFactor, ranges, vehicleAnimation, personnelAnimation);
+}
+
+ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRealForce* target,
+                                                    const ScenFireTally& tally, CPodFloat fireFactor,
+                                                    const ScenFireRanges& ranges, std::int32_t vehicleAnimation,
+                                                    std::int32_t personnelAnimation)
+{
+    Firing shown;
+    if (target != nullptr) {
+        target->ApplyAfterCombatLosses();
+        // An establishment without a full strength and a unit without men
+        // leave nothing to divide by: the whole unit is lost.
+        const EstabForce* estab = target->GetEstab();
+        const std::int32_t strength = std::max(target->GetPersonnel(), estab != nullptr ? estab->GetFullStrength() : 0);
+        CPodFloat lossFraction(1);
+        if (strength > 0)
+            lossFraction = std::min(CPodFloat::FromRatio(tally.casualties, strength), CPodFloat(1));
+        Clamp(CPodFloat(0), lossFraction, CPodFloat(1));
+        target->ApplyCasualtyEffects(lossFraction, false, false);
+    }
+
+    const std::int32_t table = firer.GetDeployment() >= kScenDeploymentDeployed ? 1 : 0;
+    if (tally.vehiclesEngaged) {
+        const std::int16_t weight = FireWeightedFirepower(firer.GetAArmFirepower(table, ranges.typical), fireFactor);
+        if (target != nullptr) {
+            target->SetLastAntiArmourHitTime(m_stepTime);
+            target->AddIncomingAntiArmourFire(target->GetOctantOf(firer), weight);
+        }
+        shown = {true, weight < 5 ? 0 : weight < 15 ? 1 : 2, vehicleAnimation};
+    }
+    if (tally.personnelEngaged) {
+        const CPodFloat effect = firer.ScaleByEfficiency(CPodFloat(0.5), CPodFloat(1)) * CPodFloat(1.2);
+        const std::int16_t weight = FireWeightedFirepower(firer.GetAPerFirepower(table, ranges.typical), effect);
+        if (target != nullptr) {
+            target->SetLastAntiPersonnelHitTime(m_stepTime);
+            target->AddIncomingAntiPersonnelFire(target->GetOctantOf(firer), weight);
+        }
+        if (!tally.vehiclesEngaged)
+            shown = {true, weight < 10 ? 0 : weight < 20 ? 1 : 2, personnelAnimation};
+    }
+    if (target == nullptr)
+        return shown;
+
+    const std::int32_t personnel = target->GetPersonnel();
+    if (tally.effectScore != 0 && personnel > 0) {
+        const std::int64_t divisor = std::min<std::int64_t>(10 * std::int64_t{personnel},
+                                                            std::numeric_limits<std::int32_t>::max());
+        CPodFloat suppression = CPodFloat::FromRatio(tally.effectScore, static_cast<std::int32_t>(divisor));
+        CPodFloat aggression;
+        ComputeForceAggression(aggression, target, target->GetTask());
+        const CPodFloat nerve = CPodFloatLerp(aggression, CPodFloat(0.5), CPodFloat(1.25), 1);
+        MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+        const CPodFloat ground =
+            terrain != nullptr
+                ? terrain->GetEffectAt(0, target->GetLocation(), target->GetDeployment(), target->GetFormation())
+                : CPodFloat(1);
+        const CPodFloat cover = CPodFloatLerp(ground, CPodFloat(0.15), CPodFloat(1), 0);
+        suppression = target->GetSuppression() + suppression * (nerve * cover);
+        const bool covered = terrain != nullptr && terrain->IsCoveredArea(target->GetLocation(), 0);
+        Clamp(CPodFloat(0), suppression, covered ? CPodFloat(0.75) : CPodFloat(0.9));
+        target->SetSuppression(suppression);
+    }
+
+    if (personnel <= 0 && target->IsOnMap()) {
+        ScenIntelEnemyForce* picture = target->GetEnemyPicture();
+        const bool seen = target->GetSide() != firer.GetSide() && picture != nullptr &&
+                          picture->GetLastSeenTime() > m_stepTime - kFireSeenRecently;
+        if (seen)
+            ReportEnemyDestroyed(&firer, picture);
+        target->Destroy(0);
+        if (target->IsOnMap())
+            ReportUnitReformed(target);
+        else
+            ReportDestroyed(target);
+    }
+    return shown;
+}
