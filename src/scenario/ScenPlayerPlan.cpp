@@ -5,6 +5,7 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceNode.h"
 #include "forces/ScenRealForce.h"
+#include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
@@ -147,6 +148,44 @@ bool ScenPlayerPlan::IsOwnForce(const ScenRealForce* force) const
 {
     const ScenSide* side = GetSide();
     return force != nullptr && side != nullptr && force->GetSide() == side;
+}
+
+void ScenPlayerPlan::ListSideTasks(std::vector<ScenTask*>& list) const
+{
+    list.clear();
+    ScenSide* side = GetSide();
+    if (side == nullptr)
+        return;
+    for (const CPodIDPtr<ScenTask>& entry : side->GetSideTasks())
+        if (ScenTask* task = entry.Get())
+            list.push_back(task);
+}
+
+void ScenPlayerPlan::IssueOrders(std::int32_t mode, ScenRealForce* sender, bool retimeOnly, bool withOrdersDelay,
+                                 ScenHumanPlayer* superior)
+{
+    (void)superior;
+    // Only the side's own tasks are read as orders so far; orders from a
+    // superior player or headquarters reach the plan as none.
+    std::vector<ScenTask*> orders;
+    if (mode == ScenReceiveOrdersEvent::kSourceSideTasks)
+        ListSideTasks(orders);
+    m_currentOrders.clear();
+    for (ScenTask* task : orders)
+        m_currentOrders.emplace_back(task);
+    RebuildForceGroups();
+
+    const ScenHumanPlayer* player = GetHumanPlayer();
+    const ScenForceGroup* picture = GetForcePicture();
+    ScenRealForce* headquarters = picture != nullptr ? picture->GetHead() : nullptr;
+    if (player != nullptr && player->GetStaffSupport() == ScenHumanPlayer::kTotalStaffSupport) {
+        if (headquarters != nullptr)
+            headquarters->GetPlanScheduling().ReceiveOrders(mode, nullptr, sender, nullptr, retimeOnly ? 1 : 0,
+                                                            withOrdersDelay ? 1 : 0);
+    } else if (player != nullptr) {
+        IssueDirectOrders(nullptr);
+    }
+    MarkModified();
 }
 
 void ScenPlayerPlan::RebuildForceGroups()

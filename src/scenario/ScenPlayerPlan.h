@@ -53,7 +53,14 @@ public:
 
     // The side the plan's player commands; null without one.
     ScenSide* GetSide() const;
+    // Replaces the list with the side tasks of the player's side.
+    void ListSideTasks(std::vector<ScenTask*>& list) const;
     void RebuildForceGroups();
+    // Orders reaching the headquarters by mode: 0 the side's own tasks. With
+    // staff support the headquarters' staff plans for them; without, the
+    // plan's own orders are issued directly.
+    void IssueOrders(std::int32_t mode, ScenRealForce* sender, bool retimeOnly, bool withOrdersDelay,
+                     ScenHumanPlayer* superior);
     // Turns a sent plan into this plan's tasks. Only orders for the player's
     // own forces on the map are taken; a number the plan no longer names is
     // the player's deletion of that task.

@@ -56,6 +56,12 @@ protected:
         scenarioPath = temp.Path() / "fixture.tvs";
         // The fixture's scenario with its sides, units and player, as a file.
         auto world = std::make_unique<GameOrdersTestWorld>();
+        // The player's headquarters knows its command, as a scenario file
+        // links it, and its side has an objective of its own.
+        world->hq->SetCommand(world->command);
+        auto* objective = new ScenTask();
+        world->fixture.database->AddObject(objective);
+        world->sides[0]->AddSideTask(objective);
         EXPECT_TRUE(world->fixture.WriteAndReopen(scenarioPath.string()));
         world->fixture.database->Close();
     }
@@ -153,6 +159,35 @@ TEST_F(GameDocumentTest, OrdersSentThroughTheDocumentBecomeScenarioTasksOnTheSim
     }
     document->EndGame();
     EXPECT_FALSE(document->IsGameRunning());
+}
+
+TEST_F(GameDocumentTest, TheStartHandsThePlayerTheSidesTasksAndBothSidesForces)
+{
+    auto document = Open(scenarioPath);
+    document->StartSinglePlayerGame(false);
+    {
+        const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+        ScenSide* side = document->GetSide();
+        ASSERT_NE(side, nullptr);
+        const ScenPlayerPlan* plan = document->GetPlayer()->GetPlayerPlan();
+        ASSERT_NE(plan, nullptr);
+        ASSERT_EQ(plan->GetCurrentOrders().GetSize(), 1);
+        ASSERT_EQ(side->GetSideTasks().GetSize(), 1);
+        EXPECT_EQ(plan->GetCurrentOrders()[0].Get(), side->GetSideTasks()[0].Get());
+        ScenRealForce* hq = UnitAt(*document, {1000, 1000});
+        ScenRealForce* enemy1 = UnitAt(*document, {9100, 9000});
+        ASSERT_NE(hq, nullptr);
+        ASSERT_NE(enemy1, nullptr);
+        EXPECT_EQ(plan->GetForcePicture()->GetHead(), hq);
+        // The orders view knows its side, its own forces and the enemy's.
+        GamePlan& gamePlan = document->GetGamePlan();
+        EXPECT_EQ(gamePlan.GetSide(), side);
+        EXPECT_EQ(gamePlan.GetOwnOnMapForces().GetHead(), hq);
+        EXPECT_EQ(gamePlan.GetHeadquarters(), hq);
+        EXPECT_TRUE(gamePlan.GetEnemyOnMapForces().ContainsForce(enemy1));
+        EXPECT_TRUE(gamePlan.GetEnemyForces().ContainsForce(enemy1));
+    }
+    document->EndGame();
 }
 
 TEST_F(GameDocumentTest, ASavedGameResumesToTheStateOfAnUninterruptedRun)
