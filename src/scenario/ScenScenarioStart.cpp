@@ -98,6 +98,14 @@ ScenForceGroup* ScenStartEnsureOpPlanGroup(ScenOpPlan& opPlan)
     return group;
 }
 
+// The person commanding the side's on-map root; null when the computer does.
+ScenHumanPlayer* ScenStartHumanPlayerOf(ScenSide& side)
+{
+    const ScenForceGroup* onMap = side.GetOnMapForceGroup().Get();
+    const ScenRealForce* root = onMap != nullptr ? onMap->GetHead() : nullptr;
+    return root != nullptr ? root->GetHumanPlayer() : nullptr;
+}
+
 // The game plan of the person at this machine when the player is that
 // person; null otherwise.
 GamePlan* ScenStartLocalGamePlan(const ScenHumanPlayer& player)
@@ -208,8 +216,7 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
     ScenStartTrace("IssueOrders", sideIndex);
     // The side's own tasks are the first orders of whoever commands its root:
     // a person's plan takes them, else the root's planner does.
-    const ScenRealForce* onMapRoot = onMap != nullptr ? onMap->GetHead() : nullptr;
-    if (ScenHumanPlayer* player = onMapRoot != nullptr ? onMapRoot->GetHumanPlayer() : nullptr) {
+    if (ScenHumanPlayer* player = ScenStartHumanPlayerOf(side)) {
         if (ScenPlayerPlan* plan = player->GetPlayerPlan()) {
             plan->RebuildForceGroups();
             plan->IssueOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, false, true, nullptr);
@@ -217,7 +224,8 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         if (GamePlan* gamePlan = ScenStartLocalGamePlan(*player))
             ScenStartLoadGamePlan(*gamePlan, side);
     } else if (root != nullptr) {
-        root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr, nullptr, 0, 1);
+        root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr, nullptr,
+                                                0, 1);
     }
 }
 
@@ -259,9 +267,7 @@ void ScenScenario::StartUnits()
     for (ScenSide* side : ScenStartCollectSides(m_sides)) {
         side->RebuildForceGroup(false);
         side->DetermineOnMapForceGroup();
-        const ScenForceGroup* onMap = side->GetOnMapForceGroup().Get();
-        const ScenRealForce* onMapRoot = onMap != nullptr ? onMap->GetHead() : nullptr;
-        const ScenHumanPlayer* player = onMapRoot != nullptr ? onMapRoot->GetHumanPlayer() : nullptr;
+        const ScenHumanPlayer* player = ScenStartHumanPlayerOf(*side);
         (localPlayer != nullptr && player == localPlayer ? playerSide : opposingSide) = side;
     }
     // A game with no side played here (a computer game, or a document
@@ -360,9 +366,7 @@ void ScenScenario::Resume()
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);
     for (std::size_t i = 0; i < sides.size(); ++i) {
         // The player at this machine finds the orders view of the side as it was saved.
-        const ScenForceGroup* onMap = sides[i]->GetOnMapForceGroup().Get();
-        const ScenRealForce* onMapRoot = onMap != nullptr ? onMap->GetHead() : nullptr;
-        if (const ScenHumanPlayer* player = onMapRoot != nullptr ? onMapRoot->GetHumanPlayer() : nullptr)
+        if (const ScenHumanPlayer* player = ScenStartHumanPlayerOf(*sides[i]))
             if (GamePlan* gamePlan = ScenStartLocalGamePlan(*player)) {
                 ScenStartTrace("LoadGamePlan", static_cast<std::int32_t>(i));
                 ScenStartLoadGamePlan(*gamePlan, *sides[i]);

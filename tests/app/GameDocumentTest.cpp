@@ -10,6 +10,7 @@
 #include "app/GameLog.h"
 #include "app/GameStartupException.h"
 #include "app/GameStateChecksum.h"
+#include "estab/EstabForce.h"
 #include "estab/EstabVersions.h"
 #include "map/MapVersions.h"
 #include "foundation/FPContentFolders.h"
@@ -56,6 +57,17 @@ protected:
         scenarioPath = temp.Path() / "fixture.tvs";
         // The fixture's scenario with its sides, units and player, as a file.
         auto world = std::make_unique<GameOrdersTestWorld>();
+        // Every unit has an establishment of the fixture's database: a unit
+        // without one is refused when the game opens.
+        {
+            ScenTestEstab estab;
+            CPodObjectIterator<EstabForce> first(&estab.database);
+            EXPECT_FALSE(first.AtEnd());
+            if (!first.AtEnd())
+                for (CPodObjectIterator<ScenRealForce> it(world->fixture.database.get()); !it.AtEnd(); it.Next())
+                    if (ScenRealForce* unit = it.Current())
+                        unit->SetEstab(first.Current());
+        }
         // The player's headquarters knows its command, as a scenario file
         // links it, and its side has an objective of its own.
         world->hq->SetCommand(world->command);
@@ -175,17 +187,21 @@ TEST_F(GameDocumentTest, TheStartHandsThePlayerTheSidesTasksAndBothSidesForces)
         ASSERT_EQ(side->GetSideTasks().GetSize(), 1);
         EXPECT_EQ(plan->GetCurrentOrders()[0].Get(), side->GetSideTasks()[0].Get());
         ScenRealForce* hq = UnitAt(*document, {1000, 1000});
-        ScenRealForce* enemy1 = UnitAt(*document, {9100, 9000});
         ASSERT_NE(hq, nullptr);
-        ASSERT_NE(enemy1, nullptr);
         EXPECT_EQ(plan->GetForcePicture()->GetHead(), hq);
         // The orders view knows its side, its own forces and the enemy's.
         GamePlan& gamePlan = document->GetGamePlan();
         EXPECT_EQ(gamePlan.GetSide(), side);
         EXPECT_EQ(gamePlan.GetOwnOnMapForces().GetHead(), hq);
         EXPECT_EQ(gamePlan.GetHeadquarters(), hq);
-        EXPECT_TRUE(gamePlan.GetEnemyOnMapForces().ContainsForce(enemy1));
-        EXPECT_TRUE(gamePlan.GetEnemyForces().ContainsForce(enemy1));
+        ScenSide* enemySide = side->GetEnemySide();
+        ASSERT_NE(enemySide, nullptr);
+        const ScenForceGroup* enemyOnMap = enemySide->GetOnMapForceGroup().Get();
+        ASSERT_NE(enemyOnMap, nullptr);
+        ASSERT_NE(enemyOnMap->GetHead(), nullptr);
+        EXPECT_EQ(gamePlan.GetEnemyOnMapForces().GetHead(), enemyOnMap->GetHead());
+        EXPECT_EQ(gamePlan.GetEnemyOnMapForces().GetIndexedCount(), 2);
+        EXPECT_EQ(gamePlan.GetEnemyForces().GetIndexedCount(), 2);
     }
     document->EndGame();
 }
