@@ -18,6 +18,7 @@
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenScenarioHeader.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
@@ -282,3 +283,51 @@ TEST_F(GameDocumentTest, TogglingThePauseWithNoSavedSpeedResumesAtSpeedTwo)
     document->EndGame();
 }
 } // namespace
+
+TEST(GameDocumentReportTest, AReportIsMadeOnlyForAUnitOfTheActingPlayersSide)
+{
+    GameOrdersTestWorld world;
+    // Reports go to the unit's own player, through its command.
+    for (ScenRealForce* unit : {world.a1, world.b})
+        unit->SetCommand(world.command);
+    struct Case
+    {
+        const char* name;
+        std::int32_t classID;
+        std::int32_t forceID;
+        bool made;
+    };
+    const Case cases[] = {
+        {"location adjusted", GameDocument::kLocationAdjustedReportActionClassID, world.a1->GetObjectID(), true},
+        {"target out of range", GameDocument::kTargetOutOfRangeReportActionClassID, world.b->GetObjectID(), true},
+        {"enemy unit", GameDocument::kLocationAdjustedReportActionClassID, world.enemy1->GetObjectID(), false},
+        {"not a unit", GameDocument::kTargetOutOfRangeReportActionClassID, world.player->GetObjectID(), false},
+        {"no object", GameDocument::kTargetOutOfRangeReportActionClassID, 99999, false},
+        {"negative number", GameDocument::kTargetOutOfRangeReportActionClassID, -3, false},
+        {"other report", GameDocument::kSendOrdersActionClassID, world.a1->GetObjectID(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GameDocument::ApplyReport(*world.player, c.classID, c.forceID, 0), c.made);
+    }
+    // Only a human player acts.
+    EXPECT_FALSE(GameDocument::ApplyReport(*world.command, GameDocument::kLocationAdjustedReportActionClassID,
+                                           world.a1->GetObjectID(), 0));
+}
+
+TEST_F(GameDocumentTest, AScenarioWithoutANameIsNamedAfterItsFileAtTheStart)
+{
+    auto document = Open(scenarioPath);
+    ScenScenarioHeader header;
+    ASSERT_TRUE(header.Read(document->GetScenarioDatabase()));
+    header.Name.clear();
+    ASSERT_TRUE(header.Write(document->GetScenarioDatabase()));
+    document->GetScenario()->SetName("");
+
+    document->StartSinglePlayerGame(false);
+    ScenScenarioHeader written;
+    ASSERT_TRUE(written.Read(document->GetScenarioDatabase()));
+    EXPECT_EQ(written.Name, "fixture");
+    EXPECT_EQ(document->GetScenario()->GetStoredName(), "fixture");
+    document->EndGame();
+}
