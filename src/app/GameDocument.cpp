@@ -7,6 +7,8 @@
 #include "app/GameStartupException.h"
 #include "app/GameStateRecorder.h"
 #include "app/GameTask.h"
+#include "events/ScenReportComposers.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
 #include "platform/FPSettingsStore.h"
 #include "pod/CPodByteArchive.h"
@@ -16,6 +18,7 @@
 #include "scenario/ScenComputerPlayer.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
+#include "map/MapPodDatabase.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenarioHeader.h"
 #include "scenario/ScenScenario.h"
@@ -35,6 +38,12 @@ constexpr std::int32_t kGameDocumentFullSpeed = 4;
 bool GameDocumentReadOption(const char* section, const char* key, bool initial)
 {
     return FPSettingsStore::Get().GetInt(section, key).value_or(initial ? 1 : 0) != 0;
+}
+
+void GameDocumentLoadEveryObject(CPodDatabase* database)
+{
+    for (CPodObjectIterator<CPodPersistent> it(database); !it.AtEnd(); it.Next())
+        (void)it.Current();
 }
 
 void GameDocumentWriteOption(const char* section, const char* key, bool on)
@@ -85,6 +94,58 @@ private:
     CPtr<CPodPersistent> m_player;
     std::unique_ptr<GamePlan> m_plan;
 };
+
+// A report about a point of the player's orders: the acting player, the
+// unit's object ID and the report's value, in the network's stored form.
+class GameDocumentReportAction final : public GameRecordedAction
+{
+public:
+    GameDocumentReportAction(std::int32_t classID, CPodPersistent* player, std::int32_t forceID,
+                             std::int32_t value)
+        : m_classID(classID), m_player(player), m_forceID(forceID), m_value(value)
+    {
+    }
+
+    void Apply() override
+    {
+        if (m_player)
+            GameDocument::ApplyReport(*m_player, m_classID, m_forceID, m_value);
+    }
+
+    void WriteFramed(std::vector<std::uint8_t>& framed) const override
+    {
+        CPodByteArchive archive(ScenarioDocument::kSavedDataVersion, GamePlan::GetCurrentReferenceDatabase());
+        CPodPersistent* player = m_player.Get();
+        archive.SerializeReference(player);
+        std::int32_t forceID = m_forceID;
+        std::int32_t value = m_value;
+        archive.SerializeInt32(forceID);
+        archive.SerializeInt32(value);
+        GameStandInNetwork::WriteFrame(m_classID, archive.GetBytes(), framed);
+    }
+
+    static std::unique_ptr<GameRecordedAction> Read(std::int32_t classID, const std::uint8_t* body,
+                                                    std::size_t size)
+    {
+        CPodByteArchive archive(body, size, ScenarioDocument::kSavedDataVersion,
+                                GamePlan::GetCurrentReferenceDatabase());
+        CPodPersistent* player = nullptr;
+        archive.SerializeReference(player);
+        std::int32_t forceID = 0;
+        std::int32_t value = 0;
+        archive.SerializeInt32(forceID);
+        archive.SerializeInt32(value);
+        if (archive.HasFailed() || archive.GetRemainingBytes() != 0 || dynamic_cast<ScenHumanPlayer*>(player) == nullptr)
+            return nullptr;
+        return std::make_unique<GameDocumentReportAction>(classID, player, forceID, value);
+    }
+
+private:
+    std::int32_t m_classID;
+    CPtr<CPodPersistent> m_player;
+    std::int32_t m_forceID;
+    std::int32_t m_value;
+};
 } // namespace
 
 // The network of a headless game without one of its own.
@@ -94,6 +155,22 @@ public:
     explicit StandInOutlet(std::int32_t seed) : m_network(seed)
     {
         m_network.RegisterActionClass(kSendOrdersActionClassID, &GameDocumentOrdersAction::Read);
+        for (const std::int32_t classID : {kLocationAdjustedReportActionClassID, kTargetOutOfRangeReportActionClassID})
+            m_network.RegisterActionClass(classID, [classID](const std::uint8_t* body, std::size_t size) {
+                return GameDocumentReportAction::Read(classID, body, size);
+            });
+    }
+
+    void SendLocationAdjustedReport(CPodPersistent& player, std::int32_t forceID, std::int32_t value) override
+    {
+        m_network.SendAction(std::make_unique<GameDocumentReportAction>(kLocationAdjustedReportActionClassID,
+                                                                        &player, forceID, value));
+    }
+
+    void SendTargetOutOfRangeReport(CPodPersistent& player, std::int32_t forceID) override
+    {
+        m_network.SendAction(std::make_unique<GameDocumentReportAction>(kTargetOutOfRangeReportActionClassID,
+                                                                        &player, forceID, 0));
     }
 
     void SendOrders(CPodPersistent& player, const GamePlan& plan) override
@@ -218,8 +295,15 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     if (fromSavedGame) {
         scenario->Resume();
     } else {
-        if (scenario->GetStoredName().empty())
-            scenario->SetName(scenario->GetName());
+        ScenScenarioHeader header;
+        if (!header.Read(GetScenarioDatabase()))
+            throw GameStartupException("This is not a valid Tarvex 2 scenario!");
+        // A scenario without a name is named after its file, and keeps it.
+        if (header.Name.empty()) {
+            header.Name = scenario->GetName();
+            scenario->SetName(header.Name);
+            header.Write(GetScenarioDatabase());
+        }
         scenario->Start();
     }
 
@@ -230,6 +314,12 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
                 plan->RenumberTasks();
     m_plan->SetSide(m_side.Get());
     m_plan->LoadFromPlayer(player);
+
+    // Everything is read before the clock starts, so that no pass of the
+    // simulation waits on the disk.
+    GameDocumentLoadEveryObject(&GetScenarioDatabase());
+    GameDocumentLoadEveryObject(GetEstabDatabase());
+    GameDocumentLoadEveryObject(&GetMapDatabase());
 
     m_speedManager = std::make_unique<GameSpeedManager>();
     m_speedManager->Attach(this);
@@ -387,6 +477,38 @@ void GameDocument::ApplyReceivedOrders(CPodPersistent& player, GamePlan& plan)
         return;
     playerPlan->ApplyGamePlan(plan);
     playerPlan->IssueDirectOrders(&plan);
+}
+
+void GameDocument::SendLocationAdjustedReport(ScenRealForce* force, std::int32_t value)
+{
+    if (ScenHumanPlayer* player = GetPlayer(); player != nullptr && force != nullptr)
+        GetOutlet().SendLocationAdjustedReport(*player, force->GetObjectID(), value);
+}
+
+void GameDocument::SendTargetOutOfRangeReport(ScenRealForce* force)
+{
+    if (ScenHumanPlayer* player = GetPlayer(); player != nullptr && force != nullptr)
+        GetOutlet().SendTargetOutOfRangeReport(*player, force->GetObjectID());
+}
+
+bool GameDocument::ApplyReport(CPodPersistent& player, std::int32_t classID, std::int32_t forceID,
+                               std::int32_t value)
+{
+    // Both numbers come from the message: the unit must be a unit, and one of
+    // the acting player's own side.
+    const auto* human = dynamic_cast<ScenHumanPlayer*>(&player);
+    const ScenCommand* command = human != nullptr ? human->GetCommand() : nullptr;
+    CPodObjectStore* database = GamePlan::GetCurrentReferenceDatabase();
+    if (command == nullptr || command->GetSide() == nullptr || database == nullptr || forceID <= 0)
+        return false;
+    auto* force = dynamic_cast<ScenRealForce*>(database->GetObject(ScenRealForce::GetStaticClassID(), forceID));
+    if (force == nullptr || force->GetSide() != command->GetSide())
+        return false;
+    if (classID == kLocationAdjustedReportActionClassID)
+        return ReportOrdersAdjusted(force, value != 0) != nullptr;
+    if (classID == kTargetOutOfRangeReportActionClassID)
+        return ReportTargetOutOfRange(force) != nullptr;
+    return false;
 }
 
 bool GameDocument::CanGiveOrders() const

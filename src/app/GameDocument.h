@@ -21,6 +21,7 @@ class GameStandInNetwork;
 class GameStateRecorder;
 class ScenCommand;
 class ScenHumanPlayer;
+class ScenRealForce;
 class ScenSide;
 
 // Where the document hands the player's actions: the game network. The
@@ -34,6 +35,16 @@ public:
     virtual void SendOrders(CPodPersistent& player, const GamePlan& plan) = 0;
     // The run loop's side of the same network.
     virtual GameNetworkLink& GetNetworkLink() = 0;
+    // The reports the orders model sends when it moves or refuses a point of
+    // the player's orders. An outlet that carries no reports drops them.
+    virtual void SendLocationAdjustedReport(CPodPersistent& player, std::int32_t forceID, std::int32_t value)
+    {
+        (void)player, (void)forceID, (void)value;
+    }
+    virtual void SendTargetOutOfRangeReport(CPodPersistent& player, std::int32_t forceID)
+    {
+        (void)player, (void)forceID;
+    }
 };
 
 // The document of a running game: the local player, command and side, the
@@ -45,6 +56,8 @@ class GameDocument : public ScenarioDocument, public FPObserver
 public:
     // The class ID of a send-orders action in the network's stored form.
     static constexpr std::int32_t kSendOrdersActionClassID = 104;
+    static constexpr std::int32_t kLocationAdjustedReportActionClassID = 120;
+    static constexpr std::int32_t kTargetOutOfRangeReportActionClassID = 121;
     static constexpr std::int32_t kSpeedChangedCode = 9006;
     static constexpr std::int32_t kSpeedManagerCode = 9007;
     static constexpr std::int32_t kSynchronisationLostCode = 9010;
@@ -108,6 +121,13 @@ public:
     // must be a human player of the scenario database; anything else is refused.
     static void ApplyReceivedOrders(CPodPersistent& player, GamePlan& plan);
     bool CanGiveOrders() const;
+    // The local player's reports about a point of its orders, sent through
+    // the network so that every machine reports alike.
+    void SendLocationAdjustedReport(ScenRealForce* force, std::int32_t value);
+    void SendTargetOutOfRangeReport(ScenRealForce* force);
+    // On the simulation thread: the report for the force, which must be a
+    // unit of the acting human player's side; false when refused.
+    static bool ApplyReport(CPodPersistent& player, std::int32_t classID, std::int32_t forceID, std::int32_t value);
     void SetOrdersHold() noexcept { m_ordersHold = true; }
     void ClearOrdersHold() noexcept { m_ordersHold = false; }
 

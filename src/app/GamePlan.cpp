@@ -182,6 +182,49 @@ GameTask* GamePlan::FindTaskForForce(const ScenRealForce* force) const
     return nullptr;
 }
 
+GameTask* GamePlan::FindTaskContaining(const ScenRealForce* force) const
+{
+    if (force == nullptr)
+        return nullptr;
+    for (const std::unique_ptr<GameTask>& task : m_tasks)
+        if (task->GetForceGroup().ContainsForce(force))
+            return task.get();
+    return nullptr;
+}
+
+bool GamePlan::FindTaskOfSuperior(const ScenRealForce* force, GameTask*& ownTask, GameTask*& superiorTask,
+                                  ScenRealForce*& superior) const
+{
+    ownTask = nullptr;
+    superiorTask = nullptr;
+    superior = nullptr;
+    ScenRealForce* headquarters = GetHeadquarters();
+    if (force == nullptr || force == headquarters)
+        return false;
+    // The superior as the panes show it: the nearest one on the map, since
+    // forces off the map are not drawn; the headquarters above them all.
+    superior = force->GetSuperior();
+    while (superior != nullptr && !superior->IsOnMap())
+        superior = superior->GetSuperior();
+    if (superior == nullptr)
+        superior = headquarters;
+
+    if (GameTask* holding = FindTaskContaining(force)) {
+        if (GameTask* above = FindTaskContaining(superior)) {
+            ownTask = holding;
+            superiorTask = above;
+            return true;
+        }
+        if (superior != nullptr && m_untaskedForces->ContainsForce(superior)) {
+            ownTask = holding;
+            return true;
+        }
+        return false;
+    }
+    superiorTask = FindTaskContaining(superior);
+    return superiorTask != nullptr;
+}
+
 GameTask* GamePlan::FindTaskForScenTask(const ScenTask& scenTask) const
 {
     return FindTaskByNumber(scenTask.GetPlayerOrderNumber());

@@ -75,6 +75,11 @@ public:
     // Among the other tasks of the same force, the one ending last after the
     // scenario start.
     GameTask* FindPreviousTask(const GameTask& task) const;
+    // Where a force hangs in the panes of the orders: the task holding it
+    // and the task holding its superior. False for the headquarters, and when
+    // neither the tasks nor the untasked forces hold the superior.
+    bool FindTaskOfSuperior(const ScenRealForce* force, GameTask*& ownTask, GameTask*& superiorTask,
+                            ScenRealForce*& superior) const;
     void CopyLiveTasks(std::vector<GameTask*>& out) const;
     void CopyAllTasks(std::vector<GameTask*>& out) const;
 
@@ -122,6 +127,7 @@ public:
 
 private:
     ScenSide* FindStorageSide() const;
+    GameTask* FindTaskContaining(const ScenRealForce* force) const;
     void TrimToOwnForces(GameTask& task);
     void TrimForeignBranches(GameTask& task, const ScenRealForce* force);
     void TakeFromOtherTasks(const GameTask& task, const ScenRealForce* force);

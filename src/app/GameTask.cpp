@@ -3,11 +3,17 @@
 #include "app/GameDocument.h"
 #include "app/GamePlan.h"
 #include "app/ScenarioDocument.h"
+#include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenForceNode.h"
 #include "forces/ScenRealForce.h"
+#include "intel/MapReachableSearch.h"
+#include "map/Map.h"
+#include "map/MapMovementTable.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodArchive.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenRatingScales.h"
 #include "scenario/ScenScenario.h"
@@ -450,11 +456,13 @@ void GameTask::SetLocation(const Point& point)
     }
     if (m_waypoints.empty()) {
         m_waypoints.push_back(point);
+        AdjustWaypoint(m_waypoints.front(), FPNullPoint);
     } else if (m_waypoints.front() == point) {
         AutoAssignCrossing();
         return;
     } else {
         m_waypoints.front() = point;
+        AdjustWaypoint(m_waypoints.front(), FPNullPoint);
         ResetInSituFormation();
     }
     MarkChanged(kLevelReplan, true);
@@ -467,6 +475,8 @@ void GameTask::InsertWaypointAfter(const Point& point, std::int32_t index)
     MarkChanged(kLevelReplan, true);
     const std::int32_t at = std::clamp(index + 1, 0, m_waypoints.GetSize());
     m_waypoints.insert(m_waypoints.begin() + at, point);
+    const Point previous = at > 0 ? m_waypoints[static_cast<std::size_t>(at - 1)] : FPNullPoint;
+    AdjustWaypoint(m_waypoints[static_cast<std::size_t>(at)], previous);
     ResetInSituFormation();
     m_dirty = true;
     AutoAssignCrossing();
@@ -477,6 +487,8 @@ void GameTask::MoveWaypoint(const Point& point, std::int32_t index)
     if (index < 0 || index >= m_waypoints.GetSize() || m_waypoints[static_cast<std::size_t>(index)] == point)
         return;
     m_waypoints[static_cast<std::size_t>(index)] = point;
+    const Point previous = index > 0 ? m_waypoints[static_cast<std::size_t>(index - 1)] : FPNullPoint;
+    AdjustWaypoint(m_waypoints[static_cast<std::size_t>(index)], previous);
     ResetInSituFormation();
     MarkChanged(kLevelReplan, true);
     m_dirty = true;
@@ -499,6 +511,108 @@ void GameTask::SetWaypoints(const std::vector<Point>& points)
     MarkChanged(kLevelReplan, true);
     m_dirty = true;
     AutoAssignCrossing();
+}
+
+namespace
+{
+// How far the task's forces reach with the fire the task orders.
+std::int32_t GameTaskFireReach(const ScenForceGroupValues& values, std::int32_t type)
+{
+    if (type == GameTask::kTypeBombard)
+        return values.bombardMaxRangeMax;
+    return std::max(values.GetAntiArmourMaxRange(1), values.GetAntiPersonnelMaxRange(1));
+}
+
+bool GameTaskIsFireType(std::int32_t type)
+{
+    return type == GameTask::kTypeFire || type == GameTask::kTypeBombard;
+}
+
+// Moves previous onto ground the movement kind can enter, towards the point,
+// then the point to the nearest location reachable from previous.
+void GameTaskMoveToReachable(MapTerrainTable& terrain, GameTask::Point& point, GameTask::Point previous,
+                             std::int32_t kind, std::int32_t crossingMode)
+{
+    const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(kind, 0);
+    if (previous != FPNullPoint && table.Get() != nullptr && !table->IsSetAt(previous))
+        FindNearestReachableCell(terrain, previous, point, kind, crossingMode, true, false);
+    ReachableLocationRequest request;
+    request.start = previous;
+    request.variant = crossingMode;
+    request.notAtStart = previous != FPNullPoint;
+    FindNearestReachableLocation(terrain, point, kind, request);
+}
+} // namespace
+
+void GameTask::AdjustWaypoint(Point& point, const Point& previous)
+{
+    ScenRealForce* force = GetForce();
+    const ScenForceGroupValues* values = force != nullptr ? m_forceGroup->GetValues(false) : nullptr;
+    const Point home = force != nullptr ? force->GetLocation() : FPNullPoint;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    Point adjusted = point;
+    if (GameTaskIsFireType(m_type)) {
+        if (const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr)
+            map->ClampToMap(adjusted);
+        if (values != nullptr && home.IsFartherThan(point, GameTaskFireReach(*values, m_type))) {
+            if (GameDocument* game = GameDocument::GetCurrentGame())
+                game->SendTargetOutOfRangeReport(force);
+            point = adjusted;
+            return;
+        }
+    } else if (MapTerrainTable* terrain = ScenScenario::GetTerrainTable()) {
+        const std::int32_t kind = values != nullptr ? values->GetMovementType() : kEstabMoveFoot;
+        const std::int32_t crossingMode = force == nullptr || (values != nullptr && values->bridgeCount != 0) ? 2 : 0;
+        GameTaskMoveToReachable(*terrain, adjusted, previous, kind, crossingMode);
+    }
+    if (adjusted == point)
+        return;
+    point = adjusted;
+    AutoAssignCrossing();
+    if (GameDocument* game = GameDocument::GetCurrentGame()) {
+        if (force != nullptr)
+            game->SendLocationAdjustedReport(force, 0);
+        else if (ScenRealForce* headquarters = m_owner != nullptr ? m_owner->GetHeadquarters() : nullptr)
+            game->SendLocationAdjustedReport(headquarters, 1);
+    }
+}
+
+void GameTask::AdjustAllWaypoints()
+{
+    ScenRealForce* force = GetForce();
+    if (force == nullptr)
+        return;
+    const ScenForceGroupValues* values = m_forceGroup->GetValues(false);
+    const Point home = force->GetLocation();
+    GameDocument* game = GameDocument::GetCurrentGame();
+    if (GameTaskIsFireType(m_type)) {
+        if (values != nullptr && home.IsFartherThan(GetLocation(), GameTaskFireReach(*values, m_type)) &&
+            game != nullptr)
+            game->SendTargetOutOfRangeReport(force);
+        return;
+    }
+    MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    if (terrain == nullptr)
+        return;
+    const std::int32_t kind = values != nullptr ? values->GetMovementType() : kEstabMoveFoot;
+    const std::int32_t crossingMode = values != nullptr && values->bridgeCount != 0 ? 2 : 0;
+    bool moved = false;
+    for (std::size_t i = 0; i < m_waypoints.size(); ++i) {
+        const Point previous = i == 0 ? home : m_waypoints[i - 1];
+        Point adjusted = m_waypoints[i];
+        GameTaskMoveToReachable(*terrain, adjusted, previous, kind, crossingMode);
+        if (adjusted != m_waypoints[i]) {
+            m_waypoints[i] = adjusted;
+            moved = true;
+        }
+    }
+    if (!moved)
+        return;
+    m_dirty = true;
+    MarkChanged(kLevelReplan, true);
+    AutoAssignCrossing();
+    if (game != nullptr)
+        game->SendLocationAdjustedReport(force, 0);
 }
 
 void GameTask::AutoAssignCrossing()

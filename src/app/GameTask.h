@@ -178,6 +178,12 @@ public:
     void MoveWaypoint(const Point& point, std::int32_t index);
     void RemoveWaypoint(std::int32_t index, bool notify);
     void SetWaypoints(const std::vector<Point>& points);
+    // Keeps a new waypoint where the task's forces can use it: a fire target
+    // on the map and within reach, any other point on ground reachable from
+    // the previous waypoint. A moved point is reported to the player.
+    void AdjustWaypoint(Point& point, const Point& previous);
+    // The same for every waypoint of a task with a force, from its location on.
+    void AdjustAllWaypoints();
     // Bridge and crossing tasks aim at the nearest crossing point.
     void AutoAssignCrossing();
 

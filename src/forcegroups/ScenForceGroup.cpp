@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <set>
+#include <vector>
 #include <utility>
 
 namespace
@@ -342,7 +344,85 @@ ScenForceNode* ScenForceGroup::FindNearestSuperiorNode(const ScenRealForce* forc
     return found;
 }
 
-void ScenForceGroup::MergeNode(const ScenForceNode& node)
+// For each node asked about: its children by each force of their chain of
+// command between them and the node. A force merged under the node takes the
+// children listed under it, without a walk over all of the node's children.
+class ScenForceGroup::MergeIndex
+{
+public:
+    // The children of parent that lie below the force in the chain, in child
+    // order; the node's list is built on first use.
+    std::vector<ScenForceNode*> ChildrenBelow(ScenForceNode& parent, const ScenRealForce& force)
+    {
+        const Entry& entry = EntryFor(parent);
+        std::vector<ScenForceNode*> children;
+        const auto found = entry.childrenByChainForce.find(force.GetObjectID());
+        if (found == entry.childrenByChainForce.end())
+            return children;
+        for (const std::int32_t childID : found->second)
+            if (ScenForceNode* child = parent.FindChild(childID))
+                children.push_back(child);
+        return children;
+    }
+    void ChildAdded(const ScenForceNode& parent, const ScenForceNode& child)
+    {
+        if (const auto it = m_entries.find(&parent); it != m_entries.end())
+            Register(parent, it->second, child);
+    }
+    void ChildLeft(const ScenForceNode& parent, std::int32_t childID)
+    {
+        const auto it = m_entries.find(&parent);
+        if (it == m_entries.end())
+            return;
+        Entry& entry = it->second;
+        const auto chain = entry.chainOfChild.find(childID);
+        if (chain == entry.chainOfChild.end())
+            return;
+        for (const std::int32_t forceID : chain->second)
+            entry.childrenByChainForce[forceID].erase(childID);
+        entry.chainOfChild.erase(chain);
+    }
+    // The node's force changed: its chains are measured to another force now.
+    void Forget(const ScenForceNode& parent) { m_entries.erase(&parent); }
+
+private:
+    struct Entry
+    {
+        std::map<std::int32_t, std::set<std::int32_t>> childrenByChainForce;
+        std::map<std::int32_t, std::vector<std::int32_t>> chainOfChild;
+    };
+
+    Entry& EntryFor(const ScenForceNode& parent)
+    {
+        const auto [it, inserted] = m_entries.try_emplace(&parent);
+        if (inserted)
+            parent.ForEachChild([&](ScenForceNode& child) { Register(parent, it->second, child); });
+        return it->second;
+    }
+    // The chain runs from the child up to the parent's force, or to its end
+    // when the parent's force is not in it.
+    static void Register(const ScenForceNode& parent, Entry& entry, const ScenForceNode& child)
+    {
+        const ScenRealForce* childForce = child.GetForce();
+        if (childForce == nullptr || entry.chainOfChild.contains(child.GetForceID()))
+            return;
+        const ScenRealForce* parentForce = parent.GetForce();
+        std::vector<std::int32_t>& chain = entry.chainOfChild[child.GetForceID()];
+        ScenForceQueries::ForEachChainSuperior(*childForce, [&](ScenRealForce* superior) {
+            if (superior == parentForce)
+                return true;
+            chain.push_back(superior->GetObjectID());
+            return false;
+        });
+        for (const std::int32_t forceID : chain)
+            entry.childrenByChainForce[forceID].insert(child.GetForceID());
+    }
+
+    // Looked up by node, never walked, so the nodes' addresses decide nothing.
+    std::map<const ScenForceNode*, Entry> m_entries;
+};
+
+void ScenForceGroup::MergeNode(const ScenForceNode& node, MergeIndex& index)
 {
     ScenRealForce* force = node.GetForce();
     if (force != nullptr && !ContainsForce(force)) {
@@ -357,6 +437,7 @@ void ScenForceGroup::MergeNode(const ScenForceNode& node)
             added = AddChild(head);
             UnindexNode(*this);
             SetForce(force);
+            index.Forget(*this);
             IndexNode(*this);
             if (added != nullptr)
                 IndexNode(*added);
@@ -367,30 +448,21 @@ void ScenForceGroup::MergeNode(const ScenForceNode& node)
             parent = this;
         }
         // Forces already here that belong under the new one follow it.
-        const ScenRealForce* parentForce = parent->GetForce();
         const ScenRealForce* addedForce = added != nullptr ? added->GetForce() : nullptr;
         if (added != nullptr && addedForce != nullptr) {
-            for (ScenForceNode* child : parent->CollectChildren()) {
-                const ScenRealForce* childForce = child->GetForce();
-                if (child == added || childForce == nullptr)
+            for (ScenForceNode* child : index.ChildrenBelow(*parent, *addedForce)) {
+                if (child == added)
                     continue;
-                bool moves = false;
-                ScenForceQueries::ForEachChainSuperior(*childForce, [&](ScenRealForce* superior) {
-                    if (superior == parentForce)
-                        return true;
-                    if (superior == addedForce) {
-                        moves = true;
-                        return true;
-                    }
-                    return false;
-                });
-                if (moves)
-                    child->MoveTo(added);
+                const std::int32_t childID = child->GetForceID();
+                child->MoveTo(added);
+                if (child->GetParent() == added)
+                    index.ChildLeft(*parent, childID);
             }
+            index.ChildAdded(*parent, *added);
         }
     }
     for (ScenForceNode* child : node.CollectChildren())
-        MergeNode(*child);
+        MergeNode(*child, index);
 }
 
 std::int32_t ScenForceGroup::AddGroup(const ScenForceGroup& other)
@@ -398,7 +470,8 @@ std::int32_t ScenForceGroup::AddGroup(const ScenForceGroup& other)
     if (&other == this)
         return 1;
     if (HasHead()) {
-        MergeNode(other);
+        MergeIndex index;
+        MergeNode(other, index);
         MarkModified();
     } else {
         other.CopyTo(*this);
@@ -412,9 +485,10 @@ std::int32_t ScenForceGroup::AddEachIndexedForce(const ScenForceGroup& other)
         return 1;
     if (!HasHead())
         return AddGroup(other);
+    MergeIndex index;
     for (std::int32_t id : other.GetIndexedForceIDs()) {
         if (const ScenForceNode* node = other.FindNodeByID(id))
-            MergeNode(*node);
+            MergeNode(*node, index);
     }
     MarkModified();
     return 1;

@@ -126,7 +126,10 @@ protected:
     static void CopySubtree(const ScenForceNode& source, ScenForceNode& target);
 
 private:
-    void MergeNode(const ScenForceNode& node);
+    // Which children of a node belong under a force merged beside them; kept
+    // for the length of one merge so that it needs no scan of the siblings.
+    class MergeIndex;
+    void MergeNode(const ScenForceNode& node, MergeIndex& index);
     // Removes the forces of the subtree of node (of another group); whether
     // any was removed.
     bool RemoveSubtreeForces(const ScenForceNode& node);

@@ -4,6 +4,7 @@
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
+#include <vector>
 
 class ScenHumanPlayer;
 class ScenMissionPlan;
@@ -42,7 +43,24 @@ public:
     void ReceiveOrders(int mode, ScenTask* task, ScenRealForce* sender, ScenHumanPlayer* player, int flag1,
                        int flag2)
     {
-        (void)mode, (void)task, (void)sender, (void)player, (void)flag1, (void)flag2;
+        PlanForNewOrders(mode, task, sender, flag1, flag2, player);
+    }
+    // The worker of ReceiveOrders; also called directly when a human
+    // player's orders or staff support change.
+    void PlanForNewOrders(int mode, ScenTask* task, ScenRealForce* sender, int retimeOnly, int withOrdersDelay,
+                          ScenHumanPlayer* player)
+    {
+        (void)mode, (void)task, (void)sender, (void)retimeOnly, (void)withOrdersDelay, (void)player;
+    }
+    // The tasks of this headquarters' current missions meant for the
+    // subordinate; false when the subordinate is to ignore these orders.
+    // Until the missions carry plan tasks there are none to collect.
+    bool CollectOrdersForSubordinate(const ScenRealForce* subordinate, const std::vector<ScenTask*>& subBossTasks,
+                                     std::vector<ScenTask*>& out)
+    {
+        (void)subordinate, (void)subBossTasks;
+        out.clear();
+        return true;
     }
     // The processing of the unit after each step of its task: the fatigue
     // the step's exertion costs and what follows from it.

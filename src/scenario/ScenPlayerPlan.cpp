@@ -5,12 +5,14 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceNode.h"
 #include "forces/ScenRealForce.h"
+#include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
+#include "pod/CPodObjectIterator.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -20,6 +22,7 @@
 #include "tasks/ScenTask.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace
@@ -39,6 +42,23 @@ ScenForceGroup* ScenPlayerPlanNewGroup(CPodDatabase* database)
     if (database != nullptr)
         database->AddObject(group);
     return group;
+}
+// The player's receive-orders events still pending, by receiving unit's
+// object ID; the first by object ID where a unit has several.
+std::map<std::int32_t, ScenReceiveOrdersEvent*> ScenPlayerPlanPendingOrders(CPodDatabase* database,
+                                                                             const ScenHumanPlayer* player)
+{
+    std::map<std::int32_t, ScenReceiveOrdersEvent*> pending;
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (database == nullptr || scenario == nullptr || player == nullptr)
+        return pending;
+    for (CPodObjectIterator<ScenReceiveOrdersEvent> it(database); !it.AtEnd(); it.Next()) {
+        ScenReceiveOrdersEvent* event = it.Current();
+        const ScenRealForce* recipient = event != nullptr ? event->GetRecipient() : nullptr;
+        if (recipient != nullptr && event->GetPlayer() == player && scenario->GetEvents().Contains(event))
+            pending.try_emplace(recipient->GetObjectID(), event);
+    }
+    return pending;
 }
 } // namespace
 
@@ -149,6 +169,95 @@ bool ScenPlayerPlan::IsOwnForce(const ScenRealForce* force) const
     return force != nullptr && side != nullptr && force->GetSide() == side;
 }
 
+ScenRealForce* ScenPlayerPlan::GetHeadquarters() const
+{
+    if (const ScenForceGroup* picture = GetForcePicture(); picture != nullptr && picture->HasHead())
+        return picture->GetHead();
+    // Before the first rebuild the picture is empty: the head is the root of
+    // the side's forces on the map, which the rebuild puts there.
+    ScenSide* side = GetSide();
+    const ScenForceGroup* onMap = side != nullptr ? side->GetOnMapForceGroup().Get() : nullptr;
+    return onMap != nullptr ? onMap->GetHead() : nullptr;
+}
+
+void ScenPlayerPlan::ListTasksFor(const ScenRealForce* force, std::vector<ScenTask*>& list) const
+{
+    const FPDateTime now = ScenPlayerPlanNow();
+    for (const CPodIDPtr<ScenTask>& entry : m_tasks) {
+        ScenTask* task = entry.Get();
+        if (task != nullptr && force != nullptr && task->GetForce() == force && task->GetEndTime() > now &&
+            task->GetStatus() != GameTask::kStatusCompleted)
+            list.push_back(task);
+    }
+}
+
+void ScenPlayerPlan::ListSideTasks(std::vector<ScenTask*>& list) const
+{
+    list.clear();
+    ScenSide* side = GetSide();
+    if (side == nullptr)
+        return;
+    for (const CPodIDPtr<ScenTask>& entry : side->GetSideTasks())
+        if (ScenTask* task = entry.Get())
+            list.push_back(task);
+}
+
+void ScenPlayerPlan::AddUnitTasksToEvent(const ScenRealForce* force, ScenReceiveOrdersEvent* event) const
+{
+    if (force == nullptr || event == nullptr)
+        return;
+    for (const CPodIDPtr<ScenTask>& entry : m_tasks) {
+        ScenTask* task = entry.Get();
+        if (task != nullptr && task->GetForce() == force && task->GetStatus() != GameTask::kStatusCompleted)
+            event->AddBossTask(task);
+    }
+}
+
+void ScenPlayerPlan::IssueOrders(std::int32_t mode, ScenRealForce* sender, bool retimeOnly, bool withOrdersDelay,
+                                 ScenHumanPlayer* superior)
+{
+    ScenRealForce* headquarters = GetHeadquarters();
+    std::vector<ScenTask*> orders;
+    switch (mode) {
+    case ScenReceiveOrdersEvent::kSourceSideTasks:
+        ListSideTasks(orders);
+        break;
+    case ScenReceiveOrdersEvent::kSourcePlayerPlan:
+        if (const ScenPlayerPlan* superiorPlan = superior != nullptr ? superior->GetPlayerPlan() : nullptr)
+            superiorPlan->ListTasksFor(headquarters, orders);
+        break;
+    case ScenReceiveOrdersEvent::kSourceSuperiorHQ: {
+        if (sender == nullptr)
+            break;
+        std::vector<ScenTask*> held;
+        for (const CPodIDPtr<ScenTask>& entry : m_currentOrders)
+            if (ScenTask* task = entry.Get())
+                held.push_back(task);
+        // Orders the headquarters is to ignore leave the plan as it was.
+        if (!sender->GetPlanScheduling().CollectOrdersForSubordinate(headquarters, held, orders))
+            return;
+        break;
+    }
+    default:
+        break;
+    }
+    m_currentOrders.clear();
+    for (ScenTask* task : orders)
+        m_currentOrders.emplace_back(task);
+    RebuildForceGroups();
+
+    const ScenHumanPlayer* player = GetHumanPlayer();
+    if (player != nullptr && player->GetStaffSupport() == ScenHumanPlayer::kTotalStaffSupport) {
+        headquarters = GetHeadquarters();
+        if (headquarters != nullptr)
+            headquarters->GetPlanScheduling().PlanForNewOrders(mode, nullptr, sender, retimeOnly ? 1 : 0,
+                                                               withOrdersDelay ? 1 : 0, nullptr);
+    } else if (player != nullptr) {
+        IssueDirectOrders(nullptr);
+    }
+    MarkModified();
+}
+
 void ScenPlayerPlan::RebuildForceGroups()
 {
     ScenForceGroup* picture = GetForcePicture();
@@ -238,6 +347,19 @@ void ScenPlayerPlan::ApplyGamePlan(GamePlan& gamePlan)
         DeleteTaskObject(task);
     }
     RebuildForceGroups();
+
+    // Without orders of its own the headquarters' staff keeps the forces no
+    // order holds.
+    ScenRealForce* headquarters = GetHeadquarters();
+    const bool headquartersTasked =
+        std::any_of(m_tasks.begin(), m_tasks.end(), [headquarters](const CPodIDPtr<ScenTask>& entry) {
+            const ScenTask* task = entry.Get();
+            return task != nullptr && task->GetForce() == headquarters;
+        });
+    const ScenOpPlan* opPlan = headquarters != nullptr ? headquarters->GetOpPlan() : nullptr;
+    ScenForceGroup* opGroup = opPlan != nullptr ? opPlan->GetForceGroup() : nullptr;
+    if (!headquartersTasked && opGroup != nullptr && GetUntaskedForces() != nullptr)
+        GetUntaskedForces()->CopyTo(*opGroup);
     MarkModified();
 }
 
@@ -254,6 +376,8 @@ void ScenPlayerPlan::IssueDirectOrders(const GamePlan* gamePlan)
     ScenHumanPlayer* player = GetHumanPlayer();
     const ScenForceGroup* picture = GetForcePicture();
     ScenRealForce* headquarters = picture != nullptr ? picture->GetHead() : nullptr;
+    const std::map<std::int32_t, ScenReceiveOrdersEvent*> pending =
+        ScenPlayerPlanPendingOrders(GetDatabase(), player);
     for (ScenRealForce* unit : units) {
         ScenTask* selected = nullptr;
         for (const CPodIDPtr<ScenTask>& entry : m_tasks) {
@@ -277,21 +401,27 @@ void ScenPlayerPlan::IssueDirectOrders(const GamePlan* gamePlan)
             selected->GetCommittedRevision() < selected->GetRevision())
             withDelay = false;
         const bool retime = selected->GetCommittedRevision() < selected->GetRevision();
+        // Orders still on their way reach the unit as they are, unless this
+        // is a fully changed order the unit has not seen yet.
+        const bool fullyChanged = selected->GetPlannerValue() == GameTask::kLevelReplan &&
+                                  selected->GetCommittedRevision() == selected->GetRevision();
+        if (!fullyChanged && pending.contains(unit->GetObjectID()))
+            continue;
         unit->SetPlayerOrdersFlag(true);
         ScenReceiveOrdersEvent* event = ScenReceiveOrdersEvent::PostPlayerOrders(
             ScenReceiveOrdersEvent::kSourcePlayerPlan, player, headquarters, *unit, retime, withDelay, selected);
-        if (event == nullptr)
-            continue;
-        for (const CPodIDPtr<ScenTask>& entry : m_tasks) {
-            ScenTask* task = entry.Get();
-            if (task != nullptr && task->GetForce() == unit && task->GetStatus() != GameTask::kStatusCompleted)
-                event->AddBossTask(task);
-        }
+        AddUnitTasksToEvent(unit, event);
     }
+    // A unit whose direct orders are gone goes back to its own staff.
     for (const CPodIDPtr<ScenRealForce>& entry : m_orderedForces) {
         ScenRealForce* force = entry.Get();
-        if (force != nullptr && force->IsOnMap() && std::find(units.begin(), units.end(), force) == units.end())
-            force->SetPlayerOrdersFlag(false);
+        if (force == nullptr || !force->IsOnMap() || std::find(units.begin(), units.end(), force) != units.end())
+            continue;
+        force->SetPlayerOrdersFlag(false);
+        if (const auto it = pending.find(force->GetObjectID()); it != pending.end())
+            it->second->Cancel();
+        force->GetPlanScheduling().PlanForNewOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, nullptr, nullptr, 0,
+                                                    1, player);
     }
     m_orderedForces.clear();
     for (ScenRealForce* unit : units)

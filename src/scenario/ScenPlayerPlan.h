@@ -10,6 +10,7 @@
 
 class GamePlan;
 class ScenForceGroup;
+class ScenReceiveOrdersEvent;
 class ScenHumanPlayer;
 class ScenRealForce;
 class ScenSide;
@@ -53,7 +54,20 @@ public:
 
     // The side the plan's player commands; null without one.
     ScenSide* GetSide() const;
+    // Appends the plan's live tasks for the unit: not Completed and ending
+    // after now.
+    void ListTasksFor(const ScenRealForce* force, std::vector<ScenTask*>& list) const;
+    // Replaces the list with the side tasks of the player's side.
+    void ListSideTasks(std::vector<ScenTask*>& list) const;
+    // Adds every task of the unit that is not Completed to the event.
+    void AddUnitTasksToEvent(const ScenRealForce* force, ScenReceiveOrdersEvent* event) const;
     void RebuildForceGroups();
+    // Orders reaching the headquarters by mode: 0 the side's own tasks, 1 the
+    // superior player's plan, 2 the sender's missions. With staff support the
+    // headquarters' staff plans for them; without, the plan's own orders are
+    // issued directly.
+    void IssueOrders(std::int32_t mode, ScenRealForce* sender, bool retimeOnly, bool withOrdersDelay,
+                     ScenHumanPlayer* superior);
     // Turns a sent plan into this plan's tasks. Only orders for the player's
     // own forces on the map are taken; a number the plan no longer names is
     // the player's deletion of that task.
@@ -66,6 +80,7 @@ public:
 private:
     void DeleteTaskObject(ScenTask* task);
     bool IsOwnForce(const ScenRealForce* force) const;
+    ScenRealForce* GetHeadquarters() const;
 
     CPodIDPtr<ScenHumanPlayer> m_humanPlayer;
     CPodIDPtr<ScenForceGroup> m_forcePicture;

@@ -2,6 +2,8 @@
 // the end of the game: the root object's share of the run loop.
 
 #include "allocation/DetermineStockRequirementsFunction.h"
+#include "app/GameDocument.h"
+#include "app/GamePlan.h"
 #include "app/ScenarioDocument.h"
 #include "events/ScenWeatherEvent.h"
 #include "events/ScenWeatherRegion.h"
@@ -12,8 +14,11 @@
 #include "map/MapTerrainTable.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
@@ -91,6 +96,36 @@ ScenForceGroup* ScenStartEnsureOpPlanGroup(ScenOpPlan& opPlan)
     database->AddObject(group);
     opPlan.SetForceGroup(group);
     return group;
+}
+
+// The person commanding the side's on-map root; null when the computer does.
+ScenHumanPlayer* ScenStartHumanPlayerOf(ScenSide& side)
+{
+    const ScenForceGroup* onMap = side.GetOnMapForceGroup().Get();
+    const ScenRealForce* root = onMap != nullptr ? onMap->GetHead() : nullptr;
+    return root != nullptr ? root->GetHumanPlayer() : nullptr;
+}
+
+// The game plan of the person at this machine when the player is that
+// person; null otherwise.
+GamePlan* ScenStartLocalGamePlan(const ScenHumanPlayer& player)
+{
+    GameDocument* game = GameDocument::GetCurrentGame();
+    return game != nullptr && game->GetPlayer() == &player ? &game->GetGamePlan() : nullptr;
+}
+
+// The game plan takes the side with both sides' force trees, then rebuilds
+// its own groups from them.
+void ScenStartLoadGamePlan(GamePlan& gamePlan, ScenSide& side)
+{
+    gamePlan.SetSide(&side);
+    side.CopyOnMapGroupTo(gamePlan.GetOwnOnMapForces());
+    side.CopyForceGroupTo(gamePlan.GetOwnForces());
+    if (const ScenSide* enemy = side.GetEnemySide()) {
+        enemy->CopyOnMapGroupTo(gamePlan.GetEnemyOnMapForces());
+        enemy->CopyForceGroupTo(gamePlan.GetEnemyForces());
+    }
+    gamePlan.SyncForceGroups();
 }
 
 constexpr std::int32_t kScenStartHoldTaskType = 12;
@@ -173,15 +208,25 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
     // The side's own dump starts out holding what its on-map units need,
     // scaled by the side's supply setting.
     ScenStartTrace("DetermineStockRequirements", sideIndex);
-    if (const ScenForceGroup* onMap = side.GetOnMapForceGroup().Get()) {
+    const ScenForceGroup* onMap = side.GetOnMapForceGroup().Get();
+    if (onMap != nullptr) {
         const CPodFloat level = side.GetSupplyLevelFactor();
         DetermineStockRequirements(*onMap, side.GetDump(), level, level, level);
     }
     ScenStartTrace("IssueOrders", sideIndex);
-    // No side is played by a person at this machine yet: the root's planner
-    // takes the side's own tasks as its orders.
-    if (root != nullptr)
-        root->GetPlanScheduling().ReceiveOrders(0, nullptr, nullptr, nullptr, 0, 1);
+    // The side's own tasks are the first orders of whoever commands its root:
+    // a person's plan takes them, else the root's planner does.
+    if (ScenHumanPlayer* player = ScenStartHumanPlayerOf(side)) {
+        if (ScenPlayerPlan* plan = player->GetPlayerPlan()) {
+            plan->RebuildForceGroups();
+            plan->IssueOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, false, true, nullptr);
+        }
+        if (GamePlan* gamePlan = ScenStartLocalGamePlan(*player))
+            ScenStartLoadGamePlan(*gamePlan, side);
+    } else if (root != nullptr) {
+        root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr, nullptr,
+                                                0, 1);
+    }
 }
 
 void ScenScenario::StartWeather()
@@ -213,9 +258,28 @@ void ScenScenario::StartUnits()
     }
     PruneCommandTree();
     PlaceForces();
+    // The side played at this machine and the one played against it (the
+    // last of each kind counts).
+    GameDocument* game = GameDocument::GetCurrentGame();
+    const ScenHumanPlayer* localPlayer = game != nullptr ? game->GetPlayer() : nullptr;
+    ScenSide* playerSide = nullptr;
+    ScenSide* opposingSide = nullptr;
     for (ScenSide* side : ScenStartCollectSides(m_sides)) {
         side->RebuildForceGroup(false);
         side->DetermineOnMapForceGroup();
+        const ScenHumanPlayer* player = ScenStartHumanPlayerOf(*side);
+        (localPlayer != nullptr && player == localPlayer ? playerSide : opposingSide) = side;
+    }
+    // A game with no side played here (a computer game, or a document
+    // without its player) leaves the game plan as it is.
+    if (game == nullptr || playerSide == nullptr)
+        return;
+    GamePlan& gamePlan = game->GetGamePlan();
+    playerSide->CopyForceGroupTo(gamePlan.GetOwnForces());
+    playerSide->CopyOnMapGroupTo(gamePlan.GetOwnOnMapForces());
+    if (opposingSide != nullptr) {
+        opposingSide->CopyForceGroupTo(gamePlan.GetEnemyForces());
+        opposingSide->CopyOnMapGroupTo(gamePlan.GetEnemyOnMapForces());
     }
 }
 
@@ -301,6 +365,12 @@ void ScenScenario::Resume()
             force->GetPlanScheduling().UpdateThreats();
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);
     for (std::size_t i = 0; i < sides.size(); ++i) {
+        // The player at this machine finds the orders view of the side as it was saved.
+        if (const ScenHumanPlayer* player = ScenStartHumanPlayerOf(*sides[i]))
+            if (GamePlan* gamePlan = ScenStartLocalGamePlan(*player)) {
+                ScenStartTrace("LoadGamePlan", static_cast<std::int32_t>(i));
+                ScenStartLoadGamePlan(*gamePlan, *sides[i]);
+            }
         ScenStartTrace("SideStepMinute", static_cast<std::int32_t>(i));
         sides[i]->StepMinute();
     }

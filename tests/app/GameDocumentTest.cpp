@@ -10,6 +10,7 @@
 #include "app/GameLog.h"
 #include "app/GameStartupException.h"
 #include "app/GameStateChecksum.h"
+#include "estab/EstabForce.h"
 #include "estab/EstabVersions.h"
 #include "map/MapVersions.h"
 #include "foundation/FPContentFolders.h"
@@ -17,6 +18,7 @@
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenScenarioHeader.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +58,23 @@ protected:
         scenarioPath = temp.Path() / "fixture.tvs";
         // The fixture's scenario with its sides, units and player, as a file.
         auto world = std::make_unique<GameOrdersTestWorld>();
+        // Every unit has an establishment of the fixture's database: a unit
+        // without one is refused when the game opens.
+        {
+            ScenTestEstab estab;
+            CPodObjectIterator<EstabForce> first(&estab.database);
+            EXPECT_FALSE(first.AtEnd());
+            if (!first.AtEnd())
+                for (CPodObjectIterator<ScenRealForce> it(world->fixture.database.get()); !it.AtEnd(); it.Next())
+                    if (ScenRealForce* unit = it.Current())
+                        unit->SetEstab(first.Current());
+        }
+        // The player's headquarters knows its command, as a scenario file
+        // links it, and its side has an objective of its own.
+        world->hq->SetCommand(world->command);
+        auto* objective = new ScenTask();
+        world->fixture.database->AddObject(objective);
+        world->sides[0]->AddSideTask(objective);
         EXPECT_TRUE(world->fixture.WriteAndReopen(scenarioPath.string()));
         world->fixture.database->Close();
     }
@@ -155,6 +174,39 @@ TEST_F(GameDocumentTest, OrdersSentThroughTheDocumentBecomeScenarioTasksOnTheSim
     EXPECT_FALSE(document->IsGameRunning());
 }
 
+TEST_F(GameDocumentTest, TheStartHandsThePlayerTheSidesTasksAndBothSidesForces)
+{
+    auto document = Open(scenarioPath);
+    document->StartSinglePlayerGame(false);
+    {
+        const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+        ScenSide* side = document->GetSide();
+        ASSERT_NE(side, nullptr);
+        const ScenPlayerPlan* plan = document->GetPlayer()->GetPlayerPlan();
+        ASSERT_NE(plan, nullptr);
+        ASSERT_EQ(plan->GetCurrentOrders().GetSize(), 1);
+        ASSERT_EQ(side->GetSideTasks().GetSize(), 1);
+        EXPECT_EQ(plan->GetCurrentOrders()[0].Get(), side->GetSideTasks()[0].Get());
+        ScenRealForce* hq = UnitAt(*document, {1000, 1000});
+        ASSERT_NE(hq, nullptr);
+        EXPECT_EQ(plan->GetForcePicture()->GetHead(), hq);
+        // The orders view knows its side, its own forces and the enemy's.
+        GamePlan& gamePlan = document->GetGamePlan();
+        EXPECT_EQ(gamePlan.GetSide(), side);
+        EXPECT_EQ(gamePlan.GetOwnOnMapForces().GetHead(), hq);
+        EXPECT_EQ(gamePlan.GetHeadquarters(), hq);
+        ScenSide* enemySide = side->GetEnemySide();
+        ASSERT_NE(enemySide, nullptr);
+        const ScenForceGroup* enemyOnMap = enemySide->GetOnMapForceGroup().Get();
+        ASSERT_NE(enemyOnMap, nullptr);
+        ASSERT_NE(enemyOnMap->GetHead(), nullptr);
+        EXPECT_EQ(gamePlan.GetEnemyOnMapForces().GetHead(), enemyOnMap->GetHead());
+        EXPECT_EQ(gamePlan.GetEnemyOnMapForces().GetIndexedCount(), 2);
+        EXPECT_EQ(gamePlan.GetEnemyForces().GetIndexedCount(), 2);
+    }
+    document->EndGame();
+}
+
 TEST_F(GameDocumentTest, ASavedGameResumesToTheStateOfAnUninterruptedRun)
 {
     const std::filesystem::path savePath = temp.Path() / "saved.tvs";
@@ -231,3 +283,51 @@ TEST_F(GameDocumentTest, TogglingThePauseWithNoSavedSpeedResumesAtSpeedTwo)
     document->EndGame();
 }
 } // namespace
+
+TEST(GameDocumentReportTest, AReportIsMadeOnlyForAUnitOfTheActingPlayersSide)
+{
+    GameOrdersTestWorld world;
+    // Reports go to the unit's own player, through its command.
+    for (ScenRealForce* unit : {world.a1, world.b})
+        unit->SetCommand(world.command);
+    struct Case
+    {
+        const char* name;
+        std::int32_t classID;
+        std::int32_t forceID;
+        bool made;
+    };
+    const Case cases[] = {
+        {"location adjusted", GameDocument::kLocationAdjustedReportActionClassID, world.a1->GetObjectID(), true},
+        {"target out of range", GameDocument::kTargetOutOfRangeReportActionClassID, world.b->GetObjectID(), true},
+        {"enemy unit", GameDocument::kLocationAdjustedReportActionClassID, world.enemy1->GetObjectID(), false},
+        {"not a unit", GameDocument::kTargetOutOfRangeReportActionClassID, world.player->GetObjectID(), false},
+        {"no object", GameDocument::kTargetOutOfRangeReportActionClassID, 99999, false},
+        {"negative number", GameDocument::kTargetOutOfRangeReportActionClassID, -3, false},
+        {"other report", GameDocument::kSendOrdersActionClassID, world.a1->GetObjectID(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GameDocument::ApplyReport(*world.player, c.classID, c.forceID, 0), c.made);
+    }
+    // Only a human player acts.
+    EXPECT_FALSE(GameDocument::ApplyReport(*world.command, GameDocument::kLocationAdjustedReportActionClassID,
+                                           world.a1->GetObjectID(), 0));
+}
+
+TEST_F(GameDocumentTest, AScenarioWithoutANameIsNamedAfterItsFileAtTheStart)
+{
+    auto document = Open(scenarioPath);
+    ScenScenarioHeader header;
+    ASSERT_TRUE(header.Read(document->GetScenarioDatabase()));
+    header.Name.clear();
+    ASSERT_TRUE(header.Write(document->GetScenarioDatabase()));
+    document->GetScenario()->SetName("");
+
+    document->StartSinglePlayerGame(false);
+    ScenScenarioHeader written;
+    ASSERT_TRUE(written.Read(document->GetScenarioDatabase()));
+    EXPECT_EQ(written.Name, "fixture");
+    EXPECT_EQ(document->GetScenario()->GetStoredName(), "fixture");
+    document->EndGame();
+}

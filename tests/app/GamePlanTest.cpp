@@ -272,3 +272,50 @@ TEST_F(GamePlanTest, TheEditorsOrdersBecomeSideTasksAndOnlyLiveOnesStay)
     EXPECT_FALSE(world.plan.GetTasks()[0]->IsDirty());
 }
 } // namespace
+
+TEST_F(GamePlanTest, FindTaskOfSuperiorNamesTheTasksAForceAndItsSuperiorHangIn)
+{
+    GameTask& taskA = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    GameTask& taskB1 = world.Order(world.b1, GameTask::kTypeDefend, {3000, 3000});
+    ScenForceGroup released;
+    released.SetRootForce(world.a2);
+    taskA.GetForceGroup().RemoveGroup(released);
+    world.plan.SyncForceGroups();
+    ASSERT_FALSE(taskA.GetForceGroup().ContainsForce(world.a2));
+
+    struct Case
+    {
+        const char* name;
+        ScenRealForce* force;
+        bool found;
+        GameTask* own;
+        GameTask* superiorTask;
+        ScenRealForce* superior;
+    };
+    const Case cases[] = {
+        {"headquarters", world.hq, false, nullptr, nullptr, nullptr},
+        {"in the superior's task", world.a1, true, &taskA, &taskA, world.a},
+        {"superior untasked", world.a, true, &taskA, nullptr, world.hq},
+        {"untasked under a task", world.a2, true, nullptr, &taskA, world.a},
+        {"tasked under a untasked superior", world.b1, true, &taskB1, nullptr, world.b},
+        {"untasked under an untasked superior", world.b, false, nullptr, nullptr, world.hq},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameTask* own = &taskB1;
+        GameTask* above = &taskB1;
+        ScenRealForce* superior = world.enemy;
+        EXPECT_EQ(world.plan.FindTaskOfSuperior(c.force, own, above, superior), c.found);
+        EXPECT_EQ(own, c.own);
+        EXPECT_EQ(above, c.superiorTask);
+        EXPECT_EQ(superior, c.superior);
+    }
+
+    // A superior off the map is passed over for the next one up.
+    world.a->SetStatus(kScenForceReinforcement);
+    GameTask* own = nullptr;
+    GameTask* above = nullptr;
+    ScenRealForce* superior = nullptr;
+    world.plan.FindTaskOfSuperior(world.a1, own, above, superior);
+    EXPECT_EQ(superior, world.hq);
+}

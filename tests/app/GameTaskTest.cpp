@@ -4,12 +4,17 @@
 
 #include "GameOrdersTestWorld.h"
 
+#include "estab/EstabForce.h"
+#include "intel/RouteTestSupport.h"
+#include "map/MapMovementTable.h"
 #include "pod/CPodByteArchive.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -378,3 +383,68 @@ TEST_F(GameTaskTest, TheMirrorOfAScenarioTaskIsClean)
     EXPECT_EQ(mirror.GetOptionFlag(3), order.GetOptionFlag(3));
 }
 } // namespace
+
+// The orders world on the river map: a river down column 10 (x 1000-1099).
+class GameTaskAdjustTest : public ::testing::Test
+{
+protected:
+    GameTaskAdjustTest() : terrain(RiverFixture::Build())
+    {
+        world.fixture.scenario->SetMap(terrain->map);
+        world.b1->SetLocation({500, 550});
+    }
+
+    bool Enterable(const Point& point) const
+    {
+        const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(kEstabMoveFoot, 0);
+        return table.Get() != nullptr && table->IsSetAt(point);
+    }
+
+    GameOrdersTestWorld world;
+    std::unique_ptr<RouteMap> terrain;
+};
+
+TEST_F(GameTaskAdjustTest, ANewWaypointInTheRiverMovesToGroundTheForcesCanUse)
+{
+    GameTask& task = world.Order(world.b1, GameTask::kTypeMove, {500, 550});
+    ASSERT_TRUE(Enterable({500, 550}));
+    ASSERT_FALSE(Enterable({1050, 550}));
+
+    task.MoveWaypoint({1050, 550}, 0);
+    const Point moved = task.GetWaypoints()[0];
+    EXPECT_NE(moved, (Point{1050, 550}));
+    EXPECT_TRUE(Enterable(moved)) << moved.x << "," << moved.y;
+    EXPECT_LE(std::abs(moved.x - 1050), 200);
+
+    // A point on open ground stays where the player put it.
+    task.InsertWaypointAfter({1500, 550}, 0);
+    EXPECT_EQ(task.GetWaypoints()[1], (Point{1500, 550}));
+}
+
+TEST_F(GameTaskAdjustTest, AFireTargetOffTheMapIsClampedOntoIt)
+{
+    GameTask& task = world.Order(world.b1, GameTask::kTypeFire, {500, 550});
+    task.MoveWaypoint({-400, 550}, 0);
+    const Point target = task.GetWaypoints()[0];
+    EXPECT_GE(target.x, 0);
+    EXPECT_EQ(target.y, 550);
+}
+
+TEST_F(GameTaskAdjustTest, AdjustingEveryWaypointMarksTheTaskForANewPlanOnlyWhenOneMoved)
+{
+    GameTask& task = world.Order(world.b1, GameTask::kTypeMove, {500, 550});
+    task.SetWaypoints({{800, 550}, {1500, 550}});
+    task.ClearChangeMarks();
+    task.AdjustAllWaypoints();
+    EXPECT_EQ(task.GetChangeLevel(), 0);
+    EXPECT_FALSE(task.IsDirty());
+
+    task.SetWaypoints({{800, 550}, {1050, 350}, {1500, 550}});
+    task.ClearChangeMarks();
+    task.AdjustAllWaypoints();
+    EXPECT_EQ(task.GetChangeLevel(), GameTask::kLevelReplan);
+    EXPECT_TRUE(task.IsDirty());
+    EXPECT_TRUE(Enterable(task.GetWaypoints()[1]));
+    EXPECT_EQ(task.GetWaypoints()[0], (Point{800, 550}));
+    EXPECT_EQ(task.GetWaypoints()[2], (Point{1500, 550}));
+}

@@ -82,6 +82,28 @@ TEST_F(ScenForceGroupTest, AMergedForceTakesAlongTheForcesThatBelongUnderIt)
     EXPECT_EQ(Describe(group), "Division(Battery 1st Brigade(Infantry))");
 }
 
+TEST_F(ScenForceGroupTest, OneMergeOfSeveralForcesGathersEachOnesUnitsUnderIt)
+{
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.division);
+    ScenForceGroup part;
+    for (ScenRealForce* unit : {world.infantry, world.battery, world.tanks}) {
+        ForceGroupTestWorld::Single(part, unit);
+        group.AddGroup(part);
+    }
+    // Both brigades arrive in one merge: the second finds the units left
+    // under the division after the first took its own.
+    ScenForceGroup brigades;
+    ForceGroupTestWorld::Single(brigades, world.division);
+    brigades.AddChild(world.brigade1);
+    brigades.AddChild(world.brigade2);
+    group.AddGroup(brigades);
+    ScenForceGroup full;
+    BuildFull(full);
+    EXPECT_TRUE(group.IsSameTree(full)) << Describe(group);
+    EXPECT_EQ(group.GetIndexedCount(), 6);
+}
+
 TEST_F(ScenForceGroupTest, AForceAtTheTopOfItsChainBecomesTheNewHead)
 {
     ScenForceGroup group;

@@ -5,6 +5,7 @@
 
 #include "app/GameOrdersTestWorld.h"
 
+#include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodByteArchive.h"
 #include "pod/CPodObjectIterator.h"
@@ -204,3 +205,104 @@ TEST_F(ScenPlayerPlanTest, AnOldPlanWithoutUntaskedForcesGetsANewGroup)
     }
 }
 } // namespace
+
+TEST_F(ScenPlayerPlanTest, OrdersReachTheHeadquartersBySource)
+{
+    ScenPlayerPlan& plan = world.PlayerPlan();
+    ScenTask* sideTask = world.sides[0]->CreateSideTask(GameTask::kTypeDefend);
+    world.sides[0]->AddSideTask(sideTask);
+    GameTask& forHq = world.Order(world.hq, GameTask::kTypeAttack, {5000, 5000});
+    world.Order(world.a, GameTask::kTypeAttack, {6000, 5000});
+    Send();
+    ScenTask* hqTask = plan.FindTaskByNumber(forHq.GetNumber());
+    ASSERT_NE(hqTask, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        std::int32_t mode;
+        std::vector<ScenTask*> expected;
+    };
+    const Case cases[] = {
+        {"side tasks", ScenReceiveOrdersEvent::kSourceSideTasks, {sideTask}},
+        // Only the live tasks of the superior's plan for the headquarters.
+        {"superior player's plan", ScenReceiveOrdersEvent::kSourcePlayerPlan, {hqTask}},
+        {"sender's missions", ScenReceiveOrdersEvent::kSourceSuperiorHQ, {}},
+        {"unknown source", 7, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan.IssueOrders(c.mode, world.hq, false, true, world.player);
+        std::vector<ScenTask*> current;
+        for (const CPodIDPtr<ScenTask>& entry : plan.GetCurrentOrders())
+            current.push_back(entry.Get());
+        EXPECT_EQ(current, c.expected);
+        EXPECT_EQ(plan.GetForcePicture()->GetHead(), world.hq);
+    }
+    // A task whose time is up is no order any more.
+    hqTask->SetEnd(Now());
+    plan.IssueOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, world.hq, false, true, world.player);
+    EXPECT_TRUE(plan.GetCurrentOrders().empty());
+}
+
+TEST_F(ScenPlayerPlanTest, WithoutStaffSupportOrdersIssueThePlanDirectlyOncePerPendingOrder)
+{
+    world.player->SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    GameTask& order = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    GamePlan sent;
+    world.plan.CopyForSending(sent);
+    world.plan.ClearChangeMarks();
+    world.PlayerPlan().ApplyGamePlan(sent);
+
+    ScenTask* task = world.PlayerPlan().FindTaskByNumber(order.GetNumber());
+    ASSERT_NE(task, nullptr);
+    task->SetPlannerValue(GameTask::kLevelOneOption);
+    world.PlayerPlan().IssueOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, false, true, nullptr);
+    ASSERT_EQ(PendingOrders().size(), 1U);
+    EXPECT_EQ(PendingOrders()[0]->GetRecipient(), world.a);
+
+    // The order is still on its way: a second issue adds no second event,
+    // unless the task was changed through and through since.
+    world.PlayerPlan().IssueOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, false, true, nullptr);
+    EXPECT_EQ(PendingOrders().size(), 1U);
+    task->SetPlannerValue(GameTask::kLevelReplan);
+    task->SetCommittedRevision(task->GetRevision());
+    world.PlayerPlan().IssueOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, false, true, nullptr);
+    EXPECT_EQ(PendingOrders().size(), 2U);
+}
+
+TEST_F(ScenPlayerPlanTest, AUnitWhoseOrdersAreWithdrawnLosesItsPendingOrders)
+{
+    GameTask& order = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    Send();
+    ASSERT_EQ(PendingOrders().size(), 1U);
+    ASSERT_TRUE(world.a->GetPlayerOrdersFlag());
+
+    world.plan.RemoveTask(&order, false, true);
+    Send();
+    EXPECT_TRUE(PendingOrders().empty());
+    EXPECT_FALSE(world.a->GetPlayerOrdersFlag());
+    EXPECT_TRUE(world.PlayerPlan().GetOrderedForces().empty());
+}
+
+TEST_F(ScenPlayerPlanTest, TheHeadquartersStaffKeepsTheForcesNoOrderHoldsUntilItHasOrdersItself)
+{
+    auto* opPlan = new ScenOpPlan();
+    world.fixture.database->AddObject(opPlan);
+    auto* opGroup = new ScenForceGroup();
+    world.fixture.database->AddObject(opGroup);
+    opPlan->SetForceGroup(opGroup);
+    world.hq->SetOpPlan(opPlan);
+
+    world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
+    Send();
+    EXPECT_TRUE(opGroup->ContainsForce(world.b1));
+    EXPECT_FALSE(opGroup->ContainsForce(world.a1));
+
+    // Once the headquarters itself has orders, its group is left alone.
+    world.plan.RemoveTask(world.plan.FindTaskForForce(world.a), false, true);
+    world.Order(world.hq, GameTask::kTypeDefend, {1000, 1000});
+    Send();
+    EXPECT_TRUE(opGroup->ContainsForce(world.b1));
+    EXPECT_FALSE(opGroup->ContainsForce(world.a1));
+}

@@ -13,6 +13,9 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "planning/ScenOpPlan.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenDump.h"
@@ -359,6 +362,124 @@ TEST_F(ScenScenarioStartTest, ResumingASavedGameRepeatsNoStartOnlyWork)
     EXPECT_EQ(fixture.scenario->GetEvents().GetSize(), 2);
     EXPECT_EQ(PostedTimes<ScenWeatherEvent>().size(), 1U);
     EXPECT_EQ(PostedTimes<ScenResupplyDeterminationEvent>().size(), 1U);
+}
+
+// One side's root is played by a person with a plan of orders, the other's
+// by the computer; each side has its own objective task.
+class ScenScenarioStartPlayerTest : public ScenScenarioStartTest
+{
+protected:
+    ScenScenarioStartPlayerTest()
+    {
+        for (ScenSide* side : sides) {
+            ScenRealForce* root = AddUnit(side, kScenForceOnMap);
+            side->SetTopForce(root);
+            roots.push_back(root);
+            subordinates.push_back(AddUnit(side, kScenForceOnMap, root));
+            auto* task = new ScenTask();
+            fixture.database->AddObject(task);
+            side->AddSideTask(task);
+            objectives.push_back(task);
+        }
+    }
+
+    // The person commands the side's root; staff support as given.
+    ScenHumanPlayer* AddHumanPlayer(std::size_t sideIndex, std::int32_t staffSupport)
+    {
+        auto* command = new ScenCommand();
+        fixture.database->AddObject(command);
+        command->SetSide(sides[sideIndex]);
+        command->SetForce(roots[sideIndex]);
+        roots[sideIndex]->SetCommand(command);
+        auto* player = new ScenHumanPlayer();
+        fixture.database->AddObject(player);
+        player->SetCommand(command);
+        player->SetNameAndCreatePlan("Player");
+        player->SetStaffSupport(staffSupport);
+        return player;
+    }
+
+    static std::vector<ScenTask*> CurrentOrders(const ScenPlayerPlan& plan)
+    {
+        std::vector<ScenTask*> orders;
+        for (const CPodIDPtr<ScenTask>& entry : plan.GetCurrentOrders())
+            orders.push_back(entry.Get());
+        return orders;
+    }
+
+    std::vector<ScenRealForce*> roots;
+    std::vector<ScenRealForce*> subordinates;
+    std::vector<ScenTask*> objectives;
+};
+
+struct ScenScenarioStartPlayerCase
+{
+    const char* name;
+    std::size_t humanSide;
+    std::int32_t staffSupport;
+};
+
+class ScenScenarioStartPlayerSideTest : public ScenScenarioStartPlayerTest,
+                                        public ::testing::WithParamInterface<ScenScenarioStartPlayerCase>
+{
+};
+
+TEST_P(ScenScenarioStartPlayerSideTest, APersonsSideStartsWithItsOwnTasksAsThePlansOrders)
+{
+    const ScenScenarioStartPlayerCase& c = GetParam();
+    ScenHumanPlayer* player = AddHumanPlayer(c.humanSide, c.staffSupport);
+    const ScenPlayerPlan& plan = *player->GetPlayerPlan();
+
+    fixture.scenario->Start();
+
+    // The plan's orders are its side's tasks, not the computer side's.
+    EXPECT_EQ(CurrentOrders(plan), std::vector<ScenTask*>{objectives[c.humanSide]});
+    // Its picture is the side's on-map tree, every unit still without a task.
+    ASSERT_NE(plan.GetForcePicture(), nullptr);
+    EXPECT_EQ(plan.GetForcePicture()->GetHead(), roots[c.humanSide]);
+    EXPECT_TRUE(plan.GetForcePicture()->ContainsForce(subordinates[c.humanSide]));
+    ASSERT_NE(plan.GetUntaskedForces(), nullptr);
+    EXPECT_TRUE(plan.GetUntaskedForces()->ContainsForce(subordinates[c.humanSide]));
+    EXPECT_FALSE(plan.GetUntaskedForces()->ContainsForce(subordinates[1 - c.humanSide]));
+    // Nothing was issued straight to units: the plan has no tasks of its own yet.
+    EXPECT_TRUE(plan.GetOrderedForces().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, ScenScenarioStartPlayerSideTest,
+                         ::testing::Values(ScenScenarioStartPlayerCase{"FirstSideStaffPlans", 0,
+                                                                      ScenHumanPlayer::kTotalStaffSupport},
+                                           ScenScenarioStartPlayerCase{"SecondSideStaffPlans", 1,
+                                                                      ScenHumanPlayer::kTotalStaffSupport},
+                                           ScenScenarioStartPlayerCase{"FirstSideNoStaff", 0,
+                                                                      ScenHumanPlayer::kNoStaffSupport}),
+                         [](const ::testing::TestParamInfo<ScenScenarioStartPlayerCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(ScenScenarioStartPlayerTest, ResumingLeavesThePlansOrdersAsSaved)
+{
+    ScenHumanPlayer* player = AddHumanPlayer(0, ScenHumanPlayer::kTotalStaffSupport);
+    fixture.scenario->Start();
+    const std::int32_t planId = player->GetPlayerPlan()->GetObjectID();
+    ScenTestFile file;
+    ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
+    auto* plan = dynamic_cast<ScenPlayerPlan*>(
+        fixture.database->GetObject(ScenPlayerPlan::GetStaticClassID(), planId));
+    ASSERT_NE(plan, nullptr);
+    const std::vector<ScenTask*> saved = CurrentOrders(*plan);
+    ASSERT_EQ(saved.size(), 1U);
+    // A task added to the side after the save is not taken as an order by a resume.
+    ScenSide* side = fixture.scenario->GetSides()[0].Get();
+    auto* later = new ScenTask();
+    fixture.database->AddObject(later);
+    side->AddSideTask(later);
+    trace.clear();
+
+    fixture.scenario->Resume();
+
+    EXPECT_EQ(CurrentOrders(*plan), saved);
+    EXPECT_EQ(StepNames(),
+              (std::vector<std::string>{"BuildMovementTables", "UpdateThreats", "SideStepMinute", "SideStepMinute"}));
 }
 
 // Two on-map units per side, one off the map and one still to arrive (the
