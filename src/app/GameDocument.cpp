@@ -180,8 +180,8 @@ public:
         m_network.SendAction(std::make_unique<GameDocumentOrdersAction>(&player, std::move(copy)));
     }
 
+    std::int32_t GetRandomSeed() const override { return m_network.GetRandomSeed(); }
     GameNetworkLink& GetNetworkLink() override { return m_network; }
-    GameStandInNetwork& GetNetwork() noexcept { return m_network; }
 
 private:
     GameStandInNetwork m_network;
@@ -237,13 +237,37 @@ void GameDocument::CheckFileKind(std::int32_t expectedHumanPlayers)
     }
 }
 
+namespace
+{
+// Set at program start, before any game: read without a lock.
+GameDocument::SinglePlayerOutletMaker& GameDocumentOutletMaker()
+{
+    static GameDocument::SinglePlayerOutletMaker maker;
+    return maker;
+}
+} // namespace
+
+void GameDocument::SetSinglePlayerOutletMaker(SinglePlayerOutletMaker maker)
+{
+    GameDocumentOutletMaker() = std::move(maker);
+}
+
+void GameDocument::MakeOwnOutlet(bool fromSavedGame)
+{
+    if (m_outlet != nullptr || m_ownOutlet)
+        return;
+    if (const SinglePlayerOutletMaker& maker = GameDocumentOutletMaker())
+        m_ownOutlet = maker(*this, m_standInSeed, fromSavedGame);
+    if (!m_ownOutlet)
+        m_ownOutlet = std::make_unique<StandInOutlet>(m_standInSeed);
+}
+
 GameActionOutlet& GameDocument::GetOutlet()
 {
     if (m_outlet != nullptr)
         return *m_outlet;
-    if (!m_standIn)
-        m_standIn = std::make_unique<StandInOutlet>(m_standInSeed);
-    return *m_standIn;
+    MakeOwnOutlet(false);
+    return *m_ownOutlet;
 }
 
 // ----- Start and end -----
@@ -285,9 +309,9 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     }
 
     Reset();
+    MakeOwnOutlet(fromSavedGame);
     GameActionOutlet& outlet = GetOutlet();
-    if (m_standIn)
-        SeedRandom(m_standIn->GetNetwork().GetRandomSeed());
+    SeedRandom(outlet.GetRandomSeed());
     if (m_recorder != nullptr && !m_recorder->IsReplaying())
         m_recorder->StartRecording(GameStateRecorder::GetDefaultRecordingPath(), GetScenarioDatabase().GetPath(),
                                    outlet.GetNetworkLink());
@@ -373,6 +397,7 @@ void GameDocument::SetLocalSpeed(std::int32_t speed)
         return;
     m_savedSpeed = GetLocalSpeed();
     m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, speed);
+    GetOutlet().SetSpeed(speed);
     Notify(kSpeedChangedCode, nullptr);
 }
 
@@ -595,6 +620,8 @@ void GameDocument::Reset()
 void GameDocument::Close()
 {
     EndGame();
+    // Pending actions hold players of the database about to close.
+    m_ownOutlet.reset();
     ScenarioDocument::Close();
     m_player = nullptr;
     m_command = nullptr;

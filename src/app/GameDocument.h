@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,10 @@ public:
     virtual ~GameActionOutlet() = default;
     // The plan is the one prepared for sending; the outlet copies it.
     virtual void SendOrders(CPodPersistent& player, const GamePlan& plan) = 0;
+    // The local player's speed changed; a single-player network needs nothing.
+    virtual void SetSpeed(std::int32_t) {}
+    // The seed the game's random generator starts from.
+    virtual std::int32_t GetRandomSeed() const = 0;
     // The run loop's side of the same network.
     virtual GameNetworkLink& GetNetworkLink() = 0;
     // The reports the orders model sends when it moves or refuses a point of
@@ -71,9 +76,17 @@ public:
     // The current document when it is a game; null otherwise.
     static GameDocument* GetCurrentGame() noexcept;
 
+    // Makes the single-player network of a document given no outlet. The
+    // network layer sits above the simulation, so a program that links it
+    // installs its maker at start; without one the stand-in serves.
+    using SinglePlayerOutletMaker =
+        std::function<std::unique_ptr<GameActionOutlet>(GameDocument& document, std::int32_t seed, bool savedGame)>;
+    static void SetSinglePlayerOutletMaker(SinglePlayerOutletMaker maker);
+
     // ----- Setting up -----
     // Before the start: the network's outlet (not owned). Without one the
-    // document runs a single-player stand-in seeded with the seed given.
+    // document makes its own single-player network with the seed given: the
+    // one the installed maker gives, else a stand-in.
     void SetActionOutlet(GameActionOutlet* outlet) noexcept { m_outlet = outlet; }
     void SetStandInSeed(std::int32_t seed) noexcept { m_standInSeed = seed; }
     // Before the start: the recorder (not owned); without one nothing is recorded.
@@ -162,6 +175,8 @@ private:
     class StandInOutlet;
 
     GameActionOutlet& GetOutlet();
+    // The document's own network when it was given no outlet.
+    void MakeOwnOutlet(bool fromSavedGame);
 
     CPodPtr<ScenHumanPlayer> m_player;
     CPodPtr<ScenCommand> m_command;
@@ -183,7 +198,7 @@ private:
 
     std::unique_ptr<GamePlan> m_plan;
     GameActionOutlet* m_outlet = nullptr;
-    std::unique_ptr<StandInOutlet> m_standIn;
+    std::unique_ptr<GameActionOutlet> m_ownOutlet;
     std::int32_t m_standInSeed = 0;
     GameStateRecorder* m_recorder = nullptr;
 };

@@ -3,7 +3,7 @@
 // applied by the simulation thread, and a saved game that resumes to the same
 // state as a game that ran on.
 
-#include "GameOrdersTestWorld.h"
+#include "GameDocumentTestFiles.h"
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
@@ -31,59 +31,14 @@
 
 namespace
 {
-constexpr FPDuration kDocumentTestDelay = FPDuration::FromMinutes(17);
+constexpr FPDuration kDocumentTestDelay = GameDocumentTestFiles::kOrdersDelay;
 constexpr std::int32_t kDocumentTestSeed = 4242;
 constexpr std::chrono::seconds kDocumentTestWait{30};
 
 class GameDocumentTest : public ::testing::Test
 {
 protected:
-    GameDocumentTest()
-    {
-        FPContentFolders::SetContentRoot(temp.Path() / "content");
-        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
-        std::filesystem::create_directories(temp.Path() / "content" / "Estabs");
-        std::filesystem::create_directories(temp.Path() / "content" / "Maps");
-        {
-            ScenTestEstab estab;
-            EXPECT_TRUE(estab.database.Create((temp.Path() / "content" / "Estabs" / "Fixture.tve").string(),
-                                              kEstabVersionCurrent, 256));
-        }
-        {
-            ScenTestMap map;
-            EXPECT_TRUE(map.database.Create((temp.Path() / "content" / "Maps" / "Fixture.tvp").string(),
-                                            MapVersions::kMapVersionCurrent, 256));
-        }
-        ScenReceiveOrdersEvent::SetOrdersDelaySource([](const ScenRealForce&) { return kDocumentTestDelay; });
-        scenarioPath = temp.Path() / "fixture.tvs";
-        // The fixture's scenario with its sides, units and player, as a file.
-        auto world = std::make_unique<GameOrdersTestWorld>();
-        // Every unit has an establishment of the fixture's database: a unit
-        // without one is refused when the game opens.
-        {
-            ScenTestEstab estab;
-            CPodObjectIterator<EstabForce> first(&estab.database);
-            EXPECT_FALSE(first.AtEnd());
-            if (!first.AtEnd())
-                for (CPodObjectIterator<ScenRealForce> it(world->fixture.database.get()); !it.AtEnd(); it.Next())
-                    if (ScenRealForce* unit = it.Current())
-                        unit->SetEstab(first.Current());
-        }
-        // The player's headquarters knows its command, as a scenario file
-        // links it, and its side has an objective of its own.
-        world->hq->SetCommand(world->command);
-        auto* objective = new ScenTask();
-        world->fixture.database->AddObject(objective);
-        world->sides[0]->AddSideTask(objective);
-        EXPECT_TRUE(world->fixture.WriteAndReopen(scenarioPath.string()));
-        world->fixture.database->Close();
-    }
-    ~GameDocumentTest() override
-    {
-        ScenReceiveOrdersEvent::SetOrdersDelaySource({});
-        // The process's log must not stay open in a folder about to go.
-        GetGameLog().Close();
-    }
+    GameDocumentTest() : temp(files.temp), scenarioPath(files.scenarioPath) { EXPECT_TRUE(files.created); }
 
     std::unique_ptr<GameDocument> Open(const std::filesystem::path& path)
     {
@@ -109,8 +64,9 @@ protected:
 
     FPDateTime At(std::int32_t minutes) const { return FPDateTime(kScenTestStartMinutes + minutes); }
 
-    TempFolder temp;
-    std::filesystem::path scenarioPath;
+    GameDocumentTestFiles files;
+    TempFolder& temp;
+    const std::filesystem::path& scenarioPath;
 };
 
 TEST_F(GameDocumentTest, AFileIsRefusedWhenItsHumanPlayersDoNotMatchTheKindAsked)

@@ -1,0 +1,309 @@
+// A single-player game's actions through the game network: the document's
+// orders travel as serialised messages, are decoded into new actions, queued
+// under the network's lock and applied by the simulation thread; an action in
+// another player's name is refused; a game run through the network computes
+// what the stand-in computes; recordings carry the network's settings and
+// actions in their stored forms.
+
+#include "NetTestSupport.h"
+
+#include "app/GameDocument.h"
+#include "app/GameDocumentTestFiles.h"
+#include "app/GameEventThread.h"
+#include "app/GameStateChecksum.h"
+#include "foundation/ByteBuffer.h"
+#include "net/GNChangeStaffSupportAction.h"
+#include "net/GNGameSettings.h"
+#include "net/GNMessageCopy.h"
+#include "net/GNPlan.h"
+#include "net/GNSendOrdersAction.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenPodDatabase.h"
+#include "tasks/ScenTask.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+constexpr std::int32_t kGNSinglePlayerGameLinkSeed = 4242;
+constexpr std::chrono::seconds kGNSinglePlayerGameLinkWait{30};
+
+class GNSinglePlayerGameLinkTest : public ::testing::Test
+{
+protected:
+    GNSinglePlayerGameLinkTest()
+    {
+        EXPECT_TRUE(files.created);
+        GNSinglePlayerGameLink::Install();
+    }
+    ~GNSinglePlayerGameLinkTest() override { GameDocument::SetSinglePlayerOutletMaker({}); }
+
+    std::unique_ptr<GameDocument> Start()
+    {
+        auto document = std::make_unique<GameDocument>();
+        document->OpenForPlay(files.scenarioPath);
+        document->SetStandInSeed(kGNSinglePlayerGameLinkSeed);
+        document->StartSinglePlayerGame(false);
+        return document;
+    }
+
+    static ScenRealForce* UnitAt(GameDocument& document, FPPoint<std::int32_t> location)
+    {
+        for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (ScenRealForce* unit = it.Current(); unit != nullptr && unit->GetLocation() == location)
+                return unit;
+        return nullptr;
+    }
+
+    // An attack order for the unit at the location, from the given minute on.
+    GameTask& Order(GameDocument& document, FPPoint<std::int32_t> unitLocation, std::int32_t fromMinute)
+    {
+        ScenRealForce* lead = UnitAt(document, unitLocation);
+        EXPECT_NE(lead, nullptr);
+        GamePlan& plan = document.GetGamePlan();
+        GameTask* order = plan.AddTask(std::make_unique<GameTask>(&plan, -1));
+        order->SetType(GameTask::kTypeAttack, true);
+        order->SetLocation({5000, 5000});
+        order->SetStartTime(At(fromMinute), true);
+        order->SetEndTime(At(600), true);
+        plan.AssignForces(*order, lead, {lead});
+        return *order;
+    }
+
+    static std::int32_t Checksum(GameDocument& document)
+    {
+        const std::lock_guard lock(document.GetEventThread()->GetStateLock());
+        return ComputeGameStateChecksum(document.GetScenarioDatabase());
+    }
+
+    // The checksums after each of the first minutes, orders sent at minute 2.
+    std::vector<std::int32_t> RunMinutes()
+    {
+        std::vector<std::int32_t> checksums;
+        auto document = Start();
+        for (std::int32_t minute = 1; minute <= 8; ++minute) {
+            if (minute == 3) {
+                Order(*document, {2000, 1000}, 2);
+                document->SendOrders();
+            }
+            EXPECT_TRUE(document->RunUntil(At(minute), kGNSinglePlayerGameLinkWait));
+            checksums.push_back(Checksum(*document));
+        }
+        document->EndGame();
+        return checksums;
+    }
+
+    static FPDateTime At(std::int32_t minutes) { return FPDateTime(kScenTestStartMinutes + minutes); }
+
+    GameDocumentTestFiles files;
+};
+
+TEST_F(GNSinglePlayerGameLinkTest, TheDocumentsGameRunsThroughTheSinglePlayerNetworkWithItsSeed)
+{
+    auto document = Start();
+    auto* network = dynamic_cast<GNSinglePlayerNetwork*>(GetCurrentNetwork());
+    ASSERT_NE(network, nullptr);
+    EXPECT_FALSE(network->IsMultiplayer());
+    EXPECT_FALSE(network->IsSavedGame());
+    EXPECT_TRUE(network->MayStartMinute());
+    GNGameSettings settings;
+    network->GetGameSettings(settings);
+    EXPECT_EQ(settings.randomSeed, kGNSinglePlayerGameLinkSeed);
+    EXPECT_EQ(settings.networkGame, 0);
+    ASSERT_NE(GNGameContext::GetCurrent(), nullptr);
+    EXPECT_EQ(GNGameContext::GetCurrent()->GetLocalPlayer(), document->GetPlayer());
+
+    // Orders sent while the game runs become the player's scenario tasks.
+    ASSERT_TRUE(document->RunUntil(At(2), kGNSinglePlayerGameLinkWait));
+    GameTask& order = Order(*document, {2000, 1000}, 2);
+    document->SendOrders();
+    ASSERT_TRUE(document->RunUntil(At(4), kGNSinglePlayerGameLinkWait));
+    {
+        const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+        ScenTask* task = document->GetPlayer()->GetPlayerPlan()->FindTaskByNumber(order.GetNumber());
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetForce(), UnitAt(*document, {2000, 1000}));
+        EXPECT_EQ(task->GetType(), GameTask::kTypeAttack);
+    }
+    EXPECT_EQ(network->GetPendingCount(), 0U);
+    document->EndGame();
+}
+
+TEST_F(GNSinglePlayerGameLinkTest, OrdersArriveAsADecodedSendOrdersActionThatBecomesScenarioTasks)
+{
+    auto document = Start();
+    // With the loop stopped, nothing takes the queue but this test.
+    document->EndGame();
+    GameTask& order = Order(*document, {3000, 1000}, 0);
+    order.InsertWaypointAfter({4000, 4500}, -1);
+    document->SendOrders();
+
+    GNNetwork* network = GetCurrentNetwork();
+    ASSERT_NE(network, nullptr);
+    ASSERT_EQ(network->GetPendingCount(), 1U);
+    CPtr<GNAction> action = network->TakeNextAction();
+    auto* orders = dynamic_cast<GNSendOrdersAction*>(action.Get());
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->GetPlayer(), document->GetPlayer());
+    auto* plan = dynamic_cast<GNPlan*>(orders->GetPlan());
+    ASSERT_NE(plan, nullptr);
+    ASSERT_EQ(plan->GetTasks().size(), 1U);
+    EXPECT_NE(plan->GetTasks()[0].get(), &order);
+    EXPECT_EQ(plan->GetTasks()[0]->GetNumber(), order.GetNumber());
+    EXPECT_EQ(plan->GetTasks()[0]->GetWaypointCount(), order.GetWaypointCount());
+
+    orders->Apply();
+    ScenTask* task = document->GetPlayer()->GetPlayerPlan()->FindTaskByNumber(order.GetNumber());
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->GetForce(), UnitAt(*document, {3000, 1000}));
+    EXPECT_EQ(task->GetWaypoints().size(), 2U);
+}
+
+TEST_F(GNSinglePlayerGameLinkTest, OnlyActionsOfTheLocalPlayerReachTheSimulation)
+{
+    auto document = Start();
+    document->EndGame();
+    ScenHumanPlayer* local = document->GetPlayer();
+    ASSERT_NE(local, nullptr);
+    // A second human player of the same game, as a forged message would name.
+    auto* other = new ScenHumanPlayer();
+    document->GetScenarioDatabase().AddObject(other);
+
+    GNSinglePlayerGameLink link(*document, kGNSinglePlayerGameLinkSeed, false);
+    struct Case
+    {
+        const char* name;
+        ScenHumanPlayer* player;
+        bool applied;
+    };
+    const Case cases[] = {{"local player", local, true}, {"another player", other, false}, {"no player", nullptr, false}};
+    std::int32_t refused = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        local->SetStaffSupport(ScenHumanPlayer::kTotalStaffSupport);
+        if (c.player != nullptr)
+            c.player->SetStaffSupport(ScenHumanPlayer::kTotalStaffSupport);
+        GNChangeStaffSupportAction action;
+        action.SetPlayer(c.player);
+        action.SetLevel(ScenHumanPlayer::kNoStaffSupport);
+        link.SendAction(action);
+        std::unique_ptr<GameRecordedAction> taken = link.TakeNextAction();
+        EXPECT_EQ(taken != nullptr, c.applied);
+        if (taken)
+            taken->Apply();
+        refused += c.applied ? 0 : 1;
+        EXPECT_EQ(link.GetRefusedActionCount(), refused);
+        if (c.player != nullptr) {
+            EXPECT_EQ(c.player->GetStaffSupport(), c.applied ? ScenHumanPlayer::kNoStaffSupport
+                                                              : ScenHumanPlayer::kTotalStaffSupport);
+        }
+    }
+    EXPECT_EQ(link.GetNetwork().GetPendingCount(), 0U);
+}
+
+TEST_F(GNSinglePlayerGameLinkTest, EffectsActOnlyOnThePlayersOwnGameAndSide)
+{
+    auto document = Start();
+    document->EndGame();
+    GNDocumentGameContext& context = dynamic_cast<GNDocumentGameContext&>(*GNGameContext::GetCurrent());
+    ScenHumanPlayer* local = document->GetPlayer();
+    ASSERT_NE(local, nullptr);
+    ScenHumanPlayer stranger;
+    ScenRealForce* own = UnitAt(*document, {2000, 1000});
+    ScenRealForce* enemy = UnitAt(*document, {9000, 9000});
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    struct Case
+    {
+        const char* name;
+        CPodPersistent* player;
+        std::int32_t forceID;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"own force", local, own->GetObjectID(), true},
+        {"enemy force", local, enemy->GetObjectID(), false},
+        {"no such force", local, 987654, false},
+        {"player of no game", &stranger, own->GetObjectID(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(context.ReportTargetOutOfRange(*c.player, c.forceID), c.reported);
+        EXPECT_EQ(context.ReportOrdersAdjusted(*c.player, c.forceID, 1), c.reported);
+    }
+    // Staff support takes only its two levels.
+    local->SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    context.SetStaffSupport(*local, 7);
+    EXPECT_EQ(local->GetStaffSupport(), ScenHumanPlayer::kNoStaffSupport);
+    stranger.SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    context.SetStaffSupport(stranger, ScenHumanPlayer::kTotalStaffSupport);
+    EXPECT_EQ(stranger.GetStaffSupport(), ScenHumanPlayer::kNoStaffSupport);
+    EXPECT_EQ(local->GetStaffSupport(), ScenHumanPlayer::kNoStaffSupport);
+}
+
+TEST_F(GNSinglePlayerGameLinkTest, AGameThroughTheNetworkComputesWhatTheStandInComputes)
+{
+    const std::vector<std::int32_t> throughNetwork = RunMinutes();
+    GameDocument::SetSinglePlayerOutletMaker({});
+    const std::vector<std::int32_t> throughStandIn = RunMinutes();
+    EXPECT_EQ(throughNetwork, throughStandIn);
+}
+
+TEST_F(GNSinglePlayerGameLinkTest, RecordingsCarryTheSettingsAndActionsInTheirStoredForms)
+{
+    auto document = Start();
+    document->EndGame();
+    GNSinglePlayerGameLink writer(*document, 77, true);
+    std::vector<std::uint8_t> settingsBytes;
+    writer.WriteGameSettings(settingsBytes);
+    settingsBytes.push_back(0xAB); // what follows the settings in a recording
+
+    GNSinglePlayerGameLink reader(*document, 0, false);
+    EXPECT_EQ(reader.ReadGameSettings(settingsBytes.data(), settingsBytes.size()), settingsBytes.size() - 1);
+    EXPECT_EQ(reader.GetRandomSeed(), 77);
+    EXPECT_TRUE(reader.GetNetwork().IsSavedGame());
+    EXPECT_THROW(reader.ReadGameSettings(settingsBytes.data(), settingsBytes.size() - 2), GameRecordingError);
+
+    GNChangeStaffSupportAction action;
+    action.SetPlayer(document->GetPlayer());
+    action.SetLevel(ScenHumanPlayer::kNoStaffSupport);
+    writer.SendAction(action);
+    std::unique_ptr<GameRecordedAction> taken = writer.TakeNextAction();
+    ASSERT_NE(taken, nullptr);
+    std::vector<std::uint8_t> framed;
+    taken->WriteFramed(framed);
+    EXPECT_EQ(framed, Concat({Le32({GNChangeStaffSupportAction::kClassID, 0xFEEDCAFF, ScenClassId::kScenHumanPlayer,
+                                    document->GetPlayer()->GetObjectID()}),
+                              Bytes{0}}));
+    std::unique_ptr<GameRecordedAction> replayed = reader.ReadFramedAction(framed.data(), framed.size());
+    ASSERT_NE(replayed, nullptr);
+    std::vector<std::uint8_t> again;
+    replayed->WriteFramed(again);
+    EXPECT_EQ(again, framed);
+
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    std::vector<std::uint8_t> trailing = framed;
+    trailing.push_back(0);
+    const Case bad[] = {
+        {"cut short", Bytes(framed.begin(), framed.end() - 1)},
+        {"bytes after the action", trailing},
+        {"wrong marker", Concat({Le32({GNChangeStaffSupportAction::kClassID, 0xFEEDCAFE}), Bytes(9, 0)})},
+        {"not an action", Concat({Le32({GNMessageId::kGNChatMessage, 0xFEEDCAFF, -1, -2, 0})})},
+        {"unknown class", Concat({Le32({99, 0xFEEDCAFF})})},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(reader.ReadFramedAction(c.bytes.data(), c.bytes.size()), GameRecordingError);
+    }
+}
+} // namespace
