@@ -395,9 +395,10 @@ private:
     Entry& EntryFor(const ScenForceNode& parent)
     {
         const auto [it, inserted] = m_entries.try_emplace(&parent);
+        Entry& entry = it->second;
         if (inserted)
-            parent.ForEachChild([&](ScenForceNode& child) { Register(parent, it->second, child); });
-        return it->second;
+            parent.ForEachChild([&](ScenForceNode& child) { Register(parent, entry, child); });
+        return entry;
     }
     // The chain runs from the child up to the parent's force, or to its end
     // when the parent's force is not in it.
