@@ -296,15 +296,20 @@ void CPodDatabase::Clear()
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
         CPodClassIndex& classMap = *ClassMap(classID);
-        for (auto entry = classMap.begin(); entry != classMap.end();) {
-            entry->second.SetFirstNode(-1);
-            if (CPodPersistent* object = entry->second.TakeObject())
+        bool anyInUse = false;
+        for (auto& [objectID, entry] : classMap) {
+            entry.SetFirstNode(-1);
+            if (CPodPersistent* object = entry.TakeObject())
                 dropped.push_back(object);
-            if (entry->second.GetUseCount() == 0)
-                entry = classMap.erase(entry);
-            else
-                ++entry;
+            anyInUse = anyInUse || entry.GetUseCount() != 0;
         }
+        // Erasing entry by entry rebalances the tree at every step; a map
+        // that no handle uses goes at once.
+        if (!anyInUse) {
+            classMap.clear();
+            continue;
+        }
+        std::erase_if(classMap, [](const auto& item) { return item.second.GetUseCount() == 0; });
     }
     m_pendingChains.clear();
     m_nextObjectID = 1;

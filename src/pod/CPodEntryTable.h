@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 class CPodDatabase;
@@ -36,5 +37,7 @@ public:
 
 private:
     std::atomic<CPodDatabase*> m_database;
+    // Declared before the maps: it must outlive their nodes.
+    std::pmr::unsynchronized_pool_resource m_entryPool;
     std::vector<CPodClassIndex> m_classMaps;
 };
