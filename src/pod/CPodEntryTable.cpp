@@ -8,11 +8,8 @@ constexpr std::int32_t kClassCount = CPodClassRegistry::kMaxClassID - CPodClassR
 
 } // namespace
 
-CPodEntryTable::CPodEntryTable(CPodDatabase* database) : m_database(database)
+CPodEntryTable::CPodEntryTable(CPodDatabase* database) : m_database(database), m_classMaps(kClassCount)
 {
-    m_classMaps.reserve(kClassCount);
-    for (std::int32_t i = 0; i < kClassCount; ++i)
-        m_classMaps.emplace_back(&m_entryPool);
 }
 
 CPodClassIndex* CPodEntryTable::ClassMap(std::int32_t classID) noexcept

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory_resource>
 #include <vector>
 
 class CPodDatabase;
@@ -37,7 +36,5 @@ public:
 
 private:
     std::atomic<CPodDatabase*> m_database;
-    // Declared before the maps: it must outlive their nodes.
-    std::pmr::unsynchronized_pool_resource m_entryPool;
     std::vector<CPodClassIndex> m_classMaps;
 };

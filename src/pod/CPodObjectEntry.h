@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <memory_resource>
 
 class CPodPersistent;
 
@@ -54,7 +53,5 @@ private:
     CPodPersistent* m_object = nullptr;
 };
 
-// The entries of one class, in ascending object ID. The maps of one database
-// take their nodes from one pool: an index of many thousand entries is built,
-// walked and dropped without a heap call per entry, its nodes close together.
-using CPodClassIndex = std::pmr::map<std::int32_t, CPodObjectEntry>;
+// The entries of one class, in ascending object ID.
+using CPodClassIndex = std::map<std::int32_t, CPodObjectEntry>;
