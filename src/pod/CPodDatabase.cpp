@@ -1063,6 +1063,10 @@ bool CPodDatabase::SaveCreatedFile()
     const std::int32_t stamp = m_file.GetStamp();
     // Entries given a chain, with the modification count that was written.
     std::vector<std::pair<CPodObjectEntry*, std::int32_t>> written;
+    std::size_t entryCount = 0;
+    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID; ++classID)
+        entryCount += ClassMap(classID)->size();
+    written.reserve(entryCount);
     const auto restore = [&] {
         for (const auto& [entry, modificationCount] : written)
             entry->SetFirstNode(-1);
