@@ -661,8 +661,10 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
         PodTrace("POD ERROR: The index's first free node %d is not a node of the file\n", firstFree);
         return false;
     }
-    std::vector<std::pair<std::int32_t, std::int32_t>> keys;
-    keys.reserve(entries.size());
+    // Written indexes are in strictly ascending order of key, which rules out
+    // a key named twice without a copy of the keys; only another order needs
+    // its keys sorted to find one.
+    bool strictlyAscending = true;
     for (std::size_t i = 1; i < entries.size(); ++i) {
         const CPodIndexEntry& entry = entries[i];
         if (!m_registry->IsRegistered(entry.classID) || !IsStorableObjectID(entry.objectID) ||
@@ -671,15 +673,20 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
                      entry.objectID, entry.firstNode);
             return false;
         }
-        keys.emplace_back(entry.classID, entry.objectID);
+        strictlyAscending = strictlyAscending &&
+                            (i == 1 || std::pair(entries[i - 1].classID, entries[i - 1].objectID) <
+                                           std::pair(entry.classID, entry.objectID));
     }
-    // Written indexes are in ascending order already; only another order
-    // needs sorting to find a key named twice.
-    if (!std::is_sorted(keys.begin(), keys.end()))
+    if (!strictlyAscending) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+        keys.reserve(entries.size());
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            keys.emplace_back(entries[i].classID, entries[i].objectID);
         std::sort(keys.begin(), keys.end());
-    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
-        PodTrace("POD ERROR: The index names an object twice\n");
-        return false;
+        if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
+            PodTrace("POD ERROR: The index names an object twice\n");
+            return false;
+        }
     }
     m_firstFreeNode = firstFree;
     for (std::size_t i = 1; i < entries.size(); ++i) {
