@@ -194,7 +194,7 @@ bool PlatformFile::Read(void* bytes, size_t count, size_t& got, std::error_code&
 
 bool PlatformFile::Sync(std::error_code& error) {
   error.clear();
-  if (::fsync(m_descriptor) != 0) {
+  if (::fdatasync(m_descriptor) != 0) {
     error = PlatformFileLastError();
     return false;
   }

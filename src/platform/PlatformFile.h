@@ -54,6 +54,9 @@ class PlatformFile {
   bool WriteAll(const void* bytes, size_t count, std::error_code& error);
   // Reads at the file's position; got is 0 at the end of the file.
   bool Read(void* bytes, size_t count, size_t& got, std::error_code& error);
+  // Makes the bytes and the length durable (fdatasync): every caller
+  // publishes a file by its contents and its size, never by its times, so
+  // the inode's times need not wait for the disk.
   bool Sync(std::error_code& error);
   bool Truncate(int64_t length, std::error_code& error);
   // The file's length, or -1.

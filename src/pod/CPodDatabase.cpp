@@ -296,15 +296,20 @@ void CPodDatabase::Clear()
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
         CPodClassIndex& classMap = *ClassMap(classID);
-        for (auto entry = classMap.begin(); entry != classMap.end();) {
-            entry->second.SetFirstNode(-1);
-            if (CPodPersistent* object = entry->second.TakeObject())
+        bool anyInUse = false;
+        for (auto& [objectID, entry] : classMap) {
+            entry.SetFirstNode(-1);
+            if (CPodPersistent* object = entry.TakeObject())
                 dropped.push_back(object);
-            if (entry->second.GetUseCount() == 0)
-                entry = classMap.erase(entry);
-            else
-                ++entry;
+            anyInUse = anyInUse || entry.GetUseCount() != 0;
         }
+        // Erasing entry by entry rebalances the tree at every step; a map
+        // that no handle uses goes at once.
+        if (!anyInUse) {
+            classMap.clear();
+            continue;
+        }
+        std::erase_if(classMap, [](const auto& item) { return item.second.GetUseCount() == 0; });
     }
     m_pendingChains.clear();
     m_nextObjectID = 1;
@@ -656,8 +661,10 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
         PodTrace("POD ERROR: The index's first free node %d is not a node of the file\n", firstFree);
         return false;
     }
-    std::vector<std::pair<std::int32_t, std::int32_t>> keys;
-    keys.reserve(entries.size());
+    // Written indexes are in strictly ascending order of key, which rules out
+    // a key named twice without a copy of the keys; only another order needs
+    // its keys sorted to find one.
+    bool strictlyAscending = true;
     for (std::size_t i = 1; i < entries.size(); ++i) {
         const CPodIndexEntry& entry = entries[i];
         if (!m_registry->IsRegistered(entry.classID) || !IsStorableObjectID(entry.objectID) ||
@@ -666,15 +673,20 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
                      entry.objectID, entry.firstNode);
             return false;
         }
-        keys.emplace_back(entry.classID, entry.objectID);
+        strictlyAscending = strictlyAscending &&
+                            (i == 1 || std::pair(entries[i - 1].classID, entries[i - 1].objectID) <
+                                           std::pair(entry.classID, entry.objectID));
     }
-    // Written indexes are in ascending order already; only another order
-    // needs sorting to find a key named twice.
-    if (!std::is_sorted(keys.begin(), keys.end()))
+    if (!strictlyAscending) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+        keys.reserve(entries.size());
+        for (std::size_t i = 1; i < entries.size(); ++i)
+            keys.emplace_back(entries[i].classID, entries[i].objectID);
         std::sort(keys.begin(), keys.end());
-    if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
-        PodTrace("POD ERROR: The index names an object twice\n");
-        return false;
+        if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
+            PodTrace("POD ERROR: The index names an object twice\n");
+            return false;
+        }
     }
     m_firstFreeNode = firstFree;
     for (std::size_t i = 1; i < entries.size(); ++i) {
@@ -1058,6 +1070,10 @@ bool CPodDatabase::SaveCreatedFile()
     const std::int32_t stamp = m_file.GetStamp();
     // Entries given a chain, with the modification count that was written.
     std::vector<std::pair<CPodObjectEntry*, std::int32_t>> written;
+    std::size_t entryCount = 0;
+    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID; ++classID)
+        entryCount += ClassMap(classID)->size();
+    written.reserve(entryCount);
     const auto restore = [&] {
         for (const auto& [entry, modificationCount] : written)
             entry->SetFirstNode(-1);

@@ -4,6 +4,20 @@
 #include "pod/CPodPersistent.h"
 
 #include <cstring>
+#include <utility>
+
+namespace {
+
+// One object's stored bytes are read into a buffer kept from the last object
+// read on this thread, so that loading many objects does not allocate and
+// free a buffer for each. A read nested in another (an object loaded while
+// another is being read) finds none kept and allocates its own. A buffer
+// larger than this is let go rather than kept.
+constexpr std::size_t kPodReadArchiveKeptBufferBytes = std::size_t{1} << 20;
+
+thread_local std::vector<std::uint8_t> s_podReadArchiveSpareBuffer;
+
+} // namespace
 
 CPodDatabaseReadArchive::CPodDatabaseReadArchive(CPodObjectStore& database, CPodPersistent& root) noexcept
     : CPodDatabaseArchive(database, root, false)
@@ -36,7 +50,7 @@ void CPodDatabaseReadArchive::Run()
 
 void CPodDatabaseReadArchive::ReadOneObject(CPodPersistent& object)
 {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes = std::exchange(s_podReadArchiveSpareBuffer, {});
     if (!GetOwnDatabase().ReadObjectData(object.GetClassID(), object.GetObjectID(), bytes)) {
         SetFailed();
         return;
@@ -45,8 +59,11 @@ void CPodDatabaseReadArchive::ReadOneObject(CPodPersistent& object)
     m_position = 0;
     object.Serialize(*this);
     m_buffer.clear();
-    m_buffer.shrink_to_fit();
     m_position = 0;
+    if (m_buffer.capacity() <= kPodReadArchiveKeptBufferBytes &&
+        m_buffer.capacity() > s_podReadArchiveSpareBuffer.capacity())
+        s_podReadArchiveSpareBuffer.swap(m_buffer);
+    m_buffer = {};
 }
 
 void CPodDatabaseReadArchive::DropCreatedObjects() noexcept

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace
 {
@@ -193,5 +194,48 @@ TEST(CPodDatabaseReadArchiveTest, AnotherReferenceDatabaseResolvesByItsOwnLoad)
     EXPECT_EQ(static_cast<TestRecord*>(root.cross.object)->name, "estab");
     EXPECT_EQ(scenario.entries.count({kRecord, 7}), 0U);
     EXPECT_EQ(archive.GetObjectStore(), &scenario);
+}
+
+// Fields on both sides of a reference into another database, whose object is
+// loaded, by a read of its own, in the middle of this one.
+struct CrossRootWithFieldsAround : TestRecord
+{
+    void Serialize(CPodArchive& archive) override
+    {
+        archive.SerializeInt32(before);
+        archive.SerializeWithDatabase(cross, other);
+        archive.SerializeInt32(after);
+    }
+    std::int32_t before = 0;
+    std::int32_t after = 0;
+    CrossReference cross;
+    CPodObjectStore* other = nullptr;
+};
+
+TEST(CPodDatabaseReadArchiveTest, AReadNestedInAnotherLeavesTheOuterObjectsBytesIntact)
+{
+    FakeObjectStore estabs;
+    estabs.Put(kRecord, 7, TestRecordBytes(70, std::string(300, 'e'), 0, -1));
+    estabs.Put(kRecord, 8, TestRecordBytes(80, "small", 0, -1));
+    FakeObjectStore scenario;
+    scenario.Put(kRecord, 1, Int32Bytes({11, kRecord, 7, 22}));
+    scenario.Put(kRecord, 2, Int32Bytes({33, kRecord, 8, 44}));
+
+    // Twice, so that the second pair of reads runs with whatever buffers the
+    // first left behind.
+    for (const auto& [rootID, before, after, name] :
+         {std::tuple{1, 11, 22, std::string(300, 'e')}, std::tuple{2, 33, 44, std::string("small")}}) {
+        SCOPED_TRACE(rootID);
+        CrossRootWithFieldsAround root;
+        root.SetObjectID(rootID);
+        root.other = &estabs;
+        CPodDatabaseReadArchive archive(scenario, root);
+        archive.Run();
+        EXPECT_FALSE(archive.HasFailed());
+        EXPECT_EQ(root.before, before);
+        EXPECT_EQ(root.after, after);
+        ASSERT_NE(root.cross.object, nullptr);
+        EXPECT_EQ(static_cast<TestRecord*>(root.cross.object)->name, name);
+    }
 }
 } // namespace
