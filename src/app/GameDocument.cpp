@@ -164,9 +164,15 @@ GameActionOutlet& GameDocument::GetOutlet()
 {
     if (m_outlet != nullptr)
         return *m_outlet;
+    GetStandInNetwork();
+    return *m_standIn;
+}
+
+GameStandInNetwork& GameDocument::GetStandInNetwork()
+{
     if (!m_standIn)
         m_standIn = std::make_unique<StandInOutlet>(m_standInSeed);
-    return *m_standIn;
+    return m_standIn->GetNetwork();
 }
 
 // ----- Start and end -----
@@ -212,8 +218,9 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     if (m_standIn)
         SeedRandom(m_standIn->GetNetwork().GetRandomSeed());
     if (m_recorder != nullptr && !m_recorder->IsReplaying())
-        m_recorder->StartRecording(GameStateRecorder::GetDefaultRecordingPath(), GetScenarioDatabase().GetPath(),
-                                   outlet.GetNetworkLink());
+        m_recorder->StartRecording(m_recordingPath.empty() ? GameStateRecorder::GetDefaultRecordingPath()
+                                                           : m_recordingPath,
+                                   GetScenarioDatabase().GetPath(), outlet.GetNetworkLink());
 
     if (fromSavedGame) {
         scenario->Resume();
@@ -241,6 +248,7 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     m_thread->SetNetwork(&outlet.GetNetworkLink());
     m_thread->SetRecorder(m_recorder);
     m_thread->SetNotifier(this);
+    m_thread->SetProfileEventID(m_profileEventID);
     m_thread->Start();
     m_gameRunning = true;
 }
