@@ -19,4 +19,13 @@ if ! cmake --build build/release -j "$(nproc)" >"$log" 2>&1; then
   exit 1
 fi
 
-exec build/release/bin/tarvex-headless "$@"
+# A new game on the sample gets the sample plan, which sends a few of the human
+# side's units across the river by the road bridge and by the ford; a replay,
+# another scenario or another plan goes as given.
+plan=(--plan content/sample/plan.json)
+for argument in "$@"; do
+  case $argument in
+    --replay | --replay=* | --scenario | --scenario=* | --plan | --plan=* | --help) plan=() ;;
+  esac
+done
+exec build/release/bin/tarvex-headless "${plan[@]}" "$@"

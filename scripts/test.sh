@@ -201,9 +201,10 @@ if wanted main; then
   end_phase
 fi
 
-# The headless game on the sample scenario for a fixed number of game minutes,
-# in the clang sanitizer build and in the g++ build: each replay must match its
-# recording tick by tick, and both builds must reach the same final checksum.
+# The headless game on the sample scenario with the sample plan of orders for a
+# fixed number of game minutes, in the clang sanitizer build and in the g++
+# build: each replay must match its recording tick by tick, and both builds must
+# reach the same final checksum.
 headless_minutes=120
 if wanted headless; then
   begin_phase "headless game (clang asan, g++)"
@@ -215,7 +216,8 @@ if wanted headless; then
   for build in build/asan build/release; do
     data=$(mktemp -d)
     headless_rc=0
-    output=$(XDG_DATA_HOME="$data" "$build/bin/tarvex-headless" --minutes "$headless_minutes" --seed 1) ||
+    output=$(XDG_DATA_HOME="$data" "$build/bin/tarvex-headless" --minutes "$headless_minutes" --seed 1 \
+      --plan content/sample/plan.json) ||
       headless_rc=$?
     rm -rf "$data"
     echo "--- $build"

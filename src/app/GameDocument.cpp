@@ -25,6 +25,7 @@
 #include "scenario/ScenSide.h"
 
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace
@@ -270,6 +271,17 @@ GameActionOutlet& GameDocument::GetOutlet()
     return *m_ownOutlet;
 }
 
+GameStandInNetwork& GameDocument::GetStandInNetwork()
+{
+    MakeOwnOutlet(false);
+    // Only a document that plays through its own stand-in has one to give:
+    // a caller's outlet or an installed network carries its own actions.
+    auto* standIn = dynamic_cast<StandInOutlet*>(m_ownOutlet.get());
+    if (m_outlet != nullptr || standIn == nullptr)
+        throw std::logic_error("the game does not play through the stand-in network");
+    return standIn->GetNetwork();
+}
+
 // ----- Start and end -----
 
 void GameDocument::StartSinglePlayerGame(bool fromSavedGame)
@@ -313,8 +325,9 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     GameActionOutlet& outlet = GetOutlet();
     SeedRandom(outlet.GetRandomSeed());
     if (m_recorder != nullptr && !m_recorder->IsReplaying())
-        m_recorder->StartRecording(GameStateRecorder::GetDefaultRecordingPath(), GetScenarioDatabase().GetPath(),
-                                   outlet.GetNetworkLink());
+        m_recorder->StartRecording(m_recordingPath.empty() ? GameStateRecorder::GetDefaultRecordingPath()
+                                                           : m_recordingPath,
+                                   GetScenarioDatabase().GetPath(), outlet.GetNetworkLink());
 
     if (fromSavedGame) {
         scenario->Resume();
@@ -355,6 +368,7 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     m_thread->SetNetwork(&outlet.GetNetworkLink());
     m_thread->SetRecorder(m_recorder);
     m_thread->SetNotifier(this);
+    m_thread->SetProfileEventID(m_profileEventID);
     m_thread->Start();
     m_gameRunning = true;
 }

@@ -91,6 +91,14 @@ public:
     void SetStandInSeed(std::int32_t seed) noexcept { m_standInSeed = seed; }
     // Before the start: the recorder (not owned); without one nothing is recorded.
     void SetRecorder(GameStateRecorder* recorder) noexcept { m_recorder = recorder; }
+    // Before the start: where a new game is recorded; empty, the default recording.
+    void SetRecordingPath(const std::filesystem::path& path) { m_recordingPath = path; }
+    // Before the start, without an outlet: the single-player stand-in network,
+    // made now with the seed given. A replay reads its recording's settings
+    // (the seed) and actions through it.
+    GameStandInNetwork& GetStandInNetwork();
+    // Before the start: the event whose runs the simulation thread profiles (-1: none).
+    void SetProfileEventID(std::int32_t objectID) noexcept { m_profileEventID = objectID; }
     // Throws GameStartupException when the number of human players differs
     // from the kind expected (0 scenario, 1 single-player save, 2 two-player save).
     void CheckFileKind(std::int32_t expectedHumanPlayers);
@@ -201,4 +209,6 @@ private:
     std::unique_ptr<GameActionOutlet> m_ownOutlet;
     std::int32_t m_standInSeed = 0;
     GameStateRecorder* m_recorder = nullptr;
+    std::filesystem::path m_recordingPath;
+    std::int32_t m_profileEventID = -1;
 };

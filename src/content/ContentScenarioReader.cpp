@@ -194,13 +194,19 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
             sideSource.Fail("player", "\"" + kind + "\" must be \"human\" or \"computer\"");
         if (!players.insert(kind).second)
             sideSource.Fail("player", "one side is played by a human and the other by the computer");
+        const std::string playerName = sideSource.String("playerName", kind == "human" ? "Player" : "Computer");
         ScenPlayer* player = nullptr;
-        if (kind == "human")
-            player = new ScenHumanPlayer();
-        else
+        if (kind == "human") {
+            // The human player's orders live in a plan of its own, made with it.
+            auto* human = new ScenHumanPlayer();
+            database.AddObject(human);
+            human->SetNameAndCreatePlan(playerName.c_str());
+            player = human;
+        } else {
             player = new ScenComputerPlayer();
-        database.AddObject(player);
-        player->SetName(sideSource.String("playerName", kind == "human" ? "Player" : "Computer").c_str());
+            database.AddObject(player);
+            player->SetName(playerName.c_str());
+        }
         player->SetCommand(command);
 
         for (const ContentJson& objective : sideSource.Objects("objectives", 1, 20)) {

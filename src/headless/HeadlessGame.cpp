@@ -1,15 +1,19 @@
 #include "headless/HeadlessGame.h"
 
+#include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameSpeedManager.h"
 #include "app/GameStandInNetwork.h"
 #include "app/GameStartupException.h"
 #include "app/GameStateChecksum.h"
-#include "app/ScenarioDocument.h"
+#include "content/ContentError.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
-#include "foundation/Random.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,38 +46,21 @@ bool HeadlessCopyFile(const std::filesystem::path& from, const std::filesystem::
 }
 } // namespace
 
-// Everything one game needs, torn down in order: the thread first, the
-// document (the current one while it lives) last.
+// Everything one game needs: the recorder outlives the document, whose end
+// stops the simulation thread and the recording.
 class HeadlessGame::Session
 {
 public:
-    explicit Session(std::int32_t seed) : network(seed) {}
-    ~Session()
-    {
-        if (thread != nullptr)
-            thread->Stop();
-        thread.reset();
-        recorder.StopRecording();
-    }
+    Session() = default;
+    ~Session() { document.EndGame(); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Opens and starts the scenario with the seed, then wires the run loop.
-    bool Open(const std::filesystem::path& path, std::int32_t seed, std::int32_t profileEventID, std::string& error)
+    // Opens the file and starts the game on it. A new game is recorded to
+    // the recording path with the document's seed; a replay has opened its
+    // recording through the document's network first.
+    bool Open(const std::filesystem::path& path, std::int32_t profileEventID, std::string& error)
     {
-        try {
-            document.OpenForPlay(path);
-        } catch (const GameStartupException& exception) {
-            error = path.string() + ": " + exception.what();
-            return false;
-        }
-        scenario = document.GetScenario();
-        if (scenario == nullptr) {
-            error = path.string() + ": no scenario in the file";
-            return false;
-        }
-        SeedRandom(seed);
-        scenario->Start();
         recorder.SetChecksumSource([this] {
             const std::int32_t checksum = ComputeGameStateChecksum(document.GetScenarioDatabase());
             std::lock_guard lock(lastMutex);
@@ -81,22 +68,27 @@ public:
             lastMinutes = scenario->GetCurrentTime().GetMinutes();
             return checksum;
         });
-        speed.AddPlayer(0);
-        thread = std::make_unique<GameEventThread>(speed);
-        thread->SetScenario(scenario, &document.GetScenarioDatabase());
-        thread->SetNetwork(&network);
-        thread->SetRecorder(&recorder);
-        thread->SetProfileEventID(profileEventID);
+        const bool replaying = recorder.IsReplaying();
+        try {
+            document.OpenForPlay(path);
+            scenario = document.GetScenario();
+            document.SetRecorder(&recorder);
+            document.SetRecordingPath(recordingPath);
+            document.SetProfileEventID(profileEventID);
+            document.StartSinglePlayerGame(false);
+        } catch (const GameStartupException& exception) {
+            error = path.string() + ": " + exception.what();
+            return false;
+        }
+        if (!replaying && recorder.GetState() != GameStateRecorder::State::Recording) {
+            error = recordingPath.string() + ": the recording cannot be written";
+            return false;
+        }
         return true;
     }
 
-    // Declared first: destroyed last.
-    ScenarioDocument document{ScenarioDocument::Kind::Game};
-    GameStandInNetwork network;
-    GameStateRecorder recorder;
-    GameSpeedManager speed;
-    std::unique_ptr<GameEventThread> thread;
-    ScenScenario* scenario = nullptr;
+    GameEventThread& Thread() const { return *document.GetEventThread(); }
+
     // Called on the simulation thread as a replay finds no more checksums:
     // the last ones computed are those of the recording's last state, before
     // the game goes on past it.
@@ -109,6 +101,12 @@ public:
         endTicks = recorder.GetTickStepCount() - 2;
         endOfRecording.store(true);
     }
+
+    // Declared first: destroyed last.
+    GameStateRecorder recorder;
+    GameDocument document;
+    ScenScenario* scenario = nullptr;
+    std::filesystem::path recordingPath;
 
     std::atomic<bool> endOfRecording{false};
     std::mutex lastMutex;
@@ -124,24 +122,66 @@ std::filesystem::path HeadlessGame::FindContentRoot(const std::filesystem::path&
     return (executable.parent_path() / kContentRootFromBin).lexically_normal();
 }
 
+bool HeadlessGame::SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary)
+{
+    std::vector<std::int32_t> numbers;
+    try {
+        numbers = plan.Send(session.document);
+    } catch (const ContentError& error) {
+        summary.error = error.what();
+        summary.planRefused = true;
+        return false;
+    }
+    const std::lock_guard lock(session.Thread().GetStateLock());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        OrderOutcome outcome;
+        outcome.unit = plan.GetOrders()[i].unit;
+        outcome.taskNumber = numbers[i];
+        // Send found exactly one unit of the name.
+        outcome.from = HeadlessPlan::FindUnits(session.document, outcome.unit).front()->GetLocation();
+        outcome.to = outcome.from;
+        summary.orders.push_back(outcome);
+    }
+    return true;
+}
+
+// After the live pass, its thread stopped.
+void HeadlessGame::ReadOrderOutcomes(Session& session, Summary& summary)
+{
+    const ScenHumanPlayer* player = session.document.GetPlayer();
+    const ScenPlayerPlan* orders = player != nullptr ? player->GetPlayerPlan() : nullptr;
+    for (OrderOutcome& outcome : summary.orders) {
+        const ScenTask* task = orders != nullptr ? orders->FindTaskByNumber(outcome.taskNumber) : nullptr;
+        outcome.taskInGame = task != nullptr;
+        outcome.taskType = task != nullptr ? task->GetType() : -1;
+        const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(session.document, outcome.unit);
+        if (!units.empty())
+            outcome.to = units.front()->GetLocation();
+    }
+}
+
 bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary)
 {
-    pass.startMinutes = session.scenario->GetCurrentTime().GetMinutes();
+    GameEventThread& thread = session.Thread();
+    {
+        const std::lock_guard lock(thread.GetStateLock());
+        pass.startMinutes = session.scenario->GetCurrentTime().GetMinutes();
+    }
     if (targetMinutes <= pass.startMinutes) {
         summary.error = "the game is already at or past the time to run until";
         return false;
     }
     const auto started = std::chrono::steady_clock::now();
-    session.thread->Start();
-    session.speed.SetPlayerSpeed(0, GameSpeedManager::kMaxSpeed);
-    session.speed.SetRunUntil(0, FPDateTime::FromMinutes(targetMinutes));
+    // A new speed clears the time to run until: the time comes second.
+    session.document.SetLocalSpeed(GameSpeedManager::kMaxSpeed);
+    session.document.SetLocalRunUntil(FPDateTime::FromMinutes(targetMinutes));
     const auto finished = [&session, targetMinutes](const GameEventThread::RunState& state) {
         return state.loopEnded || state.gameOver || session.endOfRecording.load() ||
                (state.speed == 0 && state.gameMinutes >= targetMinutes);
     };
     for (;;) {
-        const bool done = session.thread->WaitForRunState(finished, kHeadlessProgressInterval);
-        const GameEventThread::RunState state = session.thread->GetRunState();
+        const bool done = thread.WaitForRunState(finished, kHeadlessProgressInterval);
+        const GameEventThread::RunState state = thread.GetRunState();
         if (m_progressSink) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             m_progressSink({replay, state.gameMinutes, state.minutesRun,
@@ -151,9 +191,9 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
         if (done)
             break;
     }
-    session.thread->Stop();
+    thread.Stop();
     pass.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    const GameEventThread::RunState state = session.thread->GetRunState();
+    const GameEventThread::RunState state = thread.GetRunState();
     pass.ran = true;
     pass.minutesRun = state.minutesRun;
     pass.ticksRun = state.ticksRun;
@@ -192,33 +232,33 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
 
     std::uint32_t target = 0;
     {
-        Session live(settings.seed);
-        if (!live.Open(working, settings.seed, settings.profileEventID, summary.error))
+        Session live;
+        live.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
+        live.document.SetStandInSeed(settings.seed);
+        live.recordingPath = summary.recording;
+        if (!live.Open(working, settings.profileEventID, summary.error))
             return false;
         summary.scenarioName = live.scenario->GetName();
-        live.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
-        if (!live.recorder.StartRecording(summary.recording, working, live.network)) {
-            summary.error = summary.recording.string() + ": the recording cannot be written";
+        if (settings.plan && !SendPlan(live, *settings.plan, summary))
             return false;
-        }
         const std::uint32_t start = live.scenario->GetCurrentTime().GetMinutes();
         target = settings.until ? settings.until->GetMinutes()
                                 : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
         if (!RunPass(live, target, false, summary.live, summary))
             return false;
         target = summary.live.endMinutes;
+        ReadOrderOutcomes(live, summary);
     }
 
-    Session replay(0);
+    Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
-    if (!replay.recorder.OpenReplay(summary.recording, replay.network,
+    if (!replay.recorder.OpenReplay(summary.recording, replay.document.GetStandInNetwork(),
                                     GameStateRecorder::GetDefaultReplayScenarioPath())) {
         summary.error = summary.recording.string() + ": " + replay.recorder.GetLastError();
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
-    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), replay.network.GetRandomSeed(), settings.profileEventID,
-                     summary.error))
+    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error))
         return false;
     if (!RunPass(replay, target, true, summary.replay, summary))
         return false;
@@ -242,19 +282,23 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
     if (!HeadlessCopyFile(settings.recording, copy, summary.error))
         return false;
 
-    Session replay(0);
+    Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
     replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
-    if (!replay.recorder.OpenReplay(copy, replay.network, GameStateRecorder::GetDefaultReplayScenarioPath())) {
+    if (!replay.recorder.OpenReplay(copy, replay.document.GetStandInNetwork(),
+                                    GameStateRecorder::GetDefaultReplayScenarioPath())) {
         summary.error = settings.recording.string() + ": " + replay.recorder.GetLastError();
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
-    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), replay.network.GetRandomSeed(), settings.profileEventID,
-                     summary.error))
+    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error))
         return false;
     summary.scenarioName = replay.scenario->GetName();
-    const std::uint32_t start = replay.scenario->GetCurrentTime().GetMinutes();
+    std::uint32_t start = 0;
+    {
+        const std::lock_guard lock(replay.Thread().GetStateLock());
+        start = replay.scenario->GetCurrentTime().GetMinutes();
+    }
     std::uint32_t target = replay.scenario->GetEndTime().GetMinutes();
     if (settings.until)
         target = settings.until->GetMinutes();

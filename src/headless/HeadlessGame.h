@@ -1,17 +1,22 @@
 #pragma once
 
 #include "app/GameStateRecorder.h"
+#include "foundation/FPPoint.h"
+#include "headless/HeadlessPlan.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // A game without a window: opens a scenario, starts it, runs it at full speed
 // to a game time while recording every tick's checksum, then replays the
-// recording and compares; or replays an existing recording alone. Both sides
-// are played by the staff model; the human side simply gives no orders.
+// recording and compares; or replays an existing recording alone. The game
+// runs on the game document as the windowed game does: the computer plays the
+// other side, and the human side's staff carries out the orders of a scripted
+// plan, sent at the start as the player sends them (or none).
 //
 // What it writes (the working copy of the scenario, the recording, the replay's
 // scenario, the game log) goes to the player's data folder.
@@ -39,6 +44,20 @@ public:
         std::optional<FPDateTime> until;
         std::int32_t seed = 1;
         std::int32_t profileEventID = -1;
+        // The human side's orders for a new game.
+        std::optional<HeadlessPlan> plan;
+    };
+
+    // What became of one order of the plan in the live game.
+    struct OrderOutcome
+    {
+        std::string unit;
+        std::int32_t taskNumber = 0;
+        // The human player's orders in the game hold the task.
+        bool taskInGame = false;
+        std::int32_t taskType = -1;
+        FPPoint<std::int32_t> from;
+        FPPoint<std::int32_t> to;
     };
 
     struct Progress
@@ -76,7 +95,11 @@ public:
         // replay reached the end of the live run with its final checksum.
         bool replayMatched = false;
         std::optional<GameStateRecorder::Mismatch> mismatch;
+        // The plan's orders, in its order.
+        std::vector<OrderOutcome> orders;
         std::string error;
+        // The error is the plan's: it names a unit or a point the game does not have.
+        bool planRefused = false;
     };
 
     using ProgressSink = std::function<void(const Progress&)>;
@@ -95,6 +118,8 @@ public:
 private:
     class Session;
 
+    static bool SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary);
+    static void ReadOrderOutcomes(Session& session, Summary& summary);
     bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
 
     ProgressSink m_progressSink;

@@ -46,7 +46,7 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             hasValue = true;
         }
         const bool known = name == "--scenario" || name == "--minutes" || name == "--until" || name == "--record" ||
-                           name == "--replay" || name == "--seed";
+                           name == "--replay" || name == "--seed" || name == "--plan";
         if (!known)
             return Fail("unknown option " + name);
         if (!hasValue) {
@@ -73,6 +73,8 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             recordPath = value;
         } else if (name == "--replay") {
             replayPath = value;
+        } else if (name == "--plan") {
+            planPath = value;
         } else {
             if (!HeadlessOptionsReadInt(value, std::numeric_limits<std::int32_t>::min(),
                                         std::numeric_limits<std::int32_t>::max(), seed))
@@ -85,6 +87,8 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
         return Fail("--replay replays an existing recording and writes none; drop --record");
     if (!replayPath.empty() && !scenario.empty())
         return Fail("--replay takes the scenario stored in the recording; drop --scenario");
+    if (!replayPath.empty() && !planPath.empty())
+        return Fail("--replay replays the orders stored in the recording; drop --plan");
 
     GameCommandLineOptionProcessor processor;
     std::string processorError;
@@ -114,6 +118,7 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "  --until TIME       play until a game time, e.g. \"17 Sep 1944 10:00\"\n"
            "  --record PATH      where the recording goes (default: Recordings/ in the data folder)\n"
            "  --replay PATH      replay an existing recording instead of playing a new game\n"
+           "  --plan PATH        the human side's orders, given at the start (a JSON file)\n"
            "  --seed N           the game's random seed (default " +
            std::to_string(kDefaultSeed) +
            ")\n"

@@ -45,6 +45,8 @@ public:
     std::filesystem::path recordPath;
     // Set: replay this recording only, instead of playing a new game.
     std::filesystem::path replayPath;
+    // Set: the human side's orders, sent at the start of a new game.
+    std::filesystem::path planPath;
     std::int32_t seed = kDefaultSeed;
     std::int32_t port = 0;
     std::int32_t profileEventID = -1;

@@ -51,6 +51,16 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     text += "Final checksum:   " + FormatChecksum(reached.finalChecksum) + "\n";
     if (summary.live.ran)
         text += "Played:           " + HeadlessReportPass(summary.live) + "\n";
+    if (!summary.orders.empty()) {
+        std::size_t inGame = 0;
+        std::size_t moved = 0;
+        for (const HeadlessGame::OrderOutcome& order : summary.orders) {
+            inGame += order.taskInGame ? 1 : 0;
+            moved += order.to != order.from ? 1 : 0;
+        }
+        text += "Orders:           " + std::to_string(summary.orders.size()) + " units ordered, " +
+                std::to_string(inGame) + " tasks in the game, " + std::to_string(moved) + " units moved\n";
+    }
     text += "Recording:        " + summary.recording.string() + "\n";
     if (summary.replay.ran)
         text += "Replayed:         " + HeadlessReportPass(summary.replay) + "\n";

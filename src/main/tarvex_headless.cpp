@@ -1,8 +1,10 @@
 // The headless game: plays a scenario at full speed, records it, replays the
 // recording comparing every tick's checksum and prints a summary.
+#include "content/ContentError.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessOptions.h"
+#include "headless/HeadlessPlan.h"
 #include "headless/HeadlessReport.h"
 #include "platform/PlatformApplication.h"
 
@@ -81,6 +83,14 @@ int main(int argc, char** argv)
     settings.until = options.until;
     settings.seed = options.seed;
     settings.profileEventID = options.profileEventID;
+    if (!options.planPath.empty()) {
+        try {
+            settings.plan = HeadlessPlan::Load(options.planPath);
+        } catch (const ContentError& error) {
+            std::cerr << program << ": " << error.what() << "\n";
+            return 2;
+        }
+    }
 
     const auto started = std::chrono::steady_clock::now();
     HeadlessGame game;
@@ -91,7 +101,7 @@ int main(int argc, char** argv)
     printer.End();
     if (!ran) {
         std::cerr << program << ": " << summary.error << "\n";
-        return 1;
+        return summary.planRefused ? 2 : 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << HeadlessReport::FormatSummary(summary, seconds);

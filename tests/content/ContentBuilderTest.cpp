@@ -122,8 +122,11 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     EXPECT_GE(reinforcements, 2);
     int humans = 0;
     int computers = 0;
-    for (CPodObjectIterator<ScenHumanPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+    for (CPodObjectIterator<ScenHumanPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next()) {
         humans += it.Current()->GetCommand() != nullptr ? 1 : 0;
+        // Without its plan the player's orders would have nowhere to go.
+        EXPECT_NE(it.Current()->GetPlayerPlan(), nullptr);
+    }
     for (CPodObjectIterator<ScenComputerPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
         computers += it.Current()->GetCommand() != nullptr ? 1 : 0;
     EXPECT_EQ(humans, 1);

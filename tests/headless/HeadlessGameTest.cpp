@@ -1,8 +1,10 @@
 #include "headless/HeadlessGame.h"
 
 #include "foundation/FPContentFolders.h"
+#include "headless/HeadlessPlan.h"
 #include "headless/HeadlessReport.h"
 #include "platform/TempFolder.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 namespace
 {
 const std::filesystem::path kContentRoot = TARVEX_TEST_CONTENT_ROOT;
+const std::filesystem::path kSampleSource = TARVEX_SAMPLE_SOURCE;
 
 std::vector<char> ReadBytes(const std::filesystem::path& path)
 {
@@ -122,5 +125,64 @@ TEST_F(HeadlessGameTest, AMissingScenarioOrRecordingIsAnError)
     replaySettings.recording = temp.Path() / "none.tvr";
     EXPECT_FALSE(HeadlessGame().Replay(replaySettings, summary));
     EXPECT_NE(summary.error.find("none.tvr: no such recording"), std::string::npos) << summary.error;
+}
+TEST_F(HeadlessGameTest, TheSamplePlanBecomesThePlayersTasksAndTheReplayMatches)
+{
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_FALSE(summary.mismatch);
+    EXPECT_EQ(summary.replay.finalChecksum, summary.live.finalChecksum);
+
+    ASSERT_EQ(summary.orders.size(), settings.plan->GetOrders().size());
+    for (const HeadlessGame::OrderOutcome& order : summary.orders) {
+        SCOPED_TRACE(order.unit);
+        EXPECT_TRUE(order.taskInGame);
+        EXPECT_EQ(order.taskType, TaskType::kMove);
+    }
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    EXPECT_NE(text.find("Orders:           4 units ordered, 4 tasks in the game"), std::string::npos) << text;
+
+    // The orders are in the game's state: without them the same seed ends elsewhere.
+    settings.plan.reset();
+    settings.recording = temp.Path() / "unordered.tvr";
+    HeadlessGame::Summary unordered;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, unordered)) << unordered.error;
+    EXPECT_NE(unordered.live.finalChecksum, summary.live.finalChecksum);
+    EXPECT_TRUE(unordered.orders.empty());
+
+    // The recording carries the orders: replayed alone, it reaches the ordered game.
+    HeadlessGame::Settings replaySettings;
+    replaySettings.recording = temp.Path() / "game.tvr";
+    HeadlessGame::Summary replayed;
+    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
+    EXPECT_TRUE(replayed.replayMatched);
+    EXPECT_EQ(replayed.replay.finalChecksum, summary.live.finalChecksum);
+}
+
+TEST_F(HeadlessGameTest, APlanTheGameCannotCarryOutIsRefusedBeforeItRuns)
+{
+    struct Case
+    {
+        const char* orders;
+        const char* message;
+    } const cases[] = {
+        {R"({"unit": "Z Company", "task": "Move", "waypoints": [[100, 100]]})",
+         "plan.json: orders[0].unit: the human side has no unit named \"Z Company\""},
+        {R"({"unit": "Varn Regiment HQ", "task": "Move", "waypoints": [[100, 100]]})",
+         "plan.json: orders[0].unit: the human side has no unit named \"Varn Regiment HQ\""},
+        {R"({"unit": "A Company", "task": "Move", "waypoints": [[100, 100], [10001, 100]]})",
+         "plan.json: orders[0].waypoints[1]: off the map of 10000 x 8000 m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orders);
+        settings.plan = HeadlessPlan::Parse(std::string(R"({"orders": [)") + c.orders + "]}", "plan.json");
+        HeadlessGame::Summary summary;
+        EXPECT_FALSE(HeadlessGame().PlayAndReplay(settings, summary));
+        EXPECT_TRUE(summary.planRefused);
+        EXPECT_NE(summary.error.find(c.message), std::string::npos) << summary.error;
+        EXPECT_FALSE(summary.live.ran);
+    }
 }
 } // namespace

@@ -49,6 +49,7 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
              EXPECT_EQ(o.scenario, "my game.tvs");
          }},
         {{"--record=/tmp/run.tvr"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.recordPath, "/tmp/run.tvr"); }},
+        {{"--plan", "orders.json"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.planPath, "orders.json"); }},
         {{"--replay", "run.tvr", "--minutes", "5"},
          [](const HeadlessOptions& o) {
              EXPECT_EQ(o.replayPath, "run.tvr");
@@ -103,6 +104,7 @@ TEST_F(HeadlessOptionsTest, BadCommandLinesSayWhy)
         {{"--frobnicate"}, "unknown option --frobnicate"},
         {{"--replay", "a.tvr", "--record", "b.tvr"}, "drop --record"},
         {{"--replay", "a.tvr", "--scenario", "s.tvs"}, "drop --scenario"},
+        {{"--replay", "a.tvr", "--plan", "p.json"}, "drop --plan"},
         {{"/server"}, "/server and /connect need the windowed game"},
         {{"-connect", "example.org"}, "/server and /connect need the windowed game"},
         {{"/SERVER"}, "bad command line parameter: /SERVER"},

@@ -1,0 +1,128 @@
+#include "headless/HeadlessPlan.h"
+
+#include "app/GameDocument.h"
+#include "app/GameEventThread.h"
+#include "app/GamePlan.h"
+#include "app/GameTask.h"
+#include "content/ContentError.h"
+#include "content/ContentJson.h"
+#include "estab/EstabForce.h"
+#include "forces/ScenRealForce.h"
+#include "map/Map.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+namespace
+{
+// The type whose name this is; -1 for none. The placeholder rows of the
+// table are no order a player can give.
+std::int32_t HeadlessPlanTaskType(const std::string& name)
+{
+    if (name == "Dummy" || name == "Blank")
+        return -1;
+    for (std::int32_t type = 0; type < TaskType::kCount; ++type)
+        if (name == GetTaskTypeName(type))
+            return type;
+    return -1;
+}
+
+HeadlessPlan::Order HeadlessPlanReadOrder(const ContentJson& json)
+{
+    json.CheckKeys({"unit", "task", "waypoints"});
+    HeadlessPlan::Order order;
+    order.field = json.GetFieldPath();
+    order.unit = json.String("unit");
+    const std::string task = json.String("task");
+    order.taskType = HeadlessPlanTaskType(task);
+    if (order.taskType < 0)
+        json.Fail("task", "\"" + task + "\" is no task type (\"Move\", \"Attack\", \"Defend\", ...)");
+    // The map's own bounds are checked when the game has its map.
+    constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
+    order.waypoints = json.Points("waypoints", 1, HeadlessPlan::kMaxWaypoints, kLargest, kLargest);
+    return order;
+}
+} // namespace
+
+HeadlessPlan HeadlessPlan::Load(const std::filesystem::path& path)
+{
+    return FromJson(ContentJson::Load(path));
+}
+
+HeadlessPlan HeadlessPlan::Parse(const std::string& text, const std::string& fileName)
+{
+    return FromJson(ContentJson::Parse(text, fileName));
+}
+
+HeadlessPlan HeadlessPlan::FromJson(const ContentJson& json)
+{
+    HeadlessPlan plan;
+    plan.m_fileName = json.GetFileName();
+    json.CheckKeys({"orders"});
+    for (const ContentJson& order : json.Objects("orders", 1, kMaxOrders))
+        plan.m_orders.push_back(HeadlessPlanReadOrder(order));
+    return plan;
+}
+
+std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
+{
+    const auto fail = [this](const Order& order, std::string_view key, const std::string& message) {
+        throw ContentError(m_fileName + ": " + order.field + "." + std::string(key) + ": " + message);
+    };
+    GamePlan& plan = document.GetGamePlan();
+    std::vector<ScenRealForce*> units;
+    FPDateTime start;
+    FPDateTime end;
+    {
+        // The units and the clock are the simulation's: read them between passes.
+        const std::lock_guard lock(document.GetEventThread()->GetStateLock());
+        const ScenScenario* scenario = document.GetScenario();
+        const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
+        if (map == nullptr)
+            throw ContentError(m_fileName + ": the game has no map to give orders on");
+        start = scenario->GetCurrentTime();
+        end = scenario->GetEndTime();
+        const FPSize<std::int32_t> size = map->GetSize();
+        for (const Order& order : m_orders) {
+            const std::vector<ScenRealForce*> found = FindUnits(document, order.unit);
+            if (found.size() > 1)
+                fail(order, "unit", "the human side has two units named \"" + order.unit + "\"");
+            if (found.empty() || !found.front()->IsOnMap())
+                fail(order, "unit", "the human side has no unit named \"" + order.unit + "\" on the map");
+            for (std::size_t i = 0; i < order.waypoints.size(); ++i)
+                if (order.waypoints[i].x > size.cx || order.waypoints[i].y > size.cy)
+                    fail(order, "waypoints[" + std::to_string(i) + "]",
+                         "off the map of " + std::to_string(size.cx) + " x " + std::to_string(size.cy) + " m");
+            units.push_back(found.front());
+        }
+    }
+    std::vector<std::int32_t> numbers;
+    for (std::size_t i = 0; i < m_orders.size(); ++i) {
+        const Order& order = m_orders[i];
+        GameTask* task = plan.AddTask(std::make_unique<GameTask>(&plan, -1));
+        task->SetType(order.taskType, true);
+        task->SetWaypoints(std::vector<GameTask::Point>(order.waypoints.begin(), order.waypoints.end()));
+        task->SetStartTime(start, true);
+        task->SetEndTime(end, true);
+        plan.AssignForces(*task, units[i], {units[i]});
+        numbers.push_back(task->GetNumber());
+    }
+    document.SendOrders();
+    return numbers;
+}
+
+std::vector<ScenRealForce*> HeadlessPlan::FindUnits(GameDocument& document, const std::string& name)
+{
+    std::vector<ScenRealForce*> units;
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        if (ScenRealForce* unit = it.Current();
+            unit != nullptr && unit->GetName() == name && unit->GetSide() == document.GetSide())
+            units.push_back(unit);
+    return units;
+}
