@@ -183,6 +183,7 @@ public:
 
     std::int32_t GetRandomSeed() const override { return m_network.GetRandomSeed(); }
     GameNetworkLink& GetNetworkLink() override { return m_network; }
+    GameStandInNetwork& GetNetwork() noexcept { return m_network; }
 
 private:
     GameStandInNetwork m_network;
