@@ -61,6 +61,16 @@ protected:
         return nullptr;
     }
 
+    // The first unit of another side than the unit's: where it stands
+    // depends on the map it was snapped onto.
+    static ScenRealForce* UnitOfOtherSide(GameDocument& document, const ScenRealForce& unit)
+    {
+        for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (ScenRealForce* other = it.Current(); other != nullptr && other->GetSide() != unit.GetSide())
+                return other;
+        return nullptr;
+    }
+
     // An attack order for the unit at the location, from the given minute on.
     GameTask& Order(GameDocument& document, FPPoint<std::int32_t> unitLocation, std::int32_t fromMinute)
     {
@@ -216,8 +226,8 @@ TEST_F(GNSinglePlayerGameLinkTest, EffectsActOnlyOnThePlayersOwnGameAndSide)
     ASSERT_NE(local, nullptr);
     ScenHumanPlayer stranger;
     ScenRealForce* own = UnitAt(*document, {2000, 1000});
-    ScenRealForce* enemy = UnitAt(*document, {9000, 9000});
     ASSERT_NE(own, nullptr);
+    ScenRealForce* enemy = UnitOfOtherSide(*document, *own);
     ASSERT_NE(enemy, nullptr);
     struct Case
     {
