@@ -69,7 +69,7 @@ void ScenTaskEvent::SetTask(ScenTask* task)
     if (scenario != nullptr)
         SetTime(scenario->GetCurrentTime() + kTaskEventStep);
 
-    if (task != nullptr && force != nullptr && IsFormationStep(*task, true)) {
+    if (task != nullptr && force != nullptr && IsTaskMovingInFormation(*task, true)) {
         const TaskEventFormationPlace place = FindTaskEventFormationPlace(*task, *force);
         m_orderingValue = GetFormationOrderingValue(place.index, place.count);
     } else if (force != nullptr) {
@@ -107,11 +107,6 @@ ScenEvent::TaskLinks ScenTaskEvent::GetTaskLinks() const
             links.taskForceID = force->GetObjectID();
     links.unitAheadID = m_unitAhead.GetObjectID();
     return links;
-}
-
-bool ScenTaskEvent::IsFormationStep(const ScenTask& task, bool strict)
-{
-    return IsTaskMovingInFormation(task, strict);
 }
 
 CPodFloat ScenTaskEvent::GetFormationOrderingValue(std::int32_t index, std::int32_t count)

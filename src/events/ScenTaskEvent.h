@@ -58,11 +58,6 @@ public:
     void SetUnitAhead(ScenRealForce* unit);
     ScenRealForce* GetUnitAhead() const;
 
-    // Whether a task of this type steps in formation order: Move, Assault,
-    // Cross River Assault or Withdraw, a unit neither retreating nor routing,
-    // and a formation, a formation sub-group or (unless strict) the
-    // has-sub-group flag: the rule of moving in formation.
-    static bool IsFormationStep(const ScenTask& task, bool strict);
     // The ordering value of the unit at the index of a formation's list of
     // count units; a unit missing from the list (-1) runs first in the
     // minute, and so does every unit of an empty list.

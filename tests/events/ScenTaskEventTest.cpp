@@ -1,6 +1,7 @@
 #include "events/TaskEventTestWorld.h"
 
 #include "events/ScenDefendEvent.h"
+#include "intel/ScenRoute.h"
 #include "pod/CPodAbstractFactoryImp.h"
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
@@ -155,19 +156,19 @@ TEST(ScenTaskEventTest, OnlyMovingTaskTypesOfAnOrderlyUnitStepInFormation)
     ScenTask& task = *unit->GetTask();
     // The full-frontage flag says nothing about moving in formation.
     task.SetFormationFlag(true);
-    EXPECT_FALSE(ScenTaskEvent::IsFormationStep(task, false));
+    EXPECT_FALSE(IsTaskMovingInFormation(task, false));
     // The has-sub-group flag counts only when not strict.
     task.SetHasFormationSubGroup(true);
-    EXPECT_FALSE(ScenTaskEvent::IsFormationStep(task, true));
-    EXPECT_TRUE(ScenTaskEvent::IsFormationStep(task, false));
+    EXPECT_FALSE(IsTaskMovingInFormation(task, true));
+    EXPECT_TRUE(IsTaskMovingInFormation(task, false));
     unit->SetRoutStatus(kScenRoutRetreating);
-    EXPECT_FALSE(ScenTaskEvent::IsFormationStep(task, false));
+    EXPECT_FALSE(IsTaskMovingInFormation(task, false));
     unit->SetRoutStatus(kScenRoutHalted);
     task.SetType(TaskType::kDefend);
-    EXPECT_FALSE(ScenTaskEvent::IsFormationStep(task, false));
+    EXPECT_FALSE(IsTaskMovingInFormation(task, false));
     for (const std::int32_t type : {TaskType::kAssault, TaskType::kCrossRiverAssault, TaskType::kWithdraw}) {
         task.SetType(type);
-        EXPECT_TRUE(ScenTaskEvent::IsFormationStep(task, false)) << type;
+        EXPECT_TRUE(IsTaskMovingInFormation(task, false)) << type;
     }
 }
 
