@@ -55,6 +55,11 @@ function(tarvex_tests folder)
   string(REPLACE "/" "_" target "${target}")
   add_executable(${target} ${sources})
   tarvex_unity(${target})
+  # A unity batch includes test files that put their fixtures in anonymous
+  # namespaces; g++ then warns about each test class derived from one.
+  if(TARVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   tarvex_link_whole(${target})

@@ -105,6 +105,5 @@ private:
     CPodFloat m_referenceDensity;
     std::int32_t m_lastGroupIndex = kGroupCount - 1;
     std::array<ScenFireTally, kGroupCount> m_fireGroups{};
-    std::array<std::int32_t, kGroupCount> m_groupRanges{};
     Firing m_lastFiring;
 };
