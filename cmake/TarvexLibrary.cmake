@@ -60,6 +60,16 @@ function(tarvex_tests folder)
   if(TARVEX_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+  # A test program's own code is compiled for a quick build: it needs no
+  # optimisation (the libraries it tests keep theirs, and a sanitizer sees
+  # more at -O0, not less) and no fuzzing coverage (only the libraries are
+  # fuzzed). Optimising the test files took half of every build's time.
+  if(TARVEX_QUICK_TESTS)
+    target_compile_options(${target} PRIVATE -O0)
+    if(TARVEX_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    endif()
+  endif()
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   tarvex_link_whole(${target})

@@ -8,6 +8,7 @@
 #include "map/MapTerrainTable.h"
 #include "pod/CPodBadDataException.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -48,6 +49,18 @@ void Query(MapTerrainTable& table)
     (void)table.GetCoarseHeight(GridLoc(table.GetCoarseColumnCount() - 1, table.GetCoarseRowCount() - 1));
 }
 
+// The largest map a file may describe takes seconds to build under the
+// sanitizers, and an upgrade builds it up to three times; its code paths are
+// those of a small map, so the fuzzer spends its time on small ones.
+bool FuzzMapDatabaseIsLarge(const Map& map)
+{
+    constexpr std::int64_t kCellLimit = std::int64_t{256} * 256;
+    const FPSize<std::int32_t> size = map.GetSize();
+    const std::int64_t columns = std::max<std::int64_t>(0, size.cx) / kDefaultTerrainCellSize + 1;
+    const std::int64_t rows = std::max<std::int64_t>(0, size.cy) / kDefaultTerrainCellSize + 1;
+    return columns * rows > kCellLimit;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -61,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!database.Open(InputPath(), CPodDatabase::kModeReadOnly))
         return 0;
     try {
+        if (const Map* map = database.GetMap(); map != nullptr && FuzzMapDatabaseIsLarge(*map))
+            return 0;
         database.Upgrade(database.GetDataVersion());
         if (Map* map = database.GetMap())
             if (MapTerrainTable* table = map->GetTerrainTable())
