@@ -1,8 +1,10 @@
 #include "headless/HeadlessGame.h"
 
+#include "app/GameDocument.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessPlan.h"
 #include "headless/HeadlessReport.h"
+#include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -24,7 +26,8 @@ std::vector<char> ReadBytes(const std::filesystem::path& path)
     return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The built sample content, with the player's data folder in a temporary one.
+// The built sample content, with the player's data folder in a temporary one,
+// played on the game network as the program plays it.
 class HeadlessGameTest : public ::testing::Test
 {
 protected:
@@ -32,12 +35,17 @@ protected:
     {
         FPContentFolders::SetContentRoot(kContentRoot);
         FPContentFolders::SetUserDataRoot(temp.Path() / "data");
+        GNSinglePlayerGameLink::Install();
         settings.scenario = kContentRoot / HeadlessGame::kSampleScenario;
         settings.recording = temp.Path() / "game.tvr";
         settings.minutes = 20;
         settings.seed = 5;
     }
-    void TearDown() override { FPContentFolders::SetContentRoot({}); }
+    void TearDown() override
+    {
+        GameDocument::SetSinglePlayerOutletMaker({});
+        FPContentFolders::SetContentRoot({});
+    }
 
     TempFolder temp;
     HeadlessGame::Settings settings;
