@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -340,8 +339,9 @@ TEST_F(HeadlessGameTest, TheSampleGameOnTheNetworkComputesTickForTickWhatItCompu
     ASSERT_EQ(networkRecords.actions.size(), 1U);
     const std::vector<std::uint8_t> frame = {static_cast<std::uint8_t>(GNSendOrdersAction::kClassID), 0, 0, 0,
                                              0xFF, 0xCA, 0xED, 0xFE};
-    ASSERT_GE(networkRecords.actions[0].size(), frame.size());
-    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), networkRecords.actions[0].begin()));
+    const std::vector<std::uint8_t>& recorded = networkRecords.actions[0];
+    ASSERT_GE(recorded.size(), frame.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(recorded.begin(), recorded.begin() + 8), frame);
 
     GameDocument::SetSinglePlayerOutletMaker({});
     settings.recording = temp.Path() / "stand-in.tvr";
