@@ -25,7 +25,6 @@
 #include "scenario/ScenSide.h"
 
 #include <mutex>
-#include <stdexcept>
 #include <vector>
 
 namespace
@@ -183,7 +182,7 @@ public:
 
     std::int32_t GetRandomSeed() const override { return m_network.GetRandomSeed(); }
     GameNetworkLink& GetNetworkLink() override { return m_network; }
-    GameStandInNetwork& GetNetwork() noexcept { return m_network; }
+    GameRecordingCodec& GetRecordingCodec() override { return m_network; }
 
 private:
     GameStandInNetwork m_network;
@@ -272,15 +271,9 @@ GameActionOutlet& GameDocument::GetOutlet()
     return *m_ownOutlet;
 }
 
-GameStandInNetwork& GameDocument::GetStandInNetwork()
+GameRecordingCodec& GameDocument::GetRecordingCodec()
 {
-    MakeOwnOutlet(false);
-    // Only a document that plays through its own stand-in has one to give:
-    // a caller's outlet or an installed network carries its own actions.
-    auto* standIn = dynamic_cast<StandInOutlet*>(m_ownOutlet.get());
-    if (m_outlet != nullptr || standIn == nullptr)
-        throw std::logic_error("the game does not play through the stand-in network");
-    return standIn->GetNetwork();
+    return GetOutlet().GetRecordingCodec();
 }
 
 // ----- Start and end -----

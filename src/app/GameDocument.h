@@ -17,8 +17,8 @@ class GameEventThread;
 class GameNetworkLink;
 class GamePlan;
 class GameRecordedAction;
+class GameRecordingCodec;
 class GameSpeedManager;
-class GameStandInNetwork;
 class GameStateRecorder;
 class ScenCommand;
 class ScenHumanPlayer;
@@ -40,6 +40,8 @@ public:
     virtual std::int32_t GetRandomSeed() const = 0;
     // The run loop's side of the same network.
     virtual GameNetworkLink& GetNetworkLink() = 0;
+    // Reads a recording's settings and actions in this network's stored forms.
+    virtual GameRecordingCodec& GetRecordingCodec() = 0;
     // The reports the orders model sends when it moves or refuses a point of
     // the player's orders. An outlet that carries no reports drops them.
     virtual void SendLocationAdjustedReport(CPodPersistent& player, std::int32_t forceID, std::int32_t value)
@@ -93,10 +95,11 @@ public:
     void SetRecorder(GameStateRecorder* recorder) noexcept { m_recorder = recorder; }
     // Before the start: where a new game is recorded; empty, the default recording.
     void SetRecordingPath(const std::filesystem::path& path) { m_recordingPath = path; }
-    // Before the start, without an outlet: the single-player stand-in network,
-    // made now with the seed given. A replay reads its recording's settings
-    // (the seed) and actions through it.
-    GameStandInNetwork& GetStandInNetwork();
+    // Before the start: the recording codec of the network (the document's
+    // own, made now with the seed given, when it has no outlet). A replay
+    // reads its recording's settings (the seed among them) and actions
+    // through it, and the game then starts with those settings.
+    GameRecordingCodec& GetRecordingCodec();
     // Before the start: the event whose runs the simulation thread profiles (-1: none).
     void SetProfileEventID(std::int32_t objectID) noexcept { m_profileEventID = objectID; }
     // Throws GameStartupException when the number of human players differs

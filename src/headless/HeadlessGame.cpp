@@ -3,7 +3,6 @@
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameSpeedManager.h"
-#include "app/GameStandInNetwork.h"
 #include "app/GameStartupException.h"
 #include "app/GameStateChecksum.h"
 #include "content/ContentError.h"
@@ -252,7 +251,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
 
     Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
-    if (!replay.recorder.OpenReplay(summary.recording, replay.document.GetStandInNetwork(),
+    if (!replay.recorder.OpenReplay(summary.recording, replay.document.GetRecordingCodec(),
                                     GameStateRecorder::GetDefaultReplayScenarioPath())) {
         summary.error = summary.recording.string() + ": " + replay.recorder.GetLastError();
         return false;
@@ -285,7 +284,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
     Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
     replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
-    if (!replay.recorder.OpenReplay(copy, replay.document.GetStandInNetwork(),
+    if (!replay.recorder.OpenReplay(copy, replay.document.GetRecordingCodec(),
                                     GameStateRecorder::GetDefaultReplayScenarioPath())) {
         summary.error = settings.recording.string() + ": " + replay.recorder.GetLastError();
         return false;

@@ -16,7 +16,9 @@
 // recording and compares; or replays an existing recording alone. The game
 // runs on the game document as the windowed game does: the computer plays the
 // other side, and the human side's staff carries out the orders of a scripted
-// plan, sent at the start as the player sends them (or none).
+// plan, sent at the start as the player sends them (or none). The documents
+// play on the single-player network the program installed (the game network
+// in tarvex-headless), which also reads a recording back for the replay.
 //
 // What it writes (the working copy of the scenario, the recording, the replay's
 // scenario, the game log) goes to the player's data folder.

@@ -6,6 +6,7 @@
 #include "headless/HeadlessOptions.h"
 #include "headless/HeadlessPlan.h"
 #include "headless/HeadlessReport.h"
+#include "net/GNSinglePlayerGameLink.h"
 #include "platform/PlatformApplication.h"
 
 #include <unistd.h>
@@ -74,6 +75,9 @@ int main(int argc, char** argv)
         break;
     }
 
+    // Every game of the program, live or replayed, runs on the single-player
+    // network: the player's actions reach the simulation as decoded messages.
+    GNSinglePlayerGameLink::Install();
     FPContentFolders::SetContentRoot(HeadlessGame::FindContentRoot(PlatformApplication::GetExecutablePath()));
     HeadlessGame::Settings settings;
     settings.scenario = options.scenario.empty() ? FPContentFolders::GetContentRoot() / HeadlessGame::kSampleScenario

@@ -11,7 +11,9 @@
 #include "net/GNMessageRoles.h"
 #include "net/GNPlan.h"
 #include "net/GNPlayerAction.h"
+#include "net/GNSendLocationAdjustedReportAction.h"
 #include "net/GNSendOrdersAction.h"
+#include "net/GNSendTargetOutOfRangeReportAction.h"
 #include "net/NetClass.h"
 #include "net/NetException.h"
 #include "pod/CPodException.h"
@@ -69,6 +71,25 @@ void GNSinglePlayerGameLink::SendOrders(CPodPersistent& player, const GamePlan& 
     auto copy = std::make_unique<GNPlan>();
     plan.CopyForSending(*copy);
     action.SetPlan(std::move(copy));
+    m_network.SendAction(action);
+}
+
+void GNSinglePlayerGameLink::SendLocationAdjustedReport(CPodPersistent& player, std::int32_t forceID,
+                                                        std::int32_t value)
+{
+    GNSendLocationAdjustedReportAction action;
+    action.SetPlayer(&player);
+    action.SetForceID(forceID);
+    // The action carries the flag in one byte.
+    action.SetFlag(value != 0 ? 1 : 0);
+    m_network.SendAction(action);
+}
+
+void GNSinglePlayerGameLink::SendTargetOutOfRangeReport(CPodPersistent& player, std::int32_t forceID)
+{
+    GNSendTargetOutOfRangeReportAction action;
+    action.SetPlayer(&player);
+    action.SetForceID(forceID);
     m_network.SendAction(action);
 }
 

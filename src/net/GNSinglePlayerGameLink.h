@@ -37,6 +37,11 @@ public:
     void SetSpeed(std::int32_t speed) override;
     std::int32_t GetRandomSeed() const override;
     GameNetworkLink& GetNetworkLink() override { return *this; }
+    GameRecordingCodec& GetRecordingCodec() override { return *this; }
+    // The orders model's reports, each as its player action; a value other
+    // than 0 says the player's own orders were moved.
+    void SendLocationAdjustedReport(CPodPersistent& player, std::int32_t forceID, std::int32_t value) override;
+    void SendTargetOutOfRangeReport(CPodPersistent& player, std::int32_t forceID) override;
     // Any other action of the player; the caller keeps its own object.
     void SendAction(GNAction& action);
 

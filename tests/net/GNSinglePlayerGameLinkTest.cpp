@@ -1,9 +1,10 @@
 // A single-player game's actions through the game network: the document's
 // orders travel as serialised messages, are decoded into new actions, queued
 // under the network's lock and applied by the simulation thread; an action in
-// another player's name is refused; a game run through the network computes
-// what the stand-in computes; recordings carry the network's settings and
-// actions in their stored forms.
+// another player's name is refused; the orders model's reports travel as
+// their own actions into the player's reports; a game run through the network
+// computes what the stand-in computes; recordings carry the network's settings
+// and actions in their stored forms.
 
 #include "NetTestSupport.h"
 
@@ -11,22 +12,29 @@
 #include "app/GameDocumentTestFiles.h"
 #include "app/GameEventThread.h"
 #include "app/GameStateChecksum.h"
+#include "events/ScenReportTexts.h"
 #include "foundation/ByteBuffer.h"
 #include "net/GNChangeStaffSupportAction.h"
 #include "net/GNGameSettings.h"
 #include "net/GNMessageCopy.h"
 #include "net/GNPlan.h"
+#include "net/GNSendLocationAdjustedReportAction.h"
 #include "net/GNSendOrdersAction.h"
+#include "net/GNSendTargetOutOfRangeReportAction.h"
 #include "net/GNSinglePlayerGameLink.h"
+#include "net/NetClass.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenPodDatabase.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -107,6 +115,20 @@ protected:
         }
         document->EndGame();
         return checksums;
+    }
+
+    // The texts of the local player's reports, oldest first.
+    static std::vector<std::string> ReportTexts(GameDocument& document)
+    {
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = document.GetEventThread())
+            lock = std::unique_lock(thread->GetStateLock());
+        std::vector<std::string> texts;
+        const ScenReportList& reports = document.GetPlayer()->GetReports();
+        for (std::int32_t i = 0; i < reports.GetCount(); ++i)
+            if (const ScenReport* report = reports.GetReport(i))
+                texts.push_back(report->GetText());
+        return texts;
     }
 
     static FPDateTime At(std::int32_t minutes) { return FPDateTime(kScenTestStartMinutes + minutes); }
@@ -215,6 +237,115 @@ TEST_F(GNSinglePlayerGameLinkTest, OnlyActionsOfTheLocalPlayerReachTheSimulation
         }
     }
     EXPECT_EQ(link.GetNetwork().GetPendingCount(), 0U);
+}
+
+TEST_F(GNSinglePlayerGameLinkTest, TheOrdersModelsReportsLeaveTheDocumentAsTheirDecodedActions)
+{
+    auto document = Start();
+    document->EndGame();
+    ScenRealForce* unit = UnitAt(*document, {2000, 1000});
+    ASSERT_NE(unit, nullptr);
+    GNNetwork* network = GetCurrentNetwork();
+    ASSERT_NE(network, nullptr);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> send;
+        std::int32_t classID;
+        std::uint8_t flag;
+    };
+    const Case cases[] = {
+        {"own orders adjusted", [&] { document->SendLocationAdjustedReport(unit, 1); },
+         GNSendLocationAdjustedReportAction::kClassID, 1},
+        {"a subordinate's orders adjusted", [&] { document->SendLocationAdjustedReport(unit, 0); },
+         GNSendLocationAdjustedReportAction::kClassID, 0},
+        {"target out of range", [&] { document->SendTargetOutOfRangeReport(unit); },
+         GNSendTargetOutOfRangeReportAction::kClassID, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.send();
+        ASSERT_EQ(network->GetPendingCount(), 1U);
+        CPtr<GNAction> action = network->TakeNextAction();
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->GetClass().GetID(), c.classID);
+        if (auto* adjusted = dynamic_cast<GNSendLocationAdjustedReportAction*>(action.Get())) {
+            EXPECT_EQ(adjusted->GetPlayer(), document->GetPlayer());
+            EXPECT_EQ(adjusted->GetForceID(), unit->GetObjectID());
+            EXPECT_EQ(adjusted->GetFlag(), c.flag);
+        } else {
+            auto* outOfRange = dynamic_cast<GNSendTargetOutOfRangeReportAction*>(action.Get());
+            ASSERT_NE(outOfRange, nullptr);
+            EXPECT_EQ(outOfRange->GetPlayer(), document->GetPlayer());
+            EXPECT_EQ(outOfRange->GetForceID(), unit->GetObjectID());
+        }
+    }
+}
+
+TEST_F(GNSinglePlayerGameLinkTest, ReportsSentThroughTheDocumentReachThePlayersReportsOnlyInTheLocalPlayersName)
+{
+    // The link outlives the document, whose end stops the simulation thread.
+    std::unique_ptr<GNSinglePlayerGameLink> link;
+    auto document = std::make_unique<GameDocument>();
+    document->OpenForPlay(files.scenarioPath);
+    link = std::make_unique<GNSinglePlayerGameLink>(*document, kGNSinglePlayerGameLinkSeed, false);
+    document->SetActionOutlet(link.get());
+    document->StartSinglePlayerGame(false);
+    ScenHumanPlayer* local = document->GetPlayer();
+    ASSERT_NE(local, nullptr);
+    // Reports about a unit go to its command's player: the headquarters'.
+    ScenRealForce* headquarters = UnitAt(*document, {1000, 1000});
+    ASSERT_NE(headquarters, nullptr);
+    ASSERT_EQ(headquarters->GetHumanPlayer(), local);
+    const std::string name = headquarters->GetSecondName();
+    const std::string expected[] = {
+        ScenReportTexts::OrdersAdjusted(name, true).text,
+        ScenReportTexts::OrdersAdjusted(name, false).text,
+        ScenReportTexts::TargetOutOfRange(name).text,
+    };
+    const auto count = [&document](const std::string& text) {
+        const std::vector<std::string> texts = ReportTexts(*document);
+        return std::count(texts.begin(), texts.end(), text);
+    };
+    for (const std::string& text : expected)
+        ASSERT_EQ(count(text), 0) << text;
+
+    document->SendLocationAdjustedReport(headquarters, 1);
+    document->SendLocationAdjustedReport(headquarters, 0);
+    document->SendTargetOutOfRangeReport(headquarters);
+    ASSERT_TRUE(document->RunUntil(At(1), kGNSinglePlayerGameLinkWait));
+    const std::vector<std::string> texts = ReportTexts(*document);
+    auto found = texts.begin();
+    for (const std::string& text : expected) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(count(text), 1);
+        // In the order sent.
+        found = std::find(found, texts.end(), text);
+        EXPECT_NE(found, texts.end());
+    }
+
+    // The same reports in the name of another human player of the game are
+    // dropped before the simulation sees them.
+    auto* other = new ScenHumanPlayer();
+    {
+        const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+        document->GetScenarioDatabase().AddObject(other);
+    }
+    GNSendLocationAdjustedReportAction adjusted;
+    adjusted.SetPlayer(other);
+    adjusted.SetForceID(headquarters->GetObjectID());
+    adjusted.SetFlag(1);
+    link->SendAction(adjusted);
+    GNSendTargetOutOfRangeReportAction outOfRange;
+    outOfRange.SetPlayer(other);
+    outOfRange.SetForceID(headquarters->GetObjectID());
+    link->SendAction(outOfRange);
+    ASSERT_TRUE(document->RunUntil(At(2), kGNSinglePlayerGameLinkWait));
+    document->EndGame();
+    EXPECT_EQ(link->GetRefusedActionCount(), 2);
+    EXPECT_EQ(link->GetNetwork().GetPendingCount(), 0U);
+    for (const std::string& text : expected)
+        EXPECT_EQ(count(text), 1) << text;
 }
 
 TEST_F(GNSinglePlayerGameLinkTest, EffectsActOnlyOnThePlayersOwnGameAndSide)
