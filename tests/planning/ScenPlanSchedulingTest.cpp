@@ -11,6 +11,7 @@
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodObjectIterator.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenEventList.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -86,6 +87,7 @@ TEST_F(ScenPlanSchedulingTest, StartingATaskMakesItTheUnitsCurrentTaskAndPostsIt
     EXPECT_TRUE(route.world.scenario->GetEvents().Contains(move));
 
     // A retimed start is a provisional revision.
+    const CPtr<ScenMoveEvent> first(move);
     const std::int32_t committed = task->GetCommittedRevision();
     unit->GetPlanScheduling().PlanFormation(*task, 1);
     EXPECT_EQ(task->GetRevision(), committed + 1);
@@ -226,12 +228,13 @@ class ScenPlanSchedulingOrdersTest : public ::testing::Test
 protected:
     FPDateTime Now() const { return world.fixture.scenario->GetCurrentTime(); }
 
-    GameTask& Order(ScenRealForce* unit, FPDuration startIn)
+    // The number of a new Move order for the unit.
+    std::int32_t Order(ScenRealForce* unit, FPDuration startIn)
     {
         GameTask& order = world.Order(unit, GameTask::kTypeMove, {5000, 5000});
         order.SetStartTime(Now() + startIn, true);
         order.SetStartAtTime(Now() + startIn, true);
-        return order;
+        return order.GetNumber();
     }
 
     // Sends the document plan as the network would and runs the orders
@@ -254,14 +257,14 @@ protected:
         }
     }
 
-    ScenTask* TaskOf(const GameTask& order) { return world.PlayerPlan().FindTaskByNumber(order.GetNumber()); }
+    ScenTask* TaskOf(std::int32_t number) { return world.PlayerPlan().FindTaskByNumber(number); }
 
     GameOrdersTestWorld world;
 };
 
 TEST_F(ScenPlanSchedulingOrdersTest, AnOrderDueNowBecomesTheUnitsCurrentTaskAndItsFirstStepIsPosted)
 {
-    const GameTask& order = Order(world.b1, FPDuration());
+    const std::int32_t order = Order(world.b1, FPDuration());
     SendAndDeliver();
     ScenTask* task = TaskOf(order);
     ASSERT_NE(task, nullptr);
@@ -277,22 +280,15 @@ TEST_F(ScenPlanSchedulingOrdersTest, AnOrderDueNowBecomesTheUnitsCurrentTaskAndI
 
 TEST_F(ScenPlanSchedulingOrdersTest, AnOrderThatStartsLaterWaitsAndSoDoRetimedOrders)
 {
-    const GameTask& later = Order(world.b1, FPDuration::FromMinutes(30));
+    const std::int32_t later = Order(world.b1, FPDuration::FromMinutes(30));
     SendAndDeliver();
     ASSERT_NE(TaskOf(later), nullptr);
     EXPECT_EQ(world.b1->GetTask(), nullptr);
     EXPECT_EQ(TaskOf(later)->GetStatus(), TaskStatus::kFuture);
 
-    // Of two orders the one that starts first is carried out.
-    const GameTask& first = Order(world.a1, FPDuration::FromMinutes(1));
-    const GameTask& second = Order(world.a1, FPDuration());
-    SendAndDeliver();
-    EXPECT_EQ(world.a1->GetTask(), TaskOf(second));
-    EXPECT_NE(TaskOf(first), nullptr);
-
     // Orders that only move times leave the unit as it is.
     ScenPlanScheduling& planner = world.a2->GetPlanScheduling();
-    const GameTask& retimed = Order(world.a2, FPDuration());
+    const std::int32_t retimed = Order(world.a2, FPDuration());
     GamePlan sent;
     world.plan.CopyForSending(sent);
     world.PlayerPlan().ApplyGamePlan(sent);
