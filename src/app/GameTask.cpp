@@ -654,8 +654,10 @@ void GameTask::ApplyToScenTask(ScenTask& task)
         task.SetEnd(m_endTime);
     if (task.GetHHour() != m_hHour)
         task.SetHHour(m_hHour);
-    // A start-at time is never moved earlier.
-    if (m_startAtTime > task.GetStartAtTime())
+    // A start-at time is never moved earlier, and an order without one (an
+    // unset time sorts after every set one) leaves it: an unset start-at
+    // would keep the unit waiting for ever.
+    if (m_startAtTime.IsSet() && m_startAtTime > task.GetStartAtTime())
         task.SetStartAtTime(m_startAtTime);
     if (task.GetActivationTime() != m_activationTime)
         task.SetActivationTime(m_activationTime);

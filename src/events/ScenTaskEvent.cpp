@@ -141,5 +141,5 @@ void ScenTaskEvent::Execute()
     Perform();
 
     if (force->IsOnMap())
-        force->GetPlanScheduling().ProcessUnitStep(task, true);
+        force->GetPlanScheduling().ProcessTask(task, true);
 }

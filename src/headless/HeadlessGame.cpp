@@ -153,9 +153,13 @@ void HeadlessGame::ReadOrderOutcomes(Session& session, Summary& summary)
         const ScenTask* task = orders != nullptr ? orders->FindTaskByNumber(outcome.taskNumber) : nullptr;
         outcome.taskInGame = task != nullptr;
         outcome.taskType = task != nullptr ? task->GetType() : -1;
+        if (task != nullptr)
+            outcome.route.assign(task->GetRoutePoints().begin(), task->GetRoutePoints().end());
         const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(session.document, outcome.unit);
-        if (!units.empty())
+        if (!units.empty()) {
             outcome.to = units.front()->GetLocation();
+            outcome.deployment = units.front()->GetDeployment();
+        }
     }
 }
 

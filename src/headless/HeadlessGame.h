@@ -60,6 +60,10 @@ public:
         std::int32_t taskType = -1;
         FPPoint<std::int32_t> from;
         FPPoint<std::int32_t> to;
+        // The route the unit's task planned, the points it steps along.
+        std::vector<FPPoint<std::int32_t>> route;
+        // The unit's deployment at the end (how far it has dug in).
+        std::int32_t deployment = 0;
     };
 
     struct Progress

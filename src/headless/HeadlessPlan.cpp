@@ -110,6 +110,8 @@ std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
         task->SetWaypoints(std::vector<GameTask::Point>(order.waypoints.begin(), order.waypoints.end()));
         task->SetStartTime(start, true);
         task->SetEndTime(end, true);
+        // Carried out from the start, as an order the map tools give at once.
+        task->SetStartAtTime(start, true);
         plan.AssignForces(*task, units[i], {units[i]});
         numbers.push_back(task->GetNumber());
     }

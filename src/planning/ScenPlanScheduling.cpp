@@ -1,12 +1,18 @@
 #include "planning/ScenPlanScheduling.h"
 
+#include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceQueries.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
 
 void ScenPlanScheduling::EndRout()
@@ -76,4 +82,178 @@ ScenTask* ScenPlanScheduling::CreateTask(ScenRealForce* force, std::int32_t task
     task->SetRevision(task->GetRevision() + 1);
     task->SetCommittedRevision(task->GetRevision());
     return task;
+}
+
+namespace
+{
+constexpr FPDuration kPlanSchedulingOneMinute = FPDuration::FromMinutes(1);
+// The action a unit's history records when it acts on a player's orders.
+constexpr std::int32_t kPlanSchedulingPlayerOrdersAction = 12;
+constexpr CPodFloat kPlanSchedulingLowFuel = CPodFloat::FromRaw(410);
+
+FPDateTime PlanSchedulingNow()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+}
+
+// The unit's next own task among the orders: Current or Future, the unit's,
+// not yet ended; the earliest start wins and the first of equal starts stays.
+ScenTask* PlanSchedulingFindNextOwnTask(const std::vector<ScenTask*>& tasks, const ScenRealForce* owner,
+                                        FPDateTime now)
+{
+    ScenTask* next = nullptr;
+    for (ScenTask* task : tasks) {
+        if (task == nullptr || task->GetForce() != owner || task->GetEndTime() < now)
+            continue;
+        const std::int32_t status = task->GetStatus();
+        if (status != TaskStatus::kCurrent && status != TaskStatus::kFuture)
+            continue;
+        if (next == nullptr || task->GetStartTime() < next->GetStartTime())
+            next = task;
+    }
+    return next;
+}
+
+// A minute the unit stands: a defend step for the task.
+void PlanSchedulingStand(ScenTask& task)
+{
+    TaskDoctrine::PostDefendEvent(task);
+}
+
+// Whether the task is done before its end: a move whose force has arrived.
+// Without a mission plan the task is its own mission.
+bool PlanSchedulingIsTaskComplete(const ScenTask& task, const TaskDoctrine* doctrine)
+{
+    const ScenTask* mission = task.GetMissionPlan() == nullptr ? &task : nullptr;
+    return mission != nullptr && mission->GetType() == TaskType::kMove && task.GetType() != TaskType::kHold &&
+           doctrine != nullptr && doctrine->IsAchieved(*mission);
+}
+} // namespace
+
+void ScenPlanScheduling::PlanForNewOrders(int mode, ScenTask* task, ScenRealForce* sender, int retimeOnly,
+                                          int withOrdersDelay, ScenHumanPlayer* player)
+{
+    (void)task, (void)sender, (void)withOrdersDelay;
+    // Retimed orders move the times of tasks the unit already carries out;
+    // with no mission plans there is nothing more to retime.
+    if (m_owner == nullptr || mode != ScenReceiveOrdersEvent::kSourcePlayerPlan || player == nullptr ||
+        retimeOnly == 1)
+        return;
+    const ScenPlayerPlan* plan = player->GetPlayerPlan();
+    if (plan == nullptr)
+        return;
+    const FPDateTime now = PlanSchedulingNow();
+    std::vector<ScenTask*> newTasks;
+    plan->ListTasksFor(m_owner, newTasks);
+    ScenTask* next = PlanSchedulingFindNextOwnTask(newTasks, m_owner, now);
+    // An order that starts later waits: the hold until then comes with the
+    // mission planning.
+    if (next == nullptr || next->GetStartTime() > now + kPlanSchedulingOneMinute)
+        return;
+    std::int32_t result = 0;
+    if (next->GetTimestamp() == now || m_owner->GetTask() != next)
+        result = PlanFormation(*next, 0);
+    else
+        result = ProcessTask(next, false);
+    if (result == AbandonReason::kNotAbandoned)
+        m_owner->GetActionHistory().RecordAction(now, kPlanSchedulingPlayerOrdersAction);
+}
+
+std::int32_t ScenPlanScheduling::PlanFormation(ScenTask& task, int retimeOnly)
+{
+    if (m_owner == nullptr)
+        return AbandonReason::kNotAbandoned;
+    const FPDateTime now = PlanSchedulingNow();
+    task.SetStatus(TaskStatus::kCurrent);
+
+    // A retimed start keeps the committed revision: the change is provisional.
+    task.SetTimestamp(now);
+    task.SetRevision(task.GetRevision() + 1);
+    if (retimeOnly != 1)
+        task.SetCommittedRevision(task.GetRevision());
+    m_owner->SetTask(&task);
+    if (task.HasRoute() && !task.IsForceOnRoute())
+        task.ResetRoute();
+
+    // Facing: an assault or a fire mission faces its target, a bombardment
+    // keeps the guns as they are; the other types' threat assessment is not
+    // built, so an automatic facing is left to the unit's moves.
+    const std::int32_t type = task.GetType();
+    bool faced = !task.GetFacingAuto();
+    if (!faced) {
+        const FPPoint<std::int32_t> location = task.GetLocation();
+        if ((type == TaskType::kAssault || type == TaskType::kFire) && location != FPNullPoint &&
+            location != m_owner->GetLocation()) {
+            task.SetFacing(m_owner->GetLocation().BearingTo(location));
+            faced = true;
+        } else if (type == TaskType::kBombard) {
+            task.SetFacing(m_owner->GetFacing());
+            faced = true;
+        }
+    }
+    const std::int32_t formationType = task.GetFormationType();
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const bool started = scenario != nullptr && now > scenario->GetStartTime();
+    if (faced && type != TaskType::kBombard && formationType != kScenFormationRoadColumn &&
+        (formationType != kScenFormationInSitu || !task.GetFacingAuto() || !started))
+        m_owner->SetFacing(task.GetFacing());
+
+    // The unit acts alone: no formation, so no unit ahead of it.
+    m_owner->SetUnitAhead(nullptr);
+    task.SetExecutionFlag(false);
+    return ProcessTask(&task, false);
+}
+
+std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (m_owner == nullptr || task == nullptr || scenario == nullptr)
+        return AbandonReason::kNotAbandoned;
+    const FPDateTime now = scenario->GetCurrentTime();
+    const std::int32_t type = task->GetType();
+    const EstabForce* estab = m_owner->GetEstab();
+    TaskDoctrine* doctrine = TaskDoctrine::GetDoctrineForTask(*task);
+    const auto answer = [this] {
+        return m_owner->IsOnMap() ? AbandonReason::kNotAbandoned : AbandonReason::kUnitDestroyed;
+    };
+
+    // The last minute of the battle: everyone stands.
+    if (now == scenario->GetEndTime()) {
+        PlanSchedulingStand(*task);
+        return AbandonReason::kNotAbandoned;
+    }
+
+    // A task whose time is up, or whose move has arrived, ends; with no next
+    // task to go on with (that comes with the mission plans) the unit stands
+    // where it is, as under a standing hold.
+    const bool timeUp = now >= task->GetEndTime() && (fromTaskEvent || now > task->GetStartTime());
+    if (task->GetStatus() == TaskStatus::kCompleted || timeUp ||
+        PlanSchedulingIsTaskComplete(*task, doctrine)) {
+        task->SetStatus(TaskStatus::kCompleted);
+        PlanSchedulingStand(*task);
+        return answer();
+    }
+
+    // A halted, retreating, routing or recovering unit stands: the retreat's
+    // own moves come with the reaction to threats.
+    if (m_owner->GetRoutStatus() != kScenRoutNormal) {
+        PlanSchedulingStand(*task);
+        return answer();
+    }
+
+    if (m_owner->IsLowOnFuel(kPlanSchedulingLowFuel)) {
+        PlanSchedulingStand(*task);
+    } else if (now < task->GetStartAtTime()) {
+        PlanSchedulingStand(*task);
+    } else if (doctrine != nullptr && (estab == nullptr || ScenForceQueries::CanDoTaskType(*estab, type))) {
+        doctrine->ScheduleNextEvent(*task);
+    } else if (type == TaskType::kBombard || type == TaskType::kOnCallSupport || type == TaskType::kFire) {
+        PlanSchedulingStand(*task);
+    } else {
+        // A unit that cannot do the task holds what it reached, else moves.
+        const bool achieved = doctrine != nullptr && doctrine->IsAchieved(*task);
+        TaskDoctrine::GetDoctrine(achieved ? TaskType::kDefend : TaskType::kMove)->ScheduleNextEvent(*task);
+    }
+    return answer();
 }

@@ -46,12 +46,13 @@ public:
         PlanForNewOrders(mode, task, sender, flag1, flag2, player);
     }
     // The worker of ReceiveOrders; also called directly when a human
-    // player's orders or staff support change.
+    // player's orders or staff support change. Until the mission planning
+    // exists only a player's direct orders are acted on: the unit starts the
+    // order of the player's plan it is to carry out now (the one that starts
+    // first); orders that start later, retimed orders and the other sources
+    // change nothing yet.
     void PlanForNewOrders(int mode, ScenTask* task, ScenRealForce* sender, int retimeOnly, int withOrdersDelay,
-                          ScenHumanPlayer* player)
-    {
-        (void)mode, (void)task, (void)sender, (void)retimeOnly, (void)withOrdersDelay, (void)player;
-    }
+                          ScenHumanPlayer* player);
     // The tasks of this headquarters' current missions meant for the
     // subordinate; false when the subordinate is to ignore these orders.
     // Until the missions carry plan tasks there are none to collect.
@@ -62,9 +63,19 @@ public:
         out.clear();
         return true;
     }
-    // The processing of the unit after each step of its task: the fatigue
-    // the step's exertion costs and what follows from it.
-    void ProcessUnitStep(ScenTask* task, bool flag) { (void)task, (void)flag; }
+    // Starts the task for the unit: the task becomes Current and the unit's
+    // current task, is stamped (a provisional revision when retimeOnly is 1),
+    // faces its target where its type says so, and runs the unit's task
+    // cycle once. Laying out a formation over subordinates and passing them
+    // orders come with the mission planning: until then the unit acts alone.
+    // The answer is the task cycle's.
+    std::int32_t PlanFormation(ScenTask& task, int retimeOnly);
+    // The unit's task cycle, after each of its task events (fromTaskEvent)
+    // and when a task starts: ends a task whose time is up or whose move has
+    // arrived, lets the unit stand where it cannot act, and otherwise hands
+    // the task to its doctrine to schedule the unit's next event. The answer
+    // is 0 while the unit is on the map, else "unit destroyed" (8).
+    std::int32_t ProcessTask(ScenTask* task, bool fromTaskEvent);
     // Reviews the unit's formation (may change it and cost cohesion).
     void ReviewFormation() {}
     // Ends the unit's rout or retreat: a unit recovering from a rout first

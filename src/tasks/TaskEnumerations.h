@@ -70,6 +70,7 @@ namespace AbandonReason
 inline constexpr std::int32_t kNotAbandoned = 0;
 inline constexpr std::int32_t kLackOfTime = 4;
 inline constexpr std::int32_t kNoValidRoute = 5;
+inline constexpr std::int32_t kUnitDestroyed = 8;
 inline constexpr std::int32_t kNotFeasible = 22;
 inline constexpr std::int32_t kResting = 18;
 inline constexpr std::int32_t kOutOfFuel = 33;

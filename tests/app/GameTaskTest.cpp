@@ -359,6 +359,12 @@ TEST_F(GameTaskTest, ApplyingWritesTheOrderAndNeverMovesTheStartAtTimeEarlier)
     task.ApplyToScenTask(*scenTask);
     EXPECT_EQ(scenTask->GetPlannerValue(), GameTask::kLevelReplan);
     EXPECT_EQ(scenTask->GetPriority(), CPodFloat(2));
+
+    // An order without a start-at time leaves the scenario task's.
+    GameTask& unset = world.Order(world.b, GameTask::kTypeMove, {3000, 3000});
+    ASSERT_FALSE(unset.GetStartAtTime().IsSet());
+    unset.ApplyToScenTask(*scenTask);
+    EXPECT_EQ(scenTask->GetStartAtTime(), Start() + FPDuration::FromMinutes(20));
 }
 
 TEST_F(GameTaskTest, TheMirrorOfAScenarioTaskIsClean)

@@ -193,7 +193,7 @@ TEST(ScenFireEventTest, AFirerWithoutWeaponsFiresNothing)
     FireEventPair pair(world);
     const FPDateTime armourHit = pair.target->GetLastAntiArmourHitTime();
     const FPDateTime personnelHit = pair.target->GetLastAntiPersonnelHitTime();
-    pair.event->Execute();
+    TaskEventTestWorld::Run(*pair.event);
     EXPECT_EQ(pair.firer->GetLastFireTime(), world.Now());
     EXPECT_FALSE(pair.event->GetLastFiring().shown);
     EXPECT_EQ(pair.target->GetLastAntiArmourHitTime(), armourHit);
@@ -205,7 +205,7 @@ TEST(ScenFireEventTest, ATargetOffTheMapIsForgotten)
     TaskEventTestWorld world;
     FireEventPair pair(world);
     pair.target->SetStatus(kScenForceReinforcement);
-    pair.event->Execute();
+    TaskEventTestWorld::Run(*pair.event);
     EXPECT_EQ(pair.event->GetTarget(), nullptr);
     EXPECT_EQ(pair.event->GetTargetPoint(), FireEventPoint(4000, 3000));
 }

@@ -197,7 +197,7 @@ TEST(ScenTaskEventTest, TheStepClockMovesByTheKindOfStep)
         unit->SetActionTime(world.Now() - FPDuration(c.stepMinutesAgo));
         auto* step = world.MakeStep<TestTaskStep>(*unit);
         step->eventType = c.eventType;
-        step->Execute();
+        TaskEventTestWorld::Run(*step);
         EXPECT_EQ(step->performed, 1);
         EXPECT_EQ(unit->GetActionTime(), world.Now() - FPDuration(c.expectedMinutesAgo));
         EXPECT_EQ(unit->GetMoveRate(), CPodFloat(0));

@@ -107,6 +107,15 @@ public:
         return force;
     }
 
+    // Runs the event as the run loop does: flagged as executing, so that the
+    // next step its unit's task cycle posts does not cancel it under its feet.
+    static void Run(ScenEvent& event)
+    {
+        event.SetExecuting(1);
+        event.Execute();
+        event.SetExecuting(0);
+    }
+
     // A task event of the class bound to the unit's task, as the doctrine
     // makes it; not posted.
     template <class Event>

@@ -7,6 +7,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessPlan.h"
+#include "forces/ScenForceTypes.h"
 #include "headless/HeadlessReport.h"
 #include "net/GNNetwork.h"
 #include "net/GNPlan.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -223,7 +226,8 @@ TEST_F(HeadlessGameTest, TheSamplePlanBecomesThePlayersTasksAndTheReplayMatches)
         EXPECT_EQ(order.taskType, TaskType::kMove);
     }
     const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
-    EXPECT_NE(text.find("Orders:           4 units ordered, 4 tasks in the game"), std::string::npos) << text;
+    EXPECT_NE(text.find("Orders:           4 units ordered, 4 tasks in the game, 4 units moved"), std::string::npos)
+        << text;
 
     // The orders are in the game's state: without them the same seed ends elsewhere.
     settings.plan.reset();
@@ -240,6 +244,120 @@ TEST_F(HeadlessGameTest, TheSamplePlanBecomesThePlayersTasksAndTheReplayMatches)
     ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
     EXPECT_TRUE(replayed.replayMatched);
     EXPECT_EQ(replayed.replay.finalChecksum, summary.live.finalChecksum);
+}
+
+struct HeadlessGamePlace
+{
+    double x = 0;
+    double y = 0;
+};
+
+// Where a route crosses the river line: the crossing points of its legs.
+std::vector<HeadlessGamePlace> HeadlessGameRiverCrossings(const std::vector<FPPoint<std::int32_t>>& route)
+{
+    // The sample map's river, north to south.
+    const std::vector<HeadlessGamePlace> river{{5200, 0},    {5050, 1500}, {4850, 3000}, {4800, 4000},
+                                             {4950, 5200}, {5100, 6500}, {4950, 8000}};
+    std::vector<HeadlessGamePlace> crossings;
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        const HeadlessGamePlace a{double(route[i - 1].x), double(route[i - 1].y)};
+        const HeadlessGamePlace b{double(route[i].x), double(route[i].y)};
+        for (std::size_t j = 1; j < river.size(); ++j) {
+            const HeadlessGamePlace c = river[j - 1];
+            const HeadlessGamePlace d = river[j];
+            const double denominator = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+            if (denominator == 0)
+                continue;
+            const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / denominator;
+            const double u = ((c.x - a.x) * (b.y - a.y) - (c.y - a.y) * (b.x - a.x)) / denominator;
+            if (t >= 0 && t <= 1 && u >= 0 && u <= 1)
+                crossings.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+        }
+    }
+    return crossings;
+}
+
+TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWhereThePlanSendsThem)
+{
+    // Long enough to be well under way, too short for anyone to arrive.
+    settings.minutes = 15;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched) << "every tick's checksum replays";
+    EXPECT_FALSE(summary.mismatch);
+
+    // The road bridge at Vellin and the ford to the south, on the sample map.
+    const HeadlessGamePlace bridge{4800, 4000};
+    const HeadlessGamePlace ford{5100, 6500};
+    struct Case
+    {
+        const char* unit;
+        HeadlessGamePlace crossing;
+    } const cases[] = {
+        {"1st Tank Company", bridge},
+        {"B Company", bridge},
+        {"D Company", bridge},
+        {"F Company", ford},
+    };
+    ASSERT_EQ(summary.orders.size(), std::size(cases));
+    for (std::size_t i = 0; i < summary.orders.size(); ++i) {
+        const HeadlessGame::OrderOutcome& order = summary.orders[i];
+        SCOPED_TRACE(order.unit);
+        ASSERT_EQ(order.unit, cases[i].unit);
+        ASSERT_GE(order.route.size(), 2U);
+        const FPPoint<std::int32_t> last = settings.plan->GetOrders()[i].waypoints.back();
+        EXPECT_LT(order.to.DistanceTo(last), order.from.DistanceTo(last)) << "closer to where it was sent";
+        EXPECT_GE(order.from.DistanceTo(order.to), 1000) << "15 minutes on the move";
+        EXPECT_NE(std::find(order.route.begin(), order.route.end(), order.to), order.route.end())
+            << "it stands on its route";
+        EXPECT_EQ(order.route.front(), order.from);
+        EXPECT_LE(order.route.back().DistanceTo(last), 100) << "the route ends at the last waypoint";
+        const std::vector<HeadlessGamePlace> crossings = HeadlessGameRiverCrossings(order.route);
+        ASSERT_FALSE(crossings.empty()) << "every order sends its unit across the river";
+        for (const HeadlessGamePlace& crossing : crossings) {
+            const double metres = std::hypot(crossing.x - cases[i].crossing.x, crossing.y - cases[i].crossing.y);
+            EXPECT_LE(metres, 250.0) << "crosses at " << crossing.x << ", " << crossing.y;
+        }
+    }
+}
+
+TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
+{
+    settings.minutes = 40;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(summary.orders.size(), settings.plan->GetOrders().size());
+    for (std::size_t i = 0; i < summary.orders.size(); ++i) {
+        const HeadlessGame::OrderOutcome& order = summary.orders[i];
+        SCOPED_TRACE(order.unit);
+        const FPPoint<std::int32_t> last = settings.plan->GetOrders()[i].waypoints.back();
+        // The tanks start far back, behind the town.
+        if (order.unit == "1st Tank Company") {
+            EXPECT_NE(order.to, last);
+            EXPECT_EQ(order.deployment, kScenDeploymentUndeployed) << "still on the move";
+            continue;
+        }
+        EXPECT_EQ(order.to, last);
+        EXPECT_TRUE(order.route.empty()) << "done with its route";
+        EXPECT_GE(order.deployment, kScenDeploymentTakingCover);
+    }
+}
+
+TEST_F(HeadlessGameTest, AUnitOrderedToDefendWhereItStandsDigsIn)
+{
+    settings.minutes = 60;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "A Company", "task": "Defend", "waypoints": [[3800, 2600]]}]})", "plan.json");
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(summary.orders.size(), 1U);
+    EXPECT_EQ(summary.orders[0].taskType, TaskType::kDefend);
+    EXPECT_EQ(summary.orders[0].to, summary.orders[0].from);
+    EXPECT_GE(summary.orders[0].deployment, kScenDeploymentDeployed);
 }
 
 TEST_F(HeadlessGameTest, APlanTheGameCannotCarryOutIsRefusedBeforeItRuns)
