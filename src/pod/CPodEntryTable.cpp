@@ -8,8 +8,11 @@ constexpr std::int32_t kClassCount = CPodClassRegistry::kMaxClassID - CPodClassR
 
 } // namespace
 
-CPodEntryTable::CPodEntryTable(CPodDatabase* database) : m_database(database), m_classMaps(kClassCount)
+CPodEntryTable::CPodEntryTable(CPodDatabase* database) : m_database(database)
 {
+    m_classMaps.reserve(kClassCount);
+    for (std::int32_t i = 0; i < kClassCount; ++i)
+        m_classMaps.emplace_back(CPodClassIndex::allocator_type(&m_nodePool));
 }
 
 CPodClassIndex* CPodEntryTable::ClassMap(std::int32_t classID) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pod/CPodNodePool.h"
 #include "pod/CPodObjectEntry.h"
 #include "pod/CReferenceCounter.h"
 
@@ -10,7 +11,7 @@
 class CPodDatabase;
 
 // The index entries of one database: one ordered map per class ID of the
-// registry's range. The table is counted apart from its database because every
+// registry's range, their nodes taken from one pool. The table is counted apart from its database because every
 // handle on an entry keeps it: lazy references in other databases' records may
 // outlive the database they point into (a saved game or a failed load tears the
 // scenario, establishment and map databases down in any order). When the
@@ -36,5 +37,7 @@ public:
 
 private:
     std::atomic<CPodDatabase*> m_database;
+    // The nodes of every class map; declared first, so that it goes last.
+    CPodNodePool m_nodePool;
     std::vector<CPodClassIndex> m_classMaps;
 };

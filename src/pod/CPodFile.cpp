@@ -1096,7 +1096,8 @@ void CPodFile::DropUnchangedBytes(std::vector<PendingWrite>& regions, CPodJourna
             forEachRun(begin, std::min(end, before.size()), CPodJournal::kRegionHeaderSize, [&](size_t from, size_t to) {
                 changedOriginals.push_back({region.offset + static_cast<int64_t>(from),
                                             std::vector<uint8_t>(before.begin() + static_cast<std::ptrdiff_t>(from),
-                                                                 before.begin() + static_cast<std::ptrdiff_t>(to))});
+                                                                 before.begin() + static_cast<std::ptrdiff_t>(to)),
+                                            CPodJournal::Checksum(std::span(after).subspan(from, to - from))});
             });
         });
         ++original;
@@ -1246,13 +1247,32 @@ bool CPodFile::ApplyJournal(const CPodJournal& journal, const std::string& journ
 
 bool CPodFile::RemoveJournal(const std::string& journalPath)
 {
-    if (!DiskStep() || ::unlink(journalPath.c_str()) != 0) {
+    // The folder is not flushed: a journal that a power cut brings back
+    // finds its file complete and is dropped (HoldsCompletedSave), or finds
+    // it rolled back already and writes the same bytes once more.
+    return DiskStep() && ::unlink(journalPath.c_str()) == 0;
+}
+
+bool CPodFile::HoldsCompletedSave(const CPodJournal& journal)
+{
+    if (!journal.KnowsNewBytes() || m_file.GetSize() != journal.newLength) {
         return false;
     }
-    // Without this a power cut could bring the journal back and undo a
-    // complete save; the file would still be whole, only older.
-    if (DiskStep() && PlatformFile::SyncFolderOf(journalPath)) {
-        ++m_traffic.folderSyncs;
+    std::error_code error;
+    std::vector<uint8_t> bytes;
+    const auto holds = [&](int64_t offset, size_t length, uint64_t checksum) {
+        bytes.resize(length);
+        return m_file.ReadAt(offset, bytes.data(), length, error) && CPodJournal::Checksum(bytes) == checksum;
+    };
+    for (const CPodJournal::Region& region : journal.regions) {
+        if (!holds(region.offset, region.bytes.size(), region.newChecksum)) {
+            return false;
+        }
+    }
+    for (const CPodJournal::Stretch& stretch : journal.appended) {
+        if (!holds(stretch.offset, static_cast<size_t>(stretch.length), stretch.checksum)) {
+            return false;
+        }
     }
     return true;
 }
@@ -1284,6 +1304,11 @@ bool CPodFile::CommitUpdate()
         return abandon(CPodFileError::kFailed);
     }
     DropUnchangedBytes(regions, journal, m_updateLength);
+    journal.newLength = m_updateLength;
+    for (const PendingWrite& region : regions) {
+        journal.newLength = std::max(journal.newLength, region.offset + static_cast<int64_t>(region.bytes.size()));
+        journal.AddAppendedBytes(region.offset, region.bytes);
+    }
     std::error_code error;
     // A file reached through a symbolic link, or with other names, must be
     // written in place: a new file would take the place of the link or of
@@ -1391,6 +1416,22 @@ bool CPodFile::RecoverInterruptedSave(const std::string& path, bool readOnly)
     if (!m_file.ReadAt(0, header, sizeof header, error) || !journal.BelongsTo(header)) {
         PodTrace("The journal \"%s\" does not belong to the Pod file \"%s\"\n", journalPath.c_str(), path.c_str());
         return Fail(CPodFileError::kJournalRefused);
+    }
+    if (HoldsCompletedSave(journal)) {
+        // Only the journal's removal was lost. Its bytes may not have reached
+        // the disk when the process died before the save's flush: flush them
+        // before the journal goes. Read-only, both stay as they are.
+        if (!readOnly) {
+            if (!DiskStep() || !m_file.Sync(error)) {
+                PodTrace("Couldn't flush the completed save of the Pod file \"%s\"\n", path.c_str());
+                return Fail(CPodFileError::kFailed);
+            }
+            ++m_traffic.fileSyncs;
+            if (!RemoveJournal(journalPath)) {
+                PodTrace("Couldn't remove the journal \"%s\" of a completed save\n", journalPath.c_str());
+            }
+        }
+        return true;
     }
     if (readOnly) {
         PodTrace("The Pod file \"%s\" has an unfinished save; open it for writing to roll it back\n", path.c_str());

@@ -45,7 +45,9 @@ public:
     // been written.
     bool Create(const std::string& path, int32_t nodeDataSize);
     // A journal left beside the file by an interrupted save is rolled back
-    // first. Opened read-only, such a file is refused (kUnfinishedSave).
+    // first. Opened read-only, such a file is refused (kUnfinishedSave). A
+    // journal whose file already holds all its save wrote is of a save that
+    // completed: the file opens as it is, and read-write drops the journal.
     bool OpenReadWrite(const std::string& path);
     bool OpenReadOnly(const std::string& path);
     bool Close();
@@ -105,8 +107,11 @@ public:
     // BeginUpdate on, writes are gathered in memory (reads still see the file
     // as it was). CommitUpdate then checks that the path still names the file
     // opened, writes the original bytes of every region the save overwrites
-    // to the journal beside the file and flushes it, writes the regions (the
-    // header last) and flushes the file, and removes the journal. When a
+    // to the journal beside the file and flushes it and the folder (so that
+    // the journal's name survives a power cut), writes the regions (the
+    // header last) and flushes the file, and removes the journal without
+    // flushing the folder: a journal a power cut brings back finds the file
+    // holding its save's new bytes and is dropped on open. When a
     // write fails part-way, the journal's bytes are written back and the file
     // cut to its old length; when that fails too, the error is
     // kRollBackFailed and the journal stays for the next open. RollBackUpdate
@@ -240,6 +245,9 @@ private:
     // flushes it, then removes the journal file.
     bool ApplyJournal(const CPodJournal& journal, const std::string& journalPath);
     bool RemoveJournal(const std::string& journalPath);
+    // Whether the file holds every byte and the length the journal's save
+    // wrote: that save completed and only the journal's removal was lost.
+    bool HoldsCompletedSave(const CPodJournal& journal);
     bool DiskStep();
     void EndUpdate();
 

@@ -211,12 +211,13 @@ TEST_P(CPodDatabaseCrashTest, KilledAtAnyStepOfASaveTheFileReopensAsTheOldOrTheN
 
 TEST_P(CPodDatabaseCrashTest, KilledAgainWhileRollingBackTheFileStillReopensWhole)
 {
-    // Leave a journal: kill the save once the file has been written (the
-    // last steps remove the journal).
+    // Leave a journal: kill the save before it writes the header, its last
+    // write to the file (the flush of the file and the journal's removal
+    // follow), so that the file holds part of the save.
     RestoreOldFile();
     if (GetParam().everything)
         GTEST_SKIP() << "a file written anew has no journal to roll back";
-    ASSERT_TRUE(SaveAndDieAt(m_path, m_steps - 2, false, false));
+    ASSERT_TRUE(SaveAndDieAt(m_path, m_steps - 3, false, false));
     ASSERT_TRUE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
     const Bytes halfSaved = ReadFile(m_path);
     const Bytes journal = ReadFile(CPodJournal::PathFor(m_path));
@@ -240,6 +241,9 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
         SCOPED_TRACE("disk failing from step " + std::to_string(failFrom));
         RestoreOldFile();
         CPodFileError error = CPodFileError::kNone;
+        // The last two steps flush the file and remove the journal: a journal
+        // left then finds its save complete, and the file is kept.
+        const bool fileComplete = failFrom >= m_steps - 2;
         {
             TestDatabase database;
             ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
@@ -248,7 +252,7 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
             const bool saved = database.Save();
             error = database.GetLastError();
             if (saved) {
-                // Only the folder flush after removing the journal failed.
+                // Only the folder flush after the file written anew failed.
                 EXPECT_EQ(ReadFile(m_path), m_new);
                 continue;
             }
@@ -262,7 +266,7 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
                 if (failFrom % 2 == 1) {
                     database.GetFile().SetDiskStepHook(nullptr);
                     database.Close();
-                    EXPECT_EQ(ReadFile(m_path), m_old);
+                    EXPECT_EQ(ReadFile(m_path), fileComplete ? m_new : m_old);
                     EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
                 }
             } else {
@@ -273,7 +277,7 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
         }
         bool isNew = true;
         ExpectOldOrNew(isNew);
-        EXPECT_FALSE(isNew);
+        EXPECT_EQ(isNew, error == CPodFileError::kRollBackFailed && fileComplete);
     }
 }
 
