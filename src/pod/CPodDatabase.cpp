@@ -293,6 +293,7 @@ void CPodDatabase::Clear()
     // Objects are let go only once the index is consistent: their destructors
     // may release handles, which can remove entries.
     std::vector<CPodPersistent*> dropped;
+    m_entries->ForgetFoundEntries();
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
         CPodClassIndex& classMap = *ClassMap(classID);
@@ -471,7 +472,7 @@ CPodObjectHandle CPodDatabase::FindEntry(std::int32_t classID, std::int32_t obje
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
         return CPodObjectHandle::NoEntry(m_entries.Get());
-    auto found = classMap->find(objectID);
+    const auto found = m_entries->Find(classID, objectID);
     if (found == classMap->end() || found->second.IsEmpty())
         return CPodObjectHandle::NoEntry(m_entries.Get());
     return CPodObjectHandle(m_entries.Get(), classID, found);

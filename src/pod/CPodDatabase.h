@@ -42,7 +42,8 @@ class CPodPersistent;
 // each class from CPodClassRegistry::kMinClassID upward walks it in that order.
 //
 // The database takes no lock: entry use counts and reference counts change
-// atomically, everything else must be serialised by the callers.
+// atomically, everything else must be serialised by the callers, lookups
+// included (the entry table remembers the entry found last).
 class CPodDatabase : public CPodObjectStore
 {
 public:

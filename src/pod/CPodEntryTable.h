@@ -31,6 +31,14 @@ public:
     // The class's map; null for a class ID outside the registry's range.
     CPodClassIndex* ClassMap(std::int32_t classID) noexcept;
 
+    // The entry of the object in the class's map, or the map's end; the class
+    // ID must be in the range. The table remembers the entry found last in
+    // each class: a lookup of that entry or of the next one walks no tree, so
+    // that reading a class in order costs no search per object.
+    CPodClassIndex::iterator Find(std::int32_t classID, std::int32_t objectID) noexcept;
+    // Must precede erasing entries other than through ReleaseUse.
+    void ForgetFoundEntries() noexcept;
+
     // Drops one use of the entry, and the entry itself when that was its last
     // use and it is empty.
     void ReleaseUse(std::int32_t classID, CPodClassIndex::iterator entry) noexcept;
@@ -40,4 +48,6 @@ private:
     // The nodes of every class map; declared first, so that it goes last.
     CPodNodePool m_nodePool;
     std::vector<CPodClassIndex> m_classMaps;
+    // Per class map: the entry Find returned last, or the map's end.
+    std::vector<CPodClassIndex::iterator> m_lastFound;
 };
