@@ -178,6 +178,8 @@ private:
     bool LoadIndexFile();
     bool ApplyIndex(const std::vector<CPodIndexEntry>& entries);
     CPodPersistent* CreateInstance(CPodObjectEntry& entry, std::int32_t classID, std::int32_t objectID);
+    // LoadObject of the entry found.
+    CPodPersistent* LoadEntry(std::int32_t classID, CPodClassIndex::iterator found);
     bool ReadPlannedNodeHeader(std::int32_t node, CPodNodeHeader& header);
     void ReserveNode(std::int32_t node);
     bool SerialiseChangedObjects(StagingArea& staging, std::vector<StagedObject>& staged);

@@ -5,9 +5,11 @@
 
 namespace {
 
-// Blocks grow to this many nodes: large enough that a big index takes few
-// blocks, small enough that a small one wastes little.
-constexpr std::size_t kPodNodePoolMaxBlockNodes = 16384;
+// Blocks grow to this many bytes: few enough for a big index, and below the
+// size from which the C library maps every allocation afresh from the system
+// (and unmaps it when freed), which would cost a page fault per 4 KB of nodes
+// every time a file is opened.
+constexpr std::size_t kPodNodePoolMaxBlockBytes = std::size_t{64} << 10;
 
 } // namespace
 
@@ -41,7 +43,7 @@ void* CPodNodePool::Allocate(std::size_t size, std::size_t alignment)
         m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         m_next = m_blocks.back().get();
         m_end = m_next + bytes;
-        m_nextBlockNodes = std::min(m_nextBlockNodes * 2, kPodNodePoolMaxBlockNodes);
+        m_nextBlockNodes = std::max<std::size_t>(1, std::min(m_nextBlockNodes * 2, kPodNodePoolMaxBlockBytes / m_nodeSize));
     }
     void* node = m_next;
     m_next += m_nodeSize;
