@@ -11,6 +11,7 @@
 #include <ctime>
 #include <mutex>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,10 @@ constexpr size_t kGatherLimit = size_t{1} << 20;
 constexpr int64_t kReadAheadBytes = int64_t{1} << 18;
 constexpr int64_t kScatteredReadBytes = 4096;
 constexpr int64_t kReadAheadGap = int64_t{1} << 16;
+// A read that follows on also asks the system to fetch this much beyond it
+// in the background, so that a scan of a file not in the cache reads the
+// disk while the objects already read are being made.
+constexpr int64_t kPrefetchBytes = int64_t{4} << 20;
 
 // pread until count bytes or the end of the file; the bytes got, -1 on error.
 int64_t PreadFully(int fd, void* bytes, int64_t count, int64_t offset)
@@ -738,6 +743,7 @@ void CPodFile::OpenStream(std::ios::openmode mode)
     m_stream.open(m_diskPath, mode);
     m_streamHasWrites = false;
     m_readEnd = -1;
+    m_prefetchedTo = 0;
     ForgetReadCache();
 }
 
@@ -763,6 +769,9 @@ bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
     auto* out = static_cast<uint8_t*>(bytes);
     const bool followsOn = m_readEnd >= 0 && offset >= m_readEnd && offset - m_readEnd <= kReadAheadGap;
     m_readEnd = offset + count;
+    if (!followsOn) {
+        m_prefetchedTo = 0;  // a jump starts a new stretch to fetch ahead of
+    }
     while (count > 0) {
         if (offset >= m_readCacheOffset && offset < m_readCacheOffset + m_readCacheLength) {
             const int64_t piece = std::min(count, m_readCacheOffset + m_readCacheLength - offset);
@@ -782,6 +791,11 @@ bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
             m_readCache = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(kReadAheadBytes));
         }
         const int64_t wanted = followsOn ? kReadAheadBytes : std::max(count, kScatteredReadBytes);
+        if (followsOn && offset + kPrefetchBytes / 2 > m_prefetchedTo) {
+            const int64_t from = std::max(offset, m_prefetchedTo);
+            m_prefetchedTo = offset + kPrefetchBytes;
+            ::posix_fadvise(m_file.GetDescriptor(), from, m_prefetchedTo - from, POSIX_FADV_WILLNEED);
+        }
         const int64_t got = PreadFully(m_file.GetDescriptor(), m_readCache.get(), wanted, offset);
         m_readCacheOffset = offset;
         m_readCacheLength = std::max<int64_t>(got, 0);

@@ -55,7 +55,7 @@ void CPodNodePool::Free(void* node, std::size_t size, std::size_t alignment) noe
     if (node == nullptr)
         return;
     if (!Serves(size, alignment)) {
-        ::operator delete(node, size, std::align_val_t{alignment});
+        ::operator delete(node, std::align_val_t{alignment});
         return;
     }
     m_free = new (node) FreeNode{m_free};
