@@ -32,9 +32,10 @@ constexpr size_t kGatherLimit = size_t{1} << 20;
 constexpr int64_t kReadAheadBytes = int64_t{1} << 18;
 constexpr int64_t kScatteredReadBytes = 4096;
 constexpr int64_t kReadAheadGap = int64_t{1} << 16;
-// A read that follows on also asks the system to fetch this much beyond it
-// in the background, so that a scan of a file not in the cache reads the
-// disk while the objects already read are being made.
+// A scan that has read on in order for a quarter of this also asks the
+// system to fetch this much beyond it in the background, so that a scan of a
+// file not in the cache reads the disk while the objects already read are
+// being made.
 constexpr int64_t kPrefetchBytes = int64_t{4} << 20;
 
 // pread until count bytes or the end of the file; the bytes got, -1 on error.
@@ -744,6 +745,7 @@ void CPodFile::OpenStream(std::ios::openmode mode)
     m_streamHasWrites = false;
     m_readEnd = -1;
     m_prefetchedTo = 0;
+    m_streamStart = 0;
     ForgetReadCache();
 }
 
@@ -770,7 +772,9 @@ bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
     const bool followsOn = m_readEnd >= 0 && offset >= m_readEnd && offset - m_readEnd <= kReadAheadGap;
     m_readEnd = offset + count;
     if (!followsOn) {
-        m_prefetchedTo = 0;  // a jump starts a new stretch to fetch ahead of
+        // A jump starts a new stretch, fetched ahead only once it runs long.
+        m_streamStart = offset;
+        m_prefetchedTo = 0;
     }
     while (count > 0) {
         if (offset >= m_readCacheOffset && offset < m_readCacheOffset + m_readCacheLength) {
@@ -791,7 +795,10 @@ bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
             m_readCache = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(kReadAheadBytes));
         }
         const int64_t wanted = followsOn ? kReadAheadBytes : std::max(count, kScatteredReadBytes);
-        if (followsOn && offset + kPrefetchBytes / 2 > m_prefetchedTo) {
+        // Only a long stretch read in order: reading one object, or a few
+        // scattered ones, must not fetch megabytes.
+        const bool streaming = followsOn && offset - m_streamStart >= kPrefetchBytes / 4;
+        if (streaming && offset + kPrefetchBytes / 2 > m_prefetchedTo) {
             const int64_t from = std::max(offset, m_prefetchedTo);
             m_prefetchedTo = offset + kPrefetchBytes;
             ::posix_fadvise(m_file.GetDescriptor(), from, m_prefetchedTo - from, POSIX_FADV_WILLNEED);
