@@ -33,7 +33,8 @@ class CPodPersistent;
 // process dies part-way: every changed object is serialised into memory
 // before the file is touched, and the bytes the save overwrites go to a
 // journal beside the file first (CPodFile::CommitUpdate), which a failed
-// write or the next open rolls back. Everything read from the file (class IDs, object IDs, node numbers,
+// write or the next open rolls back. The journal is emptied when a save
+// completes and removed when the database closes. Everything read from the file (class IDs, object IDs, node numbers,
 // chains, counts and sizes) is checked before it is used; a damaged index is
 // rebuilt from the node headers, and a file that cannot be made sense of is
 // closed.

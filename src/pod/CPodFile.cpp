@@ -185,7 +185,50 @@ bool CPodFile::OpenExisting(const std::string& path, bool readOnly)
     m_headerWritten = false;
     m_readOnly = readOnly;
     m_bytesWritten = 0;
+    if (!readOnly && !OpenSessionJournal()) {
+        PodTrace("Couldn't create the journal beside \"%s\"; each save will create its own\n", path.c_str());
+    }
     return true;
+}
+
+bool CPodFile::OpenSessionJournal()
+{
+    const std::string journalPath = CPodJournal::PathFor(m_diskPath);
+    std::error_code error;
+    // Exclusive: whatever lies there now (another session's journal, a link)
+    // is never overwritten or followed.
+    PlatformFile journal = PlatformFile::CreateExclusive(journalPath, error);
+    if (!journal.IsOpen()) {
+        return false;
+    }
+    // The journal's name must survive a power cut as surely as the bytes
+    // every save flushes into it.
+    if (!PlatformFile::SyncFolderOf(journalPath)) {
+        journal.Close();
+        ::unlink(journalPath.c_str());
+        return false;
+    }
+    ++m_traffic.folderSyncs;
+    m_journal = std::move(journal);
+    m_journalPath = journalPath;
+    m_journalLength = 0;
+    return true;
+}
+
+void CPodFile::CloseSessionJournal()
+{
+    if (!m_journal.IsOpen()) {
+        return;
+    }
+    // Removed without flushing the folder: an empty journal, or one of a
+    // completed save, that a power cut brings back is dropped by the next
+    // open. One that holds what a failed save overwrote stays for it.
+    if (!m_rollBackPending && m_journal.IsFileAt(m_journalPath)) {
+        ::unlink(m_journalPath.c_str());
+    }
+    m_journal.Close();
+    m_journalPath.clear();
+    m_journalLength = 0;
 }
 
 bool CPodFile::Close()
@@ -196,8 +239,12 @@ bool CPodFile::Close()
     }
     if (m_rollBackPending && !m_diskPath.empty()) {
         // A save whose rollback failed: try again, the disk may work now.
-        RecoverInterruptedSave(m_diskPath, false);
+        m_rollBackPending = false;
+        if (!RecoverInterruptedSave(m_diskPath, false)) {
+            m_rollBackPending = true;
+        }
     }
+    CloseSessionJournal();
     ForgetReadCache();
     // An earlier failure has been reported by its own operation; what counts
     // here is whether the last buffered bytes reach the file.
@@ -1219,6 +1266,45 @@ bool CPodFile::WriteJournal(const CPodJournal& journal, const std::string& journ
 {
     const std::vector<uint8_t> bytes = journal.Encode();
     std::error_code error;
+    if (m_journal.IsOpen() && journalPath == m_journalPath && !m_journal.IsFileAt(m_journalPath)) {
+        // Removed or replaced while the file was open: a journal no open can
+        // find guards nothing. This save creates its own.
+        PodTrace("The journal \"%s\" is gone; the save creates a new one\n", journalPath.c_str());
+        m_journal.Close();
+        m_journalPath.clear();
+        m_journalLength = 0;
+    }
+    if (m_journal.IsOpen() && journalPath == m_journalPath) {
+        // The session's journal, empty between saves: one write from its
+        // start and one flush, which also makes its length durable.
+        const int64_t length = static_cast<int64_t>(bytes.size());
+        bool written = DiskStep() && m_journal.WriteAt(0, bytes.data(), bytes.size(), error);
+        if (written) {
+            m_traffic.journalBytes += length;
+            m_journalLength = std::max(m_journalLength, length);
+            // A tail left by an emptying that failed would garble the journal.
+            if (m_journalLength > length) {
+                written = DiskStep() && m_journal.Truncate(length, error);
+                if (written) {
+                    m_journalLength = length;
+                }
+            }
+        }
+        if (written) {
+            written = DiskStep() && m_journal.Sync(error);
+        }
+        if (written) {
+            ++m_traffic.fileSyncs;
+            return true;
+        }
+        PodTrace("Couldn't write the journal \"%s\" of a save\n", journalPath.c_str());
+        // The file has not been touched: a journal left as it is would only
+        // write its own bytes back.
+        if (m_journal.Truncate(0, error)) {
+            m_journalLength = 0;
+        }
+        return false;
+    }
     // Exclusive: a journal already there is another save's, or a link.
     PlatformFile file = PlatformFile::CreateExclusive(journalPath, error);
     if (!file.IsOpen()) {
@@ -1268,9 +1354,17 @@ bool CPodFile::ApplyJournal(const CPodJournal& journal, const std::string& journ
 
 bool CPodFile::RemoveJournal(const std::string& journalPath)
 {
-    // The folder is not flushed: a journal that a power cut brings back
+    // Nothing is flushed: a journal whose bytes a power cut brings back
     // finds its file complete and is dropped (HoldsCompletedSave), or finds
     // it rolled back already and writes the same bytes once more.
+    if (m_journal.IsOpen() && journalPath == m_journalPath) {
+        std::error_code error;
+        if (!DiskStep() || !m_journal.Truncate(0, error)) {
+            return false;
+        }
+        m_journalLength = 0;
+        return true;
+    }
     return DiskStep() && ::unlink(journalPath.c_str()) == 0;
 }
 
@@ -1426,8 +1520,9 @@ bool CPodFile::RecoverInterruptedSave(const std::string& path, bool readOnly)
     journalFile.Close();
     CPodJournal journal;
     if (!journal.Decode(bytes) || journal.regions.empty()) {
-        // Cut short or garbled: the save was interrupted while writing its
-        // journal, before it touched the file.
+        // Empty, cut short or garbled: a session ended between saves, or a
+        // save was interrupted while writing its journal, before it touched
+        // the file.
         if (!readOnly && !RemoveJournal(journalPath)) {
             PodTrace("Couldn't remove the torn journal \"%s\"\n", journalPath.c_str());
         }
@@ -1439,7 +1534,7 @@ bool CPodFile::RecoverInterruptedSave(const std::string& path, bool readOnly)
         return Fail(CPodFileError::kJournalRefused);
     }
     if (HoldsCompletedSave(journal)) {
-        // Only the journal's removal was lost. Its bytes may not have reached
+        // Only the journal's emptying or removal was lost. Its bytes may not have reached
         // the disk when the process died before the save's flush: flush them
         // before the journal goes. Read-only, both stay as they are.
         if (!readOnly) {

@@ -10,16 +10,19 @@
 // The rollback journal of one save: the original bytes of every region of
 // the file that the save overwrites, with their offsets, and the file's
 // length before the save. It is written and flushed beside the file before
-// the file is touched and removed once the save is on disk; one found on open
-// means a save was interrupted, and writing its regions back and cutting the
-// file to its old length gives the file as it was.
+// the file is touched and emptied once the save is on disk (the file lives
+// from the read-write open to the close); a journal found on open that holds
+// a save means the save was interrupted, and writing its regions back and
+// cutting the file to its old length gives the file as it was. An empty one
+// is of a session that ended without closing.
 //
 // The journal also says what the file holds once the save is complete: its
 // new length, a checksum of the new bytes of every region it guards and of
 // every stretch the save appends. A journal found beside a file that already
 // holds all of that belongs to a save that completed and only its removal was
-// lost (a power cut can bring a removed file back): the file is kept as it is.
-// So removing the journal needs no flush of the folder.
+// lost (a power cut can bring back the bytes of an emptied journal, or a
+// removed one): the file is kept as it is. So emptying or removing the
+// journal needs no flush.
 //
 // On disk (little-endian): "PODJ", int32 journal version, int64 original
 // length, int32 stamp the save writes, int32 region count, then per region

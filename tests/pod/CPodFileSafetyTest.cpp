@@ -91,7 +91,7 @@ protected:
             return true;
         });
         EXPECT_TRUE(database.Save());
-        EXPECT_FALSE(std::filesystem::exists(journalPath));
+        EXPECT_TRUE(HoldsEmptyJournal(path));
         return journal;
     }
 
@@ -190,7 +190,7 @@ TEST_F(CPodFileSafetyTest, ASaveIntoAFileReplacedOrRemovedWhileOpenFailsAndTouch
         if (!removed) {
             EXPECT_EQ(ReadFile(path), newcomer);
         }
-        EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+        EXPECT_TRUE(HoldsEmptyJournal(path));
         EXPECT_EQ(first->value, 5);  // still unsaved, for a save elsewhere
         database.Close();
         std::filesystem::remove(path);
@@ -216,7 +216,7 @@ TEST_F(CPodFileSafetyTest, AnUnfinishedSaveIsReportedToAReadOnlyOpenAndRolledBac
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
     EXPECT_EQ(ReadFile(path), old);
-    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    EXPECT_TRUE(HoldsEmptyJournal(path));
     EXPECT_TRUE(database.CheckIntegrity());
 }
 
@@ -235,7 +235,7 @@ TEST_F(CPodFileSafetyTest, AJournalOfACompletedSaveThatCameBackOpensTheFileAsSav
     }
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    EXPECT_TRUE(HoldsEmptyJournal(path));
     EXPECT_EQ(ReadFile(path), saved);
     ExpectNewContents(database);
 }
@@ -275,7 +275,7 @@ TEST_F(CPodFileSafetyTest, AJournalWhoseFileHoldsOnlyPartOfTheSaveIsRolledBack)
         TestDatabase database;
         ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
         EXPECT_EQ(ReadFile(path), old);
-        EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+        EXPECT_TRUE(HoldsEmptyJournal(path));
     }
 }
 
@@ -293,7 +293,7 @@ TEST_F(CPodFileSafetyTest, AJournalOfTheFirstVersionIsRolledBackEvenWhenTheSaveC
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
     EXPECT_EQ(ReadFile(path), old);
-    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    EXPECT_TRUE(HoldsEmptyJournal(path));
     EXPECT_TRUE(database.CheckIntegrity());
 }
 
@@ -313,7 +313,7 @@ TEST_F(CPodFileSafetyTest, ATornJournalMeansTheFileWasNotTouchedAndIsDropped)
     }
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    EXPECT_TRUE(HoldsEmptyJournal(path));
     EXPECT_EQ(ReadFile(path), old);
 }
 
@@ -416,6 +416,91 @@ TEST_F(CPodFileSafetyTest, AFileReachedThroughALinkOrAnotherNameIsSavedInPlace)
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->value, 111);
     }
+}
+
+TEST_F(CPodFileSafetyTest, AFileOpenForWritingKeepsAnEmptyJournalUntilItIsClosed)
+{
+    const std::string path = SavedFile("game.tvs");
+    const std::string journalPath = CPodJournal::PathFor(path);
+    {
+        TestDatabase readOnly;
+        ASSERT_TRUE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_FALSE(std::filesystem::exists(journalPath));
+    }
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        EXPECT_TRUE(HoldsEmptyJournal(path));
+        // A reader beside the writer opens the file as it is.
+        TestDatabase reader;
+        ASSERT_TRUE(reader.Open(path, CPodDatabase::kModeReadOnly));
+        for (const std::int32_t value : {12, 13}) {
+            auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+            ASSERT_NE(first, nullptr);
+            first->value = value;
+            first->MarkModified();
+            ASSERT_TRUE(database.Save());
+            EXPECT_GT(database.GetFile().GetDiskTraffic().journalBytes, 0);
+            // Emptied, not removed: no save after the first flushes the folder.
+            EXPECT_TRUE(HoldsEmptyJournal(path));
+            EXPECT_EQ(database.GetFile().GetDiskTraffic().folderSyncs, 1);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(journalPath));
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    auto* first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->value, 13);
+}
+
+TEST_F(CPodFileSafetyTest, AnEmptyJournalLeftByASessionThatNeverClosedIsHarmless)
+{
+    const std::string path = SavedFile("game.tvs");
+    const Bytes old = ReadFile(path);
+    WriteFile("game.tvs.journal", {});
+    {
+        TestDatabase readOnly;
+        ASSERT_TRUE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_TRUE(readOnly.CheckIntegrity());
+        EXPECT_TRUE(HoldsEmptyJournal(path));
+    }
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_TRUE(HoldsEmptyJournal(path));
+        EXPECT_TRUE(database.CheckIntegrity());
+    }
+    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+}
+
+TEST_F(CPodFileSafetyTest, AJournalRemovedWhileTheFileIsOpenIsCreatedAgainBySaves)
+{
+    const std::string path = SavedFile("game.tvs");
+    const std::string journalPath = CPodJournal::PathFor(path);
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    ASSERT_TRUE(std::filesystem::remove(journalPath));
+    auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+    ASSERT_NE(first, nullptr);
+    first->value = 77;
+    first->MarkModified();
+    // The save journals through a file an open can find, and removes it.
+    bool journalSeen = false;
+    database.GetFile().SetDiskStepHook([&](std::int64_t) {
+        journalSeen = journalSeen || (std::filesystem::exists(journalPath) && std::filesystem::file_size(journalPath) > 0);
+        return true;
+    });
+    ASSERT_TRUE(database.Save());
+    EXPECT_TRUE(journalSeen);
+    EXPECT_FALSE(std::filesystem::exists(journalPath));
+    database.Close();
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->value, 77);
 }
 
 } // namespace
