@@ -293,6 +293,7 @@ void CPodDatabase::Clear()
     // Objects are let go only once the index is consistent: their destructors
     // may release handles, which can remove entries.
     std::vector<CPodPersistent*> dropped;
+    m_entries->ForgetFoundEntries();
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
         CPodClassIndex& classMap = *ClassMap(classID);
@@ -385,7 +386,14 @@ void CPodDatabase::AddObject(CPodPersistent* object)
 
 CPodPersistent* CPodDatabase::GetObject(std::int32_t classID, std::int32_t objectID)
 {
-    return LoadObject(FindEntry(classID, objectID));
+    // No handle: its counted uses would cost more than the lookup.
+    if (!EnsureIndex())
+        return nullptr;
+    CPodClassIndex* classMap = ClassMap(classID);
+    if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
+        return nullptr;
+    const auto found = m_entries->Find(classID, objectID);
+    return found != classMap->end() ? LoadEntry(classID, found) : nullptr;
 }
 
 void CPodDatabase::DeleteObject(CPodPersistent* object)
@@ -471,7 +479,7 @@ CPodObjectHandle CPodDatabase::FindEntry(std::int32_t classID, std::int32_t obje
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
         return CPodObjectHandle::NoEntry(m_entries.Get());
-    auto found = classMap->find(objectID);
+    const auto found = m_entries->Find(classID, objectID);
     if (found == classMap->end() || found->second.IsEmpty())
         return CPodObjectHandle::NoEntry(m_entries.Get());
     return CPodObjectHandle(m_entries.Get(), classID, found);
@@ -527,15 +535,21 @@ CPodPersistent* CPodDatabase::LoadObject(const CPodObjectHandle& handle)
         return nullptr;
     // A handle kept across a close names an entry that the index of the file
     // opened since fills when it is loaded.
-    if (!EnsureIndex())
+    if (!EnsureIndex() || !handle.NamesEntry())
         return nullptr;
-    CPodObjectEntry* entry = handle.GetEntry();
-    if (entry == nullptr || entry->IsEmpty())
+    return LoadEntry(handle.GetClassID(), handle.m_entry);
+}
+
+CPodPersistent* CPodDatabase::LoadEntry(std::int32_t classID, CPodClassIndex::iterator found)
+{
+    CPodObjectEntry* entry = &found->second;
+    if (entry->IsEmpty())
         return nullptr;
     if (entry->GetObject() != nullptr)
         return entry->GetObject();
-    const std::int32_t classID = handle.GetClassID();
-    const std::int32_t objectID = handle.GetObjectID();
+    const std::int32_t objectID = found->first;
+    // From here on the entry holds the object, so that nothing erases it
+    // while it is read, handle or not.
     CPodPersistent* object = CreateInstance(*entry, classID, objectID);
     if (object == nullptr)
         return nullptr;

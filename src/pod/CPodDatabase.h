@@ -33,7 +33,8 @@ class CPodPersistent;
 // process dies part-way: every changed object is serialised into memory
 // before the file is touched, and the bytes the save overwrites go to a
 // journal beside the file first (CPodFile::CommitUpdate), which a failed
-// write or the next open rolls back. Everything read from the file (class IDs, object IDs, node numbers,
+// write or the next open rolls back. The journal is emptied when a save
+// completes and removed when the database closes. Everything read from the file (class IDs, object IDs, node numbers,
 // chains, counts and sizes) is checked before it is used; a damaged index is
 // rebuilt from the node headers, and a file that cannot be made sense of is
 // closed.
@@ -42,7 +43,8 @@ class CPodPersistent;
 // each class from CPodClassRegistry::kMinClassID upward walks it in that order.
 //
 // The database takes no lock: entry use counts and reference counts change
-// atomically, everything else must be serialised by the callers.
+// atomically, everything else must be serialised by the callers, lookups
+// included (the entry table remembers the entry found last).
 class CPodDatabase : public CPodObjectStore
 {
 public:
@@ -177,6 +179,8 @@ private:
     bool LoadIndexFile();
     bool ApplyIndex(const std::vector<CPodIndexEntry>& entries);
     CPodPersistent* CreateInstance(CPodObjectEntry& entry, std::int32_t classID, std::int32_t objectID);
+    // LoadObject of the entry found.
+    CPodPersistent* LoadEntry(std::int32_t classID, CPodClassIndex::iterator found);
     bool ReadPlannedNodeHeader(std::int32_t node, CPodNodeHeader& header);
     void ReserveNode(std::int32_t node);
     bool SerialiseChangedObjects(StagingArea& staging, std::vector<StagedObject>& staged);

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <mutex>
 #include <random>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +32,11 @@ constexpr size_t kGatherLimit = size_t{1} << 20;
 constexpr int64_t kReadAheadBytes = int64_t{1} << 18;
 constexpr int64_t kScatteredReadBytes = 4096;
 constexpr int64_t kReadAheadGap = int64_t{1} << 16;
+// A scan that has read on in order for a quarter of this also asks the
+// system to fetch this much beyond it in the background, so that a scan of a
+// file not in the cache reads the disk while the objects already read are
+// being made.
+constexpr int64_t kPrefetchBytes = int64_t{4} << 20;
 
 // pread until count bytes or the end of the file; the bytes got, -1 on error.
 int64_t PreadFully(int fd, void* bytes, int64_t count, int64_t offset)
@@ -179,7 +185,50 @@ bool CPodFile::OpenExisting(const std::string& path, bool readOnly)
     m_headerWritten = false;
     m_readOnly = readOnly;
     m_bytesWritten = 0;
+    if (!readOnly && !OpenSessionJournal()) {
+        PodTrace("Couldn't create the journal beside \"%s\"; each save will create its own\n", path.c_str());
+    }
     return true;
+}
+
+bool CPodFile::OpenSessionJournal()
+{
+    const std::string journalPath = CPodJournal::PathFor(m_diskPath);
+    std::error_code error;
+    // Exclusive: whatever lies there now (another session's journal, a link)
+    // is never overwritten or followed.
+    PlatformFile journal = PlatformFile::CreateExclusive(journalPath, error);
+    if (!journal.IsOpen()) {
+        return false;
+    }
+    // The journal's name must survive a power cut as surely as the bytes
+    // every save flushes into it.
+    if (!PlatformFile::SyncFolderOf(journalPath)) {
+        journal.Close();
+        ::unlink(journalPath.c_str());
+        return false;
+    }
+    ++m_traffic.folderSyncs;
+    m_journal = std::move(journal);
+    m_journalPath = journalPath;
+    m_journalLength = 0;
+    return true;
+}
+
+void CPodFile::CloseSessionJournal()
+{
+    if (!m_journal.IsOpen()) {
+        return;
+    }
+    // Removed without flushing the folder: an empty journal, or one of a
+    // completed save, that a power cut brings back is dropped by the next
+    // open. One that holds what a failed save overwrote stays for it.
+    if (!m_rollBackPending && m_journal.IsFileAt(m_journalPath)) {
+        ::unlink(m_journalPath.c_str());
+    }
+    m_journal.Close();
+    m_journalPath.clear();
+    m_journalLength = 0;
 }
 
 bool CPodFile::Close()
@@ -190,8 +239,12 @@ bool CPodFile::Close()
     }
     if (m_rollBackPending && !m_diskPath.empty()) {
         // A save whose rollback failed: try again, the disk may work now.
-        RecoverInterruptedSave(m_diskPath, false);
+        m_rollBackPending = false;
+        if (!RecoverInterruptedSave(m_diskPath, false)) {
+            m_rollBackPending = true;
+        }
     }
+    CloseSessionJournal();
     ForgetReadCache();
     // An earlier failure has been reported by its own operation; what counts
     // here is whether the last buffered bytes reach the file.
@@ -738,6 +791,8 @@ void CPodFile::OpenStream(std::ios::openmode mode)
     m_stream.open(m_diskPath, mode);
     m_streamHasWrites = false;
     m_readEnd = -1;
+    m_prefetchedTo = 0;
+    m_streamStart = 0;
     ForgetReadCache();
 }
 
@@ -763,6 +818,11 @@ bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
     auto* out = static_cast<uint8_t*>(bytes);
     const bool followsOn = m_readEnd >= 0 && offset >= m_readEnd && offset - m_readEnd <= kReadAheadGap;
     m_readEnd = offset + count;
+    if (!followsOn) {
+        // A jump starts a new stretch, fetched ahead only once it runs long.
+        m_streamStart = offset;
+        m_prefetchedTo = 0;
+    }
     while (count > 0) {
         if (offset >= m_readCacheOffset && offset < m_readCacheOffset + m_readCacheLength) {
             const int64_t piece = std::min(count, m_readCacheOffset + m_readCacheLength - offset);
@@ -782,6 +842,14 @@ bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
             m_readCache = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(kReadAheadBytes));
         }
         const int64_t wanted = followsOn ? kReadAheadBytes : std::max(count, kScatteredReadBytes);
+        // Only a long stretch read in order: reading one object, or a few
+        // scattered ones, must not fetch megabytes.
+        const bool streaming = followsOn && offset - m_streamStart >= kPrefetchBytes / 4;
+        if (streaming && offset + kPrefetchBytes / 2 > m_prefetchedTo) {
+            const int64_t from = std::max(offset, m_prefetchedTo);
+            m_prefetchedTo = offset + kPrefetchBytes;
+            ::posix_fadvise(m_file.GetDescriptor(), from, m_prefetchedTo - from, POSIX_FADV_WILLNEED);
+        }
         const int64_t got = PreadFully(m_file.GetDescriptor(), m_readCache.get(), wanted, offset);
         m_readCacheOffset = offset;
         m_readCacheLength = std::max<int64_t>(got, 0);
@@ -1096,7 +1164,8 @@ void CPodFile::DropUnchangedBytes(std::vector<PendingWrite>& regions, CPodJourna
             forEachRun(begin, std::min(end, before.size()), CPodJournal::kRegionHeaderSize, [&](size_t from, size_t to) {
                 changedOriginals.push_back({region.offset + static_cast<int64_t>(from),
                                             std::vector<uint8_t>(before.begin() + static_cast<std::ptrdiff_t>(from),
-                                                                 before.begin() + static_cast<std::ptrdiff_t>(to))});
+                                                                 before.begin() + static_cast<std::ptrdiff_t>(to)),
+                                            CPodJournal::Checksum(std::span(after).subspan(from, to - from))});
             });
         });
         ++original;
@@ -1197,6 +1266,45 @@ bool CPodFile::WriteJournal(const CPodJournal& journal, const std::string& journ
 {
     const std::vector<uint8_t> bytes = journal.Encode();
     std::error_code error;
+    if (m_journal.IsOpen() && journalPath == m_journalPath && !m_journal.IsFileAt(m_journalPath)) {
+        // Removed or replaced while the file was open: a journal no open can
+        // find guards nothing. This save creates its own.
+        PodTrace("The journal \"%s\" is gone; the save creates a new one\n", journalPath.c_str());
+        m_journal.Close();
+        m_journalPath.clear();
+        m_journalLength = 0;
+    }
+    if (m_journal.IsOpen() && journalPath == m_journalPath) {
+        // The session's journal, empty between saves: one write from its
+        // start and one flush, which also makes its length durable.
+        const int64_t length = static_cast<int64_t>(bytes.size());
+        bool written = DiskStep() && m_journal.WriteAt(0, bytes.data(), bytes.size(), error);
+        if (written) {
+            m_traffic.journalBytes += length;
+            m_journalLength = std::max(m_journalLength, length);
+            // A tail left by an emptying that failed would garble the journal.
+            if (m_journalLength > length) {
+                written = DiskStep() && m_journal.Truncate(length, error);
+                if (written) {
+                    m_journalLength = length;
+                }
+            }
+        }
+        if (written) {
+            written = DiskStep() && m_journal.Sync(error);
+        }
+        if (written) {
+            ++m_traffic.fileSyncs;
+            return true;
+        }
+        PodTrace("Couldn't write the journal \"%s\" of a save\n", journalPath.c_str());
+        // The file has not been touched: a journal left as it is would only
+        // write its own bytes back.
+        if (m_journal.Truncate(0, error)) {
+            m_journalLength = 0;
+        }
+        return false;
+    }
     // Exclusive: a journal already there is another save's, or a link.
     PlatformFile file = PlatformFile::CreateExclusive(journalPath, error);
     if (!file.IsOpen()) {
@@ -1246,13 +1354,40 @@ bool CPodFile::ApplyJournal(const CPodJournal& journal, const std::string& journ
 
 bool CPodFile::RemoveJournal(const std::string& journalPath)
 {
-    if (!DiskStep() || ::unlink(journalPath.c_str()) != 0) {
+    // Nothing is flushed: a journal whose bytes a power cut brings back
+    // finds its file complete and is dropped (HoldsCompletedSave), or finds
+    // it rolled back already and writes the same bytes once more.
+    if (m_journal.IsOpen() && journalPath == m_journalPath) {
+        std::error_code error;
+        if (!DiskStep() || !m_journal.Truncate(0, error)) {
+            return false;
+        }
+        m_journalLength = 0;
+        return true;
+    }
+    return DiskStep() && ::unlink(journalPath.c_str()) == 0;
+}
+
+bool CPodFile::HoldsCompletedSave(const CPodJournal& journal)
+{
+    if (!journal.KnowsNewBytes() || m_file.GetSize() != journal.newLength) {
         return false;
     }
-    // Without this a power cut could bring the journal back and undo a
-    // complete save; the file would still be whole, only older.
-    if (DiskStep() && PlatformFile::SyncFolderOf(journalPath)) {
-        ++m_traffic.folderSyncs;
+    std::error_code error;
+    std::vector<uint8_t> bytes;
+    const auto holds = [&](int64_t offset, size_t length, uint64_t checksum) {
+        bytes.resize(length);
+        return m_file.ReadAt(offset, bytes.data(), length, error) && CPodJournal::Checksum(bytes) == checksum;
+    };
+    for (const CPodJournal::Region& region : journal.regions) {
+        if (!holds(region.offset, region.bytes.size(), region.newChecksum)) {
+            return false;
+        }
+    }
+    for (const CPodJournal::Stretch& stretch : journal.appended) {
+        if (!holds(stretch.offset, static_cast<size_t>(stretch.length), stretch.checksum)) {
+            return false;
+        }
     }
     return true;
 }
@@ -1284,6 +1419,11 @@ bool CPodFile::CommitUpdate()
         return abandon(CPodFileError::kFailed);
     }
     DropUnchangedBytes(regions, journal, m_updateLength);
+    journal.newLength = m_updateLength;
+    for (const PendingWrite& region : regions) {
+        journal.newLength = std::max(journal.newLength, region.offset + static_cast<int64_t>(region.bytes.size()));
+        journal.AddAppendedBytes(region.offset, region.bytes);
+    }
     std::error_code error;
     // A file reached through a symbolic link, or with other names, must be
     // written in place: a new file would take the place of the link or of
@@ -1380,8 +1520,9 @@ bool CPodFile::RecoverInterruptedSave(const std::string& path, bool readOnly)
     journalFile.Close();
     CPodJournal journal;
     if (!journal.Decode(bytes) || journal.regions.empty()) {
-        // Cut short or garbled: the save was interrupted while writing its
-        // journal, before it touched the file.
+        // Empty, cut short or garbled: a session ended between saves, or a
+        // save was interrupted while writing its journal, before it touched
+        // the file.
         if (!readOnly && !RemoveJournal(journalPath)) {
             PodTrace("Couldn't remove the torn journal \"%s\"\n", journalPath.c_str());
         }
@@ -1391,6 +1532,22 @@ bool CPodFile::RecoverInterruptedSave(const std::string& path, bool readOnly)
     if (!m_file.ReadAt(0, header, sizeof header, error) || !journal.BelongsTo(header)) {
         PodTrace("The journal \"%s\" does not belong to the Pod file \"%s\"\n", journalPath.c_str(), path.c_str());
         return Fail(CPodFileError::kJournalRefused);
+    }
+    if (HoldsCompletedSave(journal)) {
+        // Only the journal's emptying or removal was lost. Its bytes may not have reached
+        // the disk when the process died before the save's flush: flush them
+        // before the journal goes. Read-only, both stay as they are.
+        if (!readOnly) {
+            if (!DiskStep() || !m_file.Sync(error)) {
+                PodTrace("Couldn't flush the completed save of the Pod file \"%s\"\n", path.c_str());
+                return Fail(CPodFileError::kFailed);
+            }
+            ++m_traffic.fileSyncs;
+            if (!RemoveJournal(journalPath)) {
+                PodTrace("Couldn't remove the journal \"%s\" of a completed save\n", journalPath.c_str());
+            }
+        }
+        return true;
     }
     if (readOnly) {
         PodTrace("The Pod file \"%s\" has an unfinished save; open it for writing to roll it back\n", path.c_str());

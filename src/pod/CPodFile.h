@@ -45,7 +45,12 @@ public:
     // been written.
     bool Create(const std::string& path, int32_t nodeDataSize);
     // A journal left beside the file by an interrupted save is rolled back
-    // first. Opened read-only, such a file is refused (kUnfinishedSave).
+    // first. Opened read-only, such a file is refused (kUnfinishedSave). A
+    // journal whose file already holds all its save wrote is of a save that
+    // completed, and an empty one is of a session that ended without closing:
+    // the file opens as it is, and read-write drops the journal. Read-write
+    // then creates the session's own empty journal beside the file and keeps
+    // it open until Close removes it (read-only creates nothing).
     bool OpenReadWrite(const std::string& path);
     bool OpenReadOnly(const std::string& path);
     bool Close();
@@ -105,10 +110,15 @@ public:
     // BeginUpdate on, writes are gathered in memory (reads still see the file
     // as it was). CommitUpdate then checks that the path still names the file
     // opened, writes the original bytes of every region the save overwrites
-    // to the journal beside the file and flushes it, writes the regions (the
-    // header last) and flushes the file, and removes the journal. When a
-    // write fails part-way, the journal's bytes are written back and the file
-    // cut to its old length; when that fails too, the error is
+    // to the journal beside the file in one write and flushes it, writes the
+    // regions (the header last) and flushes the file, and empties the journal
+    // without flushing it: a journal a power cut brings back finds the file
+    // holding its save's new bytes and is dropped on open. The journal is the
+    // session's, created and its folder flushed once at the open, so that its
+    // name survives a power cut; where it could not be created then, each
+    // save creates it, flushes it and the folder, and removes it after. When
+    // a write fails part-way, the journal's bytes are written back and the
+    // file cut to its old length; when that fails too, the error is
     // kRollBackFailed and the journal stays for the next open. RollBackUpdate
     // drops an update not committed and restores the header copy.
     bool BeginUpdate();
@@ -236,10 +246,21 @@ private:
     bool RewriteWholeFile(const std::vector<PendingWrite>& regions);
     bool WriteRegions(const std::vector<PendingWrite>& regions);
     bool WriteJournal(const CPodJournal& journal, const std::string& journalPath);
+    // Creates the session's empty journal beside the file, exclusively, and
+    // flushes the folder; false (and no journal) when either fails.
+    bool OpenSessionJournal();
+    // Closes the session's journal and removes it, unless it holds the only
+    // good copy of what a failed save overwrote.
+    void CloseSessionJournal();
     // Writes the journal's bytes back, cuts the file to its old length and
     // flushes it, then removes the journal file.
     bool ApplyJournal(const CPodJournal& journal, const std::string& journalPath);
+    // Empties the session's journal, or removes a journal created for one
+    // save, without flushing either.
     bool RemoveJournal(const std::string& journalPath);
+    // Whether the file holds every byte and the length the journal's save
+    // wrote: that save completed and only the journal's removal was lost.
+    bool HoldsCompletedSave(const CPodJournal& journal);
     bool DiskStep();
     void EndUpdate();
 
@@ -274,6 +295,12 @@ private:
     // the save overwrote, and no save may start before it is rolled back.
     bool m_rollBackPending = false;
     DiskTraffic m_traffic;
+    // The journal of a read-write session, open from the open to Close; empty
+    // between saves. Not open when it could not be created.
+    PlatformFile m_journal;
+    std::string m_journalPath;
+    // Bytes the session's journal holds (it is written from its start).
+    int64_t m_journalLength = 0;
     DiskStepHook m_diskStepHook;
     int64_t m_diskSteps = 0;
 
@@ -284,6 +311,10 @@ private:
     // Where the last positioned read ended: a read that follows on from it
     // reads ahead, one that jumps reads only about what it asks for.
     int64_t m_readEnd = -1;
+    // Where the reads in order since the last jump began, and where the
+    // background fetch asked for ahead of them ends.
+    int64_t m_streamStart = 0;
+    int64_t m_prefetchedTo = 0;
     int64_t m_bytesRead = 0;
     // Length of the file when the meta-data area was sought, for the checks
     // of the records read from it.

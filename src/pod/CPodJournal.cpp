@@ -1,5 +1,6 @@
 #include "pod/CPodJournal.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,16 +50,35 @@ std::string CPodJournal::PathFor(const std::string& databasePath)
     return databasePath + ".journal";
 }
 
+std::uint64_t CPodJournal::Checksum(std::span<const std::uint8_t> bytes)
+{
+    return PodJournalChecksum(bytes);
+}
+
+void CPodJournal::AddAppendedBytes(std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t at = std::max(offset, originalLength); at < end;) {
+        const std::int64_t length = std::min<std::int64_t>(end - at, kMaxStretchLength);
+        const auto piece = bytes.subspan(static_cast<std::size_t>(at - offset), static_cast<std::size_t>(length));
+        appended.push_back({at, static_cast<std::int32_t>(length), PodJournalChecksum(piece)});
+        at += length;
+    }
+}
+
 std::vector<std::uint8_t> CPodJournal::Encode() const
 {
+    const bool knowsNewBytes = KnowsNewBytes();
     std::size_t size = kHeaderSize + kChecksumSize;
     for (const Region& region : regions)
         size += kRegionHeaderSize + region.bytes.size();
+    if (knowsNewBytes)
+        size += kNewLengthSize + regions.size() * kChecksumSize + kStretchCountSize + appended.size() * kStretchSize;
     std::vector<std::uint8_t> out;
     out.reserve(size);
     for (const char c : kPodJournalMagic)
         out.push_back(static_cast<std::uint8_t>(c));
-    PodJournalPut(out, static_cast<std::uint32_t>(kVersion), 4);
+    PodJournalPut(out, static_cast<std::uint32_t>(version), 4);
     PodJournalPut(out, static_cast<std::uint64_t>(originalLength), 8);
     PodJournalPut(out, static_cast<std::uint32_t>(savedStamp), 4);
     PodJournalPut(out, static_cast<std::uint32_t>(regions.size()), 4);
@@ -66,6 +86,17 @@ std::vector<std::uint8_t> CPodJournal::Encode() const
         PodJournalPut(out, static_cast<std::uint64_t>(region.offset), 8);
         PodJournalPut(out, static_cast<std::uint32_t>(region.bytes.size()), 4);
         out.insert(out.end(), region.bytes.begin(), region.bytes.end());
+    }
+    if (knowsNewBytes) {
+        PodJournalPut(out, static_cast<std::uint64_t>(newLength), 8);
+        for (const Region& region : regions)
+            PodJournalPut(out, region.newChecksum, 8);
+        PodJournalPut(out, static_cast<std::uint32_t>(appended.size()), 4);
+        for (const Stretch& stretch : appended) {
+            PodJournalPut(out, static_cast<std::uint64_t>(stretch.offset), 8);
+            PodJournalPut(out, static_cast<std::uint32_t>(stretch.length), 4);
+            PodJournalPut(out, stretch.checksum, 8);
+        }
     }
     PodJournalPut(out, PodJournalChecksum(out), 8);
     return out;
@@ -75,13 +106,16 @@ bool CPodJournal::Decode(std::span<const std::uint8_t> bytes)
 {
     *this = CPodJournal{};
     if (bytes.size() < kHeaderSize + kChecksumSize ||
-        std::memcmp(bytes.data(), kPodJournalMagic, sizeof kPodJournalMagic) != 0 ||
-        static_cast<std::int32_t>(PodJournalGet(bytes, 4, 4)) != kVersion)
+        std::memcmp(bytes.data(), kPodJournalMagic, sizeof kPodJournalMagic) != 0)
+        return false;
+    const auto version = static_cast<std::int32_t>(PodJournalGet(bytes, 4, 4));
+    if (version != kVersionRollBackOnly && version != kVersionNewBytesChecksums)
         return false;
     const std::size_t body = bytes.size() - kChecksumSize;
     if (PodJournalGet(bytes, body, 8) != PodJournalChecksum(bytes.first(body)))
         return false;
     CPodJournal decoded;
+    decoded.version = version;
     decoded.originalLength = static_cast<std::int64_t>(PodJournalGet(bytes, 8, 8));
     decoded.savedStamp = static_cast<std::int32_t>(PodJournalGet(bytes, 16, 4));
     const std::uint64_t count = PodJournalGet(bytes, 20, 4);
@@ -103,9 +137,40 @@ bool CPodJournal::Decode(std::span<const std::uint8_t> bytes)
                                                                      bytes.begin() + static_cast<std::ptrdiff_t>(at + length))});
         at += static_cast<std::size_t>(length);
     }
+    if (decoded.KnowsNewBytes() && !DecodeNewBytes(bytes.first(body), at, decoded))
+        return false;
     if (at != body)
         return false;
     *this = std::move(decoded);
+    return true;
+}
+
+bool CPodJournal::DecodeNewBytes(std::span<const std::uint8_t> body, std::size_t& at, CPodJournal& decoded)
+{
+    if (body.size() - at < kNewLengthSize + decoded.regions.size() * kChecksumSize + kStretchCountSize)
+        return false;
+    decoded.newLength = static_cast<std::int64_t>(PodJournalGet(body, at, 8));
+    at += kNewLengthSize;
+    if (decoded.newLength < 0 || decoded.newLength > kPodMaxFileOffset)
+        return false;
+    for (Region& region : decoded.regions) {
+        region.newChecksum = PodJournalGet(body, at, 8);
+        at += kChecksumSize;
+    }
+    const std::uint64_t count = PodJournalGet(body, at, 4);
+    at += kStretchCountSize;
+    if (count > (body.size() - at) / kStretchSize)
+        return false;
+    decoded.appended.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const Stretch stretch{static_cast<std::int64_t>(PodJournalGet(body, at, 8)),
+                              static_cast<std::int32_t>(PodJournalGet(body, at + 8, 4)), PodJournalGet(body, at + 12, 8)};
+        at += kStretchSize;
+        if (stretch.offset < decoded.originalLength || stretch.length <= 0 || stretch.length > kMaxStretchLength ||
+            stretch.offset > decoded.newLength - stretch.length)
+            return false;
+        decoded.appended.push_back(stretch);
+    }
     return true;
 }
 

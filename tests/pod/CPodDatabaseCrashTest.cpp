@@ -209,14 +209,90 @@ TEST_P(CPodDatabaseCrashTest, KilledAtAnyStepOfASaveTheFileReopensAsTheOldOrTheN
     EXPECT_TRUE(sawNew);
 }
 
+// A first save of the session that changes record 1, then the save of the
+// fixture.
+void SaveTwiceInOneSession(TestDatabase& database, bool everything)
+{
+    auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+    ASSERT_NE(first, nullptr);
+    first->value = 111;
+    first->MarkModified();
+    ASSERT_TRUE(database.Save());
+    ChangeSeveralObjects(database, everything);
+    ASSERT_TRUE(database.Save());
+}
+
+TEST_P(CPodDatabaseCrashTest, KilledAtAnyStepOfTwoSavesInOneSessionTheFileReopensAsOneOfItsThreeVersions)
+{
+    // The versions after the first save and after both, and the steps both take.
+    std::int64_t steps = 0;
+    Bytes afterFirst;
+    RestoreOldFile();
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
+        database.GetFile().SetDiskStepHook([&](std::int64_t step) {
+            steps = step + 1;
+            return true;
+        });
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        ASSERT_NE(first, nullptr);
+        first->value = 111;
+        first->MarkModified();
+        ASSERT_TRUE(database.Save());
+        afterFirst = ReadFile(m_path);
+        ChangeSeveralObjects(database, GetParam().everything);
+        ASSERT_TRUE(database.Save());
+    }
+    const Bytes afterBoth = ReadFile(m_path);
+    ASSERT_NE(afterFirst, m_old);
+    ASSERT_NE(afterBoth, afterFirst);
+    int reached = 0;
+    for (std::int64_t killAt = 0; killAt <= steps; ++killAt) {
+        SCOPED_TRACE("killed before disk step " + std::to_string(killAt) + " of " + std::to_string(steps));
+        RestoreOldFile();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TestDatabase database;
+            if (!database.Open(m_path, CPodDatabase::kModeReadWrite))
+                _exit(2);
+            database.GetFile().SetDiskStepHook([killAt](std::int64_t step) {
+                if (step == killAt)
+                    std::raise(SIGKILL);
+                return true;
+            });
+            SaveTwiceInOneSession(database, GetParam().everything);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, killAt < steps);
+        {
+            TestDatabase database;
+            ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
+            EXPECT_TRUE(database.CheckIntegrity());
+        }
+        EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
+        const Bytes now = ReadFile(m_path);
+        const int version = now == m_old ? 0 : now == afterFirst ? 1 : now == afterBoth ? 2 : -1;
+        ASSERT_NE(version, -1);
+        // A later kill never finds an earlier version.
+        EXPECT_GE(version, reached);
+        reached = version;
+    }
+    EXPECT_EQ(reached, 2);
+}
+
 TEST_P(CPodDatabaseCrashTest, KilledAgainWhileRollingBackTheFileStillReopensWhole)
 {
-    // Leave a journal: kill the save once the file has been written (the
-    // last steps remove the journal).
+    // Leave a journal: kill the save before it writes the header, its last
+    // write to the file (the flush of the file and the journal's removal
+    // follow), so that the file holds part of the save.
     RestoreOldFile();
     if (GetParam().everything)
         GTEST_SKIP() << "a file written anew has no journal to roll back";
-    ASSERT_TRUE(SaveAndDieAt(m_path, m_steps - 2, false, false));
+    ASSERT_TRUE(SaveAndDieAt(m_path, m_steps - 3, false, false));
     ASSERT_TRUE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
     const Bytes halfSaved = ReadFile(m_path);
     const Bytes journal = ReadFile(CPodJournal::PathFor(m_path));
@@ -240,6 +316,9 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
         SCOPED_TRACE("disk failing from step " + std::to_string(failFrom));
         RestoreOldFile();
         CPodFileError error = CPodFileError::kNone;
+        // The last two steps flush the file and remove the journal: a journal
+        // left then finds its save complete, and the file is kept.
+        const bool fileComplete = failFrom >= m_steps - 2;
         {
             TestDatabase database;
             ASSERT_TRUE(database.Open(m_path, CPodDatabase::kModeReadWrite));
@@ -248,7 +327,7 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
             const bool saved = database.Save();
             error = database.GetLastError();
             if (saved) {
-                // Only the folder flush after removing the journal failed.
+                // Only the folder flush after the file written anew failed.
                 EXPECT_EQ(ReadFile(m_path), m_new);
                 continue;
             }
@@ -262,7 +341,7 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
                 if (failFrom % 2 == 1) {
                     database.GetFile().SetDiskStepHook(nullptr);
                     database.Close();
-                    EXPECT_EQ(ReadFile(m_path), m_old);
+                    EXPECT_EQ(ReadFile(m_path), fileComplete ? m_new : m_old);
                     EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
                 }
             } else {
@@ -273,7 +352,7 @@ TEST_P(CPodDatabaseCrashTest, ADiskThatKeepsFailingGivesAFailedRollbackThatTheNe
         }
         bool isNew = true;
         ExpectOldOrNew(isNew);
-        EXPECT_FALSE(isNew);
+        EXPECT_EQ(isNew, error == CPodFileError::kRollBackFailed && fileComplete);
     }
 }
 
@@ -292,7 +371,7 @@ TEST_P(CPodDatabaseCrashTest, ASingleFailedWriteIsRolledBackAtOnceAndTheNextSave
         }
         EXPECT_EQ(database.GetLastError(), CPodFileError::kFailed);
         EXPECT_EQ(ReadFile(m_path), m_old);
-        EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(m_path)));
+        EXPECT_TRUE(HoldsEmptyJournal(m_path));
         database.GetFile().SetDiskStepHook(nullptr);
         ASSERT_TRUE(database.Save());
         EXPECT_EQ(ReadFile(m_path), m_new);

@@ -272,6 +272,36 @@ TEST_F(CPodDatabaseTest, ADeletedObjectsEntryLivesWhileAHandleUsesIt)
     EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 2);
 }
 
+// Lookups in order are answered from the entry found last; that entry may be
+// erased, or the index cleared, between two lookups.
+TEST_F(CPodDatabaseTest, LookupsFindTheRightEntryInAnyOrderAndAfterTheLastOneFoundIsErased)
+{
+    const std::string path = SavedFile("lookups.tvs");
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    const auto objectIDFound = [&](std::int32_t objectID) {
+        return database.FindEntry(kDatabaseRecordClass, objectID).GetObjectID();
+    };
+    for (const std::int32_t objectID : {1, 2, 4, 4, 2, 1, 4, 1})
+        EXPECT_EQ(objectIDFound(objectID), objectID);
+    EXPECT_EQ(objectIDFound(3), -1);  // a payload, not a record
+    EXPECT_EQ(objectIDFound(2), 2);
+    // Record 2, found last, goes with its entry: no handle uses it.
+    database.Delete(kDatabaseRecordClass, 2);
+    EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 2);
+    EXPECT_EQ(objectIDFound(2), -1);
+    EXPECT_EQ(objectIDFound(4), 4);
+    EXPECT_EQ(objectIDFound(1), 1);
+    auto* first = dynamic_cast<TestRecord*>(database.GetObject(kDatabaseRecordClass, 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->value, 11);
+    // Closing clears the index; the file opened next has its own entries.
+    database.Close();
+    ASSERT_TRUE(database.Open(SavedFile("other.tvs"), CPodDatabase::kModeReadOnly));
+    EXPECT_EQ(objectIDFound(1), 1);
+    EXPECT_EQ(objectIDFound(2), 2);
+}
+
 TEST_F(CPodDatabaseTest, MetaDataRecordsAreKeptAndWrittenInKeyOrder)
 {
     const std::string path = SavedFile("meta.tvs");

@@ -32,16 +32,18 @@ protected:
         return path;
     }
 
-    // The journal a save killed after writing the file leaves, with the file
-    // as that save left it.
+    // The journal a save killed before writing the header leaves, with the
+    // file as that save left it: part new, part old.
     void LeaveUnfinishedSave(const std::string& path)
     {
+        // The third record lies far enough from the header to be written
+        // apart from it.
         TestDatabase database;
         ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
-        ASSERT_NE(first, nullptr);
-        first->value = 99;
-        first->MarkModified();
+        auto* third = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 3));
+        ASSERT_NE(third, nullptr);
+        third->value = 99;
+        third->MarkModified();
         std::int64_t steps = 0;
         database.GetFile().SetDiskStepHook([&steps](std::int64_t step) {
             steps = step + 1;
@@ -50,19 +52,58 @@ protected:
         const Bytes before = ReadFile(path);
         ASSERT_TRUE(database.Save());
         database.Close();
-        // Replay it, keeping the journal: fail its removal and the rollback.
+        // Replay it, keeping the journal: fail the header's write (the last
+        // write to the file, before its flush and the journal's removal),
+        // and the rollback.
         WriteFile(std::filesystem::path(path).filename().string(), before);
         TestDatabase again;
         ASSERT_TRUE(again.Open(path, CPodDatabase::kModeReadWrite));
-        first = dynamic_cast<TestRecord*>(again.GetObject(kRecordClass, 1));
-        first->value = 99;
-        first->MarkModified();
-        const std::int64_t removal = steps - 2;
-        again.GetFile().SetDiskStepHook([removal](std::int64_t step) { return step < removal; });
+        third = dynamic_cast<TestRecord*>(again.GetObject(kRecordClass, 3));
+        third->value = 99;
+        third->MarkModified();
+        const std::int64_t headerWrite = steps - 3;
+        again.GetFile().SetDiskStepHook([headerWrite](std::int64_t step) { return step < headerWrite; });
         ASSERT_FALSE(again.Save());
         ASSERT_EQ(again.GetLastError(), CPodFileError::kRollBackFailed);
         // Dropped without closing the file cleanly: as a crash would.
         again.GetFile().SetDiskStepHook([](std::int64_t) { return false; });
+    }
+
+    // Saves a change of record 1 and a new payload (appended nodes), and
+    // returns the journal that save wrote, as a power cut after the save
+    // could bring it back.
+    Bytes SaveKeepingItsJournal(const std::string& path)
+    {
+        TestDatabase database;
+        EXPECT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        EXPECT_NE(first, nullptr);
+        if (first == nullptr)
+            return {};
+        first->value = 99;
+        first->MarkModified();
+        database.AddObject(NewPayload(500, 0x3c));
+        const std::string journalPath = CPodJournal::PathFor(path);
+        Bytes journal;
+        database.GetFile().SetDiskStepHook([&](std::int64_t) {
+            if (std::filesystem::exists(journalPath))
+                journal = ReadFile(journalPath);
+            return true;
+        });
+        EXPECT_TRUE(database.Save());
+        EXPECT_TRUE(HoldsEmptyJournal(path));
+        return journal;
+    }
+
+    static void ExpectNewContents(TestDatabase& database)
+    {
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->value, 99);
+        auto* added = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 4));
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->bytes, Bytes(500, 0x3c));
+        EXPECT_TRUE(database.CheckIntegrity());
     }
 
     std::size_t FilesInFolder() const
@@ -149,7 +190,7 @@ TEST_F(CPodFileSafetyTest, ASaveIntoAFileReplacedOrRemovedWhileOpenFailsAndTouch
         if (!removed) {
             EXPECT_EQ(ReadFile(path), newcomer);
         }
-        EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+        EXPECT_TRUE(HoldsEmptyJournal(path));
         EXPECT_EQ(first->value, 5);  // still unsaved, for a save elsewhere
         database.Close();
         std::filesystem::remove(path);
@@ -175,7 +216,84 @@ TEST_F(CPodFileSafetyTest, AnUnfinishedSaveIsReportedToAReadOnlyOpenAndRolledBac
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
     EXPECT_EQ(ReadFile(path), old);
-    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    EXPECT_TRUE(HoldsEmptyJournal(path));
+    EXPECT_TRUE(database.CheckIntegrity());
+}
+
+TEST_F(CPodFileSafetyTest, AJournalOfACompletedSaveThatCameBackOpensTheFileAsSavedWithoutRollBack)
+{
+    const std::string path = SavedFile("game.tvs");
+    const Bytes journal = SaveKeepingItsJournal(path);
+    ASSERT_FALSE(journal.empty());
+    const Bytes saved = ReadFile(path);
+    WriteFile("game.tvs.journal", journal);
+    {
+        TestDatabase readOnly;
+        ASSERT_TRUE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+        ExpectNewContents(readOnly);
+        EXPECT_TRUE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_TRUE(HoldsEmptyJournal(path));
+    EXPECT_EQ(ReadFile(path), saved);
+    ExpectNewContents(database);
+}
+
+TEST_F(CPodFileSafetyTest, AJournalWhoseFileHoldsOnlyPartOfTheSaveIsRolledBack)
+{
+    const std::string path = SavedFile("game.tvs");
+    const Bytes old = ReadFile(path);
+    const Bytes journalBytes = SaveKeepingItsJournal(path);
+    const Bytes saved = ReadFile(path);
+    CPodJournal journal;
+    ASSERT_TRUE(journal.Decode(journalBytes));
+    ASSERT_TRUE(journal.KnowsNewBytes());
+    ASSERT_GT(journal.newLength, journal.originalLength) << "the save appends";
+    ASSERT_GE(journal.regions.size(), 2u);
+    // Each of these files lacks one piece of the save.
+    std::vector<std::pair<std::string, Bytes>> partial;
+    for (const CPodJournal::Region& region : journal.regions) {
+        Bytes file = saved;
+        std::copy(region.bytes.begin(), region.bytes.end(), file.begin() + region.offset);
+        partial.emplace_back("old bytes at " + std::to_string(region.offset), file);
+    }
+    Bytes lastByteLost = saved;
+    lastByteLost.back() ^= 0x01;
+    partial.emplace_back("an appended byte not written", lastByteLost);
+    partial.emplace_back("cut short", Bytes(saved.begin(), saved.end() - 1));
+    Bytes longer = saved;
+    longer.push_back(0);
+    partial.emplace_back("longer", longer);
+    for (const auto& [name, file] : partial) {
+        SCOPED_TRACE(name);
+        WriteFile("game.tvs", file);
+        WriteFile("game.tvs.journal", journalBytes);
+        TestDatabase readOnly;
+        EXPECT_FALSE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_EQ(readOnly.GetLastError(), CPodFileError::kUnfinishedSave);
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_TRUE(HoldsEmptyJournal(path));
+    }
+}
+
+TEST_F(CPodFileSafetyTest, AJournalOfTheFirstVersionIsRolledBackEvenWhenTheSaveCompleted)
+{
+    const std::string path = SavedFile("game.tvs");
+    const Bytes old = ReadFile(path);
+    CPodJournal journal;
+    ASSERT_TRUE(journal.Decode(SaveKeepingItsJournal(path)));
+    journal.version = CPodJournal::kVersionRollBackOnly;
+    WriteFile("game.tvs.journal", journal.Encode());
+    TestDatabase readOnly;
+    EXPECT_FALSE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+    EXPECT_EQ(readOnly.GetLastError(), CPodFileError::kUnfinishedSave);
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_TRUE(HoldsEmptyJournal(path));
     EXPECT_TRUE(database.CheckIntegrity());
 }
 
@@ -195,7 +313,7 @@ TEST_F(CPodFileSafetyTest, ATornJournalMeansTheFileWasNotTouchedAndIsDropped)
     }
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+    EXPECT_TRUE(HoldsEmptyJournal(path));
     EXPECT_EQ(ReadFile(path), old);
 }
 
@@ -298,6 +416,91 @@ TEST_F(CPodFileSafetyTest, AFileReachedThroughALinkOrAnotherNameIsSavedInPlace)
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->value, 111);
     }
+}
+
+TEST_F(CPodFileSafetyTest, AFileOpenForWritingKeepsAnEmptyJournalUntilItIsClosed)
+{
+    const std::string path = SavedFile("game.tvs");
+    const std::string journalPath = CPodJournal::PathFor(path);
+    {
+        TestDatabase readOnly;
+        ASSERT_TRUE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_FALSE(std::filesystem::exists(journalPath));
+    }
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        EXPECT_TRUE(HoldsEmptyJournal(path));
+        // A reader beside the writer opens the file as it is.
+        TestDatabase reader;
+        ASSERT_TRUE(reader.Open(path, CPodDatabase::kModeReadOnly));
+        for (const std::int32_t value : {12, 13}) {
+            auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+            ASSERT_NE(first, nullptr);
+            first->value = value;
+            first->MarkModified();
+            ASSERT_TRUE(database.Save());
+            EXPECT_GT(database.GetFile().GetDiskTraffic().journalBytes, 0);
+            // Emptied, not removed: no save after the first flushes the folder.
+            EXPECT_TRUE(HoldsEmptyJournal(path));
+            EXPECT_EQ(database.GetFile().GetDiskTraffic().folderSyncs, 1);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(journalPath));
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    auto* first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->value, 13);
+}
+
+TEST_F(CPodFileSafetyTest, AnEmptyJournalLeftByASessionThatNeverClosedIsHarmless)
+{
+    const std::string path = SavedFile("game.tvs");
+    const Bytes old = ReadFile(path);
+    WriteFile("game.tvs.journal", {});
+    {
+        TestDatabase readOnly;
+        ASSERT_TRUE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_TRUE(readOnly.CheckIntegrity());
+        EXPECT_TRUE(HoldsEmptyJournal(path));
+    }
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        EXPECT_EQ(ReadFile(path), old);
+        EXPECT_TRUE(HoldsEmptyJournal(path));
+        EXPECT_TRUE(database.CheckIntegrity());
+    }
+    EXPECT_FALSE(std::filesystem::exists(CPodJournal::PathFor(path)));
+}
+
+TEST_F(CPodFileSafetyTest, AJournalRemovedWhileTheFileIsOpenIsCreatedAgainBySaves)
+{
+    const std::string path = SavedFile("game.tvs");
+    const std::string journalPath = CPodJournal::PathFor(path);
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    ASSERT_TRUE(std::filesystem::remove(journalPath));
+    auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+    ASSERT_NE(first, nullptr);
+    first->value = 77;
+    first->MarkModified();
+    // The save journals through a file an open can find, and removes it.
+    bool journalSeen = false;
+    database.GetFile().SetDiskStepHook([&](std::int64_t) {
+        journalSeen = journalSeen || (std::filesystem::exists(journalPath) && std::filesystem::file_size(journalPath) > 0);
+        return true;
+    });
+    ASSERT_TRUE(database.Save());
+    EXPECT_TRUE(journalSeen);
+    EXPECT_FALSE(std::filesystem::exists(journalPath));
+    database.Close();
+    TestDatabase reopened;
+    ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+    first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->value, 77);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pod/CPodJournal.h"
 #include "pod/PodTrace.h"
 
 #include <cstdint>
@@ -91,6 +92,16 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Whether the journal beside the Pod file at path is there and empty: a
+    // file open for writing keeps one between its saves.
+    static bool HoldsEmptyJournal(const std::string& path)
+    {
+        const std::string journalPath = CPodJournal::PathFor(path);
+        std::error_code error;
+        return std::filesystem::is_regular_file(std::filesystem::symlink_status(journalPath, error)) &&
+               std::filesystem::file_size(journalPath, error) == 0 && !error;
     }
 
     // Bytes this process has read from files so far, as the kernel counts
