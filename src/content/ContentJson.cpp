@@ -142,6 +142,18 @@ const nlohmann::json& ContentJson::Require(std::string_view key) const
     return *value;
 }
 
+const nlohmann::json& ContentJson::RequireList(std::string_view key, const char* listKind, const char* itemNoun,
+                                               std::size_t minCount, std::size_t maxCount) const
+{
+    const nlohmann::json& value = Require(key);
+    if (!value.is_array())
+        Fail(key, std::string("must be ") + listKind + ", not " + ContentJsonTypeName(value));
+    if (value.size() < minCount || value.size() > maxCount)
+        Fail(key, "has " + std::to_string(value.size()) + " " + itemNoun + "; " + std::to_string(minCount) + " to " +
+                      std::to_string(maxCount) + " are allowed");
+    return value;
+}
+
 ContentJson ContentJson::Object(std::string_view key) const
 {
     const nlohmann::json& value = Require(key);
@@ -152,12 +164,7 @@ ContentJson ContentJson::Object(std::string_view key) const
 
 std::vector<ContentJson> ContentJson::Objects(std::string_view key, std::size_t minCount, std::size_t maxCount) const
 {
-    const nlohmann::json& value = Require(key);
-    if (!value.is_array())
-        Fail(key, std::string("must be a list, not ") + ContentJsonTypeName(value));
-    if (value.size() < minCount || value.size() > maxCount)
-        Fail(key, "has " + std::to_string(value.size()) + " entries; " + std::to_string(minCount) + " to " +
-                      std::to_string(maxCount) + " are allowed");
+    const nlohmann::json& value = RequireList(key, "a list", "entries", minCount, maxCount);
     std::vector<ContentJson> objects;
     objects.reserve(value.size());
     for (std::size_t index = 0; index < value.size(); ++index) {
@@ -216,12 +223,7 @@ std::string ContentJson::FileName(std::string_view key, std::string_view extensi
 
 std::vector<std::string> ContentJson::Strings(std::string_view key, std::size_t minCount, std::size_t maxCount) const
 {
-    const nlohmann::json& value = Require(key);
-    if (!value.is_array())
-        Fail(key, std::string("must be a list, not ") + ContentJsonTypeName(value));
-    if (value.size() < minCount || value.size() > maxCount)
-        Fail(key, "has " + std::to_string(value.size()) + " entries; " + std::to_string(minCount) + " to " +
-                      std::to_string(maxCount) + " are allowed");
+    const nlohmann::json& value = RequireList(key, "a list", "entries", minCount, maxCount);
     std::vector<std::string> texts;
     for (std::size_t index = 0; index < value.size(); ++index) {
         const std::string field = FieldName(key) + "[" + std::to_string(index) + "]";
@@ -300,12 +302,7 @@ std::vector<FPPoint<std::int32_t>> ContentJson::Points(std::string_view key, std
                                                        std::size_t maxCount, std::int32_t width,
                                                        std::int32_t height) const
 {
-    const nlohmann::json& value = Require(key);
-    if (!value.is_array())
-        Fail(key, std::string("must be a list of points, not ") + ContentJsonTypeName(value));
-    if (value.size() < minCount || value.size() > maxCount)
-        Fail(key, "has " + std::to_string(value.size()) + " points; " + std::to_string(minCount) + " to " +
-                      std::to_string(maxCount) + " are allowed");
+    const nlohmann::json& value = RequireList(key, "a list of points", "points", minCount, maxCount);
     std::vector<FPPoint<std::int32_t>> points;
     points.reserve(value.size());
     for (std::size_t index = 0; index < value.size(); ++index)
@@ -316,12 +313,7 @@ std::vector<FPPoint<std::int32_t>> ContentJson::Points(std::string_view key, std
 std::vector<double> ContentJson::Numbers(std::string_view key, std::size_t minCount, std::size_t maxCount, double min,
                                          double max) const
 {
-    const nlohmann::json& value = Require(key);
-    if (!value.is_array())
-        Fail(key, std::string("must be a list of numbers, not ") + ContentJsonTypeName(value));
-    if (value.size() < minCount || value.size() > maxCount)
-        Fail(key, "has " + std::to_string(value.size()) + " entries; " + std::to_string(minCount) + " to " +
-                      std::to_string(maxCount) + " are allowed");
+    const nlohmann::json& value = RequireList(key, "a list of numbers", "entries", minCount, maxCount);
     std::vector<double> numbers;
     for (std::size_t index = 0; index < value.size(); ++index) {
         const std::string field = FieldName(key) + "[" + std::to_string(index) + "]";

@@ -74,6 +74,10 @@ private:
 
     std::string FieldName(std::string_view key) const;
     const nlohmann::json& Require(std::string_view key) const;
+    // The list under key, with its entry count checked; listKind and itemNoun
+    // word the error ("a list of points", "points").
+    const nlohmann::json& RequireList(std::string_view key, const char* listKind, const char* itemNoun,
+                                      std::size_t minCount, std::size_t maxCount) const;
     const nlohmann::json* Find(std::string_view key) const;
     FPPoint<std::int32_t> ReadPoint(const nlohmann::json& value, const std::string& field, std::int32_t width,
                                     std::int32_t height) const;

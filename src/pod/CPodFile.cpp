@@ -226,6 +226,11 @@ void CPodFile::CloseSessionJournal()
     if (!m_rollBackPending && m_journal.IsFileAt(m_journalPath)) {
         ::unlink(m_journalPath.c_str());
     }
+    ForgetSessionJournal();
+}
+
+void CPodFile::ForgetSessionJournal()
+{
     m_journal.Close();
     m_journalPath.clear();
     m_journalLength = 0;
@@ -1270,9 +1275,7 @@ bool CPodFile::WriteJournal(const CPodJournal& journal, const std::string& journ
         // Removed or replaced while the file was open: a journal no open can
         // find guards nothing. This save creates its own.
         PodTrace("The journal \"%s\" is gone; the save creates a new one\n", journalPath.c_str());
-        m_journal.Close();
-        m_journalPath.clear();
-        m_journalLength = 0;
+        ForgetSessionJournal();
     }
     if (m_journal.IsOpen() && journalPath == m_journalPath) {
         // The session's journal, empty between saves: one write from its
@@ -1534,9 +1537,10 @@ bool CPodFile::RecoverInterruptedSave(const std::string& path, bool readOnly)
         return Fail(CPodFileError::kJournalRefused);
     }
     if (HoldsCompletedSave(journal)) {
-        // Only the journal's emptying or removal was lost. Its bytes may not have reached
-        // the disk when the process died before the save's flush: flush them
-        // before the journal goes. Read-only, both stay as they are.
+        // Only the journal's emptying or removal was lost. The file's new
+        // bytes may not have reached the disk if the process died before the
+        // save's flush: flush them before the journal goes. Read-only, both
+        // stay as they are.
         if (!readOnly) {
             if (!DiskStep() || !m_file.Sync(error)) {
                 PodTrace("Couldn't flush the completed save of the Pod file \"%s\"\n", path.c_str());

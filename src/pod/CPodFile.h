@@ -252,6 +252,8 @@ private:
     // Closes the session's journal and removes it, unless it holds the only
     // good copy of what a failed save overwrote.
     void CloseSessionJournal();
+    // Lets go of the session journal without touching what is on disk.
+    void ForgetSessionJournal();
     // Writes the journal's bytes back, cuts the file to its old length and
     // flushes it, then removes the journal file.
     bool ApplyJournal(const CPodJournal& journal, const std::string& journalPath);
