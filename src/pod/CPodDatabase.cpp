@@ -226,7 +226,10 @@ bool CPodDatabase::Open(const std::string& path, std::int32_t mode)
         }
     }
     m_indexLoaded = false;
-    RememberStoredMetaData();
+    // Only a save compares with the stored area; a file open for reading
+    // never saves.
+    if (!m_file.IsReadOnly())
+        RememberStoredMetaData();
     if (m_file.GetFormatVersion() == kPodFormatSeparateIndexFile)
         return EnsureIndex();
     return true;

@@ -32,11 +32,13 @@ constexpr size_t kGatherLimit = size_t{1} << 20;
 constexpr int64_t kReadAheadBytes = int64_t{1} << 18;
 constexpr int64_t kScatteredReadBytes = 4096;
 constexpr int64_t kReadAheadGap = int64_t{1} << 16;
-// A scan that has read on in order for a quarter of this also asks the
-// system to fetch this much beyond it in the background, so that a scan of a
-// file not in the cache reads the disk while the objects already read are
-// being made.
-constexpr int64_t kPrefetchBytes = int64_t{4} << 20;
+// A scan that has read on in order for this long tells the system that the
+// file is read in order, which widens the system's own read-ahead: it then
+// fetches the next stretch in the background, in large pages, while the
+// objects already read are being made. (Asking for megabytes ahead
+// explicitly was slower: the system reads such a request in small pages,
+// on this thread, before the call returns.)
+constexpr int64_t kSequentialHintBytes = int64_t{1} << 20;
 
 // pread until count bytes or the end of the file; the bytes got, -1 on error.
 int64_t PreadFully(int fd, void* bytes, int64_t count, int64_t offset)
@@ -796,8 +798,8 @@ void CPodFile::OpenStream(std::ios::openmode mode)
     m_stream.open(m_diskPath, mode);
     m_streamHasWrites = false;
     m_readEnd = -1;
-    m_prefetchedTo = 0;
     m_streamStart = 0;
+    m_sequentialHinted = false;
     ForgetReadCache();
 }
 
@@ -824,9 +826,8 @@ bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
     const bool followsOn = m_readEnd >= 0 && offset >= m_readEnd && offset - m_readEnd <= kReadAheadGap;
     m_readEnd = offset + count;
     if (!followsOn) {
-        // A jump starts a new stretch, fetched ahead only once it runs long.
+        // A jump starts a new stretch.
         m_streamStart = offset;
-        m_prefetchedTo = 0;
     }
     while (count > 0) {
         if (offset >= m_readCacheOffset && offset < m_readCacheOffset + m_readCacheLength) {
@@ -848,12 +849,10 @@ bool CPodFile::ReadAt(int64_t offset, void* bytes, int64_t count)
         }
         const int64_t wanted = followsOn ? kReadAheadBytes : std::max(count, kScatteredReadBytes);
         // Only a long stretch read in order: reading one object, or a few
-        // scattered ones, must not fetch megabytes.
-        const bool streaming = followsOn && offset - m_streamStart >= kPrefetchBytes / 4;
-        if (streaming && offset + kPrefetchBytes / 2 > m_prefetchedTo) {
-            const int64_t from = std::max(offset, m_prefetchedTo);
-            m_prefetchedTo = offset + kPrefetchBytes;
-            ::posix_fadvise(m_file.GetDescriptor(), from, m_prefetchedTo - from, POSIX_FADV_WILLNEED);
+        // scattered ones, must not widen the read-ahead.
+        if (!m_sequentialHinted && followsOn && offset - m_streamStart >= kSequentialHintBytes) {
+            m_sequentialHinted = true;
+            ::posix_fadvise(m_file.GetDescriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
         }
         const int64_t got = PreadFully(m_file.GetDescriptor(), m_readCache.get(), wanted, offset);
         m_readCacheOffset = offset;

@@ -313,10 +313,10 @@ private:
     // Where the last positioned read ended: a read that follows on from it
     // reads ahead, one that jumps reads only about what it asks for.
     int64_t m_readEnd = -1;
-    // Where the reads in order since the last jump began, and where the
-    // background fetch asked for ahead of them ends.
+    // Where the reads in order since the last jump began, and whether the
+    // system has been told that this file is read in order.
     int64_t m_streamStart = 0;
-    int64_t m_prefetchedTo = 0;
+    bool m_sequentialHinted = false;
     int64_t m_bytesRead = 0;
     // Length of the file when the meta-data area was sought, for the checks
     // of the records read from it.

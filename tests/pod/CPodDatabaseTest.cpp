@@ -608,7 +608,9 @@ TEST_F(CPodDatabaseTest, AMillionEmptyMetaDataRecordsAreReadWithTheirBytesOnce)
     const std::int64_t before = ProcessBytesRead();
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
-    EXPECT_LT(ProcessBytesRead() - before, 3 * fileBytes);
+    // Only a save compares with the stored area, so a file open for reading
+    // reads it once, not a second time to remember it.
+    EXPECT_LT(ProcessBytesRead() - before, fileBytes + fileBytes / 2);
     ASSERT_NE(database.GetMetaData(kRecords), nullptr);
     EXPECT_EQ(database.GetMetaData(kRecords)->GetSize(), 0);
     EXPECT_TRUE(database.EnsureIndex());
