@@ -39,6 +39,9 @@ constexpr int64_t kReadAheadGap = int64_t{1} << 16;
 // explicitly was slower: the system reads such a request in small pages,
 // on this thread, before the call returns.)
 constexpr int64_t kSequentialHintBytes = int64_t{1} << 20;
+// At an open, at most this much of the meta-data area, and a quarter of it of
+// the first nodes, are asked for ahead (see HintOpeningReads).
+constexpr int64_t kOpeningHintBytes = int64_t{4} << 20;
 
 // pread until count bytes or the end of the file; the bytes got, -1 on error.
 int64_t PreadFully(int fd, void* bytes, int64_t count, int64_t offset)
@@ -525,7 +528,26 @@ bool CPodFile::SeekMetaData()
     PrepareForPositionedRead();
     m_metaDataFileLength = std::max<int64_t>(m_file.GetSize(), 0);
     m_metaDataReadOffset = offset;
+    HintOpeningReads(offset);
     return true;
+}
+
+void CPodFile::HintOpeningReads(int64_t metaDataOffset)
+{
+    // An open reads the whole meta-data area at once, and the index in it
+    // before any object; most opens then read objects from the first node on.
+    // Asking for both now puts them on the disk's queue together, so that
+    // the first objects arrive while the index is being decoded instead of
+    // after it. Both are small, so an open that reads little wastes little.
+    const int fd = m_file.GetDescriptor();
+    const int64_t metaBytes = std::min(m_metaDataFileLength - metaDataOffset, kOpeningHintBytes);
+    if (metaBytes > 0) {
+        ::posix_fadvise(fd, metaDataOffset, metaBytes, POSIX_FADV_WILLNEED);
+    }
+    const int64_t nodeBytes = std::min(metaDataOffset - NodeOffset(0), kOpeningHintBytes / 4);
+    if (nodeBytes > 0) {
+        ::posix_fadvise(fd, NodeOffset(0), nodeBytes, POSIX_FADV_WILLNEED);
+    }
 }
 
 bool CPodFile::ReadMetaRecord(int32_t& key, CPodBlob& blob)

@@ -209,6 +209,8 @@ private:
     bool RecoverInterruptedSave(const std::string& path, bool readOnly);
     bool CheckHeaderAgainstFile(int64_t fileSize) const;
     int64_t NodeOffset(int64_t node) const;
+    // Asks the system to fetch, in the background, what an open reads next.
+    void HintOpeningReads(int64_t metaDataOffset);
     int64_t StreamLength();
     // Refuses a write: a refused write must also stop the rest of a save.
     bool RefuseWrite();
