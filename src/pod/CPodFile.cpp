@@ -469,6 +469,24 @@ bool CPodFile::WriteNode(int32_t node, const CPodNodeHeader& header, std::span<c
 bool CPodFile::ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
+    const size_t nodeDataSize = static_cast<size_t>(m_header.nodeDataSize);
+    // Most objects fit in one node: with small nodes, its header and bytes
+    // come in one read, and the bytes move down over the header (a longer
+    // chain then reads its first node again, from the read cache).
+    if (kPodNodeHeaderSize + static_cast<int64_t>(nodeDataSize) <= kScatteredReadBytes && HasNode(firstNode)) {
+        bytes.resize(kPodNodeHeaderSize + nodeDataSize);
+        if (!ReadAt(NodeOffset(firstNode), bytes.data(), static_cast<int64_t>(bytes.size()))) {
+            PodTrace("Failed reading node %d from the Pod data-file\n", firstNode);
+            bytes.clear();
+            return false;
+        }
+        const CPodNodeHeader header = CPodNodeHeader::Decode(bytes.data());
+        if (header.nextNode == -1 && header.chunk == 0 && header.classID == classID && header.objectID == objectID) {
+            bytes.erase(bytes.begin(), bytes.begin() + kPodNodeHeaderSize);
+            return true;
+        }
+        bytes.clear();
+    }
     // The headers first, so that the bytes are allocated once at their size;
     // a chain's nodes usually lie together, and the second pass over them
     // comes from the read cache.
@@ -476,7 +494,6 @@ bool CPodFile::ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, s
         PodTrace("Data-node header is not associated with the object being read\n");
         return false;
     }
-    const size_t nodeDataSize = static_cast<size_t>(m_header.nodeDataSize);
     bytes.resize(m_chainNodes.size() * nodeDataSize);
     for (size_t chunk = 0; chunk < m_chainNodes.size(); ++chunk) {
         const int32_t node = m_chainNodes[chunk];

@@ -166,6 +166,10 @@ TEST_F(CPodFileTest, RefusesChainsThatLoopLeaveTheFileOrBelongToAnotherObject)
         {"node of another class", {{{9, 4, 1, 0, 0}}, {{8, 4, -1, 1, 0}}}, 0},
         {"chunk out of order", {{{9, 4, 1, 0, 0}}, {{9, 4, -1, 2, 0}}}, 0},
         {"free node in the chain", {{{9, 4, 1, 0, 0}}, {{0, -1, -1, -1, 0}}}, 0},
+        {"single node of another object", {{{9, 5, -1, 0, 0}}}, 0},
+        {"single node of another class", {{{8, 4, -1, 0, 0}}}, 0},
+        {"single node that is not the first chunk", {{{9, 4, -1, 1, 0}}}, 0},
+        {"single free node", {{{0, -1, -1, -1, 0}}}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
