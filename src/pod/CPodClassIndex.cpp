@@ -141,6 +141,8 @@ std::size_t CPodClassIndex::Insert(std::size_t position, std::int32_t key)
 
 CPodClassIndex::iterator CPodClassIndex::erase(const_iterator where) noexcept
 {
+    if (where.m_position == kEnd)
+        return end();
     const std::int32_t key = where.m_key;
     std::size_t position = where.m_position;
     if (position >= m_keys.size() || m_keys[position] != key)
