@@ -129,10 +129,15 @@ std::size_t CPodClassIndex::Insert(std::size_t position, std::int32_t key)
     }
     if (count == m_keys.capacity() || count == m_nodes.capacity())
         reserve(std::max<std::size_t>(16, count * 2));
-    // Neither insert below can throw now: the room is there.
+    // Nothing below can throw now: the room is there.
     Entry* entry = NewEntry(key);
-    m_keys.insert(m_keys.begin() + static_cast<std::ptrdiff_t>(position), key);
-    m_nodes.insert(m_nodes.begin() + static_cast<std::ptrdiff_t>(position), entry);
+    if (position == count) {
+        m_keys.push_back(key);
+        m_nodes.push_back(entry);
+    } else {
+        m_keys.insert(m_keys.begin() + static_cast<std::ptrdiff_t>(position), key);
+        m_nodes.insert(m_nodes.begin() + static_cast<std::ptrdiff_t>(position), entry);
+    }
     ++m_size;
     if (m_holes != 0 && position < m_firstHole)
         ++m_firstHole;

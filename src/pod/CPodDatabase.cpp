@@ -298,7 +298,13 @@ void CPodDatabase::Clear()
     // may release handles, which can remove entries. One walk per class takes
     // each entry's object, tells the object it has left this database, and
     // drops the entries no handle uses.
+    // Room for every object at once: growing the list as it fills would copy
+    // it again and again.
+    std::size_t entryCount = 0;
+    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID; ++classID)
+        entryCount += ClassMap(classID)->size();
     std::vector<CPodPersistent*> dropped;
+    dropped.reserve(entryCount);
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
         ClassMap(classID)->EraseIf([&](CPodClassIndex::Entry& item) {
