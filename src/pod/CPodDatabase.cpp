@@ -298,13 +298,10 @@ void CPodDatabase::Clear()
     // may release handles, which can remove entries. One walk per class takes
     // each entry's object, tells the object it has left this database, and
     // drops the entries no handle uses.
-    // Room for every object at once: growing the list as it fills would copy
-    // it again and again.
-    std::size_t entryCount = 0;
-    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID; ++classID)
-        entryCount += ClassMap(classID)->size();
+    // The list grows as it fills: reserved whole, with every object still
+    // alive, it is carved from the top of the heap and hands the heap back to
+    // the system when it goes, so that the next load faults every page in.
     std::vector<CPodPersistent*> dropped;
-    dropped.reserve(entryCount);
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
         ClassMap(classID)->EraseIf([&](CPodClassIndex::Entry& item) {
