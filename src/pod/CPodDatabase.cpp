@@ -297,10 +297,10 @@ void CPodDatabase::Clear()
     // Objects are let go only once the index is consistent: their destructors
     // may release handles, which can remove entries. One walk per class takes
     // each entry's object, tells the object it has left this database, and
-    // drops the entries no handle uses.
-    // The list grows as it fills: reserved whole, with every object still
-    // alive, it is carved from the top of the heap and hands the heap back to
-    // the system when it goes, so that the next load faults every page in.
+    // drops the entries no handle uses. The list of objects grows as it
+    // fills: reserved whole while every object is still alive, it would be
+    // carved from the top of the heap and give that back to the system when
+    // it goes, and the next load would fault every page of it in again.
     std::vector<CPodPersistent*> dropped;
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
