@@ -27,13 +27,14 @@
 //
 // Iterators survive inserts and erases: an iterator remembers its entry's key
 // besides its position, and when the arrays have moved under it, stepping on
-// finds the next higher key again by search. A walk may therefore add and drop
-// entries of the index it walks (loading an object may add the entries it
-// refers to; releasing a handle may drop an entry): it sees each entry that
-// was there when it started and is still there when it gets to it, in
-// ascending order, and any entry added ahead of it. Only an iterator whose own
-// entry has been erased may no longer be dereferenced; stepping on from it is
-// still fine. Not thread-safe, like the database it serves.
+// finds the next higher key again by search, and dereferencing it finds its
+// own entry again. A walk may therefore add and drop entries of the index it
+// walks (loading an object may add the entries it refers to; releasing a
+// handle may drop an entry): it sees each entry that was there when it
+// started and is still there when it gets to it, in ascending order, and any
+// entry added ahead of it. Only an iterator whose own entry has been erased
+// may no longer be dereferenced; stepping on from it is still fine.
+// Not thread-safe, like the database it serves.
 class CPodClassIndex
 {
 public:
@@ -70,8 +71,8 @@ public:
         {
         }
 
-        reference operator*() const noexcept { return *m_index->m_nodes[m_position]; }
-        pointer operator->() const noexcept { return m_index->m_nodes[m_position]; }
+        reference operator*() const noexcept { return *Node(); }
+        pointer operator->() const noexcept { return Node(); }
         Iterator& operator++() noexcept
         {
             m_position = m_index->NextPosition(m_position, m_key);
@@ -90,6 +91,15 @@ public:
         friend bool operator==(const Iterator& a, const Iterator& b) noexcept { return a.Equals(b); }
 
     private:
+        // The iterator's entry, found again by its key when the arrays have
+        // moved under it; null when it has been erased and squeezed out.
+        Entry* Node() const noexcept
+        {
+            const std::vector<std::int32_t>& keys = m_index->m_keys;
+            if (m_position >= keys.size() || keys[m_position] != m_key)
+                m_position = m_index->LowerBound(m_key);
+            return m_position < keys.size() && keys[m_position] == m_key ? m_index->m_nodes[m_position] : nullptr;
+        }
         bool Equals(const Iterator& other) const noexcept
         {
             return m_position == kEnd ? other.m_position == kEnd : other.m_position != kEnd && m_key == other.m_key;
@@ -104,7 +114,8 @@ public:
         }
 
         const CPodClassIndex* m_index = nullptr;
-        std::size_t m_position = kEnd;
+        // Where the entry was last seen: a hint, checked against the key.
+        mutable std::size_t m_position = kEnd;
         std::int32_t m_key = 0;
     };
     using iterator = Iterator<false>;

@@ -225,6 +225,29 @@ TEST(CPodClassIndexTest, AWalkGoesOnThroughInsertsAndErasesMadeAsItWalks)
               (std::vector<std::int32_t>{5, 15, 20, 25, 30, 60, 70, 80, 90, 100, 200, 1100}));
 }
 
+// An iterator kept while entries before it come and go (the arrays move
+// under it) still leads to its own entry, not to whatever now lies where it
+// was.
+TEST(CPodClassIndexTest, AKeptIteratorStillLeadsToItsOwnEntryAfterTheArraysMove)
+{
+    CPodNodePool pool;
+    CPodClassIndex index(&pool);
+    CPodClassIndexInsertAll(index, CPodClassIndexRange(100, 200, 10));
+    const auto kept = index.find(150);
+    const CPodClassIndex::Entry* entry = &*kept;
+    CPodClassIndexInsertAll(index, CPodClassIndexRange(1, 40));
+    EXPECT_EQ(kept->first, 150);
+    EXPECT_EQ(&*kept, entry);
+    for (const std::int32_t key : CPodClassIndexRange(1, 40))
+        index.erase(key);
+    index.erase(100);
+    EXPECT_EQ(kept->first, 150);
+    EXPECT_EQ(&*kept, entry);
+    auto next = kept;
+    ++next;
+    EXPECT_EQ(next->first, 160);
+}
+
 TEST(CPodClassIndexTest, ARememberedPlaceNeverFindsTheWrongEntry)
 {
     CPodClassIndex index;
