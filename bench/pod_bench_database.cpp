@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -133,6 +134,41 @@ void BM_ResaveOnePercent(benchmark::State& state)
     state.counters["index_bytes"] = index != nullptr ? static_cast<double>(index->GetSize()) : 0.0;
 }
 
+// Deletes one object in twenty (5,000 of 100,000) one by one, as a
+// scenario drops its destroyed units and expired events; argument 0 deletes
+// in ascending object ID, 1 in a scattered order. The objects live in memory
+// only, so the figure is the index's cost, not the file's.
+void BM_DeleteManyOneByOne(benchmark::State& state)
+{
+    constexpr std::int32_t kDeleteEvery = 20;
+    const Shape& shape = pod_bench::kSmallObjects;
+    std::vector<std::int32_t> victims;
+    for (std::int32_t objectID = 1; objectID <= shape.objects; objectID += kDeleteEvery)
+        victims.push_back(objectID);
+    if (state.range(0) != 0) {
+        // A fixed scattering: a stride prime to the count visits every victim once.
+        std::vector<std::int32_t> scattered;
+        const std::size_t count = victims.size();
+        for (std::size_t i = 0, at = 0; i < count; ++i, at = (at + 1237) % count)
+            scattered.push_back(victims[at]);
+        victims = std::move(scattered);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto database = std::make_unique<BenchDatabase>();
+        pod_bench::Fill(*database, shape);
+        state.ResumeTiming();
+        for (const std::int32_t objectID : victims)
+            database->Delete(BenchObject::GetStaticClassID(), objectID);
+        state.PauseTiming();
+        if (database->CountEntries(BenchObject::GetStaticClassID()) != shape.objects - std::ssize(victims))
+            state.SkipWithError("wrong count after deleting");
+        database.reset();
+        state.ResumeTiming();
+    }
+    state.counters["deleted"] = static_cast<double>(victims.size());
+}
+
 // The baseline: the file's size written front to back in 64 KB pieces and
 // made durable, as a save makes its file durable.
 void BM_SequentialWrite(benchmark::State& state)
@@ -167,6 +203,7 @@ BENCHMARK(BM_OpenAndLoadAll)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResaveOnePercent)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteManyOneByOne)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SequentialWrite)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

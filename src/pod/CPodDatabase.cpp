@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -294,35 +295,30 @@ void CPodDatabase::Clear()
     m_storedMetaDataOffset = -1;
     m_indexLoaded = true;
     // Objects are let go only once the index is consistent: their destructors
-    // may release handles, which can remove entries.
+    // may release handles, which can remove entries. One walk per class takes
+    // each entry's object, tells the object it has left this database, and
+    // drops the entries no handle uses. The list of objects grows as it
+    // fills: reserved whole while every object is still alive, it would be
+    // carved from the top of the heap and give that back to the system when
+    // it goes, and the next load would fault every page of it in again.
     std::vector<CPodPersistent*> dropped;
-    m_entries->ForgetFoundEntries();
     for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
          ++classID) {
-        CPodClassIndex& classMap = *ClassMap(classID);
-        bool anyInUse = false;
-        for (auto& [objectID, entry] : classMap) {
+        ClassMap(classID)->EraseIf([&](CPodClassIndex::Entry& item) {
+            CPodObjectEntry& entry = item.second;
             entry.SetFirstNode(-1);
-            if (CPodPersistent* object = entry.TakeObject())
+            if (CPodPersistent* object = entry.TakeObject()) {
+                if (object->GetObjectStore() == this)
+                    object->SetDatabase(nullptr);
                 dropped.push_back(object);
-            anyInUse = anyInUse || entry.GetUseCount() != 0;
-        }
-        // Erasing entry by entry rebalances the tree at every step; a map
-        // that no handle uses goes at once.
-        if (!anyInUse) {
-            classMap.clear();
-            continue;
-        }
-        std::erase_if(classMap, [](const auto& item) { return item.second.GetUseCount() == 0; });
+            }
+            return entry.GetUseCount() == 0;
+        });
     }
     m_pendingChains.clear();
     m_nextObjectID = 1;
     m_firstFreeNode = -1;
     m_lastNode = -1;
-    for (CPodPersistent* object : dropped) {
-        if (object->GetObjectStore() == this)
-            object->SetDatabase(nullptr);
-    }
     // Records may point at each other in cycles through counted pointers; what
     // only the database kept alive goes now, cycles included.
     CPodCycleBreaker::ReleaseAll(dropped, m_file.GetDataVersion(), this);
@@ -395,8 +391,8 @@ CPodPersistent* CPodDatabase::GetObject(std::int32_t classID, std::int32_t objec
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
         return nullptr;
-    const auto found = m_entries->Find(classID, objectID);
-    return found != classMap->end() ? LoadEntry(classID, found) : nullptr;
+    CPodClassIndex::Entry* found = m_entries->Find(classID, objectID);
+    return found != nullptr ? LoadEntry(classID, found) : nullptr;
 }
 
 void CPodDatabase::DeleteObject(CPodPersistent* object)
@@ -482,8 +478,8 @@ CPodObjectHandle CPodDatabase::FindEntry(std::int32_t classID, std::int32_t obje
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
         return CPodObjectHandle::NoEntry(m_entries.Get());
-    const auto found = m_entries->Find(classID, objectID);
-    if (found == classMap->end() || found->second.IsEmpty())
+    CPodClassIndex::Entry* found = m_entries->Find(classID, objectID);
+    if (found == nullptr || found->second.IsEmpty())
         return CPodObjectHandle::NoEntry(m_entries.Get());
     return CPodObjectHandle(m_entries.Get(), classID, found);
 }
@@ -494,7 +490,7 @@ CPodObjectHandle CPodDatabase::CreateEntry(std::int32_t classID, std::int32_t ob
     CPodClassIndex* classMap = ClassMap(classID);
     if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
         return CPodObjectHandle::NoEntry(m_entries.Get());
-    return CPodObjectHandle(m_entries.Get(), classID, classMap->try_emplace(objectID).first);
+    return CPodObjectHandle(m_entries.Get(), classID, &*classMap->try_emplace(objectID).first);
 }
 
 CPodObjectEntry* CPodDatabase::GetEntry(std::int32_t classID, std::int32_t objectID)
@@ -543,7 +539,7 @@ CPodPersistent* CPodDatabase::LoadObject(const CPodObjectHandle& handle)
     return LoadEntry(handle.GetClassID(), handle.m_entry);
 }
 
-CPodPersistent* CPodDatabase::LoadEntry(std::int32_t classID, CPodClassIndex::iterator found)
+CPodPersistent* CPodDatabase::LoadEntry(std::int32_t classID, CPodClassIndex::Entry* found)
 {
     CPodObjectEntry* entry = &found->second;
     if (entry->IsEmpty())
@@ -694,30 +690,46 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
                             (i == 1 || std::pair(entries[i - 1].classID, entries[i - 1].objectID) <
                                            std::pair(entry.classID, entry.objectID));
     }
+    // Another order is applied sorted: an index takes its entries in key
+    // order at the cost of an append each.
+    std::span<const CPodIndexEntry> ordered(entries.begin() + 1, entries.end());
+    std::vector<CPodIndexEntry> sorted;
+    const auto keyOf = [](const CPodIndexEntry& entry) { return std::pair(entry.classID, entry.objectID); };
     if (!strictlyAscending) {
-        std::vector<std::pair<std::int32_t, std::int32_t>> keys;
-        keys.reserve(entries.size());
-        for (std::size_t i = 1; i < entries.size(); ++i)
-            keys.emplace_back(entries[i].classID, entries[i].objectID);
-        std::sort(keys.begin(), keys.end());
-        if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) {
+        sorted.assign(ordered.begin(), ordered.end());
+        std::sort(sorted.begin(), sorted.end(),
+                  [&](const CPodIndexEntry& a, const CPodIndexEntry& b) { return keyOf(a) < keyOf(b); });
+        if (std::adjacent_find(sorted.begin(), sorted.end(), [&](const CPodIndexEntry& a, const CPodIndexEntry& b) {
+                return keyOf(a) == keyOf(b);
+            }) != sorted.end()) {
             PodTrace("POD ERROR: The index names an object twice\n");
             return false;
         }
+        ordered = sorted;
     }
     m_firstFreeNode = firstFree;
-    for (std::size_t i = 1; i < entries.size(); ++i) {
-        const CPodIndexEntry& stored = entries[i];
-        RaiseNextObjectID(stored.objectID);
-        // An entry without a chain names nothing that is stored.
-        if (stored.firstNode == -1)
-            continue;
-        // Entries come in ascending order: each goes in at the end of its map.
-        CPodClassIndex* classMap = ClassMap(stored.classID);
-        CPodObjectEntry* entry = &classMap->try_emplace(classMap->end(), stored.objectID)->second;
-        entry->SetFirstNode(stored.firstNode);
-        entry->SetObject(nullptr);
-        entry->SetSavedModificationCount(0);
+    for (std::size_t i = 0; i < ordered.size();) {
+        // One class at a time, its index given room for all its entries first.
+        const std::int32_t classID = ordered[i].classID;
+        std::size_t runEnd = i;
+        std::size_t chains = 0;
+        for (; runEnd < ordered.size() && ordered[runEnd].classID == classID; ++runEnd)
+            chains += ordered[runEnd].firstNode != -1 ? 1 : 0;
+        CPodClassIndex* classMap = ClassMap(classID);
+        classMap->reserve(classMap->size() + chains);
+        for (; i < runEnd; ++i) {
+            const CPodIndexEntry& stored = ordered[i];
+            RaiseNextObjectID(stored.objectID);
+            // An entry without a chain names nothing that is stored.
+            if (stored.firstNode == -1)
+                continue;
+            // Entries come in ascending order: each goes in at the end of its
+            // index, unless entries that handles kept across a close lie beyond.
+            CPodObjectEntry* entry = &classMap->try_emplace(classMap->end(), stored.objectID)->second;
+            entry->SetFirstNode(stored.firstNode);
+            entry->SetObject(nullptr);
+            entry->SetSavedModificationCount(0);
+        }
     }
     return true;
 }
@@ -1283,6 +1295,15 @@ bool CPodDatabase::RebuildIndex()
         return false;
     m_nextObjectID = 1;
     const std::int32_t nodeCount = static_cast<std::int32_t>(headers.size());
+    // The first nodes are taken in key order: each entry then goes in at the
+    // end of its class index instead of into the middle.
+    struct FirstNode
+    {
+        std::int32_t classID;
+        std::int32_t objectID;
+        std::int32_t node;
+    };
+    std::vector<FirstNode> firstNodes;
     for (std::int32_t node = 0; node < nodeCount; ++node) {
         const CPodNodeHeader& header = headers[static_cast<std::size_t>(node)];
         if (header.classID == 0 || header.chunk != 0)
@@ -1295,15 +1316,21 @@ bool CPodDatabase::RebuildIndex()
             PodTrace("Found the first node of an object with an invalid object ID of %d\n", header.objectID);
             return false;
         }
-        CPodObjectEntry* entry = GetEntry(header.classID, header.objectID);
+        firstNodes.push_back({header.classID, header.objectID, node});
+    }
+    std::sort(firstNodes.begin(), firstNodes.end(), [](const FirstNode& a, const FirstNode& b) {
+        return std::tuple(a.classID, a.objectID, a.node) < std::tuple(b.classID, b.objectID, b.node);
+    });
+    for (const FirstNode& first : firstNodes) {
+        CPodObjectEntry* entry = GetEntry(first.classID, first.objectID);
         if (!entry->IsEmpty()) {
             PodTrace("Found the first node of an object (class ID:%d, object ID:%d) whose first node has already "
                      "been processed\n",
-                     header.classID, header.objectID);
+                     first.classID, first.objectID);
             return false;
         }
-        RaiseNextObjectID(header.objectID);
-        entry->SetFirstNode(node);
+        RaiseNextObjectID(first.objectID);
+        entry->SetFirstNode(first.node);
         entry->SetSavedModificationCount(0);
     }
 

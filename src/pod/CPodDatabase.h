@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pod/CPodClassIndex.h"
 #include "pod/CPodDataFile.h"
 #include "pod/CPodEntryTable.h"
 #include "pod/CPodIndexEntry.h"
@@ -111,8 +112,9 @@ public:
 
     // Index entries and handles.
     bool EnsureIndex();
-    // The class's entries in ascending object ID (an empty map for a class ID
-    // outside the registry's range).
+    // The class's entries in ascending object ID (an empty index for a class
+    // ID outside the registry's range). A walk of it may go on through inserts
+    // and erases of entries (CPodClassIndex).
     const CPodClassIndex& GetClassIndex(std::int32_t classID);
     // A handle on the entry; one with class ID -255 when it is missing or empty.
     CPodObjectHandle FindEntry(std::int32_t classID, std::int32_t objectID);
@@ -180,7 +182,7 @@ private:
     bool ApplyIndex(const std::vector<CPodIndexEntry>& entries);
     CPodPersistent* CreateInstance(CPodObjectEntry& entry, std::int32_t classID, std::int32_t objectID);
     // LoadObject of the entry found.
-    CPodPersistent* LoadEntry(std::int32_t classID, CPodClassIndex::iterator found);
+    CPodPersistent* LoadEntry(std::int32_t classID, CPodClassIndex::Entry* found);
     bool ReadPlannedNodeHeader(std::int32_t node, CPodNodeHeader& header);
     void ReserveNode(std::int32_t node);
     bool SerialiseChangedObjects(StagingArea& staging, std::vector<StagedObject>& staged);

@@ -1,17 +1,18 @@
 #pragma once
 
+#include "pod/CPodClassIndex.h"
 #include "pod/CPodNodePool.h"
-#include "pod/CPodObjectEntry.h"
 #include "pod/CReferenceCounter.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class CPodDatabase;
 
-// The index entries of one database: one ordered map per class ID of the
-// registry's range, their nodes taken from one pool. The table is counted apart from its database because every
+// The index entries of one database: one class index per class ID of the
+// registry's range, their entries taken from one pool. The table is counted apart from its database because every
 // handle on an entry keeps it: lazy references in other databases' records may
 // outlive the database they point into (a saved game or a failed load tears the
 // scenario, establishment and map databases down in any order). When the
@@ -28,26 +29,26 @@ public:
     CPodDatabase* GetDatabase() const noexcept { return m_database.load(std::memory_order_acquire); }
     void Detach() noexcept { m_database.store(nullptr, std::memory_order_release); }
 
-    // The class's map; null for a class ID outside the registry's range.
+    // The class's index; null for a class ID outside the registry's range.
     CPodClassIndex* ClassMap(std::int32_t classID) noexcept;
 
-    // The entry of the object in the class's map, or the map's end; the class
-    // ID must be in the range. The table remembers the entry found last in
-    // each class: a lookup of that entry or of the next one walks no tree, so
-    // that reading a class in order costs no search per object.
-    CPodClassIndex::iterator Find(std::int32_t classID, std::int32_t objectID) noexcept;
-    // Must precede erasing entries other than through ReleaseUse.
-    void ForgetFoundEntries() noexcept;
+    // The entry of the object, or null; the class ID must be in the range.
+    // The table remembers where it found an entry last in each class: a
+    // lookup of that entry or of the next one costs no search, so that
+    // reading a class in order costs no search per object.
+    CPodClassIndex::Entry* Find(std::int32_t classID, std::int32_t objectID) noexcept;
 
     // Drops one use of the entry, and the entry itself when that was its last
     // use and it is empty.
-    void ReleaseUse(std::int32_t classID, CPodClassIndex::iterator entry) noexcept;
+    void ReleaseUse(std::int32_t classID, CPodClassIndex::Entry* entry) noexcept;
 
 private:
     std::atomic<CPodDatabase*> m_database;
-    // The nodes of every class map; declared first, so that it goes last.
+    // The entries of every class index; declared first, so that it goes last.
     CPodNodePool m_nodePool;
     std::vector<CPodClassIndex> m_classMaps;
-    // Per class map: the entry Find returned last, or the map's end.
-    std::vector<CPodClassIndex::iterator> m_lastFound;
+    // Per class index: where Find found an entry last. Only a hint: it is
+    // checked against the key before use, so inserts and erases that move the
+    // index's entries never make it name the wrong one.
+    std::vector<std::size_t> m_lastFound;
 };

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-// Memory for the nodes of one node-based container (the ordered maps of an
-// entry table), all of one size: taken from blocks of many nodes and reused
-// once freed, so that filling an index of 100,000 entries costs a few dozen
-// allocations instead of one per entry, and its nodes lie side by side in
-// the order they were made. Blocks go only with the pool; a node keeps its
-// address for as long as it is in use. Not thread-safe: it serves what the
-// containers it serves serialise.
+// Memory for the nodes of node-based containers (the entries of an entry
+// table's class indexes), all of one size: taken from blocks of many nodes
+// and reused once freed, so that filling an index of 100,000 entries costs a
+// few dozen allocations instead of one per entry, and its nodes lie side by
+// side in the order they were made. Blocks go only with the pool; a node
+// keeps its address for as long as it is in use. Not thread-safe: it serves
+// what the containers it serves serialise.
 class CPodNodePool
 {
 public:

@@ -1,12 +1,7 @@
 #pragma once
 
-#include "pod/CPodPoolAllocator.h"
-
 #include <atomic>
 #include <cstdint>
-#include <functional>
-#include <map>
-#include <utility>
 
 class CPodPersistent;
 
@@ -56,9 +51,3 @@ private:
     std::atomic<std::int32_t> m_useCount{0};
     CPodPersistent* m_object = nullptr;
 };
-
-// The entries of one class, in ascending object ID. Their nodes come from the
-// entry table's pool (CPodEntryTable), so an index of many entries costs few
-// allocations; an entry keeps its address while it is in the map.
-using CPodClassIndex = std::map<std::int32_t, CPodObjectEntry, std::less<std::int32_t>,
-                                CPodPoolAllocator<std::pair<const std::int32_t, CPodObjectEntry>>>;

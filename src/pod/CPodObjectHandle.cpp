@@ -6,7 +6,7 @@
 #include <utility>
 
 CPodObjectHandle::CPodObjectHandle(CPodEntryTable* table, std::int32_t classID,
-                                   CPodClassIndex::iterator entry) noexcept
+                                   CPodClassIndex::Entry* entry) noexcept
     : m_table(table), m_classID(classID), m_entry(entry)
 {
     if (NamesEntry())
@@ -32,6 +32,7 @@ CPodObjectHandle::CPodObjectHandle(CPodObjectHandle&& other) noexcept
     : m_table(std::move(other.m_table)), m_classID(other.m_classID), m_entry(other.m_entry)
 {
     other.m_classID = kClearedClassID;
+    other.m_entry = nullptr;
     other.m_table = nullptr;
 }
 
@@ -52,6 +53,7 @@ CPodObjectHandle& CPodObjectHandle::operator=(CPodObjectHandle&& other) noexcept
         m_classID = other.m_classID;
         m_entry = other.m_entry;
         other.m_classID = kClearedClassID;
+        other.m_entry = nullptr;
         other.m_table = nullptr;
     }
     return *this;
@@ -69,7 +71,7 @@ void CPodObjectHandle::Reset() noexcept
     if (NamesEntry())
         m_table->ReleaseUse(m_classID, m_entry);
     m_classID = kClearedClassID;
-    m_entry = CPodClassIndex::iterator{};
+    m_entry = nullptr;
     m_table = nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pod/CPodClassIndex.h"
 #include "pod/CPodEntryTable.h"
 #include "pod/CPodObjectEntry.h"
 #include "pod/CPtr.h"
@@ -68,10 +69,12 @@ public:
 private:
     friend class CPodDatabase;
     // Takes one use of the entry.
-    CPodObjectHandle(CPodEntryTable* table, std::int32_t classID, CPodClassIndex::iterator entry) noexcept;
+    CPodObjectHandle(CPodEntryTable* table, std::int32_t classID, CPodClassIndex::Entry* entry) noexcept;
     static CPodObjectHandle NoEntry(CPodEntryTable* table) noexcept;
 
     CPtr<CPodEntryTable> m_table;
     std::int32_t m_classID = kClearedClassID;
-    CPodClassIndex::iterator m_entry{};
+    // The entry itself, not a place in its index: inserts and erases of other
+    // entries move places, never entries.
+    CPodClassIndex::Entry* m_entry = nullptr;
 };

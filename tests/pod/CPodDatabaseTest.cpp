@@ -719,4 +719,161 @@ TEST_F(CPodDatabaseTest, AFileWithoutAnIndexOpensAndIsIndexedOnFirstUse)
     EXPECT_EQ(IndexOf(database), stored);
 }
 
+// Loading one names two objects that are not stored, one ID above it and one
+// below: their entries appear ahead of and behind a walk that loads in order.
+class CPodDatabaseTestReferrer : public CPodPersistent
+{
+public:
+    static constexpr std::int32_t GetStaticClassID() { return 31; }
+    static constexpr const char* GetStaticClassName() { return "CPodDatabaseTestReferrer"; }
+
+    void Serialize(CPodArchive& archive) override
+    {
+        CPodPersistent::Serialize(archive);
+        archive.SerializeInt32(ahead);
+        archive.SerializeInt32(behind);
+        if (archive.IsLoading() && GetDatabase() != nullptr) {
+            for (const std::int32_t objectID : {ahead, behind})
+                referred.push_back(GetDatabase()->CreateEntry(GetStaticClassID(), objectID));
+        }
+    }
+    const CPodClass& GetClass() const override;
+
+    std::int32_t ahead = 0;
+    std::int32_t behind = 0;
+    std::vector<CPodObjectHandle> referred;
+};
+
+const CPodClass& CPodDatabaseTestReferrerClass()
+{
+    static const CPodClassImp<CPodDatabaseTestReferrer, CPodFactoryImp<CPodDatabaseTestReferrer>> descriptor(
+        CPodPersistent::GetStaticClassID(), TestRegistry());
+    return descriptor;
+}
+
+const CPodClass& CPodDatabaseTestReferrer::GetClass() const
+{
+    return CPodDatabaseTestReferrerClass();
+}
+
+TEST_F(CPodDatabaseTest, AWalkThatLoadsObjectsMeetsTheEntriesTheyAddAheadOfItOnce)
+{
+    constexpr std::int32_t kReferrerClass = CPodDatabaseTestReferrer::GetStaticClassID();
+    CPodDatabaseTestReferrerClass();
+    const std::string path = PathOf("referrers.tvs");
+    {
+        TestDatabase database;
+        for (std::int32_t objectID = 10; objectID <= 100; objectID += 10) {
+            auto* referrer = new CPodDatabaseTestReferrer;
+            referrer->SetObjectID(objectID);
+            referrer->ahead = objectID + 5;
+            referrer->behind = objectID - 3;
+            database.AddObject(referrer);
+        }
+        ASSERT_TRUE(database.Create(path, 188, 128));
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+    std::vector<std::int32_t> visited;
+    std::int32_t loaded = 0;
+    for (const auto& [objectID, entry] : database.GetClassIndex(kReferrerClass)) {
+        visited.push_back(objectID);
+        loaded += database.GetObject(kReferrerClass, objectID) != nullptr ? 1 : 0;
+    }
+    std::vector<std::int32_t> expected;
+    for (std::int32_t objectID = 10; objectID <= 100; objectID += 10)
+        expected.insert(expected.end(), {objectID, objectID + 5});
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(loaded, 10);
+    EXPECT_EQ(database.CountEntries(kReferrerClass), 30);
+    EXPECT_TRUE(database.Close());
+    // The referred entries went with the objects that held them.
+    EXPECT_EQ(database.CountEntries(kReferrerClass), 0);
+}
+
+TEST_F(CPodDatabaseTest, AHandleKeepsItsEntryThroughManyInsertsAndErasesAroundIt)
+{
+    TestDatabase database;
+    for (std::int32_t value = 1; value <= 2000; ++value)
+        database.AddObject(NewRecord(value));
+    CPodObjectHandle handle = database.FindEntry(kDatabaseRecordClass, 1000);
+    ASSERT_TRUE(handle.NamesEntry());
+    CPodPersistent* watched = handle.GetObject();
+    const CPodObjectEntry* address = handle.GetEntry();
+    // Everything else goes one by one, odd IDs first, then new objects come
+    // in behind and ahead of it.
+    for (const std::int32_t start : {1, 2}) {
+        for (std::int32_t objectID = start; objectID <= 2000; objectID += 2) {
+            if (objectID != 1000)
+                database.Delete(kDatabaseRecordClass, objectID);
+        }
+    }
+    EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), 1);
+    for (std::int32_t objectID = 1500; objectID > 500; objectID -= 7) {
+        TestRecord* record = NewRecord(objectID);
+        record->SetObjectID(objectID);
+        database.AddObject(record);
+    }
+    for (std::int32_t value = 0; value < 1000; ++value)
+        database.AddObject(NewRecord(value));
+    EXPECT_EQ(handle.GetObjectID(), 1000);
+    EXPECT_EQ(handle.GetEntry(), address);
+    EXPECT_EQ(handle.GetObject(), watched);
+    EXPECT_EQ(database.GetObject(kDatabaseRecordClass, 1000), watched);
+    EXPECT_EQ(database.GetClassIndex(kDatabaseRecordClass).at(1000).GetUseCount(), 1);
+    // Deleted, the object leaves an empty entry for as long as the handle
+    // holds it, and no longer.
+    const std::int32_t entries = database.CountEntries(kDatabaseRecordClass);
+    database.Delete(kDatabaseRecordClass, 1000);
+    EXPECT_TRUE(handle.IsEmpty());
+    EXPECT_EQ(handle.GetObjectID(), 1000);
+    EXPECT_FALSE(database.Contains(kDatabaseRecordClass, 1000));
+    EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), entries);
+    handle.Reset();
+    EXPECT_EQ(database.CountEntries(kDatabaseRecordClass), entries - 1);
+    EXPECT_FALSE(database.GetClassIndex(kDatabaseRecordClass).contains(1000));
+}
+
+// Indexes written by other tools, and node headers, need not come in key
+// order; the class index is ascending all the same.
+TEST_F(CPodDatabaseTest, EntriesFoundInAnotherOrderAreWalkedInAscendingOrder)
+{
+    struct Case
+    {
+        const char* name;
+        bool withIndex;
+    };
+    for (const Case c : {Case{"index in descending order", true}, Case{"index rebuilt from the nodes", false}}) {
+        SCOPED_TRACE(c.name);
+        PodBytes file;
+        file.Header(16, 3, 188, 1, 3);
+        // Nodes 0 to 2 hold records 3, 1 and 2.
+        for (const std::int32_t objectID : {3, 1, 2}) {
+            Bytes data = TestRecordBytes(objectID * 10, "", 0, -1);
+            data.resize(16, 0);
+            file.Node(kDatabaseRecordClass, objectID, -1, 0, data);
+        }
+        if (c.withIndex) {
+            file.I32(-1).I32(12 + 36).I32(0).I32(-1).I32(-1);
+            for (const std::int32_t value : {kDatabaseRecordClass, 3, 0, kDatabaseRecordClass, 2, 2,
+                                             kDatabaseRecordClass, 1, 1})
+                file.I32(value);
+        }
+        file.I32(kPodMetaDataEndMarker);
+        TraceLines().clear();
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(WriteFile("order.tvs", file.Get()), CPodDatabase::kModeReadOnly));
+        std::vector<std::int32_t> walked;
+        for (const auto& [objectID, entry] : database.GetClassIndex(kDatabaseRecordClass))
+            walked.push_back(objectID);
+        EXPECT_EQ(walked, (std::vector<std::int32_t>{1, 2, 3}));
+        EXPECT_EQ(HasTrace("attempting to rebuild"), !c.withIndex);
+        for (const std::int32_t objectID : {1, 2, 3}) {
+            const auto* record = dynamic_cast<TestRecord*>(database.GetObject(kDatabaseRecordClass, objectID));
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->value, objectID * 10);
+        }
+    }
+}
+
 } // namespace
