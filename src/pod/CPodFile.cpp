@@ -76,6 +76,26 @@ constexpr int64_t kPodBridgedGap = 4096;
 // split its write: a few, never a reused node's untouched tail.
 constexpr size_t kPodUnchangedBytesWritten = 32;
 
+// The first index in [at, to) where a and b differ, or to. A word at a time:
+// a save compares every byte of each object it rewrites with the bytes on
+// disk, most of them equal.
+size_t PodFileFirstDifference(const uint8_t* a, const uint8_t* b, size_t at, size_t to)
+{
+    for (; to - at >= sizeof(uint64_t); at += sizeof(uint64_t)) {
+        uint64_t left = 0;
+        uint64_t right = 0;
+        std::memcpy(&left, a + at, sizeof left);
+        std::memcpy(&right, b + at, sizeof right);
+        if (left != right) {
+            break;
+        }
+    }
+    while (at < to && a[at] == b[at]) {
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace
 
 CPodFile::CPodFile() : CPodFile(0) {}
@@ -216,7 +236,6 @@ bool CPodFile::OpenSessionJournal()
     ++m_traffic.folderSyncs;
     m_journal = std::move(journal);
     m_journalPath = journalPath;
-    m_journalLength = 0;
     return true;
 }
 
@@ -238,7 +257,6 @@ void CPodFile::ForgetSessionJournal()
 {
     m_journal.Close();
     m_journalPath.clear();
-    m_journalLength = 0;
 }
 
 bool CPodFile::Close()
@@ -1169,33 +1187,33 @@ void CPodFile::DropUnchangedBytes(std::vector<PendingWrite>& regions, CPodJourna
         const std::vector<uint8_t>& before = original->bytes;
         const std::vector<uint8_t>& after = region.bytes;
         // The header always goes whole: it tells a journal's file apart.
-        const auto unchanged = [&](size_t at) {
-            return at < before.size() && before[at] == after[at] && region.offset + static_cast<int64_t>(at) >= kPodHeaderSize;
+        const size_t headerEnd =
+            region.offset < kPodHeaderSize ? static_cast<size_t>(kPodHeaderSize - region.offset) : 0;
+        // The first changed byte in [at, to), or to; bytes past the old end
+        // all count as changed.
+        const auto nextChanged = [&](size_t at, size_t to) {
+            if (at >= to || at < headerEnd) {
+                return std::min(at, to);
+            }
+            const size_t compared = std::min(to, before.size());
+            return at >= compared ? at : PodFileFirstDifference(before.data(), after.data(), at, compared);
         };
         // Runs of changed bytes in [from, to), joined across unchanged
-        // stretches of at most gap bytes; bytes past the old end all count as
-        // changed.
+        // stretches of at most gap bytes.
         const auto forEachRun = [&](size_t from, size_t to, size_t gap, const auto& take) {
-            size_t at = from;
-            while (at < to) {
-                while (at < to && unchanged(at)) {
-                    ++at;
-                }
-                if (at == to) {
-                    break;
-                }
+            for (size_t at = nextChanged(from, to); at < to; at = nextChanged(at, to)) {
                 const size_t begin = at;
-                size_t end = at;
-                for (size_t same = 0; at < to && same <= gap; ++at) {
-                    if (unchanged(at)) {
-                        ++same;
-                    } else {
-                        same = 0;
-                        end = at + 1;
+                size_t end = at + 1;
+                for (;;) {
+                    const size_t reach = std::min(to, end + gap + 1);
+                    const size_t next = nextChanged(end, reach);
+                    if (next >= reach) {
+                        break;
                     }
+                    end = next + 1;
                 }
-                at = end;
                 take(begin, end);
+                at = end;
             }
         };
         forEachRun(0, after.size(), kPodUnchangedBytesWritten, [&](size_t begin, size_t end) {
@@ -1316,19 +1334,16 @@ bool CPodFile::WriteJournal(const CPodJournal& journal, const std::string& journ
         ForgetSessionJournal();
     }
     if (m_journal.IsOpen() && journalPath == m_journalPath) {
-        // The session's journal, empty between saves: one write from its
+        // The session's journal, emptied between saves: one write from its
         // start and one flush, which also makes its length durable.
         const int64_t length = static_cast<int64_t>(bytes.size());
         bool written = DiskStep() && m_journal.WriteAt(0, bytes.data(), bytes.size(), error);
         if (written) {
             m_traffic.journalBytes += length;
-            m_journalLength = std::max(m_journalLength, length);
-            // A tail left by an emptying that failed would garble the journal.
-            if (m_journalLength > length) {
+            // A longer journal emptied before this one leaves a tail that
+            // would garble this one.
+            if (m_journal.GetSize() != length) {
                 written = DiskStep() && m_journal.Truncate(length, error);
-                if (written) {
-                    m_journalLength = length;
-                }
             }
         }
         if (written) {
@@ -1341,9 +1356,7 @@ bool CPodFile::WriteJournal(const CPodJournal& journal, const std::string& journ
         PodTrace("Couldn't write the journal \"%s\" of a save\n", journalPath.c_str());
         // The file has not been touched: a journal left as it is would only
         // write its own bytes back.
-        if (m_journal.Truncate(0, error)) {
-            m_journalLength = 0;
-        }
+        m_journal.Truncate(0, error);
         return false;
     }
     // Exclusive: a journal already there is another save's, or a link.
@@ -1399,12 +1412,14 @@ bool CPodFile::RemoveJournal(const std::string& journalPath)
     // finds its file complete and is dropped (HoldsCompletedSave), or finds
     // it rolled back already and writes the same bytes once more.
     if (m_journal.IsOpen() && journalPath == m_journalPath) {
+        // Emptied where it lies, its magic cleared: cutting it to nothing
+        // costs the file system a change of length and blocks now, and the
+        // next save's flush a commit of that change once more as the journal
+        // grows back. Written over in place, a journal of the same length
+        // flushes its bytes alone. The next save cuts off any longer tail.
+        static constexpr uint8_t kCleared[CPodJournal::kMagicSize] = {};
         std::error_code error;
-        if (!DiskStep() || !m_journal.Truncate(0, error)) {
-            return false;
-        }
-        m_journalLength = 0;
-        return true;
+        return DiskStep() && m_journal.WriteAt(0, kCleared, sizeof kCleared, error);
     }
     return DiskStep() && ::unlink(journalPath.c_str()) == 0;
 }
@@ -1561,9 +1576,9 @@ bool CPodFile::RecoverInterruptedSave(const std::string& path, bool readOnly)
     journalFile.Close();
     CPodJournal journal;
     if (!journal.Decode(bytes) || journal.regions.empty()) {
-        // Empty, cut short or garbled: a session ended between saves, or a
-        // save was interrupted while writing its journal, before it touched
-        // the file.
+        // Empty, emptied, cut short or garbled: a session ended between
+        // saves, or a save was interrupted while writing its journal, before
+        // it touched the file.
         if (!readOnly && !RemoveJournal(journalPath)) {
             PodTrace("Couldn't remove the torn journal \"%s\"\n", journalPath.c_str());
         }

@@ -299,12 +299,10 @@ private:
     // the save overwrote, and no save may start before it is rolled back.
     bool m_rollBackPending = false;
     DiskTraffic m_traffic;
-    // The journal of a read-write session, open from the open to Close; empty
-    // between saves. Not open when it could not be created.
+    // The journal of a read-write session, open from the open to Close;
+    // emptied between saves. Not open when it could not be created.
     PlatformFile m_journal;
     std::string m_journalPath;
-    // Bytes the session's journal holds (it is written from its start).
-    int64_t m_journalLength = 0;
     DiskStepHook m_diskStepHook;
     int64_t m_diskSteps = 0;
 

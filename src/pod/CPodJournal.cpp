@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char kPodJournalMagic[4] = {'P', 'O', 'D', 'J'};
+constexpr char kPodJournalMagic[CPodJournal::kMagicSize] = {'P', 'O', 'D', 'J'};
 // Offset of the stamp in a Pod file header; the bytes before it never change
 // in a save.
 constexpr std::size_t kPodJournalStampOffset = 24;

@@ -13,8 +13,9 @@
 // the file is touched and emptied once the save is on disk (the file lives
 // from the read-write open to the close); a journal found on open that holds
 // a save means the save was interrupted, and writing its regions back and
-// cutting the file to its old length gives the file as it was. An empty one
-// is of a session that ended without closing.
+// cutting the file to its old length gives the file as it was. An empty one,
+// or one emptied where it lies by clearing its magic, is of a session that
+// ended without closing.
 //
 // The journal also says what the file holds once the save is complete: its
 // new length, a checksum of the new bytes of every region it guards and of
@@ -61,6 +62,9 @@ public:
     static constexpr std::size_t kNewLengthSize = 8;
     static constexpr std::size_t kStretchCountSize = 4;
     static constexpr std::size_t kStretchSize = 20;
+    // Zeros written over a journal's first kMagicSize bytes empty it where it
+    // lies: no open decodes or rolls back a journal without its magic.
+    static constexpr std::size_t kMagicSize = 4;
 
     static std::string PathFor(const std::string& databasePath);
     // The checksum of new bytes that regions and stretches record.

@@ -7,8 +7,11 @@
 #include "pod/CPodIndexFile.h"
 #include "pod/CPodJournal.h"
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -501,6 +504,141 @@ TEST_F(CPodFileSafetyTest, AJournalRemovedWhileTheFileIsOpenIsCreatedAgainBySave
     first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->value, 77);
+}
+
+TEST_F(CPodFileSafetyTest, AJournalEmptiedAfterASaveIsNeverRolledBack)
+{
+    const std::string path = SavedFile("game.tvs");
+    const std::string journalPath = CPodJournal::PathFor(path);
+    Bytes emptied;
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        ASSERT_NE(first, nullptr);
+        first->value = 99;
+        first->MarkModified();
+        database.AddObject(NewPayload(500, 0x3c));
+        ASSERT_TRUE(database.Save());
+        emptied = ReadFile(journalPath);
+    }
+    // Emptied where it lay: the save's journal whole but for its magic.
+    ASSERT_GT(emptied.size(), CPodJournal::kMagicSize);
+    Bytes withMagic = emptied;
+    std::copy_n("PODJ", CPodJournal::kMagicSize, withMagic.begin());
+    CPodJournal journal;
+    ASSERT_TRUE(journal.Decode(withMagic));
+    ASSERT_FALSE(journal.regions.empty());
+    EXPECT_FALSE(CPodJournal().Decode(emptied));
+    // Left behind by a session that never closed, beside a file that the
+    // journal with its magic would roll back: the file opens as it is.
+    Bytes partlySaved = ReadFile(path);
+    const CPodJournal::Region& region = journal.regions.back();
+    std::copy(region.bytes.begin(), region.bytes.end(), partlySaved.begin() + region.offset);
+    WriteFile("game.tvs", partlySaved);
+    WriteFile("game.tvs.journal", emptied);
+    {
+        TestDatabase readOnly;
+        EXPECT_TRUE(readOnly.Open(path, CPodDatabase::kModeReadOnly));
+    }
+    TestDatabase database;
+    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(ReadFile(path), partlySaved);
+    EXPECT_TRUE(HoldsEmptyJournal(path));
+}
+
+// The first save of a session journals many bytes of a large payload, the
+// second one a record: its journal is written over the longer one.
+void CPodFileSafetyTestSaveLongThenShort(TestDatabase& database, const std::function<void()>& between)
+{
+    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 2));
+    ASSERT_NE(payload, nullptr);
+    std::fill_n(payload->bytes.begin(), 600, std::uint8_t{0x11});
+    payload->MarkModified();
+    ASSERT_TRUE(database.Save());
+    between();
+    auto* third = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 3));
+    ASSERT_NE(third, nullptr);
+    third->value = 99;
+    third->MarkModified();
+    database.Save();
+}
+
+TEST_F(CPodFileSafetyTest, KilledDuringAShorterSaveAfterALongerOneTheFileReopensWhole)
+{
+    const std::string path = PathOf("game.tvs");
+    const std::string journalPath = CPodJournal::PathFor(path);
+    {
+        TestDatabase database;
+        database.AddObject(NewRecord(11, "first"));
+        database.AddObject(NewPayload(4000, 0x5a));
+        database.AddObject(NewRecord(33, "third"));
+        ASSERT_TRUE(database.Create(path, 188, 128));
+    }
+    const Bytes old = ReadFile(path);
+    Bytes afterFirst;
+    std::int64_t steps = 0;
+    std::uintmax_t longerJournal = 0;
+    std::vector<Bytes> journalsSeen;
+    {
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        CPodFileSafetyTestSaveLongThenShort(database, [&] {
+            afterFirst = ReadFile(path);
+            longerJournal = std::filesystem::file_size(journalPath);
+            ASSERT_GT(database.GetFile().GetDiskTraffic().journalBytes, 0);
+            database.GetFile().SetDiskStepHook([&](std::int64_t step) {
+                steps = step + 1;
+                journalsSeen.push_back(ReadFile(journalPath));
+                return true;
+            });
+        });
+        ASSERT_FALSE(journalsSeen.empty());
+    }
+    const Bytes afterBoth = ReadFile(path);
+    ASSERT_NE(afterFirst, old);
+    ASSERT_NE(afterBoth, afterFirst);
+    // Before its emptying, the journal on disk is the second save's alone,
+    // cut to its own length.
+    CPodJournal second;
+    ASSERT_TRUE(second.Decode(journalsSeen.back()));
+    EXPECT_EQ(second.originalLength, static_cast<std::int64_t>(afterFirst.size()));
+    EXPECT_LT(journalsSeen.back().size(), longerJournal);
+    int reached = 0;
+    for (std::int64_t killAt = 0; killAt <= steps; ++killAt) {
+        SCOPED_TRACE("killed before disk step " + std::to_string(killAt) + " of the second save");
+        std::filesystem::remove(journalPath);
+        WriteFile("game.tvs", old);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TestDatabase database;
+            if (!database.Open(path, CPodDatabase::kModeReadWrite))
+                _exit(2);
+            CPodFileSafetyTestSaveLongThenShort(database, [&] {
+                database.GetFile().SetDiskStepHook([&](std::int64_t step) {
+                    if (step == killAt)
+                        std::raise(SIGKILL);
+                    return true;
+                });
+            });
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, killAt < steps);
+        {
+            TestDatabase database;
+            ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+            EXPECT_TRUE(database.CheckIntegrity());
+        }
+        const Bytes now = ReadFile(path);
+        const int version = now == afterFirst ? 1 : now == afterBoth ? 2 : -1;
+        ASSERT_NE(version, -1);
+        EXPECT_GE(version, reached);
+        reached = version;
+    }
+    EXPECT_EQ(reached, 2);
 }
 
 } // namespace

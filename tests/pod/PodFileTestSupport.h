@@ -3,6 +3,7 @@
 #include "pod/CPodJournal.h"
 #include "pod/PodTrace.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -95,13 +96,18 @@ protected:
     }
 
     // Whether the journal beside the Pod file at path is there and empty: a
-    // file open for writing keeps one between its saves.
+    // file open for writing keeps one between its saves, with no bytes at all
+    // or emptied where it lies (its magic cleared).
     static bool HoldsEmptyJournal(const std::string& path)
     {
         const std::string journalPath = CPodJournal::PathFor(path);
         std::error_code error;
-        return std::filesystem::is_regular_file(std::filesystem::symlink_status(journalPath, error)) &&
-               std::filesystem::file_size(journalPath, error) == 0 && !error;
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(journalPath, error)))
+            return false;
+        const std::vector<uint8_t> bytes = ReadFile(journalPath);
+        return bytes.empty() || (bytes.size() >= CPodJournal::kMagicSize &&
+                                 std::all_of(bytes.begin(), bytes.begin() + CPodJournal::kMagicSize,
+                                             [](uint8_t byte) { return byte == 0; }));
     }
 
     // Bytes this process has read from files so far, as the kernel counts
