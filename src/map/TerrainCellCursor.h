@@ -17,8 +17,9 @@ public:
             column = 0;
         }
     }
-    // A grid of no rows (or a negative count) is at its end at once.
-    bool IsAtEnd() const { return m_rows <= 0 || row >= m_rows; }
+    // A grid of no rows or no columns (or a negative count) is at its end at
+    // once: a row of no cells would otherwise step on forever by rows.
+    bool IsAtEnd() const { return m_rows <= 0 || m_columns <= 0 || row >= m_rows; }
 
     std::int32_t column = 0;
     std::int32_t row = 0;

@@ -143,6 +143,10 @@ TEST(TerrainCellCursorTest, WalksRowMajor)
     EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_TRUE(TerrainCellCursor(3, 0).IsAtEnd());
     EXPECT_TRUE(TerrainCellCursor(3, -1).IsAtEnd());
+    // No columns: no cell to visit, however many rows (a damaged map's
+    // grid once walked cell 0 of an empty table once per row).
+    EXPECT_TRUE(TerrainCellCursor(0, 4).IsAtEnd());
+    EXPECT_TRUE(TerrainCellCursor(-2, 4).IsAtEnd());
 }
 
 TEST(TerrainRectCursorTest, CarriesEachCellsRectangle)
