@@ -81,9 +81,10 @@ ContentJson ContentJson::Parse(const std::string& text, const std::string& fileN
     auto root = std::make_shared<nlohmann::json>();
     try {
         *root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& parseError) {
-        // The library's text names the line and column of the fault.
-        std::string what = parseError.what();
+    } catch (const nlohmann::json::exception& fault) {
+        // A syntax error, or a number too large for a double ("5e400"): the
+        // library's text names the fault, and its place for a syntax error.
+        std::string what = fault.what();
         const std::size_t at = what.find("] ");
         throw ContentError(fileName + ": not valid JSON: " + (at == std::string::npos ? what : what.substr(at + 2)));
     }

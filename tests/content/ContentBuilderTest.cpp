@@ -152,6 +152,7 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         {"map.json", "{ \"band\": 3,", "{ \"band\": 17,", "map.json: altitudes[2].band: 17 is outside 1..16"},
         {"map.json", "\"lines\": [", "\"roads\": [], \"lines\": [", "map.json: roads: unknown field"},
         {"map.json", "\"altitudes\": [", "\"altitudes\": [ ,", "map.json: not valid JSON"},
+        {"map.json", "\"width\": 10000", "\"width\": 1e400", "map.json: not valid JSON: number overflow"},
         {"estab.json", "\"batch\": 1000", "\"batch\": -5", "estab.json: ammo[0].batch: -5 is outside"},
         {"estab.json", "{ \"Rifle\": 120, \"Machine Gun\": 4,", "{ \"Rifel\": 120, \"Machine Gun\": 4,",
          "estab.json: sides[0].forces[0].equipment.Rifel: no weapon or vehicle is named \"Rifel\""},
