@@ -488,63 +488,39 @@ bool CPodFile::ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, s
 {
     bytes.clear();
     const size_t nodeDataSize = static_cast<size_t>(m_header.nodeDataSize);
-    // Most objects fit in one node: with small nodes, its header and bytes
-    // come in one read, and the bytes move down over the header (a longer
-    // chain then reads its first node again, from the read cache).
-    if (kPodNodeHeaderSize + static_cast<int64_t>(nodeDataSize) <= kScatteredReadBytes && HasNode(firstNode)) {
-        bytes.resize(kPodNodeHeaderSize + nodeDataSize);
-        if (!ReadAt(NodeOffset(firstNode), bytes.data(), static_cast<int64_t>(bytes.size()))) {
-            PodTrace("Failed reading node %d from the Pod data-file\n", firstNode);
-            bytes.clear();
-            return false;
-        }
-        const CPodNodeHeader header = CPodNodeHeader::Decode(bytes.data());
-        if (header.nextNode == -1 && header.chunk == 0 && header.classID == classID && header.objectID == objectID) {
-            bytes.erase(bytes.begin(), bytes.begin() + kPodNodeHeaderSize);
-            return true;
-        }
-        bytes.clear();
-    }
-    // The headers first, so that the bytes are allocated once at their size;
-    // a chain's nodes usually lie together, and the second pass over them
-    // comes from the read cache.
-    if (!CollectChain(classID, objectID, firstNode)) {
-        PodTrace("Data-node header is not associated with the object being read\n");
-        return false;
-    }
-    bytes.resize(m_chainNodes.size() * nodeDataSize);
-    for (size_t chunk = 0; chunk < m_chainNodes.size(); ++chunk) {
-        const int32_t node = m_chainNodes[chunk];
-        if (!ReadAt(NodeOffset(node) + kPodNodeHeaderSize, bytes.data() + chunk * nodeDataSize,
-                    static_cast<int64_t>(nodeDataSize))) {
+    const size_t nodeSize = static_cast<size_t>(kPodNodeHeaderSize) + nodeDataSize;
+    // Node by node, each header read with its bytes: a chain's nodes usually
+    // lie one after the other, so the reads only ever go forward through the
+    // read cache and every byte of the file is fetched once. (Reading all
+    // headers first and then going back for the bytes made the read cache
+    // fetch a long chain twice and more.) Each node's bytes move down over
+    // its header. Chunk numbers rise by one per node, so a chain longer than
+    // the file has nodes must have come back on itself; the bytes therefore
+    // never outgrow the file.
+    int32_t node = firstNode;
+    for (int32_t chunk = 0; chunk < m_header.nodeCount; ++chunk) {
+        const size_t at = bytes.size();
+        bytes.resize(at + nodeSize);
+        if (!HasNode(node) || !ReadAt(NodeOffset(node), bytes.data() + at, static_cast<int64_t>(nodeSize))) {
             PodTrace("Failed reading node %d from the Pod data-file\n", node);
             bytes.clear();
             return false;
         }
-    }
-    return true;
-}
-
-bool CPodFile::CollectChain(int32_t classID, int32_t objectID, int32_t firstNode)
-{
-    m_chainNodes.clear();
-    int32_t node = firstNode;
-    // Chunk numbers rise by one per node, so a chain longer than the file has
-    // nodes must have come back on itself.
-    for (int32_t chunk = 0; chunk < m_header.nodeCount; ++chunk) {
-        CPodNodeHeader header;
-        if (!ReadNodeHeader(node, header)) {
-            return false;
-        }
+        const CPodNodeHeader header = CPodNodeHeader::Decode(bytes.data() + at);
         if (header.chunk != chunk || header.classID != classID || header.objectID != objectID) {
+            PodTrace("Data-node header is not associated with the object being read\n");
+            bytes.clear();
             return false;
         }
-        m_chainNodes.push_back(node);
+        std::memmove(bytes.data() + at, bytes.data() + at + kPodNodeHeaderSize, nodeDataSize);
+        bytes.resize(at + nodeDataSize);
         if (header.nextNode == -1) {
             return true;
         }
         node = header.nextNode;
     }
+    PodTrace("Data-node header is not associated with the object being read\n");
+    bytes.clear();
     return false;
 }
 

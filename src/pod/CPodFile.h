@@ -222,8 +222,6 @@ private:
     // sees them, and forgets cached bytes that a write may have changed.
     void PrepareForPositionedRead();
     void ForgetReadCache() { m_readCacheLength = 0; }
-    // Whole-chain reading: the nodes of the chain from firstNode, checked.
-    bool CollectChain(int32_t classID, int32_t objectID, int32_t firstNode);
     bool Fail(CPodFileError error);
 
     // A write of an update, kept until the update is committed.
@@ -322,5 +320,4 @@ private:
     // of the records read from it.
     int64_t m_metaDataFileLength = 0;
     int64_t m_metaDataReadOffset = -1;
-    std::vector<int32_t> m_chainNodes;
 };
