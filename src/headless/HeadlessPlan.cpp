@@ -77,6 +77,7 @@ std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
     };
     GamePlan& plan = document.GetGamePlan();
     std::vector<ScenRealForce*> units;
+    std::vector<std::int32_t> numbers;
     FPDateTime start;
     FPDateTime end;
     {
@@ -101,20 +102,22 @@ std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
                          "off the map of " + std::to_string(size.cx) + " x " + std::to_string(size.cy) + " m");
             units.push_back(found.front());
         }
+        // Assigning a unit looks it up in the scenario's database, whose
+        // lookups the simulation makes too: still between passes.
+        for (std::size_t i = 0; i < m_orders.size(); ++i) {
+            const Order& order = m_orders[i];
+            GameTask* task = plan.AddTask(std::make_unique<GameTask>(&plan, -1));
+            task->SetType(order.taskType, true);
+            task->SetWaypoints(std::vector<GameTask::Point>(order.waypoints.begin(), order.waypoints.end()));
+            task->SetStartTime(start, true);
+            task->SetEndTime(end, true);
+            // Carried out from the start, as an order the map tools give at once.
+            task->SetStartAtTime(start, true);
+            plan.AssignForces(*task, units[i], {units[i]});
+            numbers.push_back(task->GetNumber());
+        }
     }
-    std::vector<std::int32_t> numbers;
-    for (std::size_t i = 0; i < m_orders.size(); ++i) {
-        const Order& order = m_orders[i];
-        GameTask* task = plan.AddTask(std::make_unique<GameTask>(&plan, -1));
-        task->SetType(order.taskType, true);
-        task->SetWaypoints(std::vector<GameTask::Point>(order.waypoints.begin(), order.waypoints.end()));
-        task->SetStartTime(start, true);
-        task->SetEndTime(end, true);
-        // Carried out from the start, as an order the map tools give at once.
-        task->SetStartAtTime(start, true);
-        plan.AssignForces(*task, units[i], {units[i]});
-        numbers.push_back(task->GetNumber());
-    }
+    // Takes the state lock itself.
     document.SendOrders();
     return numbers;
 }
