@@ -39,6 +39,8 @@ constexpr int64_t kReadAheadGap = int64_t{1} << 16;
 // explicitly was slower: the system reads such a request in small pages,
 // on this thread, before the call returns.)
 constexpr int64_t kSequentialHintBytes = int64_t{1} << 20;
+// Node data of this size or more is read apart from its node's header.
+constexpr size_t kPodSeparateHeaderReadBytes = 512;
 // At an open, at most this much of the meta-data area, and a quarter of it of
 // the first nodes, are asked for ahead (see HintOpeningReads).
 constexpr int64_t kOpeningHintBytes = int64_t{4} << 20;
@@ -497,23 +499,35 @@ bool CPodFile::ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, s
     // its header. Chunk numbers rise by one per node, so a chain longer than
     // the file has nodes must have come back on itself; the bytes therefore
     // never outgrow the file.
+    // Small nodes come whole in one read; large ones in two, the header apart,
+    // so that their bytes are not moved once more.
+    const bool headerApart = nodeDataSize >= kPodSeparateHeaderReadBytes;
     int32_t node = firstNode;
     for (int32_t chunk = 0; chunk < m_header.nodeCount; ++chunk) {
         const size_t at = bytes.size();
-        bytes.resize(at + nodeSize);
-        if (!HasNode(node) || !ReadAt(NodeOffset(node), bytes.data() + at, static_cast<int64_t>(nodeSize))) {
+        bytes.resize(at + (headerApart ? nodeDataSize : nodeSize));
+        uint8_t headerBytes[kPodNodeHeaderSize];
+        uint8_t* const headerAt = headerApart ? headerBytes : bytes.data() + at;
+        const bool read = HasNode(node) &&
+                          (headerApart ? ReadAt(NodeOffset(node), headerBytes, kPodNodeHeaderSize) &&
+                                             ReadAt(NodeOffset(node) + kPodNodeHeaderSize, bytes.data() + at,
+                                                    static_cast<int64_t>(nodeDataSize))
+                                       : ReadAt(NodeOffset(node), bytes.data() + at, static_cast<int64_t>(nodeSize)));
+        if (!read) {
             PodTrace("Failed reading node %d from the Pod data-file\n", node);
             bytes.clear();
             return false;
         }
-        const CPodNodeHeader header = CPodNodeHeader::Decode(bytes.data() + at);
+        const CPodNodeHeader header = CPodNodeHeader::Decode(headerAt);
         if (header.chunk != chunk || header.classID != classID || header.objectID != objectID) {
             PodTrace("Data-node header is not associated with the object being read\n");
             bytes.clear();
             return false;
         }
-        std::memmove(bytes.data() + at, bytes.data() + at + kPodNodeHeaderSize, nodeDataSize);
-        bytes.resize(at + nodeDataSize);
+        if (!headerApart) {
+            std::memmove(bytes.data() + at, bytes.data() + at + kPodNodeHeaderSize, nodeDataSize);
+            bytes.resize(at + nodeDataSize);
+        }
         if (header.nextNode == -1) {
             return true;
         }

@@ -594,29 +594,34 @@ TEST_F(CPodDatabaseSaveFailureTest, AFailedFirstSaveOfACreatedFileLeavesTheOldFi
 }
 
 // Objects of long chains, read one after the other: every byte of the file
-// is fetched once, not the headers first and then the bytes again.
+// is fetched once, not the headers first and then the bytes again; with
+// small nodes and with large ones (whose bytes are read apart from their
+// headers).
 TEST_F(CPodDatabaseTest, LoadingObjectsOfLongChainsReadsTheFileAboutOnce)
 {
-    const std::string path = PathOf("chains.tvs");
-    {
+    for (const std::int32_t nodeDataSize : {64, 1024}) {
+        SCOPED_TRACE("node data size " + std::to_string(nodeDataSize));
+        const std::string path = PathOf("chains.tvs");
+        {
+            TestDatabase database;
+            for (std::uint8_t fill = 0; fill < 200; ++fill)
+                database.AddObject(NewPayload(5000, fill));  // 79 nodes of 64 bytes, or 5 of 1024
+            ASSERT_TRUE(database.Create(path, 188, nodeDataSize));
+        }
+        const auto fileBytes = static_cast<std::int64_t>(ReadFile(path).size());
         TestDatabase database;
-        for (std::uint8_t fill = 0; fill < 200; ++fill)
-            database.AddObject(NewPayload(5000, fill));  // 79 nodes of 64 bytes each
-        ASSERT_TRUE(database.Create(path, 188, 64));
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
+        std::int32_t loaded = 0;
+        for (const auto& [objectID, entry] : database.GetClassIndex(kDatabasePayloadClass)) {
+            const auto* payload =
+                static_cast<const TestPayload*>(database.GetObject(kDatabasePayloadClass, objectID));
+            ASSERT_NE(payload, nullptr);
+            EXPECT_EQ(payload->bytes, std::vector<std::uint8_t>(5000, static_cast<std::uint8_t>(loaded)));
+            ++loaded;
+        }
+        EXPECT_EQ(loaded, 200);
+        EXPECT_LT(database.GetFile().GetBytesRead(), fileBytes + fileBytes / 4);
     }
-    const auto fileBytes = static_cast<std::int64_t>(ReadFile(path).size());
-    TestDatabase database;
-    ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
-    std::int32_t loaded = 0;
-    for (const auto& [objectID, entry] : database.GetClassIndex(kDatabasePayloadClass)) {
-        const auto* payload =
-            static_cast<const TestPayload*>(database.GetObject(kDatabasePayloadClass, objectID));
-        ASSERT_NE(payload, nullptr);
-        EXPECT_EQ(payload->bytes, std::vector<std::uint8_t>(5000, static_cast<std::uint8_t>(loaded)));
-        ++loaded;
-    }
-    EXPECT_EQ(loaded, 200);
-    EXPECT_LT(database.GetFile().GetBytesRead(), fileBytes + fileBytes / 4);
 }
 
 // Every record is read where it lies, its size checked against the length of
