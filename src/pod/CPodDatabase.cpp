@@ -386,12 +386,7 @@ void CPodDatabase::AddObject(CPodPersistent* object)
 CPodPersistent* CPodDatabase::GetObject(std::int32_t classID, std::int32_t objectID)
 {
     // No handle: its counted uses would cost more than the lookup.
-    if (!EnsureIndex())
-        return nullptr;
-    CPodClassIndex* classMap = ClassMap(classID);
-    if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
-        return nullptr;
-    CPodClassIndex::Entry* found = m_entries->Find(classID, objectID);
+    CPodClassIndex::Entry* found = FindIndexEntry(classID, objectID);
     return found != nullptr ? LoadEntry(classID, found) : nullptr;
 }
 
@@ -472,13 +467,16 @@ const CPodClassIndex& CPodDatabase::GetClassIndex(std::int32_t classID)
     return classMap != nullptr ? *classMap : EmptyClassIndex();
 }
 
+CPodClassIndex::Entry* CPodDatabase::FindIndexEntry(std::int32_t classID, std::int32_t objectID)
+{
+    if (!EnsureIndex() || ClassMap(classID) == nullptr || classID == CPodObjectHandle::kClearedClassID)
+        return nullptr;
+    return m_entries->Find(classID, objectID);
+}
+
 CPodObjectHandle CPodDatabase::FindEntry(std::int32_t classID, std::int32_t objectID)
 {
-    EnsureIndex();
-    CPodClassIndex* classMap = ClassMap(classID);
-    if (classMap == nullptr || classID == CPodObjectHandle::kClearedClassID)
-        return CPodObjectHandle::NoEntry(m_entries.Get());
-    CPodClassIndex::Entry* found = m_entries->Find(classID, objectID);
+    CPodClassIndex::Entry* found = FindIndexEntry(classID, objectID);
     if (found == nullptr || found->second.IsEmpty())
         return CPodObjectHandle::NoEntry(m_entries.Get());
     return CPodObjectHandle(m_entries.Get(), classID, found);

@@ -181,6 +181,9 @@ private:
     bool LoadIndexFile();
     bool ApplyIndex(const std::vector<CPodIndexEntry>& entries);
     CPodPersistent* CreateInstance(CPodObjectEntry& entry, std::int32_t classID, std::int32_t objectID);
+    // The entry under the key, empty or not; null for a key no index can
+    // hold, or when the index cannot be loaded.
+    CPodClassIndex::Entry* FindIndexEntry(std::int32_t classID, std::int32_t objectID);
     // LoadObject of the entry found.
     CPodPersistent* LoadEntry(std::int32_t classID, CPodClassIndex::Entry* found);
     bool ReadPlannedNodeHeader(std::int32_t node, CPodNodeHeader& header);

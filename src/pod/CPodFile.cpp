@@ -495,12 +495,12 @@ bool CPodFile::ReadChain(int32_t classID, int32_t objectID, int32_t firstNode, s
     // lie one after the other, so the reads only ever go forward through the
     // read cache and every byte of the file is fetched once. (Reading all
     // headers first and then going back for the bytes made the read cache
-    // fetch a long chain twice and more.) Each node's bytes move down over
-    // its header. Chunk numbers rise by one per node, so a chain longer than
-    // the file has nodes must have come back on itself; the bytes therefore
-    // never outgrow the file.
-    // Small nodes come whole in one read; large ones in two, the header apart,
-    // so that their bytes are not moved once more.
+    // fetch a long chain twice and more.) A small node comes whole in one
+    // read and its bytes move down over its header; a large one comes in two
+    // reads, the header apart, so that its bytes are not moved once more.
+    // Chunk numbers rise by one per node, so a chain longer than the file has
+    // nodes must have come back on itself; the bytes therefore never outgrow
+    // the file.
     const bool headerApart = nodeDataSize >= kPodSeparateHeaderReadBytes;
     int32_t node = firstNode;
     for (int32_t chunk = 0; chunk < m_header.nodeCount; ++chunk) {

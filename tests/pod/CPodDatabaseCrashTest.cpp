@@ -213,10 +213,7 @@ TEST_P(CPodDatabaseCrashTest, KilledAtAnyStepOfASaveTheFileReopensAsTheOldOrTheN
 // fixture.
 void SaveTwiceInOneSession(TestDatabase& database, bool everything)
 {
-    auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
-    ASSERT_NE(first, nullptr);
-    first->value = 111;
-    first->MarkModified();
+    ASSERT_TRUE(ChangeRecordValue(database, 1, 111));
     ASSERT_TRUE(database.Save());
     ChangeSeveralObjects(database, everything);
     ASSERT_TRUE(database.Save());
@@ -235,10 +232,7 @@ TEST_P(CPodDatabaseCrashTest, KilledAtAnyStepOfTwoSavesInOneSessionTheFileReopen
             steps = step + 1;
             return true;
         });
-        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
-        ASSERT_NE(first, nullptr);
-        first->value = 111;
-        first->MarkModified();
+        ASSERT_TRUE(ChangeRecordValue(database, 1, 111));
         ASSERT_TRUE(database.Save());
         afterFirst = ReadFile(m_path);
         ChangeSeveralObjects(database, GetParam().everything);

@@ -100,9 +100,7 @@ protected:
 
     static void ExpectNewContents(TestDatabase& database)
     {
-        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->value, 99);
+        EXPECT_EQ(RecordValueOf(database, 1), 99);
         auto* added = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 4));
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->bytes, Bytes(500, 0x3c));
@@ -178,10 +176,7 @@ TEST_F(CPodFileSafetyTest, ASaveIntoAFileReplacedOrRemovedWhileOpenFailsAndTouch
         const Bytes old = ReadFile(path);
         TestDatabase database;
         ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
-        ASSERT_NE(first, nullptr);
-        first->value = 5;
-        first->MarkModified();
+        ASSERT_TRUE(ChangeRecordValue(database, 1, 5));
         // Someone saves another file over it, by rename as careful programs do.
         const Bytes newcomer = {'n', 'e', 'w'};
         std::filesystem::remove(path);
@@ -194,7 +189,7 @@ TEST_F(CPodFileSafetyTest, ASaveIntoAFileReplacedOrRemovedWhileOpenFailsAndTouch
             EXPECT_EQ(ReadFile(path), newcomer);
         }
         EXPECT_TRUE(HoldsEmptyJournal(path));
-        EXPECT_EQ(first->value, 5);  // still unsaved, for a save elsewhere
+        EXPECT_EQ(RecordValueOf(database, 1), 5);  // still unsaved, for a save elsewhere
         database.Close();
         std::filesystem::remove(path);
         (void)old;
@@ -415,9 +410,7 @@ TEST_F(CPodFileSafetyTest, AFileReachedThroughALinkOrAnotherNameIsSavedInPlace)
         EXPECT_EQ(ReadFile(path), ReadFile(real));
         TestDatabase reopened;
         ASSERT_TRUE(reopened.Open(real, CPodDatabase::kModeReadOnly));
-        auto* first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->value, 111);
+        EXPECT_EQ(RecordValueOf(reopened, 1), 111);
     }
 }
 
@@ -438,10 +431,7 @@ TEST_F(CPodFileSafetyTest, AFileOpenForWritingKeepsAnEmptyJournalUntilItIsClosed
         TestDatabase reader;
         ASSERT_TRUE(reader.Open(path, CPodDatabase::kModeReadOnly));
         for (const std::int32_t value : {12, 13}) {
-            auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
-            ASSERT_NE(first, nullptr);
-            first->value = value;
-            first->MarkModified();
+            ASSERT_TRUE(ChangeRecordValue(database, 1, value));
             ASSERT_TRUE(database.Save());
             EXPECT_GT(database.GetFile().GetDiskTraffic().journalBytes, 0);
             // Emptied, not removed: no save after the first flushes the folder.
@@ -452,9 +442,7 @@ TEST_F(CPodFileSafetyTest, AFileOpenForWritingKeepsAnEmptyJournalUntilItIsClosed
     EXPECT_FALSE(std::filesystem::exists(journalPath));
     TestDatabase reopened;
     ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
-    auto* first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->value, 13);
+    EXPECT_EQ(RecordValueOf(reopened, 1), 13);
 }
 
 TEST_F(CPodFileSafetyTest, AnEmptyJournalLeftByASessionThatNeverClosedIsHarmless)
@@ -485,10 +473,7 @@ TEST_F(CPodFileSafetyTest, AJournalRemovedWhileTheFileIsOpenIsCreatedAgainBySave
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
     ASSERT_TRUE(std::filesystem::remove(journalPath));
-    auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
-    ASSERT_NE(first, nullptr);
-    first->value = 77;
-    first->MarkModified();
+    ASSERT_TRUE(ChangeRecordValue(database, 1, 77));
     // The save journals through a file an open can find, and removes it.
     bool journalSeen = false;
     database.GetFile().SetDiskStepHook([&](std::int64_t) {
@@ -501,9 +486,7 @@ TEST_F(CPodFileSafetyTest, AJournalRemovedWhileTheFileIsOpenIsCreatedAgainBySave
     database.Close();
     TestDatabase reopened;
     ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
-    first = dynamic_cast<TestRecord*>(reopened.GetObject(kRecordClass, 1));
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->value, 77);
+    EXPECT_EQ(RecordValueOf(reopened, 1), 77);
 }
 
 TEST_F(CPodFileSafetyTest, AJournalEmptiedAfterASaveIsNeverRolledBack)
@@ -514,10 +497,7 @@ TEST_F(CPodFileSafetyTest, AJournalEmptiedAfterASaveIsNeverRolledBack)
     {
         TestDatabase database;
         ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
-        ASSERT_NE(first, nullptr);
-        first->value = 99;
-        first->MarkModified();
+        ASSERT_TRUE(ChangeRecordValue(database, 1, 99));
         database.AddObject(NewPayload(500, 0x3c));
         ASSERT_TRUE(database.Save());
         emptied = ReadFile(journalPath);

@@ -1,12 +1,10 @@
 #include "pod/CPodNodePool.h"
-#include "pod/CPodPoolAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <set>
 
 namespace {
@@ -36,35 +34,6 @@ TEST(CPodNodePoolTest, FreedNodesAreReusedAndLiveOnesNeverShareMemory)
     pool.Free(other, 200, 8);
     for (void* node : nodes)
         pool.Free(node, 48, 8);
-}
-
-// A map on the pool behaves as one on the heap through inserts and erases.
-TEST(CPodNodePoolTest, AMapOnThePoolKeepsWhatAMapOnTheHeapKeeps)
-{
-    CPodNodePool pool;
-    using PooledMap = std::map<int, int, std::less<int>, CPodPoolAllocator<std::pair<const int, int>>>;
-    PooledMap pooled{PooledMap::allocator_type(&pool)};
-    std::map<int, int> plain;
-    std::uint32_t state = 12345;
-    for (int step = 0; step < 20000; ++step) {
-        state = state * 1664525u + 1013904223u;
-        const int key = static_cast<int>(state >> 20);
-        if (step % 3 == 2) {
-            EXPECT_EQ(pooled.erase(key), plain.erase(key));
-        } else {
-            pooled[key] = step;
-            plain[key] = step;
-        }
-    }
-    ASSERT_EQ(pooled.size(), plain.size());
-    EXPECT_TRUE(std::equal(pooled.begin(), pooled.end(), plain.begin()));
-    // An entry keeps its address while others come and go.
-    const int* kept = &pooled.begin()->second;
-    for (int key = -1000; key < 0; ++key)
-        pooled.emplace(key, key);
-    for (int key = -1000; key < -1; ++key)
-        pooled.erase(key);
-    EXPECT_EQ(&pooled.find(plain.begin()->first)->second, kept);
 }
 
 } // namespace

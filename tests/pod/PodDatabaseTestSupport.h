@@ -111,6 +111,26 @@ inline TestRecord* NewRecord(std::int32_t value, const std::string& name = "")
     return record;
 }
 
+// Gives the stored record objectID a new value and marks it for the next
+// save; false when the database has no such record.
+inline bool ChangeRecordValue(CPodDatabase& database, std::int32_t objectID, std::int32_t value)
+{
+    auto* record = dynamic_cast<TestRecord*>(database.GetObject(TestRecord::GetStaticClassID(), objectID));
+    if (record == nullptr)
+        return false;
+    record->value = value;
+    record->MarkModified();
+    return true;
+}
+
+// The value of the stored record objectID; -1 when there is no such record
+// (no test record holds -1).
+inline std::int32_t RecordValueOf(CPodDatabase& database, std::int32_t objectID)
+{
+    auto* record = dynamic_cast<TestRecord*>(database.GetObject(TestRecord::GetStaticClassID(), objectID));
+    return record != nullptr ? record->value : -1;
+}
+
 inline TestPayload* NewPayload(std::size_t size, std::uint8_t fill)
 {
     auto* payload = new TestPayload;
