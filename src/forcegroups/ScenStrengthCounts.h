@@ -10,7 +10,7 @@ struct ScenStrengthCounts
 {
     static constexpr std::int32_t kCounterCount = 10;
 
-    std::array<std::int16_t, kCounterCount> counters{};
+    std::array<std::int32_t, kCounterCount> counters{};
 
     friend bool operator==(const ScenStrengthCounts&, const ScenStrengthCounts&) = default;
 };
