@@ -1,0 +1,83 @@
+# Keeps the library directions of docs/architecture.md true: a source file may
+# include only headers of its own layer and of the layers below it, and only
+# the user interface may include Qt. Run as a test:
+#   cmake -DSOURCE_DIR=<repo>/src -P cmake/CheckLayers.cmake
+# Every folder under src/ must have a row here; a new folder fails until it is
+# given its place, so the map of the code cannot drift from the code.
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "CheckLayers: SOURCE_DIR is not set")
+endif()
+
+set(sim scenario forces forcegroups app events combat supply intel tasks allocation planning plandoctrine)
+set(ui mapview anim frontend tools shell)
+
+# What each folder may include (besides itself).
+set(allow_platform "")
+set(allow_pod platform)
+set(allow_foundation pod platform)
+set(allow_estab foundation pod platform)
+set(allow_map estab foundation pod platform)
+foreach(folder IN LISTS sim)
+  set(allow_${folder} ${sim} map estab foundation pod platform)
+endforeach()
+set(allow_net ${sim} map estab foundation pod platform)
+set(allow_content ${sim} map estab foundation pod platform)
+set(allow_headless content net ${sim} map estab foundation pod platform)
+foreach(folder IN LISTS ui)
+  set(allow_${folder} ${ui} headless content net ${sim} map estab foundation pod platform)
+endforeach()
+set(allow_main ${ui} headless content net ${sim} map estab foundation pod platform)
+# The Qt forms of the platform services sit on top of the foundation.
+set(allow_platform/qt foundation pod platform)
+
+set(qt_allowed ${ui} main platform/qt)
+
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+list(SORT sources)
+set(problems "")
+foreach(source IN LISTS sources)
+  string(REGEX MATCH "^[^/]+" folder "${source}")
+  if(source MATCHES "^platform/qt/")
+    set(folder "platform/qt")
+  endif()
+  if(NOT DEFINED allow_${folder})
+    list(APPEND problems "${SOURCE_DIR}/${source}: folder '${folder}' has no place in the layers of cmake/CheckLayers.cmake")
+    continue()
+  endif()
+  set(allowed ${folder} ${allow_${folder}})
+  if(folder STREQUAL "platform/qt")
+    list(APPEND allowed platform)
+  endif()
+  list(FIND qt_allowed "${folder}" qt_ok)
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line IN LISTS includes)
+    if(line MATCHES "#[ \t]*include[ \t]*\"([^\"/]+)/")
+      set(target "${CMAKE_MATCH_1}")
+      if(line MATCHES "#[ \t]*include[ \t]*\"platform/qt/")
+        set(target "platform/qt")
+      endif()
+      if(NOT DEFINED allow_${target})
+        continue() # a folder of the file's own (a subfolder's header)
+      endif()
+      list(FIND allowed "${target}" ok)
+      if(ok EQUAL -1)
+        list(APPEND problems "${SOURCE_DIR}/${source}: '${folder}' may not include '${target}' (${line})")
+      endif()
+    elseif(line MATCHES "#[ \t]*include[ \t]*<(Q[A-Za-z]*)[/>]")
+      if(qt_ok EQUAL -1)
+        list(APPEND problems "${SOURCE_DIR}/${source}: Qt header outside the user interface (${line})")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  # One plain line per offence (an error message would be re-wrapped).
+  foreach(problem IN LISTS problems)
+    message(NOTICE "${problem}")
+  endforeach()
+  list(LENGTH problems count)
+  message(FATAL_ERROR "${count} include(s) break the library layers")
+endif()
+message(STATUS "Library layers hold for ${SOURCE_DIR}")
