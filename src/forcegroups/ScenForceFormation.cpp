@@ -142,21 +142,24 @@ void ScenForceFormation::Serialize(CPodArchive& archive)
     archive.SerializeInt32(m_depth);
     archive.SerializeFloat(m_groupSpeeds[0]);
     archive.SerializeFloat(m_groupSpeeds[1]);
-    if (!loading || version >= ScenVersions::kScenVersionFormationMarchOrder) {
+    // Each field from the version that added it; an archive of the current
+    // version holds them all.
+    if (version >= ScenVersions::kScenVersionFormationMarchOrder) {
         m_marchOrder.Serialize(archive);
         if (loading)
             m_task.Serialize(archive);
         else
             StoreReference(archive, m_task);
     }
-    if (!loading || version >= ScenVersions::kScenVersionFormationSingleFile)
+    if (version >= ScenVersions::kScenVersionFormationSingleFile)
         archive.SerializeByte(m_singleFile);
-    if (!loading || version >= ScenVersions::kScenVersionFormationScales)
+    if (version >= ScenVersions::kScenVersionFormationScales)
         archive.SerializeFloat(m_frontageScale);
-    if (!loading || version >= ScenVersions::kScenVersionFormationTwoDepthScales) {
+    if (version >= ScenVersions::kScenVersionFormationTwoDepthScales) {
         archive.SerializeFloat(m_depthScale);
         archive.SerializeFloat(m_depthScale2);
     } else if (version >= ScenVersions::kScenVersionFormationScales) {
+        // One depth scale, which both take.
         archive.SerializeFloat(m_depthScale);
         m_depthScale2 = m_depthScale;
     }
