@@ -117,6 +117,15 @@ TEST_F(ScenForceFormationTest, ALinkToAnObjectOfAnotherClassIsDroppedOnLoad)
     EXPECT_EQ(loaded->GetSubGroup(0)->GetRole(), Role::kRoleLineFiller);
 }
 
+TEST_F(ScenForceFormationTest, RolesAreNamedAndOutsideTheTableNameless)
+{
+    EXPECT_STREQ(ScenForceFormation::GetRoleName(Role::kRoleAdvanceGuard), "Advance Guard");
+    EXPECT_STREQ(ScenForceFormation::GetRoleName(Role::kRoleCentreGuard), "Centre Guard");
+    EXPECT_STREQ(ScenForceFormation::GetRoleName(Role::kRoleInSituFiller), "In Situ Filler");
+    EXPECT_STREQ(ScenForceFormation::GetRoleName(10), "");
+    EXPECT_STREQ(ScenForceFormation::GetRoleName(-1), "");
+}
+
 TEST_F(ScenForceFormationTest, RadiusAndCentreAheadTruncateTowardZero)
 {
     ScenForceFormation* formation = AddFilledFormation();
