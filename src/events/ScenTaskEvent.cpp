@@ -2,6 +2,7 @@
 
 #include "intel/ScenRoute.h"
 
+#include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/GameAnimForce.h"
 #include "forces/ScenForceTypes.h"
@@ -23,18 +24,30 @@ const CPodClassImp<ScenTaskEvent, CPodAbstractFactoryImp<ScenTaskEvent>> s_taskE
 constexpr FPDuration kTaskEventStep(1);
 
 // Where the unit stands in the outermost formation that holds it: its index
-// and the size of the formation's unit list. Formations do not keep a unit
-// list the simulation can read yet, so every unit counts as missing from it.
+// in that formation's march order (-1 when it is not in it) and the length of
+// the march order.
 struct TaskEventFormationPlace
 {
     std::int32_t index = -1;
     std::int32_t count = 0;
 };
 
+// Formations nest no deeper than this; a chain of sub-groups that loops on
+// itself in a damaged file stops here.
+constexpr std::int32_t kMaxFormationNesting = 64;
+
 TaskEventFormationPlace FindTaskEventFormationPlace(const ScenTask& task, const ScenRealForce& force)
 {
-    (void)task, (void)force;
-    return {};
+    const ScenForceFormation* formation = task.GetForceFormation();
+    const ScenFormationSubGroup* subGroup = task.GetFormationSubGroup();
+    for (std::int32_t level = 0; subGroup != nullptr && level < kMaxFormationNesting; ++level) {
+        formation = subGroup->GetFormation();
+        const ScenTask* outerTask = formation != nullptr ? formation->GetTask() : nullptr;
+        subGroup = outerTask != nullptr ? outerTask->GetFormationSubGroup() : nullptr;
+    }
+    if (formation == nullptr)
+        return {};
+    return {formation->GetMarchOrderIndex(&force), formation->GetMarchOrderCount()};
 }
 } // namespace
 

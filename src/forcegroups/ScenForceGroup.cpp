@@ -787,3 +787,23 @@ std::int32_t ScenForceGroup::GetReachability(const FPPoint<std::int32_t>& target
         return connected(kEstabMoveFoot) ? 1 : 2;
     return 2;
 }
+
+std::int32_t ScenForceGroup::GetReachabilityAndStrength(const FPPoint<std::int32_t>& target, const CPodFloat& demand,
+                                                        CPodFloat& strength)
+{
+    strength = CPodFloat();
+    const std::int32_t reach = GetReachability(target);
+    const ScenForceGroupValues* values = m_values.get();
+    if (reach == 2 || values == nullptr)
+        return 2;
+    if (reach == 0) {
+        strength = values->quality * static_cast<int>(values->GetAntiPersonnelValue(1, 0));
+        return 0;
+    }
+    const CPodFloat foot = values->quality * static_cast<int>(values->GetFootAntiPersonnelValue(1, 0));
+    if (foot > demand) {
+        strength = foot;
+        return 1;
+    }
+    return 2;
+}

@@ -112,6 +112,12 @@ public:
     // 0 when the group can reach the target with its movement type, 1 when
     // only its foot forces can, 2 when it cannot (also without a head).
     std::int32_t GetReachability(const FPPoint<std::int32_t>& target);
+    // The same answer with the strength that goes with it: the group's
+    // anti-personnel strength times its quality when it can reach the target;
+    // its foot element's when only that can and it is stronger than demand
+    // (1); else 0, and the answer is 2.
+    std::int32_t GetReachabilityAndStrength(const FPPoint<std::int32_t>& target, const CPodFloat& demand,
+                                            CPodFloat& strength);
 
     // The senior of two forces: a force at the top of its chain, then the
     // one the other's chain of command reaches, then the seniority order.

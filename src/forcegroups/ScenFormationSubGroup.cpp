@@ -1,11 +1,17 @@
 #include "forcegroups/ScenFormationSubGroup.h"
 
+#include "forcegroups/ScenForceFormation.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/FPMath.h"
+#include "planning/ScenMissionPlan.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
+#include "pod/CPodObjectIterator.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenVersions.h"
+#include "tasks/ScenTask.h"
 
 namespace
 {
@@ -161,7 +167,84 @@ void ScenFormationSubGroup::SetFormationType(std::int32_t type)
 
 std::int32_t ScenFormationSubGroup::GetFormationType() const
 {
-    return m_formationType;
+    if (m_formationType != kFormationTypeUnspecified)
+        return m_formationType;
+    const ScenForceFormation* formation = GetFormation();
+    return formation != nullptr ? formation->GetType() : kFormationTypeUnspecified;
+}
+
+void ScenFormationSubGroup::Delete()
+{
+    const CPtr<ScenFormationSubGroup> keepAlive(this);
+    CPodDatabase* database = GetDatabase();
+    if (database == nullptr)
+        return;
+    for (CPodObjectIterator<ScenTask> it(database); !it.AtEnd(); it.Next())
+        if (ScenTask* task = it.Current(); task != nullptr && task->GetFormationSubGroupReference() == this)
+            task->SetFormationSubGroup(nullptr);
+    database->DeleteObject(this);
+}
+
+ScenForceFormation* ScenFormationSubGroup::GetFormation() const
+{
+    return dynamic_cast<ScenForceFormation*>(m_formation.Get());
+}
+
+namespace
+{
+// The current task of the sub-group's head when that task stands for the
+// sub-group; else null.
+ScenTask* FindOwnTask(const ScenFormationSubGroup& subGroup)
+{
+    const ScenRealForce* head = subGroup.GetHead();
+    ScenTask* task = head != nullptr ? head->GetTask() : nullptr;
+    if (task == nullptr || !(task->GetFormationSubGroupReference() == &subGroup))
+        return nullptr;
+    return task;
+}
+} // namespace
+
+ScenForceFormation* ScenFormationSubGroup::GetSubFormation() const
+{
+    const ScenTask* task = FindOwnTask(*this);
+    if (task == nullptr || IsEmpty())
+        return nullptr;
+    return task->GetForceFormation();
+}
+
+bool ScenFormationSubGroup::IsInSingleFile() const
+{
+    const ScenTask* task = FindOwnTask(*this);
+    if (task == nullptr)
+        return false;
+    if (IsEmpty())
+        return true;
+    const ScenForceFormation* formation = task->GetForceFormation();
+    return formation != nullptr && formation->IsSingleFile();
+}
+
+ScenRealForce* ScenFormationSubGroup::GetTailForce() const
+{
+    // A sub-group bound to no formation (or to one without a task) has no
+    // column to be the tail of.
+    const ScenForceFormation* formation = GetFormation();
+    const ScenTask* formationTask = formation != nullptr ? formation->GetTask() : nullptr;
+    if (formationTask == nullptr)
+        return nullptr;
+    ScenRealForce* head = GetHead();
+    const ScenTask* task = head != nullptr ? head->GetTask() : nullptr;
+    if (task == nullptr || task->GetType() != formationTask->GetType())
+        return nullptr;
+    const ScenMissionPlan* plan = task->GetMissionPlan();
+    if (plan == nullptr || plan->GetBossTask() == nullptr)
+        return nullptr;
+    if (!(task->GetFormationSubGroupReference() == this))
+        return nullptr;
+    const ScenForceGroup* taskGroup = task->GetForceGroup();
+    if (IsEmpty() || taskGroup == nullptr || taskGroup->IsEmpty())
+        return head;
+    const ScenForceFormation* own = task->GetForceFormation();
+    return own != nullptr ? own->GetTailForce() : nullptr;
 }
 
 bool ScenFormationSubGroup::IsMainRole(bool excludeInSitu) const noexcept

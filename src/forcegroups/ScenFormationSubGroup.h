@@ -11,6 +11,9 @@
 // guard, fillers ...), a reference point relative to the formation's, a
 // frontage, a depth and a facing. Stored in the scenario database with the
 // formation that lists it.
+class ScenForceFormation;
+class ScenRealForce;
+
 class ScenFormationSubGroup : public ScenForceGroup
 {
 public:
@@ -43,6 +46,9 @@ public:
     // the depth), facing, full-frontage flag and formation type.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
+    // Unbinds every task of the database that belongs to the sub-group, then
+    // deletes it from its database. It may be destroyed by the call.
+    virtual void Delete();
 
     // Clears the group and every formation field but the offset.
     void Reset();
@@ -52,12 +58,15 @@ public:
 
     // The formation the sub-group belongs to, as a reference that is not read.
     const CPodIDPtr<CPodPersistent>& GetFormationReference() const noexcept { return m_formation; }
+    ScenForceFormation* GetFormation() const;
     void SetFormation(CPodPersistent* formation);
     std::int32_t GetRole() const noexcept { return m_role; }
     void SetRole(std::int32_t role);
     const FPPolarCoord<std::int32_t>& GetOffset() const noexcept { return m_offset; }
     void SetOffset(const FPPolarCoord<std::int32_t>& offset);
     void SetDistance(std::int32_t metres);
+    CPodFloat GetBearing() const noexcept { return m_offset.bearing; }
+    std::int32_t GetDistance() const noexcept { return m_offset.distance; }
     // Stores degrees x pi / 180 as the offset's bearing.
     void SetBearing(CPodFloat degrees);
     std::int32_t GetFrontage() const noexcept { return m_frontage; }
@@ -73,12 +82,24 @@ public:
     std::int32_t GetOwnFormationType() const noexcept { return m_formationType; }
     void SetFormationType(std::int32_t type);
 
-    // The own type unless Unspecified; the formation's type is not read
-    // until formations are built, so Unspecified stays Unspecified.
+    // The own type unless Unspecified; then the formation's, or Unspecified
+    // without a formation.
     std::int32_t GetFormationType() const;
     bool HasOwnFormationType() const noexcept { return m_formationType != kFormationTypeUnspecified; }
     // Guards (roles 0 to 5), and the In Situ Guard unless excluded.
     bool IsMainRole(bool excludeInSitu) const noexcept;
+
+    // The formation of the head's current task when that task stands for
+    // this sub-group (and the sub-group is more than its head); else null.
+    ScenForceFormation* GetSubFormation() const;
+    // Whether the sub-group moves as one file: a lone head does; a larger
+    // sub-group when its head's task stands for it and that task's formation
+    // is single file.
+    bool IsInSingleFile() const;
+    // The last force of the sub-group in march order; null when the head's
+    // task does not stand for this sub-group under a boss task, and null for
+    // a sub-group bound to no formation.
+    ScenRealForce* GetTailForce() const;
 
 private:
     CPodIDPtr<CPodPersistent> m_formation;

@@ -232,6 +232,16 @@ inline constexpr std::int32_t kScenVersionTaskSupportDuration2 = 187;
 // Formation sub-groups store their forward extent.
 inline constexpr std::int32_t kScenVersionSubGroupForwardExtent = 176;
 
+// --- Formations ---
+// Formations store their march order and their task.
+inline constexpr std::int32_t kScenVersionFormationMarchOrder = 149;
+// Formations store whether they march in single file.
+inline constexpr std::int32_t kScenVersionFormationSingleFile = 152;
+// Formations store their frontage scale and one depth scale.
+inline constexpr std::int32_t kScenVersionFormationScales = 154;
+// Formations store two depth scales.
+inline constexpr std::int32_t kScenVersionFormationTwoDepthScales = 175;
+
 // --- Operation plans ---
 // An operation plan stores the plans whose start its side put off.
 inline constexpr std::int32_t kScenVersionOpPlanDeferredPlans = 142;

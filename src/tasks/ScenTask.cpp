@@ -3,6 +3,7 @@
 #include "allocation/PrepareRouteSearch.h"
 #include "events/ScenEvent.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -755,6 +756,17 @@ ScenTask::Point ScenTask::GetDelayStartPoint()
     if (m_route->HasRoute())
         return m_route->RefreshEvaluation(true).GetPoints()[0];
     return GetFirstWaypoint();
+}
+
+ScenForceFormation* ScenTask::GetForceFormation() const
+{
+    return m_formation.Get();
+}
+
+void ScenTask::SetForceFormation(ScenForceFormation* formation)
+{
+    m_formation = formation;
+    MarkModified();
 }
 
 ScenFormationSubGroup* ScenTask::GetFormationSubGroup() const

@@ -23,7 +23,6 @@ class ScenRealForce;
 class ScenRoute;
 class ScenForceGroup;
 class FPRouteOutput;
-// Held by reference only until their own records exist.
 class ScenForceFormation;
 class ScenFormationSubGroup;
 class ScenReceiveOrdersEvent;
@@ -197,6 +196,9 @@ public:
 
     // How: formation.
     const CPodIDPtr<ScenForceFormation>& GetFormationReference() const noexcept { return m_formation; }
+    // The task's own formation; null for none.
+    ScenForceFormation* GetForceFormation() const;
+    void SetForceFormation(ScenForceFormation* formation);
     std::int32_t GetFormationType() const noexcept { return m_formationType; }
     void SetFormationType(std::int32_t formationType);
     const CPodIDPtr<ScenFormationSubGroup>& GetFormationSubGroupReference() const noexcept { return m_formationSubGroup; }

@@ -1,6 +1,9 @@
 #include "events/TaskEventTestWorld.h"
 
 #include "events/ScenDefendEvent.h"
+#include "forcegroups/ScenForceFormation.h"
+#include "forcegroups/ScenFormationSubGroup.h"
+#include "forces/ScenForceTypes.h"
 #include "intel/ScenRoute.h"
 #include "pod/CPodAbstractFactoryImp.h"
 #include "pod/CPodFactoryImp.h"
@@ -250,4 +253,39 @@ TEST(ScenTaskEventTest, TheTaskAndUnitAheadSurviveAFileAndOldFilesTakeTheUnitAhe
         EXPECT_EQ(loaded->GetUnitAhead()->GetObjectID(),
                   version >= ScenVersions::kScenVersionTaskEventUnitAhead ? storedID : currentID);
     }
+}
+
+TEST(ScenTaskEventTest, FormationUnitsStepInTheirOutermostFormationsMarchOrder)
+{
+    TaskEventTestWorld world;
+    auto* formation = new ScenForceFormation();
+    world.fixture.database->AddObject(formation);
+    formation->SetType(kScenFormationRoadColumn);
+    const std::int32_t roles[] = {ScenFormationSubGroup::kRoleRearGuard, ScenFormationSubGroup::kRoleAdvanceGuard,
+                                  ScenFormationSubGroup::kRoleMainGuard};
+    std::vector<ScenRealForce*> units;
+    for (std::int32_t role : roles) {
+        ScenRealForce* unit = world.AddUnit(TaskType::kMove);
+        auto* subGroup = new ScenFormationSubGroup();
+        world.fixture.database->AddObject(subGroup);
+        subGroup->SetRootForce(unit);
+        subGroup->SetRole(role);
+        formation->AddSubGroup(subGroup);
+        unit->GetTask()->SetFormationSubGroup(subGroup);
+        units.push_back(unit);
+    }
+    formation->BuildMarchOrder();
+    // Advance, Main, Rear Guard: the second, third and first unit.
+    EXPECT_EQ(world.MakeStep<TestTaskStep>(*units[1])->GetOrderingValue().GetRaw(), 0);
+    EXPECT_EQ(world.MakeStep<TestTaskStep>(*units[2])->GetOrderingValue().GetRaw(), 1365);
+    EXPECT_EQ(world.MakeStep<TestTaskStep>(*units[0])->GetOrderingValue().GetRaw(), 2730);
+
+    // A unit of the formation missing from its march order runs first.
+    ScenRealForce* late = world.AddUnit(TaskType::kMove);
+    auto* lateGroup = new ScenFormationSubGroup();
+    world.fixture.database->AddObject(lateGroup);
+    lateGroup->SetRootForce(late);
+    formation->AddSubGroup(lateGroup);
+    late->GetTask()->SetFormationSubGroup(lateGroup);
+    EXPECT_EQ(world.MakeStep<TestTaskStep>(*late)->GetOrderingValue().GetRaw(), -1365);
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "forcegroups/ForceGroupProcessFunction.h"
+
+#include <vector>
+
+class ScenForceGroup;
+class ScenRealForce;
+
+// Gathers the units of a tree that are bases or long-range artillery (the
+// supply and fire-base units) in walk order. The walk is never stopped.
+class CullSupplyAndFirebasingUnitsFunction final : public ForceGroupProcessFunction
+{
+public:
+    bool operator()(ScenRealForce& force, std::int32_t depth) override;
+
+    const std::vector<ScenRealForce*>& GetUnits() const noexcept { return m_units; }
+
+private:
+    std::vector<ScenRealForce*> m_units;
+};
+
+// Removes the group's supply and fire-base units (their subordinates move up
+// to the removed unit's superior in the tree). A group headed by such a unit
+// is left alone, as is a group without a head. Changes only this group.
+void CullSupplyAndFirebasingUnits(ScenForceGroup& group);
