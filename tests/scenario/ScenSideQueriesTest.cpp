@@ -1,0 +1,215 @@
+// The side's small questions: is an enemy or own unit near a point or a
+// route, does a path cross enemy ground, how far the nearest held cell is,
+// and which victory condition belongs to a task.
+
+#include "scenario/ScenSideTestWorld.h"
+
+#include "intel/FPRouteOutput.h"
+#include "scenario/ScenVictoryCondition.h"
+#include "tasks/ScenTask.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using ScenSideQueriesTest = ScenSideTestWorld;
+
+TEST_F(ScenSideQueriesTest, AUnitAtExactlyTheRangeCountsUnlessItIsRouting)
+{
+    const Point place = Centre(3, 3);
+    struct Case
+    {
+        std::int32_t routStatus;
+        std::int32_t distance;
+        bool counts;
+    } const cases[] = {
+        {kScenRoutNormal, 500, true},        {kScenRoutNormal, 501, false},
+        {kScenRoutRetreating, 500, true},    {kScenRoutRetreatRecovery, 500, true},
+        {kScenRoutRouting, 100, false},      {kScenRoutRoutRecovery, 100, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.routStatus << " at " << row.distance);
+        own->GetKnownEnemies().clear();
+        own->GetForces().clear();
+        AddPicture(own, Point(place.x + row.distance, place.y))->SetRoutStatus(row.routStatus);
+        AddUnit(own, Point(place.x, place.y + row.distance))->SetRoutStatus(row.routStatus);
+        EXPECT_EQ(own->IsKnownEnemyWithinRange(place, 500), row.counts);
+        EXPECT_EQ(own->IsOwnForceWithinRange(place, 500), row.counts);
+    }
+}
+
+TEST_F(ScenSideQueriesTest, AnAssaultCountsWhenSeenAtMostTenMinutesAgoAndStillAdvancing)
+{
+    SetMinute(100);
+    ScenRealForce* asking = AddUnit(own, Centre(3, 3));
+    ScenIntelEnemyForce* assault = AddPicture(own, Point(Centre(3, 3).x + 400, Centre(3, 3).y));
+    struct Case
+    {
+        const char* name;
+        std::int32_t kind;
+        std::int32_t seenMinutesAgo;
+        std::int32_t routStatus;
+        bool counts;
+    } const cases[] = {
+        {"assault seen now", 7, 0, kScenRoutNormal, true},
+        {"seen exactly ten minutes ago", 7, 10, kScenRoutHalted, true},
+        {"seen eleven minutes ago", 7, 11, kScenRoutNormal, false},
+        {"not an assault", 13, 0, kScenRoutNormal, false},
+        {"retreating", 7, 0, kScenRoutRetreating, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        assault->SetKind(row.kind);
+        assault->SetLastSeenTime(Now(100 - row.seenMinutesAgo));
+        assault->SetRoutStatus(row.routStatus);
+        EXPECT_EQ(own->IsKnownEnemyWithin(asking, 400), row.counts);
+    }
+    assault->SetKind(7);
+    assault->SetLastSeenTime(Now(100));
+    assault->SetRoutStatus(kScenRoutNormal);
+    EXPECT_FALSE(own->IsKnownEnemyWithin(asking, 399));
+    EXPECT_TRUE(own->IsKnownEnemyWithin(nullptr, 10, Point(Centre(3, 3).x + 400, Centre(3, 3).y)))
+        << "a given point is the centre";
+}
+
+TEST_F(ScenSideQueriesTest, AnOwnUnitOnTheStartOfARouteIsCloseAndOneBehindItIsNotAhead)
+{
+    FPRouteOutput route;
+    route.GetPoints() = {Point(1000, 500), Point(1500, 500), Point(2000, 500)};
+    const Point from(1000, 500);
+    bool close = false;
+    ScenRealForce* onStart = AddUnit(own, from);
+    EXPECT_TRUE(own->FindOwnForceNearRoute(nullptr, 0, 0, 0, false, from, 0, &close));
+    EXPECT_TRUE(close) << "whatever the route";
+    onStart->SetStatus(kScenForceInactive);
+
+    // 150 m behind the start (west of it), radius 125: 650 m from the second
+    // point, within 600 + margin + 125 of it, never ahead of the start.
+    AddUnit(own, Point(850, 500));
+    EXPECT_FALSE(own->FindOwnForceNearRoute(&route, 0, 2, 100, false, from, 0, &close)) << "the start is not tested";
+    EXPECT_TRUE(own->FindOwnForceNearRoute(&route, 1, 2, 600, false, from, 0, &close));
+    EXPECT_FALSE(close) << "150 m from the start is not within 0 + 125";
+    EXPECT_TRUE(own->FindOwnForceNearRoute(&route, 1, 2, 600, false, from, 100, &close));
+    EXPECT_TRUE(close) << "but within 100 + 125";
+    EXPECT_FALSE(own->FindOwnForceNearRoute(&route, 1, 2, 600, true, from, 100, &close));
+    EXPECT_FALSE(close);
+}
+
+TEST_F(ScenSideQueriesTest, AnEnemyNearARouteMustBeWellKnownAndSeenWithinTheLastTenMinutes)
+{
+    SetMinute(100);
+    FPRouteOutput route;
+    route.GetPoints() = {Point(500, 500), Point(1000, 500)};
+    ScenIntelEnemyForce* picture = AddPicture(own, Point(1000, 700));
+    EXPECT_TRUE(own->IsKnownEnemyNearRoute(&route, 0, 1, 100, false, Point(500, 500), 0));
+    picture->SetQuality(CPodFloat(0.5));
+    EXPECT_FALSE(own->IsKnownEnemyNearRoute(&route, 0, 1, 100, false, Point(500, 500), 0)) << "value exactly 0.5";
+    picture->SetQuality(CPodFloat(0.9));
+    picture->SetLastSeenTime(Now(90));
+    EXPECT_FALSE(own->IsKnownEnemyNearRoute(&route, 0, 1, 100, false, Point(500, 500), 0)) << "seen exactly 10 ago";
+}
+
+TEST_F(ScenSideQueriesTest, APathIsInEnemyControlOnlyOverCellsTheEnemyHoldsOrHeld)
+{
+    Draw(own, 2, 0, {"01443"});
+    const auto path = [](std::initializer_list<std::int32_t> columns) {
+        std::vector<Point> points;
+        for (const std::int32_t column : columns)
+            points.push_back(Centre(column, 2));
+        return points;
+    };
+    EXPECT_FALSE(own->IsPathInEnemyControl(path({0, 1, 2, 3})));
+    EXPECT_TRUE(own->IsPathInEnemyControl(path({2, 4})));
+    EXPECT_FALSE(own->IsPathInEnemyControl({Point(-500, 250), Point(kColumns * 100 + 10, 250)})) << "off the grid";
+    EXPECT_FALSE(own->IsPathInEnemyControl({}));
+}
+
+TEST_F(ScenSideQueriesTest, TheNearestHeldCellIsSearchedInTheHalfOpenSquareAroundThePoint)
+{
+    Fill(own, ScenSide::kControlHeldEarlier);
+    Draw(own, 6, 13, {"0"});
+    Draw(own, 6, 4, {"3"});
+    const Point point = Centre(10, 6);
+    struct Case
+    {
+        std::int32_t maxRange;
+        std::int32_t own;
+        std::int32_t enemy;
+    } const cases[] = {
+        // Less than a cell: nothing is scanned.
+        {99, 99, 99},
+        // Columns 7..12: neither cell.
+        {300, 300, 300},
+        // Columns 6..13: the own cell at column 13.
+        {400, 300, 400},
+        // Columns 4..15: both.
+        {600, 300, 600},
+        {601, 300, 600},
+        {700, 300, 600},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.maxRange);
+        EXPECT_EQ(own->GetDistanceToNearestOwnHeldCell(point, row.maxRange), row.own);
+        EXPECT_EQ(own->GetDistanceToNearestEnemyHeldCell(point, row.maxRange), row.enemy);
+    }
+}
+
+TEST_F(ScenSideQueriesTest, DistancesToKnownEnemiesAndOwnForcesTakeOnlyUnitsOnTheMap)
+{
+    const Point point = Centre(2, 2);
+    AddPicture(own, Point(point.x + 700, point.y));
+    AddPicture(own, Point(point.x + 300, point.y))->SetStatus(kScenForceInactive);
+    EXPECT_EQ(own->GetDistanceToNearestKnownEnemy(point, 1000), 700);
+    EXPECT_EQ(own->GetDistanceToNearestKnownEnemy(point, 699), 699);
+    AddUnit(own, Point(point.x, point.y + 400));
+    AddUnit(own, Point(point.x, point.y + 100))->SetStatus(kScenForceReinforcement);
+    EXPECT_EQ(own->GetDistanceToNearestOwnForce(point, 1000), 400);
+    EXPECT_EQ(own->GetDistanceToNearestOwnForce(point, 400), 400);
+}
+
+TEST_F(ScenSideQueriesTest, CellsHeldEarlierAreKeptOnlyUntilACellHeldNowTurnsUp)
+{
+    Draw(own, 1, 1, {"3323"});
+    std::vector<GridLoc> cells;
+    bool foundCurrent = false;
+    bool haveEarlier = false;
+    for (std::int32_t column = 1; column <= 4; ++column)
+        own->AddEnemyCellPreferringCurrent(column, 1, &foundCurrent, &haveEarlier, cells);
+    EXPECT_EQ(cells, (std::vector<GridLoc>{GridLoc(3, 1)}));
+
+    cells.clear();
+    Draw(own, 1, 1, {"2413"});
+    for (std::int32_t column = 1; column <= 4; ++column)
+        own->AddEnemyCell(column, 1, cells);
+    own->AddEnemyCell(kColumns, 1, cells);
+    EXPECT_EQ(cells, (std::vector<GridLoc>{GridLoc(1, 1), GridLoc(2, 1)})) << "enemy now and contested, on the map";
+}
+
+TEST_F(ScenSideQueriesTest, TheLastConditionOnATaskIsItsConditionAndScoresWithPoints)
+{
+    auto* task = new ScenTask();
+    fixture.database->AddObject(task);
+    auto* other = new ScenTask();
+    fixture.database->AddObject(other);
+    const auto addCondition = [&](ScenTask* objective, std::int32_t occupation, std::int32_t time) {
+        auto* condition = new ScenVictoryCondition();
+        fixture.database->AddObject(condition);
+        condition->GetObjective() = objective;
+        condition->SetOccupationPoints(occupation);
+        condition->SetTimePoints(time);
+        own->AddVictoryCondition(condition);
+        return condition;
+    };
+    addCondition(task, 10, 0);
+    ScenVictoryCondition* later = addCondition(task, 0, 0);
+    addCondition(nullptr, 5, 5);
+    EXPECT_EQ(own->FindVictoryCondition(task), later);
+    EXPECT_EQ(own->FindVictoryCondition(other), nullptr);
+    EXPECT_EQ(own->FindVictoryCondition(nullptr), nullptr) << "a condition without a task belongs to no task";
+    EXPECT_FALSE(own->IsScoringObjective(task)) << "the later condition has no points";
+    later->SetTimePoints(1);
+    EXPECT_TRUE(own->IsScoringObjective(task));
+}
+} // namespace
