@@ -3,7 +3,7 @@
 // refreshed every ten minutes of play from the side's forces and what it
 // knows of the enemy's.
 
-#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/DetermineForceGroupValuesFunction.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/GridLoc.h"
@@ -239,11 +239,15 @@ void ScenSide::UpdateControlGrid()
     if ((now - m_controlGridStamp).GetMinutes() <= kScenControlUpdateMinutes)
         return;
     m_controlGridStamp = now;
-    for (unsigned char& cell : m_controlGrid) {
-        if (cell == kControlHeldNow || cell == kControlContested)
-            cell = kControlHeldEarlier;
-        else if (cell == kControlEnemyNow)
-            cell = kControlEnemyEarlier;
+    // Written without branches so the compiler can fade many cells at once.
+    unsigned char* cells = m_controlGrid.data();
+    const std::size_t count = m_controlGrid.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // 0, 1 and 4 become 1; 2 and 3 become 3; no other value occurs.
+        const unsigned char cell = cells[i];
+        const unsigned char enemy = static_cast<unsigned char>((cell == kControlEnemyNow) | (cell == kControlEnemyEarlier));
+        const unsigned char faded = static_cast<unsigned char>(kControlHeldEarlier + 2 * enemy);
+        cells[i] = cell <= kControlContested ? faded : cell;
     }
     for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
         const ScenIntelEnemyForce* picture = entry.Get();
@@ -355,9 +359,12 @@ std::int32_t ScenSide::GetDominantControlAround(const FPPoint<std::int32_t>& poi
 
 std::int32_t ScenSide::GetOwnControlRadius(ScenRealForce& force)
 {
-    ScenForceGroup alone;
-    alone.SetRootForce(&force);
-    const ScenForceGroupValues* values = alone.GetValues(true);
-    const std::int64_t reach = values != nullptr ? values->GetAntiPersonnelRange(kScenControlFireFraction) : 0;
+    // The values of a group whose root is the force alone, filled as the
+    // group's walk fills them, without making the group.
+    ScenForceGroupValues values;
+    values.Reset();
+    values.AddForce(DetermineForceGroupValuesFunction::ReadFigures(force, 0));
+    values.DeriveValues();
+    const std::int64_t reach = values.GetAntiPersonnelRange(kScenControlFireFraction);
     return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{force.GetRadius()} + reach, INT32_MAX));
 }

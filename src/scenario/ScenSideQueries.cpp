@@ -267,13 +267,17 @@ bool ScenSide::IsPointInAnyRect(const std::vector<FPRect<std::int32_t>>& rects, 
 
 namespace
 {
-// The plain scan of the square of cells around the point, row by row, for
-// the nearest centre of a cell the test accepts.
+// The nearest centre of a cell the test accepts, over the square of cells
+// around the point (lower edges inclusive, upper exclusive). The answer is the
+// smallest whole distance below maxRange whichever order the cells are taken
+// in, so the square is searched in rings outward from the point's cell and
+// the search stops at the first ring whose every cell lies at least the best
+// distance away along one axis: such cells could not be taken.
 template <class Accepts>
 std::int32_t ScenSideNearestCellCentre(const CPodVector<unsigned char>& grid, std::int32_t width, std::int32_t height,
                                        const FPPoint<std::int32_t>& point, std::int32_t maxRange, Accepts accepts)
 {
-    const std::int32_t cellSize = ScenSide::GetControlGridCellSize();
+    const std::int64_t cellSize = ScenSide::GetControlGridCellSize();
     const std::int64_t cells = maxRange / cellSize;
     const std::int64_t centreColumn = point.x / cellSize;
     const std::int64_t centreRow = point.y / cellSize;
@@ -282,15 +286,41 @@ std::int32_t ScenSideNearestCellCentre(const CPodVector<unsigned char>& grid, st
     const std::int64_t firstRow = std::max<std::int64_t>(0, centreRow - cells);
     const std::int64_t endRow = std::min<std::int64_t>(height, centreRow + cells);
     std::int32_t best = maxRange;
-    for (std::int64_t row = firstRow; row < endRow; ++row) {
-        const unsigned char* values = grid.data() + row * width;
-        const std::int32_t centreY = static_cast<std::int32_t>(row * cellSize + cellSize / 2);
-        for (std::int64_t column = firstColumn; column < endColumn; ++column) {
-            if (!accepts(values[column]))
-                continue;
-            const FPPoint<std::int32_t> centre(static_cast<std::int32_t>(column * cellSize + cellSize / 2), centreY);
-            if (centre.IsWithinDistance(point, best))
-                best = centre.DistanceTo(point);
+    if (firstColumn >= endColumn || firstRow >= endRow)
+        return best;
+    const auto visit = [&](std::int64_t column, std::int64_t row) {
+        if (column < firstColumn || column >= endColumn || row < firstRow || row >= endRow)
+            return;
+        if (!accepts(grid[static_cast<std::size_t>(row * width + column)]))
+            return;
+        const FPPoint<std::int32_t> centre(static_cast<std::int32_t>(column * cellSize + cellSize / 2),
+                                           static_cast<std::int32_t>(row * cellSize + cellSize / 2));
+        if (centre.IsWithinDistance(point, best))
+            best = centre.DistanceTo(point);
+    };
+    // The rings that can hold a cell of the square.
+    const std::int64_t lastRing =
+        std::max({centreColumn - firstColumn, endColumn - 1 - centreColumn, centreRow - firstRow, endRow - 1 - centreRow});
+    for (std::int64_t ring = 0; ring <= lastRing; ++ring) {
+        // Every cell of this ring and beyond is more than (ring - 1) cells
+        // away along one axis, wherever the point lies in its cell.
+        if ((ring - 1) * cellSize >= best)
+            break;
+        if (ring == 0) {
+            visit(centreColumn, centreRow);
+            continue;
+        }
+        const std::int64_t left = std::max(firstColumn, centreColumn - ring);
+        const std::int64_t right = std::min(endColumn - 1, centreColumn + ring);
+        for (std::int64_t column = left; column <= right; ++column) {
+            visit(column, centreRow - ring);
+            visit(column, centreRow + ring);
+        }
+        const std::int64_t top = std::max(firstRow, centreRow - ring + 1);
+        const std::int64_t bottom = std::min(endRow - 1, centreRow + ring - 1);
+        for (std::int64_t row = top; row <= bottom; ++row) {
+            visit(centreColumn - ring, row);
+            visit(centreColumn + ring, row);
         }
     }
     return best;

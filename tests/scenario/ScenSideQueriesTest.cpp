@@ -213,3 +213,54 @@ TEST_F(ScenSideQueriesTest, TheLastConditionOnATaskIsItsConditionAndScoresWithPo
     EXPECT_TRUE(own->IsScoringObjective(task));
 }
 } // namespace
+
+namespace
+{
+// The nearest own-held cell as the plain scan finds it: every cell of the
+// square row by row, a centre taken when strictly nearer than the best.
+std::int32_t ScenSideQueriesPlainNearest(const ScenSide& side, const FPPoint<std::int32_t>& point,
+                                         std::int32_t maxRange)
+{
+    const std::int32_t n = maxRange / 100;
+    const std::int32_t cx = point.x / 100;
+    const std::int32_t cy = point.y / 100;
+    std::int32_t best = maxRange;
+    for (std::int32_t row = std::max(0, cy - n); row < std::min(side.GetControlGridHeight(), cy + n); ++row)
+        for (std::int32_t column = std::max(0, cx - n); column < std::min(side.GetControlGridWidth(), cx + n);
+             ++column) {
+            if (side.GetControlCellValue(column, row) != ScenSide::kControlHeldNow)
+                continue;
+            const FPPoint<std::int32_t> centre(column * 100 + 50, row * 100 + 50);
+            if (centre.IsWithinDistance(point, best))
+                best = centre.DistanceTo(point);
+        }
+    return best;
+}
+
+TEST_F(ScenSideQueriesTest, TheSearchOutwardFromThePointFindsWhatThePlainScanFinds)
+{
+    std::uint32_t state = 99;
+    const auto next = [&state](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::int32_t>((state >> 8) % bound);
+    };
+    for (int round = 0; round < 200; ++round) {
+        CPodVector<unsigned char> grid;
+        grid.assign(static_cast<std::size_t>(kColumns * kRows), ScenSide::kControlHeldEarlier);
+        // From an empty grid to one cell in two held.
+        const std::uint32_t spread = 2 + static_cast<std::uint32_t>(round % 40);
+        for (unsigned char& cell : grid)
+            if (next(spread) == 0)
+                cell = ScenSide::kControlHeldNow;
+        ASSERT_TRUE(own->SetControlGrid(grid, kColumns, kRows));
+        for (int probe = 0; probe < 20; ++probe) {
+            const Point point(next(2600) - 300, next(1800) - 300);
+            const std::int32_t maxRange = next(2500);
+            SCOPED_TRACE(testing::Message() << "round " << round << " at " << point.x << ", " << point.y << " within "
+                                            << maxRange);
+            ASSERT_EQ(own->GetDistanceToNearestOwnHeldCell(point, maxRange),
+                      ScenSideQueriesPlainNearest(*own, point, maxRange));
+        }
+    }
+}
+} // namespace
