@@ -222,6 +222,26 @@ constexpr std::uint32_t kScenControlUpdateMinutes = 10;
 // Share of its strongest fire band a unit's reach is measured at.
 constexpr CPodFloat kScenControlFireFraction = CPodFloat(0.85);
 
+// What a cell fades to when nothing is seen on it: 0, 1 and 4 become 1, 2
+// and 3 become 3; no other value occurs. Written without branches, in blocks
+// of a fixed length, so that the compiler fades a block at once.
+void ScenControlFade(unsigned char* cells, std::size_t count)
+{
+    constexpr std::size_t kBlock = 32;
+    const auto fade = [](unsigned char cell) {
+        const unsigned char enemy =
+            static_cast<unsigned char>((cell == ScenSide::kControlEnemyNow) | (cell == ScenSide::kControlEnemyEarlier));
+        const unsigned char faded = static_cast<unsigned char>(ScenSide::kControlHeldEarlier + 2 * enemy);
+        return cell <= ScenSide::kControlContested ? faded : cell;
+    };
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        for (std::size_t j = 0; j < kBlock; ++j)
+            cells[i + j] = fade(cells[i + j]);
+    for (; i < count; ++i)
+        cells[i] = fade(cells[i]);
+}
+
 // The control cell of a point (ControlGridLoc of the point).
 GridLoc ScenControlGridLocOf(const FPPoint<std::int32_t>& point)
 {
@@ -239,16 +259,7 @@ void ScenSide::UpdateControlGrid()
     if ((now - m_controlGridStamp).GetMinutes() <= kScenControlUpdateMinutes)
         return;
     m_controlGridStamp = now;
-    // Written without branches so the compiler can fade many cells at once.
-    unsigned char* cells = m_controlGrid.data();
-    const std::size_t count = m_controlGrid.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        // 0, 1 and 4 become 1; 2 and 3 become 3; no other value occurs.
-        const unsigned char cell = cells[i];
-        const unsigned char enemy = static_cast<unsigned char>((cell == kControlEnemyNow) | (cell == kControlEnemyEarlier));
-        const unsigned char faded = static_cast<unsigned char>(kControlHeldEarlier + 2 * enemy);
-        cells[i] = cell <= kControlContested ? faded : cell;
-    }
+    ScenControlFade(m_controlGrid.data(), m_controlGrid.size());
     for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
         const ScenIntelEnemyForce* picture = entry.Get();
         if (picture == nullptr || !picture->IsOnMap())
