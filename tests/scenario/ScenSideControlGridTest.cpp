@@ -3,6 +3,11 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "estab/EstabSampleBuilder.h"
+#include "estab/EstabWeapon.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -88,6 +93,27 @@ TEST_F(ScenSideControlGridTest, TheRefreshFadesWhatIsNotSeenThenStampsEnemiesThe
     EXPECT_EQ(rows[6].substr(3, 5), "10001");
     EXPECT_EQ(rows[5].substr(14, 3), "111");
     EXPECT_EQ(rows[8].substr(14, 3), "111");
+}
+
+TEST_F(ScenSideControlGridTest, AUnitHoldsItsFootprintAndTheReachOfItsFireAsAGroupOfItAloneReckonsIt)
+{
+    EstabSampleBuilder builder(estabDatabase);
+    builder.Build();
+    ScenRealForce* riflemen = AddUnit(own, Centre(5, 5), 120);
+    riflemen->SetEstab(builder.GetInfantryBattalion());
+    CPodVector<ScenUnitEquipment> equipment;
+    equipment.emplace_back(builder.GetRifle(), 100);
+    riflemen->SetEquipment(equipment);
+    riflemen->RecomputeEquipment();
+    for (const std::int32_t routStatus : {kScenRoutNormal, kScenRoutRouting}) {
+        SCOPED_TRACE(routStatus);
+        riflemen->SetRoutStatus(routStatus);
+        ScenForceGroup alone;
+        alone.SetRootForce(riflemen);
+        const std::int32_t reach = alone.GetValues(true)->GetAntiPersonnelRange(CPodFloat(0.85));
+        EXPECT_GT(reach, 0) << "the rifles reach beyond the footprint";
+        EXPECT_EQ(ScenSide::GetOwnControlRadius(*riflemen), riflemen->GetRadius() + reach);
+    }
 }
 
 TEST_F(ScenSideControlGridTest, TheDominantControlCountsTheHalfOpenSquareAroundThePoint)
