@@ -4,6 +4,7 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "forcegroups/ScenForceGroup.h"
 #include "intel/FPRouteOutput.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
@@ -262,5 +263,60 @@ TEST_F(ScenSideQueriesTest, TheSearchOutwardFromThePointFindsWhatThePlainScanFin
                       ScenSideQueriesPlainNearest(*own, point, maxRange));
         }
     }
+}
+} // namespace
+
+namespace
+{
+class ScenSideTaskAreaTest : public ScenSideTestWorld
+{
+protected:
+    // An attack at the location, 400 m wide and 200 m deep: (400 + 200) / 4
+    // = 150 m around it is its area, 200 m its half frontage.
+    ScenTask* AddAttack(const Point& location, ScenRealForce* member)
+    {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        task->AddWaypoint(location);
+        task->SetFrontage(400);
+        task->SetDepth(200);
+        auto* group = new ScenForceGroup();
+        fixture.database->AddObject(group);
+        group->SetRootForce(member);
+        task->SetForceGroup(group);
+        own->AddOffensiveTask(task);
+        return task;
+    }
+};
+
+TEST_F(ScenSideTaskAreaTest, ARoutePassesAnAttackOfOtherUnitsWithinItsAreaAndTheClearance)
+{
+    ScenRealForce* attacker = AddUnit(own, Centre(2, 2));
+    ScenRealForce* mover = AddUnit(own, Centre(2, 8));
+    AddAttack(Point(1000, 500), attacker);
+    FPRouteOutput route;
+    route.GetPoints() = {Point(500, 800), Point(1000, 800), Point(1500, 800)};
+    // 300 m from the attack: 150 + 150 reaches it, 150 + 149 does not.
+    EXPECT_TRUE(own->RoutePassesNearOffensiveTask(mover, &route, 150, FPNullPoint, 0));
+    EXPECT_FALSE(own->RoutePassesNearOffensiveTask(mover, &route, 149, FPNullPoint, 0));
+    EXPECT_FALSE(own->RoutePassesNearOffensiveTask(attacker, &route, 150, FPNullPoint, 0)) << "its own attack";
+    EXPECT_FALSE(own->RoutePassesNearOffensiveTask(mover, &route, 150, Point(1000, 900), 400))
+        << "a route from within the exclusion range of the attack";
+    EXPECT_TRUE(own->RoutePassesNearOffensiveTask(mover, &route, 150, Point(1000, 900), 399));
+}
+
+TEST_F(ScenSideTaskAreaTest, ACellIsNearAnAttackUnlessItLiesByOneOfTheListedCells)
+{
+    AddAttack(Centre(10, 6), AddUnit(own, Centre(2, 2)));
+    EXPECT_TRUE(own->IsNearOffensiveTask(Point(Centre(10, 6).x + 270, Centre(10, 6).y), 70));
+    EXPECT_FALSE(own->IsNearOffensiveTask(Point(Centre(10, 6).x + 271, Centre(10, 6).y), 70));
+    // The cells around (12, 6) reach to column 11, whose centre is 100 m from
+    // the attack: within 200 + 70.
+    EXPECT_TRUE(own->IsCellNearOffensiveTask(Centre(12, 6), nullptr));
+    EXPECT_FALSE(own->IsCellNearOffensiveTask(Centre(14, 6), nullptr));
+    const std::vector<GridLoc> listed{GridLoc(12, 6)};
+    EXPECT_FALSE(own->IsCellNearOffensiveTask(Centre(12, 6), &listed)) << "every cell near the attack is by (12, 6)";
+    const std::vector<GridLoc> farther{GridLoc(14, 9)};
+    EXPECT_TRUE(own->IsCellNearOffensiveTask(Centre(12, 6), &farther));
 }
 } // namespace
