@@ -3,6 +3,9 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "estab/EstabFireTable.h"
+#include "estab/EstabSampleBuilder.h"
+#include "estab/EstabWeapon.h"
 #include "foundation/Random.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
@@ -138,5 +141,55 @@ TEST_F(ScenSideFindersTest, ConditionsSharingAnObjectiveAreCollectedAndExitsSumm
     EXPECT_TRUE(own->CollectVictoryConditionsFor(task, found));
     EXPECT_EQ(found.size(), 3U) << "appended";
     EXPECT_EQ(own->SumExitedUnits(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScenSideFindersTest, AFlakUnitDefendsThePointsItsAntiAircraftFireReaches)
+{
+    EstabSampleBuilder builder(estabDatabase);
+    builder.Build();
+    EstabWeapon* gun = builder.AddWeapon("Test Flak Gun", kEstabWeaponGun, kEstabFireAntiAircraft, 4, 800, true);
+    // Fire up to the 1000 m band, none from the 1500 m band on.
+    EstabSampleBuilder::SetFireTable(*gun, kEstabTableAntiAircraft, nullptr, 0, CPodFloat(20), 0, 0,
+                                     {{100, 1.0}, {1000, 1.0}, {1200, 0.0}});
+    EstabFireTable table = gun->GetTable(kEstabTableAntiAircraft);
+    table.SetShellWeight(CPodFloat(4));
+    gun->SetTable(kEstabTableAntiAircraft, table);
+    EstabForce* flak = builder.AddForce("Test Flak Battery", kEstabArmArtillery, 213, kEstabSizeCompany,
+                                        kEstabRoleSupport, 0, 0, 60, kEstabMoveWheeled, CPodFloat(30), CPodFloat(20));
+    flak->SetEquipmentCount(gun, 4);
+    flak->ComputeFirepower();
+
+    const Point point = Centre(2, 2);
+    ScenRealForce* battery = AddUnit(own, Point(point.x + 1000, point.y), 60);
+    battery->SetEstab(flak);
+    battery->SetRoutStatus(kScenRoutHalted);
+    battery->SetDeployment(kScenDeploymentDeployed);
+    ScenRealForce* riflemen = AddUnit(own, point, 100);
+    riflemen->SetEstab(builder.GetInfantryBattalion());
+
+    std::vector<ScenRealForce*> list{riflemen};
+    EXPECT_TRUE(own->CollectFlakUnitsNear(list, point));
+    EXPECT_EQ(list, std::vector<ScenRealForce*>{battery}) << "the list is cleared first";
+    EXPECT_FALSE(own->CollectFlakUnitsNear(list, Point(point.x - 1, point.y))) << "1001 m away";
+    struct Case
+    {
+        const char* name;
+        std::int32_t deployment;
+        std::int32_t routStatus;
+        bool found;
+    } const cases[] = {
+        {"taking cover: its guns must deploy", kScenDeploymentTakingCover, kScenRoutNormal, false},
+        {"dug in", kScenDeploymentDugIn, kScenRoutNormal, true},
+        {"retreating", kScenDeploymentDeployed, kScenRoutRetreating, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        battery->SetDeployment(row.deployment);
+        battery->SetRoutStatus(row.routStatus);
+        EXPECT_EQ(own->CollectFlakUnitsNear(list, point), row.found);
+    }
 }
 } // namespace
