@@ -8,6 +8,7 @@
 #include "intel/FPRouteOutput.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
@@ -318,5 +319,29 @@ TEST_F(ScenSideTaskAreaTest, ACellIsNearAnAttackUnlessItLiesByOneOfTheListedCell
     EXPECT_FALSE(own->IsCellNearOffensiveTask(Centre(12, 6), &listed)) << "every cell near the attack is by (12, 6)";
     const std::vector<GridLoc> farther{GridLoc(14, 9)};
     EXPECT_TRUE(own->IsCellNearOffensiveTask(Centre(12, 6), &farther));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScenSideTaskAreaTest, ARoutePassesADelayAtItsStartUnlessTheRouteEndsNearIt)
+{
+    // A delay starting at its first waypoint, (400 + 200) / 4 = 150 m around.
+    auto* delay = new ScenTask();
+    fixture.database->AddObject(delay);
+    delay->SetType(TaskType::kDelay);
+    delay->AddWaypoint(Point(1000, 500));
+    delay->AddWaypoint(Point(1500, 500));
+    delay->SetFrontage(400);
+    delay->SetDepth(200);
+    own->AddDelayTask(delay);
+    FPRouteOutput route;
+    route.GetPoints() = {Point(500, 700), Point(1000, 700), Point(1500, 1500)};
+    // The route passes 200 m from the start and ends farther than 150 + 500.
+    EXPECT_TRUE(own->RoutePassesNearDelayTask(&route, 50, 500));
+    EXPECT_FALSE(own->RoutePassesNearDelayTask(&route, 49, 500));
+    EXPECT_FALSE(own->RoutePassesNearDelayTask(&route, 50, 2000)) << "a route that ends within the end margin of the start";
+    FPRouteOutput none;
+    EXPECT_FALSE(own->RoutePassesNearDelayTask(&none, 5000, 0));
 }
 } // namespace
