@@ -317,7 +317,8 @@ void ScenSide::StampOwnControl(const GridLoc& cell, std::int32_t radius)
     const ScenControlSquare square = ScenControlStampSquare(cell, radius, m_controlGridWidth, m_controlGridHeight);
     for (std::int32_t row = square.firstRow; row < square.endRow; ++row)
         for (std::int32_t column = square.firstColumn; column < square.endColumn; ++column) {
-            unsigned char& value = m_controlGrid[static_cast<std::size_t>(std::int64_t{row} * m_controlGridWidth + column)];
+            unsigned char& value =
+                m_controlGrid[static_cast<std::size_t>(std::int64_t{row} * m_controlGridWidth + column)];
             value = value == kControlEnemyNow || value == kControlContested ? kControlContested : kControlHeldNow;
         }
 }

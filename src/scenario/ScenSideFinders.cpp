@@ -120,7 +120,8 @@ std::int32_t ScenSide::GetDistanceToNearestOtherUnit(const ScenRealForce* force,
 
 ScenTask* ScenSide::FindNearestSideTask(std::int32_t taskType, const FPPoint<std::int32_t>& point) const
 {
-    return ScenFindNearestTask(m_sideTasks, point, [taskType](const ScenTask& task) { return task.GetType() == taskType; });
+    return ScenFindNearestTask(m_sideTasks, point,
+                               [taskType](const ScenTask& task) { return task.GetType() == taskType; });
 }
 
 ScenTask* ScenSide::FindNearestActiveSideTask(std::int32_t taskType, const FPPoint<std::int32_t>& point) const
@@ -171,10 +172,11 @@ ScenIntelEnemyForce* ScenSide::FindStrongestKnownEnemyNear(const FPPoint<std::in
 
 std::int32_t ScenSide::CountActiveTasks() const
 {
-    return static_cast<std::int32_t>(std::count_if(m_sideTasks.begin(), m_sideTasks.end(), [](const CPodIDPtr<ScenTask>& entry) {
-        const ScenTask* task = entry.Get();
-        return task != nullptr && (task->GetStatus() == kScenTaskCurrent || task->GetStatus() == kScenTaskFuture);
-    }));
+    return static_cast<std::int32_t>(
+        std::count_if(m_sideTasks.begin(), m_sideTasks.end(), [](const CPodIDPtr<ScenTask>& entry) {
+            const ScenTask* task = entry.Get();
+            return task != nullptr && (task->GetStatus() == kScenTaskCurrent || task->GetStatus() == kScenTaskFuture);
+        }));
 }
 
 bool ScenSide::CollectKnownEnemiesWithin(std::vector<ScenIntelEnemyForce*>& list, const FPPoint<std::int32_t>& point,
@@ -233,7 +235,8 @@ bool ScenSide::CollectFlakUnitsNear(std::vector<ScenRealForce*>& list, const FPP
         if (estab == nullptr ||
             std::find(kScenFlakTypes.begin(), kScenFlakTypes.end(), estab->GetSubType()) == kScenFlakTypes.end())
             continue;
-        if (force->ReliesOnDeployedWeapons(kScenAntiAircraftTable) && force->GetDeployment() <= kScenDeploymentTakingCover)
+        if (force->ReliesOnDeployedWeapons(kScenAntiAircraftTable) &&
+            force->GetDeployment() <= kScenDeploymentTakingCover)
             continue;
         if (const ScenEvent* event = force->GetCurrentEvent();
             event != nullptr &&
@@ -295,8 +298,10 @@ bool ScenSide::CollectTaskPoints(std::vector<FPPoint<std::int32_t>>& points) con
 
 void ScenSide::AddCellsAround(const GridLoc& cell, std::vector<GridLoc>& cells) const
 {
-    const std::int32_t endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(m_intelGridWidth, std::int64_t{cell.column} + 2));
-    const std::int32_t endRow = static_cast<std::int32_t>(std::min<std::int64_t>(m_intelGridHeight, std::int64_t{cell.row} + 2));
+    const std::int32_t endColumn =
+        static_cast<std::int32_t>(std::min<std::int64_t>(m_intelGridWidth, std::int64_t{cell.column} + 2));
+    const std::int32_t endRow =
+        static_cast<std::int32_t>(std::min<std::int64_t>(m_intelGridHeight, std::int64_t{cell.row} + 2));
     for (std::int32_t column = std::max(0, cell.column - 1); column < endColumn; ++column)
         for (std::int32_t row = std::max(0, cell.row - 1); row < endRow; ++row)
             cells.emplace_back(column, row);
@@ -338,9 +343,10 @@ FPPoint<std::int32_t> ScenFindCellInRings(const FPPoint<std::int32_t>& point, st
 
 FPPoint<std::int32_t> ScenSide::FindEnemyCellNear(const FPPoint<std::int32_t>& point, std::int32_t radius) const
 {
-    return ScenFindCellInRings(point, radius, [this](std::int32_t column, std::int32_t row, std::vector<GridLoc>& cells) {
-        AddEnemyCell(column, row, cells);
-    });
+    return ScenFindCellInRings(point, radius,
+                               [this](std::int32_t column, std::int32_t row, std::vector<GridLoc>& cells) {
+                                   AddEnemyCell(column, row, cells);
+                               });
 }
 
 FPPoint<std::int32_t> ScenSide::FindEnemyOrFormerEnemyCellNear(const FPPoint<std::int32_t>& point,

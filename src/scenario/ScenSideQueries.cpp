@@ -299,8 +299,8 @@ std::int32_t ScenSideNearestCellCentre(const CPodVector<unsigned char>& grid, st
             best = centre.DistanceTo(point);
     };
     // The rings that can hold a cell of the square.
-    const std::int64_t lastRing =
-        std::max({centreColumn - firstColumn, endColumn - 1 - centreColumn, centreRow - firstRow, endRow - 1 - centreRow});
+    const std::int64_t lastRing = std::max(
+        {centreColumn - firstColumn, endColumn - 1 - centreColumn, centreRow - firstRow, endRow - 1 - centreRow});
     for (std::int64_t ring = 0; ring <= lastRing; ++ring) {
         // Every cell of this ring and beyond is more than (ring - 1) cells
         // away along one axis, wherever the point lies in its cell.

@@ -340,7 +340,8 @@ TEST_F(ScenSideTaskAreaTest, ARoutePassesADelayAtItsStartUnlessTheRouteEndsNearI
     // The route passes 200 m from the start and ends farther than 150 + 500.
     EXPECT_TRUE(own->RoutePassesNearDelayTask(&route, 50, 500));
     EXPECT_FALSE(own->RoutePassesNearDelayTask(&route, 49, 500));
-    EXPECT_FALSE(own->RoutePassesNearDelayTask(&route, 50, 2000)) << "a route that ends within the end margin of the start";
+    EXPECT_FALSE(own->RoutePassesNearDelayTask(&route, 50, 2000))
+        << "a route that ends within the end margin of the start";
     FPRouteOutput none;
     EXPECT_FALSE(own->RoutePassesNearDelayTask(&none, 5000, 0));
 }
