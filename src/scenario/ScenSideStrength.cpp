@@ -188,7 +188,8 @@ std::int32_t ScenSide::GetLossPoints()
     else
         inflicted = m_personnelLosses > 0 ? CPodFloat(1) : CPodFloat(0);
     const CPodFloat share = std::min(CPodFloat(1), inflicted / ratio);
-    return (share * value).ToInt();
+    // In 64 bits: a value above the fixed-point range would wrap as a CPodFloat.
+    return static_cast<std::int32_t>((std::int64_t{share.GetRaw()} * value) >> CPodFloat::kFractionBits);
 }
 
 std::int32_t ScenSide::GetCurrentPoints()

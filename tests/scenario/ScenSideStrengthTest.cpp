@@ -76,6 +76,18 @@ TEST_F(ScenSideStrengthTest, LossPointsAreTheShareOfTheValueThatTheLossesInflict
     EXPECT_EQ(own->GetPointsTotal(), 6000);
 }
 
+TEST_F(ScenSideStrengthTest, LossPointsOfAValueBeyondTheFixedPointRangeDoNotWrap)
+{
+    own->SetStrengthRecalc(3);
+    own->SetStrengthBase(200000);
+    AddUnit(enemy, Centre(1, 1), 400000);
+    own->AddPersonnelLosses(100000, 0);
+    EXPECT_EQ(own->GetStrengthValue(), 600000);
+    EXPECT_EQ(own->GetLossPoints(), 300000);
+    own->AddPersonnelLosses(100000, 0);
+    EXPECT_EQ(own->GetLossPoints(), 600000) << "the whole value";
+}
+
 TEST_F(ScenSideStrengthTest, WithNoEnemyPersonnelTheFiguresStayDefinedAndTheLossPointsAreWholeOrNone)
 {
     own->SetStrengthRecalc(3);
