@@ -288,15 +288,28 @@ std::int32_t ScenSideNearestCellCentre(const CPodVector<unsigned char>& grid, st
     std::int32_t best = maxRange;
     if (firstColumn >= endColumn || firstRow >= endRow)
         return best;
-    const auto visit = [&](std::int64_t column, std::int64_t row) {
-        if (column < firstColumn || column >= endColumn || row < firstRow || row >= endRow)
-            return;
-        if (!accepts(grid[static_cast<std::size_t>(row * width + column)]))
-            return;
+    const auto take = [&](std::int64_t column, std::int64_t row) {
         const FPPoint<std::int32_t> centre(static_cast<std::int32_t>(column * cellSize + cellSize / 2),
                                            static_cast<std::int32_t>(row * cellSize + cellSize / 2));
         if (centre.IsWithinDistance(point, best))
             best = centre.DistanceTo(point);
+    };
+    // A stretch of one row, its columns already clipped to the square.
+    const auto visitRow = [&](std::int64_t row, std::int64_t left, std::int64_t right) {
+        if (row < firstRow || row >= endRow)
+            return;
+        const unsigned char* values = grid.data() + row * width;
+        for (std::int64_t column = left; column <= right; ++column)
+            if (accepts(values[column]))
+                take(column, row);
+    };
+    // A stretch of one column, its rows already clipped to the square.
+    const auto visitColumn = [&](std::int64_t column, std::int64_t top, std::int64_t bottom) {
+        if (column < firstColumn || column >= endColumn)
+            return;
+        for (std::int64_t row = top; row <= bottom; ++row)
+            if (accepts(grid[static_cast<std::size_t>(row * width + column)]))
+                take(column, row);
     };
     // The rings that can hold a cell of the square.
     const std::int64_t lastRing = std::max(
@@ -306,22 +319,16 @@ std::int32_t ScenSideNearestCellCentre(const CPodVector<unsigned char>& grid, st
         // away along one axis, wherever the point lies in its cell.
         if ((ring - 1) * cellSize >= best)
             break;
-        if (ring == 0) {
-            visit(centreColumn, centreRow);
-            continue;
-        }
         const std::int64_t left = std::max(firstColumn, centreColumn - ring);
         const std::int64_t right = std::min(endColumn - 1, centreColumn + ring);
-        for (std::int64_t column = left; column <= right; ++column) {
-            visit(column, centreRow - ring);
-            visit(column, centreRow + ring);
-        }
+        visitRow(centreRow - ring, left, right);
+        if (ring == 0)
+            continue;
+        visitRow(centreRow + ring, left, right);
         const std::int64_t top = std::max(firstRow, centreRow - ring + 1);
         const std::int64_t bottom = std::min(endRow - 1, centreRow + ring - 1);
-        for (std::int64_t row = top; row <= bottom; ++row) {
-            visit(centreColumn - ring, row);
-            visit(centreColumn + ring, row);
-        }
+        visitColumn(centreColumn - ring, top, bottom);
+        visitColumn(centreColumn + ring, top, bottom);
     }
     return best;
 }
