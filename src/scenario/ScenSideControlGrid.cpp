@@ -372,11 +372,11 @@ std::int32_t ScenSide::GetDominantControlAround(const FPPoint<std::int32_t>& poi
 std::int32_t ScenSide::GetOwnControlRadius(ScenRealForce& force)
 {
     // The values of a group whose root is the force alone, filled as the
-    // group's walk fills them, without making the group.
+    // group's walk fills them, without making the group; the reach reads
+    // only the summed fire tables, which need no derived values.
     ScenForceGroupValues values;
     values.Reset();
     values.AddForce(DetermineForceGroupValuesFunction::ReadFigures(force, 0));
-    values.DeriveValues();
     const std::int64_t reach = values.GetAntiPersonnelRange(kScenControlFireFraction);
     return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{force.GetRadius()} + reach, INT32_MAX));
 }
