@@ -12,6 +12,7 @@
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenScenarioHeader.h"
+#include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
 
 #include <atomic>
@@ -143,6 +144,9 @@ bool ScenarioDocument::LoadDatabases(bool skipScenarioChecks)
     log.WriteLine("[STARTUP] Synchronizing Map database...");
     if (ScenScenario* scenario = GetScenario()) {
         scenario->SetMap(GetMap());
+        for (const CPodIDPtr<ScenSide>& entry : scenario->GetSides())
+            if (ScenSide* side = entry.Get())
+                side->SizeIntelGrids();
         // The upgrade steps of older files that measure on the map (crossings,
         // snapping onto enterable cells) could not run at opening; the others
         // give the same result again.

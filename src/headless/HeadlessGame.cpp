@@ -251,6 +251,8 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
             return false;
         target = summary.live.endMinutes;
         ReadOrderOutcomes(live, summary);
+        if (m_endInspector)
+            m_endInspector(live.document, false);
     }
 
     Session replay;
@@ -265,6 +267,8 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         return false;
     if (!RunPass(replay, target, true, summary.replay, summary))
         return false;
+    if (m_endInspector)
+        m_endInspector(replay.document, true);
     summary.mismatch = replay.recorder.GetMismatch();
     summary.replayMatched = !summary.mismatch && summary.replay.endMinutes == summary.live.endMinutes &&
                             summary.replay.finalChecksum == summary.live.finalChecksum;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class GameDocument;
+
 // A game without a window: opens a scenario, starts it, runs it at full speed
 // to a game time while recording every tick's checksum, then replays the
 // recording and compares; or replays an existing recording alone. The game
@@ -111,6 +113,11 @@ public:
     using ProgressSink = std::function<void(const Progress&)>;
 
     void SetProgressSink(ProgressSink sink) { m_progressSink = std::move(sink); }
+    // Called with the game's document at the end of each pass (its thread
+    // stopped), told whether the pass was the replay: a look at the state the
+    // game reached.
+    using EndInspector = std::function<void(GameDocument& document, bool replay)>;
+    void SetEndInspector(EndInspector inspector) { m_endInspector = std::move(inspector); }
     // Developer messages of the recorder (none shown by default).
     void SetMessageSink(GameStateRecorder::MessageSink sink) { m_messageSink = std::move(sink); }
 
@@ -129,5 +136,6 @@ private:
     bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
 
     ProgressSink m_progressSink;
+    EndInspector m_endInspector;
     GameStateRecorder::MessageSink m_messageSink;
 };

@@ -83,6 +83,16 @@ public:
     const FPPoint<std::int32_t>& GetLastKnownLocation() const noexcept { return m_lastKnownLocation; }
     void SetLastKnownLocation(const FPPoint<std::int32_t>& location);
 
+    // --- How fresh the picture is and how far its fire reaches ---
+    // 0 when the unit was seen within its reporting interval, 1 within twice
+    // that, else 2; the interval counts double except in high sun at the
+    // real unit's place.
+    std::int32_t GetInfoAgeBand() const;
+    // How far the side believes the unit's anti-personnel fire reaches, in
+    // metres, at the fraction of its strongest band (0.33 for a fraction of
+    // 1 or more); four footprint radii while the unit has not been seen firing.
+    std::int32_t EstimateFireRange(CPodFloat fraction) const;
+
 private:
     // The establishment's count x ratio, integer part, at least 1 when both
     // are above 0.

@@ -589,18 +589,6 @@ void ScenSide::RemoveKnownEnemy(const ScenRealForce* force)
     MarkModified();
 }
 
-std::int32_t ScenSide::GetDistanceToNearestKnownEnemy(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const
-{
-    std::int32_t nearest = maxRange;
-    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
-        const ScenIntelEnemyForce* picture = entry.Get();
-        if (picture == nullptr || !picture->IsOnMap())
-            continue;
-        nearest = std::min(nearest, point.DistanceTo(picture->GetLocation()));
-    }
-    return nearest;
-}
-
 void ScenSide::RemoveSideTask(ScenTask* task)
 {
     ScenSideListRemove(m_sideTasks, static_cast<const ScenTask*>(task));
@@ -676,11 +664,9 @@ void ScenSide::ConvertSecureCrossingTasks()
 // it is, which is what a side without that computation would do.
 void ScenSide::UpdateAirSorties() {}
 void ScenSide::UpdateSurrenderOffer() {}
-void ScenSide::UpdateControlGrid() {}
 void ScenSide::TallyVictoryPoints() {}
 void ScenSide::CheckIdleReplan() {}
 void ScenSide::UpdateVictoryMeter() {}
-void ScenSide::RecomputeStrength() {}
 void ScenSide::RefreshSideTaskGroups()
 {
     // Every side task starts out open to all the side has on the map; a

@@ -31,6 +31,8 @@ class EstabNation;
 class EstabSide;
 class EstabWeapon;
 class FPImage;
+class FPRouteOutput;
+class GridLoc;
 class Map;
 class ScenDailySupplyPriority;
 class ScenDump;
@@ -44,6 +46,9 @@ class ScenSupplySchedule;
 class ScenTask;
 class ScenVictoryCondition;
 class ScenWithdrawalSchedule;
+struct ScenStrengthCounts;
+template <class T>
+class FPRect;
 
 class ScenSide;
 
@@ -253,10 +258,10 @@ public:
     CPodVector<CPodIDPtr<ScenVictoryCondition>>& GetVictoryConditions() noexcept { return m_victoryConditions; }
     // Tells the condition its side, then appends it.
     void AddVictoryCondition(ScenVictoryCondition* condition);
-    CPodFloat GetStrengthRatio() const noexcept { return m_strengthRatio; }
-    std::int32_t GetStrengthValue() const noexcept { return m_strengthValue; }
     std::int32_t GetStrengthRecalc() const noexcept { return m_strengthRecalc; }
-    std::int32_t GetStrengthBase() const noexcept { return m_strengthBase; }
+    // A multiplier of 0 or more asks the next strength read to fix the ratio
+    // and value; -1 asks nothing.
+    void SetStrengthRecalc(std::int32_t multiplier);
     std::int32_t GetPersonnelLosses() const noexcept { return m_personnelLosses; }
     std::int32_t GetPersonnelLossesByCause(int index) const;
     std::int32_t GetVehicleLosses() const noexcept { return m_vehicleLosses; }
@@ -366,11 +371,9 @@ public:
     // on the side fills in; each is safe to call on any side.
     void UpdateAirSorties();
     void UpdateSurrenderOffer();
-    void UpdateControlGrid();
     void TallyVictoryPoints();
     void CheckIdleReplan();
     void UpdateVictoryMeter();
-    void RecomputeStrength();
     void RefreshSideTaskGroups();
     // Fills the control grid from where the two sides' on-map forces stand:
     // each terrain cell goes to the side whose forces reach it first on foot,
@@ -380,12 +383,154 @@ public:
     // Fits the control grid to the map; a grid of another size starts over
     // as own area (1), one that fits keeps its values.
     void SizeControlGrid(const Map& map);
+    // Fits both sets of influence maps to the current map's terrain cells.
+    void SizeIntelGrids();
     // The side of a control cell in metres: the terrain cell size.
     static std::int32_t GetControlGridCellSize();
     void RebuildForceGroup(bool keepOldDestroyed);
     void DetermineOnMapForceGroup();
     void DetermineBasesForOnMapUnits();
     void InitialiseOnMapDumps();
+
+    // --- Control grid: the ten-minute update and its queries ---
+    // Cell values as the side sees them.
+    static constexpr unsigned char kControlHeldNow = 0;
+    static constexpr unsigned char kControlHeldEarlier = 1;
+    static constexpr unsigned char kControlEnemyNow = 2;
+    static constexpr unsigned char kControlEnemyEarlier = 3;
+    static constexpr unsigned char kControlContested = 4;
+    // At most every ten minutes: what is not seen now fades to held earlier,
+    // then each known enemy on the map marks its reach 2 and each own force
+    // its reach 0, or 4 where the enemy marked it.
+    void UpdateControlGrid();
+    // Mark the square of cells within the radius (metres) of the cell: a
+    // radius of 0 marks nothing, up to one cell the cell alone, up to two
+    // cells 3 x 3, and so on; clipped to the grid.
+    void StampEnemyControl(const GridLoc& cell, std::int32_t radius);
+    void StampOwnControl(const GridLoc& cell, std::int32_t radius);
+    // The value of a cell; kControlValueOutside off the grid.
+    std::int32_t GetControlCellValue(std::int32_t column, std::int32_t row) const;
+    // Who holds most of the square of 2 x (radius / cell) cells around the
+    // point: 4 contested (also for no cell at all), 2 the enemy, 0 the side;
+    // ties go to contested, then to the enemy.
+    std::int32_t GetDominantControlAround(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
+    // How far an own force holds ground: its footprint and the reach of its
+    // anti-personnel fire.
+    static std::int32_t GetOwnControlRadius(ScenRealForce& force);
+
+    // --- Strength of the enemy and the points it is scored by ---
+    // Adds what the side knows of each enemy unit on the map to the counts.
+    void SumKnownEnemyStrength(ScenStrengthCounts& counts) const;
+    // The on-map group's strength against the known enemy.
+    CPodFloat EstimateOnMapCombatStrength();
+    // Counts the enemy's personnel into the base; while a recompute is
+    // pending (from the stored scenario) it first fixes the ratio and value.
+    void RecomputeStrength();
+    // Both recompute first while a recompute is pending.
+    CPodFloat GetStrengthRatio();
+    std::int32_t GetStrengthValue();
+    std::int32_t GetStrengthBase() const noexcept { return m_strengthBase; }
+    void SetStrengthRatio(CPodFloat ratio);
+    void SetStrengthValue(std::int32_t value);
+    void SetStrengthBase(std::int32_t base);
+    // The share of the strength value earned by the losses inflicted.
+    std::int32_t GetLossPoints();
+    std::int32_t GetCurrentPoints();
+    std::int32_t GetProjectedPoints();
+    std::int32_t GetPointsTotalBase();
+    std::int32_t GetPointsTotal();
+    // Men of retreating or routing units within the radius of the point
+    // (armour counts five a man, within its own radius).
+    std::int32_t GetRetreatingEnemyPersonnelNear(const FPPoint<std::int32_t>& point, std::int32_t armourRadius,
+                                                 std::int32_t radius) const;
+    std::int32_t GetRetreatingOwnPersonnelNear(const FPPoint<std::int32_t>& point, std::int32_t armourRadius,
+                                               std::int32_t radius, const ScenRealForce* leaveOut) const;
+
+    // --- Side queries: is anything near, how far, which holds a task ---
+    bool IsKnownEnemyWithinRange(const FPPoint<std::int32_t>& point, std::int32_t range) const;
+    bool IsOwnForceWithinRange(const FPPoint<std::int32_t>& point, std::int32_t range) const;
+    // Whether an enemy seen lately assaults within range of the point (the
+    // force's location when no point is given).
+    bool IsKnownEnemyWithin(const ScenRealForce* force, std::int32_t range,
+                            FPPoint<std::int32_t> point = FPNullPoint) const;
+    // An own force standing by the route between the two point indices;
+    // close tells whether it stands within margin of from.
+    bool FindOwnForceNearRoute(const FPRouteOutput* route, std::int32_t first, std::int32_t last,
+                               std::int32_t reach, bool aheadOnly, const FPPoint<std::int32_t>& from,
+                               std::int32_t margin, bool* close) const;
+    bool IsKnownEnemyNearRoute(const FPRouteOutput* route, std::int32_t first, std::int32_t last,
+                               std::int32_t reach, bool aheadOnly, const FPPoint<std::int32_t>& from,
+                               std::int32_t margin) const;
+    bool RoutePassesNearDelayTask(const FPRouteOutput* route, std::int32_t passMargin, std::int32_t endMargin);
+    bool RoutePassesNearOffensiveTask(const ScenRealForce* force, const FPRouteOutput* route,
+                                      std::int32_t clearance, FPPoint<std::int32_t> from,
+                                      std::int32_t exclusionRange) const;
+    bool IsNearOffensiveTask(const FPPoint<std::int32_t>& point, std::int32_t extra) const;
+    bool IsCellNearOffensiveTask(const FPPoint<std::int32_t>& point, const std::vector<GridLoc>* cells) const;
+    // A point in a cell the enemy holds or held; contested cells do not count.
+    bool IsPathInEnemyControl(const std::vector<FPPoint<std::int32_t>>& points) const;
+    static bool IsPointInAnyRect(const std::vector<FPRect<std::int32_t>>& rects, const FPPoint<std::int32_t>& point);
+    // The distance to the centre of the nearest cell the side holds now (or
+    // the enemy holds or held) within maxRange; maxRange when none is.
+    std::int32_t GetDistanceToNearestOwnHeldCell(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const;
+    std::int32_t GetDistanceToNearestEnemyHeldCell(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const;
+    std::int32_t GetDistanceToNearestOwnForce(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const;
+    // Append the cell when the enemy holds it now or it is contested.
+    void AddEnemyCell(std::int32_t column, std::int32_t row, std::vector<GridLoc>& cells) const;
+    // As AddEnemyCell, but a cell the enemy held earlier is kept until the
+    // first one it holds now turns up, which then replaces all of them.
+    void AddEnemyCellPreferringCurrent(std::int32_t column, std::int32_t row, bool* foundCurrent, bool* haveEarlier,
+                                       std::vector<GridLoc>& cells) const;
+    // The last condition whose objective is the task; null when none is.
+    ScenVictoryCondition* FindVictoryCondition(const ScenTask* task);
+    bool IsScoringObjective(const ScenTask* task);
+    std::int32_t GetEntryPointCount() const;
+    std::int32_t CountOwnDailySupplyPriorities();
+    bool HasBriefing() const noexcept { return !m_briefing.empty(); }
+    bool IsDocumentSide() const;
+    void GetVictoryConditionsBegin(CPodVectorIterator<CPodIDPtr<ScenVictoryCondition>>& iterator)
+    {
+        iterator = m_victoryConditions.GetIterator();
+    }
+
+    // --- Side finders: which is nearest, which are near ---
+    // Nearest searches take an element only when strictly nearer, so the
+    // earlier of equally near elements wins.
+    ScenRealForce* FindNearestUnit(const FPPoint<std::int32_t>& point) const;
+    ScenRealForce* FindNearestBase(const FPPoint<std::int32_t>& point) const;
+    std::int32_t GetDistanceToNearestOtherUnit(const ScenRealForce* force, std::int32_t distance) const;
+    ScenTask* FindNearestSideTask(std::int32_t taskType, const FPPoint<std::int32_t>& point) const;
+    ScenTask* FindNearestActiveSideTask(std::int32_t taskType, const FPPoint<std::int32_t>& point) const;
+    // The nearest enemy seen lately and well known, not farther than range.
+    ScenIntelEnemyForce* FindNearestFreshKnownEnemy(const FPPoint<std::int32_t>& point, std::int32_t range) const;
+    // The known enemy with the most men within half a cell's diagonal.
+    ScenIntelEnemyForce* FindStrongestKnownEnemyNear(const FPPoint<std::int32_t>& point) const;
+    std::int32_t CountActiveTasks() const;
+    // Collectors: these three clear the list first.
+    bool CollectKnownEnemiesWithin(std::vector<ScenIntelEnemyForce*>& list, const FPPoint<std::int32_t>& point,
+                                   std::int32_t range) const;
+    bool CollectKnownEnemiesInArea(std::vector<ScenIntelEnemyForce*>& list, const std::vector<GridLoc>& area,
+                                   std::int32_t maximumSize) const;
+    bool CollectOwnForcesWithin(std::vector<ScenRealForce*>& list, const FPPoint<std::int32_t>& point,
+                                std::int32_t range) const;
+    // Flak units on the map, steady, ready to fire and not busy firing at
+    // ground targets, whose anti-aircraft fire reaches the point.
+    bool CollectFlakUnitsNear(std::vector<ScenRealForce*>& list, const FPPoint<std::int32_t>& point) const;
+    // Collectors that append.
+    bool CollectMatchingVictoryConditions(const ScenVictoryCondition* condition,
+                                          std::vector<ScenVictoryCondition*>& list);
+    bool CollectVictoryConditionsFor(const ScenTask* task, std::vector<ScenVictoryCondition*>& list);
+    bool CollectTaskPoints(std::vector<FPPoint<std::int32_t>>& points) const;
+    // The cell and its eight neighbours on the influence grid, column by column.
+    void AddCellsAround(const GridLoc& cell, std::vector<GridLoc>& cells) const;
+    // The centre of a cell the enemy holds or contests, from the nearest ring
+    // of cells that has any, chosen at random; the null point when none is.
+    FPPoint<std::int32_t> FindEnemyCellNear(const FPPoint<std::int32_t>& point, std::int32_t radius) const;
+    // The same, taking cells the enemy held earlier until one it holds now
+    // turns up.
+    FPPoint<std::int32_t> FindEnemyOrFormerEnemyCellNear(const FPPoint<std::int32_t>& point,
+                                                         std::int32_t radius) const;
+    std::int32_t SumExitedUnits() const;
 
 private:
     void SerializeConversions(CPodArchive& archive, std::int32_t version);

@@ -1,8 +1,14 @@
-// The side's control grid: sized to the bound map and seeded from where the
-// two sides' forces stand when a scenario is bound to its map or started.
+// The side's control grid: sized to the bound map, seeded from where the two
+// sides' forces stand when a scenario is bound to its map or started, and
+// refreshed every ten minutes of play from the side's forces and what it
+// knows of the enemy's.
 
+#include "forcegroups/DetermineForceGroupValuesFunction.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/GridLoc.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntel.h"
 #include "map/Map.h"
 #include "map/MapMovementTable.h"
 #include "map/MapTerrainTable.h"
@@ -10,6 +16,7 @@
 #include "scenario/ScenSide.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <queue>
 #include <vector>
@@ -83,6 +90,20 @@ void ScenSide::SizeControlGrid(const Map& map)
     m_controlGridWidth = width;
     m_controlGridHeight = height;
     m_controlGrid.assign(static_cast<std::size_t>(std::int64_t{width} * height), kScenControlOwnArea);
+}
+
+void ScenSide::SizeIntelGrids()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
+    if (map == nullptr)
+        return;
+    const std::int32_t cellSize = GetTerrainCellSize();
+    m_intelGridWidth = ScenControlCellsOver(map->GetSize().cx, cellSize);
+    m_intelGridHeight = ScenControlCellsOver(map->GetSize().cy, cellSize);
+    *m_intel = ScenSideIntel(m_intelGridWidth, m_intelGridHeight);
+    *m_intel2 = ScenSideIntel(m_intelGridWidth, m_intelGridHeight);
+    MarkModified();
 }
 
 void ScenSide::SeedControlGrid()
@@ -190,4 +211,172 @@ void ScenSide::SeedControlGrid()
         }
     // The seeded grid is stored with the side: a save must carry it.
     MarkModified();
+}
+
+// ----- The ten-minute update -----
+
+namespace
+{
+// The grid is refreshed no more often than this.
+constexpr std::uint32_t kScenControlUpdateMinutes = 10;
+// Share of its strongest fire band a unit's reach is measured at.
+constexpr CPodFloat kScenControlFireFraction = CPodFloat(0.85);
+
+// What a cell fades to when nothing is seen on it: 0, 1 and 4 become 1, 2
+// and 3 become 3; no other value occurs. Written without branches, in blocks
+// of a fixed length, so that the compiler fades a block at once.
+void ScenControlFade(unsigned char* cells, std::size_t count)
+{
+    constexpr std::size_t kBlock = 32;
+    const auto fade = [](unsigned char cell) {
+        const unsigned char enemy =
+            static_cast<unsigned char>((cell == ScenSide::kControlEnemyNow) | (cell == ScenSide::kControlEnemyEarlier));
+        const unsigned char faded = static_cast<unsigned char>(ScenSide::kControlHeldEarlier + 2 * enemy);
+        return cell <= ScenSide::kControlContested ? faded : cell;
+    };
+    std::size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock)
+        for (std::size_t j = 0; j < kBlock; ++j)
+            cells[i + j] = fade(cells[i + j]);
+    for (; i < count; ++i)
+        cells[i] = fade(cells[i]);
+}
+
+// The control cell of a point (ControlGridLoc of the point).
+GridLoc ScenControlGridLocOf(const FPPoint<std::int32_t>& point)
+{
+    const std::int32_t cellSize = ScenSide::GetControlGridCellSize();
+    return GridLoc(point.x / cellSize, point.y / cellSize);
+}
+} // namespace
+
+void ScenSide::UpdateControlGrid()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return;
+    const FPDateTime now = scenario->GetCurrentTime();
+    if ((now - m_controlGridStamp).GetMinutes() <= kScenControlUpdateMinutes)
+        return;
+    m_controlGridStamp = now;
+    ScenControlFade(m_controlGrid.data(), m_controlGrid.size());
+    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
+        const ScenIntelEnemyForce* picture = entry.Get();
+        if (picture == nullptr || !picture->IsOnMap())
+            continue;
+        const std::int64_t radius =
+            std::int64_t{picture->GetRadius()} + picture->EstimateFireRange(kScenControlFireFraction);
+        StampEnemyControl(ScenControlGridLocOf(picture->GetLocation()),
+                          static_cast<std::int32_t>(std::min<std::int64_t>(radius, INT32_MAX)));
+    }
+    for (const CPodIDPtr<ScenRealForce>& entry : m_forces) {
+        ScenRealForce* force = entry.Get();
+        if (force == nullptr || !force->IsOnMap())
+            continue;
+        StampOwnControl(ScenControlGridLocOf(force->GetLocation()), GetOwnControlRadius(*force));
+    }
+    MarkModified();
+}
+
+namespace
+{
+// The square of cells a stamp of the radius covers around the cell, clipped
+// to the grid: rows and columns [first, end).
+struct ScenControlSquare
+{
+    std::int32_t firstColumn = 0;
+    std::int32_t endColumn = 0;
+    std::int32_t firstRow = 0;
+    std::int32_t endRow = 0;
+};
+
+ScenControlSquare ScenControlStampSquare(const GridLoc& cell, std::int32_t radius, std::int32_t width,
+                                         std::int32_t height)
+{
+    const std::int64_t cellSize = ScenSide::GetControlGridCellSize();
+    const std::int64_t cells = radius > 0 ? (radius + cellSize - 1) / cellSize : 0;
+    ScenControlSquare square;
+    square.firstColumn = static_cast<std::int32_t>(std::max<std::int64_t>(0, cell.column - cells + 1));
+    square.endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(width, std::int64_t{cell.column} + cells));
+    square.firstRow = static_cast<std::int32_t>(std::max<std::int64_t>(0, cell.row - cells + 1));
+    square.endRow = static_cast<std::int32_t>(std::min<std::int64_t>(height, std::int64_t{cell.row} + cells));
+    return square;
+}
+} // namespace
+
+void ScenSide::StampEnemyControl(const GridLoc& cell, std::int32_t radius)
+{
+    const ScenControlSquare square = ScenControlStampSquare(cell, radius, m_controlGridWidth, m_controlGridHeight);
+    for (std::int32_t row = square.firstRow; row < square.endRow; ++row)
+        for (std::int32_t column = square.firstColumn; column < square.endColumn; ++column)
+            m_controlGrid[static_cast<std::size_t>(std::int64_t{row} * m_controlGridWidth + column)] = kControlEnemyNow;
+}
+
+void ScenSide::StampOwnControl(const GridLoc& cell, std::int32_t radius)
+{
+    const ScenControlSquare square = ScenControlStampSquare(cell, radius, m_controlGridWidth, m_controlGridHeight);
+    for (std::int32_t row = square.firstRow; row < square.endRow; ++row)
+        for (std::int32_t column = square.firstColumn; column < square.endColumn; ++column) {
+            unsigned char& value =
+                m_controlGrid[static_cast<std::size_t>(std::int64_t{row} * m_controlGridWidth + column)];
+            value = value == kControlEnemyNow || value == kControlContested ? kControlContested : kControlHeldNow;
+        }
+}
+
+// ----- Queries -----
+
+std::int32_t ScenSide::GetControlCellValue(std::int32_t column, std::int32_t row) const
+{
+    if (column < 0 || row < 0 || column >= m_controlGridWidth || row >= m_controlGridHeight)
+        return kControlValueOutside;
+    const std::size_t index = static_cast<std::size_t>(std::int64_t{row} * m_controlGridWidth + column);
+    return index < m_controlGrid.size() ? m_controlGrid[index] : kControlValueOutside;
+}
+
+std::int32_t ScenSide::GetDominantControlAround(const FPPoint<std::int32_t>& point, std::int32_t radius) const
+{
+    const std::int32_t cellSize = GetControlGridCellSize();
+    const std::int64_t cells = radius / cellSize;
+    const std::int64_t centreColumn = point.x / cellSize;
+    const std::int64_t centreRow = point.y / cellSize;
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, centreColumn - cells);
+    const std::int64_t endColumn = std::min<std::int64_t>(m_controlGridWidth, centreColumn + cells);
+    const std::int64_t firstRow = std::max<std::int64_t>(0, centreRow - cells);
+    const std::int64_t endRow = std::min<std::int64_t>(m_controlGridHeight, centreRow + cells);
+    std::int64_t own = 0;
+    std::int64_t enemy = 0;
+    std::int64_t contested = 0;
+    for (std::int64_t row = firstRow; row < endRow; ++row)
+        for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+            switch (m_controlGrid[static_cast<std::size_t>(row * m_controlGridWidth + column)]) {
+            case kControlHeldNow:
+            case kControlHeldEarlier:
+                ++own;
+                break;
+            case kControlEnemyNow:
+            case kControlEnemyEarlier:
+                ++enemy;
+                break;
+            case kControlContested:
+                ++contested;
+                break;
+            default:
+                break;
+            }
+        }
+    if (contested >= std::max(own, enemy))
+        return kControlContested;
+    return enemy >= own ? kControlEnemyNow : kControlHeldNow;
+}
+
+std::int32_t ScenSide::GetOwnControlRadius(ScenRealForce& force)
+{
+    // The values of a group whose root is the force alone, filled as the
+    // group's walk fills them, without making the group; the reach reads
+    // only the summed fire tables, which need no derived values.
+    ScenForceGroupValues values;
+    values.Reset();
+    values.AddForce(DetermineForceGroupValuesFunction::ReadFigures(force, 0));
+    const std::int64_t reach = values.GetAntiPersonnelRange(kScenControlFireFraction);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{force.GetRadius()} + reach, INT32_MAX));
 }

@@ -15,6 +15,8 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -478,3 +481,51 @@ TEST_F(HeadlessGameTest, TheSampleGameOnTheNetworkComputesTickForTickWhatItCompu
     EXPECT_EQ(networkRecords.checksums, standInRecords.checksums);
 }
 } // namespace
+
+// Each side's control grid, by side name.
+using HeadlessGameGrids = std::map<std::string, std::vector<unsigned char>>;
+
+HeadlessGameGrids HeadlessGameReadGrids(GameDocument& document)
+{
+    HeadlessGameGrids grids;
+    for (const CPodIDPtr<ScenSide>& entry : document.GetScenario()->GetSides())
+        if (const ScenSide* side = entry.Get())
+            grids[side->GetName()].assign(side->GetControlGrid().begin(), side->GetControlGrid().end());
+    return grids;
+}
+
+TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGridsSurviveASaveAndTheReplay)
+{
+    // The grid is refreshed ten minutes into the game, when the companies
+    // sent over the bridge at Vellin have just crossed it.
+    settings.minutes = 11;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    const std::filesystem::path saved = temp.Path() / "crossed.tvs";
+    HeadlessGameGrids live;
+    HeadlessGameGrids replayed;
+    std::vector<std::int32_t> bridgeCells;
+    HeadlessGame game;
+    game.SetEndInspector([&](GameDocument& document, bool replay) {
+        if (replay) {
+            replayed = HeadlessGameReadGrids(document);
+            return;
+        }
+        live = HeadlessGameReadGrids(document);
+        // The cells over the bridge and its ends.
+        for (std::int32_t row = 39; row <= 41; ++row)
+            for (std::int32_t column = 47; column <= 49; ++column)
+                bridgeCells.push_back(document.GetSide()->GetControlCellValue(column, row));
+        ASSERT_TRUE(document.SaveGameAs(saved));
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+
+    EXPECT_EQ(bridgeCells, std::vector<std::int32_t>(9, ScenSide::kControlHeldNow));
+    ASSERT_EQ(live.size(), 2U);
+    EXPECT_EQ(replayed, live) << "the replay refreshes both grids as the game did";
+    GameDocument reopened;
+    reopened.OpenForPlay(saved);
+    EXPECT_EQ(HeadlessGameReadGrids(reopened), live) << "a saved game keeps both grids";
+    EXPECT_NE(live.begin()->second, std::next(live.begin())->second) << "each side sees the ground its own way";
+}
