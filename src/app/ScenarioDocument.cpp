@@ -10,8 +10,8 @@
 #include "map/Map.h"
 #include "map/MapPodDatabase.h"
 #include "map/MapVersions.h"
-#include "pod/CPodObjectIterator.h"
-#include "pod/CPodPersistent.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenScenarioHeader.h"
@@ -59,8 +59,15 @@ std::string DocumentFindContentFile(const std::filesystem::path& folder, const s
 void DocumentLoadEveryObject(CPodDatabase& database, const char* kind, const std::filesystem::path& file)
 {
     try {
-        for (CPodObjectIterator<CPodPersistent> it(&database); !it.AtEnd(); it.Next())
-            (void)it.Current();
+        std::vector<std::int32_t> objectIDs;
+        for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
+             ++classID) {
+            objectIDs.clear();
+            for (const auto& [objectID, entry] : database.GetClassIndex(classID))
+                objectIDs.push_back(objectID);
+            for (const std::int32_t objectID : objectIDs)
+                (void)database.GetObject(classID, objectID);
+        }
     } catch (const std::exception& error) {
         throw GameStartupException(std::string("The ") + kind + " file is damaged: " + error.what(), file);
     }
@@ -203,7 +210,14 @@ bool ScenarioDocument::LoadEstabDatabase()
         throw GameStartupException("Estab database could not be opened");
     m_ownEstabDatabase = std::make_unique<EstabPodDatabase>();
     std::string message;
-    if (!m_ownEstabDatabase->OpenForScenario(path.parent_path(), path.filename().string(), kProductName, message))
+    bool opened = false;
+    try {
+        opened = m_ownEstabDatabase->OpenForScenario(path.parent_path(), path.filename().string(), kProductName,
+                                                     message);
+    } catch (const std::exception& error) {
+        throw GameStartupException(std::string("The establishment file is damaged: ") + error.what(), path);
+    }
+    if (!opened)
         throw GameStartupException(message.empty() ? std::string("Estab database could not be opened") : message,
                                    path);
     m_estabDatabase = m_ownEstabDatabase.get();
@@ -220,7 +234,13 @@ bool ScenarioDocument::LoadMapDatabase()
     m_map = nullptr;
     if (path.empty())
         throw GameStartupException("Map database could not be opened");
-    if (!m_mapDatabase->Open(path, CPodDatabase::kModeReadOnly))
+    bool opened = false;
+    try {
+        opened = m_mapDatabase->Open(path, CPodDatabase::kModeReadOnly);
+    } catch (const std::exception& error) {
+        throw GameStartupException(std::string("The map file is damaged: ") + error.what(), path);
+    }
+    if (!opened)
         throw GameStartupException("Map database could not be opened", path);
     return true;
 }
