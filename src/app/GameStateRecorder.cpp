@@ -208,11 +208,13 @@ public:
     {
         if (!m_ok || size == 0)
             return 0;
+        ++m_readCalls;
         const ssize_t got = ::pread(m_fd, data, size, static_cast<off_t>(m_offset));
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
 
     void MarkWholeRecord() noexcept { m_wholeEnd = m_offset; }
+    std::int64_t GetReadCalls() const noexcept { return m_readCalls; }
     std::uint64_t GetWholeEnd() const noexcept { return m_wholeEnd; }
 
     // A file written to is flushed and its bytes put on the disk before it is
@@ -248,6 +250,7 @@ private:
         if (m_readBuffer.size() < kReadBufferSize)
             m_readBuffer.resize(kReadBufferSize);
         for (;;) {
+            ++m_readCalls;
             const ssize_t got = ::read(m_fd, m_readBuffer.data(), m_readBuffer.size());
             if (got < 0 && errno == EINTR)
                 continue;
@@ -294,6 +297,7 @@ private:
     std::uint64_t m_size = 0;
     std::uint64_t m_offset = 0;
     std::uint64_t m_wholeEnd = 0;
+    mutable std::int64_t m_readCalls = 0;
 };
 
 GameStateRecorder::GameStateRecorder() : m_file(std::make_unique<RecordingFile>())
@@ -490,6 +494,11 @@ void GameStateRecorder::WriteMessage(const GameRecordedAction& action)
     m_file->WriteInt32(static_cast<std::int32_t>(framed.size()));
     m_file->Write(framed.data(), framed.size());
     m_file->Flush();
+}
+
+std::int64_t GameStateRecorder::GetReadCallCount() const noexcept
+{
+    return m_file->GetReadCalls();
 }
 
 bool GameStateRecorder::IsAtRecordingEnd() const noexcept

@@ -142,6 +142,8 @@ public:
 
     // The first mismatch of the replay, if any.
     const std::optional<Mismatch>& GetMismatch() const noexcept { return m_mismatch; }
+    // The read system calls the recorder has made on its files, all told.
+    std::int64_t GetReadCallCount() const noexcept;
     // A replay has read every byte of its recording.
     bool IsAtRecordingEnd() const noexcept;
     // Set once a replay has met the end of its records, or a cut or damaged one.

@@ -341,6 +341,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         return false;
     if (!RunPass(replay, summary.live.endMinutes, true, summary.replay, summary))
         return false;
+    summary.replay.recordingReads = replay.recorder.GetReadCallCount();
     DecideVerdict(replay, false, summary);
     return true;
 }
@@ -382,6 +383,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         target = start + static_cast<std::uint32_t>(*settings.minutes);
     if (!RunPass(replay, target, true, summary.replay, summary))
         return false;
+    summary.replay.recordingReads = replay.recorder.GetReadCallCount();
     DecideVerdict(replay, settings.until || settings.minutes, summary);
     return true;
 }

@@ -97,6 +97,8 @@ public:
         std::int32_t finalChecksum = 0;
         double wallSeconds = 0.0;
         bool gameOver = false;
+        // A replay's read system calls on its recording, the header's included.
+        std::int64_t recordingReads = 0;
     };
 
     enum class Verdict
