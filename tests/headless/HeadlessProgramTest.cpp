@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <iterator>
@@ -133,6 +136,27 @@ TEST_F(HeadlessProgramTest, ARunRefusedAfterTheGameOpenedLeavesTheOldRecordingAs
     EXPECT_EQ(Run({"--minutes", "3", "--record", recording.string()}), 0) << err;
     EXPECT_TRUE(Contains(out, "Replay:           matches")) << out;
     EXPECT_NE(ReadText(recording), "an earlier recording");
+}
+
+TEST_F(HeadlessProgramTest, ARecordingThatCannotBeWrittenWholeFailsTheRunWithTheSystemsReason)
+{
+    const std::filesystem::path recording = temp.Path() / "kept.tvr";
+    WriteText(recording, "an earlier recording");
+    // Files may not grow past what the scenario and a few minutes take: the
+    // recording's writes fail in the middle of the game.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = std::filesystem::file_size(kContentRoot / HeadlessGame::kSampleScenario) + 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int code = Run({"--minutes", "30", "--record", recording.string()});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(Contains(err, recording.string() + ": the recording cannot be written: File too large")) << err;
+    EXPECT_EQ(ReadText(recording), "an earlier recording");
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / ".kept.tvr.partial"));
 }
 
 TEST_F(HeadlessProgramTest, ARecordPathNamingAnInputOfTheRunIsRefusedBeforeAnythingIsWritten)
