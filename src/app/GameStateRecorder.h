@@ -111,8 +111,8 @@ public:
     void SetAcceptOtherBuild(bool accept) { m_acceptOtherBuild = accept; }
 
     // Starts a new recording of the game opened from the scenario file. False,
-    // with a message and the state off, when it cannot be written; the game
-    // then goes on unrecorded.
+    // with a message, GetLastError (the system's reason) and the state off,
+    // when it cannot be written; the game then goes on unrecorded.
     bool StartRecording(const std::filesystem::path& recordingPath, const std::filesystem::path& scenarioPath,
                         const GameNetworkLink& network);
     // Opens a recording for a verified replay and extracts its scenario to the
