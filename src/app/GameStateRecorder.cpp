@@ -443,7 +443,7 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
         settingsSize = codec.ReadGameSettings(settings.data(), peeked);
         if (settingsSize > peeked)
             return FailReplay("The recording's settings are cut short");
-    } catch (const GameRecordingError& error) {
+    } catch (const std::exception& error) {
         return FailReplay(std::string("The recording's settings are damaged: ") + error.what());
     }
     if (!m_file->Read(settings.data(), settingsSize))
@@ -587,7 +587,8 @@ std::unique_ptr<GameRecordedAction> GameStateRecorder::ReadNext()
     std::string reason = "the recording's action cannot be read";
     try {
         action = m_codec->ReadFramedAction(framed.data(), framed.size());
-    } catch (const GameRecordingError& error) {
+    } catch (const std::exception& error) {
+        // The codec's refusal, or anything else its reading of bad bytes raised.
         reason = RecorderText("the recording's action before tick %lld is damaged: %s", static_cast<long long>(tick),
                               error.what());
     }
