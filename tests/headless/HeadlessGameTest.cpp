@@ -180,7 +180,7 @@ TEST_F(HeadlessGameTest, AnExistingRecordingReplaysToItsEndAndStaysAsItWas)
     EXPECT_EQ(replayed.replay.ticksRun, played.live.ticksRun);
     EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
     EXPECT_EQ(ReadBytes(settings.recording), recorded);
-    // Read in large pieces: a few system calls for the whole file, none per tick.
+    // Read in large reads: a few system calls for the whole file, none per tick.
     EXPECT_GT(replayed.replay.recordingReads, 0);
     EXPECT_LE(replayed.replay.recordingReads, static_cast<std::int64_t>(recorded.size() / 65536 + 3));
 }
