@@ -21,21 +21,21 @@
 
 namespace
 {
-const std::filesystem::path kContentRoot = TARVEX_TEST_CONTENT_ROOT;
-const std::filesystem::path kSampleSource = TARVEX_SAMPLE_SOURCE;
+const std::filesystem::path kProgramTestContentRoot = TARVEX_TEST_CONTENT_ROOT;
+const std::filesystem::path kProgramTestSampleSource = TARVEX_SAMPLE_SOURCE;
 
-std::string ReadText(const std::filesystem::path& path)
+std::string ProgramTestReadText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void WriteText(const std::filesystem::path& path, const std::string& bytes)
+void ProgramTestWriteText(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-bool Contains(const std::string& text, const std::string& part)
+bool ProgramTestContains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
 }
@@ -52,7 +52,7 @@ protected:
         FPContentFolders::SetContentRoot({});
     }
 
-    int Run(const std::vector<std::string>& arguments, const std::filesystem::path& contentRoot = kContentRoot)
+    int Run(const std::vector<std::string>& arguments, const std::filesystem::path& contentRoot = kProgramTestContentRoot)
     {
         std::ostringstream outText;
         std::ostringstream errText;
@@ -67,7 +67,7 @@ protected:
     {
         const std::filesystem::path root = temp.Path() / "content";
         std::filesystem::remove_all(root);
-        std::filesystem::copy(kContentRoot, root, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(kProgramTestContentRoot, root, std::filesystem::copy_options::recursive);
         return root;
     }
 
@@ -78,15 +78,15 @@ protected:
 
 // Makes a stored string's length impossible: the four bytes before the first
 // place the text stands, as the object's length prefix, get a high byte.
-bool DamageStoredString(const std::filesystem::path& file, const std::string& text)
+bool ProgramTestDamageStoredString(const std::filesystem::path& file, const std::string& text)
 {
-    std::string bytes = ReadText(file);
+    std::string bytes = ProgramTestReadText(file);
     const std::size_t at = bytes.find(text);
     if (at == std::string::npos || at < 4 || static_cast<unsigned char>(bytes[at - 4]) != text.size() ||
         bytes[at - 1] != 0)
         return false;
     bytes[at - 1] = 0x7F;
-    WriteText(file, bytes);
+    ProgramTestWriteText(file, bytes);
     return true;
 }
 
@@ -104,58 +104,58 @@ TEST_F(HeadlessProgramTest, DamagedScenarioMapOrEstablishmentIsRefusedNamingTheF
         {"Estabs/Sample.tve", "Rifle Company", "The establishment file is damaged"},
     };
     const std::filesystem::path recording = temp.Path() / "kept.tvr";
-    WriteText(recording, "an earlier recording");
+    ProgramTestWriteText(recording, "an earlier recording");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file + std::string(" ") + c.storedString);
         const std::filesystem::path root = CopyContent();
-        ASSERT_TRUE(DamageStoredString(root / c.file, c.storedString));
+        ASSERT_TRUE(ProgramTestDamageStoredString(root / c.file, c.storedString));
         EXPECT_EQ(Run({"--minutes", "5", "--record", recording.string()}, root), 1);
-        EXPECT_TRUE(Contains(err, (root / c.file).string() + ": " + c.message)) << err;
-        EXPECT_EQ(ReadText(recording), "an earlier recording");
+        EXPECT_TRUE(ProgramTestContains(err, (root / c.file).string() + ": " + c.message)) << err;
+        EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
     }
 }
 
 TEST_F(HeadlessProgramTest, ARunRefusedAfterTheGameOpenedLeavesTheOldRecordingAsItWas)
 {
     const std::filesystem::path recording = temp.Path() / "kept.tvr";
-    WriteText(recording, "an earlier recording");
+    ProgramTestWriteText(recording, "an earlier recording");
     const std::filesystem::path plan = temp.Path() / "plan.json";
-    WriteText(plan, R"({"orders": [{"unit": "Z Company", "task": "Move", "waypoints": [[100, 100]]}]})");
+    ProgramTestWriteText(plan, R"({"orders": [{"unit": "Z Company", "task": "Move", "waypoints": [[100, 100]]}]})");
     EXPECT_EQ(Run({"--plan", plan.string(), "--minutes", "5", "--record", recording.string()}), 2);
-    EXPECT_TRUE(Contains(err, "no unit named \"Z Company\"")) << err;
-    EXPECT_EQ(ReadText(recording), "an earlier recording");
+    EXPECT_TRUE(ProgramTestContains(err, "no unit named \"Z Company\"")) << err;
+    EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
 
     EXPECT_EQ(Run({"--until", "17 Sep 1944 05:00", "--record", recording.string()}), 1);
-    EXPECT_TRUE(Contains(err, "already at or past the time")) << err;
-    EXPECT_EQ(ReadText(recording), "an earlier recording");
+    EXPECT_TRUE(ProgramTestContains(err, "already at or past the time")) << err;
+    EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
     // Nothing is left beside it either.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), std::filesystem::directory_iterator()),
               3);
 
     // A run that plays replaces it whole.
     EXPECT_EQ(Run({"--minutes", "3", "--record", recording.string()}), 0) << err;
-    EXPECT_TRUE(Contains(out, "Replay:           matches")) << out;
-    EXPECT_NE(ReadText(recording), "an earlier recording");
+    EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches")) << out;
+    EXPECT_NE(ProgramTestReadText(recording), "an earlier recording");
 }
 
 TEST_F(HeadlessProgramTest, ARecordingThatCannotBeWrittenWholeFailsTheRunWithTheSystemsReason)
 {
     const std::filesystem::path recording = temp.Path() / "kept.tvr";
-    WriteText(recording, "an earlier recording");
+    ProgramTestWriteText(recording, "an earlier recording");
     // Files may not grow past what the scenario and a few minutes take: the
     // recording's writes fail in the middle of the game.
     rlimit before{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
     const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = before;
-    small.rlim_cur = std::filesystem::file_size(kContentRoot / HeadlessGame::kSampleScenario) + 4096;
+    small.rlim_cur = std::filesystem::file_size(kProgramTestContentRoot / HeadlessGame::kSampleScenario) + 4096;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const int code = Run({"--minutes", "30", "--record", recording.string()});
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previousSignal);
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(Contains(err, recording.string() + ": the recording cannot be written: File too large")) << err;
-    EXPECT_EQ(ReadText(recording), "an earlier recording");
+    EXPECT_TRUE(ProgramTestContains(err, recording.string() + ": the recording cannot be written: File too large")) << err;
+    EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / ".kept.tvr.partial"));
 }
 
@@ -164,9 +164,9 @@ TEST_F(HeadlessProgramTest, ARecordPathNamingAnInputOfTheRunIsRefusedBeforeAnyth
     const std::filesystem::path root = CopyContent();
     const std::filesystem::path scenario = root / "Scenarios" / "Sample.tvs";
     const std::filesystem::path plan = temp.Path() / "plan.json";
-    std::filesystem::copy_file(kSampleSource / "plan.json", plan);
-    const std::string scenarioBytes = ReadText(scenario);
-    const std::string planBytes = ReadText(plan);
+    std::filesystem::copy_file(kProgramTestSampleSource / "plan.json", plan);
+    const std::string scenarioBytes = ProgramTestReadText(scenario);
+    const std::string planBytes = ProgramTestReadText(plan);
     struct Case
     {
         std::string record;
@@ -183,14 +183,14 @@ TEST_F(HeadlessProgramTest, ARecordPathNamingAnInputOfTheRunIsRefusedBeforeAnyth
         EXPECT_EQ(Run({"--scenario", scenario.string(), "--plan", plan.string(), "--minutes", "2", "--record", c.record},
                       root),
                   1);
-        EXPECT_TRUE(Contains(err, c.names)) << err;
-        EXPECT_EQ(ReadText(scenario), scenarioBytes);
-        EXPECT_EQ(ReadText(plan), planBytes);
+        EXPECT_TRUE(ProgramTestContains(err, c.names)) << err;
+        EXPECT_EQ(ProgramTestReadText(scenario), scenarioBytes);
+        EXPECT_EQ(ProgramTestReadText(plan), planBytes);
     }
     std::filesystem::create_symlink(plan, temp.Path() / "link.json");
     EXPECT_EQ(Run({"--plan", plan.string(), "--minutes", "2", "--record", (temp.Path() / "link.json").string()}), 1);
-    EXPECT_TRUE(Contains(err, "link.json: is not a regular file (a symbolic link)")) << err;
-    EXPECT_EQ(ReadText(plan), planBytes);
+    EXPECT_TRUE(ProgramTestContains(err, "link.json: is not a regular file (a symbolic link)")) << err;
+    EXPECT_EQ(ProgramTestReadText(plan), planBytes);
 }
 
 TEST_F(HeadlessProgramTest, SpecialFilesAreNamedForWhatTheyAre)
@@ -202,7 +202,7 @@ TEST_F(HeadlessProgramTest, SpecialFilesAreNamedForWhatTheyAre)
     const std::filesystem::path loop = temp.Path() / "loop";
     std::filesystem::create_symlink(loop, loop);
     const std::filesystem::path plainFile = temp.Path() / "file";
-    WriteText(plainFile, "x");
+    ProgramTestWriteText(plainFile, "x");
     struct Case
     {
         std::vector<std::string> arguments;
@@ -229,7 +229,7 @@ TEST_F(HeadlessProgramTest, SpecialFilesAreNamedForWhatTheyAre)
         std::vector<std::string> arguments = c.arguments;
         arguments.insert(arguments.end(), {"--minutes", "2"});
         EXPECT_EQ(Run(arguments), c.code);
-        EXPECT_TRUE(Contains(err, c.message)) << err;
+        EXPECT_TRUE(ProgramTestContains(err, c.message)) << err;
     }
 }
 
@@ -251,7 +251,7 @@ TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneE
     std::smatch ticks;
     ASSERT_TRUE(std::regex_search(out, ticks, std::regex(R"(Played: .*\(3 minutes, (\d+) ticks\))")));
     game.records = std::stoul(ticks[1]) + 1;
-    game.bytes = ReadText(game.path);
+    game.bytes = ProgramTestReadText(game.path);
     ASSERT_GT(game.bytes.size(), 8 * game.records);
     const std::size_t size = game.bytes.size();
     const std::size_t header = game.HeaderSize();
@@ -288,18 +288,18 @@ TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneE
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path path = temp.Path() / "replayed.tvr";
-        WriteText(path, c.bytes);
+        ProgramTestWriteText(path, c.bytes);
         EXPECT_EQ(Run({"--replay", path.string()}), c.code) << err;
-        EXPECT_TRUE(Contains(out, "Replay:           " + c.verdict) || Contains(out, c.verdict)) << out;
+        EXPECT_TRUE(ProgramTestContains(out, "Replay:           " + c.verdict) || ProgramTestContains(out, c.verdict)) << out;
         // No time of an unread header, no time run backwards.
-        EXPECT_FALSE(Contains(out, "1904")) << out;
+        EXPECT_FALSE(ProgramTestContains(out, "1904")) << out;
         EXPECT_FALSE(std::regex_search(out, std::regex(R"(\(-[0-9]+ minutes|, -[0-9.]+ minutes per second)"))) << out;
         // The player's recording is only read.
-        EXPECT_EQ(ReadText(path), c.bytes);
+        EXPECT_EQ(ProgramTestReadText(path), c.bytes);
     }
 
     // Told to stop before the end, it matches that far and says so.
     EXPECT_EQ(Run({"--replay", game.path.string(), "--minutes", "1"}), 0) << err;
-    EXPECT_TRUE(Contains(out, "Replay:           matches up to 17 Sep 1944 06:01, where it was told to stop")) << out;
+    EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches up to 17 Sep 1944 06:01, where it was told to stop")) << out;
 }
 } // namespace
