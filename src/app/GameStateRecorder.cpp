@@ -685,7 +685,8 @@ void GameStateRecorder::EndOfRecording()
     if (end.kind == ReplayEnd::Kind::Whole)
         ShowMessage("Reached end of game recording");
     else
-        ShowMessage(RecorderText("The recording %s at byte %llu: %s", end.kind == ReplayEnd::Kind::Cut ? "ends early" : "is damaged",
+        ShowMessage(RecorderText("The recording %s at byte %llu: %s",
+                                 end.kind == ReplayEnd::Kind::Cut ? "ends early" : "is damaged",
                                  static_cast<unsigned long long>(end.offset), end.reason.c_str()));
     if (m_endOfRecordingHandler)
         m_endOfRecordingHandler();

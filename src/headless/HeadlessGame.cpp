@@ -287,8 +287,9 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     if (settings.plan && !SendPlan(live, *settings.plan, summary))
         return false;
     const std::uint32_t start = live.scenario->GetCurrentTime().GetMinutes();
-    const std::uint32_t target = settings.until ? settings.until->GetMinutes()
-                                                : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
+    const std::uint32_t target =
+        settings.until ? settings.until->GetMinutes()
+                       : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
     if (!RunPass(live, target, false, summary.live, summary))
         return false;
     ReadOrderOutcomes(live, summary);

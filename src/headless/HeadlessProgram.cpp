@@ -104,7 +104,8 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
     HeadlessProgress progress(out, terminal);
     game.SetProgressSink([&progress](const HeadlessGame::Progress& report) { progress.Show(report); });
     HeadlessGame::Summary summary;
-    const bool ran = options.replayPath.empty() ? game.PlayAndReplay(settings, summary) : game.Replay(settings, summary);
+    const bool ran =
+        options.replayPath.empty() ? game.PlayAndReplay(settings, summary) : game.Replay(settings, summary);
     progress.End();
     if (!ran) {
         err << program << ": " << summary.error << "\n";

@@ -119,7 +119,8 @@ bool DamageLastStoredString(const std::filesystem::path& path)
                          [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }))
             continue;
         bytes[at + 3] = 0x7F;
-        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         return true;
     }
     return false;

@@ -32,7 +32,8 @@ std::string ProgramTestReadText(const std::filesystem::path& path)
 
 void ProgramTestWriteText(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool ProgramTestContains(const std::string& text, const std::string& part)
@@ -52,7 +53,8 @@ protected:
         FPContentFolders::SetContentRoot({});
     }
 
-    int Run(const std::vector<std::string>& arguments, const std::filesystem::path& contentRoot = kProgramTestContentRoot)
+    int Run(const std::vector<std::string>& arguments,
+            const std::filesystem::path& contentRoot = kProgramTestContentRoot)
     {
         std::ostringstream outText;
         std::ostringstream errText;
@@ -154,7 +156,8 @@ TEST_F(HeadlessProgramTest, ARecordingThatCannotBeWrittenWholeFailsTheRunWithThe
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previousSignal);
     EXPECT_EQ(code, 1);
-    EXPECT_TRUE(ProgramTestContains(err, recording.string() + ": the recording cannot be written: File too large")) << err;
+    EXPECT_TRUE(ProgramTestContains(err, recording.string() + ": the recording cannot be written: File too large"))
+        << err;
     EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
     EXPECT_FALSE(std::filesystem::exists(temp.Path() / ".kept.tvr.partial"));
 }
