@@ -1,7 +1,8 @@
 // The sample scenario played headless at full speed: simulated game minutes
 // per wall second of the simulation thread (one thread runs the game; the
 // caller only waits), for the live game with its recording and for the
-// replay with its checksum checks, and the process's peak memory.
+// replay with its checksum checks, the replay's reads of its recording, and
+// the process's peak memory.
 #include <benchmark/benchmark.h>
 
 #include "content/ContentBuilder.h"
@@ -58,6 +59,7 @@ void BM_SampleScenarioHeadless(benchmark::State& state) {
   double liveSeconds = 0.0;
   double replayMinutes = 0.0;
   double replaySeconds = 0.0;
+  double replayReads = 0.0;
   for (auto _ : state) {
     HeadlessGame game;
     HeadlessGame::Summary summary;
@@ -69,9 +71,12 @@ void BM_SampleScenarioHeadless(benchmark::State& state) {
     liveSeconds += summary.live.wallSeconds;
     replayMinutes += static_cast<double>(summary.replay.minutesRun);
     replaySeconds += summary.replay.wallSeconds;
+    replayReads += static_cast<double>(summary.replay.recordingReads);
   }
   state.counters["sim_minutes_per_second"] = liveSeconds > 0.0 ? liveMinutes / liveSeconds : 0.0;
   state.counters["replay_minutes_per_second"] = replaySeconds > 0.0 ? replayMinutes / replaySeconds : 0.0;
+  // System calls reading the recording, per game minute replayed (goal: well under 10).
+  state.counters["replay_reads_per_minute"] = replayMinutes > 0.0 ? replayReads / replayMinutes : 0.0;
   state.counters["peak_memory_MB"] = BenchPeakMegabytes();
 }
 BENCHMARK(BM_SampleScenarioHeadless)->Arg(240)->Arg(720)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,10 +1,14 @@
-// The game recording reader on arbitrary bytes: opening a replay and reading
-// its records must end in a clear refusal or a clean end, never a crash, a
-// hang or an allocation the file cannot back.
+// The game recording reader on arbitrary bytes, set up as the headless
+// program replays: opening a replay and reading its records must end in a
+// clear refusal or a named end (whole, cut or damaged at a byte inside the
+// file), never a crash, a hang or an allocation the file cannot back, and
+// the replay that stops at the end must leave the file as it was.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -33,14 +37,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GameStateRecorder recorder;
   recorder.SetMessageSink([](const std::string&) {});
   recorder.SetChecksumSource([] { return 0; });
+  // Every checksum is read; none can match a source that knows no game.
   recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ContinueUnverified);
+  recorder.SetStopAtEnd(true);
   if (recorder.OpenReplay(recording, network, folder / "_replay_scenario")) {
-    for (int tick = 0; tick < 10000 && recorder.IsReplaying(); ++tick) {
+    int tick = 0;
+    for (; tick < 10000 && recorder.IsReplaying(); ++tick) {
       while (recorder.ReadNext()) {
       }
       recorder.TickStep();
     }
+    const std::optional<GameStateRecorder::ReplayEnd>& end = recorder.GetReplayEnd();
+    if (tick < 10000 && (!end || !recorder.IsStopRequested() || end->offset > size ||
+                         (end->kind == GameStateRecorder::ReplayEnd::Kind::Whole && end->offset != size)))
+      std::abort();
   }
   recorder.StopRecording();
+  std::ifstream in(recording, std::ios::binary);
+  const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (after.size() != size || (size > 0 && after.compare(0, size, reinterpret_cast<const char*>(data), size) != 0))
+    std::abort();
   return 0;
 }

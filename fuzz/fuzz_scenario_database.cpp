@@ -207,7 +207,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (ScenScenario* scenario = database.GetScenario())
             Walk(database, *scenario);
     } catch (const CPodException&) {
-        // "Database is corrupt": the reader's own refusal.
+        // "Database is corrupt": the reader's own refusal, which opening a
+        // game turns into the document's refusal of the file (the program's
+        // whole path is fuzzed by fuzz_scenario_document).
     }
     return 0;
 }

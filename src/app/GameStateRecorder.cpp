@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,24 +89,34 @@ bool RecorderReadWholeFile(const std::filesystem::path& path, std::vector<std::u
 }
 } // namespace
 
-// The recorder's file: a write buffer flushed in whole appends, sequential
-// reads that know how many bytes remain, and the end of the last whole record
-// met while reading.
+// The recorder's file: a write buffer flushed in whole appends, reads served
+// from a large buffer (a replay reads a few bytes per tick, and one system
+// call per read cost more than the game), the size the file had when it was
+// opened for reading, and the end of the last whole record met while reading.
+// The first failure's reason is kept, with the system's words for it.
 class GameStateRecorder::RecordingFile
 {
 public:
+    static constexpr std::size_t kReadBufferSize = 64 * 1024;
+
     ~RecordingFile() { Close(); }
 
     bool IsOk() const noexcept { return m_ok; }
     void Fail() noexcept { m_ok = false; }
+    const std::string& GetError() const noexcept { return m_error; }
+    void ClearError() { m_error.clear(); }
 
     bool OpenForReading(const std::filesystem::path& path)
     {
         Close();
         m_fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        m_ok = m_fd >= 0 && IsRegular() && Lock(LOCK_SH);
+        m_ok = Check(m_fd >= 0) && IsRegular() && Lock(LOCK_SH);
         m_offset = 0;
         m_wholeEnd = 0;
+        m_readAt = 0;
+        m_readEnd = 0;
+        struct stat status {};
+        m_size = m_ok && ::fstat(m_fd, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
         return m_ok;
     }
 
@@ -114,8 +125,9 @@ public:
     {
         Close();
         m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
-        m_ok = m_fd >= 0 && IsRegular() && Lock(LOCK_EX) && ::ftruncate(m_fd, 0) == 0;
+        m_ok = Check(m_fd >= 0) && IsRegular() && Lock(LOCK_EX) && Check(::ftruncate(m_fd, 0) == 0);
         m_buffer.clear();
+        m_writing = m_ok;
         return m_ok;
     }
 
@@ -125,10 +137,11 @@ public:
     {
         Close();
         m_fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        m_ok = m_fd >= 0 && IsRegular() && Lock(LOCK_EX) &&
-               ::ftruncate(m_fd, static_cast<off_t>(wholeEnd)) == 0 &&
-               ::lseek(m_fd, 0, SEEK_END) == static_cast<off_t>(wholeEnd);
+        m_ok = Check(m_fd >= 0) && IsRegular() && Lock(LOCK_EX) &&
+               Check(::ftruncate(m_fd, static_cast<off_t>(wholeEnd)) == 0) &&
+               Check(::lseek(m_fd, 0, SEEK_END) == static_cast<off_t>(wholeEnd));
         m_buffer.clear();
+        m_writing = m_ok;
         return m_ok;
     }
 
@@ -143,15 +156,17 @@ public:
 
     void WriteInt32(std::int32_t value)
     {
-        std::vector<std::uint8_t> bytes;
-        RecorderAppendInt32(bytes, value);
-        Write(bytes.data(), bytes.size());
+        std::uint8_t bytes[4];
+        const auto bits = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        Write(bytes, sizeof bytes);
     }
 
     void Flush()
     {
-        if (m_ok && !m_buffer.empty() && !RecorderWriteAll(m_fd, m_buffer.data(), m_buffer.size()))
-            m_ok = false;
+        if (m_ok && !m_buffer.empty())
+            m_ok = Check(RecorderWriteAll(m_fd, m_buffer.data(), m_buffer.size()));
         m_buffer.clear();
     }
 
@@ -162,14 +177,14 @@ public:
             return false;
         std::size_t done = 0;
         while (done < size) {
-            const ssize_t got = ::read(m_fd, data + done, size - done);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
+            if (m_readAt == m_readEnd && !Fill()) {
                 m_ok = false;
                 return false;
             }
-            done += static_cast<std::size_t>(got);
+            const std::size_t take = std::min(size - done, m_readEnd - m_readAt);
+            std::copy_n(m_readBuffer.data() + m_readAt, take, data + done);
+            m_readAt += take;
+            done += take;
         }
         m_offset += size;
         return true;
@@ -184,51 +199,105 @@ public:
         return true;
     }
 
-    std::uint64_t GetRemaining() const
-    {
-        struct stat status {};
-        if (m_fd < 0 || ::fstat(m_fd, &status) != 0 || static_cast<std::uint64_t>(status.st_size) < m_offset)
-            return 0;
-        return static_cast<std::uint64_t>(status.st_size) - m_offset;
-    }
+    // Bytes between the read position and the end the file had when opened.
+    std::uint64_t GetRemaining() const noexcept { return m_size > m_offset ? m_size - m_offset : 0; }
+    std::uint64_t GetOffset() const noexcept { return m_offset; }
 
     // Reads ahead without moving on; returns how many bytes it got.
     std::size_t Peek(std::uint8_t* data, std::size_t size) const
     {
         if (!m_ok || size == 0)
             return 0;
+        ++m_readCalls;
         const ssize_t got = ::pread(m_fd, data, size, static_cast<off_t>(m_offset));
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
 
     void MarkWholeRecord() noexcept { m_wholeEnd = m_offset; }
+    std::int64_t GetReadCalls() const noexcept { return m_readCalls; }
     std::uint64_t GetWholeEnd() const noexcept { return m_wholeEnd; }
 
+    // A file written to is flushed and its bytes put on the disk before it is
+    // closed, so that a recording reported written is there after a crash.
     void Close()
     {
         if (m_fd >= 0) {
             Flush();
-            ::close(m_fd);
+            if (m_writing && m_ok)
+                m_ok = Check(::fsync(m_fd) == 0);
+            if (::close(m_fd) != 0 && m_writing && m_ok)
+                m_ok = Check(false);
         }
         m_fd = -1;
         m_ok = true;
+        m_writing = false;
         m_buffer.clear();
+        m_readAt = 0;
+        m_readEnd = 0;
     }
 
 private:
-    bool IsRegular() const
+    // Keeps the system's reason of the first failure.
+    bool Check(bool succeeded)
     {
-        struct stat status {};
-        return ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode);
+        if (!succeeded && m_error.empty())
+            m_error = std::strerror(errno);
+        return succeeded;
     }
 
-    bool Lock(int kind) const { return ::flock(m_fd, kind | LOCK_NB) == 0; }
+    bool Fill()
+    {
+        if (m_readBuffer.size() < kReadBufferSize)
+            m_readBuffer.resize(kReadBufferSize);
+        for (;;) {
+            ++m_readCalls;
+            const ssize_t got = ::read(m_fd, m_readBuffer.data(), m_readBuffer.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                Check(false);
+            if (got <= 0)
+                return false;
+            m_readAt = 0;
+            m_readEnd = static_cast<std::size_t>(got);
+            return true;
+        }
+    }
+
+    bool IsRegular()
+    {
+        struct stat status {};
+        if (!Check(::fstat(m_fd, &status) == 0))
+            return false;
+        if (!S_ISREG(status.st_mode)) {
+            if (m_error.empty())
+                m_error = "not a regular file";
+            return false;
+        }
+        return true;
+    }
+
+    bool Lock(int kind)
+    {
+        if (::flock(m_fd, kind | LOCK_NB) == 0)
+            return true;
+        if (m_error.empty())
+            m_error = errno == EWOULDBLOCK ? "in use by another game" : std::strerror(errno);
+        return false;
+    }
 
     int m_fd = -1;
     bool m_ok = true;
+    bool m_writing = false;
+    std::string m_error;
     std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint8_t> m_readBuffer;
+    std::size_t m_readAt = 0;
+    std::size_t m_readEnd = 0;
+    std::uint64_t m_size = 0;
     std::uint64_t m_offset = 0;
     std::uint64_t m_wholeEnd = 0;
+    mutable std::int64_t m_readCalls = 0;
 };
 
 GameStateRecorder::GameStateRecorder() : m_file(std::make_unique<RecordingFile>())
@@ -262,6 +331,9 @@ bool GameStateRecorder::StartRecording(const std::filesystem::path& recordingPat
     StopRecording();
     m_recordingPath = recordingPath;
     m_tickSteps = 0;
+    m_lastError.clear();
+    m_writeError.clear();
+    m_file->ClearError();
     std::vector<std::uint8_t> header;
     header.push_back(kFormat);
     RecorderAppendInt32(header, kBuild);
@@ -285,6 +357,7 @@ bool GameStateRecorder::StartRecording(const std::filesystem::path& recordingPat
     if (!ok) {
         m_file->Close();
         m_state = State::Off;
+        m_lastError = m_file->GetError().empty() ? "the scenario file cannot be read" : m_file->GetError();
         ShowMessage(RecorderText("Unable to record game to \"%s\"...", recordingPath.c_str()));
         return false;
     }
@@ -307,12 +380,15 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     StopRecording();
     m_pendingTag = 0;
     m_mismatch.reset();
+    m_replayEnd.reset();
     m_stopRequested = false;
     m_tickSteps = 0;
     m_lastError.clear();
+    m_file->ClearError();
     m_recordingPath = recordingPath;
     if (!m_file->OpenForReading(recordingPath))
-        return FailReplay(RecorderText("The recording \"%s\" cannot be opened or is in use", recordingPath.c_str()));
+        return FailReplay(RecorderText("The recording \"%s\" cannot be opened: %s", recordingPath.c_str(),
+                                        m_file->GetError().c_str()));
 
     std::uint8_t format = 0;
     if (!m_file->Read(&format, 1))
@@ -367,7 +443,7 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
         settingsSize = codec.ReadGameSettings(settings.data(), peeked);
         if (settingsSize > peeked)
             return FailReplay("The recording's settings are cut short");
-    } catch (const GameRecordingError& error) {
+    } catch (const std::exception& error) {
         return FailReplay(std::string("The recording's settings are damaged: ") + error.what());
     }
     if (!m_file->Read(settings.data(), settingsSize))
@@ -381,12 +457,15 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     ::unlink(replayScenarioPath.c_str());
     const int scenarioFd =
         ::open(replayScenarioPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    const bool written = scenarioFd >= 0 && RecorderWriteAll(scenarioFd, scenario.data(), scenario.size());
-    if (scenarioFd >= 0 && ::close(scenarioFd) != 0)
-        return FailReplay("The replay's scenario could not be written");
+    bool written = scenarioFd >= 0 && RecorderWriteAll(scenarioFd, scenario.data(), scenario.size());
+    std::string reason = written ? std::string() : std::string(std::strerror(errno));
+    if (scenarioFd >= 0 && ::close(scenarioFd) != 0 && written) {
+        written = false;
+        reason = std::strerror(errno);
+    }
     if (!written)
-        return FailReplay(RecorderText("The replay's scenario could not be written to \"%s\"",
-                                        replayScenarioPath.c_str()));
+        return FailReplay(RecorderText("The replay's scenario could not be written to \"%s\": %s",
+                                        replayScenarioPath.c_str(), reason.c_str()));
     m_replayScenarioPath = replayScenarioPath;
     m_codec = &codec;
     m_state = State::ReplayingVerified;
@@ -397,7 +476,10 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
 
 void GameStateRecorder::StopRecording()
 {
+    const bool recording = m_state == State::Recording;
     m_file->Close();
+    if (recording && m_writeError.empty())
+        m_writeError = m_file->GetError();
     m_state = State::Off;
     m_pendingTag = 0;
 }
@@ -414,21 +496,57 @@ void GameStateRecorder::WriteMessage(const GameRecordedAction& action)
     m_file->Flush();
 }
 
-bool GameStateRecorder::ReadTag(std::int32_t& tag)
+std::int64_t GameStateRecorder::GetReadCallCount() const noexcept
+{
+    return m_file->GetReadCalls();
+}
+
+bool GameStateRecorder::IsAtRecordingEnd() const noexcept
+{
+    return m_pendingTag == 0 && m_file->GetRemaining() == 0;
+}
+
+void GameStateRecorder::NoteReplayEnd(ReplayEnd::Kind kind, std::uint64_t offset, std::int64_t tick,
+                                      const std::string& reason)
+{
+    if (m_replayEnd)
+        return;
+    m_replayEnd = ReplayEnd{kind, offset, tick, reason};
+    m_file->Fail();
+}
+
+bool GameStateRecorder::ReadTag(std::int32_t& tag, std::int64_t tick)
 {
     if (m_pendingTag != 0) {
         tag = m_pendingTag;
         m_pendingTag = 0;
         return true;
     }
+    if (m_replayEnd)
+        return false;
+    if (!m_file->IsOk()) {
+        NoteReplayEnd(ReplayEnd::Kind::Cut, m_file->GetOffset(), tick,
+                      "the recording cannot be read: " + m_file->GetError());
+        return false;
+    }
+    m_recordStart = m_file->GetOffset();
+    const std::uint64_t remaining = m_file->GetRemaining();
+    if (remaining == 0) {
+        // The file ends between two records. Without even the starting
+        // state's checksum it holds no game: the writer stopped after its header.
+        if (tick == 0)
+            NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends after its header");
+        else
+            NoteReplayEnd(ReplayEnd::Kind::Whole, m_recordStart, tick, "");
+        return false;
+    }
     if (!m_file->ReadInt32(tag)) {
-        tag = kTagChecksum;
+        NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends inside a record");
         return false;
     }
     if (tag != kTagAction && tag != kTagChecksum) {
-        ShowMessage(RecorderText("The recording holds an unknown record tag %d", tag));
-        m_file->Fail();
-        tag = kTagChecksum;
+        NoteReplayEnd(ReplayEnd::Kind::Damaged, m_recordStart, tick,
+                      RecorderText("the recording holds an unknown record tag %d", tag));
         return false;
     }
     return true;
@@ -438,33 +556,48 @@ std::unique_ptr<GameRecordedAction> GameStateRecorder::ReadNext()
 {
     if (!IsReplaying())
         return nullptr;
+    const std::int64_t tick = m_tickSteps;
     std::int32_t tag = 0;
-    ReadTag(tag);
-    if (tag != kTagAction || !m_file->IsOk()) {
+    if (!ReadTag(tag, tick))
+        return nullptr;
+    if (tag != kTagAction) {
         m_pendingTag = tag;
         return nullptr;
     }
     std::int32_t length = 0;
-    if (!m_file->ReadInt32(length))
+    if (!m_file->ReadInt32(length)) {
+        NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends inside an action record");
         return nullptr;
-    if (length < 0 || static_cast<std::uint32_t>(length) > kMaxActionLength ||
-        static_cast<std::uint64_t>(length) > m_file->GetRemaining()) {
-        ShowMessage(RecorderText("The recording's action length %d is impossible", length));
-        m_file->Fail();
+    }
+    if (length < 0 || static_cast<std::uint32_t>(length) > kMaxActionLength) {
+        NoteReplayEnd(ReplayEnd::Kind::Damaged, m_recordStart, tick,
+                      RecorderText("the recording's action length %d is impossible", length));
+        return nullptr;
+    }
+    if (static_cast<std::uint64_t>(length) > m_file->GetRemaining()) {
+        NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends inside an action record");
         return nullptr;
     }
     std::vector<std::uint8_t> framed(static_cast<std::size_t>(length));
-    if (!m_file->Read(framed.data(), framed.size()))
-        return nullptr;
-    try {
-        std::unique_ptr<GameRecordedAction> action = m_codec->ReadFramedAction(framed.data(), framed.size());
-        m_file->MarkWholeRecord();
-        return action;
-    } catch (const GameRecordingError& error) {
-        ShowMessage(RecorderText("The recording's action before tick %lld is damaged: %s", static_cast<long long>(m_tickSteps), error.what()));
-        m_file->Fail();
+    if (!m_file->Read(framed.data(), framed.size())) {
+        NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends inside an action record");
         return nullptr;
     }
+    std::unique_ptr<GameRecordedAction> action;
+    std::string reason = "the recording's action cannot be read";
+    try {
+        action = m_codec->ReadFramedAction(framed.data(), framed.size());
+    } catch (const std::exception& error) {
+        // The codec's refusal, or anything else its reading of bad bytes raised.
+        reason = RecorderText("the recording's action before tick %lld is damaged: %s", static_cast<long long>(tick),
+                              error.what());
+    }
+    if (!action) {
+        NoteReplayEnd(ReplayEnd::Kind::Damaged, m_recordStart, tick, reason);
+        return nullptr;
+    }
+    m_file->MarkWholeRecord();
+    return action;
 }
 
 void GameStateRecorder::TickStep()
@@ -476,7 +609,8 @@ void GameStateRecorder::TickStep()
             m_file->WriteInt32(m_checksumSource());
         }
         if (!m_file->IsOk()) {
-            ShowMessage("An error occurred while writing game-state information");
+            m_writeError = m_file->GetError();
+            ShowMessage("An error occurred while writing game-state information: " + m_writeError);
             m_file->Close();
             m_state = State::Off;
         }
@@ -486,15 +620,18 @@ void GameStateRecorder::TickStep()
         return;
     std::int32_t tag = 0;
     std::int32_t recorded = 0;
-    ReadTag(tag);
-    if (tag == kTagAction && m_file->IsOk()) {
-        // An action where the tick's checksum belongs: the recording and the
-        // replay disagree about the tick this action came in.
-        ShowMessage(RecorderText("The recording holds an action where the checksum of tick %lld belongs", static_cast<long long>(tick)));
-        m_file->Fail();
+    if (ReadTag(tag, tick)) {
+        if (tag == kTagAction) {
+            // An action where the tick's checksum belongs: the recording and
+            // the replay disagree about the tick this action came in.
+            NoteReplayEnd(ReplayEnd::Kind::Damaged, m_recordStart, tick,
+                          RecorderText("the recording holds an action where the checksum of tick %lld belongs",
+                                       static_cast<long long>(tick)));
+        } else if (!m_file->ReadInt32(recorded)) {
+            NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends inside a checksum record");
+        }
     }
-    m_file->ReadInt32(recorded);
-    if (!m_file->IsOk()) {
+    if (m_replayEnd) {
         EndOfRecording();
         return;
     }
@@ -544,13 +681,31 @@ void GameStateRecorder::ReportMismatch(std::int32_t recorded, std::int32_t compu
 
 void GameStateRecorder::EndOfRecording()
 {
-    ShowMessage("Reached end of game recording");
+    const ReplayEnd& end = *m_replayEnd;
+    if (end.kind == ReplayEnd::Kind::Whole)
+        ShowMessage("Reached end of game recording");
+    else
+        ShowMessage(RecorderText("The recording %s at byte %llu: %s",
+                                 end.kind == ReplayEnd::Kind::Cut ? "ends early" : "is damaged",
+                                 static_cast<unsigned long long>(end.offset), end.reason.c_str()));
     if (m_endOfRecordingHandler)
         m_endOfRecordingHandler();
     const std::uint64_t wholeEnd = m_file->GetWholeEnd();
     m_file->Close();
+    if (m_stopAtEnd) {
+        m_state = State::Off;
+        m_stopRequested = true;
+        return;
+    }
     if (m_state == State::ReplayingUnverified) {
         ShowMessage("Continuing game as manually controlled game...");
+        m_state = State::Off;
+        return;
+    }
+    // Recording on after damage would cut the damaged rest off the player's
+    // file; a recording that merely ends (or was cut by a crash) goes on.
+    if (end.kind == ReplayEnd::Kind::Damaged) {
+        ShowMessage("Continuing game unrecorded...");
         m_state = State::Off;
         return;
     }
@@ -561,7 +716,7 @@ void GameStateRecorder::EndOfRecording()
         TickStep();
         return;
     }
-    ShowMessage("Unable to start recording game-state information");
+    ShowMessage("Unable to start recording game-state information: " + m_file->GetError());
     m_file->Close();
     m_state = State::Off;
 }

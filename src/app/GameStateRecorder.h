@@ -61,6 +61,27 @@ public:
         std::int32_t computed = 0;
     };
 
+    // How a replay's reading of the records ended.
+    struct ReplayEnd
+    {
+        enum class Kind
+        {
+            // The file ended between two records, after the starting state's checksum.
+            Whole,
+            // The file ends inside a record, or before the starting state's checksum.
+            Cut,
+            // A record that cannot be valid: an unknown tag, an impossible
+            // length, an action that cannot be read or stands where a checksum belongs.
+            Damaged,
+        };
+        Kind kind = Kind::Whole;
+        // Where the missing, cut or damaged record begins (the file's size for Whole).
+        std::uint64_t offset = 0;
+        // The tick whose checksum the replay did not get: the states before it were verified.
+        std::int64_t tick = 0;
+        std::string reason;
+    };
+
     using MessageSink = std::function<void(const std::string&)>;
     using ChecksumSource = std::function<std::int32_t()>;
     using GameTimeSource = std::function<FPDateTime()>;
@@ -80,15 +101,18 @@ public:
     void SetChecksumSource(ChecksumSource source) { m_checksumSource = std::move(source); }
     void SetGameTimeSource(GameTimeSource source) { m_gameTimeSource = std::move(source); }
     void SetMismatchPolicy(MismatchPolicy policy) { m_mismatchPolicy = policy; }
-    // Called on the simulation thread when a replay has read the last
-    // recorded checksum and finds no more.
+    // Whether a replay stops the run loop where its recording ends (or is cut
+    // or damaged) instead of recording the game on into the same file.
+    void SetStopAtEnd(bool stop) { m_stopAtEnd = stop; }
+    // Called on the simulation thread when a replay finds no more records
+    // (GetReplayEnd then says why).
     void SetEndOfRecordingHandler(std::function<void()> handler) { m_endOfRecordingHandler = std::move(handler); }
     // Whether a recording of another build of format 4 is replayed.
     void SetAcceptOtherBuild(bool accept) { m_acceptOtherBuild = accept; }
 
     // Starts a new recording of the game opened from the scenario file. False,
-    // with a message and the state off, when it cannot be written; the game
-    // then goes on unrecorded.
+    // with a message, GetLastError (the system's reason) and the state off,
+    // when it cannot be written; the game then goes on unrecorded.
     bool StartRecording(const std::filesystem::path& recordingPath, const std::filesystem::path& scenarioPath,
                         const GameNetworkLink& network);
     // Opens a recording for a verified replay and extracts its scenario to the
@@ -104,6 +128,9 @@ public:
         return m_state == State::ReplayingUnverified || m_state == State::ReplayingVerified;
     }
     const std::string& GetLastError() const noexcept { return m_lastError; }
+    // The system's reason when writing the recording failed during the game
+    // or at its end; empty while every byte was written.
+    const std::string& GetWriteError() const noexcept { return m_writeError; }
     const std::string& GetRecordedScenarioPath() const noexcept { return m_recordedScenarioPath; }
     const std::filesystem::path& GetReplayScenarioPath() const noexcept { return m_replayScenarioPath; }
     std::int32_t GetRecordedBuild() const noexcept { return m_recordedBuild; }
@@ -115,6 +142,12 @@ public:
 
     // The first mismatch of the replay, if any.
     const std::optional<Mismatch>& GetMismatch() const noexcept { return m_mismatch; }
+    // The read system calls the recorder has made on its files, all told.
+    std::int64_t GetReadCallCount() const noexcept;
+    // A replay has read every byte of its recording.
+    bool IsAtRecordingEnd() const noexcept;
+    // Set once a replay has met the end of its records, or a cut or damaged one.
+    const std::optional<ReplayEnd>& GetReplayEnd() const noexcept { return m_replayEnd; }
     // Set under the ReportAndStop policy: the run loop stops.
     bool IsStopRequested() const noexcept { return m_stopRequested; }
     std::int64_t GetTickStepCount() const noexcept { return m_tickSteps; }
@@ -122,7 +155,8 @@ public:
 private:
     class RecordingFile;
 
-    bool ReadTag(std::int32_t& tag);
+    bool ReadTag(std::int32_t& tag, std::int64_t tick);
+    void NoteReplayEnd(ReplayEnd::Kind kind, std::uint64_t offset, std::int64_t tick, const std::string& reason);
     void EndOfRecording();
     void ReportMismatch(std::int32_t recorded, std::int32_t computed);
     void ShowMessage(const std::string& text) const;
@@ -141,6 +175,10 @@ private:
     GameRecordingCodec* m_codec = nullptr;
     std::string m_lastError;
     std::optional<Mismatch> m_mismatch;
+    std::optional<ReplayEnd> m_replayEnd;
+    std::uint64_t m_recordStart = 0;
+    bool m_stopAtEnd = false;
+    std::string m_writeError;
     bool m_stopRequested = false;
     std::int64_t m_tickSteps = 0;
     MismatchPolicy m_mismatchPolicy = MismatchPolicy::ReportAndStop;

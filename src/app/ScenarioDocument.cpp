@@ -6,9 +6,12 @@
 #include "estab/EstabVersions.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FindFilesRecursive.h"
+#include "foundation/Random.h"
 #include "map/Map.h"
 #include "map/MapPodDatabase.h"
 #include "map/MapVersions.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenScenarioHeader.h"
@@ -51,6 +54,24 @@ std::string DocumentFindContentFile(const std::filesystem::path& folder, const s
     if (baseName.empty() || FindFilesRecursive(baseName, folder.string(), found))
         return {};
     return found.front();
+}
+// Loads every object of a database; stored data that cannot be valid refuses
+// the file it lies in.
+void DocumentLoadEveryObject(CPodDatabase& database, const char* kind, const std::filesystem::path& file)
+{
+    try {
+        std::vector<std::int32_t> objectIDs;
+        for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID;
+             ++classID) {
+            objectIDs.clear();
+            for (const auto& [objectID, entry] : database.GetClassIndex(classID))
+                objectIDs.push_back(objectID);
+            for (const std::int32_t objectID : objectIDs)
+                (void)database.GetObject(classID, objectID);
+        }
+    } catch (const std::exception& error) {
+        throw GameStartupException(std::string("The ") + kind + " file is damaged: " + error.what(), file);
+    }
 }
 } // namespace
 
@@ -95,12 +116,28 @@ Map* ScenarioDocument::GetMap()
 
 void ScenarioDocument::OpenForPlay(const std::filesystem::path& path)
 {
+    // Every game begins from the generator state of a new process: the draws
+    // made while the file loads (a unit repaired, an establishment chosen from
+    // a pool) must not depend on a game played before in the same process.
+    SeedRandom(0);
+    SetRandomSeeded(false);
     std::string message;
     if (!m_scenarioDatabase->OpenScenario(path.string(), CPodDatabase::kModeReadWrite, message))
         throw GameStartupException(message.empty() ? std::string("Scenario database could not be opened") : message);
-    LoadDatabases(false);
-    if (GetScenario() == nullptr)
-        throw GameStartupException("Scenario database does not contain a Scenario");
+    // The establishment and map are read whole as they open; whatever else
+    // damaged data raises while the scenario is checked and set up lies in
+    // the scenario file, and refuses it like any other fault of the file.
+    try {
+        LoadDatabases(false);
+        if (GetScenario() == nullptr)
+            throw GameStartupException("Scenario database does not contain a Scenario");
+        DocumentLoadEveryObject(*m_scenarioDatabase, "scenario", m_scenarioDatabase->GetPath());
+    } catch (const GameStartupException&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw GameStartupException(std::string("The scenario file is damaged: ") + error.what(),
+                                   m_scenarioDatabase->GetPath());
+    }
 }
 
 bool ScenarioDocument::LoadDatabases(bool skipScenarioChecks)
@@ -138,6 +175,11 @@ bool ScenarioDocument::LoadDatabases(bool skipScenarioChecks)
         throw GameStartupException(std::string("The Map file requires a newer version of ") + kProductName + ".");
     if (!m_databasesUsable)
         return false;
+    // Read whole now, so that damage in either file is reported as that file's
+    // before the scenario reaches into it.
+    if (m_estabDatabase != nullptr)
+        DocumentLoadEveryObject(*m_estabDatabase, "establishment", m_estabDatabase->GetPath());
+    DocumentLoadEveryObject(*m_mapDatabase, "map", m_mapDatabase->GetPath());
     log.WriteLine("[STARTUP] Synchronizing Estab database...");
     if (ScenScenario* scenario = GetScenario(); scenario != nullptr && m_estabDatabase != nullptr)
         scenario->Validate(*m_estabDatabase, false);
@@ -172,8 +214,16 @@ bool ScenarioDocument::LoadEstabDatabase()
         throw GameStartupException("Estab database could not be opened");
     m_ownEstabDatabase = std::make_unique<EstabPodDatabase>();
     std::string message;
-    if (!m_ownEstabDatabase->OpenForScenario(path.parent_path(), path.filename().string(), kProductName, message))
-        throw GameStartupException(message.empty() ? std::string("Estab database could not be opened") : message);
+    bool opened = false;
+    try {
+        opened = m_ownEstabDatabase->OpenForScenario(path.parent_path(), path.filename().string(), kProductName,
+                                                     message);
+    } catch (const std::exception& error) {
+        throw GameStartupException(std::string("The establishment file is damaged: ") + error.what(), path);
+    }
+    if (!opened)
+        throw GameStartupException(message.empty() ? std::string("Estab database could not be opened") : message,
+                                   path);
     m_estabDatabase = m_ownEstabDatabase.get();
     return true;
 }
@@ -186,8 +236,16 @@ bool ScenarioDocument::LoadMapDatabase()
     const std::string name = GetScenario() != nullptr ? GetScenario()->GetMapFileName() : std::string();
     const std::string path = DocumentFindContentFile(folder, name);
     m_map = nullptr;
-    if (path.empty() || !m_mapDatabase->Open(path, CPodDatabase::kModeReadOnly))
+    if (path.empty())
         throw GameStartupException("Map database could not be opened");
+    bool opened = false;
+    try {
+        opened = m_mapDatabase->Open(path, CPodDatabase::kModeReadOnly);
+    } catch (const std::exception& error) {
+        throw GameStartupException(std::string("The map file is damaged: ") + error.what(), path);
+    }
+    if (!opened)
+        throw GameStartupException("Map database could not be opened", path);
     return true;
 }
 

@@ -8,6 +8,9 @@
 #include "content/ContentError.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
+#include "headless/HeadlessFiles.h"
+#include "map/MapPodDatabase.h"
+#include "pod/CPodDatabase.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenPodDatabase.h"
@@ -24,25 +27,6 @@ namespace
 {
 constexpr std::chrono::milliseconds kHeadlessProgressInterval{250};
 
-// Copies a file over the target through a temporary beside it, so the target
-// is never half written and never written through a link in its place.
-bool HeadlessCopyFile(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error)
-{
-    std::error_code code;
-    const std::filesystem::path temporary = to.parent_path() / ("." + to.filename().string() + ".tmp");
-    std::filesystem::remove(temporary, code);
-    if (!std::filesystem::copy_file(from, temporary, code) || code) {
-        error = "cannot copy " + from.string() + " to " + temporary.string() + ": " + code.message();
-        return false;
-    }
-    std::filesystem::rename(temporary, to, code);
-    if (code) {
-        std::filesystem::remove(temporary, code);
-        error = "cannot write " + to.string();
-        return false;
-    }
-    return true;
-}
 } // namespace
 
 // Everything one game needs: the recorder outlives the document, whose end
@@ -57,30 +41,41 @@ public:
 
     // Opens the file and starts the game on it. A new game is recorded to
     // the recording path with the document's seed; a replay has opened its
-    // recording through the document's network first.
-    bool Open(const std::filesystem::path& path, std::int32_t profileEventID, std::string& error)
+    // recording through the document's network first. Refusals name
+    // shownPath, the file the player gave, for the file opened.
+    bool Open(const std::filesystem::path& path, const std::filesystem::path& shownPath, std::int32_t profileEventID,
+              std::string& error)
     {
         recorder.SetChecksumSource([this] {
             const std::int32_t checksum = ComputeGameStateChecksum(document.GetScenarioDatabase());
             std::lock_guard lock(lastMutex);
             lastChecksum = checksum;
             lastMinutes = scenario->GetCurrentTime().GetMinutes();
+            haveLast = true;
             return checksum;
         });
         const bool replaying = recorder.IsReplaying();
         try {
             document.OpenForPlay(path);
             scenario = document.GetScenario();
+            if (!recordingTarget.empty() && !CheckRecordingTarget(error))
+                return false;
             document.SetRecorder(&recorder);
             document.SetRecordingPath(recordingPath);
             document.SetProfileEventID(profileEventID);
             document.StartSinglePlayerGame(false);
         } catch (const GameStartupException& exception) {
-            error = path.string() + ": " + exception.what();
+            if (exception.GetFile().empty() || HeadlessFiles::SameFile(exception.GetFile(), path))
+                error = shownPath.string() + ": " + exception.GetReason();
+            else
+                error = exception.what();
+            return false;
+        } catch (const std::exception& exception) {
+            error = shownPath.string() + ": the game cannot start: " + exception.what();
             return false;
         }
         if (!replaying && recorder.GetState() != GameStateRecorder::State::Recording) {
-            error = recordingPath.string() + ": the recording cannot be written";
+            error = recordingTarget.string() + ": the recording cannot be written: " + recorder.GetLastError();
             return false;
         }
         return true;
@@ -88,16 +83,21 @@ public:
 
     GameEventThread& Thread() const { return *document.GetEventThread(); }
 
-    // Called on the simulation thread as a replay finds no more checksums:
-    // the last ones computed are those of the recording's last state, before
-    // the game goes on past it.
+    // Called on the simulation thread as a replay finds no more records: the
+    // last checksum computed is that of the last state the recording holds,
+    // verified; without one, the game has not left its starting state.
     void MarkEndOfRecording()
     {
         std::lock_guard lock(lastMutex);
-        endChecksum = lastChecksum;
-        endMinutes = lastMinutes;
-        // Tick steps count the starting state and the step that found nothing.
-        endTicks = recorder.GetTickStepCount() - 2;
+        if (haveLast) {
+            endChecksum = lastChecksum;
+            endMinutes = lastMinutes;
+        } else {
+            endChecksum = ComputeGameStateChecksum(document.GetScenarioDatabase());
+            endMinutes = scenario->GetCurrentTime().GetMinutes();
+        }
+        const std::optional<GameStateRecorder::ReplayEnd>& end = recorder.GetReplayEnd();
+        endTicks = end && end->tick > 0 ? end->tick - 1 : 0;
         endOfRecording.store(true);
     }
 
@@ -106,14 +106,39 @@ public:
     GameDocument document;
     ScenScenario* scenario = nullptr;
     std::filesystem::path recordingPath;
+    // Set for a new game: where its recording goes once the game has run.
+    std::filesystem::path recordingTarget;
 
     std::atomic<bool> endOfRecording{false};
     std::mutex lastMutex;
+    bool haveLast = false;
     std::int32_t lastChecksum = 0;
     std::uint32_t lastMinutes = 0;
     std::int32_t endChecksum = 0;
     std::uint32_t endMinutes = 0;
     std::int64_t endTicks = 0;
+
+private:
+    // The recording may not replace a file the game reads.
+    bool CheckRecordingTarget(std::string& error)
+    {
+        struct Input
+        {
+            const char* what;
+            std::string path;
+        };
+        const Input inputs[] = {
+            {"establishment", document.GetEstabDatabase() != nullptr ? document.GetEstabDatabase()->GetPath() : ""},
+            {"map", document.GetMapDatabase().GetPath()},
+        };
+        for (const Input& input : inputs)
+            if (!input.path.empty() && HeadlessFiles::SameFile(recordingTarget, input.path)) {
+                error = "--record " + recordingTarget.string() + " names the game's " + input.what +
+                        " file; give the recording a path of its own";
+                return false;
+            }
+        return true;
+    }
 };
 
 std::filesystem::path HeadlessGame::FindContentRoot(const std::filesystem::path& executable)
@@ -203,8 +228,8 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     pass.eventsRun = state.eventsRun;
     pass.gameOver = state.gameOver;
     if (session.endOfRecording.load()) {
-        // The replay ran on past the recording's end: report where the
-        // recording ended, its last verified state.
+        // The replay stopped where the recording ended: report the last
+        // state it holds that was verified.
         std::lock_guard lock(session.lastMutex);
         pass.endMinutes = session.endMinutes;
         pass.finalChecksum = session.endChecksum;
@@ -217,88 +242,138 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     return true;
 }
 
-bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
+bool HeadlessGame::CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
+                                        std::string& error)
 {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(settings.scenario, code)) {
-        summary.error = settings.scenario.string() + ": no such scenario file";
+    error = HeadlessFiles::DescribeOutput(target);
+    if (!error.empty())
         return false;
-    }
-    summary.recording =
-        settings.recording.empty() ? GameStateRecorder::GetDefaultRecordingPath() : settings.recording;
-    std::filesystem::create_directories(summary.recording.parent_path(), code);
+    struct Input
+    {
+        const char* what;
+        std::filesystem::path path;
+    };
+    const Input inputs[] = {
+        {"the scenario file the game plays", settings.scenario},
+        {"the plan file", settings.planPath},
+        {"a file the game writes for itself", FPContentFolders::GetFolder("Saved Games") /
+                                                  (std::string(kWorkingScenarioName) +
+                                                   settings.scenario.extension().string())},
+        {"a file the game writes for itself", GameStateRecorder::GetDefaultReplayScenarioPath()},
+    };
+    for (const Input& input : inputs)
+        if (!input.path.empty() && HeadlessFiles::SameFile(target, input.path)) {
+            error = "--record " + target.string() + " names " + input.what + "; give the recording a path of its own";
+            return false;
+        }
+    return true;
+}
+
+bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path& partial, Summary& summary)
+{
     // The game opens its scenario for writing: play a copy, never the content.
     const std::filesystem::path working = FPContentFolders::GetFolder("Saved Games") /
                                           (std::string(kWorkingScenarioName) + settings.scenario.extension().string());
-    if (!HeadlessCopyFile(settings.scenario, working, summary.error))
+    if (!HeadlessFiles::CopyFile(settings.scenario, working, summary.error))
         return false;
-
-    std::uint32_t target = 0;
-    {
-        Session live;
-        live.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
-        live.document.SetStandInSeed(settings.seed);
-        live.recordingPath = summary.recording;
-        if (!live.Open(working, settings.profileEventID, summary.error))
-            return false;
-        summary.scenarioName = live.scenario->GetName();
-        if (settings.plan && !SendPlan(live, *settings.plan, summary))
-            return false;
-        const std::uint32_t start = live.scenario->GetCurrentTime().GetMinutes();
-        target = settings.until ? settings.until->GetMinutes()
-                                : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
-        if (!RunPass(live, target, false, summary.live, summary))
-            return false;
-        target = summary.live.endMinutes;
-        ReadOrderOutcomes(live, summary);
-        if (m_endInspector)
-            m_endInspector(live.document, false);
+    Session live;
+    live.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
+    live.document.SetStandInSeed(settings.seed);
+    live.recordingPath = partial;
+    live.recordingTarget = summary.recording;
+    if (!live.Open(working, settings.scenario, settings.profileEventID, summary.error))
+        return false;
+    summary.scenarioName = live.scenario->GetName();
+    if (settings.plan && !SendPlan(live, *settings.plan, summary))
+        return false;
+    const std::uint32_t start = live.scenario->GetCurrentTime().GetMinutes();
+    const std::uint32_t target =
+        settings.until ? settings.until->GetMinutes()
+                       : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
+    if (!RunPass(live, target, false, summary.live, summary))
+        return false;
+    ReadOrderOutcomes(live, summary);
+    if (m_endInspector)
+        m_endInspector(live.document, false);
+    // The recording is closed with the game; only a whole one is put in place.
+    live.document.EndGame();
+    if (!live.recorder.GetWriteError().empty()) {
+        summary.error = summary.recording.string() + ": the recording cannot be written: " +
+                        live.recorder.GetWriteError();
+        return false;
     }
+    return true;
+}
+
+bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
+{
+    summary.error = HeadlessFiles::DescribeInput(settings.scenario, "no such scenario file");
+    if (!summary.error.empty())
+        return false;
+    summary.recording =
+        settings.recording.empty() ? GameStateRecorder::GetDefaultRecordingPath() : settings.recording;
+    if (!CheckRecordingTarget(settings, summary.recording, summary.error))
+        return false;
+    std::error_code code;
+    std::filesystem::create_directories(summary.recording.parent_path(), code);
+    if (code) {
+        summary.error = summary.recording.parent_path().string() + ": cannot be created: " + code.message();
+        return false;
+    }
+    // Written beside its place, put there once the game has run.
+    const std::filesystem::path partial = HeadlessFiles::GetPartialPath(summary.recording);
+    if (!RunPlay(settings, partial, summary)) {
+        std::filesystem::remove(partial, code);
+        return false;
+    }
+    if (!HeadlessFiles::PutInPlace(partial, summary.recording, summary.error))
+        return false;
 
     Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
+    replay.recorder.SetStopAtEnd(true);
+    replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
     if (!replay.recorder.OpenReplay(summary.recording, replay.document.GetRecordingCodec(),
                                     GameStateRecorder::GetDefaultReplayScenarioPath())) {
         summary.error = summary.recording.string() + ": " + replay.recorder.GetLastError();
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
-    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error))
+    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), summary.recording, settings.profileEventID,
+                     summary.error))
         return false;
-    if (!RunPass(replay, target, true, summary.replay, summary))
+    if (!RunPass(replay, summary.live.endMinutes, true, summary.replay, summary))
         return false;
     if (m_endInspector)
         m_endInspector(replay.document, true);
-    summary.mismatch = replay.recorder.GetMismatch();
-    summary.replayMatched = !summary.mismatch && summary.replay.endMinutes == summary.live.endMinutes &&
-                            summary.replay.finalChecksum == summary.live.finalChecksum;
+    summary.replay.recordingReads = replay.recorder.GetReadCallCount();
+    DecideVerdict(replay, false, summary);
     return true;
 }
 
 bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
 {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(settings.recording, code)) {
-        summary.error = settings.recording.string() + ": no such recording";
+    summary.error = HeadlessFiles::DescribeInput(settings.recording, "no such recording");
+    if (!summary.error.empty())
+        return false;
+    if (HeadlessFiles::SameFile(settings.recording, GameStateRecorder::GetDefaultReplayScenarioPath())) {
+        summary.error = settings.recording.string() + ": is a file the game writes for itself, not a recording";
         return false;
     }
-    // A replay that reaches the recording's end goes on recording into it:
-    // replay a copy, so the player's recording stays as it was.
+    // The replay stops where the recording ends and writes nothing into it.
     summary.recording = settings.recording;
-    const std::filesystem::path copy = FPContentFolders::GetFolder(FPContentFolders::kRecordingsFolder) / kReplayCopyName;
-    if (!HeadlessCopyFile(settings.recording, copy, summary.error))
-        return false;
-
     Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
+    replay.recorder.SetStopAtEnd(true);
     replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
-    if (!replay.recorder.OpenReplay(copy, replay.document.GetRecordingCodec(),
+    if (!replay.recorder.OpenReplay(settings.recording, replay.document.GetRecordingCodec(),
                                     GameStateRecorder::GetDefaultReplayScenarioPath())) {
         summary.error = settings.recording.string() + ": " + replay.recorder.GetLastError();
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
-    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error))
+    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.recording, settings.profileEventID,
+                     summary.error))
         return false;
     summary.scenarioName = replay.scenario->GetName();
     std::uint32_t start = 0;
@@ -313,7 +388,41 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         target = start + static_cast<std::uint32_t>(*settings.minutes);
     if (!RunPass(replay, target, true, summary.replay, summary))
         return false;
-    summary.mismatch = replay.recorder.GetMismatch();
-    summary.replayMatched = !summary.mismatch;
+    summary.replay.recordingReads = replay.recorder.GetReadCallCount();
+    DecideVerdict(replay, settings.until || settings.minutes, summary);
     return true;
+}
+
+void HeadlessGame::DecideVerdict(Session& session, bool bounded, Summary& summary)
+{
+    const GameStateRecorder& recorder = session.recorder;
+    const std::optional<GameStateRecorder::ReplayEnd>& end = recorder.GetReplayEnd();
+    summary.mismatch = recorder.GetMismatch();
+    if (summary.mismatch) {
+        summary.verdict = Verdict::Differs;
+    } else if (end && end->kind != GameStateRecorder::ReplayEnd::Kind::Whole) {
+        summary.verdict = end->kind == GameStateRecorder::ReplayEnd::Kind::Cut ? Verdict::EndsEarly : Verdict::Damaged;
+        summary.recordingFault = end;
+    } else if (summary.live.ran) {
+        // The replay of the game just played must reach its end, and no sooner.
+        if (!end && summary.replay.endMinutes == summary.live.endMinutes &&
+            summary.replay.finalChecksum == summary.live.finalChecksum)
+            summary.verdict = Verdict::Matches;
+        else if (end && summary.replay.endMinutes < summary.live.endMinutes) {
+            summary.verdict = Verdict::EndsEarly;
+            summary.recordingFault = GameStateRecorder::ReplayEnd{GameStateRecorder::ReplayEnd::Kind::Cut, end->offset,
+                                                                  end->tick,
+                                                                  "the recording ends before the game it records"};
+        } else {
+            summary.verdict = Verdict::Differs;
+        }
+    } else if (end || recorder.IsAtRecordingEnd()) {
+        summary.verdict = Verdict::Matches;
+    } else if (bounded && !summary.replay.gameOver) {
+        summary.verdict = Verdict::MatchesToBound;
+    } else {
+        // The game ended before the recording did.
+        summary.verdict = Verdict::Differs;
+    }
+    summary.replayMatched = summary.verdict == Verdict::Matches || summary.verdict == Verdict::MatchesToBound;
 }

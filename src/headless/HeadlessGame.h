@@ -23,12 +23,18 @@ class GameDocument;
 // in tarvex-headless), which also reads a recording back for the replay.
 //
 // What it writes (the working copy of the scenario, the recording, the replay's
-// scenario, the game log) goes to the player's data folder.
+// scenario, the game log) goes to the player's data folder. The recording is
+// written beside its place and put there only once the game has run: a run
+// that fails leaves the file that was there as it was.
+//
+// A replay ends in one verdict: it matches (it reached the whole recording's
+// end, or the time it was told to stop at, with every checksum equal), it
+// differs at a tick, or the recording ends early or is damaged at a byte
+// (every tick before it matched).
 class HeadlessGame
 {
 public:
     static constexpr const char* kWorkingScenarioName = "_headless_scenario";
-    static constexpr const char* kReplayCopyName = "_headless_replay.tvr";
     static constexpr std::int32_t kDefaultMinutes = 720;
     // The content root beside a program in "bin": "../share/tarvex2", in the
     // build tree as in an installation.
@@ -48,8 +54,10 @@ public:
         std::optional<FPDateTime> until;
         std::int32_t seed = 1;
         std::int32_t profileEventID = -1;
-        // The human side's orders for a new game.
+        // The human side's orders for a new game, and the file they came
+        // from (which the recording may not replace).
         std::optional<HeadlessPlan> plan;
+        std::filesystem::path planPath;
     };
 
     // What became of one order of the plan in the live game.
@@ -91,6 +99,26 @@ public:
         std::int32_t finalChecksum = 0;
         double wallSeconds = 0.0;
         bool gameOver = false;
+        // A replay's read system calls on its recording, the header's included.
+        std::int64_t recordingReads = 0;
+    };
+
+    enum class Verdict
+    {
+        NotRun,
+        // Every checksum of the whole recording equal; after a live pass, the
+        // replay reached its end with its final checksum.
+        Matches,
+        // Every checksum equal up to the time the replay was told to stop at,
+        // before the recording's end.
+        MatchesToBound,
+        // A checksum differs (mismatch names the tick), or the replay ended
+        // elsewhere than the game it replays.
+        Differs,
+        // The recording ends before the game it holds does, or inside a record.
+        EndsEarly,
+        // A record that cannot be valid.
+        Damaged,
     };
 
     struct Summary
@@ -99,10 +127,12 @@ public:
         std::filesystem::path recording;
         Pass live;
         Pass replay;
-        // Every replayed tick's checksum equalled the recorded one and the
-        // replay reached the end of the live run with its final checksum.
+        Verdict verdict = Verdict::NotRun;
+        // Matches or MatchesToBound.
         bool replayMatched = false;
         std::optional<GameStateRecorder::Mismatch> mismatch;
+        // Where and why the recording ends early or is damaged.
+        std::optional<GameStateRecorder::ReplayEnd> recordingFault;
         // The plan's orders, in its order.
         std::vector<OrderOutcome> orders;
         std::string error;
@@ -133,7 +163,13 @@ private:
 
     static bool SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary);
     static void ReadOrderOutcomes(Session& session, Summary& summary);
+    static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
+                                     std::string& error);
+    bool RunPlay(const Settings& settings, const std::filesystem::path& partial, Summary& summary);
     bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
+    // The one place a replay's verdict is decided, from what the recorder met
+    // and, after a live pass, the pass it replays (live.ran).
+    static void DecideVerdict(Session& session, bool bounded, Summary& summary);
 
     ProgressSink m_progressSink;
     EndInspector m_endInspector;

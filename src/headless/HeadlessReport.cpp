@@ -65,17 +65,40 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     if (summary.replay.ran)
         text += "Replayed:         " + HeadlessReportPass(summary.replay) + "\n";
     std::string verdict;
-    if (!summary.replay.ran)
+    const auto fault = [&summary](const char* what) {
+        const GameStateRecorder::ReplayEnd& end = *summary.recordingFault;
+        return std::string(what) + " at " + HeadlessReportTime(summary.replay.endMinutes) + " (tick " +
+               std::to_string(summary.replay.ticksRun) + "): " + end.reason + ", at byte " +
+               std::to_string(end.offset) + "; every tick before matched";
+    };
+    switch (summary.verdict) {
+    case HeadlessGame::Verdict::NotRun:
         verdict = "not run";
-    else if (summary.mismatch)
-        verdict = "MISMATCH at tick " + std::to_string(summary.mismatch->tick) + " (recorded " +
-                  FormatChecksum(summary.mismatch->recorded) + ", replayed " +
-                  FormatChecksum(summary.mismatch->computed) + ")";
-    else if (!summary.replayMatched)
-        verdict = "MISMATCH: the replay ended at " + HeadlessReportTime(summary.replay.endMinutes) +
-                  " with checksum " + FormatChecksum(summary.replay.finalChecksum);
-    else
+        break;
+    case HeadlessGame::Verdict::Matches:
         verdict = "matches (every tick's checksum equal)";
+        break;
+    case HeadlessGame::Verdict::MatchesToBound:
+        verdict = "matches up to " + HeadlessReportTime(summary.replay.endMinutes) +
+                  ", where it was told to stop (every tick's checksum equal); the rest of the recording was not "
+                  "replayed";
+        break;
+    case HeadlessGame::Verdict::Differs:
+        if (summary.mismatch)
+            verdict = "MISMATCH at tick " + std::to_string(summary.mismatch->tick) + " (recorded " +
+                      FormatChecksum(summary.mismatch->recorded) + ", replayed " +
+                      FormatChecksum(summary.mismatch->computed) + ")";
+        else
+            verdict = "MISMATCH: the replay ended at " + HeadlessReportTime(summary.replay.endMinutes) +
+                      " with checksum " + FormatChecksum(summary.replay.finalChecksum);
+        break;
+    case HeadlessGame::Verdict::EndsEarly:
+        verdict = fault("the recording ENDS EARLY");
+        break;
+    case HeadlessGame::Verdict::Damaged:
+        verdict = fault("the recording is DAMAGED");
+        break;
+    }
     text += "Replay:           " + verdict + "\n";
     text += "Wall time:        " + HeadlessReportFormat("%.1f", wallSeconds) + " s\n";
     return text;

@@ -293,3 +293,105 @@ TEST(GameStateRecorderTest, AnUnknownActionClassOrHugeActionLengthEndsTheRecordi
     }
 }
 } // namespace
+
+namespace
+{
+// Reads a replay to its end the way the run loop does, without the loop: the
+// checksums are not compared, only read.
+std::optional<GameStateRecorder::ReplayEnd> ReadToEnd(GameTestWorld& replay)
+{
+    replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ContinueUnverified);
+    for (int tick = 0; tick < 1000 && replay.recorder.IsReplaying(); ++tick) {
+        while (replay.recorder.ReadNext()) {
+        }
+        replay.recorder.TickStep();
+    }
+    return replay.recorder.GetReplayEnd();
+}
+
+TEST(GameStateRecorderTest, AReplayNamesHowAndWhereItsRecordingEndsAndStopsThereWhenAsked)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    const std::vector<std::uint8_t> good = ReadBytes(run.recording);
+    const std::size_t size = good.size();
+    const auto records = static_cast<std::int64_t>(run.checksums.size());
+    using Kind = GameStateRecorder::ReplayEnd::Kind;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        Kind kind;
+        std::uint64_t offset;
+        std::int64_t tick;
+        const char* reason;
+    } const cases[] = {
+        {"whole", good, Kind::Whole, size, records, ""},
+        {"cut in the last checksum", std::vector<std::uint8_t>(good.begin(), good.end() - 3), Kind::Cut, size - 8,
+         records - 1, "ends inside a checksum record"},
+        {"cut after a tag", std::vector<std::uint8_t>(good.begin(), good.end() - 4), Kind::Cut, size - 8, records - 1,
+         "ends inside a checksum record"},
+        {"unknown tag", [&good, size] {
+             std::vector<std::uint8_t> bytes = good;
+             bytes[size - 80] = 0x33;
+             return bytes;
+         }(),
+         Kind::Damaged, size - 80, records - 10, "unknown record tag 51"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = folder.Path() / "replayed.tvr";
+        WriteBytes(path, c.bytes);
+        GameTestWorld replay;
+        replay.recorder.SetStopAtEnd(true);
+        ASSERT_TRUE(replay.recorder.OpenReplay(path, replay.network, folder.Path() / "_replay_scenario"));
+        const std::optional<GameStateRecorder::ReplayEnd> end = ReadToEnd(replay);
+        ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(end->kind, c.kind);
+        EXPECT_EQ(end->offset, c.offset);
+        EXPECT_EQ(end->tick, c.tick);
+        EXPECT_NE(end->reason.find(c.reason), std::string::npos) << end->reason;
+        EXPECT_TRUE(replay.recorder.IsStopRequested());
+        EXPECT_EQ(replay.recorder.GetState(), GameStateRecorder::State::Off);
+        replay.recorder.StopRecording();
+        EXPECT_EQ(ReadBytes(path), c.bytes) << "stopping writes nothing";
+    }
+}
+
+TEST(GameStateRecorderTest, AGameGoingOnPastADamagedRecordNeitherCutsNorWritesTheRecording)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
+    bytes[bytes.size() - 80] = 0x33;
+    WriteBytes(run.recording, bytes);
+    GameTestWorld replay;
+    ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_scenario"));
+    replay.thread->Start();
+    ASSERT_TRUE(replay.RunUntilMinute(replay.StartMinutes() + 4));
+    replay.thread->Stop();
+    ASSERT_TRUE(replay.recorder.GetReplayEnd().has_value());
+    EXPECT_EQ(replay.recorder.GetReplayEnd()->kind, GameStateRecorder::ReplayEnd::Kind::Damaged);
+    EXPECT_FALSE(replay.recorder.GetMismatch().has_value()) << "every tick before the damage matched";
+    EXPECT_EQ(replay.recorder.GetState(), GameStateRecorder::State::Off);
+    replay.recorder.StopRecording();
+    EXPECT_EQ(ReadBytes(run.recording), bytes);
+}
+
+TEST(GameStateRecorderTest, ARecordingThatCannotBeWrittenGivesTheSystemsReason)
+{
+    GameTestWorld world;
+    const std::filesystem::path file = world.temp.Path() / "file";
+    WriteBytes(file, {1});
+    EXPECT_FALSE(world.recorder.StartRecording(file / "game.tvr", world.path, world.network));
+    EXPECT_EQ(world.recorder.GetLastError(), "Not a directory");
+}
+} // namespace

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -95,6 +98,50 @@ TEST_F(ScenarioDocumentTest, RefusalsNameTheirReason)
             ADD_FAILURE() << "opened";
         } catch (const GameStartupException& error) {
             EXPECT_NE(std::string(error.what()).find(c.text), std::string::npos) << error.what();
+        }
+    }
+}
+
+// Makes the last length-prefixed text of the file (four bytes of length, then
+// that many letters) impossibly long; false when the file holds none.
+bool DamageLastStoredString(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (std::size_t at = bytes.size() >= 8 ? bytes.size() - 8 : 0; at > 64; --at) {
+        const auto length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]));
+        if (length < 3 || bytes[at + 1] != 0 || bytes[at + 2] != 0 || bytes[at + 3] != 0 ||
+            at + 4 + length > bytes.size())
+            continue;
+        if (!std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(at + 4 + length),
+                         [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        bytes[at + 3] = 0x7F;
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return true;
+    }
+    return false;
+}
+
+TEST_F(ScenarioDocumentTest, ADamagedEstablishmentOrMapIsRefusedNamingItsFile)
+{
+    const std::filesystem::path files[] = {temp.Path() / "content" / "Estabs" / "Sub" / "Fixture.tve",
+                                           temp.Path() / "content" / "Maps" / "Fixture.tvp"};
+    for (const std::filesystem::path& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        SetUp();
+        ASSERT_TRUE(DamageLastStoredString(file));
+        ScenarioDocument document;
+        try {
+            document.OpenForPlay(scenarioPath);
+            ADD_FAILURE() << "opened";
+        } catch (const GameStartupException& error) {
+            EXPECT_EQ(error.GetFile(), file);
+            // The text shown as it stands begins with the file.
+            EXPECT_EQ(std::string(error.what()).rfind(file.string() + ": ", 0), 0u) << error.what();
         }
     }
 }

@@ -2,10 +2,13 @@
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
+#include "app/GameStateChecksum.h"
 #include "app/GameStandInNetwork.h"
 #include "app/GameTask.h"
+#include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
+#include "foundation/Random.h"
 #include "headless/HeadlessPlan.h"
 #include "forces/ScenForceTypes.h"
 #include "headless/HeadlessReport.h"
@@ -14,7 +17,9 @@
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
+#include "pod/CPodObjectIterator.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/TaskEnumerations.h"
@@ -177,6 +182,9 @@ TEST_F(HeadlessGameTest, AnExistingRecordingReplaysToItsEndAndStaysAsItWas)
     EXPECT_EQ(replayed.replay.ticksRun, played.live.ticksRun);
     EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
     EXPECT_EQ(ReadBytes(settings.recording), recorded);
+    // Read in large reads: a few system calls for the whole file, none per tick.
+    EXPECT_GT(replayed.replay.recordingReads, 0);
+    EXPECT_LE(replayed.replay.recordingReads, static_cast<std::int64_t>(recorded.size() / 65536 + 3));
 }
 
 TEST_F(HeadlessGameTest, AReplayOfAnAlteredRecordingReportsTheMismatch)
@@ -199,6 +207,72 @@ TEST_F(HeadlessGameTest, AReplayOfAnAlteredRecordingReportsTheMismatch)
     EXPECT_EQ(replayed.mismatch->tick, played.live.ticksRun);
     const std::string text = HeadlessReport::FormatSummary(replayed, 1.0);
     EXPECT_NE(text.find("MISMATCH at tick"), std::string::npos) << text;
+}
+
+// The sample scenario with one unit whose establishment is gone and the
+// check against the establishment to run again: opening it repairs the unit
+// and draws the losses of every unit anew.
+ScenRealForce* HeadlessGameTestUnit(GameDocument& document, const std::string& name)
+{
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        if (ScenRealForce* unit = it.Current(); unit != nullptr && unit->GetName() == name)
+            return unit;
+    return nullptr;
+}
+
+std::filesystem::path HeadlessGameTestRepairedScenario(const std::filesystem::path& folder, const std::string& unitName)
+{
+    const std::filesystem::path path = folder / "repaired.tvs";
+    std::filesystem::copy_file(kContentRoot / HeadlessGame::kSampleScenario, path);
+    GameDocument document;
+    document.OpenForPlay(path);
+    ScenRealForce* unit = HeadlessGameTestUnit(document, unitName);
+    if (unit == nullptr)
+        return {};
+    unit->SetEstab(nullptr);
+    document.GetScenario()->SetEstabStamp(-1);
+    return document.Save() ? path : std::filesystem::path();
+}
+
+TEST_F(HeadlessGameTest, EveryGameOpensFromTheGeneratorStateOfANewProcessWhateverRanBefore)
+{
+    const std::string unitName = "C Company";
+    settings.scenario = HeadlessGameTestRepairedScenario(temp.Path(), unitName);
+    ASSERT_FALSE(settings.scenario.empty());
+    // What a new process would open: the repaired unit's establishment and the game's first checksum.
+    const auto open = [this, &unitName](std::int32_t seedBefore) {
+        SeedRandom(seedBefore);
+        SetRandomSeeded(seedBefore % 2 == 0);
+        GameDocument document;
+        const std::filesystem::path copy = temp.Path() / "open.tvs";
+        std::filesystem::copy_file(settings.scenario, copy, std::filesystem::copy_options::overwrite_existing);
+        document.OpenForPlay(copy);
+        ScenRealForce* unit = HeadlessGameTestUnit(document, unitName);
+        return std::make_pair(unit != nullptr && unit->GetEstab() != nullptr ? unit->GetEstab()->GetObjectID() : -1,
+                              ComputeGameStateChecksum(document.GetScenarioDatabase()));
+    };
+    const auto fresh = open(0);
+    ASSERT_NE(fresh.first, -1) << "the unit was repaired";
+    for (const std::int32_t seed : {1, 777, 123456789})
+        EXPECT_EQ(open(seed), fresh) << seed;
+
+    // Played after another game, replayed in the same process and alone, in both orders.
+    SeedRandom(424242);
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    EXPECT_EQ(played.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_FALSE(played.mismatch);
+    HeadlessGame::Settings replaySettings;
+    replaySettings.recording = settings.recording;
+    HeadlessGame::Summary replayed;
+    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
+    EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
+    settings.recording = temp.Path() / "second.tvr";
+    HeadlessGame::Summary again;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, again)) << again.error;
+    EXPECT_EQ(again.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(again.live.finalChecksum, played.live.finalChecksum);
 }
 
 TEST_F(HeadlessGameTest, AMissingScenarioOrRecordingIsAnError)

@@ -1,0 +1,308 @@
+#include "headless/HeadlessProgram.h"
+
+#include "app/GameDocument.h"
+#include "foundation/FPContentFolders.h"
+#include "headless/HeadlessGame.h"
+#include "platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path kProgramTestContentRoot = TARVEX_TEST_CONTENT_ROOT;
+const std::filesystem::path kProgramTestSampleSource = TARVEX_SAMPLE_SOURCE;
+
+std::string ProgramTestReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void ProgramTestWriteText(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool ProgramTestContains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The program as it runs from the command line, on a content root of the
+// built sample, with the player's data folder in a temporary one.
+class HeadlessProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { FPContentFolders::SetUserDataRoot(temp.Path() / "data"); }
+    void TearDown() override
+    {
+        GameDocument::SetSinglePlayerOutletMaker({});
+        FPContentFolders::SetContentRoot({});
+    }
+
+    int Run(const std::vector<std::string>& arguments,
+            const std::filesystem::path& contentRoot = kProgramTestContentRoot)
+    {
+        std::ostringstream outText;
+        std::ostringstream errText;
+        const int code = HeadlessProgram::Run("tarvex-headless", arguments, contentRoot, outText, errText, false);
+        out = outText.str();
+        err = errText.str();
+        return code;
+    }
+
+    // A copy of the built content whose files a test may damage.
+    std::filesystem::path CopyContent()
+    {
+        const std::filesystem::path root = temp.Path() / "content";
+        std::filesystem::remove_all(root);
+        std::filesystem::copy(kProgramTestContentRoot, root, std::filesystem::copy_options::recursive);
+        return root;
+    }
+
+    TempFolder temp;
+    std::string out;
+    std::string err;
+};
+
+// Makes a stored string's length impossible: the four bytes before the first
+// place the text stands, as the object's length prefix, get a high byte.
+bool ProgramTestDamageStoredString(const std::filesystem::path& file, const std::string& text)
+{
+    std::string bytes = ProgramTestReadText(file);
+    const std::size_t at = bytes.find(text);
+    if (at == std::string::npos || at < 4 || static_cast<unsigned char>(bytes[at - 4]) != text.size() ||
+        bytes[at - 1] != 0)
+        return false;
+    bytes[at - 1] = 0x7F;
+    ProgramTestWriteText(file, bytes);
+    return true;
+}
+
+TEST_F(HeadlessProgramTest, DamagedScenarioMapOrEstablishmentIsRefusedNamingTheFileAndKeepsTheRecording)
+{
+    struct Case
+    {
+        const char* file;
+        const char* storedString;
+        const char* message;
+    } const cases[] = {
+        {"Scenarios/Sample.tvs", "B Company", "The scenario file is damaged"},
+        {"Maps/Sample.tvp", "Vellin Valley", "The map file is damaged"},
+        {"Maps/Sample.tvp", "Light Woods", "The map file is damaged"},
+        {"Estabs/Sample.tve", "Rifle Company", "The establishment file is damaged"},
+    };
+    const std::filesystem::path recording = temp.Path() / "kept.tvr";
+    ProgramTestWriteText(recording, "an earlier recording");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + std::string(" ") + c.storedString);
+        const std::filesystem::path root = CopyContent();
+        ASSERT_TRUE(ProgramTestDamageStoredString(root / c.file, c.storedString));
+        EXPECT_EQ(Run({"--minutes", "5", "--record", recording.string()}, root), 1);
+        EXPECT_TRUE(ProgramTestContains(err, (root / c.file).string() + ": " + c.message)) << err;
+        EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
+    }
+}
+
+TEST_F(HeadlessProgramTest, ARunRefusedAfterTheGameOpenedLeavesTheOldRecordingAsItWas)
+{
+    const std::filesystem::path recording = temp.Path() / "kept.tvr";
+    ProgramTestWriteText(recording, "an earlier recording");
+    const std::filesystem::path plan = temp.Path() / "plan.json";
+    ProgramTestWriteText(plan, R"({"orders": [{"unit": "Z Company", "task": "Move", "waypoints": [[100, 100]]}]})");
+    EXPECT_EQ(Run({"--plan", plan.string(), "--minutes", "5", "--record", recording.string()}), 2);
+    EXPECT_TRUE(ProgramTestContains(err, "no unit named \"Z Company\"")) << err;
+    EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
+
+    EXPECT_EQ(Run({"--until", "17 Sep 1944 05:00", "--record", recording.string()}), 1);
+    EXPECT_TRUE(ProgramTestContains(err, "already at or past the time")) << err;
+    EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
+    // Nothing is left beside it either.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), std::filesystem::directory_iterator()),
+              3);
+
+    // A run that plays replaces it whole.
+    EXPECT_EQ(Run({"--minutes", "3", "--record", recording.string()}), 0) << err;
+    EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches")) << out;
+    EXPECT_NE(ProgramTestReadText(recording), "an earlier recording");
+}
+
+TEST_F(HeadlessProgramTest, ARecordingThatCannotBeWrittenWholeFailsTheRunWithTheSystemsReason)
+{
+    const std::filesystem::path recording = temp.Path() / "kept.tvr";
+    ProgramTestWriteText(recording, "an earlier recording");
+    // Files may not grow past what the scenario and a few minutes take: the
+    // recording's writes fail in the middle of the game.
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = std::filesystem::file_size(kProgramTestContentRoot / HeadlessGame::kSampleScenario) + 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int code = Run({"--minutes", "30", "--record", recording.string()});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(ProgramTestContains(err, recording.string() + ": the recording cannot be written: File too large"))
+        << err;
+    EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
+    EXPECT_FALSE(std::filesystem::exists(temp.Path() / ".kept.tvr.partial"));
+}
+
+TEST_F(HeadlessProgramTest, ARecordPathNamingAnInputOfTheRunIsRefusedBeforeAnythingIsWritten)
+{
+    const std::filesystem::path root = CopyContent();
+    const std::filesystem::path scenario = root / "Scenarios" / "Sample.tvs";
+    const std::filesystem::path plan = temp.Path() / "plan.json";
+    std::filesystem::copy_file(kProgramTestSampleSource / "plan.json", plan);
+    const std::string scenarioBytes = ProgramTestReadText(scenario);
+    const std::string planBytes = ProgramTestReadText(plan);
+    struct Case
+    {
+        std::string record;
+        const char* names;
+    } const cases[] = {
+        {scenario.string(), "names the scenario file the game plays"},
+        {(root / "Scenarios" / ".." / "Scenarios" / "Sample.tvs").string(), "names the scenario file the game plays"},
+        {plan.string(), "names the plan file"},
+        {(root / "Maps" / "Sample.tvp").string(), "names the game's map file"},
+        {(root / "Estabs" / "Sample.tve").string(), "names the game's establishment file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        EXPECT_EQ(Run({"--scenario", scenario.string(), "--plan", plan.string(), "--minutes", "2", "--record", c.record},
+                      root),
+                  1);
+        EXPECT_TRUE(ProgramTestContains(err, c.names)) << err;
+        EXPECT_EQ(ProgramTestReadText(scenario), scenarioBytes);
+        EXPECT_EQ(ProgramTestReadText(plan), planBytes);
+    }
+    std::filesystem::create_symlink(plan, temp.Path() / "link.json");
+    EXPECT_EQ(Run({"--plan", plan.string(), "--minutes", "2", "--record", (temp.Path() / "link.json").string()}), 1);
+    EXPECT_TRUE(ProgramTestContains(err, "link.json: is not a regular file (a symbolic link)")) << err;
+    EXPECT_EQ(ProgramTestReadText(plan), planBytes);
+}
+
+TEST_F(HeadlessProgramTest, SpecialFilesAreNamedForWhatTheyAre)
+{
+    const std::filesystem::path fifo = temp.Path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path folder = temp.Path() / "folder";
+    std::filesystem::create_directory(folder);
+    const std::filesystem::path loop = temp.Path() / "loop";
+    std::filesystem::create_symlink(loop, loop);
+    const std::filesystem::path plainFile = temp.Path() / "file";
+    ProgramTestWriteText(plainFile, "x");
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        int code;
+        std::string message;
+    } const cases[] = {
+        {{"--replay", fifo.string()}, 1, fifo.string() + ": is not a regular file (a FIFO)"},
+        {{"--replay", folder.string()}, 1, folder.string() + ": is a directory"},
+        {{"--replay", "/dev/zero"}, 1, "/dev/zero: is not a regular file (a character device)"},
+        {{"--replay", loop.string()}, 1, loop.string() + ": Too many levels of symbolic links"},
+        {{"--replay", (temp.Path() / "none.tvr").string()}, 1, "none.tvr: no such recording"},
+        {{"--scenario", fifo.string()}, 1, fifo.string() + ": is not a regular file (a FIFO)"},
+        {{"--scenario", folder.string()}, 1, folder.string() + ": is a directory"},
+        {{"--scenario", loop.string()}, 1, loop.string() + ": Too many levels of symbolic links"},
+        {{"--plan", fifo.string()}, 2, fifo.string() + ": is not a regular file (a FIFO)"},
+        {{"--plan", "/dev/zero"}, 2, "/dev/zero: is not a regular file (a character device)"},
+        {{"--record", folder.string()}, 1, folder.string() + ": is a directory"},
+        {{"--record", "/dev/null"}, 1, "/dev/null: is not a regular file (a character device)"},
+        // The system's reason when the recording's place cannot be reached.
+        {{"--record", (plainFile / "game.tvr").string()}, 1, (plainFile / "game.tvr").string() + ": Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--minutes", "2"});
+        EXPECT_EQ(Run(arguments), c.code);
+        EXPECT_TRUE(ProgramTestContains(err, c.message)) << err;
+    }
+}
+
+// A recording of a few minutes, its bytes, and the number of its checksum
+// records (the game has no actions: every record is a checksum's eight bytes).
+struct HeadlessProgramTestRecording
+{
+    std::filesystem::path path;
+    std::string bytes;
+    std::size_t records = 0;
+    std::size_t HeaderSize() const { return bytes.size() - 8 * records; }
+};
+
+TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneEndsEarlyOrIsDamaged)
+{
+    HeadlessProgramTestRecording game;
+    game.path = temp.Path() / "game.tvr";
+    ASSERT_EQ(Run({"--minutes", "3", "--record", game.path.string()}), 0) << err;
+    std::smatch ticks;
+    ASSERT_TRUE(std::regex_search(out, ticks, std::regex(R"(Played: .*\(3 minutes, (\d+) ticks\))")));
+    game.records = std::stoul(ticks[1]) + 1;
+    game.bytes = ProgramTestReadText(game.path);
+    ASSERT_GT(game.bytes.size(), 8 * game.records);
+    const std::size_t size = game.bytes.size();
+    const std::size_t header = game.HeaderSize();
+    const auto withTag = [&game](std::size_t at, char tag) {
+        std::string bytes = game.bytes;
+        bytes[at] = tag;
+        return bytes;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        int code;
+        std::string verdict;
+    } const cases[] = {
+        {"whole", game.bytes, 0, "matches (every tick's checksum equal)"},
+        {"cut inside the last checksum", game.bytes.substr(0, size - 3), 1,
+         "the recording ENDS EARLY at 17 Sep 1944 06:02 (tick " + std::to_string(game.records - 2) +
+             "): the recording ends inside a checksum record, at byte " + std::to_string(size - 8)},
+        {"cut inside a tag", game.bytes.substr(0, size - 800 + 2), 1,
+         "the recording ends inside a record, at byte " + std::to_string(size - 800)},
+        {"nothing after the header", game.bytes.substr(0, header), 1,
+         "the recording ENDS EARLY at 17 Sep 1944 06:00 (tick 0): the recording ends after its header, at byte " +
+             std::to_string(header)},
+        {"damaged first tag", withTag(header, 7), 1,
+         "the recording is DAMAGED at 17 Sep 1944 06:00 (tick 0): the recording holds an unknown record tag 7, at "
+         "byte " + std::to_string(header)},
+        {"damaged tag in the middle", withTag(size - 800, 9), 1,
+         "the recording holds an unknown record tag 9, at byte " + std::to_string(size - 800)},
+        // Read as an action record, whose length is then a checksum's bytes.
+        {"action where a checksum belongs", withTag(size - 800, 1), 1,
+         "(tick " + std::to_string(game.records - 101) + "): the recording's action length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = temp.Path() / "replayed.tvr";
+        ProgramTestWriteText(path, c.bytes);
+        EXPECT_EQ(Run({"--replay", path.string()}), c.code) << err;
+        EXPECT_TRUE(ProgramTestContains(out, "Replay:           " + c.verdict) || ProgramTestContains(out, c.verdict)) << out;
+        // No time of an unread header, no time run backwards.
+        EXPECT_FALSE(ProgramTestContains(out, "1904")) << out;
+        EXPECT_FALSE(std::regex_search(out, std::regex(R"(\(-[0-9]+ minutes|, -[0-9.]+ minutes per second)"))) << out;
+        // The player's recording is only read.
+        EXPECT_EQ(ProgramTestReadText(path), c.bytes);
+    }
+
+    // Told to stop before the end, it matches that far and says so.
+    EXPECT_EQ(Run({"--replay", game.path.string(), "--minutes", "1"}), 0) << err;
+    EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches up to 17 Sep 1944 06:01, where it was told to stop")) << out;
+}
+} // namespace
