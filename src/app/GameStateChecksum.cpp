@@ -262,8 +262,8 @@ void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
     sum.Add("location", ChecksumBits(unit.GetLocation().x) + ChecksumBits(unit.GetLocation().y));
     ChecksumAddFlag(sum, "bombardedMark", unit.GetBombardedMark(), 123, -90);
     ChecksumAddFlag(sum, "playerOrders", unit.GetPlayerOrdersFlag(), 123, -90);
-    ChecksumAddFlag(sum, "threatFlag0", unit.GetThreatFlag(0), 123, -90);
-    ChecksumAddFlag(sum, "threatFlag1", unit.GetThreatFlag(1), 123, -90);
+    ChecksumAddFlag(sum, "threatFlag2", unit.GetThreatFlag(2), 123, -90);
+    ChecksumAddFlag(sum, "threatFlag3", unit.GetThreatFlag(3), 123, -90);
     ChecksumAddTime(sum, "haltEndTime", unit.GetHaltEndTime());
     ChecksumAddTime(sum, "statusTime", unit.GetStatusTime());
     ChecksumAddTime(sum, "updateTime", unit.GetUpdateTime());
