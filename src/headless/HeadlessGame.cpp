@@ -88,6 +88,28 @@ public:
 
     GameEventThread& Thread() const { return *document.GetEventThread(); }
 
+    // At the first mismatch, on the simulation thread with the game in the
+    // parted tick's state: the terms of that state go to a file beside the
+    // player's recording.
+    void DumpTermsOnMismatch(const std::filesystem::path& playersRecording)
+    {
+        recorder.SetMismatchHandler([this, playersRecording](const GameStateRecorder::Mismatch& mismatch) {
+            checksumDump = playersRecording.parent_path() /
+                           (playersRecording.stem().string() + "-tick-" + std::to_string(mismatch.tick) +
+                            "-checksum-terms.txt");
+            if (!WriteGameStateChecksumDump(document.GetScenarioDatabase(), checksumDump, checksumDumpError))
+                checksumDump.clear();
+        });
+    }
+
+    void ReadVerdict(Summary& summary) const
+    {
+        summary.mismatch = recorder.GetMismatch();
+        summary.checksumDump = checksumDump;
+        summary.checksumDumpError = checksumDumpError;
+        summary.olderChecksumRuleBuild = recorder.IsChecksumRuleOlder() ? recorder.GetRecordedBuild() : 0;
+    }
+
     // Called on the simulation thread as a replay finds no more checksums:
     // the last ones computed are those of the recording's last state, before
     // the game goes on past it.
@@ -114,6 +136,9 @@ public:
     std::int32_t endChecksum = 0;
     std::uint32_t endMinutes = 0;
     std::int64_t endTicks = 0;
+    // Written on the simulation thread, read once it has stopped.
+    std::filesystem::path checksumDump;
+    std::string checksumDumpError;
 };
 
 std::filesystem::path HeadlessGame::FindContentRoot(const std::filesystem::path& executable)
@@ -261,11 +286,12 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
+    replay.DumpTermsOnMismatch(summary.recording);
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error))
         return false;
     if (!RunPass(replay, target, true, summary.replay, summary))
         return false;
-    summary.mismatch = replay.recorder.GetMismatch();
+    replay.ReadVerdict(summary);
     summary.replayMatched = !summary.mismatch && summary.replay.endMinutes == summary.live.endMinutes &&
                             summary.replay.finalChecksum == summary.live.finalChecksum;
     return true;
@@ -294,6 +320,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
+    replay.DumpTermsOnMismatch(settings.recording);
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error))
         return false;
     summary.scenarioName = replay.scenario->GetName();
@@ -309,7 +336,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         target = start + static_cast<std::uint32_t>(*settings.minutes);
     if (!RunPass(replay, target, true, summary.replay, summary))
         return false;
-    summary.mismatch = replay.recorder.GetMismatch();
-    summary.replayMatched = !summary.mismatch;
+    replay.ReadVerdict(summary);
+    summary.replayMatched = !summary.mismatch && summary.olderChecksumRuleBuild == 0;
     return true;
 }

@@ -101,6 +101,13 @@ public:
         // replay reached the end of the live run with its final checksum.
         bool replayMatched = false;
         std::optional<GameStateRecorder::Mismatch> mismatch;
+        // At a mismatch: the file beside the recording that lists every
+        // checksum term of the parted tick, or why it could not be written.
+        std::filesystem::path checksumDump;
+        std::string checksumDumpError;
+        // The recording's checksums follow an older rule than this build's:
+        // its actions were replayed, its checksums not compared.
+        std::int32_t olderChecksumRuleBuild = 0;
         // The plan's orders, in its order.
         std::vector<OrderOutcome> orders;
         std::string error;

@@ -67,6 +67,9 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     std::string verdict;
     if (!summary.replay.ran)
         verdict = "not run";
+    else if (summary.olderChecksumRuleBuild != 0)
+        verdict = "not compared: the recording was made by build " + std::to_string(summary.olderChecksumRuleBuild) +
+                  ", whose checksums follow an older rule (no sign that the game parted from it)";
     else if (summary.mismatch)
         verdict = "MISMATCH at tick " + std::to_string(summary.mismatch->tick) + " (recorded " +
                   FormatChecksum(summary.mismatch->recorded) + ", replayed " +
@@ -77,6 +80,10 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     else
         verdict = "matches (every tick's checksum equal)";
     text += "Replay:           " + verdict + "\n";
+    if (!summary.checksumDump.empty())
+        text += "Checksum terms:   " + summary.checksumDump.string() + "\n";
+    else if (!summary.checksumDumpError.empty())
+        text += "Checksum terms:   not written: " + summary.checksumDumpError + "\n";
     text += "Wall time:        " + HeadlessReportFormat("%.1f", wallSeconds) + " s\n";
     return text;
 }

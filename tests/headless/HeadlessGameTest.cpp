@@ -196,6 +196,47 @@ TEST_F(HeadlessGameTest, AReplayOfAnAlteredRecordingReportsTheMismatch)
     EXPECT_EQ(replayed.mismatch->tick, played.live.ticksRun);
     const std::string text = HeadlessReport::FormatSummary(replayed, 1.0);
     EXPECT_NE(text.find("MISMATCH at tick"), std::string::npos) << text;
+
+    // The terms of the parted tick lie beside the recording, named by the
+    // tick, and the summary names the file.
+    EXPECT_EQ(replayed.checksumDump, settings.recording.parent_path() /
+                                         ("game-tick-" + std::to_string(played.live.ticksRun) + "-checksum-terms.txt"));
+    EXPECT_NE(text.find("Checksum terms:   " + replayed.checksumDump.string()), std::string::npos) << text;
+    const std::vector<char> dumpBytes = ReadBytes(replayed.checksumDump);
+    const std::string dump(dumpBytes.begin(), dumpBytes.end());
+    EXPECT_EQ(dump.rfind("unit ", 0), 0u) << dump.substr(0, 200);
+    EXPECT_NE(dump.find("\nrandom state="), std::string::npos);
+    EXPECT_NE(dump.find("\nchecksum " + std::to_string(replayed.mismatch->computed) + "\n"), std::string::npos);
+}
+
+// A recording whose build computed its checksums by an older rule is replayed
+// without comparing them, and the summary says why instead of a mismatch.
+TEST_F(HeadlessGameTest, ARecordingOfAnOlderChecksumRuleIsNotReportedAsAMismatch)
+{
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    std::vector<char> bytes = ReadBytes(settings.recording);
+    ASSERT_GT(bytes.size(), 8u);
+    const std::int32_t olderBuild = GameStateRecorder::kChecksumRuleBuild - 1;
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(1 + i)] = static_cast<char>(static_cast<std::uint32_t>(olderBuild) >> (8 * i));
+    bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x40);
+    std::ofstream(settings.recording, std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                                static_cast<std::streamsize>(bytes.size()));
+
+    HeadlessGame::Settings replaySettings;
+    replaySettings.recording = settings.recording;
+    HeadlessGame::Summary replayed;
+    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
+    EXPECT_FALSE(replayed.mismatch);
+    EXPECT_EQ(replayed.olderChecksumRuleBuild, olderBuild);
+    EXPECT_TRUE(replayed.checksumDump.empty());
+    const std::string text = HeadlessReport::FormatSummary(replayed, 1.0);
+    EXPECT_EQ(text.find("MISMATCH"), std::string::npos) << text;
+    EXPECT_NE(text.find("not compared: the recording was made by build " + std::to_string(olderBuild) +
+                        ", whose checksums follow an older rule"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(HeadlessGameTest, AMissingScenarioOrRecordingIsAnError)
