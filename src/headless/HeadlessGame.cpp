@@ -242,6 +242,18 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     return true;
 }
 
+// After a pass, its thread stopped.
+bool HeadlessGame::WriteTerms(Session& session, const Settings& settings, Summary& summary)
+{
+    if (settings.termsPath.empty())
+        return true;
+    std::string error;
+    if (WriteGameStateChecksumDump(session.document.GetScenarioDatabase(), settings.termsPath, error))
+        return true;
+    summary.error = error;
+    return false;
+}
+
 bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
 {
     std::error_code code;
@@ -273,6 +285,8 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         target = settings.until ? settings.until->GetMinutes()
                                 : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
         if (!RunPass(live, target, false, summary.live, summary))
+            return false;
+        if (!WriteTerms(live, settings, summary))
             return false;
         target = summary.live.endMinutes;
         ReadOrderOutcomes(live, summary);
@@ -338,5 +352,5 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         return false;
     replay.ReadVerdict(summary);
     summary.replayMatched = !summary.mismatch && summary.olderChecksumRuleBuild == 0;
-    return true;
+    return WriteTerms(replay, settings, summary);
 }

@@ -48,6 +48,9 @@ public:
         std::int32_t profileEventID = -1;
         // The human side's orders for a new game.
         std::optional<HeadlessPlan> plan;
+        // Set: the checksum terms of the state the game (a new game's live
+        // pass, or a replay) ends in are written there.
+        std::filesystem::path termsPath;
     };
 
     // What became of one order of the plan in the live game.
@@ -133,6 +136,7 @@ private:
 
     static bool SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary);
     static void ReadOrderOutcomes(Session& session, Summary& summary);
+    static bool WriteTerms(Session& session, const Settings& settings, Summary& summary);
     bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
 
     ProgressSink m_progressSink;

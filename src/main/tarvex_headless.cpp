@@ -87,6 +87,7 @@ int main(int argc, char** argv)
     settings.until = options.until;
     settings.seed = options.seed;
     settings.profileEventID = options.profileEventID;
+    settings.termsPath = options.termsPath;
     if (!options.planPath.empty()) {
         try {
             settings.plan = HeadlessPlan::Load(options.planPath);

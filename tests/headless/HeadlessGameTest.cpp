@@ -132,9 +132,15 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     HeadlessGame game;
     std::vector<HeadlessGame::Progress> progress;
     game.SetProgressSink([&progress](const HeadlessGame::Progress& report) { progress.push_back(report); });
+    settings.termsPath = temp.Path() / "final-terms.txt";
     HeadlessGame::Summary summary;
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
 
+    // The terms written are those of the final state the summary gives.
+    const std::vector<char> terms = ReadBytes(settings.termsPath);
+    EXPECT_NE(std::string(terms.begin(), terms.end())
+                  .find("\nchecksum " + std::to_string(summary.live.finalChecksum) + "\n"),
+              std::string::npos);
     EXPECT_EQ(summary.scenarioName, "The Bridge at Vellin");
     EXPECT_EQ(summary.live.endMinutes, summary.live.startMinutes + 20);
     EXPECT_EQ(summary.live.minutesRun, 20);

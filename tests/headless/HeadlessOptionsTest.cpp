@@ -50,6 +50,7 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
          }},
         {{"--record=/tmp/run.tvr"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.recordPath, "/tmp/run.tvr"); }},
         {{"--plan", "orders.json"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.planPath, "orders.json"); }},
+        {{"--terms", "final.txt"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.termsPath, "final.txt"); }},
         {{"--replay", "run.tvr", "--minutes", "5"},
          [](const HeadlessOptions& o) {
              EXPECT_EQ(o.replayPath, "run.tvr");
