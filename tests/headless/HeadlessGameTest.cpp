@@ -14,13 +14,16 @@
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
+#include "pod/CPodFileHeader.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenScenario.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -291,6 +294,64 @@ TEST_F(HeadlessGameTest, TheSamplePlanBecomesThePlayersTasksAndTheReplayMatches)
     ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
     EXPECT_TRUE(replayed.replayMatched);
     EXPECT_EQ(replayed.replay.finalChecksum, summary.live.finalChecksum);
+}
+
+// The saved game after each minute of the sample game with the sample orders,
+// played recorded (the checksum computed after every tick) or not.
+std::vector<std::vector<char>> HeadlessGamePlayMinuteByMinute(const std::filesystem::path& folder,
+                                                              const HeadlessPlan& plan, bool recorded, int minutes)
+{
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path scenario = folder / "game.tvs";
+    std::filesystem::copy_file(kContentRoot / HeadlessGame::kSampleScenario, scenario);
+    GameStateRecorder recorder;
+    recorder.SetMessageSink([](const std::string&) {});
+    GameDocument document;
+    document.OpenForPlay(scenario);
+    document.SetStandInSeed(5);
+    if (recorded) {
+        document.SetRecorder(&recorder);
+        document.SetRecordingPath(folder / "game.tvr");
+    }
+    document.StartSinglePlayerGame(false);
+    EXPECT_EQ(recorder.GetState() == GameStateRecorder::State::Recording, recorded);
+    plan.Send(document);
+    const std::uint32_t start = document.GetScenario()->GetCurrentTime().GetMinutes();
+    std::vector<std::vector<char>> saved;
+    for (int minute = 1; minute <= minutes; ++minute) {
+        EXPECT_TRUE(document.RunUntil(FPDateTime::FromMinutes(start + static_cast<std::uint32_t>(minute)),
+                                      std::chrono::seconds(60)));
+        const std::filesystem::path save = folder / ("minute-" + std::to_string(minute) + ".tvs");
+        EXPECT_TRUE(document.SaveGameAs(save));
+        saved.push_back(ReadBytes(save));
+        // Every new file gets a stamp of its own, from the clock: not game state.
+        std::vector<char>& bytes = saved.back();
+        if (bytes.size() >= offsetof(CPodFileHeader, stamp) + sizeof(std::int32_t))
+            std::fill_n(bytes.begin() + offsetof(CPodFileHeader, stamp), sizeof(std::int32_t), '\0');
+    }
+    document.EndGame();
+    return saved;
+}
+
+// Computing the checksum after every tick changes nothing in the game: the
+// recorded game and the same game unrecorded save the same bytes every minute.
+TEST_F(HeadlessGameTest, ARecordedGameAndTheSameGameUnrecordedStayTheSameEveryMinute)
+{
+    const HeadlessPlan plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    constexpr int kMinutes = 12;
+    const std::vector<std::vector<char>> recorded =
+        HeadlessGamePlayMinuteByMinute(temp.Path() / "recorded", plan, true, kMinutes);
+    const std::vector<std::vector<char>> unrecorded =
+        HeadlessGamePlayMinuteByMinute(temp.Path() / "unrecorded", plan, false, kMinutes);
+    ASSERT_EQ(recorded.size(), static_cast<std::size_t>(kMinutes));
+    ASSERT_EQ(unrecorded.size(), recorded.size());
+    for (int minute = 0; minute < kMinutes; ++minute) {
+        SCOPED_TRACE(minute + 1);
+        EXPECT_FALSE(recorded[static_cast<std::size_t>(minute)].empty());
+        EXPECT_TRUE(recorded[static_cast<std::size_t>(minute)] == unrecorded[static_cast<std::size_t>(minute)]);
+    }
+    // The game moves: the minutes are not all alike.
+    EXPECT_FALSE(recorded.front() == recorded.back());
 }
 
 struct HeadlessGamePlace
