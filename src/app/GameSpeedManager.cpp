@@ -130,6 +130,10 @@ void GameSpeedManager::CommitSpeedLocked(std::int32_t speed, Outcome& outcome)
         outcome.speedChanged = true;
         outcome.newSpeed = speed;
     }
+    // Only a pause (or a stop) waits for this; every pass of a running game
+    // commits its speed again and has nothing new to tell it.
+    if (m_acknowledged)
+        return;
     m_acknowledged = true;
     m_acknowledgedChanged.notify_all();
 }

@@ -1,6 +1,8 @@
 #include "headless/HeadlessOptions.h"
 
 #include "app/GameCommandLineOptionProcessor.h"
+#include "content/ContentScenarioReader.h"
+#include "headless/HeadlessPlan.h"
 
 #include <charconv>
 #include <limits>
@@ -128,5 +130,10 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "  --help             this text\n"
            "\n"
            "The game's own options are read too: /port N, /resolution WxH|debug|default,\n"
-           "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n";
+           "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n"
+           "\n"
+           "A plan gives at most " +
+           std::to_string(HeadlessPlan::kMaxOrders) + " orders of at most " +
+           std::to_string(HeadlessPlan::kMaxWaypoints) + " waypoints each.\n" +
+           ContentScenarioReader::DescribeLimits();
 }

@@ -87,6 +87,14 @@ TEST_F(HeadlessOptionsTest, HelpWinsWhereverItStands)
     EXPECT_NE(HeadlessOptions::GetUsage("tarvex-headless").find("--minutes N"), std::string::npos);
 }
 
+TEST_F(HeadlessOptionsTest, HelpSaysHowLargeAPlanAndAScenarioMayBe)
+{
+    const std::string usage = HeadlessOptions::GetUsage("tarvex-headless");
+    for (const char* limit : {"at most 1200 orders of at most 100 waypoints", "at most 1200 units",
+                              "8 levels deep", "at most 20 objectives"})
+        EXPECT_NE(usage.find(limit), std::string::npos) << limit << " in\n" << usage;
+}
+
 TEST_F(HeadlessOptionsTest, BadCommandLinesSayWhy)
 {
     struct Case
