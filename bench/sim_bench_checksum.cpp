@@ -145,10 +145,13 @@ void BM_GameStateChecksum(benchmark::State& state) {
 BENCHMARK(BM_GameStateChecksum)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // One iteration plays an hour of a recorded game; the counter is the share
-// of its wall time that the checksum after every tick took.
+// of its wall time that the checksum after every tick took. For scale, the
+// share that one plain pass per tick over the final state's units and tasks
+// would take.
 void BM_RecordedGameChecksumShare(benchmark::State& state) {
   double gameSeconds = 0.0;
   double checksumSeconds = 0.0;
+  double plainSeconds = 0.0;
   std::int64_t checksums = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -164,11 +167,21 @@ void BM_RecordedGameChecksumShare(benchmark::State& state) {
     }
     checksumSeconds += game->checksumSeconds;
     checksums += game->checksums;
+    {
+      CPodDatabase& database = game->document.GetScenarioDatabase();
+      const std::lock_guard lock(game->document.GetEventThread()->GetStateLock());
+      constexpr int kPlainRepeats = 500;
+      const auto plainStarted = std::chrono::steady_clock::now();
+      for (int i = 0; i < kPlainRepeats; ++i) benchmark::DoNotOptimize(BenchPlainPass(database));
+      plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - plainStarted).count() /
+                      kPlainRepeats * static_cast<double>(game->checksums);
+    }
     game.reset();
     state.ResumeTiming();
   }
   state.counters["checksums"] = static_cast<double>(checksums);
   state.counters["checksum_share_percent"] = gameSeconds > 0.0 ? 100.0 * checksumSeconds / gameSeconds : 0.0;
+  state.counters["plain_pass_share_percent"] = gameSeconds > 0.0 ? 100.0 * plainSeconds / gameSeconds : 0.0;
 }
 BENCHMARK(BM_RecordedGameChecksumShare)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
