@@ -204,8 +204,28 @@ fi
 # The headless game on the sample scenario with the sample plan of orders for a
 # fixed number of game minutes, in the clang sanitizer build and in the g++
 # build: each replay must match its recording tick by tick, and both builds must
-# reach the same final checksum.
+# reach the same final checksum. When they do not, the checksum terms of their
+# final states say where they parted: the first object whose terms differ.
 headless_minutes=120
+first_term_difference() { # clang terms, g++ terms
+  awk 'NR == FNR { left[FNR] = $0; count = FNR; next }
+    FNR > count || left[FNR] != $0 {
+      if (FNR > count) { printf "only the g++ build has %s %s\n", $1, $2; found = 1; exit }
+      split(left[FNR], l, " "); split($0, r, " ")
+      if (l[1] == "random" && r[1] == "random") {
+        printf "the random states differ: clang %s, g++ %s\n", l[2], r[2]
+      } else if (l[1] != r[1] || l[2] != r[2]) {
+        printf "the clang build has %s %s where the g++ build has %s %s\n", l[1], l[2], r[1], r[2]
+      } else {
+        # The first member that differs after the whole term.
+        for (i = 4; (i in l) || (i in r); i++) if (l[i] != r[i]) break
+        if (!(i in l) && !(i in r)) i = 3
+        printf "first object whose terms differ: %s %s: %s (clang) against %s (g++)\n", l[1], l[2], l[i], r[i]
+      }
+      found = 1; exit
+    }
+    END { if (!found && FNR < count) { split(left[FNR + 1], l, " "); printf "only the clang build has %s %s\n", l[1], l[2] } }' "$1" "$2"
+}
 if wanted headless; then
   begin_phase "headless game (clang asan, g++)"
   [ -f build/asan/build.ninja ] || configure_asan
@@ -213,25 +233,30 @@ if wanted headless; then
   cmake --build build/asan -j "$jobs" --target tarvex-headless
   cmake --build build/release -j "$jobs" --target tarvex-headless
   checksums=()
+  terms_dir=$(mktemp -d)
   for build in build/asan build/release; do
     data=$(mktemp -d)
     headless_rc=0
     output=$(XDG_DATA_HOME="$data" "$build/bin/tarvex-headless" --minutes "$headless_minutes" --seed 1 \
-      --plan content/sample/plan.json) ||
+      --plan content/sample/plan.json --terms "$terms_dir/${build#build/}.txt") ||
       headless_rc=$?
     rm -rf "$data"
     echo "--- $build"
     echo "$output"
     if [ "$headless_rc" -ne 0 ]; then
       echo "$build: the headless game failed (exit $headless_rc)"
+      rm -rf "$terms_dir"
       exit 1
     fi
     checksums+=("$(sed -n 's/^Final checksum: *//p' <<<"$output")")
   done
   if [ -z "${checksums[0]}" ] || [ "${checksums[0]}" != "${checksums[1]}" ]; then
     echo "the builds part: final checksum ${checksums[0]:-none} (clang) against ${checksums[1]:-none} (g++)"
+    first_term_difference "$terms_dir/asan.txt" "$terms_dir/release.txt"
+    rm -rf "$terms_dir"
     exit 1
   fi
+  rm -rf "$terms_dir"
   echo "both builds reach final checksum ${checksums[0]}"
   end_phase
 fi

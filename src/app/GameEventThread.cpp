@@ -98,18 +98,34 @@ bool GameEventThread::WaitForRunState(const std::function<bool(const RunState&)>
 
 void GameEventThread::Publish(std::int32_t speed, bool loopEnded)
 {
+    bool wake = false;
     {
         std::lock_guard lock(m_publishMutex);
-        m_runState.gameMinutes = m_scenario->GetCurrentTime().GetMinutes();
-        m_runState.tick = m_tick;
-        m_runState.speed = speed;
-        m_runState.ticksRun = m_ticksRun;
-        m_runState.minutesRun = m_minutesRun;
-        m_runState.eventsRun = m_runner.GetExecutedCount();
-        m_runState.gameOver = m_scenario->IsGameOver();
-        m_runState.loopEnded = loopEnded;
+        RunState& state = m_runState;
+        const std::uint32_t gameMinutes = m_scenario->GetCurrentTime().GetMinutes();
+        const bool gameOver = m_scenario->IsGameOver();
+        wake = IsRunStateMilestone(state, gameMinutes, speed, gameOver, loopEnded);
+        state.gameMinutes = gameMinutes;
+        state.tick = m_tick;
+        state.speed = speed;
+        state.ticksRun = m_ticksRun;
+        state.minutesRun = m_minutesRun;
+        state.eventsRun = m_runner.GetExecutedCount();
+        state.gameOver = gameOver;
+        state.loopEnded = loopEnded;
     }
-    m_published.notify_all();
+    // A tick inside a minute wakes nobody: at full speed that would be a
+    // wake-up and a context switch for every tick, spent only on finding
+    // that the wait goes on.
+    if (wake)
+        m_published.notify_all();
+}
+
+bool GameEventThread::IsRunStateMilestone(const RunState& before, std::uint32_t gameMinutes, std::int32_t speed,
+                                          bool gameOver, bool loopEnded)
+{
+    return gameMinutes != before.gameMinutes || speed != before.speed || gameOver != before.gameOver ||
+           loopEnded != before.loopEnded;
 }
 
 void GameEventThread::SendNotifications(std::vector<std::int32_t>& notifications)

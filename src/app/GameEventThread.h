@@ -94,7 +94,15 @@ public:
     std::mutex& GetStateLock() noexcept { return m_stateMutex; }
     RunState GetRunState() const;
     // Waits until the run state satisfies the predicate; false on timeout.
+    // A waiter is woken only when the state reaches a milestone (see
+    // IsRunStateMilestone), so a predicate on the ticks alone is checked at
+    // the minute's end or at the limit, not at the tick that fulfils it.
     bool WaitForRunState(const std::function<bool(const RunState&)>& predicate, std::chrono::milliseconds limit) const;
+    // A published state that may be what someone waits for: a new game
+    // minute, a new speed (a pause acknowledged, a run-until time reached),
+    // the game's or the loop's end.
+    static bool IsRunStateMilestone(const RunState& before, std::uint32_t gameMinutes, std::int32_t speed,
+                                    bool gameOver, bool loopEnded);
 
 protected:
     void Run() override;

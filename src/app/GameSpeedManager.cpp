@@ -101,7 +101,7 @@ std::int32_t GameSpeedManager::EffectiveSpeedLocked(Outcome& outcome)
         } else if (player.runUntil.IsSet()) {
             player.requestedSpeed = 0;
             player.runUntil = FPDateTime();
-            outcome.runUntilReached = true;
+            ++outcome.runUntilReachedCount;
             counted = 0;
         }
         minimum = std::min(minimum, counted);
@@ -130,6 +130,10 @@ void GameSpeedManager::CommitSpeedLocked(std::int32_t speed, Outcome& outcome)
         outcome.speedChanged = true;
         outcome.newSpeed = speed;
     }
+    // Only a pause (or a stop) waits for this; every pass of a running game
+    // commits its speed again and has nothing new to tell it.
+    if (m_acknowledged)
+        return;
     m_acknowledged = true;
     m_acknowledgedChanged.notify_all();
 }
@@ -181,7 +185,7 @@ void GameSpeedManager::SetAcknowledgeLimit(std::chrono::milliseconds limit)
 
 void GameSpeedManager::SendOutcome(const Outcome& outcome)
 {
-    if (outcome.runUntilReached)
+    for (std::int32_t i = 0; i < outcome.runUntilReachedCount; ++i)
         Notify(kRunUntilReachedCode, nullptr);
     if (outcome.speedChanged)
         Notify(kSpeedChangedCode, reinterpret_cast<void*>(static_cast<std::intptr_t>(outcome.newSpeed)));

@@ -62,7 +62,8 @@ public:
 private:
     struct Outcome
     {
-        bool runUntilReached = false;
+        // One 9006 per player whose run-until time was reached.
+        std::int32_t runUntilReachedCount = 0;
         bool speedChanged = false;
         std::int32_t newSpeed = 0;
     };

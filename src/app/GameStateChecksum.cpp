@@ -1,116 +1,404 @@
 #include "app/GameStateChecksum.h"
 
+#include "events/ScenEvent.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/ScenRoute.h"
+#include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenScenario.h"
-#include "events/ScenEvent.h"
+#include "supply/ScenDepot.h"
 #include "tasks/ScenTask.h"
 
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
 
 namespace
 {
 constexpr std::uint32_t kChecksumNoObject = 867543854u;
 
-// Accumulates wrapping int32 terms.
+// Wrapping int32 terms added up.
 class ChecksumSum
 {
 public:
-    void Add(std::uint32_t term) noexcept { m_sum += term; }
-    void AddSigned(std::int32_t term) noexcept { m_sum += static_cast<std::uint32_t>(term); }
-    void AddTime(FPDateTime time) noexcept { m_sum += time.GetMinutes(); }
-    void AddFloat(CPodFloat value) noexcept { AddSigned(value.GetRaw()); }
-    void AddFlag(bool set, std::int32_t whenSet, std::int32_t whenClear) noexcept
-    {
-        AddSigned(set ? whenSet : whenClear);
-    }
-    void AddObject(const CPodPersistent* object)
-    {
-        if (object == nullptr)
-            m_sum += kChecksumNoObject;
-        else
-            m_sum += static_cast<std::uint32_t>(object->GetClassID()) *
-                     static_cast<std::uint32_t>(object->GetObjectID());
-    }
+    void Add(std::string_view, std::uint32_t term) noexcept { m_sum += term; }
     std::uint32_t Get() const noexcept { return m_sum; }
 
 private:
     std::uint32_t m_sum = 0;
 };
 
-std::uint32_t ChecksumUnitTerm(const ScenRealForce& unit)
+// The same sum, which also writes down every term by name for the dump.
+class ChecksumTrace
 {
-    ChecksumSum sum;
-    sum.AddSigned(unit.GetObjectID());
-    sum.AddSigned(unit.GetTaskType());
+public:
+    void Add(std::string_view name, std::uint32_t term)
+    {
+        m_sum += term;
+        m_text += ' ';
+        m_text += name;
+        m_text += '=';
+        m_text += std::to_string(static_cast<std::int32_t>(term));
+    }
+    std::uint32_t Get() const noexcept { return m_sum; }
+    const std::string& GetText() const noexcept { return m_text; }
+
+private:
+    std::uint32_t m_sum = 0;
+    std::string m_text;
+};
+
+constexpr std::uint32_t ChecksumBits(std::int32_t value) noexcept
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+template <class Sum>
+void ChecksumAddInt(Sum& sum, std::string_view name, std::int32_t value)
+{
+    sum.Add(name, ChecksumBits(value));
+}
+
+// Minutes; an unset time is all bits set, which is -1.
+template <class Sum>
+void ChecksumAddTime(Sum& sum, std::string_view name, FPDateTime time)
+{
+    sum.Add(name, time.GetMinutes());
+}
+
+template <class Sum>
+void ChecksumAddFloat(Sum& sum, std::string_view name, CPodFloat value)
+{
+    sum.Add(name, ChecksumBits(value.GetRaw()));
+}
+
+template <class Sum>
+void ChecksumAddFlag(Sum& sum, std::string_view name, bool set, std::int32_t whenSet, std::int32_t whenClear)
+{
+    sum.Add(name, ChecksumBits(set ? whenSet : whenClear));
+}
+
+template <class Sum>
+void ChecksumAddObject(Sum& sum, std::string_view name, const CPodPersistent* object)
+{
+    sum.Add(name, object == nullptr ? kChecksumNoObject
+                                    : ChecksumBits(object->GetClassID()) * ChecksumBits(object->GetObjectID()));
+}
+
+std::uint32_t ChecksumTaskPoint(const FPPoint<std::int32_t>& point) noexcept
+{
+    return 23u * ChecksumBits(point.x) - 41u * ChecksumBits(point.y);
+}
+
+// ----- Route -----
+
+template <class Sum>
+void ChecksumAddRoute(Sum& sum, const FPRouteOutput& route)
+{
+    const std::int32_t count = route.GetPointCount();
+    const auto perPoint = [count](std::int32_t word) { return count > 0 ? word / count : 0; };
+    ChecksumAddInt(sum, "routeSecondThreatSumPerPoint", perPoint(route.GetSecondThreatSum()));
+    ChecksumAddInt(sum, "routeThreatSumPerPoint", perPoint(route.GetThreatSum()));
+    ChecksumAddInt(sum, "routeThreatGridSumPerPoint", perPoint(route.GetThreatGridSum()));
+    ChecksumAddInt(sum, "routeFirstSignificantThreat", route.GetFirstSignificantThreat());
+    ChecksumAddInt(sum, "routeFirstSignificantThreatIndex", route.GetFirstSignificantThreatIndex());
+    ChecksumAddInt(sum, "routeFirstSignificantSecondThreat", route.GetFirstSignificantSecondThreat());
+    ChecksumAddInt(sum, "routeFirstSignificantSecondThreatIndex", route.GetFirstSignificantSecondThreatIndex());
+    ChecksumAddInt(sum, "routeFirstCrossingIndex", route.GetFirstCrossingIndex());
+    ChecksumAddInt(sum, "routeMaxSecondThreat", route.GetMaxSecondThreat());
+    ChecksumAddInt(sum, "routeMaxSecondThreatIndex", route.GetMaxSecondThreatIndex());
+    ChecksumAddInt(sum, "routeMaxThreat", route.GetMaxThreat());
+    // Its index counts twice.
+    ChecksumAddInt(sum, "routeMaxThreatGridIndex", route.GetMaxThreatGridIndex());
+    ChecksumAddInt(sum, "routeMaxThreatGridValue", route.GetMaxThreatGridValue());
+    ChecksumAddInt(sum, "routeMaxThreatGridIndexAgain", route.GetMaxThreatGridIndex());
+    ChecksumAddInt(sum, "routeThreatWeightedMoveLength", route.GetThreatWeightedMoveLength());
+    ChecksumAddInt(sum, "routeSecondThreatSum", route.GetSecondThreatSum());
+    ChecksumAddInt(sum, "routeThreatGridSum", route.GetThreatGridSum());
+    ChecksumAddInt(sum, "routeThreatSum", route.GetThreatSum());
+    ChecksumAddInt(sum, "routeMoveLength", route.GetMoveLength());
+    std::uint32_t points = 0;
+    for (const FPPoint<std::int32_t>& point : route.GetPoints())
+        points += ChecksumTaskPoint(point);
+    sum.Add("routePoints", points);
+}
+
+// ----- Depot -----
+
+template <class Sum>
+void ChecksumAddRequestRows(Sum& sum, std::span<const ChecksumSupplyRequest> requests)
+{
+    enum Row
+    {
+        kAborted,
+        kDespatched,
+        kEmergency,
+        kNotArrivedOrReturned,
+        kReturned,
+        kArrived,
+        kRoutine,
+        kSuspended,
+        kUnprocessed,
+        kRowCount,
+    };
+    std::array<std::int32_t, kRowCount> rows{};
+    for (const ChecksumSupplyRequest& request : requests) {
+        const std::int32_t state = request.state;
+        rows[kAborted] += state == 2 || state == 3 ? 1 : 0;
+        rows[kDespatched] += state == 1 ? 1 : 0;
+        rows[kNotArrivedOrReturned] += state != 4 && state != 5 && state != 6 ? 1 : 0;
+        rows[kReturned] += state == 6 ? 1 : 0;
+        rows[kArrived] += state == 4 || state == 5 ? 1 : 0;
+        rows[kSuspended] += (state >= 7 && state <= 10) || state == 12 ? 1 : 0;
+        rows[kUnprocessed] += state == 0 ? 1 : 0;
+        rows[kEmergency] += request.priority == 1 ? 1 : 0;
+        rows[kRoutine] += request.priority == 0 ? 1 : 0;
+    }
+    ChecksumAddInt(sum, "depotRequestsAborted", rows[kAborted]);
+    ChecksumAddInt(sum, "depotRequestsDespatched", rows[kDespatched]);
+    ChecksumAddInt(sum, "depotRequestsEmergency", rows[kEmergency]);
+    ChecksumAddInt(sum, "depotRequestsNotArrivedOrReturned", rows[kNotArrivedOrReturned]);
+    ChecksumAddInt(sum, "depotRequestsReturned", rows[kReturned]);
+    ChecksumAddInt(sum, "depotRequestsArrived", rows[kArrived]);
+    ChecksumAddInt(sum, "depotRequestsRoutine", rows[kRoutine]);
+    ChecksumAddInt(sum, "depotRequestsSuspended", rows[kSuspended]);
+    ChecksumAddInt(sum, "depotRequestsUnprocessed", rows[kUnprocessed]);
+}
+
+template <class Sum>
+void ChecksumAddSupplyRunRows(Sum& sum, std::span<const ChecksumSupplyRun> runs)
+{
+    std::uint32_t personnel = 0;
+    std::uint32_t vehicles = 0;
+    for (const ChecksumSupplyRun& run : runs) {
+        personnel += ChecksumBits(run.personnel);
+        vehicles += ChecksumBits(run.vehicles);
+    }
+    sum.Add("depotColumnPersonnelTwice", 2u * personnel);
+    sum.Add("depotColumnVehicles", vehicles);
+}
+
+template <class Sum>
+void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
+{
+    ChecksumAddInt(sum, "depotDrawingUnits", depot.GetDrawingUnitCount());
+    // The request and transport records are not in the game yet: their lists
+    // are counted, their entries cannot be read.
+    ChecksumAddRequestRows(sum, std::span<const ChecksumSupplyRequest>());
+    ChecksumAddInt(sum, "depotRequests", depot.GetRequests().GetSize());
+    std::int32_t subBases = 0;
+    for (const CPodIDPtr<ScenRealForce>& entry : depot.GetDrawingUnits()) {
+        const ScenRealForce* unit = entry.Get();
+        subBases += unit != nullptr && unit->IsBase() ? 1 : 0;
+    }
+    ChecksumAddInt(sum, "depotDrawingSubBases", subBases);
+    ChecksumAddSupplyRunRows(sum, std::span<const ChecksumSupplyRun>());
+    ChecksumAddInt(sum, "depotSupplyRuns", depot.GetSupplyRuns().GetSize());
+    ChecksumAddTime(sum, "depotTimeLastDeployed", depot.GetTimeLastDeployed());
+    ChecksumAddTime(sum, "depotLastThreatReportTime", depot.GetLastThreatReportTime());
+    ChecksumAddInt(sum, "depotAmmo", depot.GetStock().GetAmmo());
+    ChecksumAddInt(sum, "depotBasics", depot.GetStock().GetBasics());
+    ChecksumAddInt(sum, "depotFuel", depot.GetStock().GetFuel());
+}
+
+// ----- Unit -----
+
+constexpr std::array<std::string_view, ScenRealForce::kOctantCount> kChecksumFireVsPersonnelNames = {
+    "fireVsPersonnel0", "fireVsPersonnel1", "fireVsPersonnel2", "fireVsPersonnel3",
+    "fireVsPersonnel4", "fireVsPersonnel5", "fireVsPersonnel6", "fireVsPersonnel7"};
+constexpr std::array<std::string_view, ScenRealForce::kOctantCount> kChecksumFireVsVehiclesNames = {
+    "fireVsVehicles0", "fireVsVehicles1", "fireVsVehicles2", "fireVsVehicles3",
+    "fireVsVehicles4", "fireVsVehicles5", "fireVsVehicles6", "fireVsVehicles7"};
+
+template <class Sum>
+void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
+{
+    ChecksumAddInt(sum, "objectID", unit.GetObjectID());
+    ChecksumAddInt(sum, "taskType", unit.GetTaskType());
+    // A unit without a plan (damaged or unfinished data) counts 0.
     const ScenOpPlan* opPlan = unit.GetOpPlan();
     const std::int32_t opPlanID = opPlan != nullptr ? opPlan->GetObjectID() : 0;
-    sum.AddSigned(opPlanID);
-    sum.AddSigned(opPlanID);
-    sum.AddSigned(unit.GetReactionStatus());
-    sum.AddFlag(unit.GetReactionStatus() == kScenReactionBunkeringDown, 777, -100);
-    sum.AddFlag(unit.IsWithdrawing(), 777, -100);
-    sum.AddObject(unit.GetCurrentEvent());
-    sum.AddFlag(unit.GetReactionStatus() == kScenReactionResting, 715, -100);
-    sum.AddSigned(unit.GetEstabReference().IsNull() ? 0 : unit.GetEstabReference().GetObjectID());
-    sum.AddObject(unit.GetSuperior());
-    sum.AddSigned(unit.GetAFVCount());
-    sum.AddSigned(unit.GetOtherVehicleCount());
-    sum.AddSigned(unit.GetHeavyWeaponCount());
-    sum.AddSigned(unit.GetInfantryWeaponCount());
-    sum.AddTime(unit.GetLastMoveTime());
-    sum.AddTime(unit.GetLastFireTime());
-    sum.AddTime(unit.GetActionTime());
-    sum.AddTime(unit.GetArrivalTime());
-    sum.AddSigned(unit.GetAmmoTotal());
-    sum.AddFloat(unit.GetBasicsQuantity());
-    sum.AddFloat(unit.GetFuelQuantity());
-    sum.AddSigned(unit.GetBombardCount());
-    sum.AddSigned(unit.GetStrikeCount());
-    // The further stored members: personnel, three ratios, location, flags,
-    // three times and the two incoming-fire tables weighted by position.
-    sum.AddSigned(unit.GetPersonnel());
-    sum.AddFloat(unit.GetSuppression());
-    sum.AddFloat(unit.GetSupplyFactor());
-    sum.AddFloat(unit.GetRecentLosses());
-    sum.AddSigned(unit.GetLocation().x + unit.GetLocation().y);
-    sum.AddFlag(unit.GetBombardedMark(), 123, -90);
-    sum.AddFlag(unit.GetPlayerOrdersFlag(), 123, -90);
-    sum.AddFlag(unit.GetThreatFlag(0), 123, -90);
-    sum.AddFlag(unit.GetThreatFlag(1), 123, -90);
-    sum.AddTime(unit.GetHaltEndTime());
-    sum.AddTime(unit.GetStatusTime());
-    sum.AddTime(unit.GetUpdateTime());
+    ChecksumAddInt(sum, "opPlan", opPlanID);
+    ChecksumAddInt(sum, "opPlanAgain", opPlanID);
+    ChecksumAddInt(sum, "reactionStatus", unit.GetReactionStatus());
+    ChecksumAddFlag(sum, "bunkeringDown", unit.IsBunkeringDown(), 777, -100);
+    ChecksumAddFlag(sum, "withdrawing", unit.IsWithdrawing(), 777, -100);
+    ChecksumAddObject(sum, "currentEvent", unit.GetCurrentEvent());
+    ChecksumAddFlag(sum, "resting", unit.IsResting(false), 715, -100);
+    // Read from the reference: the establishment lies in another database,
+    // and one that cannot be resolved still has its ID. None counts 0.
+    const CPodIDPtr<EstabForce>& estab = unit.GetEstabReference();
+    ChecksumAddInt(sum, "estab", estab.IsNull() ? 0 : estab.GetObjectID());
+    ChecksumAddObject(sum, "superior", unit.GetSuperior());
+    ChecksumAddInt(sum, "afvCount", unit.GetAFVCount());
+    ChecksumAddInt(sum, "otherVehicleCount", unit.GetOtherVehicleCount());
+    ChecksumAddInt(sum, "heavyWeaponCount", unit.GetHeavyWeaponCount());
+    ChecksumAddInt(sum, "infantryWeaponCount", unit.GetInfantryWeaponCount());
+    ChecksumAddTime(sum, "latestActivityTime", unit.GetLatestActivityTime());
+    ChecksumAddTime(sum, "lastAirStrikeTime", unit.GetLastAirStrikeTime());
+    ChecksumAddTime(sum, "lastBombardedTime", unit.GetLastBombardedTime());
+    ChecksumAddTime(sum, "lastAntiArmourHitTime", unit.GetLastAntiArmourHitTime());
+    ChecksumAddTime(sum, "lastAntiPersonnelHitTime", unit.GetLastAntiPersonnelHitTime());
+    ChecksumAddInt(sum, "ammoTotal", unit.GetAmmoTotal());
+    ChecksumAddFloat(sum, "basics", unit.GetBasicsQuantity());
+    ChecksumAddFloat(sum, "fuel", unit.GetFuelQuantity());
+    ChecksumAddInt(sum, "bombardmentTally", unit.GetBombardCount());
+    ChecksumAddInt(sum, "airStrikeTally", unit.GetStrikeCount());
+
+    // Further stored members: the head count; suppression, supply factor and
+    // recent losses; the location; four marks; three times; and the fire
+    // coming in from each octant, weighted by the octant.
+    ChecksumAddInt(sum, "personnel", unit.GetPersonnel());
+    ChecksumAddFloat(sum, "suppression", unit.GetSuppression());
+    ChecksumAddFloat(sum, "supplyFactor", unit.GetSupplyFactor());
+    ChecksumAddFloat(sum, "recentLosses", unit.GetRecentLosses());
+    sum.Add("location", ChecksumBits(unit.GetLocation().x) + ChecksumBits(unit.GetLocation().y));
+    ChecksumAddFlag(sum, "bombardedMark", unit.GetBombardedMark(), 123, -90);
+    ChecksumAddFlag(sum, "playerOrders", unit.GetPlayerOrdersFlag(), 123, -90);
+    ChecksumAddFlag(sum, "threatFlag2", unit.GetThreatFlag(2), 123, -90);
+    ChecksumAddFlag(sum, "threatFlag3", unit.GetThreatFlag(3), 123, -90);
+    ChecksumAddTime(sum, "haltEndTime", unit.GetHaltEndTime());
+    ChecksumAddTime(sum, "statusTime", unit.GetStatusTime());
+    ChecksumAddTime(sum, "updateTime", unit.GetUpdateTime());
     const auto& vsPersonnel = unit.GetIncomingFireVsPersonnel();
     const auto& vsVehicles = unit.GetIncomingFireVsVehicles();
     for (std::size_t i = 0; i < vsPersonnel.size(); ++i) {
         const auto weight = static_cast<std::uint32_t>(i + 3);
-        sum.Add(static_cast<std::uint32_t>(static_cast<std::int32_t>(vsPersonnel[i])) * weight);
-        sum.Add(static_cast<std::uint32_t>(static_cast<std::int32_t>(vsVehicles[i])) * weight);
+        sum.Add(kChecksumFireVsPersonnelNames[i], ChecksumBits(vsPersonnel[i]) * weight);
+        sum.Add(kChecksumFireVsVehiclesNames[i], ChecksumBits(vsVehicles[i]) * weight);
     }
-    sum.AddSigned(unit.GetStatus());
+
+    if (unit.IsBase())
+        ChecksumAddDepot(sum, unit.GetDepot());
+}
+
+// ----- Task -----
+
+template <class Sum>
+void ChecksumAddTask(Sum& sum, const ScenTask& task)
+{
+    sum.Add("taskClass", ChecksumBits(task.GetTaskClass()) * 91u);
+    const ScenRealForce* force = task.GetForce();
+    if (force == nullptr)
+        return;
+    if (task.HasRoute()) {
+        ChecksumAddFlag(sum, "forceAtLocation", task.IsForceAtLocation(), 8967, 352354);
+        // The stored route is what bringing it up to date without
+        // recomputing gives.
+        ChecksumAddRoute(sum, task.GetRoute().GetRoute());
+    } else {
+        ChecksumAddInt(sum, "noRoute", -9654);
+    }
+    ChecksumAddInt(sum, "status", task.GetStatus());
+    ChecksumAddTime(sum, "startTime", task.GetStartTime());
+    ChecksumAddTime(sum, "endTime", task.GetEndTime());
+    ChecksumAddTime(sum, "hHour", task.GetHHour());
+    ChecksumAddObject(sum, "assigner", task.GetAssigner());
+    ChecksumAddObject(sum, "forceGroup", task.GetForceGroup());
+    ChecksumAddObject(sum, "force", force);
+    sum.Add("type", ChecksumBits(task.GetType()) * 57u);
+    sum.Add("planTaskType", ChecksumBits(task.GetPlanTaskType()) * 107u);
+    sum.Add("location", ChecksumTaskPoint(task.GetLocation()));
+    ChecksumAddInt(sum, "frontage", task.GetFrontage());
+    ChecksumAddInt(sum, "depth", task.GetDepth());
+    ChecksumAddFloat(sum, "aggression", task.GetAggro());
+    ChecksumAddFloat(sum, "losses", task.GetLosses());
+    ChecksumAddInt(sum, "moveRate", task.GetMoveRate());
+    ChecksumAddInt(sum, "routeType", task.GetRouteType());
+    ChecksumAddInt(sum, "rateOfFire", task.GetROF());
+    ChecksumAddObject(sum, "taskEvent", task.GetTaskEvent());
+    ChecksumAddFloat(sum, "priority", task.GetPriority());
+    ChecksumAddTime(sum, "timestamp", task.GetTimestamp());
+    ChecksumAddInt(sum, "revision", task.GetRevision());
+    ChecksumAddFlag(sum, "execution", task.GetExecutionFlag(), 8936754, 12);
+
+    // Further stored members: the mission plan, the first task before and
+    // after it, how long support was asked for, and whether it was asked.
+    ChecksumAddObject(sum, "missionPlan", task.GetMissionPlan());
+    const auto& preceding = task.GetPrecedingTasks();
+    const auto& following = task.GetFollowingTasks();
+    ChecksumAddObject(sum, "firstPrecedingTask", preceding.empty() ? nullptr : preceding.front().Get());
+    ChecksumAddObject(sum, "firstFollowingTask", following.empty() ? nullptr : following.front().Get());
+    sum.Add("supportDuration", task.GetSupportDuration().GetMinutes());
+    ChecksumAddFlag(sum, "supportRequest", task.GetSupportRequestFlag(), 86754, 2323);
+}
+
+template <class Sum, class Object>
+std::uint32_t ChecksumTerm(const Object& object, void (*add)(Sum&, const Object&))
+{
+    Sum sum;
+    add(sum, object);
     return sum.Get();
 }
 
-std::uint32_t ChecksumTaskTerm(const ScenTask& task)
+bool ChecksumWriteAll(int fd, const std::string& text)
 {
-    ChecksumSum sum;
-    sum.Add(static_cast<std::uint32_t>(task.GetType()) * 57u);
-    return sum.Get();
+    const char* data = text.data();
+    std::size_t size = text.size();
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
 }
 } // namespace
+
+std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit)
+{
+    return ChecksumTerm<ChecksumSum, ScenRealForce>(unit, &ChecksumAddUnit<ChecksumSum>);
+}
+
+std::uint32_t ComputeChecksumTaskTerm(const ScenTask& task)
+{
+    return ChecksumTerm<ChecksumSum, ScenTask>(task, &ChecksumAddTask<ChecksumSum>);
+}
+
+std::uint32_t ComputeChecksumRouteTerm(const FPRouteOutput& route)
+{
+    return ChecksumTerm<ChecksumSum, FPRouteOutput>(route, &ChecksumAddRoute<ChecksumSum>);
+}
+
+std::uint32_t ComputeChecksumDepotTerm(const ScenDepot& depot)
+{
+    return ChecksumTerm<ChecksumSum, ScenDepot>(depot, &ChecksumAddDepot<ChecksumSum>);
+}
+
+std::uint32_t ComputeChecksumRequestRows(std::span<const ChecksumSupplyRequest> requests)
+{
+    ChecksumSum sum;
+    ChecksumAddRequestRows(sum, requests);
+    return sum.Get();
+}
+
+std::uint32_t ComputeChecksumSupplyRunRows(std::span<const ChecksumSupplyRun> runs)
+{
+    ChecksumSum sum;
+    ChecksumAddSupplyRunRows(sum, runs);
+    return sum.Get();
+}
 
 std::int32_t ComputeGameStateChecksum(CPodDatabase& scenarioDatabase)
 {
     ChecksumSum sum;
     for (CPodObjectIterator<ScenRealForce> it(&scenarioDatabase); !it.AtEnd(); it.Next())
         if (const ScenRealForce* unit = it.Current())
-            sum.Add(ChecksumUnitTerm(*unit));
+            ChecksumAddUnit(sum, *unit);
     for (CPodObjectIterator<ScenTask> it(&scenarioDatabase); !it.AtEnd(); it.Next())
         if (const ScenTask* task = it.Current())
-            sum.Add(ChecksumTaskTerm(*task));
-    sum.AddSigned(GetRandomSeed());
+            ChecksumAddTask(sum, *task);
+    ChecksumAddInt(sum, "random", GetRandomSeed());
     return static_cast<std::int32_t>(sum.Get());
 }
 
@@ -127,12 +415,48 @@ std::int32_t ComputeGameStateChecksum()
 std::string DumpGameStateChecksumTerms(CPodDatabase& scenarioDatabase)
 {
     std::string dump;
+    std::uint32_t total = 0;
+    const auto line = [&dump, &total](const char* kind, std::int32_t objectID, const ChecksumTrace& trace) {
+        total += trace.Get();
+        dump += kind;
+        dump += ' ' + std::to_string(objectID) + " term=" + std::to_string(static_cast<std::int32_t>(trace.Get())) +
+                trace.GetText() + '\n';
+    };
     for (CPodObjectIterator<ScenRealForce> it(&scenarioDatabase); !it.AtEnd(); it.Next())
-        if (const ScenRealForce* unit = it.Current())
-            dump += "unit " + std::to_string(unit->GetObjectID()) + " " + std::to_string(ChecksumUnitTerm(*unit)) + "\n";
+        if (const ScenRealForce* unit = it.Current()) {
+            ChecksumTrace trace;
+            ChecksumAddUnit(trace, *unit);
+            line("unit", unit->GetObjectID(), trace);
+        }
     for (CPodObjectIterator<ScenTask> it(&scenarioDatabase); !it.AtEnd(); it.Next())
-        if (const ScenTask* task = it.Current())
-            dump += "task " + std::to_string(task->GetObjectID()) + " " + std::to_string(ChecksumTaskTerm(*task)) + "\n";
-    dump += "random " + std::to_string(GetRandomSeed()) + "\n";
+        if (const ScenTask* task = it.Current()) {
+            ChecksumTrace trace;
+            ChecksumAddTask(trace, *task);
+            line("task", task->GetObjectID(), trace);
+        }
+    total += ChecksumBits(GetRandomSeed());
+    dump += "random state=" + std::to_string(GetRandomSeed()) + '\n';
+    dump += "checksum " + std::to_string(static_cast<std::int32_t>(total)) + '\n';
     return dump;
+}
+
+bool WriteGameStateChecksumDump(CPodDatabase& scenarioDatabase, const std::filesystem::path& path,
+                                std::string& error)
+{
+    const std::string dump = DumpGameStateChecksumTerms(scenarioDatabase);
+    const std::filesystem::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot create " + temporary.string() + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    const bool written = ChecksumWriteAll(fd, dump);
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path.string() + ": " + std::generic_category().message(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }

@@ -1,21 +1,70 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <span>
 #include <string>
 
 class CPodDatabase;
+class FPRouteOutput;
+class ScenDepot;
+class ScenRealForce;
+class ScenTask;
 
-// Condenses the stored state of the simulation into one int32: every unit,
-// every task and the state of the simulation's random generator. It reads
-// what is stored and nothing else: no route is recomputed, no cached value
-// refreshed, so computing it never changes the game. Every sum wraps modulo
-// 2^32.
+// Condenses the state of the simulation into one int32: every unit (with the
+// depot of every base), every task (with its route) and the state of the
+// simulation's random generator. Every sum and product wraps modulo 2^32.
+//
+// It reads stored state and nothing else. A task's route is read as it is
+// stored: bringing it up to date here without recomputing it leaves it as it
+// is, and recomputing it would make a recorded game differ from the same game
+// played without a recording. So computing the checksum never changes the
+// game, and draws nothing from the random generator.
 std::int32_t ComputeGameStateChecksum(CPodDatabase& scenarioDatabase);
 
 // The same checksum of the current scenario's database; the random state alone
 // when there is no current scenario.
 std::int32_t ComputeGameStateChecksum();
 
-// Every term the checksum adds, one line per unit and task, for comparing two
-// runs that parted: the checksum tells that they differ, two dumps tell where.
+// The terms of single objects, as the checksum adds them.
+std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit);
+std::uint32_t ComputeChecksumTaskTerm(const ScenTask& task);
+std::uint32_t ComputeChecksumRouteTerm(const FPRouteOutput& route);
+std::uint32_t ComputeChecksumDepotTerm(const ScenDepot& depot);
+
+// A supply request of a depot as the depot term counts it: its state (0
+// unprocessed .. 12 suspended for want of transport; 13 and 14 count as open)
+// and its priority (0 routine, 1 emergency).
+struct ChecksumSupplyRequest
+{
+    std::int32_t state = 0;
+    std::int32_t priority = 0;
+};
+
+// A supply run of a depot as the depot term counts it: its column's committed
+// personnel and the vehicles of the column's equipment.
+struct ChecksumSupplyRun
+{
+    std::int32_t personnel = 0;
+    std::int32_t vehicles = 0;
+};
+
+// The depot term's rows that count requests by state and priority, and those
+// that sum over the columns of the supply runs. The depot's request and run
+// records are read into these as the supply records come into the game; until
+// then a depot's lists are counted (total requests, number of runs) but none
+// of their entries can be read.
+std::uint32_t ComputeChecksumRequestRows(std::span<const ChecksumSupplyRequest> requests);
+std::uint32_t ComputeChecksumSupplyRunRows(std::span<const ChecksumSupplyRun> runs);
+
+// Every term the checksum adds, one line per unit and task and a last line for
+// the random state, each line the object's term and then every value it is
+// made of by name. Two runs that parted differ first on the line of the first
+// object that differs.
 std::string DumpGameStateChecksumTerms(CPodDatabase& scenarioDatabase);
+
+// Writes that dump to the file, through a temporary beside it, so the file is
+// never half written nor written through a link in its place. False, with
+// the reason in error, when it cannot be written.
+bool WriteGameStateChecksumDump(CPodDatabase& scenarioDatabase, const std::filesystem::path& path,
+                                std::string& error);

@@ -385,6 +385,7 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     m_tickSteps = 0;
     m_lastError.clear();
     m_file->ClearError();
+    m_checksumRuleOlder = false;
     m_recordingPath = recordingPath;
     if (!m_file->OpenForReading(recordingPath))
         return FailReplay(RecorderText("The recording \"%s\" cannot be opened: %s", recordingPath.c_str(),
@@ -409,6 +410,9 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
         ShowMessage(RecorderText("Warning: This recording was made with build %d, but you are running build %d.",
                                  m_recordedBuild, kBuild));
     }
+    // Its checksums would all differ from this build's without the game
+    // having parted from the recording at all.
+    m_checksumRuleOlder = m_recordedBuild < kChecksumRuleBuild;
 
     std::int32_t pathLength = 0;
     if (!m_file->ReadInt32(pathLength))
@@ -468,8 +472,12 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
                                         replayScenarioPath.c_str(), reason.c_str()));
     m_replayScenarioPath = replayScenarioPath;
     m_codec = &codec;
-    m_state = State::ReplayingVerified;
+    m_state = m_checksumRuleOlder ? State::ReplayingUnverified : State::ReplayingVerified;
     m_verificationCountdown = 0;
+    if (m_checksumRuleOlder)
+        ShowMessage(RecorderText("This recording was made with build %d, whose game-state checksums follow an older "
+                                 "rule than build %d's: its actions are replayed, its checksums are not compared",
+                                 m_recordedBuild, kBuild));
     ShowMessage("Replaying previously recorded game...");
     return true;
 }
@@ -651,8 +659,11 @@ void GameStateRecorder::TickStep()
 
 void GameStateRecorder::ReportMismatch(std::int32_t recorded, std::int32_t computed)
 {
-    if (!m_mismatch)
+    if (!m_mismatch) {
         m_mismatch = Mismatch{m_tickSteps, recorded, computed};
+        if (m_mismatchHandler)
+            m_mismatchHandler(*m_mismatch);
+    }
     std::string when = RecorderText("tick %lld", static_cast<long long>(m_tickSteps));
     if (m_gameTimeSource) {
         std::string timeText;

@@ -14,7 +14,7 @@
 // Records a game action by action with the game-state checksum after every
 // tick, and replays a recording with the same checks.
 //
-// File layout, little-endian: format byte 4; int32 build 31; int32 length and
+// File layout, little-endian: format byte 4; int32 build 32; int32 length and
 // the bytes of the scenario path; int32 size and the bytes of the scenario
 // file; the game settings; then records, each an int32 tag: 1, an int32
 // length and a framed action; 2, an int32 checksum.
@@ -26,7 +26,10 @@ class GameStateRecorder
 {
 public:
     static constexpr std::uint8_t kFormat = 4;
-    static constexpr std::int32_t kBuild = 31;
+    static constexpr std::int32_t kBuild = 32;
+    // The first build whose checksums follow the checksum's current rule: an
+    // earlier build's checksums cannot be compared with this build's.
+    static constexpr std::int32_t kChecksumRuleBuild = 32;
     static constexpr std::int32_t kTagAction = 1;
     static constexpr std::int32_t kTagChecksum = 2;
     static constexpr std::size_t kBufferFlushSize = 1024;
@@ -83,6 +86,7 @@ public:
     };
 
     using MessageSink = std::function<void(const std::string&)>;
+    using MismatchHandler = std::function<void(const Mismatch&)>;
     using ChecksumSource = std::function<std::int32_t()>;
     using GameTimeSource = std::function<FPDateTime()>;
 
@@ -107,6 +111,9 @@ public:
     // Called on the simulation thread when a replay finds no more records
     // (GetReplayEnd then says why).
     void SetEndOfRecordingHandler(std::function<void()> handler) { m_endOfRecordingHandler = std::move(handler); }
+    // Called on the simulation thread at the first mismatch of a verified
+    // replay, before its policy acts, with the game still in that tick's state.
+    void SetMismatchHandler(MismatchHandler handler) { m_mismatchHandler = std::move(handler); }
     // Whether a recording of another build of format 4 is replayed.
     void SetAcceptOtherBuild(bool accept) { m_acceptOtherBuild = accept; }
 
@@ -134,6 +141,9 @@ public:
     const std::string& GetRecordedScenarioPath() const noexcept { return m_recordedScenarioPath; }
     const std::filesystem::path& GetReplayScenarioPath() const noexcept { return m_replayScenarioPath; }
     std::int32_t GetRecordedBuild() const noexcept { return m_recordedBuild; }
+    // The open recording was made by a build whose checksums follow an older
+    // rule: its actions are replayed, its checksums are not compared.
+    bool IsChecksumRuleOlder() const noexcept { return m_checksumRuleOlder; }
 
     // The simulation thread's three steps.
     void WriteMessage(const GameRecordedAction& action);
@@ -183,8 +193,10 @@ private:
     std::int64_t m_tickSteps = 0;
     MismatchPolicy m_mismatchPolicy = MismatchPolicy::ReportAndStop;
     bool m_acceptOtherBuild = true;
+    bool m_checksumRuleOlder = false;
     MessageSink m_messageSink;
     ChecksumSource m_checksumSource;
     GameTimeSource m_gameTimeSource;
     std::function<void()> m_endOfRecordingHandler;
+    MismatchHandler m_mismatchHandler;
 };

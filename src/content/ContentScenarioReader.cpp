@@ -38,6 +38,7 @@ struct ContentScenarioBuild
     const ContentEstabReader::Index& estab;
     std::int32_t mapWidth;
     std::int32_t mapHeight;
+    std::size_t copies = 1;
     std::set<std::string> unitNames;
     std::size_t unitCount = 0;
 };
@@ -61,14 +62,17 @@ void ContentScenarioEquipUnit(ScenRealForce& unit, EstabForce& estab, const Cont
     unit.SetBasicsLevel(CPodFloat(1.0));
 }
 
+// A unit and the units under it; copySuffix follows every name of a copy
+// (" #2"), and the head (depth 0) leads its subordinates once per copy.
 ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const ContentJson& source, ScenSide& side,
                                        EstabSide& estabSide, ScenRealForce* superior, ScenCommand& command,
-                                       std::size_t depth)
+                                       std::size_t depth, const std::string& copySuffix)
 {
     source.CheckKeys({"name", "type", "at", "arrives", "morale", "experience", "training", "subordinates"});
     if (++build.unitCount > ContentScenarioReader::kMaxUnits)
-        source.Fail("", "more than " + std::to_string(ContentScenarioReader::kMaxUnits) + " units");
-    const std::string name = source.String("name");
+        source.Fail("", "more than " + std::to_string(ContentScenarioReader::kMaxUnits) +
+                            " units (copies counted), the most a scenario holds");
+    const std::string name = source.String("name") + copySuffix;
     if (!build.unitNames.insert(name).second)
         source.Fail("name", "\"" + name + "\" is used twice");
     const std::string type = source.String("type");
@@ -117,11 +121,24 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
     command.AddSubcommand(subcommand);
     build.scenario.GetCommands().emplace_back(subcommand);
     unit->SetCommand(subcommand);
-    for (const ContentJson& child : source.Objects("subordinates", 1, ContentScenarioReader::kMaxSubordinates))
-        ContentScenarioReadUnit(build, child, side, estabSide, unit, *subcommand, depth + 1);
+    // However many a headquarters leads, the units' own limit bounds them.
+    const std::vector<ContentJson> children = source.Objects("subordinates", 1, ContentScenarioReader::kMaxUnits);
+    const std::size_t copies = depth == 0 ? build.copies : 1;
+    for (std::size_t copy = 1; copy <= copies; ++copy) {
+        const std::string suffix = copy == 1 ? copySuffix : " #" + std::to_string(copy);
+        for (const ContentJson& child : children)
+            ContentScenarioReadUnit(build, child, side, estabSide, unit, *subcommand, depth + 1, suffix);
+    }
     return unit;
 }
 } // namespace
+
+std::string ContentScenarioReader::DescribeLimits()
+{
+    return "A scenario holds at most " + std::to_string(kMaxUnits) + " units (copies counted), in command trees\nat most " +
+           std::to_string(kMaxDepth) + " levels deep, and at most " + std::to_string(kMaxObjectives) +
+           " objectives a side.\n";
+}
 
 std::string ContentScenarioReader::GetFileName(const ContentJson& source)
 {
@@ -132,7 +149,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
                                   const ContentEstabReader::Index& estab, const std::string& mapFileName,
                                   const std::string& estabFileName, std::int32_t mapWidth, std::int32_t mapHeight)
 {
-    source.CheckKeys({"file", "name", "briefing", "map", "estab", "start", "end", "sides"});
+    source.CheckKeys({"file", "name", "briefing", "map", "estab", "start", "end", "copies", "sides"});
     GetFileName(source);
     if (source.FileName("map", ".tvp") != mapFileName)
         source.Fail("map", "names another map than the one built (" + mapFileName + ")");
@@ -161,7 +178,8 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     header.EstabFileName = estabFileName;
     header.Write(database);
 
-    ContentScenarioBuild build{database, *scenario, estab, mapWidth, mapHeight, {}, 0};
+    const auto copies = static_cast<std::size_t>(source.Int("copies", 1, static_cast<std::int32_t>(kMaxUnits), 1));
+    ContentScenarioBuild build{database, *scenario, estab, mapWidth, mapHeight, copies, {}, 0};
     std::vector<ScenSide*> sides;
     std::set<std::string> players;
     for (const ContentJson& sideSource : source.Objects("sides", 2, 2)) {
@@ -183,7 +201,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
         command->SetSide(side);
         scenario->GetCommands().emplace_back(command);
         const ContentJson top = sideSource.Object("units");
-        ScenRealForce* head = ContentScenarioReadUnit(build, top, *side, *estabSide->second, nullptr, *command, 0);
+        ScenRealForce* head = ContentScenarioReadUnit(build, top, *side, *estabSide->second, nullptr, *command, 0, "");
         if (top.Has("arrives"))
             top.Fail("arrives", "the side's head must be on the map at the start");
         command->SetForce(head);
@@ -209,7 +227,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
         }
         player->SetCommand(command);
 
-        for (const ContentJson& objective : sideSource.Objects("objectives", 1, 20)) {
+        for (const ContentJson& objective : sideSource.Objects("objectives", 1, kMaxObjectives)) {
             objective.CheckKeys({"description", "points", "timePoints", "endsBattle"});
             auto* condition = new ScenVictoryCondition();
             database.AddObject(condition);

@@ -14,8 +14,13 @@ class ScenPodDatabase;
 // of units whose headquarters lead commands. A unit with "arrives" enters as a
 // reinforcement at that time.
 //
+// "copies" (1 when absent) sets out each side's units under its head that
+// many times: a larger game from the same order of battle, to measure how the
+// game grows with its units. Copy k (from 2) stands where the first stands,
+// each of its units named as the first's with " #k" after the name.
+//
 //   { "file": "Sample.tvs", "name": "...", "briefing": "...", "map": "Sample.tvp", "estab": "Sample.tve",
-//     "start": "17 Sep 1944 06:00", "end": "18 Sep 1944 18:00",
+//     "start": "17 Sep 1944 06:00", "end": "18 Sep 1944 18:00", "copies": 4,
 //     "sides": [ { "estabSide": "Western Allies", "player": "human", "playerName": "...", "briefing": "...",
 //                  "supplyLevel": 2,
 //                  "objectives": [ { "description": "...", "points": 100, "timePoints": 20,
@@ -28,9 +33,17 @@ class ScenPodDatabase;
 class ContentScenarioReader
 {
 public:
-    static constexpr std::size_t kMaxUnits = 400;
+    // What a scenario may hold at most, copies counted: room for sixteen
+    // copies of the sample and more. The ticks of a minute grow with the
+    // units (seven more for every forty), so a scenario far larger would
+    // play too slowly to be a game. A headquarters may lead any number of
+    // them.
+    static constexpr std::size_t kMaxUnits = 1200;
     static constexpr std::size_t kMaxDepth = 8;
-    static constexpr std::size_t kMaxSubordinates = 20;
+    static constexpr std::size_t kMaxObjectives = 20;
+
+    // The limits in a few lines, for the programs' help.
+    static std::string DescribeLimits();
 
     // The scenario's file name in the "Scenarios" folder.
     static std::string GetFileName(const ContentJson& source);

@@ -83,6 +83,20 @@ public:
 
     GameEventThread& Thread() const { return *document.GetEventThread(); }
 
+    // At the first mismatch, on the simulation thread with the game in the
+    // parted tick's state: the terms of that state go to a file beside the
+    // player's recording.
+    void DumpTermsOnMismatch(const std::filesystem::path& playersRecording)
+    {
+        recorder.SetMismatchHandler([this, playersRecording](const GameStateRecorder::Mismatch& mismatch) {
+            checksumDump = playersRecording.parent_path() /
+                           (playersRecording.stem().string() + "-tick-" + std::to_string(mismatch.tick) +
+                            "-checksum-terms.txt");
+            if (!WriteGameStateChecksumDump(document.GetScenarioDatabase(), checksumDump, checksumDumpError))
+                checksumDump.clear();
+        });
+    }
+
     // Called on the simulation thread as a replay finds no more records: the
     // last checksum computed is that of the last state the recording holds,
     // verified; without one, the game has not left its starting state.
@@ -117,6 +131,9 @@ public:
     std::int32_t endChecksum = 0;
     std::uint32_t endMinutes = 0;
     std::int64_t endTicks = 0;
+    // Written on the simulation thread, read once it has stopped.
+    std::filesystem::path checksumDump;
+    std::string checksumDumpError;
 
 private:
     // The recording may not replace a file the game reads.
@@ -242,6 +259,18 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     return true;
 }
 
+// After a pass, its thread stopped.
+bool HeadlessGame::WriteTerms(Session& session, const Settings& settings, Summary& summary)
+{
+    if (settings.termsPath.empty())
+        return true;
+    std::string error;
+    if (WriteGameStateChecksumDump(session.document.GetScenarioDatabase(), settings.termsPath, error))
+        return true;
+    summary.error = error;
+    return false;
+}
+
 bool HeadlessGame::CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                         std::string& error)
 {
@@ -292,6 +321,8 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
                        : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
     if (!RunPass(live, target, false, summary.live, summary))
         return false;
+    if (!WriteTerms(live, settings, summary))
+        return false;
     ReadOrderOutcomes(live, summary);
     if (m_endInspector)
         m_endInspector(live.document, false);
@@ -339,6 +370,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
+    replay.DumpTermsOnMismatch(summary.recording);
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), summary.recording, settings.profileEventID,
                      summary.error))
         return false;
@@ -372,6 +404,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
+    replay.DumpTermsOnMismatch(settings.recording);
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.recording, settings.profileEventID,
                      summary.error))
         return false;
@@ -390,7 +423,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         return false;
     summary.replay.recordingReads = replay.recorder.GetReadCallCount();
     DecideVerdict(replay, settings.until || settings.minutes, summary);
-    return true;
+    return WriteTerms(replay, settings, summary);
 }
 
 void HeadlessGame::DecideVerdict(Session& session, bool bounded, Summary& summary)
@@ -398,11 +431,17 @@ void HeadlessGame::DecideVerdict(Session& session, bool bounded, Summary& summar
     const GameStateRecorder& recorder = session.recorder;
     const std::optional<GameStateRecorder::ReplayEnd>& end = recorder.GetReplayEnd();
     summary.mismatch = recorder.GetMismatch();
+    summary.checksumDump = session.checksumDump;
+    summary.checksumDumpError = session.checksumDumpError;
+    summary.olderChecksumRuleBuild = recorder.IsChecksumRuleOlder() ? recorder.GetRecordedBuild() : 0;
     if (summary.mismatch) {
         summary.verdict = Verdict::Differs;
     } else if (end && end->kind != GameStateRecorder::ReplayEnd::Kind::Whole) {
         summary.verdict = end->kind == GameStateRecorder::ReplayEnd::Kind::Cut ? Verdict::EndsEarly : Verdict::Damaged;
         summary.recordingFault = end;
+    } else if (summary.olderChecksumRuleBuild != 0) {
+        // Replayed, but nothing was compared: neither a match nor a mismatch.
+        summary.verdict = Verdict::NotCompared;
     } else if (summary.live.ran) {
         // The replay of the game just played must reach its end, and no sooner.
         if (!end && summary.replay.endMinutes == summary.live.endMinutes &&

@@ -58,6 +58,9 @@ public:
         // from (which the recording may not replace).
         std::optional<HeadlessPlan> plan;
         std::filesystem::path planPath;
+        // Set: the checksum terms of the state the game (a new game's live
+        // pass, or a replay) ends in are written there.
+        std::filesystem::path termsPath;
     };
 
     // What became of one order of the plan in the live game.
@@ -117,6 +120,9 @@ public:
         Differs,
         // The recording ends before the game it holds does, or inside a record.
         EndsEarly,
+        // Replayed without comparing: the recording's checksums follow the
+        // older rule of the build that made it.
+        NotCompared,
         // A record that cannot be valid.
         Damaged,
     };
@@ -133,6 +139,13 @@ public:
         std::optional<GameStateRecorder::Mismatch> mismatch;
         // Where and why the recording ends early or is damaged.
         std::optional<GameStateRecorder::ReplayEnd> recordingFault;
+        // At a mismatch: the file beside the recording that lists every
+        // checksum term of the parted tick, or why it could not be written.
+        std::filesystem::path checksumDump;
+        std::string checksumDumpError;
+        // The recording's checksums follow an older rule than this build's:
+        // its actions were replayed, its checksums not compared.
+        std::int32_t olderChecksumRuleBuild = 0;
         // The plan's orders, in its order.
         std::vector<OrderOutcome> orders;
         std::string error;
@@ -166,6 +179,7 @@ private:
     static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                      std::string& error);
     bool RunPlay(const Settings& settings, const std::filesystem::path& partial, Summary& summary);
+    static bool WriteTerms(Session& session, const Settings& settings, Summary& summary);
     bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
     // The one place a replay's verdict is decided, from what the recorder met
     // and, after a live pass, the pass it replays (live.ran).

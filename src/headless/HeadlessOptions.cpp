@@ -1,6 +1,8 @@
 #include "headless/HeadlessOptions.h"
 
 #include "app/GameCommandLineOptionProcessor.h"
+#include "content/ContentScenarioReader.h"
+#include "headless/HeadlessPlan.h"
 
 #include <charconv>
 #include <limits>
@@ -46,7 +48,7 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             hasValue = true;
         }
         const bool known = name == "--scenario" || name == "--minutes" || name == "--until" || name == "--record" ||
-                           name == "--replay" || name == "--seed" || name == "--plan";
+                           name == "--replay" || name == "--seed" || name == "--plan" || name == "--terms";
         if (!known)
             return Fail("unknown option " + name);
         if (!hasValue) {
@@ -75,6 +77,8 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             replayPath = value;
         } else if (name == "--plan") {
             planPath = value;
+        } else if (name == "--terms") {
+            termsPath = value;
         } else {
             if (!HeadlessOptionsReadInt(value, std::numeric_limits<std::int32_t>::min(),
                                         std::numeric_limits<std::int32_t>::max(), seed))
@@ -119,11 +123,17 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "  --record PATH      where the recording goes (default: Recordings/ in the data folder)\n"
            "  --replay PATH      replay an existing recording instead of playing a new game\n"
            "  --plan PATH        the human side's orders, given at the start (a JSON file)\n"
+           "  --terms PATH       write every checksum term of the final state to a file\n"
            "  --seed N           the game's random seed (default " +
            std::to_string(kDefaultSeed) +
            ")\n"
            "  --help             this text\n"
            "\n"
            "The game's own options are read too: /port N, /resolution WxH|debug|default,\n"
-           "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n";
+           "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n"
+           "\n"
+           "A plan gives at most " +
+           std::to_string(HeadlessPlan::kMaxOrders) + " orders of at most " +
+           std::to_string(HeadlessPlan::kMaxWaypoints) + " waypoints each.\n" +
+           ContentScenarioReader::DescribeLimits();
 }

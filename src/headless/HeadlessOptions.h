@@ -47,6 +47,9 @@ public:
     std::filesystem::path replayPath;
     // Set: the human side's orders, sent at the start of a new game.
     std::filesystem::path planPath;
+    // Set: where the checksum terms of the state the run ends in are written,
+    // so two runs that reach different checksums can be compared term by term.
+    std::filesystem::path termsPath;
     std::int32_t seed = kDefaultSeed;
     std::int32_t port = 0;
     std::int32_t profileEventID = -1;

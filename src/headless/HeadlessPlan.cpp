@@ -6,6 +6,7 @@
 #include "app/GameTask.h"
 #include "content/ContentError.h"
 #include "content/ContentJson.h"
+#include "content/ContentScenarioReader.h"
 #include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "map/Map.h"
@@ -59,6 +60,8 @@ HeadlessPlan HeadlessPlan::Parse(const std::string& text, const std::string& fil
 {
     return FromJson(ContentJson::Parse(text, fileName));
 }
+
+static_assert(HeadlessPlan::kMaxOrders == ContentScenarioReader::kMaxUnits);
 
 HeadlessPlan HeadlessPlan::FromJson(const ContentJson& json)
 {

@@ -23,7 +23,8 @@ class ScenRealForce;
 class HeadlessPlan
 {
 public:
-    static constexpr std::size_t kMaxOrders = 256;
+    // One order for every unit a scenario may hold.
+    static constexpr std::size_t kMaxOrders = 1200;
     static constexpr std::size_t kMaxWaypoints = 100;
 
     struct Order

@@ -84,6 +84,7 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
     settings.seed = options.seed;
     settings.profileEventID = options.profileEventID;
     settings.planPath = options.planPath;
+    settings.termsPath = options.termsPath;
     if (!options.planPath.empty()) {
         // Read only from a plain file: a FIFO or a device would never end.
         if (const std::string problem = HeadlessFiles::DescribeInput(options.planPath, "the file does not exist");

@@ -75,6 +75,10 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     case HeadlessGame::Verdict::NotRun:
         verdict = "not run";
         break;
+    case HeadlessGame::Verdict::NotCompared:
+        verdict = "not compared: the recording was made by build " + std::to_string(summary.olderChecksumRuleBuild) +
+                  ", whose checksums follow an older rule (no sign that the game parted from it)";
+        break;
     case HeadlessGame::Verdict::Matches:
         verdict = "matches (every tick's checksum equal)";
         break;
@@ -100,6 +104,10 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
         break;
     }
     text += "Replay:           " + verdict + "\n";
+    if (!summary.checksumDump.empty())
+        text += "Checksum terms:   " + summary.checksumDump.string() + "\n";
+    else if (!summary.checksumDumpError.empty())
+        text += "Checksum terms:   not written: " + summary.checksumDumpError + "\n";
     text += "Wall time:        " + HeadlessReportFormat("%.1f", wallSeconds) + " s\n";
     return text;
 }

@@ -1,5 +1,6 @@
 #include "app/GameTestWorld.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -41,6 +42,34 @@ TEST(GameEventThreadTest, HeadlessRunPausesExactlyAtTheRunUntilTime)
     EXPECT_EQ(world.speed.GetPlayerSpeed(0), 0);
     world.thread->Stop();
     EXPECT_EQ(world.fixture.scenario->GetCurrentTime().GetMinutes(), until);
+}
+
+TEST(GameEventThreadTest, AWaiterIsWokenAtMinutesAndThePauseNotAtEveryTick)
+{
+    GameTestWorld world;
+    // Ticks slow enough that a wake-up for each would reach the waiter.
+    ASSERT_TRUE(world.recorder.StartRecording(world.temp.Path() / "slow.tvr", world.path, world.network));
+    world.recorder.SetChecksumSource([] {
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        return 0;
+    });
+    world.thread->Start();
+    const std::uint32_t until = world.StartMinutes() + 5;
+    world.speed.SetPlayerSpeed(0, 4);
+    world.speed.SetRunUntil(0, FPDateTime::FromMinutes(until));
+    // The predicate runs once on entry and once for every wake-up.
+    std::atomic<int> checks{0};
+    ASSERT_TRUE(world.thread->WaitForRunState(
+        [&checks, until](const GameEventThread::RunState& state) {
+            ++checks;
+            return state.speed == 0 && state.gameMinutes == until;
+        },
+        std::chrono::seconds(30)));
+    world.thread->Stop();
+    // 5 minutes of 42 ticks: the entry, the speed rising, five minutes and
+    // the pause, with room for a spurious wake-up or two.
+    EXPECT_LE(checks.load(), 10);
+    EXPECT_EQ(world.thread->GetRunState().ticksRun, 5 * 42);
 }
 
 TEST(GameEventThreadTest, PauseSpeedAndStopWorkFromAnotherThread)

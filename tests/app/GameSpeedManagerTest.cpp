@@ -53,6 +53,28 @@ TEST(GameSpeedManagerTest, RunUntilRunsAtFullSpeedThenPausesOnce)
     manager.Detach(&codes);
 }
 
+// Each player whose time came is told apart, even when both came in one poll.
+TEST(GameSpeedManagerTest, TwoRunUntilTimesReachedInOnePollSendOneNoticeEach)
+{
+    GameSpeedManager manager;
+    SpeedCodes codes;
+    manager.Attach(&codes);
+    manager.AddPlayer(0);
+    manager.AddPlayer(1);
+    manager.AddPlayer(2);
+    manager.SetPlayerSpeed(2, 4);
+    manager.SetRunUntil(0, FPDateTime(110));
+    manager.SetRunUntil(1, FPDateTime(105));
+    EXPECT_EQ(manager.Poll(FPDateTime(100)), 4);
+    EXPECT_EQ(manager.Poll(FPDateTime(110)), 0);
+    EXPECT_EQ(manager.Poll(FPDateTime(111)), 0);
+    EXPECT_EQ(codes.codes, (std::vector<std::int32_t>{9007, 9006, 9006, 9007}));
+    EXPECT_FALSE(manager.GetRunUntil(0).IsSet());
+    EXPECT_FALSE(manager.GetRunUntil(1).IsSet());
+    EXPECT_EQ(manager.GetPlayerSpeed(2), 4);
+    manager.Detach(&codes);
+}
+
 TEST(GameSpeedManagerTest, SettingASpeedClearsTheRunUntilTime)
 {
     GameSpeedManager manager;

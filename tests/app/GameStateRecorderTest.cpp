@@ -98,6 +98,14 @@ TEST(GameStateRecorderTest, AChangedRecordedActionIsReportedAtItsTickAndTheRepla
 
     GameTestWorld replay;
     ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_scenario"));
+    // The handler sees the state of the tick that parted, and is called once.
+    const std::filesystem::path dumpPath = folder.Path() / "game-terms.txt";
+    std::vector<std::int64_t> handledTicks;
+    replay.recorder.SetMismatchHandler([&](const GameStateRecorder::Mismatch& mismatch) {
+        handledTicks.push_back(mismatch.tick);
+        std::string error;
+        EXPECT_TRUE(WriteGameStateChecksumDump(*replay.fixture.database, dumpPath, error)) << error;
+    });
     replay.thread->Start();
     replay.speed.SetPlayerSpeed(0, 4);
     ASSERT_TRUE(replay.thread->WaitForRunState([](const auto& s) { return s.loopEnded; }, std::chrono::seconds(30)));
@@ -106,6 +114,61 @@ TEST(GameStateRecorderTest, AChangedRecordedActionIsReportedAtItsTickAndTheRepla
     EXPECT_EQ(replay.recorder.GetMismatch()->tick, run.actionTick);
     EXPECT_EQ(replay.recorder.GetState(), GameStateRecorder::State::Off);
     EXPECT_TRUE(replay.recorder.IsStopRequested());
+    EXPECT_EQ(handledTicks, std::vector<std::int64_t>{run.actionTick});
+    const std::vector<std::uint8_t> dumpBytes = ReadBytes(dumpPath);
+    const std::string dump(dumpBytes.begin(), dumpBytes.end());
+    const std::string unitLine = "unit " + std::to_string(replay.unitIDs[1]) + " ";
+    const std::size_t lineAt = dump.find(unitLine);
+    ASSERT_NE(lineAt, std::string::npos) << dump;
+    EXPECT_NE(dump.substr(lineAt, dump.find('\n', lineAt) - lineAt).find(" personnel=56 "), std::string::npos) << dump;
+}
+
+// A recording of a build whose checksums follow an older rule says so and is
+// replayed action by action without comparing checksums, so it is never taken
+// for a game that parted from its recording.
+TEST(GameStateRecorderTest, ARecordingOfAnOlderChecksumRuleIsReplayedUnverifiedAndSaysSo)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
+    ASSERT_GT(bytes.size(), 5u);
+    const std::int32_t olderBuild = GameStateRecorder::kChecksumRuleBuild - 1;
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(1 + i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(olderBuild) >> (8 * i));
+    // The recording ends with a checksum, which now differs from this build's.
+    bytes.back() ^= 0x5A;
+    WriteBytes(run.recording, bytes);
+
+    GameTestWorld replay;
+    ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_scenario"))
+        << replay.recorder.GetLastError();
+    EXPECT_TRUE(replay.recorder.IsChecksumRuleOlder());
+    EXPECT_EQ(replay.recorder.GetState(), GameStateRecorder::State::ReplayingUnverified);
+    const std::string olderText = "build " + std::to_string(olderBuild) + ", whose game-state checksums follow an older rule";
+    EXPECT_TRUE(std::any_of(replay.messages.begin(), replay.messages.end(),
+                            [&](const std::string& text) { return text.find(olderText) != std::string::npos; }));
+    replay.thread->Start();
+    ASSERT_TRUE(replay.RunUntilMinute(replay.StartMinutes() + 3));
+    replay.thread->Stop();
+    EXPECT_FALSE(replay.recorder.GetMismatch().has_value());
+    EXPECT_FALSE(replay.recorder.IsStopRequested());
+    EXPECT_EQ(replay.Unit(1)->GetPersonnel(), 55);
+
+    // This build's own recordings are compared as ever.
+    GameStateRecorder current;
+    current.SetMessageSink([](const std::string&) {});
+    RecordedRun again;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "again.tvr", 55, again);
+    }
+    ASSERT_TRUE(current.OpenReplay(again.recording, replay.network, folder.Path() / "_replay_again"));
+    EXPECT_FALSE(current.IsChecksumRuleOlder());
+    EXPECT_EQ(current.GetState(), GameStateRecorder::State::ReplayingVerified);
 }
 
 TEST(GameStateRecorderTest, AReplayedGameEndingActionRunsTheSameEndStep)

@@ -175,6 +175,12 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "arrives: must lie between the scenario's start and end"},
         {"scenario.json", "\"name\": \"A Company\"", "\"name\": \"B Company\"",
          "\"B Company\" is used twice"},
+        {"scenario.json", "\"map\": \"Sample.tvp\"", "\"copies\": 0, \"map\": \"Sample.tvp\"",
+         "scenario.json: copies: 0 is outside 1..1200"},
+        // 27 copies are 622 units a side: the limit is met inside the second.
+        {"scenario.json", "\"map\": \"Sample.tvp\"", "\"copies\": 27, \"map\": \"Sample.tvp\"",
+         "scenario.json: sides[1].units.subordinates[0].subordinates[1]: more than 1200 units (copies counted), "
+         "the most a scenario holds"},
     };
     ContentBuilder::Build(Source(), Root());
     const std::map<std::string, std::string> before = Outputs();
@@ -196,6 +202,57 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         }
         WriteText(path, good);
         EXPECT_EQ(Outputs(), before) << "an output changed or a temporary was left";
+    }
+}
+
+TEST_F(ContentBuilderTest, CopiesSetOutEachSidesForcesUnderItsOneHead)
+{
+    const std::filesystem::path path = Source() / ContentBuilder::kScenarioSource;
+    std::string text = ReadText(path);
+    text.replace(text.find("\"map\": "), 0, "\"copies\": 4, ");
+    WriteText(path, text);
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    std::map<std::string, ScenRealForce*> byName;
+    std::map<ScenSide*, int> units;
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next()) {
+        byName[it.Current()->GetName()] = it.Current();
+        ++units[it.Current()->GetSide()];
+    }
+    // The sample's sides hold 24 units each: the head once, the rest 4 times.
+    ScenScenario* scenario = document.GetScenario();
+    for (std::int32_t index = 0; index < 2; ++index)
+        EXPECT_EQ(units[scenario->GetSide(index)], 1 + 23 * 4) << index;
+    ASSERT_EQ(byName.count("4th Brigade HQ #2"), 0u) << "the head is not copied";
+    ScenRealForce* head = byName.at("4th Brigade HQ");
+    EXPECT_EQ(head->GetSubordinates().GetSize(), 8 * 4);
+
+    // A copy keeps the tree, the place, the type and the arrival of the first.
+    ScenRealForce* first = byName.at("B Company");
+    ScenRealForce* copy = byName.at("B Company #4");
+    ASSERT_NE(copy->GetSuperior(), nullptr);
+    EXPECT_EQ(copy->GetSuperior()->GetName(), "1st Battalion HQ #4");
+    EXPECT_EQ(copy->GetSuperior()->GetSuperior(), head);
+    EXPECT_EQ(copy->GetLocation(), first->GetLocation());
+    EXPECT_EQ(copy->GetEstab(), first->GetEstab());
+    EXPECT_EQ(copy->GetSide(), first->GetSide());
+    ScenRealForce* late = byName.at("3rd Tank Company #3");
+    EXPECT_EQ(late->GetStatus(), kScenForceReinforcement);
+    EXPECT_EQ(late->GetArrivalTime(), byName.at("3rd Tank Company")->GetArrivalTime());
+
+    // A copy's name is the first's with " #k": a unit of that name already is one.
+    const std::string good = ReadText(path);
+    std::string clash = good;
+    clash.replace(clash.find("\"name\": \"A Company\""), std::string("\"name\": \"A Company\"").size(),
+                  "\"name\": \"B Company #2\"");
+    WriteText(path, clash);
+    try {
+        ContentBuilder::Build(Source(), Root());
+        ADD_FAILURE() << "built";
+    } catch (const ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("\"B Company #2\" is used twice"), std::string::npos) << error.what();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
+#include "pod/CPodFileHeader.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -140,9 +142,15 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     HeadlessGame game;
     std::vector<HeadlessGame::Progress> progress;
     game.SetProgressSink([&progress](const HeadlessGame::Progress& report) { progress.push_back(report); });
+    settings.termsPath = temp.Path() / "final-terms.txt";
     HeadlessGame::Summary summary;
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
 
+    // The terms written are those of the final state the summary gives.
+    const std::vector<char> terms = ReadBytes(settings.termsPath);
+    EXPECT_NE(std::string(terms.begin(), terms.end())
+                  .find("\nchecksum " + std::to_string(summary.live.finalChecksum) + "\n"),
+              std::string::npos);
     EXPECT_EQ(summary.scenarioName, "The Bridge at Vellin");
     EXPECT_EQ(summary.live.endMinutes, summary.live.startMinutes + 20);
     EXPECT_EQ(summary.live.minutesRun, 20);
@@ -207,6 +215,47 @@ TEST_F(HeadlessGameTest, AReplayOfAnAlteredRecordingReportsTheMismatch)
     EXPECT_EQ(replayed.mismatch->tick, played.live.ticksRun);
     const std::string text = HeadlessReport::FormatSummary(replayed, 1.0);
     EXPECT_NE(text.find("MISMATCH at tick"), std::string::npos) << text;
+
+    // The terms of the parted tick lie beside the recording, named by the
+    // tick, and the summary names the file.
+    EXPECT_EQ(replayed.checksumDump, settings.recording.parent_path() /
+                                         ("game-tick-" + std::to_string(played.live.ticksRun) + "-checksum-terms.txt"));
+    EXPECT_NE(text.find("Checksum terms:   " + replayed.checksumDump.string()), std::string::npos) << text;
+    const std::vector<char> dumpBytes = ReadBytes(replayed.checksumDump);
+    const std::string dump(dumpBytes.begin(), dumpBytes.end());
+    EXPECT_EQ(dump.rfind("unit ", 0), 0u) << dump.substr(0, 200);
+    EXPECT_NE(dump.find("\nrandom state="), std::string::npos);
+    EXPECT_NE(dump.find("\nchecksum " + std::to_string(replayed.mismatch->computed) + "\n"), std::string::npos);
+}
+
+// A recording whose build computed its checksums by an older rule is replayed
+// without comparing them, and the summary says why instead of a mismatch.
+TEST_F(HeadlessGameTest, ARecordingOfAnOlderChecksumRuleIsNotReportedAsAMismatch)
+{
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    std::vector<char> bytes = ReadBytes(settings.recording);
+    ASSERT_GT(bytes.size(), 8u);
+    const std::int32_t olderBuild = GameStateRecorder::kChecksumRuleBuild - 1;
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(1 + i)] = static_cast<char>(static_cast<std::uint32_t>(olderBuild) >> (8 * i));
+    bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x40);
+    std::ofstream(settings.recording, std::ios::binary | std::ios::trunc).write(bytes.data(),
+                                                                                static_cast<std::streamsize>(bytes.size()));
+
+    HeadlessGame::Settings replaySettings;
+    replaySettings.recording = settings.recording;
+    HeadlessGame::Summary replayed;
+    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
+    EXPECT_FALSE(replayed.mismatch);
+    EXPECT_EQ(replayed.olderChecksumRuleBuild, olderBuild);
+    EXPECT_TRUE(replayed.checksumDump.empty());
+    const std::string text = HeadlessReport::FormatSummary(replayed, 1.0);
+    EXPECT_EQ(text.find("MISMATCH"), std::string::npos) << text;
+    EXPECT_NE(text.find("not compared: the recording was made by build " + std::to_string(olderBuild) +
+                        ", whose checksums follow an older rule"),
+              std::string::npos)
+        << text;
 }
 
 // The sample scenario with one unit whose establishment is gone and the
@@ -321,6 +370,64 @@ TEST_F(HeadlessGameTest, TheSamplePlanBecomesThePlayersTasksAndTheReplayMatches)
     ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
     EXPECT_TRUE(replayed.replayMatched);
     EXPECT_EQ(replayed.replay.finalChecksum, summary.live.finalChecksum);
+}
+
+// The saved game after each minute of the sample game with the sample orders,
+// played recorded (the checksum computed after every tick) or not.
+std::vector<std::vector<char>> HeadlessGamePlayMinuteByMinute(const std::filesystem::path& folder,
+                                                              const HeadlessPlan& plan, bool recorded, int minutes)
+{
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path scenario = folder / "game.tvs";
+    std::filesystem::copy_file(kContentRoot / HeadlessGame::kSampleScenario, scenario);
+    GameStateRecorder recorder;
+    recorder.SetMessageSink([](const std::string&) {});
+    GameDocument document;
+    document.OpenForPlay(scenario);
+    document.SetStandInSeed(5);
+    if (recorded) {
+        document.SetRecorder(&recorder);
+        document.SetRecordingPath(folder / "game.tvr");
+    }
+    document.StartSinglePlayerGame(false);
+    EXPECT_EQ(recorder.GetState() == GameStateRecorder::State::Recording, recorded);
+    plan.Send(document);
+    const std::uint32_t start = document.GetScenario()->GetCurrentTime().GetMinutes();
+    std::vector<std::vector<char>> saved;
+    for (int minute = 1; minute <= minutes; ++minute) {
+        EXPECT_TRUE(document.RunUntil(FPDateTime::FromMinutes(start + static_cast<std::uint32_t>(minute)),
+                                      std::chrono::seconds(60)));
+        const std::filesystem::path save = folder / ("minute-" + std::to_string(minute) + ".tvs");
+        EXPECT_TRUE(document.SaveGameAs(save));
+        saved.push_back(ReadBytes(save));
+        // Every new file gets a stamp of its own, from the clock: not game state.
+        std::vector<char>& bytes = saved.back();
+        if (bytes.size() >= offsetof(CPodFileHeader, stamp) + sizeof(std::int32_t))
+            std::fill_n(bytes.begin() + offsetof(CPodFileHeader, stamp), sizeof(std::int32_t), '\0');
+    }
+    document.EndGame();
+    return saved;
+}
+
+// Computing the checksum after every tick changes nothing in the game: the
+// recorded game and the same game unrecorded save the same bytes every minute.
+TEST_F(HeadlessGameTest, ARecordedGameAndTheSameGameUnrecordedStayTheSameEveryMinute)
+{
+    const HeadlessPlan plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    constexpr int kMinutes = 12;
+    const std::vector<std::vector<char>> recorded =
+        HeadlessGamePlayMinuteByMinute(temp.Path() / "recorded", plan, true, kMinutes);
+    const std::vector<std::vector<char>> unrecorded =
+        HeadlessGamePlayMinuteByMinute(temp.Path() / "unrecorded", plan, false, kMinutes);
+    ASSERT_EQ(recorded.size(), static_cast<std::size_t>(kMinutes));
+    ASSERT_EQ(unrecorded.size(), recorded.size());
+    for (int minute = 0; minute < kMinutes; ++minute) {
+        SCOPED_TRACE(minute + 1);
+        EXPECT_FALSE(recorded[static_cast<std::size_t>(minute)].empty());
+        EXPECT_TRUE(recorded[static_cast<std::size_t>(minute)] == unrecorded[static_cast<std::size_t>(minute)]);
+    }
+    // The game moves: the minutes are not all alike.
+    EXPECT_FALSE(recorded.front() == recorded.back());
 }
 
 struct HeadlessGamePlace

@@ -50,6 +50,7 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
          }},
         {{"--record=/tmp/run.tvr"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.recordPath, "/tmp/run.tvr"); }},
         {{"--plan", "orders.json"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.planPath, "orders.json"); }},
+        {{"--terms", "final.txt"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.termsPath, "final.txt"); }},
         {{"--replay", "run.tvr", "--minutes", "5"},
          [](const HeadlessOptions& o) {
              EXPECT_EQ(o.replayPath, "run.tvr");
@@ -84,6 +85,14 @@ TEST_F(HeadlessOptionsTest, HelpWinsWhereverItStands)
     HeadlessOptions options;
     EXPECT_EQ(options.Parse({"--minutes", "5", "--help", "--bogus"}), HeadlessOptions::Outcome::Help);
     EXPECT_NE(HeadlessOptions::GetUsage("tarvex-headless").find("--minutes N"), std::string::npos);
+}
+
+TEST_F(HeadlessOptionsTest, HelpSaysHowLargeAPlanAndAScenarioMayBe)
+{
+    const std::string usage = HeadlessOptions::GetUsage("tarvex-headless");
+    for (const char* limit : {"at most 1200 orders of at most 100 waypoints", "at most 1200 units",
+                              "8 levels deep", "at most 20 objectives"})
+        EXPECT_NE(usage.find(limit), std::string::npos) << limit << " in\n" << usage;
 }
 
 TEST_F(HeadlessOptionsTest, BadCommandLinesSayWhy)
