@@ -169,7 +169,9 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     {
         const std::lock_guard lock(thread.GetStateLock());
         pass.startMinutes = session.scenario->GetCurrentTime().GetMinutes();
+        pass.scenarioEndMinutes = session.scenario->GetEndTime().GetMinutes();
     }
+    pass.targetMinutes = targetMinutes;
     if (targetMinutes <= pass.startMinutes) {
         summary.error = "the game is already at or past the time to run until";
         return false;
