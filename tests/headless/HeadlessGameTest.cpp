@@ -151,7 +151,14 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "data" / "Saved Games" / "_headless_scenario.tvs"));
 
     ASSERT_FALSE(progress.empty());
+    // Each pass reports as it starts, from nothing run, and as it ends.
     EXPECT_FALSE(progress.front().replay);
+    EXPECT_EQ(progress.front().minutesRun, 0);
+    EXPECT_EQ(progress.front().gameMinutes, summary.live.startMinutes);
+    const auto replayStart = std::find_if(progress.begin(), progress.end(), [](const auto& p) { return p.replay; });
+    ASSERT_NE(replayStart, progress.end());
+    EXPECT_EQ(replayStart->minutesRun, 0);
+    EXPECT_TRUE(std::prev(replayStart)->finished);
     EXPECT_TRUE(progress.back().replay);
     EXPECT_TRUE(progress.back().finished);
     EXPECT_EQ(progress.back().minutesRun, 20);
