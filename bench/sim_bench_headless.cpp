@@ -1,84 +1,304 @@
-// The sample scenario played headless at full speed: simulated game minutes
-// per wall second of the simulation thread (one thread runs the game; the
-// caller only waits), for the live game with its recording and for the
-// replay with its checksum checks, the replay's reads of its recording, and
-// the process's peak memory.
+// The sample played headless for a game day at three sizes: as built and with
+// its forces set out 4 and 16 times (Scenarios/Sample-4x.tvs and
+// Sample-16x.tvs of the built content), every human-side unit on the map
+// ordered across the river along one of the sample plan's routes. Each size
+// is played (recorded) and replayed (every tick verified) once.
+//
+// Counters, for the live game ("play_") and the replay ("replay_"):
+//   min_per_s          game minutes per wall second
+//   cpu_us_per_unit_min CPU time of the simulation thread per unit per game minute
+//   switches_per_min   the simulation thread's context switches per game minute
+//   syscalls_per_min   system calls of the whole process per game minute (needs
+//                      the raw_syscalls tracepoint: root or perf_event_paranoid
+//                      below 2 and tracefs; -1 when unavailable)
+//   wakeups_per_min    how often the waiting main thread went to sleep and was
+//                      woken again (its voluntary context switches, its own
+//                      250 ms progress timeouts included) per game minute
+// and replay_reads_per_min (the replay's reads of its recording per game
+// minute), replay_over_play (replay speed over play speed), units, and peak_MB (the
+// peak resident memory of this size's run alone).
 #include <benchmark/benchmark.h>
 
-#include "content/ContentBuilder.h"
+#include "content/ContentJson.h"
 #include "foundation/FPContentFolders.h"
+#include "forces/ScenRealForce.h"
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessPlan.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "pod/CPodDatabase.h"
+#include "scenario/ScenPodDatabase.h"
 
+#include <linux/perf_event.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The sample content built into a temporary content root, with the player's
-// data folder beside it.
-class BenchSampleContent {
- public:
-  BenchSampleContent() {
-    m_folder = std::filesystem::temp_directory_path() / ("sim-bench-headless-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_folder);
-    ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
-    FPContentFolders::SetContentRoot(m_folder / "content");
-    FPContentFolders::SetUserDataRoot(m_folder / "data");
-  }
-  ~BenchSampleContent() {
-    FPContentFolders::SetContentRoot({});
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
-  }
-  std::filesystem::path Scenario() const { return m_folder / "content" / HeadlessGame::kSampleScenario; }
-  std::filesystem::path Recording() const { return m_folder / "bench.tvr"; }
+const std::filesystem::path kContentRoot = TARVEX_CONTENT_ROOT;
+const std::filesystem::path kSampleSource = TARVEX_SAMPLE_SOURCE;
+constexpr std::int32_t kGameMinutes = 24 * 60;
 
- private:
-  std::filesystem::path m_folder;
+std::string BenchReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A "Name:  value" line of a /proc status file.
+std::int64_t BenchStatusValue(const std::string& status, const std::string& name) {
+  const std::size_t at = status.find(name + ":");
+  return at == std::string::npos ? -1 : std::stoll(status.substr(at + name.size() + 1));
+}
+
+pid_t BenchThreadID() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+std::vector<pid_t> BenchThreads() {
+  std::vector<pid_t> threads;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    threads.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+  return threads;
+}
+
+// The tracepoint of every system call's entry, or -1.
+long BenchSyscallTracepoint() {
+  for (const char* path : {"/sys/kernel/tracing/events/raw_syscalls/sys_enter/id",
+                           "/sys/kernel/debug/tracing/events/raw_syscalls/sys_enter/id"}) {
+    const std::string text = BenchReadFile(path);
+    if (!text.empty()) return std::stol(text);
+  }
+  return -1;
+}
+
+int BenchOpenSyscallCounter(pid_t thread, long tracepoint) {
+  if (tracepoint < 0) return -1;
+  perf_event_attr attr{};
+  attr.type = PERF_TYPE_TRACEPOINT;
+  attr.size = sizeof attr;
+  attr.config = static_cast<std::uint64_t>(tracepoint);
+  return static_cast<int>(::syscall(SYS_perf_event_open, &attr, thread, -1, -1, 0));
+}
+
+// One thread's costs so far.
+struct BenchThreadSample {
+  std::int64_t cpuNanoseconds = 0;
+  std::int64_t switches = 0;
 };
 
-double BenchPeakMegabytes() {
+BenchThreadSample BenchSampleThread(pid_t thread) {
+  const std::string task = "/proc/self/task/" + std::to_string(thread);
+  BenchThreadSample sample;
+  std::istringstream(BenchReadFile(task + "/schedstat")) >> sample.cpuNanoseconds;
+  const std::string status = BenchReadFile(task + "/status");
+  sample.switches = BenchStatusValue(status, "voluntary_ctxt_switches") +
+                    BenchStatusValue(status, "nonvoluntary_ctxt_switches");
+  return sample;
+}
+
+// The costs of one pass, counted from its first progress report (the
+// simulation thread is made and paused) to its last (paused at the end).
+class BenchPassCounters {
+ public:
+  void Begin() {
+    // A pass that has run no minute yet reports 0 again: it began at the first.
+    if (m_begun) return;
+    m_begun = true;
+    m_main = BenchThreadID();
+    m_mainWaits = MainVoluntarySwitches();
+    const long tracepoint = BenchSyscallTracepoint();
+    for (const pid_t thread : BenchThreads()) {
+      m_start[thread] = BenchSampleThread(thread);
+      const int counter = BenchOpenSyscallCounter(thread, tracepoint);
+      if (counter >= 0) m_counters.push_back(counter);
+      else m_syscallsCounted = false;
+    }
+  }
+
+  void End() {
+    wakeUps = MainVoluntarySwitches() - m_mainWaits;
+    // The thread that did the work is the one that used the most CPU.
+    for (const auto& [thread, start] : m_start) {
+      if (thread == m_main) continue;
+      const BenchThreadSample end = BenchSampleThread(thread);
+      if (end.cpuNanoseconds - start.cpuNanoseconds > workCpuNanoseconds) {
+        workCpuNanoseconds = end.cpuNanoseconds - start.cpuNanoseconds;
+        workSwitches = end.switches - start.switches;
+      }
+    }
+    syscalls = m_syscallsCounted && !m_counters.empty() ? 0 : -1;
+    for (const int counter : m_counters) {
+      std::uint64_t count = 0;
+      if (syscalls >= 0 && ::read(counter, &count, sizeof count) == sizeof count)
+        syscalls += static_cast<std::int64_t>(count);
+      ::close(counter);
+    }
+    m_counters.clear();
+  }
+
+  std::int64_t workCpuNanoseconds = 0;
+  std::int64_t workSwitches = 0;
+  std::int64_t syscalls = -1;
+  std::int64_t wakeUps = 0;
+
+ private:
+  static std::int64_t MainVoluntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+  }
+
+  bool m_begun = false;
+  pid_t m_main = 0;
+  std::int64_t m_mainWaits = 0;
+  std::map<pid_t, BenchThreadSample> m_start;
+  std::vector<int> m_counters;
+  bool m_syscallsCounted = true;
+};
+
+// Starts a fresh peak of the resident memory; false where the kernel cannot.
+bool BenchResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+double BenchPeakMegabytes(bool sinceReset) {
+  if (sinceReset) return static_cast<double>(BenchStatusValue(BenchReadFile("/proc/self/status"), "VmHWM")) / 1024.0;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
 }
 
-// One iteration plays the given number of game minutes from the start, then
-// replays them.
-void BM_SampleScenarioHeadless(benchmark::State& state) {
-  BenchSampleContent content;
+// The names of the units of a tree that stand on the map at the start: a
+// reinforcement gets no order before it arrives.
+void BenchCollectUnits(const ContentJson& unit, std::vector<std::string>& names) {
+  if (unit.Has("arrives")) return;
+  names.push_back(unit.String("name"));
+  if (unit.Has("subordinates"))
+    for (const ContentJson& child : unit.Objects("subordinates", 1, 10000)) BenchCollectUnits(child, names);
+}
+
+// The human side's units with the copies set out: the head once, every other
+// unit once per copy, copy k named "<name> #k".
+std::vector<std::string> BenchHumanUnits(int copies) {
+  const ContentJson scenario = ContentJson::Load(kSampleSource / "scenario.json");
+  std::vector<std::string> names;
+  for (const ContentJson& side : scenario.Objects("sides", 2, 2)) {
+    if (side.String("player") != "human") continue;
+    const ContentJson head = side.Object("units");
+    names.push_back(head.String("name"));
+    std::vector<std::string> first;
+    for (const ContentJson& child : head.Objects("subordinates", 1, 10000)) BenchCollectUnits(child, first);
+    for (int copy = 1; copy <= copies; ++copy)
+      for (const std::string& name : first) names.push_back(copy == 1 ? name : name + " #" + std::to_string(copy));
+  }
+  return names;
+}
+
+// Every unit moves along one of the sample plan's routes, in turn.
+HeadlessPlan BenchPlanForAll(int copies) {
+  const HeadlessPlan sample = HeadlessPlan::Load(kSampleSource / "plan.json");
+  std::string text = "{ \"orders\": [";
+  const std::vector<std::string> units = BenchHumanUnits(copies);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const HeadlessPlan::Order& route = sample.GetOrders()[i % sample.GetOrders().size()];
+    text += (i == 0 ? "" : ",") + std::string("{ \"unit\": \"") + units[i] + "\", \"task\": \"Move\", \"waypoints\": [";
+    for (std::size_t w = 0; w < route.waypoints.size(); ++w)
+      text += (w == 0 ? "[" : ",[") + std::to_string(route.waypoints[w].x) + "," +
+              std::to_string(route.waypoints[w].y) + "]";
+    text += "] }";
+  }
+  text += "] }";
+  return HeadlessPlan::Parse(text, "bench plan");
+}
+
+std::int64_t BenchCountUnits(const std::filesystem::path& scenario) {
+  ScenPodDatabase database;
+  std::string message;
+  if (!database.OpenScenario(scenario.string(), CPodDatabase::kModeReadOnly, message)) return 0;
+  return database.CountEntries(ScenRealForce::GetStaticClassID());
+}
+
+void BM_SampleDayAtScale(benchmark::State& state) {
+  const int copies = static_cast<int>(state.range(0));
+  const std::filesystem::path scenario =
+      kContentRoot / "Scenarios" / (copies == 1 ? std::string("Sample.tvs") : "Sample-" + std::to_string(copies) + "x.tvs");
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("sim-bench-headless-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  FPContentFolders::SetContentRoot(kContentRoot);
+  FPContentFolders::SetUserDataRoot(folder / "data");
+  GNSinglePlayerGameLink::Install();
+
   HeadlessGame::Settings settings;
-  settings.scenario = content.Scenario();
-  settings.recording = content.Recording();
-  settings.minutes = static_cast<std::int32_t>(state.range(0));
-  double liveMinutes = 0.0;
-  double liveSeconds = 0.0;
-  double replayMinutes = 0.0;
-  double replaySeconds = 0.0;
-  double replayReads = 0.0;
+  settings.scenario = scenario;
+  settings.recording = folder / "bench.tvr";
+  settings.minutes = kGameMinutes;
+  settings.plan = BenchPlanForAll(copies);
+  const std::int64_t units = BenchCountUnits(scenario);
+  const bool peakReset = BenchResetPeakMemory();
+
+  BenchPassCounters passes[2];
+  HeadlessGame::Summary summary;
   for (auto _ : state) {
     HeadlessGame game;
-    HeadlessGame::Summary summary;
+    game.SetProgressSink([&passes](const HeadlessGame::Progress& progress) {
+      BenchPassCounters& pass = passes[progress.replay ? 1 : 0];
+      if (progress.minutesRun == 0 && !progress.finished) pass.Begin();
+      if (progress.finished) pass.End();
+    });
+    summary = HeadlessGame::Summary();
     if (!game.PlayAndReplay(settings, summary) || !summary.replayMatched) {
       state.SkipWithError(summary.error.empty() ? "the replay did not match" : summary.error.c_str());
       break;
     }
-    liveMinutes += static_cast<double>(summary.live.minutesRun);
-    liveSeconds += summary.live.wallSeconds;
-    replayMinutes += static_cast<double>(summary.replay.minutesRun);
-    replaySeconds += summary.replay.wallSeconds;
-    replayReads += static_cast<double>(summary.replay.recordingReads);
   }
-  state.counters["sim_minutes_per_second"] = liveSeconds > 0.0 ? liveMinutes / liveSeconds : 0.0;
-  state.counters["replay_minutes_per_second"] = replaySeconds > 0.0 ? replayMinutes / replaySeconds : 0.0;
-  // System calls reading the recording, per game minute replayed (goal: well under 10).
-  state.counters["replay_reads_per_minute"] = replayMinutes > 0.0 ? replayReads / replayMinutes : 0.0;
-  state.counters["peak_memory_MB"] = BenchPeakMegabytes();
+  const HeadlessGame::Pass* runs[2] = {&summary.live, &summary.replay};
+  const char* names[2] = {"play_", "replay_"};
+  double speeds[2] = {0.0, 0.0};
+  for (int i = 0; i < 2; ++i) {
+    const double minutes = static_cast<double>(runs[i]->minutesRun);
+    if (minutes <= 0.0 || runs[i]->wallSeconds <= 0.0) continue;
+    const std::string name = names[i];
+    speeds[i] = minutes / runs[i]->wallSeconds;
+    state.counters[name + "min_per_s"] = speeds[i];
+    state.counters[name + "cpu_us_per_unit_min"] =
+        static_cast<double>(passes[i].workCpuNanoseconds) / 1000.0 / (minutes * static_cast<double>(units));
+    state.counters[name + "switches_per_min"] = static_cast<double>(passes[i].workSwitches) / minutes;
+    state.counters[name + "syscalls_per_min"] =
+        passes[i].syscalls < 0 ? -1.0 : static_cast<double>(passes[i].syscalls) / minutes;
+    state.counters[name + "wakeups_per_min"] = static_cast<double>(passes[i].wakeUps) / minutes;
+  }
+  // System calls reading the recording, per game minute replayed.
+  if (summary.replay.minutesRun > 0)
+    state.counters["replay_reads_per_min"] =
+        static_cast<double>(summary.replay.recordingReads) / static_cast<double>(summary.replay.minutesRun);
+  state.counters["replay_over_play"] = speeds[0] > 0.0 ? speeds[1] / speeds[0] : 0.0;
+  state.counters["units"] = static_cast<double>(units);
+  state.counters["peak_MB"] = BenchPeakMegabytes(peakReset);
+
+  FPContentFolders::SetContentRoot({});
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(BM_SampleScenarioHeadless)->Arg(240)->Arg(720)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SampleDayAtScale)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

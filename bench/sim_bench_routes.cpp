@@ -12,8 +12,6 @@
 #include "estab/EstabSampleBuilder.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
-#include "intel/FPRouteInput.h"
-#include "intel/FPRouteOutput.h"
 #include "intel/MapReachableSearch.h"
 #include "intel/MapRouteFinder.h"
 #include "intel/ScenRoute.h"
@@ -103,31 +101,17 @@ RouteBenchWorld& GetRouteWorld()
     return *world;
 }
 
-// The leg searches of every task's route, without the joining, the
-// evaluation or the route record.
-void SearchLegsOnly(RouteBenchWorld& world)
-{
-    MapRouteFinder finder(*ScenScenario::GetTerrainTable());
-    for (ScenTask* task : world.tasks) {
-        Point from = task->GetForce()->GetLocation();
-        for (const Point& to : task->GetWaypoints()) {
-            FPRouteInput leg;
-            FPRouteOutput output;
-            PrepareRouteSearch(leg, task->GetForceGroup(), from, to, RouteSearchSettings{});
-            benchmark::DoNotOptimize(finder.FindRoute(MapRouteFinder::kModeAStar, leg, output));
-            from = to;
-        }
-    }
-}
-
 void BM_PlanTaskRoutes(benchmark::State& state)
 {
     RouteBenchWorld& world = GetRouteWorld();
     using Clock = std::chrono::steady_clock;
     Clock::duration planning{};
-    Clock::duration searching{};
+    std::chrono::nanoseconds searching{};
     std::int64_t planned = 0;
     for (auto _ : state) {
+        // The searches are timed inside the planning itself, so their share
+        // is a part of the same work and never more than the whole.
+        const std::chrono::nanoseconds searchedBefore = MapRouteFinder::GetThreadSearchTime();
         const auto start = Clock::now();
         for (ScenTask* task : world.tasks) {
             task->GetRoute().Reset();
@@ -135,18 +119,17 @@ void BM_PlanTaskRoutes(benchmark::State& state)
             planned += task->HasRoute() ? 1 : 0;
         }
         planning += Clock::now() - start;
-        state.PauseTiming();
-        const auto legs = Clock::now();
-        SearchLegsOnly(world);
-        searching += Clock::now() - legs;
-        state.ResumeTiming();
+        searching += MapRouteFinder::GetThreadSearchTime() - searchedBefore;
     }
     state.counters["routes_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kUnitCount, benchmark::Counter::kIsRate);
     state.counters["planned_share"] =
         static_cast<double>(planned) / (static_cast<double>(state.iterations()) * kUnitCount);
     state.counters["grid_search_share"] =
-        planning.count() > 0 ? static_cast<double>(searching.count()) / static_cast<double>(planning.count()) : 0.0;
+        planning.count() > 0
+            ? static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(searching).count()) /
+                  static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(planning).count())
+            : 0.0;
 }
 BENCHMARK(BM_PlanTaskRoutes)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -40,7 +40,9 @@ class BenchScenario {
     building->AddObject(scenario);
     scenario->SetStartTime(FPDateTime(kBenchStartMinutes));
     scenario->SetCurrentTime(FPDateTime(kBenchStartMinutes));
-    scenario->SetEndTime(FPDateTime(kBenchStartMinutes + 2 * 1440));
+    // Far enough that no run of the minute benchmark reaches the end, after
+    // which the game is over and no minute ever ends again.
+    scenario->SetEndTime(FPDateTime(kBenchStartMinutes + 365 * 1440));
     ScenScenarioHeader header;
     header.Name = "Bench";
     header.Write(*building);
@@ -91,7 +93,9 @@ void BM_TickWithNoEventsDue(benchmark::State& state) {
 BENCHMARK(BM_TickWithNoEventsDue);
 
 // One minute at full speed from start to the run-until pause; with the
-// argument 1 every tick is also recorded with its checksum.
+// argument 1 every tick is also recorded with its checksum. The simulation
+// thread does the work while this one waits: the iterations are sized and
+// timed by the wall clock, and the CPU time is the process's.
 void BM_SimulatedMinuteHeadless(benchmark::State& state) {
   BenchScenario bench(40);
   GameStandInNetwork network;
@@ -115,13 +119,21 @@ void BM_SimulatedMinuteHeadless(benchmark::State& state) {
     speed.SetRunUntil(0, FPDateTime::FromMinutes(until));
     // Cuts the paused loop's 100 ms sleep short, so only the minute is timed.
     thread.Wake();
-    thread.WaitForRunState(
-        [until](const GameEventThread::RunState& run) { return run.speed == 0 && run.gameMinutes == until; },
-        std::chrono::seconds(60));
+    if (!thread.WaitForRunState(
+            [until](const GameEventThread::RunState& run) { return run.speed == 0 && run.gameMinutes == until; },
+            std::chrono::seconds(60))) {
+      state.SkipWithError("the minute did not end within a minute");
+      break;
+    }
   }
   thread.Stop();
   recorder.StopRecording();
 }
-BENCHMARK(BM_SimulatedMinuteHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatedMinuteHeadless)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace
 {
@@ -85,7 +84,9 @@ ScenEventRunner::RunResult ScenEventRunner::RunFrontEvent(ScenScenario& scenario
 
     event->Cancel();
     SetRandomSeeded(false);
-    std::this_thread::yield();
+    // No yield of the time slice between events: on a machine of several
+    // cores it gives the interface nothing, and it cost a system call for
+    // every event (hundreds a game minute with hundreds of units moving).
     return scenario.IsGameOver() ? RunResult::GameOver : RunResult::Run;
 }
 

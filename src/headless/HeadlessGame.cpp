@@ -211,11 +211,18 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     {
         const std::lock_guard lock(thread.GetStateLock());
         pass.startMinutes = session.scenario->GetCurrentTime().GetMinutes();
+        pass.scenarioEndMinutes = session.scenario->GetEndTime().GetMinutes();
     }
+    pass.targetMinutes = targetMinutes;
     if (targetMinutes <= pass.startMinutes) {
         summary.error = "the game is already at or past the time to run until";
         return false;
     }
+    const auto total = static_cast<std::int64_t>(targetMinutes - pass.startMinutes);
+    // The pass's first report comes as it starts, so whoever watches it (a
+    // benchmark counting the pass's costs) sees where it begins.
+    if (m_progressSink)
+        m_progressSink({replay, pass.startMinutes, 0, total, 0.0, false});
     const auto started = std::chrono::steady_clock::now();
     // A new speed clears the time to run until: the time comes second.
     session.document.SetLocalSpeed(GameSpeedManager::kMaxSpeed);
@@ -229,8 +236,7 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
         const GameEventThread::RunState state = thread.GetRunState();
         if (m_progressSink) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            m_progressSink({replay, state.gameMinutes, state.minutesRun,
-                            static_cast<std::int64_t>(targetMinutes - pass.startMinutes),
+            m_progressSink({replay, state.gameMinutes, state.minutesRun, total,
                             seconds > 0.0 ? static_cast<double>(state.minutesRun) / seconds : 0.0, done});
         }
         if (done)

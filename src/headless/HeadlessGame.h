@@ -96,6 +96,10 @@ public:
         bool ran = false;
         std::uint32_t startMinutes = 0;
         std::uint32_t endMinutes = 0;
+        // The game time the pass was asked to reach, and the scenario's end:
+        // a game over stops a pass short of its target.
+        std::uint32_t targetMinutes = 0;
+        std::uint32_t scenarioEndMinutes = 0;
         std::int64_t minutesRun = 0;
         std::int64_t ticksRun = 0;
         std::int64_t eventsRun = 0;

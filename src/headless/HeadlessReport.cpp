@@ -46,7 +46,13 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     std::string text;
     text += "Scenario:         " + summary.scenarioName + "\n";
     const HeadlessGame::Pass& reached = summary.live.ran ? summary.live : summary.replay;
-    text += "Game time:        " + HeadlessReportTime(reached.endMinutes) + " reached\n";
+    text += "Game time:        " + HeadlessReportTime(reached.endMinutes) + " reached";
+    if (reached.gameOver && reached.endMinutes < reached.targetMinutes)
+        text += ", not " + HeadlessReportTime(reached.targetMinutes) + ": " +
+                (reached.endMinutes >= reached.scenarioEndMinutes
+                     ? "the scenario ends at " + HeadlessReportTime(reached.scenarioEndMinutes)
+                     : std::string("the game was over"));
+    text += "\n";
     text += "Events executed:  " + std::to_string(reached.eventsRun) + "\n";
     text += "Final checksum:   " + FormatChecksum(reached.finalChecksum) + "\n";
     if (summary.live.ran)

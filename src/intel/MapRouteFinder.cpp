@@ -28,7 +28,27 @@ RouteFinderScratch& RouteFinderGetScratch()
     thread_local RouteFinderScratch scratch;
     return scratch;
 }
+
+thread_local std::chrono::nanoseconds routeFinderSearchTime{};
+
+// Adds the time of one search to the thread's total as it ends.
+class RouteFinderSearchClock
+{
+public:
+    RouteFinderSearchClock() : m_start(std::chrono::steady_clock::now()) {}
+    ~RouteFinderSearchClock() { routeFinderSearchTime += std::chrono::steady_clock::now() - m_start; }
+    RouteFinderSearchClock(const RouteFinderSearchClock&) = delete;
+    RouteFinderSearchClock& operator=(const RouteFinderSearchClock&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
 } // namespace
+
+std::chrono::nanoseconds MapRouteFinder::GetThreadSearchTime()
+{
+    return routeFinderSearchTime;
+}
 
 void MapRouteFinder::ClearRouteOutput(FPRouteOutput& output)
 {
@@ -37,6 +57,7 @@ void MapRouteFinder::ClearRouteOutput(FPRouteOutput& output)
 
 bool MapRouteFinder::FindRoute(int mode, const FPRouteInput& request, FPRouteOutput& output)
 {
+    const RouteFinderSearchClock clock;
     switch (mode) {
     case kModeAStar:
         return FindAStarRoute(request, output, nullptr);

@@ -2,6 +2,7 @@
 
 #include "foundation/FPPoint.h"
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,10 @@ public:
 
     // Nodes expanded by the searches of the last call (all legs together).
     std::int64_t GetLastExpandedCount() const { return m_lastExpandedCount; }
+    // The time the calling thread has spent in FindRoute so far: what share
+    // of a larger job (a task planning its route) the searches themselves
+    // take can only be told from inside that job.
+    static std::chrono::nanoseconds GetThreadSearchTime();
 
     MapTerrainTable& GetTerrain() const { return *m_terrain; }
 

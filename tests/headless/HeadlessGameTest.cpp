@@ -5,6 +5,7 @@
 #include "app/GameStateChecksum.h"
 #include "app/GameStandInNetwork.h"
 #include "app/GameTask.h"
+#include "content/ContentBuilder.h"
 #include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
@@ -34,6 +35,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -165,13 +167,49 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "data" / "Saved Games" / "_headless_scenario.tvs"));
 
     ASSERT_FALSE(progress.empty());
+    // Each pass reports as it starts, from nothing run, and as it ends.
     EXPECT_FALSE(progress.front().replay);
+    EXPECT_EQ(progress.front().minutesRun, 0);
+    EXPECT_EQ(progress.front().gameMinutes, summary.live.startMinutes);
+    const auto replayStart = std::find_if(progress.begin(), progress.end(), [](const auto& p) { return p.replay; });
+    ASSERT_NE(replayStart, progress.end());
+    EXPECT_EQ(replayStart->minutesRun, 0);
+    EXPECT_TRUE(std::prev(replayStart)->finished);
     EXPECT_TRUE(progress.back().replay);
     EXPECT_TRUE(progress.back().finished);
     EXPECT_EQ(progress.back().minutesRun, 20);
     const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
     EXPECT_NE(text.find("Replay:           matches"), std::string::npos) << text;
     EXPECT_NE(text.find(HeadlessReport::FormatChecksum(summary.live.finalChecksum)), std::string::npos) << text;
+    EXPECT_NE(text.find("Game time:        17 Sep 1944 06:20 reached\n"), std::string::npos) << text;
+}
+
+TEST_F(HeadlessGameTest, ARunPastTheScenariosEndStopsThereAndTheSummarySaysSo)
+{
+    // The sample ending at 06:30, without its later reinforcements.
+    const std::filesystem::path source = temp.Path() / "source";
+    std::filesystem::create_directories(source);
+    for (const char* name : {ContentBuilder::kMapSource, ContentBuilder::kEstabSource})
+        std::filesystem::copy_file(kSampleSource / name, source / name);
+    const std::vector<char> bytes = ReadBytes(kSampleSource / ContentBuilder::kScenarioSource);
+    std::string text(bytes.begin(), bytes.end());
+    text = std::regex_replace(text, std::regex(",\\s*\"arrives\": \"[^\"]*\""), "");
+    text = std::regex_replace(text, std::regex("\"end\": \"[^\"]*\""), "\"end\": \"17 Sep 1944 06:30\"");
+    std::ofstream(source / ContentBuilder::kScenarioSource, std::ios::binary) << text;
+    const ContentBuilder::Outputs built = ContentBuilder::Build(source, temp.Path() / "content");
+    settings.scenario = built.scenario;
+    settings.minutes = 60;
+
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.live.gameOver);
+    EXPECT_GE(summary.live.endMinutes, summary.live.scenarioEndMinutes);
+    EXPECT_LT(summary.live.endMinutes, summary.live.targetMinutes);
+    EXPECT_TRUE(summary.replayMatched);
+    const std::string report = HeadlessReport::FormatSummary(summary, 1.0);
+    EXPECT_NE(report.find("reached, not 17 Sep 1944 07:00: the scenario ends at 17 Sep 1944 06:30\n"),
+              std::string::npos)
+        << report;
 }
 
 TEST_F(HeadlessGameTest, AnExistingRecordingReplaysToItsEndAndStaysAsItWas)

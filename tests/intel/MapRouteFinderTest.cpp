@@ -129,6 +129,21 @@ TEST_F(RiverMap, RoutesCrossByTheBridgeOrTheFordAsTheCostsSay)
     }
 }
 
+TEST_F(RiverMap, EachThreadCountsTheTimeOfItsOwnSearches)
+{
+    const std::chrono::nanoseconds before = MapRouteFinder::GetThreadSearchTime();
+    std::chrono::nanoseconds other{};
+    std::thread searcher([&] {
+        Find(0, CellCentre(2, 2), CellCentre(17, 0));
+        other = MapRouteFinder::GetThreadSearchTime();
+    });
+    searcher.join();
+    EXPECT_GT(other.count(), 0);
+    EXPECT_EQ(MapRouteFinder::GetThreadSearchTime(), before) << "another thread's search";
+    Find(0, CellCentre(2, 2), CellCentre(17, 0));
+    EXPECT_GT(MapRouteFinder::GetThreadSearchTime(), before);
+}
+
 TEST_F(RiverMap, RoutesGoRoundWoodsButThroughTheTownAsTheCostsSay)
 {
     // Through the woods: 3 cells at 200; round them: 800 against 900.
