@@ -617,8 +617,9 @@ ScenTask* ScenRealForce::GetTask() const
 void ScenRealForce::SetTask(ScenTask* task)
 {
     // The old task lets go of its event while it is still this unit's task,
-    // which takes the unit's current event with it.
-    if (ScenTask* old = GetTask()) {
+    // which takes the unit's current event with it. The same task set again
+    // keeps the step it is in.
+    if (ScenTask* old = GetTask(); old != nullptr && old != task) {
         old->SetTaskEvent(nullptr);
         SetCurrentEvent(nullptr);
     }

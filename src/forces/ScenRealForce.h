@@ -143,7 +143,8 @@ public:
     void SetSide(ScenSide* side);
     void SetCommand(ScenCommand* command);
     ScenTask* GetTask() const;
-    // The old task's event and the unit's current event go first.
+    // The old task's event and the unit's current event go first (not when
+    // the task is the one the unit has).
     void SetTask(ScenTask* task);
     ScenOpPlan* GetOpPlan() const;
     void SetOpPlan(ScenOpPlan* plan);
@@ -295,6 +296,9 @@ public:
     // Orders from the sender that carry a version of the boss task whose
     // kind is at least the given one.
     bool HasPendingBossTaskVersion(const ScenRealForce* sender, const ScenTask* bossTask, std::int32_t kind) const;
+    // A queued mission completion for this unit that names the other unit
+    // and, when one is given, the task.
+    bool HasPendingCompleteMission(const ScenRealForce* other, const ScenTask* task) const;
     // Whether orders already on their way (as HasPendingOrders matches them)
     // stand for a newer version of a boss task than the unit's mission plans
     // were made for, or for one it has no plan for at all.

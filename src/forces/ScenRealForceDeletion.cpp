@@ -6,6 +6,7 @@
 #include "events/ScenReinforcementSchedule.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenFormationSubGroup.h"
+#include "forces/ScenUnitDetachment.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "planning/ScenOpPlan.h"
 #include "pod/CPodDatabase.h"
@@ -67,7 +68,7 @@ void ScenRealForce::Delete()
     // with the headquarters that heads it, before its subordinates' turn:
     // every report about the tree goes first.
     for (ScenRealForce* unit : subtree)
-        if (ScenHumanPlayer* player = unit->GetHumanPlayer())
+        if (ScenHumanPlayer* player = FindCommandingHumanPlayer(*unit))
             player->DeleteReportsAbout(unit);
     DeleteOne(&subtree);
 }
@@ -93,7 +94,9 @@ void ScenRealForce::DeleteOne(const std::vector<ScenRealForce*>* subtree)
             if (ScenReinforcementSchedule* schedule = entry.Get())
                 schedule->DeleteFirstReinforcementOf(this);
     }
-    if (ScenHumanPlayer* player = GetHumanPlayer())
+    // Reports go to whoever plays the commands above a unit whose own
+    // command has no player.
+    if (ScenHumanPlayer* player = FindCommandingHumanPlayer(*this))
         player->DeleteReportsAbout(this);
     if (ScenCommander* commander = GetCommander()) {
         m_commander.SetNull();

@@ -3,6 +3,7 @@
 #include "forces/ScenRealForce.h"
 
 #include "events/ScenEvent.h"
+#include "planning/ScenCompleteMissionEvent.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
@@ -60,6 +61,17 @@ bool ScenRealForce::HasPendingBossTaskVersion(const ScenRealForce* sender, const
                 return true;
         return false;
     });
+}
+
+bool ScenRealForce::HasPendingCompleteMission(const ScenRealForce* other, const ScenTask* task) const
+{
+    for (const CPodIDPtr<ScenEvent>& entry : m_events) {
+        const auto* completion = dynamic_cast<const ScenCompleteMissionEvent*>(entry.Get());
+        if (completion != nullptr && completion->GetForce() == this && completion->GetOtherForce() == other &&
+            (task == nullptr || completion->GetTask() == task))
+            return true;
+    }
+    return false;
 }
 
 bool ScenRealForce::HasNewerPendingOrders(FPDateTime time, const ScenRealForce* sender)

@@ -9,6 +9,7 @@
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "pod/CPodDatabase.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
@@ -205,6 +206,21 @@ LostUnitPlanRecord ClassifyPlanForLostUnit(ScenMissionPlan& plan, ScenRealForce*
 }
 } // namespace
 
+ScenHumanPlayer* FindCommandingHumanPlayer(const ScenRealForce& unit)
+{
+    std::vector<const ScenCommand*> seen;
+    for (const ScenCommand* command = unit.GetCommand();
+         command != nullptr && static_cast<std::int32_t>(seen.size()) < ScenRealForce::kMaxCommandDepth;
+         command = command->GetParent()) {
+        if (std::find(seen.begin(), seen.end(), command) != seen.end())
+            break;
+        seen.push_back(command);
+        if (auto* human = dynamic_cast<ScenHumanPlayer*>(command->GetPlayer()))
+            return human;
+    }
+    return nullptr;
+}
+
 void DetachUnit(ScenRealForce* unit, bool deactivating)
 {
     if (unit == nullptr)
@@ -223,7 +239,9 @@ void DetachUnit(ScenRealForce* unit, bool deactivating)
     ScenSide* side = unit->GetSide();
     const CPtr<ScenSide> sideHeld(side);
     const bool wasRoot = side != nullptr && side->GetOnMapRootForce() == unit;
-    ScenHumanPlayer* player = unit->GetHumanPlayer();
+    // The unit's own command may have no player of its own: the orders of
+    // whoever plays the commands above it still name it.
+    ScenHumanPlayer* player = FindCommandingHumanPlayer(*unit);
 
     ScenRealForce* newRoot = nullptr;
     if (side != nullptr) {

@@ -45,6 +45,13 @@ struct LostUnitPlanRecord
     std::vector<CPtr<ScenTask>> deleteTasks;
 };
 
+// The human player commanding the unit: the player of its command when a
+// person plays it, else the nearest person playing a command above it (the
+// computer plays a company's own command while the person playing the
+// brigade gives the company orders). Null when no person commands the unit.
+// The walk up is bounded against looping data.
+ScenHumanPlayer* FindCommandingHumanPlayer(const ScenRealForce& unit);
+
 // Repair codes of a task that lost a unit.
 inline constexpr std::int32_t kLostUnitNoRepair = 0;
 inline constexpr std::int32_t kLostUnitRetime = 1;

@@ -58,7 +58,8 @@ public:
     // Opens the file and starts the game on it. A new game is recorded to
     // the recording path with the document's seed; a replay has opened its
     // recording through the document's network first.
-    bool Open(const std::filesystem::path& path, std::int32_t profileEventID, std::string& error)
+    bool Open(const std::filesystem::path& path, std::int32_t profileEventID, std::string& error,
+              const std::function<void(ScenScenario&)>& afterMinute = {})
     {
         recorder.SetChecksumSource([this] {
             const std::int32_t checksum = ComputeGameStateChecksum(document.GetScenarioDatabase());
@@ -74,6 +75,11 @@ public:
             document.SetRecorder(&recorder);
             document.SetRecordingPath(recordingPath);
             document.SetProfileEventID(profileEventID);
+            if (afterMinute)
+                document.SetMinuteStep([afterMinute](ScenScenario& stepped) {
+                    stepped.StepMinute();
+                    afterMinute(stepped);
+                });
             document.StartSinglePlayerGame(false);
         } catch (const GameStartupException& exception) {
             error = path.string() + ": " + exception.what();
@@ -239,7 +245,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         live.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
         live.document.SetStandInSeed(settings.seed);
         live.recordingPath = summary.recording;
-        if (!live.Open(working, settings.profileEventID, summary.error))
+        if (!live.Open(working, settings.profileEventID, summary.error, settings.afterMinute))
             return false;
         summary.scenarioName = live.scenario->GetName();
         if (settings.plan && !SendPlan(live, *settings.plan, summary))
@@ -251,6 +257,8 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
             return false;
         target = summary.live.endMinutes;
         ReadOrderOutcomes(live, summary);
+        if (settings.afterLivePass)
+            settings.afterLivePass(live.document);
     }
 
     Session replay;
@@ -261,7 +269,8 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
-    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error))
+    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error,
+                     settings.afterMinute))
         return false;
     if (!RunPass(replay, target, true, summary.replay, summary))
         return false;
@@ -294,7 +303,8 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         return false;
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
-    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error))
+    if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.profileEventID, summary.error,
+                     settings.afterMinute))
         return false;
     summary.scenarioName = replay.scenario->GetName();
     std::uint32_t start = 0;

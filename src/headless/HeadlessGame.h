@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+class GameDocument;
+class ScenScenario;
+
 // A game without a window: opens a scenario, starts it, runs it at full speed
 // to a game time while recording every tick's checksum, then replays the
 // recording and compares; or replays an existing recording alone. The game
@@ -48,6 +51,11 @@ public:
         std::int32_t profileEventID = -1;
         // The human side's orders for a new game.
         std::optional<HeadlessPlan> plan;
+        // Test seams. afterMinute runs on the simulation thread after each
+        // game minute's own step, in the live game and in its replay alike;
+        // afterLivePass runs once the live pass has stopped, before the replay.
+        std::function<void(ScenScenario&)> afterMinute;
+        std::function<void(GameDocument&)> afterLivePass;
     };
 
     // What became of one order of the plan in the live game.

@@ -4,6 +4,7 @@
 #include "forces/UnitLossTestWorld.h"
 
 #include "forces/ForceTestEvent.h"
+#include "planning/ScenCompleteMissionEvent.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "scenario/ScenEventList.h"
 
@@ -162,6 +163,37 @@ TEST_F(ScenRealForceEventQueueTest, NewerPendingOrdersAreThoseAPlanWasNotMadeFor
     objective->SetStatus(TaskStatus::kCompleted);
     Orders(world.brigade1, world.division, Minute(5))->AddBossTask(unplanned);
     EXPECT_FALSE(world.brigade1->HasNewerPendingOrders(FPZeroDateTime, nullptr));
+}
+
+TEST_F(ScenRealForceEventQueueTest, PendingMissionCompletionsNameTheOtherUnitAndTheTask)
+{
+    ScenTask* task = world.Add<ScenTask>();
+    ScenTask* otherTask = world.Add<ScenTask>();
+    auto* completion = world.Add<ScenCompleteMissionEvent>();
+    completion->SetForce(world.brigade1);
+    completion->SetOtherForce(world.infantry);
+    completion->SetTask(task);
+    struct Case
+    {
+        const char* name;
+        const ScenRealForce* unit;
+        const ScenRealForce* other;
+        const ScenTask* task;
+        bool pending;
+    };
+    const Case cases[] = {
+        {"any task", world.brigade1, world.infantry, nullptr, true},
+        {"the task", world.brigade1, world.infantry, task, true},
+        {"another task", world.brigade1, world.infantry, otherTask, false},
+        {"another unit", world.brigade1, world.tanks, nullptr, false},
+        // The reporting unit lists the event too, but it is not for it.
+        {"the reporting unit", world.infantry, world.infantry, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.unit->HasPendingCompleteMission(c.other, c.task), c.pending) << c.name;
+    completion->Cancel();
+    EXPECT_TRUE(world.brigade1->GetEvents().empty());
+    EXPECT_TRUE(world.infantry->GetEvents().empty());
 }
 
 TEST_F(ScenRealForceEventQueueTest, AnEventListedTwiceGoesOncePerRemoval)

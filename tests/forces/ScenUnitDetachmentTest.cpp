@@ -5,6 +5,10 @@
 #include "forces/UnitLossTestWorld.h"
 
 #include "forces/ScenUnitDetachment.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenComputerPlayer.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPlayerPlan.h"
 #include "foundation/RecordingObserver.h"
 #include "scenario/ScenScenario.h"
 #include "supply/ScenSupplyEntryPoint.h"
@@ -325,5 +329,39 @@ TEST_F(ScenUnitDetachmentTest, SupplyLinksAndTheUnitsOwnMissionsGo)
     EXPECT_EQ(base->GetDepot().GetDrawingUnitCount(), 0);
     EXPECT_FALSE(entryPoint->HasBase(base));
     EXPECT_EQ(base->GetSupplyEntryPoint(), nullptr);
+}
+// The person's orders name units whose own command the computer plays: the
+// orders for the lost unit go, and other orders lose it from their groups.
+TEST_F(ScenUnitDetachmentTest, ThePersonsOrdersForTheLostUnitGoWhoeverPlaysItsOwnCommand)
+{
+    auto* person = world.Add<ScenHumanPlayer>();
+    person->SetNameAndCreatePlan("Player");
+    auto* top = world.Add<ScenCommand>();
+    top->SetForce(world.division);
+    person->SetCommand(top);
+    auto* brigade = world.Add<ScenCommand>();
+    brigade->SetForce(world.brigade1);
+    top->AddSubcommand(brigade);
+    auto* computer = world.Add<ScenComputerPlayer>();
+    computer->SetCommand(brigade);
+    world.infantry->SetCommand(brigade);
+    world.brigade1->SetCommand(brigade);
+    EXPECT_EQ(FindCommandingHumanPlayer(*world.infantry), person);
+
+    ScenPlayerPlan* plan = person->GetPlayerPlan();
+    auto* own = world.Add<ScenTask>();
+    own->SetForceGroup(world.Group(world.infantry));
+    plan->AddTask(own);
+    auto* shared = world.Add<ScenTask>();
+    shared->SetForceGroup(world.Group(world.brigade1));
+    plan->AddTask(shared);
+    const std::int32_t ownID = own->GetObjectID();
+
+    world.infantry->Destroy(kScenRemovalKilled);
+    ASSERT_EQ(plan->GetTasks().GetSize(), 1);
+    EXPECT_EQ(plan->GetTasks()[0].Get(), shared);
+    EXPECT_FALSE(shared->GetForceGroup()->ContainsForce(world.infantry));
+    EXPECT_TRUE(shared->GetForceGroup()->ContainsForce(world.tanks));
+    EXPECT_EQ(world.scenarioDatabase->GetObject(ScenTask::GetStaticClassID(), ownID), nullptr);
 }
 } // namespace
