@@ -163,7 +163,7 @@ void PassCommand(ScenRealForce& unit, ScenSide& side, ScenRealForce* newRoot, bo
     newRoot->GetPlanScheduling().ReceiveOrders(0, nullptr, nullptr, nullptr, 0, 0);
 }
 
-// Steps 11 of the detachment for one plan: the plan's groups lose the unit,
+// The detachment's work on one mission plan: the plan's groups lose the unit,
 // and its tasks are classified. The record's kind is 0 when nothing is to do.
 LostUnitPlanRecord ClassifyPlanForLostUnit(ScenMissionPlan& plan, ScenRealForce* lost, ScenRealForce* replacement)
 {
@@ -419,6 +419,7 @@ void RemoveUnitFromPlayerPlan(ScenHumanPlayer* player, ScenRealForce* lost)
             group->RemoveForce(lost);
         }
     }
+    plan->RemoveOrderedForce(lost);
     plan->RebuildForceGroups();
 }
 

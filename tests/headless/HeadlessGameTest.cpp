@@ -554,10 +554,17 @@ std::vector<std::string> HeadlessGameTestReferencesTo(CPodDatabase& database, Sc
         for (std::int32_t i = 0; i < player->GetReports().GetCount(); ++i)
             if (const ScenReport* report = player->GetReports().GetReport(i); report && report->GetSubject() == &unit)
                 found.push_back("report " + std::to_string(i));
-        if (const ScenPlayerPlan* plan = player->GetPlayerPlan())
+        if (const ScenPlayerPlan* plan = player->GetPlayerPlan()) {
             for (const CPodIDPtr<ScenTask>& task : plan->GetTasks())
                 if (task.Get() != nullptr && task->GetForce() == &unit)
                     found.push_back("player's order " + std::to_string(task->GetObjectID()));
+            for (const CPodIDPtr<ScenTask>& task : plan->GetCurrentOrders())
+                if (task.Get() != nullptr && task->GetForce() == &unit)
+                    found.push_back("player's current order " + std::to_string(task->GetObjectID()));
+            for (const CPodIDPtr<ScenRealForce>& ordered : plan->GetOrderedForces())
+                if (ordered == &unit)
+                    found.push_back("player's ordered unit");
+        }
     }
     if (!unit.GetEvents().empty() || unit.GetCurrentEvent() != nullptr)
         found.push_back("the unit's own events");
