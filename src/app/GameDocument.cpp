@@ -363,6 +363,8 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     m_thread->SetRecorder(m_recorder);
     m_thread->SetNotifier(this);
     m_thread->SetProfileEventID(m_profileEventID);
+    if (m_minuteStep)
+        m_thread->SetMinuteStep(m_minuteStep);
     m_thread->Start();
     m_gameRunning = true;
 }

@@ -23,6 +23,7 @@ class GameStateRecorder;
 class ScenCommand;
 class ScenHumanPlayer;
 class ScenRealForce;
+class ScenScenario;
 class ScenSide;
 
 // Where the document hands the player's actions: the game network. The
@@ -102,6 +103,10 @@ public:
     GameRecordingCodec& GetRecordingCodec();
     // Before the start: the event whose runs the simulation thread profiles (-1: none).
     void SetProfileEventID(std::int32_t objectID) noexcept { m_profileEventID = objectID; }
+    // Before the start, for tests: what ends each game minute on the
+    // simulation thread in place of the scenario's own minute step (which the
+    // replacement calls itself). A replay given the same step computes the same.
+    void SetMinuteStep(std::function<void(ScenScenario&)> step) { m_minuteStep = std::move(step); }
     // Throws GameStartupException when the number of human players differs
     // from the kind expected (0 scenario, 1 single-player save, 2 two-player save).
     void CheckFileKind(std::int32_t expectedHumanPlayers);
@@ -214,4 +219,5 @@ private:
     GameStateRecorder* m_recorder = nullptr;
     std::filesystem::path m_recordingPath;
     std::int32_t m_profileEventID = -1;
+    std::function<void(ScenScenario&)> m_minuteStep;
 };

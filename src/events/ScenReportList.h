@@ -15,6 +15,9 @@ public:
 
     // Appends the report, then deletes the oldest while there are too many.
     void Add(ScenReport* report);
+    // Erases and deletes every report about the subject; the others keep
+    // their order. Whether any went.
+    bool DeleteReportsAbout(const CPodPersistent* subject);
 
     std::int32_t GetCount() const noexcept { return m_reports.GetSize(); }
     // Null when the report cannot be read any more.

@@ -332,41 +332,6 @@ std::vector<ScenRealForce*> ScenRealForce::CollectSubtree() const
     return subtree;
 }
 
-void ScenRealForce::Delete()
-{
-    if (m_deleting)
-        return;
-    // The whole subtree is gathered first, each unit once, so that looping
-    // links in damaged data end and no unit is deleted twice. The counted
-    // pointers keep each unit alive until its own turn.
-    const std::vector<ScenRealForce*> subtree = CollectSubtree();
-    const std::vector<CPtr<ScenRealForce>> held(subtree.begin(), subtree.end());
-    m_deleting = true;
-    for (ScenRealForce* subordinate : subtree)
-        subordinate->m_deleting = true;
-    for (ScenRealForce* subordinate : subtree)
-        subordinate->DeleteOne();
-    DeleteOne();
-}
-
-void ScenRealForce::DeleteOne()
-{
-    if (ScenRealForce* superior = GetSuperior())
-        superior->RemoveSubordinate(this);
-    if (ScenRealForce* secondSuperior = GetSecondSuperior())
-        secondSuperior->RemoveSubordinate(this);
-    if (ScenIntelEnemyForce* picture = GetEnemyPicture()) {
-        m_enemyPicture.SetNull();
-        picture->Delete();
-    }
-    m_events.clear();
-    m_subordinates.clear();
-    m_equipment.clear();
-    m_ammo.clear();
-    m_resupplyRecords.clear();
-    ScenBaseForce::Delete();
-}
-
 // ----- Virtual interface -----
 
 char* ScenRealForce::CopyName(std::span<char> buffer) const
@@ -651,6 +616,13 @@ ScenTask* ScenRealForce::GetTask() const
 
 void ScenRealForce::SetTask(ScenTask* task)
 {
+    // The old task lets go of its event while it is still this unit's task,
+    // which takes the unit's current event with it. The same task set again
+    // keeps the step it is in.
+    if (ScenTask* old = GetTask(); old != nullptr && old != task) {
+        old->SetTaskEvent(nullptr);
+        SetCurrentEvent(nullptr);
+    }
     m_task = task;
     MarkModified();
 }
@@ -717,7 +689,11 @@ ScenRealForce* ScenRealForce::GetSuperior() const
 
 void ScenRealForce::SetSuperior(ScenRealForce* superior)
 {
-    m_superior = superior;
+    if (m_superior != superior)
+        m_superior = superior;
+    // No two units are each other's superior.
+    if (superior != nullptr && superior != this && superior->m_superior == this)
+        superior->SetSuperior(nullptr);
     MarkModified();
 }
 
@@ -737,11 +713,15 @@ void ScenRealForce::AddSubordinate(ScenRealForce* unit)
 
 void ScenRealForce::RemoveSubordinate(ScenRealForce* unit)
 {
+    if (unit != nullptr) {
+        unit->SetSuperior(nullptr);
+        if (unit->m_secondSuperior == this)
+            unit->SetSecondSuperior(nullptr);
+    }
     const auto listed = std::find_if(m_subordinates.begin(), m_subordinates.end(),
                                      [unit](const CPodIDPtr<ScenRealForce>& entry) { return entry == unit; });
-    if (listed == m_subordinates.end())
-        return;
-    m_subordinates.erase(listed);
+    if (listed != m_subordinates.end())
+        m_subordinates.erase(listed);
     MarkModified();
 }
 

@@ -71,9 +71,12 @@ public:
     // ----- The virtual interface (see ScenBaseForce for the order) -----
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
-    // Leaves its superior's list, deletes its subordinates (each once, even
-    // in looping data) and its enemy picture, clears its lists, then runs the
-    // base Delete.
+    // Removes the unit and everything that exists only for it, so that no
+    // object refers to it afterwards: its side's lists, the enemy's picture
+    // of it, reinforcement schedules, its player's reports about it, its
+    // commander, plan, events, command (when it heads it), supply links,
+    // subordinates (each once, even in looping data), equipment and every
+    // force group's node of it; then the base Delete.
     void Delete() override;
     bool IsRealForce() const override { return true; }
     char* CopyName(std::span<char> buffer) const override;
@@ -140,6 +143,8 @@ public:
     void SetSide(ScenSide* side);
     void SetCommand(ScenCommand* command);
     ScenTask* GetTask() const;
+    // The old task's event and the unit's current event go first (not when
+    // the task is the one the unit has).
     void SetTask(ScenTask* task);
     ScenOpPlan* GetOpPlan() const;
     void SetOpPlan(ScenOpPlan* plan);
@@ -155,11 +160,15 @@ public:
     void RemoveEvent(ScenEvent* event);
     bool HasQueuedEvent(const ScenEvent* event) const;
     ScenRealForce* GetSuperior() const;
+    // A new superior whose own superior is this unit loses it: no two units
+    // are each other's superior.
     void SetSuperior(ScenRealForce* superior);
     void SetSecondSuperior(ScenRealForce* superior);
     const CPodVector<CPodIDPtr<ScenRealForce>>& GetSubordinates() const noexcept { return m_subordinates; }
     // Appends the unit unless it is listed.
     void AddSubordinate(ScenRealForce* unit);
+    // The unit loses its superior (and this unit as its second superior) and
+    // leaves the list.
     void RemoveSubordinate(ScenRealForce* unit);
     ScenRealForce* GetUnitAhead() const;
     void SetUnitAhead(ScenRealForce* unit);
@@ -265,10 +274,42 @@ public:
     void AddBombardCount(std::int32_t count);
 
     // ----- Leaving play -----
-    // The unit is destroyed for the reason (a removal reason): status
-    // Destroyed, the reason and the time recorded, observers told.
+    // Sent three times each: to the game document (no data), by the unit
+    // (the unit) and by its enemy picture (the picture).
     static constexpr std::int32_t kDestroyedCode = 91002;
+    static constexpr std::int32_t kDeactivatedCode = 91003;
+    // The unit is destroyed for the reason (a removal reason): status
+    // Destroyed with the reason and time, the enemy's picture of it destroyed
+    // too (a disbandment shows to the enemy as a kill), then every link other
+    // objects hold to it goes (DetachUnit) and observers are told. The unit
+    // object stays, with its history.
     void Destroy(std::int32_t reason);
+    // The unit has left the map: status Inactive, the picture likewise, the
+    // links go, and its human player hears of it.
+    void Deactivate();
+
+    // ----- The queued events -----
+    // Orders waiting for this unit: with the zero time any sender's, else
+    // those due at the time from the sender.
+    bool HasPendingOrders(FPDateTime time, const ScenRealForce* sender) const;
+    bool HasPendingOrdersFromOther(const ScenRealForce* sender) const;
+    // Orders from the sender that carry a version of the boss task whose
+    // kind is at least the given one.
+    bool HasPendingBossTaskVersion(const ScenRealForce* sender, const ScenTask* bossTask, std::int32_t kind) const;
+    // A queued mission completion for this unit that names the other unit
+    // and, when one is given, the task.
+    bool HasPendingCompleteMission(const ScenRealForce* other, const ScenTask* task) const;
+    // Whether orders already on their way (as HasPendingOrders matches them)
+    // stand for a newer version of a boss task than the unit's mission plans
+    // were made for, or for one it has no plan for at all.
+    bool HasNewerPendingOrders(FPDateTime time, const ScenRealForce* sender);
+    // Cancels every queued event that is not executing; an executing one and
+    // one that no longer resolves stay. The entries left.
+    std::int32_t CancelQueuedEvents();
+
+    // Empty the lists without recomputing what derives from them.
+    void ClearEquipment();
+    void ClearAmmunition();
 
     // ----- Supply -----
     ScenDepot& GetDepot() noexcept { return m_depot; }
@@ -469,8 +510,10 @@ private:
     void ApplyLoadFixUps(std::int32_t version, bool depotRead);
     // Records the action of a time setter when the time is after the zero time.
     void RecordTimedAction(FPDateTime time, std::int32_t action);
-    // Delete without the subtree: unlinks, drops the picture and the lists.
-    void DeleteOne();
+    // Delete's steps for this unit alone; the subtree, gathered once by the
+    // unit Delete was called on, is deleted by it in the place of its own
+    // subordinates.
+    void DeleteOne(const std::vector<ScenRealForce*>* subtree);
 
     CPodIDPtr<ScenIntelEnemyForce> m_enemyPicture;
     bool m_playerOrdersFlag = false;

@@ -44,7 +44,7 @@ public:
     // recording through the document's network first. Refusals name
     // shownPath, the file the player gave, for the file opened.
     bool Open(const std::filesystem::path& path, const std::filesystem::path& shownPath, std::int32_t profileEventID,
-              std::string& error)
+              std::string& error, const std::function<void(ScenScenario&)>& afterMinute = {})
     {
         recorder.SetChecksumSource([this] {
             const std::int32_t checksum = ComputeGameStateChecksum(document.GetScenarioDatabase());
@@ -63,6 +63,11 @@ public:
             document.SetRecorder(&recorder);
             document.SetRecordingPath(recordingPath);
             document.SetProfileEventID(profileEventID);
+            if (afterMinute)
+                document.SetMinuteStep([afterMinute](ScenScenario& stepped) {
+                    stepped.StepMinute();
+                    afterMinute(stepped);
+                });
             document.StartSinglePlayerGame(false);
         } catch (const GameStartupException& exception) {
             if (exception.GetFile().empty() || HeadlessFiles::SameFile(exception.GetFile(), path))
@@ -316,7 +321,7 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     live.document.SetStandInSeed(settings.seed);
     live.recordingPath = partial;
     live.recordingTarget = summary.recording;
-    if (!live.Open(working, settings.scenario, settings.profileEventID, summary.error))
+    if (!live.Open(working, settings.scenario, settings.profileEventID, summary.error, settings.afterMinute))
         return false;
     summary.scenarioName = live.scenario->GetName();
     if (settings.plan && !SendPlan(live, *settings.plan, summary))
@@ -332,6 +337,8 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     ReadOrderOutcomes(live, summary);
     if (m_endInspector)
         m_endInspector(live.document, false);
+    if (settings.afterLivePass)
+        settings.afterLivePass(live.document);
     // The recording is closed with the game; only a whole one is put in place.
     live.document.EndGame();
     if (!live.recorder.GetWriteError().empty()) {
@@ -378,7 +385,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
     replay.DumpTermsOnMismatch(summary.recording);
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), summary.recording, settings.profileEventID,
-                     summary.error))
+                     summary.error, settings.afterMinute))
         return false;
     if (!RunPass(replay, summary.live.endMinutes, true, summary.replay, summary))
         return false;
@@ -412,7 +419,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
     replay.DumpTermsOnMismatch(settings.recording);
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.recording, settings.profileEventID,
-                     summary.error))
+                     summary.error, settings.afterMinute))
         return false;
     summary.scenarioName = replay.scenario->GetName();
     std::uint32_t start = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class GameDocument;
+class ScenScenario;
 
 // A game without a window: opens a scenario, starts it, runs it at full speed
 // to a game time while recording every tick's checksum, then replays the
@@ -61,6 +62,11 @@ public:
         // Set: the checksum terms of the state the game (a new game's live
         // pass, or a replay) ends in are written there.
         std::filesystem::path termsPath;
+        // Test seams. afterMinute runs on the simulation thread after each
+        // game minute's own step, in the live game and in its replay alike;
+        // afterLivePass runs once the live pass has stopped, before the replay.
+        std::function<void(ScenScenario&)> afterMinute;
+        std::function<void(GameDocument&)> afterLivePass;
     };
 
     // What became of one order of the plan in the live game.

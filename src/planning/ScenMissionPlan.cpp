@@ -14,6 +14,8 @@
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
+#include <algorithm>
+
 namespace
 {
 const CPodClassImp<ScenMissionPlan, CPodFactoryImp<ScenMissionPlan>> s_scenMissionPlanClass(
@@ -99,6 +101,117 @@ ScenRealForce* ScenMissionPlan::GetPlanSubject() const
 {
     const ScenForceGroup* group = GetTotalForceGroup();
     return group != nullptr ? group->GetHead() : nullptr;
+}
+
+ScenForceGroup* ScenMissionPlan::GetCoreForceGroup() const
+{
+    return m_coreForceGroup.Get();
+}
+
+void ScenMissionPlan::SetCoreForceGroup(ScenForceGroup* group)
+{
+    m_coreForceGroup = group;
+    MarkModified();
+}
+
+ScenForceGroup* ScenMissionPlan::GetMainForceGroup() const
+{
+    return m_mainForceGroup.Get();
+}
+
+void ScenMissionPlan::SetMainForceGroup(ScenForceGroup* group)
+{
+    m_mainForceGroup = group;
+    MarkModified();
+}
+
+void ScenMissionPlan::SetStatus(std::int32_t status)
+{
+    m_status = status;
+    MarkModified();
+}
+
+void ScenMissionPlan::SetStartTime(FPDateTime time)
+{
+    m_startTime = time;
+    MarkModified();
+}
+
+void ScenMissionPlan::SetBossTaskVersions(std::int32_t first, std::int32_t second)
+{
+    m_firstBossTaskVersion = first;
+    m_secondBossTaskVersion = second;
+    MarkModified();
+}
+
+namespace
+{
+bool MissionPlanListHas(const ScenMissionPlan::TaskList& list, const ScenTask* task)
+{
+    return std::find(list.begin(), list.end(), task) != list.end();
+}
+
+// Drops the first entry of the task; whether there was one.
+bool MissionPlanListRemove(ScenMissionPlan::TaskList& list, const ScenTask* task)
+{
+    const auto entry = std::find(list.begin(), list.end(), task);
+    if (entry == list.end())
+        return false;
+    list.erase(entry);
+    return true;
+}
+} // namespace
+
+void ScenMissionPlan::AddPlanTask(ScenTask* task)
+{
+    m_planTasks.emplace_back(task);
+    MarkModified();
+}
+
+void ScenMissionPlan::RemovePlanTask(const ScenTask* task)
+{
+    if (MissionPlanListRemove(m_planTasks, task))
+        MarkModified();
+}
+
+void ScenMissionPlan::AddListedTask(ScenTask* task)
+{
+    m_listedTasks.emplace_back(task);
+    MarkModified();
+}
+
+bool ScenMissionPlan::ContainsListedTask(const ScenTask* task) const
+{
+    return MissionPlanListHas(m_listedTasks, task);
+}
+
+void ScenMissionPlan::ClearExtraTaskList()
+{
+    m_listedTasks.clear();
+    MarkModified();
+}
+
+void ScenMissionPlan::RemoveFromFirstExtraList(const ScenTask* task)
+{
+    if (MissionPlanListRemove(m_listedTasks, task))
+        MarkModified();
+}
+
+void ScenMissionPlan::AddToSecondExtraList(ScenTask* task)
+{
+    m_secondExtraTasks.emplace_back(task);
+    MarkModified();
+}
+
+bool ScenMissionPlan::IsInSecondExtraTaskList(const ScenTask* task) const
+{
+    return MissionPlanListHas(m_secondExtraTasks, task);
+}
+
+void ScenMissionPlan::RemoveFromSecondExtraList(const ScenTask* task)
+{
+    if (MissionPlanListRemove(m_secondExtraTasks, task))
+        MarkModified();
 }
 
 ScenCrossingPoint* ScenMissionPlan::GetCrossingPoint() const

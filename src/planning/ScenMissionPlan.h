@@ -4,6 +4,9 @@
 #include "pod/CPodPersistent.h"
 #include "scenario/ScenClassIds.h"
 
+#include "foundation/FPDateTime.h"
+#include "pod/CPodVector.h"
+
 #include <cstdint>
 
 class CPodArchive;
@@ -23,6 +26,15 @@ class ScenMissionPlan : public CPodPersistent
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenMissionPlan; }
     static constexpr const char* GetStaticClassName() { return "ScenMissionPlan"; }
+
+    using TaskList = CPodVector<CPodIDPtr<ScenTask>>;
+
+    // Where a mission stands.
+    static constexpr std::int32_t kStatusCompleted = 0;
+    static constexpr std::int32_t kStatusCurrent = 1;
+    static constexpr std::int32_t kStatusFuture = 2;
+    static constexpr std::int32_t kStatusSuspended = 3;
+    static constexpr std::int32_t kStatusAbandoned = 4;
 
     ScenMissionPlan() = default;
     ~ScenMissionPlan() override;
@@ -50,6 +62,37 @@ public:
     void SetTotalForceGroup(ScenForceGroup* group);
     // Null without a total force group or head.
     ScenRealForce* GetPlanSubject() const;
+    // The forces the mission cannot do without, and those of its main effort.
+    ScenForceGroup* GetCoreForceGroup() const;
+    void SetCoreForceGroup(ScenForceGroup* group);
+    ScenForceGroup* GetMainForceGroup() const;
+    void SetMainForceGroup(ScenForceGroup* group);
+
+    // The least the units' clean-up after a loss reads and changes of a
+    // plan's working state; the planners fill it, and it is stored with the
+    // rest of the plan's members when they come.
+    std::int32_t GetStatus() const noexcept { return m_status; }
+    void SetStatus(std::int32_t status);
+    FPDateTime GetStartTime() const noexcept { return m_startTime; }
+    void SetStartTime(FPDateTime time);
+    // The revision and change level of the boss task the plan was last made for.
+    std::int32_t GetFirstBossTaskVersion() const noexcept { return m_firstBossTaskVersion; }
+    std::int32_t GetSecondBossTaskVersion() const noexcept { return m_secondBossTaskVersion; }
+    void SetBossTaskVersions(std::int32_t first, std::int32_t second);
+    // The tasks of the plan ("Plan Tasks"), in order.
+    const TaskList& GetPlanTasks() const noexcept { return m_planTasks; }
+    void AddPlanTask(ScenTask* task);
+    // Drops the first entry of the task; nothing when it is not listed.
+    void RemovePlanTask(const ScenTask* task);
+    // The listed tasks (the first extra list) and the second extra list.
+    void AddListedTask(ScenTask* task);
+    bool ContainsListedTask(const ScenTask* task) const;
+    bool IsExtraTaskListEmpty() const noexcept { return m_listedTasks.empty(); }
+    void ClearExtraTaskList();
+    void RemoveFromFirstExtraList(const ScenTask* task);
+    void AddToSecondExtraList(ScenTask* task);
+    bool IsInSecondExtraTaskList(const ScenTask* task) const;
+    void RemoveFromSecondExtraList(const ScenTask* task);
 
     // The crossing point the mission is tied to.
     ScenCrossingPoint* GetCrossingPoint() const;
@@ -71,4 +114,13 @@ private:
     CPodIDPtr<ScenOpPlan> m_opPlan;
     CPodIDPtr<ScenForceGroup> m_totalForceGroup;
     CPodIDPtr<ScenCrossingPoint> m_crossingPoint;
+    CPodIDPtr<ScenForceGroup> m_coreForceGroup;
+    CPodIDPtr<ScenForceGroup> m_mainForceGroup;
+    std::int32_t m_status = kStatusCurrent;
+    FPDateTime m_startTime;
+    std::int32_t m_firstBossTaskVersion = 0;
+    std::int32_t m_secondBossTaskVersion = 0;
+    TaskList m_planTasks;
+    TaskList m_listedTasks;
+    TaskList m_secondExtraTasks;
 };

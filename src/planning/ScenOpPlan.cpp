@@ -157,3 +157,26 @@ bool ScenOpPlan::IsDeferredPlan(const ScenMissionPlan* plan) const
 {
     return ScenOpPlanListHolds(m_deferredPlans, plan);
 }
+
+void ScenOpPlan::ListBossTasks(std::vector<ScenTask*>& list) const
+{
+    for (const CPodIDPtr<ScenMissionPlan>& entry : m_missionPlans)
+        if (const ScenMissionPlan* plan = entry.Get())
+            list.push_back(plan->GetBossTask());
+}
+
+ScenMissionPlan* ScenOpPlan::FindMissionPlanByBossTask(const ScenTask* task) const
+{
+    for (const CPodIDPtr<ScenMissionPlan>& entry : m_missionPlans)
+        if (ScenMissionPlan* plan = entry.Get(); plan != nullptr && plan->GetBossTask() == task)
+            return plan;
+    return nullptr;
+}
+
+void ScenOpPlan::EraseFirstMissionPlan()
+{
+    if (m_missionPlans.empty())
+        return;
+    m_missionPlans.erase(m_missionPlans.begin());
+    MarkModified();
+}

@@ -7,12 +7,14 @@
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
+#include <vector>
 
 class CPodArchive;
 class CPodClass;
 class ScenForceGroup;
 class ScenMissionPlan;
 class ScenRealForce;
+class ScenTask;
 
 // A headquarters' operation plan: its mission plans in the order the staff
 // planner keeps them, the group of every force it commands for them, the
@@ -49,9 +51,16 @@ public:
     bool HasMissionPlans() const noexcept { return !m_missionPlans.empty(); }
     // Appends the plan (no duplicate test) and makes this its op plan.
     void AddMissionPlan(ScenMissionPlan* plan);
+    // Drops the first entry; the plan it named is untouched.
+    void EraseFirstMissionPlan();
     // Drops every entry of the plan; the plan itself is untouched.
     void RemoveMissionPlan(const ScenMissionPlan* plan);
     bool ContainsMissionPlan(const ScenMissionPlan* plan) const;
+    // Appends the boss task of each mission plan, in order (a null for a
+    // plan at the top of the chain).
+    void ListBossTasks(std::vector<ScenTask*>& list) const;
+    // The first mission plan whose boss task is the task, or null.
+    ScenMissionPlan* FindMissionPlanByBossTask(const ScenTask* task) const;
 
     const PlanList& GetDeferredPlans() const noexcept { return m_deferredPlans; }
     void AddDeferredPlan(ScenMissionPlan* plan);

@@ -5,12 +5,14 @@
 #include "forcegroups/ScenForceQueries.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "planning/ScenMissionPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
@@ -256,4 +258,29 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         TaskDoctrine::GetDoctrine(achieved ? TaskType::kDefend : TaskType::kMove)->ScheduleNextEvent(*task);
     }
     return answer();
+}
+
+void ScenPlanScheduling::ReplanMission(ScenMissionPlan* plan, std::int32_t reason, int followUp)
+{
+    m_abandonRequests.push_back({plan, reason, followUp});
+    if (plan != nullptr)
+        plan->SetStatus(ScenMissionPlan::kStatusAbandoned);
+}
+
+void ScenPlanScheduling::CollectSideTasks(std::vector<ScenTask*>& out) const
+{
+    out.clear();
+    ScenSide* side = m_owner != nullptr ? m_owner->GetSide() : nullptr;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (side == nullptr)
+        return;
+    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+    for (const CPodIDPtr<ScenTask>& entry : side->GetSideTasks()) {
+        ScenTask* task = entry.Get();
+        if (task == nullptr)
+            continue;
+        const std::int32_t status = task->GetStatus();
+        if ((status == TaskStatus::kCurrent || status == TaskStatus::kFuture) && task->GetEndTime() > now)
+            out.push_back(task);
+    }
 }

@@ -33,12 +33,41 @@ public:
         (void)flag1, (void)flag2, (void)flag3, (void)flag4, (void)time, (void)taskType, (void)location;
         return nullptr;
     }
+    // What a headquarters was asked to redo: until the planner exists the
+    // requests are kept here (not stored), so that what asks can be seen to.
+    struct ReplanRequest
+    {
+        int reason = 0;
+        bool retimed = false;
+    };
+    struct AbandonRequest
+    {
+        const ScenMissionPlan* plan = nullptr;
+        std::int32_t reason = 0;
+        int followUp = 0;
+    };
     // Replans the subordinates; the reason code of the replan.
     std::int32_t Replan(ScenTask* task, int reason, bool retimed)
     {
-        (void)task, (void)reason, (void)retimed;
+        (void)task;
+        m_replanRequests.push_back({reason, retimed});
         return 0;
     }
+    const std::vector<ReplanRequest>& GetReplanRequests() const noexcept { return m_replanRequests; }
+    // Gives the mission plan up for the reason: the plan is Abandoned.
+    void ReplanMission(ScenMissionPlan* plan, std::int32_t reason, int followUp);
+    const std::vector<AbandonRequest>& GetAbandonRequests() const noexcept { return m_abandonRequests; }
+    // Whether the mission can still be carried out with its forces: 0 when
+    // it can, else the reason to abandon it. Until the planner judges plans
+    // every mission can.
+    std::int32_t CheckMissionPlan(ScenMissionPlan* plan, int mode, int flag, void* unused1, void* unused2)
+    {
+        (void)plan, (void)mode, (void)flag, (void)unused1, (void)unused2;
+        return 0;
+    }
+    // Replaces the list with the owner's side tasks that are Current or
+    // Future and end after now, in the side's order.
+    void CollectSideTasks(std::vector<ScenTask*>& out) const;
     // Plans for orders just received (mode 0 the side's own tasks).
     void ReceiveOrders(int mode, ScenTask* task, ScenRealForce* sender, ScenHumanPlayer* player, int flag1,
                        int flag2)
@@ -92,4 +121,6 @@ public:
 
 private:
     ScenRealForce* m_owner;
+    std::vector<ReplanRequest> m_replanRequests;
+    std::vector<AbandonRequest> m_abandonRequests;
 };

@@ -7,6 +7,7 @@
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenVersions.h"
@@ -102,7 +103,7 @@ ScenReceiveOrdersEvent* ScenReceiveOrdersEvent::PostPlayerOrders(std::int32_t mo
     event->m_mode = mode;
     event->m_player = player;
     event->m_sender = sender;
-    event->m_recipient = &recipient;
+    event->SetRecipient(&recipient);
     event->m_retimeOnly = retimeOnly ? 1 : 0;
     event->m_withOrdersDelay = withOrdersDelay ? 1 : 0;
     event->MarkModified();
@@ -140,4 +141,40 @@ ScenHumanPlayer* ScenReceiveOrdersEvent::GetPlayer() const
 ScenRealForce* ScenReceiveOrdersEvent::GetRecipient() const
 {
     return m_recipient.Get();
+}
+
+void ScenReceiveOrdersEvent::Cancel()
+{
+    const CPtr<ScenEvent> keepAlive(this);
+    if (ScenRealForce* recipient = GetRecipient())
+        recipient->RemoveEvent(this);
+    ScenEvent::Cancel();
+}
+
+void ScenReceiveOrdersEvent::SetMode(std::int32_t mode)
+{
+    m_mode = mode;
+    MarkModified();
+}
+
+void ScenReceiveOrdersEvent::SetSender(ScenRealForce* sender)
+{
+    m_sender = sender;
+    MarkModified();
+}
+
+void ScenReceiveOrdersEvent::SetPlayer(ScenHumanPlayer* player)
+{
+    m_player = player;
+    MarkModified();
+}
+
+void ScenReceiveOrdersEvent::SetRecipient(ScenRealForce* recipient)
+{
+    if (ScenRealForce* previous = GetRecipient())
+        previous->RemoveEvent(this);
+    m_recipient = recipient;
+    if (recipient != nullptr)
+        recipient->AddEvent(this);
+    MarkModified();
 }

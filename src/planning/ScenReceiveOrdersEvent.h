@@ -52,6 +52,8 @@ public:
     std::int32_t GetEventType() const override { return kEventType; }
     // The recipient's planner receives the orders.
     void Execute() override;
+    // Leaves the recipient's queued events, then the list and the database.
+    void Cancel() override;
 
     // A player's orders for the recipient, due now plus the recipient's
     // orders delay when withOrdersDelay is set, except for Bombard and Fire
@@ -64,9 +66,15 @@ public:
     void RemoveBossTask(const ScenTask* task);
 
     std::int32_t GetMode() const noexcept { return m_mode; }
+    void SetMode(std::int32_t mode);
     ScenRealForce* GetSender() const;
+    void SetSender(ScenRealForce* sender);
     ScenHumanPlayer* GetPlayer() const;
+    void SetPlayer(ScenHumanPlayer* player);
     ScenRealForce* GetRecipient() const;
+    // The orders wait in the recipient's queued events, so that the unit can
+    // tell what is on its way to it: the previous recipient's entry goes.
+    void SetRecipient(ScenRealForce* recipient);
     const CPodVector<BossTaskVersion>& GetBossTaskVersions() const noexcept { return m_bossTaskVersions; }
     bool IsRetimeOnly() const noexcept { return m_retimeOnly != 0; }
     bool IsWithOrdersDelay() const noexcept { return m_withOrdersDelay != 0; }

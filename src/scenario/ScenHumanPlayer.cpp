@@ -165,3 +165,9 @@ bool ScenHumanPlayer::IsLocalPlayer() const
     const Host* host = s_scenHumanPlayerHost.load();
     return host != nullptr && host->IsLocalPlayer(*this);
 }
+
+void ScenHumanPlayer::DeleteReportsAbout(const CPodPersistent* subject)
+{
+    if (m_reports.DeleteReportsAbout(subject))
+        MarkModified();
+}

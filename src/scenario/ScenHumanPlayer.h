@@ -70,6 +70,8 @@ public:
     CPodPersistent& GetRecipientObject() override { return *this; }
     FPDateTime GetReportTime() const override;
     const ScenReportList& GetReports() const noexcept { return m_reports; }
+    // Deletes every report about the subject (a unit that is deleted).
+    void DeleteReportsAbout(const CPodPersistent* subject);
 
     // Queues a one-aircraft sortie request on the target for the side of the
     // player's command and hands on every queued request at once.

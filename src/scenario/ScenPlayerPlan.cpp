@@ -135,6 +135,13 @@ void ScenPlayerPlan::RemoveTask(const ScenTask* task)
                                  [task](const CPodIDPtr<ScenTask>& entry) { return entry == task; });
     if (it != m_tasks.end())
         m_tasks.erase(it);
+    m_currentOrders.erase(std::remove(m_currentOrders.begin(), m_currentOrders.end(), task), m_currentOrders.end());
+    MarkModified();
+}
+
+void ScenPlayerPlan::RemoveOrderedForce(const ScenRealForce* force)
+{
+    m_orderedForces.erase(std::remove(m_orderedForces.begin(), m_orderedForces.end(), force), m_orderedForces.end());
     MarkModified();
 }
 

@@ -46,7 +46,10 @@ public:
     const CPodVector<CPodIDPtr<ScenRealForce>>& GetOrderedForces() const noexcept { return m_orderedForces; }
 
     void AddTask(ScenTask* task);
+    // Drops the task from the plan's tasks and from the orders being carried out.
     void RemoveTask(const ScenTask* task);
+    // A unit that left play is no longer among the units under direct orders.
+    void RemoveOrderedForce(const ScenRealForce* force);
     // The task that carries the number; null when none.
     ScenTask* FindTaskByNumber(std::int32_t number) const;
     // Gives every task a fresh number from the orders model's counter.

@@ -87,6 +87,28 @@ void ScenDepot::AddDrawingUnit(ScenRealForce* unit)
     m_drawingUnits.emplace_back(unit);
 }
 
+bool ScenDepot::HasDrawingUnit(const ScenRealForce* unit) const
+{
+    return std::find(m_drawingUnits.begin(), m_drawingUnits.end(), unit) != m_drawingUnits.end();
+}
+
+void ScenDepot::RemoveDrawingUnit(const ScenRealForce* unit)
+{
+    const auto entry = std::find(m_drawingUnits.begin(), m_drawingUnits.end(), unit);
+    if (entry != m_drawingUnits.end())
+        m_drawingUnits.erase(entry);
+}
+
+void ScenDepot::ReleaseDrawingUnits()
+{
+    // Copied first: clearing a unit's base may reach back into this list.
+    const CPodVector<CPodIDPtr<ScenRealForce>> units = m_drawingUnits;
+    m_drawingUnits.clear();
+    for (const CPodIDPtr<ScenRealForce>& entry : units)
+        if (ScenRealForce* unit = entry.Get())
+            unit->SetBase(nullptr);
+}
+
 ScenRealForce* ScenDepot::GetSeniorDrawingUnit() const
 {
     ScenRealForce* senior = nullptr;

@@ -46,6 +46,15 @@ public:
     const CPodVector<CPodIDPtr<ScenRealForce>>& GetDrawingUnits() const noexcept { return m_drawingUnits; }
     // Appends the unit unless it is listed already.
     void AddDrawingUnit(ScenRealForce* unit);
+    bool HasDrawingUnit(const ScenRealForce* unit) const;
+    void RemoveDrawingUnit(const ScenRealForce* unit);
+    // Every drawing unit loses this base; the list is emptied.
+    void ReleaseDrawingUnits();
+    // Cancels the unit's resupply requests. Requests do not name their unit
+    // until the resupply work reads them, so there is nothing to cancel yet.
+    void CancelUnitRequests(const ScenRealForce* unit) { (void)unit; }
+    // The base leaves play: its drawing units are released.
+    void ShutDown() { ReleaseDrawingUnits(); }
     std::int32_t GetDrawingUnitCount() const noexcept { return m_drawingUnits.GetSize(); }
     // The most senior drawing unit, the earlier listed of two equals; null
     // without drawing units.

@@ -1,9 +1,12 @@
 #include "supply/ScenSupplyEntryPoint.h"
 
+#include "forces/ScenRealForce.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -32,5 +35,27 @@ void ScenSupplyEntryPoint::SetLocation(const FPPoint<std::int32_t>& location)
 void ScenSupplyEntryPoint::SetArrivalType(std::int32_t type)
 {
     m_arrivalType = type;
+    MarkModified();
+}
+
+void ScenSupplyEntryPoint::AddBase(ScenRealForce* base)
+{
+    if (base == nullptr || HasBase(base))
+        return;
+    m_bases.emplace_back(base);
+    MarkModified();
+}
+
+bool ScenSupplyEntryPoint::HasBase(const ScenRealForce* base) const
+{
+    return std::find(m_bases.begin(), m_bases.end(), base) != m_bases.end();
+}
+
+void ScenSupplyEntryPoint::RemoveBase(const ScenRealForce* base)
+{
+    const auto entry = std::find(m_bases.begin(), m_bases.end(), base);
+    if (entry == m_bases.end())
+        return;
+    m_bases.erase(entry);
     MarkModified();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "foundation/FPPoint.h"
+#include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
+#include "pod/CPodVector.h"
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
 
 class CPodArchive;
 class CPodClass;
+class ScenRealForce;
 
 // Where a side's supply enters the map. So far the record a base refers to,
 // with its location and how supply arrives there; its stock and stored form
@@ -38,7 +41,15 @@ public:
     std::int32_t GetArrivalType() const noexcept { return m_arrivalType; }
     void SetArrivalType(std::int32_t type);
 
+    // The bases the point supplies; kept in memory until the stored form comes.
+    const CPodVector<CPodIDPtr<ScenRealForce>>& GetBases() const noexcept { return m_bases; }
+    // Appends the base unless it is listed.
+    void AddBase(ScenRealForce* base);
+    bool HasBase(const ScenRealForce* base) const;
+    void RemoveBase(const ScenRealForce* base);
+
 private:
     FPPoint<std::int32_t> m_location;
     std::int32_t m_arrivalType = kGround;
+    CPodVector<CPodIDPtr<ScenRealForce>> m_bases;
 };

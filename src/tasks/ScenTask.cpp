@@ -15,7 +15,9 @@
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenVersions.h"
@@ -73,6 +75,21 @@ ScenTask::~ScenTask() = default;
 const CPodClass& ScenTask::GetClass() const
 {
     return s_scenTaskClass;
+}
+
+void ScenTask::Delete()
+{
+    const CPtr<ScenTask> keepAlive(this);
+    if (!m_taskEvent.IsNull())
+        SetTaskEvent(nullptr);
+    // Every task is made with a force group of its own.
+    if (!m_forceGroup.IsNull()) {
+        CPodIDPtr<ScenForceGroup> group = m_forceGroup;
+        m_forceGroup.SetNull();
+        group.DeleteObject();
+    }
+    if (CPodDatabase* database = GetDatabase())
+        database->DeleteObject(this);
 }
 
 void ScenTask::Serialize(CPodArchive& archive)
@@ -457,6 +474,11 @@ void ScenTask::SetTaskEvent(ScenEvent* event)
 {
     m_taskEvent = event;
     MarkModified();
+    // A task that no longer has an event leaves its force without one too,
+    // while it is that force's task.
+    if (event == nullptr)
+        if (ScenRealForce* force = GetForce(); force != nullptr && force->GetTask() == this)
+            force->SetCurrentEvent(nullptr);
 }
 
 void ScenTask::SetEventStartedFlag(bool flag)

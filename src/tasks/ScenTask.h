@@ -53,6 +53,9 @@ public:
     // count or route index the data cannot hold.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
+    // Lets go of its event (and so its force's current event, while it is
+    // that force's task), deletes its own force group, then leaves its database.
+    virtual void Delete();
 
     // What and how it stands.
     std::int32_t GetStatus() const noexcept { return m_status; }
@@ -113,6 +116,7 @@ public:
     const RefVector<ScenAbandonMissionEvent>& GetAbandonEvents() const noexcept { return m_abandonEvents; }
     const RefVector<ScenCompleteMissionEvent>& GetCompletionEvents() const noexcept { return m_completionEvents; }
     ScenEvent* GetTaskEvent() const;
+    // Null also clears the current event of the force whose task this is.
     void SetTaskEvent(ScenEvent* event);
     bool GetEventStartedFlag() const noexcept { return m_eventStartedFlag != 0; }
     void SetEventStartedFlag(bool flag);

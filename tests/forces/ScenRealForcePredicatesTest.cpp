@@ -231,8 +231,19 @@ TEST_F(ScenRealForcePredicatesTest, EngineersWorkDugInOnTheirDefendStep)
     };
     ForceTestEvent* moving = Event(1);
     const Case cases[] = {
-        {"another task", [this](ScenRealForce& u) { u.SetTask(Task(kHold)); }, true},
-        {"no task", [](ScenRealForce& u) { u.SetTask(nullptr); }, true},
+        // A new task takes the current event with it: the defend step comes back.
+        {"another task",
+         [this](ScenRealForce& u) {
+             u.SetTask(Task(kHold));
+             u.SetCurrentEvent(Event(kDefendEvent));
+         },
+         true},
+        {"no task",
+         [this](ScenRealForce& u) {
+             u.SetTask(nullptr);
+             u.SetCurrentEvent(Event(kDefendEvent));
+         },
+         true},
         {"another event", [moving](ScenRealForce& u) { u.SetCurrentEvent(moving); }, false},
         {"no event", [](ScenRealForce& u) { u.SetCurrentEvent(nullptr); }, false},
         {"reacting", [](ScenRealForce& u) { u.SetReactionStatus(kScenReactionResting); }, false},

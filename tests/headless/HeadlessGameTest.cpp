@@ -21,9 +21,18 @@
 #include "pod/CPodFileHeader.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "events/ScenReport.h"
+#include "events/ScenUnitBoundEvent.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenReceiveOrdersEvent.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
+#include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -748,3 +757,132 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     EXPECT_EQ(HeadlessGameReadGrids(reopened), live) << "a saved game keeps both grids";
     EXPECT_NE(live.begin()->second, std::next(live.begin())->second) << "each side sees the ground its own way";
 }
+
+namespace
+{
+// The lost unit of the game below, and when it goes.
+constexpr const char* kLostUnitName = "B Company";
+constexpr std::int32_t kLostUnitMinute = 10;
+
+ScenRealForce* HeadlessGameTestFindUnit(CPodDatabase& database, const std::string& name)
+{
+    for (const auto& [objectID, entry] : database.GetClassIndex(ScenRealForce::GetStaticClassID()))
+        if (auto* unit = dynamic_cast<ScenRealForce*>(database.GetObject(ScenRealForce::GetStaticClassID(), objectID));
+            unit != nullptr && unit->GetName() == name)
+            return unit;
+    return nullptr;
+}
+
+// The person playing the game; the document names it only once the game runs.
+ScenHumanPlayer* HeadlessGameTestFindHuman(CPodDatabase& database)
+{
+    for (const auto& [objectID, entry] : database.GetClassIndex(ScenHumanPlayer::GetStaticClassID()))
+        if (auto* player = dynamic_cast<ScenHumanPlayer*>(database.GetObject(ScenHumanPlayer::GetStaticClassID(), objectID)))
+            return player;
+    return nullptr;
+}
+
+// What in the game still names the unit: a group that holds it under a head
+// still in play, an event about it, a task of a plan carried out by it, a
+// report about it.
+std::vector<std::string> HeadlessGameTestReferencesTo(CPodDatabase& database, ScenRealForce& unit,
+                                                       const ScenHumanPlayer* player)
+{
+    std::vector<std::string> found;
+    const std::int32_t unitID = unit.GetObjectID();
+    for (std::int32_t classID = CPodClassRegistry::kMinClassID; classID <= CPodClassRegistry::kMaxClassID; ++classID) {
+        std::vector<std::int32_t> ids;
+        for (const auto& [objectID, entry] : database.GetClassIndex(classID))
+            ids.push_back(objectID);
+        for (const std::int32_t objectID : ids) {
+            CPodPersistent* object = database.GetObject(classID, objectID);
+            const std::string where = std::to_string(classID) + "/" + std::to_string(objectID);
+            if (const auto* group = dynamic_cast<const ScenForceGroup*>(object); group != nullptr &&
+                group->ContainsForce(&unit)) {
+                const ScenRealForce* head = group->GetHead();
+                if (head == nullptr || (head->GetStatus() != kScenForceDestroyed && head->GetStatus() != kScenForceInactive))
+                    found.push_back("group " + where);
+            }
+            if (const auto* event = dynamic_cast<const ScenEvent*>(object)) {
+                const ScenEvent::TaskLinks links = event->GetTaskLinks();
+                const auto* bound = dynamic_cast<const ScenUnitBoundEvent*>(event);
+                const auto* orders = dynamic_cast<const ScenReceiveOrdersEvent*>(event);
+                if (links.taskForceID == unitID || links.unitAheadID == unitID ||
+                    (bound != nullptr && bound->GetForce() == &unit) ||
+                    (orders != nullptr && (orders->GetRecipient() == &unit || orders->GetSender() == &unit)))
+                    found.push_back("event " + where);
+            }
+            if (const auto* plan = dynamic_cast<const ScenMissionPlan*>(object))
+                for (const CPodIDPtr<ScenTask>& task : plan->GetPlanTasks())
+                    if (task.Get() != nullptr && task->GetForce() == &unit)
+                        found.push_back("mission plan " + where);
+        }
+    }
+    if (player != nullptr) {
+        for (std::int32_t i = 0; i < player->GetReports().GetCount(); ++i)
+            if (const ScenReport* report = player->GetReports().GetReport(i); report && report->GetSubject() == &unit)
+                found.push_back("report " + std::to_string(i));
+        if (const ScenPlayerPlan* plan = player->GetPlayerPlan()) {
+            for (const CPodIDPtr<ScenTask>& task : plan->GetTasks())
+                if (task.Get() != nullptr && task->GetForce() == &unit)
+                    found.push_back("player's order " + std::to_string(task->GetObjectID()));
+            for (const CPodIDPtr<ScenTask>& task : plan->GetCurrentOrders())
+                if (task.Get() != nullptr && task->GetForce() == &unit)
+                    found.push_back("player's current order " + std::to_string(task->GetObjectID()));
+            for (const CPodIDPtr<ScenRealForce>& ordered : plan->GetOrderedForces())
+                if (ordered == &unit)
+                    found.push_back("player's ordered unit");
+        }
+    }
+    if (!unit.GetEvents().empty() || unit.GetCurrentEvent() != nullptr)
+        found.push_back("the unit's own events");
+    return found;
+}
+
+// A unit ordered to move is destroyed through the minute seam while it goes:
+// nothing in the game names it afterwards, the game saves and loads again
+// with the unit destroyed, and the replay (which loses the unit at the same
+// minute) matches.
+TEST_F(HeadlessGameTest, AUnitLostMidGameLeavesNoTraceAndTheGameSavesAndReplays)
+{
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    const std::filesystem::path saved = temp.Path() / "data" / "lost.tvg";
+    std::int32_t losses = 0;
+    settings.afterMinute = [&losses](ScenScenario& scenario) {
+        if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kLostUnitMinute))
+            return;
+        if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kLostUnitName)) {
+            unit->Destroy(kScenRemovalKilled);
+            ++losses;
+        }
+    };
+    std::vector<std::string> references = {"not checked"};
+    bool savedOk = false;
+    settings.afterLivePass = [&](GameDocument& document) {
+        ScenRealForce* unit = HeadlessGameTestFindUnit(document.GetScenarioDatabase(), kLostUnitName);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
+        references = HeadlessGameTestReferencesTo(document.GetScenarioDatabase(), *unit, document.GetPlayer());
+        savedOk = document.SaveGameAs(saved);
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(losses, 2);
+    EXPECT_TRUE(references.empty()) << references.front();
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_FALSE(summary.mismatch);
+    ASSERT_TRUE(savedOk);
+
+    GameDocument resumed;
+    resumed.OpenForPlay(saved);
+    ScenRealForce* unit = HeadlessGameTestFindUnit(resumed.GetScenarioDatabase(), kLostUnitName);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
+    EXPECT_EQ(unit->GetRemovalReason(), kScenRemovalKilled);
+    const ScenHumanPlayer* player = HeadlessGameTestFindHuman(resumed.GetScenarioDatabase());
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(HeadlessGameTestReferencesTo(resumed.GetScenarioDatabase(), *unit, player).empty());
+    // The other three orders came back with the game.
+    EXPECT_EQ(player->GetPlayerPlan()->GetTasks().GetSize(), 3);
+}
+} // namespace

@@ -1,0 +1,367 @@
+// A unit leaving play: destruction and deactivation, what they tell the
+// enemy's picture and the observers, who takes command, and how the mission
+// plans that lose the unit are repaired.
+
+#include "forces/UnitLossTestWorld.h"
+
+#include "forces/ScenUnitDetachment.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenComputerPlayer.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPlayerPlan.h"
+#include "foundation/RecordingObserver.h"
+#include "scenario/ScenScenario.h"
+#include "supply/ScenSupplyEntryPoint.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace
+{
+class ScenUnitDetachmentTest : public ::testing::Test
+{
+public:
+    ScenUnitDetachmentTest() { world.BuildTrees(); }
+
+    UnitLossTestWorld world;
+};
+
+TEST_F(ScenUnitDetachmentTest, LosingTheLastUnitOnTheMapEndsTheGame)
+{
+    struct Case
+    {
+        const char* name;
+        bool deactivate;
+        std::int32_t status;
+        bool forcesToCome;
+    };
+    const Case cases[] = {
+        {"destroyed", false, kScenForceDestroyed, false},
+        {"off the map", true, kScenForceInactive, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitLossTestWorld alone;
+        for (ScenRealForce* unit : alone.Units())
+            if (unit != alone.division)
+                unit->SetStatus(kScenForceReinforcement);
+        alone.BuildTrees();
+        ASSERT_EQ(alone.DescribeOnMap(), "Division");
+        if (c.deactivate)
+            alone.division->Deactivate();
+        else
+            alone.division->Destroy(kScenRemovalKilled);
+        EXPECT_EQ(alone.division->GetStatus(), c.status);
+        EXPECT_TRUE(alone.scenario->IsGameOver());
+        EXPECT_EQ(alone.side->GetForcesToCome(), c.forcesToCome);
+        EXPECT_TRUE(alone.division->IsAnimRefreshPending());
+    }
+}
+
+TEST_F(ScenUnitDetachmentTest, TheEnemyPictureNeverSeesADisbandment)
+{
+    struct Case
+    {
+        std::int32_t reason;
+        std::int32_t pictureReason;
+    };
+    const Case cases[] = {{kScenRemovalKilled, kScenRemovalKilled},
+                          {kScenRemovalSurrendered, kScenRemovalSurrendered},
+                          {kScenRemovalDisbanded, kScenRemovalKilled}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        UnitLossTestWorld fresh;
+        fresh.BuildTrees();
+        fresh.scenario->SetCurrentTime(FPDateTime::FromMinutes(ForceTestWorld::kScenarioMinute + 5));
+        ScenIntelEnemyForce* picture = fresh.tanks->GetEnemyPicture();
+        fresh.tanks->Destroy(c.reason);
+        EXPECT_EQ(fresh.tanks->GetRemovalReason(), c.reason);
+        EXPECT_EQ(fresh.tanks->GetStatusTime(), fresh.scenario->GetCurrentTime());
+        EXPECT_EQ(picture->GetStatus(), kScenForceDestroyed);
+        EXPECT_EQ(picture->GetRemovalReason(), c.pictureReason);
+        EXPECT_EQ(picture->GetStatusTime(), fresh.scenario->GetCurrentTime());
+        EXPECT_FALSE(fresh.scenario->IsGameOver());
+    }
+}
+
+// A picture the enemy no longer shows on the map is left as it is; a
+// deactivation changes neither reason nor time.
+TEST_F(ScenUnitDetachmentTest, OnlyAPictureOnTheMapFollowsTheUnit)
+{
+    ScenIntelEnemyForce* gone = world.tanks->GetEnemyPicture();
+    gone->SetStatus(kScenForceInactive);
+    world.tanks->Destroy(kScenRemovalKilled);
+    EXPECT_EQ(gone->GetStatus(), kScenForceInactive);
+    EXPECT_EQ(gone->GetRemovalReason(), kScenRemovalNone);
+
+    ScenIntelEnemyForce* seen = world.infantry->GetEnemyPicture();
+    world.infantry->Deactivate();
+    EXPECT_EQ(seen->GetStatus(), kScenForceInactive);
+    EXPECT_EQ(world.infantry->GetRemovalReason(), kScenRemovalNone);
+    EXPECT_EQ(seen->GetRemovalReason(), kScenRemovalNone);
+}
+
+TEST_F(ScenUnitDetachmentTest, TheDocumentTheUnitAndItsPictureEachHearOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool deactivate;
+        std::int32_t code;
+    };
+    const Case cases[] = {{"destroyed", false, ScenRealForce::kDestroyedCode},
+                          {"off the map", true, ScenRealForce::kDeactivatedCode}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitLossTestWorld fresh;
+        fresh.BuildTrees();
+        ScenIntelEnemyForce* picture = fresh.tanks->GetEnemyPicture();
+        RecordingObserver document;
+        RecordingObserver unit;
+        RecordingObserver pictureObserver;
+        fresh.document.Attach(&document);
+        fresh.tanks->Attach(&unit);
+        picture->Attach(&pictureObserver);
+        if (c.deactivate)
+            fresh.tanks->Deactivate();
+        else
+            fresh.tanks->Destroy(kScenRemovalKilled);
+        EXPECT_EQ(document.heard, (std::vector<RecordingObserver::Heard>{{c.code, nullptr}}));
+        EXPECT_EQ(unit.heard, (std::vector<RecordingObserver::Heard>{{c.code, fresh.tanks}}));
+        EXPECT_EQ(pictureObserver.heard, (std::vector<RecordingObserver::Heard>{{c.code, picture}}));
+        fresh.document.Detach(&document);
+        fresh.tanks->Detach(&unit);
+        picture->Detach(&pictureObserver);
+    }
+}
+
+// The flag holds while observers hear of the loss, and an observer that
+// throws still leaves it cleared.
+TEST_F(ScenUnitDetachmentTest, TheDestructionFlagSpansTheWorkAndSurvivesAnException)
+{
+    ASSERT_EQ(UnitDestructionInProgress.load(), 0);
+    for (const bool deactivate : {false, true}) {
+        SCOPED_TRACE(deactivate);
+        ScenRealForce* unit = deactivate ? world.infantry : world.battery;
+        RecordingObserver throwing;
+        std::uint8_t seen = 0;
+        throwing.onUpdate = [&seen](int32_t, void*) {
+            seen = UnitDestructionInProgress.load();
+            throw std::runtime_error("observer failed");
+        };
+        unit->Attach(&throwing);
+        EXPECT_THROW(deactivate ? unit->Deactivate() : unit->Destroy(kScenRemovalKilled), std::runtime_error);
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(UnitDestructionInProgress.load(), 0);
+        unit->Detach(&throwing);
+    }
+}
+
+// The top unit goes: its most senior subordinate takes the top and has no
+// superior; the other subordinate serves under the new top.
+TEST_F(ScenUnitDetachmentTest, ASubordinateThatBecomesTheNewTopGetsNoSuperior)
+{
+    world.division->Destroy(kScenRemovalKilled);
+    ScenRealForce* root = world.side->GetOnMapRootForce();
+    ASSERT_TRUE(root == world.brigade1 || root == world.brigade2);
+    ScenRealForce* other = root == world.brigade1 ? world.brigade2 : world.brigade1;
+    EXPECT_EQ(root->GetSuperior(), nullptr);
+    EXPECT_EQ(other->GetSuperior(), root);
+    EXPECT_EQ(world.division->GetSuperior(), nullptr);
+    EXPECT_FALSE(world.side->GetOnMapForceGroup()->ContainsForce(world.division));
+    EXPECT_TRUE(world.side->GetOnMapGroupChanged());
+    EXPECT_FALSE(world.scenario->IsGameOver());
+}
+
+// A unit below the top: its subordinates move to its own superior, a unit
+// queued behind it moves up, and it keeps no links of its own.
+TEST_F(ScenUnitDetachmentTest, SubordinatesAndFollowersPassToTheLostUnitsPlaces)
+{
+    world.tanks->SetUnitAhead(world.infantry);
+    world.battery->SetUnitAhead(world.tanks);
+    world.brigade1->Destroy(kScenRemovalKilled);
+    EXPECT_EQ(world.infantry->GetSuperior(), world.division);
+    EXPECT_EQ(world.tanks->GetSuperior(), world.division);
+    EXPECT_EQ(world.brigade1->GetSuperior(), nullptr);
+    EXPECT_EQ(world.DescribeOnMap(), "Division(2nd Brigade(Battery) Infantry Tanks)");
+
+    world.tanks->Destroy(kScenRemovalKilled);
+    EXPECT_EQ(world.battery->GetUnitAhead(), world.infantry);
+    EXPECT_EQ(world.tanks->GetUnitAhead(), nullptr);
+}
+
+TEST_F(ScenUnitDetachmentTest, ACurrentTaskThatLosesItsHeadIsRetimedAndItsHeadquartersReplans)
+{
+    world.scenario->SetCurrentTime(FPDateTime::FromMinutes(ForceTestWorld::kScenarioMinute + 30));
+    ScenMissionPlan* plan = world.MissionPlan(world.division);
+    ScenTask* task = world.PlanTask(plan, TaskType::kMove, world.brigade1, TaskStatus::kCurrent);
+    task->SetAssigner(world.brigade1);
+    world.brigade1->Destroy(kScenRemovalKilled);
+
+    EXPECT_FALSE(task->GetForceGroup()->ContainsForce(world.brigade1));
+    EXPECT_FALSE(task->GetForceGroup()->IsEmpty());
+    EXPECT_EQ(task->GetAssigner(), world.division);
+    EXPECT_EQ(task->GetPlannerValue(), 10);
+    EXPECT_EQ(task->GetTimestamp(), world.scenario->GetCurrentTime());
+    EXPECT_EQ(plan->GetStartTime(), world.scenario->GetCurrentTime());
+    EXPECT_FALSE(plan->GetTotalForceGroup()->ContainsForce(world.brigade1));
+    const auto& requests = world.division->GetPlanScheduling().GetReplanRequests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].reason, 1);
+    EXPECT_TRUE(requests[0].retimed);
+    EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusCurrent);
+}
+
+TEST_F(ScenUnitDetachmentTest, AnAssaultLeftWithoutForcesInAPlanWithoutCoreAbandonsTheMission)
+{
+    ScenMissionPlan* plan = world.MissionPlan(world.division);
+    ScenTask* assault = world.PlanTask(plan, TaskType::kAssault, world.brigade2, TaskStatus::kCurrent);
+    world.brigade2->Deactivate();
+
+    EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusAbandoned);
+    const auto& abandoned = world.division->GetPlanScheduling().GetAbandonRequests();
+    ASSERT_EQ(abandoned.size(), 1U);
+    EXPECT_EQ(abandoned[0].plan, plan);
+    EXPECT_EQ(abandoned[0].reason, AbandonReason::kUnitDestroyed);
+    EXPECT_EQ(abandoned[0].followUp, 1);
+    const auto& requests = world.division->GetPlanScheduling().GetReplanRequests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests[0].reason, 1);
+    EXPECT_FALSE(requests[0].retimed);
+    // The task stays with its plan for the planner to close.
+    EXPECT_EQ(plan->GetPlanTasks().GetSize(), 1);
+    EXPECT_EQ(plan->GetPlanTasks()[0].Get(), assault);
+}
+
+// A task left without anyone to carry it out goes, and the mission is checked
+// again: its listed tasks are forgotten and its core is its whole force.
+TEST_F(ScenUnitDetachmentTest, ATaskLeftWithoutForcesIsDeletedAndTheMissionRechecked)
+{
+    ScenMissionPlan* plan = world.MissionPlan(world.division);
+    ScenTask* listed = world.PlanTask(plan, TaskType::kMove, world.division, TaskStatus::kFuture);
+    plan->AddListedTask(listed);
+    ScenTask* task = world.PlanTask(plan, TaskType::kDefend, world.brigade2, TaskStatus::kCurrent);
+    const std::int32_t taskID = task->GetObjectID();
+    world.brigade2->Destroy(kScenRemovalKilled);
+
+    EXPECT_EQ(world.scenarioDatabase->GetObject(ScenTask::GetStaticClassID(), taskID), nullptr);
+    ASSERT_EQ(plan->GetPlanTasks().GetSize(), 1);
+    EXPECT_EQ(plan->GetPlanTasks()[0].Get(), listed);
+    EXPECT_TRUE(plan->IsExtraTaskListEmpty());
+    EXPECT_TRUE(plan->GetCoreForceGroup()->IsSameTree(*plan->GetTotalForceGroup()));
+    // The recheck found the mission viable and the plan's subject replanned,
+    // then its headquarters (the same unit) after the deletion.
+    const auto& requests = world.division->GetPlanScheduling().GetReplanRequests();
+    ASSERT_EQ(requests.size(), 2U);
+    EXPECT_FALSE(requests[0].retimed);
+    EXPECT_FALSE(requests[1].retimed);
+    EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusCurrent);
+}
+
+// A group whose head is out of play is left as it was; a live one loses the unit.
+TEST_F(ScenUnitDetachmentTest, GroupsWhoseHeadIsOutOfPlayKeepTheLostUnit)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t headStatus;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"on the map", kScenForceOnMap, false},
+        {"inactive", kScenForceInactive, true},
+        {"destroyed", kScenForceDestroyed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitLossTestWorld fresh;
+        fresh.BuildTrees();
+        ScenForceGroup* group = fresh.Group(fresh.brigade1);
+        fresh.brigade1->SetStatus(c.headStatus);
+        fresh.infantry->Destroy(kScenRemovalKilled);
+        EXPECT_EQ(group->ContainsForce(fresh.infantry), c.keeps);
+        EXPECT_TRUE(group->ContainsForce(fresh.tanks));
+    }
+}
+
+// Once the game is over only the unit's own links go: no command passes and
+// no plan is repaired.
+TEST_F(ScenUnitDetachmentTest, AFinishedGameIsNotReplanned)
+{
+    ScenMissionPlan* plan = world.MissionPlan(world.division);
+    world.PlanTask(plan, TaskType::kMove, world.brigade1, TaskStatus::kCurrent);
+    world.scenario->SetGameOver();
+    world.brigade1->Destroy(kScenRemovalKilled);
+    EXPECT_EQ(world.brigade1->GetStatus(), kScenForceDestroyed);
+    EXPECT_TRUE(world.side->GetOnMapForceGroup()->ContainsForce(world.brigade1));
+    EXPECT_EQ(world.infantry->GetSuperior(), world.brigade1);
+    EXPECT_TRUE(world.division->GetPlanScheduling().GetReplanRequests().empty());
+}
+
+// The unit's supply links and its headquarters' missions go with it.
+TEST_F(ScenUnitDetachmentTest, SupplyLinksAndTheUnitsOwnMissionsGo)
+{
+    ScenRealForce* base = world.NewUnit(world.baseEstab, "Base", 150);
+    base->SetSide(world.side);
+    world.side->AddForce(base);
+    world.infantry->SetBase(base);
+    world.tanks->SetBase(base);
+    base->GetDepot().AddDrawingUnit(world.infantry);
+    base->GetDepot().AddDrawingUnit(world.tanks);
+    auto* entryPoint = world.Add<ScenSupplyEntryPoint>();
+    entryPoint->AddBase(base);
+    base->SetSupplyEntryPoint(entryPoint);
+    ScenMissionPlan* own = world.MissionPlan(world.brigade1);
+    const std::int32_t ownID = own->GetObjectID();
+
+    world.infantry->Destroy(kScenRemovalKilled);
+    EXPECT_EQ(world.infantry->GetBase(), nullptr);
+    EXPECT_FALSE(base->GetDepot().HasDrawingUnit(world.infantry));
+    EXPECT_TRUE(base->GetDepot().HasDrawingUnit(world.tanks));
+
+    world.brigade1->Destroy(kScenRemovalKilled);
+    EXPECT_FALSE(world.brigade1->GetOpPlan()->HasMissionPlans());
+    EXPECT_EQ(world.scenarioDatabase->GetObject(ScenMissionPlan::GetStaticClassID(), ownID), nullptr);
+
+    base->Destroy(kScenRemovalKilled);
+    EXPECT_EQ(world.tanks->GetBase(), nullptr);
+    EXPECT_EQ(base->GetDepot().GetDrawingUnitCount(), 0);
+    EXPECT_FALSE(entryPoint->HasBase(base));
+    EXPECT_EQ(base->GetSupplyEntryPoint(), nullptr);
+}
+// The person's orders name units whose own command the computer plays: the
+// orders for the lost unit go, and other orders lose it from their groups.
+TEST_F(ScenUnitDetachmentTest, ThePersonsOrdersForTheLostUnitGoWhoeverPlaysItsOwnCommand)
+{
+    auto* person = world.Add<ScenHumanPlayer>();
+    person->SetNameAndCreatePlan("Player");
+    auto* top = world.Add<ScenCommand>();
+    top->SetForce(world.division);
+    person->SetCommand(top);
+    auto* brigade = world.Add<ScenCommand>();
+    brigade->SetForce(world.brigade1);
+    top->AddSubcommand(brigade);
+    auto* computer = world.Add<ScenComputerPlayer>();
+    computer->SetCommand(brigade);
+    world.infantry->SetCommand(brigade);
+    world.brigade1->SetCommand(brigade);
+    EXPECT_EQ(FindCommandingHumanPlayer(*world.infantry), person);
+
+    ScenPlayerPlan* plan = person->GetPlayerPlan();
+    auto* own = world.Add<ScenTask>();
+    own->SetForceGroup(world.Group(world.infantry));
+    plan->AddTask(own);
+    auto* shared = world.Add<ScenTask>();
+    shared->SetForceGroup(world.Group(world.brigade1));
+    plan->AddTask(shared);
+    const std::int32_t ownID = own->GetObjectID();
+
+    world.infantry->Destroy(kScenRemovalKilled);
+    ASSERT_EQ(plan->GetTasks().GetSize(), 1);
+    EXPECT_EQ(plan->GetTasks()[0].Get(), shared);
+    EXPECT_FALSE(shared->GetForceGroup()->ContainsForce(world.infantry));
+    EXPECT_TRUE(shared->GetForceGroup()->ContainsForce(world.tanks));
+    EXPECT_EQ(world.scenarioDatabase->GetObject(ScenTask::GetStaticClassID(), ownID), nullptr);
+}
+} // namespace
