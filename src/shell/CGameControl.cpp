@@ -63,20 +63,18 @@ bool CGameControl::CreateMainWindow(bool networkGame)
 
 bool CGameControl::SetDisplayMode(std::int32_t width, std::int32_t height, std::int32_t bits)
 {
-    if (width != 0) {
-        if (!GameDisplayModes::IsModeSupported(width, height, bits))
-            return false;
-        const QSize screen = GameDisplayModes::GetScreenSize();
-        if (width == screen.width() && height == screen.height()) {
-            showFullScreen();
-        } else {
-            showNormal();
-            resize(width, height);
-        }
+    // The screen's own mode is never switched: the mode is the window's size,
+    // the whole screen for the desktop's resolution or a mode of its size.
+    const QSize screen = GameDisplayModes::GetScreenSize();
+    if (width != 0 && !GameDisplayModes::IsModeSupported(width, height, bits))
+        return false;
+    if (width == 0 || (width == screen.width() && height == screen.height())) {
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            setGeometry(primary->geometry());
+        showFullScreen();
     } else {
-        showMaximized();
-        if (size().isEmpty())
-            resize(1280, 720);
+        showNormal();
+        resize(width, height);
     }
     m_currentWidth = width;
     return true;
