@@ -19,6 +19,9 @@
 #include "shell/CGameControl.h"
 #include "shell/GameClockWindow.h"
 #include "shell/StartupWindow.h"
+#include "shell/Win32GameDocument.h"
+#include "app/GameStateRecorder.h"
+#include "scenario/ScenPodDatabase.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -145,6 +148,63 @@ TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecond
     EXPECT_EQ(count(static_cast<StartupWindow*>(nullptr)), 1);
 }
 
+// Runs the open game a few minutes, pauses it, and gives back the minute reached.
+std::uint32_t RunAFewMinutes(CGameControl& control)
+{
+    GameEventThread* thread = control.GetGameDocument()->GetEventThread();
+    const std::uint32_t start = thread->GetRunState().gameMinutes;
+    control.GetGameWindow()->GetRunButton()->click();
+    EXPECT_TRUE(WaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 3; }));
+    control.GetGameWindow()->GetRunButton()->click();
+    EXPECT_TRUE(WaitFor([thread] { return thread->GetRunState().speed == 0; }));
+    return thread->GetRunState().gameMinutes;
+}
+
+void LeaveGame(CGameControl& control)
+{
+    control.GetGameWindow()->GetLeaveButton()->click();
+    ASSERT_TRUE(WaitFor([&control] { return control.GetStartScreen() != nullptr && control.GetGameWindow() == nullptr; }));
+}
+
+TEST_F(GameFlowTest, ASavedGameLoadsFromTheStartScreenWhereItWasSaved)
+{
+    StartNewGame();
+    const std::uint32_t reached = RunAFewMinutes(*m_control);
+    const std::filesystem::path saved = m_data.Path() / "Mine.tvg";
+    ASSERT_TRUE(m_control->GetGameDocument()->SaveGameAs(saved));
+    LeaveGame(*m_control);
+
+    m_files.AddAnswer(saved.string());
+    m_control->OnCommand(CGameControl::kLoadGame);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr) << (m_alert.texts.empty() ? "" : m_alert.texts.front());
+    GameDocument* document = m_control->GetGameDocument();
+    EXPECT_EQ(document->GetEventThread()->GetRunState().gameMinutes, reached);
+    EXPECT_EQ(static_cast<Win32GameDocument*>(document)->GetTitle(), "Mine.tvg");
+    // The player's file is not the one the game writes into.
+    EXPECT_NE(document->GetScenarioDatabase().GetPath(), saved.string());
+    LeaveGame(*m_control);
+}
+
+TEST_F(GameFlowTest, ARecordingReplaysFromTheStartScreen)
+{
+    StartNewGame();
+    RunAFewMinutes(*m_control);
+    LeaveGame(*m_control);
+
+    m_files.AddAnswer(GameStateRecorder::GetDefaultRecordingPath().string());
+    WhenModal([](QWidget* setup) {
+        // The recorded choices are shown and cannot be changed.
+        EXPECT_FALSE(setup->findChild<QWidget*>("control1519")->isEnabled());
+        EXPECT_FALSE(setup->findChild<QWidget*>("control1555")->isEnabled());
+        setup->findChild<QPushButton*>("control1")->click();
+    });
+    m_control->OnCommand(CGameControl::kReplay);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr) << (m_alert.texts.empty() ? "" : m_alert.texts.front());
+    EXPECT_EQ(m_files.GetRequests().back().title, "Choose a recorded game to replay");
+    RunAFewMinutes(*m_control);
+    LeaveGame(*m_control);
+}
+
 TEST_F(GameFlowTest, CancellingTheChooserKeepsTheStartScreenWithoutAMessage)
 {
     WhenModal([](QWidget* chooser) { chooser->findChild<QPushButton*>("control2")->click(); });
@@ -162,7 +222,7 @@ TEST_F(GameFlowTest, ASavedGameThatCannotBeOpenedGivesItsMessageAndTheStartScree
     m_files.AddAnswer(broken.string());
     m_control->OnCommand(CGameControl::kLoadGame);
     ASSERT_EQ(m_alert.texts.size(), 1u);
-    EXPECT_FALSE(m_alert.texts.front().empty());
+    EXPECT_EQ(m_alert.texts.front(), "This is not a valid Tarvex 2 scenario!");
     EXPECT_EQ(m_files.GetRequests().front().title, "Choose a saved game to play");
     EXPECT_NE(m_control->GetStartScreen(), nullptr);
     EXPECT_TRUE(m_control->GetStartScreen()->isVisible());
