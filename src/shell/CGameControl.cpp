@@ -12,7 +12,11 @@
 #include "shell/StartupWindow.h"
 #include "shell/Win32GameDocument.h"
 
+#include "scenario/ScenScenario.h"
+
 #include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -26,6 +30,17 @@ CGameControl::CGameControl()
 {
     setObjectName("CGameControl");
     g_gameControl = this;
+    // The keys of the main window: Ctrl+Q and Alt+F4 quit, Ctrl+J hosts.
+    const struct
+    {
+        QKeySequence keys;
+        std::int32_t command;
+    } shortcuts[] = {{QKeySequence("Ctrl+Q"), kQuit}, {QKeySequence("Alt+F4"), kQuit}, {QKeySequence("Ctrl+J"), kHost}};
+    for (const auto& shortcut : shortcuts) {
+        auto* key = new QShortcut(shortcut.keys, this);
+        key->setContext(Qt::ApplicationShortcut);
+        connect(key, &QShortcut::activated, this, [this, command = shortcut.command] { OnCommand(command); });
+    }
 }
 
 CGameControl::~CGameControl()
@@ -56,6 +71,8 @@ bool CGameControl::CreateMainWindow(bool networkGame)
     m_chosenWidth = dialog.GetWidth();
     m_chosenHeight = dialog.GetHeight();
     m_chosenBits = dialog.GetBitsPerPixel();
+    m_handle = std::make_unique<QtWindow>(this);
+    FPApplication::SetMainWindow(m_handle.get());
     GetGameLog().WriteLine("Selection: " + std::to_string(m_chosenWidth) + "x" + std::to_string(m_chosenHeight) +
                            ":" + std::to_string(m_chosenBits));
     return true;
@@ -250,6 +267,10 @@ void CGameControl::OnCommand(std::int32_t command)
     case kLoadFromGame:
         RequestClose(kLoadSavedGame);
         break;
+    case kSave:
+        if (GameDocument* document = GetGameDocument())
+            document->Notify(kSaveRequestCode, nullptr);
+        break;
     case kNoOptions:
         QMessageBox::information(this, QString(), "Sorry, currently there are no options available.");
         break;
@@ -263,6 +284,12 @@ void CGameControl::Update(std::int32_t code, void* data)
     switch (code) {
     case kChildClosed:
         OnChildClosed(data);
+        break;
+    case kScenarioQuery:
+        if (data != nullptr) {
+            GameDocument* document = GetGameDocument();
+            *static_cast<ScenScenario**>(data) = document != nullptr ? document->GetScenario() : nullptr;
+        }
         break;
     case kShowAbout:
         ShowAbout();

@@ -13,6 +13,7 @@
 #include "shell/GameClockWindow.h"
 class GameDocument;
 class GameSinglePlayerSession;
+class QtWindow;
 #include "shell/StartupWindow.h"
 
 // The program's main window, from start-up to exit. It asks for the display
@@ -35,8 +36,12 @@ public:
     static constexpr std::int32_t kBackToStart = 1471;
     static constexpr std::int32_t kLoadFromGame = 1466;
     static constexpr std::int32_t kNoOptions = 1147;
+    static constexpr std::int32_t kSave = 57603;
+    // The document's code that asks the game window to save.
+    static constexpr std::int32_t kSaveRequestCode = 9014;
     // Notifications of the children.
     static constexpr std::int32_t kChildClosed = 13002;
+    static constexpr std::int32_t kScenarioQuery = 13003;
     static constexpr std::int32_t kShowAbout = 13107;
     static constexpr std::int32_t kAskQuit = 13108;
     static constexpr std::int32_t kRequestQuit = 13109;
@@ -104,5 +109,7 @@ private:
     std::int32_t m_pendingAction = kNothing;
     std::filesystem::path m_savedGamePath;
     std::unique_ptr<GameSinglePlayerSession> m_session;
+    // The handle that makes this window the owner of dialogs and message boxes.
+    std::unique_ptr<QtWindow> m_handle;
     bool m_closing = false;
 };

@@ -19,6 +19,7 @@
 #include "platform/TempFolder.h"
 #include "shell/GNNewSelectionDialog.h"
 #include "shell/GNScenarioListControl.h"
+#include "shell/GameDisplayModes.h"
 #include "shell/GameStartupOptionsDialog.h"
 #include "shell/ScenarioSetupDialog.h"
 #include "shell/StartupOptionsVideoModeEnabler.h"
@@ -184,6 +185,58 @@ TEST_F(GameStartupOptionsDialogTest, AResolutionOnTheCommandLineShowsNoDialogAnd
     EXPECT_EQ(dialog.GetWidth(), 1366);
     EXPECT_EQ(FPSettingsStore::Get().GetInt("Video", "ScreenWidth"), 1366);
     EXPECT_EQ(FPSettingsStore::Get().GetInt("Video", "ScreenHeight"), 768);
+}
+
+TEST_F(GameStartupOptionsDialogTest, CancelWritesNothing)
+{
+    FPSettingsStore::Get().PutInt("Video", "ScreenWidth", 1440);
+    GameStartupOptionsDialog dialog;
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.reject(); });
+    EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
+    EXPECT_EQ(FPSettingsStore::Get().GetInt("Video", "ScreenWidth"), 1440);
+}
+
+struct DisplayModeCase
+{
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t bits;
+    std::int32_t screenDepth;
+    bool supported;
+};
+
+class GameDisplayModesTest : public ::testing::TestWithParam<DisplayModeCase>
+{
+};
+
+// A 1920 x 1080 screen shows every size up to its own, at its depth or less.
+TEST_P(GameDisplayModesTest, AModeIsWhatFitsOnTheScreen)
+{
+    const DisplayModeCase& mode = GetParam();
+    EXPECT_EQ(GameDisplayModes::IsModeSupported(mode.width, mode.height, mode.bits, QSize(1920, 1080), mode.screenDepth),
+              mode.supported);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GameDisplayModesTest,
+                         ::testing::Values(DisplayModeCase{1920, 1080, 32, 24, true},
+                                           DisplayModeCase{1366, 768, 16, 24, true},
+                                           DisplayModeCase{2560, 1440, 32, 24, false},
+                                           DisplayModeCase{1920, 1200, 32, 24, false},
+                                           DisplayModeCase{1024, 768, 32, 16, false},
+                                           DisplayModeCase{0, 0, 32, 24, false}));
+
+TEST(GameDisplayModesCommandLineTest, AResolutionTheScreenCannotShowIsRefusedWithItsMessage)
+{
+    GameCommandLineOptionProcessor options;
+    std::vector<std::string> messages;
+    options.SetErrorSink([&messages](const std::string& text) { messages.push_back(text); });
+    options.SetModeQuery([](std::int32_t width, std::int32_t height, std::int32_t bits) {
+        return GameDisplayModes::IsModeSupported(width, height, bits, QSize(1920, 1080), 24);
+    });
+    options.ParseArguments({"/resolution", "2560x1440"});
+    EXPECT_FALSE(options.CheckOptions());
+    EXPECT_EQ(messages, std::vector<std::string>{"Resolution 2560x1440 is not supported on your computer."});
+    GameCommandLineOptionProcessor::SetCommandLineResolution({});
 }
 
 TEST(Win32GameDocumentTest, TitlesDropAScenariosExtensionOnly)
