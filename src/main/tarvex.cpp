@@ -20,7 +20,13 @@ int main(int argc, char** argv)
     GNSinglePlayerGameLink::Install();
     FPContentFolders::SetContentRoot(GameApplication::FindContentRoot(PlatformApplication::GetExecutablePath()));
     application.SetArguments(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    const int exitCode = application.InitInstance() ? application.Run() : application.ExitInstance();
+    // A start that ends early (a bad command line, the display-mode question
+    // cancelled, no screen) still runs the exit step, and says so in the exit code.
+    int exitCode = 1;
+    if (application.InitInstance())
+        exitCode = application.Run();
+    else
+        application.ExitInstance();
     Win32PlatformServices::Uninstall();
     return exitCode;
 }

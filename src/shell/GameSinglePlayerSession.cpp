@@ -9,6 +9,7 @@
 #include "foundation/FPSilentException.h"
 #include "foundation/FPWorkingWindowDisplay.h"
 #include "net/GNNetwork.h"
+#include "net/GNSinglePlayerGameLink.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
@@ -93,7 +94,7 @@ std::filesystem::path GameSinglePlayerSession::MakeWorkingCopy(const std::filesy
     return copy;
 }
 
-void GameSinglePlayerSession::Open(const std::filesystem::path& path, QWidget* parent)
+void GameSinglePlayerSession::Open(const std::filesystem::path& path)
 {
     GameLog& log = GetGameLog();
     if (m_kind == Kind::Replay) {
@@ -105,13 +106,16 @@ void GameSinglePlayerSession::Open(const std::filesystem::path& path, QWidget* p
                                    GameStateRecorder::GetDefaultReplayScenarioPath()))
             throw GameStartupException(m_recorder.GetLastError());
         m_recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
+        // The recording's settings (seed, options, players) are now the network's.
+        if (auto* link = dynamic_cast<GNSinglePlayerGameLink*>(&m_document->GetRecordingCodec()))
+            link->GetNetwork().GetGameSettings(m_settings);
         m_document->SetPlayerPath(path);
         m_document->OpenForPlay(m_recorder.GetReplayScenarioPath());
         log.WriteLine("[STARTUP] Game Document successfully created");
         return;
     }
     const std::filesystem::path working = MakeWorkingCopy(path);
-    FPWorkingWindowDisplay working_window("Tarvex 2", "Loading scenario...");
+    FPWorkingWindowDisplay loading("Tarvex 2", "Loading scenario...");
     if (m_kind == Kind::SavedGame) {
         log.WriteLine("[STARTUP] Creating Game Document from Saved Game file");
         m_document = OpenSavedGameForGame(working, path, 1);
@@ -119,7 +123,6 @@ void GameSinglePlayerSession::Open(const std::filesystem::path& path, QWidget* p
         log.WriteLine("[STARTUP] Creating Game Document from Scenario file");
         m_document = OpenScenarioForGame(working, path);
     }
-    (void)parent;
     log.WriteLine("[STARTUP] Game Document successfully created");
 }
 
@@ -206,7 +209,7 @@ bool GameSinglePlayerSession::Start(QWidget* parent)
     log.WriteLine("[STARTUP] Scenario selected");
     log.WriteLine("\t" + path.string());
     try {
-        Open(path, parent);
+        Open(path);
         PrepareGameSettings(parent);
         log.WriteLine("[STARTUP] Single Player game successfully setup");
         if (m_kind == Kind::NewScenario)

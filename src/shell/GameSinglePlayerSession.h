@@ -56,7 +56,7 @@ public:
 
 private:
     bool ChooseGame(QWidget* parent, std::filesystem::path& path);
-    void Open(const std::filesystem::path& path, QWidget* parent);
+    void Open(const std::filesystem::path& path);
     void PrepareGameSettings(QWidget* parent);
     void ApplyToDocument();
     std::filesystem::path MakeWorkingCopy(const std::filesystem::path& path) const;

@@ -59,12 +59,14 @@ ScenarioSetupDialog::ScenarioSetupDialog(std::int32_t resourceID, QWidget* paren
     grid->addWidget(new QLabel("Orders delay:", options), 1, 0);
     grid->addWidget(AddSlider(kOrdersDelaySlider).GetWidget(), 1, 1);
     grid->addWidget(AddText(kOrdersDelayText, "").GetWidget(), 1, 2);
+    // The reinforcement schedules of both sides, then their supply.
+    grid->addWidget(new QLabel("Reinforcements:", options), 2, 0);
+    grid->addWidget(new QLabel("Supply:", options), 5, 0);
     for (int side = 0; side < 2; ++side) {
-        const int row = 2 + side * 2;
-        grid->addWidget(AddText(kSideReinforcementName[side], "").GetWidget(), row, 0);
-        grid->addWidget(AddComboBox(kSideReinforcementCombo[side]).GetWidget(), row, 1, 1, 2);
-        grid->addWidget(AddText(kSideSupplyName[side], "").GetWidget(), row + 1, 0);
-        grid->addWidget(AddComboBox(kSideSupplyCombo[side]).GetWidget(), row + 1, 1, 1, 2);
+        grid->addWidget(AddText(kSideReinforcementName[side], "").GetWidget(), 3 + side, 0);
+        grid->addWidget(AddComboBox(kSideReinforcementCombo[side]).GetWidget(), 3 + side, 1, 1, 2);
+        grid->addWidget(AddText(kSideSupplyName[side], "").GetWidget(), 6 + side, 0);
+        grid->addWidget(AddComboBox(kSideSupplyCombo[side]).GetWidget(), 6 + side, 1, 1, 2);
     }
     m_mainLayout->addWidget(options);
 }

@@ -18,8 +18,9 @@ SinglePlayerSetupDialog::SinglePlayerSetupDialog(const ScenScenario& scenario, Q
     auto* sideRow = new QHBoxLayout();
     sideRow->addWidget(new QLabel("Command:", GetWindow()));
     sideRow->addWidget(AddComboBox(kSideCombo).GetWidget(), 1);
-    layout->insertLayout(0, sideRow);
+    // The title's label, the title and description, the command, the options.
     layout->insertWidget(0, AddText(kTitleLabel, "Scenario:").GetWidget());
+    layout->insertLayout(3, sideRow);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
     buttons->addWidget(AddButton(kOkButton, "OK").GetWidget());
