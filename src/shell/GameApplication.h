@@ -17,6 +17,13 @@ class QObject;
 // the command line, the main window with its display mode, the keyboard
 // filter, then the start screen), runs the loop until the main window goes,
 // and shuts down. Build it on the main thread once the Qt application exists.
+//
+// The desktop has no display modes to switch, sockets to start or sound
+// device to open at start-up: the display mode is the main window's size, and
+// a display is needed only to have a screen to show on. No intro program runs
+// before the start screen and no store client is started; the saved window
+// parameters of the GUI library do not exist (its dialogs are laid out in
+// code), so nothing is loaded for them.
 class GameApplication final : public FPApplication
 {
 public:
