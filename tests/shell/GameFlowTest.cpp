@@ -146,6 +146,9 @@ TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecond
     };
     EXPECT_TRUE(WaitFor([&] { return count(static_cast<GameClockWindow*>(nullptr)) == 0; }));
     EXPECT_EQ(count(static_cast<StartupWindow*>(nullptr)), 1);
+    // Nor any dialog or window besides the main window.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_TRUE(window == m_control.data() || !window->isVisible()) << window->objectName().toStdString();
 }
 
 // Runs the open game a few minutes, pauses it, and gives back the minute reached.
@@ -239,6 +242,21 @@ TEST_F(GameFlowTest, QuitClosesTheMainWindowAndAboutShowsTheTitle)
     m_control->setAttribute(Qt::WA_DeleteOnClose);
     m_control->OnCommand(CGameControl::kQuit);
     EXPECT_TRUE(WaitFor([this] { return m_control.isNull(); }));
+}
+
+TEST_F(GameFlowTest, AskingForATwoPlayerGameSaysItIsNotBuiltAndShowsTheStartScreen)
+{
+    delete m_control.data();
+    m_control = new CGameControl();
+    std::string shown;
+    WhenModal([&shown](QWidget* box) {
+        shown = static_cast<QMessageBox*>(box)->text().toStdString();
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    m_control->StartSession(true, true, "", 1944);
+    EXPECT_EQ(shown, CGameControl::kTwoPlayerMessage);
+    EXPECT_NE(m_control->GetStartScreen(), nullptr);
+    EXPECT_FALSE(m_control->IsGameOpen());
 }
 
 // The real program under a virtual X server: a picture of its start screen
