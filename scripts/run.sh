@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the game and runs its main job: the headless game on the sample
-# scenario (twelve game hours unless told otherwise), recorded and replayed.
-# Arguments go to the program: scripts/run.sh --help lists them.
+# Builds the game and runs it. With a display (and without --headless) it opens
+# the windowed game, build/release/bin/tarvex; its arguments are the game's own
+# options (/resolution, /server, /connect, /port, /profileeventid). Otherwise,
+# when told --headless or given a headless option (any that begins with "--"),
+# it runs the headless game on the sample scenario (twelve game hours unless
+# told otherwise), recorded and replayed: scripts/run.sh --help lists its options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -17,6 +20,30 @@ if ! cmake --build build/release -j "$(nproc)" >"$log" 2>&1; then
   tail -n 40 "$log" >&2
   echo "The build failed; the whole log is $log" >&2
   exit 1
+fi
+
+# The headless game's options all begin with "--"; the windowed game's with
+# "/" or a single "-".
+headless=0
+arguments=()
+for argument in "$@"; do
+  case $argument in
+    --headless) headless=1 ;;
+    --*) headless=1; arguments+=("$argument") ;;
+    *) arguments+=("$argument") ;;
+  esac
+done
+set -- ${arguments[@]+"${arguments[@]}"}
+if [ "$headless" -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  headless=1
+fi
+if [ "$headless" -eq 0 ]; then
+  if [ ! -x build/release/bin/tarvex ]; then
+    echo "The windowed game was not built (Qt 6 Widgets missing?); playing the headless game." >&2
+  else
+    echo "Opening the windowed game (for the headless game: scripts/run.sh --headless)"
+    exec build/release/bin/tarvex "$@"
+  fi
 fi
 
 # A new game on the sample gets the sample plan, which sends a few of the human

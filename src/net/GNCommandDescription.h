@@ -8,6 +8,8 @@
 
 // One command (headquarters) that a player may take, as the set-up shows it.
 // Stored: name, commandID (int32), color1, color2, available (byte), depth (int32).
+class ScenCommand;
+
 class GNCommandDescription final : public CPodStorable
 {
 public:
@@ -15,6 +17,8 @@ public:
     static constexpr int kMinStoredSize = 4 + 4 + 6 + 6 + 1 + 4;
 
     void Serialize(CPodArchive& archive) override;
+    // Describes the command at that depth of its side's tree.
+    void ReadFromCommand(const ScenCommand& command, std::int32_t depth);
 
     std::string name;
     // Object ID of the command in the scenario database.

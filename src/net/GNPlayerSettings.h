@@ -7,6 +7,9 @@
 
 // One player of the set-up. Stored: name, commandID (int32), skillLevel (one
 // byte), staffSupport (one byte); the preferences write nothing.
+class CPodDatabase;
+class ScenHumanPlayer;
+
 class GNPlayerSettings final : public CPodStorable
 {
 public:
@@ -14,6 +17,11 @@ public:
     static constexpr std::int32_t kNoCommand = -1;
 
     void Serialize(CPodArchive& archive) override;
+
+    // Gives the player of the chosen command these settings, making the
+    // command a human player first when it has none: null, and nothing
+    // changed, when the database holds no such command.
+    ScenHumanPlayer* ApplyToScenario(CPodDatabase& database) const;
 
     std::string name = "Human";
     // Object ID of the command the player takes; -1 none.

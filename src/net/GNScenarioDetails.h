@@ -8,10 +8,16 @@
 
 // What a scenario offers the players. Stored: title, description, length
 // (int32 minutes), sides (int32 count, descriptions).
+class ScenScenario;
+
 class GNScenarioDetails final : public CPodStorable
 {
 public:
     void Serialize(CPodArchive& archive) override;
+
+    // Describes a loaded scenario. In a saved game (a database that holds
+    // human players) only the commands a person plays are listed.
+    void ReadFromScenario(const ScenScenario& scenario);
 
     std::string title;
     std::string description;

@@ -4,6 +4,8 @@
 #include "net/NetFieldLimits.h"
 #include "platform/FPSettingsStore.h"
 #include "pod/CPodArchive.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -93,4 +95,28 @@ void LoadStoredOrdersDelay(GNScenarioOptions& options)
     if (percent == kGNNoStoredOrdersDelay || percent < 0 || percent > kGNMaxStoredOrdersDelayPercent)
         return;
     options.ordersDelay = CPodFloat::FromRatio(percent, 100);
+}
+
+void GNScenarioOptions::ResetForScenario(const ScenScenario& scenario)
+{
+    ResetForSides(scenario.GetSideCount());
+}
+
+void GNScenarioOptions::ReadFromScenario(const ScenScenario& scenario)
+{
+    weather = scenario.GetWeatherOption();
+    ordersDelay = scenario.GetOrdersDelay();
+    sides.resize(static_cast<std::size_t>(std::max(scenario.GetSideCount(), 0)));
+    for (std::int32_t i = 0; i < scenario.GetSideCount(); ++i)
+        if (const ScenSide* side = scenario.GetSide(i))
+            sides[static_cast<std::size_t>(i)].ReadFromSide(*side);
+}
+
+void GNScenarioOptions::ApplyToScenario(ScenScenario& scenario) const
+{
+    for (std::size_t i = 0; i < sides.size() && static_cast<std::int32_t>(i) < scenario.GetSideCount(); ++i)
+        if (ScenSide* side = scenario.GetSide(static_cast<std::int32_t>(i)))
+            sides[i].ApplyToSide(*side);
+    scenario.SetWeatherOption(weather);
+    scenario.SetOrdersDelay(ordersDelay);
 }

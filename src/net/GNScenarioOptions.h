@@ -10,6 +10,8 @@
 
 // The choices that change the scenario. Stored in another order than held:
 // sides (int32 count, options), weather (one byte), ordersDelay (raw int32).
+class ScenScenario;
+
 class GNScenarioOptions final : public CPodStorable
 {
 public:
@@ -22,6 +24,13 @@ public:
     // delay the player last chose (LoadStoredOrdersDelay). The scenario's own
     // reset gives its side count here.
     void ResetForSides(std::int32_t sideCount);
+    // The same, sized for the scenario's sides.
+    void ResetForScenario(const ScenScenario& scenario);
+    // The options the scenario holds now.
+    void ReadFromScenario(const ScenScenario& scenario);
+    // Writes the options into the scenario: each side's entry to its side
+    // (sides beyond the entries keep theirs), then weather and orders delay.
+    void ApplyToScenario(ScenScenario& scenario) const;
 
     // The level (0..4) whose value is nearest; on equal distance the lower.
     static std::int32_t OrdersDelayLevel(CPodFloat value);

@@ -1,0 +1,3 @@
+#include "foundation/FPSilentException.h"
+
+FPSilentException::FPSilentException() : std::runtime_error("Silent exception thrown") {}

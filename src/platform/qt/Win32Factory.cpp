@@ -1,5 +1,0 @@
-#include "platform/qt/Win32Factory.h"
-
-#include "platform/qt/Win32WaitCursor.h"
-
-std::unique_ptr<FPWaitCursorImp> Win32Factory::CreateWaitCursor() { return std::make_unique<Win32WaitCursor>(); }

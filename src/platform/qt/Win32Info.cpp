@@ -1,8 +1,0 @@
-#include "platform/qt/Win32Info.h"
-
-#include "platform/qt/Win32MessageBox.h"
-
-void Win32Info::Show(const char* text) {
-  auto box = Win32MessageBox::Build(QMessageBox::Information, QMessageBox::Ok, text);
-  Win32MessageBox::Run(*box);
-}

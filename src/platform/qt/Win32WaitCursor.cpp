@@ -1,8 +1,0 @@
-#include "platform/qt/Win32WaitCursor.h"
-
-#include <QCursor>
-#include <QGuiApplication>
-
-Win32WaitCursor::Win32WaitCursor() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-
-Win32WaitCursor::~Win32WaitCursor() { QGuiApplication::restoreOverrideCursor(); }

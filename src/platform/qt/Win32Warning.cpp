@@ -1,8 +1,0 @@
-#include "platform/qt/Win32Warning.h"
-
-#include "platform/qt/Win32MessageBox.h"
-
-void Win32Warning::Show(const char* text) {
-  auto box = Win32MessageBox::Build(QMessageBox::Warning, QMessageBox::Ok, text);
-  Win32MessageBox::Run(*box);
-}

@@ -1,0 +1,348 @@
+#include "shell/CGameControl.h"
+
+#include "app/GameLog.h"
+#include "foundation/FPApplication.h"
+#include "foundation/FPSilentException.h"
+#include "foundation/FPWorkingWindowDisplay.h"
+#include "frontend/QtWindow.h"
+#include "shell/GameClockWindow.h"
+#include "shell/GameDisplayModes.h"
+#include "shell/GameSinglePlayerSession.h"
+#include "shell/GameStartupOptionsDialog.h"
+#include "shell/StartupWindow.h"
+#include "shell/Win32GameDocument.h"
+
+#include "scenario/ScenScenario.h"
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+namespace
+{
+CGameControl* g_gameControl = nullptr;
+} // namespace
+
+CGameControl::CGameControl()
+{
+    setObjectName("CGameControl");
+    g_gameControl = this;
+    // The keys of the main window: Ctrl+Q and Alt+F4 quit, Ctrl+J hosts.
+    const struct
+    {
+        QKeySequence keys;
+        std::int32_t command;
+    } shortcuts[] = {{QKeySequence("Ctrl+Q"), kQuit}, {QKeySequence("Alt+F4"), kQuit}, {QKeySequence("Ctrl+J"), kHost}};
+    for (const auto& shortcut : shortcuts) {
+        auto* key = new QShortcut(shortcut.keys, this);
+        key->setContext(Qt::ApplicationShortcut);
+        connect(key, &QShortcut::activated, this, [this, command = shortcut.command] { OnCommand(command); });
+    }
+}
+
+CGameControl::~CGameControl()
+{
+    StopObserving();
+    EndSession();
+    if (g_gameControl == this)
+        g_gameControl = nullptr;
+}
+
+CGameControl* CGameControl::GetGameControl() noexcept
+{
+    return g_gameControl;
+}
+
+bool CGameControl::CreateMainWindow(bool networkGame)
+{
+    (void)networkGame;
+    GameStartupOptionsDialog dialog;
+    if (dialog.DoModal() != QDialog::Accepted)
+        return false;
+    {
+        // The sprites that would load here belong to the animation layer.
+        FPWorkingWindowDisplay loading("Loading", "Loading Tarvex 2...");
+    }
+    const FPApplication* application = GetApplication();
+    setWindowTitle(QString::fromStdString(application != nullptr ? application->GetTitle() : "Tarvex 2"));
+    m_chosenWidth = dialog.GetWidth();
+    m_chosenHeight = dialog.GetHeight();
+    m_chosenBits = dialog.GetBitsPerPixel();
+    m_handle = std::make_unique<QtWindow>(this);
+    FPApplication::SetMainWindow(m_handle.get());
+    GetGameLog().WriteLine("Selection: " + std::to_string(m_chosenWidth) + "x" + std::to_string(m_chosenHeight) +
+                           ":" + std::to_string(m_chosenBits));
+    return true;
+}
+
+bool CGameControl::SetDisplayMode(std::int32_t width, std::int32_t height, std::int32_t bits)
+{
+    // The screen's own mode is never switched: the mode is the window's size,
+    // the whole screen for the desktop's resolution or a mode of its size.
+    const QSize screen = GameDisplayModes::GetScreenSize();
+    if (width != 0 && !GameDisplayModes::IsModeSupported(width, height, bits))
+        return false;
+    if (width == 0 || (width == screen.width() && height == screen.height())) {
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            setGeometry(primary->geometry());
+        showFullScreen();
+    } else {
+        showNormal();
+        resize(width, height);
+    }
+    m_currentWidth = width;
+    return true;
+}
+
+void CGameControl::StartSession(bool network, bool server, const std::string& host, std::int32_t port)
+{
+    if (!SetDisplayMode(m_chosenWidth, m_chosenHeight, m_chosenBits))
+        SetDisplayMode(0, 0, m_chosenBits);
+    if (network) {
+        (void)server, (void)host, (void)port;
+        QMessageBox::information(this, windowTitle(), kTwoPlayerMessage);
+    }
+    auto* screen = new StartupWindow([this](std::int32_t command) { OnCommand(command); });
+    m_startScreen = screen;
+    screen->Attach(this);
+    screen->Create(this);
+}
+
+QWidget* CGameControl::GetActiveChild() const
+{
+    if (m_startScreen)
+        return m_startScreen.data();
+    return m_gameWindow.data();
+}
+
+GameDocument* CGameControl::GetGameDocument() const
+{
+    return m_session ? m_session->GetDocument() : nullptr;
+}
+
+bool CGameControl::IsGameOpen() const
+{
+    return m_session != nullptr && m_session->HasDocument();
+}
+
+void CGameControl::EndSession()
+{
+    if (m_gameWindow)
+        m_gameWindow->Detach(this);
+    if (m_session) {
+        m_session->EndGame();
+        m_session.reset();
+    }
+}
+
+void CGameControl::StartGame(std::unique_ptr<GameSinglePlayerSession> session)
+{
+    m_session = std::move(session);
+    try {
+        if (!m_session->Start(this))
+            throw FPSilentException();
+        FPWorkingWindowDisplay starting("Starting game", "Starting the game...");
+        Win32GameDocument* document = m_session->GetDocument();
+        auto* window = new GameClockWindow(*document, document->GetTitle());
+        CloseChildWindows();
+        m_gameWindow = window;
+        window->Attach(this);
+        if (!window->Create(this))
+            throw std::runtime_error("The game window could not be created.");
+        return;
+    } catch (const FPSilentException&) {
+    } catch (const std::exception& exception) {
+        QMessageBox::critical(nullptr, "Tarvex Error", QString::fromStdString(exception.what()));
+    }
+    EndSession();
+    if (m_gameWindow) {
+        m_gameWindow->close();
+    }
+    if (!m_startScreen || m_startScreen->isHidden()) {
+        // The start screen is gone or going: bring it back once it has gone.
+        if (m_startScreen)
+            m_pendingAction = kStartScreen;
+        else
+            StartSession(false, false, "localhost", 1944);
+    }
+}
+
+void CGameControl::CloseChildWindows()
+{
+    if (m_startScreen) {
+        m_startScreen->hide();
+        QMetaObject::invokeMethod(m_startScreen.data(), "close", Qt::QueuedConnection);
+    }
+    if (m_gameWindow) {
+        m_gameWindow->hide();
+        QMetaObject::invokeMethod(m_gameWindow.data(), "close", Qt::QueuedConnection);
+    }
+}
+
+void CGameControl::RequestClose(std::int32_t action)
+{
+    m_pendingAction = action;
+    if (m_startScreen || m_gameWindow)
+        CloseChildWindows();
+    else
+        RunPendingAction();
+}
+
+void CGameControl::OnChildClosed(void* window)
+{
+    if (window == static_cast<void*>(static_cast<QWidget*>(m_startScreen.data())) ||
+        window == static_cast<void*>(static_cast<FPSubject*>(m_startScreen.data())))
+        m_startScreen = nullptr;
+    if (window == static_cast<void*>(static_cast<QWidget*>(m_gameWindow.data())) ||
+        window == static_cast<void*>(static_cast<FPSubject*>(m_gameWindow.data())))
+        m_gameWindow = nullptr;
+    if (m_pendingAction != kNothing && !m_startScreen && !m_gameWindow)
+        RunPendingAction();
+}
+
+void CGameControl::RunPendingAction()
+{
+    const std::int32_t action = m_pendingAction;
+    m_pendingAction = kNothing;
+    EndSession();
+    switch (action) {
+    case kQuitProgram:
+        m_closing = true;
+        QMetaObject::invokeMethod(this, "close", Qt::QueuedConnection);
+        break;
+    case kStartScreen:
+        StartSession(false, false, "localhost", 1944);
+        break;
+    case kLoadSavedGame:
+        StartSession(false, false, "localhost", 1944);
+        m_pendingAction = kLoadSavedGame;
+        OnCommand(kLoadGame);
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameControl::OnCommand(std::int32_t command)
+{
+    switch (command) {
+    case kNewGame:
+        StartGame(std::make_unique<GameSinglePlayerSession>(GameSinglePlayerSession::Kind::NewScenario));
+        break;
+    case kLoadGame: {
+        auto session = std::make_unique<GameSinglePlayerSession>(GameSinglePlayerSession::Kind::SavedGame);
+        if (m_pendingAction == kLoadSavedGame) {
+            session->SetGamePath(m_savedGamePath);
+            m_pendingAction = kNothing;
+        }
+        StartGame(std::move(session));
+        break;
+    }
+    case kReplay: {
+        const auto recording = GameSinglePlayerSession::ChooseFile(GameSinglePlayerSession::Kind::Replay);
+        if (!recording)
+            break;
+        auto session = std::make_unique<GameSinglePlayerSession>(GameSinglePlayerSession::Kind::Replay);
+        session->SetGamePath(*recording);
+        StartGame(std::move(session));
+        break;
+    }
+    case kHost:
+    case kJoin:
+        QMessageBox::information(this, windowTitle(), kTwoPlayerMessage);
+        break;
+    case kAbout:
+        ShowAbout();
+        break;
+    case kQuit:
+    case kQuitAlso:
+        RequestClose(kQuitProgram);
+        break;
+    case kBackToStart:
+        RequestClose(kStartScreen);
+        break;
+    case kLoadFromGame:
+        RequestClose(kLoadSavedGame);
+        break;
+    case kSave:
+        if (GameDocument* document = GetGameDocument())
+            document->Notify(kSaveRequestCode, nullptr);
+        break;
+    case kNoOptions:
+        QMessageBox::information(this, QString(), "Sorry, currently there are no options available.");
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameControl::Update(std::int32_t code, void* data)
+{
+    switch (code) {
+    case kChildClosed:
+        OnChildClosed(data);
+        break;
+    case kScenarioQuery:
+        if (data != nullptr) {
+            GameDocument* document = GetGameDocument();
+            *static_cast<ScenScenario**>(data) = document != nullptr ? document->GetScenario() : nullptr;
+        }
+        break;
+    case kShowAbout:
+        ShowAbout();
+        break;
+    case kAskQuit:
+        if (data != nullptr)
+            *static_cast<bool*>(data) = QueryQuit();
+        break;
+    case kRequestQuit:
+    case kRequestStartScreen:
+    case kRequestLoad: {
+        if (GameDocument* document = GetGameDocument())
+            document->SetClosing();
+        if (code == kRequestLoad && data != nullptr)
+            m_savedGamePath = *static_cast<const std::filesystem::path*>(data);
+        const std::int32_t command = code == kRequestQuit ? kQuit : code == kRequestStartScreen ? kBackToStart
+                                                                                                : kLoadFromGame;
+        QMetaObject::invokeMethod(this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool CGameControl::QueryQuit()
+{
+    return QMessageBox::question(this, windowTitle(), "Do you really want to quit?",
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void CGameControl::ShowAbout()
+{
+    QMessageBox about(QMessageBox::NoIcon, windowTitle(), windowTitle(), QMessageBox::Ok, this);
+    about.setObjectName("FGAboutBox");
+    about.setInformativeText("A real-time operational wargame of the Second World War.");
+    about.exec();
+}
+
+void CGameControl::resizeEvent(QResizeEvent*)
+{
+    if (QWidget* child = GetActiveChild()) {
+        child->setGeometry(rect());
+        child->update();
+    }
+}
+
+void CGameControl::closeEvent(QCloseEvent* event)
+{
+    // The close box does nothing: the game is left through its own commands.
+    if (!m_closing) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,111 @@
+#include "shell/GameApplication.h"
+
+#include "app/GameCommandLineOptionProcessor.h"
+#include "platform/PlatformMessageLoop.h"
+#include "shell/CGameControl.h"
+#include "shell/GameDisplayModes.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace
+{
+// Alt+Tab and Alt+Esc minimise a full-screen game, so the desktop comes back.
+class GameKeyboardFilter final : public QObject
+{
+public:
+    explicit GameKeyboardFilter(GameApplication& application) : m_application(application) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->modifiers() & Qt::AltModifier) != 0 && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Escape))
+                if (CGameControl* control = m_application.GetGameControl(); control != nullptr && control->isFullScreen())
+                    control->showMinimized();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    GameApplication& m_application;
+};
+} // namespace
+
+GameApplication::GameApplication() = default;
+
+GameApplication::~GameApplication()
+{
+    delete m_control.data();
+    if (m_instanceLock >= 0)
+        ::close(m_instanceLock);
+}
+
+std::filesystem::path GameApplication::FindContentRoot(const std::filesystem::path& executable)
+{
+    return (executable.parent_path() / kContentRootFromBin).lexically_normal();
+}
+
+std::filesystem::path GameApplication::GetInstanceLockPath()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::filesystem::path folder =
+        runtime != nullptr && std::filesystem::path(runtime).is_absolute() ? runtime : std::filesystem::temp_directory_path();
+    return folder / kInstanceLockName;
+}
+
+bool GameApplication::InitInstance()
+{
+    // One lock per user: a second copy does not get it, and starts anyway.
+    m_instanceLock = ::open(GetInstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_instanceLock >= 0 && ::flock(m_instanceLock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(m_instanceLock);
+        m_instanceLock = -1;
+    }
+    if (!FPApplication::InitInstance())
+        return false;
+    if (QGuiApplication::primaryScreen() == nullptr) {
+        QMessageBox::critical(nullptr, kTitle, "Could not initialise the display: there is no screen to show the game on.\n");
+        return false;
+    }
+
+    GameCommandLineOptionProcessor options;
+    options.SetErrorSink([](const std::string& text) { QMessageBox::critical(nullptr, "Error", QString::fromStdString(text)); });
+    options.SetModeQuery([](std::int32_t width, std::int32_t height, std::int32_t bits) {
+        return GameDisplayModes::IsModeSupported(width, height, bits);
+    });
+    options.ParseArguments(m_arguments);
+    if (!options.CheckOptions())
+        return false;
+
+    auto* control = new CGameControl();
+    m_control = control;
+    control->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(control, &QObject::destroyed, [this] { GetMessageLoop().PostQuitMessage(0); });
+    if (!control->CreateMainWindow(options.IsNetworkGame()))
+        return false;
+    m_keyboardFilter = std::make_unique<GameKeyboardFilter>(*this);
+    qApp->installEventFilter(m_keyboardFilter.get());
+    control->StartSession(options.IsNetworkGame(), options.IsServer(), options.GetHost(), options.GetPort());
+    SetProfileName(kFPApplicationProfileName);
+    return true;
+}
+
+int GameApplication::ExitInstance()
+{
+    if (m_keyboardFilter) {
+        qApp->removeEventFilter(m_keyboardFilter.get());
+        m_keyboardFilter.reset();
+    }
+    delete m_control.data();
+    return FPApplication::ExitInstance();
+}

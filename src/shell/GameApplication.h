@@ -1,0 +1,59 @@
+#pragma once
+
+#include "foundation/FPApplication.h"
+
+#include <QPointer>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/CGameControl.h"
+class QObject;
+
+// The windowed program's application object: starts the program in a fixed
+// order (the single-instance lock, the base start-up, a display to show on,
+// the command line, the main window with its display mode, the keyboard
+// filter, then the start screen), runs the loop until the main window goes,
+// and shuts down. Build it on the main thread once the Qt application exists.
+//
+// The desktop has no display modes to switch, sockets to start or sound
+// device to open at start-up: the display mode is the main window's size, and
+// a display is needed only to have a screen to show on. No intro program runs
+// before the start screen and no store client is started; the saved window
+// parameters of the GUI library do not exist (its dialogs are laid out in
+// code), so nothing is loaded for them.
+class GameApplication final : public FPApplication
+{
+public:
+    static constexpr const char* kTitle = "Tarvex 2";
+    static constexpr const char* kInstanceLockName = "_oneapp_Corvane.lock";
+    static constexpr const char* kContentRootFromBin = "../share/tarvex2";
+
+    GameApplication();
+    ~GameApplication() override;
+
+    // The command line's words after the program's name.
+    void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+
+    bool InitInstance() override;
+    int ExitInstance() override;
+    std::string GetTitle() const override { return kTitle; }
+
+    CGameControl* GetGameControl() const { return m_control.data(); }
+    // Whether this process holds the single-instance lock (a second copy
+    // starts all the same).
+    bool HoldsInstanceLock() const noexcept { return m_instanceLock >= 0; }
+
+    // The content root of a program at this path: "../share/tarvex2".
+    static std::filesystem::path FindContentRoot(const std::filesystem::path& executable);
+    // The lock file: in $XDG_RUNTIME_DIR when set, else the temporary folder.
+    static std::filesystem::path GetInstanceLockPath();
+
+private:
+    std::vector<std::string> m_arguments;
+    int m_instanceLock = -1;
+    QPointer<CGameControl> m_control;
+    std::unique_ptr<QObject> m_keyboardFilter;
+};

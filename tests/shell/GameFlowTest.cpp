@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/GameDocument.h"
+#include "app/GameEventThread.h"
+#include "foundation/FPAlertImp.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FPFileDialogImp.h"
+#include "foundation/FPScriptedFileDialog.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "platform/TempFolder.h"
+#include "shell/CGameControl.h"
+#include "shell/GameClockWindow.h"
+#include "shell/StartupWindow.h"
+#include "shell/Win32GameDocument.h"
+#include "app/GameStateRecorder.h"
+#include "scenario/ScenPodDatabase.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace
+{
+// Runs the Qt loop until the condition holds or the limit passes.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+class RecordingAlert : public FPAlertImp
+{
+public:
+    void Show(const char* text) override { texts.emplace_back(text); }
+    std::vector<std::string> texts;
+};
+
+// Answers whatever modal dialog comes up next with the action, once.
+void WhenModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+void ChooseFirstScenario(QWidget* chooser)
+{
+    auto* list = chooser->findChild<QListWidget*>("control1548");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    chooser->findChild<QPushButton*>("control1")->click();
+}
+
+void BeginScenario(QWidget* setup)
+{
+    auto* begin = setup->findChild<QPushButton*>("control1");
+    ASSERT_NE(begin, nullptr);
+    EXPECT_EQ(begin->text(), "Begin Scenario");
+    EXPECT_EQ(setup->windowTitle(), "New Scenario Options");
+    begin->click();
+}
+
+class GameFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GNSinglePlayerGameLink::Install();
+        m_previousRoot = FPContentFolders::GetContentRoot();
+        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
+        FPContentFolders::SetUserDataRoot(m_data.Path());
+        SetAlertImp(FPAlertKind::Alert, &m_alert);
+        SetFileDialogImp(&m_files);
+        m_control = new CGameControl();
+        m_control->resize(1280, 720);
+        m_control->StartSession(false, false, "localhost", 1944);
+    }
+    void TearDown() override
+    {
+        delete m_control.data();
+        QApplication::processEvents();
+        SetAlertImp(FPAlertKind::Alert, nullptr);
+        SetFileDialogImp(nullptr);
+        FPContentFolders::SetContentRoot(m_previousRoot);
+    }
+
+    // NEW, the chooser's first scenario, the set-up's Begin: the game window.
+    void StartNewGame()
+    {
+        WhenModal([](QWidget* chooser) {
+            ChooseFirstScenario(chooser);
+            WhenModal(BeginScenario);
+        });
+        m_control->OnCommand(CGameControl::kNewGame);
+        ASSERT_TRUE(WaitFor([this] { return m_control->GetGameWindow() != nullptr && m_control->GetStartScreen() == nullptr; }));
+    }
+
+    TempFolder m_data;
+    std::filesystem::path m_previousRoot;
+    RecordingAlert m_alert;
+    FPScriptedFileDialog m_files;
+    QPointer<CGameControl> m_control;
+};
+
+TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecondGame)
+{
+    for (int game = 0; game < 2; ++game) {
+        StartNewGame();
+        GameDocument* document = m_control->GetGameDocument();
+        ASSERT_NE(document, nullptr);
+        GameEventThread* thread = document->GetEventThread();
+        ASSERT_NE(thread, nullptr);
+        const std::uint32_t start = thread->GetRunState().gameMinutes;
+        m_control->GetGameWindow()->GetRunButton()->click();
+        ASSERT_TRUE(WaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 3; }));
+        m_control->GetGameWindow()->Refresh();
+        EXPECT_FALSE(m_control->GetGameWindow()->GetClock()->text().isEmpty());
+        m_control->GetGameWindow()->GetLeaveButton()->click();
+        ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && m_control->GetGameWindow() == nullptr; }));
+        EXPECT_FALSE(m_control->IsGameOpen());
+    }
+    // No window is left over: the main window holds the start screen only.
+    // (The children are told apart by their own classes, which Qt's casts do not know.)
+    const auto count = [this](auto* kind) {
+        int found = 0;
+        for (QWidget* child : m_control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            found += dynamic_cast<decltype(kind)>(child) != nullptr ? 1 : 0;
+        return found;
+    };
+    EXPECT_TRUE(WaitFor([&] { return count(static_cast<GameClockWindow*>(nullptr)) == 0; }));
+    EXPECT_EQ(count(static_cast<StartupWindow*>(nullptr)), 1);
+    // Nor any dialog or window besides the main window.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_TRUE(window == m_control.data() || !window->isVisible()) << window->objectName().toStdString();
+}
+
+// Runs the open game a few minutes, pauses it, and gives back the minute reached.
+std::uint32_t RunAFewMinutes(CGameControl& control)
+{
+    GameEventThread* thread = control.GetGameDocument()->GetEventThread();
+    const std::uint32_t start = thread->GetRunState().gameMinutes;
+    control.GetGameWindow()->GetRunButton()->click();
+    EXPECT_TRUE(WaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 3; }));
+    control.GetGameWindow()->GetRunButton()->click();
+    EXPECT_TRUE(WaitFor([thread] { return thread->GetRunState().speed == 0; }));
+    return thread->GetRunState().gameMinutes;
+}
+
+void LeaveGame(CGameControl& control)
+{
+    control.GetGameWindow()->GetLeaveButton()->click();
+    ASSERT_TRUE(WaitFor([&control] { return control.GetStartScreen() != nullptr && control.GetGameWindow() == nullptr; }));
+}
+
+TEST_F(GameFlowTest, ASavedGameLoadsFromTheStartScreenWhereItWasSaved)
+{
+    StartNewGame();
+    const std::uint32_t reached = RunAFewMinutes(*m_control);
+    const std::filesystem::path saved = m_data.Path() / "Mine.tvg";
+    ASSERT_TRUE(m_control->GetGameDocument()->SaveGameAs(saved));
+    LeaveGame(*m_control);
+
+    m_files.AddAnswer(saved.string());
+    m_control->OnCommand(CGameControl::kLoadGame);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr) << (m_alert.texts.empty() ? "" : m_alert.texts.front());
+    GameDocument* document = m_control->GetGameDocument();
+    EXPECT_EQ(document->GetEventThread()->GetRunState().gameMinutes, reached);
+    EXPECT_EQ(static_cast<Win32GameDocument*>(document)->GetTitle(), "Mine.tvg");
+    // The player's file is not the one the game writes into.
+    EXPECT_NE(document->GetScenarioDatabase().GetPath(), saved.string());
+    LeaveGame(*m_control);
+}
+
+TEST_F(GameFlowTest, ARecordingReplaysFromTheStartScreen)
+{
+    StartNewGame();
+    RunAFewMinutes(*m_control);
+    LeaveGame(*m_control);
+
+    m_files.AddAnswer(GameStateRecorder::GetDefaultRecordingPath().string());
+    WhenModal([](QWidget* setup) {
+        // The recorded choices are shown and cannot be changed.
+        EXPECT_FALSE(setup->findChild<QWidget*>("control1519")->isEnabled());
+        EXPECT_FALSE(setup->findChild<QWidget*>("control1555")->isEnabled());
+        setup->findChild<QPushButton*>("control1")->click();
+    });
+    m_control->OnCommand(CGameControl::kReplay);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr) << (m_alert.texts.empty() ? "" : m_alert.texts.front());
+    EXPECT_EQ(m_files.GetRequests().back().title, "Choose a recorded game to replay");
+    RunAFewMinutes(*m_control);
+    LeaveGame(*m_control);
+}
+
+TEST_F(GameFlowTest, CancellingTheChooserKeepsTheStartScreenWithoutAMessage)
+{
+    WhenModal([](QWidget* chooser) { chooser->findChild<QPushButton*>("control2")->click(); });
+    m_control->OnCommand(CGameControl::kNewGame);
+    EXPECT_NE(m_control->GetStartScreen(), nullptr);
+    EXPECT_TRUE(m_control->GetStartScreen()->isVisible());
+    EXPECT_TRUE(m_alert.texts.empty());
+    EXPECT_FALSE(m_control->IsGameOpen());
+}
+
+TEST_F(GameFlowTest, ASavedGameThatCannotBeOpenedGivesItsMessageAndTheStartScreenStays)
+{
+    const std::filesystem::path broken = m_data.Path() / "Broken.tvg";
+    std::ofstream(broken) << "this is no saved game";
+    m_files.AddAnswer(broken.string());
+    m_control->OnCommand(CGameControl::kLoadGame);
+    ASSERT_EQ(m_alert.texts.size(), 1u);
+    EXPECT_EQ(m_alert.texts.front(), "This is not a valid Tarvex 2 scenario!");
+    EXPECT_EQ(m_files.GetRequests().front().title, "Choose a saved game to play");
+    EXPECT_NE(m_control->GetStartScreen(), nullptr);
+    EXPECT_TRUE(m_control->GetStartScreen()->isVisible());
+    EXPECT_FALSE(m_control->IsGameOpen());
+}
+
+TEST_F(GameFlowTest, QuitClosesTheMainWindowAndAboutShowsTheTitle)
+{
+    WhenModal([](QWidget* about) {
+        EXPECT_EQ(about->objectName(), "FGAboutBox");
+        static_cast<QMessageBox*>(about)->accept();
+    });
+    m_control->OnCommand(CGameControl::kAbout);
+    m_control->setAttribute(Qt::WA_DeleteOnClose);
+    m_control->OnCommand(CGameControl::kQuit);
+    EXPECT_TRUE(WaitFor([this] { return m_control.isNull(); }));
+}
+
+TEST_F(GameFlowTest, AskingForATwoPlayerGameSaysItIsNotBuiltAndShowsTheStartScreen)
+{
+    delete m_control.data();
+    m_control = new CGameControl();
+    std::string shown;
+    WhenModal([&shown](QWidget* box) {
+        shown = static_cast<QMessageBox*>(box)->text().toStdString();
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    m_control->StartSession(true, true, "", 1944);
+    EXPECT_EQ(shown, CGameControl::kTwoPlayerMessage);
+    EXPECT_NE(m_control->GetStartScreen(), nullptr);
+    EXPECT_FALSE(m_control->IsGameOpen());
+}
+
+// The real program under a virtual X server: a picture of its start screen
+// goes to the build folder.
+TEST(ProgramUnderXvfbTest, TheStartScreenShowsAndIsSaved)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    TempFolder home;
+    const std::string shot = std::string(TARVEX_BUILD_FOLDER) + "/start-screen.png";
+    std::filesystem::remove(shot);
+    const std::string command = "env -u QT_QPA_PLATFORM XDG_DATA_HOME='" + (home.Path() / "data").string() +
+                                "' XDG_CONFIG_HOME='" + (home.Path() / "config").string() +
+                                "' XDG_RUNTIME_DIR='" + home.Path().string() +
+                                "' xvfb-run -a -s '-screen 0 1280x720x24' sh -c '\"" TARVEX_PROGRAM
+                                "\" /resolution debug & p=$!; \"" TARVEX_SCREEN_GRAB "\" \"" + shot +
+                                "\" 30; r=$?; kill $p; wait $p; exit $r' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    QImage picture(QString::fromStdString(shot));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(1280, 720));
+}
+} // namespace
