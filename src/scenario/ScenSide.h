@@ -5,6 +5,7 @@
 #include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 #include "foundation/FPSubject.h"
+#include "foundation/GridLoc.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodIDPtrVector.h"
@@ -44,6 +45,7 @@ class ScenSupplySchedule;
 class ScenTask;
 class ScenVictoryCondition;
 class ScenWithdrawalSchedule;
+struct PositionCandidate;
 
 class ScenSide;
 
@@ -334,6 +336,29 @@ public:
     void SetSupplyLevel(std::int32_t level);
     // The factor the start of play fills the side's units' stocks by.
     CPodFloat GetSupplyLevelFactor() const;
+
+    // --- Influence maps ---
+    // The map the side's units are added to during the minute, which the
+    // minute step makes current (GetSideIntel is the current one).
+    ScenSideIntel& GetNextSideIntel() noexcept { return *m_intel2; }
+    // Both maps take the map's grid of terrain cells, cleared; the side is
+    // marked modified when the size changes.
+    void SizeIntelGrids(const Map& map);
+    // Some current offensive task of the side lies nearer to the point than
+    // extra + half its frontage.
+    bool IsNearOffensiveTask(const FPPoint<std::int32_t>& point, std::int32_t extra) const;
+    // Some cell of the block around the point's cell lies within half a
+    // cell's diagonal of an offensive task; cells next to one of the given
+    // cells do not count.
+    bool IsCellNearOffensiveTask(const FPPoint<std::int32_t>& point, const std::vector<GridLoc>* cells) const;
+    // The positions the side proposes for the group near the start point,
+    // toward the direction point, appended to the list. The side does not
+    // generate positions yet, so the list stays as it is.
+    void FindPositionCandidates(std::vector<PositionCandidate>& candidates, ScenForceGroup& group,
+                                const FPPoint<std::int32_t>& start, const FPPoint<std::int32_t>& direction,
+                                std::int32_t minDistance, std::int32_t radius, bool skipStart, bool avoid,
+                                bool skipEnemyHeld, bool noRouteCheck, bool overrideMovement,
+                                std::int32_t movementType, const std::vector<FPPoint<std::int32_t>>* keepClear) const;
 
     // --- Map animation (not owned, not stored) ---
     void* GetRealForceAnimHandler() const noexcept { return m_realForceAnimHandler; }
