@@ -6,6 +6,7 @@
 #include "forces/ForceTestWorld.h"
 #include "intel/IntelTestForces.h"
 #include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
 
@@ -209,5 +210,36 @@ TEST_F(ScenSideIntelFillTest, QueriesSeeTheNextMapOnlyAfterTheSideStep)
     EXPECT_EQ(side->GetSideIntel().GetLayer6SumNear(GridLoc(5, 5), 0), 40);
     EXPECT_EQ(side->GetNextSideIntel().GetLayer6SumNear(GridLoc(5, 5), 0), 0) << "the new next map is cleared";
     EXPECT_EQ(side->GetNextSideIntel().GetCellCount(), kSize * kSize);
+}
+} // namespace
+
+namespace
+{
+// The cell collections' test of the side's own attacks.
+TEST_F(ScenSideIntelFillTest, CellsNearAnOwnAttackAreLeftOutOfTheCollections)
+{
+    auto* side = world.Add<ScenSide>();
+    side->GetSideIntel().Resize(kSize, kSize);
+    ScenSideIntel& map = side->GetSideIntel();
+    auto* attack = world.Add<ScenTask>();
+    attack->SetLocation(GridLoc(2, 2).GetCentre());
+    attack->SetFrontage(200);
+    side->AddOffensiveTask(attack);
+    // Within the half diagonal (70) plus half the frontage (100) of the attack.
+    EXPECT_TRUE(side->IsNearOffensiveTask(GridLoc(3, 2).GetCentre(), GridLoc::GetHalfDiagonal()));
+    EXPECT_FALSE(side->IsNearOffensiveTask(GridLoc(4, 2).GetCentre(), GridLoc::GetHalfDiagonal()));
+    for (const GridLoc& cell : {GridLoc(2, 2), GridLoc(3, 2), GridLoc(8, 8)})
+        map.SetLayerValue(16, cell, 1);
+    ScenSideIntel::CellList found;
+    map.CollectCellsWithLayer16(GridLoc(5, 5), 0, 1000, found, true);
+    EXPECT_EQ(found, (ScenSideIntel::CellList{GridLoc(8, 8)}));
+    found.clear();
+    map.CollectCellsWithLayer16(GridLoc(5, 5), 0, 1000, found, false);
+    EXPECT_EQ(found.size(), 3U);
+    // The block test: a cell next to an attack's cell is near it, unless that
+    // neighbour lies next to a cell already listed.
+    EXPECT_TRUE(side->IsCellNearOffensiveTask(GridLoc(4, 4).GetCentre(), nullptr));
+    const ScenSideIntel::CellList listed = {GridLoc(2, 2)};
+    EXPECT_FALSE(side->IsCellNearOffensiveTask(GridLoc(4, 4).GetCentre(), &listed));
 }
 } // namespace

@@ -108,6 +108,31 @@ TEST(ScenSideIntelQueriesTest, LatticeCollectionsReachAMultipleOfThreeCells)
     EXPECT_EQ(twice.size(), 1U) << "the block of (10, 10) is all near the listed (10, 10)";
 }
 
+TEST(ScenSideIntelQueriesTest, CellsInsideOrNearerToACircleAreLeftOut)
+{
+    ScenSideIntel intel(20, 20);
+    for (std::int32_t index = 0; index < intel.GetCellCount(); ++index)
+        intel.SetLayerValue(16, intel.GetCellOfIndex(index), 1);
+    // A circle of 50 m around the centre of (13, 10): that cell lies inside
+    // it, and (13, 7) and (13, 13) lie nearer to its centre than to (10, 10).
+    const std::vector<ScenSideIntel::Circle> circles = {{GridLoc(13, 10).GetCentre(), 50}};
+    CellList list;
+    intel.CollectCellsOutsideCircles(GridLoc(10, 10), 300, list, circles, false, false);
+    EXPECT_EQ(list, (CellList{GridLoc(7, 7), GridLoc(7, 10), GridLoc(7, 13), GridLoc(10, 7), GridLoc(10, 10),
+                              GridLoc(10, 13)}));
+}
+
+TEST(ScenSideIntelQueriesTest, CoverWeightedMaximaReadTheRoundedUpWindow)
+{
+    // Without a scenario's terrain every cell counts in full.
+    ScenSideIntel intel(10, 10);
+    intel.SetLayerValue(21, GridLoc(6, 6), 40);
+    intel.SetLayerValue(21, GridLoc(7, 7), 90);
+    EXPECT_EQ(intel.GetCoverWeightedLayer21Max(GridLoc(5, 5), 101), 40) << "two cells each way, (7, 7) outside";
+    EXPECT_EQ(intel.GetCoverWeightedLayer21Max(GridLoc(5, 5), 201), 90);
+    EXPECT_EQ(intel.GetCoverWeightedLayer20Max(GridLoc(5, 5), 201), 0);
+}
+
 TEST(ScenSideIntelQueriesTest, PresenceCollectionsKeepTheirDistanceFromTheCentre)
 {
     ScenSideIntel intel(10, 10);
