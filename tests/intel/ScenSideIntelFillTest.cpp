@@ -5,6 +5,7 @@
 
 #include "forces/ForceTestWorld.h"
 #include "intel/IntelTestForces.h"
+#include "intel/RouteTestSupport.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 
@@ -241,5 +242,27 @@ TEST_F(ScenSideIntelFillTest, CellsNearAnOwnAttackAreLeftOutOfTheCollections)
     EXPECT_TRUE(side->IsCellNearOffensiveTask(GridLoc(4, 4).GetCentre(), nullptr));
     const ScenSideIntel::CellList listed = {GridLoc(2, 2)};
     EXPECT_FALSE(side->IsCellNearOffensiveTask(GridLoc(4, 4).GetCentre(), &listed));
+}
+} // namespace
+
+namespace
+{
+// On a scenario bound to a map, own units also spread their fire cover;
+// a routing unit covers nothing.
+TEST_F(ScenSideIntelFillTest, ARoutingOwnUnitAddsHalfItsValuesAndNoFireCover)
+{
+    RouteMap map(kSize, kSize);
+    world.scenario->SetMap(map.map);
+    ASSERT_NE(ScenScenario::GetTerrainTable(), nullptr);
+    own->values.antiPersonnel.fill(100);
+    intel.AddOwnForce(*own);
+    EXPECT_EQ(At(17, 5, 5), 100) << "the unit's own cell gets its closest fire";
+    EXPECT_GT(At(17, 8, 5), 0);
+    intel.Clear();
+    own->SetRoutStatus(kScenRoutRouting);
+    intel.AddOwnForce(*own);
+    EXPECT_EQ(At(0, 5, 5), 50);
+    EXPECT_EQ(CellsWith(17), 0);
+    world.scenario->SetMap(nullptr);
 }
 } // namespace
