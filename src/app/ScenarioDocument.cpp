@@ -186,9 +186,6 @@ bool ScenarioDocument::LoadDatabases(bool skipScenarioChecks)
     log.WriteLine("[STARTUP] Synchronizing Map database...");
     if (ScenScenario* scenario = GetScenario()) {
         scenario->SetMap(GetMap());
-        for (const CPodIDPtr<ScenSide>& entry : scenario->GetSides())
-            if (ScenSide* side = entry.Get())
-                side->SizeIntelGrids();
         // The upgrade steps of older files that measure on the map (crossings,
         // snapping onto enterable cells) could not run at opening; the others
         // give the same result again.

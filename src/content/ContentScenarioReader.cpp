@@ -9,6 +9,7 @@
 #include "forces/ScenRealForce.h"
 #include "forces/ScenUnitEquipment.h"
 #include "foundation/FPDateTime.h"
+#include "intel/ScenIntelEnemyForce.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenComputerPlayer.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -19,9 +20,14 @@
 #include "scenario/ScenVictoryCondition.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace
 {
+// How well a side knows the enemy units a scenario gives it at the start.
+constexpr CPodFloat kContentScenarioKnownQuality = CPodFloat(0.5);
+
 FPDateTime ContentScenarioTime(const ContentJson& source, std::string_view key)
 {
     const std::string text = source.String(key);
@@ -41,6 +47,8 @@ struct ContentScenarioBuild
     std::size_t copies = 1;
     std::set<std::string> unitNames;
     std::size_t unitCount = 0;
+    // Every unit read, and whether the other side knows of it at the start.
+    std::vector<std::pair<ScenRealForce*, bool>> units;
 };
 
 // Full strength: the establishment's men and equipment, supplies full.
@@ -68,7 +76,8 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
                                        EstabSide& estabSide, ScenRealForce* superior, ScenCommand& command,
                                        std::size_t depth, const std::string& copySuffix)
 {
-    source.CheckKeys({"name", "type", "at", "arrives", "morale", "experience", "training", "subordinates"});
+    source.CheckKeys(
+        {"name", "type", "at", "arrives", "morale", "experience", "training", "knownToEnemy", "subordinates"});
     if (++build.unitCount > ContentScenarioReader::kMaxUnits)
         source.Fail("", "more than " + std::to_string(ContentScenarioReader::kMaxUnits) +
                             " units (copies counted), the most a scenario holds");
@@ -107,6 +116,10 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
     if (superior != nullptr)
         superior->AddSubordinate(unit);
     side.AddForce(unit);
+    const bool known = source.Bool("knownToEnemy", false);
+    if (known && source.Has("arrives"))
+        source.Fail("knownToEnemy", "a unit that arrives later cannot be known at the start");
+    build.units.emplace_back(unit, known);
 
     if (!source.Has("subordinates"))
         return unit;
@@ -130,6 +143,38 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
             ContentScenarioReadUnit(build, child, side, estabSide, unit, *subcommand, depth + 1, suffix);
     }
     return unit;
+}
+// The other side's picture of the unit: forgotten (off the map) unless the
+// scenario says the other side knows of it at the start, where a scout's
+// report places it, of a fair guess at its strength, good for the whole battle.
+void ContentScenarioAddPicture(ContentScenarioBuild& build, ScenRealForce& unit, ScenSide& enemy, bool known)
+{
+    auto* picture = new ScenIntelEnemyForce();
+    build.database.AddObject(picture);
+    picture->SetRealForce(&unit);
+    picture->SetOwnerSide(&enemy);
+    enemy.GetKnownEnemies().emplace_back(picture);
+    unit.SetEnemyPicture(picture);
+    picture->SetStatus(kScenForceInactive);
+    if (!known)
+        return;
+    const FPDateTime start = build.scenario.GetStartTime();
+    picture->SetStatus(kScenForceOnMap);
+    picture->SetEstab(unit.GetEstab());
+    picture->SetPersonnel(unit.GetPersonnel());
+    picture->SetLocation(unit.GetLocation());
+    picture->SetLastKnownLocation(unit.GetLocation());
+    picture->SetDeployment(unit.GetDeployment());
+    picture->SetMorale(unit.GetMorale());
+    picture->SetExperience(unit.GetExperience());
+    picture->SetTraining(unit.GetTraining());
+    for (auto setRatio : {&ScenBaseForce::SetAfvRatio, &ScenBaseForce::SetOtherVehicleRatio,
+                          &ScenBaseForce::SetHeavyWeaponRatio, &ScenBaseForce::SetInfantryWeaponRatio,
+                          &ScenBaseForce::SetWeaponRatio})
+        (picture->*setRatio)(CPodFloat(1));
+    picture->SetQuality(kContentScenarioKnownQuality);
+    picture->SetLastSeenTime(start);
+    picture->SetReportingInterval(build.scenario.GetEndTime() + FPDuration(1) - start);
 }
 } // namespace
 
@@ -179,7 +224,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     header.Write(database);
 
     const auto copies = static_cast<std::size_t>(source.Int("copies", 1, static_cast<std::int32_t>(kMaxUnits), 1));
-    ContentScenarioBuild build{database, *scenario, estab, mapWidth, mapHeight, copies, {}, 0};
+    ContentScenarioBuild build{database, *scenario, estab, mapWidth, mapHeight, copies, {}, 0, {}};
     std::vector<ScenSide*> sides;
     std::set<std::string> players;
     for (const ContentJson& sideSource : source.Objects("sides", 2, 2)) {
@@ -241,4 +286,6 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     }
     sides[0]->SetEnemySide(sides[1]);
     sides[1]->SetEnemySide(sides[0]);
+    for (const auto& [unit, known] : build.units)
+        ContentScenarioAddPicture(build, *unit, *unit->GetSide()->GetEnemySide(), known);
 }

@@ -5,9 +5,16 @@
 #include <cstdint>
 #include <vector>
 
+class MapTerrainTable;
+class ScenBaseForce;
+class ScenSideIntel;
+class Map;
+
 // One cell offset of the coverage table: where it lies from the origin cell,
 // how far, and which offset is one line-of-sight step nearer the origin.
-// The last two fields are scratch of one spread of a force's coverage.
+// What a spread records per offset (the height and obstruction of the cell
+// it lands on) is kept apart, per thread, so that the shared table is only
+// ever read while forces are spread.
 struct CoverageOffset
 {
     std::int32_t dx = 0;
@@ -17,8 +24,6 @@ struct CoverageOffset
     // Index of the offset one step nearer the origin; 0 (the origin) when
     // there is none.
     std::int32_t parent = 0;
-    std::int32_t height = 0;
-    CPodFloat obstruction;
 };
 
 // The cell offsets within a radius of a cell, nearest first, each naming its
@@ -27,6 +32,12 @@ struct CoverageOffset
 // for the whole program, rebuilt whenever a scenario is bound to a map and
 // read by the spreading of forces' coverage; it is written only while a
 // scenario is being bound, before the simulation thread runs.
+//
+// Spreading a force adds the fire it can bring onto every cell within 3000 m
+// of it that it can see to three coverage layers of a side's influence map:
+// anti-personnel fire, anti-armour fire and bombardment, by the range band of
+// the cell's distance beyond the force's footprint, weighted by how clear the
+// line of sight is, by the height difference and by the terrain at the cell.
 class CoverageOffsetTable
 {
 public:
@@ -45,6 +56,24 @@ public:
     std::int32_t GetCellStep() const noexcept { return m_cellStep; }
     const std::vector<CoverageOffset>& GetEntries() const noexcept { return m_entries; }
     std::vector<CoverageOffset>& GetEntries() noexcept { return m_entries; }
+
+    // Add the force's coverage to layers 17-19 (an own force) or 20-22 (an
+    // enemy picture) of the map, on the current scenario's terrain table in
+    // its current weather; nothing without a scenario, a terrain table or a
+    // table built for the terrain's cell size. The map only lends its light
+    // and weather factors.
+    void SpreadOwnForce(Map& map, ScenSideIntel& intel, const ScenBaseForce& force) const;
+    void SpreadEnemyForce(Map& map, ScenSideIntel& intel, const ScenBaseForce& force) const;
+
+    // The same on a given terrain table and visibility range in metres. A
+    // range of 0 or less is a fog so thick that nothing past the first
+    // step beyond the footprint is seen (the limit of an ever shorter range).
+    void Spread(MapTerrainTable& terrain, std::int32_t visibilityRange, ScenSideIntel& intel,
+                const ScenBaseForce& force, bool enemy) const;
+
+    // 9999 m x the map's light and weather visibility factors of the
+    // current scenario's current weather; 9999 without a scenario.
+    static std::int32_t GetVisibilityRange(const Map& map);
 
 private:
     std::int32_t m_cellStep = 0;

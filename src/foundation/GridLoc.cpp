@@ -34,6 +34,11 @@ void SetMapExtentProvider(MapExtentProvider provider)
     g_mapExtentProvider = provider;
 }
 
+bool GetMapExtent(int32_t& width, int32_t& height)
+{
+    return g_mapExtentProvider != nullptr && g_mapExtentProvider(width, height);
+}
+
 GridLoc::GridLoc(const FPPoint<int32_t>& point)
     : column(point.x / g_terrainCellSize), row(point.y / g_terrainCellSize)
 {

@@ -8,7 +8,7 @@
 // A cell of the square grid over the map (terrain, movement, intelligence).
 // The cell size is one process-wide value, set while a map is set up and read
 // by the simulation thread while a game runs. Stored as column, row.
-class GridLoc final : public CPodStorable {
+class GridLoc : public CPodStorable {
 public:
     int32_t column = 0;
     int32_t row = 0;
@@ -40,3 +40,5 @@ int GetTerrainCellSize();
 // current. The map layer installs it, as this layer cannot see maps.
 using MapExtentProvider = bool (*)(int32_t& width, int32_t& height);
 void SetMapExtentProvider(MapExtentProvider provider);
+// Asks the installed provider; false without one or without a current map.
+bool GetMapExtent(int32_t& width, int32_t& height);

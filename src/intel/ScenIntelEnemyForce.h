@@ -12,8 +12,9 @@ class ScenRealForce;
 // answers the unit operations from its own estimates and, for the
 // equipment-derived values, from the establishment scaled by its ratios, so
 // that every part of the game that asks a unit can ask a picture instead.
-// How observations refresh it belongs to the intelligence work; this is the
-// record and its answers.
+// An observation refreshes it with a quality of information; every time the
+// side adds it to its influence map it ages, losing quality while the unit
+// goes unseen and being forgotten when its report grows too old.
 class ScenIntelEnemyForce : public ScenBaseForce
 {
 public:
@@ -63,6 +64,26 @@ public:
     std::int32_t GetMissionTaskType() const override { return m_kind; }
     std::int32_t GetLastActivityTaskType() const override;
     CPodFloat GetFuelLevelIfUsed() const override { return GetFuelLevel(); }
+
+    // ----- Refreshing -----
+    // An observation of the real unit with the quality (0..1): where it is,
+    // what it seems to do, its state and strength as estimated with the
+    // picture's error. A quality of 0 or less forgets the unit. force takes
+    // the quality even where a better or similar report stands. Draws once
+    // for the error while the quality stays below 1.
+    void RefreshFromRealForce(CPodFloat quality, bool force);
+    // The ageing at each fill of the influence map: the last known location
+    // catches up, the quality decays while the unit is not seen (never below
+    // 0.1), and a report too old is forgotten.
+    void UpdateAge();
+    // The picture shows the real unit exactly as it is.
+    void RevealFully();
+    // Forgets the unit: not identified, no quality, never seen, and off the
+    // map (Inactive) unless already Inactive or Destroyed.
+    void Reset();
+    // How stale the report is against the reporting interval (doubled out of
+    // full daylight): 0 within it, 1 within twice it, else 2.
+    std::int32_t GetInfoAgeBand() const;
 
     ScenRealForce* GetRealForce() const;
     void SetRealForce(ScenRealForce* force);

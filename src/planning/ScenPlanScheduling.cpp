@@ -5,6 +5,8 @@
 #include "forcegroups/ScenForceQueries.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntel.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodClassRegistry.h"
@@ -207,12 +209,31 @@ std::int32_t ScenPlanScheduling::PlanFormation(ScenTask& task, int retimeOnly)
     return ProcessTask(&task, false);
 }
 
+void ScenPlanScheduling::RunUpkeep()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (m_owner == nullptr || scenario == nullptr)
+        return;
+    const FPDateTime now = scenario->GetCurrentTime();
+    if (m_lastUpkeep.IsSet() && !(now > m_lastUpkeep))
+        return;
+    m_lastUpkeep = now;
+    ScenSide* side = m_owner->GetSide();
+    if (side == nullptr)
+        return;
+    side->GetNextSideIntel().AddOwnForce(*m_owner);
+    ScenSide* enemy = side->GetEnemySide();
+    if (ScenIntelEnemyForce* picture = m_owner->GetEnemyPicture(); picture != nullptr && enemy != nullptr)
+        enemy->GetNextSideIntel().AddEnemyPicture(*picture);
+}
+
 std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (m_owner == nullptr || task == nullptr || scenario == nullptr)
         return AbandonReason::kNotAbandoned;
     const FPDateTime now = scenario->GetCurrentTime();
+    RunUpkeep();
     const std::int32_t type = task->GetType();
     const EstabForce* estab = m_owner->GetEstab();
     TaskDoctrine* doctrine = TaskDoctrine::GetDoctrineForTask(*task);

@@ -104,7 +104,11 @@ public:
     // arrived, lets the unit stand where it cannot act, and otherwise hands
     // the task to its doctrine to schedule the unit's next event. The answer
     // is 0 while the unit is on the map, else "unit destroyed" (8).
+    // Once a minute, before anything else, the cycle runs the unit's upkeep.
     std::int32_t ProcessTask(ScenTask* task, bool fromTaskEvent);
+    // The unit's upkeep, at most once a game minute: it adds the unit to its
+    // side's next influence map and its picture to the opposing side's.
+    void RunUpkeep();
     // Reviews the unit's formation (may change it and cost cohesion).
     void ReviewFormation() {}
     // Ends the unit's rout or retreat: a unit recovering from a rout first
@@ -123,4 +127,6 @@ private:
     ScenRealForce* m_owner;
     std::vector<ReplanRequest> m_replanRequests;
     std::vector<AbandonRequest> m_abandonRequests;
+    // When the upkeep last ran; not stored, as the maps are rebuilt on load.
+    FPDateTime m_lastUpkeep;
 };

@@ -3,6 +3,7 @@
 #include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
 #include "events/CoverageOffsetTable.h"
+#include "foundation/ControlGridLoc.h"
 #include "events/ScenEvent.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/GridLoc.h"
@@ -376,6 +377,7 @@ void ScenScenario::SetMap(Map* map)
         return;
     m_terrainTable = std::make_unique<MapTerrainTable>(*map->GetTerrainTable());
     SetTerrainCellSize(m_terrainTable->GetCellSize());
+    SetControlGridCellSize(m_terrainTable->GetCellSize());
     ApplyCrossingStates();
     if (CPodDatabase* mapDatabase = map->GetDatabase())
         BindToMap(*mapDatabase);
@@ -420,6 +422,10 @@ void ScenScenario::BindToMap(CPodDatabase& mapDatabase)
         return;
     // The line-of-sight offsets of coverage follow the cell size of the map.
     CoverageOffsetTable::Get().Build(m_terrainTable->GetCellSize(), CoverageOffsetTable::kBindRadius);
+    // The influence maps are not stored: they take the map's grid afresh.
+    for (const CPodIDPtr<ScenSide>& entry : m_sides)
+        if (ScenSide* side = entry.Get())
+            side->SizeIntelGrids(*map);
     const std::int64_t cellCount =
         std::int64_t{m_terrainTable->GetColumnCount()} * std::int64_t{m_terrainTable->GetRowCount()};
     // Bound to this very map file already, unless the stored grid does not

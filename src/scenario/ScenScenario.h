@@ -135,6 +135,10 @@ public:
     // Parts of the start, each also run on its own by the start.
     void StartWeather();
     void StartUnits();
+    // Adds every unit, in database order, to the next influence map of its
+    // side and its picture to the next map of the opposing side, so that the
+    // sides' first minute steps make a whole picture current.
+    void FillInfluenceMaps();
     void PruneCommandTree();
     void PlaceForces();
     void PrepareObjectiveTasks(ScenSide& side);

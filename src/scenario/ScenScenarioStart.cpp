@@ -11,6 +11,7 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntel.h"
 #include "map/MapTerrainTable.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
@@ -150,6 +151,8 @@ void ScenScenario::Start()
     StartWeather();
     ScenStartTrace("StartUnits");
     StartUnits();
+    ScenStartTrace("FillInfluenceMaps");
+    FillInfluenceMaps();
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);
     for (std::size_t i = 0; i < sides.size(); ++i)
         StartSide(*sides[i], static_cast<std::int32_t>(i));
@@ -226,6 +229,19 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
     } else if (root != nullptr) {
         root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr, nullptr,
                                                 0, 1);
+    }
+}
+
+void ScenScenario::FillInfluenceMaps()
+{
+    for (ScenRealForce* force : ScenStartCollectRealForces(GetDatabase())) {
+        ScenSide* side = force->GetSide();
+        if (side == nullptr)
+            continue;
+        side->GetNextSideIntel().AddOwnForce(*force);
+        ScenSide* enemy = side->GetEnemySide();
+        if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); picture != nullptr && enemy != nullptr)
+            enemy->GetNextSideIntel().AddEnemyPicture(*picture);
     }
 }
 
@@ -363,6 +379,8 @@ void ScenScenario::Resume()
     for (ScenRealForce* force : ScenStartCollectRealForces(GetDatabase()))
         if (ScenStartIsOnMap(force))
             force->GetPlanScheduling().UpdateThreats();
+    ScenStartTrace("FillInfluenceMaps");
+    FillInfluenceMaps();
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);
     for (std::size_t i = 0; i < sides.size(); ++i) {
         // The player at this machine finds the orders view of the side as it was saved.
@@ -380,6 +398,13 @@ void ScenScenario::StepMinute()
 {
     if (m_gameOver)
         return;
+    // Every unit's upkeep runs once a minute, most of them in their task
+    // cycle. Units that stand without orders, or wait for a later event, had
+    // no cycle this minute: theirs runs as the minute ends, in unit order, so
+    // that the sides' influence maps show every unit every minute.
+    for (ScenRealForce* force : ScenStartCollectRealForces(GetDatabase()))
+        if (force->IsOnMap())
+            force->GetPlanScheduling().RunUpkeep();
     ScenStartTrace("AdvanceClock");
     SetCurrentTime(m_currentTime + FPDuration(1));
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);

@@ -107,8 +107,8 @@ ScenSide::ScenSide()
                    CPodIDPtrVector<EstabForce>(&GetCurrentEstabDatabase),
                    CPodIDPtrVector<EstabForce>(&GetCurrentEstabDatabase),
                    CPodIDPtrVector<EstabForce>(&GetCurrentEstabDatabase)},
-      m_intel(std::make_unique<ScenSideIntel>()),
-      m_intel2(std::make_unique<ScenSideIntel>()),
+      m_intel(std::make_unique<ScenSideIntel>(this)),
+      m_intel2(std::make_unique<ScenSideIntel>(this)),
       m_dump(std::make_unique<ScenDump>()),
       m_dump2(std::make_unique<ScenDump>()),
       m_controlGridStamp(ScenSideCurrentTimeOrUnset() - FPDuration(1))
@@ -645,8 +645,9 @@ void ScenSide::ClearConditionalVictoryFlags()
 
 void ScenSide::StepMinute()
 {
+    // What the units added during the minute becomes what the side knows.
     std::swap(m_intel, m_intel2);
-    *m_intel2 = ScenSideIntel(m_intel2->GetColumnCount(), m_intel2->GetRowCount());
+    m_intel2->Clear();
     UpdateAirSorties();
     UpdateSurrenderOffer();
     UpdateControlGrid();

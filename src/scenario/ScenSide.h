@@ -5,6 +5,7 @@
 #include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 #include "foundation/FPSubject.h"
+#include "foundation/GridLoc.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodIDPtrVector.h"
@@ -46,6 +47,7 @@ class ScenSupplySchedule;
 class ScenTask;
 class ScenVictoryCondition;
 class ScenWithdrawalSchedule;
+struct PositionCandidate;
 struct ScenStrengthCounts;
 template <class T>
 class FPRect;
@@ -340,6 +342,29 @@ public:
     // The factor the start of play fills the side's units' stocks by.
     CPodFloat GetSupplyLevelFactor() const;
 
+    // --- Influence maps ---
+    // The map the side's units are added to during the minute, which the
+    // minute step makes current (GetSideIntel is the current one).
+    ScenSideIntel& GetNextSideIntel() noexcept { return *m_intel2; }
+    // Both maps take the map's grid of terrain cells, cleared; the side is
+    // marked modified when the size changes.
+    void SizeIntelGrids(const Map& map);
+    // Some current offensive task of the side lies nearer to the point than
+    // extra + half its frontage.
+    bool IsNearOffensiveTask(const FPPoint<std::int32_t>& point, std::int32_t extra) const;
+    // Some cell of the block around the point's cell lies within half a
+    // cell's diagonal of an offensive task; cells next to one of the given
+    // cells do not count.
+    bool IsCellNearOffensiveTask(const FPPoint<std::int32_t>& point, const std::vector<GridLoc>* cells) const;
+    // The positions the side proposes for the group near the start point,
+    // toward the direction point, appended to the list. The side does not
+    // generate positions yet, so the list stays as it is.
+    void FindPositionCandidates(std::vector<PositionCandidate>& candidates, ScenForceGroup& group,
+                                const FPPoint<std::int32_t>& start, const FPPoint<std::int32_t>& direction,
+                                std::int32_t minDistance, std::int32_t radius, bool skipStart, bool avoid,
+                                bool skipEnemyHeld, bool noRouteCheck, bool overrideMovement,
+                                std::int32_t movementType, const std::vector<FPPoint<std::int32_t>>* keepClear) const;
+
     // --- Map animation (not owned, not stored) ---
     void* GetRealForceAnimHandler() const noexcept { return m_realForceAnimHandler; }
     void SetRealForceAnimHandler(void* handler) noexcept { m_realForceAnimHandler = handler; }
@@ -383,8 +408,6 @@ public:
     // Fits the control grid to the map; a grid of another size starts over
     // as own area (1), one that fits keeps its values.
     void SizeControlGrid(const Map& map);
-    // Fits both sets of influence maps to the current map's terrain cells.
-    void SizeIntelGrids();
     // The side of a control cell in metres: the terrain cell size.
     static std::int32_t GetControlGridCellSize();
     void RebuildForceGroup(bool keepOldDestroyed);

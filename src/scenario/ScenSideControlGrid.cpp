@@ -92,20 +92,6 @@ void ScenSide::SizeControlGrid(const Map& map)
     m_controlGrid.assign(static_cast<std::size_t>(std::int64_t{width} * height), kScenControlOwnArea);
 }
 
-void ScenSide::SizeIntelGrids()
-{
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
-    if (map == nullptr)
-        return;
-    const std::int32_t cellSize = GetTerrainCellSize();
-    m_intelGridWidth = ScenControlCellsOver(map->GetSize().cx, cellSize);
-    m_intelGridHeight = ScenControlCellsOver(map->GetSize().cy, cellSize);
-    *m_intel = ScenSideIntel(m_intelGridWidth, m_intelGridHeight);
-    *m_intel2 = ScenSideIntel(m_intelGridWidth, m_intelGridHeight);
-    MarkModified();
-}
-
 void ScenSide::SeedControlGrid()
 {
     MapTerrainTable* terrain = ScenScenario::GetTerrainTable();

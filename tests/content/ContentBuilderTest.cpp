@@ -7,6 +7,7 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
+#include "intel/ScenIntelEnemyForce.h"
 #include "map/Map.h"
 #include "map/MapLayerCodes.h"
 #include "map/MapPodDatabase.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -131,6 +133,24 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
         computers += it.Current()->GetCommand() != nullptr ? 1 : 0;
     EXPECT_EQ(humans, 1);
     EXPECT_EQ(computers, 1);
+
+    // Every unit has its picture with the other side; the few the scenario
+    // names as known stand on the map where they are, the rest unknown.
+    std::vector<std::string> known;
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next()) {
+        const ScenRealForce* unit = it.Current();
+        const ScenIntelEnemyForce* picture = unit->GetEnemyPicture();
+        ASSERT_NE(picture, nullptr) << unit->GetName();
+        EXPECT_EQ(picture->GetOwnerSide(), unit->GetSide()->GetEnemySide()) << unit->GetName();
+        if (picture->IsOnMap()) {
+            known.push_back(unit->GetName());
+            EXPECT_EQ(picture->GetLocation(), unit->GetLocation());
+            EXPECT_GT(picture->GetIntelQuality(), CPodFloat());
+            EXPECT_GT(picture->GetPersonnel(), 0);
+        }
+    }
+    std::sort(known.begin(), known.end());
+    EXPECT_EQ(known, (std::vector<std::string>{"1 Anti-Tank Company", "2 Grenadier Company", "B Company"}));
 }
 
 TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
@@ -181,6 +201,9 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         {"scenario.json", "\"map\": \"Sample.tvp\"", "\"copies\": 27, \"map\": \"Sample.tvp\"",
          "scenario.json: sides[1].units.subordinates[0].subordinates[1]: more than 1200 units (copies counted), "
          "the most a scenario holds"},
+        {"scenario.json", "\"arrives\": \"17 Sep 1944 12:00\"",
+         "\"knownToEnemy\": true, \"arrives\": \"17 Sep 1944 12:00\"",
+         "knownToEnemy: a unit that arrives later cannot be known at the start"},
     };
     ContentBuilder::Build(Source(), Root());
     const std::map<std::string, std::string> before = Outputs();

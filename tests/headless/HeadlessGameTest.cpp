@@ -13,14 +13,13 @@
 #include "headless/HeadlessPlan.h"
 #include "forces/ScenForceTypes.h"
 #include "headless/HeadlessReport.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntel.h"
 #include "net/GNNetwork.h"
 #include "net/GNPlan.h"
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
-#include "pod/CPodFileHeader.h"
-#include "pod/CPodObjectIterator.h"
-#include "scenario/ScenHumanPlayer.h"
 #include "events/ScenReport.h"
 #include "events/ScenUnitBoundEvent.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -28,6 +27,10 @@
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPodFileHeader.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
@@ -886,3 +889,103 @@ TEST_F(HeadlessGameTest, AUnitLostMidGameLeavesNoTraceAndTheGameSavesAndReplays)
     EXPECT_EQ(player->GetPlayerPlan()->GetTasks().GetSize(), 3);
 }
 } // namespace
+
+namespace
+{
+// What the sides' current influence maps held after one minute step.
+struct HeadlessInfluenceMinute
+{
+    std::uint32_t minute = 0;
+    // Per side: cells where own units stand (layer 6), where known enemies
+    // stand (layer 16).
+    std::vector<std::int32_t> ownCells;
+    std::vector<std::int32_t> enemyCells;
+    // The human side's layer 16 at its known enemies on the map, and at a
+    // cell more than 3 km from every one of them (-1 when the map has none).
+    std::vector<std::int32_t> humanNearEnemy;
+    std::int32_t humanFarFromEnemies = -1;
+};
+
+std::int32_t HeadlessCountPresent(const ScenSideIntel& intel, int layer)
+{
+    const std::uint16_t* values = intel.GetLayer(layer);
+    return values == nullptr ? 0
+                             : static_cast<std::int32_t>(
+                                   std::count_if(values, values + intel.GetCellCount(),
+                                                 [](std::uint16_t value) { return value != 0; }));
+}
+
+HeadlessInfluenceMinute HeadlessReadInfluence(const ScenScenario& scenario)
+{
+    HeadlessInfluenceMinute minute;
+    minute.minute = scenario.GetCurrentTime().GetMinutes();
+    for (CPodObjectIterator<ScenSide> it(scenario.GetDatabase()); !it.AtEnd(); it.Next()) {
+        ScenSide* side = it.Current();
+        const ScenSideIntel& intel = side->GetSideIntel();
+        minute.ownCells.push_back(HeadlessCountPresent(intel, ScenSideIntel::kOwnUnitLayer));
+        minute.enemyCells.push_back(HeadlessCountPresent(intel, ScenSideIntel::kKnownEnemyLayer));
+        bool human = false;
+        for (CPodObjectIterator<ScenHumanPlayer> players(scenario.GetDatabase()); !players.AtEnd(); players.Next())
+            if (const ScenCommand* command = players.Current()->GetCommand())
+                human = human || command->GetSide() == side;
+        if (!human)
+            continue;
+        std::vector<FPPoint<std::int32_t>> seen;
+        for (const CPodIDPtr<ScenIntelEnemyForce>& entry : side->GetKnownEnemies())
+            if (const ScenIntelEnemyForce* picture = entry.Get(); picture != nullptr && picture->IsOnMap()) {
+                seen.push_back(picture->GetLocation());
+                minute.humanNearEnemy.push_back(
+                    intel.GetLayer16SumNear(GridLoc(picture->GetLocation()), 0));
+            }
+        for (std::int32_t index = 0; index < intel.GetCellCount(); ++index) {
+            const FPPoint<std::int32_t> centre = intel.GetCellOfIndex(index).GetCentre();
+            if (std::all_of(seen.begin(), seen.end(),
+                            [&centre](const FPPoint<std::int32_t>& at) { return at.IsFartherThan(centre, 3000); })) {
+                minute.humanFarFromEnemies = intel.GetLayer16SumNear(intel.GetCellOfIndex(index), 0);
+                break;
+            }
+        }
+    }
+    return minute;
+}
+} // namespace
+
+TEST_F(HeadlessGameTest, BothSidesInfluenceMapsFillEveryMinuteAndTheReplayMatches)
+{
+    settings.minutes = 12;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    std::mutex mutex;
+    std::vector<HeadlessInfluenceMinute> minutes;
+    // Read on the simulation thread inside each minute step, once every side
+    // has made the minute's picture current.
+    ScenScenario::SetStepTrace([&](std::string_view step, std::int32_t sideIndex) {
+        if (step != "UpdateVictoryMeter" || sideIndex != 0)
+            return;
+        if (const ScenScenario* scenario = ScenScenario::GetCurrentScenario()) {
+            HeadlessInfluenceMinute minute = HeadlessReadInfluence(*scenario);
+            const std::lock_guard lock(mutex);
+            minutes.push_back(std::move(minute));
+        }
+    });
+    HeadlessGame::Summary summary;
+    const bool played = HeadlessGame().PlayAndReplay(settings, summary);
+    ScenScenario::SetStepTrace({});
+    ASSERT_TRUE(played) << summary.error;
+    EXPECT_TRUE(summary.replayMatched) << "filling the maps computes the same on the replay";
+
+    // The live pass and the replay each step every minute.
+    const std::lock_guard lock(mutex);
+    ASSERT_GE(minutes.size(), 2U * 12U);
+    for (const HeadlessInfluenceMinute& minute : minutes) {
+        SCOPED_TRACE(minute.minute);
+        ASSERT_EQ(minute.ownCells.size(), 2U);
+        for (std::size_t side = 0; side < 2; ++side) {
+            EXPECT_GT(minute.ownCells[side], 0) << "side " << side << " sees its own units";
+            EXPECT_GT(minute.enemyCells[side], 0) << "side " << side << " sees the enemy it knows of";
+        }
+        ASSERT_FALSE(minute.humanNearEnemy.empty());
+        for (std::int32_t value : minute.humanNearEnemy)
+            EXPECT_GT(value, 0) << "a known enemy marks its own cell";
+        EXPECT_EQ(minute.humanFarFromEnemies, 0) << "nothing is known far from every enemy";
+    }
+}

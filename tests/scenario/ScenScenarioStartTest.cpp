@@ -120,7 +120,8 @@ TEST_F(ScenScenarioStartTest, TheStartRunsItsStepsInOrderAndPostsTheFirstEvents)
     std::vector<TracedStep> expected{{"SetClockBeforeStart", -1, 0},
                                      {"BuildMovementTables", -1, 0},
                                      {"StartWeather", -1, 0},
-                                     {"StartUnits", -1, 1}};
+                                     {"StartUnits", -1, 1},
+                                     {"FillInfluenceMaps", -1, 1}};
     for (std::int32_t side = 0; side < 2; ++side)
         for (const char* step : {"PrepareObjectiveTasks", "ResetLossCounters", "RecomputeStrength",
                                  "ConvertSecureCrossingTasks", "RefreshSideTaskGroups", "AttachOnMapForces",
@@ -355,9 +356,10 @@ TEST_F(ScenScenarioStartTest, ResumingASavedGameRepeatsNoStartOnlyWork)
     fixture.scenario->Resume();
 
     EXPECT_EQ(StepNames(),
-              (std::vector<std::string>{"BuildMovementTables", "UpdateThreats", "SideStepMinute", "SideStepMinute"}));
-    EXPECT_EQ(trace[2].side, 0);
-    EXPECT_EQ(trace[3].side, 1);
+              (std::vector<std::string>{"BuildMovementTables", "UpdateThreats", "FillInfluenceMaps", "SideStepMinute",
+                                        "SideStepMinute"}));
+    EXPECT_EQ(trace[3].side, 0);
+    EXPECT_EQ(trace[4].side, 1);
     EXPECT_EQ(fixture.scenario->GetCurrentTime(), saved);
     EXPECT_EQ(fixture.scenario->GetEvents().GetSize(), 2);
     EXPECT_EQ(PostedTimes<ScenWeatherEvent>().size(), 1U);
@@ -478,8 +480,8 @@ TEST_F(ScenScenarioStartPlayerTest, ResumingLeavesThePlansOrdersAsSaved)
     fixture.scenario->Resume();
 
     EXPECT_EQ(CurrentOrders(*plan), saved);
-    EXPECT_EQ(StepNames(),
-              (std::vector<std::string>{"BuildMovementTables", "UpdateThreats", "SideStepMinute", "SideStepMinute"}));
+    EXPECT_EQ(StepNames(), (std::vector<std::string>{"BuildMovementTables", "UpdateThreats", "FillInfluenceMaps",
+                                                     "SideStepMinute", "SideStepMinute"}));
 }
 
 // Two on-map units per side, one off the map and one still to arrive (the

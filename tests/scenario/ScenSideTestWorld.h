@@ -34,7 +34,7 @@ protected:
         own->SetEnemySide(enemy);
         enemy->SetEnemySide(own);
         fixture.scenario->SetMap(terrain.map);
-        own->SizeIntelGrids();
+        own->SizeIntelGrids(*fixture.scenario->GetMap());
         Fill(own, ScenSide::kControlHeldEarlier);
         Fill(enemy, ScenSide::kControlHeldEarlier);
     }

@@ -1,0 +1,120 @@
+// Refilling the influence maps of the sample scenario: every unit added to
+// its side's next map (footprint values and fire cover, with its line-of-
+// sight walks) and its picture to the opposing side's, against a plain pass
+// that adds a constant to the same cover cells without any sight walk. The
+// goal: a refill within ten times the plain pass.
+#include <benchmark/benchmark.h>
+
+#include "app/ScenarioDocument.h"
+#include "content/ContentBuilder.h"
+#include "events/CoverageOffsetTable.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPContentFolders.h"
+#include "headless/HeadlessGame.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntel.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The sample content built into a temporary folder and its scenario opened
+// for play (from a copy: opening writes to the file).
+class InfluenceBenchSample {
+ public:
+  InfluenceBenchSample() {
+    m_folder = std::filesystem::temp_directory_path() / ("sim-bench-influence-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_folder);
+    ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
+    FPContentFolders::SetContentRoot(m_folder / "content");
+    FPContentFolders::SetUserDataRoot(m_folder / "data");
+    const std::filesystem::path copy = m_folder / "bench.tvs";
+    std::filesystem::copy_file(m_folder / "content" / HeadlessGame::kSampleScenario, copy);
+    m_document = std::make_unique<ScenarioDocument>(ScenarioDocument::Kind::Game);
+    m_document->OpenForPlay(copy);
+    for (CPodObjectIterator<ScenRealForce> it(&m_document->GetScenarioDatabase()); !it.AtEnd(); it.Next())
+      if (ScenRealForce* force = it.Current(); force != nullptr && force->GetSide() != nullptr)
+        forces.push_back(force);
+  }
+  ~InfluenceBenchSample() {
+    m_document.reset();
+    FPContentFolders::SetContentRoot({});
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+
+  std::vector<ScenRealForce*> forces;
+
+ private:
+  std::filesystem::path m_folder;
+  std::unique_ptr<ScenarioDocument> m_document;
+};
+
+void ClearNextMaps(const std::vector<ScenRealForce*>& forces) {
+  for (ScenRealForce* force : forces) {
+    force->GetSide()->GetNextSideIntel().Clear();
+    if (ScenSide* enemy = force->GetSide()->GetEnemySide())
+      enemy->GetNextSideIntel().Clear();
+  }
+}
+
+// One full refill, as the start of a game does it.
+void BM_InfluenceRefill(benchmark::State& state) {
+  InfluenceBenchSample sample;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearNextMaps(sample.forces);
+    state.ResumeTiming();
+    for (ScenRealForce* force : sample.forces) {
+      force->GetSide()->GetNextSideIntel().AddOwnForce(*force);
+      ScenSide* enemy = force->GetSide()->GetEnemySide();
+      if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); picture != nullptr && enemy != nullptr)
+        enemy->GetNextSideIntel().AddEnemyPicture(*picture);
+    }
+  }
+  state.counters["units"] = static_cast<double>(sample.forces.size());
+}
+BENCHMARK(BM_InfluenceRefill)->Unit(benchmark::kMicrosecond);
+
+// The same cells touched with a constant: the coverage offsets around every
+// unit on the map (and around its picture), three layers each.
+void BM_InfluencePlainPass(benchmark::State& state) {
+  InfluenceBenchSample sample;
+  const std::vector<CoverageOffset>& offsets = CoverageOffsetTable::Get().GetEntries();
+  const auto touch = [&offsets](ScenSideIntel& intel, const ScenBaseForce& force, int firstLayer) {
+    const GridLoc origin(force.GetLocation());
+    for (const CoverageOffset& offset : offsets) {
+      const GridLoc cell(origin.column + offset.dx, origin.row + offset.dy);
+      if (!intel.IsInside(cell))
+        continue;
+      const std::int32_t index = intel.GetCellIndex(cell);
+      for (int layer = firstLayer; layer < firstLayer + 3; ++layer)
+        intel.AddToCell(layer, index, 1);
+    }
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClearNextMaps(sample.forces);
+    state.ResumeTiming();
+    for (ScenRealForce* force : sample.forces) {
+      if (force->IsOnMap())
+        touch(force->GetSide()->GetNextSideIntel(), *force, ScenSideIntel::kOwnAntiPersonnelCoverLayer);
+      ScenSide* enemy = force->GetSide()->GetEnemySide();
+      if (ScenIntelEnemyForce* picture = force->GetEnemyPicture();
+          picture != nullptr && enemy != nullptr && picture->IsOnMap())
+        touch(enemy->GetNextSideIntel(), *picture, ScenSideIntel::kEnemyAntiPersonnelCoverLayer);
+    }
+  }
+}
+BENCHMARK(BM_InfluencePlainPass)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

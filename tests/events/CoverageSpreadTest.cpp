@@ -1,0 +1,142 @@
+// Spreading a force's fire cover over a side's influence map: footprint,
+// range bands, line of sight, height and visibility.
+
+#include "events/CoverageOffsetTable.h"
+
+#include "intel/IntelTestForces.h"
+#include "intel/RouteTestSupport.h"
+#include "intel/ScenSideIntel.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr std::int32_t kCells = 70;
+constexpr std::int32_t kClear = 9999;
+
+class CoverageSpreadTest : public ::testing::Test
+{
+protected:
+    CoverageSpreadTest()
+    {
+        CoverageOffsetTable::Get().Build(100, CoverageOffsetTable::kBindRadius);
+        IntelTestSetUnitEfficiency(force);
+        force.SetLocation(CellCentre(35, 35));
+        force.SetFrontage(0);
+        force.SetDepth(0);
+    }
+    ~CoverageSpreadTest() override { CoverageOffsetTable::Get().Build(0, 0); }
+
+    void Spread(std::int32_t visibility = kClear, bool enemy = true)
+    {
+        CoverageOffsetTable::Get().Spread(map.Table(), visibility, intel, force, enemy);
+    }
+    std::uint16_t AntiPersonnel(std::int32_t column, std::int32_t row) const
+    {
+        return intel.GetLayerValue(ScenSideIntel::kEnemyAntiPersonnelCoverLayer, GridLoc(column, row));
+    }
+
+    RouteMap map{kCells, kCells};
+    ScenSideIntel intel{kCells, kCells};
+    IntelTestPicture force;
+};
+
+TEST_F(CoverageSpreadTest, TheUnitsRatingsLeaveItsValuesUnscaled)
+{
+    ASSERT_EQ(force.ScaleByEfficiency(CPodFloat(0.7), CPodFloat(1.2)), CPodFloat(1));
+}
+
+TEST_F(CoverageSpreadTest, AForceWithoutFireChangesNothing)
+{
+    Spread();
+    for (int layer = 0; layer < ScenSideIntel::kLayerCount; ++layer)
+        for (std::int32_t index = 0; index < intel.GetCellCount(); ++index)
+            ASSERT_EQ(intel.GetLayer(layer)[index], 0) << layer << " " << index;
+}
+
+TEST_F(CoverageSpreadTest, FootprintCellsGetTheClosestBandUnthinned)
+{
+    force.values.antiPersonnel = {500, 400, 300, 200, 100, 50, 20, 10};
+    force.values.antiArmour = {70, 0, 0, 0, 0, 0, 0, 0};
+    force.values.bombard = 30;
+    // Radius 200: an enemy's footprint reaches (200 + 49) / 100 = 2 cells.
+    force.SetFrontage(400);
+    force.SetDepth(400);
+    Spread();
+    for (const GridLoc& cell : {GridLoc(35, 35), GridLoc(37, 35), GridLoc(33, 35), GridLoc(35, 33)}) {
+        SCOPED_TRACE(cell.column * 100 + cell.row);
+        EXPECT_EQ(AntiPersonnel(cell.column, cell.row), 500);
+        EXPECT_EQ(intel.GetLayerValue(ScenSideIntel::kEnemyAntiArmourCoverLayer, cell), 70);
+        EXPECT_EQ(intel.GetLayerValue(22, cell), 30);
+    }
+    // The own cover layers stay empty for an enemy.
+    EXPECT_EQ(intel.GetLayerValue(17, GridLoc(35, 35)), 0);
+    // Past the footprint the fire thins with the line of sight and the band.
+    EXPECT_GT(AntiPersonnel(40, 35), 0);
+    EXPECT_LT(AntiPersonnel(40, 35), 200);
+}
+
+TEST_F(CoverageSpreadTest, NothingReachesBeyondThreeKilometres)
+{
+    force.values.antiPersonnel.fill(1);
+    Spread();
+    EXPECT_GE(AntiPersonnel(35 + 29, 35), 1) << "2900 m";
+    EXPECT_EQ(AntiPersonnel(35 + 31, 35), 0) << "3100 m";
+    EXPECT_EQ(AntiPersonnel(35 + 25, 35 + 25), 0) << "3536 m on the diagonal";
+    // Every contribution, however thinned, adds at least 1.
+    for (std::int32_t column = 36; column <= 35 + 29; ++column)
+        EXPECT_GE(AntiPersonnel(column, 35), 1) << column;
+}
+
+TEST_F(CoverageSpreadTest, LowerGroundGetsMoreAndHigherGroundLessFire)
+{
+    force.values.antiPersonnel.fill(1000);
+    // The flat map stands at 100; the force fires from 102.
+    const auto setHeight = [this](std::int32_t column, std::int32_t row, std::int32_t height) {
+        map.Table().SetCellHeight(column + row * map.Table().GetColumnCount(), height);
+    };
+    setHeight(45, 35, 90);
+    setHeight(25, 35, 110);
+    Spread();
+    const std::int32_t level = AntiPersonnel(35, 45);
+    const std::int32_t below = AntiPersonnel(45, 35);
+    const std::int32_t above = AntiPersonnel(25, 35);
+    ASSERT_GT(level, 100);
+    // x 1.2 and x 0.8 of the same weight, each rounded down on its own.
+    EXPECT_NEAR(below * 10, level * 12, 12);
+    EXPECT_NEAR(above * 10, level * 8, 12);
+}
+
+TEST_F(CoverageSpreadTest, WithNoVisibilityOnlyTheFirstStepBeyondTheFootprintIsSeen)
+{
+    force.values.antiPersonnel.fill(100);
+    Spread(0);
+    EXPECT_EQ(AntiPersonnel(35, 35), 100);
+    EXPECT_GT(AntiPersonnel(36, 35), 0) << "its line of sight passes only the force's own cell";
+    EXPECT_EQ(AntiPersonnel(38, 35), 0);
+    intel.Clear();
+    Spread(kClear);
+    EXPECT_GT(AntiPersonnel(38, 35), 0);
+}
+
+TEST_F(CoverageSpreadTest, OwnForcesFillTheOwnLayersAndSumsStopAtTheTop)
+{
+    force.values.antiPersonnel.fill(30000);
+    Spread(kClear, false);
+    Spread(kClear, false);
+    Spread(kClear, false);
+    EXPECT_EQ(intel.GetLayerValue(17, GridLoc(35, 35)), ScenSideIntel::kLargestValue)
+        << "90000 of cover reads as the most there is, not 24464";
+    EXPECT_EQ(AntiPersonnel(35, 35), 0);
+}
+
+TEST_F(CoverageSpreadTest, ATableOfAnotherCellSizeSpreadsNothing)
+{
+    force.values.antiPersonnel.fill(100);
+    CoverageOffsetTable::Get().Build(50, CoverageOffsetTable::kBindRadius);
+    Spread();
+    EXPECT_EQ(AntiPersonnel(35, 35), 0);
+}
+} // namespace
