@@ -81,9 +81,6 @@ public:
     // Forgets the unit: not identified, no quality, never seen, and off the
     // map (Inactive) unless already Inactive or Destroyed.
     void Reset();
-    // How stale the report is against the reporting interval (doubled out of
-    // full daylight): 0 within it, 1 within twice it, else 2.
-    std::int32_t GetInfoAgeBand() const;
 
     ScenRealForce* GetRealForce() const;
     void SetRealForce(ScenRealForce* force);

@@ -95,24 +95,6 @@ void ScenIntelEnemyForce::Reset()
     MarkModified();
 }
 
-std::int32_t ScenIntelEnemyForce::GetInfoAgeBand() const
-{
-    const FPDateTime now = RefreshNow();
-    const std::uint64_t age = m_lastSeen < now ? (now - m_lastSeen).GetMinutes() : 0;
-    std::uint64_t interval = m_reportingInterval.GetMinutes();
-    // Out of full daylight reports stay fresh twice as long.
-    const ScenRealForce* real = GetRealForce();
-    if (const ScenWeatherRegion* region = real != nullptr ? real->GetWeatherRegion() : nullptr) {
-        ScenWeatherConditions weather;
-        region->GetCurrentWeather(weather);
-        if (weather.sunState != ScenWeatherConditions::kSunHigh)
-            interval *= 2;
-    }
-    if (age < interval)
-        return 0;
-    return age < 2 * interval ? 1 : 2;
-}
-
 void ScenIntelEnemyForce::RefreshFromRealForce(CPodFloat quality, bool force)
 {
     if (quality <= CPodFloat()) {

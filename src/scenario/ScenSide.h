@@ -349,13 +349,6 @@ public:
     // Both maps take the map's grid of terrain cells, cleared; the side is
     // marked modified when the size changes.
     void SizeIntelGrids(const Map& map);
-    // Some current offensive task of the side lies nearer to the point than
-    // extra + half its frontage.
-    bool IsNearOffensiveTask(const FPPoint<std::int32_t>& point, std::int32_t extra) const;
-    // Some cell of the block around the point's cell lies within half a
-    // cell's diagonal of an offensive task; cells next to one of the given
-    // cells do not count.
-    bool IsCellNearOffensiveTask(const FPPoint<std::int32_t>& point, const std::vector<GridLoc>* cells) const;
     // The positions the side proposes for the group near the start point,
     // toward the direction point, appended to the list. The side does not
     // generate positions yet, so the list stays as it is.

@@ -30,36 +30,6 @@ void ScenSide::SizeIntelGrids(const Map& map)
     }
 }
 
-bool ScenSide::IsNearOffensiveTask(const FPPoint<std::int32_t>& point, std::int32_t extra) const
-{
-    for (const CPodIDPtr<ScenTask>& entry : m_offensiveTasks) {
-        const ScenTask* task = entry.Get();
-        if (task == nullptr)
-            continue;
-        const std::int64_t reach = std::int64_t{extra} + task->GetFrontage() / 2;
-        const std::int32_t within = static_cast<std::int32_t>(std::clamp<std::int64_t>(reach, 0, INT32_MAX));
-        if (task->GetLocation().IsWithinDistance(point, within))
-            return true;
-    }
-    return false;
-}
-
-bool ScenSide::IsCellNearOffensiveTask(const FPPoint<std::int32_t>& point, const std::vector<GridLoc>* cells) const
-{
-    const GridLoc centre(point);
-    const ScenSideIntel& intel = *m_intel;
-    for (std::int32_t column = centre.column - 1; column <= centre.column + 1; ++column)
-        for (std::int32_t row = centre.row - 1; row <= centre.row + 1; ++row) {
-            const GridLoc cell(column, row);
-            if (!intel.IsInside(cell) || !IsNearOffensiveTask(cell.GetCentre(), GridLoc::GetHalfDiagonal()))
-                continue;
-            if (cells != nullptr && intel.IsNearAnyCell(cell, *cells))
-                continue;
-            return true;
-        }
-    return false;
-}
-
 void ScenSide::FindPositionCandidates(std::vector<PositionCandidate>& candidates, ScenForceGroup& group,
                                       const FPPoint<std::int32_t>& start, const FPPoint<std::int32_t>& direction,
                                       std::int32_t minDistance, std::int32_t radius, bool skipStart, bool avoid,
