@@ -10,9 +10,12 @@
 #include "foundation/GridLoc.h"
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntel.h"
 #include "map/Map.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+
+#include "intel/ScenSideIntel.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
 
@@ -225,29 +228,19 @@ bool ScenSide::IsNearOffensiveTask(const FPPoint<std::int32_t>& point, std::int3
     });
 }
 
-namespace
-{
-// Whether the cell is one of the listed cells or next to one
-// (ScenSideIntel::IsCellNearAnyListed).
-bool ScenSideIsCellNearAnyListed(const GridLoc& cell, const std::vector<GridLoc>& cells)
-{
-    return std::any_of(cells.begin(), cells.end(), [&](const GridLoc& listed) {
-        return std::abs(listed.column - cell.column) <= 1 && std::abs(listed.row - cell.row) <= 1;
-    });
-}
-} // namespace
-
 bool ScenSide::IsCellNearOffensiveTask(const FPPoint<std::int32_t>& point, const std::vector<GridLoc>* cells) const
 {
-    std::vector<GridLoc> around;
-    AddCellsAround(GridLoc(point), around);
-    for (const GridLoc& cell : around) {
-        if (!IsNearOffensiveTask(cell.GetCentre(), GridLoc::GetHalfDiagonal()))
-            continue;
-        if (cells != nullptr && ScenSideIsCellNearAnyListed(cell, *cells))
-            continue;
-        return true;
-    }
+    const GridLoc centre(point);
+    const ScenSideIntel& intel = *m_intel;
+    for (std::int32_t column = centre.column - 1; column <= centre.column + 1; ++column)
+        for (std::int32_t row = centre.row - 1; row <= centre.row + 1; ++row) {
+            const GridLoc cell(column, row);
+            if (!intel.IsInside(cell) || !IsNearOffensiveTask(cell.GetCentre(), GridLoc::GetHalfDiagonal()))
+                continue;
+            if (cells != nullptr && intel.IsNearAnyCell(cell, *cells))
+                continue;
+            return true;
+        }
     return false;
 }
 
