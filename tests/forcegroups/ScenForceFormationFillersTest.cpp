@@ -148,8 +148,9 @@ TEST_F(ScenForceFormationFillersTest, AllRoundFillersAreEvenlySpacedRoundTheRefe
     const CPodFloat quarter = CPodFloat::FromRaw(FPTwoPi.GetRaw() / 4);
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(SubGroupOf(slots[i]).GetDistance(), 1200 / 12);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(SubGroupOf(slots[i]).GetBearing() - SubGroupOf(slots[i - 1]).GetBearing(), quarter);
+        }
     }
     EXPECT_EQ(SubGroupOf(slots[4]).GetDistance(), 1200 / 24);
 }
