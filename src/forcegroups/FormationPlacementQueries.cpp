@@ -172,6 +172,8 @@ FPPoint<std::int32_t> FindPassablePosition(const FPPoint<std::int32_t>& wanted, 
         return none;
     FPPoint<std::int32_t> point = wanted;
     ReachableLocationRequest request;
+    if (task != nullptr)
+        request.start = task->GetLocation();
     request.limit = wideRadius;
     request.centre = wanted;
     if (!FindNearestReachableLocation(*terrain, point, MovementTypeOf(subGroup), request))

@@ -48,8 +48,8 @@ FPPoint<std::int32_t> FindFormationPosition(const FPPoint<std::int32_t>& wanted,
                                             const FPPoint<std::int32_t>& taskLocation, ScenTask* missionTask);
 
 // A passable position for the sub-group near wanted; the task's location when
-// none is found. Least form: the nearest cell enterable by the sub-group's
-// movement type within the wide radius.
+// none is found. Least form: the nearest location the sub-group's movement
+// type reaches from the task's location, within the wide radius.
 FPPoint<std::int32_t> FindPassablePosition(const FPPoint<std::int32_t>& wanted, ScenFormationSubGroup& subGroup,
                                            std::int32_t formationType, std::int32_t taskType,
                                            ScenMissionPlan* missionPlan, std::int32_t radius,
