@@ -44,12 +44,9 @@ void FillGroupSlot(ScenFormationSlot& slot, ScenForceGroup* group)
     slot.ResetAmounts();
     if (group == nullptr)
         return;
-    // The group's amounts are those of a sub-force holding all of it.
-    ScenSubForceGroup whole;
-    group->CopyTo(whole);
-    whole.ComputeCategoryAmounts();
-    for (std::size_t k = 0; k < slot.amounts.size(); ++k)
-        slot.amounts[k] = {static_cast<std::int32_t>(k), whole.GetCategoryAmount(static_cast<std::int32_t>(k))};
+    // The group's amounts are those a sub-force holding all of it would carry.
+    if (const ScenForceGroupValues* values = group->GetValues(false))
+        ScenSubForceGroup::FillCategoryAmounts(*values, slot.amounts);
 }
 
 void AllocateSubForcesToSlots(std::vector<ScenFormationSlot>& slots,
@@ -145,12 +142,14 @@ FPPoint<std::int32_t> FindFormationPosition(const FPPoint<std::int32_t>& wanted,
     MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
     if (terrain == nullptr)
         return wanted;
+    // The ring search stops at the first ring that holds a reachable cell;
+    // asked for the radius as well, it would walk the whole map whenever
+    // that cell lies beyond it. So the radius is tested on its answer.
     FPPoint<std::int32_t> point = wanted;
     ReachableLocationRequest request;
     request.start = taskLocation;
-    request.limit = radius;
-    request.centre = wanted;
-    if (!FindNearestReachableLocation(*terrain, point, MovementTypeOf(subGroup), request))
+    if (!FindNearestReachableLocation(*terrain, point, MovementTypeOf(subGroup), request) ||
+        point.IsFartherThan(wanted, radius))
         return taskLocation;
     return point;
 }
@@ -174,9 +173,8 @@ FPPoint<std::int32_t> FindPassablePosition(const FPPoint<std::int32_t>& wanted, 
     ReachableLocationRequest request;
     if (task != nullptr)
         request.start = task->GetLocation();
-    request.limit = wideRadius;
-    request.centre = wanted;
-    if (!FindNearestReachableLocation(*terrain, point, MovementTypeOf(subGroup), request))
+    if (!FindNearestReachableLocation(*terrain, point, MovementTypeOf(subGroup), request) ||
+        point.IsFartherThan(wanted, wideRadius))
         return none;
     return point;
 }
