@@ -184,6 +184,69 @@ public:
     // HQ heads first, then the lower object ID.
     static bool IsBeforeHQFirst(const ScenFormationSubGroup& a, const ScenFormationSubGroup& b);
 
+    // ----- Building -----
+    // Splits the task's force group into sub-groups, lays them out for the
+    // formation type, places the guards, measures and scales the whole to
+    // the task, writes the sizes back to the task and its head and builds
+    // the march order.
+    void Build(ScenTask* task);
+    // One Line or Support Filler sub-group of zero size per subordinate,
+    // where it stands now.
+    void BuildInSitu(ScenTask* task);
+    void MarkSubForces(std::vector<CPodPtr<ScenSubForceGroup>>& subForces, ScenTask* task) const;
+    void SizeSubForces(std::vector<CPodPtr<ScenSubForceGroup>>& subForces, ScenTask* task) const;
+    void LayOutSubGroups(SlotList& slots, std::vector<CPodPtr<ScenSubForceGroup>>& subForces,
+                         ScenFormationSlot& wholeGroup, ScenTask* task);
+    void PlaceGuards(SlotList& slots, ScenTask* task);
+    void SizeSubGroups(SlotList& slots, ScenTask* task);
+    void SetSubGroupFacings(ScenTask* task);
+    void MeasureSlots(const SlotList& slots, ScenTask* task, std::int32_t& frontage, std::int32_t& depth,
+                      std::int32_t& forwardExtent) const;
+    void MeasureSubGroups(ScenTask* task, std::int32_t& frontage, std::int32_t& depth,
+                          std::int32_t& forwardExtent) const;
+    // Fits the measured formation to the frontage and depth the task wants;
+    // the three sizes are replaced by the scaled formation's.
+    void ScaleToTask(ScenTask* task, std::int32_t& frontage, std::int32_t& depth, std::int32_t& forwardExtent);
+
+    // ----- Layout: the guard sub-groups of each type and their slots -----
+    void LayOutRoadColumn(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+    void LayOutLine(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+    void LayOutSuccessiveLines(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+    void LayOutSquare(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+    void LayOutArrowhead(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+    void LayOutLeftEchelon(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+    void LayOutRightEchelon(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+    void LayOutVee(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+    void LayOutAllRoundDefense(SlotList& slots, ScenFormationSlot& wholeGroup, ScenTask* task);
+
+    // ----- Guard placement -----
+    void PlaceRoadColumnGuards(SlotList& slots, ScenTask* task);
+    void PlaceAllRoundDefenseGuards(SlotList& slots, ScenTask* task);
+    void PlaceLineGuards(SlotList& slots, ScenTask* task);
+    void PlaceSuccessiveLinesGuards(SlotList& slots, ScenTask* task);
+    void PlaceEchelonGuards(SlotList& slots, ScenTask* task, bool right);
+    void PlaceVeeGuards(SlotList& slots, ScenTask* task);
+    void PlaceSquareGuards(SlotList& slots, ScenTask* task);
+    void PlaceArrowheadGuards(SlotList& slots, ScenTask* task);
+    // Every in-situ sub-group is offset to where its head stands now.
+    static void PlaceInSituSubGroups(SlotList& slots, ScenTask* task);
+    // The first slot of the role in vector order; null when none.
+    static ScenFormationSlot* FindSlotByRole(SlotList& slots, std::int32_t role);
+    // 0 when a's icon flag is clear, else 2 when b's is set too, else 1.
+    static std::int32_t CompareIconFlags(const ScenRealForce* a, const ScenRealForce* b);
+    // How far the group reaches ahead of its reference point, measured
+    // without its supply and fire-base units when exclude is set.
+    static std::int32_t EstimateGuardExtent(ScenForceGroup& group, std::int32_t type, std::int32_t depth,
+                                            std::int32_t taskType, bool exclude);
+
+    // ----- Fitting to the terrain -----
+    // Moves every sub-group but the in-situ ones to the position the search
+    // chooses near its laid-out point; dug-in heads close by keep theirs.
+    void FitSubGroupsToTerrain(ScenTask* task);
+    // Without a stored mission route, moves each sub-group laid out on
+    // (nearly) impassable ground to passable ground.
+    void MoveSubGroupsOffImpassableGround(ScenTask* task);
+
     // ----- The formation's local frame -----
     // (x, y) of an offset: x across (negative to the left), y along
     // (negative ahead).
@@ -198,6 +261,13 @@ private:
     ScenFormationSubGroup* FindSubGroupWithHead(const ScenRealForce* head, const ScenFormationSubGroup* except) const;
     // The boss task of the mission plan of the formation's task, or null.
     ScenTask* GetBossTask() const;
+    // Sorts the sub-groups HQ heads first and compares the task force's icon
+    // with the first one's head.
+    std::int32_t TakeIconTest(ScenTask* task);
+    // The common part of every layout routine: one guard sub-group and its slot.
+    struct LayoutRow;
+    void AddLaidOutSubGroup(SlotList& slots, ScenFormationSlot& slot, ScenFormationSlot& wholeGroup, ScenTask* task,
+                            const LayoutRow& row);
     // The formation's units that a rebuild no longer chains.
     void ClearUnitsAhead(const std::vector<ScenRealForce*>& previous);
 

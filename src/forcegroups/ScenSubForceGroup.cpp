@@ -131,19 +131,22 @@ void SplitIntoSubForces(const ScenForceGroup& group, std::vector<CPodPtr<ScenSub
 
 void ScenSubForceGroup::ComputeCategoryAmounts()
 {
-    const ScenForceGroupValues* values = GetValues(false);
-    if (values == nullptr)
-        return;
-    const CPodFloat quality = values->quality;
-    for (auto& [category, amount] : m_categoryAmounts) {
+    if (const ScenForceGroupValues* values = GetValues(false))
+        FillCategoryAmounts(*values, m_categoryAmounts);
+}
+
+void ScenSubForceGroup::FillCategoryAmounts(const ScenForceGroupValues& values, CategoryAmounts& amounts)
+{
+    const CPodFloat quality = values.quality;
+    for (auto& [category, amount] : amounts) {
         switch (category) {
-        case 0: amount = values->personnel; break;
-        case 1: amount = MultiplyToInt(values->antiPersonnel[1][0], quality); break;
-        case 2: amount = MultiplyToInt(values->antiArmour[1][0], quality); break;
-        case 3: amount = MultiplyToInt(values->indirectRange, quality); break;
-        case 4: amount = MultiplyToInt(values->armour, quality); break;
-        case 5: amount = MultiplyToInt(values->thirdRating, quality); break;
-        case 6: amount = MultiplyToInt(values->infantryRating, quality); break;
+        case 0: amount = values.personnel; break;
+        case 1: amount = MultiplyToInt(values.antiPersonnel[1][0], quality); break;
+        case 2: amount = MultiplyToInt(values.antiArmour[1][0], quality); break;
+        case 3: amount = MultiplyToInt(values.indirectRange, quality); break;
+        case 4: amount = MultiplyToInt(values.armour, quality); break;
+        case 5: amount = MultiplyToInt(values.thirdRating, quality); break;
+        case 6: amount = MultiplyToInt(values.infantryRating, quality); break;
         default: break;
         }
     }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class ScenForceGroupValues;
 class ScenFormationSlot;
 class ScenTask;
 struct TaskCandidate;
@@ -34,6 +35,9 @@ public:
     // The amounts of the seven categories from the values record (not
     // forced): personnel as it is, the others scaled by the quality.
     void ComputeCategoryAmounts();
+    // The same amounts for any group's values record, into pairs whose
+    // categories are already set.
+    static void FillCategoryAmounts(const ScenForceGroupValues& values, CategoryAmounts& amounts);
     // The amount of the first pair of the category; 0 without one.
     std::int32_t GetCategoryAmount(std::int32_t category) const;
     const CategoryAmounts& GetCategoryAmounts() const noexcept { return m_categoryAmounts; }

@@ -1,0 +1,177 @@
+// A headquarters building the formation of a 12-unit group (a division HQ,
+// three brigade HQs and eight battalions and companies) and fitting it to
+// the ground of the large shared map, against a plain baseline: one
+// nearest-reachable search per sub-group from the point the build laid it
+// out on, in the same program. Counter times_baseline: the build and fit over the baseline;
+// goal: at most 3.
+
+#include "MapBenchLargeMap.h"
+#include "app/ScenarioDocument.h"
+#include "estab/EstabFormationEffects.h"
+#include "estab/EstabPodDatabase.h"
+#include "estab/EstabSampleBuilder.h"
+#include "forcegroups/ScenForceFormation.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenFormationSubGroup.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPSize.h"
+#include "intel/MapReachableSearch.h"
+#include "map/MapMovementTable.h"
+#include "map/MapTerrainTable.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr int kFoot = 1;
+
+struct FormationBenchWorld
+{
+    EstabPodDatabase estabDatabase;
+    EstabSampleBuilder builder{estabDatabase};
+    ScenarioDocument document;
+    CPtr<ScenScenario> scenario{new ScenScenario()};
+    std::unique_ptr<ScenPodDatabase> database = std::make_unique<ScenPodDatabase>();
+    ScenTask* task = nullptr;
+    ScenForceFormation* formation = nullptr;
+
+    FormationBenchWorld()
+    {
+        builder.Build();
+        document.SetEstabDatabase(&estabDatabase);
+        scenario->SetCurrentTime(FPDateTime(60000));
+        scenario->SetMap(bench_map::GetLargeMap().map);
+        for (std::int32_t type = kScenFormationRoadColumn; type <= kScenFormationAllRoundDefense; ++type) {
+            auto* effects = new EstabFormationEffects();
+            estabDatabase.AddObject(effects);
+            effects->SetFormationType(type);
+            effects->SetFrontagePerMan(CPodFloat(2));
+            effects->SetDepthPerMan(CPodFloat(1));
+            scenario->SetFormationEffects(type, effects);
+        }
+
+        // The middle of the map, on ground the foot can use.
+        MapTerrainTable& terrain = *ScenScenario::GetTerrainTable();
+        Point centre(bench_map::kMapSize / 2, bench_map::kMapSize / 2);
+        SnapToPassableCell(terrain, centre, kFoot, 0);
+        ScenRealForce* division = AddUnit(builder.GetHeadquarters(), nullptr, 200, centre + FPSize<std::int32_t>(0, 1500));
+        for (std::int32_t b = 0; b < 3; ++b) {
+            const FPSize<std::int32_t> spread((b - 1) * 1500, 2000);
+            ScenRealForce* brigade = AddUnit(builder.GetHeadquarters(), division, 120, centre + spread);
+            for (std::int32_t u = 0; u < (b == 0 ? 2 : 3); ++u) {
+                EstabForce* estab = u == 0 ? builder.GetInfantryBattalion()
+                                           : (u == 1 ? builder.GetTankCompany() : builder.GetArtilleryBattery());
+                AddUnit(estab, brigade, 300, centre + spread + FPSize<std::int32_t>(200 * u, 300));
+            }
+        }
+        auto* group = new ScenForceGroup();
+        database->AddObject(group);
+        group->SetRootForceAndSubordinates(division);
+        task = new ScenTask();
+        database->AddObject(task);
+        task->SetType(TaskType::kDefend);
+        task->SetFormationType(kScenFormationLine);
+        task->SetFormationFlag(true);
+        task->SetForceGroup(group);
+        CPodVector<Point> waypoints;
+        waypoints.push_back(centre);
+        task->AssignWaypoints(waypoints);
+        formation = new ScenForceFormation();
+        database->AddObject(formation);
+        formation->SetType(kScenFormationLine);
+        formation->SetTask(task);
+        task->SetForceFormation(formation);
+    }
+
+    ScenRealForce* AddUnit(EstabForce* estab, ScenRealForce* superior, std::int32_t personnel, const Point& at)
+    {
+        auto* unit = new ScenRealForce();
+        database->AddObject(unit);
+        unit->SetEstab(estab);
+        unit->SetPersonnel(personnel);
+        unit->SetStatus(kScenForceOnMap);
+        Point location = at;
+        SnapToPassableCell(*ScenScenario::GetTerrainTable(), location, kFoot, 0);
+        unit->SetLocation(location);
+        if (superior != nullptr) {
+            unit->SetSuperior(superior);
+            unit->SetSecondSuperior(superior);
+            superior->AddSubordinate(unit);
+        }
+        return unit;
+    }
+};
+
+FormationBenchWorld& GetFormationWorld()
+{
+    static FormationBenchWorld* world = new FormationBenchWorld;
+    return *world;
+}
+
+// Where the built formation put its sub-groups before the fitting.
+std::vector<Point> LaidOutPoints(const FormationBenchWorld& world)
+{
+    std::vector<Point> points;
+    const Point origin = world.task->GetLocation();
+    for (std::int32_t i = 0; i < world.formation->GetSubGroupCount(); ++i) {
+        const Point local = ScenForceFormation::ToPoint(world.formation->GetSubGroup(i)->GetOffset());
+        points.push_back(origin + FPSize<std::int32_t>(local.x, local.y));
+    }
+    return points;
+}
+
+// One nearest-reachable search from the task's location per sub-group.
+void SearchEachPointOnce(const FormationBenchWorld& world, const std::vector<Point>& points)
+{
+    MapTerrainTable& terrain = *ScenScenario::GetTerrainTable();
+    for (Point point : points) {
+        ReachableLocationRequest request;
+        request.start = world.task->GetLocation();
+        benchmark::DoNotOptimize(FindNearestReachableLocation(terrain, point, kFoot, request));
+    }
+}
+
+void BM_BuildAndFitFormation(benchmark::State& state)
+{
+    FormationBenchWorld& world = GetFormationWorld();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration building{};
+    Clock::duration baseline{};
+    std::int64_t subGroups = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        world.formation->Build(world.task);
+        auto fitted = Clock::now();
+        building += fitted - start;
+        state.PauseTiming();
+        const std::vector<Point> points = LaidOutPoints(world);
+        state.ResumeTiming();
+        fitted = Clock::now();
+        world.formation->FitSubGroupsToTerrain(world.task);
+        building += Clock::now() - fitted;
+        state.PauseTiming();
+        subGroups += world.formation->GetSubGroupCount();
+        const auto plain = Clock::now();
+        SearchEachPointOnce(world, points);
+        baseline += Clock::now() - plain;
+        state.ResumeTiming();
+    }
+    state.counters["sub_groups"] = static_cast<double>(subGroups) / static_cast<double>(state.iterations());
+    state.counters["times_baseline"] =
+        baseline.count() > 0 ? static_cast<double>(building.count()) / static_cast<double>(baseline.count()) : 0.0;
+}
+BENCHMARK(BM_BuildAndFitFormation)->Unit(benchmark::kMicrosecond);
+} // namespace
