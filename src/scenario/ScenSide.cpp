@@ -663,10 +663,7 @@ void ScenSide::ConvertSecureCrossingTasks()
 // The side's computations that later work fills in. Each leaves the side as
 // it is, which is what a side without that computation would do.
 void ScenSide::UpdateAirSorties() {}
-void ScenSide::UpdateSurrenderOffer() {}
-void ScenSide::TallyVictoryPoints() {}
 void ScenSide::CheckIdleReplan() {}
-void ScenSide::UpdateVictoryMeter() {}
 void ScenSide::RefreshSideTaskGroups()
 {
     // Every side task starts out open to all the side has on the map; a
