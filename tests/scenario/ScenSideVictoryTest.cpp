@@ -304,3 +304,24 @@ TEST_F(ScenSideVictoryTest, ConditionsOnOneObjectiveShareTheirLargestValues)
     EXPECT_EQ(own->GetBestOccupationPointsScored(a), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScenSideVictoryTest, StandingWithoutAScheduleIsOfferedOnlyWhenAUnitOnTheMapCanMove)
+{
+    EstabForce* fort = NewEstab(0);
+    fort->SetRole(kEstabRoleStatic);
+    for (const CPodIDPtr<ScenRealForce>& entry : own->GetForces())
+        entry.Get()->SetEstab(fort);
+    std::vector<std::int32_t> options;
+    own->GetReinforcementOptions(options);
+    EXPECT_TRUE(options.empty()) << "static units only";
+    ScenRealForce* waiting = AddUnit(own, Centre(1, 1));
+    waiting->SetStatus(kScenForceReinforcement);
+    own->GetReinforcementOptions(options);
+    EXPECT_TRUE(options.empty()) << "a unit still to arrive is not on the map";
+    AddUnit(own, Centre(1, 2));
+    own->GetReinforcementOptions(options);
+    EXPECT_EQ(options, std::vector<std::int32_t>{ScenSide::kNoReinforcementSchedule});
+}
+} // namespace
