@@ -175,6 +175,10 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "arrives: must lie between the scenario's start and end"},
         {"scenario.json", "\"name\": \"A Company\"", "\"name\": \"B Company\"",
          "\"B Company\" is used twice"},
+        {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": \"Varn Regiment HQ\"",
+         "scenario.json: sides[0].objectives[3].heldBy: the side has no unit named \"Varn Regiment HQ\""},
+        {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": 4",
+         "sides[0].objectives[3].heldBy: must be a text"},
     };
     ContentBuilder::Build(Source(), Root());
     const std::map<std::string, std::string> before = Outputs();
