@@ -284,3 +284,82 @@ TEST_F(ScenVictoryScoringTest, AGameSavedMidWindowKeepsWhatWasHeldAndExited)
     fixture.scenario->SetMap(terrain.map);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScenVictoryScoringTest, UnitsSentToAnExitLeaveThroughItUnlessTheEnemyStandsThereAndItsCompletionEndsTheBattle)
+{
+    const Point exitPoint = Centre(10, 5);
+    ScenTask* objective = AddObjective(TaskType::kExit, 10, 69, exitPoint);
+    objective->SetFrontage(1200);
+    objective->SetDepth(800);
+    ASSERT_EQ(objective->GetRadius(), 500);
+    ScenVictoryCondition* condition = AddCondition(objective, 60, 0);
+    condition->SetExitQuota(1, 100);
+    condition->SetEndsBattle(true);
+    auto* order = new ScenTask();
+    fixture.database->AddObject(order);
+    order->SetType(TaskType::kExit);
+    order->SetLocation(Point(exitPoint.x + 100, exitPoint.y));
+    auto* leaving = new ScenVictoryExitingUnit();
+    fixture.database->AddObject(leaving);
+    leaving->SetSide(own);
+    leaving->SetStatus(kScenForceOnMap);
+    leaving->SetLocation(Point(exitPoint.x + 400, exitPoint.y));
+    leaving->SetTask(order);
+    leaving->antiPersonnel = 100;
+    own->AddForce(leaving);
+
+    ScenRealForce* blocker = AddUnit(enemy, Point(exitPoint.x, exitPoint.y + 500));
+    SetMinute(20);
+    own->TallyVictoryPoints();
+    EXPECT_EQ(condition->GetExitedUnits(), 0) << "an enemy unit stands at the exit";
+
+    blocker->SetRoutStatus(kScenRoutRouting);
+    own->TallyVictoryPoints();
+    EXPECT_EQ(condition->GetExitedUnits(), 1) << "a routing enemy holds nothing";
+    EXPECT_EQ(leaving->GetStatus(), kScenForceInactive);
+    EXPECT_EQ(own->GetVictoryPoints(), 60);
+    EXPECT_FALSE(fixture.scenario->IsGameOver());
+
+    SetMinute(21);
+    own->TallyVictoryPoints();
+    EXPECT_TRUE(condition->IsHeld()) << "all points are earned";
+    EXPECT_EQ(objective->GetStatus(), TaskStatus::kCompleted);
+    EXPECT_TRUE(fixture.scenario->IsGameOver());
+}
+
+TEST_F(ScenVictoryScoringTest, EndingTheActiveTasksStopsOnlyThoseRunningNow)
+{
+    SetMinute(50);
+    struct Case
+    {
+        const char* name;
+        std::int32_t start;
+        std::int32_t hHour;
+        std::int32_t end;
+        bool ends;
+    } const cases[] = {
+        {"running", 10, 10, 100, true},
+        {"not yet started", 60, 60, 100, false},
+        {"H-hour still to come", 10, 55, 100, false},
+        {"already over", 10, 10, 30, false},
+        {"started in the last minute", 49, 10, 100, false},
+    };
+    std::vector<ScenTask*> tasks;
+    for (const Case& row : cases) {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        task->SetStart(Now(row.start));
+        task->SetHHour(Now(row.hHour));
+        task->SetEnd(Now(row.end));
+        own->AddSideTask(task);
+        tasks.push_back(task);
+    }
+    own->EndActiveTasks();
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(tasks[i]->GetEndTime(), cases[i].ends ? Now(49) : Now(cases[i].end));
+    }
+}
+} // namespace
