@@ -282,9 +282,19 @@ void ScenSide::SerializeConversions(CPodArchive& archive, std::int32_t version)
     }
 }
 
+bool ScenSide::IsAllied() const
+{
+    return GetName() != "Axis";
+}
+
+std::string ScenSide::GetDefaultSignatureBitmap() const
+{
+    return IsAllied() ? kScenSideOtherDefaults.signature : kScenSideAxisDefaults.signature;
+}
+
 void ScenSide::ApplyDefaultCommanderTexts()
 {
-    const ScenSideCommanderDefaults& defaults = GetName() == "Axis" ? kScenSideAxisDefaults : kScenSideOtherDefaults;
+    const ScenSideCommanderDefaults& defaults = IsAllied() ? kScenSideOtherDefaults : kScenSideAxisDefaults;
     m_commanderName = defaults.name;
     m_commanderTitle = defaults.title;
     m_signatureBitmap = defaults.signature;

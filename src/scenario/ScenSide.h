@@ -580,6 +580,11 @@ public:
     void SyncSharedObjectives(ScenVictoryCondition* condition);
     std::int32_t GetBestOccupationPointsScored(ScenVictoryCondition* condition);
     std::int32_t GetBestTimePointsScored(ScenVictoryCondition* condition);
+    // Every side but the one named exactly "Axis": chooses the side's
+    // graphics.
+    bool IsAllied() const;
+    // The signature shown at the end when the side's own cannot be used.
+    std::string GetDefaultSignatureBitmap() const;
     // The commander's name and title, and the result message of the side's
     // result level.
     void GetResultMessage(std::string& title, std::string& message) const;

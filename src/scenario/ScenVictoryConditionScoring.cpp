@@ -64,8 +64,8 @@ bool ScenVictoryTaskWithin(const ScenRealForce& unit, const FPPoint<std::int32_t
     return task != nullptr && task->GetLocation().DistanceTo(point) <= radius;
 }
 
-// Picks out the units of a mission's group that leave with it: under an Exit
-// mission, defending, their task within reach of the objective.
+// Picks out the units of a mission's group that leave with it: on the map,
+// under an Exit mission, defending, their task within reach of the objective.
 class ExitEligibleUnitsFunction final : public ForceGroupProcessFunction
 {
 public:
@@ -74,8 +74,10 @@ public:
     }
     bool operator()(ScenRealForce& force, std::int32_t) override
     {
+        // A unit that has left already is not counted a second time.
         const ScenTask* task = force.GetTask();
-        if (task != nullptr && task->GetType() == TaskType::kDefend && ScenVictoryIsUnderExitMission(force)
+        if (force.IsOnMap() && task != nullptr && task->GetType() == TaskType::kDefend
+            && ScenVictoryIsUnderExitMission(force)
             && ScenVictoryTaskWithin(force, m_point, m_reach))
             units.push_back(&force);
         return false;

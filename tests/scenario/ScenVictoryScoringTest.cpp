@@ -6,6 +6,7 @@
 
 #include "forcegroups/ScenForceGroup.h"
 #include "map/MapTestSupport.h"
+#include "planning/ScenMissionPlan.h"
 #include "scenario/ScenVersions.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
@@ -361,5 +362,64 @@ TEST_F(ScenVictoryScoringTest, EndingTheActiveTasksStopsOnlyThoseRunningNow)
         SCOPED_TRACE(cases[i].name);
         EXPECT_EQ(tasks[i]->GetEndTime(), cases[i].ends ? Now(49) : Now(cases[i].end));
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(ScenVictoryScoringTest, AUnitOfAnExitMissionTakesTheGroupsDefendingUnitsThatHaveNotLeftAlready)
+{
+    const Point exitPoint = Centre(10, 5);
+    ScenTask* objective = AddObjective(TaskType::kExit, 10, 69, exitPoint);
+    objective->SetFrontage(1200);
+    objective->SetDepth(800);
+    ScenVictoryCondition* condition = AddCondition(objective, 60, 0);
+    condition->SetExitQuota(1, 100);
+
+    auto* mission = new ScenTask();
+    fixture.database->AddObject(mission);
+    mission->SetType(TaskType::kExit);
+    auto* plan = new ScenMissionPlan();
+    fixture.database->AddObject(plan);
+    plan->SetMissionTask(mission);
+    auto* group = new ScenForceGroup();
+    fixture.database->AddObject(group);
+    plan->SetTotalForceGroup(group);
+    // Standing at, task near (within twice the radius), status.
+    const auto add = [&](const Point& at, const Point& taskAt, std::int32_t status) {
+        auto* unit = new ScenVictoryExitingUnit();
+        fixture.database->AddObject(unit);
+        unit->SetSide(own);
+        unit->SetStatus(status);
+        unit->SetLocation(at);
+        unit->antiPersonnel = 30;
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        task->SetType(TaskType::kDefend);
+        task->SetLocation(taskAt);
+        task->SetMissionPlan(plan);
+        unit->SetTask(task);
+        own->AddForce(unit);
+        return unit;
+    };
+    ScenVictoryExitingUnit* first = add(exitPoint, exitPoint, kScenForceOnMap);
+    ScenVictoryExitingUnit* behind = add(Point(exitPoint.x - 2000, exitPoint.y), Point(exitPoint.x - 900, exitPoint.y),
+                                         kScenForceOnMap);
+    ScenVictoryExitingUnit* gone = add(Point(exitPoint.x - 100, exitPoint.y), exitPoint, kScenForceInactive);
+    ScenVictoryExitingUnit* tooFar = add(Point(exitPoint.x - 3000, exitPoint.y), Point(exitPoint.x - 1100, exitPoint.y),
+                                         kScenForceOnMap);
+    group->SetRootForce(first);
+    for (ScenRealForce* member : {static_cast<ScenRealForce*>(behind), static_cast<ScenRealForce*>(gone),
+                                  static_cast<ScenRealForce*>(tooFar)}) {
+        ScenForceGroup single;
+        single.SetRootForce(member);
+        group->InsertGroupUnder(first, single);
+    }
+    SetMinute(20);
+    own->TallyVictoryPoints();
+    EXPECT_EQ(condition->GetExitedUnits(), 2);
+    EXPECT_EQ(condition->GetExited(1), 60);
+    EXPECT_EQ(behind->GetStatus(), kScenForceInactive);
+    EXPECT_EQ(tooFar->GetStatus(), kScenForceOnMap);
 }
 } // namespace
