@@ -117,7 +117,8 @@ void ScenSide::OfferSurrender()
                    "Sir, " + ScenSideOffererName(*this)
                        + " offers to surrender. To accept, select the \"Accept Surrender\" button in the Display "
                          "Toolbar. ");
-    ScenSideReport(ScenSidePlayerOf(this), kScenSideReportToOwn, "Sir, your offer to surrender has been received by the enemy.");
+    ScenSideReport(ScenSidePlayerOf(this), kScenSideReportToOwn,
+                   "Sir, your offer to surrender has been received by the enemy.");
     MarkModified();
 }
 

@@ -38,6 +38,12 @@ FPDateTime ScenVictoryLater(FPDateTime a, FPDateTime b)
     return a < b ? b : a;
 }
 
+// The window opens at the later of the objective's start and activation.
+FPDateTime ScenVictoryWindowStart(const ScenTask& objective)
+{
+    return ScenVictoryLater(objective.GetStartTime(), objective.GetActivationTime());
+}
+
 // Minutes from `from` to `to`, 0 when `to` is not later.
 std::int32_t ScenVictoryMinutesBetween(FPDateTime from, FPDateTime to)
 {
@@ -103,7 +109,7 @@ bool ScenVictoryCondition::HasPoints() const noexcept
 
 std::int32_t ScenVictoryCondition::GetWindowLength(const ScenTask& objective)
 {
-    const FPDateTime from = ScenVictoryLater(objective.GetStartTime(), objective.GetActivationTime());
+    const FPDateTime from = ScenVictoryWindowStart(objective);
     const FPDateTime to = objective.GetEndTime() + FPDuration::FromMinutes(1);
     return ScenVictoryMinutesBetween(from, to);
 }
@@ -163,7 +169,7 @@ std::int32_t ScenVictoryCondition::GetRemainingTimePoints() const
     const std::int32_t window = GetWindowLength(*objective);
     if (window <= 0)
         return 0;
-    const FPDateTime from = ScenVictoryLater(ScenVictoryLater(objective->GetStartTime(), objective->GetActivationTime()), now);
+    const FPDateTime from = ScenVictoryLater(ScenVictoryWindowStart(*objective), now);
     const std::int32_t left = ScenVictoryMinutesBetween(from, objective->GetEndTime() + FPDuration::FromMinutes(1));
     return (CPodFloat(left) / CPodFloat(window) * CPodFloat(m_timePoints)).ToInt();
 }
@@ -221,8 +227,9 @@ void ScenVictoryCondition::UpdateHoldScoring(bool heldNow)
         if (m_endsBattle && side != nullptr)
             side->EndActiveTasks();
     }
-    const FPDateTime from = ScenVictoryLater(objective->GetStartTime(), objective->GetActivationTime());
-    if (m_timePoints != 0 && m_held && from <= now && now <= objective->GetEndTime() && now > scenario->GetStartTime()) {
+    const FPDateTime from = ScenVictoryWindowStart(*objective);
+    if (m_timePoints != 0 && m_held && from <= now && now <= objective->GetEndTime()
+        && now > scenario->GetStartTime()) {
         const bool counts = !m_conditional || (side != nullptr && side->IsFirstOfConditionGroup(this));
         if (counts) {
             m_timeHeld += FPDuration::FromMinutes(1);
@@ -254,7 +261,8 @@ void ScenVictoryCondition::UpdateExitScoring()
         return;
     if (objective->GetActivationTime() > objective->GetStartTime() && now < objective->GetActivationTime())
         return;
-    if (!m_held && m_exitOccupationScore >= CPodFloat(m_occupationPoints) && m_exitTimeScore >= CPodFloat(m_timePoints)) {
+    if (!m_held && m_exitOccupationScore >= CPodFloat(m_occupationPoints)
+        && m_exitTimeScore >= CPodFloat(m_timePoints)) {
         m_held = true;
         m_occupationAwarded = true;
         m_changeTime = now;
@@ -273,7 +281,8 @@ void ScenVictoryCondition::UpdateExitScoring()
         std::vector<ScenRealForce*> near;
         side->CollectOwnForcesWithin(near, location, radius);
         for (ScenRealForce* unit : near) {
-            if (!unit->IsOnMap() || !ScenVictoryTaskWithin(*unit, location, radius) || !ScenVictoryIsUnderExitMission(*unit))
+            if (!unit->IsOnMap() || !ScenVictoryTaskWithin(*unit, location, radius)
+                || !ScenVictoryIsUnderExitMission(*unit))
                 continue;
             const ScenMissionPlan* plan = unit->GetTask()->GetMissionPlan();
             const ScenForceGroup* group = plan != nullptr ? plan->GetTotalForceGroup() : nullptr;
@@ -295,9 +304,13 @@ void ScenVictoryCondition::ExitUnit(ScenRealForce* unit)
 {
     if (unit == nullptr || AllQuotasFilled())
         return;
-    const std::int32_t x = std::max(0, std::min<std::int32_t>(m_exitQuota1 - m_exited1, unit->GetAPerFirepower(1, kExitFirepowerRange)));
-    const std::int32_t y = std::max(0, std::min<std::int32_t>(m_exitQuota2 - m_exited2, unit->GetAFVArmour()));
-    const std::int32_t z = std::max(0, std::min<std::int32_t>(m_exitQuota3 - m_exited3, unit->GetBombardFirepower(1)));
+    // What the unit brings, up to what each quota still lacks.
+    const auto brings = [](std::int32_t quota, std::int32_t exited, std::int32_t measure) {
+        return std::max(0, std::min(quota - exited, measure));
+    };
+    const std::int32_t x = brings(m_exitQuota1, m_exited1, unit->GetAPerFirepower(1, kExitFirepowerRange));
+    const std::int32_t y = brings(m_exitQuota2, m_exited2, unit->GetAFVArmour());
+    const std::int32_t z = brings(m_exitQuota3, m_exited3, unit->GetBombardFirepower(1));
     ++m_exitedUnits;
     m_exited1 += x;
     m_exited2 += y;
@@ -309,7 +322,8 @@ void ScenVictoryCondition::ExitUnit(ScenRealForce* unit)
         const CPodFloat quotas = CPodFloat(static_cast<std::int32_t>(quotaSum));
         const CPodFloat f = CPodFloat(x + y + z) / quotas;
         if (m_exitOccupationScore < CPodFloat(m_occupationPoints)) {
-            const CPodFloat earned = CPodFloat(m_occupationPoints) * (CPodFloat(m_exited1 + m_exited2 + m_exited3) / quotas);
+            const CPodFloat exited = CPodFloat(m_exited1 + m_exited2 + m_exited3);
+            const CPodFloat earned = CPodFloat(m_occupationPoints) * (exited / quotas);
             m_exitOccupationScore = std::min(CPodFloat(m_occupationPoints), earned);
         }
         ScenSide* side = m_side.Get();
@@ -321,13 +335,14 @@ void ScenVictoryCondition::ExitUnit(ScenRealForce* unit)
             const FPDateTime now = scenario->GetCurrentTime();
             std::int32_t remaining = 0;
             if (now <= scenario->GetEndTime()) {
-                const FPDateTime from = ScenVictoryLater(ScenVictoryLater(objective->GetStartTime(), objective->GetActivationTime()), now);
+                const FPDateTime from = ScenVictoryLater(ScenVictoryWindowStart(*objective), now);
                 remaining = ScenVictoryMinutesBetween(from, objective->GetEndTime() + FPDuration::FromMinutes(1));
             }
             // An empty window leaves nothing to score early.
             if (window > 0) {
                 const CPodFloat share = std::min(CPodFloat(1), CPodFloat(remaining) / CPodFloat(window));
-                m_exitTimeScore = std::min(CPodFloat(m_timePoints), m_exitTimeScore + f * CPodFloat(m_timePoints) * share);
+                const CPodFloat gained = f * CPodFloat(m_timePoints) * share;
+                m_exitTimeScore = std::min(CPodFloat(m_timePoints), m_exitTimeScore + gained);
             }
             if (m_conditional)
                 m_counted = true;

@@ -109,7 +109,8 @@ TEST_F(ScenSideVictoryTest, RatiosShareTheCurrentAndProjectedPointsOfTheTotal)
     } const cases[] = {
         {"no total at all", 0, 0, CPodFloat(), CPodFloat(), 0},
         {"points above the total", 50, 20, CPodFloat(1), CPodFloat(1), 100},
-        {"a share far beyond the fixed-point range is clamped, not wrapped", 600000, 1, CPodFloat(1), CPodFloat(1), 100},
+        {"a share far beyond the fixed-point range is clamped, not wrapped", 600000, 1, CPodFloat(1), CPodFloat(1),
+         100},
         {"a quarter, heading for 30 %", 50, 200, CPodFloat(0.25), CPodFloat(0.3), 25},
     };
     for (const Case& row : cases) {
@@ -270,7 +271,8 @@ TEST_F(ScenSideVictoryTest, AnOfferLapsesAfterAnHourAndASecondOfferRestartsTheHo
     EXPECT_EQ(own->GetSurrenderState(), ScenSide::kSurrenderOffered) << "the second offer restarted the hour";
     own->UpdateSurrenderOffer();
     EXPECT_EQ(own->GetSurrenderState(), ScenSide::kNoSurrender);
-    EXPECT_EQ(Texts(*opponent).back(), "1 Sir, Maj. Brell's offer to surrender has expired.  The battle will continue.");
+    EXPECT_EQ(Texts(*opponent).back(),
+              "1 Sir, Maj. Brell's offer to surrender has expired.  The battle will continue.");
     EXPECT_EQ(Texts(*offering).back(), "2 Sir, your offer to surrender has been ignored.  The battle will continue.");
     own->UpdateSurrenderOffer();
     EXPECT_EQ(own->GetSurrenderOfferLeft().GetMinutes(), 0u);

@@ -269,7 +269,8 @@ TEST_F(ScenVictoryScoringTest, AGameSavedMidWindowKeepsWhatWasHeldAndExited)
     ScenTestFile file;
     ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
     const auto find = [&](std::int32_t id) {
-        return dynamic_cast<ScenVictoryCondition*>(fixture.database->GetObject(ScenVictoryCondition::GetStaticClassID(), id));
+        CPodPersistent* object = fixture.database->GetObject(ScenVictoryCondition::GetStaticClassID(), id);
+        return dynamic_cast<ScenVictoryCondition*>(object);
     };
     ScenVictoryCondition* holdAgain = find(holdID);
     ScenVictoryCondition* exitAgain = find(exitID);
