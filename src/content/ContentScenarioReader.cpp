@@ -2,6 +2,7 @@
 
 #include "content/ContentJson.h"
 #include "estab/EstabForce.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "estab/EstabNation.h"
 #include "estab/EstabService.h"
 #include "estab/EstabSide.h"
@@ -18,6 +19,8 @@
 #include "scenario/ScenScenarioHeader.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVictoryCondition.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <set>
 #include <utility>
@@ -273,7 +276,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
         player->SetCommand(command);
 
         for (const ContentJson& objective : sideSource.Objects("objectives", 1, kMaxObjectives)) {
-            objective.CheckKeys({"description", "points", "timePoints", "endsBattle"});
+            objective.CheckKeys({"description", "points", "timePoints", "endsBattle", "at", "heldBy"});
             auto* condition = new ScenVictoryCondition();
             database.AddObject(condition);
             condition->SetSide(side);
@@ -281,6 +284,30 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
             condition->SetOccupationPoints(objective.Int("points", 0, 10000));
             condition->SetTimePoints(objective.Int("timePoints", 0, 10000, 0));
             condition->SetEndsBattle(objective.Bool("endsBattle", false));
+            // A place to hold over the whole battle, held while the named
+            // unit stands on it.
+            if (objective.Has("at") || objective.Has("heldBy")) {
+                const FPPoint<std::int32_t> at = objective.Point("at", build.mapWidth, build.mapHeight);
+                const std::string holderName = objective.String("heldBy");
+                ScenRealForce* holder = nullptr;
+                for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces())
+                    if (ScenRealForce* force = entry.Get(); force != nullptr && force->GetName() == holderName)
+                        holder = force;
+                if (holder == nullptr)
+                    objective.Fail("heldBy", "the side has no unit named \"" + holderName + "\"");
+                auto* task = new ScenTask();
+                database.AddObject(task);
+                auto* group = new ScenForceGroup();
+                database.AddObject(group);
+                task->SetForceGroup(group);
+                task->SetType(TaskType::kSecure);
+                task->SetStart(start);
+                task->SetActivationTime(start);
+                task->SetEnd(end);
+                task->SetLocation(at);
+                task->SetForce(holder);
+                condition->SetObjective(task);
+            }
             side->AddVictoryCondition(condition);
         }
     }

@@ -15,6 +15,7 @@
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 
 #include <atomic>
@@ -266,6 +267,14 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     } else {
         pass.endMinutes = session.scenario->GetCurrentTime().GetMinutes();
         pass.finalChecksum = ComputeGameStateChecksum(session.document.GetScenarioDatabase());
+        pass.sides.clear();
+        for (std::int32_t i = 0; i < session.scenario->GetSideCount(); ++i) {
+            const ScenSide* side = session.scenario->GetSide(i);
+            if (side == nullptr)
+                continue;
+            pass.sides.push_back({side->GetName(), side->GetVictoryPoints(), side->GetVictoryMeter().GetRaw(),
+                                  side->GetResultLevel(), side->GetSurrenderState()});
+        }
     }
     return true;
 }

@@ -96,6 +96,18 @@ public:
         bool finished = false;
     };
 
+    // Where a side stands at the end of a pass.
+    struct SideStanding
+    {
+        std::string name;
+        std::int32_t victoryPoints = 0;
+        // The victory meter in fixed point (4096 is 1.0).
+        std::int32_t meterRaw = 0;
+        std::int32_t resultLevel = 0;
+        std::int32_t surrenderState = 0;
+        bool operator==(const SideStanding&) const = default;
+    };
+
     // One run of the game, live or replayed.
     struct Pass
     {
@@ -112,6 +124,8 @@ public:
         std::int32_t finalChecksum = 0;
         double wallSeconds = 0.0;
         bool gameOver = false;
+        // Each side in the scenario's order.
+        std::vector<SideStanding> sides;
         // A replay's read system calls on its recording, the header's included.
         std::int64_t recordingReads = 0;
     };

@@ -55,6 +55,19 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     text += "\n";
     text += "Events executed:  " + std::to_string(reached.eventsRun) + "\n";
     text += "Final checksum:   " + FormatChecksum(reached.finalChecksum) + "\n";
+    for (const HeadlessGame::SideStanding& side : reached.sides) {
+        static const char* const kResults[] = {"decisive victory", "marginal victory", "draw", "marginal defeat",
+                                               "decisive defeat"};
+        static const char* const kSurrender[] = {"no surrender", "surrender offered", "surrendered"};
+        const bool knownLevel = side.resultLevel >= 0 && side.resultLevel <= 4;
+        const bool knownState = side.surrenderState >= 0 && side.surrenderState <= 2;
+        text += "Side " + (side.name.empty() ? std::string("?") : side.name) + ":" +
+                std::string(side.name.size() < 12 ? 12 - side.name.size() : 1, ' ') +
+                std::to_string(side.victoryPoints) + " victory points, meter " +
+                HeadlessReportFormat("%+.2f", side.meterRaw / 4096.0) + ", " +
+                (knownLevel ? kResults[side.resultLevel] : "no result") + ", " +
+                (knownState ? kSurrender[side.surrenderState] : "unknown surrender state") + "\n";
+    }
     if (summary.live.ran)
         text += "Played:           " + HeadlessReportPass(summary.live) + "\n";
     if (!summary.orders.empty()) {

@@ -77,14 +77,21 @@ void GNDocumentGameContext::RequestStrike(CPodPersistent& player, const FPPoint<
         human->RequestStrike(target);
 }
 
-void GNDocumentGameContext::OfferSurrender(CPodPersistent&)
+void GNDocumentGameContext::OfferSurrender(CPodPersistent& player)
 {
-    // The sides keep no surrender offers yet: nothing to change.
+    ScenHumanPlayer* human = FindHumanPlayer(player);
+    if (ScenSide* side = human != nullptr ? GNDocumentContextSideOf(*human) : nullptr)
+        side->OfferSurrender();
 }
 
-void GNDocumentGameContext::AcceptSurrender(CPodPersistent&)
+void GNDocumentGameContext::AcceptSurrender(CPodPersistent& player)
 {
-    // The sides keep no surrender offers yet: nothing to change.
+    // Only an offer the opponent has made and not yet let lapse can be taken.
+    ScenHumanPlayer* human = FindHumanPlayer(player);
+    ScenSide* side = human != nullptr ? GNDocumentContextSideOf(*human) : nullptr;
+    ScenSide* offering = side != nullptr ? side->GetEnemySide() : nullptr;
+    if (offering != nullptr && offering->GetSurrenderState() == ScenSide::kSurrenderOffered)
+        offering->Surrender();
 }
 
 namespace

@@ -282,9 +282,19 @@ void ScenSide::SerializeConversions(CPodArchive& archive, std::int32_t version)
     }
 }
 
+bool ScenSide::IsAllied() const
+{
+    return GetName() != "Axis";
+}
+
+std::string ScenSide::GetDefaultSignatureBitmap() const
+{
+    return IsAllied() ? kScenSideOtherDefaults.signature : kScenSideAxisDefaults.signature;
+}
+
 void ScenSide::ApplyDefaultCommanderTexts()
 {
-    const ScenSideCommanderDefaults& defaults = GetName() == "Axis" ? kScenSideAxisDefaults : kScenSideOtherDefaults;
+    const ScenSideCommanderDefaults& defaults = IsAllied() ? kScenSideOtherDefaults : kScenSideAxisDefaults;
     m_commanderName = defaults.name;
     m_commanderTitle = defaults.title;
     m_signatureBitmap = defaults.signature;
@@ -664,10 +674,7 @@ void ScenSide::ConvertSecureCrossingTasks()
 // The side's computations that later work fills in. Each leaves the side as
 // it is, which is what a side without that computation would do.
 void ScenSide::UpdateAirSorties() {}
-void ScenSide::UpdateSurrenderOffer() {}
-void ScenSide::TallyVictoryPoints() {}
 void ScenSide::CheckIdleReplan() {}
-void ScenSide::UpdateVictoryMeter() {}
 void ScenSide::RefreshSideTaskGroups()
 {
     // Every side task starts out open to all the side has on the map; a

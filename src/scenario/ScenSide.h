@@ -68,6 +68,22 @@ struct ScenSideEntryPointNotice
     CPodPtr<ScenSupplyEntryPoint> entryPoint;
 };
 
+// What the end-of-game display shows of a side.
+struct ScenSideStatistics
+{
+    std::string sideName;
+    std::string resultText;
+    std::int32_t victoryPercent = 0;
+    std::int32_t personnelLosses = 0;
+    std::array<std::int32_t, 7> personnelLossesByCause{};
+    std::int32_t vehicleLosses = 0;
+    std::array<std::int32_t, 8> vehicleLossesByCause{};
+    std::int32_t gunLosses = 0;
+    std::int32_t enemyUnitsKilled = 0;
+    std::int32_t enemyUnitsSurrendered = 0;
+    std::int32_t enemyUnitsDisbanded = 0;
+};
+
 // One side of the battle: its identity, forces and force trees, task lists,
 // what it knows of the enemy, control grid and influence maps, air support,
 // victory and surrender state, losses, supply arrangements and the texts of
@@ -547,6 +563,56 @@ public:
     FPPoint<std::int32_t> FindEnemyOrFormerEnemyCellNear(const FPPoint<std::int32_t>& point,
                                                          std::int32_t radius) const;
     std::int32_t SumExitedUnits() const;
+
+    // --- Victory tally, meter, results and surrender ---
+    // Result levels, best first.
+    static constexpr std::int32_t kDecisiveVictory = 0;
+    static constexpr std::int32_t kMarginalVictory = 1;
+    static constexpr std::int32_t kDraw = 2;
+    static constexpr std::int32_t kMarginalDefeat = 3;
+    static constexpr std::int32_t kDecisiveDefeat = 4;
+    static constexpr std::int32_t kNoSurrender = 0;
+    static constexpr std::int32_t kSurrenderOffered = 1;
+    static constexpr std::int32_t kSurrendered = 2;
+    // How long an offer of surrender stands.
+    static constexpr FPDuration kSurrenderOfferTime = FPDuration::FromMinutes(60);
+    void SetPointsBase(std::int32_t points);
+    void SetPointsTotalOverride(std::int32_t points);
+    // Whether a conditional condition counts in this tally: no other of its
+    // group has counted yet.
+    bool IsFirstOfConditionGroup(const ScenVictoryCondition* condition) const;
+    // The side's share of the battle's points now and where it is heading,
+    // each 0..1, and the share now in whole percent.
+    void GetVictoryRatios(CPodFloat& current, CPodFloat& projected, std::int32_t& percent);
+    static std::int32_t GetResultLevel(CPodFloat meter);
+    std::int32_t GetResultLevel() const { return GetResultLevel(m_victoryMeter); }
+    std::int32_t GetResultLevel2() const { return GetResultLevel(m_victoryMeter2); }
+    // No forces on the map, none to come and none exited.
+    bool IsBeaten() const;
+    void Surrender();
+    // Side tasks running now end a minute ago.
+    void EndActiveTasks();
+    // Conditions on one objective share the largest points, quotas and exits.
+    void SyncSharedObjectives(ScenVictoryCondition* condition);
+    std::int32_t GetBestOccupationPointsScored(ScenVictoryCondition* condition);
+    std::int32_t GetBestTimePointsScored(ScenVictoryCondition* condition);
+    // Every side but the one named exactly "Axis": chooses the side's
+    // graphics.
+    bool IsAllied() const;
+    // The signature shown at the end when the side's own cannot be used.
+    std::string GetDefaultSignatureBitmap() const;
+    // The commander's name and title, and the result message of the side's
+    // result level.
+    void GetResultMessage(std::string& title, std::string& message) const;
+    void FillStatistics(ScenSideStatistics& statistics);
+    // Enemy units destroyed for the reason: 0 killed, 1 surrendered, 2 disbanded.
+    std::int32_t CountEliminatedEnemyUnits(std::int32_t reason);
+    // The reinforcement schedule kinds the side offers, then
+    // kNoReinforcementSchedule when a unit on the map can move.
+    void GetReinforcementOptions(std::vector<std::int32_t>& options);
+    // Surrenders at once to a computer opponent; otherwise the offer stands
+    // for an hour of game time.
+    void OfferSurrender();
 
 private:
     void SerializeConversions(CPodArchive& archive, std::int32_t version);

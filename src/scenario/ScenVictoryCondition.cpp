@@ -8,6 +8,7 @@
 #include "pod/CPtr.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
+#include "tasks/ScenTask.h"
 
 namespace
 {
@@ -36,6 +37,12 @@ void ScenVictoryCondition::Serialize(CPodArchive& archive)
     m_objective.Serialize(archive);
     archive.SerializeInt32(m_occupationPoints);
     archive.SerializeInt32(m_timePoints);
+    // Older files held time points per minute of the window.
+    if (archive.IsLoading() && version < ScenVersions::kScenVersionVictoryExitQuotas && m_timePoints != 0) {
+        const ScenTask* objective = m_objective.Get();
+        const std::int32_t window = objective != nullptr ? GetWindowLength(*objective) : 0;
+        m_timePoints = (CPodFloat(m_timePoints) * CPodFloat(window)).ToInt();
+    }
     if (version >= ScenVersions::kScenVersionVictoryExitQuotas) {
         archive.SerializeInt32(m_exitQuota1);
         archive.SerializeInt32(m_exitQuota2);
@@ -155,5 +162,41 @@ void ScenVictoryCondition::SetDescription(const std::string& description)
 void ScenVictoryCondition::SetEndsBattle(bool endsBattle)
 {
     m_endsBattle = endsBattle;
+    MarkModified();
+}
+
+void ScenVictoryCondition::SetChangeTime(FPDateTime time)
+{
+    m_changeTime = time;
+    MarkModified();
+}
+
+void ScenVictoryCondition::SetObjective(ScenTask* objective)
+{
+    m_objective = objective;
+    MarkModified();
+}
+
+void ScenVictoryCondition::SetExited(int measure, std::int32_t amount)
+{
+    switch (measure) {
+    case 1:
+        m_exited1 = amount;
+        break;
+    case 2:
+        m_exited2 = amount;
+        break;
+    case 3:
+        m_exited3 = amount;
+        break;
+    default:
+        return;
+    }
+    MarkModified();
+}
+
+void ScenVictoryCondition::SetExitOccupationScore(CPodFloat score)
+{
+    m_exitOccupationScore = score;
     MarkModified();
 }

@@ -10,15 +10,19 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
 class CPodArchive;
 class CPodClass;
+class ScenMissionPlan;
+class ScenRealForce;
 class ScenSide;
 class ScenTask;
 
 // One objective of one side and the points the side scores on it: an exit
 // objective (scored by units leaving the map through it) or a hold objective
-// (scored by holding its area). This is the record; scoring comes with the
-// side's tally.
+// (scored by holding its area). The side's minute updates its scoring and
+// sums its points.
 class ScenVictoryCondition : public CPodPersistent
 {
 public:
@@ -63,8 +67,38 @@ public:
     bool IsCounted() const noexcept { return m_counted; }
     void SetCounted(bool counted) noexcept { m_counted = counted; }
     FPDateTime GetChangeTime() const noexcept { return m_changeTime; }
+    void SetChangeTime(FPDateTime time);
+
+    // --- Scoring ---
+    void SetObjective(ScenTask* objective);
+    void SetExited(int measure, std::int32_t amount);
+    void SetExitOccupationScore(CPodFloat score);
+    // Scored by units leaving through it rather than by holding it.
+    bool IsExitObjective() const;
+    bool HasPoints() const noexcept;
+    // Minutes from the later of the objective's start and activation to the
+    // end of its last minute; 0 without an objective. A window of 0 or less
+    // scores no time points.
+    static std::int32_t GetWindowLength(const ScenTask& objective);
+    std::int32_t GetOccupationPointsScored() const;
+    std::int32_t GetTimePointsScored() const;
+    std::int32_t GetPointsScored() const;
+    std::int32_t GetProjectedPoints() const;
+    std::int32_t GetRemainingTimePoints() const;
+    std::int32_t GetRemainingPoints() const;
+    // The minute's update: the hold or the exit update within the window.
+    void UpdateScoring();
+    // The hold update once the held test has answered.
+    void UpdateHoldScoring(bool heldNow);
+    // Books what one unit leaving through an exit objective brings to the
+    // unfilled quotas and takes the unit out of play.
+    void ExitUnit(ScenRealForce* unit);
+    // The mission plans that pursue the objective.
+    void CollectObjectiveMissions(std::vector<ScenMissionPlan*>& list) const;
 
 private:
+    void UpdateExitScoring();
+    bool AllQuotasFilled() const;
     CPodIDPtr<ScenSide> m_side;
     CPodIDPtr<ScenTask> m_objective;
     std::int32_t m_occupationPoints = 0;

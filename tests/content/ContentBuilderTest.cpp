@@ -204,6 +204,10 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         {"scenario.json", "\"arrives\": \"17 Sep 1944 12:00\"",
          "\"knownToEnemy\": true, \"arrives\": \"17 Sep 1944 12:00\"",
          "knownToEnemy: a unit that arrives later cannot be known at the start"},
+        {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": \"Varn Regiment HQ\"",
+         "scenario.json: sides[0].objectives[3].heldBy: the side has no unit named \"Varn Regiment HQ\""},
+        {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": 4",
+         "sides[0].objectives[3].heldBy: must be a text"},
     };
     ContentBuilder::Build(Source(), Root());
     const std::map<std::string, std::string> before = Outputs();

@@ -36,6 +36,7 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -993,4 +994,41 @@ TEST_F(HeadlessGameTest, BothSidesInfluenceMapsFillEveryMinuteAndTheReplayMatche
             EXPECT_GT(value, 0) << "a known enemy marks its own cell";
         EXPECT_EQ(minute.humanFarFromEnemies, 0) << "nothing is known far from every enemy";
     }
+
+TEST_F(HeadlessGameTest, TheHumanSideScoresTimeOnTheGroundItHoldsAndTheSummaryShowsEachSidesStanding)
+{
+    settings.minutes = 30;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    std::int32_t liveTimePoints = -1;
+    std::int32_t replayedTimePoints = -2;
+    std::uint32_t minutesHeld = 0;
+    HeadlessGame game;
+    game.SetEndInspector([&](GameDocument& document, bool replay) {
+        // The headquarters stays where it started, on the objective it keeps.
+        const ScenSide* side = document.GetSide();
+        ASSERT_NE(side, nullptr);
+        std::int32_t points = 0;
+        for (const CPodIDPtr<ScenVictoryCondition>& entry : const_cast<ScenSide*>(side)->GetVictoryConditions()) {
+            ScenVictoryCondition* condition = entry.Get();
+            if (condition != nullptr && !condition->GetObjective().IsNull()) {
+                points += condition->GetTimePointsScored();
+                if (!replay)
+                    minutesHeld = condition->GetTimeHeld().GetMinutes();
+            }
+        }
+        (replay ? replayedTimePoints : liveTimePoints) = points;
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_GE(minutesHeld, 29u) << "held every minute of the game";
+    // 2280 points over the battle's 2281 minutes: about one a minute held.
+    EXPECT_GE(liveTimePoints, 20) << liveTimePoints;
+    EXPECT_EQ(replayedTimePoints, liveTimePoints);
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    EXPECT_EQ(summary.replay.sides, summary.live.sides);
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    EXPECT_NE(text.find("Side Western Allies:"), std::string::npos) << text;
+    EXPECT_NE(text.find("victory points, meter"), std::string::npos) << text;
+    EXPECT_NE(text.find("no surrender"), std::string::npos) << text;
 }

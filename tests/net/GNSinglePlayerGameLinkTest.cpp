@@ -14,7 +14,9 @@
 #include "app/GameStateChecksum.h"
 #include "events/ScenReportTexts.h"
 #include "foundation/ByteBuffer.h"
+#include "net/GNAcceptSurrenderAction.h"
 #include "net/GNChangeStaffSupportAction.h"
+#include "net/GNOfferSurrenderAction.h"
 #include "net/GNGameSettings.h"
 #include "net/GNMessageCopy.h"
 #include "net/GNPlan.h"
@@ -24,7 +26,10 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "net/NetClass.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
@@ -448,3 +453,35 @@ TEST_F(GNSinglePlayerGameLinkTest, RecordingsCarryTheSettingsAndActionsInTheirSt
     }
 }
 } // namespace
+
+TEST_F(GNSinglePlayerGameLinkTest, AnOfferOfSurrenderReachesThePlayersSideAsARecordedAction)
+{
+    auto document = Start();
+    document->EndGame();
+    ScenHumanPlayer* local = document->GetPlayer();
+    ASSERT_NE(local, nullptr);
+    ScenSide* side = local->GetCommand() != nullptr ? local->GetCommand()->GetSide() : nullptr;
+    ASSERT_NE(side, nullptr);
+    ScenSide* enemy = side->GetEnemySide();
+    ASSERT_NE(enemy, nullptr);
+    GNSinglePlayerGameLink link(*document, kGNSinglePlayerGameLinkSeed, false);
+
+    // Accepting with no offer on the table changes nothing.
+    GNAcceptSurrenderAction accept;
+    accept.SetPlayer(local);
+    link.SendAction(accept);
+    std::unique_ptr<GameRecordedAction> taken = link.TakeNextAction();
+    ASSERT_NE(taken, nullptr);
+    taken->Apply();
+    EXPECT_EQ(enemy->GetSurrenderState(), ScenSide::kNoSurrender);
+
+    // The opponent is played by the computer, which takes the offer at once.
+    GNOfferSurrenderAction offer;
+    offer.SetPlayer(local);
+    link.SendAction(offer);
+    taken = link.TakeNextAction();
+    ASSERT_NE(taken, nullptr);
+    taken->Apply();
+    EXPECT_EQ(side->GetSurrenderState(), ScenSide::kSurrendered);
+    EXPECT_TRUE(document->GetScenario()->IsGameOver());
+}

@@ -206,6 +206,8 @@ TEST_F(ScenSideTest, OlderFilesGiveTheAxisSideItsOwnCommanderTexts)
         ASSERT_NE(side, nullptr);
         EXPECT_EQ(side->GetCommanderName(), c.commander);
         EXPECT_EQ(side->GetSignatureBitmap(), c.signature);
+        EXPECT_EQ(side->GetDefaultSignatureBitmap(), c.signature);
+        EXPECT_EQ(side->IsAllied(), std::string(c.name) != "Axis");
         for (int i = 0; i < ScenSide::kResultMessageCount; ++i)
             EXPECT_FALSE(side->GetResultMessage(i).empty()) << i;
     }
