@@ -994,6 +994,7 @@ TEST_F(HeadlessGameTest, BothSidesInfluenceMapsFillEveryMinuteAndTheReplayMatche
             EXPECT_GT(value, 0) << "a known enemy marks its own cell";
         EXPECT_EQ(minute.humanFarFromEnemies, 0) << "nothing is known far from every enemy";
     }
+}
 
 TEST_F(HeadlessGameTest, TheHumanSideScoresTimeOnTheGroundItHoldsAndTheSummaryShowsEachSidesStanding)
 {
