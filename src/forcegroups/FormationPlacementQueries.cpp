@@ -21,7 +21,7 @@ namespace
 {
 using Role = ScenFormationSubGroup::Role;
 
-std::int32_t HeadRole(const ScenForceGroup& group)
+std::int32_t PlacementHeadRole(const ScenForceGroup& group)
 {
     const ScenRealForce* head = group.GetHead();
     const EstabForce* estab = head != nullptr ? head->GetEstab() : nullptr;
@@ -55,11 +55,11 @@ void AllocateSubForcesToSlots(std::vector<ScenFormationSlot>& slots,
 {
     bool anyLeader = false;
     for (const CPodPtr<ScenSubForceGroup>& subForce : subForces) {
-        const std::int32_t role = HeadRole(*subForce);
+        const std::int32_t role = PlacementHeadRole(*subForce);
         anyLeader = anyLeader || role == kEstabRoleLine || role == kEstabRoleHQ;
     }
     const auto mayLead = [&](const ScenSubForceGroup& subForce) {
-        const std::int32_t role = HeadRole(subForce);
+        const std::int32_t role = PlacementHeadRole(subForce);
         return anyLeader ? role == kEstabRoleLine || role == kEstabRoleHQ : role == kEstabRoleLineSupport;
     };
 
@@ -88,7 +88,7 @@ void AllocateSubForcesToSlots(std::vector<ScenFormationSlot>& slots,
     for (const CPodPtr<ScenSubForceGroup>& subForce : subForces) {
         if (subForce->GetAllocated() != 0)
             continue;
-        const std::int32_t role = HeadRole(*subForce);
+        const std::int32_t role = PlacementHeadRole(*subForce);
         const bool line = role == kEstabRoleLine || role == kEstabRoleHQ;
         if (subForce->GetHoldsPosition() != 0) {
             if (line)

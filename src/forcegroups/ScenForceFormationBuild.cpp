@@ -27,13 +27,13 @@ namespace
 {
 using Role = ScenFormationSubGroup::Role;
 
-const EstabFormationEffects* FindEffects(std::int32_t type)
+const EstabFormationEffects* BuildFindEffects(std::int32_t type)
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     return scenario != nullptr ? scenario->GetFormationEffects(type) : nullptr;
 }
 
-std::int32_t HeadRole(const ScenForceGroup& group)
+std::int32_t BuildHeadRole(const ScenForceGroup& group)
 {
     const ScenRealForce* head = group.GetHead();
     const EstabForce* estab = head != nullptr ? head->GetEstab() : nullptr;
@@ -202,7 +202,7 @@ void ScenForceFormation::BuildInSitu(ScenTask* task)
         subGroup->SetFullFrontage(task->GetFormationFlag());
         AddSubGroup(subGroup.Get());
         subGroup->AddGroup(*subForce);
-        const std::int32_t role = HeadRole(*subForce);
+        const std::int32_t role = BuildHeadRole(*subForce);
         subGroup->SetRole(role == kEstabRoleLine || role == kEstabRoleHQ ? Role::kRoleLineFiller
                                                                          : Role::kRoleSupportFiller);
         const FPSize<std::int32_t> v = head->GetLocation() - taskLocation;
@@ -228,7 +228,7 @@ void ScenForceFormation::MarkSubForces(std::vector<CPodPtr<ScenSubForceGroup>>& 
 
 void ScenForceFormation::SizeSubForces(std::vector<CPodPtr<ScenSubForceGroup>>& subForces, ScenTask* task) const
 {
-    const EstabFormationEffects* effects = FindEffects(m_type);
+    const EstabFormationEffects* effects = BuildFindEffects(m_type);
     const bool full = task->GetFormationFlag();
     const bool column = m_type == kScenFormationRoadColumn;
     for (const CPodPtr<ScenSubForceGroup>& subForce : subForces) {
@@ -265,7 +265,7 @@ void ScenForceFormation::LayOutSubGroups(SlotList& slots, std::vector<CPodPtr<Sc
     std::int32_t leaders = 0;
     std::int32_t supports = 0;
     for (const CPodPtr<ScenSubForceGroup>& subForce : subForces) {
-        const std::int32_t role = HeadRole(*subForce);
+        const std::int32_t role = BuildHeadRole(*subForce);
         leaders += role == kEstabRoleLine || role == kEstabRoleHQ;
         supports += role == kEstabRoleLineSupport;
     }
@@ -293,7 +293,7 @@ void ScenForceFormation::SizeSubGroups(SlotList& slots, ScenTask* task)
         if (g == nullptr)
             continue;
         const std::int32_t t = g->GetFormationType();
-        const EstabFormationEffects* effects = FindEffects(t);
+        const EstabFormationEffects* effects = BuildFindEffects(t);
         const ScenForceGroupValues* values = g->GetValues(true);
         const std::int32_t p = values != nullptr ? values->personnel : 0;
         if (effects == nullptr) {
@@ -310,7 +310,7 @@ void ScenForceFormation::SizeSubGroups(SlotList& slots, ScenTask* task)
     if (head == nullptr)
         return;
     const std::int32_t p = head->GetPersonnel();
-    const EstabFormationEffects* effects = FindEffects(m_type);
+    const EstabFormationEffects* effects = BuildFindEffects(m_type);
     std::int32_t frontage = m_type == kScenFormationRoadColumn ? kRoadColumnFrontage : 0;
     std::int32_t depth = 0;
     if (effects != nullptr) {

@@ -24,7 +24,7 @@ namespace
 {
 using Role = ScenFormationSubGroup::Role;
 
-ScenFormationSubGroup* SubGroupOf(const ScenFormationSlot& slot)
+ScenFormationSubGroup* GuardsSubGroupOf(const ScenFormationSlot& slot)
 {
     return dynamic_cast<ScenFormationSubGroup*>(slot.group.Get());
 }
@@ -50,7 +50,7 @@ struct Guard
 };
 
 // The formation measures and the positions around them.
-struct Frame
+struct GuardsFrame
 {
     std::int32_t halfF = 0;
     std::int32_t halfD = 0;
@@ -76,7 +76,7 @@ bool DrawAtMostHalf()
 
 struct Placement
 {
-    Frame frame;
+    GuardsFrame frame;
     std::int32_t depth = 0;
     Guard guards[3];
     std::int32_t count = 0;
@@ -143,7 +143,7 @@ Placement Measure(ScenForceFormation::SlotList& slots, ScenTask* task, std::int3
     for (std::int32_t role : roles) {
         Guard& g = p.guards[i++];
         g.slot = ScenForceFormation::FindSlotByRole(slots, role);
-        g.subGroup = g.slot != nullptr ? SubGroupOf(*g.slot) : nullptr;
+        g.subGroup = g.slot != nullptr ? GuardsSubGroupOf(*g.slot) : nullptr;
         if (!g)
             continue;
         ++p.count;
@@ -185,13 +185,13 @@ void ScenForceFormation::PlaceRoadColumnGuards(SlotList& slots, ScenTask* task)
     ScenFormationSlot* rearSlot = FindSlotByRole(slots, Role::kRoleRearGuard);
     const std::int32_t count = (advance != nullptr) + (main != nullptr) + (rearSlot != nullptr);
     // The filler placement reorders the slots: keep the Rear Guard itself.
-    ScenFormationSubGroup* rear = rearSlot != nullptr ? SubGroupOf(*rearSlot) : nullptr;
+    ScenFormationSubGroup* rear = rearSlot != nullptr ? GuardsSubGroupOf(*rearSlot) : nullptr;
     const std::int32_t rearDepth = rearSlot != nullptr ? rearSlot->GetDepth() : 0;
 
     std::int32_t ahead = depth / 2;
     // The Main Guard next to the formation, the Advance Guard beyond it.
     for (ScenFormationSlot* slot : {main, advance}) {
-        ScenFormationSubGroup* subGroup = slot != nullptr ? SubGroupOf(*slot) : nullptr;
+        ScenFormationSubGroup* subGroup = slot != nullptr ? GuardsSubGroupOf(*slot) : nullptr;
         if (subGroup == nullptr)
             continue;
         const std::int32_t d = slot->GetDepth();
@@ -279,7 +279,7 @@ void ScenForceFormation::PlaceInSituSubGroups(SlotList& slots, ScenTask* task)
 void ScenForceFormation::PlaceLineGuards(SlotList& slots, ScenTask* task)
 {
     Placement pl = Measure(slots, task, m_type, {Role::kRoleLeftGuard, Role::kRoleCentreGuard, Role::kRoleRightGuard});
-    const Frame& fr = pl.frame;
+    const GuardsFrame& fr = pl.frame;
     const Guard& l = pl.guards[0];
     const Guard& c = pl.guards[1];
     const Guard& r = pl.guards[2];
@@ -336,14 +336,14 @@ void ScenForceFormation::PlaceSuccessiveLinesGuards(SlotList& slots, ScenTask* t
 {
     Placement pl =
         Measure(slots, task, m_type, {Role::kRoleAdvanceGuard, Role::kRoleMainGuard, Role::kRoleRearGuard});
-    const Frame& fr = pl.frame;
+    const GuardsFrame& fr = pl.frame;
     const Guard& a = pl.guards[0];
     const Guard& m = pl.guards[1];
     const Guard& b = pl.guards[2];
     // Guards behind stand beyond the deepest filler.
     std::int32_t mf = 0;
     for (const ScenFormationSlot& slot : slots)
-        if (const ScenFormationSubGroup* subGroup = SubGroupOf(slot))
+        if (const ScenFormationSubGroup* subGroup = GuardsSubGroupOf(slot))
             if (!subGroup->IsMainRole(false))
                 mf = std::max(mf, slot.GetDepth());
     if (pl.count > 0) {
@@ -394,7 +394,7 @@ void ScenForceFormation::PlaceEchelonGuards(SlotList& slots, ScenTask* task, boo
     const std::int32_t k = right ? Role::kRoleRightGuard : Role::kRoleLeftGuard;
     const std::int32_t s = right ? 1 : -1;
     Placement pl = Measure(slots, task, m_type, {Role::kRoleAdvanceGuard, k, Role::kRoleRearGuard});
-    const Frame& fr = pl.frame;
+    const GuardsFrame& fr = pl.frame;
     const Guard& a = pl.guards[0];
     const Guard& w = pl.guards[1];
     const Guard& b = pl.guards[2];
@@ -453,7 +453,7 @@ void ScenForceFormation::PlaceEchelonGuards(SlotList& slots, ScenTask* task, boo
 void ScenForceFormation::PlaceVeeGuards(SlotList& slots, ScenTask* task)
 {
     Placement pl = Measure(slots, task, m_type, {Role::kRoleLeftGuard, Role::kRoleRightGuard, Role::kRoleCentreGuard});
-    const Frame& fr = pl.frame;
+    const GuardsFrame& fr = pl.frame;
     const Guard& l = pl.guards[0];
     const Guard& r = pl.guards[1];
     const Guard& c = pl.guards[2];
@@ -531,7 +531,7 @@ void ScenForceFormation::PlaceArrowheadGuards(SlotList& slots, ScenTask* task)
 {
     Placement pl =
         Measure(slots, task, m_type, {Role::kRoleLeftGuard, Role::kRoleRightGuard, Role::kRoleAdvanceGuard});
-    const Frame& fr = pl.frame;
+    const GuardsFrame& fr = pl.frame;
     const Guard& l = pl.guards[0];
     const Guard& r = pl.guards[1];
     const Guard& a = pl.guards[2];

@@ -58,7 +58,7 @@ constexpr Shares kMostOfEverything{0.9, 0.9, 0.9, 0.5, 0.9, 0.7, 0.9};
 // route, its first point turned toward the task's location; else the
 // location and the task's facing. A route starting on the location has no
 // direction of its own and keeps the task's facing.
-struct Frame
+struct LayoutFrame
 {
     FPPoint<std::int32_t> origin;
     CPodFloat angle;
@@ -70,9 +70,9 @@ bool IsOnRoute(const ScenTask& task)
            task.GetRoutePoints().GetSize() > 0;
 }
 
-Frame GetFrame(const ScenTask& task)
+LayoutFrame GetFrame(const ScenTask& task)
 {
-    Frame frame{task.GetLocation(), task.GetFacing()};
+    LayoutFrame frame{task.GetLocation(), task.GetFacing()};
     if (IsOnRoute(task)) {
         const FPPoint<std::int32_t> first = task.GetRoutePoints()[0];
         frame.origin = first;
@@ -135,7 +135,7 @@ void ScenForceFormation::AddLaidOutSubGroup(SlotList& slots, ScenFormationSlot& 
     if (row.routeIndex >= 0) {
         slot.location = task->GetRoutePoints()[row.routeIndex];
     } else {
-        const Frame frame = m_type == kScenFormationRoadColumn ? Frame{task->GetLocation(), task->GetFacing()}
+        const LayoutFrame frame = m_type == kScenFormationRoadColumn ? LayoutFrame{task->GetLocation(), task->GetFacing()}
                                                                : GetFrame(*task);
         FPPolarCoord<std::int32_t> turned = row.offset;
         turned.Rotate(frame.angle);

@@ -21,7 +21,7 @@ int GetControlGridCellSize()
 }
 
 ControlGridLoc::ControlGridLoc(const FPPoint<int32_t>& point)
-    : GridLoc(point.x / g_controlGridCellSize, point.y / g_controlGridCellSize)
+    : column(point.x / g_controlGridCellSize), row(point.y / g_controlGridCellSize)
 {
 }
 

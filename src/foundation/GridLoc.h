@@ -8,7 +8,7 @@
 // A cell of the square grid over the map (terrain, movement, intelligence).
 // The cell size is one process-wide value, set while a map is set up and read
 // by the simulation thread while a game runs. Stored as column, row.
-class GridLoc : public CPodStorable {
+class GridLoc final : public CPodStorable {
 public:
     int32_t column = 0;
     int32_t row = 0;

@@ -47,7 +47,7 @@ private:
     std::int32_t m_version;
 };
 
-Bytes Int32Bytes(std::initializer_list<std::int32_t> values)
+Bytes ImageInt32Bytes(std::initializer_list<std::int32_t> values)
 {
     Bytes bytes;
     for (std::int32_t value : values)
@@ -107,7 +107,7 @@ TEST(FPImageTest, PixelsAreStoredHighByteFirstRowByRow)
     const Bytes pixels = {0x7C, 0x00, 0x03, 0xE0, 0x00, 0x1F, 0, 0,  // red, green, blue
                           0x7F, 0xFF, 0x00, 0x00, 0x42, 0x10, 0, 0}; // white, black, grey
     FPImage image;
-    ASSERT_TRUE(Load(image, Concat(Int32Bytes({3, 2, 16}), Concat(pixels, Int32Bytes({0}))), 188));
+    ASSERT_TRUE(Load(image, Concat(ImageInt32Bytes({3, 2, 16}), Concat(pixels, ImageInt32Bytes({0}))), 188));
 
     const std::uint16_t red = image.GetPixel(0, 0);
     EXPECT_EQ(red, 0x7C00);
@@ -143,11 +143,11 @@ TEST(FPImageTest, ExtraValueIsStoredOnlyFromItsVersion)
 
     ImageArchive newer(true, FPImage::kImageVersionExtraValue);
     image.Serialize(newer);
-    EXPECT_EQ(newer.bytes, Concat(Int32Bytes({1, 1, 4}), Concat({0x12, 0x34, 0, 0}, Int32Bytes({77}))));
+    EXPECT_EQ(newer.bytes, Concat(ImageInt32Bytes({1, 1, 4}), Concat({0x12, 0x34, 0, 0}, ImageInt32Bytes({77}))));
 
     ImageArchive older(true, FPImage::kImageVersionExtraValue - 1);
     image.Serialize(older);
-    EXPECT_EQ(older.bytes, Concat(Int32Bytes({1, 1, 4}), Bytes{0x12, 0x34, 0, 0}));
+    EXPECT_EQ(older.bytes, Concat(ImageInt32Bytes({1, 1, 4}), Bytes{0x12, 0x34, 0, 0}));
 
     FPImage loaded;
     loaded.SetExtraValue(5);
@@ -177,9 +177,9 @@ TEST(FPImageTest, ImagesWhosePixelsDoNotFillTheirRowsFailToLoad)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes bytes = Concat(Concat(Int32Bytes({c.width, c.height, c.blobSize}),
+        const Bytes bytes = Concat(Concat(ImageInt32Bytes({c.width, c.height, c.blobSize}),
                                           Bytes(static_cast<std::size_t>(c.blobSize), 0)),
-                                   Int32Bytes({0}));
+                                   ImageInt32Bytes({0}));
         FPImage image;
         EXPECT_FALSE(Load(image, bytes, 188));
         EXPECT_EQ(image.GetWidth(), 0);
@@ -188,7 +188,7 @@ TEST(FPImageTest, ImagesWhosePixelsDoNotFillTheirRowsFailToLoad)
     }
 
     FPImage larger;
-    EXPECT_TRUE(Load(larger, Concat(Int32Bytes({1, 1, 8}), Concat(Bytes(8, 0), Int32Bytes({0}))), 188))
+    EXPECT_TRUE(Load(larger, Concat(ImageInt32Bytes({1, 1, 8}), Concat(Bytes(8, 0), ImageInt32Bytes({0}))), 188))
         << "a blob larger than the rows is fine";
 }
 
@@ -233,7 +233,7 @@ TEST(FPImageTest, ReadBackFromADatabaseThroughALazyReference)
         ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
         CPodIDPtr<FPImage> reference;
         ImageArchive archive(false, 188);
-        archive.bytes = Int32Bytes({FPImage::GetStaticClassID(), 1});
+        archive.bytes = ImageInt32Bytes({FPImage::GetStaticClassID(), 1});
         archive.SerializeWithDatabase(reference, &database);
         const FPImage* image = reference.Get();
         ASSERT_NE(image, nullptr);
