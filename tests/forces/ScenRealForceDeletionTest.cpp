@@ -7,6 +7,7 @@
 #include "events/ScenReinforcementSchedule.h"
 #include "events/ScenReport.h"
 #include "forces/ForceTestEvent.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenCommander.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -123,21 +124,24 @@ TEST_F(ScenRealForceDeletionTest, AScheduleNamingTheUnitTwiceKeepsTheSecond)
 TEST_F(ScenRealForceDeletionTest, AnExecutingQueuedEventStaysAndTheOthersAreCancelled)
 {
     ForceTestEventClass();
-    std::vector<ForceTestEvent*> events;
+    // Held by counted pointers, as the run loop holds the event it runs, so
+    // the cancelled ones can still be asked where they are.
+    std::vector<CPtr<ForceTestEvent>> events;
     for (const std::int32_t type : {1, 2, 3}) {
         auto* event = world.Add<ForceTestEvent>();
         event->type = type;
         event->SetTime(FPDateTime::FromMinutes(ForceTestWorld::kScenarioMinute + 5));
         world.scenario->PostEvent(event);
         world.tanks->AddEvent(event);
-        events.push_back(event);
+        events.emplace_back(event);
     }
     events[1]->SetExecuting(1);
     world.tanks->Delete();
-    EXPECT_TRUE(world.scenario->GetEvents().Contains(events[1]));
+    EXPECT_TRUE(world.scenario->GetEvents().Contains(events[1].Get()));
     EXPECT_NE(events[1]->GetDatabase(), nullptr);
-    EXPECT_FALSE(world.scenario->GetEvents().Contains(events[0]));
-    EXPECT_FALSE(world.scenario->GetEvents().Contains(events[2]));
+    EXPECT_FALSE(world.scenario->GetEvents().Contains(events[0].Get()));
+    EXPECT_FALSE(world.scenario->GetEvents().Contains(events[2].Get()));
+    EXPECT_EQ(events[0]->GetDatabase(), nullptr);
 }
 
 TEST_F(ScenRealForceDeletionTest, ACommandIsDeletedOnlyWithTheUnitThatHeadsIt)

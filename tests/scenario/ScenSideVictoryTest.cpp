@@ -183,8 +183,8 @@ TEST_F(ScenSideVictoryTest, ASideWithNothingLeftIsBeatenUnlessForcesAreToComeOrA
     enemy->SetPointsTotalOverride(100);
     enemy->GetVictoryRatios(current, projected, percent);
     EXPECT_EQ(percent, 0) << "the enemy of a side not beaten earns nothing for it";
-    exit->Delete();
     own->RemoveVictoryCondition(exit);
+    exit->Delete();
     enemy->GetVictoryRatios(current, projected, percent);
     EXPECT_EQ(percent, 100) << "the enemy of a beaten side has won";
 }

@@ -47,6 +47,8 @@ public:
     void Transfer(void* data, std::int32_t count) override
     {
         const auto size = static_cast<std::size_t>(count);
+        if (size == 0)
+            return;
         if (size > m_bytes.size() - m_position) {
             SetFailed();
             return;
