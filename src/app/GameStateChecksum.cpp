@@ -8,17 +8,15 @@
 #include "intel/ScenRoute.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "platform/PlatformFile.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenScenario.h"
 #include "supply/ScenDepot.h"
 #include "tasks/ScenTask.h"
 
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
 #include <string_view>
 #include <system_error>
-#include <unistd.h>
 
 namespace
 {
@@ -338,21 +336,6 @@ std::uint32_t ChecksumTerm(const Object& object, void (*add)(Sum&, const Object&
     return sum.Get();
 }
 
-bool ChecksumWriteAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    std::size_t size = text.size();
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 } // namespace
 
 std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit)
@@ -444,18 +427,18 @@ bool WriteGameStateChecksumDump(CPodDatabase& scenarioDatabase, const std::files
                                 std::string& error)
 {
     const std::string dump = DumpGameStateChecksumTerms(scenarioDatabase);
-    const std::filesystem::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot create " + temporary.string() + ": " + std::generic_category().message(errno);
+    // Written beside its place and renamed over it, so a reader never finds half a dump.
+    std::error_code code;
+    std::string temporary;
+    PlatformFile file = PlatformFile::CreateTemporaryBeside(path.string(), temporary, code);
+    if (!file.IsOpen()) {
+        error = "cannot create a file beside " + path.string() + ": " + code.message();
         return false;
     }
-    const bool written = ChecksumWriteAll(fd, dump);
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path.string() + ": " + std::generic_category().message(errno);
-        ::unlink(temporary.c_str());
+    if (!file.WriteAll(dump.data(), dump.size(), code) || !PlatformFile::Replace(file, temporary, path.string(), code)) {
+        error = "cannot write " + path.string() + ": " + code.message();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
         return false;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPodObjectsOf.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
@@ -33,21 +34,6 @@ FPDateTime LostUnitNow()
     return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
 }
 
-// Every object of the class in the database, by ascending object ID, held
-// while the caller changes them.
-template <class T>
-std::vector<CPtr<T>> LostUnitObjectsOf(CPodDatabase& database)
-{
-    std::vector<std::int32_t> ids;
-    for (const auto& [objectID, entry] : database.GetClassIndex(T::GetStaticClassID()))
-        ids.push_back(objectID);
-    std::vector<CPtr<T>> objects;
-    objects.reserve(ids.size());
-    for (const std::int32_t objectID : ids)
-        if (T* object = dynamic_cast<T*>(database.GetObject(T::GetStaticClassID(), objectID)))
-            objects.emplace_back(object);
-    return objects;
-}
 
 // The lost unit alone leaves the group: units below it move up to its
 // parent, and a group it headed takes its most senior remaining unit as head.
@@ -281,14 +267,14 @@ void DetachUnit(ScenRealForce* unit, bool deactivating)
     if (database == nullptr)
         return;
     std::vector<LostUnitPlanRecord> records;
-    for (const CPtr<ScenMissionPlan>& plan : LostUnitObjectsOf<ScenMissionPlan>(*database)) {
+    for (const CPtr<ScenMissionPlan>& plan : CPodObjectsOf<ScenMissionPlan>(*database)) {
         LostUnitPlanRecord record = ClassifyPlanForLostUnit(*plan, unit, replacement);
         if (record.kind > 0)
             records.push_back(std::move(record));
     }
     // A group whose head is out of play keeps the lost unit: the group is
     // left as it was when its head went.
-    for (const CPtr<ScenForceGroup>& group : LostUnitObjectsOf<ScenForceGroup>(*database)) {
+    for (const CPtr<ScenForceGroup>& group : CPodObjectsOf<ScenForceGroup>(*database)) {
         const ScenRealForce* head = group->GetHead();
         if (head == nullptr || group->IsEmpty() || !group->ContainsForce(unit))
             continue;

@@ -18,6 +18,7 @@
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
+#include "pod/CPodObjectsOf.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenCrossingPoint.h"
@@ -52,20 +53,6 @@ constexpr ScenCrossingLayer kScenCrossingLayers[] = {
     {48, ScenCrossingPoint::kLightRoadBridge}, {49, ScenCrossingPoint::kFerry},
     {53, ScenCrossingPoint::kRailBridge}};
 
-// Every object of the class in the database, by ascending object ID.
-template <class T>
-std::vector<CPtr<T>> ScenScenarioObjectsOf(CPodDatabase& database)
-{
-    std::vector<std::int32_t> ids;
-    for (const auto& [objectID, entry] : database.GetClassIndex(T::GetStaticClassID()))
-        ids.push_back(objectID);
-    std::vector<CPtr<T>> objects;
-    objects.reserve(ids.size());
-    for (const std::int32_t objectID : ids)
-        if (T* object = dynamic_cast<T*>(database.GetObject(T::GetStaticClassID(), objectID)))
-            objects.emplace_back(object);
-    return objects;
-}
 
 // The file name without folder and extension, either separator.
 std::string ScenScenarioBaseName(const std::string& path)
@@ -388,7 +375,7 @@ void ScenScenario::ApplyCrossingStates()
     CPodDatabase* database = GetDatabase();
     if (database == nullptr || m_terrainTable == nullptr)
         return;
-    const auto crossings = ScenScenarioObjectsOf<ScenCrossingPoint>(*database);
+    const auto crossings = CPodObjectsOf<ScenCrossingPoint>(*database);
     const auto forEachCell = [this](const ScenCrossingPoint& crossing, auto&& apply) {
         const MapLine* line = crossing.GetMapLine();
         for (std::uint32_t i = 0; i < line->GetPointCount(); ++i) {
@@ -446,7 +433,7 @@ void ScenScenario::RebuildCrossingPoints(Map& map)
     if (database == nullptr)
         return;
     std::set<std::int32_t> linesWithCrossing;
-    for (const auto& crossing : ScenScenarioObjectsOf<ScenCrossingPoint>(*database)) {
+    for (const auto& crossing : CPodObjectsOf<ScenCrossingPoint>(*database)) {
         if (!crossing->HasMapLine())
             crossing->Delete();
         else
@@ -479,7 +466,7 @@ ScenCrossingPoint* ScenScenario::FindNearestCrossingPoint(const FPPoint<std::int
         return nullptr;
     ScenCrossingPoint* nearest = nullptr;
     std::int32_t best = kScenNearestCrossingBound;
-    for (const auto& crossing : ScenScenarioObjectsOf<ScenCrossingPoint>(*database)) {
+    for (const auto& crossing : CPodObjectsOf<ScenCrossingPoint>(*database)) {
         const std::int32_t distance = point.DistanceTo(crossing->GetLocation());
         if (distance < best) {
             best = distance;
@@ -576,7 +563,7 @@ void ScenScenario::ComputeMaxCombatPower(CPodDatabase& estabDatabase)
 {
     constexpr std::int32_t kNegligibleType = 3;
     CPodFloat maximum;
-    for (const auto& force : ScenScenarioObjectsOf<EstabForce>(estabDatabase)) {
+    for (const auto& force : CPodObjectsOf<EstabForce>(estabDatabase)) {
         const CPodFloat value = GetEstablishmentCombatPower(*force);
         if (force->GetSubType() == kNegligibleType && value < CPodFloat(0.01))
             continue;
