@@ -3,8 +3,12 @@
 // of the seven menu buttons, each 158 x 35 in a row of 36 pixels, the normal
 // image at x 0 and the highlighted one at x 160.
 //
-// Usage: tarvex-art <content root>
+// With an art source folder, it also draws the map view's icon sheets from
+// their readable sources there (tarvex_icon_art.cpp).
+//
+// Usage: tarvex-art <content root> [<art source folder>]
 #include "frontend/KXGraphics.h"
+#include "tarvex_icon_art.h"
 
 #include <QDir>
 #include <QFont>
@@ -134,8 +138,8 @@ void DrawArtButtonSheet(QImage& image)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tarvex-art <content root>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tarvex-art <content root> [<art source folder>]\n");
         return 2;
     }
     // Drawing text needs the font database of a GUI application, but no display.
@@ -161,5 +165,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (argc == 3 && !WriteTarvexIconSheets(argv[2], argv[1]))
+        return 1;
     return 0;
 }

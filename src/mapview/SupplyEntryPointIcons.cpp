@@ -1,0 +1,5 @@
+#include "mapview/SupplyEntryPointIcons.h"
+
+SupplyEntryPointIcons::SupplyEntryPointIcons() : GameIcons(kResourceID, QSize())
+{
+}

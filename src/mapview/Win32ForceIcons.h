@@ -1,0 +1,91 @@
+#pragma once
+
+#include "mapview/GameIcons.h"
+
+#include "pod/CPodFloat.h"
+
+#include <QColor>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <string_view>
+
+class QPainter;
+
+// The force icon set: the sheet of unit symbols, markers, colour ramps,
+// pictograms, size markers, the bitmap font and the equipment pictures, read
+// piece by piece by the unit icons of the map and of the front end's lists.
+// The sheet is a 128 x 830 picture whose white pixels are transparent; the
+// functions below give the rectangle of each of its entries.
+class Win32ForceIcons : public GameIcons
+{
+public:
+    static constexpr std::int32_t kResourceID = 1072;
+    static constexpr int kSheetWidth = 128;
+    static constexpr int kSheetHeight = 830;
+
+    // Entry counts of the sheet's regions.
+    static constexpr int kSymbolCount = 50;
+    static constexpr int kFacingCount = 8;
+    static constexpr int kMarkerCount = 6; // deployment, rout-state and combat-status markers each
+    static constexpr int kRampCount = 7;
+    static constexpr int kPictogramCount = 30;
+    static constexpr int kPictogramSetCount = 3;
+    static constexpr int kSizeMarkerCount = 10;
+    static constexpr int kEquipmentPhotoCount = 6;
+    // The bitmap font covers '+' to 'Z'; every glyph is 8 pixels high.
+    static constexpr char kFirstGlyph = '+';
+    static constexpr char kLastGlyph = 'Z';
+    static constexpr int kGlyphHeight = 8;
+    // A text fits a large icon when it is narrower than the icon.
+    static constexpr int kMaxTextWidth = 36;
+
+    Win32ForceIcons();
+
+    // True when the character lies in '+' .. 'Z' and has a glyph; lower case is not folded here.
+    static bool HasGlyph(char character);
+    // The sum of (glyph width + 1) over the characters, 2 for a blank.
+    static int GetTextWidth(std::string_view text);
+    // True when every character has a glyph and the text is narrower than a large icon.
+    static bool TextFitsIcon(std::string_view text);
+
+    // The text in the bitmap font from its top-left point: its pixels in the
+    // text colour, the rest of each glyph box in the background colour; a
+    // blank advances 2 pixels and draws nothing.
+    void DrawStencilText(QPainter& dc, QPoint point, std::string_view text, QColor textColour, QColor backColour);
+    // The same, centred across the point (x - width / 2), same top.
+    void DrawCentredStencilText(QPainter& dc, QPoint point, std::string_view text, QColor textColour,
+                                QColor backColour);
+    // The text's pixels in the colour; the destination shows through the rest.
+    void DrawText(QPainter& dc, QPoint point, std::string_view text, QColor colour);
+    void DrawCentredText(QPainter& dc, QPoint point, std::string_view text, QColor colour);
+    // A picture of equipment, transparently; numbers from 6 draw nothing.
+    void DrawEquipmentPhoto(QPainter& dc, QPoint point, int photo);
+
+private:
+    // Both text forms: each glyph's rectangle and its place, from the left.
+    template <class DrawGlyph>
+    static void ForEachGlyph(QPoint point, std::string_view text, DrawGlyph drawGlyph);
+};
+
+// The rectangles of the force icon sheet's entries. Numbers outside a
+// region's range give rectangles outside it, which the icon set draws as nothing.
+// A symbol, 16 x 10: variant 1 the grey-framed row, any other variant the black one.
+QRect GetSymbolRect(int symbol, int variant);
+// A pictogram, 16 x 10, of set 0, 1 or 2 (black, pale, yellow), in the first or second block.
+QRect GetPictogramRect(int pictogram, int set, bool secondBlock);
+QRect GetSizeMarkerRect(int sizeMarker);
+// The facing marker of an angle in radians: marker 0 for north, counting clockwise in steps of 45 degrees.
+QRect GetFacingRect(CPodFloat facing);
+int GetFacingMarker(CPodFloat facing);
+QRect GetDeploymentRect(int deployment);
+QRect GetRoutStateRect(int routState);
+QRect GetCombatStatusRect(int level);
+QRect GetBridgeMarkRect();
+// The whole colour ramp, and the 9 x 9 swatch of a value from 0 (top, dark) to 1 of it.
+QRect GetRampRect(int ramp);
+QRect GetRampSwatchRect(CPodFloat value, int ramp);
+// The glyph box of a character; the empty rectangle at (0, 0) for one without a glyph.
+QRect GetGlyphRect(char character);
+QRect GetEquipmentPhotoRect(int photo);
