@@ -9,7 +9,8 @@
 
 void DrawFPImageToBitmap(const FPImage* image, BetterBitmap& bitmap)
 {
-    if (image == nullptr || !bitmap.CreateScreenCompatible(image->GetWidth(), image->GetHeight()))
+    if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0 ||
+        !bitmap.CreateScreenCompatible(image->GetWidth(), image->GetHeight()))
         return;
     QPainter dc(&bitmap.Image());
     CopyFPImagePixels(dc, 0, 0, *image);

@@ -1,0 +1,215 @@
+// The icon sheets the build draws into the content root, and the drawing
+// program's refusal of sources that would not fit the layout.
+#include "mapview/GameIcons.h"
+#include "mapview/Win32ForceIcons.h"
+#include "mapview/Win32TaskIcons.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QRegion>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+QImage IconSheetArtLoad(std::int32_t resourceID)
+{
+    const std::filesystem::path path =
+        std::filesystem::path(TARVEX_ICON_CONTENT_ROOT) / GameIcons::GetResourceFile(resourceID);
+    QImage sheet(QString::fromStdString(path.string()));
+    return sheet.convertToFormat(QImage::Format_RGB32);
+}
+
+bool IconSheetArtHasInk(const QImage& sheet, const QRect& rect)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (sheet.pixel(x, y) != qRgb(255, 255, 255))
+                return true;
+    return false;
+}
+
+// Every entry the icon set reads is drawn at its place, and nothing is drawn
+// anywhere else: a shifted or missing picture fails.
+TEST(IconSheetArtTest, ForceSheetHoldsEveryEntryAtItsPlaceAndNothingElse)
+{
+    const QImage sheet = IconSheetArtLoad(Win32ForceIcons::kResourceID);
+    ASSERT_EQ(sheet.size(), QSize(Win32ForceIcons::kSheetWidth, Win32ForceIcons::kSheetHeight));
+    std::vector<std::pair<std::string, QRect>> entries;
+    for (int n = 0; n < Win32ForceIcons::kSymbolCount; ++n)
+        for (int variant = 0; variant < 2; ++variant)
+            entries.emplace_back("symbol " + std::to_string(n), GetSymbolRect(n, variant));
+    for (int n = 0; n < Win32ForceIcons::kFacingCount; ++n)
+        entries.emplace_back("facing " + std::to_string(n), QRect(88, 1 + 12 * n, 11, 11));
+    for (int n = 0; n < Win32ForceIcons::kMarkerCount; ++n) {
+        entries.emplace_back("deployment " + std::to_string(n), GetDeploymentRect(n));
+        entries.emplace_back("rout " + std::to_string(n), GetRoutStateRect(n));
+        entries.emplace_back("combat " + std::to_string(n), GetCombatStatusRect(n));
+    }
+    entries.emplace_back("bridge", GetBridgeMarkRect());
+    for (int n = 0; n < Win32ForceIcons::kRampCount; ++n)
+        entries.emplace_back("ramp " + std::to_string(n), GetRampRect(n));
+    for (int n = 0; n < Win32ForceIcons::kPictogramCount; ++n)
+        for (int set = 0; set < Win32ForceIcons::kPictogramSetCount; ++set)
+            for (bool second : {false, true})
+                entries.emplace_back("pictogram " + std::to_string(n), GetPictogramRect(n, set, second));
+    for (int n = 0; n < Win32ForceIcons::kSizeMarkerCount; ++n)
+        entries.emplace_back("size " + std::to_string(n), GetSizeMarkerRect(n));
+    for (char c = Win32ForceIcons::kFirstGlyph; c <= Win32ForceIcons::kLastGlyph; ++c)
+        if (Win32ForceIcons::HasGlyph(c))
+            entries.emplace_back(std::string("glyph ") + c, GetGlyphRect(c));
+    for (int n = 0; n < Win32ForceIcons::kEquipmentPhotoCount; ++n)
+        entries.emplace_back("photograph " + std::to_string(n), GetEquipmentPhotoRect(n));
+
+    QRegion drawn;
+    for (const auto& [name, rect] : entries) {
+        EXPECT_TRUE(IconSheetArtHasInk(sheet, rect)) << name << " is blank";
+        drawn += rect;
+    }
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            if (!drawn.contains(QPoint(x, y))) {
+                ASSERT_EQ(sheet.pixel(x, y), qRgb(255, 255, 255)) << "drawn outside every entry at " << x << "," << y;
+            }
+        }
+    }
+    // The ramps run from dark to light, as the swatches of low values expect.
+    for (int n = 0; n < 6; ++n) {
+        const QRect ramp = GetRampRect(n);
+        EXPECT_LT(qGray(sheet.pixel(ramp.left(), ramp.top())), qGray(sheet.pixel(ramp.left(), ramp.bottom()))) << n;
+    }
+}
+
+TEST(IconSheetArtTest, TaskSheetHoldsAFramedIconForEveryTypeAndStyleRow)
+{
+    const QImage sheet = IconSheetArtLoad(Win32TaskIcons::kResourceID);
+    ASSERT_EQ(sheet.size(), QSize(Win32TaskIcons::kSheetWidth, Win32TaskIcons::kSheetHeight));
+    QRegion drawn;
+    for (int row = 0; row < Win32TaskIcons::kRowCount; ++row)
+        for (int type = 0; type < Win32TaskIcons::kColumnCount; ++type) {
+            const QRect icon = Win32TaskIcons::GetIconRect(type, row);
+            EXPECT_NE(sheet.pixel(icon.topLeft()), qRgb(255, 255, 255)) << type << "/" << row;
+            EXPECT_NE(sheet.pixel(icon.bottomRight()), qRgb(255, 255, 255)) << type << "/" << row;
+            drawn += icon;
+        }
+    for (int y = 0; y < sheet.height(); ++y) {
+        for (int x = 0; x < sheet.width(); ++x) {
+            if (!drawn.contains(QPoint(x, y))) {
+                ASSERT_EQ(sheet.pixel(x, y), qRgb(255, 255, 255)) << "drawn between the icons at " << x << "," << y;
+            }
+        }
+    }
+    // The highlighted rows differ from the plain ones behind the drawing.
+    EXPECT_NE(sheet.pixel(16 * 3 + 1, 17 * 0 + 14), sheet.pixel(16 * 3 + 1, 17 * 1 + 14));
+}
+
+// Copies the art sources, spoils one, and runs the drawing program on them.
+class IconSheetArtErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tarvex-icon-art-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "art");
+        std::filesystem::create_directories(folder_ / "root");
+        for (const char* name : {"force-icons.json", "task-icons.json"})
+            std::filesystem::copy_file(std::filesystem::path(TARVEX_ART_SOURCE) / name, folder_ / "art" / name);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    void Spoil(const char* name, const std::function<void(nlohmann::json&)>& change)
+    {
+        std::ifstream in(folder_ / "art" / name);
+        nlohmann::json source = nlohmann::json::parse(in);
+        in.close();
+        change(source);
+        std::ofstream(folder_ / "art" / name) << source.dump(1);
+    }
+
+    // The program's exit status and what it wrote to standard error.
+    std::pair<int, std::string> Run()
+    {
+        const auto log = folder_ / "stderr.txt";
+        const std::string command = std::string("\"") + TARVEX_ART_PROGRAM + "\" \"" + (folder_ / "root").string() +
+                                    "\" \"" + (folder_ / "art").string() + "\" 2> \"" + log.string() + "\"";
+        const int status = std::system(command.c_str());
+        std::stringstream text;
+        text << std::ifstream(log).rdbuf();
+        return {status, text.str()};
+    }
+
+    bool SheetWritten(std::int32_t resourceID) const
+    {
+        return std::filesystem::exists(folder_ / "root" / GameIcons::GetResourceFile(resourceID));
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(IconSheetArtErrorTest, UnspoiledSourcesDrawBothSheets)
+{
+    const auto [status, errors] = Run();
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_TRUE(SheetWritten(Win32ForceIcons::kResourceID));
+    EXPECT_TRUE(SheetWritten(Win32TaskIcons::kResourceID));
+}
+
+TEST_F(IconSheetArtErrorTest, EntriesThatWouldNotFitTheirPlacesAreRefusedByName)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(nlohmann::json&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"glyph wider than its box", "force-icons.json",
+         [](nlohmann::json& s) { s["glyphs"]["entries"]["A"][2] = "#.....#"; },
+         "glyphs 'A': every row is 6 pixels wide"},
+        {"glyph for a character without a box", "force-icons.json",
+         [](nlohmann::json& s) { s["glyphs"]["entries"][":"] = s["glyphs"]["entries"]["."]; },
+         "glyphs ':': this character has no glyph box"},
+        {"missing glyph", "force-icons.json", [](nlohmann::json& s) { s["glyphs"]["entries"].erase("Q"); },
+         "glyphs 'Q': the drawing is missing"},
+        {"mark outside the symbol", "force-icons.json",
+         [](nlohmann::json& s) { s["symbols"]["marks"]["armour"][0]["ellipse"] = {3, 2, 14, 6}; },
+         "symbols entry 3, operation 1: reaches outside the 16 x 10 box"},
+        {"too few ramps", "force-icons.json", [](nlohmann::json& s) { s["ramps"]["entries"].erase(6); },
+         "ramps: \"entries\" must list 7 entries"},
+        {"size marker too tall", "force-icons.json",
+         [](nlohmann::json& s) { s["sizes"]["entries"][4].push_back(".................."); },
+         "sizes entry 4: 8 rows do not fit the box of height 7"},
+        {"photograph too wide", "force-icons.json",
+         [](nlohmann::json& s) { s["photographs"]["entries"][3]["ops"][0] = {{"rect", {0, 0, 15, 2}}}; },
+         "photographs entry 3, operation 1: reaches outside the 14 x 13 box"},
+        {"bad colour", "force-icons.json", [](nlohmann::json& s) { s["rout"]["entries"][0]["colour"] = "green"; },
+         "\"green\" is not a colour"},
+        {"task type without a column", "task-icons.json",
+         [](nlohmann::json& s) { s["tasks"][0]["type"] = 28; }, "type 28 has no column"},
+        {"task drawn twice", "task-icons.json", [](nlohmann::json& s) { s["tasks"][1]["type"] = 0; },
+         "type 0 is drawn twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Spoil(c.file, c.change);
+        const auto [status, errors] = Run();
+        EXPECT_NE(status, 0);
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_FALSE(SheetWritten(Win32ForceIcons::kResourceID));
+        EXPECT_FALSE(SheetWritten(Win32TaskIcons::kResourceID));
+    }
+}
+
+} // namespace
