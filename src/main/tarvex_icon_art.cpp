@@ -534,6 +534,10 @@ bool WriteTarvexIconSheets(const std::filesystem::path& sourceFolder, const std:
     } catch (const IconArtError& e) {
         std::fprintf(stderr, "tarvex-art: %s\n", e.what());
         return false;
+    } catch (const Json::exception& e) {
+        // A value of the wrong kind where the checks above do not look.
+        std::fprintf(stderr, "tarvex-art: the icon sheet sources in %s: %s\n", sourceFolder.string().c_str(), e.what());
+        return false;
     }
     // Saved as 24-bit pictures, as the icon sets expect.
     return IconArtSave(forceSheet.convertToFormat(QImage::Format_RGB888),

@@ -4,20 +4,40 @@
 #include "mapview/MaskedImage.h"
 #include "mapview/MaskedImageDC.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QThread>
+#include <QtGlobal>
 
-GameIconsDC::GameIconsDC(GameIcons& icons) : dc_(icons.GetImage().GetDC()), icons_(icons)
+namespace
 {
+// The sheets and their shared context are not locked: only the interface
+// thread (the application's) may draw with them.
+bool GameIconsDCOnInterfaceThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application == nullptr || QThread::currentThread() == application->thread();
+}
+} // namespace
+
+GameIconsDC::GameIconsDC(GameIcons& icons) : icons_(icons)
+{
+    if (!GameIconsDCOnInterfaceThread()) {
+        qWarning("icon sets draw on the interface thread only: a drawing from another thread was skipped");
+        return;
+    }
+    dc_ = icons.GetImage().GetDC();
 }
 
 GameIconsDC::~GameIconsDC()
 {
-    icons_.GetImage().ReleaseDC();
+    if (dc_ != nullptr)
+        icons_.GetImage().ReleaseDC();
 }
 
 bool GameIconsDC::IsOnSheet(const QRect& source) const
 {
-    return !source.isEmpty() && QRect(QPoint(0, 0), icons_.GetImage().GetSize()).contains(source);
+    return dc_ != nullptr && !source.isEmpty() && QRect(QPoint(0, 0), icons_.GetImage().GetSize()).contains(source);
 }
 
 void GameIconsDC::DrawStencil(const QRect& source, QPainter& dc, QPoint point)
@@ -63,4 +83,9 @@ void GameIconsDC::SetStencilColours(QPainter& dc)
 void GameIconsDC::FillRect(QPainter& dc, const QRect& rect, QColor colour)
 {
     dc.fillRect(rect, colour);
+}
+
+bool GameIconsDC::IsDrawing() const
+{
+    return dc_ != nullptr;
 }

@@ -12,7 +12,8 @@ class QPainter;
 // stack, it takes the sheet's shared drawing context and gives it back when
 // it ends. Every drawing takes a rectangle of the sheet, the destination and
 // the place of the rectangle's top-left corner there; a rectangle that does
-// not lie wholly on the loaded sheet draws nothing.
+// not lie wholly on the loaded sheet draws nothing. Made on any thread but
+// the interface thread, it draws nothing at all.
 class GameIconsDC
 {
 public:
@@ -37,6 +38,9 @@ public:
     void SetStencilColours(QPainter& dc, QColor text, QColor back);
     void SetStencilColours(QPainter& dc);
     static void FillRect(QPainter& dc, const QRect& rect, QColor colour);
+
+    // False when made off the interface thread: nothing is drawn then.
+    bool IsDrawing() const;
 
 private:
     // Whether the rectangle lies wholly on the loaded sheet.

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -200,6 +201,28 @@ TEST_F(Win32ForceIconsDrawTest, PiecesOutsideTheSheetDrawNothing)
     // Drawn as it is: the transparent pixels of the picture are black.
     for (const QPoint at : {QPoint(39, 29), QPoint(37, 29), QPoint(30, 20)})
         EXPECT_EQ(target.pixel(at - QPoint(30, 20)), IsOpaque(at.x(), at.y()) ? SheetColour(at.x(), at.y()) : qRgb(0, 0, 0));
+}
+
+TEST_F(Win32ForceIconsDrawTest, DrawingFromAnotherThreadIsSkipped)
+{
+    WriteSheet(Win32ForceIcons::kSheetWidth, Win32ForceIcons::kSheetHeight);
+    Win32ForceIcons icons;
+    QImage target = Ground();
+    bool drawing = true;
+    std::thread other([&] {
+        QPainter dc(&target);
+        icons.DrawStencilText(dc, QPoint(0, 0), "12", Qt::red, Qt::blue);
+        drawing = GameIconsDC(icons).IsDrawing();
+    });
+    other.join();
+    EXPECT_FALSE(drawing);
+    EXPECT_EQ(target, Ground());
+    // The sheet was not even loaded there; the interface thread still draws.
+    {
+        QPainter dc(&target);
+        icons.DrawStencilText(dc, QPoint(0, 0), "12", Qt::red, Qt::blue);
+    }
+    EXPECT_NE(target, Ground());
 }
 
 } // namespace
