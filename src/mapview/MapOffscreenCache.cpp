@@ -4,6 +4,7 @@
 #include "map/Map.h"
 #include "map/MapDiskCache.h"
 #include "mapview/BitmapCacheEntry.h"
+#include "mapview/InterfaceThread.h"
 #include "mapview/MapPatternTable.h"
 #include "mapview/Win32MapDrawFactory.h"
 #include "mapview/Win32MapDrawLayers.h"
@@ -92,7 +93,8 @@ bool MapOffscreenCache::LoadPatterns(const std::string& graphicsFolder, const st
     return m_patterns->Load(colour->string(), alpha->string());
 }
 
-void MapOffscreenCache::SetMap(Map* map, bool useDiskCache, const std::string& groundName, bool force)
+void MapOffscreenCache::SetMap(Map* map, bool useDiskCache, const std::string& groundName, bool force,
+                               const std::string& mapFilePath)
 {
     if (map == m_map.Get() && !force)
         return;
@@ -111,9 +113,13 @@ void MapOffscreenCache::SetMap(Map* map, bool useDiskCache, const std::string& g
     m_patterns = std::make_unique<MapPatternTable>();
     if (!LoadPatterns(map->GetGraphicsFolder(), groundName))
         LoadPatterns(kDefaultGraphicsFolder, kDefaultGround);
-    if (useDiskCache && map->GetDatabase() != nullptr && !map->GetDatabase()->GetPath().empty()) {
+    std::string path = mapFilePath;
+    if (path.empty() && map->GetDatabase() != nullptr)
+        path = map->GetDatabase()->GetPath();
+    if (useDiskCache && !path.empty()) {
+        // A missing or damaged tile file leaves the map drawn from its vector data.
         auto disk = std::make_unique<MapDiskCache>();
-        if (disk->Open(MapDiskCache::GetCachePath(map->GetDatabase()->GetPath()).c_str(), kTilePixels))
+        if (disk->Open(MapDiskCache::GetCachePath(path).c_str(), kTilePixels))
             m_diskCache = std::move(disk);
     }
 }
@@ -306,7 +312,7 @@ void MapOffscreenCache::MakeTilesReady(const QRect& source, int zoom)
 const QImage* MapOffscreenCache::GetTile(int zoom, std::int32_t column, std::int32_t row)
 {
     Map* map = m_map.Get();
-    if (map == nullptr || zoom < kMinZoom || zoom > kMaxZoom || column < 0 || row < 0)
+    if (map == nullptr || zoom < kMinZoom || zoom > kMaxZoom || column < 0 || row < 0 || !InterfaceThread::IsCurrent())
         return nullptr;
     const std::int64_t columns = ((map->GetSize().cx >> zoom) + kOffscreenTile - 1) / kOffscreenTile;
     const std::int64_t rows = ((map->GetSize().cy >> zoom) + kOffscreenTile - 1) / kOffscreenTile;
@@ -320,7 +326,7 @@ const QImage* MapOffscreenCache::GetTile(int zoom, std::int32_t column, std::int
 void MapOffscreenCache::Draw(QPainter& dc, int x, int y, const QRect& source, int zoom)
 {
     Map* map = m_map.Get();
-    if (map == nullptr || source.isEmpty() || zoom < kMinZoom || zoom > kMaxZoom)
+    if (map == nullptr || source.isEmpty() || zoom < kMinZoom || zoom > kMaxZoom || !InterfaceThread::IsCurrent())
         return;
     MakeTilesReady(source, zoom);
     const std::int32_t left = source.left();
@@ -357,7 +363,7 @@ void MapOffscreenCache::Draw(QPainter& dc, int x, int y, const QRect& source, in
 
 void MapOffscreenCache::DrawGrid(QPainter& dc, int x, int y, const QRect& source, int zoom) const
 {
-    if (zoom >= 7 || zoom < 0 || source.isEmpty())
+    if (zoom >= 7 || zoom < 0 || source.isEmpty() || !InterfaceThread::IsCurrent())
         return;
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing, false);

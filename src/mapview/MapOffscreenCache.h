@@ -28,7 +28,8 @@ class Win32MapDrawFactory;
 // recently used one is reused first. Scrolling then only copies bitmaps.
 //
 // Rectangles are in zoomed-map pixels (map metres shifted right by the zoom
-// level), right and bottom exclusive. Interface thread only.
+// level), right and bottom exclusive. Interface thread only: called from any
+// other thread, drawing draws nothing and GetTile answers null.
 class MapOffscreenCache
 {
 public:
@@ -67,8 +68,10 @@ public:
     // default "Normal" sheet when that fails) and, when asked, opens the map's
     // disk cache ("<map file>.cache"). A new map drops every tile; the same map
     // forced (a new ground condition) keeps the tiles' codes and colours them
-    // again. A null map empties the cache.
-    void SetMap(Map* map, bool useDiskCache, const std::string& groundName, bool force = false);
+    // again. A null map empties the cache. The tile file is found beside the
+    // map file of the given path, else of the map's own database.
+    void SetMap(Map* map, bool useDiskCache, const std::string& groundName, bool force = false,
+                const std::string& mapFilePath = {});
     Map* GetMap() const;
 
     // Drops every tile: tiles of the other setting come from other codes.

@@ -24,7 +24,7 @@ namespace {
 QImage IconSheetArtLoad(std::int32_t resourceID)
 {
     const std::filesystem::path path =
-        std::filesystem::path(TARVEX_ICON_CONTENT_ROOT) / GameIcons::GetResourceFile(resourceID);
+        std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / GameIcons::GetResourceFile(resourceID);
     QImage sheet(QString::fromStdString(path.string()));
     return sheet.convertToFormat(QImage::Format_RGB32);
 }
@@ -122,8 +122,8 @@ protected:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "art");
         std::filesystem::create_directories(folder_ / "root");
-        for (const char* name : {"force-icons.json", "task-icons.json"})
-            std::filesystem::copy_file(std::filesystem::path(TARVEX_ART_SOURCE) / name, folder_ / "art" / name);
+        for (const auto& entry : std::filesystem::directory_iterator(TARVEX_ART_SOURCE))
+            std::filesystem::copy_file(entry.path(), folder_ / "art" / entry.path().filename());
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 

@@ -19,7 +19,7 @@ class Win32TaskIconsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        FPContentFolders::SetContentRoot(TARVEX_ICON_CONTENT_ROOT);
+        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
         const auto path = GameIcons::GetResourcePath(Win32TaskIcons::kResourceID);
         sheet_ = QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(sheet_.isNull());
