@@ -160,7 +160,8 @@ void BM_PlainPaletteConversion(benchmark::State& state)
         }
         benchmark::DoNotOptimize(tile.constBits());
     }
-    state.counters["tiles/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["tiles/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainPaletteConversion)->Unit(benchmark::kMicrosecond);
 
@@ -184,7 +185,8 @@ void BM_PatternColouring(benchmark::State& state)
                                            static_cast<int>(tile.bytesPerLine() / 4), variant);
         benchmark::DoNotOptimize(tile.constBits());
     }
-    state.counters["tiles/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["tiles/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["pattern bytes"] = static_cast<double>(setup.patterns.GetBuiltBytes());
     state.counters["levels built"] = setup.patterns.GetBuiltLevelCount();
     state.counters["cell"] = setup.patterns.GetCellSize();

@@ -4,14 +4,7 @@
 
 #include "foundation/FPContentFolders.h"
 
-#include <QImage>
 #include <QtGlobal>
-
-namespace
-{
-// Every sheet's transparent colour.
-constexpr QRgb kTransparent = 0xFFFFFF;
-} // namespace
 
 GameIcons::GameIcons(std::int32_t resourceID, QSize requiredSize)
     : resourceID_(resourceID), requiredSize_(requiredSize)
@@ -40,9 +33,9 @@ MaskedImage& GameIcons::GetImage()
     if (image_)
         return *image_;
     const std::string path = resourceID_ != 0 ? GetResourcePath(resourceID_).string() : filePath_;
-    image_ = std::make_unique<MaskedImage>(path, kTransparent);
-    const QSize size = image_->GetImage().Image().size();
-    if (image_->IsEmpty()) {
+    image_ = std::make_unique<MaskedImage>(path, QColor(Qt::white));
+    const QSize size = image_->GetSize();
+    if (image_->IsNull()) {
         error_ = "the icon sheet " + path + " cannot be read";
     } else if (size.width() < requiredSize_.width() || size.height() < requiredSize_.height()) {
         // Every entry the set reads must lie on the sheet: a smaller one is
@@ -50,7 +43,7 @@ MaskedImage& GameIcons::GetImage()
         error_ = "the icon sheet " + path + " is " + std::to_string(size.width()) + " x " +
                  std::to_string(size.height()) + " pixels; it must be at least " +
                  std::to_string(requiredSize_.width()) + " x " + std::to_string(requiredSize_.height());
-        image_ = std::make_unique<MaskedImage>(QImage(), kTransparent);
+        image_ = std::make_unique<MaskedImage>(QImage(), QColor(Qt::white));
     }
     if (!error_.empty())
         qWarning("%s", error_.c_str());

@@ -37,49 +37,47 @@ GameIconsDC::~GameIconsDC()
 
 bool GameIconsDC::IsOnSheet(const QRect& source) const
 {
-    return dc_ != nullptr && !source.isEmpty() && QRect(QPoint(0, 0), icons_.GetImage().GetImage().Image().size()).contains(source);
+    return dc_ != nullptr && !source.isEmpty() && QRect(QPoint(0, 0), icons_.GetImage().GetSize()).contains(source);
 }
 
 void GameIconsDC::DrawStencil(const QRect& source, QPainter& dc, QPoint point)
 {
     if (IsOnSheet(source))
-        dc_->DrawMask(dc, point, source);
+        dc_->DrawMask(source, dc, point);
 }
 
 void GameIconsDC::AndStencil(const QRect& source, QPainter& dc, QPoint point)
 {
     if (IsOnSheet(source))
-        dc_->AndMask(dc, point, source);
+        dc_->AndMask(source, dc, point);
 }
 
 void GameIconsDC::PaintStencil(const QRect& source, QPainter& dc, QPoint point)
 {
     if (IsOnSheet(source))
-        dc_->PaintMask(dc, point, source);
+        dc_->PaintMask(source, dc, point);
 }
 
 void GameIconsDC::DrawImage(const QRect& source, QPainter& dc, QPoint point)
 {
     if (IsOnSheet(source))
-        dc_->DrawImage(dc, point, source);
+        dc_->DrawImage(source, dc, point);
 }
 
 void GameIconsDC::DrawTransparent(const QRect& source, QPainter& dc, QPoint point)
 {
     if (IsOnSheet(source))
-        dc_->DrawTransparent(dc, point, source);
+        dc_->DrawTransparent(source, dc, point);
 }
 
-void GameIconsDC::SetStencilColours(QPainter& /*dc*/, QColor text, QColor back)
+void GameIconsDC::SetStencilColours(QPainter& dc, QColor text, QColor back)
 {
-    // The colours belong to the sheet's shared context here, not to the destination.
-    if (dc_ != nullptr)
-        dc_->PrepareTarget(text, back);
+    MaskedImageDC::PrepareTarget(dc, text, back);
 }
 
 void GameIconsDC::SetStencilColours(QPainter& dc)
 {
-    SetStencilColours(dc, Qt::black, Qt::white);
+    MaskedImageDC::PrepareTarget(dc);
 }
 
 void GameIconsDC::FillRect(QPainter& dc, const QRect& rect, QColor colour)

@@ -290,8 +290,10 @@ void MapOffscreenCache::MakeTilesReady(const QRect& source, int zoom)
         return;
     std::vector<BitmapCacheEntry*> missing;
     QRect area;
-    for (std::int64_t column = left / kOffscreenTile; column < (right + kOffscreenTile - 1) / kOffscreenTile; ++column) {
-        for (std::int64_t row = top / kOffscreenTile; row < (bottom + kOffscreenTile - 1) / kOffscreenTile; ++row) {
+    const std::int64_t endColumn = (right + kOffscreenTile - 1) / kOffscreenTile;
+    const std::int64_t endRow = (bottom + kOffscreenTile - 1) / kOffscreenTile;
+    for (std::int64_t column = left / kOffscreenTile; column < endColumn; ++column) {
+        for (std::int64_t row = top / kOffscreenTile; row < endRow; ++row) {
             BitmapCacheEntry* entry =
                 GetTileEntry(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row), zoom);
             if (entry->rendered)

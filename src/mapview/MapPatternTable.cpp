@@ -220,7 +220,8 @@ void MapPatternTable::ConvertCodes(int zoom, const QRect& rect, const std::uint8
         for (int i = 0; i < width; ++i) {
             parity ^= 1;
             const int code = std::min<int>(codeRow[i], kCodeCount - 1);
-            const std::uint16_t colour = patternRow[code * cellPixels + static_cast<std::size_t>((rect.left() + i) & mask)];
+            const std::uint16_t colour =
+                patternRow[code * cellPixels + static_cast<std::size_t>((rect.left() + i) & mask)];
             out[i] = Shade(colour, variant, parity);
         }
         if (width & 1)
@@ -305,8 +306,8 @@ void MapPatternTable::ConvertCodesToRgb32(int zoom, const QRect& rect, const std
             const std::uint16_t* patternRow = level + static_cast<std::size_t>((rect.top() + r) & mask) * m_cell;
             for (int i = 0; i < width; ++i) {
                 const int code = std::min<int>(codeRow[i], kCodeCount - 1);
-                out[i] = ToRgb32(Shade(patternRow[code * cellPixels + static_cast<std::size_t>((rect.left() + i) & mask)],
-                                       variant, (r + i + 1) & 1));
+                const std::size_t at = code * cellPixels + static_cast<std::size_t>((rect.left() + i) & mask);
+                out[i] = ToRgb32(Shade(patternRow[at], variant, (r + i + 1) & 1));
             }
         }
         return;

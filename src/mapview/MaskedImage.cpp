@@ -2,52 +2,56 @@
 
 #include "mapview/MaskedImageDC.h"
 
-MaskedImage::MaskedImage(const std::string& path, QRgb transparent) : m_transparent(transparent & 0x00FFFFFFu)
+MaskedImage::MaskedImage(const std::string& filePath, QColor transparentColour)
+    : transparentColour_(transparentColour)
 {
-    m_image.LoadFromFile(path);
-    BuildMask();
+    BetterBitmap loaded;
+    if (loaded.LoadFromFile(filePath))
+        BuildMask(loaded.Image());
 }
 
-MaskedImage::MaskedImage(const QImage& picture, QRgb transparent) : m_transparent(transparent & 0x00FFFFFFu)
+MaskedImage::MaskedImage(const QImage& picture, QColor transparentColour) : transparentColour_(transparentColour)
 {
-    m_image.Attach(picture);
-    BuildMask();
+    if (!picture.isNull())
+        BuildMask(picture);
 }
 
 MaskedImage::~MaskedImage() = default;
 
-void MaskedImage::BuildMask()
+void MaskedImage::BuildMask(QImage picture)
 {
-    if (m_image.IsNull())
-        return;
-    QImage picture = m_image.Image().convertToFormat(QImage::Format_RGB32);
-    m_mask = QImage(picture.size(), QImage::Format_Mono);
-    m_mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    m_mask.fill(0);
+    // Compared as opaque colours: the sheets are plain 24-bit pictures.
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb transparent = transparentColour_.rgb();
+    QImage mask = picture.createMaskFromColor(transparent, Qt::MaskInColor);
+    QImage cutOut = picture.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        auto* pixels = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        auto* cut = reinterpret_cast<QRgb*>(cutOut.scanLine(y));
         for (int x = 0; x < picture.width(); ++x) {
-            if ((row[x] & 0x00FFFFFFu) == m_transparent) {
-                m_mask.setPixel(x, y, 1);
-                row[x] = qRgb(0, 0, 0);
+            if (pixels[x] == transparent) {
+                pixels[x] = qRgb(0, 0, 0);
+                cut[x] = qRgba(0, 0, 0, 0);
             }
         }
     }
-    m_image.Attach(picture);
+    image_.Attach(std::move(picture));
+    mask_.Attach(std::move(mask));
+    cutOut_ = std::move(cutOut);
 }
 
 MaskedImageDC* MaskedImage::GetDC()
 {
-    if (!m_dc)
-        m_dc = std::make_unique<MaskedImageDC>(*this);
-    ++m_dcUses;
-    return m_dc.get();
+    if (!dc_)
+        dc_ = std::make_unique<MaskedImageDC>(*this);
+    ++dcUseCount_;
+    return dc_.get();
 }
 
 void MaskedImage::ReleaseDC()
 {
-    if (m_dcUses == 0)
+    if (dcUseCount_ == 0)
         return;
-    if (--m_dcUses == 0)
-        m_dc.reset();
+    if (--dcUseCount_ == 0)
+        dc_.reset();
 }

@@ -2,46 +2,54 @@
 
 #include "mapview/BetterBitmap.h"
 
+#include <QColor>
 #include <QImage>
-#include <QRgb>
+#include <QSize>
 
 #include <memory>
 #include <string>
 
 class MaskedImageDC;
 
-// A picture with one transparent colour: at load a mask is built that is
-// white (1) where the picture has that colour and black elsewhere, and those
-// pixels of the picture become black, so the picture can be drawn over
-// anything by an AND of the mask and an OR of the picture.
+// A picture with a transparency mask: every pixel of the transparent colour
+// is transparent. The mask has one bit a pixel, 1 where transparent; once it
+// is built the picture's transparent pixels are black, so ORing the picture
+// onto an area the mask has cleared leaves only its opaque pixels.
+// Interface thread only.
 class MaskedImage
 {
 public:
-    // From a picture file; an unreadable file gives an empty image.
-    MaskedImage(const std::string& path, QRgb transparent);
-    // From a picture in memory (the art the program draws itself).
-    MaskedImage(const QImage& picture, QRgb transparent);
+    // From a picture file, or from a picture already in memory. A file that
+    // cannot be read leaves the image empty: it then draws nothing.
+    MaskedImage(const std::string& filePath, QColor transparentColour);
+    MaskedImage(const QImage& picture, QColor transparentColour);
     virtual ~MaskedImage();
+
     MaskedImage(const MaskedImage&) = delete;
     MaskedImage& operator=(const MaskedImage&) = delete;
 
-    bool IsEmpty() const { return m_image.IsNull(); }
-    const BetterBitmap& GetImage() const { return m_image; }
-    const QImage& GetMask() const { return m_mask; }
-    QRgb GetTransparentColour() const { return m_transparent; }
+    bool IsNull() const { return image_.IsNull(); }
+    QSize GetSize() const { return image_.Image().size(); }
+    QColor GetTransparentColour() const { return transparentColour_; }
+    // The picture (transparent pixels black) and the mask (1 where transparent).
+    const BetterBitmap& GetImage() const { return image_; }
+    const BetterBitmap& GetMask() const { return mask_; }
+    // The opaque pixels alone, over a transparent background.
+    const QImage& GetCutOut() const { return cutOut_; }
 
-    // The shared drawing context, made on the first request; each request
-    // counts, and the context goes when the last user releases it.
+    // The shared drawing context, made on the first request; each call counts
+    // one user, each ReleaseDC takes one off, and the last release destroys it.
     MaskedImageDC* GetDC();
     void ReleaseDC();
-    int GetDCUseCount() const { return m_dcUses; }
+    int GetDCUseCount() const { return dcUseCount_; }
 
 private:
-    void BuildMask();
+    void BuildMask(QImage picture);
 
-    BetterBitmap m_image;
-    QImage m_mask;
-    QRgb m_transparent;
-    std::unique_ptr<MaskedImageDC> m_dc;
-    int m_dcUses = 0;
+    BetterBitmap image_;
+    BetterBitmap mask_;
+    QColor transparentColour_;
+    QImage cutOut_;
+    std::unique_ptr<MaskedImageDC> dc_;
+    int dcUseCount_ = 0;
 };

@@ -4,79 +4,85 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPoint>
-#include <QRect>
 
-namespace {
-
-void MaskedImageDCCopy(QPainter& target, const QPoint& point, const QImage& source, const QRect& rect,
-                       QPainter::CompositionMode mode)
+MaskedImageDC::MaskedImageDC(MaskedImage& image) : image_(image)
 {
-    if (source.isNull())
+}
+
+MaskedImageDC::~MaskedImageDC() = default;
+
+bool MaskedImageDC::Clip(QRect& source, QPoint& point) const
+{
+    const QRect clipped = source.intersected(QRect(QPoint(0, 0), image_.GetSize()));
+    if (clipped.isEmpty())
+        return false;
+    point += clipped.topLeft() - source.topLeft();
+    source = clipped;
+    return true;
+}
+
+void MaskedImageDC::Blit(const QImage& picture, QRect source, QPainter& dc, QPoint point, int mode)
+{
+    if (!Clip(source, point))
         return;
-    target.save();
-    target.setCompositionMode(mode);
-    target.drawImage(point, source, rect);
-    target.restore();
+    dc.save();
+    dc.setCompositionMode(static_cast<QPainter::CompositionMode>(mode));
+    dc.drawImage(point, picture, source);
+    dc.restore();
 }
 
-} // namespace
-
-MaskedImageDC::MaskedImageDC(const MaskedImage& image) : m_image(image) {}
-
-void MaskedImageDC::PrepareTarget(QColor text, QColor background)
+void MaskedImageDC::BlitMask(QRect source, QPainter& dc, QPoint point, int mode)
 {
-    m_text = text;
-    m_background = background;
-}
-
-void MaskedImageDC::DrawTransparent(QPainter& target, const QPoint& point, const QRect& source) const
-{
-    // Where the mask is white the target stays; elsewhere it becomes black and
-    // takes the picture's pixel. The mask is black and white whatever
-    // colours the users prepared.
-    QImage mask = m_image.GetMask();
-    if (mask.isNull())
+    if (!Clip(source, point))
         return;
-    mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    MaskedImageDCCopy(target, point, mask.convertToFormat(QImage::Format_RGB32), source,
-                      QPainter::RasterOp_SourceAndDestination);
-    PaintImage(target, point, source);
+    // Bit 0 (opaque) takes the text colour, bit 1 (transparent) the background.
+    QImage stencil = image_.GetMask().Image().copy(source);
+    stencil.setColorTable({dc.pen().color().rgb(), dc.background().color().rgb()});
+    dc.save();
+    dc.setCompositionMode(static_cast<QPainter::CompositionMode>(mode));
+    dc.drawImage(point, stencil);
+    dc.restore();
 }
 
-void MaskedImageDC::DrawImage(QPainter& target, const QPoint& point, const QRect& source) const
+void MaskedImageDC::DrawTransparent(const QRect& source, QPainter& dc, QPoint point)
 {
-    MaskedImageDCCopy(target, point, m_image.GetImage().Image(), source, QPainter::CompositionMode_Source);
+    // The mask ANDed, then the image ORed, leaves exactly the opaque pixels
+    // over the destination: the cut-out drawn over it gives the same pixels.
+    Blit(image_.GetCutOut(), source, dc, point, QPainter::CompositionMode_SourceOver);
 }
 
-void MaskedImageDC::PaintImage(QPainter& target, const QPoint& point, const QRect& source) const
+void MaskedImageDC::DrawImage(const QRect& source, QPainter& dc, QPoint point)
 {
-    MaskedImageDCCopy(target, point, m_image.GetImage().Image(), source, QPainter::RasterOp_SourceOrDestination);
+    Blit(image_.GetImage().Image(), source, dc, point, QPainter::CompositionMode_Source);
 }
 
-void MaskedImageDC::DrawMask(QPainter& target, const QPoint& point, const QRect& source) const
+void MaskedImageDC::PaintImage(const QRect& source, QPainter& dc, QPoint point)
 {
-    QImage mask = m_image.GetMask();
-    if (!mask.isNull())
-        mask.setColorTable({m_text.rgb(), m_background.rgb()});
-    MaskedImageDCCopy(target, point, mask.convertToFormat(QImage::Format_RGB32), source,
-                      QPainter::CompositionMode_Source);
+    Blit(image_.GetImage().Image(), source, dc, point, QPainter::RasterOp_SourceOrDestination);
 }
 
-void MaskedImageDC::PaintMask(QPainter& target, const QPoint& point, const QRect& source) const
+void MaskedImageDC::DrawMask(const QRect& source, QPainter& dc, QPoint point)
 {
-    QImage mask = m_image.GetMask();
-    if (!mask.isNull())
-        mask.setColorTable({m_text.rgb(), m_background.rgb()});
-    MaskedImageDCCopy(target, point, mask.convertToFormat(QImage::Format_RGB32), source,
-                      QPainter::RasterOp_SourceOrDestination);
+    BlitMask(source, dc, point, QPainter::CompositionMode_Source);
 }
 
-void MaskedImageDC::AndMask(QPainter& target, const QPoint& point, const QRect& source) const
+void MaskedImageDC::PaintMask(const QRect& source, QPainter& dc, QPoint point)
 {
-    QImage mask = m_image.GetMask();
-    if (!mask.isNull())
-        mask.setColorTable({m_text.rgb(), m_background.rgb()});
-    MaskedImageDCCopy(target, point, mask.convertToFormat(QImage::Format_RGB32), source,
-                      QPainter::RasterOp_SourceAndDestination);
+    BlitMask(source, dc, point, QPainter::RasterOp_SourceOrDestination);
+}
+
+void MaskedImageDC::AndMask(const QRect& source, QPainter& dc, QPoint point)
+{
+    BlitMask(source, dc, point, QPainter::RasterOp_SourceAndDestination);
+}
+
+void MaskedImageDC::PrepareTarget(QPainter& dc)
+{
+    PrepareTarget(dc, Qt::black, Qt::white);
+}
+
+void MaskedImageDC::PrepareTarget(QPainter& dc, QColor text, QColor back)
+{
+    dc.setPen(text);
+    dc.setBackground(back);
 }

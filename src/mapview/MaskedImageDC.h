@@ -1,34 +1,50 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
+#include <QRect>
 
 class MaskedImage;
+class QImage;
 class QPainter;
-class QPoint;
-class QRect;
 
-// Draws parts of a masked image: transparently (only its opaque pixels), or
-// its picture or mask alone with a plain copy, an OR or an AND. Shared by the
-// users of one image and counted by it (MaskedImage::GetDC).
+// Draws pieces of a MaskedImage: each operation takes a rectangle of the
+// image, the destination and the place of the rectangle's top-left corner
+// there. Only the part of the rectangle that lies on the image is drawn.
+//
+// The mask drawn in colour (DrawMask, AndMask, PaintMask) takes the
+// destination's text colour (its pen) where the image is opaque and its
+// background colour where it is transparent, as PrepareTarget sets them.
+// AND and OR need a destination the raster engine paints (an image or a
+// widget). Interface thread only.
 class MaskedImageDC
 {
 public:
-    explicit MaskedImageDC(const MaskedImage& image);
-    virtual ~MaskedImageDC() = default;
+    explicit MaskedImageDC(MaskedImage& image);
+    virtual ~MaskedImageDC();
 
-    // The source rectangle of the image to the point of the target.
-    void DrawTransparent(QPainter& target, const QPoint& point, const QRect& source) const;
-    void DrawImage(QPainter& target, const QPoint& point, const QRect& source) const;
-    void PaintImage(QPainter& target, const QPoint& point, const QRect& source) const;
-    void DrawMask(QPainter& target, const QPoint& point, const QRect& source) const;
-    void PaintMask(QPainter& target, const QPoint& point, const QRect& source) const;
-    void AndMask(QPainter& target, const QPoint& point, const QRect& source) const;
+    MaskedImageDC(const MaskedImageDC&) = delete;
+    MaskedImageDC& operator=(const MaskedImageDC&) = delete;
 
-    // The colours a one-bit mask is drawn in: black for 0, white for 1 unless given.
-    void PrepareTarget(QColor text = Qt::black, QColor background = Qt::white);
+    // The image's opaque pixels only.
+    void DrawTransparent(const QRect& source, QPainter& dc, QPoint point);
+    // The image replacing the destination, and ORed onto it.
+    void DrawImage(const QRect& source, QPainter& dc, QPoint point);
+    void PaintImage(const QRect& source, QPainter& dc, QPoint point);
+    // The mask in colour replacing the destination, ORed and ANDed onto it.
+    void DrawMask(const QRect& source, QPainter& dc, QPoint point);
+    void PaintMask(const QRect& source, QPainter& dc, QPoint point);
+    void AndMask(const QRect& source, QPainter& dc, QPoint point);
+
+    // Black text on a white background, or the colours given.
+    static void PrepareTarget(QPainter& dc);
+    static void PrepareTarget(QPainter& dc, QColor text, QColor back);
 
 private:
-    const MaskedImage& m_image;
-    QColor m_text = Qt::black;
-    QColor m_background = Qt::white;
+    // The source rectangle cut to the image, and the point moved with it.
+    bool Clip(QRect& source, QPoint& point) const;
+    void Blit(const QImage& picture, QRect source, QPainter& dc, QPoint point, int mode);
+    void BlitMask(QRect source, QPainter& dc, QPoint point, int mode);
+
+    MaskedImage& image_;
 };

@@ -82,7 +82,10 @@ protected:
     MapOffscreenCache cache;
     MapPatternTable pattern;
 
-    void LoadPattern(const std::vector<int>& opaque = {}) { ASSERT_TRUE(pattern.LoadSheet(MakeMapViewSheet(32, opaque))); }
+    void LoadPattern(const std::vector<int>& opaque = {})
+    {
+        ASSERT_TRUE(pattern.LoadSheet(MakeMapViewSheet(32, opaque)));
+    }
 };
 
 TEST_F(MapOffscreenCacheTest, TilesAreColouredByTheGroundOfEachPixel)

@@ -175,6 +175,21 @@ TEST(MapPatternTableTest, WideConversionEqualsTheNarrowOneForEveryVariantAndCorn
     }
 }
 
+TEST(MapPatternTableTest, BytesAboveTheLastCodeColourAsTheLastCode)
+{
+    // A tile file is outside input: a byte past 252 must not read past the table.
+    MapPatternTable table;
+    ASSERT_TRUE(table.LoadSheet(MakeMapViewSheet(32)));
+    const std::vector<std::uint8_t> codes(16, 255);
+    std::vector<std::uint16_t> narrow(16);
+    std::vector<std::uint32_t> wide(16);
+    table.ConvertCodes(2, QRect(0, 0, 16, 1), codes.data(), narrow.data(), 0);
+    table.ConvertCodesToRgb32(2, QRect(0, 0, 16, 1), codes.data(), 16, wide.data(), 16, 0);
+    EXPECT_EQ(narrow[3], SheetColour(11, 2));
+    EXPECT_EQ(wide[3], MapPatternTable::ToRgb32(SheetColour(11, 2)));
+    EXPECT_EQ(wide[12], MapPatternTable::ToRgb32(SheetColour(11, 2)));
+}
+
 TEST(MapPatternTableTest, OnlyTheLevelsInUseAreBuilt)
 {
     MapPatternTable table;
