@@ -1,0 +1,7 @@
+#include "mapview/MapViewNotifier.h"
+
+MapViewNotifier& MapViewNotifier::Get()
+{
+    static MapViewNotifier notifier;
+    return notifier;
+}
