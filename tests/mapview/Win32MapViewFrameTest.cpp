@@ -2,6 +2,7 @@
 
 #include "foundation/FPObserver.h"
 #include "map/Map.h"
+#include "pod/CPtr.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/MapScaleComboBox.h"
 #include "mapview/MapViewNotifier.h"
@@ -27,8 +28,8 @@ class Win32MapViewFrameTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_map.SetSize(FPSize<std::int32_t>(8160, 7200));
-        m_cache = MakeMapViewTestCache(m_map);
+        m_map->SetSize(FPSize<std::int32_t>(8160, 7200));
+        m_cache = MakeMapViewTestCache(*m_map);
         m_parent.resize(1000, 700);
         m_frame = new Win32GameViewFrame("Sample.tvs", m_cache.get());
         ASSERT_TRUE(m_frame->Create(QRect(100, 50, 800, 600), &m_parent));
@@ -37,7 +38,8 @@ protected:
         ASSERT_NE(m_view, nullptr);
     }
 
-    Map m_map;
+    // Counted: the cache holds the map too.
+    CPtr<Map> m_map{new Map()};
     std::unique_ptr<MapOffscreenCache> m_cache;
     QWidget m_parent;
     Win32GameViewFrame* m_frame = nullptr;
@@ -52,7 +54,7 @@ TEST_F(Win32MapViewFrameTest, TheViewFillsTheFrameWithItsControlsHiddenAndBoundT
     EXPECT_FALSE(m_frame->GetScaleBox()->isVisible());
     EXPECT_EQ(m_frame->GetHorizontalBar()->geometry().left(), Win32MapViewFrame::kScaleBoxWidth);
     EXPECT_EQ(m_view->GetZoom(), 6);
-    EXPECT_EQ(m_view->GetMap(), &m_map);
+    EXPECT_EQ(m_view->GetMap(), m_map.Get());
     EXPECT_EQ(m_frame->GetTitle(), "Sample.tvs");
     EXPECT_EQ(m_frame->GetScaleBox()->GetZoomLevel(), 6);
     EXPECT_EQ(m_frame->GetScaleBox()->itemText(0).toStdString(), "2 Metres Per Pixel");

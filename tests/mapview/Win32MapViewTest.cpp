@@ -3,6 +3,7 @@
 #include "foundation/FPMapViewOptions.h"
 #include "foundation/FPObserver.h"
 #include "map/Map.h"
+#include "pod/CPtr.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/MapViewNotifier.h"
 #include "mapview/MapViewTestCache.h"
@@ -44,7 +45,7 @@ class MapViewFixture : public ::testing::Test
 protected:
     void Make(std::int32_t mapWidth, std::int32_t mapHeight, int clientWidth, int clientHeight)
     {
-        m_map = std::make_unique<Map>();
+        m_map = new Map();
         m_map->SetSize(FPSize<std::int32_t>(mapWidth, mapHeight));
         m_cache = MakeMapViewTestCache(*m_map);
         m_view = std::make_unique<Win32MapView>(&m_options);
@@ -53,7 +54,7 @@ protected:
     }
 
     FPMapViewOptions m_options;
-    std::unique_ptr<Map> m_map;
+    CPtr<Map> m_map;
     std::unique_ptr<MapOffscreenCache> m_cache;
     std::unique_ptr<Win32MapView> m_view;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/FPMapViewOptions.h"
 #include "map/Map.h"
+#include "pod/CPtr.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/MapViewNotifier.h"
 #include "mapview/MapViewTestCache.h"
@@ -32,8 +33,8 @@ class Win32StratMapBaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_map.SetSize(FPSize<std::int32_t>(8160, 7200));
-        m_cache = MakeMapViewTestCache(m_map);
+        m_map->SetSize(FPSize<std::int32_t>(8160, 7200));
+        m_cache = MakeMapViewTestCache(*m_map);
         m_view = std::make_unique<Win32MapView>(&m_options);
         m_view->SetOffscreenCache(m_cache.get());
         m_view->resize(800, 600);
@@ -50,7 +51,8 @@ protected:
         return picture;
     }
 
-    Map m_map;
+    // Counted: the cache holds the map too.
+    CPtr<Map> m_map{new Map()};
     std::unique_ptr<MapOffscreenCache> m_cache;
     FPMapViewOptions m_options;
     std::unique_ptr<Win32MapView> m_view;
