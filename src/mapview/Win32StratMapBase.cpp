@@ -6,13 +6,22 @@
 #include "foundation/FPMapViewOptions.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "map/Map.h"
+#include "events/ScenWeatherRegion.h"
+#include "foundation/FPContentFolders.h"
+#include "mapview/MapOffscreenCache.h"
+#include "mapview/MapPatternTable.h"
 #include "mapview/MapViewNotifier.h"
+#include "mapview/Win32MiniMapDraw.h"
 #include "mapview/Win32MapView.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
 #include <QPainter>
 
+#include <filesystem>
 #include <mutex>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -70,8 +79,12 @@ void Win32StratMapBase::Attach(GameDocument* document, Win32MapView* mainView)
 
 void Win32StratMapBase::Update(std::int32_t code, void* data)
 {
-    (void)data;
     switch (code) {
+    case kFPSubjectDestroyedCode:
+        // The document goes: nothing of its game is read from now on.
+        if (m_document != nullptr && data == static_cast<FPSubject*>(m_document))
+            m_document = nullptr;
+        break;
     case kStratMapSelectionCode:
     case kStratMapMinuteResetCode:
     case kStratMapToolSelectionCode:
@@ -182,17 +195,58 @@ void Win32StratMapBase::MakeTerrainImage()
     Map* map = GetCurrentMap();
     if (map == nullptr || m_image.isEmpty())
         return;
-    const QImage full = RenderTerrain(*map, ChooseTerrainLevel(m_mapSize, m_image.size()));
+    const QImage full = RenderTerrain(*map, ChooseTerrainLevel(m_mapSize, m_image.size()), GetGroundName());
     if (full.isNull())
         return;
     m_terrain = full.scaled(m_image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage Win32StratMapBase::RenderTerrain(Map& map, int level)
+std::string Win32StratMapBase::GetGroundName() const
 {
-    (void)map;
-    (void)level;
-    return QImage();
+    std::int32_t ground = 0;
+    if (m_document != nullptr) {
+        GameEventThread* thread = m_document->GetEventThread();
+        std::unique_lock<std::mutex> lock;
+        if (thread != nullptr)
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        ScenScenario* scenario = m_document->GetScenario();
+        const ScenWeatherRegion* weather = scenario != nullptr ? scenario->GetWeatherRegion().Get() : nullptr;
+        if (weather != nullptr)
+            ground = weather->GetCurrentGroundType();
+    }
+    return MapOffscreenCache::GetGroundName(ground);
+}
+
+QImage Win32StratMapBase::RenderTerrain(Map& map, int level, const std::string& groundName)
+{
+    const int width = map.GetSize().cx >> level;
+    const int height = map.GetSize().cy >> level;
+    if (width <= 0 || height <= 0)
+        return QImage();
+    std::vector<std::uint8_t> codes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    Win32MiniMapDraw draw;
+    draw.Render(map, level, 0, 0, width, height, codes.data(), 1);
+    // The art folder named by the map file is looked up inside the content
+    // root only; the default folder of the same ground stands in for it.
+    MapPatternTable patterns;
+    const std::filesystem::path root = FPContentFolders::GetContentRoot();
+    bool loaded = false;
+    for (const std::string& folder : {map.GetGraphicsFolder(), std::string(MapOffscreenCache::kDefaultGraphicsFolder)}) {
+        const std::string base = folder + "\\" + groundName + "\\";
+        const auto colour = FPContentFolders::ResolveInFolder(root, base + "MapPat.bmp");
+        const auto alpha = FPContentFolders::ResolveInFolder(root, base + "MapPatA.bmp");
+        if (colour && alpha && patterns.Load(colour->string(), alpha->string())) {
+            loaded = true;
+            break;
+        }
+    }
+    if (!loaded)
+        return QImage();
+    QImage image(width, height, QImage::Format_RGB32);
+    patterns.ConvertCodesToRgb32(level, QRect(0, 0, width, height), codes.data(), width,
+                                 reinterpret_cast<std::uint32_t*>(image.bits()),
+                                 static_cast<int>(image.bytesPerLine() / 4), MapOffscreenCache::kDaylight);
+    return image;
 }
 
 std::vector<Win32StratMapBase::Dot> Win32StratMapBase::CollectForceDots() const

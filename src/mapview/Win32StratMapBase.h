@@ -10,6 +10,7 @@
 #include <QRgb>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class GameDocument;
@@ -80,8 +81,9 @@ public:
 
 protected:
     // Renders the map's terrain at the level into an image of its zoomed
-    // size; a null image when it cannot.
-    virtual QImage RenderTerrain(Map& map, int level);
+    // size, in the patterns of the ground condition's folder; a null image
+    // when it cannot.
+    virtual QImage RenderTerrain(Map& map, int level, const std::string& groundName);
 
 private:
     struct Dot
@@ -92,6 +94,8 @@ private:
 
     void MakeTerrainImage();
     std::vector<Dot> CollectForceDots() const;
+    // The folder name of the ground condition of the scenario's current weather.
+    std::string GetGroundName() const;
     void CentreMainViewOn(const FPPoint<std::int32_t>& mapPoint);
 
     FPSize<std::int32_t> m_mapSize;
