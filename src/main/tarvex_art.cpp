@@ -3,10 +3,18 @@
 // of the seven menu buttons, each 158 x 35 in a row of 36 pixels, the normal
 // image at x 0 and the highlighted one at x 160.
 //
-// Usage: tarvex-art <content root>
+// It also draws the terrain pattern sheets of the map view, one pair of files
+// per ground condition in Graphics/Map/Default/<ground>, from the readable
+// description content/art/map-patterns.json.
+//
+// Usage: tarvex-art <content root> [<pattern description>]
 #include "frontend/KXGraphics.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -15,9 +23,12 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -130,12 +141,208 @@ void DrawArtButtonSheet(QImage& image)
         DrawArtButton(painter, QRect(160, 36 * i, 158, 35), name, true);
     }
 }
+// Writes beside and renames, so a reader never finds half a picture.
+bool WriteArtImage(const QImage& image, const QString& path, const char* format)
+{
+    const QString temporary = path + ".tmp";
+    if (!image.save(temporary, format) || (QFile::exists(path) && !QFile::remove(path)) ||
+        !QFile::rename(temporary, path)) {
+        std::fprintf(stderr, "tarvex-art: cannot write %s\n", path.toLocal8Bit().constData());
+        return false;
+    }
+    return true;
+}
+
+// The pattern sheets: a grid of cells with one-pixel lines between them, six
+// zoom levels across and forty rows down; the cell of level L in row n at
+// ((cell + 1)(L - 1) + 1, (cell + 1) n + 1).
+constexpr int kPatternLevels = 6;
+constexpr int kPatternRows = 40;
+
+struct ArtPatternRow
+{
+    bool overlay = false;
+    bool water = false;
+    bool tinted = true;
+    QColor colour;
+    QColor second;
+    QString texture;
+    int size = 1;
+    int density = 0;
+};
+
+// A small deterministic generator: the sheets are the same on every build.
+std::uint32_t ArtPatternHash(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+{
+    std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+QColor ArtPatternColour(const QJsonValue& value, const QColor& fallback)
+{
+    const QJsonArray rgb = value.toArray();
+    if (rgb.size() != 3)
+        return fallback;
+    return QColor(std::clamp(rgb[0].toInt(), 0, 255), std::clamp(rgb[1].toInt(), 0, 255),
+                  std::clamp(rgb[2].toInt(), 0, 255));
+}
+
+QColor ArtPatternMix(const QColor& colour, const QColor& tint, int percent)
+{
+    const auto mix = [&](int a, int b) { return (a * (100 - percent) + b * percent) / 100; };
+    return QColor(mix(colour.red(), tint.red()), mix(colour.green(), tint.green()), mix(colour.blue(), tint.blue()));
+}
+
+// Which pixels of a cell the texture covers: true where the feature lies.
+// Features wrap round the cell's edges so the cells tile seamlessly.
+std::vector<bool> ArtPatternCoverage(const ArtPatternRow& row, int rowIndex, int level, int cell)
+{
+    std::vector<bool> covered(static_cast<std::size_t>(cell) * cell, false);
+    const auto set = [&](int x, int y) {
+        covered[static_cast<std::size_t>(((y % cell) + cell) % cell) * cell + ((x % cell) + cell) % cell] = true;
+    };
+    const int size = std::max(1, row.size >> (level - 1));
+    const int target = cell * cell * row.density / 100;
+    const auto count = [&]() { return static_cast<int>(std::count(covered.begin(), covered.end(), true)); };
+    const QString& texture = row.texture;
+    if (texture == "solid") {
+        std::fill(covered.begin(), covered.end(), true);
+    } else if (texture == "speckle" || texture == "houses" || texture == "blobs") {
+        for (std::uint32_t i = 0; i < 4096 && count() < target; ++i) {
+            const std::uint32_t h = ArtPatternHash(static_cast<std::uint32_t>(rowIndex), static_cast<std::uint32_t>(level), i);
+            const int cx = static_cast<int>(h % static_cast<std::uint32_t>(cell));
+            const int cy = static_cast<int>((h >> 12) % static_cast<std::uint32_t>(cell));
+            for (int dy = 0; dy < size; ++dy) {
+                for (int dx = 0; dx < size; ++dx) {
+                    // Blobs are round; houses and speckles square.
+                    const int rx = 2 * dx - size + 1;
+                    const int ry = 2 * dy - size + 1;
+                    if (texture != "blobs" || rx * rx + ry * ry <= size * size)
+                        set(cx + dx, cy + dy);
+                }
+            }
+        }
+    } else if (texture == "blocks") {
+        const int step = size + std::max(1, size / 2);
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                if (x % step < size && y % (step + 1) < size &&
+                    ArtPatternHash(static_cast<std::uint32_t>(rowIndex), static_cast<std::uint32_t>(x / step),
+                                   static_cast<std::uint32_t>(y / (step + 1))) % 100 < static_cast<std::uint32_t>(row.density + 30))
+                    set(x, y);
+    } else if (texture == "dots") {
+        const int step = std::max(2, size * 3);
+        for (int y = 0; y < cell; y += step)
+            for (int x = (y / step % 2) * step / 2; x < cell; x += step)
+                for (int d = 0; d < size; ++d)
+                    for (int e = 0; e < size; ++e)
+                        set(x + d, y + e);
+    } else if (texture == "hatch") {
+        const int step = std::max(2, size);
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                if ((x + y) % step == 0)
+                    set(x, y);
+    } else if (texture == "dashes") {
+        const int step = std::max(2, size);
+        for (int y = 0; y < cell; y += step)
+            for (int x = 0; x < cell; ++x)
+                if ((x + (y / step) * size) % (2 * size) < size)
+                    set(x, y);
+    } else if (texture == "lines") {
+        const int step = std::max(2, size);
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+                if (x % step == 0 || y % step == 0)
+                    set(x, y);
+    }
+    return covered;
+}
+
+bool DrawArtMapPatterns(const QString& contentRoot, const QString& description)
+{
+    QFile file(description);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "tarvex-art: cannot read %s\n", description.toLocal8Bit().constData());
+        return false;
+    }
+    QJsonParseError error;
+    const QJsonObject source = QJsonDocument::fromJson(file.readAll(), &error).object();
+    const int cell = source["cell"].toInt();
+    if (error.error != QJsonParseError::NoError || (cell != 32 && cell != 64 && cell != 128 && cell != 256)) {
+        std::fprintf(stderr, "tarvex-art: %s is not a pattern description\n", description.toLocal8Bit().constData());
+        return false;
+    }
+    std::vector<ArtPatternRow> rows(kPatternRows);
+    for (const QJsonValue& value : source["rows"].toArray()) {
+        const QJsonObject entry = value.toObject();
+        const int index = entry["row"].toInt(-1);
+        if (index < 0 || index >= kPatternRows)
+            continue;
+        ArtPatternRow& row = rows[static_cast<std::size_t>(index)];
+        row.overlay = entry["overlay"].toBool();
+        row.water = entry["water"].toBool();
+        // Roads, rail, bridges and dikes keep their colours on any ground.
+        row.tinted = index < 33;
+        row.colour = ArtPatternColour(entry["colour"], Qt::magenta);
+        row.second = ArtPatternColour(entry["second"], row.colour);
+        row.texture = entry["texture"].toString("solid");
+        row.size = std::clamp(entry["size"].toInt(1), 1, cell);
+        row.density = std::clamp(entry["density"].toInt(100), 0, 100);
+    }
+    const int width = kPatternLevels * (cell + 1) + 1;
+    const int height = kPatternRows * (cell + 1) + 1;
+    for (const QJsonValue& value : source["grounds"].toArray()) {
+        const QJsonObject ground = value.toObject();
+        const QString name = ground["name"].toString();
+        if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(".."))
+            continue;
+        const QColor tint = ArtPatternColour(ground["tint"], Qt::black);
+        const int mix = std::clamp(ground["mix"].toInt(), 0, 100);
+        const int waterMix = std::clamp(ground["waterMix"].toInt(), 0, 100);
+        QImage colour(width, height, QImage::Format_RGB32);
+        QImage alpha(width, height, QImage::Format_RGB32);
+        colour.fill(Qt::black);
+        alpha.fill(Qt::black);
+        for (int index = 0; index < kPatternRows; ++index) {
+            const ArtPatternRow& row = rows[static_cast<std::size_t>(index)];
+            const int percent = !row.tinted ? 0 : (row.water ? waterMix : mix);
+            const QColor primary = ArtPatternMix(row.colour, tint, percent);
+            const QColor second = ArtPatternMix(row.second, tint, percent);
+            for (int level = 1; level <= kPatternLevels; ++level) {
+                const std::vector<bool> covered = ArtPatternCoverage(row, index, level, cell);
+                const int x0 = (cell + 1) * (level - 1) + 1;
+                const int y0 = (cell + 1) * index + 1;
+                for (int y = 0; y < cell; ++y) {
+                    for (int x = 0; x < cell; ++x) {
+                        const bool on = covered[static_cast<std::size_t>(y) * cell + x];
+                        // Overlays are transparent between their features;
+                        // base cells are opaque, their texture in the second colour.
+                        const QColor pixel = row.overlay ? (on ? primary : QColor(0, 0, 0))
+                                                         : (on || row.texture == "solid" ? primary : second);
+                        const int a = row.overlay && !on ? 0 : 255;
+                        colour.setPixel(x0 + x, y0 + y, pixel.rgb());
+                        alpha.setPixel(x0 + x, y0 + y, qRgb(a, a, a));
+                    }
+                }
+            }
+        }
+        const QDir folder(contentRoot + "/Graphics/Map/Default/" + name);
+        if (!folder.mkpath(".") || !WriteArtImage(colour, folder.filePath("MapPat.bmp"), "BMP") ||
+            !WriteArtImage(alpha, folder.filePath("MapPatA.bmp"), "BMP"))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tarvex-art <content root>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: tarvex-art <content root> [<pattern description>]\n");
         return 2;
     }
     // Drawing text needs the font database of a GUI application, but no display.
@@ -161,5 +368,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    if (argc == 3 && !DrawArtMapPatterns(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])))
+        return 1;
     return 0;
 }

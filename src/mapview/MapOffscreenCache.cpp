@@ -92,7 +92,8 @@ bool MapOffscreenCache::LoadPatterns(const std::string& graphicsFolder, const st
     return m_patterns->Load(colour->string(), alpha->string());
 }
 
-void MapOffscreenCache::SetMap(Map* map, bool useDiskCache, const std::string& groundName, bool force)
+void MapOffscreenCache::SetMap(Map* map, bool useDiskCache, const std::string& groundName, bool force,
+                               const std::string& mapFilePath)
 {
     if (map == m_map.Get() && !force)
         return;
@@ -111,9 +112,13 @@ void MapOffscreenCache::SetMap(Map* map, bool useDiskCache, const std::string& g
     m_patterns = std::make_unique<MapPatternTable>();
     if (!LoadPatterns(map->GetGraphicsFolder(), groundName))
         LoadPatterns(kDefaultGraphicsFolder, kDefaultGround);
-    if (useDiskCache && map->GetDatabase() != nullptr && !map->GetDatabase()->GetPath().empty()) {
+    std::string path = mapFilePath;
+    if (path.empty() && map->GetDatabase() != nullptr)
+        path = map->GetDatabase()->GetPath();
+    if (useDiskCache && !path.empty()) {
+        // A missing or damaged tile file leaves the map drawn from its vector data.
         auto disk = std::make_unique<MapDiskCache>();
-        if (disk->Open(MapDiskCache::GetCachePath(map->GetDatabase()->GetPath()).c_str(), kTilePixels))
+        if (disk->Open(MapDiskCache::GetCachePath(path).c_str(), kTilePixels))
             m_diskCache = std::move(disk);
     }
 }

@@ -67,8 +67,10 @@ public:
     // default "Normal" sheet when that fails) and, when asked, opens the map's
     // disk cache ("<map file>.cache"). A new map drops every tile; the same map
     // forced (a new ground condition) keeps the tiles' codes and colours them
-    // again. A null map empties the cache.
-    void SetMap(Map* map, bool useDiskCache, const std::string& groundName, bool force = false);
+    // again. A null map empties the cache. The tile file is found beside the
+    // map file of the given path, else of the map's own database.
+    void SetMap(Map* map, bool useDiskCache, const std::string& groundName, bool force = false,
+                const std::string& mapFilePath = {});
     Map* GetMap() const;
 
     // Drops every tile: tiles of the other setting come from other codes.
