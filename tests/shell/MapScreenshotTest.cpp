@@ -99,13 +99,13 @@ struct MapShotPlace
     FPPoint<std::int32_t> point;
 };
 
-// Points of the sample map: the town's middle, a wood, the river between
-// the bridge and the north edge, the road west of the town, the bridge.
+// Points of the sample map: the town's east side, a wood, the river south
+// of the bridge, the road between the town and the bridge, the bridge.
 const MapShotPlace kMapShotPlaces[] = {
-    {MapShotGround::Town, {2200, 3700}},
+    {MapShotGround::Town, {2800, 3700}},
     {MapShotGround::Woods, {7000, 6800}},
     {MapShotGround::River, {4862, 4500}},
-    {MapShotGround::Road, {1500, 4040}},
+    {MapShotGround::Road, {3500, 4000}},
     {MapShotGround::Bridge, {4800, 4000}},
 };
 
@@ -212,7 +212,7 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
         int level;
         FPPoint<std::int32_t> centre;
     };
-    const Shot shots[] = {{2, {4000, 4500}}, {4, {5000, 4000}}, {6, {5000, 4000}}};
+    const Shot shots[] = {{2, {3800, 4200}}, {4, {5000, 4000}}, {6, {5000, 4000}}};
     const char* const variantNames[] = {"day", "dusk", "night"};
     for (const Shot& shot : shots) {
         view->ZoomToCentreOn(shot.level, shot.centre);
