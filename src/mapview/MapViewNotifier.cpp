@@ -2,6 +2,7 @@
 
 MapViewNotifier& MapViewNotifier::Get()
 {
-    static MapViewNotifier notifier;
-    return notifier;
+    // Never destroyed: views and observers may outlive static destruction.
+    static MapViewNotifier* notifier = new MapViewNotifier;
+    return *notifier;
 }

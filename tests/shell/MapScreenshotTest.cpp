@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "app/GameDocument.h"
+#include "app/GameEventThread.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPScriptedFileDialog.h"
@@ -22,12 +24,14 @@
 #include "mapview/Win32MapView.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
+#include "scenario/ScenSide.h"
 #include "shell/CGameControl.h"
 #include "shell/FGStratMapControl.h"
 #include "shell/GameClockWindow.h"
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -245,8 +249,26 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
             EXPECT_GE(checked, 4);
         }
     }
-    // The overview shows the terrain too: not the plain background.
-    const QImage overview = window->GetStratMap()->grab().toImage();
+    // The overview shows the terrain, and the player's units as green dots.
+    FGStratMapControl* overviewControl = window->GetStratMap();
+    const QImage overview = overviewControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(overview.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/map-overview.png"), "PNG"));
     EXPECT_NE(overview.pixel(64, 64), Win32StratMapBase::kBackgroundColour | 0xFF000000u);
+    std::vector<FPPoint<std::int32_t>> units;
+    {
+        GameDocument* document = m_control->GetGameDocument();
+        std::lock_guard<std::mutex> lock(document->GetEventThread()->GetStateLock());
+        for (const CPodIDPtr<ScenRealForce>& entry : document->GetSide()->GetForces())
+            if (entry.Get() != nullptr && entry.Get()->IsOnMap())
+                units.push_back(entry.Get()->GetLocation());
+    }
+    ASSERT_FALSE(units.empty());
+    int green = 0;
+    for (const FPPoint<std::int32_t>& unit : units) {
+        // Inside the control's one-pixel frame.
+        const QPoint dot = overviewControl->MapToControl(unit) + QPoint(1, 1);
+        green += overview.pixel(dot) == (Win32StratMapBase::kOwnForceColour | 0xFF000000u) ? 1 : 0;
+    }
+    EXPECT_GE(green * 2, static_cast<int>(units.size()));
 }
 } // namespace
