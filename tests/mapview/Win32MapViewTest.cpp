@@ -399,3 +399,21 @@ TEST_F(Win32MapViewTest, ThePictureIsComposedOnlyWhenInvalidatedOrResized)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Win32MapViewTest, TheGridIsDrawnOverTheMapOnceSwitchedOn)
+{
+    Make(8160, 7200, 400, 300);
+    m_view->SetZoomAndScroll(3, QPoint(0, 0));
+    // The 1 km line at x = 1000 m falls on zoomed pixel 125.
+    const QPoint onLine = m_view->MapToClient(FPPoint<std::int32_t>(1000, 1500));
+    const QRgb before = m_view->grab().toImage().pixel(onLine);
+    EXPECT_NE(before, qRgb(0xA0, 0xA0, 0xA0));
+    EXPECT_TRUE(m_view->OnCommand(Win32MapView::kGridCommand));
+    EXPECT_EQ(m_view->grab().toImage().pixel(onLine), qRgb(0xA0, 0xA0, 0xA0));
+    EXPECT_TRUE(m_view->OnCommand(Win32MapView::kGridCommandAlso));
+    EXPECT_EQ(m_view->grab().toImage().pixel(onLine), before);
+}
+
+} // namespace
