@@ -11,6 +11,7 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSizeGrip>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -156,6 +157,17 @@ void Win32MapViewFrame::resizeEvent(QResizeEvent* event)
     RecalcLayout();
     if (!grow.isNull())
         m_view->SetScrollOffset(m_view->GetScrollOffset() + grow);
+    m_view->ValidateScroll();
+    UpdateScrollBars();
+}
+
+void Win32MapViewFrame::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Sizes given while the frame was hidden take effect now, as a resize would.
+    if (m_view == nullptr)
+        return;
+    RecalcLayout();
     m_view->ValidateScroll();
     UpdateScrollBars();
 }

@@ -54,6 +54,8 @@ TEST_F(Win32MapViewFrameTest, TheViewFillsTheFrameWithItsControlsHiddenAndBoundT
     EXPECT_FALSE(m_frame->GetScaleBox()->isVisible());
     EXPECT_EQ(m_frame->GetHorizontalBar()->geometry().left(), Win32MapViewFrame::kScaleBoxWidth);
     EXPECT_EQ(m_view->GetZoom(), 6);
+    // Bound at offset (0, 0), brought into the range when the frame showed.
+    EXPECT_EQ(m_view->GetScrollOffset(), QPoint(-300, 112 + 300 - 600));
     EXPECT_EQ(m_view->GetMap(), m_map.Get());
     EXPECT_EQ(m_frame->GetTitle(), "Sample.tvs");
     EXPECT_EQ(m_frame->GetScaleBox()->GetZoomLevel(), 6);

@@ -30,6 +30,8 @@
 #include "shell/GameClockWindow.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -270,5 +272,45 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
         green += overview.pixel(dot) == (Win32StratMapBase::kOwnForceColour | 0xFF000000u) ? 1 : 0;
     }
     EXPECT_GE(green * 2, static_cast<int>(units.size()));
+}
+} // namespace
+
+namespace
+{
+// The real program under a virtual X server, played to the sample game's map
+// as a player would (clicks and keys through the X test extension); the
+// map is pictured at 64, 16 and 4 metres a pixel into the build folder.
+TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    TempFolder home;
+    const std::string prefix = std::string(TARVEX_BUILD_FOLDER) + "/program-map";
+    const char* const levels[] = {"level6", "level4", "level2"};
+    for (const char* level : levels)
+        std::filesystem::remove(prefix + "-" + level + ".png");
+    const std::string command = "env -u QT_QPA_PLATFORM XDG_DATA_HOME='" + (home.Path() / "data").string() +
+                                "' XDG_CONFIG_HOME='" + (home.Path() / "config").string() +
+                                "' XDG_RUNTIME_DIR='" + home.Path().string() +
+                                "' xvfb-run -a -s '-screen 0 1280x720x24' sh -c '\"" TARVEX_PROGRAM
+                                "\" /resolution debug & p=$!; \"" TARVEX_MAP_GRAB "\" \"" + prefix +
+                                "\" 30; r=$?; kill $p; wait $p; exit $r' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << prefix << "-failed.png";
+    QImage pictures[3];
+    for (int i = 0; i < 3; ++i) {
+        pictures[i] = QImage(QString::fromStdString(prefix + "-" + levels[i] + ".png"))
+                          .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(pictures[i].size(), QSize(1280, 720)) << levels[i];
+    }
+    const QRgb margin = Win32MapView::kMarginColour | 0xFF000000u;
+    // The map left of the 220-pixel panel: at 64 m a pixel the whole map is
+    // centred in its margin; at 4 m a pixel it fills the view.
+    const QPoint viewCentre((1280 - GameClockWindow::kPanelWidth) / 2, 360);
+    EXPECT_EQ(pictures[0].pixel(5, 5), margin);
+    EXPECT_NE(pictures[0].pixel(viewCentre), margin);
+    EXPECT_NE(pictures[2].pixel(5, 5), margin);
+    EXPECT_NE(pictures[2].pixel(1000, 700), margin);
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
 }
 } // namespace
