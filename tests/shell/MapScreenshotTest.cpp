@@ -14,6 +14,8 @@
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "forces/ScenRealForce.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "mapview/Win32GameViewFrame.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPScriptedFileDialog.h"
@@ -272,6 +274,31 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
         green += overview.pixel(dot) == (Win32StratMapBase::kOwnForceColour | 0xFF000000u) ? 1 : 0;
     }
     EXPECT_GE(green * 2, static_cast<int>(units.size()));
+
+    // In the enemy's perspective the player's units show only where the
+    // enemy knows them.
+    std::vector<FPPoint<std::int32_t>> known;
+    {
+        GameDocument* document = m_control->GetGameDocument();
+        std::lock_guard<std::mutex> lock(document->GetEventThread()->GetStateLock());
+        for (const CPodIDPtr<ScenIntelEnemyForce>& entry : document->GetSide()->GetEnemySide()->GetKnownEnemies())
+            if (entry.Get() != nullptr && entry.Get()->IsOnMap())
+                known.push_back(entry.Get()->GetLocation());
+    }
+    window->GetMapFrame()->GetOptions().SetPerspective(Win32StratMapBase::kEnemyPerspective);
+    const QImage enemyView = overviewControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const FPPoint<std::int32_t>& unit : units) {
+        const QPoint dot = overviewControl->MapToControl(unit) + QPoint(1, 1);
+        bool nearKnown = false;
+        for (const FPPoint<std::int32_t>& picture : known) {
+            const QPoint seen = overviewControl->MapToControl(picture) + QPoint(1, 1);
+            nearKnown = nearKnown || (std::abs(seen.x() - dot.x()) <= 2 && std::abs(seen.y() - dot.y()) <= 2);
+        }
+        if (!nearKnown) {
+            EXPECT_NE(enemyView.pixel(dot), Win32StratMapBase::kOwnForceColour | 0xFF000000u)
+                << "a unit the enemy does not know at " << unit.x << ", " << unit.y;
+        }
+    }
 }
 } // namespace
 
