@@ -212,7 +212,8 @@ std::vector<bool> ArtPatternCoverage(const ArtPatternRow& row, int rowIndex, int
         std::fill(covered.begin(), covered.end(), true);
     } else if (texture == "speckle" || texture == "houses" || texture == "blobs") {
         for (std::uint32_t i = 0; i < 4096 && count() < target; ++i) {
-            const std::uint32_t h = ArtPatternHash(static_cast<std::uint32_t>(rowIndex), static_cast<std::uint32_t>(level), i);
+            const std::uint32_t h =
+                ArtPatternHash(static_cast<std::uint32_t>(rowIndex), static_cast<std::uint32_t>(level), i);
             const int cx = static_cast<int>(h % static_cast<std::uint32_t>(cell));
             const int cy = static_cast<int>((h >> 12) % static_cast<std::uint32_t>(cell));
             for (int dy = 0; dy < size; ++dy) {
@@ -231,7 +232,8 @@ std::vector<bool> ArtPatternCoverage(const ArtPatternRow& row, int rowIndex, int
             for (int x = 0; x < cell; ++x)
                 if (x % step < size && y % (step + 1) < size &&
                     ArtPatternHash(static_cast<std::uint32_t>(rowIndex), static_cast<std::uint32_t>(x / step),
-                                   static_cast<std::uint32_t>(y / (step + 1))) % 100 < static_cast<std::uint32_t>(row.density + 30))
+                                   static_cast<std::uint32_t>(y / (step + 1))) % 100 <
+                        static_cast<std::uint32_t>(row.density + 30))
                     set(x, y);
     } else if (texture == "dots") {
         const int step = std::max(2, size * 3);

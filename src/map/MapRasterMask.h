@@ -48,7 +48,10 @@ public:
     // The words of a row of the window (0 .. row count - 1): bit b of word w
     // is the cell of column first column + 64 w + b; bits past the last
     // column are clear. For readers that walk the set cells of whole rows.
-    const uint64_t* GetRowWords(int32_t localRow) const { return words_.data() + wordsPerRow_ * static_cast<size_t>(localRow); }
+    const uint64_t* GetRowWords(int32_t localRow) const
+    {
+        return words_.data() + wordsPerRow_ * static_cast<size_t>(localRow);
+    }
 
     // Clears every cell.
     void Clear();

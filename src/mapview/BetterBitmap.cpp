@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QRect>
 
+#include <cstdint>
+
 namespace {
 
 QImage::Format BetterBitmapSurfaceFormat(const QPainter& dc)
@@ -72,5 +74,39 @@ bool StretchBlitBitmap(QPainter& dc, const BetterBitmap& bitmap, const QRect& re
     dc.setCompositionMode(QPainter::CompositionMode_Source);
     dc.drawImage(rect, bitmap.Image());
     dc.setCompositionMode(mode);
+    return true;
+}
+
+bool ShrinkBitmap(const QImage& source, int newWidth, int newHeight, BetterBitmap& destination)
+{
+    if (source.isNull() || newWidth <= 0 || newHeight <= 0 || newWidth > source.width() ||
+        newHeight > source.height())
+        return false;
+    const QImage picture = source.convertToFormat(QImage::Format_RGB32);
+    QImage shrunk(newWidth, newHeight, QImage::Format_RGB32);
+    const std::int64_t width = picture.width();
+    const std::int64_t height = picture.height();
+    for (int y = 0; y < newHeight; ++y) {
+        const auto top = static_cast<int>(y * height / newHeight);
+        const auto bottom = static_cast<int>((y + 1) * height / newHeight);
+        auto* out = reinterpret_cast<QRgb*>(shrunk.scanLine(y));
+        for (int x = 0; x < newWidth; ++x) {
+            const auto left = static_cast<int>(x * width / newWidth);
+            const auto right = static_cast<int>((x + 1) * width / newWidth);
+            std::uint64_t sums[3] = {0, 0, 0};
+            for (int sy = top; sy < bottom; ++sy) {
+                const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(sy));
+                for (int sx = left; sx < right; ++sx) {
+                    sums[0] += static_cast<std::uint64_t>(qRed(row[sx]));
+                    sums[1] += static_cast<std::uint64_t>(qGreen(row[sx]));
+                    sums[2] += static_cast<std::uint64_t>(qBlue(row[sx]));
+                }
+            }
+            const auto count = static_cast<std::uint64_t>(bottom - top) * static_cast<std::uint64_t>(right - left);
+            out[x] = qRgb(static_cast<int>(sums[0] / count), static_cast<int>(sums[1] / count),
+                          static_cast<int>(sums[2] / count));
+        }
+    }
+    destination.Attach(std::move(shrunk));
     return true;
 }

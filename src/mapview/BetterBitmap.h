@@ -40,3 +40,8 @@ private:
 bool BlitBitmap(QPainter& dc, const BetterBitmap& bitmap, int x, int y);
 // Stretches the whole bitmap into the rectangle; false when the bitmap is empty.
 bool StretchBlitBitmap(QPainter& dc, const BetterBitmap& bitmap, const QRect& rect);
+// Shrinks the picture to newWidth x newHeight (each no larger than the
+// picture's) into the destination: each pixel the integer mean of the block of
+// source pixels it covers. False, the destination untouched, for an empty
+// picture or a size that is not a shrink.
+bool ShrinkBitmap(const QImage& source, int newWidth, int newHeight, BetterBitmap& destination);

@@ -4,6 +4,7 @@
 #include "map/Map.h"
 #include "map/MapDiskCache.h"
 #include "mapview/BitmapCacheEntry.h"
+#include "mapview/InterfaceThread.h"
 #include "mapview/MapPatternTable.h"
 #include "mapview/Win32MapDrawFactory.h"
 #include "mapview/Win32MapDrawLayers.h"
@@ -289,8 +290,10 @@ void MapOffscreenCache::MakeTilesReady(const QRect& source, int zoom)
         return;
     std::vector<BitmapCacheEntry*> missing;
     QRect area;
-    for (std::int64_t column = left / kOffscreenTile; column < (right + kOffscreenTile - 1) / kOffscreenTile; ++column) {
-        for (std::int64_t row = top / kOffscreenTile; row < (bottom + kOffscreenTile - 1) / kOffscreenTile; ++row) {
+    const std::int64_t endColumn = (right + kOffscreenTile - 1) / kOffscreenTile;
+    const std::int64_t endRow = (bottom + kOffscreenTile - 1) / kOffscreenTile;
+    for (std::int64_t column = left / kOffscreenTile; column < endColumn; ++column) {
+        for (std::int64_t row = top / kOffscreenTile; row < endRow; ++row) {
             BitmapCacheEntry* entry =
                 GetTileEntry(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row), zoom);
             if (entry->rendered)
@@ -311,7 +314,7 @@ void MapOffscreenCache::MakeTilesReady(const QRect& source, int zoom)
 const QImage* MapOffscreenCache::GetTile(int zoom, std::int32_t column, std::int32_t row)
 {
     Map* map = m_map.Get();
-    if (map == nullptr || zoom < kMinZoom || zoom > kMaxZoom || column < 0 || row < 0)
+    if (map == nullptr || zoom < kMinZoom || zoom > kMaxZoom || column < 0 || row < 0 || !InterfaceThread::IsCurrent())
         return nullptr;
     const std::int64_t columns = ((map->GetSize().cx >> zoom) + kOffscreenTile - 1) / kOffscreenTile;
     const std::int64_t rows = ((map->GetSize().cy >> zoom) + kOffscreenTile - 1) / kOffscreenTile;
@@ -325,7 +328,7 @@ const QImage* MapOffscreenCache::GetTile(int zoom, std::int32_t column, std::int
 void MapOffscreenCache::Draw(QPainter& dc, int x, int y, const QRect& source, int zoom)
 {
     Map* map = m_map.Get();
-    if (map == nullptr || source.isEmpty() || zoom < kMinZoom || zoom > kMaxZoom)
+    if (map == nullptr || source.isEmpty() || zoom < kMinZoom || zoom > kMaxZoom || !InterfaceThread::IsCurrent())
         return;
     MakeTilesReady(source, zoom);
     const std::int32_t left = source.left();
@@ -362,7 +365,7 @@ void MapOffscreenCache::Draw(QPainter& dc, int x, int y, const QRect& source, in
 
 void MapOffscreenCache::DrawGrid(QPainter& dc, int x, int y, const QRect& source, int zoom) const
 {
-    if (zoom >= 7 || zoom < 0 || source.isEmpty())
+    if (zoom >= 7 || zoom < 0 || source.isEmpty() || !InterfaceThread::IsCurrent())
         return;
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing, false);

@@ -28,7 +28,8 @@ class Win32MapDrawFactory;
 // recently used one is reused first. Scrolling then only copies bitmaps.
 //
 // Rectangles are in zoomed-map pixels (map metres shifted right by the zoom
-// level), right and bottom exclusive. Interface thread only.
+// level), right and bottom exclusive. Interface thread only: called from any
+// other thread, drawing draws nothing and GetTile answers null.
 class MapOffscreenCache
 {
 public:

@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -219,7 +220,8 @@ void MapPatternTable::ConvertCodes(int zoom, const QRect& rect, const std::uint8
         for (int i = 0; i < width; ++i) {
             parity ^= 1;
             const int code = std::min<int>(codeRow[i], kCodeCount - 1);
-            const std::uint16_t colour = patternRow[code * cellPixels + static_cast<std::size_t>((rect.left() + i) & mask)];
+            const std::uint16_t colour =
+                patternRow[code * cellPixels + static_cast<std::size_t>((rect.left() + i) & mask)];
             out[i] = Shade(colour, variant, parity);
         }
         if (width & 1)
@@ -265,15 +267,19 @@ const std::uint32_t* MapPatternTable::GetShadedLevel(int level, std::int32_t var
     if (shaded.empty()) {
         const std::uint16_t* patterns = GetPattern(level + 1, 0);
         const std::size_t cellPixels = static_cast<std::size_t>(m_cell) * m_cell;
-        shaded.resize(cellPixels * kCodeCount);
-        for (std::size_t code = 0; code < kCodeCount; ++code) {
+        shaded.resize(cellPixels * kShadedCodes);
+        for (std::size_t code = 0; code < kShadedCodes; ++code) {
+            // Bytes above the last code read as the last code, so a pixel
+            // needs no test.
+            const std::size_t source = std::min<std::size_t>(code, kCodeCount - 1);
             for (int y = 0; y < m_cell; ++y) {
                 for (int x = 0; x < m_cell; ++x) {
                     // The dither of a rectangle whose corner lies on an even
                     // sum of coordinates: the cell size is even, so the
                     // parity follows the position inside the cell.
-                    const std::size_t at = code * cellPixels + static_cast<std::size_t>(y) * m_cell + x;
-                    shaded[at] = ToRgb32(Shade(patterns[at], variant, (x + y + 1) & 1));
+                    const std::size_t from = source * cellPixels + static_cast<std::size_t>(y) * m_cell + x;
+                    const std::size_t to = (static_cast<std::size_t>(y) * kShadedCodes + code) * m_cell + x;
+                    shaded[to] = ToRgb32(Shade(patterns[from], variant, (x + y + 1) & 1));
                 }
             }
         }
@@ -300,22 +306,44 @@ void MapPatternTable::ConvertCodesToRgb32(int zoom, const QRect& rect, const std
             const std::uint16_t* patternRow = level + static_cast<std::size_t>((rect.top() + r) & mask) * m_cell;
             for (int i = 0; i < width; ++i) {
                 const int code = std::min<int>(codeRow[i], kCodeCount - 1);
-                out[i] = ToRgb32(Shade(patternRow[code * cellPixels + static_cast<std::size_t>((rect.left() + i) & mask)],
-                                       variant, (r + i + 1) & 1));
+                const std::size_t at = code * cellPixels + static_cast<std::size_t>((rect.left() + i) & mask);
+                out[i] = ToRgb32(Shade(patternRow[at], variant, (r + i + 1) & 1));
             }
         }
         return;
     }
+    // Laid out row by row of the cell, then code: one output row reads one
+    // block of 253 pattern rows.
     const std::uint32_t* level = GetShadedLevel(PatternLevelIndex(zoom), variant);
-    const int shift = 2 * m_cellShift;
+    const int shift = m_cellShift;
+    constexpr int kRun = 8;
     for (int r = 0; r < rect.height(); ++r) {
         const std::uint8_t* codeRow = codes + static_cast<std::size_t>(r) * codesStride;
         std::uint32_t* out = pixels + static_cast<std::size_t>(r) * pixelStride;
-        const std::uint32_t* patternRow = level + static_cast<std::size_t>((rect.top() + r) & mask) * m_cell;
-        int x = rect.left();
-        for (int i = 0; i < width; ++i, ++x) {
-            const std::size_t code = std::min<std::size_t>(codeRow[i], kCodeCount - 1);
-            out[i] = patternRow[(code << shift) + static_cast<std::size_t>(x & mask)];
+        const std::uint32_t* patternRow =
+            level + static_cast<std::size_t>((rect.top() + r) & mask) * kShadedCodes * static_cast<std::size_t>(m_cell);
+        const auto one = [&](int i) {
+            out[i] = patternRow[(static_cast<std::size_t>(codeRow[i]) << shift) +
+                                static_cast<std::size_t>((rect.left() + i) & mask)];
+        };
+        int i = 0;
+        // Up to the first multiple of 8 of the map, pixel by pixel.
+        for (; i < width && ((rect.left() + i) & (kRun - 1)) != 0; ++i)
+            one(i);
+        // Ground comes in patches: eight pixels of one code are eight
+        // neighbouring colours of one pattern row (cells are at least 32 wide).
+        for (; i + kRun <= width; i += kRun) {
+            std::uint64_t eight;
+            std::memcpy(&eight, codeRow + i, sizeof(eight));
+            const std::uint32_t* at = patternRow + static_cast<std::size_t>((rect.left() + i) & mask);
+            if (eight == (eight & 0xFFu) * 0x0101010101010101ull) {
+                std::memcpy(out + i, at + ((eight & 0xFFu) << shift), kRun * sizeof(std::uint32_t));
+            } else {
+                for (int k = 0; k < kRun; ++k)
+                    out[i + k] = at[(static_cast<std::size_t>((eight >> (8 * k)) & 0xFFu) << shift) + k];
+            }
         }
+        for (; i < width; ++i)
+            one(i);
     }
 }

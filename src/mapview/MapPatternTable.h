@@ -26,6 +26,8 @@ public:
     static constexpr int kZoomLevels = 6;
     static constexpr int kCodeCount = 253;
     static constexpr int kSheetRows = 40;
+    // Codes of the widened tables: every byte value.
+    static constexpr int kShadedCodes = 256;
 
     MapPatternTable();
     ~MapPatternTable();
@@ -89,6 +91,7 @@ private:
     // Per level, 253 cells of cell x cell colours; empty until built.
     std::array<std::vector<std::uint16_t>, kZoomLevels> m_levels;
     // Per level and variant, the same widened to 32 bits with the shading of
-    // an even-aligned rectangle; built when first converted.
+    // an even-aligned rectangle, by cell row, then code, then column; built
+    // when first converted.
     std::array<std::array<std::vector<std::uint32_t>, 3>, kZoomLevels> m_shaded;
 };

@@ -296,7 +296,8 @@ void Win32MapDrawLayers::VisitArea(MapArea& area)
         return;
     const FPRect<std::int32_t> bounds = area.GetBounds();
     const int shift = std::clamp<int>(m_zoom, 0, 31);
-    if (!MeetsOutput(std::int64_t{bounds.GetLeft() >> shift} * m_scale, std::int64_t{bounds.GetTop() >> shift} * m_scale,
+    if (!MeetsOutput(std::int64_t{bounds.GetLeft() >> shift} * m_scale,
+                     std::int64_t{bounds.GetTop() >> shift} * m_scale,
                      (std::int64_t{bounds.GetRight() >> shift} + 1) * m_scale,
                      (std::int64_t{bounds.GetBottom() >> shift} + 1) * m_scale))
         return;
@@ -383,7 +384,8 @@ void Win32MapDrawLayers::VisitText(MapText& text)
     const int ascent = metrics.ascent();
     const int height = metrics.height();
     // The text's box from its baseline anchor.
-    if (label.isEmpty() || width <= 0 || !MeetsOutput(anchorX, anchorY - ascent, anchorX + width, anchorY - ascent + height))
+    if (label.isEmpty() || width <= 0 ||
+        !MeetsOutput(anchorX, anchorY - ascent, anchorX + width, anchorY - ascent + height))
         return;
     QImage glyphs(width + 2, height + 2, QImage::Format_Grayscale8);
     glyphs.fill(0);

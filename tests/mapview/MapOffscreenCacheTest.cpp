@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,7 +82,10 @@ protected:
     MapOffscreenCache cache;
     MapPatternTable pattern;
 
-    void LoadPattern(const std::vector<int>& opaque = {}) { ASSERT_TRUE(pattern.LoadSheet(MakeMapViewSheet(32, opaque))); }
+    void LoadPattern(const std::vector<int>& opaque = {})
+    {
+        ASSERT_TRUE(pattern.LoadSheet(MakeMapViewSheet(32, opaque)));
+    }
 };
 
 TEST_F(MapOffscreenCacheTest, TilesAreColouredByTheGroundOfEachPixel)
@@ -288,6 +292,22 @@ TEST_F(MapOffscreenCacheTest, ArtOutsideTheContentRootOrOfTheWrongWidthGivesTheD
     map->SetGraphicsFolder("Graphics\\Map\\Default");
     cache.SetMap(map, false, "..\\..\\x", true);
     EXPECT_EQ(cache.GetPatternTable()->GetCellSize(), 32);
+}
+
+TEST_F(MapOffscreenCacheTest, OtherThreadsGetNoTileAndDrawNothing)
+{
+    QImage surface(64, 64, QImage::Format_RGB32);
+    surface.fill(qRgb(1, 2, 3));
+    const QImage* tile = &surface;
+    std::thread worker([&] {
+        tile = cache.GetTile(3, 0, 0);
+        QPainter dc(&surface);
+        cache.Draw(dc, 0, 0, QRect(0, 0, 64, 64), 3);
+    });
+    worker.join();
+    EXPECT_EQ(tile, nullptr);
+    EXPECT_EQ(surface.pixel(5, 5), qRgb(1, 2, 3));
+    EXPECT_EQ(cache.GetTileCount(), 0u);
 }
 
 TEST(MapOffscreenCacheGroundTest, GroundNamesOfTheConditions)

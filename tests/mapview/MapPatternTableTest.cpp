@@ -157,10 +157,12 @@ TEST(MapPatternTableTest, WideConversionEqualsTheNarrowOneForEveryVariantAndCorn
 {
     MapPatternTable table;
     ASSERT_TRUE(table.LoadSheet(MakeMapViewSheet(32, {7, 13})));
+    // Codes that change at every pixel, then patches of one code that do and
+    // do not line up with runs of eight pixels (coloured eight at a time).
     std::vector<std::uint8_t> codes(40 * 7);
     for (std::size_t i = 0; i < codes.size(); ++i)
-        codes[i] = static_cast<std::uint8_t>((i * 37) % 253);
-    for (const QRect& rect : {QRect(0, 0, 40, 7), QRect(31, 62, 40, 7), QRect(32, 63, 40, 7)}) {
+        codes[i] = static_cast<std::uint8_t>(i < 120 ? (i * 37) % 253 : ((i / 11) * 61) % 253);
+    for (const QRect& rect : {QRect(0, 0, 40, 7), QRect(31, 62, 40, 7), QRect(32, 63, 40, 7), QRect(-8, 6, 40, 7)}) {
         for (int variant = 0; variant < 3; ++variant) {
             SCOPED_TRACE(variant);
             std::vector<std::uint16_t> narrow(40 * 7);
@@ -171,6 +173,21 @@ TEST(MapPatternTableTest, WideConversionEqualsTheNarrowOneForEveryVariantAndCorn
                 ASSERT_EQ(wide[i], MapPatternTable::ToRgb32(narrow[i])) << rect.x() << " " << i;
         }
     }
+}
+
+TEST(MapPatternTableTest, BytesAboveTheLastCodeColourAsTheLastCode)
+{
+    // A tile file is outside input: a byte past 252 must not read past the table.
+    MapPatternTable table;
+    ASSERT_TRUE(table.LoadSheet(MakeMapViewSheet(32)));
+    const std::vector<std::uint8_t> codes(16, 255);
+    std::vector<std::uint16_t> narrow(16);
+    std::vector<std::uint32_t> wide(16);
+    table.ConvertCodes(2, QRect(0, 0, 16, 1), codes.data(), narrow.data(), 0);
+    table.ConvertCodesToRgb32(2, QRect(0, 0, 16, 1), codes.data(), 16, wide.data(), 16, 0);
+    EXPECT_EQ(narrow[3], SheetColour(11, 2));
+    EXPECT_EQ(wide[3], MapPatternTable::ToRgb32(SheetColour(11, 2)));
+    EXPECT_EQ(wide[12], MapPatternTable::ToRgb32(SheetColour(11, 2)));
 }
 
 TEST(MapPatternTableTest, OnlyTheLevelsInUseAreBuilt)

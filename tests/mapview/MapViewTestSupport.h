@@ -40,7 +40,8 @@ inline AlphaImage MakeMapViewSheet(int cell, const std::vector<int>& opaqueOverl
     alpha.fill(qRgb(0, 0, 0));
     for (int row = 0; row < MapPatternTable::kSheetRows; ++row) {
         const bool overlay = row == 0 || (row >= 2 && row <= 8) || (row >= 12 && row <= 14);
-        const bool opaque = !overlay || std::find(opaqueOverlays.begin(), opaqueOverlays.end(), row) != opaqueOverlays.end();
+        const bool opaque =
+            !overlay || std::find(opaqueOverlays.begin(), opaqueOverlays.end(), row) != opaqueOverlays.end();
         for (int level = 0; level < MapPatternTable::kZoomLevels; ++level) {
             const QRgb base = MapViewSheetRowColour(row);
             const QRgb shade = qRgb(std::min(255, qRed(base) + level), qGreen(base), qBlue(base));

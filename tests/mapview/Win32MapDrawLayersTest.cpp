@@ -265,7 +265,8 @@ TEST_F(Win32MapDrawLayersMapTest, RectangleOffsetAndScaleKeepShapesInPlace)
     const auto part = Render(4, 50, 60, 90, 100);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            ASSERT_EQ(part[static_cast<std::size_t>(y) * 40 + x], whole[static_cast<std::size_t>(y + 60) * 160 + x + 50])
+            ASSERT_EQ(part[static_cast<std::size_t>(y) * 40 + x],
+                      whole[static_cast<std::size_t>(y + 60) * 160 + x + 50])
                 << x << "," << y;
     const auto doubled = Render(4, 0, 0, 160, 160, 2);
     EXPECT_EQ(doubled[static_cast<std::size_t>(2 * 100) * 320 + 2 * 100], 96);
