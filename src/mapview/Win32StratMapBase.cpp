@@ -2,17 +2,18 @@
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
+#include "events/ScenWeatherRegion.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPContentFolders.h"
 #include "foundation/FPMapViewOptions.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "map/Map.h"
-#include "events/ScenWeatherRegion.h"
-#include "foundation/FPContentFolders.h"
+#include "mapview/BetterBitmap.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/MapPatternTable.h"
 #include "mapview/MapViewNotifier.h"
-#include "mapview/Win32MiniMapDraw.h"
 #include "mapview/Win32MapView.h"
+#include "mapview/Win32MiniMapDraw.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
@@ -198,7 +199,13 @@ void Win32StratMapBase::MakeTerrainImage()
     const QImage full = RenderTerrain(*map, ChooseTerrainLevel(m_mapSize, m_image.size()), GetGroundName());
     if (full.isNull())
         return;
-    m_terrain = full.scaled(m_image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The level was chosen so that the picture is at least the image's size;
+    // only a map too small even at the finest level is stretched instead.
+    BetterBitmap shrunk;
+    if (ShrinkBitmap(full, m_image.width(), m_image.height(), shrunk))
+        m_terrain = shrunk.Image();
+    else
+        m_terrain = full.scaled(m_image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 std::string Win32StratMapBase::GetGroundName() const

@@ -7,12 +7,14 @@
 #include "mapview/MapViewNotifier.h"
 #include "mapview/MapViewTestCache.h"
 #include "mapview/Win32MapView.h"
+#include "mapview/Win32MiniMapDraw.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -151,6 +153,20 @@ TEST(Win32StratMapBaseAlone, WithoutAViewTheMouseDoesNothingAndOnlyTheBackground
     }
     EXPECT_EQ(picture.pixel(25, 25), Win32StratMapBase::kBackgroundColour);
     EXPECT_TRUE(strat.GetViewOutline().isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Win32MiniMapDrawTest, TheOverviewLeavesOutFortsTextsDikesAndTheLayersOutsideThreeToFiftySix)
+{
+    Win32MiniMapDraw draw;
+    const std::int32_t hidden[] = {0, 1, 2, 8, 11, 16, 22, 23, 24, 41, 51, 54, 57, 58, 59, 60};
+    for (std::int32_t code = 0; code <= 60; ++code) {
+        const bool shown = std::find(std::begin(hidden), std::end(hidden), code) == std::end(hidden);
+        EXPECT_EQ(draw.IsLayerShown(code), shown) << "layer " << code;
+    }
 }
 
 } // namespace
