@@ -9,6 +9,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "map/Map.h"
 #include "mapview/BetterBitmap.h"
+#include "mapview/InterfaceThread.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/MapPatternTable.h"
 #include "mapview/MapViewNotifier.h"
@@ -161,6 +162,9 @@ QRect Win32StratMapBase::GetViewOutline() const
 
 void Win32StratMapBase::Draw(QPainter& painter, const QRect& control)
 {
+    // The terrain image, the view and the painter are the interface thread's.
+    if (!InterfaceThread::IsCurrent())
+        return;
     painter.save();
     m_image = ComputeImageRect(control, m_mapSize);
     painter.setClipRect(control);

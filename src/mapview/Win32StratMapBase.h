@@ -50,6 +50,7 @@ public:
     // The control repaints itself.
     virtual void Refresh() = 0;
 
+    // Draws nothing when called from another thread than the interface's.
     void Draw(QPainter& painter, const QRect& control);
     bool OnMouseDown(const QPoint& point);
     bool OnMouseDrag(const QPoint& point);

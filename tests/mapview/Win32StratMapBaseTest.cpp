@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -167,6 +168,24 @@ TEST(Win32MiniMapDrawTest, TheOverviewLeavesOutFortsTextsDikesAndTheLayersOutsid
         const bool shown = std::find(std::begin(hidden), std::end(hidden), code) == std::end(hidden);
         EXPECT_EQ(draw.IsLayerShown(code), shown) << "layer " << code;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Win32StratMapBaseThreads, ADrawAskedFromAnotherThreadDrawsNothing)
+{
+    CountingStratMap strat;
+    strat.Attach(nullptr, nullptr);
+    QImage picture(50, 50, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    std::thread other([&] {
+        QPainter painter(&picture);
+        strat.Draw(painter, QRect(0, 0, 50, 50));
+    });
+    other.join();
+    EXPECT_EQ(picture.pixel(25, 25), qRgb(255, 255, 255));
 }
 
 } // namespace
