@@ -1,15 +1,26 @@
 #include "shell/Win32GameDocument.h"
 
+#include "app/GameEventThread.h"
 #include "app/GameLog.h"
+#include "events/ScenWeatherRegion.h"
+#include "map/Map.h"
+#include "mapview/MapOffscreenCache.h"
+#include "mapview/Win32GameViewFrame.h"
+#include "mapview/Win32MapDrawFactory.h"
+#include "platform/FPSettingsStore.h"
+#include "scenario/ScenScenario.h"
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 Win32GameDocument::Win32GameDocument() = default;
 
 Win32GameDocument::~Win32GameDocument()
 {
     EndGame();
+    if (m_offscreenCache)
+        m_offscreenCache->SetMap(nullptr, false, MapOffscreenCache::kDefaultGround);
 }
 
 std::string Win32GameDocument::TitleOf(const std::filesystem::path& path)
@@ -35,6 +46,45 @@ std::string Win32GameDocument::GetTitle() const
 Win32GameDocument* Win32GameDocument::GetCurrent() noexcept
 {
     return dynamic_cast<Win32GameDocument*>(GameDocument::GetCurrentGame());
+}
+
+void Win32GameDocument::Close()
+{
+    if (m_offscreenCache)
+        m_offscreenCache->SetMap(nullptr, false, MapOffscreenCache::kDefaultGround);
+    GameDocument::Close();
+}
+
+MapOffscreenCache& Win32GameDocument::GetOffscreenCache()
+{
+    if (!m_offscreenCache)
+        m_offscreenCache = std::make_unique<MapOffscreenCache>();
+    return *m_offscreenCache;
+}
+
+void Win32GameDocument::ResetMapGraphics(bool force)
+{
+    std::int32_t ground = 0;
+    {
+        // The weather is the simulation's: read under its lock.
+        GameEventThread* thread = GetEventThread();
+        std::unique_lock<std::mutex> lock;
+        if (thread != nullptr)
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        ScenScenario* scenario = GetScenario();
+        const ScenWeatherRegion* weather = scenario != nullptr ? scenario->GetWeatherRegion().Get() : nullptr;
+        if (weather != nullptr)
+            ground = weather->GetCurrentGroundType();
+    }
+    MapOffscreenCache& cache = GetOffscreenCache();
+    cache.SetDrawFactory(std::make_unique<Win32MapDrawFactory>());
+    cache.SetMap(GetMap(), true, MapOffscreenCache::GetGroundName(ground), force);
+    cache.SetAntialias(FPSettingsStore::Get().GetInt(kViewOptionsSection, kAntialiasKey).value_or(1) != 0);
+}
+
+Win32GameViewFrame* Win32GameDocument::CreateGameViewFrame()
+{
+    return new Win32GameViewFrame(GetTitle(), &GetOffscreenCache());
 }
 
 std::unique_ptr<Win32GameDocument> OpenScenarioForGame(const std::filesystem::path& path,

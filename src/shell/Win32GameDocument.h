@@ -11,6 +11,9 @@
 // with what the desktop adds, the title shown for it. The game plays a
 // working copy of the player's file (the game writes into its database as
 // it runs), so the title comes from the file the player chose.
+class MapOffscreenCache;
+class Win32GameViewFrame;
+
 class Win32GameDocument final : public GameDocument
 {
 public:
@@ -32,9 +35,26 @@ public:
 
     static Win32GameDocument* GetCurrent() noexcept;
 
+    // The tile cache lets the map go before the databases close.
+    void Close() override;
+
+    // The document's tile cache, shared by its views; made on first request.
+    MapOffscreenCache& GetOffscreenCache();
+    // At the game's start and when the ground of the current weather changes
+    // (forced): the cache gets a new rasteriser maker and the map with the
+    // patterns of that ground, its tile file, and the anti-alias setting.
+    void ResetMapGraphics(bool force);
+    // The frame of the document's map view (the frame factory of a game).
+    Win32GameViewFrame* CreateGameViewFrame();
+
+    // The profile's anti-alias setting of the map ("View Options").
+    static constexpr const char* kViewOptionsSection = "View Options";
+    static constexpr const char* kAntialiasKey = "AntialiasMap";
+
 private:
     std::filesystem::path m_playerPath;
     bool m_open = false;
+    std::unique_ptr<MapOffscreenCache> m_offscreenCache;
 
     friend std::unique_ptr<Win32GameDocument> OpenScenarioForGame(const std::filesystem::path&,
                                                                   const std::filesystem::path&);

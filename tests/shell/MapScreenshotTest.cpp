@@ -1,0 +1,343 @@
+// Pictures of the sample game's map at three zoom levels by day and by
+// night, saved to the build folder, with a few pixels held to the ground
+// they lie on: what the rasteriser gives there, coloured by the ground's
+// pattern and shaded by the light.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/GameDocument.h"
+#include "app/GameEventThread.h"
+#include "forces/ScenRealForce.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "mapview/Win32GameViewFrame.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FPFileDialogImp.h"
+#include "foundation/FPScriptedFileDialog.h"
+#include "map/Map.h"
+#include "mapview/MapOffscreenCache.h"
+#include "mapview/MapPatternTable.h"
+#include "mapview/Win32MapDrawLayers.h"
+#include "mapview/Win32MapView.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "platform/TempFolder.h"
+#include "scenario/ScenSide.h"
+#include "shell/CGameControl.h"
+#include "shell/FGStratMapControl.h"
+#include "shell/GameClockWindow.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Answers the next modal dialog with the action, once.
+void MapShotWhenModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+// The ground a test point stands for: the terrain codes it may show.
+enum class MapShotGround
+{
+    River,
+    Woods,
+    Road,
+    Bridge,
+    Town,
+};
+
+const char* MapShotGroundName(MapShotGround ground)
+{
+    switch (ground) {
+    case MapShotGround::River:
+        return "river";
+    case MapShotGround::Woods:
+        return "woods";
+    case MapShotGround::Road:
+        return "road";
+    case MapShotGround::Bridge:
+        return "bridge";
+    case MapShotGround::Town:
+        return "town";
+    }
+    return "";
+}
+
+bool MapShotIsGround(std::uint8_t code, MapShotGround ground)
+{
+    switch (ground) {
+    case MapShotGround::River:
+        return code == 241;
+    case MapShotGround::Woods:
+        return code < 240 && ((code & 0xF0) == 96 || (code & 0xF0) == 112);
+    case MapShotGround::Road:
+        return code == 249 || code == 250;
+    case MapShotGround::Bridge:
+        return code == 243;
+    case MapShotGround::Town:
+        return code < 240 && (code & 0xF0) == 192;
+    }
+    return false;
+}
+
+struct MapShotPlace
+{
+    MapShotGround ground;
+    FPPoint<std::int32_t> point;
+};
+
+// Points of the sample map: the town's east side, a wood, the river south
+// of the bridge, the road between the town and the bridge, the bridge.
+const MapShotPlace kMapShotPlaces[] = {
+    {MapShotGround::Town, {2800, 3700}},
+    {MapShotGround::Woods, {7000, 6800}},
+    {MapShotGround::River, {4862, 4500}},
+    {MapShotGround::Road, {3500, 4000}},
+    {MapShotGround::Bridge, {4800, 4000}},
+};
+
+// The codes of the 256-pixel tile that holds the zoomed pixel, as the view's
+// rasteriser makes them.
+std::uint8_t MapShotCodeAt(Map& map, int level, int x, int y)
+{
+    const int left = x / 256 * 256;
+    const int top = y / 256 * 256;
+    const int right = std::min(left + 256, map.GetSize().cx >> level);
+    const int bottom = std::min(top + 256, map.GetSize().cy >> level);
+    std::vector<std::uint8_t> codes(static_cast<std::size_t>((right - left) * (bottom - top)));
+    Win32MapDrawLayers draw;
+    draw.Render(map, level, left, top, right, bottom, codes.data(), 1);
+    return codes[static_cast<std::size_t>((y - top) * (right - left) + (x - left))];
+}
+
+// The nearest zoomed pixel within two of the point's that shows the ground.
+std::optional<QPoint> MapShotFindGround(Map& map, int level, const MapShotPlace& place)
+{
+    const QPoint centre(place.point.x >> level, place.point.y >> level);
+    for (int radius = 0; radius <= 2; ++radius)
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint pixel = centre + QPoint(dx, dy);
+                if (pixel.x() >= 0 && pixel.y() >= 0 &&
+                    MapShotIsGround(MapShotCodeAt(map, level, pixel.x(), pixel.y()), place.ground))
+                    return pixel;
+            }
+    return std::nullopt;
+}
+
+// The pattern's colour of the code at the zoomed pixel, shaded as the tiles
+// shade it: the dither's parity alternates along rows and columns.
+QRgb MapShotExpectedColour(MapPatternTable& patterns, int level, std::uint8_t code, const QPoint& pixel,
+                           std::int32_t variant)
+{
+    const int cell = patterns.GetCellSize();
+    const std::uint16_t* pattern = patterns.GetPattern(level, code);
+    const std::uint16_t colour = pattern[(pixel.y() % cell) * cell + pixel.x() % cell];
+    const int parity = ((pixel.x() ^ pixel.y()) & 1) ^ 1;
+    return MapPatternTable::ToRgb32(MapPatternTable::Shade(colour, variant, parity)) | 0xFF000000u;
+}
+
+class MapScreenshotTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GNSinglePlayerGameLink::Install();
+        m_previousRoot = FPContentFolders::GetContentRoot();
+        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
+        FPContentFolders::SetUserDataRoot(m_data.Path());
+        SetFileDialogImp(&m_files);
+        m_control = new CGameControl();
+        m_control->resize(1280, 720);
+        m_control->StartSession(false, false, "localhost", 1944);
+    }
+    void TearDown() override
+    {
+        delete m_control.data();
+        QApplication::processEvents();
+        SetFileDialogImp(nullptr);
+        FPContentFolders::SetContentRoot(m_previousRoot);
+    }
+
+    GameClockWindow* StartSampleGame()
+    {
+        MapShotWhenModal([](QWidget* chooser) {
+            auto* list = chooser->findChild<QListWidget*>("control1548");
+            // The first scenario the list shows: every sample plays on the same map.
+            if (list != nullptr && list->count() > 0)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  list->visualItemRect(list->item(0)).center());
+            MapShotWhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
+            chooser->findChild<QPushButton*>("control1")->click();
+        });
+        m_control->OnCommand(CGameControl::kNewGame);
+        if (!QTest::qWaitFor([this] { return m_control->GetGameWindow() != nullptr; }, 20000))
+            return nullptr;
+        return m_control->GetGameWindow();
+    }
+
+    TempFolder m_data;
+    std::filesystem::path m_previousRoot;
+    FPScriptedFileDialog m_files;
+    QPointer<CGameControl> m_control;
+};
+
+TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByNight)
+{
+    GameClockWindow* window = StartSampleGame();
+    ASSERT_NE(window, nullptr);
+    Win32MapView* view = window->GetMapView();
+    ASSERT_NE(view, nullptr);
+    Map* map = view->GetMap();
+    ASSERT_NE(map, nullptr);
+    MapPatternTable patterns;
+    const std::string sheet = std::string(TARVEX_TEST_CONTENT_ROOT) + "/Graphics/Map/Default/Normal/MapPat";
+    ASSERT_TRUE(patterns.Load(sheet + ".bmp", sheet + "A.bmp"));
+
+    struct Shot
+    {
+        int level;
+        FPPoint<std::int32_t> centre;
+    };
+    const Shot shots[] = {{2, {3800, 4200}}, {4, {5000, 4000}}, {6, {5000, 4000}}};
+    const char* const variantNames[] = {"day", "dusk", "night"};
+    for (const Shot& shot : shots) {
+        view->ZoomToCentreOn(shot.level, shot.centre);
+        QImage day;
+        for (const std::int32_t variant : {MapOffscreenCache::kDaylight, MapOffscreenCache::kNight}) {
+            SCOPED_TRACE(std::string("level ") + std::to_string(shot.level) + " by " + variantNames[variant]);
+            view->SetImageryVariant(variant);
+            const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/map-level" + std::to_string(shot.level) +
+                                     "-" + variantNames[variant] + ".png";
+            EXPECT_TRUE(picture.save(QString::fromStdString(file), "PNG")) << file;
+            if (variant == MapOffscreenCache::kDaylight)
+                day = picture;
+            else
+                EXPECT_NE(picture, day) << "night looks like day";
+            int checked = 0;
+            for (const MapShotPlace& place : kMapShotPlaces) {
+                const QPoint client = view->MapToClient(place.point);
+                if (!view->rect().adjusted(2, 2, -3, -3).contains(client))
+                    continue;
+                SCOPED_TRACE(MapShotGroundName(place.ground));
+                const std::optional<QPoint> pixel = MapShotFindGround(*map, shot.level, place);
+                ASSERT_TRUE(pixel.has_value()) << "the rasteriser puts no such ground there";
+                const std::uint8_t code = MapShotCodeAt(*map, shot.level, pixel->x(), pixel->y());
+                const QPoint onWindow = view->mapTo(window, view->ZoomedToClient(*pixel));
+                EXPECT_EQ(picture.pixel(onWindow), MapShotExpectedColour(patterns, shot.level, code, *pixel, variant))
+                    << "code " << int(code) << " at zoomed pixel " << pixel->x() << ", " << pixel->y();
+                ++checked;
+            }
+            EXPECT_GE(checked, 4);
+        }
+    }
+    // The overview shows the terrain, and the player's units as green dots.
+    FGStratMapControl* overviewControl = window->GetStratMap();
+    const QImage overview = overviewControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(overview.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/map-overview.png"), "PNG"));
+    EXPECT_NE(overview.pixel(64, 64), Win32StratMapBase::kBackgroundColour | 0xFF000000u);
+    std::vector<FPPoint<std::int32_t>> units;
+    {
+        GameDocument* document = m_control->GetGameDocument();
+        std::lock_guard<std::mutex> lock(document->GetEventThread()->GetStateLock());
+        for (const CPodIDPtr<ScenRealForce>& entry : document->GetSide()->GetForces())
+            if (entry.Get() != nullptr && entry.Get()->IsOnMap())
+                units.push_back(entry.Get()->GetLocation());
+    }
+    ASSERT_FALSE(units.empty());
+    int green = 0;
+    for (const FPPoint<std::int32_t>& unit : units) {
+        // Inside the control's one-pixel frame.
+        const QPoint dot = overviewControl->MapToControl(unit) + QPoint(1, 1);
+        green += overview.pixel(dot) == (Win32StratMapBase::kOwnForceColour | 0xFF000000u) ? 1 : 0;
+    }
+    EXPECT_GE(green * 2, static_cast<int>(units.size()));
+
+    // In the enemy's perspective the player's units show only where the
+    // enemy knows them.
+    std::vector<FPPoint<std::int32_t>> known;
+    {
+        GameDocument* document = m_control->GetGameDocument();
+        std::lock_guard<std::mutex> lock(document->GetEventThread()->GetStateLock());
+        for (const CPodIDPtr<ScenIntelEnemyForce>& entry : document->GetSide()->GetEnemySide()->GetKnownEnemies())
+            if (entry.Get() != nullptr && entry.Get()->IsOnMap())
+                known.push_back(entry.Get()->GetLocation());
+    }
+    window->GetMapFrame()->GetOptions().SetPerspective(Win32StratMapBase::kEnemyPerspective);
+    const QImage enemyView = overviewControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const FPPoint<std::int32_t>& unit : units) {
+        const QPoint dot = overviewControl->MapToControl(unit) + QPoint(1, 1);
+        bool nearKnown = false;
+        for (const FPPoint<std::int32_t>& picture : known) {
+            const QPoint seen = overviewControl->MapToControl(picture) + QPoint(1, 1);
+            nearKnown = nearKnown || (std::abs(seen.x() - dot.x()) <= 2 && std::abs(seen.y() - dot.y()) <= 2);
+        }
+        if (!nearKnown) {
+            EXPECT_NE(enemyView.pixel(dot), Win32StratMapBase::kOwnForceColour | 0xFF000000u)
+                << "a unit the enemy does not know at " << unit.x << ", " << unit.y;
+        }
+    }
+}
+} // namespace
+
+namespace
+{
+// The real program under a virtual X server, played to the sample game's map
+// as a player would (clicks and keys through the X test extension); the
+// map is pictured at 64, 16 and 4 metres a pixel into the build folder.
+TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    TempFolder home;
+    const std::string prefix = std::string(TARVEX_BUILD_FOLDER) + "/program-map";
+    const char* const levels[] = {"level6", "level4", "level2"};
+    for (const char* level : levels)
+        std::filesystem::remove(prefix + "-" + level + ".png");
+    const std::string command = "env -u QT_QPA_PLATFORM XDG_DATA_HOME='" + (home.Path() / "data").string() +
+                                "' XDG_CONFIG_HOME='" + (home.Path() / "config").string() +
+                                "' XDG_RUNTIME_DIR='" + home.Path().string() +
+                                "' xvfb-run -a -s '-screen 0 1280x720x24' sh -c '\"" TARVEX_PROGRAM
+                                "\" /resolution debug & p=$!; \"" TARVEX_MAP_GRAB "\" \"" + prefix +
+                                "\" 30; r=$?; kill $p; wait $p; exit $r' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << prefix << "-failed.png";
+    QImage pictures[3];
+    for (int i = 0; i < 3; ++i) {
+        pictures[i] = QImage(QString::fromStdString(prefix + "-" + levels[i] + ".png"))
+                          .convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(pictures[i].size(), QSize(1280, 720)) << levels[i];
+    }
+    const QRgb margin = Win32MapView::kMarginColour | 0xFF000000u;
+    // The map left of the 220-pixel panel: at 64 m a pixel the whole map is
+    // centred in its margin; at 4 m a pixel it fills the view.
+    const QPoint viewCentre((1280 - GameClockWindow::kPanelWidth) / 2, 360);
+    EXPECT_EQ(pictures[0].pixel(5, 5), margin);
+    EXPECT_NE(pictures[0].pixel(viewCentre), margin);
+    EXPECT_NE(pictures[2].pixel(5, 5), margin);
+    EXPECT_NE(pictures[2].pixel(1000, 700), margin);
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+}
+} // namespace
