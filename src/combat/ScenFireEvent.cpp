@@ -294,7 +294,7 @@ ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRe
 {
     Firing shown;
     if (target != nullptr) {
-        target->ApplyAfterCombatLosses();
+        target->ReconcileWithStrength();
         // An establishment without a full strength and a unit without men
         // leave nothing to divide by: the whole unit is lost.
         const EstabForce* estab = target->GetEstab();

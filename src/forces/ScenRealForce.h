@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class EstabAmmo;
 class EstabWeapon;
 struct FireTarget;
 struct ScenFireRanges;
@@ -200,9 +201,6 @@ public:
     // the equipment and ammunition lists. Counts and sums that data could
     // push past their type are added in 64 bits and saturated.
     void RecomputeEquipment();
-    // After losses or a step: the counts, ratios and stocks that follow the
-    // equipment and the men left are brought into line.
-    void ApplyAfterCombatLosses();
     // Elements held over the establishment's; 0 without one.
     CPodFloat GetEquipmentRatio() const;
     // Personnel + AFVs + other vehicles + heavy weapons.
@@ -334,8 +332,32 @@ public:
     // Vehicles of the equipment list that use fuel.
     std::int32_t CountFuelUsingVehicles() const;
     // Brings holdings back in line with strength after anything that changed
-    // what the unit has; ends with the equipment aggregate.
+    // what the unit has: basics, fuel and ammunition capped at what the
+    // strength (1.1 times it during play) can carry; infantry weapons, AFVs,
+    // heavy weapons and soft vehicles the men left cannot man shed in that
+    // order, and heavy weapons a vehicle-borne unit cannot tow; single-shot
+    // weapons hold one round each. Everything shed is booked as an equipment
+    // loss (cause 7). Ends with the equipment aggregate.
     void ReconcileWithStrength();
+    // Men the equipment needs: crews of AFVs, of other vehicles and of heavy
+    // weapons, and the count of infantry weapons (one man each).
+    struct CrewRequirements
+    {
+        std::int32_t afvCrews = 0;
+        std::int32_t softVehicleCrews = 0;
+        std::int32_t heavyWeaponCrews = 0;
+        std::int32_t infantryWeapons = 0;
+    };
+    CrewRequirements CountCrewRequirements() const;
+    // Weapons of the list whose fire tables 0 to 3 use the ammunition, a
+    // mounted weapon counted once per piece of its parent.
+    std::int32_t CountWeaponsUsing(const EstabAmmo* ammo) const;
+    // The first entry of the ammunition takes the quantity; nothing when not listed.
+    void SetAmmoQuantity(const EstabAmmo* ammo, std::int32_t quantity);
+    // Where the unit's losses are counted: the side's counters hold the
+    // losses that side inflicted, so a unit's losses go to its enemy side.
+    // Null without a side or an enemy.
+    ScenSide* GetLossCounterSide() const;
 
     // ----- Owned records -----
     FPRouteOutput& GetRoute() noexcept { return m_route; }
@@ -510,6 +532,11 @@ private:
     void ApplyLoadFixUps(std::int32_t version, bool depotRead);
     // Records the action of a time setter when the time is after the zero time.
     void RecordTimedAction(FPDateTime time, std::int32_t action);
+    // Takes count items off the equipment entry and books them as shed.
+    void ShedEquipment(std::size_t index, std::int32_t count);
+    // Sheds entries of one kind until the men available cover what the kind
+    // requires; the requirement left.
+    std::int64_t ShedToManning(int kind, std::int64_t required, std::int64_t available);
     // Delete's steps for this unit alone; the subtree, gathered once by the
     // unit Delete was called on, is deleted by it in the place of its own
     // subordinates.
