@@ -3,6 +3,7 @@
 // with its weather and supply factors, and the length of a rout.
 
 #include "forces/ForceTestWorld.h"
+#include "forces/ScenForceTestAccess.h"
 
 #include "events/ScenDefendEvent.h"
 #include "foundation/Random.h"
@@ -10,6 +11,7 @@
 #include "map/MapBuilder.h"
 #include "map/MapPodDatabase.h"
 #include "map/MapTerrainTable.h"
+#include "scenario/ScenCommander.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -264,6 +266,74 @@ TEST(ScenRealForceFatigueTest, TemperatureWeighsTiringAndRestingByBand)
         EXPECT_EQ(ScenRealForce::GetFatigueTemperatureFactor(row.temperature, false, true), row.builtUp);
         EXPECT_EQ(ScenRealForce::GetFatigueTemperatureFactor(row.temperature, false, false), row.open);
     }
+}
+
+TEST_F(ScenRealForceMoraleTest, TheHungerDrawComesBeforeTheRecoveryDraw)
+{
+    ScenRealForce* unit = Unit();
+    auto* task = world.Add<ScenTask>();
+    task->SetType(TaskType::kDefend);
+    unit->SetTask(task);
+    task->SetTaskEvent(world.Add<ScenDefendEvent>());
+    unit->SetBasicsLevel(CPodFloat());
+    unit->SetTraining(CPodFloat(1));
+    // Fatigue 0 and no commander (leadership 0.5): 0.2 x 0.75 and 0.1 x 1.25.
+    const CPodFloat lossChance = CPodFloat(0.2) * CPodFloat(0.75) * CPodFloat(1);
+    const CPodFloat recoveryChance = CPodFloat(0.1) * CPodFloat(1.25) * CPodFloat(1);
+    for (int seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        SeedRandom(seed);
+        const bool lost = Random() <= lossChance;
+        const bool recovered = Random() <= recoveryChance;
+        unit->SetMorale(CPodFloat(0.45));
+        SeedRandom(seed);
+        unit->UpdateMorale();
+        const int expected = (recovered ? 4 : 0) - (lost ? 4 : 0);
+        EXPECT_EQ(unit->GetMorale().GetRaw() - CPodFloat(0.45).GetRaw(), expected);
+    }
+}
+
+TEST_F(ScenRealForceMoraleTest, RecentLossesFade)
+{
+    ScenRealForce* unit = Unit();
+    const std::uint64_t before = GetRandomDrawCount();
+    unit->DecayRecentLosses();
+    EXPECT_EQ(GetRandomDrawCount(), before) << "nothing to fade";
+
+    unit->AddRecentLosses(10);
+    unit->DecayRecentLosses();
+    EXPECT_EQ(unit->GetRecentLosses(), CPodFloat(10) * CPodFloat(0.999));
+    EXPECT_EQ(GetRandomDrawCount(), before) << "large losses fade without a draw";
+
+    // A trace of 0.25 vanishes when the one draw is at most 0.75.
+    for (int seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        SeedRandom(seed);
+        const bool vanishes = Random() <= CPodFloat(0.75);
+        ScenForceTestAccess::SetRecentLosses(*unit, CPodFloat(0.25));
+        SeedRandom(seed);
+        unit->DecayRecentLosses();
+        EXPECT_EQ(unit->GetRecentLosses(), vanishes ? CPodFloat() : CPodFloat(0.25) * CPodFloat(0.999));
+    }
+}
+
+TEST_F(ScenRealForceMoraleTest, ASuperiorCloseByLendsItsCommandersLeadership)
+{
+    ScenRealForce* unit = Unit();
+    ScenRealForce* superior = world.AddUnit(world.builder.GetHeadquarters(), 150);
+    superior->SetLocation(FPPoint<std::int32_t>(5300, 5000));
+    auto* commander = world.Add<ScenCommander>();
+    commander->SetLeadership(CPodFloat(1));
+    superior->SetCommander(commander);
+    unit->SetSuperior(superior);
+    CPodFloat value(0.5);
+    unit->AddLeaderProximityBonus(value);
+    EXPECT_EQ(value, CPodFloat(0.55)) << "300 m is close enough";
+
+    superior->SetLocation(FPPoint<std::int32_t>(5301, 5000));
+    value = CPodFloat(0.5);
+    unit->AddLeaderProximityBonus(value);
+    EXPECT_EQ(value, CPodFloat(0.5));
 }
 
 TEST_F(ScenRealForceMoraleTest, ARoutLastsLongerWithRecentLossesAndNeedsNoMen)
