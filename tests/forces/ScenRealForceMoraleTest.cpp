@@ -12,6 +12,8 @@
 #include "map/MapPodDatabase.h"
 #include "map/MapTerrainTable.h"
 #include "scenario/ScenCommander.h"
+#include "scenario/ScenSide.h"
+#include "intel/ScenSideIntel.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -334,6 +336,42 @@ TEST_F(ScenRealForceMoraleTest, ASuperiorCloseByLendsItsCommandersLeadership)
     value = CPodFloat(0.5);
     unit->AddLeaderProximityBonus(value);
     EXPECT_EQ(value, CPodFloat(0.5));
+}
+
+TEST_F(ScenRealForceMoraleTest, ThreatRiskFollowsTheArmAndTheEnemyFireNearby)
+{
+    struct Row
+    {
+        const char* name;
+        EstabForce* estab;
+        std::uint16_t enemyAntiPersonnel;
+        std::uint16_t enemyAntiArmour;
+        CPodFloat risk;
+    };
+    auto& b = world.builder;
+    // Middle training and experience and no cover leave the table's risk.
+    const Row rows[] = {
+        {"infantry under heavy small-arms fire", b.GetInfantryBattalion(), 300, 0, CPodFloat(0.3)},
+        {"infantry under a little", b.GetInfantryBattalion(), 5, 0, CPodFloat(0.02)},
+        {"infantry under anti-armour fire alone", b.GetInfantryBattalion(), 0, 300, CPodFloat()},
+        {"armour under small-arms fire alone", b.GetTankCompany(), 300, 0, CPodFloat()},
+        {"armour under anti-armour fire", b.GetTankCompany(), 0, 100, CPodFloat(0.1)},
+        {"artillery under both", b.GetArtilleryBattery(), 200, 30, CPodFloat(0.3) + CPodFloat(0.1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* side = world.Add<ScenSide>();
+        ScenSideIntel& intel = side->GetSideIntel();
+        intel.Resize(100, 100);
+        ScenRealForce* unit = world.AddUnit(row.estab, row.estab->GetFullStrength());
+        unit->SetLocation(FPPoint<std::int32_t>(5000, 5000));
+        unit->SetDeployment(kScenDeploymentUndeployed);
+        unit->SetSide(side);
+        const GridLoc cell(unit->GetLocation());
+        intel.SetLayerValue(ScenSideIntel::kEnemyAntiPersonnelLayer, cell, row.enemyAntiPersonnel);
+        intel.SetLayerValue(ScenSideIntel::kEnemyAntiArmourLayer, cell, row.enemyAntiArmour);
+        EXPECT_EQ(unit->GetThreatRisk(unit->GetLocation()), row.risk);
+    }
 }
 
 TEST_F(ScenRealForceMoraleTest, ARoutLastsLongerWithRecentLossesAndNeedsNoMen)
