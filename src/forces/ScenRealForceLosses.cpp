@@ -188,7 +188,8 @@ std::int64_t ScenRealForce::ShedToManning(int kind, std::int64_t required, std::
                 return required;
             const ScenUnitEquipment& entry = m_equipment[index];
             const std::int64_t unit = LossesShareUnit(entry.GetItem(), shedKind);
-            if (entry.GetCount() <= 0 || unit * entry.GetCount() < runningMax)
+            // An item that needs no men frees none when shed.
+            if (entry.GetCount() <= 0 || unit <= 0 || unit * entry.GetCount() < runningMax)
                 continue;
             shed(index, 1);
             removed = true;
@@ -284,7 +285,8 @@ void ScenRealForce::ReconcileWithStrength()
     std::int64_t men = GetPersonnel();
     const std::int64_t afvCrews = ShedToManning(static_cast<int>(LossesKind::AFV), needs.afvCrews, men);
     men -= afvCrews;
-    const std::int64_t heavyCrews = ShedToManning(static_cast<int>(LossesKind::HeavyWeapon), needs.heavyWeaponCrews, men);
+    const std::int64_t heavyCrews =
+        ShedToManning(static_cast<int>(LossesKind::HeavyWeapon), needs.heavyWeaponCrews, men);
     men -= heavyCrews;
     ShedToManning(static_cast<int>(LossesKind::SoftVehicle), needs.softVehicleCrews, men);
 
