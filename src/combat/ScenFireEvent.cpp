@@ -294,7 +294,7 @@ ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRe
 {
     Firing shown;
     if (target != nullptr) {
-        target->ApplyAfterCombatLosses();
+        target->ReconcileWithStrength();
         // An establishment without a full strength and a unit without men
         // leave nothing to divide by: the whole unit is lost.
         const EstabForce* estab = target->GetEstab();
@@ -303,7 +303,7 @@ ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRe
         if (strength > 0)
             lossFraction = std::min(CPodFloat::FromRatio(tally.casualties, strength), CPodFloat(1));
         Clamp(CPodFloat(0), lossFraction, CPodFloat(1));
-        target->ApplyCasualtyEffects(lossFraction, false, false);
+        target->ApplyStrikeEffects(lossFraction, false, false);
     }
 
     const std::int32_t table = firer.GetDeployment() >= kScenDeploymentDeployed ? 1 : 0;

@@ -147,7 +147,7 @@ void ScenMoveEvent::Perform()
     force->SetMoveRate(task->GetStepSpeed());
     force->SetLastMoveTime(scenario->GetCurrentTime());
     task->CommitMoveStep();
-    force->ApplyAfterCombatLosses();
+    force->ReconcileWithStrength();
 
     const std::int32_t formation = force->GetFormation();
     if ((formation != kScenFormationRoadColumn && formation != kScenFormationArrowhead) ||

@@ -4,6 +4,7 @@
 #include "forces/ScenResupplyRecord.h"
 #include "forces/ScenUnitAmmo.h"
 #include "forces/ScenUnitEquipment.h"
+#include "foundation/FPDuration.h"
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenVisibleThreats.h"
 #include "intel/UnitActionHistory.h"
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class EstabAmmo;
 class EstabWeapon;
 struct FireTarget;
 struct ScenFireRanges;
@@ -27,6 +29,7 @@ struct ScenFiringWeapon;
 class ScenEvent;
 struct ScenForceInArea;
 class ScenIntelEnemyForce;
+class ScenMissionPlan;
 class ScenOpPlan;
 class ScenSupplyEntryPoint;
 class ScenTask;
@@ -200,9 +203,6 @@ public:
     // the equipment and ammunition lists. Counts and sums that data could
     // push past their type are added in 64 bits and saturated.
     void RecomputeEquipment();
-    // After losses or a step: the counts, ratios and stocks that follow the
-    // equipment and the men left are brought into line.
-    void ApplyAfterCombatLosses();
     // Elements held over the establishment's; 0 without one.
     CPodFloat GetEquipmentRatio() const;
     // Personnel + AFVs + other vehicles + heavy weapons.
@@ -266,10 +266,6 @@ public:
     // of rates, bands and keys comes with the fire computations.
     void BuildFiringWeapons(std::vector<ScenFiringWeapon>& list, const ScenFireRanges& ranges, ScenFireTally& tally,
                             CPodFloat fireFactor) const;
-    // The effects of a loss ratio 0..1 on cohesion, morale and experience.
-    // For now only its one draw when the ratio is above 0, so that the
-    // order of draws holds; the effects come with the casualty rules.
-    void ApplyCasualtyEffects(CPodFloat lossRatio, bool, bool);
     // Adds to the bombardment count, which stays within 0..255.
     void AddBombardCount(std::int32_t count);
 
@@ -334,8 +330,116 @@ public:
     // Vehicles of the equipment list that use fuel.
     std::int32_t CountFuelUsingVehicles() const;
     // Brings holdings back in line with strength after anything that changed
-    // what the unit has; ends with the equipment aggregate.
+    // what the unit has: basics, fuel and ammunition capped at what the
+    // strength (1.1 times it during play) can carry; infantry weapons, AFVs,
+    // heavy weapons and soft vehicles the men left cannot man shed in that
+    // order, and heavy weapons a vehicle-borne unit cannot tow; single-shot
+    // weapons hold one round each. Everything shed is booked as an equipment
+    // loss (cause 7). Ends with the equipment aggregate.
     void ReconcileWithStrength();
+    // Men the equipment needs: crews of AFVs, of other vehicles and of heavy
+    // weapons, and the count of infantry weapons (one man each).
+    struct CrewRequirements
+    {
+        std::int32_t afvCrews = 0;
+        std::int32_t softVehicleCrews = 0;
+        std::int32_t heavyWeaponCrews = 0;
+        std::int32_t infantryWeapons = 0;
+    };
+    CrewRequirements CountCrewRequirements() const;
+    // Weapons of the list whose fire tables 0 to 3 use the ammunition, a
+    // mounted weapon counted once per piece of its parent.
+    std::int32_t CountWeaponsUsing(const EstabAmmo* ammo) const;
+    // The first entry of the ammunition takes the quantity; nothing when not listed.
+    void SetAmmoQuantity(const EstabAmmo* ammo, std::int32_t quantity);
+    // Where the unit's losses are counted: the side's counters hold the
+    // losses that side inflicted, so a unit's losses go to its enemy side.
+    // Null without a side or an enemy.
+    ScenSide* GetLossCounterSide() const;
+
+    // ----- Casualties -----
+    // Results of ApplyCasualtyFraction.
+    static constexpr std::int32_t kCasualtyGone = 0;
+    static constexpr std::int32_t kCasualtySurvives = 2;
+    // Takes up to count men away for the cause: the enemy side counts them,
+    // they join the recent losses, basics (while a whole unit is held) go in
+    // proportion but at least 0.25, and the action history and the time of
+    // the loss record it. A unit without men loses nothing.
+    void ApplyPersonnelLosses(std::int32_t count, std::int32_t cause);
+    // An overrun (or, with collapse, a collapsing) unit loses the fraction of
+    // its strength, rounded by one draw and at least one man, with the strike
+    // effects of that share; a unit left without men surrenders (or
+    // disintegrates) and both players hear of it. While a destruction is
+    // under way the last man stays. Ends reconciling the unit with its
+    // strength. kCasualtyGone or kCasualtySurvives.
+    std::int32_t ApplyCasualtyFraction(CPodFloat fraction, bool collapse);
+
+    // ----- Morale, suppression and fatigue -----
+    // Holds its nerve (true) or fails: one draw against GetMoraleFailureChance,
+    // none for a unit given an hour after rallying from a rout.
+    bool CheckMorale() const;
+    // Morale with the unit's and its commander's ratings, its cover, the
+    // fire, bombardment and strikes just taken, threats, assaults and
+    // retreats around it; 0.01..0.999. A unit without a commander is led as
+    // by one whose ratings are all 0.5, which adds nothing either way.
+    CPodFloat GetEffectiveMorale() const;
+    // The chance of failing the check, from the effective morale by bands
+    // and the recent losses; 0.01..0.999.
+    CPodFloat GetMoraleFailureChance() const;
+    // Recent losses over the smaller of the men they came from and the full
+    // strength; 1 without men.
+    CPodFloat GetRecentLossRatio() const;
+    // One draw above the suppression (weighed by the aggression) passes.
+    bool PassesSuppressionTest(CPodFloat aggression) const;
+    // The suppression recovers by a share of itself, slower just after an air
+    // strike or a bombardment, faster for an aggressive unit.
+    void DecaySuppression(CPodFloat aggression);
+    // One step of fatigue for an activity (positive tires, negative rests),
+    // weighed by fitness, hunger, the dark, the temperature and how tired the
+    // unit is; fatigue stays within 0..900 points.
+    void UpdateFatigue(CPodFloat change);
+    // The weight of the temperature (degrees) on tiring or resting.
+    static CPodFloat GetFatigueTemperatureFactor(std::int32_t temperature, bool tiring, bool builtUp);
+    // Morale drifts one step (raw 4) down when hungry, up when defending
+    // below what experience or training sustain; at most one draw for each.
+    // Nothing without a task event.
+    void UpdateMorale();
+    // A unit more than three quarters tired may refuse (one draw).
+    bool PassesFatigueCheck(CPodFloat factor) const;
+    // How long a rout or retreat lasts: 10 minutes (60 routing or recovering
+    // from a rout) plus 5 minutes a percent of recent losses (at most 50),
+    // weighed by the factor or, routing, by the morale. No draw.
+    void EstimateRoutDuration(FPDuration& out, std::int32_t routStatus, CPodFloat factor) const;
+    // The risk the enemy's fire near the place poses to a unit of its arm,
+    // lessened by training, experience and cover.
+    CPodFloat GetThreatRisk(const FPPoint<std::int32_t>& place) const;
+    // Enemies falling back nearby hearten the unit, its own discourage it:
+    // 0, or 0.1 to 0.5 either way.
+    CPodFloat GetNearbyRetreatBalance() const;
+    // A superior within 300 m adds its commander's leadership, -0.05..0.05.
+    void AddLeaderProximityBonus(CPodFloat& value) const;
+    // Recent losses fade: small ones may vanish (one draw), others lose a thousandth.
+    void DecayRecentLosses();
+
+    // ----- Tallies and list upkeep -----
+    // The air strike count, held within 0..255.
+    void AddStrikeCount(std::int16_t count);
+    void AddRecentLosses(std::int32_t men);
+    // Each piece of mortar, gun and rocket launcher is abandoned with the
+    // chance (one draw a piece, in list order); the enemy side counts them.
+    void AbandonHeavyWeapons(CPodFloat chance);
+    // Whether a line or line-support infantry or armour unit still bears its
+    // recent losses under the task (its own when none is given); every other
+    // unit answers false.
+    bool IsWithinLossTolerance(const ScenTask* task) const;
+    // Lists the unit (once), makes this unit its second superior and, when
+    // asked, takes it off its previous second superior's list.
+    void AddSubordinate(ScenRealForce* unit, bool removeFromPrevious);
+    // Cancels the queued abandon-mission events of the plan naming the other
+    // unit, and the unit's own queued resupply requests; a running one stays.
+    void CancelAbandonMissionEvents(const ScenMissionPlan* plan, const ScenRealForce* other);
+    void CancelResupplyRequestEvents();
+    void ClearSuppliesInTransit();
 
     // ----- Owned records -----
     FPRouteOutput& GetRoute() noexcept { return m_route; }
@@ -510,6 +614,11 @@ private:
     void ApplyLoadFixUps(std::int32_t version, bool depotRead);
     // Records the action of a time setter when the time is after the zero time.
     void RecordTimedAction(FPDateTime time, std::int32_t action);
+    // Takes count items off the equipment entry and books them as shed.
+    void ShedEquipment(std::size_t index, std::int32_t count);
+    // Sheds entries of one kind until the men available cover what the kind
+    // requires; the requirement left.
+    std::int64_t ShedToManning(int kind, std::int64_t required, std::int64_t available);
     // Delete's steps for this unit alone; the subtree, gathered once by the
     // unit Delete was called on, is deleted by it in the place of its own
     // subordinates.
@@ -606,3 +715,7 @@ private:
     // Set while Delete runs, so that looping subordinate links end.
     bool m_deleting = false;
 };
+
+// The colour of a level band (0 good, 1 fair, 2 poor), in a dark or a normal
+// shade; the default colour for any other band.
+FPColor GetLevelColour(std::int32_t band, bool dark);

@@ -5,7 +5,6 @@
 #include "combat/ScenFiringWeapon.h"
 #include "estab/EstabFireTable.h"
 #include "estab/EstabWeapon.h"
-#include "foundation/Random.h"
 #include "forces/ScenUnitEquipment.h"
 
 #include <algorithm>
@@ -22,7 +21,9 @@ void DirectFireAddIncoming(std::array<std::int16_t, ScenRealForce::kOctantCount>
 {
     if (octant < 0 || octant >= ScenRealForce::kOctantCount)
         return;
-    const std::int32_t side = (CPodFloat(0.2) * std::int32_t{amount}).ToInt();
+    // A fifth of the amount, taken exactly: the fixed-point 0.2 lies a hair
+    // under a fifth and would give 100 a neighbour share of 19.
+    const std::int32_t side = std::int32_t{amount} / 5;
     const auto add = [&entries](std::int32_t index, std::int32_t value) {
         std::int16_t& entry = entries[static_cast<std::size_t>(index)];
         entry = static_cast<std::int16_t>(std::min(std::int32_t{entry} + value, kDirectFireIncomingCap));
@@ -89,10 +90,4 @@ void ScenRealForce::BuildFiringWeapons(std::vector<ScenFiringWeapon>& list, cons
             std::max(record.vehicleRange, record.personnelRange) > 0)
             list.push_back(record);
     }
-}
-
-void ScenRealForce::ApplyCasualtyEffects(CPodFloat lossRatio, bool, bool)
-{
-    if (lossRatio > CPodFloat())
-        (void)Random();
 }

@@ -148,11 +148,6 @@ void ScenRealForce::AccumulateWeaponFire(const EstabWeapon& weapon, std::int32_t
     sums.bombardWeaponCount += count;
 }
 
-void ScenRealForce::ApplyAfterCombatLosses()
-{
-    RecomputeEquipment();
-}
-
 void ScenRealForce::RecomputeEquipment()
 {
     m_afvCount = 0;

@@ -267,7 +267,7 @@ void ScenRealForce::ApplyCrewCasualties(std::int32_t casualties)
     // One item is lost once, however many of its positions were hit.
     const FireEffectsCrewGroup* lastGroup = nullptr;
     std::int64_t lastItem = -1;
-    ScenSide* side = GetSide();
+    ScenSide* side = GetLossCounterSide();
     for (const std::int64_t position : hits) {
         const auto group = groupOf(position);
         const std::int64_t itemIndex = (position - group->first) / group->positionsPerItem;

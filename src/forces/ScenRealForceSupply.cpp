@@ -56,10 +56,3 @@ std::int32_t ScenRealForce::CountFuelUsingVehicles() const
     }
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
 }
-
-void ScenRealForce::ReconcileWithStrength()
-{
-    // Shedding what the remaining men cannot man or carry comes with the
-    // loss rules; until then only the aggregate follows the lists.
-    RecomputeEquipment();
-}

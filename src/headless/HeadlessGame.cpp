@@ -269,11 +269,27 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
         pass.finalChecksum = ComputeGameStateChecksum(session.document.GetScenarioDatabase());
         pass.sides.clear();
         for (std::int32_t i = 0; i < session.scenario->GetSideCount(); ++i) {
-            const ScenSide* side = session.scenario->GetSide(i);
+            ScenSide* side = session.scenario->GetSide(i);
             if (side == nullptr)
                 continue;
-            pass.sides.push_back({side->GetName(), side->GetVictoryPoints(), side->GetVictoryMeter().GetRaw(),
-                                  side->GetResultLevel(), side->GetSurrenderState()});
+            SideStanding standing{side->GetName(), side->GetVictoryPoints(), side->GetVictoryMeter().GetRaw(),
+                                  side->GetResultLevel(), side->GetSurrenderState()};
+            std::int64_t units = 0;
+            std::int64_t fatigue = 0;
+            std::int64_t morale = 0;
+            for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces()) {
+                const ScenRealForce* unit = entry.Get();
+                if (unit == nullptr || !unit->IsOnMap())
+                    continue;
+                ++units;
+                fatigue += unit->GetFatigue().GetRaw();
+                morale += unit->GetMorale().GetRaw();
+            }
+            if (units > 0) {
+                standing.meanFatigueRaw = static_cast<std::int32_t>(fatigue / units);
+                standing.meanMoraleRaw = static_cast<std::int32_t>(morale / units);
+            }
+            pass.sides.push_back(standing);
         }
     }
     return true;

@@ -105,6 +105,10 @@ public:
         std::int32_t meterRaw = 0;
         std::int32_t resultLevel = 0;
         std::int32_t surrenderState = 0;
+        // The mean fatigue and morale of the side's units on the map, in
+        // fixed point (4096 is 1.0); 0 without units on the map.
+        std::int32_t meanFatigueRaw = 0;
+        std::int32_t meanMoraleRaw = 0;
         bool operator==(const SideStanding&) const = default;
     };
 

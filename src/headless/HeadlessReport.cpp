@@ -66,7 +66,9 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
                 std::to_string(side.victoryPoints) + " victory points, meter " +
                 HeadlessReportFormat("%+.2f", side.meterRaw / 4096.0) + ", " +
                 (knownLevel ? kResults[side.resultLevel] : "no result") + ", " +
-                (knownState ? kSurrender[side.surrenderState] : "unknown surrender state") + "\n";
+                (knownState ? kSurrender[side.surrenderState] : "unknown surrender state") + ", mean fatigue " +
+                HeadlessReportFormat("%.2f", side.meanFatigueRaw / 4096.0) + ", mean morale " +
+                HeadlessReportFormat("%.2f", side.meanMoraleRaw / 4096.0) + "\n";
     }
     if (summary.live.ran)
         text += "Played:           " + HeadlessReportPass(summary.live) + "\n";

@@ -234,6 +234,7 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         return AbandonReason::kNotAbandoned;
     const FPDateTime now = scenario->GetCurrentTime();
     RunUpkeep();
+    UpdateUnitMinute(*task);
     const std::int32_t type = task->GetType();
     const EstabForce* estab = m_owner->GetEstab();
     TaskDoctrine* doctrine = TaskDoctrine::GetDoctrineForTask(*task);
@@ -254,6 +255,11 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     if (task->GetStatus() == TaskStatus::kCompleted || timeUp ||
         PlanSchedulingIsTaskComplete(*task, doctrine)) {
         task->SetStatus(TaskStatus::kCompleted);
+        PlanSchedulingStand(*task);
+        return answer();
+    }
+
+    if (!HoldsUnderFire()) {
         PlanSchedulingStand(*task);
         return answer();
     }

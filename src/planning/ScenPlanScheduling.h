@@ -109,6 +109,15 @@ public:
     // The unit's upkeep, at most once a game minute: it adds the unit to its
     // side's next influence map and its picture to the opposing side's.
     void RunUpkeep();
+    // The unit's own minute, once a game minute by its stored update time:
+    // its suppression recovers, the exertion of the task's current step
+    // tires or rests it, then its morale drifts; the update time becomes now.
+    void UpdateUnitMinute(ScenTask& task);
+    // Whether the unit holds its nerve: a unit in action within the last 5
+    // minutes takes the morale check (a routing unit that has reached where
+    // it falls back to is spared). Until the task doctrine decides how a
+    // unit gives way, one that fails loses the minute standing.
+    bool HoldsUnderFire() const;
     // Reviews the unit's formation (may change it and cost cohesion).
     void ReviewFormation() {}
     // Ends the unit's rout or retreat: a unit recovering from a rout first

@@ -68,7 +68,8 @@ struct ScenSideEntryPointNotice
     CPodPtr<ScenSupplyEntryPoint> entryPoint;
 };
 
-// What the end-of-game display shows of a side.
+// What the end-of-game display shows of a side. The loss counts are those the
+// side inflicted on its enemy, as the side's counters hold them.
 struct ScenSideStatistics
 {
     std::string sideName;
@@ -280,14 +281,18 @@ public:
     // A multiplier of 0 or more asks the next strength read to fix the ratio
     // and value; -1 asks nothing.
     void SetStrengthRecalc(std::int32_t multiplier);
+    // The loss counters count what this side inflicted: a unit's losses are
+    // booked on its enemy side (ScenRealForce::GetLossCounterSide), which is
+    // how the loss points and the end-of-game statistics read them.
     std::int32_t GetPersonnelLosses() const noexcept { return m_personnelLosses; }
     std::int32_t GetPersonnelLossesByCause(int index) const;
     std::int32_t GetVehicleLosses() const noexcept { return m_vehicleLosses; }
     std::int32_t GetVehicleLossesByCause(int index) const;
     std::int32_t GetGunLosses() const noexcept { return m_gunLosses; }
-    // Counts lost equipment by what it is: armoured vehicles by cause, the
-    // guns of self-propelled artillery and towed guns, mortars and rockets as
-    // guns; anything else counts nothing. Marks the side modified in every case.
+    // Counts enemy equipment this side accounted for, by what it is:
+    // armoured vehicles by cause, the guns of self-propelled artillery and
+    // towed guns, mortars and rockets as guns; anything else counts nothing.
+    // Marks the side modified in every case.
     void AddEquipmentLosses(const EstabEquipment* equipment, std::int32_t count, std::int32_t cause);
     // A cause without a counter of its own (6, or outside 0..7) adds to the
     // total only.

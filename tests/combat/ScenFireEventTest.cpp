@@ -160,8 +160,8 @@ TEST(ScenFireEventTest, IncomingFireSpreadsToTheNeighbouringOctantsAndIsCapped)
     unit->AddIncomingAntiArmourFire(0, 200);
     const auto& vehicles = unit->GetIncomingFireVsVehicles();
     EXPECT_EQ(vehicles[0], 255);
-    EXPECT_EQ(vehicles[1], 19 + 39);
-    EXPECT_EQ(vehicles[7], 19 + 39) << "wraps round";
+    EXPECT_EQ(vehicles[1], 20 + 40);
+    EXPECT_EQ(vehicles[7], 20 + 40) << "wraps round";
     EXPECT_EQ(vehicles[2], 0);
     unit->AddIncomingAntiPersonnelFire(8, 50);
     for (std::int16_t entry : unit->GetIncomingFireVsPersonnel())

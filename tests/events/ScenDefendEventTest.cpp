@@ -35,8 +35,10 @@ int MinutesToDigIn(TaskEventTestWorld& world, ScenRealForce& unit, int limit)
     unit.SetActionTime(start);
     for (int minute = 1; minute <= limit; ++minute) {
         world.SetNow(start + FPDuration(minute));
-        // Held at 0.5, where it costs no time, against its own recovery.
+        // Held at 0.5, where they cost no time, against the unit's own
+        // recovery of cohesion and the rest each defend step gives it.
         unit.SetCohesion(CPodFloat(0.5));
+        unit.SetFatigue(CPodFloat(0.5));
         Step(world, unit);
         if (unit.GetDeployment() == kScenDeploymentDugIn)
             return minute;

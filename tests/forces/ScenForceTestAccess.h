@@ -145,6 +145,7 @@ public:
         unit.m_afvCount = armour != 0 ? 1 : 0;
     }
     static void SetBombardCount(ScenRealForce& unit, std::int16_t count) { unit.m_bombardCount = count; }
+    static void SetRecentLosses(ScenRealForce& unit, CPodFloat losses) { unit.m_recentLosses = losses; }
     // The stored armour value, which the unit answers only while it has AFVs.
     static std::int16_t GetStoredAfvArmour(const ScenRealForce& unit) { return unit.m_afvArmour; }
 

@@ -405,6 +405,9 @@ protected:
     {
         ScenRealForce* unit = world.AddUnit(onFoot, 100);
         side = world.Add<ScenSide>();
+        enemy = world.Add<ScenSide>();
+        side->SetEnemySide(enemy);
+        enemy->SetEnemySide(side);
         unit->SetSide(side);
         CPodVector<ScenUnitEquipment> equipment;
         for (const auto& [item, count] : items)
@@ -414,6 +417,7 @@ protected:
     }
 
     ScenSide* side = nullptr;
+    ScenSide* enemy = nullptr;
 };
 
 TEST_F(ScenRealForceCrewCasualtiesTest, OneTruckIsLostOnceWhateverTheCasualties)
@@ -474,7 +478,9 @@ TEST_F(ScenRealForceCrewCasualtiesTest, DrawsPickPositionsAndEachHitItemIsBooked
     unit->ApplyCrewCasualties(casualties);
     EXPECT_EQ(unit->GetEquipmentCount(machineGun), 3 - machineGunsLost);
     EXPECT_EQ(unit->GetEquipmentCount(antiTank), antiTankLost ? 0 : 1);
-    // Guns count as guns; machine guns count nothing.
-    EXPECT_EQ(side->GetGunLosses(), antiTankLost ? 1 : 0);
+    // Guns count as guns; machine guns count nothing. The losses count as
+    // inflicted by the enemy side.
+    EXPECT_EQ(enemy->GetGunLosses(), antiTankLost ? 1 : 0);
+    EXPECT_EQ(side->GetGunLosses(), 0);
 }
 } // namespace

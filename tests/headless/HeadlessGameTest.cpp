@@ -1033,3 +1033,42 @@ TEST_F(HeadlessGameTest, TheHumanSideScoresTimeOnTheGroundItHoldsAndTheSummarySh
     EXPECT_NE(text.find("victory points, meter"), std::string::npos) << text;
     EXPECT_NE(text.find("no surrender"), std::string::npos) << text;
 }
+
+namespace
+{
+TEST_F(HeadlessGameTest, UnitsThatMoveTireAndTheReplayTiresThemAlike)
+{
+    settings.minutes = 30;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    // Each moved unit's fatigue points and morale, by object ID, per pass.
+    std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> passes[2];
+    HeadlessGame game;
+    game.SetEndInspector([&](GameDocument& document, bool replay) {
+        ScenSide* side = document.GetSide();
+        ASSERT_NE(side, nullptr);
+        for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces()) {
+            const ScenRealForce* unit = entry.Get();
+            if (unit != nullptr && unit->GetLastMoveTime() > FPZeroDateTime)
+                passes[replay ? 1 : 0][unit->GetObjectID()] = {unit->GetFatiguePoints().GetRaw(),
+                                                                unit->GetMorale().GetRaw()};
+        }
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_FALSE(passes[0].empty()) << "the plan's units moved";
+    for (const auto& [id, values] : passes[0])
+        EXPECT_GT(values.first, 0) << "unit " << id << " moved without tiring";
+    EXPECT_EQ(passes[1], passes[0]);
+
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    EXPECT_EQ(summary.replay.sides, summary.live.sides);
+    // The side whose units marched is tired on the mean; every side has morale.
+    EXPECT_GT(std::max(summary.live.sides[0].meanFatigueRaw, summary.live.sides[1].meanFatigueRaw), 0);
+    for (const HeadlessGame::SideStanding& side : summary.live.sides)
+        EXPECT_GT(side.meanMoraleRaw, 0) << side.name;
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    EXPECT_NE(text.find(", mean fatigue 0."), std::string::npos) << text;
+    EXPECT_NE(text.find(", mean morale "), std::string::npos) << text;
+}
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "events/ScenEvent.h"
+#include "pod/CPodIDPtr.h"
+#include "scenario/ScenClassIds.h"
+
+#include <cstdint>
+
+class ScenRealForce;
+
+// A unit's emergency call for supply to its base, due at its time; it sits in
+// the requesting unit's queued events. Stored as the event part, then the
+// requesting unit and the base. Opening the request at the base's depot
+// comes with the depot's requests; until then it does nothing when it runs.
+class ScenResupplyRequestEvent final : public ScenEvent
+{
+public:
+    static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenResupplyRequestEvent; }
+    static constexpr const char* GetStaticClassName() { return "ScenResupplyRequestEvent"; }
+    static constexpr std::int32_t kEventType = 8;
+
+    void Serialize(CPodArchive& archive) override;
+    const CPodClass& GetClass() const override;
+    std::int32_t GetEventType() const override { return kEventType; }
+    void Execute() override {}
+    // Leaves the unit's queued events, then the list and the database.
+    void Cancel() override;
+
+    // The previous unit drops the event from its queued events, the new one takes it.
+    ScenRealForce* GetUnit() const;
+    void SetUnit(ScenRealForce* unit);
+    ScenRealForce* GetBase() const;
+    void SetBase(ScenRealForce* base);
+
+private:
+    CPodIDPtr<ScenRealForce> m_unit;
+    CPodIDPtr<ScenRealForce> m_base;
+};
