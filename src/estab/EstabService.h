@@ -90,6 +90,9 @@ public:
     FPDuration GetPlanningTime(std::int32_t size) const noexcept { return GetTime6(size); }
     // Table 1..6, size class 0..8.
     FPDuration GetTime(std::int32_t table, std::int32_t sizeClass) const noexcept;
+    // The times services of data from before the tables were stored take;
+    // zero outside the tables.
+    static FPDuration GetStandardTime(std::int32_t table, std::int32_t sizeClass) noexcept;
     void SetTime(std::int32_t table, std::int32_t sizeClass, FPDuration duration);
 
     FPImage* GetPicture1() const;
