@@ -16,6 +16,7 @@
 #include "scenario/ScenSide.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -64,13 +65,15 @@ bool EstimateInFirstHour(const ScenRealForce& unit, FPDateTime now)
            now < arrival + FPDuration::FromMinutes(kEstimateFirstHourMinutes);
 }
 
-// A personal factor: from `low` at the best value to `high` at the
-// threshold, and from there up to `poorHigh` at the worst.
-CPodFloat EstimateFactor(CPodFloat value, CPodFloat low, CPodFloat high, CPodFloat poorHigh)
+// A personal factor, falling as the value rises: from a 0.4 value up it
+// runs over good.first (at 1) .. good.second (at 0); below 0.4 over
+// poor.first (at 0.4) .. poor.second (at 0).
+using EstimateRange = std::pair<CPodFloat, CPodFloat>;
+CPodFloat EstimateFactor(CPodFloat value, EstimateRange good, EstimateRange poor)
 {
     if (value >= kEstimateCommanderThreshold)
-        return CPodFloatLerp(value, low, high, 1);
-    return CPodFloatLerp(value * CPodFloat(2.5), high, poorHigh, 1);
+        return CPodFloatLerp(value, good.first, good.second, 1);
+    return CPodFloatLerp(value * CPodFloat(2.5), poor.first, poor.second, 1);
 }
 
 CPodFloat EstimateRandomFactor(bool noRandom)
@@ -106,8 +109,9 @@ FPDuration ScenRealForce::EstimatePlanningTime(bool noRandom) const
     const CPodFloat position = CPodFloatLerp(CPodFloat(1) - GetPositionFactor(), CPodFloat(0.5), CPodFloat(2.0), 0);
     const ScenCommander* commander = GetCommander();
     const CPodFloat efficiency = commander != nullptr ? commander->GetEfficiency() : kNeutralCommanderRating;
-    const CPodFloat command = EstimateFactor(efficiency, CPodFloat(0.75), CPodFloat(1.05), CPodFloat(1.5));
-    const CPodFloat staff = EstimateFactor(GetEffectiveStaffQuality(), CPodFloat(0.75), CPodFloat(1.05), cap);
+    const EstimateRange good{CPodFloat(0.75), CPodFloat(1.25)};
+    const CPodFloat command = EstimateFactor(efficiency, good, {CPodFloat(1.05), CPodFloat(1.5)});
+    const CPodFloat staff = EstimateFactor(GetEffectiveStaffQuality(), good, {CPodFloat(1.05), cap});
     const CPodFloat rating = CPodFloatLerp(GetOverallRating(), CPodFloat(0.75), CPodFloat(1.25), 1);
     const CPodFloat chance = EstimateRandomFactor(noRandom);
     CPodFloat personal = command * staff * rating * chance;
@@ -176,8 +180,9 @@ FPDuration ScenRealForce::EstimateTaskTime(ScenForceGroup* group, CPodFloat leve
     if (levelFraction != CPodFloat(1.0))
         levels = std::min(levels, std::max(1, ((CPodFloat(levels) + CPodFloat(0.5)) * levelFraction).ToInt()));
     const ScenForceGroupValues* values = group->GetValues(false);
-    const CPodFloat command = EstimateFactor(values->commanderRating, CPodFloat(0.85), CPodFloat(1.05), CPodFloat(1.15));
-    const CPodFloat staff = EstimateFactor(values->staffQuality, CPodFloat(0.85), CPodFloat(1.05), cap);
+    const EstimateRange good{CPodFloat(0.85), CPodFloat(1.05)};
+    const CPodFloat command = EstimateFactor(values->commanderRating, good, {CPodFloat(1.05), CPodFloat(1.15)});
+    const CPodFloat staff = EstimateFactor(values->staffQuality, good, {CPodFloat(1.05), cap});
     const CPodFloat rating = CPodFloatLerp(values->quality, CPodFloat(0.9), CPodFloat(1.1), 1);
     const CPodFloat chance = EstimateRandomFactor(noRandom);
     CPodFloat personal = command * staff * rating * chance;

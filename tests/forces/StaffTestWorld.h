@@ -3,7 +3,8 @@
 // Units with staffs to measure: a service whose staffs plan in chosen times,
 // a scenario with an orders delay of 1 whose clock stands at its start, one
 // side, and units on the map of it with every personal rating and their
-// commander's at the middle of the scale (each factor of the estimates 1).
+// commander's at the middle of the scale (each factor of the estimates 1),
+// riding their trucks when their establishment moves on wheels.
 
 #include "ForceTestWorld.h"
 
@@ -45,6 +46,13 @@ public:
     ScenRealForce* Unit(EstabForce* estab)
     {
         ScenRealForce* unit = AddUnit(estab, 100);
+        // A unit of a vehicle type rides only with its vehicles.
+        if (estab->IsVehicleBorne()) {
+            CPodVector<ScenUnitEquipment> trucks;
+            trucks.emplace_back(builder.GetTruck(), 3);
+            unit->SetEquipment(trucks);
+            unit->RecomputeEquipment();
+        }
         unit->SetStatus(kScenForceOnMap);
         unit->SetSide(side);
         for (auto setter : {&ScenBaseForce::SetCohesion, &ScenBaseForce::SetFatigue, &ScenBaseForce::SetMorale,
