@@ -199,4 +199,33 @@ TEST_F(ScenRealForceStaffTest, OnlyAHumanPlayersTopHeadquartersCanDoWithoutStaff
     EXPECT_EQ(hq->GetStaffSupport(), ScenHumanPlayer::kNoStaffSupport);
     EXPECT_EQ(unit->GetStaffSupport(), ScenHumanPlayer::kTotalStaffSupport);
 }
+TEST_F(ScenRealForceStaffTest, BridgesAreBuiltOnlyWithBridgingLeftMenToWorkItAndTheSkill)
+{
+    EstabForce* engineers = world.Estab(kEstabSizeCompany, kEstabRoleLine);
+    engineers->SetEngineerValue(2);
+    engineers->GetCapability(kEstabTaskConstructBridge).SetEnabled(true);
+    ScenRealForce* unit = world.Unit(engineers);
+    EXPECT_FALSE(unit->CanConstructBridges()) << "no bridges left";
+    unit->SetBridgeCount(1);
+    EXPECT_TRUE(unit->CanConstructBridges());
+    // A fifth of its men: 2 x 0.2 bridging, nothing in whole units.
+    unit->SetPersonnel(20);
+    EXPECT_EQ(unit->GetBridgeCount(), 1);
+    EXPECT_FALSE(unit->CanConstructBridges());
+    unit->SetPersonnel(100);
+    engineers->GetCapability(kEstabTaskConstructBridge).SetEnabled(false);
+    EXPECT_FALSE(unit->CanConstructBridges());
+}
+
+TEST_F(ScenRealForceStaffTest, AUnitWithoutAFormationToFollowHasNoUnitAhead)
+{
+    ScenRealForce* unit = world.Unit(kEstabSizeCompany, kEstabRoleLine);
+    EXPECT_EQ(unit->GetFormationUnitAhead(nullptr), nullptr) << "no task";
+    auto* task = world.Add<ScenTask>();
+    unit->SetTask(task);
+    EXPECT_EQ(unit->GetFormationUnitAhead(nullptr), nullptr) << "a task without a formation or a plan";
+    auto* plan = world.Add<ScenMissionPlan>();
+    task->SetMissionPlan(plan);
+    EXPECT_EQ(unit->GetFormationUnitAhead(task), nullptr) << "a plan that serves no boss task";
+}
 } // namespace
