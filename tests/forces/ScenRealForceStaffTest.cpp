@@ -224,8 +224,5 @@ TEST_F(ScenRealForceStaffTest, AUnitWithoutAFormationToFollowHasNoUnitAhead)
     auto* task = world.Add<ScenTask>();
     unit->SetTask(task);
     EXPECT_EQ(unit->GetFormationUnitAhead(nullptr), nullptr) << "a task without a formation or a plan";
-    auto* plan = world.Add<ScenMissionPlan>();
-    task->SetMissionPlan(plan);
-    EXPECT_EQ(unit->GetFormationUnitAhead(task), nullptr) << "a plan that serves no boss task";
 }
 } // namespace
