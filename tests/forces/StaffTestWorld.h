@@ -26,8 +26,10 @@ public:
 
     StaffTestWorld()
     {
-        for (std::int32_t size = 0; size < EstabService::kSizeClassCount; ++size)
-            builder.GetService()->SetTime(6, size, FPDuration::FromMinutes(kPlanningMinutes[static_cast<std::size_t>(size)]));
+        for (std::int32_t size = 0; size < EstabService::kSizeClassCount; ++size) {
+            const std::int32_t minutes = kPlanningMinutes[static_cast<std::size_t>(size)];
+            builder.GetService()->SetTime(6, size, FPDuration::FromMinutes(minutes));
+        }
         scenario->SetStartTime(scenario->GetCurrentTime());
         scenario->SetOrdersDelay(CPodFloat(1));
         side = Add<ScenSide>();
