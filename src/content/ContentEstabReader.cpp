@@ -189,6 +189,10 @@ ContentEstabReader::Index ContentEstabReader::Build(const ContentJson& source, C
         service->SetFactors(CPodFloat(0.1), CPodFloat(0.7));
         for (std::int32_t figure = 1; figure <= EstabService::kFigureCount; ++figure)
             service->SetFigure(figure, figure * 5);
+        // Their staffs plan and pass orders in the standard times.
+        for (std::int32_t table = 1; table <= EstabService::kTimeTableCount; ++table)
+            for (std::int32_t size = 0; size < EstabService::kSizeClassCount; ++size)
+                service->SetTime(table, size, EstabService::GetStandardTime(table, size));
         ContentEstabAddName(build.index.sides, side, name, build.builder.GetCurrentSide());
         for (const ContentJson& force : side.Objects("forces", 1, kMaxRecords))
             ContentEstabReadForce(build, force);

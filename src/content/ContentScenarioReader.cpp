@@ -197,7 +197,8 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
                                   const ContentEstabReader::Index& estab, const std::string& mapFileName,
                                   const std::string& estabFileName, std::int32_t mapWidth, std::int32_t mapHeight)
 {
-    source.CheckKeys({"file", "name", "briefing", "map", "estab", "start", "end", "copies", "sides"});
+    source.CheckKeys(
+        {"file", "name", "briefing", "map", "estab", "start", "end", "ordersDelay", "copies", "sides"});
     GetFileName(source);
     if (source.FileName("map", ".tvp") != mapFileName)
         source.Fail("map", "names another map than the one built (" + mapFileName + ")");
@@ -218,6 +219,9 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     scenario->SetStartTime(start);
     scenario->SetCurrentTime(start);
     scenario->SetEndTime(end);
+    // How long orders take: the staffs' times scaled by this (0, the
+    // default, sends every order at once).
+    scenario->SetOrdersDelay(CPodFloat(source.Number("ordersDelay", 0.0, kMaxOrdersDelay, 0.0)));
     ScenScenarioHeader header;
     header.Name = name;
     header.Description = scenario->GetBriefing();

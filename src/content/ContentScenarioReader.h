@@ -41,6 +41,8 @@ public:
     static constexpr std::size_t kMaxUnits = 1200;
     static constexpr std::size_t kMaxDepth = 8;
     static constexpr std::size_t kMaxObjectives = 20;
+    // The largest factor of the staffs' times a scenario may give its orders.
+    static constexpr double kMaxOrdersDelay = 10.0;
 
     // The limits in a few lines, for the programs' help.
     static std::string DescribeLimits();

@@ -211,6 +211,13 @@ FPDuration EstabService::GetTime(std::int32_t table, std::int32_t sizeClass) con
     return m_times[static_cast<std::size_t>(table - 1)][static_cast<std::size_t>(sizeClass)];
 }
 
+FPDuration EstabService::GetStandardTime(std::int32_t table, std::int32_t sizeClass) noexcept
+{
+    if (table < 1 || table > kTimeTableCount || sizeClass < 0 || sizeClass >= kSizeClassCount)
+        return FPDuration();
+    return FPDuration(kDefaultTimes[table - 1][sizeClass]);
+}
+
 void EstabService::SetTime(std::int32_t table, std::int32_t sizeClass, FPDuration duration)
 {
     if (table < 1 || table > kTimeTableCount || sizeClass < 0 || sizeClass >= kSizeClassCount)

@@ -85,8 +85,14 @@ public:
     FPDuration GetTime4(std::int32_t sizeClass) const noexcept { return GetTime(4, sizeClass); }
     FPDuration GetTime5(std::int32_t sizeClass) const noexcept { return GetTime(5, sizeClass); }
     FPDuration GetTime6(std::int32_t sizeClass) const noexcept { return GetTime(6, sizeClass); }
+    // The time a headquarters' staff of the size (0 Army Group .. 8 Section)
+    // needs to plan new orders: the sixth table.
+    FPDuration GetPlanningTime(std::int32_t size) const noexcept { return GetTime6(size); }
     // Table 1..6, size class 0..8.
     FPDuration GetTime(std::int32_t table, std::int32_t sizeClass) const noexcept;
+    // The times services of data from before the tables were stored take;
+    // zero outside the tables.
+    static FPDuration GetStandardTime(std::int32_t table, std::int32_t sizeClass) noexcept;
     void SetTime(std::int32_t table, std::int32_t sizeClass, FPDuration duration);
 
     FPImage* GetPicture1() const;

@@ -2,6 +2,7 @@
 
 #include "events/ScenWeatherHost.h"
 #include "events/ScenWeatherScenarioHost.h"
+#include "scenario/ScenConstantTables.h"
 #include "scenario/ScenVersions.h"
 #include "foundation/Random.h"
 #include "map/Map.h"
@@ -24,22 +25,7 @@ const ScenWeatherScenarioHost s_weatherRegionScenarioHost;
 constexpr std::uint32_t kWeatherMinutesPerDay = 1440;
 constexpr std::uint32_t kWeatherMinutesPerHour = 60;
 
-constexpr const char* kWeatherTutorialName = "_Tutorial: Return to Varnholt";
-
 using WeatherRow = std::array<CPodFloat, ScenWeatherRegion::kWeightColumnCount>;
-
-// Ground factor by ground type (rows) and movement type 0 to 5 (columns).
-constexpr std::array<std::array<CPodFloat, 6>, ScenWeatherConditions::kGroundTypeCount> kWeatherGroundFactors{{
-    {CPodFloat(1.0), CPodFloat(1.0), CPodFloat(1.0), CPodFloat(1.0), CPodFloat(1.0), CPodFloat(1.0)},
-    {CPodFloat(0.6), CPodFloat(0.6), CPodFloat(0.6), CPodFloat(0.65), CPodFloat(0.7), CPodFloat(0.6)},
-    {CPodFloat(0.5), CPodFloat(0.5), CPodFloat(0.5), CPodFloat(0.55), CPodFloat(0.6), CPodFloat(0.5)},
-    {CPodFloat(0.6), CPodFloat(0.7), CPodFloat(0.6), CPodFloat(0.65), CPodFloat(0.7), CPodFloat(0.6)},
-    {CPodFloat(0.8), CPodFloat(0.8), CPodFloat(0.8), CPodFloat(0.825), CPodFloat(0.85), CPodFloat(0.8)},
-}};
-
-// Snow in the tutorial's scenario is kinder than snow elsewhere.
-constexpr std::array<CPodFloat, 6> kWeatherTutorialSnowFactors{
-    CPodFloat(0.7), CPodFloat(0.7), CPodFloat(0.8), CPodFloat(0.725), CPodFloat(0.75), CPodFloat(0.7)};
 
 // Change probability and bounds of a continued strength, by current base type
 // (rows) and previous base type (the four q columns).
@@ -740,11 +726,12 @@ CPodFloat WeatherMovementFactor(const ScenWeatherHost& host, int movementType, c
     const bool known = movementType >= 0 && movementType < 6;
     const bool groundKnown = w.groundType >= 0 && w.groundType < ScenWeatherConditions::kGroundTypeCount;
     CPodFloat ground(1.0);
-    if (known && groundKnown)
-        ground = kWeatherGroundFactors[static_cast<std::size_t>(w.groundType)][static_cast<std::size_t>(movementType)];
+    if (known && groundKnown) {
+        const bool tutorial = w.groundType == ScenWeatherConditions::kGroundSnow &&
+                              host.GetScenarioName() == ScenConstantTables::kTutorialScenarioName;
+        ground = ScenConstantTables::GetGroundMovementFactor(w.groundType, movementType, tutorial);
+    }
     Clamp(CPodFloat(0.5), ground, CPodFloat(1.0));
-    if (known && w.groundType == ScenWeatherConditions::kGroundSnow && host.GetScenarioName() == kWeatherTutorialName)
-        ground = kWeatherTutorialSnowFactors[static_cast<std::size_t>(movementType)];
 
     CPodFloat product = ground * c;
     Clamp(CPodFloat(0), product, CPodFloat(1));

@@ -108,7 +108,7 @@ ScenForceFigures DetermineForceGroupValuesFunction::ReadFigures(const ScenRealFo
     figures.fitness = force.GetFitness();
     figures.aggression = force.GetAggression();
     figures.stubbornness = force.GetStubbornness();
-    figures.staffQuality = force.GetStaffQuality();
+    figures.staffQuality = force.GetEffectiveStaffQuality();
     figures.commanderRating = ScenForceQueries::GetCommanderRating(force);
     figures.conditionFactor = ScenForceQueries::GetConditionFactor(force);
     figures.indirectRange = ScenForceQueries::GetFireRangeHigh(force);

@@ -2,6 +2,7 @@
 
 #include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
+#include "scenario/ScenCommander.h"
 
 #include <algorithm>
 
@@ -120,9 +121,10 @@ CPodFloat ScenForceQueries::GetRate(const ScenRealForce&, std::int32_t)
     return CPodFloat(0);
 }
 
-CPodFloat ScenForceQueries::GetCommanderRating(const ScenRealForce&)
+CPodFloat ScenForceQueries::GetCommanderRating(const ScenRealForce& force)
 {
-    return CPodFloat(0);
+    const ScenCommander* commander = force.GetCommander();
+    return commander != nullptr ? commander->GetEfficiency() : ScenRealForce::kNeutralCommanderRating;
 }
 
 CPodFloat ScenForceQueries::GetConditionFactor(const ScenRealForce&)

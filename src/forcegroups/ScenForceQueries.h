@@ -58,9 +58,10 @@ public:
     // The unit's own combat power.
     static CPodFloat GetCombatPower(const ScenRealForce& force);
 
-    // Not kept by the unit record yet: the three per-minute rates and the
-    // commander's rating are 0, the condition factor is 1 (no effect).
+    // Not kept by the unit record yet: the three per-minute rates are 0, the
+    // condition factor is 1 (no effect).
     static CPodFloat GetRate(const ScenRealForce& force, std::int32_t which);
+    // The efficiency of the unit's commander; a middling one without.
     static CPodFloat GetCommanderRating(const ScenRealForce& force);
     static CPodFloat GetConditionFactor(const ScenRealForce& force);
 

@@ -27,6 +27,7 @@ struct ScenFireRanges;
 struct ScenFireTally;
 struct ScenFiringWeapon;
 class ScenEvent;
+class ScenForceGroup;
 struct ScenForceInArea;
 class ScenIntelEnemyForce;
 class ScenMissionPlan;
@@ -545,6 +546,114 @@ public:
     // deployed give at least 0.4 of the fire value at 100 m of the table.
     bool ReliesOnDeployedWeapons(std::int32_t fireTable) const;
 
+    // ----- Staff figures (ScenRealForceStaff.cpp) -----
+    // The value used for a unit without a commander: a middling commander.
+    static constexpr CPodFloat kNeutralCommanderRating = CPodFloat(0.5);
+    // The base's own quality as a headquarters (overridden to look through a
+    // lent staff, see the argument form).
+    CPodFloat GetStaffQuality() const override { return GetStaffQuality(nullptr); }
+    // For no particular unit, a unit whose current task serves a boss task
+    // with staff support has its assigner's staff quality (asked for this
+    // unit); otherwise its own.
+    CPodFloat GetStaffQuality(const ScenRealForce* forUnit) const;
+    // The mean of cohesion, freshness (1 - fatigue), morale, experience and
+    // training.
+    CPodFloat GetOverallRating() const;
+    // The load a unit places on a headquarters' staff, 0.25..4: 1 for a unit
+    // it is second superior of, 2 further down its second-superior chain,
+    // else 3; doubled for a unit no smaller than the headquarters, halved for
+    // one two or more sizes smaller and for one that is neither line nor HQ.
+    static CPodFloat GetStaffLoadOf(const ScenRealForce& hq, const ScenRealForce& unit);
+    // The sum of the loads of the units under the root of the op plan's first
+    // force group (and, for a human player's top headquarters, of the units
+    // the player's own plan orders); 0 unless on the map with an
+    // establishment.
+    CPodFloat GetStaffLoad() const;
+    // How much load the staff carries before its quality suffers: the
+    // establishment's staff capacity scaled by staff quality, commander and
+    // overall rating, in whole units (1 without an establishment), half as
+    // much again for a side's top headquarters in a game. Looks through a
+    // lent staff as GetStaffQuality does.
+    CPodFloat GetStaffCapacity(const ScenRealForce* forUnit) const;
+    // Staff quality falling from its own value at capacity to the size's
+    // overload floor at the size's cap multiple of the capacity.
+    CPodFloat GetEffectiveStaffQuality() const;
+    // How well the unit judges threats: the commander's judgement, staff
+    // quality, experience and training, each counting 0.9..1, product in
+    // 0.1..1. Without a commander the judgement is neutral.
+    CPodFloat GetAssessmentQuality() const;
+    // 1 (Total Staff Support), or for a human player's top headquarters that
+    // player's choice.
+    std::int32_t GetStaffSupport() const;
+    // Bridging equipment held (scaled by personnel), bridges left and the
+    // establishment able to construct bridges.
+    bool CanConstructBridges() const;
+    // 3 minutes up to 50 men, 15 above 150, else 7.
+    FPDuration GetFormationChangeTime() const;
+    // The first queued change of facing, or of formation; null when none.
+    ScenEvent* FindChangeFacingEvent() const;
+    ScenEvent* FindChangeFormationEvent() const;
+    // The unit ahead of this one in the formation of the task (the current
+    // one when none is given), or in its formation sub-group's formation for a
+    // task of a plan that serves a boss task; null without one.
+    ScenRealForce* GetFormationUnitAhead(ScenTask* task);
+
+    // ----- Time estimates (ScenRealForceEstimates.cpp) -----
+    // Whole minutes; zero when the scenario's orders delay factor is 0, the
+    // unit is not on the map, its side's start factor is 0 or (planning time
+    // and orders delay) it entered play less than an hour ago. With noRandom
+    // false each estimate that gets past those tests draws once.
+    // The time the unit's own staff needs to plan new orders, at least a
+    // minute.
+    FPDuration EstimatePlanningTime(bool noRandom) const;
+    // The delay before the unit acts on a player's orders: its side's top
+    // headquarters' planning time, less for a unit several levels below it
+    // of the same kind. Zero unless always is set or the unit takes a
+    // player's orders, and zero for a side without a top headquarters.
+    FPDuration EstimateOrdersDelay(bool noRandom, bool always) const;
+    // The time orders take to pass through a force group (the op plan's first
+    // when none is given): the head's planning time and, in a game, a step
+    // for each lower echelon (the share levelFraction of the tree's levels).
+    // Zero without a group or a head.
+    FPDuration EstimateTaskTime(ScenForceGroup* group, CPodFloat levelFraction, bool noRandom) const;
+
+    // ----- Mission-plan chain (ScenRealForcePlanChain.cpp) -----
+    // The walks go from a start plan (the one given, else the current task's)
+    // up through the boss tasks' plans, at most kMaxPlanChainSteps plans
+    // above the start plan. A missing mission task counts as Blank (role
+    // Unspecified) and never matches a role.
+    static constexpr std::int32_t kMaxPlanChainSteps = 99;
+    bool IsUnderMissionOfType(std::int32_t taskType, ScenMissionPlan* plan, ScenTask* missionTask) const;
+    // The location of the first Attack or Probe (unless skipped) up the
+    // chain, and whether it waits for its H-hour; an attack role at the top of
+    // the chain is found without a point.
+    bool FindMissionLocation(FPPoint<std::int32_t>& point, bool& waitingForHHour, ScenMissionPlan* plan,
+                             ScenTask* missionTask, bool skipAttack, bool skipProbe) const;
+    // The side's Exit task nearest the first Exit on the chain: its location
+    // and radius. Not found when the side has none.
+    bool FindExitPoint(FPPoint<std::int32_t>& point, std::int32_t& radius, ScenMissionPlan* plan,
+                       ScenTask* missionTask) const;
+    // The route of the highest level of consecutive Move missions whose plan
+    // has a usable Move task (moveTask, when given, at the first level).
+    bool FindMissionRoute(FPRouteOutput& route, ScenTask* moveTask, ScenMissionPlan* plan, ScenTask* missionTask,
+                          std::int32_t routeKind) const;
+    bool IsUnderInterimRole(ScenMissionPlan* plan, ScenTask* missionTask) const;
+    bool IsUnderStaticDefendRole(ScenMissionPlan* plan, ScenTask* missionTask) const;
+    // The unit or the subject of a plan up the chain is bunkering down.
+    bool IsChainBunkeringDown(ScenMissionPlan* plan) const;
+    // The unit's attack or probe mission has reached its assault.
+    bool IsInAssaultPhase() const;
+    // This unit's assault, or that of a headquarters up the chain whose
+    // current mission holds the unit in its core group.
+    bool IsAssaultUnderWay(ScenMissionPlan* plan) const;
+    bool IsOnMissionOfType(std::int32_t taskType) const;
+    // A Hold mission of the unit's own headquarters' objective.
+    bool IsHoldingOwnObjective() const;
+    // The first on-map unit up the second-superior chain.
+    ScenRealForce* FindOnMapSecondSuperior() const;
+    // This unit stands in the other's second-superior chain.
+    bool IsInSecondSuperiorChainOf(const ScenRealForce* other) const;
+
     // ----- State predicates -----
     bool IsBunkeringDown() const noexcept { return GetReactionStatus() == kScenReactionBunkeringDown; }
     bool IsRefueling() const noexcept { return GetReactionStatus() == kScenReactionRefueling; }
@@ -576,8 +685,9 @@ public:
     bool IsLowOnFuel(CPodFloat threshold) const;
     // The latest of the air strike, bombarded and two hit times.
     FPDateTime GetLatestActivityTime() const;
-    // The first direct subordinate, in list order, that is an on-map base.
-    ScenRealForce* FindSubordinateBase() const;
+    // The first direct subordinate, in list order, that is an on-map base
+    // (holding its own objective, when asked).
+    ScenRealForce* FindSubordinateBase(bool requireHolding = false) const;
     // The base this unit should draw its supplies from, or null: the nearest
     // suitable base along its chains of command, first within the base's
     // reach and over ground its transport can cross, then over such ground

@@ -58,11 +58,11 @@ private:
 };
 } // namespace
 
-ScenRealForce* ScenRealForce::FindSubordinateBase() const
+ScenRealForce* ScenRealForce::FindSubordinateBase(bool requireHolding) const
 {
     for (const CPodIDPtr<ScenRealForce>& entry : m_subordinates) {
         ScenRealForce* unit = entry.Get();
-        if (unit != nullptr && unit->IsOnMap() && unit->IsBase())
+        if (unit != nullptr && unit->IsOnMap() && unit->IsBase() && (!requireHolding || unit->IsHoldingOwnObjective()))
             return unit;
     }
     return nullptr;

@@ -10,6 +10,15 @@
 #include <concepts>
 #include <cstdint>
 
+// The quarter 0..3 of a compass octant 0..7: octants 0-1 give 0, 2-3 give 2,
+// 4-5 give 3 and 6-7 give 1, so codes 0 and 3 are opposite quarters and 1
+// and 2 the two beside them. An octant outside 0..7 counts round the compass.
+constexpr int OctantToSector(int octant)
+{
+    constexpr int kOctantToSector[8] = {0, 0, 2, 2, 3, 3, 1, 1};
+    return kOctantToSector[((octant % 8) + 8) % 8];
+}
+
 // A point: map units (int32_t metres, x east, y south) or CPodFloat. Stored
 // as x, y with no header.
 template <class T>
@@ -89,8 +98,7 @@ public:
     // 3 and 6-7 give 1, so 0 and 3 are opposite quarters.
     int GetSector() const requires std::same_as<T, CPodFloat>
     {
-        constexpr int kOctantToSector[8] = {0, 0, 2, 2, 3, 3, 1, 1};
-        return kOctantToSector[GetOctant()];
+        return OctantToSector(GetOctant());
     }
 
     // Rotates the point in place: x' = x cos - y sin, y' = x sin + y cos.

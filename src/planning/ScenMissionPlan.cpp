@@ -185,6 +185,30 @@ bool ScenMissionPlan::ContainsListedTask(const ScenTask* task) const
     return MissionPlanListHas(m_listedTasks, task);
 }
 
+bool ScenMissionPlan::HasMoveTaskForRoute(const ScenTask* requiredTask, std::int32_t routeKind) const
+{
+    for (const CPodIDPtr<ScenTask>& entry : m_planTasks) {
+        const ScenTask* task = entry.Get();
+        if (task == nullptr || task->GetType() != TaskType::kMove || ContainsListedTask(task))
+            continue;
+        if (requiredTask != nullptr && task != requiredTask)
+            continue;
+        if (routeKind == kAnyRouteKind || task->GetRouteType() == routeKind)
+            return true;
+    }
+    return false;
+}
+
+bool ScenMissionPlan::IsSelfAssigned() const
+{
+    const ScenTask* objective = GetObjectiveTask();
+    const ScenOpPlan* opPlan = GetOpPlan();
+    if (objective == nullptr || opPlan == nullptr)
+        return false;
+    const ScenRealForce* hq = opPlan->GetHQ();
+    return hq != nullptr && objective->GetAssigner() == hq;
+}
+
 void ScenMissionPlan::ClearExtraTaskList()
 {
     m_listedTasks.clear();

@@ -94,6 +94,15 @@ public:
     bool IsInSecondExtraTaskList(const ScenTask* task) const;
     void RemoveFromSecondExtraList(const ScenTask* task);
 
+    // Among the plan tasks, a Move task that is not listed, is the required
+    // task when one is given, and goes by the route kind (its route type, or
+    // any type for kAnyRouteKind).
+    static constexpr std::int32_t kAnyRouteKind = 11;
+    bool HasMoveTaskForRoute(const ScenTask* requiredTask, std::int32_t routeKind) const;
+    // The objective task was assigned by the headquarters of the plan's own
+    // op plan.
+    bool IsSelfAssigned() const;
+
     // The crossing point the mission is tied to.
     ScenCrossingPoint* GetCrossingPoint() const;
     // Only the plan's own link: the crossing's lists are not touched.

@@ -13,15 +13,14 @@
 #include "scenario/ScenVersions.h"
 #include "tasks/ScenTask.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace
 {
 const CPodClassImp<ScenReceiveOrdersEvent, CPodFactoryImp<ScenReceiveOrdersEvent>> s_receiveOrdersEventClass(
     ScenEvent::GetStaticClassID(), *CPodClassRegistry::Get());
 
-std::mutex g_receiveOrdersDelayMutex;
-ScenReceiveOrdersEvent::OrdersDelaySource g_receiveOrdersDelaySource;
+std::atomic<ScenReceiveOrdersEvent::OrdersDelaySource> g_receiveOrdersDelaySource{nullptr};
 
 constexpr std::int32_t kReceiveOrdersBombardType = 9;
 constexpr std::int32_t kReceiveOrdersFireType = 11;
@@ -44,8 +43,14 @@ void BossTaskVersion::Serialize(CPodArchive& archive)
 
 void ScenReceiveOrdersEvent::SetOrdersDelaySource(OrdersDelaySource source)
 {
-    const std::lock_guard lock(g_receiveOrdersDelayMutex);
-    g_receiveOrdersDelaySource = std::move(source);
+    g_receiveOrdersDelaySource.store(source);
+}
+
+FPDuration ScenReceiveOrdersEvent::GetOrdersDelay(const ScenRealForce& recipient)
+{
+    if (const OrdersDelaySource source = g_receiveOrdersDelaySource.load())
+        return source(recipient);
+    return recipient.EstimateOrdersDelay(false, false);
 }
 
 const CPodClass& ScenReceiveOrdersEvent::GetClass() const
@@ -94,11 +99,8 @@ ScenReceiveOrdersEvent* ScenReceiveOrdersEvent::PostPlayerOrders(std::int32_t mo
     }
     FPDuration delay;
     const std::int32_t type = task != nullptr ? task->GetType() : -1;
-    if (withOrdersDelay && type != kReceiveOrdersBombardType && type != kReceiveOrdersFireType) {
-        const std::lock_guard lock(g_receiveOrdersDelayMutex);
-        if (g_receiveOrdersDelaySource)
-            delay = g_receiveOrdersDelaySource(recipient);
-    }
+    if (withOrdersDelay && type != kReceiveOrdersBombardType && type != kReceiveOrdersFireType)
+        delay = GetOrdersDelay(recipient);
     event->SetTime(scenario->GetCurrentTime() + delay);
     event->m_mode = mode;
     event->m_player = player;

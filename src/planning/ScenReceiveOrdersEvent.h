@@ -8,7 +8,6 @@
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
-#include <functional>
 
 class ScenHumanPlayer;
 class ScenRealForce;
@@ -42,10 +41,15 @@ public:
     static constexpr std::int32_t kSourcePlayerPlan = 1;
     static constexpr std::int32_t kSourceSuperiorHQ = 2;
 
-    // The delay before a unit acts on a player's orders. The unit's own
-    // estimate belongs to the unit; until it is installed there is none.
-    using OrdersDelaySource = std::function<FPDuration(const ScenRealForce& recipient)>;
+    // The delay before a unit acts on a player's orders: the recipient's own
+    // estimate (ScenRealForce::EstimateOrdersDelay, drawing as the game
+    // does). A test may put a fixed delay in its place, and null brings the
+    // estimate back; either is set before a simulation thread runs, and the
+    // source is a plain function held atomically, so no thread reads it
+    // half-written.
+    using OrdersDelaySource = FPDuration (*)(const ScenRealForce& recipient);
     static void SetOrdersDelaySource(OrdersDelaySource source);
+    static FPDuration GetOrdersDelay(const ScenRealForce& recipient);
 
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;

@@ -635,6 +635,26 @@ void ScenTask::RefreshCrossing()
     m_bridgeClass = crossingTask ? kScenTaskCrossingBridgeClass : 0;
 }
 
+// ----- H-hour -----
+
+bool ScenTask::IsHHourAhead() const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr && HasHHour() && m_hHour > scenario->GetCurrentTime() + FPDuration::FromMinutes(1);
+}
+
+bool ScenTask::IsWaitingForHHour() const
+{
+    return IsHHourAhead() && m_hHour <= m_end;
+}
+
+bool ScenTask::IsAttackPlanRole(std::int32_t planTaskType) noexcept
+{
+    constexpr std::int32_t kLastAttackRole = 11;
+    constexpr std::int32_t kIndependentAdvanceToReserve = 34;
+    return (planTaskType >= 1 && planTaskType <= kLastAttackRole) || planTaskType == kIndependentAdvanceToReserve;
+}
+
 // ----- Route link -----
 
 void ScenTask::PlanRoute()
@@ -1016,6 +1036,7 @@ SCEN_TASK_FLAG_SETTER(SetReservedOptionFlag2, m_reservedOption2)
 SCEN_TASK_FLAG_SETTER(SetSupportRequestFlag, m_supportRequest)
 SCEN_TASK_FLAG_SETTER(SetExecutionFlag, m_executionFlag)
 SCEN_TASK_FLAG_SETTER(SetAttackPlanFlag, m_attackPlanFlag)
+SCEN_TASK_FLAG_SETTER(SetStaffSupportFlag, m_staffSupport)
 #undef SCEN_TASK_FLAG_SETTER
 
 void ScenTask::SetOptionCount(std::int32_t count)

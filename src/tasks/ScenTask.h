@@ -299,6 +299,23 @@ public:
     void SetExecutionFlag(bool flag);
     bool GetAttackPlanFlag() const noexcept { return m_attackPlanFlag != 0; }
     void SetAttackPlanFlag(bool flag);
+    // The headquarters that assigned this boss task lends its staff to the
+    // missions made for it: their units' staff figures are the assigner's.
+    // Not kept in the stored form yet; nothing in play sets it so far.
+    bool GetStaffSupportFlag() const noexcept { return m_staffSupport != 0; }
+    void SetStaffSupportFlag(bool flag);
+
+    // ----- H-hour -----
+    // The task has an H-hour: one after its start.
+    bool HasHHour() const noexcept { return m_hHour > m_start; }
+    // It has one more than a minute after the current time (none without a
+    // current scenario).
+    bool IsHHourAhead() const;
+    // It is still to come and falls within the task's time.
+    bool IsWaitingForHHour() const;
+    // Plan roles 1 to 11 (advance to the FUP to support) and 34: the roles of
+    // an attack.
+    static bool IsAttackPlanRole(std::int32_t planTaskType) noexcept;
 
     // Aggro, Losses, the supply levels, move rate and rate of fire, then the options.
     void CopyThresholdsFrom(const ScenTask& source, bool defendRetakesPositionByDefault);
@@ -401,4 +418,5 @@ private:
     std::int32_t m_bridgeClass = 0;
     CPodFloat m_timingFactor;
     std::uint8_t m_attackPlanFlag = 0;
+    std::uint8_t m_staffSupport = 0;
 };

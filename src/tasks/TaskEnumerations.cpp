@@ -1,5 +1,7 @@
 #include "tasks/TaskEnumerations.h"
 
+#include "scenario/ScenConstantTables.h"
+
 #include <cstdlib>
 
 namespace
@@ -105,8 +107,8 @@ constexpr std::array<std::string_view, TaskRestLevel::kCount> kTaskRestLevelName
                                                                                      "Normal Rest", "Max Rest"};
 constexpr std::array<std::string_view, TaskPriorityLevel::kCount> kTaskPriorityLevelNames = {"Max", "High", "Medium",
                                                                                              "Low", "Minimum"};
-constexpr std::array<CPodFloat, TaskPriorityLevel::kCount> kTaskPriorityLevelValues = {
-    CPodFloat(5.0), CPodFloat(2.5), CPodFloat(1.0), CPodFloat(0.5), CPodFloat(0.25)};
+constexpr const std::array<CPodFloat, TaskPriorityLevel::kCount>& kTaskPriorityLevelValues =
+    ScenConstantTables::kTaskPriorityValue;
 
 template <std::size_t N>
 std::string_view TaskEnumName(const std::array<std::string_view, N>& names, std::int32_t code)

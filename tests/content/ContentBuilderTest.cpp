@@ -4,6 +4,7 @@
 #include "content/ContentError.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabPodDatabase.h"
+#include "estab/EstabService.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
@@ -90,6 +91,9 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     ASSERT_NE(scenario, nullptr);
     EXPECT_EQ(scenario->GetName(), "The Bridge at Vellin");
     ASSERT_EQ(scenario->GetSideCount(), 2);
+    // Without an orders delay of its own the sample's orders go at once,
+    // though its armies' staffs take the standard planning times.
+    EXPECT_EQ(scenario->GetOrdersDelay(), CPodFloat(0));
 
     // The map: its size, and terrain where the readable file put it.
     Map* map = document.GetMap();
@@ -111,6 +115,8 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
         ScenRealForce* unit = it.Current();
         ++units[unit->GetSide()];
         ASSERT_NE(unit->GetEstab(), nullptr) << unit->GetName();
+        ASSERT_NE(unit->GetService(), nullptr) << unit->GetName();
+        EXPECT_EQ(unit->GetService()->GetPlanningTime(kEstabSizeBrigade), FPDuration::FromMinutes(45));
         EXPECT_EQ(unit->GetPersonnel(), unit->GetEstab()->GetFullStrength()) << unit->GetName();
         if (unit->GetStatus() == kScenForceReinforcement)
             ++reinforcements;
@@ -197,6 +203,8 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "\"B Company\" is used twice"},
         {"scenario.json", "\"map\": \"Sample.tvp\"", "\"copies\": 0, \"map\": \"Sample.tvp\"",
          "scenario.json: copies: 0 is outside 1..1200"},
+        {"scenario.json", "\"map\": \"Sample.tvp\"", "\"ordersDelay\": -0.5, \"map\": \"Sample.tvp\"",
+         "scenario.json: ordersDelay: -0.5 is outside 0..10"},
         // 27 copies are 622 units a side: the limit is met inside the second.
         {"scenario.json", "\"map\": \"Sample.tvp\"", "\"copies\": 27, \"map\": \"Sample.tvp\"",
          "scenario.json: sides[1].units.subordinates[0].subordinates[1]: more than 1200 units (copies counted), "

@@ -1034,8 +1034,6 @@ TEST_F(HeadlessGameTest, TheHumanSideScoresTimeOnTheGroundItHoldsAndTheSummarySh
     EXPECT_NE(text.find("no surrender"), std::string::npos) << text;
 }
 
-namespace
-{
 TEST_F(HeadlessGameTest, UnitsThatMoveTireAndTheReplayTiresThemAlike)
 {
     settings.minutes = 30;
@@ -1071,4 +1069,102 @@ TEST_F(HeadlessGameTest, UnitsThatMoveTireAndTheReplayTiresThemAlike)
     EXPECT_NE(text.find(", mean fatigue 0."), std::string::npos) << text;
     EXPECT_NE(text.find(", mean morale "), std::string::npos) << text;
 }
+
+namespace
+{
+// One ordered unit's orders as the game minutes saw them.
+struct HeadlessOrdersDelaySeen
+{
+    // When the orders were first seen on their way, when they are due, and
+    // the unit's estimate then without its chance factor.
+    std::uint32_t seenAt = 0;
+    std::uint32_t due = 0;
+    std::uint32_t estimate = 0;
+    // The last minute the unit was not yet moving, the first it was.
+    std::uint32_t lastStill = 0;
+    std::uint32_t firstMoving = 0;
+};
+using HeadlessOrdersDelayLog = std::map<std::string, HeadlessOrdersDelaySeen>;
 } // namespace
+
+// The sample with a scenario orders delay: the player's orders reach each
+// unit its orders delay after they are given, the unit moves only then, and
+// the replay (which draws the same delays) matches.
+TEST_F(HeadlessGameTest, OrdersReachTheUnitsTheirOrdersDelayAfterTheyAreGivenAndTheReplayAgrees)
+{
+    const std::filesystem::path source = temp.Path() / "source";
+    std::filesystem::create_directories(source);
+    for (const char* name : {ContentBuilder::kMapSource, ContentBuilder::kEstabSource})
+        std::filesystem::copy_file(kSampleSource / name, source / name);
+    const std::vector<char> bytes = ReadBytes(kSampleSource / ContentBuilder::kScenarioSource);
+    std::string text(bytes.begin(), bytes.end());
+    text = std::regex_replace(text, std::regex("(\"end\": \"[^\"]*\",)"), "$1 \"ordersDelay\": 1.0,");
+    std::ofstream(source / ContentBuilder::kScenarioSource, std::ios::binary) << text;
+    const ContentBuilder::Outputs built = ContentBuilder::Build(source, temp.Path() / "content");
+    settings.scenario = built.scenario;
+    settings.minutes = 45;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+
+    HeadlessOrdersDelayLog live;
+    HeadlessOrdersDelayLog replayed;
+    HeadlessOrdersDelayLog* log = &live;
+    std::uint32_t start = 0;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        start = scenario.GetStartTime().GetMinutes();
+        const std::uint32_t now = scenario.GetCurrentTime().GetMinutes();
+        CPodDatabase& database = *scenario.GetDatabase();
+        for (const auto& [objectID, entry] : database.GetClassIndex(ScenReceiveOrdersEvent::GetStaticClassID())) {
+            const auto* orders = dynamic_cast<const ScenReceiveOrdersEvent*>(
+                database.GetObject(ScenReceiveOrdersEvent::GetStaticClassID(), objectID));
+            const ScenRealForce* unit = orders != nullptr ? orders->GetRecipient() : nullptr;
+            if (unit == nullptr || orders->GetMode() != ScenReceiveOrdersEvent::kSourcePlayerPlan ||
+                !orders->IsWithOrdersDelay() || log->contains(unit->GetName()))
+                continue;
+            HeadlessOrdersDelaySeen& seen = (*log)[unit->GetName()];
+            seen.seenAt = now;
+            seen.due = orders->GetTime().GetMinutes();
+            // Without the chance factor: no draw, so the game goes on as it would.
+            seen.estimate = unit->EstimateOrdersDelay(true, false).GetMinutes();
+        }
+        for (auto& [name, seen] : *log) {
+            const ScenRealForce* unit = HeadlessGameTestFindUnit(database, name);
+            if (unit == nullptr)
+                continue;
+            if (unit->GetTaskType() == TaskType::kMove) {
+                if (seen.firstMoving == 0)
+                    seen.firstMoving = now;
+            } else if (seen.firstMoving == 0) {
+                seen.lastStill = now;
+            }
+        }
+    };
+    settings.afterLivePass = [&](GameDocument&) { log = &replayed; };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+
+    ASSERT_FALSE(live.empty()) << "the plan's orders go with the delay";
+    for (const auto& [name, seen] : live) {
+        SCOPED_TRACE(name);
+        // Given in the first minute, due its delay later.
+        EXPECT_EQ(seen.seenAt, start + 1);
+        const std::uint32_t delay = seen.due - start;
+        EXPECT_GT(delay, 0U) << "not at once";
+        EXPECT_GT(seen.estimate, 0U);
+        // The game's estimate draws a chance factor of 0.9 to 1.1 on the
+        // staff's planning time; the whole minutes of each step may cut one.
+        EXPECT_GE(delay * 100, seen.estimate * 85) << delay << " against " << seen.estimate;
+        EXPECT_LE(delay * 100, seen.estimate * 115 + 200) << delay << " against " << seen.estimate;
+        // The unit stands until its orders arrive and moves once they have.
+        EXPECT_GE(seen.lastStill + 1, seen.due);
+        EXPECT_GT(seen.firstMoving, 0U) << "it received its orders within the game";
+        EXPECT_GE(seen.firstMoving, seen.due);
+        EXPECT_LE(seen.firstMoving, seen.due + 2);
+    }
+    ASSERT_EQ(replayed.size(), live.size());
+    for (const auto& [name, seen] : live) {
+        ASSERT_TRUE(replayed.contains(name)) << name;
+        EXPECT_EQ(replayed.at(name).due, seen.due) << name << ": the replay draws the same delay";
+        EXPECT_EQ(replayed.at(name).firstMoving, seen.firstMoving) << name;
+    }
+}

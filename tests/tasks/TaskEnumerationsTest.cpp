@@ -97,7 +97,9 @@ TEST(TaskEnumerationsTest, ShownPriorityIsTheNearestLevel)
         std::int32_t level;
     };
     const Case cases[] = {{5.0, 0}, {10.0, 0}, {2.5, 1}, {1.0, 2}, {0.75, 2}, {0.7, 3},
-                          {0.5, 3}, {0.25, 4}, {0.0, 4}, {-4.0, 4}, {3.75, 0}};
+                          {0.5, 3}, {0.25, 4}, {0.0, 4}, {-4.0, 4}, {3.75, 0},
+                          // Halfway between two levels: the lower level number.
+                          {1.75, 1}, {0.375, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.priority);
         EXPECT_EQ(FindTaskPriorityLevel(CPodFloat(c.priority)), c.level);
