@@ -516,6 +516,12 @@ public:
     // The last condition whose objective is the task; null when none is.
     ScenVictoryCondition* FindVictoryCondition(const ScenTask* task);
     bool IsScoringObjective(const ScenTask* task);
+    // True only when some objective that scores now is pursued by mission
+    // plans and every plan of every such objective is abandoned.
+    bool HasNoObjectiveMissions();
+    // Whether an objective not held, still worth points and open now is
+    // pursued by a current mission plan.
+    bool HasCurrentObjectiveMission();
     std::int32_t GetEntryPointCount() const;
     std::int32_t CountOwnDailySupplyPriorities();
     bool HasBriefing() const noexcept { return !m_briefing.empty(); }
