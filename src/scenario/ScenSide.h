@@ -36,6 +36,7 @@ class FPRouteOutput;
 class GridLoc;
 class Map;
 class ScenDailySupplyPriority;
+class GameTask;
 class ScenDump;
 class ScenForceGroup;
 class ScenIntelEnemyForce;
@@ -544,6 +545,8 @@ public:
     // The known enemy with the most men within half a cell's diagonal.
     ScenIntelEnemyForce* FindStrongestKnownEnemyNear(const FPPoint<std::int32_t>& point) const;
     std::int32_t CountActiveTasks() const;
+    // The first side task carrying the number the game plan gave the record.
+    ScenTask* FindSideTaskByPlanId(const GameTask& record) const;
     // Collectors: these three clear the list first.
     bool CollectKnownEnemiesWithin(std::vector<ScenIntelEnemyForce*>& list, const FPPoint<std::int32_t>& point,
                                    std::int32_t range) const;
