@@ -561,10 +561,7 @@ void GamePlan::ApplyToSideTasks(ScenSide& side)
         if (!task.IsLive())
             continue;
         live.push_back(task.GetNumber());
-        ScenTask* sideTask = nullptr;
-        for (const CPodIDPtr<ScenTask>& candidate : side.GetSideTasks())
-            if (ScenTask* existing = candidate.Get(); existing != nullptr && existing->GetPlayerOrderNumber() == task.GetNumber())
-                sideTask = existing;
+        ScenTask* sideTask = side.FindSideTaskByPlanId(task);
         if (sideTask == nullptr) {
             if (database == nullptr)
                 continue;

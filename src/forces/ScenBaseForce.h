@@ -30,6 +30,7 @@ class ScenCommand;
 class ScenCommander;
 class ScenHumanPlayer;
 class ScenSide;
+class ScenTask;
 class ScenWeatherRegion;
 
 // What a real unit and a side's picture of an enemy unit share: the unit's
@@ -240,6 +241,15 @@ public:
     void SetDepth(std::int32_t depth);
     // Footprint radius: depth / 2 in road column, else (frontage + depth) / 4.
     std::int32_t GetRadius() const noexcept;
+    // Moves frontage and depth one bounded step (50 m, 100 m when the depth
+    // shrinks) toward the formation's own size for the unit's men; full
+    // spacing is given up in built-up ground but in road column. A unit
+    // closing up at its route's end shortens its column toward the Vee
+    // depth. routeProgress is kNoRouteProgress without one; the task may be
+    // null.
+    static constexpr std::int32_t kNoRouteProgress = -9999;
+    void AdjustFootprintForTask(std::int32_t formation, bool fullSpacing, std::int32_t routeProgress,
+                                ScenTask* task);
     // The sector 0..3 of the other unit seen from this unit's facing (0
     // front, 1 and 2 flanks, 3 rear), and the compass octant 0..7 of the
     // direction to it (0 when both stand on one point).

@@ -1,5 +1,6 @@
 #include "forces/ScenUnitDetachment.h"
 
+#include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
@@ -65,12 +66,60 @@ void LostUnitRetime(ScenMissionPlan& plan, ScenTask& task)
     task.SetTimestamp(now);
 }
 
-// Formations are laid out by the planner; until they exist a task has no
-// formation sub-groups to prune, so this is the execution flag and the retiming.
+// The task is carried out again as laid out: its formation drops the
+// sub-groups the loss left empty before the task is retimed. Empty here is
+// without any unit: a sub-group of one unit is common (one per subordinate
+// where it stands) and stays.
 void LostUnitRetimeWithFormation(ScenMissionPlan& plan, ScenTask& task)
 {
     task.SetExecutionFlag(true);
+    if (ScenForceFormation* formation = task.GetForceFormation()) {
+        const CPtr<ScenForceFormation> held(formation);
+        // A copy: each deletion takes its entry off the formation's list.
+        const ScenForceFormation::SubGroupList subGroups = formation->GetSubGroupIterator();
+        for (const CPodIDPtr<ScenFormationSubGroup>& entry : subGroups) {
+            ScenFormationSubGroup* subGroup = entry.Get();
+            if (subGroup == nullptr || subGroup->HasHead())
+                continue;
+            const CPtr<ScenFormationSubGroup> keepAlive(subGroup);
+            formation->RemoveSubGroup(subGroup);
+            subGroup->Delete();
+        }
+    }
     LostUnitRetime(plan, task);
+}
+
+// The lost unit leaves the sub-groups of the task's formation. A sub-group it
+// headed asks for the task to be retimed when the task is running, or is
+// still to come in a running plan; a formation that marched with the unit
+// always does, whatever the task's group asked for.
+std::int32_t PruneFormationForLostUnit(const ScenMissionPlan* plan, ScenTask& task, ScenRealForce* lost,
+                                       std::int32_t code)
+{
+    ScenForceFormation* formation = task.GetForceFormation();
+    if (formation == nullptr)
+        return code;
+    const CPtr<ScenForceFormation> held(formation);
+    const std::int32_t status = task.GetStatus();
+    const bool retimes =
+        task.GetTaskClass() == TaskClass::kPlanTask &&
+        (status == TaskStatus::kCurrent ||
+         (status == TaskStatus::kFuture && plan != nullptr && plan->GetStatus() == ScenMissionPlan::kStatusCurrent));
+    const ScenForceFormation::SubGroupList subGroups = formation->GetSubGroupIterator();
+    for (const CPodIDPtr<ScenFormationSubGroup>& entry : subGroups) {
+        ScenFormationSubGroup* subGroup = entry.Get();
+        if (subGroup == nullptr || !subGroup->ContainsForce(lost))
+            continue;
+        const ScenRealForce* headBefore = subGroup->GetHead();
+        subGroup->RemoveForce(lost);
+        if (code == kLostUnitNoRepair && retimes && headBefore == lost)
+            code = kLostUnitRetime;
+    }
+    if (formation->IsInMarchOrder(lost)) {
+        formation->RemoveFromMarchOrder(lost);
+        code = kLostUnitRetime;
+    }
+    return code;
 }
 
 void LostUnitDeleteTask(ScenMissionPlan& plan, ScenTask& task)
@@ -147,6 +196,44 @@ void PassCommand(ScenRealForce& unit, ScenSide& side, ScenRealForce* newRoot, bo
         return;
     }
     newRoot->GetPlanScheduling().ReceiveOrders(0, nullptr, nullptr, nullptr, 0, 0);
+}
+
+// The task's own group loses the unit (already known to hold it), and the
+// repair the task's plan needs for that.
+std::int32_t ClassifyTaskGroupForLostUnit(ScenMissionPlan* plan, ScenTask& task, ScenForceGroup& group,
+                                          ScenRealForce* lost, ScenRealForce* planHead,
+                                          std::int32_t currentTasksWithLost)
+{
+    std::int32_t code = kLostUnitNoRepair;
+    const ScenRealForce* headBefore = group.GetHead();
+    group.RemoveForce(lost);
+    const ScenRealForce* headAfter = group.IsEmpty() ? nullptr : group.GetHead();
+    const bool populated = headAfter != nullptr && LostUnitGroupPopulated(&group);
+
+    const std::int32_t status = task.GetStatus();
+    if (plan == nullptr || task.GetTaskClass() != TaskClass::kPlanTask ||
+        plan->GetStatus() != ScenMissionPlan::kStatusCurrent ||
+        (status != TaskStatus::kCurrent && status != TaskStatus::kFuture))
+        return code;
+    const bool headLost = headBefore == lost;
+    if (planHead != nullptr && planHead == LostUnitPlanHQ(*plan)) {
+        if (task.GetType() != TaskType::kAssault || populated) {
+            if (headLost && lost != planHead) {
+                if (headAfter != nullptr)
+                    code = kLostUnitRetimeAndReplan;
+                else if (plan->ContainsListedTask(&task) ||
+                         (status == TaskStatus::kFuture && currentTasksWithLost != 0))
+                    code = kLostUnitDeleteListed;
+                else
+                    code = kLostUnitDeleteAndRecheck;
+            }
+        } else {
+            code = LostUnitGroupPopulated(plan->GetCoreForceGroup()) ? kLostUnitDeleteAndRecheck : kLostUnitAbandon;
+        }
+    } else if (headLost) {
+        code = headAfter != nullptr ? kLostUnitRetimeAndReplan : kLostUnitAbandon;
+    }
+    return code;
 }
 
 // The detachment's work on one mission plan: the plan's groups lose the unit,
@@ -296,38 +383,9 @@ std::int32_t ClassifyTaskForLostUnit(ScenMissionPlan* plan, ScenTask* task, Scen
     if (task->GetAssigner() == lost)
         task->SetAssigner(replacement);
     ScenForceGroup* group = task->GetForceGroup();
-    if (group == nullptr || group->IsEmpty() || !group->ContainsForce(lost))
-        return code;
-
-    const ScenRealForce* headBefore = group->GetHead();
-    group->RemoveForce(lost);
-    const ScenRealForce* headAfter = group->IsEmpty() ? nullptr : group->GetHead();
-    const bool populated = headAfter != nullptr && LostUnitGroupPopulated(group);
-
-    const std::int32_t status = task->GetStatus();
-    if (plan == nullptr || task->GetTaskClass() != TaskClass::kPlanTask ||
-        plan->GetStatus() != ScenMissionPlan::kStatusCurrent ||
-        (status != TaskStatus::kCurrent && status != TaskStatus::kFuture))
-        return code;
-    const bool headLost = headBefore == lost;
-    if (planHead != nullptr && planHead == LostUnitPlanHQ(*plan)) {
-        if (task->GetType() != TaskType::kAssault || populated) {
-            if (headLost && lost != planHead) {
-                if (headAfter != nullptr)
-                    code = kLostUnitRetimeAndReplan;
-                else if (plan->ContainsListedTask(task) ||
-                         (status == TaskStatus::kFuture && currentTasksWithLost != 0))
-                    code = kLostUnitDeleteListed;
-                else
-                    code = kLostUnitDeleteAndRecheck;
-            }
-        } else {
-            code = LostUnitGroupPopulated(plan->GetCoreForceGroup()) ? kLostUnitDeleteAndRecheck : kLostUnitAbandon;
-        }
-    } else if (headLost) {
-        code = headAfter != nullptr ? kLostUnitRetimeAndReplan : kLostUnitAbandon;
-    }
-    return code;
+    if (group != nullptr && !group->IsEmpty() && group->ContainsForce(lost))
+        code = ClassifyTaskGroupForLostUnit(plan, *task, *group, lost, planHead, currentTasksWithLost);
+    return PruneFormationForLostUnit(plan, *task, lost, code);
 }
 
 void ReplanAfterUnitLoss(const std::vector<LostUnitPlanRecord>& records, ScenRealForce* lost, bool deactivating)

@@ -69,11 +69,12 @@ inline constexpr std::int32_t kLostUnitAbandon = 5;
 // and last the repair of the mission plans that lost it.
 void DetachUnit(ScenRealForce* unit, bool deactivating);
 
-// Takes the lost unit out of the task's group and answers how the task's
-// plan must be repaired: 0 nothing, 1 retime, 2 retime and replan, 3 delete
-// (a listed task or a future one beside current ones), 4 delete and recheck
-// the mission, 5 abandon the mission. A task the lost unit assigned passes
-// to the replacement.
+// Takes the lost unit out of the task's group and its formation's sub-groups
+// and march order, and answers how the task's plan must be repaired: 0
+// nothing, 1 retime (the formation lost a sub-group head or a marching
+// unit), 2 retime and replan, 3 delete (a listed task or a future one beside
+// current ones), 4 delete and recheck the mission, 5 abandon the mission. A
+// task the lost unit assigned passes to the replacement.
 std::int32_t ClassifyTaskForLostUnit(ScenMissionPlan* plan, ScenTask* task, ScenRealForce* lost,
                                      ScenRealForce* planHead, ScenRealForce* replacement,
                                      std::int32_t currentTasksWithLost);

@@ -112,6 +112,9 @@ public:
     std::int32_t EstimateFireRange(CPodFloat fraction) const;
 
 private:
+    // Frontage and depth take one step toward the formation's size for the
+    // men the picture shows, spaced out unless it shows a base.
+    void AdjustPictureFootprint(std::int32_t formation);
     // The establishment's count x ratio, integer part, at least 1 when both
     // are above 0.
     static std::int32_t EstimateCount(std::int32_t estabCount, CPodFloat ratio);

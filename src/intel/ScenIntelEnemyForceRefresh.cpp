@@ -206,6 +206,7 @@ void ScenIntelEnemyForce::RefreshFromRealForce(CPodFloat quality, bool force)
     SetWeaponRatio(estimate(real->GetWeaponRatio()));
     SetAmmoLevel(estimate(real->GetAmmoLevel()));
     SetFuelLevel(estimate(real->GetFuelLevel()));
+    AdjustPictureFootprint(kScenFormationVee);
 
     if (real->GetStatus() == kScenForceDestroyed && GetStatus() == kScenForceOnMap)
         SetStatus(kScenForceInactive);
@@ -301,5 +302,14 @@ void ScenIntelEnemyForce::RevealFully()
     SetWeaponRatio(real->GetWeaponRatio());
     SetAmmoLevel(real->GetAmmoLevel());
     SetFuelLevel(real->GetFuelLevel());
+    if (IsOnMap())
+        AdjustPictureFootprint(GetFormation());
     MarkModified();
+}
+
+void ScenIntelEnemyForce::AdjustPictureFootprint(std::int32_t formation)
+{
+    const EstabForce* estab = GetEstab();
+    const bool base = estab != nullptr && estab->GetRole() == kEstabRoleBase;
+    AdjustFootprintForTask(formation, !base, kNoRouteProgress, nullptr);
 }

@@ -674,7 +674,6 @@ void ScenSide::ConvertSecureCrossingTasks()
 // The side's computations that later work fills in. Each leaves the side as
 // it is, which is what a side without that computation would do.
 void ScenSide::UpdateAirSorties() {}
-void ScenSide::CheckIdleReplan() {}
 void ScenSide::RefreshSideTaskGroups()
 {
     // Every side task starts out open to all the side has on the map; a

@@ -36,6 +36,7 @@ class FPRouteOutput;
 class GridLoc;
 class Map;
 class ScenDailySupplyPriority;
+class GameTask;
 class ScenDump;
 class ScenForceGroup;
 class ScenIntelEnemyForce;
@@ -370,14 +371,23 @@ public:
     // Both maps take the map's grid of terrain cells, cleared; the side is
     // marked modified when the size changes.
     void SizeIntelGrids(const Map& map);
-    // The positions the side proposes for the group near the start point,
-    // toward the direction point, appended to the list. The side does not
-    // generate positions yet, so the list stays as it is.
+    // The positions the side proposes for the group within the radius of
+    // the start point (one grid point in 300 m), toward the direction point
+    // when one is given, appended to the list: each one the group can reach
+    // (by a planned route unless noRouteCheck), valued by the enemy's
+    // distance, the ground, the site for the group's kind and the enemy's
+    // fire cover. Every position in the list is then valued again against
+    // the farthest enemy of this search.
     void FindPositionCandidates(std::vector<PositionCandidate>& candidates, ScenForceGroup& group,
                                 const FPPoint<std::int32_t>& start, const FPPoint<std::int32_t>& direction,
                                 std::int32_t minDistance, std::int32_t radius, bool skipStart, bool avoid,
                                 bool skipEnemyHeld, bool noRouteCheck, bool overrideMovement,
                                 std::int32_t movementType, const std::vector<FPPoint<std::int32_t>>* keepClear) const;
+    // The value (0 to 1, higher is better) of a proposed position, weighing
+    // its measures; largestEnemyDistance is the farthest enemy distance of
+    // the search that proposed it.
+    static void ScorePosition(PositionCandidate& candidate, bool longRangeSupport, bool base,
+                              std::int32_t largestEnemyDistance);
 
     // --- Map animation (not owned, not stored) ---
     void* GetRealForceAnimHandler() const noexcept { return m_realForceAnimHandler; }
@@ -521,6 +531,12 @@ public:
     // The last condition whose objective is the task; null when none is.
     ScenVictoryCondition* FindVictoryCondition(const ScenTask* task);
     bool IsScoringObjective(const ScenTask* task);
+    // True only when some objective that scores now is pursued by mission
+    // plans and every plan of every such objective is abandoned.
+    bool HasNoObjectiveMissions();
+    // Whether an objective not held, still worth points and open now is
+    // pursued by a current mission plan.
+    bool HasCurrentObjectiveMission();
     std::int32_t GetEntryPointCount() const;
     std::int32_t CountOwnDailySupplyPriorities();
     bool HasBriefing() const noexcept { return !m_briefing.empty(); }
@@ -543,6 +559,8 @@ public:
     // The known enemy with the most men within half a cell's diagonal.
     ScenIntelEnemyForce* FindStrongestKnownEnemyNear(const FPPoint<std::int32_t>& point) const;
     std::int32_t CountActiveTasks() const;
+    // The first side task carrying the number the game plan gave the record.
+    ScenTask* FindSideTaskByPlanId(const GameTask& record) const;
     // Collectors: these three clear the list first.
     bool CollectKnownEnemiesWithin(std::vector<ScenIntelEnemyForce*>& list, const FPPoint<std::int32_t>& point,
                                    std::int32_t range) const;

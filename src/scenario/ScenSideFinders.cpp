@@ -3,6 +3,7 @@
 // searches take an element only when it is strictly nearer than the best so
 // far, so of equally near elements the earlier wins.
 
+#include "app/GameTask.h"
 #include "estab/EstabForce.h"
 #include "events/ScenEvent.h"
 #include "forces/ScenForceTypes.h"
@@ -177,6 +178,14 @@ std::int32_t ScenSide::CountActiveTasks() const
             const ScenTask* task = entry.Get();
             return task != nullptr && (task->GetStatus() == kScenTaskCurrent || task->GetStatus() == kScenTaskFuture);
         }));
+}
+
+ScenTask* ScenSide::FindSideTaskByPlanId(const GameTask& record) const
+{
+    for (const CPodIDPtr<ScenTask>& entry : m_sideTasks)
+        if (ScenTask* task = entry.Get(); task != nullptr && task->GetPlayerOrderNumber() == record.GetNumber())
+            return task;
+    return nullptr;
 }
 
 bool ScenSide::CollectKnownEnemiesWithin(std::vector<ScenIntelEnemyForce*>& list, const FPPoint<std::int32_t>& point,

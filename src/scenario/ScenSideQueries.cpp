@@ -12,6 +12,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
 #include "map/Map.h"
+#include "planning/ScenMissionPlan.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
@@ -424,6 +425,52 @@ bool ScenSide::IsScoringObjective(const ScenTask* task)
     const ScenVictoryCondition* condition = FindVictoryCondition(task);
     return condition != nullptr &&
            std::int64_t{condition->GetOccupationPoints()} + condition->GetTimePoints() > 0;
+}
+
+bool ScenSide::HasNoObjectiveMissions()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return false;
+    const FPDateTime now = scenario->GetCurrentTime();
+    bool result = false;
+    for (const CPodIDPtr<ScenTask>& entry : m_sideTasks) {
+        const ScenTask* task = entry.Get();
+        const ScenVictoryCondition* condition = FindVictoryCondition(task);
+        if (condition == nullptr || !condition->HasPoints() || task->GetStartTime() > now ||
+            task->GetEndTime() < now)
+            continue;
+        std::vector<ScenMissionPlan*> plans;
+        condition->CollectObjectiveMissions(plans);
+        if (plans.empty())
+            continue;
+        result = true;
+        for (const ScenMissionPlan* plan : plans)
+            if (plan->GetStatus() != ScenMissionPlan::kStatusAbandoned)
+                return false;
+    }
+    return result;
+}
+
+bool ScenSide::HasCurrentObjectiveMission()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return false;
+    const FPDateTime now = scenario->GetCurrentTime();
+    for (const CPodIDPtr<ScenVictoryCondition>& entry : m_victoryConditions) {
+        ScenVictoryCondition* condition = entry.Get();
+        const ScenTask* objective = condition != nullptr ? condition->GetObjective().Get() : nullptr;
+        if (objective == nullptr || condition->GetRemainingPoints() == 0 || objective->GetStartTime() > now ||
+            objective->GetEndTime() < now || condition->IsHeld())
+            continue;
+        std::vector<ScenMissionPlan*> plans;
+        condition->CollectObjectiveMissions(plans);
+        for (const ScenMissionPlan* plan : plans)
+            if (plan->GetStatus() == ScenMissionPlan::kStatusCurrent)
+                return true;
+    }
+    return false;
 }
 
 std::int32_t ScenSide::GetEntryPointCount() const

@@ -6,6 +6,7 @@
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
+#include "planning/ScenReplanAllEvent.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
@@ -18,6 +19,10 @@
 
 namespace
 {
+// How far ahead an idle side's replan is posted, and how long before the end
+// of the battle it must still fall.
+constexpr std::uint32_t kScenSideIdleReplanMinutes = 60;
+
 // a x 100 / t as a fixed-point ratio, worked out in 64 bits and limited to
 // 1.0 before it is narrowed, so a large share cannot wrap.
 CPodFloat ScenSideShareOf(std::int32_t a, std::int32_t t)
@@ -168,6 +173,27 @@ void ScenSide::Surrender()
         scenario->SetGameOver();
     Notify(kSurrenderStateChangedCode, this);
     MarkModified();
+}
+
+void ScenSide::CheckIdleReplan()
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenRealForce* root = GetOnMapRootForce();
+    if (scenario == nullptr || root == nullptr)
+        return;
+    // Only a side at least as strong as the enemy it knows, whose every
+    // mission for a scoring objective was given up, is nudged.
+    if (EstimateOnMapCombatStrength() < CPodFloat(1) || !HasNoObjectiveMissions())
+        return;
+    for (const CPodIDPtr<ScenEvent>& entry : root->GetEvents())
+        if (dynamic_cast<const ScenReplanAllEvent*>(entry.Get()) != nullptr)
+            return;
+    if (HasCurrentObjectiveMission())
+        return;
+    // Worked out in 64 bits: an end time within the first hour cannot wrap.
+    const FPDateTime when = scenario->GetCurrentTime() + FPDuration::FromMinutes(kScenSideIdleReplanMinutes);
+    if (std::uint64_t{when.GetMinutes()} + kScenSideIdleReplanMinutes < scenario->GetEndTime().GetMinutes())
+        ScenReplanAllEvent::Post(root, when);
 }
 
 void ScenSide::EndActiveTasks()

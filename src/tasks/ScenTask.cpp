@@ -719,6 +719,15 @@ void ScenTask::ResetRoute()
         m_route->Reset();
 }
 
+ScenTask* ScenTask::FindFollowingTaskOfForce(const ScenRealForce* force) const
+{
+    ScenTask* found = nullptr;
+    for (const CPodIDPtr<ScenTask>& entry : m_followingTasks)
+        if (ScenTask* task = entry.Get(); task != nullptr && task->GetForce() == force)
+            found = task;
+    return found;
+}
+
 bool ScenTask::HasRoute() const
 {
     return m_route->HasRoute();

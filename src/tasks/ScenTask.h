@@ -110,6 +110,8 @@ public:
     RefVector<ScenTask>& GetPrecedingTasks() noexcept { return m_precedingTasks; }
     RefVector<ScenTask>& GetFollowingTasks() noexcept { return m_followingTasks; }
     RefVector<ScenTask>& GetLinkedTasks() noexcept { return m_linkedTasks; }
+    // The last of the following tasks whose force is the force; null when none.
+    ScenTask* FindFollowingTaskOfForce(const ScenRealForce* force) const;
     const RefVector<ScenMissionPlan>& GetMissionPlans() const noexcept { return m_missionPlans; }
     RefVector<ScenMissionPlan>& GetMissionPlans() noexcept { return m_missionPlans; }
     const RefVector<ScenReceiveOrdersEvent>& GetOrderEvents() const noexcept { return m_orderEvents; }

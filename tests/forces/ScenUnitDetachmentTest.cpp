@@ -5,6 +5,8 @@
 #include "forces/UnitLossTestWorld.h"
 
 #include "forces/ScenUnitDetachment.h"
+#include "forcegroups/ScenForceFormation.h"
+#include "forcegroups/ScenFormationSubGroup.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenComputerPlayer.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -232,6 +234,91 @@ TEST_F(ScenUnitDetachmentTest, AnAssaultLeftWithoutForcesInAPlanWithoutCoreAband
     // The task stays with its plan for the planner to close.
     EXPECT_EQ(plan->GetPlanTasks().GetSize(), 1);
     EXPECT_EQ(plan->GetPlanTasks()[0].Get(), assault);
+}
+
+// The task's formation loses the unit from its sub-groups and its march
+// order. A sub-group it headed retimes a running task (or one still to come
+// in a running plan); a march order that held it retimes the task whatever
+// else was asked. A retimed task is carried out again: the sub-groups left
+// empty go, and the planner of the task's force replans.
+TEST_F(ScenUnitDetachmentTest, AFormationThatLosesAUnitIsPrunedAndItsTaskRetimed)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t formationType;
+        std::int32_t planStatus;
+        std::int32_t taskStatus;
+        bool loseTaskHead;
+        bool retimed;
+    };
+    const Case cases[] = {
+        {"running task", kScenFormationMob, ScenMissionPlan::kStatusCurrent, TaskStatus::kCurrent, false, true},
+        {"task to come in a running plan", kScenFormationMob, ScenMissionPlan::kStatusCurrent, TaskStatus::kFuture,
+         false, true},
+        {"task to come in a suspended plan", kScenFormationMob, ScenMissionPlan::kStatusSuspended,
+         TaskStatus::kFuture, false, false},
+        {"marching unit of a suspended plan", kScenFormationRoadColumn, ScenMissionPlan::kStatusSuspended,
+         TaskStatus::kFuture, false, true},
+        // The group's lost head alone would have the headquarters replan.
+        {"marching head of the task", kScenFormationRoadColumn, ScenMissionPlan::kStatusCurrent,
+         TaskStatus::kCurrent, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitLossTestWorld fresh;
+        fresh.BuildTrees();
+        fresh.scenario->SetCurrentTime(FPDateTime::FromMinutes(ForceTestWorld::kScenarioMinute + 30));
+        ScenMissionPlan* plan = fresh.MissionPlan(fresh.division);
+        plan->SetStatus(c.planStatus);
+        ScenTask* task = fresh.PlanTask(plan, TaskType::kMove, fresh.brigade1, c.taskStatus);
+        auto* formation = fresh.Add<ScenForceFormation>();
+        formation->SetType(c.formationType);
+        formation->SetTask(task);
+        task->SetForceFormation(formation);
+        const auto addSubGroup = [&](ScenRealForce* head) {
+            auto* subGroup = fresh.Add<ScenFormationSubGroup>();
+            subGroup->SetRootForce(head);
+            subGroup->SetRole(ScenFormationSubGroup::kRoleLineFiller);
+            formation->AddSubGroup(subGroup);
+            return subGroup;
+        };
+        ScenFormationSubGroup* lostGroup = addSubGroup(fresh.infantry);
+        ScenFormationSubGroup* keptGroup = addSubGroup(fresh.tanks);
+        const std::int32_t lostGroupID = lostGroup->GetObjectID();
+        formation->BuildMarchOrder();
+        ScenRealForce* lost = c.loseTaskHead ? fresh.brigade1 : fresh.infantry;
+        ASSERT_EQ(formation->IsInMarchOrder(lost), c.formationType == kScenFormationRoadColumn);
+
+        lost->Destroy(kScenRemovalKilled);
+
+        EXPECT_FALSE(formation->IsInMarchOrder(lost));
+        EXPECT_FALSE(keptGroup->ContainsForce(lost));
+        EXPECT_EQ(task->GetExecutionFlag(), c.retimed);
+        const bool lostGroupDeleted =
+            fresh.scenarioDatabase->GetObject(ScenFormationSubGroup::GetStaticClassID(), lostGroupID) == nullptr;
+        // Only a retiming deletes the sub-group the loss emptied.
+        EXPECT_EQ(lostGroupDeleted, c.retimed && !c.loseTaskHead);
+        EXPECT_EQ(formation->GetSubGroupCount(), lostGroupDeleted ? 1 : 2);
+        EXPECT_EQ(formation->GetSubGroup(lostGroupDeleted ? 0 : 1), keptGroup);
+        if (!lostGroupDeleted) {
+            EXPECT_FALSE(lostGroup->ContainsForce(lost));
+        }
+        EXPECT_EQ(task->GetPlannerValue() == 10, c.retimed);
+        EXPECT_EQ(plan->GetStartTime() == fresh.scenario->GetCurrentTime(), c.retimed);
+        // The planner of the task's force (its head after the loss) replans,
+        // not the headquarters.
+        ScenRealForce* force = task->GetForce();
+        ASSERT_NE(force, nullptr);
+        EXPECT_NE(force, lost);
+        const auto& requests = force->GetPlanScheduling().GetReplanRequests();
+        ASSERT_EQ(requests.size(), c.retimed ? 1U : 0U);
+        if (c.retimed) {
+            EXPECT_EQ(requests[0].reason, 1);
+            EXPECT_TRUE(requests[0].retimed);
+        }
+        EXPECT_TRUE(fresh.division->GetPlanScheduling().GetReplanRequests().empty());
+    }
 }
 
 // A task left without anyone to carry it out goes, and the mission is checked

@@ -735,6 +735,7 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     const std::filesystem::path saved = temp.Path() / "crossed.tvs";
     HeadlessGameGrids live;
     HeadlessGameGrids replayed;
+    std::vector<std::int32_t> blockCells;
     std::vector<std::int32_t> bridgeCells;
     HeadlessGame game;
     game.SetEndInspector([&](GameDocument& document, bool replay) {
@@ -743,21 +744,27 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
             return;
         }
         live = HeadlessGameReadGrids(document);
-        // The cells over the bridge and its ends.
+        // The block of cells round the bridge's east end, and the cells the
+        // bridge itself spans (4650 to 4950 m east, at 4000 m north).
         for (std::int32_t row = 39; row <= 41; ++row)
             for (std::int32_t column = 47; column <= 49; ++column)
-                bridgeCells.push_back(document.GetSide()->GetControlCellValue(column, row));
+                blockCells.push_back(document.GetSide()->GetControlCellValue(column, row));
+        for (std::int32_t column = 46; column <= 49; ++column)
+            bridgeCells.push_back(document.GetSide()->GetControlCellValue(column, 40));
         ASSERT_TRUE(document.SaveGameAs(saved));
     });
     HeadlessGame::Summary summary;
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
 
-    // The bridge itself is held; a known enemy nearby may contest a corner
-    // of the block, but none of it is the enemy's.
-    ASSERT_EQ(bridgeCells.size(), 9U);
-    EXPECT_EQ(bridgeCells[4], ScenSide::kControlHeldNow);
+    // The bridge itself is held. The known grenadier company north-east of
+    // it reaches the block's north-east corner with its fire, so that cell
+    // may be contested, but none of the block is the enemy's.
+    ASSERT_EQ(bridgeCells.size(), 4U);
     for (const std::int32_t cell : bridgeCells)
+        EXPECT_EQ(cell, ScenSide::kControlHeldNow);
+    ASSERT_EQ(blockCells.size(), 9U);
+    for (const std::int32_t cell : blockCells)
         EXPECT_TRUE(cell == ScenSide::kControlHeldNow || cell == ScenSide::kControlContested) << cell;
     ASSERT_EQ(live.size(), 2U);
     EXPECT_EQ(replayed, live) << "the replay refreshes both grids as the game did";

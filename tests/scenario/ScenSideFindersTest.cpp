@@ -3,6 +3,7 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "app/GameTask.h"
 #include "estab/EstabFireTable.h"
 #include "estab/EstabSampleBuilder.h"
 #include "estab/EstabWeapon.h"
@@ -119,6 +120,27 @@ TEST_F(ScenSideFindersTest, TaskPointsAreAddedOnceAndSideTasksFoundByTypeAndTime
     EXPECT_EQ(points, (std::vector<Point>{Centre(5, 9), Centre(5, 6)}));
     own->CollectTaskPoints(points);
     EXPECT_EQ(points.size(), 2U);
+}
+
+// A game-side order finds the side task that carries its number; should two
+// carry it, the earlier in the list.
+TEST_F(ScenSideFindersTest, AGameOrderFindsTheFirstSideTaskCarryingItsNumber)
+{
+    const auto addTask = [&](std::int32_t number) {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        task->SetPlayerOrderNumber(number);
+        own->AddSideTask(task);
+        return task;
+    };
+    addTask(0);
+    ScenTask* fifth = addTask(5);
+    ScenTask* seventh = addTask(7);
+    addTask(7);
+    EXPECT_EQ(own->FindSideTaskByPlanId(GameTask(nullptr, 5)), fifth);
+    EXPECT_EQ(own->FindSideTaskByPlanId(GameTask(nullptr, 7)), seventh);
+    EXPECT_EQ(own->FindSideTaskByPlanId(GameTask(nullptr, 9)), nullptr);
+    EXPECT_EQ(enemy->FindSideTaskByPlanId(GameTask(nullptr, 5)), nullptr) << "another side's tasks are not its";
 }
 
 TEST_F(ScenSideFindersTest, ConditionsSharingAnObjectiveAreCollectedAndExitsSummed)

@@ -6,6 +6,9 @@
 
 #include "events/ScenReport.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
+#include "planning/ScenReplanAllEvent.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenVictoryCondition.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -189,6 +193,32 @@ TEST_F(ScenSideVictoryTest, ASideWithNothingLeftIsBeatenUnlessForcesAreToComeOrA
     EXPECT_EQ(percent, 100) << "the enemy of a beaten side has won";
 }
 
+// The battle runs minute by minute until the enemy's last unit on the map
+// is destroyed: the enemy is beaten, the game is over and no later minute
+// runs, and the end of the game gives the two sides opposite results.
+TEST_F(ScenSideVictoryTest, TheBattleEndsWhenASideIsBeaten)
+{
+    ScenScenario& scenario = *fixture.scenario;
+    scenario.StepMinute();
+    scenario.StepMinute();
+    ASSERT_FALSE(scenario.IsGameOver());
+    ASSERT_FALSE(enemy->IsBeaten());
+    EXPECT_EQ(own->GetResultLevel(), ScenSide::kDraw);
+
+    enemyTop->Destroy(kScenRemovalKilled);
+    EXPECT_TRUE(scenario.IsGameOver());
+    EXPECT_TRUE(enemy->IsBeaten());
+    EXPECT_FALSE(own->IsBeaten());
+    const FPDateTime over = scenario.GetCurrentTime();
+    scenario.StepMinute();
+    EXPECT_EQ(scenario.GetCurrentTime(), over) << "no minute runs once the game is over";
+
+    scenario.EndGame();
+    EXPECT_EQ(own->GetVictoryMeter(), CPodFloat(1));
+    EXPECT_EQ(own->GetResultLevel(), ScenSide::kDecisiveVictory);
+    EXPECT_EQ(enemy->GetResultLevel(), ScenSide::kDecisiveDefeat);
+}
+
 TEST_F(ScenSideVictoryTest, TheResultMessageFollowsTheLevel)
 {
     own->SetCommanderTexts("Gen. Arlen", "Corps Commander", "");
@@ -326,4 +356,120 @@ TEST_F(ScenSideVictoryTest, StandingWithoutAScheduleIsOfferedOnlyWhenAUnitOnTheM
     own->GetReinforcementOptions(options);
     EXPECT_EQ(options, std::vector<std::int32_t>{ScenSide::kNoReinforcementSchedule});
 }
+} // namespace
+
+namespace
+{
+struct IdleReplanCase
+{
+    const char* name;
+    std::int32_t planStatus; // -1: no mission
+    bool outsideCurrentMission;
+    bool strongEnemy;
+    std::int32_t minutesBeforeEnd;
+    bool noObjectiveMissions;
+    bool posted;
+};
+
+void PrintTo(const IdleReplanCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScenSideIdleReplanTest : public ScenSideVictoryTest, public ::testing::WithParamInterface<IdleReplanCase>
+{
+protected:
+    // An objective of the side worth points, open from the start to the end
+    // of the battle; a side task when asked.
+    ScenVictoryCondition* Objective(bool sideTask)
+    {
+        auto* objective = new ScenTask();
+        fixture.database->AddObject(objective);
+        objective->SetStart(Now(0));
+        objective->SetEnd(fixture.scenario->GetEndTime());
+        if (sideTask)
+            own->AddSideTask(objective);
+        auto* condition = new ScenVictoryCondition();
+        fixture.database->AddObject(condition);
+        condition->SetObjective(objective);
+        condition->SetTimePoints(50);
+        own->AddVictoryCondition(condition);
+        return condition;
+    }
+
+    // A mission of the top unit's operation plan for the condition's objective.
+    ScenMissionPlan* Mission(ScenVictoryCondition* condition, std::int32_t status)
+    {
+        ScenOpPlan* opPlan = ownTop->GetOpPlan();
+        if (opPlan == nullptr) {
+            opPlan = new ScenOpPlan();
+            fixture.database->AddObject(opPlan);
+            opPlan->SetHQ(ownTop);
+            ownTop->SetOpPlan(opPlan);
+        }
+        auto* plan = new ScenMissionPlan();
+        fixture.database->AddObject(plan);
+        plan->SetObjectiveTask(condition->GetObjective().Get());
+        plan->SetStatus(status);
+        opPlan->AddMissionPlan(plan);
+        return plan;
+    }
+
+    std::vector<const ScenReplanAllEvent*> QueuedReplans() const
+    {
+        std::vector<const ScenReplanAllEvent*> queued;
+        for (const CPodIDPtr<ScenEvent>& entry : ownTop->GetEvents())
+            if (const auto* event = dynamic_cast<const ScenReplanAllEvent*>(entry.Get()))
+                queued.push_back(event);
+        return queued;
+    }
+};
+
+// A side at least as strong as the enemy it knows, whose missions for its
+// scoring objectives were all given up, has its top unit replan an hour
+// later, once, and not when that hour would fall in the last hour of the
+// battle.
+TEST_P(ScenSideIdleReplanTest, AStrongSideWhoseMissionsWereAllGivenUpReplansWithinTheHour)
+{
+    const IdleReplanCase& c = GetParam();
+    const std::int32_t end =
+        static_cast<std::int32_t>(fixture.scenario->GetEndTime().GetMinutes()) - kScenTestStartMinutes;
+    SetMinute(end - c.minutesBeforeEnd);
+    ScenVictoryCondition* condition = Objective(true);
+    if (c.planStatus >= 0)
+        Mission(condition, c.planStatus);
+    if (c.outsideCurrentMission)
+        Mission(Objective(false), ScenMissionPlan::kStatusCurrent);
+    if (c.strongEnemy) {
+        AddPicture(own, Centre(4, 4), 20000);
+        ASSERT_LT(own->EstimateOnMapCombatStrength(), CPodFloat(1));
+    }
+    EXPECT_EQ(own->HasNoObjectiveMissions(), c.noObjectiveMissions);
+    EXPECT_EQ(own->HasCurrentObjectiveMission(),
+              c.outsideCurrentMission || c.planStatus == ScenMissionPlan::kStatusCurrent);
+
+    own->CheckIdleReplan();
+    own->CheckIdleReplan();
+    const std::vector<const ScenReplanAllEvent*> queued = QueuedReplans();
+    ASSERT_EQ(queued.size(), c.posted ? 1U : 0U) << "one replan at most";
+    if (c.posted) {
+        EXPECT_EQ(queued[0]->GetForce(), ownTop);
+        EXPECT_EQ(queued[0]->GetTime(), Now(end - c.minutesBeforeEnd + 60));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScenSideIdleReplanTest,
+    ::testing::Values(
+        IdleReplanCase{"every mission given up", ScenMissionPlan::kStatusAbandoned, false, false, 1000, true, true},
+        IdleReplanCase{"a mission still running", ScenMissionPlan::kStatusCurrent, false, false, 1000, false, false},
+        IdleReplanCase{"no mission at all", -1, false, false, 1000, false, false},
+        IdleReplanCase{"another objective pursued by a running mission", ScenMissionPlan::kStatusAbandoned, true,
+                       false, 1000, true, false},
+        IdleReplanCase{"weaker than the enemy it knows", ScenMissionPlan::kStatusAbandoned, false, true, 1000, true,
+                       false},
+        IdleReplanCase{"the hour would end in the last hour of the battle", ScenMissionPlan::kStatusAbandoned, false,
+                       false, 120, true, false},
+        IdleReplanCase{"the hour ends just before the last hour", ScenMissionPlan::kStatusAbandoned, false, false, 121,
+                       true, true}));
 } // namespace
