@@ -201,6 +201,70 @@ constexpr std::size_t kCoverageMemoForceLimit = 16384;
 // equal, so an address taken over by a later force is harmless.
 thread_local std::array<std::unordered_map<const ScenBaseForce*, CoverageMemo>, 2> t_coverageMemos;
 
+// What spreads read of one cell of the terrain, read once: the sight effect
+// and height of the coarse cell (which the terrain itself reads once and
+// keeps), and the fire effect of the cell on men deployed in line (a function
+// of the cell's layers, whose effects are loaded with the map).
+struct CoverageCellTerrain
+{
+    CPodFloat visibility;
+    CPodFloat effect;
+    std::int32_t height = 0;
+    bool sightRead = false;
+    bool effectRead = false;
+};
+
+// Per thread, for one terrain by its content stamp and one grid: each cell
+// is read from the terrain when a spread first needs it, as before, and
+// kept; a new stamp (the cells may have changed) starts it afresh.
+struct CoverageTerrainCells
+{
+    std::uint64_t stamp = 0;
+    const MapTerrainTable* terrain = nullptr;
+    std::int32_t coarseSize = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<CoverageCellTerrain> cells;
+
+    CoverageCellTerrain& Sight(MapTerrainTable& table, const GridLoc& cell, std::int32_t index)
+    {
+        CoverageCellTerrain& read = cells[static_cast<std::size_t>(index)];
+        if (!read.sightRead) {
+            read.visibility = table.GetCoarseVisEffect(cell);
+            read.height = table.GetCoarseHeight(cell);
+            read.sightRead = true;
+        }
+        return read;
+    }
+    CPodFloat Effect(MapTerrainTable& table, const GridLoc& cell, std::int32_t index)
+    {
+        CoverageCellTerrain& read = cells[static_cast<std::size_t>(index)];
+        if (!read.effectRead) {
+            read.effect =
+                table.GetEffectInGridCell(kCoverageCellEffect, cell, kCoverageCellDeployment, kCoverageCellFormation);
+            read.effectRead = true;
+        }
+        return read.effect;
+    }
+};
+
+thread_local CoverageTerrainCells t_coverageTerrain;
+
+CoverageTerrainCells& CoverageTerrainFor(MapTerrainTable& terrain, std::int32_t width, std::int32_t height)
+{
+    CoverageTerrainCells& cells = t_coverageTerrain;
+    if (cells.stamp != terrain.GetContentStamp() || cells.terrain != &terrain ||
+        cells.coarseSize != GetTerrainCellSize() || cells.width != width || cells.height != height) {
+        cells.stamp = terrain.GetContentStamp();
+        cells.terrain = &terrain;
+        cells.coarseSize = GetTerrainCellSize();
+        cells.width = width;
+        cells.height = height;
+        cells.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), CoverageCellTerrain{});
+    }
+    return cells;
+}
+
 // Spreads the force's fire as the table's offsets reach; each addition is
 // also appended to `adds` when given.
 void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32_t step, MapTerrainTable& terrain,
@@ -229,6 +293,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
                              amount});
     };
 
+    CoverageTerrainCells& cells = CoverageTerrainFor(terrain, width, height);
     std::vector<CoverageScratch>& scratch = t_coverageScratch;
     scratch.assign(entries.size(), CoverageScratch{});
     scratch[0] = {firingHeight, CPodFloat()};
@@ -251,20 +316,21 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
         const bool onMap = cell.column >= 0 && cell.row >= 0 && cell.column < width && cell.row < height;
         const bool inFootprint = entry.distance <= footprint;
         CoverageScratch& record = scratch[i];
+        const std::int32_t index = onMap ? intel.GetCellIndex(cell) : -1;
         if (onMap) {
             if (inFootprint) {
                 record.height = firingHeight;
                 record.obstruction = CPodFloat();
             } else {
-                record.obstruction = terrain.GetCoarseVisEffect(cell) * step / 100;
-                record.height = terrain.GetCoarseHeight(cell);
+                const CoverageCellTerrain& read = cells.Sight(terrain, cell, index);
+                record.obstruction = read.visibility * step / 100;
+                record.height = read.height;
             }
         }
         if (static_cast<std::int64_t>(i) > footprintCells)
             CoverageSumWalk(entries, scratch, i, footprintCells);
         if (!onMap)
             continue;
-        const std::int32_t index = intel.GetCellIndex(cell);
         if (inFootprint) {
             // Inside its own footprint the force brings its closest fire.
             add(antiPersonnelLayer, index, values.antiPersonnel[0]);
@@ -325,7 +391,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
                                                                       : CPodFloat(1);
         const CPodFloat weight =
             CPodFloatLerp(clear, kCoverageClearSight, CPodFloat(1), 0) * heightFactor *
-            terrain.GetEffectInGridCell(kCoverageCellEffect, cell, kCoverageCellDeployment, kCoverageCellFormation);
+            cells.Effect(terrain, cell, index);
         const auto weighted = [weight](std::int32_t value) {
             return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
         };
