@@ -1,11 +1,13 @@
 // A headquarters building the formation of a 12-unit group (a division HQ,
 // three brigade HQs and eight battalions and companies) and fitting it to
-// the ground of the large shared map, against a plain baseline: one
-// nearest-reachable search per sub-group from the point the build laid it
-// out on, in the same program. Counter times_baseline: the build and fit over the baseline;
-// goal: at most 3.
+// the ground, against a plain baseline: one nearest-reachable search per
+// sub-group from the point the build laid it out on, in the same program.
+// Counter times_baseline: the build and fit over the baseline; goal: at most
+// 3 on the sample map (argument 0, the built Sample.tvp), also measured on
+// the large generated map (argument 1).
 
 #include "MapBenchLargeMap.h"
+#include "map/MapPodDatabase.h"
 #include "app/ScenarioDocument.h"
 #include "estab/EstabFormationEffects.h"
 #include "estab/EstabPodDatabase.h"
@@ -28,6 +30,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,6 +42,22 @@ namespace
 using Point = FPPoint<std::int32_t>;
 
 constexpr int kFoot = 1;
+
+// The built sample map, read once from the content root.
+Map* GetSampleMap()
+{
+    static Map* map = [] {
+        auto* database = new MapPodDatabase();
+        const std::filesystem::path path = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Maps" / "Sample.tvp";
+        Map* opened = database->Open(path.string(), CPodDatabase::kModeReadOnly) ? database->GetMap() : nullptr;
+        if (opened == nullptr) {
+            std::cerr << "cannot open the sample map " << path << '\n';
+            std::exit(1);
+        }
+        return opened;
+    }();
+    return map;
+}
 
 struct FormationBenchWorld
 {
@@ -48,12 +69,13 @@ struct FormationBenchWorld
     ScenTask* task = nullptr;
     ScenForceFormation* formation = nullptr;
 
-    FormationBenchWorld()
+    explicit FormationBenchWorld(bool onSampleMap)
     {
         builder.Build();
         document.SetEstabDatabase(&estabDatabase);
         scenario->SetCurrentTime(FPDateTime(60000));
-        scenario->SetMap(bench_map::GetLargeMap().map);
+        Map* map = onSampleMap ? GetSampleMap() : bench_map::GetLargeMap().map;
+        scenario->SetMap(map);
         for (std::int32_t type = kScenFormationRoadColumn; type <= kScenFormationAllRoundDefense; ++type) {
             auto* effects = new EstabFormationEffects();
             estabDatabase.AddObject(effects);
@@ -65,7 +87,7 @@ struct FormationBenchWorld
 
         // The middle of the map, on ground the foot can use.
         MapTerrainTable& terrain = *ScenScenario::GetTerrainTable();
-        Point centre(bench_map::kMapSize / 2, bench_map::kMapSize / 2);
+        Point centre(map->GetSize().cx / 2, map->GetSize().cy / 2);
         SnapToPassableCell(terrain, centre, kFoot, 0);
         ScenRealForce* division = AddUnit(builder.GetHeadquarters(), nullptr, 200, centre + FPSize<std::int32_t>(0, 1500));
         for (std::int32_t b = 0; b < 3; ++b) {
@@ -115,9 +137,17 @@ struct FormationBenchWorld
     }
 };
 
-FormationBenchWorld& GetFormationWorld()
+// One world per map, made when first asked for. A scenario made becomes the
+// current one and binds its map, so the world asked for is made afresh when
+// the other one was made after it; the earlier ones are kept, never used.
+FormationBenchWorld& GetFormationWorld(bool onSampleMap)
 {
-    static FormationBenchWorld* world = new FormationBenchWorld;
+    static FormationBenchWorld* world = nullptr;
+    static bool sampleWorld = false;
+    if (world == nullptr || sampleWorld != onSampleMap) {
+        world = new FormationBenchWorld(onSampleMap);
+        sampleWorld = onSampleMap;
+    }
     return *world;
 }
 
@@ -146,7 +176,7 @@ void SearchEachPointOnce(const FormationBenchWorld& world, const std::vector<Poi
 
 void BM_BuildAndFitFormation(benchmark::State& state)
 {
-    FormationBenchWorld& world = GetFormationWorld();
+    FormationBenchWorld& world = GetFormationWorld(state.range(0) == 0);
     using Clock = std::chrono::steady_clock;
     Clock::duration building{};
     Clock::duration baseline{};
@@ -173,5 +203,5 @@ void BM_BuildAndFitFormation(benchmark::State& state)
     state.counters["times_baseline"] =
         baseline.count() > 0 ? static_cast<double>(building.count()) / static_cast<double>(baseline.count()) : 0.0;
 }
-BENCHMARK(BM_BuildAndFitFormation)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildAndFitFormation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -11,7 +11,11 @@
 #include "scenario/ScenScenario.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
+#include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -45,11 +49,57 @@ struct CoverageScratch
 {
     std::int32_t height = 0;
     CPodFloat obstruction;
+    // What the walk back from this offset toward the force would meet,
+    // gathered once when the offset is reached so that no line of sight is
+    // walked cell by cell: the obstruction summed over the walk, the lowest
+    // slope that some cell of it blocks, and the farthest distance on it.
+    // Valid only when `summed` is set: every cell of the walk was reached
+    // before this one (so holds its final record), lies at a positive
+    // distance and obstructs by a non-negative amount.
+    std::int64_t obstructionSum = 0;
+    std::int64_t blockingSlope = 0;
+    std::int32_t farthest = 0;
+    bool summed = false;
 };
 
 // Per thread: a second thread spreading at once must not write into the
 // records of the first.
 thread_local std::vector<CoverageScratch> t_coverageScratch;
+
+// The lowest slope (raw) whose line, at the distance, passes above the
+// height: (slope x distance) floored is above the height exactly when the
+// raw slope x distance reaches (height + 1) x 4096. The distance is positive.
+std::int64_t CoverageBlockingSlope(std::int32_t height, std::int32_t distance)
+{
+    const std::int64_t reach = (std::int64_t{height} + 1) * CPodFloat::kOne;
+    return reach >= 0 ? (reach + distance - 1) / distance : -(-reach / distance);
+}
+
+// Gathers what the walk from offset i back toward the force meets: i itself,
+// then its parents while their index is above the footprint's cell count.
+void CoverageSumWalk(const std::vector<CoverageOffset>& entries, std::vector<CoverageScratch>& scratch, std::size_t i,
+                     std::int32_t footprintCells)
+{
+    const CoverageOffset& entry = entries[i];
+    CoverageScratch& record = scratch[i];
+    record.summed = entry.distance > 0 && record.obstruction >= CPodFloat();
+    if (!record.summed)
+        return;
+    record.obstructionSum = record.obstruction.GetRaw();
+    record.blockingSlope = CoverageBlockingSlope(record.height, entry.distance);
+    record.farthest = entry.distance;
+    if (entry.parent <= footprintCells)
+        return;
+    const auto parent = static_cast<std::size_t>(entry.parent);
+    if (parent >= i || !scratch[parent].summed) {
+        record.summed = false;
+        return;
+    }
+    const CoverageScratch& rest = scratch[parent];
+    record.obstructionSum += rest.obstructionSum;
+    record.blockingSlope = std::min(record.blockingSlope, rest.blockingSlope);
+    record.farthest = std::max(record.farthest, rest.farthest);
+}
 
 // The force's fire by range band (anti-personnel, anti-armour) and its
 // bombardment, thinned by its condition.
@@ -97,6 +147,259 @@ bool CoverageGetForceValues(const ScenBaseForce& force, CoverageForceValues& val
     values.bombard = thin(values.bombard);
     return any || values.bombard != 0;
 }
+
+// Everything a spread depends on: equal inputs add equal amounts to equal
+// cells.
+struct CoverageSpreadInput
+{
+    std::uint64_t generation = 0;
+    std::uint64_t terrainStamp = 0;
+    const MapTerrainTable* terrain = nullptr;
+    GridLoc origin;
+    std::int32_t firingHeight = 0;
+    std::int32_t footprintCells = 0;
+    std::int32_t visibilityRange = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t cellSize = 0;
+    CoverageForceValues values;
+
+    bool operator==(const CoverageSpreadInput& other) const
+    {
+        return generation == other.generation && terrainStamp == other.terrainStamp && terrain == other.terrain &&
+               origin.column == other.origin.column && origin.row == other.origin.row &&
+               firingHeight == other.firingHeight && footprintCells == other.footprintCells &&
+               visibilityRange == other.visibilityRange && width == other.width && height == other.height &&
+               cellSize == other.cellSize && values.antiPersonnel == other.values.antiPersonnel &&
+               values.antiArmour == other.values.antiArmour && values.bombard == other.values.bombard;
+    }
+};
+
+// One addition of a spread: the cell index shifted up by two bits over the
+// layer's place among the three, and the amount.
+struct CoverageAdd
+{
+    std::uint32_t cellAndLayer = 0;
+    std::uint32_t amount = 0;
+};
+
+// What a force's last spread added, and from what.
+struct CoverageMemo
+{
+    CoverageSpreadInput input;
+    bool valid = false;
+    std::vector<CoverageAdd> adds;
+};
+
+// Grids of more cells than this do not fit the index beside the layer.
+constexpr std::int32_t kCoverageMemoCellLimit = (1 << 30) - 1;
+constexpr std::size_t kCoverageMemoForceLimit = 16384;
+
+// Per thread, per kind (own, enemy): the memory of each force's last spread.
+// Only ever looked up by force, never walked, so the order of the buckets
+// cannot reach a result; a force's entry is used only when every input is
+// equal, so an address taken over by a later force is harmless.
+thread_local std::array<std::unordered_map<const ScenBaseForce*, CoverageMemo>, 2> t_coverageMemos;
+
+// What spreads read of one cell of the terrain, read once: the sight effect
+// and height of the coarse cell (which the terrain itself reads once and
+// keeps), and the fire effect of the cell on men deployed in line (a function
+// of the cell's layers, whose effects are loaded with the map).
+struct CoverageCellTerrain
+{
+    CPodFloat visibility;
+    CPodFloat effect;
+    std::int32_t height = 0;
+    bool sightRead = false;
+    bool effectRead = false;
+};
+
+// Per thread, for one terrain by its content stamp and one grid: each cell
+// is read from the terrain when a spread first needs it, as before, and
+// kept; a new stamp (the cells may have changed) starts it afresh.
+struct CoverageTerrainCells
+{
+    std::uint64_t stamp = 0;
+    const MapTerrainTable* terrain = nullptr;
+    std::int32_t coarseSize = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<CoverageCellTerrain> cells;
+
+    CoverageCellTerrain& Sight(MapTerrainTable& table, const GridLoc& cell, std::int32_t index)
+    {
+        CoverageCellTerrain& read = cells[static_cast<std::size_t>(index)];
+        if (!read.sightRead) {
+            read.visibility = table.GetCoarseVisEffect(cell);
+            read.height = table.GetCoarseHeight(cell);
+            read.sightRead = true;
+        }
+        return read;
+    }
+    CPodFloat Effect(MapTerrainTable& table, const GridLoc& cell, std::int32_t index)
+    {
+        CoverageCellTerrain& read = cells[static_cast<std::size_t>(index)];
+        if (!read.effectRead) {
+            read.effect =
+                table.GetEffectInGridCell(kCoverageCellEffect, cell, kCoverageCellDeployment, kCoverageCellFormation);
+            read.effectRead = true;
+        }
+        return read.effect;
+    }
+};
+
+thread_local CoverageTerrainCells t_coverageTerrain;
+
+CoverageTerrainCells& CoverageTerrainFor(MapTerrainTable& terrain, std::int32_t width, std::int32_t height)
+{
+    CoverageTerrainCells& cells = t_coverageTerrain;
+    if (cells.stamp != terrain.GetContentStamp() || cells.terrain != &terrain ||
+        cells.coarseSize != GetTerrainCellSize() || cells.width != width || cells.height != height) {
+        cells.stamp = terrain.GetContentStamp();
+        cells.terrain = &terrain;
+        cells.coarseSize = GetTerrainCellSize();
+        cells.width = width;
+        cells.height = height;
+        cells.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), CoverageCellTerrain{});
+    }
+    return cells;
+}
+
+// Spreads the force's fire as the table's offsets reach; each addition is
+// also appended to `adds` when given.
+void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32_t step, MapTerrainTable& terrain,
+                          const CoverageSpreadInput& input, ScenSideIntel& intel, int firstLayer,
+                          std::vector<CoverageAdd>* adds)
+{
+    const CoverageForceValues& values = input.values;
+    const int antiPersonnelLayer = firstLayer;
+    const int antiArmourLayer = firstLayer + 1;
+    const int bombardLayer = firstLayer + 2;
+    const GridLoc origin = input.origin;
+    const std::int32_t firingHeight = input.firingHeight;
+    const std::int32_t footprintCells = input.footprintCells;
+    const std::int64_t footprint = std::int64_t{footprintCells} * step;
+    const std::int32_t visibilityRange = input.visibilityRange;
+    const std::int32_t cellSize = input.cellSize;
+    const std::int32_t width = input.width;
+    const std::int32_t height = input.height;
+    const auto add = [&intel, firstLayer, adds](int layer, std::int32_t index, std::int32_t value) {
+        if (value == 0)
+            return;
+        const auto amount = static_cast<std::uint32_t>(std::max(value, 1));
+        intel.AddToCell(layer, index, amount);
+        if (adds != nullptr)
+            adds->push_back({(static_cast<std::uint32_t>(index) << 2) | static_cast<std::uint32_t>(layer - firstLayer),
+                             amount});
+    };
+
+    CoverageTerrainCells& cells = CoverageTerrainFor(terrain, width, height);
+    std::vector<CoverageScratch>& scratch = t_coverageScratch;
+    scratch.assign(entries.size(), CoverageScratch{});
+    scratch[0] = {firingHeight, CPodFloat()};
+    if (origin.column >= 0 && origin.row >= 0 && origin.column < width && origin.row < height) {
+        const std::int32_t index = intel.GetCellIndex(origin);
+        add(antiPersonnelLayer, index, values.antiPersonnel[0]);
+        add(antiArmourLayer, index, values.antiArmour[0]);
+        add(bombardLayer, index, values.bombard);
+    }
+
+    // The fading of sight per metre of distance, as a share per 100 m. With
+    // no visibility at all every line past the footprint fades out at once.
+    const bool blind = visibilityRange <= 0;
+    const CPodFloat fading =
+        blind ? CPodFloat() : CPodFloat(cellSize) / CPodFloat(visibilityRange) * step / cellSize;
+
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const CoverageOffset& entry = entries[i];
+        const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
+        const bool onMap = cell.column >= 0 && cell.row >= 0 && cell.column < width && cell.row < height;
+        const bool inFootprint = entry.distance <= footprint;
+        CoverageScratch& record = scratch[i];
+        const std::int32_t index = onMap ? intel.GetCellIndex(cell) : -1;
+        if (onMap) {
+            if (inFootprint) {
+                record.height = firingHeight;
+                record.obstruction = CPodFloat();
+            } else {
+                const CoverageCellTerrain& read = cells.Sight(terrain, cell, index);
+                record.obstruction = read.visibility * step / 100;
+                record.height = read.height;
+            }
+        }
+        if (static_cast<std::int64_t>(i) > footprintCells)
+            CoverageSumWalk(entries, scratch, i, footprintCells);
+        if (!onMap)
+            continue;
+        if (inFootprint) {
+            // Inside its own footprint the force brings its closest fire.
+            add(antiPersonnelLayer, index, values.antiPersonnel[0]);
+            add(antiArmourLayer, index, values.antiArmour[0]);
+            add(bombardLayer, index, values.bombard);
+            continue;
+        }
+        const std::int64_t beyond = std::max<std::int64_t>(0, entry.distance - footprint);
+        if (beyond > ScenBaseForce::kMaxFireRange)
+            continue;
+        const std::int32_t band = ScenBaseForce::GetRangeBand(static_cast<std::int32_t>(beyond));
+        if (band < 0)
+            continue;
+        const std::size_t bandIndex = static_cast<std::size_t>(band);
+        if (values.antiPersonnel[bandIndex] == 0 && values.antiArmour[bandIndex] == 0 && values.bombard == 0)
+            continue;
+
+        // The line of sight back toward the force. The blocking test
+        // compares the recorded height with distance x slope and the walk
+        // stops on the table index: both as the game has always done it.
+        CPodFloat clear(1);
+        const CPodFloat slope =
+            CPodFloat(scratch[i].height - firingHeight) / CPodFloat(step / 2 + entry.distance);
+        std::int32_t parent = entry.parent;
+        if (parent > footprintCells) {
+            if (blind)
+                continue;
+            clear -= fading * entries[static_cast<std::size_t>(parent)].distance / 100;
+            // What the walk gathered when its first cell was reached gives
+            // the walk's verdict at once, wherever that is provably the
+            // same: the walk stops as soon as the sight is blocked or spent,
+            // and with obstructions never negative it is spent only if it is
+            // spent at its end; the slope times a distance never wraps.
+            const CoverageScratch& walk = scratch[static_cast<std::size_t>(parent)];
+            if (static_cast<std::size_t>(parent) < i && walk.summed && clear > CPodFloat() &&
+                std::abs(std::int64_t{slope.GetRaw()}) * walk.farthest <= std::numeric_limits<std::int32_t>::max()) {
+                if (slope.GetRaw() >= walk.blockingSlope || clear.GetRaw() - walk.obstructionSum <= 0)
+                    continue;
+                clear = CPodFloat::FromRaw(static_cast<std::int32_t>(clear.GetRaw() - walk.obstructionSum));
+                parent = footprintCells;
+            }
+        }
+        while (clear > CPodFloat() && parent > footprintCells) {
+            const CoverageOffset& through = entries[static_cast<std::size_t>(parent)];
+            const CoverageScratch& recorded = scratch[static_cast<std::size_t>(parent)];
+            if ((slope * through.distance).ToInt() > recorded.height) {
+                clear = CPodFloat();
+                break;
+            }
+            clear -= recorded.obstruction;
+            parent = through.parent;
+        }
+        if (clear <= CPodFloat())
+            continue;
+        const std::int32_t drop = firingHeight - scratch[i].height;
+        const CPodFloat heightFactor = drop >= kCoverageHeightStep    ? kCoverageFiringDown
+                                       : drop <= -kCoverageHeightStep ? kCoverageFiringUp
+                                                                      : CPodFloat(1);
+        const CPodFloat weight =
+            CPodFloatLerp(clear, kCoverageClearSight, CPodFloat(1), 0) * heightFactor *
+            cells.Effect(terrain, cell, index);
+        const auto weighted = [weight](std::int32_t value) {
+            return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
+        };
+        add(antiPersonnelLayer, index, weighted(values.antiPersonnel[bandIndex]));
+        add(antiArmourLayer, index, weighted(values.antiArmour[bandIndex]));
+        add(bombardLayer, index, weighted(values.bombard));
+    }
+}
 } // namespace
 
 CoverageOffsetTable& CoverageOffsetTable::Get()
@@ -107,6 +410,9 @@ CoverageOffsetTable& CoverageOffsetTable::Get()
 
 void CoverageOffsetTable::Build(std::int32_t cellStep, std::int32_t radius)
 {
+    // Shared by every table: two builds never take one generation.
+    static std::atomic<std::uint64_t> s_lastGeneration{0};
+    m_generation = s_lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
     m_entries.clear();
     m_cellStep = cellStep;
     if (cellStep < 1 || radius < 0)
@@ -181,102 +487,43 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
     CoverageForceValues values;
     if (!CoverageGetForceValues(force, values))
         return;
-    const int antiPersonnelLayer = enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
-                                         : ScenSideIntel::kOwnAntiPersonnelCoverLayer;
-    const int antiArmourLayer = antiPersonnelLayer + 1;
-    const int bombardLayer = antiPersonnelLayer + 2;
-
     const FPPoint<std::int32_t> location = force.GetLocation();
-    const GridLoc origin(location);
-    const std::int32_t firingHeight = terrain.GetHeightAt(location) + kCoverageFiringHeight;
+    CoverageSpreadInput input;
+    input.generation = m_generation;
+    input.terrainStamp = terrain.GetContentStamp();
+    input.terrain = &terrain;
+    input.origin = GridLoc(location);
+    input.firingHeight = terrain.GetHeightAt(location) + kCoverageFiringHeight;
     const std::int32_t radius = force.GetRadius();
-    const std::int32_t footprintCells = enemy ? (radius + step / 2 - 1) / step : (radius + step / 2) / step;
-    const std::int64_t footprint = std::int64_t{footprintCells} * step;
-    const std::int32_t width = intel.GetWidth();
-    const std::int32_t height = intel.GetHeight();
-    const auto add = [&intel](int layer, std::int32_t index, std::int32_t value) {
-        if (value != 0)
-            intel.AddToCell(layer, index, static_cast<std::uint32_t>(std::max(value, 1)));
-    };
+    input.footprintCells = enemy ? (radius + step / 2 - 1) / step : (radius + step / 2) / step;
+    input.visibilityRange = visibilityRange;
+    input.width = intel.GetWidth();
+    input.height = intel.GetHeight();
+    input.cellSize = cellSize;
+    input.values = values;
+    const int firstLayer = enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
+                                 : ScenSideIntel::kOwnAntiPersonnelCoverLayer;
 
-    std::vector<CoverageScratch>& scratch = t_coverageScratch;
-    scratch.assign(m_entries.size(), CoverageScratch{});
-    scratch[0] = {firingHeight, CPodFloat()};
-    if (origin.column >= 0 && origin.row >= 0 && origin.column < width && origin.row < height) {
-        const std::int32_t index = intel.GetCellIndex(origin);
-        add(antiPersonnelLayer, index, values.antiPersonnel[0]);
-        add(antiArmourLayer, index, values.antiArmour[0]);
-        add(bombardLayer, index, values.bombard);
+    // A cell index and its layer share one word in what is remembered.
+    if (intel.GetCellCount() > kCoverageMemoCellLimit) {
+        CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, nullptr);
+        return;
     }
-
-    // The fading of sight per metre of distance, as a share per 100 m. With
-    // no visibility at all every line past the footprint fades out at once.
-    const bool blind = visibilityRange <= 0;
-    const CPodFloat fading =
-        blind ? CPodFloat() : CPodFloat(cellSize) / CPodFloat(visibilityRange) * step / cellSize;
-
-    for (std::size_t i = 1; i < m_entries.size(); ++i) {
-        const CoverageOffset& entry = m_entries[i];
-        const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
-        if (cell.column < 0 || cell.row < 0 || cell.column >= width || cell.row >= height)
-            continue;
-        const std::int32_t index = intel.GetCellIndex(cell);
-        if (entry.distance <= footprint) {
-            // Inside its own footprint the force brings its closest fire.
-            scratch[i] = {firingHeight, CPodFloat()};
-            add(antiPersonnelLayer, index, values.antiPersonnel[0]);
-            add(antiArmourLayer, index, values.antiArmour[0]);
-            add(bombardLayer, index, values.bombard);
-            continue;
-        }
-        scratch[i].obstruction = terrain.GetCoarseVisEffect(cell) * step / 100;
-        scratch[i].height = terrain.GetCoarseHeight(cell);
-        const std::int64_t beyond = std::max<std::int64_t>(0, entry.distance - footprint);
-        if (beyond > ScenBaseForce::kMaxFireRange)
-            continue;
-        const std::int32_t band = ScenBaseForce::GetRangeBand(static_cast<std::int32_t>(beyond));
-        if (band < 0)
-            continue;
-        const std::size_t bandIndex = static_cast<std::size_t>(band);
-        if (values.antiPersonnel[bandIndex] == 0 && values.antiArmour[bandIndex] == 0 && values.bombard == 0)
-            continue;
-
-        // Walk the line of sight back toward the force. The blocking test
-        // compares the recorded height with distance x slope and the walk
-        // stops on the table index: both as the game has always done it.
-        CPodFloat clear(1);
-        const CPodFloat slope =
-            CPodFloat(scratch[i].height - firingHeight) / CPodFloat(step / 2 + entry.distance);
-        std::int32_t parent = entry.parent;
-        if (parent > footprintCells) {
-            if (blind)
-                continue;
-            clear -= fading * m_entries[static_cast<std::size_t>(parent)].distance / 100;
-        }
-        while (clear > CPodFloat() && parent > footprintCells) {
-            const CoverageOffset& through = m_entries[static_cast<std::size_t>(parent)];
-            const CoverageScratch& recorded = scratch[static_cast<std::size_t>(parent)];
-            if ((slope * through.distance).ToInt() > recorded.height) {
-                clear = CPodFloat();
-                break;
-            }
-            clear -= recorded.obstruction;
-            parent = through.parent;
-        }
-        if (clear <= CPodFloat())
-            continue;
-        const std::int32_t drop = firingHeight - scratch[i].height;
-        const CPodFloat heightFactor = drop >= kCoverageHeightStep    ? kCoverageFiringDown
-                                       : drop <= -kCoverageHeightStep ? kCoverageFiringUp
-                                                                      : CPodFloat(1);
-        const CPodFloat weight =
-            CPodFloatLerp(clear, kCoverageClearSight, CPodFloat(1), 0) * heightFactor *
-            terrain.GetEffectInGridCell(kCoverageCellEffect, cell, kCoverageCellDeployment, kCoverageCellFormation);
-        const auto weighted = [weight](std::int32_t value) {
-            return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
-        };
-        add(antiPersonnelLayer, index, weighted(values.antiPersonnel[bandIndex]));
-        add(antiArmourLayer, index, weighted(values.antiArmour[bandIndex]));
-        add(bombardLayer, index, weighted(values.bombard));
+    std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
+    if (const auto found = memos.find(&force); found != memos.end() && found->second.valid &&
+                                               found->second.input == input) {
+        for (const CoverageAdd& add : found->second.adds)
+            intel.AddToCell(firstLayer + static_cast<int>(add.cellAndLayer & 3U),
+                            static_cast<std::int32_t>(add.cellAndLayer >> 2), add.amount);
+        return;
     }
+    // Forces come and go; a thread keeps at most so many of them.
+    if (memos.size() >= kCoverageMemoForceLimit && memos.find(&force) == memos.end())
+        memos.clear();
+    CoverageMemo& memo = memos[&force];
+    memo.valid = false;
+    memo.adds.clear();
+    CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, &memo.adds);
+    memo.input = input;
+    memo.valid = true;
 }

@@ -55,7 +55,6 @@ public:
 
     std::int32_t GetCellStep() const noexcept { return m_cellStep; }
     const std::vector<CoverageOffset>& GetEntries() const noexcept { return m_entries; }
-    std::vector<CoverageOffset>& GetEntries() noexcept { return m_entries; }
 
     // Add the force's coverage to layers 17-19 (an own force) or 20-22 (an
     // enemy picture) of the map, on the current scenario's terrain table in
@@ -68,6 +67,15 @@ public:
     // The same on a given terrain table and visibility range in metres. A
     // range of 0 or less is a fog so thick that nothing past the first
     // step beyond the footprint is seen (the limit of an ever shorter range).
+    //
+    // A spread is a function of the force's cell, firing height, footprint
+    // and fire, the range, the grid's size, this table and the terrain's
+    // cells; most forces keep all of them from one minute to the next. Each
+    // thread therefore keeps, per force and kind (own or enemy), what the
+    // force's last spread added and adds the same again while every one of
+    // those inputs is equal, the terrain's cells named by its content stamp.
+    // (The terrain layers' fire and sight effects, which the cells point to,
+    // are loaded with the map and never change while a scenario is bound.)
     void Spread(MapTerrainTable& terrain, std::int32_t visibilityRange, ScenSideIntel& intel,
                 const ScenBaseForce& force, bool enemy) const;
 
@@ -78,4 +86,7 @@ public:
 private:
     std::int32_t m_cellStep = 0;
     std::vector<CoverageOffset> m_entries;
+    // New, and never taken by another table, at every Build: what a spread
+    // remembers of one build is never reused after another.
+    std::uint64_t m_generation = 0;
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace
 {
@@ -70,6 +71,13 @@ MapTerrainTable::MapTerrainTable(const MapTerrainTable& other)
 {
 }
 
+std::uint64_t MapTerrainTable::NewContentStamp() noexcept
+{
+    // Shared by every table and thread: two tables never take one stamp.
+    static std::atomic<std::uint64_t> s_lastStamp{0};
+    return s_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 MapTerrainTable::~MapTerrainTable() = default;
 
 void MapTerrainTable::Serialize(CPodArchive& archive)
@@ -84,6 +92,7 @@ void MapTerrainTable::Serialize(CPodArchive& archive)
             cellCount = 0;
         }
         m_cells.assign(static_cast<std::size_t>(cellCount), TerrainCell{});
+        m_contentStamp = NewContentStamp();
     }
     for (TerrainCell& cell : m_cells) {
         archive.SerializeInt32(cell.word0);
@@ -166,6 +175,7 @@ void MapTerrainTable::DropGrid()
 
 void MapTerrainTable::DropCaches()
 {
+    m_contentStamp = NewContentStamp();
     m_coarseCaches.Reset();
     m_descriptors.Reset();
 }
@@ -350,6 +360,7 @@ void MapTerrainTable::SetCellLayer(std::int32_t index, std::int32_t code, std::i
     if (index < 0 || static_cast<std::size_t>(index) >= m_cells.size())
         return;
     TerrainCell& cell = m_cells[static_cast<std::size_t>(index)];
+    m_contentStamp = NewContentStamp();
     if (IsAltitudeCode(code)) {
         const auto* band = m_map != nullptr ? dynamic_cast<const MapAltitudeLayer*>(m_map->GetLayerByCode(code)) : nullptr;
         if (band != nullptr)
@@ -409,8 +420,10 @@ std::int32_t MapTerrainTable::GetCellHeight(std::int32_t column, std::int32_t ro
 
 void MapTerrainTable::SetCellHeight(std::int32_t index, std::int32_t height)
 {
-    if (index >= 0 && static_cast<std::size_t>(index) < m_cells.size())
+    if (index >= 0 && static_cast<std::size_t>(index) < m_cells.size()) {
         m_cells[static_cast<std::size_t>(index)].SetHeight(height);
+        m_contentStamp = NewContentStamp();
+    }
 }
 
 std::int64_t MapTerrainTable::CoarseCaches::IndexOf(const GridLoc& loc) const

@@ -105,6 +105,12 @@ public:
     std::int32_t GetCellHeight(std::int32_t column, std::int32_t row) const;
     // Ignored outside the grid.
     void SetCellHeight(std::int32_t index, std::int32_t height);
+    // Names what the cells hold: a stamp no other table or state of this one
+    // ever had is taken whenever the cells or the caches built from them
+    // may change (building, resetting, loading, setting a cell's layer or
+    // height) and by a copy. Equal stamps therefore mean equal cells, so a
+    // reader may keep what it computed from them while the stamp holds.
+    std::uint64_t GetContentStamp() const noexcept { return m_contentStamp; }
     // The mean height of a cell of the process-wide grid, cached; 0 outside it.
     std::int32_t GetCoarseHeight(const GridLoc& loc);
 
@@ -320,4 +326,7 @@ private:
     MapLazyCache<CoarseCaches> m_coarseCaches;
     // One per cell; each entry fills on its first request (FillEntryOnce on its state).
     MapLazyCache<std::vector<TerrainCellDescriptor>> m_descriptors;
+    std::uint64_t m_contentStamp = NewContentStamp();
+
+    static std::uint64_t NewContentStamp() noexcept;
 };

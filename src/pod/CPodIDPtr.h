@@ -3,6 +3,7 @@
 #include "pod/CPodArchive.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodDatabaseSource.h"
+#include "pod/CPodDowncast.h"
 #include "pod/CPodObjectHandle.h"
 #include "pod/CPodPersistent.h"
 #include "pod/CPodStorable.h"
@@ -79,7 +80,7 @@ public:
     T* Get() const
     {
         CPodDatabase* database = Resolve();
-        return database != nullptr ? dynamic_cast<T*>(database->LoadObject(m_handle)) : nullptr;
+        return database != nullptr ? CPodDowncast<T>(database->LoadObject(m_handle)) : nullptr;
     }
     T* operator->() const { return Get(); }
 

@@ -2,6 +2,7 @@
 
 #include "pod/CPodClassKindCursor.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPodDowncast.h"
 #include "pod/CPodIndexCursor.h"
 
 // Walks the objects of every registered class of kind T (T and the classes
@@ -30,7 +31,7 @@ public:
     {
         if (AtEnd())
             return nullptr;
-        return dynamic_cast<T*>(m_database->GetObject(m_indexCursor.GetClassID(), m_indexCursor.GetObjectID()));
+        return CPodDowncast<T>(m_database->GetObject(m_indexCursor.GetClassID(), m_indexCursor.GetObjectID()));
     }
 
     void Next()

@@ -2,6 +2,7 @@
 
 #include "pod/CPodClassCursor.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPodDowncast.h"
 #include "pod/CPodIndexCursor.h"
 
 // Walks the objects of exactly class T (not of classes derived from it) in a
@@ -31,7 +32,7 @@ public:
     {
         if (AtEnd())
             return nullptr;
-        return dynamic_cast<T*>(m_database->GetObject(m_indexCursor.GetClassID(), m_indexCursor.GetObjectID()));
+        return CPodDowncast<T>(m_database->GetObject(m_indexCursor.GetClassID(), m_indexCursor.GetObjectID()));
     }
 
     void Next()

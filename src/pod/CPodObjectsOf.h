@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pod/CPodDatabase.h"
+#include "pod/CPodDowncast.h"
 #include "pod/CPtr.h"
 
 #include <cstdint>
@@ -19,7 +20,7 @@ std::vector<CPtr<T>> CPodObjectsOf(CPodDatabase& database)
     std::vector<CPtr<T>> objects;
     objects.reserve(ids.size());
     for (const std::int32_t objectID : ids)
-        if (T* object = dynamic_cast<T*>(database.GetObject(T::GetStaticClassID(), objectID)))
+        if (T* object = CPodDowncast<T>(database.GetObject(T::GetStaticClassID(), objectID)))
             objects.emplace_back(object);
     return objects;
 }

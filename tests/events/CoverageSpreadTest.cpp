@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -140,3 +141,57 @@ TEST_F(CoverageSpreadTest, ATableOfAnotherCellSizeSpreadsNothing)
     EXPECT_EQ(AntiPersonnel(35, 35), 0);
 }
 } // namespace
+
+// A force spread again with every input equal adds what it added before;
+// with any one input changed it adds what a spread of a freshly built table
+// (which remembers nothing) adds.
+TEST_F(CoverageSpreadTest, ARepeatedSpreadAddsWhatAFreshSpreadAdds)
+{
+    force.values.antiPersonnel = {900, 800, 700, 600, 500, 400, 300, 200};
+    force.values.antiArmour.fill(50);
+    force.values.bombard = 40;
+    force.SetFrontage(300);
+    force.SetDepth(300);
+    // Uneven ground, so that lines of sight are blocked here and there.
+    for (std::int32_t index = 0; index < map.Table().GetCellCount(); ++index)
+        map.Table().SetCellHeight(index, 100 + (index * 37) % 23);
+    std::int32_t visibility = kClear;
+    bool enemy = true;
+    const auto layers = [&] {
+        ScenSideIntel spread{kCells, kCells};
+        CoverageOffsetTable::Get().Spread(map.Table(), visibility, spread, force, enemy);
+        std::vector<std::uint16_t> values;
+        for (int layer = ScenSideIntel::kOwnAntiPersonnelCoverLayer;
+             layer <= ScenSideIntel::kEnemyAntiPersonnelCoverLayer + 2; ++layer)
+            values.insert(values.end(), spread.GetLayer(layer), spread.GetLayer(layer) + spread.GetCellCount());
+        return values;
+    };
+    const struct
+    {
+        const char* change;
+        bool changesTheSpread;
+        std::function<void()> make;
+    } cases[] = {
+        {"nothing", false, [] {}},
+        {"the force moves one cell", true, [&] { force.SetLocation(CellCentre(36, 35)); }},
+        {"the force moves within its cell", false, [&] { force.SetLocation(CellCentre(36, 35) + RoutePoint(20, 20)); }},
+        {"its fire at one range grows", true, [&] { force.values.antiPersonnel[3] = 650; }},
+        {"its bombardment grows", true, [&] { force.values.bombard = 60; }},
+        {"its footprint widens", true, [&] { force.SetFrontage(700); }},
+        {"the ground under it rises", true, [&] { map.Table().SetCellHeight(36 + 35 * kCells, 140); }},
+        {"the visibility falls", true, [&] { visibility = 1500; }},
+        {"no visibility at all", true, [&] { visibility = 0; }},
+        {"it is spread as an own force", true, [&] { enemy = false; }},
+    };
+    std::vector<std::uint16_t> before = layers();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.change);
+        row.make();
+        const std::vector<std::uint16_t> repeated = layers();
+        CoverageOffsetTable::Get().Build(100, CoverageOffsetTable::kBindRadius);
+        const std::vector<std::uint16_t> fresh = layers();
+        EXPECT_EQ(repeated, fresh);
+        EXPECT_EQ(fresh != before, row.changesTheSpread);
+        before = fresh;
+    }
+}

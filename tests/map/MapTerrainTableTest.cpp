@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -406,4 +407,40 @@ TEST_F(MapTerrainTableTest, ContainerCoverageDelegatesToTheGrid)
     EXPECT_EQ(woods->FindCoverageEntry(5, 5), nullptr);
     EXPECT_FALSE(woods->ComputeCoverage(8160, 7200, 0));
     EXPECT_TRUE(woods->GetCoverage().empty());
+}
+
+TEST_F(MapTerrainTableTest, EveryChangeOfTheCellsTakesAStampNoTableHadBefore)
+{
+    MapTerrainTable& table = Table();
+    table.EnsureBuilt();
+    std::vector<std::uint64_t> stamps{table.GetContentStamp()};
+    const auto changes = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(std::count(stamps.begin(), stamps.end(), table.GetContentStamp()), 0);
+        stamps.push_back(table.GetContentStamp());
+    };
+    // Reading, even what fills the caches, keeps the stamp.
+    table.GetCoarseHeight(GridLoc(3, 3));
+    table.GetCoarseVisEffect(GridLoc(3, 3));
+    EXPECT_EQ(table.GetContentStamp(), stamps.back());
+    table.SetCellHeight(5, 120);
+    changes("height");
+    table.SetCellLayer(5, 13, 100);
+    changes("layer");
+    table.Build();
+    changes("build");
+    table.Reset();
+    changes("reset");
+    const std::vector<std::uint8_t> bytes = Store(table);
+    EXPECT_EQ(table.GetContentStamp(), stamps.back()) << "storing changes nothing";
+    MapTestArchive in(MapVersions::kMapVersionCurrent, bytes);
+    table.Serialize(in);
+    changes("load");
+    const MapTerrainTable copy(table);
+    EXPECT_EQ(std::count(stamps.begin(), stamps.end(), copy.GetContentStamp()), 0) << "a copy is a table of its own";
+    // Outside the grid nothing changes.
+    const std::uint64_t before = table.GetContentStamp();
+    table.SetCellHeight(-1, 120);
+    table.SetCellLayer(table.GetCellCount(), 13, 100);
+    EXPECT_EQ(table.GetContentStamp(), before);
 }
