@@ -556,8 +556,6 @@ void Win32ForceIcons::DrawInfoMarker(QPainter& dc, QPoint q, int mode, const For
 void Win32ForceIcons::DrawLargeIcon(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
                                     const ForceIconDrawParams& options, bool extendedColumn)
 {
-    if (!IsRectVisible(dc, QRect(p, MapViewGlobals::kLargeIconSize)))
-        return;
     const ForceIconColours& c = data.colours;
     const QColor panel = ToQColor(c.primary);
     const QColor ink = ToQColor(c.secondary);
@@ -583,13 +581,15 @@ void Win32ForceIcons::DrawLargeIcon(QPainter& dc, QPoint p, const ForceIconUnitV
 void Win32ForceIcons::DrawFullIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data,
                                    const ForceIconDrawParams& options)
 {
-    DrawLargeIcon(dc, point, data, options, true);
+    if (IsRectVisible(dc, QRect(point, MapViewGlobals::kLargeIconSize)))
+        DrawCachedIcon(dc, point, UnitIconKind::Full, data, options);
 }
 
 void Win32ForceIcons::DrawIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data,
                                const ForceIconDrawParams& options)
 {
-    DrawLargeIcon(dc, point, data, options, false);
+    if (IsRectVisible(dc, QRect(point, MapViewGlobals::kLargeIconSize)))
+        DrawCachedIcon(dc, point, UnitIconKind::Large, data, options);
 }
 
 void Win32ForceIcons::DrawSmallIconBody(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
@@ -610,31 +610,44 @@ void Win32ForceIcons::DrawSmallIconBody(QPainter& dc, QPoint p, const ForceIconU
 void Win32ForceIcons::DrawSmallIconExtended(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
                                             const ForceIconDrawParams& options)
 {
-    if (!IsRectVisible(dc, QRect(p, MapViewGlobals::kSmallIconSize)))
-        return;
-    DrawSmallIconBody(dc, p, data, options);
-    if (options.IsExtendedInfoOn())
-        DrawInfoMarker(dc, p + QPoint(25, 1), options.GetUnitInfoMode(), data);
-    if (data.recentActivity != 0)
-        DrawActivitySquare(dc, p + QPoint(23, 23), data.recentActivity);
+    if (IsRectVisible(dc, QRect(p, MapViewGlobals::kSmallIconSize)))
+        DrawCachedIcon(dc, p, UnitIconKind::SmallExtended, data, options);
 }
 
 void Win32ForceIcons::DrawSmallIcon(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
                                     const ForceIconDrawParams& options)
 {
-    if (!IsRectVisible(dc, QRect(p, MapViewGlobals::kSmallIconSize)))
-        return;
-    DrawSmallIconBody(dc, p, data, options);
+    if (IsRectVisible(dc, QRect(p, MapViewGlobals::kSmallIconSize)))
+        DrawCachedIcon(dc, p, UnitIconKind::Small, data, options);
 }
 
 void Win32ForceIcons::DrawTinyIcon(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
                                    const ForceIconDrawParams& options)
 {
-    if (!IsRectVisible(dc, QRect(p, MapViewGlobals::kTinyIconSize)))
+    if (IsRectVisible(dc, QRect(p, MapViewGlobals::kTinyIconSize)))
+        DrawCachedIcon(dc, p, UnitIconKind::Tiny, data, options);
+}
+
+void Win32ForceIcons::RenderUnitIcon(QPainter& dc, QPoint p, UnitIconKind kind, const ForceIconUnitValues& data,
+                                     const ForceIconDrawParams& options)
+{
+    switch (kind) {
+    case UnitIconKind::Full: DrawLargeIcon(dc, p, data, options, true); return;
+    case UnitIconKind::Large: DrawLargeIcon(dc, p, data, options, false); return;
+    case UnitIconKind::Small: DrawSmallIconBody(dc, p, data, options); return;
+    case UnitIconKind::Tiny: {
+        const ForceIconColours& c = data.colours;
+        DrawBox(dc, p, BoxSize::Tiny, ToQColor(c.fill), ToQColor(c.light), ToQColor(c.dark), ToQColor(c.primary));
+        DrawUnitSymbol(dc, p + QPoint(4, 3), data, options);
         return;
-    const ForceIconColours& c = data.colours;
-    DrawBox(dc, p, BoxSize::Tiny, ToQColor(c.fill), ToQColor(c.light), ToQColor(c.dark), ToQColor(c.primary));
-    DrawUnitSymbol(dc, p + QPoint(4, 3), data, options);
+    }
+    case UnitIconKind::SmallExtended: break;
+    }
+    DrawSmallIconBody(dc, p, data, options);
+    if (options.IsExtendedInfoOn())
+        DrawInfoMarker(dc, p + QPoint(25, 1), options.GetUnitInfoMode(), data);
+    if (data.recentActivity != 0)
+        DrawActivitySquare(dc, p + QPoint(23, 23), data.recentActivity);
 }
 
 void Win32ForceIcons::DrawLocationMarker(QPainter& dc, QPoint c, const ForceIconUnitValues& data, bool highlighted)
@@ -646,4 +659,87 @@ void Win32ForceIcons::DrawLocationMarker(QPainter& dc, QPoint c, const ForceIcon
     GameIconsDC::FillRect(dc, QRect(c.x() - 5, c.y() - 9, 9, 3), outline);
     GameIconsDC::FillRect(dc, QRect(c.x() - 1, c.y() - 11, 2, 12), panel);
     GameIconsDC::FillRect(dc, QRect(c.x() - 4, c.y() - 8, 8, 1), panel);
+}
+
+namespace
+{
+template <class T>
+void Win32ForceIconsAppend(std::string& key, const T& value)
+{
+    key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+QImage Win32ForceIconsRenderOn(QSize size, QRgb ground, const std::function<void(QPainter&)>& render)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter dc(&image);
+    render(dc);
+    return image;
+}
+} // namespace
+
+void Win32ForceIcons::DrawCachedIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
+                                     const ForceIconDrawParams& options)
+{
+    // Everything that changes a pixel of the icon.
+    std::string key;
+    key.reserve(160);
+    Win32ForceIconsAppend(key, static_cast<int>(kind));
+    Win32ForceIconsAppend(key, options.GetUnitInfoMode());
+    Win32ForceIconsAppend(key, options.UsePictorialSymbols());
+    Win32ForceIconsAppend(key, options.IsExtendedInfoOn());
+    const ForceIconColours& c = data.colours;
+    for (const FPColor& colour : {c.fill, c.light, c.dark, c.name, c.primary, c.secondary})
+        Win32ForceIconsAppend(key, colour.GetValue());
+    for (int i = 0; i < EstabForceIcon::kValueCount; ++i)
+        Win32ForceIconsAppend(key, data.icon.GetValue(i));
+    Win32ForceIconsAppend(key, data.icon.GetFlag());
+    Win32ForceIconsAppend(key, data.bridges);
+    Win32ForceIconsAppend(key, data.recentActivity);
+    Win32ForceIconsAppend(key, data.allied);
+    Win32ForceIconsAppend(key, data.isRealUnit);
+    Win32ForceIconsAppend(key, data.missionTaskType);
+    Win32ForceIconsAppend(key, data.hasPendingOrders);
+    Win32ForceIconsAppend(key, data.routStatus);
+    Win32ForceIconsAppend(key, data.combatPowerClass);
+    Win32ForceIconsAppend(key, data.deployment);
+    Win32ForceIconsAppend(key, data.capacityFlag);
+    Win32ForceIconsAppend(key, data.supplyState);
+    Win32ForceIconsAppend(key, data.currentActionType);
+    for (const CPodFloat& value : {data.strength, data.facing, data.morale, data.cohesion, data.fatigue, data.ammoLevel,
+                                  data.artyAmmoLevel, data.basicsLevel, data.fuelLevel, data.infoQuality})
+        Win32ForceIconsAppend(key, value.GetRaw());
+    key.append(data.shortName);
+
+    auto found = iconCache_.find(key);
+    if (found == iconCache_.end()) {
+        if (iconCache_.size() >= kIconCacheLimit)
+            iconCache_.clear();
+        // Rendered over two grounds: a pixel the icon covers comes out the
+        // same on both, any other pixel is left transparent.
+        const auto render = [&](QPainter& target) { RenderUnitIcon(target, QPoint(0, 0), kind, data, options); };
+        // Each form's extent: the full icon's extended column ends at (61, 39),
+        // the small icon's marker and activity square at (36, 28).
+        QSize size = MapViewGlobals::kLargeIconSize;
+        switch (kind) {
+        case UnitIconKind::Full: size = QSize(61, 39); break;
+        case UnitIconKind::Large: break;
+        case UnitIconKind::SmallExtended: size = QSize(36, 28); break;
+        case UnitIconKind::Small: size = MapViewGlobals::kSmallIconSize; break;
+        case UnitIconKind::Tiny: size = MapViewGlobals::kTinyIconSize; break;
+        }
+        const QImage onBlack = Win32ForceIconsRenderOn(size, qRgb(0, 0, 0), render);
+        const QImage onWhite = Win32ForceIconsRenderOn(size, qRgb(255, 255, 255), render);
+        QImage icon(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < icon.height(); ++y) {
+            const auto* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+            const auto* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+            auto* out = reinterpret_cast<QRgb*>(icon.scanLine(y));
+            for (int x = 0; x < icon.width(); ++x)
+                out[x] = black[x] == white[x] ? (black[x] | 0xFF000000u) : 0u;
+        }
+        found = iconCache_.emplace(std::move(key), std::move(icon)).first;
+    }
+    dc.drawImage(point, found->second);
 }

@@ -8,11 +8,15 @@
 #include <QPoint>
 #include <QRect>
 
+#include <QImage>
+
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 class EstabForceIcon;
-class QImage;
 class QPainter;
 struct ForceIconDrawParams;
 struct ForceIconUnitValues;
@@ -127,7 +131,28 @@ public:
     // device and, when set, its clip).
     static bool IsRectVisible(const QPainter& dc, const QRect& rect);
 
+    // Rendered unit icons kept for reuse; bounded, and emptied when full.
+    static constexpr std::size_t kIconCacheLimit = 4096;
+    std::size_t GetIconCacheSize() const { return iconCache_.size(); }
+
 private:
+    enum class UnitIconKind
+    {
+        Full,
+        Large,
+        SmallExtended,
+        Small,
+        Tiny
+    };
+    // A unit icon from the cache, rendered on a miss: the map shows the same
+    // icons frame after frame, and blitting one is far cheaper than building
+    // it piece by piece from the sheet.
+    void DrawCachedIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
+                        const ForceIconDrawParams& options);
+    void RenderUnitIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
+                        const ForceIconDrawParams& options);
+    std::unordered_map<std::string, QImage> iconCache_;
+
     void DrawLargeIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options,
                        bool extendedColumn);
     void DrawSmallIconBody(QPainter& dc, QPoint point, const ForceIconUnitValues& data,

@@ -3,6 +3,7 @@
 #include "mapview/GameIcons.h"
 #include "mapview/MapViewGlobals.h"
 #include "mapview/Win32ForceIcons.h"
+#include "mapview/Win32TaskIcons.h"
 
 #include "estab/EstabForceIcon.h"
 #include "foundation/FPContentFolders.h"
@@ -42,6 +43,11 @@ protected:
                 ("tarvex-unit-icons-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root_);
+        // The task icon set is one for the whole program and loads its sheet
+        // once: give it the built sheet, whichever test draws a task first.
+        const std::filesystem::path taskSheet = GameIcons::GetResourceFile(Win32TaskIcons::kResourceID);
+        std::filesystem::create_directories((root_ / taskSheet).parent_path());
+        std::filesystem::copy_file(std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / taskSheet, root_ / taskSheet);
         FPContentFolders::SetContentRoot(root_);
         QImage sheet(Win32ForceIcons::kSheetWidth, Win32ForceIcons::kSheetHeight, QImage::Format_RGB32);
         for (int y = 0; y < sheet.height(); ++y)
@@ -288,6 +294,36 @@ TEST_F(Win32ForceIconsUnitIconTest, IconWhollyOutsideTheClipDrawsNothingNotEvenI
     }
     EXPECT_EQ(target.pixel(60, 20), kUnitFill);
     EXPECT_EQ(target.pixel(59, 20), kUnitIconGround);
+}
+
+TEST_F(Win32ForceIconsUnitIconTest, ReusedIconsShowEachDestinationBetweenTheirPixels)
+{
+    Win32ForceIcons icons;
+    ForceIconDrawParams options;
+    ForceIconUnitValues unit = Unit();
+    unit.recentActivity = 2;
+    QImage first = Ground();
+    QImage second(80, 50, QImage::Format_RGB32);
+    second.fill(qRgb(0, 0, 255));
+    for (QImage* target : {&first, &second}) {
+        QPainter dc(target);
+        icons.DrawIcon(dc, QPoint(4, 5), unit, options);
+    }
+    EXPECT_EQ(icons.GetIconCacheSize(), 1u);
+    for (const QPoint& outside : {QPoint(4, 5), QPoint(40, 20), QPoint(4, 40)}) {
+        EXPECT_EQ(first.pixel(outside), kUnitIconGround);
+        EXPECT_EQ(second.pixel(outside), qRgb(0, 0, 255));
+    }
+    for (int y = 0; y < 33; ++y)
+        for (int x = 1; x < 35; ++x)
+            ASSERT_EQ(first.pixel(4 + x, 5 + y), second.pixel(4 + x, 5 + y)) << x << "," << y;
+    // Another name is another icon.
+    unit.shortName = "2";
+    {
+        QPainter dc(&first);
+        icons.DrawIcon(dc, QPoint(4, 5), unit, options);
+    }
+    EXPECT_EQ(icons.GetIconCacheSize(), 2u);
 }
 
 TEST_F(Win32ForceIconsUnitIconTest, LevelGaugeRowsFollowTheQualityBands)
