@@ -1,6 +1,7 @@
 // One frame of units on a 1920 x 1080 game view in the traditional style,
 // against a plain baseline in the same program: blitting the same number of
-// pre-rendered icon images at the same places. Goals: a frame within 2 times
+// pre-rendered icon images (transparent where the icon is not) at the same
+// places. Goals: a frame within 2 times
 // the plain blits, and 1,000 units well inside a 60 Hz frame (16.7 ms) on one
 // core. The icons read the force icon sheet the build draws into the content
 // root.
@@ -115,15 +116,18 @@ void BM_UnitIconsFrame(benchmark::State& state)
 }
 BENCHMARK(BM_UnitIconsFrame)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The baseline: the same places, each a blit of an icon rendered beforehand.
-void BM_PlainIconBlits(benchmark::State& state)
+// The baseline: the same places, each a blit of an icon rendered beforehand,
+// with its open corners transparent as the icon has them; and, for
+// reference, the same blits of opaque images.
+void PlainBlits(benchmark::State& state, QImage::Format format)
 {
     UnitsBenchSetup& setup = UnitsBenchSetup::Get();
     const int count = static_cast<int>(state.range(0));
     const std::vector<QPoint> places = UnitsBenchSetup::Places(count);
     std::vector<QImage> images;
     for (int i = 0; i < 32; ++i) {
-        QImage image(MapViewGlobals::kLargeIconSize, QImage::Format_RGB32);
+        QImage image(MapViewGlobals::kLargeIconSize, format);
+        image.fill(Qt::transparent);
         QPainter dc(&image);
         MapViewGlobals::GetForceIcons().DrawIcon(dc, QPoint(0, 0), setup.Unit(i), setup.params);
         images.push_back(image);
@@ -138,6 +142,16 @@ void BM_PlainIconBlits(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * count);
 }
+void BM_PlainIconBlits(benchmark::State& state)
+{
+    PlainBlits(state, QImage::Format_ARGB32_Premultiplied);
+}
 BENCHMARK(BM_PlainIconBlits)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_OpaqueImageBlits(benchmark::State& state)
+{
+    PlainBlits(state, QImage::Format_RGB32);
+}
+BENCHMARK(BM_OpaqueImageBlits)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -663,12 +663,6 @@ void Win32ForceIcons::DrawLocationMarker(QPainter& dc, QPoint c, const ForceIcon
 
 namespace
 {
-template <class T>
-void Win32ForceIconsAppend(std::string& key, const T& value)
-{
-    key.append(reinterpret_cast<const char*>(&value), sizeof(value));
-}
-
 QImage Win32ForceIconsRenderOn(QSize size, QRgb ground, const std::function<void(QPainter&)>& render)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -682,34 +676,22 @@ QImage Win32ForceIconsRenderOn(QSize size, QRgb ground, const std::function<void
 void Win32ForceIcons::DrawCachedIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
                                      const ForceIconDrawParams& options)
 {
-    // Everything that changes a pixel of the icon.
-    std::string key;
-    key.reserve(160);
-    Win32ForceIconsAppend(key, static_cast<int>(kind));
-    Win32ForceIconsAppend(key, options.GetUnitInfoMode());
-    Win32ForceIconsAppend(key, options.UsePictorialSymbols());
-    Win32ForceIconsAppend(key, options.IsExtendedInfoOn());
+    // Everything that changes a pixel of the icon, packed in one go.
     const ForceIconColours& c = data.colours;
-    for (const FPColor& colour : {c.fill, c.light, c.dark, c.name, c.primary, c.secondary})
-        Win32ForceIconsAppend(key, colour.GetValue());
-    for (int i = 0; i < EstabForceIcon::kValueCount; ++i)
-        Win32ForceIconsAppend(key, data.icon.GetValue(i));
-    Win32ForceIconsAppend(key, data.icon.GetFlag());
-    Win32ForceIconsAppend(key, data.bridges);
-    Win32ForceIconsAppend(key, data.recentActivity);
-    Win32ForceIconsAppend(key, data.allied);
-    Win32ForceIconsAppend(key, data.isRealUnit);
-    Win32ForceIconsAppend(key, data.missionTaskType);
-    Win32ForceIconsAppend(key, data.hasPendingOrders);
-    Win32ForceIconsAppend(key, data.routStatus);
-    Win32ForceIconsAppend(key, data.combatPowerClass);
-    Win32ForceIconsAppend(key, data.deployment);
-    Win32ForceIconsAppend(key, data.capacityFlag);
-    Win32ForceIconsAppend(key, data.supplyState);
-    Win32ForceIconsAppend(key, data.currentActionType);
-    for (const CPodFloat& value : {data.strength, data.facing, data.morale, data.cohesion, data.fatigue, data.ammoLevel,
-                                  data.artyAmmoLevel, data.basicsLevel, data.fuelLevel, data.infoQuality})
-        Win32ForceIconsAppend(key, value.GetRaw());
+    const std::int32_t values[] = {
+        static_cast<std::int32_t>(kind), options.GetUnitInfoMode(), options.UsePictorialSymbols(),
+        options.IsExtendedInfoOn(), static_cast<std::int32_t>(c.fill.GetValue()),
+        static_cast<std::int32_t>(c.light.GetValue()), static_cast<std::int32_t>(c.dark.GetValue()),
+        static_cast<std::int32_t>(c.name.GetValue()), static_cast<std::int32_t>(c.primary.GetValue()),
+        static_cast<std::int32_t>(c.secondary.GetValue()), data.icon.GetValue(0), data.icon.GetValue(1),
+        data.icon.GetValue(2), data.icon.GetValue(3), data.icon.GetFlag(), data.bridges, data.recentActivity,
+        data.allied, data.isRealUnit, data.missionTaskType, data.hasPendingOrders, data.routStatus,
+        data.combatPowerClass, data.deployment, data.capacityFlag, data.supplyState, data.currentActionType,
+        data.strength.GetRaw(), data.facing.GetRaw(), data.morale.GetRaw(), data.cohesion.GetRaw(),
+        data.fatigue.GetRaw(), data.ammoLevel.GetRaw(), data.artyAmmoLevel.GetRaw(), data.basicsLevel.GetRaw(),
+        data.fuelLevel.GetRaw(), data.infoQuality.GetRaw()};
+    std::string& key = iconKey_;
+    key.assign(reinterpret_cast<const char*>(values), sizeof(values));
     key.append(data.shortName);
 
     auto found = iconCache_.find(key);
@@ -739,7 +721,7 @@ void Win32ForceIcons::DrawCachedIcon(QPainter& dc, QPoint point, UnitIconKind ki
             for (int x = 0; x < icon.width(); ++x)
                 out[x] = black[x] == white[x] ? (black[x] | 0xFF000000u) : 0u;
         }
-        found = iconCache_.emplace(std::move(key), std::move(icon)).first;
+        found = iconCache_.emplace(key, std::move(icon)).first;
     }
     dc.drawImage(point, found->second);
 }

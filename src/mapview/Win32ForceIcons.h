@@ -152,6 +152,7 @@ private:
     void RenderUnitIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
                         const ForceIconDrawParams& options);
     std::unordered_map<std::string, QImage> iconCache_;
+    std::string iconKey_; // reused, so a lookup allocates nothing
 
     void DrawLargeIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options,
                        bool extendedColumn);
