@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <filesystem>
+
 namespace {
 
 TEST(Win32UnitGlyphTest, SourceRectanglesOfBothSheets)
@@ -40,6 +42,40 @@ TEST(Win32UnitGlyphTest, TheSheetFollowsTheMilitarySymbolsOptionAndAMissingImage
     QImage white(16, 16, QImage::Format_RGB32);
     white.fill(Qt::white);
     EXPECT_EQ(target, white);
+}
+
+TEST(Win32UnitGlyphTest, FramedSymbolPaintsTheSheetsOpacityInTheVariantColourOverTheFill)
+{
+    // Row 1 of the sheet is opaque only in a block around its middle.
+    QImage sheet(130, 260, QImage::Format_ARGB32);
+    sheet.fill(Qt::transparent);
+    for (int y = 130 + 50; y < 130 + 80; ++y)
+        for (int x = 40; x < 90; ++x)
+            sheet.setPixel(x, y, qRgba(0, 0, 0, 255));
+    const auto path = std::filesystem::temp_directory_path() / "tarvex-glyph-sheet.png";
+    ASSERT_TRUE(sheet.save(QString::fromStdString(path.string())));
+    D2D::D2DService& service = D2D::D2DService::GetInstance();
+    ASSERT_TRUE(service.RegisterImage(path.string(), -7010));
+    std::filesystem::remove(path);
+
+    ForceIconUnitValues unit;
+    unit.icon.SetValue(1, 0x000000FF); // the variant as a colour: red
+    unit.icon.SetValue(2, 1);
+    ForceIconColours colours;
+    colours.fill = FPColor(0x0000FF00); // green
+    QImage target(100, 100, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    QPainter dc(&target);
+    service.BeginDraw(dc);
+    dc.translate(50, 50);
+    dc.scale(80, 80); // the destination is (10, 20) .. (90, 80)
+    Win32UnitGlyph_APP6 glyph(-7010, -7010, false);
+    glyph.Draw(service, colours, unit);
+    service.EndDraw();
+    dc.end();
+    EXPECT_EQ(target.pixel(50, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(16, 26), qRgb(0, 255, 0));
+    EXPECT_EQ(target.pixel(5, 50), qRgb(255, 255, 255));
 }
 
 }  // namespace
