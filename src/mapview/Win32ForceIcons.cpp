@@ -1,12 +1,21 @@
 #include "mapview/Win32ForceIcons.h"
 
+#include "mapview/ForceIconDrawParams.h"
+#include "mapview/ForceIconUnitValues.h"
 #include "mapview/GameIconsDC.h"
 #include "mapview/MapViewGlobals.h"
+#include "mapview/Win32TaskIcons.h"
+
+#include "estab/EstabForceIcon.h"
+#include "foundation/FPColor.h"
 
 #include "foundation/FPPoint.h"
 #include "foundation/FPPolarCoord.h"
 
+#include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 #include <array>
 #include <cstddef>
@@ -222,4 +231,497 @@ void Win32ForceIcons::DrawEquipmentPhoto(QPainter& dc, QPoint point, int photo)
         return;
     GameIconsDC icons(*this);
     icons.DrawTransparent(GetEquipmentPhotoRect(photo), dc, point);
+}
+
+namespace
+{
+QColor ToQColor(FPColor colour)
+{
+    return QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue());
+}
+
+void Win32ForceIconsFill(QPainter& dc, int left, int top, int right, int bottom, QColor colour)
+{
+    // Both ends included, as the box tables give them.
+    GameIconsDC::FillRect(dc, QRect(QPoint(left, top), QPoint(right, bottom)), colour);
+}
+
+void Win32ForceIconsFrame(QPainter& dc, const QRect& rect, QColor colour)
+{
+    GameIconsDC::FillRect(dc, QRect(rect.left(), rect.top(), rect.width(), 1), colour);
+    GameIconsDC::FillRect(dc, QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+    GameIconsDC::FillRect(dc, QRect(rect.left(), rect.top(), 1, rect.height()), colour);
+    GameIconsDC::FillRect(dc, QRect(rect.right(), rect.top(), 1, rect.height()), colour);
+}
+
+QColor Win32ForceIconsAverage(QColor a, QColor b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+} // namespace
+
+bool Win32ForceIcons::IsRectVisible(const QPainter& dc, const QRect& rect)
+{
+    const QPaintDevice* device = dc.device();
+    if (device == nullptr)
+        return false;
+    const QRect onDevice = dc.transform().mapRect(rect);
+    if (!onDevice.intersects(QRect(0, 0, device->width(), device->height())))
+        return false;
+    if (!dc.hasClipping())
+        return true;
+    return dc.clipRegion().intersects(rect);
+}
+
+void Win32ForceIcons::DrawBox(QPainter& dc, QPoint p, BoxSize size, QColor fill, QColor light, QColor dark,
+                              QColor panel)
+{
+    const int x = p.x();
+    const int y = p.y();
+    const QColor black(Qt::black);
+    switch (size) {
+    case BoxSize::Large:
+        Win32ForceIconsFill(dc, x + 1, y + 0, x + 34, y + 0, black);
+        Win32ForceIconsFill(dc, x + 1, y + 32, x + 34, y + 32, black);
+        Win32ForceIconsFill(dc, x + 0, y + 1, x + 0, y + 31, black);
+        Win32ForceIconsFill(dc, x + 35, y + 1, x + 35, y + 31, black);
+        Win32ForceIconsFill(dc, x + 1, y + 1, x + 33, y + 1, light);
+        Win32ForceIconsFill(dc, x + 1, y + 1, x + 1, y + 22, light);
+        Win32ForceIconsFill(dc, x + 1, y + 31, x + 34, y + 31, dark);
+        Win32ForceIconsFill(dc, x + 34, y + 1, x + 34, y + 31, dark);
+        Win32ForceIconsFill(dc, x + 1, y + 23, x + 1, y + 31, dark);
+        Win32ForceIconsFill(dc, x + 1, y + 23, x + 34, y + 23, dark);
+        Win32ForceIconsFill(dc, x + 2, y + 2, x + 33, y + 22, fill);
+        Win32ForceIconsFill(dc, x + 2, y + 24, x + 33, y + 30, panel);
+        break;
+    case BoxSize::Small:
+        Win32ForceIconsFill(dc, x + 1, y + 0, x + 22, y + 0, black);
+        Win32ForceIconsFill(dc, x + 1, y + 23, x + 22, y + 23, black);
+        Win32ForceIconsFill(dc, x + 0, y + 1, x + 0, y + 22, black);
+        Win32ForceIconsFill(dc, x + 23, y + 1, x + 23, y + 22, black);
+        Win32ForceIconsFill(dc, x + 1, y + 1, x + 21, y + 1, light);
+        Win32ForceIconsFill(dc, x + 1, y + 1, x + 1, y + 13, light);
+        Win32ForceIconsFill(dc, x + 1, y + 22, x + 22, y + 22, dark);
+        Win32ForceIconsFill(dc, x + 22, y + 1, x + 22, y + 22, dark);
+        Win32ForceIconsFill(dc, x + 1, y + 15, x + 1, y + 22, dark);
+        Win32ForceIconsFill(dc, x + 1, y + 14, x + 22, y + 14, dark);
+        Win32ForceIconsFill(dc, x + 2, y + 2, x + 21, y + 13, fill);
+        Win32ForceIconsFill(dc, x + 2, y + 15, x + 21, y + 21, panel);
+        break;
+    case BoxSize::Tiny:
+        Win32ForceIconsFill(dc, x + 1, y + 0, x + 22, y + 0, black);
+        Win32ForceIconsFill(dc, x + 0, y + 14, x + 22, y + 14, black);
+        Win32ForceIconsFill(dc, x + 0, y + 1, x + 0, y + 13, black);
+        Win32ForceIconsFill(dc, x + 23, y + 1, x + 23, y + 13, black);
+        Win32ForceIconsFill(dc, x + 1, y + 1, x + 21, y + 1, light);
+        Win32ForceIconsFill(dc, x + 1, y + 1, x + 1, y + 14, light);
+        Win32ForceIconsFill(dc, x + 22, y + 1, x + 22, y + 13, dark);
+        Win32ForceIconsFill(dc, x + 2, y + 2, x + 21, y + 13, fill);
+        break;
+    }
+}
+
+void Win32ForceIcons::DrawSymbol(QPainter& dc, QPoint point, int symbol, int variant)
+{
+    GameIconsDC icons(*this);
+    icons.DrawTransparent(GetSymbolRect(symbol, variant), dc, point);
+}
+
+void Win32ForceIcons::DrawPictogram(QPainter& dc, QPoint point, int pictogram, int set, bool secondBlock)
+{
+    if (pictogram < 0 || pictogram >= kPictogramCount || set < 0 || set >= kPictogramSetCount)
+        return;
+    GameIconsDC icons(*this);
+    icons.DrawTransparent(GetPictogramRect(pictogram, set, secondBlock), dc, point);
+}
+
+void Win32ForceIcons::DrawSizeMarker(QPainter& dc, QPoint point, int sizeMarker, QColor ink, QColor panel)
+{
+    if (sizeMarker < 0 || sizeMarker >= kSizeMarkerCount)
+        return;
+    GameIconsDC icons(*this);
+    icons.SetStencilColours(dc, ink, panel);
+    icons.DrawStencil(GetSizeMarkerRect(sizeMarker), dc, point);
+}
+
+void Win32ForceIcons::DrawHQFlag(QPainter& dc, QPoint q, QColor ink, QColor panel)
+{
+    GameIconsDC::FillRect(dc, QRect(q, QSize(4, 3)), ink);
+    GameIconsDC::FillRect(dc, QRect(q.x(), q.y() + 3, 1, 2), ink);
+    GameIconsDC::FillRect(dc, QRect(q.x() + 1, q.y() + 3, 1, 2), Win32ForceIconsAverage(ink, panel));
+}
+
+void Win32ForceIcons::DrawBridgeMark(QPainter& dc, QPoint point, QColor ink, QColor panel)
+{
+    GameIconsDC icons(*this);
+    icons.SetStencilColours(dc, ink, panel);
+    icons.DrawStencil(GetBridgeMarkRect(), dc, point);
+}
+
+void Win32ForceIcons::DrawActivitySquare(QPainter& dc, QPoint q, int code)
+{
+    QColor frame(Qt::black);
+    QColor fill(Qt::black);
+    switch (code) {
+    case 1: frame = QColor(0x00, 0x00, 0x80); fill = QColor(0x00, 0xBC, 0xF2); break;
+    case 2: frame = QColor(0x91, 0x70, 0x00); fill = QColor(0xFF, 0xC6, 0x00); break;
+    case 3: frame = QColor(0xF4, 0x00, 0x00); fill = QColor(0xFF, 0x4A, 0x4A); break;
+    case 4: frame = QColor(0x33, 0x33, 0x33); fill = QColor(0xFF, 0xFF, 0xFF); break;
+    default: break;
+    }
+    Win32ForceIconsFrame(dc, QRect(q, QSize(5, 5)), frame);
+    GameIconsDC::FillRect(dc, QRect(q + QPoint(1, 1), QSize(3, 3)), fill);
+    GameIconsDC::FillRect(dc, QRect(q + QPoint(1, 1), QSize(1, 1)), Qt::white);
+}
+
+void Win32ForceIcons::DrawFramedMarker(QPainter& dc, QPoint q)
+{
+    Win32ForceIconsFrame(dc, QRect(q, QSize(11, 11)), Qt::black);
+}
+
+void Win32ForceIcons::DrawColourSquare(QPainter& dc, QPoint q, QColor colour)
+{
+    DrawFramedMarker(dc, q);
+    GameIconsDC::FillRect(dc, QRect(q + QPoint(1, 1), QSize(9, 9)), colour);
+}
+
+void Win32ForceIcons::DrawRampSwatch(QPainter& dc, QPoint q, CPodFloat value, int ramp)
+{
+    DrawFramedMarker(dc, q);
+    GameIconsDC icons(*this);
+    icons.DrawImage(GetRampSwatchRect(value, ramp), dc, q + QPoint(1, 1));
+}
+
+void Win32ForceIcons::DrawLevelGauge(QPainter& dc, QPoint q, CPodFloat value)
+{
+    DrawFramedMarker(dc, q);
+    GameIconsDC::FillRect(dc, QRect(q + QPoint(1, 1), QSize(9, 9)), Qt::white);
+    int darkRows = 0;
+    if (value >= CPodFloat(0.8))
+        darkRows = 7;
+    else if (value >= CPodFloat(0.4))
+        darkRows = 4;
+    else if (value >= CPodFloat(0.1))
+        darkRows = 2;
+    const QPoint inner = q + QPoint(2, 2);
+    GameIconsDC::FillRect(dc, QRect(inner, QSize(7, 7 - darkRows)), QColor(0xC0, 0xC0, 0xC0));
+    if (darkRows > 0)
+        GameIconsDC::FillRect(dc, QRect(inner.x(), inner.y() + 7 - darkRows, 7, darkRows), QColor(0xA8, 0x00, 0x00));
+}
+
+void Win32ForceIcons::DrawCombatStatus(QPainter& dc, QPoint q, int digit, int level)
+{
+    DrawFramedMarker(dc, q);
+    {
+        GameIconsDC icons(*this);
+        if (level >= 0 && level < kMarkerCount)
+            icons.DrawTransparent(GetCombatStatusRect(level), dc, q);
+    }
+    // The frame holds one digit: a class beyond 9 shows as 9 rather than
+    // spilling two digits over the icon.
+    const int shown = std::clamp(digit, 0, 9);
+    const char text[2] = {static_cast<char>('0' + shown), '\0'};
+    DrawText(dc, q + QPoint(shown == 1 ? 4 : 3, 2), text, Qt::white);
+}
+
+void Win32ForceIcons::DrawTaskMarker(QPainter& dc, QPoint q, int taskType, bool pendingOrders)
+{
+    DrawFramedMarker(dc, q);
+    Win32TaskIcons::GetInstance().DrawTaskGlyph(dc, q, taskType, pendingOrders ? 4 : 0);
+}
+
+void Win32ForceIcons::DrawRoutStateMarker(QPainter& dc, QPoint q, int routState)
+{
+    if (routState < 0 || routState >= kMarkerCount)
+        return;
+    GameIconsDC icons(*this);
+    icons.DrawTransparent(GetRoutStateRect(routState), dc, q);
+}
+
+void Win32ForceIcons::DrawDeploymentMarker(QPainter& dc, QPoint q, int deployment)
+{
+    if (deployment < 0 || deployment >= kMarkerCount)
+        return;
+    GameIconsDC icons(*this);
+    icons.DrawTransparent(GetDeploymentRect(deployment), dc, q);
+}
+
+void Win32ForceIcons::DrawFacingMarker(QPainter& dc, QPoint q, CPodFloat facing)
+{
+    GameIconsDC icons(*this);
+    icons.DrawTransparent(GetFacingRect(facing), dc, q);
+}
+
+void Win32ForceIcons::DrawIconOutline(QPainter& dc, QPoint c)
+{
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBrush(Qt::NoBrush);
+    const QPoint corners[] = {c + QPoint(-18, -16), c + QPoint(18, -16), c + QPoint(18, 16), c + QPoint(-18, 16)};
+    dc.drawPolygon(corners, 4);
+    dc.restore();
+}
+
+void Win32ForceIcons::DrawSmallIconOutline(QPainter& dc, QPoint c)
+{
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setBrush(Qt::NoBrush);
+    const QPoint corners[] = {c + QPoint(-12, -12), c + QPoint(12, -12), c + QPoint(12, 12), c + QPoint(-12, 12)};
+    dc.drawPolygon(corners, 4);
+    dc.restore();
+}
+
+void Win32ForceIcons::DrawEstabIcon(QPainter& dc, QPoint p, const EstabForceIcon& style, std::string_view name)
+{
+    const QColor silver(0xC0, 0xC0, 0xC0);
+    DrawBox(dc, p, BoxSize::Large, ToQColor(style.GetColour(0)), ToQColor(style.GetColour(1)),
+            ToQColor(style.GetColour(2)), silver);
+    if (!name.empty())
+        DrawCentredStencilText(dc, p + QPoint(17, 14), name, ToQColor(style.GetColour(3)),
+                               ToQColor(style.GetColour(0)));
+    DrawSizeMarker(dc, p + QPoint(9, 24), style.GetValue(0), Qt::black, silver);
+    if (style.GetFlag())
+        DrawHQFlag(dc, p + MapViewGlobals::kLargeFlagPosition, Qt::black, silver);
+}
+
+void Win32ForceIcons::DrawEstabIconWithSymbol(QPainter& dc, QPoint p, const EstabForceIcon& style,
+                                              std::string_view name)
+{
+    DrawEstabIcon(dc, p, style, name);
+    DrawSymbol(dc, p + QPoint(2, 2), style.GetValue(2), style.GetValue(1));
+}
+
+QImage Win32ForceIcons::CreateEstabIconBitmap(const EstabForceIcon& style, std::string_view name)
+{
+    QImage bitmap(MapViewGlobals::kLargeIconSize, QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    QPainter dc(&bitmap);
+    DrawEstabIconWithSymbol(dc, QPoint(0, 0), style, name);
+    return bitmap;
+}
+
+void Win32ForceIcons::DrawUnitSymbol(QPainter& dc, QPoint point, const ForceIconUnitValues& data,
+                                     const ForceIconDrawParams& options)
+{
+    if (!options.UsePictorialSymbols())
+        DrawSymbol(dc, point, data.icon.GetValue(2), data.icon.GetValue(1));
+    else
+        DrawPictogram(dc, point, data.icon.GetValue(3), data.icon.GetValue(1), !data.allied);
+}
+
+void Win32ForceIcons::DrawInfoMarker(QPainter& dc, QPoint q, int mode, const ForceIconUnitValues& data)
+{
+    switch (mode) {
+    case 0: DrawTaskMarker(dc, q, data.missionTaskType, data.hasPendingOrders); break;
+    case 1: DrawRoutStateMarker(dc, q, data.routStatus); break;
+    case 2: DrawRampSwatch(dc, q, data.strength, 6); break;
+    case 3: DrawCombatStatus(dc, q, data.combatPowerClass, data.routStatus); break;
+    case 4: DrawDeploymentMarker(dc, q, data.deployment); break;
+    case 5: DrawFacingMarker(dc, q, data.facing); break;
+    case 6: DrawRampSwatch(dc, q, data.morale, 2); break;
+    case 7: DrawRampSwatch(dc, q, data.cohesion, 0); break;
+    case 8: DrawRampSwatch(dc, q, data.fatigue, 1); break;
+    case 9:
+        if (data.isRealUnit)
+            DrawColourSquare(dc, q, data.capacityFlag ? QColor(0, 255, 0) : QColor(255, 0, 0));
+        break;
+    case 10: DrawRampSwatch(dc, q, data.ammoLevel, 4); break;
+    case 11:
+        if (data.artyAmmoLevel >= CPodFloat(0))
+            DrawRampSwatch(dc, q, data.artyAmmoLevel, 5);
+        break;
+    case 12: DrawRampSwatch(dc, q, data.basicsLevel, 3); break;
+    case 13:
+        if (data.fuelLevel >= CPodFloat(0))
+            DrawRampSwatch(dc, q, data.fuelLevel, 5);
+        break;
+    case 14: {
+        QColor colour(Qt::black);
+        switch (data.supplyState) {
+        case 0: colour = QColor(0, 255, 0); break;
+        case 1: colour = QColor(255, 190, 0); break;
+        case 2: colour = QColor(255, 0, 0); break;
+        default: break;
+        }
+        DrawColourSquare(dc, q, colour);
+        break;
+    }
+    case 16: DrawLevelGauge(dc, q, data.infoQuality); break;
+    case 17: Win32TaskIcons::GetInstance().DrawTaskGlyph(dc, q, data.currentActionType, 1); break;
+    default: break; // 15 and anything unknown: no marker
+    }
+}
+
+void Win32ForceIcons::DrawLargeIcon(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
+                                    const ForceIconDrawParams& options, bool extendedColumn)
+{
+    const ForceIconColours& c = data.colours;
+    const QColor panel = ToQColor(c.primary);
+    const QColor ink = ToQColor(c.secondary);
+    DrawBox(dc, p, BoxSize::Large, ToQColor(c.fill), ToQColor(c.light), ToQColor(c.dark), panel);
+    DrawCentredStencilText(dc, p + QPoint(18, 15), data.shortName, ToQColor(c.name), ToQColor(c.fill));
+    DrawSizeMarker(dc, p + QPoint(9, 24), data.icon.GetValue(0), ink, panel);
+    if (data.icon.GetFlag())
+        DrawHQFlag(dc, p + MapViewGlobals::kLargeFlagPosition, ink, panel);
+    else if (data.bridges > 0)
+        DrawBridgeMark(dc, p + MapViewGlobals::kLargeFlagPosition, ink, panel);
+    DrawUnitSymbol(dc, p + QPoint(3, 3), data, options);
+    DrawInfoMarker(dc, p + QPoint(22, 3), options.GetUnitInfoMode(), data);
+    if (extendedColumn && options.IsExtendedInfoOn()) {
+        DrawInfoMarker(dc, p + QPoint(37, 2), 0, data);
+        DrawDeploymentMarker(dc, p + QPoint(37, 15), data.deployment);
+        DrawFacingMarker(dc, p + QPoint(37, 28), data.facing);
+        DrawRoutStateMarker(dc, p + QPoint(50, 2), data.routStatus);
+    }
+    if (data.recentActivity != 0)
+        DrawActivitySquare(dc, p + QPoint(28, 25), data.recentActivity);
+}
+
+void Win32ForceIcons::DrawFullIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data,
+                                   const ForceIconDrawParams& options)
+{
+    if (IsRectVisible(dc, QRect(point, MapViewGlobals::kLargeIconSize)))
+        DrawCachedIcon(dc, point, UnitIconKind::Full, data, options);
+}
+
+void Win32ForceIcons::DrawIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data,
+                               const ForceIconDrawParams& options)
+{
+    if (IsRectVisible(dc, QRect(point, MapViewGlobals::kLargeIconSize)))
+        DrawCachedIcon(dc, point, UnitIconKind::Large, data, options);
+}
+
+void Win32ForceIcons::DrawSmallIconBody(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
+                                        const ForceIconDrawParams& options)
+{
+    const ForceIconColours& c = data.colours;
+    const QColor panel = ToQColor(c.primary);
+    const QColor ink = ToQColor(c.secondary);
+    DrawBox(dc, p, BoxSize::Small, ToQColor(c.fill), ToQColor(c.light), ToQColor(c.dark), panel);
+    DrawSizeMarker(dc, p + QPoint(4, 15), data.icon.GetValue(0), ink, panel);
+    if (data.icon.GetFlag())
+        DrawHQFlag(dc, p + MapViewGlobals::kSmallFlagPosition, ink, panel);
+    else if (data.bridges > 0)
+        DrawBridgeMark(dc, p + MapViewGlobals::kSmallFlagPosition, ink, panel);
+    DrawUnitSymbol(dc, p + QPoint(4, 3), data, options);
+}
+
+void Win32ForceIcons::DrawSmallIconExtended(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
+                                            const ForceIconDrawParams& options)
+{
+    if (IsRectVisible(dc, QRect(p, MapViewGlobals::kSmallIconSize)))
+        DrawCachedIcon(dc, p, UnitIconKind::SmallExtended, data, options);
+}
+
+void Win32ForceIcons::DrawSmallIcon(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
+                                    const ForceIconDrawParams& options)
+{
+    if (IsRectVisible(dc, QRect(p, MapViewGlobals::kSmallIconSize)))
+        DrawCachedIcon(dc, p, UnitIconKind::Small, data, options);
+}
+
+void Win32ForceIcons::DrawTinyIcon(QPainter& dc, QPoint p, const ForceIconUnitValues& data,
+                                   const ForceIconDrawParams& options)
+{
+    if (IsRectVisible(dc, QRect(p, MapViewGlobals::kTinyIconSize)))
+        DrawCachedIcon(dc, p, UnitIconKind::Tiny, data, options);
+}
+
+void Win32ForceIcons::RenderUnitIcon(QPainter& dc, QPoint p, UnitIconKind kind, const ForceIconUnitValues& data,
+                                     const ForceIconDrawParams& options)
+{
+    switch (kind) {
+    case UnitIconKind::Full: DrawLargeIcon(dc, p, data, options, true); return;
+    case UnitIconKind::Large: DrawLargeIcon(dc, p, data, options, false); return;
+    case UnitIconKind::Small: DrawSmallIconBody(dc, p, data, options); return;
+    case UnitIconKind::Tiny: {
+        const ForceIconColours& c = data.colours;
+        DrawBox(dc, p, BoxSize::Tiny, ToQColor(c.fill), ToQColor(c.light), ToQColor(c.dark), ToQColor(c.primary));
+        DrawUnitSymbol(dc, p + QPoint(4, 3), data, options);
+        return;
+    }
+    case UnitIconKind::SmallExtended: break;
+    }
+    DrawSmallIconBody(dc, p, data, options);
+    if (options.IsExtendedInfoOn())
+        DrawInfoMarker(dc, p + QPoint(25, 1), options.GetUnitInfoMode(), data);
+    if (data.recentActivity != 0)
+        DrawActivitySquare(dc, p + QPoint(23, 23), data.recentActivity);
+}
+
+void Win32ForceIcons::DrawLocationMarker(QPainter& dc, QPoint c, const ForceIconUnitValues& data, bool highlighted)
+{
+    const QColor outline = highlighted ? QColor(255, 255, 0) : QColor(Qt::black);
+    const QColor panel = ToQColor(data.colours.primary);
+    Win32ForceIconsFrame(dc, QRect(c.x() - 2, c.y() - 12, 4, 14), outline);
+    // The cross-bar: three pixels thick under the panel-coloured one.
+    GameIconsDC::FillRect(dc, QRect(c.x() - 5, c.y() - 9, 9, 3), outline);
+    GameIconsDC::FillRect(dc, QRect(c.x() - 1, c.y() - 11, 2, 12), panel);
+    GameIconsDC::FillRect(dc, QRect(c.x() - 4, c.y() - 8, 8, 1), panel);
+}
+
+namespace
+{
+QImage Win32ForceIconsRenderOn(QSize size, QRgb ground, const std::function<void(QPainter&)>& render)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter dc(&image);
+    render(dc);
+    return image;
+}
+} // namespace
+
+void Win32ForceIcons::DrawCachedIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
+                                     const ForceIconDrawParams& options)
+{
+    // Everything that changes a pixel of the icon, packed in one go.
+    const ForceIconColours& c = data.colours;
+    const std::int32_t values[] = {
+        static_cast<std::int32_t>(kind), options.GetUnitInfoMode(), options.UsePictorialSymbols(),
+        options.IsExtendedInfoOn(), static_cast<std::int32_t>(c.fill.GetValue()),
+        static_cast<std::int32_t>(c.light.GetValue()), static_cast<std::int32_t>(c.dark.GetValue()),
+        static_cast<std::int32_t>(c.name.GetValue()), static_cast<std::int32_t>(c.primary.GetValue()),
+        static_cast<std::int32_t>(c.secondary.GetValue()), data.icon.GetValue(0), data.icon.GetValue(1),
+        data.icon.GetValue(2), data.icon.GetValue(3), data.icon.GetFlag(), data.bridges, data.recentActivity,
+        data.allied, data.isRealUnit, data.missionTaskType, data.hasPendingOrders, data.routStatus,
+        data.combatPowerClass, data.deployment, data.capacityFlag, data.supplyState, data.currentActionType,
+        data.strength.GetRaw(), data.facing.GetRaw(), data.morale.GetRaw(), data.cohesion.GetRaw(),
+        data.fatigue.GetRaw(), data.ammoLevel.GetRaw(), data.artyAmmoLevel.GetRaw(), data.basicsLevel.GetRaw(),
+        data.fuelLevel.GetRaw(), data.infoQuality.GetRaw()};
+    std::string& key = iconKey_;
+    key.assign(reinterpret_cast<const char*>(values), sizeof(values));
+    key.append(data.shortName);
+
+    auto found = iconCache_.find(key);
+    if (found == iconCache_.end()) {
+        if (iconCache_.size() >= kIconCacheLimit)
+            iconCache_.clear();
+        // Rendered over two grounds: a pixel the icon covers comes out the
+        // same on both, any other pixel is left transparent.
+        const auto render = [&](QPainter& target) { RenderUnitIcon(target, QPoint(0, 0), kind, data, options); };
+        // Each form's extent: the full icon's extended column ends at (61, 39),
+        // the small icon's marker and activity square at (36, 28).
+        QSize size = MapViewGlobals::kLargeIconSize;
+        switch (kind) {
+        case UnitIconKind::Full: size = QSize(61, 39); break;
+        case UnitIconKind::Large: break;
+        case UnitIconKind::SmallExtended: size = QSize(36, 28); break;
+        case UnitIconKind::Small: size = MapViewGlobals::kSmallIconSize; break;
+        case UnitIconKind::Tiny: size = MapViewGlobals::kTinyIconSize; break;
+        }
+        const QImage onBlack = Win32ForceIconsRenderOn(size, qRgb(0, 0, 0), render);
+        const QImage onWhite = Win32ForceIconsRenderOn(size, qRgb(255, 255, 255), render);
+        QImage icon(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < icon.height(); ++y) {
+            const auto* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+            const auto* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+            auto* out = reinterpret_cast<QRgb*>(icon.scanLine(y));
+            for (int x = 0; x < icon.width(); ++x)
+                out[x] = black[x] == white[x] ? (black[x] | 0xFF000000u) : 0u;
+        }
+        found = iconCache_.emplace(key, std::move(icon)).first;
+    }
+    dc.drawImage(point, found->second);
 }

@@ -8,10 +8,18 @@
 #include <QPoint>
 #include <QRect>
 
-#include <cstdint>
-#include <string_view>
+#include <QImage>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class EstabForceIcon;
 class QPainter;
+struct ForceIconDrawParams;
+struct ForceIconUnitValues;
 
 // The force icon set: the sheet of unit symbols, markers, colour ramps,
 // pictograms, size markers, the bitmap font and the equipment pictures, read
@@ -63,7 +71,95 @@ public:
     // A picture of equipment, transparently; numbers from 6 draw nothing.
     void DrawEquipmentPhoto(QPainter& dc, QPoint point, int photo);
 
+    // The unit icons, from their top-left point, from the values of the
+    // unit's display snapshot. Each first asks whether its
+    // box can show in the destination's clip, and draws nothing when not.
+    // The large icon; DrawFullIcon adds the extended column when the view asks for it.
+    void DrawFullIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options);
+    void DrawIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options);
+    // The small icon; the extended form adds the information marker and the activity square.
+    void DrawSmallIconExtended(QPainter& dc, QPoint point, const ForceIconUnitValues& data,
+                               const ForceIconDrawParams& options);
+    void DrawSmallIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options);
+    void DrawTinyIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options);
+    // The pin that marks where a unit really stands, around its point; yellow-framed when highlighted.
+    void DrawLocationMarker(QPainter& dc, QPoint centre, const ForceIconUnitValues& data, bool highlighted);
+    // The open box around a large or small icon's centre, in the destination's pen.
+    static void DrawIconOutline(QPainter& dc, QPoint centre);
+    static void DrawSmallIconOutline(QPainter& dc, QPoint centre);
+
+    // A large icon drawn from an establishment's icon style (previews and lists).
+    void DrawEstabIcon(QPainter& dc, QPoint point, const EstabForceIcon& style, std::string_view name);
+    void DrawEstabIconWithSymbol(QPainter& dc, QPoint point, const EstabForceIcon& style, std::string_view name);
+    // A new 36 x 33 image holding DrawEstabIconWithSymbol at (0, 0).
+    QImage CreateEstabIconBitmap(const EstabForceIcon& style, std::string_view name);
+
+    // The marker of a unit information mode; nothing for a mode outside 0 to 17.
+    void DrawInfoMarker(QPainter& dc, QPoint point, int mode, const ForceIconUnitValues& data);
+
+    // The pieces of an icon.
+    void DrawSymbol(QPainter& dc, QPoint point, int symbol, int variant);
+    void DrawPictogram(QPainter& dc, QPoint point, int pictogram, int set, bool secondBlock);
+    void DrawSizeMarker(QPainter& dc, QPoint point, int sizeMarker, QColor ink, QColor panel);
+    static void DrawHQFlag(QPainter& dc, QPoint point, QColor ink, QColor panel);
+    void DrawBridgeMark(QPainter& dc, QPoint point, QColor ink, QColor panel);
+    // A 5 x 5 square telling what the unit did lately (codes 1 to 4).
+    static void DrawActivitySquare(QPainter& dc, QPoint point, int code);
+    // The 11 x 11 black frame the information markers sit in.
+    static void DrawFramedMarker(QPainter& dc, QPoint point);
+    static void DrawColourSquare(QPainter& dc, QPoint point, QColor colour);
+    void DrawRampSwatch(QPainter& dc, QPoint point, CPodFloat value, int ramp);
+    // Seven rows of dark red for 0.8 and above, four from 0.4, two from 0.1, none below.
+    static void DrawLevelGauge(QPainter& dc, QPoint point, CPodFloat value);
+    void DrawCombatStatus(QPainter& dc, QPoint point, int digit, int level);
+    void DrawTaskMarker(QPainter& dc, QPoint point, int taskType, bool pendingOrders);
+    void DrawRoutStateMarker(QPainter& dc, QPoint point, int routState);
+    void DrawDeploymentMarker(QPainter& dc, QPoint point, int deployment);
+    void DrawFacingMarker(QPainter& dc, QPoint point, CPodFloat facing);
+
+    // The bevelled boxes of the three sizes: the outline, the light and dark
+    // edges, the upper panel in fill and (large and small) the lower panel.
+    enum class BoxSize
+    {
+        Large,
+        Small,
+        Tiny
+    };
+    static void DrawBox(QPainter& dc, QPoint point, BoxSize size, QColor fill, QColor light, QColor dark,
+                        QColor panel);
+    // Whether any part of the rectangle can show in the destination (its
+    // device and, when set, its clip).
+    static bool IsRectVisible(const QPainter& dc, const QRect& rect);
+
+    // Rendered unit icons kept for reuse; bounded, and emptied when full.
+    static constexpr std::size_t kIconCacheLimit = 4096;
+    std::size_t GetIconCacheSize() const { return iconCache_.size(); }
+
 private:
+    enum class UnitIconKind
+    {
+        Full,
+        Large,
+        SmallExtended,
+        Small,
+        Tiny
+    };
+    // A unit icon from the cache, rendered on a miss: the map shows the same
+    // icons frame after frame, and blitting one is far cheaper than building
+    // it piece by piece from the sheet.
+    void DrawCachedIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
+                        const ForceIconDrawParams& options);
+    void RenderUnitIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
+                        const ForceIconDrawParams& options);
+    std::unordered_map<std::string, QImage> iconCache_;
+    std::string iconKey_; // reused, so a lookup allocates nothing
+
+    void DrawLargeIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options,
+                       bool extendedColumn);
+    void DrawSmallIconBody(QPainter& dc, QPoint point, const ForceIconUnitValues& data,
+                           const ForceIconDrawParams& options);
+    void DrawUnitSymbol(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options);
+
     // Both text forms: each glyph's rectangle and its place, from the left.
     template <class DrawGlyph>
     static void ForEachGlyph(QPoint point, std::string_view text, DrawGlyph drawGlyph);

@@ -1,5 +1,6 @@
 #include "shell/GameSinglePlayerSession.h"
 
+#include "anim/GameAnimSession.h"
 #include "app/GameLog.h"
 #include "app/GameStartupException.h"
 #include "foundation/FPAlert.h"
@@ -197,6 +198,7 @@ void GameSinglePlayerSession::ApplyToDocument()
     }
     m_document->SetRecorder(&m_recorder);
     m_document->StartGame(*local, savedGame);
+    StartGameAnimation(*m_document);
 }
 
 bool GameSinglePlayerSession::Start(QWidget* parent)
@@ -228,6 +230,7 @@ bool GameSinglePlayerSession::Start(QWidget* parent)
 void GameSinglePlayerSession::EndGame()
 {
     if (m_document) {
+        EndGameAnimation(*m_document);
         m_document->EndGame();
         m_document.reset();
     }

@@ -1,5 +1,6 @@
 #include "shell/Win32GameDocument.h"
 
+#include "anim/Win32GameView.h"
 #include "app/GameEventThread.h"
 #include "app/GameLog.h"
 #include "events/ScenWeatherRegion.h"
@@ -84,7 +85,11 @@ void Win32GameDocument::ResetMapGraphics(bool force)
 
 Win32GameViewFrame* Win32GameDocument::CreateGameViewFrame()
 {
-    return new Win32GameViewFrame(GetTitle(), &GetOffscreenCache());
+    return new Win32GameViewFrame(GetTitle(), &GetOffscreenCache(), [this](FPMapViewOptions* options) {
+        auto* view = new Win32GameView(options);
+        view->SetGameDocument(this, &GetOffscreenCache());
+        return view;
+    });
 }
 
 std::unique_ptr<Win32GameDocument> OpenScenarioForGame(const std::filesystem::path& path,

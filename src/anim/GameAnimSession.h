@@ -1,0 +1,11 @@
+#pragma once
+
+class GameDocument;
+
+// Ties the program's animation manager to a running game: the clock's step
+// is one tick of the game's minute, and the document's tick and minute-end
+// notifications drive it. Interface thread only.
+void StartGameAnimation(GameDocument& document);
+// Detaches the manager from the document and deletes it with its objects;
+// the next game makes a new one.
+void EndGameAnimation(GameDocument& document);

@@ -1,0 +1,430 @@
+#include "anim/Win32GameAnimRefreshContext.h"
+
+#include "anim/GameAnimWayPointData.h"
+#include "app/GameLog.h"
+#include "foundation/Bezier.h"
+#include "foundation/FPRect.h"
+#include "mapview/D2DRuntimeException.h"
+#include "mapview/D2DService.h"
+#include "mapview/Win32TaskIcons.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygon>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+QColor ToQColor(const FPColor& colour)
+{
+    return QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue());
+}
+
+QPen SolidPen(const FPColor& colour, int width)
+{
+    QPen pen(ToQColor(colour));
+    pen.setWidth(width);
+    pen.setStyle(Qt::SolidLine);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen;
+}
+
+// Selects a pen and brush for one shape and gives the painter's own back,
+// also when the drawing throws.
+class PainterStateScope {
+public:
+    explicit PainterStateScope(QPainter& painter) : m_painter(painter) { m_painter.save(); }
+    ~PainterStateScope() { m_painter.restore(); }
+    PainterStateScope(const PainterStateScope&) = delete;
+    PainterStateScope& operator=(const PainterStateScope&) = delete;
+
+private:
+    QPainter& m_painter;
+};
+
+constexpr FPColor kBlack(0x000000u);
+constexpr FPColor kYellow(0x00FFFFu);
+constexpr FPColor kWhite(0xFFFFFFu);
+constexpr FPColor kGrey(0xB6B6B6u);          // RGB(182, 182, 182)
+constexpr FPColor kOlive(0x00A6A6u);         // RGB(166, 166, 0)
+constexpr FPColor kDarkBlue(0xB60000u);      // RGB(0, 0, 182)
+constexpr FPColor kGreen(0x00FF00u);
+
+}  // namespace
+
+Win32GameAnimRefreshContext::Win32GameAnimRefreshContext(QPainter* dc, QPoint origin, FPMapViewOptions* options)
+    : GameAnimRefreshContext(options), m_dc(dc), m_origin(origin)
+{
+}
+
+Win32GameAnimRefreshContext::~Win32GameAnimRefreshContext()
+{
+    if (m_transforming)
+        EndTransformedDrawing();
+}
+
+void Win32GameAnimRefreshContext::SetDrawOffset(int x, int y)
+{
+    m_offset = QPoint(x, y);
+}
+
+void Win32GameAnimRefreshContext::GetDrawOffset(int& x, int& y) const
+{
+    x = m_offset.x();
+    y = m_offset.y();
+}
+
+QPoint Win32GameAnimRefreshContext::MapToView(const FPPoint<int32_t>& point) const
+{
+    const int zoom = GetZoomLevel();
+    return QPoint((point.x >> zoom) - m_origin.x() + m_offset.x(), (point.y >> zoom) - m_origin.y() + m_offset.y());
+}
+
+FPPoint<int32_t> Win32GameAnimRefreshContext::ViewToMap(const QPoint& point) const
+{
+    const int zoom = GetZoomLevel();
+    const auto x = static_cast<uint32_t>(point.x() + m_origin.x() - m_offset.x());
+    const auto y = static_cast<uint32_t>(point.y() + m_origin.y() - m_offset.y());
+    return FPPoint<int32_t>(static_cast<int32_t>(x << zoom), static_cast<int32_t>(y << zoom));
+}
+
+QRect Win32GameAnimRefreshContext::RectToView(const FPRect<int32_t>& rectangle) const
+{
+    const QPoint topLeft = MapToView(rectangle.topLeft);
+    const QPoint bottomRight = MapToView(rectangle.bottomRight);
+    // QRect's right and bottom are inclusive: the corners are the rectangle's.
+    return QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+}
+
+void Win32GameAnimRefreshContext::DrawSelectionCorners(const FPRect<int32_t>& rectangle)
+{
+    if (m_dc == nullptr)
+        return;
+    const QRect view = RectToView(rectangle);
+    const int left = view.left();
+    const int top = view.top();
+    const int right = view.left() + view.width();
+    const int bottom = view.top() + view.height();
+    const int a = view.width() / 3;
+    const int b = view.height() / 3;
+    PainterStateScope scope(*m_dc);
+    m_dc->setPen(SolidPen(kYellow, 0));
+    m_dc->drawLine(left, top, left + a, top);
+    m_dc->drawLine(left, top, left, top + b);
+    m_dc->drawLine(right, top, right - a, top);
+    m_dc->drawLine(right, top, right, top + b);
+    m_dc->drawLine(left, bottom, left + a, bottom);
+    m_dc->drawLine(left, bottom, left, bottom - b);
+    m_dc->drawLine(right, bottom, right - a, bottom);
+    m_dc->drawLine(right, bottom, right, bottom - b);
+}
+
+void Win32GameAnimRefreshContext::DrawRoute(const GameAnimRoutePoints& points, FPColor line, FPColor edge)
+{
+    if (m_dc == nullptr || points.empty())
+        return;
+    Bezier curve;
+    curve.Reserve(static_cast<unsigned>(points.size()));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPoint p = MapToView(points[i]);
+        const bool inner = i != 0 && i + 1 != points.size();
+        curve.AddPoint(p.x(), p.y(), inner);
+    }
+    curve.CloseAndGenerate();
+    QPolygon polygon;
+    for (const FPPoint<int32_t>& p : curve.GetOutput())
+        polygon << QPoint(p.x, p.y);
+    PainterStateScope scope(*m_dc);
+    m_dc->setBrush(Qt::NoBrush);
+    m_dc->setPen(SolidPen(edge, 3));
+    m_dc->drawPolyline(polygon);
+    m_dc->setPen(SolidPen(line, 1));
+    m_dc->drawPolyline(polygon);
+}
+
+void Win32GameAnimRefreshContext::DrawRouteWhite(const GameAnimRoutePoints& points) { DrawRoute(points, kWhite, kBlack); }
+void Win32GameAnimRefreshContext::DrawRouteYellow(const GameAnimRoutePoints& points) { DrawRoute(points, kYellow, kBlack); }
+void Win32GameAnimRefreshContext::DrawRouteGreyOnBlue(const GameAnimRoutePoints& points) { DrawRoute(points, kGrey, kDarkBlue); }
+void Win32GameAnimRefreshContext::DrawRouteOliveOnBlue(const GameAnimRoutePoints& points) { DrawRoute(points, kOlive, kDarkBlue); }
+void Win32GameAnimRefreshContext::DrawRouteGrey(const GameAnimRoutePoints& points) { DrawRoute(points, kGrey, kBlack); }
+void Win32GameAnimRefreshContext::DrawRouteOlive(const GameAnimRoutePoints& points) { DrawRoute(points, kOlive, kBlack); }
+void Win32GameAnimRefreshContext::DrawRouteGreen(const GameAnimRoutePoints& points) { DrawRoute(points, kGreen, kBlack); }
+
+void Win32GameAnimRefreshContext::DrawRouteInColour(const GameAnimRoutePoints& points, FPColor colour)
+{
+    DrawRoute(points, colour, kBlack);
+}
+
+void Win32GameAnimRefreshContext::DrawWaypointMarker(const GameAnimWayPointData& waypoint)
+{
+    if (m_dc != nullptr)
+        Win32TaskIcons::GetInstance().DrawTaskIcon(*m_dc, MapToView(waypoint.location), waypoint.markerCode,
+                                                   waypoint.GetMarkerStyle());
+}
+
+void Win32GameAnimRefreshContext::DrawWaypointMarkerSelected(const GameAnimWayPointData& waypoint)
+{
+    if (m_dc != nullptr)
+        Win32TaskIcons::GetInstance().DrawTaskIcon(*m_dc, MapToView(waypoint.location), waypoint.markerCode,
+                                                   waypoint.GetMarkerStyle() + 8);
+}
+
+void Win32GameAnimRefreshContext::DrawWaypointOutline(const GameAnimWayPointData& waypoint)
+{
+    DrawTaskOutlineAt(waypoint.location);
+}
+
+void Win32GameAnimRefreshContext::DrawTaskOutlineAt(const FPPoint<int32_t>& point)
+{
+    if (m_dc != nullptr)
+        Win32TaskIcons::DrawTaskOutline(*m_dc, MapToView(point));
+}
+
+void Win32GameAnimRefreshContext::DrawFootprintCircle(const GameAnimWayPointData& waypoint,
+                                                      const GameAnimTaskData& task)
+{
+    DrawCircle(waypoint.location, static_cast<uint32_t>(task.GetShownFrontage() / 2), kYellow, 2);
+}
+
+void Win32GameAnimRefreshContext::DrawObjectiveCircle(const GameAnimWayPointData& waypoint)
+{
+    DrawCircle(waypoint.location, static_cast<uint32_t>(waypoint.objectiveRadius), kYellow, 2);
+}
+
+void Win32GameAnimRefreshContext::DrawLine(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to,
+                                           const FPColor& colour, int width)
+{
+    if (m_dc == nullptr)
+        return;
+    PainterStateScope scope(*m_dc);
+    m_dc->setPen(SolidPen(colour, width));
+    m_dc->drawLine(MapToView(from), MapToView(to));
+}
+
+void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uint32_t radiusMetres,
+                                             const FPColor& colour, int width)
+{
+    if (m_dc == nullptr)
+        return;
+    // A radius beyond the coordinate range would wrap: keep it inside.
+    const auto r = static_cast<int32_t>(std::min<uint32_t>(radiusMetres, 1u << 28));
+    const QPoint topLeft = MapToView(FPPoint<int32_t>(centre.x - r, centre.y - r));
+    const QPoint bottomRight = MapToView(FPPoint<int32_t>(centre.x + r, centre.y + r));
+    PainterStateScope scope(*m_dc);
+    m_dc->setPen(SolidPen(colour, width));
+    m_dc->setBrush(Qt::NoBrush);
+    m_dc->drawEllipse(QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+}
+
+void Win32GameAnimRefreshContext::DrawFilledCircleInPixels(const FPPoint<int32_t>& centre, const FPColor& fill,
+                                                           const FPColor& line, int radiusPixels, int width)
+{
+    if (m_dc == nullptr)
+        return;
+    const QPoint c = MapToView(centre);
+    PainterStateScope scope(*m_dc);
+    m_dc->setPen(SolidPen(line, width));
+    m_dc->setBrush(QBrush(ToQColor(fill)));
+    m_dc->drawEllipse(QRect(c - QPoint(radiusPixels, radiusPixels), QSize(2 * radiusPixels, 2 * radiusPixels)));
+}
+
+void Win32GameAnimRefreshContext::DrawLines(const GameAnimPackedPoints& points, const FPColor& colour, int width)
+{
+    if (m_dc == nullptr || points.empty())
+        return;
+    Bezier curve;
+    curve.Reserve(static_cast<unsigned>(points.size()));
+    for (const GameAnimPackedPoint& packed : points) {
+        const QPoint p = MapToView(packed.GetPoint());
+        curve.AddPoint(p.x(), p.y(), packed.GetFlag());
+    }
+    curve.CloseAndGenerate();
+    QPolygon polygon;
+    for (const FPPoint<int32_t>& p : curve.GetOutput())
+        polygon << QPoint(p.x, p.y);
+    PainterStateScope scope(*m_dc);
+    m_dc->setPen(SolidPen(colour, width));
+    m_dc->drawPolyline(polygon);
+}
+
+void Win32GameAnimRefreshContext::DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width)
+{
+    if (m_dc == nullptr || points.size() < 4)
+        return;
+    const QRect box = QRect(MapToView(points[1].GetPoint()), MapToView(points[0].GetPoint())).normalized();
+    const QPointF centre = QRectF(box).center();
+    const QPoint start = MapToView(points[2].GetPoint());
+    const QPoint end = MapToView(points[3].GetPoint());
+    // Counter-clockwise from the start's angle to the end's, as the device's
+    // arc runs; y points down on the screen.
+    const double a0 = std::atan2(centre.y() - start.y(), start.x() - centre.x());
+    const double a1 = std::atan2(centre.y() - end.y(), end.x() - centre.x());
+    double span = a1 - a0;
+    if (span <= 0)
+        span += 2 * M_PI;
+    PainterStateScope scope(*m_dc);
+    m_dc->setPen(SolidPen(colour, width));
+    m_dc->drawArc(box, static_cast<int>(std::lround(a0 * 180 / M_PI * 16)),
+                  static_cast<int>(std::lround(span * 180 / M_PI * 16)));
+}
+
+void Win32GameAnimRefreshContext::DrawEllipse(const GameAnimEllipseRecord& ellipse)
+{
+    if (m_dc == nullptr || ellipse.points.size() < 4)
+        return;
+    const QRect box =
+        QRect(MapToView(ellipse.points[3].GetPoint()), MapToView(ellipse.points[1].GetPoint())).normalized();
+    PainterStateScope scope(*m_dc);
+    m_dc->setPen(SolidPen(ellipse.colour, ellipse.width));
+    m_dc->setBrush(Qt::NoBrush);
+    m_dc->drawEllipse(box);
+}
+
+QTransform Win32GameAnimRefreshContext::GetViewTransform() const
+{
+    const double scale = 1.0 / static_cast<double>(1 << GetZoomLevel());
+    // Scale first, then move by minus the origin (in pixels).
+    return QTransform(scale, 0, 0, scale, -m_origin.x(), -m_origin.y());
+}
+
+template <class Draw>
+void Win32GameAnimRefreshContext::DrawAntialiased(const char* name, Draw draw)
+{
+    if (m_dc == nullptr)
+        return;
+    D2D::D2DService& service = D2D::D2DService::GetInstance();
+    try {
+        service.BeginDraw(*m_dc);
+        {
+            PainterStateScope scope(*m_dc);
+            m_dc->setTransform(GetViewTransform());
+            draw(*m_dc);
+        }
+        service.EndDraw();
+    } catch (const D2D::D2DRuntimeException& failure) {
+        service.EndDraw();
+        GetGameLog().WriteLine(std::string("Win32GameAnimRefreshContext::") + name + " exception: " + failure.what());
+    }
+}
+
+void Win32GameAnimRefreshContext::DrawLine_D2D(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to,
+                                               const FPColor& colour, int width)
+{
+    DrawAntialiased("DrawLine_D2D", [&](QPainter& dc) {
+        QPen pen(ToQColor(colour), width);
+        dc.setPen(pen);
+        QPainterPath path(QPointF(from.x, from.y));
+        path.lineTo(QPointF(to.x, to.y));
+        dc.drawPath(path);
+    });
+}
+
+void Win32GameAnimRefreshContext::DrawLines_D2D(const GameAnimPackedPoints& points, const FPColor& colour, int width)
+{
+    if (points.empty())
+        return;
+    DrawAntialiased("DrawLines_D2D", [&](QPainter& dc) {
+        dc.setPen(QPen(ToQColor(colour), width));
+        dc.setBrush(Qt::NoBrush);
+        QPainterPath path(QPointF(points[0].GetX(), points[0].y));
+        for (std::size_t i = 1; i < points.size(); ++i)
+            path.lineTo(QPointF(points[i].GetX(), points[i].y));
+        dc.drawPath(path);
+    });
+}
+
+void Win32GameAnimRefreshContext::DrawCircle_D2D(const GameAnimCircleRecord& circle)
+{
+    DrawAntialiased("DrawCircle_D2D", [&](QPainter& dc) {
+        dc.setPen(QPen(ToQColor(circle.colour), circle.width));
+        dc.setBrush(Qt::NoBrush);
+        dc.drawEllipse(QPointF(circle.centre.x, circle.centre.y), circle.radius, circle.radius);
+    });
+}
+
+void Win32GameAnimRefreshContext::DrawFilledCircleInPixels_D2D(const FPPoint<int32_t>& centre, const FPColor& fill,
+                                                               const FPColor& line, int radius, int width)
+{
+    DrawAntialiased("DrawFilledCircleInPixels_D2D", [&](QPainter& dc) {
+        dc.setPen(QPen(ToQColor(line), width));
+        dc.setBrush(QBrush(ToQColor(fill)));
+        dc.drawEllipse(QPointF(centre.x, centre.y), radius, radius);
+    });
+}
+
+void Win32GameAnimRefreshContext::DrawSelectionRect_D2D(const FPRect<int32_t>& rectangle)
+{
+    DrawAntialiased("DrawSelectionRect_D2D", [&](QPainter& dc) {
+        dc.setPen(QPen(ToQColor(kYellow), static_cast<double>(1 << GetZoomLevel())));
+        dc.setBrush(Qt::NoBrush);
+        const QRectF box(QPointF(rectangle.topLeft.x, rectangle.topLeft.y),
+                         QPointF(rectangle.bottomRight.x, rectangle.bottomRight.y));
+        dc.drawRect(box);
+        const double third = box.width() / 3;
+        dc.drawRect(QRectF(QPointF(box.left(), box.top() - third), QPointF(box.right(), box.bottom() + third)));
+    });
+}
+
+void Win32GameAnimRefreshContext::BeginTransformedDrawing()
+{
+    if (m_dc == nullptr)
+        return;
+    m_savedTransform = m_dc->worldTransform();
+    m_transforming = true;
+}
+
+void Win32GameAnimRefreshContext::ResetTransform()
+{
+    if (m_dc != nullptr)
+        m_dc->setWorldTransform(QTransform());
+}
+
+void Win32GameAnimRefreshContext::Rotate(double radians)
+{
+    if (m_dc == nullptr)
+        return;
+    const double c = std::cos(radians);
+    const double s = std::sin(radians);
+    m_dc->setWorldTransform(m_dc->worldTransform() * QTransform(c, s, -s, c, 0, 0));
+}
+
+void Win32GameAnimRefreshContext::Translate(double dx, double dy)
+{
+    if (m_dc != nullptr)
+        m_dc->setWorldTransform(m_dc->worldTransform() * QTransform::fromTranslate(dx, dy));
+}
+
+void Win32GameAnimRefreshContext::ApplyViewTransform()
+{
+    if (m_dc == nullptr)
+        return;
+    const QTransform view = GetViewTransform() * QTransform::fromTranslate(m_offset.x(), m_offset.y());
+    m_dc->setWorldTransform(m_dc->worldTransform() * view);
+}
+
+void Win32GameAnimRefreshContext::RestoreTransform()
+{
+    if (m_dc != nullptr && m_transforming)
+        m_dc->setWorldTransform(m_savedTransform);
+}
+
+void Win32GameAnimRefreshContext::EndTransformedDrawing()
+{
+    RestoreTransform();
+    m_transforming = false;
+}
+
+void Win32GameAnimRefreshContext::AlphaBlendBitmap(const QImage& bitmap, const QRect& rectangle)
+{
+    if (m_dc == nullptr || bitmap.isNull())
+        return;
+    PainterStateScope scope(*m_dc);
+    m_dc->setOpacity(127.0 / 255.0);
+    m_dc->drawImage(rectangle, bitmap);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "anim/GameAnimRefreshContext.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QTransform>
+
+class QImage;
+class QPainter;
+class QPen;
+
+// The drawing context on a painter: map metres go through the view's zoom
+// shift, minus the view origin, plus the draw offset. The five "_D2D"
+// operations draw anti-aliased under a scale transform and ignore the draw
+// offset. Interface thread only, for one paint.
+class Win32GameAnimRefreshContext : public GameAnimRefreshContext {
+public:
+    Win32GameAnimRefreshContext(QPainter* dc, QPoint origin, FPMapViewOptions* options);
+    ~Win32GameAnimRefreshContext() override;
+
+    void SetDrawOffset(int x, int y) override;
+    void GetDrawOffset(int& x, int& y) const override;
+    void DrawSelectionCorners(const FPRect<int32_t>& rectangle) override;
+    void DrawRouteWhite(const GameAnimRoutePoints& points) override;
+    void DrawRouteYellow(const GameAnimRoutePoints& points) override;
+    void DrawRouteGreyOnBlue(const GameAnimRoutePoints& points) override;
+    void DrawRouteOliveOnBlue(const GameAnimRoutePoints& points) override;
+    void DrawRouteGrey(const GameAnimRoutePoints& points) override;
+    void DrawRouteOlive(const GameAnimRoutePoints& points) override;
+    void DrawRouteInColour(const GameAnimRoutePoints& points, FPColor colour) override;
+    // Only the map tools' drawing uses it.
+    void DrawRouteGreen(const GameAnimRoutePoints& points);
+    void DrawWaypointMarker(const GameAnimWayPointData& waypoint) override;
+    void DrawFootprintCircle(const GameAnimWayPointData& waypoint, const GameAnimTaskData& task) override;
+    void DrawObjectiveCircle(const GameAnimWayPointData& waypoint) override;
+    void DrawWaypointMarkerSelected(const GameAnimWayPointData& waypoint) override;
+    void DrawWaypointOutline(const GameAnimWayPointData& waypoint) override;
+    void DrawTaskOutlineAt(const FPPoint<int32_t>& point) override;
+    void DrawLine(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to, const FPColor& colour,
+                  int width) override;
+    void DrawCircle(const FPPoint<int32_t>& centre, uint32_t radiusMetres, const FPColor& colour,
+                    int width) override;
+    void DrawLines(const GameAnimPackedPoints& points, const FPColor& colour, int width) override;
+    void DrawFilledCircleInPixels(const FPPoint<int32_t>& centre, const FPColor& fill, const FPColor& line,
+                                  int radiusPixels, int width) override;
+    void DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width) override;
+    void DrawEllipse(const GameAnimEllipseRecord& ellipse) override;
+
+    void DrawSelectionRect_D2D(const FPRect<int32_t>& rectangle);
+    void DrawLine_D2D(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to, const FPColor& colour, int width);
+    void DrawCircle_D2D(const GameAnimCircleRecord& circle);
+    void DrawLines_D2D(const GameAnimPackedPoints& points, const FPColor& colour, int width);
+    void DrawFilledCircleInPixels_D2D(const FPPoint<int32_t>& centre, const FPColor& fill, const FPColor& line,
+                                      int radius, int width);
+
+    QPoint MapToView(const FPPoint<int32_t>& point) const;
+    FPPoint<int32_t> ViewToMap(const QPoint& point) const;
+    QRect RectToView(const FPRect<int32_t>& rectangle) const;
+    QPainter* GetDC() const { return m_dc; }
+    // The anti-aliased operations' transform: the zoom's scale, then minus
+    // the view origin (no draw offset).
+    QTransform GetViewTransform() const;
+
+    // Transformed drawing, for the footprint tiles: each operation appends
+    // its matrix to the painter's transform (applied after what is there).
+    void BeginTransformedDrawing();
+    void ResetTransform();
+    void Rotate(double radians);
+    void Translate(double dx, double dy);
+    void ApplyViewTransform();
+    void RestoreTransform();
+    void EndTransformedDrawing();
+    // Blends the whole image onto the rectangle at half opacity under the
+    // current transform.
+    void AlphaBlendBitmap(const QImage& bitmap, const QRect& rectangle);
+
+private:
+    void DrawRoute(const GameAnimRoutePoints& points, FPColor line, FPColor edge);
+    // Runs one anti-aliased drawing under the view transform; a failure is
+    // logged with the operation's name and loses that shape only.
+    template <class Draw>
+    void DrawAntialiased(const char* name, Draw draw);
+
+    QPainter* m_dc;
+    QPoint m_origin;
+    QPoint m_offset{0, 0};
+    QTransform m_savedTransform;
+    bool m_transforming = false;
+};

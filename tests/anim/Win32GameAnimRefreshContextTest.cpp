@@ -1,0 +1,137 @@
+#include "anim/Win32GameAnimRefreshContext.h"
+
+#include "foundation/FPMapViewOptions.h"
+#include "foundation/FPRect.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+// A white image with a painter and the view options at a zoom level.
+struct Canvas {
+    explicit Canvas(int zoom, QPoint origin = QPoint(0, 0)) : image(200, 200, QImage::Format_RGB32)
+    {
+        image.fill(Qt::white);
+        options.SetZoomLevel(static_cast<int16_t>(zoom));
+        painter.begin(&image);
+        context = std::make_unique<Win32GameAnimRefreshContext>(&painter, origin, &options);
+    }
+    QImage Finish()
+    {
+        context.reset();
+        painter.end();
+        return image;
+    }
+    QImage image;
+    FPMapViewOptions options;
+    QPainter painter;
+    std::unique_ptr<Win32GameAnimRefreshContext> context;
+};
+
+TEST(Win32GameAnimRefreshContextTest, DrawOffsetScopesNestAndUnwind)
+{
+    Canvas canvas(1);
+    int x = -1;
+    int y = -1;
+    {
+        GameAnimSetDrawOffset outer(*canvas.context, -7, -8);
+        {
+            GameAnimSetDrawOffset inner(*canvas.context, 10, 10);
+            canvas.context->GetDrawOffset(x, y);
+            EXPECT_EQ(x, 3);
+            EXPECT_EQ(y, 2);
+        }
+        canvas.context->GetDrawOffset(x, y);
+        EXPECT_EQ(x, -7);
+        EXPECT_EQ(y, -8);
+    }
+    canvas.context->GetDrawOffset(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
+TEST(Win32GameAnimRefreshContextTest, ConversionsUseZoomOriginAndOffset)
+{
+    Canvas canvas(6, QPoint(50, 100));
+    const FPPoint<int32_t> point(6400, 12800);
+    EXPECT_EQ(canvas.context->MapToView(point), QPoint(50, 100));
+    EXPECT_EQ(canvas.context->GetViewTransform().map(QPointF(6400, 12800)), QPointF(50, 100));
+    canvas.context->SetDrawOffset(4, -2);
+    EXPECT_EQ(canvas.context->MapToView(point), QPoint(54, 98));
+    EXPECT_EQ(canvas.context->ViewToMap(QPoint(54, 98)), point);
+    // Negative map points shift arithmetically.
+    canvas.context->SetDrawOffset(0, 0);
+    EXPECT_EQ(canvas.context->MapToView(FPPoint<int32_t>(-64, -65)), QPoint(-51, -102));
+    EXPECT_EQ(canvas.context->PixelsToMetres(3), 192);
+}
+
+TEST(Win32GameAnimRefreshContextTest, RouteOfTwoPointsIsALineOverABlackEdge)
+{
+    Canvas canvas(1);
+    // (20, 100) to (180, 100) in pixels at 2 m per pixel.
+    canvas.context->DrawRouteYellow({FPPoint<int32_t>(40, 200), FPPoint<int32_t>(360, 200)});
+    const QImage image = canvas.Finish();
+    EXPECT_EQ(image.pixelColor(100, 100), QColor(255, 255, 0));
+    EXPECT_EQ(image.pixelColor(100, 99), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(100, 101), QColor(0, 0, 0));
+    EXPECT_EQ(image.pixelColor(100, 98), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(100, 102), QColor(255, 255, 255));
+}
+
+TEST(Win32GameAnimRefreshContextTest, SelectionCornersAreAThirdOfEachSide)
+{
+    Canvas canvas(1);
+    // 90 by 60 pixels from (30, 40).
+    canvas.context->DrawSelectionCorners(FPRect<int32_t>(60, 80, 240, 200));
+    const QImage image = canvas.Finish();
+    const QColor yellow(255, 255, 0);
+    // Top edge from the top-left corner: 30 pixels (corner included: 0..30).
+    EXPECT_EQ(image.pixelColor(30 + 29, 40), yellow);
+    EXPECT_NE(image.pixelColor(30 + 32, 40), yellow);
+    // Left edge down from it: 20 pixels.
+    EXPECT_EQ(image.pixelColor(30, 40 + 19), yellow);
+    EXPECT_NE(image.pixelColor(30, 40 + 22), yellow);
+    // The middle of the sides is empty; the bottom-right corner is drawn.
+    EXPECT_NE(image.pixelColor(75, 40), yellow);
+    EXPECT_EQ(image.pixelColor(120 - 5, 100), yellow);
+    EXPECT_EQ(image.pixelColor(120, 100 - 5), yellow);
+}
+
+TEST(Win32GameAnimRefreshContextTest, BaseCornersDrawThroughLinesInMetres)
+{
+    // A context that only records lines: the base class's corners.
+    class LineRecorder : public Win32GameAnimRefreshContext {
+    public:
+        using Win32GameAnimRefreshContext::Win32GameAnimRefreshContext;
+        void DrawLine(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to, const FPColor&, int) override
+        {
+            lengths.push_back(std::abs(to.x - from.x) + std::abs(to.y - from.y));
+        }
+        std::vector<int32_t> lengths;
+    };
+    FPMapViewOptions options;
+    LineRecorder recorder(nullptr, QPoint(), &options);
+    recorder.GameAnimRefreshContext::DrawSelectionCorners(FPRect<int32_t>(0, 0, 900, 600));
+    EXPECT_EQ(recorder.lengths, (std::vector<int32_t>{300, 200, 300, 200, 300, 200, 300, 200}));
+}
+
+TEST(Win32GameAnimRefreshContextTest, CirclesAndAntialiasedShapesLandAtTheirPixels)
+{
+    Canvas canvas(2, QPoint(10, 10));
+    // Centre (400, 400) m is pixel (90, 90); 80 m is 20 pixels.
+    canvas.context->DrawCircle(FPPoint<int32_t>(400, 400), 80, FPColor(0x0000FFu), 1);
+    canvas.context->DrawFilledCircleInPixels(FPPoint<int32_t>(200, 600), FPColor(0x00FF00u), FPColor(0x00FF00u), 5, 1);
+    canvas.context->DrawLine_D2D(FPPoint<int32_t>(40, 680), FPPoint<int32_t>(640, 680), FPColor(0xFF0000u), 4);
+    const QImage image = canvas.Finish();
+    EXPECT_EQ(image.pixelColor(110, 90), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(90, 90), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(40, 140), QColor(0, 255, 0));
+    // The anti-aliased line is 4 m wide: one pixel at 4 m per pixel, at y 160.
+    EXPECT_LT(image.pixelColor(100, 160).green(), 128);
+    EXPECT_EQ(image.pixelColor(100, 155), QColor(255, 255, 255));
+}
+
+}  // namespace
