@@ -1,6 +1,7 @@
 #include "tasks/ScenTask.h"
 
 #include "allocation/PrepareRouteSearch.h"
+#include "app/ScenarioDocument.h"
 #include "events/ScenEvent.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceFormation.h"
@@ -11,6 +12,8 @@
 #include "intel/MapReachableSearch.h"
 #include "intel/ScenRoute.h"
 #include "map/MapTerrainTable.h"
+#include "planning/ScenAbandonMissionEvent.h"
+#include "planning/ScenCompleteMissionEvent.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
@@ -20,8 +23,12 @@
 #include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/TaskEnumerations.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -77,9 +84,38 @@ const CPodClass& ScenTask::GetClass() const
     return s_scenTaskClass;
 }
 
+namespace
+{
+// An event that is running right now only lets go of the task (a completion
+// event clears its reference); the others are cancelled. The list empties.
+template <class Event>
+void ReleaseTaskEvents(ScenTask::RefVector<Event>& list)
+{
+    std::vector<CPtr<Event>> cancelled;
+    for (const CPodIDPtr<Event>& entry : list) {
+        Event* event = entry.Get();
+        if (event == nullptr)
+            continue;
+        if (event->IsExecuting() != 0) {
+            if constexpr (requires { event->SetTask(nullptr); })
+                event->SetTask(nullptr);
+        } else {
+            cancelled.emplace_back(event);
+        }
+    }
+    list.clear();
+    for (const CPtr<Event>& event : cancelled)
+        event->Cancel();
+}
+} // namespace
+
 void ScenTask::Delete()
 {
     const CPtr<ScenTask> keepAlive(this);
+    UnregisterFromSides();
+    UnregisterFupFromSides();
+    ReleaseTaskEvents(m_abandonEvents);
+    ReleaseTaskEvents(m_completionEvents);
     if (!m_taskEvent.IsNull())
         SetTaskEvent(nullptr);
     // Every task is made with a force group of its own.
@@ -88,6 +124,8 @@ void ScenTask::Delete()
         m_forceGroup.SetNull();
         group.DeleteObject();
     }
+    UnlinkFromChains();
+    Notify(kTaskDeletedCode, nullptr);
     if (CPodDatabase* database = GetDatabase())
         database->DeleteObject(this);
 }
@@ -327,19 +365,34 @@ void ScenTask::CheckLoadedCodes(CPodArchive& archive)
 void ScenTask::SetStatus(std::int32_t status)
 {
     m_status = status;
+    if (status == TaskStatus::kCurrent || status == TaskStatus::kFuture) {
+        RegisterWithSide();
+        RegisterFupWithSide();
+    } else {
+        UnregisterFromSides();
+        UnregisterFupFromSides();
+    }
     MarkModified();
 }
 
 void ScenTask::SetType(std::int32_t type)
 {
+    UnregisterFromSides();
+    UnregisterFupFromSides();
     m_type = type;
+    if (CurrentDocumentIsEditor())
+        m_authoredType = type;
+    RegisterWithSide();
+    RegisterFupWithSide();
     RefreshCrossing();
     MarkModified();
 }
 
 void ScenTask::SetPlanTaskType(std::int32_t planTaskType)
 {
+    UnregisterFupFromSides();
     m_planTaskType = planTaskType;
+    RegisterFupWithSide();
     MarkModified();
 }
 
@@ -364,6 +417,29 @@ void ScenTask::SetPlannerValue(std::int32_t changeLevel)
 void ScenTask::SetTimestamp(FPDateTime time)
 {
     m_revisionTime = time;
+    MarkModified();
+}
+
+void ScenTask::SetTimestamp(FPDateTime time, bool keepCommitted)
+{
+    m_revisionTime = time;
+    ++m_revision;
+    if (!keepCommitted)
+        m_committedRevision = m_revision;
+    MarkModified();
+}
+
+void ScenTask::RaisePlannerValue(std::int32_t level)
+{
+    const std::int32_t current = m_changeLevel;
+    if (current >= level)
+        return;
+    if (current == 5 && level == 6)
+        m_changeLevel = 7;
+    else if ((current == 6 || current == 7) && level == 8)
+        m_changeLevel = 9;
+    else
+        m_changeLevel = level;
     MarkModified();
 }
 
@@ -1112,5 +1188,596 @@ void ScenTask::CopyOptionsFrom(const ScenTask& source, bool defendRetakesPositio
     m_optionDistance = source.m_optionDistance;
     m_optionLevel = source.m_optionLevel;
     m_restLevel = source.m_restLevel;
+    MarkModified();
+}
+
+// ----- Chains and links -----
+
+namespace
+{
+// The plan role of a defence the planners found unreachable.
+constexpr std::int32_t kUnreachableDefendRole = 31;
+using TaskRefs = ScenTask::RefVector<ScenTask>;
+
+bool RefsHold(const TaskRefs& list, const ScenTask* task)
+{
+    for (const CPodIDPtr<ScenTask>& entry : list)
+        if (entry == task)
+            return true;
+    return false;
+}
+
+// Only the first equal entry goes, as a list holds a task once.
+bool RefsRemove(TaskRefs& list, const ScenTask* task)
+{
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (*it == task) {
+            list.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void CollectRefs(const TaskRefs& list, std::vector<ScenTask*>& out)
+{
+    for (const CPodIDPtr<ScenTask>& entry : list)
+        if (ScenTask* task = entry.Get(); task != nullptr && std::find(out.begin(), out.end(), task) == out.end())
+            out.push_back(task);
+}
+
+bool Holds(const std::vector<ScenTask*>& tasks, const ScenTask* task)
+{
+    return std::find(tasks.begin(), tasks.end(), task) != tasks.end();
+}
+
+ScenTask* FirstOf(const TaskRefs& list)
+{
+    return list.empty() ? nullptr : list.front().Get();
+}
+} // namespace
+
+void ScenTask::AddPrecedingTask(ScenTask* task)
+{
+    m_precedingTasks.emplace_back(task);
+    MarkModified();
+}
+
+void ScenTask::AddFollowingTask(ScenTask* task)
+{
+    m_followingTasks.emplace_back(task);
+    MarkModified();
+}
+
+void ScenTask::AddLinkedTask(ScenTask* task)
+{
+    m_linkedTasks.emplace_back(task);
+    MarkModified();
+}
+
+bool ScenTask::HasPrecedingTask(const ScenTask* task) const
+{
+    return RefsHold(m_precedingTasks, task);
+}
+
+bool ScenTask::HasFollowingTask(const ScenTask* task) const
+{
+    return RefsHold(m_followingTasks, task);
+}
+
+bool ScenTask::HasLinkedTask(const ScenTask* task) const
+{
+    return RefsHold(m_linkedTasks, task);
+}
+
+void ScenTask::RemovePrecedingTask(const ScenTask* task)
+{
+    RefsRemove(m_precedingTasks, task);
+    MarkModified();
+}
+
+void ScenTask::RemoveFollowingTask(const ScenTask* task)
+{
+    RefsRemove(m_followingTasks, task);
+    MarkModified();
+}
+
+void ScenTask::RemoveLinkedTask(const ScenTask* task)
+{
+    RefsRemove(m_linkedTasks, task);
+    MarkModified();
+}
+
+void ScenTask::AddAsPrecedingOf(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && task != this && !task->HasPrecedingTask(this))
+            task->AddPrecedingTask(this);
+}
+
+void ScenTask::AddAsFollowingOf(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && task != this && !task->HasFollowingTask(this))
+            task->AddFollowingTask(this);
+}
+
+void ScenTask::AddAsLinkedOf(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && task != this && !task->HasLinkedTask(this))
+            task->AddLinkedTask(this);
+}
+
+void ScenTask::AddPrecedingTasks(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && task != this && !HasPrecedingTask(task))
+            AddPrecedingTask(task);
+}
+
+void ScenTask::AddFollowingTasks(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && !HasFollowingTask(task))
+            AddFollowingTask(task);
+}
+
+void ScenTask::AddLinkedTasks(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && !HasLinkedTask(task))
+            AddLinkedTask(task);
+}
+
+void ScenTask::CollectPrecedingTasks(std::vector<ScenTask*>& out) const
+{
+    CollectRefs(m_precedingTasks, out);
+}
+
+void ScenTask::CollectFollowingTasks(std::vector<ScenTask*>& out) const
+{
+    CollectRefs(m_followingTasks, out);
+}
+
+void ScenTask::CollectLinkedTasks(std::vector<ScenTask*>& out) const
+{
+    CollectRefs(m_linkedTasks, out);
+}
+
+ScenTask* ScenTask::GetFirstPrecedingTask() const
+{
+    return FirstOf(m_precedingTasks);
+}
+
+ScenTask* ScenTask::GetFirstFollowingTask() const
+{
+    return FirstOf(m_followingTasks);
+}
+
+bool ScenTask::HasTaskLinks() const noexcept
+{
+    return !m_precedingTasks.empty() || !m_followingTasks.empty() || !m_linkedTasks.empty();
+}
+
+void ScenTask::CollectLastTasks(std::vector<ScenTask*>& out) const
+{
+    // An explicit stack keeps a long chain off the call stack, and the
+    // visited list ends a cycle.
+    std::vector<const ScenTask*> visited{this};
+    std::vector<std::pair<const ScenTask*, std::size_t>> stack{{this, 0}};
+    while (!stack.empty()) {
+        auto& [task, next] = stack.back();
+        if (next >= task->m_followingTasks.size()) {
+            stack.pop_back();
+            continue;
+        }
+        ScenTask* following = task->m_followingTasks[next++].Get();
+        if (following == nullptr)
+            continue;
+        if (following->m_followingTasks.empty()) {
+            if (!Holds(out, following))
+                out.push_back(following);
+        } else if (std::find(visited.begin(), visited.end(), following) == visited.end()) {
+            visited.push_back(following);
+            stack.emplace_back(following, 0);
+        }
+    }
+}
+
+void ScenTask::CollectAllFollowingTasks(std::vector<ScenTask*>& out) const
+{
+    std::vector<std::pair<const ScenTask*, std::size_t>> stack{{this, 0}};
+    while (!stack.empty()) {
+        auto& [task, next] = stack.back();
+        if (next >= task->m_followingTasks.size()) {
+            stack.pop_back();
+            continue;
+        }
+        ScenTask* following = task->m_followingTasks[next++].Get();
+        if (following == nullptr || Holds(out, following))
+            continue;
+        out.push_back(following);
+        stack.emplace_back(following, 0);
+    }
+}
+
+ScenTask* ScenTask::FindLinkedAssault() const
+{
+    for (const CPodIDPtr<ScenTask>& entry : m_linkedTasks)
+        if (ScenTask* task = entry.Get(); task != nullptr && task->GetType() == TaskType::kAssault)
+            return task;
+    return nullptr;
+}
+
+void ScenTask::UnlinkFromChains()
+{
+    std::vector<ScenTask*> preceding;
+    std::vector<ScenTask*> following;
+    std::vector<ScenTask*> linked;
+    CollectPrecedingTasks(preceding);
+    CollectFollowingTasks(following);
+    CollectLinkedTasks(linked);
+    const auto dropFromPreceding = [this](const std::vector<ScenTask*>& tasks) {
+        for (ScenTask* task : tasks)
+            if (task != this && task->HasPrecedingTask(this))
+                task->RemovePrecedingTask(this);
+    };
+    if (m_precedingTasks.empty()) {
+        if (!m_followingTasks.empty())
+            dropFromPreceding(following);
+        m_followingTasks.clear();
+    } else {
+        for (ScenTask* task : preceding)
+            if (task != this && task->HasFollowingTask(this))
+                task->RemoveFollowingTask(this);
+        if (m_followingTasks.empty()) {
+            m_precedingTasks.clear();
+        } else {
+            dropFromPreceding(following);
+            for (ScenTask* task : following) {
+                task->AddAsFollowingOf(preceding);
+                task->AddPrecedingTasks(preceding);
+            }
+            m_precedingTasks.clear();
+            m_followingTasks.clear();
+        }
+    }
+    if (!m_linkedTasks.empty()) {
+        for (ScenTask* task : linked)
+            if (task->HasLinkedTask(this))
+                task->RemoveLinkedTask(this);
+        m_linkedTasks.clear();
+    }
+    MarkModified();
+}
+
+// ----- Side registration -----
+
+bool ScenTask::IsSideAttackType(std::int32_t type) noexcept
+{
+    return type == TaskType::kProbe || type == TaskType::kAttack || type == TaskType::kAssault ||
+           type == TaskType::kCrossRiverAssault || type == TaskType::kBombard;
+}
+
+bool ScenTask::IsDelayType() const noexcept
+{
+    return m_type == TaskType::kDelay;
+}
+
+bool ScenTask::IsFupReorg() const noexcept
+{
+    return m_planTaskType == PlanTaskType::kFupReorg;
+}
+
+bool ScenTask::IsSideTask() const noexcept
+{
+    return m_taskClass == TaskClass::kSideTask;
+}
+
+bool ScenTask::IsMissionTask() const noexcept
+{
+    return m_taskClass == TaskClass::kDerivedMissionTask || m_taskClass == TaskClass::kTempMissionTask;
+}
+
+bool ScenTask::IsTempMissionTask() const noexcept
+{
+    return m_taskClass == TaskClass::kTempMissionTask;
+}
+
+bool ScenTask::IsTemporaryTask() const noexcept
+{
+    return m_taskClass == 5 || m_taskClass == 6;
+}
+
+namespace
+{
+// The side of a live task's force; null for a task the side lists leave out.
+ScenSide* RegistrationSide(const ScenTask& task)
+{
+    const std::int32_t status = task.GetStatus();
+    if (status != TaskStatus::kCurrent && status != TaskStatus::kFuture)
+        return nullptr;
+    if (task.GetForceGroup() == nullptr)
+        return nullptr;
+    const ScenRealForce* force = task.GetForce();
+    return force == nullptr ? nullptr : force->GetSide();
+}
+
+template <class Visit>
+void ForEachSide(Visit visit)
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return;
+    for (std::int32_t i = 0; i < scenario->GetSideCount(); ++i)
+        if (ScenSide* side = scenario->GetSide(i))
+            visit(*side);
+}
+} // namespace
+
+void ScenTask::RegisterWithSide()
+{
+    ScenSide* side = RegistrationSide(*this);
+    if (side == nullptr)
+        return;
+    if (IsSideAttackType())
+        side->AddOffensiveTask(this);
+    if (IsDelayType())
+        side->AddDelayTask(this);
+}
+
+void ScenTask::RegisterFupWithSide()
+{
+    ScenSide* side = RegistrationSide(*this);
+    if (side != nullptr && IsFupReorg())
+        side->AddFupReorgTask(this);
+}
+
+void ScenTask::UnregisterFromSides()
+{
+    ForEachSide([this](ScenSide& side) {
+        if (RefsHold(side.GetOffensiveTasks(), this))
+            side.RemoveOffensiveTask(this);
+        if (RefsHold(side.GetDelayTasks(), this))
+            side.RemoveDelayTask(this);
+    });
+}
+
+void ScenTask::UnregisterFupFromSides()
+{
+    ForEachSide([this](ScenSide& side) {
+        if (RefsHold(side.GetFupReorgTasks(), this))
+            side.RemoveFupReorgTask(this);
+    });
+}
+
+// ----- Times -----
+
+namespace
+{
+FPDateTime Later(FPDateTime a, FPDateTime b)
+{
+    return a > b ? a : b;
+}
+FPDateTime Earlier(FPDateTime a, FPDateTime b)
+{
+    return a < b ? a : b;
+}
+} // namespace
+
+namespace
+{
+// A requested start or end: not before now, within the scenario; held at
+// now when the task's current plan's objective (another task) ends now.
+FPDateTime ClampTaskTime(const ScenTask& task, FPDateTime time)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return time;
+    const FPDateTime now = scenario->GetCurrentTime();
+    FPDateTime t = Later(now, time);
+    t = Earlier(t, scenario->GetEndTime());
+    t = Later(t, scenario->GetStartTime());
+    if (const ScenMissionPlan* plan = task.GetMissionPlan(); plan != nullptr && plan->GetStatus() == 1) {
+        const ScenTask* objective = plan->GetObjectiveTask();
+        if (objective != nullptr && objective != &task && objective->GetEndTime() == now && t != now)
+            t = now;
+    }
+    return t;
+}
+} // namespace
+
+void ScenTask::SetStartTimeAfter(FPDateTime time)
+{
+    SetStart(ClampTaskTime(*this, time));
+}
+
+void ScenTask::SetEndTimeAfter(FPDateTime time)
+{
+    SetEnd(ClampTaskTime(*this, time));
+}
+
+void ScenTask::SetHHourClamped(FPDateTime time)
+{
+    if (time > m_end)
+        time = m_end;
+    else if (time < m_start)
+        time = m_start;
+    SetHHour(time);
+}
+
+void ScenTask::SetStartAtClamped(FPDateTime time)
+{
+    if (const ScenScenario* scenario = ScenScenario::GetCurrentScenario())
+        time = Later(time, scenario->GetCurrentTime());
+    if (time > m_end)
+        time = m_end;
+    else if (time < m_start)
+        time = m_start;
+    SetStartAtTime(time);
+}
+
+FPDuration ScenTask::GetRemainingTime() const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return FPDuration();
+    const FPDateTime now = scenario->GetCurrentTime();
+    if (m_end < now)
+        return FPDuration();
+    return (m_end + FPDuration::FromMinutes(1)) - Later(m_start, now);
+}
+
+FPDateTime ScenTask::GetLatestPrecedingEnd(bool skipUnreachable) const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (m_precedingTasks.empty() || scenario == nullptr)
+        return FPZeroDateTime;
+    FPDateTime latest = scenario->GetStartTime();
+    for (const CPodIDPtr<ScenTask>& entry : m_precedingTasks) {
+        const ScenTask* task = entry.Get();
+        if (task == nullptr || (task->m_status != TaskStatus::kCurrent && task->m_status != TaskStatus::kFuture))
+            continue;
+        if (skipUnreachable && task->m_planTaskType == kUnreachableDefendRole)
+            continue;
+        latest = Later(latest, task->m_end);
+    }
+    return latest;
+}
+
+FPDateTime ScenTask::GetEarliestFollowingStart() const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (m_followingTasks.empty() || scenario == nullptr)
+        return FPZeroDateTime;
+    FPDateTime earliest = scenario->GetEndTime();
+    for (const CPodIDPtr<ScenTask>& entry : m_followingTasks)
+        if (const ScenTask* task = entry.Get())
+            earliest = Earlier(earliest, task->m_start);
+    return earliest;
+}
+
+FPDuration ScenTask::EstimateLeadTime(FPDateTime reference, std::int32_t mode, FPDateTime base, ScenTask* hint) const
+{
+    const bool fireType = m_type == TaskType::kBombard || m_type == TaskType::kFire;
+    const FPDuration lead = FPDuration::FromMinutes(fireType ? 3 : 5);
+    std::int32_t workingMode = mode;
+    if (mode == 2) {
+        // A derived mission, or a move of a temporary one, waits for nothing
+        // while some boss up the chain is itself held by a preceding task.
+        const ScenMissionPlan* plan = GetMissionPlan();
+        const ScenTask* boss = plan != nullptr ? plan->GetBossTask() : nullptr;
+        const ScenTask* mission = hint != nullptr ? hint : (plan != nullptr ? plan->GetMissionTask() : nullptr);
+        const auto isDerived = [](const ScenTask* m) {
+            return m != nullptr && m->GetTaskClass() == TaskClass::kDerivedMissionTask;
+        };
+        const auto isTempMove = [](const ScenTask* m) {
+            return m != nullptr && m->GetTaskClass() == TaskClass::kTempMissionTask && m->GetType() == TaskType::kMove;
+        };
+        bool derived = isDerived(mission);
+        bool move = isTempMove(mission);
+        // Plans read from a file may chain back to themselves.
+        std::vector<const ScenTask*> visited;
+        while (boss != nullptr && (derived || move)) {
+            if (!boss->m_precedingTasks.empty()) {
+                workingMode = 0;
+                break;
+            }
+            if (std::find(visited.begin(), visited.end(), boss) != visited.end())
+                break;
+            visited.push_back(boss);
+            const ScenMissionPlan* bossPlan = boss->GetMissionPlan();
+            if (bossPlan == nullptr || bossPlan->GetMissionTask() == nullptr)
+                break;
+            mission = bossPlan->GetMissionTask();
+            boss = bossPlan->GetBossTask();
+            derived = isDerived(mission);
+            move = move || isTempMove(mission);
+        }
+    }
+    if (base == FPZeroDateTime)
+        base = m_start;
+    if (reference > base)
+        return reference - base;
+
+    FPDuration result;
+    const ScenRealForce* force = GetForce();
+    if (!m_precedingTasks.empty() || workingMode == 0) {
+        result = FPDuration();
+    } else if (mode == 1 || fireType) {
+        result = lead;
+    } else if (force != nullptr) {
+        std::uint32_t orders = force->EstimateOrdersDelay(false, false).GetMinutes();
+        std::uint32_t taskTime = force->EstimateTaskTime(GetForceGroup(), CPodFloat(1), false).GetMinutes();
+        if (mode == 3 || m_moveRate == TaskMoveRate::kMax) {
+            orders /= 2;
+            taskTime /= 2;
+        }
+        const FPDuration needed = FPDuration::FromMinutes(orders + taskTime);
+        result = needed > lead ? needed : lead;
+    } else {
+        result = lead;
+    }
+    if (const ScenScenario* scenario = ScenScenario::GetCurrentScenario())
+        result = result * scenario->GetOrdersDelay();
+    return result;
+}
+
+void ScenTask::EstimateTiming(ScenTask* preceding, std::int32_t mode, ScenTask* hint)
+{
+    const FPDateTime start = m_start;
+    FPDateTime precedingStartAt = FPZeroDateTime;
+    if (preceding != nullptr) {
+        precedingStartAt = preceding->GetStartAtTime();
+        if (precedingStartAt > FPZeroDateTime && precedingStartAt < start && mode == 2)
+            mode = 3;
+    }
+    const FPDuration lead = EstimateLeadTime(precedingStartAt, mode, FPZeroDateTime, hint);
+    FPDateTime arrival = Later(precedingStartAt, start + lead);
+    if (IsWaitingForHHour()) {
+        const FPDateTime latest = Later(start, m_hHour - FPDuration::FromMinutes(15));
+        if (arrival > latest) {
+            CPodFloat share(1);
+            if (lead.GetMinutes() != 0)
+                share = CPodFloat::FromRatio(static_cast<std::int32_t>((latest - start).GetMinutes()),
+                                             static_cast<std::int32_t>(lead.GetMinutes()));
+            const CPodFloat factor = CPodFloatLerp(share, CPodFloat(0.4), CPodFloat(0.9), 0);
+            if (factor < m_timingFactor)
+                SetTimingFactor(factor);
+            arrival = latest;
+        }
+    }
+    SetStartAtClamped(arrival);
+}
+
+void ScenTask::AddAbandonEvent(ScenAbandonMissionEvent* event)
+{
+    m_abandonEvents.emplace_back(event);
+    MarkModified();
+}
+
+void ScenTask::RemoveAbandonEvent(const ScenAbandonMissionEvent* event)
+{
+    for (auto it = m_abandonEvents.begin(); it != m_abandonEvents.end(); ++it)
+        if (*it == event) {
+            m_abandonEvents.erase(it);
+            break;
+        }
+    MarkModified();
+}
+
+void ScenTask::AddCompletionEvent(ScenCompleteMissionEvent* event)
+{
+    m_completionEvents.emplace_back(event);
+    MarkModified();
+}
+
+void ScenTask::RemoveCompletionEvent(const ScenCompleteMissionEvent* event)
+{
+    for (auto it = m_completionEvents.begin(); it != m_completionEvents.end(); ++it)
+        if (*it == event) {
+            m_completionEvents.erase(it);
+            break;
+        }
     MarkModified();
 }
