@@ -24,6 +24,9 @@
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
+#include "estab/EstabFormationEffects.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -1780,4 +1783,247 @@ void ScenTask::RemoveCompletionEvent(const ScenCompleteMissionEvent* event)
             break;
         }
     MarkModified();
+}
+
+// ----- Queries and formation copy -----
+
+namespace
+{
+constexpr std::int32_t kIndependentAttackRole = 9;
+constexpr std::int32_t kFeederMoveRole = 28;
+constexpr std::int32_t kBridgeSiteMetres = 700;
+constexpr std::int32_t kControlOwnSide = 2;
+} // namespace
+
+bool ScenTask::IsMovementType() const noexcept
+{
+    switch (m_type) {
+    case TaskType::kMove:
+    case TaskType::kProbe:
+    case TaskType::kAttack:
+    case TaskType::kAssault:
+    case TaskType::kCrossRiverAssault:
+    case TaskType::kDelay:
+    case TaskType::kWithdraw:
+    case TaskType::kExit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ScenTask::IsInterimRole() const noexcept
+{
+    return m_planTaskType == 25 || m_planTaskType == 26 || m_planTaskType == 27 || m_planTaskType == 29 ||
+           m_planTaskType == 30;
+}
+
+bool ScenTask::IsFeederMove() const noexcept
+{
+    return m_planTaskType == kFeederMoveRole;
+}
+
+bool ScenTask::LeadsToAttack(bool skipIndependent) const
+{
+    std::vector<const ScenTask*> visited{this};
+    std::vector<const ScenTask*> stack{this};
+    while (!stack.empty()) {
+        const ScenTask* task = stack.back();
+        stack.pop_back();
+        for (const CPodIDPtr<ScenTask>& entry : task->m_followingTasks) {
+            const ScenTask* following = entry.Get();
+            if (following == nullptr)
+                continue;
+            const std::int32_t type = following->m_type;
+            if (type == TaskType::kAssault)
+                return true;
+            if ((type == TaskType::kAttack || type == TaskType::kProbe) &&
+                !(skipIndependent && following->m_planTaskType == kIndependentAttackRole))
+                return true;
+            if (std::find(visited.begin(), visited.end(), following) == visited.end()) {
+                visited.push_back(following);
+                stack.push_back(following);
+            }
+        }
+    }
+    return false;
+}
+
+bool ScenTask::HasFollowingMoveInFormation(std::int32_t formationType) const
+{
+    for (const CPodIDPtr<ScenTask>& entry : m_followingTasks) {
+        const ScenTask* task = entry.Get();
+        if (task == nullptr || task->m_type != TaskType::kMove)
+            continue;
+        if (formationType == kScenFormationUnspecified || task->m_formationType == formationType ||
+            task->m_formationType == kScenFormationUnspecified)
+            return true;
+    }
+    return false;
+}
+
+void ScenTask::CollectConnectedLiveTasks(std::vector<ScenTask*>& out) const
+{
+    std::vector<const ScenTask*> stack{this};
+    while (!stack.empty()) {
+        const ScenTask* task = stack.back();
+        stack.pop_back();
+        // Pushed in reverse so that preceding tasks are searched first.
+        std::vector<ScenTask*> found;
+        for (const TaskRefs* list : {&task->m_precedingTasks, &task->m_followingTasks, &task->m_linkedTasks})
+            for (const CPodIDPtr<ScenTask>& entry : *list) {
+                ScenTask* other = entry.Get();
+                if (other == nullptr || Holds(out, other))
+                    continue;
+                if (other->m_status != TaskStatus::kCurrent && other->m_status != TaskStatus::kFuture)
+                    continue;
+                out.push_back(other);
+                found.push_back(other);
+            }
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+ScenSide* ScenTask::GetGroupSide() const
+{
+    const ScenRealForce* force = GetForce();
+    return force != nullptr ? force->GetSide() : nullptr;
+}
+
+ScenSide* ScenTask::FindOwningSide() const
+{
+    ScenSide* owner = nullptr;
+    ForEachSide([this, &owner](ScenSide& side) {
+        if (owner == nullptr && RefsHold(side.GetSideTasks(), this))
+            owner = &side;
+    });
+    return owner;
+}
+
+ScenVictoryCondition* ScenTask::GetVictoryCondition() const
+{
+    ScenVictoryCondition* condition = nullptr;
+    ForEachSide([this, &condition](ScenSide& side) {
+        if (condition == nullptr)
+            condition = side.FindVictoryCondition(this);
+    });
+    return condition;
+}
+
+bool ScenTask::AreWaypointsControlled() const
+{
+    if (m_waypoints.GetSize() < 2)
+        return false;
+    const ScenSide* side = GetGroupSide();
+    if (side == nullptr)
+        return false;
+    const std::int32_t radius = m_frontage;
+    for (std::int32_t i = 0; i + 1 < m_waypoints.GetSize(); ++i)
+        if (side->GetDominantControlAround(m_waypoints[static_cast<std::size_t>(i)], radius) != kControlOwnSide)
+            return false;
+    return true;
+}
+
+bool ScenTask::IsAtSideObjective() const
+{
+    const ScenTask* objective = nullptr;
+    if (IsSideTask()) {
+        objective = this;
+    } else {
+        std::vector<const ScenTask*> visited;
+        const ScenMissionPlan* plan = GetMissionPlan();
+        while (plan != nullptr && objective == nullptr) {
+            const ScenTask* boss = plan->GetBossTask();
+            if (boss == nullptr || std::find(visited.begin(), visited.end(), boss) != visited.end())
+                break;
+            visited.push_back(boss);
+            if (boss->IsSideTask())
+                objective = boss;
+            else
+                plan = boss->GetMissionPlan();
+        }
+    }
+    ScenSide* side = GetGroupSide();
+    if (objective == nullptr || side == nullptr)
+        return false;
+    const ScenVictoryCondition* condition = side->FindVictoryCondition(objective);
+    if (condition == nullptr ||
+        static_cast<std::int64_t>(condition->GetOccupationPoints()) + condition->GetTimePoints() <= 0)
+        return false;
+    if (objective == this)
+        return true;
+    const Point location = GetLocation();
+    const Point target = objective->GetLocation();
+    if (location == FPNullPoint || target == FPNullPoint)
+        return false;
+    return location.DistanceTo(target) <= objective->GetRadius();
+}
+
+void ScenTask::CopyFormationFrom(const ScenTask& source, bool keepFormation, bool resetArea,
+                                 ScenFormationSubGroup* subGroup, ScenTask* exitHint)
+{
+    if (subGroup != nullptr) {
+        SetFormationType(subGroup->GetFormationType());
+        if (source.m_frontage != 0)
+            SetFrontage(subGroup->GetFrontage());
+        if (source.m_depth != 0)
+            SetDepth(subGroup->GetDepth());
+        SetFacing(subGroup->GetFacing());
+        SetFormationFlag(subGroup->GetFullFrontage());
+        m_facingAuto = source.m_facingAuto;
+        MarkModified();
+        return;
+    }
+    SetFormationType(source.m_formationType);
+    SetFormationFlag(source.m_fullFrontage != 0);
+    if (source.m_facingAuto == 0) {
+        SetFacing(source.m_facing);
+        m_facingAuto = 0;
+    }
+    if (!keepFormation)
+        SetForceFormation(source.GetForceFormation());
+    if (resetArea || (source.m_frontage == 0 && source.m_depth == 0)) {
+        SetFrontage(0);
+        SetDepth(0);
+        return;
+    }
+    ScenRealForce* force = GetForce();
+    Point reference = GetLocation();
+    if (reference == FPNullPoint)
+        reference = source.GetLocation();
+    if (reference == FPNullPoint && force != nullptr)
+        reference = force->GetLocation();
+    if (m_type == TaskType::kDefend) {
+        Point exit = FPNullPoint;
+        std::int32_t radius = 0;
+        if (force != nullptr && force->FindExitPoint(exit, radius, GetMissionPlan(), exitHint) &&
+            reference != FPNullPoint && reference.DistanceTo(exit) <= radius) {
+            SetFrontage(source.m_frontage);
+            SetDepth(source.m_depth);
+            return;
+        }
+    }
+    if (m_type == TaskType::kConstructBridge) {
+        SetFrontage(kBridgeSiteMetres);
+        SetDepth(kBridgeSiteMetres);
+        return;
+    }
+    std::int32_t type = m_formationType;
+    if (type == 0 || type == 10 || type == 11 || type == 12)
+        type = 8;
+    std::int32_t frontage = 0;
+    std::int32_t depth = 0;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const EstabFormationEffects* effects = scenario != nullptr ? scenario->GetFormationEffects(type) : nullptr;
+    ScenForceGroup* group = GetForceGroup();
+    const ScenForceGroupValues* values = group != nullptr ? group->GetValues(false) : nullptr;
+    if (effects != nullptr && values != nullptr) {
+        frontage = type == 1 ? 20 : effects->GetFrontage(values->personnel, m_fullFrontage != 0).ToInt() / 2;
+        depth = effects->GetDepth(values->personnel, m_fullFrontage != 0).ToInt() / 2;
+    } else if (type == 1) {
+        frontage = 20;
+    }
+    SetFrontage(std::max(frontage, source.m_frontage));
+    SetDepth(std::max(depth, source.m_depth));
 }

@@ -26,6 +26,8 @@ class FPRouteOutput;
 class ScenForceFormation;
 class ScenFormationSubGroup;
 class ScenReceiveOrdersEvent;
+class ScenSide;
+class ScenVictoryCondition;
 class ScenAbandonMissionEvent;
 class ScenCompleteMissionEvent;
 
@@ -191,6 +193,35 @@ public:
     // Takes the task out of its chains, bridging its predecessors to its
     // successors, and out of every task it is linked with.
     void UnlinkFromChains();
+
+    // Inherits the deployment of the source (or of the sub-group): formation
+    // type, facing and area. The area is the source's, widened to what the
+    // formation needs for the group, except that a Defend at its exit keeps
+    // the source's and a bridge site is always 700 m square.
+    void CopyFormationFrom(const ScenTask& source, bool keepFormation, bool resetArea, ScenFormationSubGroup* subGroup,
+                           ScenTask* exitHint);
+    // Move, Probe, Attack, Assault, Cross River Assault, Delay, Withdraw, Exit.
+    bool IsMovementType() const noexcept;
+    bool IsInterimRole() const noexcept;
+    bool IsFeederMove() const noexcept;
+    // Depth first over the following tasks: an Assault, or an Attack or Probe
+    // (not an independent attack when skipIndependent).
+    bool LeadsToAttack(bool skipIndependent) const;
+    // A following Move in the formation type (11 matches any).
+    bool HasFollowingMoveInFormation(std::int32_t formationType) const;
+    // Every live task reachable through the chains and links, depth first.
+    void CollectConnectedLiveTasks(std::vector<ScenTask*>& out) const;
+    // The side of the head of the task's force group; null without one.
+    ScenSide* GetGroupSide() const;
+    // The first side whose side tasks hold this task; null when none.
+    ScenSide* FindOwningSide() const;
+    ScenVictoryCondition* GetVictoryCondition() const;
+    // Whether the ground around every waypoint but the last is the group
+    // side's; false with fewer than two waypoints.
+    bool AreWaypointsControlled() const;
+    // The task stands at a side objective worth points: the side task up the
+    // chain of boss tasks, reached when within its radius.
+    bool IsAtSideObjective() const;
 
     // Side lists of live attack, delay and forming-up tasks. A task is
     // registered only while Current or Future and with a force.

@@ -343,3 +343,78 @@ TEST(ScenTaskTimesTest, RemainingTimeRunsToTheEndOfTheEndMinute)
     EXPECT_EQ(task.GetRemainingTime().GetMinutes(), 0U);
 }
 } // namespace
+
+namespace
+{
+TEST(ScenTaskQueryTest, ABridgeSiteIsAlwaysSevenHundredMetresSquare)
+{
+    LinkWorld world;
+    ScenTask* source = world.Task(TaskType::kMove);
+    source->SetFrontage(2000);
+    source->SetDepth(50);
+    ScenTask* bridge = world.Task(TaskType::kConstructBridge);
+    bridge->CopyFormationFrom(*source, true, false, nullptr, nullptr);
+    EXPECT_EQ(bridge->GetFrontage(), 700);
+    EXPECT_EQ(bridge->GetDepth(), 700);
+
+    // Asked to reset the area, or from a source without one: none.
+    bridge->CopyFormationFrom(*source, true, true, nullptr, nullptr);
+    EXPECT_EQ(bridge->GetFrontage(), 0);
+    EXPECT_EQ(bridge->GetDepth(), 0);
+}
+
+TEST(ScenTaskQueryTest, TheFormationCopyTakesTypeAndAFacingSetByHand)
+{
+    LinkWorld world;
+    ScenTask* source = world.Task(TaskType::kMove);
+    source->SetFormationType(2);
+    source->SetFacingAuto(false);
+    source->SetFacing(CPodFloat(1.5));
+    ScenTask* task = world.Task(TaskType::kMove);
+    task->CopyFormationFrom(*source, true, false, nullptr, nullptr);
+    EXPECT_EQ(task->GetFormationType(), 2);
+    EXPECT_EQ(task->GetFacing(), CPodFloat(1.5));
+    EXPECT_FALSE(task->GetFacingAuto());
+}
+
+TEST(ScenTaskQueryTest, OneWaypointIsNeverControlled)
+{
+    LinkWorld world;
+    ScenTask* task = world.Task(TaskType::kMove);
+    task->AssignWaypoints(CPodVector<ScenTask::Point>{ScenTask::Point(500, 500)});
+    EXPECT_FALSE(task->AreWaypointsControlled());
+}
+
+TEST(ScenTaskQueryTest, AttacksFurtherDownTheChainAreFoundEvenThroughACycle)
+{
+    LinkWorld world;
+    ScenTask* move = world.Task(TaskType::kMove);
+    ScenTask* next = world.Task(TaskType::kMove);
+    ScenTask* attack = world.Task(TaskType::kAttack);
+    move->AddFollowingTask(next);
+    next->AddFollowingTask(move);
+    EXPECT_FALSE(move->LeadsToAttack(false));
+    next->AddFollowingTask(attack);
+    EXPECT_TRUE(move->LeadsToAttack(false));
+    attack->SetPlanTaskType(9);
+    EXPECT_FALSE(move->LeadsToAttack(true)) << "an independent attack is skipped when asked";
+    EXPECT_TRUE(move->LeadsToAttack(false));
+}
+
+TEST(ScenTaskQueryTest, ConnectedLiveTasksLeaveOutFinishedOnes)
+{
+    LinkWorld world;
+    ScenTask* a = world.Task(TaskType::kMove);
+    ScenTask* b = world.Task(TaskType::kMove);
+    ScenTask* done = world.Task(TaskType::kMove);
+    ScenTask* c = world.Task(TaskType::kMove);
+    a->AddFollowingTask(b);
+    b->AddPrecedingTask(a);
+    b->AddLinkedTask(c);
+    b->AddFollowingTask(done);
+    done->SetStatus(TaskStatus::kCompleted);
+    std::vector<ScenTask*> out;
+    a->CollectConnectedLiveTasks(out);
+    EXPECT_EQ(out, (std::vector<ScenTask*>{b, a, c}));
+}
+} // namespace
