@@ -10,6 +10,7 @@
 #include "foundation/Random.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenReassessTaskEvent.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
@@ -256,6 +257,18 @@ TEST_F(TaskReassessmentTest, EachRunSkipsWhatTheForcesStateRulesOutAndQueuesOneS
         ASSERT_EQ(queued.size(), 1U);
         EXPECT_GT(queued[0]->GetTime(), Now());
     }
+}
+
+TEST_F(TaskReassessmentTest, AForceWithOrdersOnTheirWayRunsOnlyTheDirectChecks)
+{
+    GiveTask(TaskType::kMove, TaskType::kMove);
+    auto* orders = world.Add<ScenReceiveOrdersEvent>();
+    orders->SetTime(Now() + FPDuration::FromMinutes(20));
+    orders->SetRecipient(unit);
+    ASSERT_TRUE(unit->HasPendingOrders(FPZeroDateTime, nullptr));
+    Reassess();
+    EXPECT_EQ(g_asked, (std::vector<std::string>{"CheckDisband", "CheckExitDepot", "AbsorbHoldingPlanTasks"}));
+    EXPECT_EQ(Queued().size(), 1U);
 }
 
 TEST_F(TaskReassessmentTest, AForceWithoutATaskWaitsAMinuteAndOneNotYetStartedItsShortInterval)
