@@ -1,6 +1,7 @@
 #include "tasks/ScenTask.h"
 
 #include "allocation/PrepareRouteSearch.h"
+#include "app/ScenarioDocument.h"
 #include "events/ScenEvent.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceFormation.h"
@@ -11,6 +12,8 @@
 #include "intel/MapReachableSearch.h"
 #include "intel/ScenRoute.h"
 #include "map/MapTerrainTable.h"
+#include "planning/ScenAbandonMissionEvent.h"
+#include "planning/ScenCompleteMissionEvent.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
@@ -20,8 +23,15 @@
 #include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
+#include "estab/EstabFormationEffects.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/TaskEnumerations.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -77,9 +87,38 @@ const CPodClass& ScenTask::GetClass() const
     return s_scenTaskClass;
 }
 
+namespace
+{
+// An event that is running right now only lets go of the task (a completion
+// event clears its reference); the others are cancelled. The list empties.
+template <class Event>
+void ReleaseTaskEvents(ScenTask::RefVector<Event>& list)
+{
+    std::vector<CPtr<Event>> cancelled;
+    for (const CPodIDPtr<Event>& entry : list) {
+        Event* event = entry.Get();
+        if (event == nullptr)
+            continue;
+        if (event->IsExecuting() != 0) {
+            if constexpr (requires { event->SetTask(nullptr); })
+                event->SetTask(nullptr);
+        } else {
+            cancelled.emplace_back(event);
+        }
+    }
+    list.clear();
+    for (const CPtr<Event>& event : cancelled)
+        event->Cancel();
+}
+} // namespace
+
 void ScenTask::Delete()
 {
     const CPtr<ScenTask> keepAlive(this);
+    UnregisterFromSides();
+    UnregisterFupFromSides();
+    ReleaseTaskEvents(m_abandonEvents);
+    ReleaseTaskEvents(m_completionEvents);
     if (!m_taskEvent.IsNull())
         SetTaskEvent(nullptr);
     // Every task is made with a force group of its own.
@@ -88,6 +127,8 @@ void ScenTask::Delete()
         m_forceGroup.SetNull();
         group.DeleteObject();
     }
+    UnlinkFromChains();
+    Notify(kTaskDeletedCode, nullptr);
     if (CPodDatabase* database = GetDatabase())
         database->DeleteObject(this);
 }
@@ -327,19 +368,34 @@ void ScenTask::CheckLoadedCodes(CPodArchive& archive)
 void ScenTask::SetStatus(std::int32_t status)
 {
     m_status = status;
+    if (status == TaskStatus::kCurrent || status == TaskStatus::kFuture) {
+        RegisterWithSide();
+        RegisterFupWithSide();
+    } else {
+        UnregisterFromSides();
+        UnregisterFupFromSides();
+    }
     MarkModified();
 }
 
 void ScenTask::SetType(std::int32_t type)
 {
+    UnregisterFromSides();
+    UnregisterFupFromSides();
     m_type = type;
+    if (CurrentDocumentIsEditor())
+        m_authoredType = type;
+    RegisterWithSide();
+    RegisterFupWithSide();
     RefreshCrossing();
     MarkModified();
 }
 
 void ScenTask::SetPlanTaskType(std::int32_t planTaskType)
 {
+    UnregisterFupFromSides();
     m_planTaskType = planTaskType;
+    RegisterFupWithSide();
     MarkModified();
 }
 
@@ -364,6 +420,29 @@ void ScenTask::SetPlannerValue(std::int32_t changeLevel)
 void ScenTask::SetTimestamp(FPDateTime time)
 {
     m_revisionTime = time;
+    MarkModified();
+}
+
+void ScenTask::SetTimestamp(FPDateTime time, bool keepCommitted)
+{
+    m_revisionTime = time;
+    ++m_revision;
+    if (!keepCommitted)
+        m_committedRevision = m_revision;
+    MarkModified();
+}
+
+void ScenTask::RaisePlannerValue(std::int32_t level)
+{
+    const std::int32_t current = m_changeLevel;
+    if (current >= level)
+        return;
+    if (current == 5 && level == 6)
+        m_changeLevel = 7;
+    else if ((current == 6 || current == 7) && level == 8)
+        m_changeLevel = 9;
+    else
+        m_changeLevel = level;
     MarkModified();
 }
 
@@ -1113,4 +1192,838 @@ void ScenTask::CopyOptionsFrom(const ScenTask& source, bool defendRetakesPositio
     m_optionLevel = source.m_optionLevel;
     m_restLevel = source.m_restLevel;
     MarkModified();
+}
+
+// ----- Chains and links -----
+
+namespace
+{
+// The plan role of a defence the planners found unreachable.
+constexpr std::int32_t kUnreachableDefendRole = 31;
+using TaskRefs = ScenTask::RefVector<ScenTask>;
+
+bool RefsHold(const TaskRefs& list, const ScenTask* task)
+{
+    for (const CPodIDPtr<ScenTask>& entry : list)
+        if (entry == task)
+            return true;
+    return false;
+}
+
+// Only the first equal entry goes, as a list holds a task once.
+bool RefsRemove(TaskRefs& list, const ScenTask* task)
+{
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (*it == task) {
+            list.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void CollectRefs(const TaskRefs& list, std::vector<ScenTask*>& out)
+{
+    for (const CPodIDPtr<ScenTask>& entry : list)
+        if (ScenTask* task = entry.Get(); task != nullptr && std::find(out.begin(), out.end(), task) == out.end())
+            out.push_back(task);
+}
+
+bool Holds(const std::vector<ScenTask*>& tasks, const ScenTask* task)
+{
+    return std::find(tasks.begin(), tasks.end(), task) != tasks.end();
+}
+
+ScenTask* FirstOf(const TaskRefs& list)
+{
+    return list.empty() ? nullptr : list.front().Get();
+}
+} // namespace
+
+void ScenTask::AddPrecedingTask(ScenTask* task)
+{
+    m_precedingTasks.emplace_back(task);
+    MarkModified();
+}
+
+void ScenTask::AddFollowingTask(ScenTask* task)
+{
+    m_followingTasks.emplace_back(task);
+    MarkModified();
+}
+
+void ScenTask::AddLinkedTask(ScenTask* task)
+{
+    m_linkedTasks.emplace_back(task);
+    MarkModified();
+}
+
+bool ScenTask::HasPrecedingTask(const ScenTask* task) const
+{
+    return RefsHold(m_precedingTasks, task);
+}
+
+bool ScenTask::HasFollowingTask(const ScenTask* task) const
+{
+    return RefsHold(m_followingTasks, task);
+}
+
+bool ScenTask::HasLinkedTask(const ScenTask* task) const
+{
+    return RefsHold(m_linkedTasks, task);
+}
+
+void ScenTask::RemovePrecedingTask(const ScenTask* task)
+{
+    RefsRemove(m_precedingTasks, task);
+    MarkModified();
+}
+
+void ScenTask::RemoveFollowingTask(const ScenTask* task)
+{
+    RefsRemove(m_followingTasks, task);
+    MarkModified();
+}
+
+void ScenTask::RemoveLinkedTask(const ScenTask* task)
+{
+    RefsRemove(m_linkedTasks, task);
+    MarkModified();
+}
+
+void ScenTask::AddAsPrecedingOf(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && task != this && !task->HasPrecedingTask(this))
+            task->AddPrecedingTask(this);
+}
+
+void ScenTask::AddAsFollowingOf(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && task != this && !task->HasFollowingTask(this))
+            task->AddFollowingTask(this);
+}
+
+void ScenTask::AddAsLinkedOf(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && task != this && !task->HasLinkedTask(this))
+            task->AddLinkedTask(this);
+}
+
+void ScenTask::AddPrecedingTasks(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && task != this && !HasPrecedingTask(task))
+            AddPrecedingTask(task);
+}
+
+void ScenTask::AddFollowingTasks(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && !HasFollowingTask(task))
+            AddFollowingTask(task);
+}
+
+void ScenTask::AddLinkedTasks(const std::vector<ScenTask*>& tasks)
+{
+    for (ScenTask* task : tasks)
+        if (task != nullptr && !HasLinkedTask(task))
+            AddLinkedTask(task);
+}
+
+void ScenTask::CollectPrecedingTasks(std::vector<ScenTask*>& out) const
+{
+    CollectRefs(m_precedingTasks, out);
+}
+
+void ScenTask::CollectFollowingTasks(std::vector<ScenTask*>& out) const
+{
+    CollectRefs(m_followingTasks, out);
+}
+
+void ScenTask::CollectLinkedTasks(std::vector<ScenTask*>& out) const
+{
+    CollectRefs(m_linkedTasks, out);
+}
+
+ScenTask* ScenTask::GetFirstPrecedingTask() const
+{
+    return FirstOf(m_precedingTasks);
+}
+
+ScenTask* ScenTask::GetFirstFollowingTask() const
+{
+    return FirstOf(m_followingTasks);
+}
+
+bool ScenTask::HasTaskLinks() const noexcept
+{
+    return !m_precedingTasks.empty() || !m_followingTasks.empty() || !m_linkedTasks.empty();
+}
+
+void ScenTask::CollectLastTasks(std::vector<ScenTask*>& out) const
+{
+    // An explicit stack keeps a long chain off the call stack, and the
+    // visited list ends a cycle.
+    std::vector<const ScenTask*> visited{this};
+    std::vector<std::pair<const ScenTask*, std::size_t>> stack{{this, 0}};
+    while (!stack.empty()) {
+        auto& [task, next] = stack.back();
+        if (next >= task->m_followingTasks.size()) {
+            stack.pop_back();
+            continue;
+        }
+        ScenTask* following = task->m_followingTasks[next++].Get();
+        if (following == nullptr)
+            continue;
+        if (following->m_followingTasks.empty()) {
+            if (!Holds(out, following))
+                out.push_back(following);
+        } else if (std::find(visited.begin(), visited.end(), following) == visited.end()) {
+            visited.push_back(following);
+            stack.emplace_back(following, 0);
+        }
+    }
+}
+
+void ScenTask::CollectAllFollowingTasks(std::vector<ScenTask*>& out) const
+{
+    std::vector<std::pair<const ScenTask*, std::size_t>> stack{{this, 0}};
+    while (!stack.empty()) {
+        auto& [task, next] = stack.back();
+        if (next >= task->m_followingTasks.size()) {
+            stack.pop_back();
+            continue;
+        }
+        ScenTask* following = task->m_followingTasks[next++].Get();
+        if (following == nullptr || Holds(out, following))
+            continue;
+        out.push_back(following);
+        stack.emplace_back(following, 0);
+    }
+}
+
+ScenTask* ScenTask::FindLinkedAssault() const
+{
+    for (const CPodIDPtr<ScenTask>& entry : m_linkedTasks)
+        if (ScenTask* task = entry.Get(); task != nullptr && task->GetType() == TaskType::kAssault)
+            return task;
+    return nullptr;
+}
+
+void ScenTask::UnlinkFromChains()
+{
+    std::vector<ScenTask*> preceding;
+    std::vector<ScenTask*> following;
+    std::vector<ScenTask*> linked;
+    CollectPrecedingTasks(preceding);
+    CollectFollowingTasks(following);
+    CollectLinkedTasks(linked);
+    const auto dropFromPreceding = [this](const std::vector<ScenTask*>& tasks) {
+        for (ScenTask* task : tasks)
+            if (task != this && task->HasPrecedingTask(this))
+                task->RemovePrecedingTask(this);
+    };
+    if (m_precedingTasks.empty()) {
+        if (!m_followingTasks.empty())
+            dropFromPreceding(following);
+        m_followingTasks.clear();
+    } else {
+        for (ScenTask* task : preceding)
+            if (task != this && task->HasFollowingTask(this))
+                task->RemoveFollowingTask(this);
+        if (m_followingTasks.empty()) {
+            m_precedingTasks.clear();
+        } else {
+            dropFromPreceding(following);
+            for (ScenTask* task : following) {
+                task->AddAsFollowingOf(preceding);
+                task->AddPrecedingTasks(preceding);
+            }
+            m_precedingTasks.clear();
+            m_followingTasks.clear();
+        }
+    }
+    if (!m_linkedTasks.empty()) {
+        for (ScenTask* task : linked)
+            if (task->HasLinkedTask(this))
+                task->RemoveLinkedTask(this);
+        m_linkedTasks.clear();
+    }
+    MarkModified();
+}
+
+// ----- Side registration -----
+
+bool ScenTask::IsSideAttackType(std::int32_t type) noexcept
+{
+    return type == TaskType::kProbe || type == TaskType::kAttack || type == TaskType::kAssault ||
+           type == TaskType::kCrossRiverAssault || type == TaskType::kBombard;
+}
+
+bool ScenTask::IsDelayType() const noexcept
+{
+    return m_type == TaskType::kDelay;
+}
+
+bool ScenTask::IsFupReorg() const noexcept
+{
+    return m_planTaskType == PlanTaskType::kFupReorg;
+}
+
+bool ScenTask::IsSideTask() const noexcept
+{
+    return m_taskClass == TaskClass::kSideTask;
+}
+
+bool ScenTask::IsMissionTask() const noexcept
+{
+    return m_taskClass == TaskClass::kDerivedMissionTask || m_taskClass == TaskClass::kTempMissionTask;
+}
+
+bool ScenTask::IsTempMissionTask() const noexcept
+{
+    return m_taskClass == TaskClass::kTempMissionTask;
+}
+
+bool ScenTask::IsTemporaryTask() const noexcept
+{
+    return m_taskClass == 5 || m_taskClass == 6;
+}
+
+namespace
+{
+// The side of a live task's force; null for a task the side lists leave out.
+ScenSide* RegistrationSide(const ScenTask& task)
+{
+    const std::int32_t status = task.GetStatus();
+    if (status != TaskStatus::kCurrent && status != TaskStatus::kFuture)
+        return nullptr;
+    if (task.GetForceGroup() == nullptr)
+        return nullptr;
+    const ScenRealForce* force = task.GetForce();
+    return force == nullptr ? nullptr : force->GetSide();
+}
+
+template <class Visit>
+void ForEachSide(Visit visit)
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return;
+    for (std::int32_t i = 0; i < scenario->GetSideCount(); ++i)
+        if (ScenSide* side = scenario->GetSide(i))
+            visit(*side);
+}
+} // namespace
+
+void ScenTask::RegisterWithSide()
+{
+    ScenSide* side = RegistrationSide(*this);
+    if (side == nullptr)
+        return;
+    if (IsSideAttackType())
+        side->AddOffensiveTask(this);
+    if (IsDelayType())
+        side->AddDelayTask(this);
+}
+
+void ScenTask::RegisterFupWithSide()
+{
+    ScenSide* side = RegistrationSide(*this);
+    if (side != nullptr && IsFupReorg())
+        side->AddFupReorgTask(this);
+}
+
+void ScenTask::UnregisterFromSides()
+{
+    ForEachSide([this](ScenSide& side) {
+        if (RefsHold(side.GetOffensiveTasks(), this))
+            side.RemoveOffensiveTask(this);
+        if (RefsHold(side.GetDelayTasks(), this))
+            side.RemoveDelayTask(this);
+    });
+}
+
+void ScenTask::UnregisterFupFromSides()
+{
+    ForEachSide([this](ScenSide& side) {
+        if (RefsHold(side.GetFupReorgTasks(), this))
+            side.RemoveFupReorgTask(this);
+    });
+}
+
+// ----- Times -----
+
+namespace
+{
+FPDateTime Later(FPDateTime a, FPDateTime b)
+{
+    return a > b ? a : b;
+}
+FPDateTime Earlier(FPDateTime a, FPDateTime b)
+{
+    return a < b ? a : b;
+}
+} // namespace
+
+namespace
+{
+// A requested start or end: not before now, within the scenario; held at
+// now when the task's current plan's objective (another task) ends now.
+FPDateTime ClampTaskTime(const ScenTask& task, FPDateTime time)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return time;
+    const FPDateTime now = scenario->GetCurrentTime();
+    FPDateTime t = Later(now, time);
+    t = Earlier(t, scenario->GetEndTime());
+    t = Later(t, scenario->GetStartTime());
+    if (const ScenMissionPlan* plan = task.GetMissionPlan(); plan != nullptr && plan->GetStatus() == 1) {
+        const ScenTask* objective = plan->GetObjectiveTask();
+        if (objective != nullptr && objective != &task && objective->GetEndTime() == now && t != now)
+            t = now;
+    }
+    return t;
+}
+} // namespace
+
+void ScenTask::SetStartTimeAfter(FPDateTime time)
+{
+    SetStart(ClampTaskTime(*this, time));
+}
+
+void ScenTask::SetEndTimeAfter(FPDateTime time)
+{
+    SetEnd(ClampTaskTime(*this, time));
+}
+
+void ScenTask::SetHHourClamped(FPDateTime time)
+{
+    if (time > m_end)
+        time = m_end;
+    else if (time < m_start)
+        time = m_start;
+    SetHHour(time);
+}
+
+void ScenTask::SetStartAtClamped(FPDateTime time)
+{
+    if (const ScenScenario* scenario = ScenScenario::GetCurrentScenario())
+        time = Later(time, scenario->GetCurrentTime());
+    if (time > m_end)
+        time = m_end;
+    else if (time < m_start)
+        time = m_start;
+    SetStartAtTime(time);
+}
+
+FPDuration ScenTask::GetRemainingTime() const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return FPDuration();
+    const FPDateTime now = scenario->GetCurrentTime();
+    if (m_end < now)
+        return FPDuration();
+    return (m_end + FPDuration::FromMinutes(1)) - Later(m_start, now);
+}
+
+FPDateTime ScenTask::GetLatestPrecedingEnd(bool skipUnreachable) const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (m_precedingTasks.empty() || scenario == nullptr)
+        return FPZeroDateTime;
+    FPDateTime latest = scenario->GetStartTime();
+    for (const CPodIDPtr<ScenTask>& entry : m_precedingTasks) {
+        const ScenTask* task = entry.Get();
+        if (task == nullptr || (task->m_status != TaskStatus::kCurrent && task->m_status != TaskStatus::kFuture))
+            continue;
+        if (skipUnreachable && task->m_planTaskType == kUnreachableDefendRole)
+            continue;
+        latest = Later(latest, task->m_end);
+    }
+    return latest;
+}
+
+FPDateTime ScenTask::GetEarliestFollowingStart() const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (m_followingTasks.empty() || scenario == nullptr)
+        return FPZeroDateTime;
+    FPDateTime earliest = scenario->GetEndTime();
+    for (const CPodIDPtr<ScenTask>& entry : m_followingTasks)
+        if (const ScenTask* task = entry.Get())
+            earliest = Earlier(earliest, task->m_start);
+    return earliest;
+}
+
+FPDuration ScenTask::EstimateLeadTime(FPDateTime reference, std::int32_t mode, FPDateTime base, ScenTask* hint) const
+{
+    const bool fireType = m_type == TaskType::kBombard || m_type == TaskType::kFire;
+    const FPDuration lead = FPDuration::FromMinutes(fireType ? 3 : 5);
+    std::int32_t workingMode = mode;
+    if (mode == 2) {
+        // A derived mission, or a move of a temporary one, waits for nothing
+        // while some boss up the chain is itself held by a preceding task.
+        const ScenMissionPlan* plan = GetMissionPlan();
+        const ScenTask* boss = plan != nullptr ? plan->GetBossTask() : nullptr;
+        const ScenTask* mission = hint != nullptr ? hint : (plan != nullptr ? plan->GetMissionTask() : nullptr);
+        const auto isDerived = [](const ScenTask* m) {
+            return m != nullptr && m->GetTaskClass() == TaskClass::kDerivedMissionTask;
+        };
+        const auto isTempMove = [](const ScenTask* m) {
+            return m != nullptr && m->GetTaskClass() == TaskClass::kTempMissionTask && m->GetType() == TaskType::kMove;
+        };
+        bool derived = isDerived(mission);
+        bool move = isTempMove(mission);
+        // Plans read from a file may chain back to themselves.
+        std::vector<const ScenTask*> visited;
+        while (boss != nullptr && (derived || move)) {
+            if (!boss->m_precedingTasks.empty()) {
+                workingMode = 0;
+                break;
+            }
+            if (std::find(visited.begin(), visited.end(), boss) != visited.end())
+                break;
+            visited.push_back(boss);
+            const ScenMissionPlan* bossPlan = boss->GetMissionPlan();
+            if (bossPlan == nullptr || bossPlan->GetMissionTask() == nullptr)
+                break;
+            mission = bossPlan->GetMissionTask();
+            boss = bossPlan->GetBossTask();
+            derived = isDerived(mission);
+            move = move || isTempMove(mission);
+        }
+    }
+    if (base == FPZeroDateTime)
+        base = m_start;
+    if (reference > base)
+        return reference - base;
+
+    FPDuration result;
+    const ScenRealForce* force = GetForce();
+    if (!m_precedingTasks.empty() || workingMode == 0) {
+        result = FPDuration();
+    } else if (mode == 1 || fireType) {
+        result = lead;
+    } else if (force != nullptr) {
+        std::uint32_t orders = force->EstimateOrdersDelay(false, false).GetMinutes();
+        std::uint32_t taskTime = force->EstimateTaskTime(GetForceGroup(), CPodFloat(1), false).GetMinutes();
+        if (mode == 3 || m_moveRate == TaskMoveRate::kMax) {
+            orders /= 2;
+            taskTime /= 2;
+        }
+        const FPDuration needed = FPDuration::FromMinutes(orders + taskTime);
+        result = needed > lead ? needed : lead;
+    } else {
+        result = lead;
+    }
+    if (const ScenScenario* scenario = ScenScenario::GetCurrentScenario())
+        result = result * scenario->GetOrdersDelay();
+    return result;
+}
+
+void ScenTask::EstimateTiming(ScenTask* preceding, std::int32_t mode, ScenTask* hint)
+{
+    const FPDateTime start = m_start;
+    FPDateTime precedingStartAt = FPZeroDateTime;
+    if (preceding != nullptr) {
+        precedingStartAt = preceding->GetStartAtTime();
+        if (precedingStartAt > FPZeroDateTime && precedingStartAt < start && mode == 2)
+            mode = 3;
+    }
+    const FPDuration lead = EstimateLeadTime(precedingStartAt, mode, FPZeroDateTime, hint);
+    FPDateTime arrival = Later(precedingStartAt, start + lead);
+    if (IsWaitingForHHour()) {
+        const FPDateTime latest = Later(start, m_hHour - FPDuration::FromMinutes(15));
+        if (arrival > latest) {
+            CPodFloat share(1);
+            if (lead.GetMinutes() != 0)
+                share = CPodFloat::FromRatio(static_cast<std::int32_t>((latest - start).GetMinutes()),
+                                             static_cast<std::int32_t>(lead.GetMinutes()));
+            const CPodFloat factor = CPodFloatLerp(share, CPodFloat(0.4), CPodFloat(0.9), 0);
+            if (factor < m_timingFactor)
+                SetTimingFactor(factor);
+            arrival = latest;
+        }
+    }
+    SetStartAtClamped(arrival);
+}
+
+void ScenTask::AddAbandonEvent(ScenAbandonMissionEvent* event)
+{
+    m_abandonEvents.emplace_back(event);
+    MarkModified();
+}
+
+void ScenTask::RemoveAbandonEvent(const ScenAbandonMissionEvent* event)
+{
+    for (auto it = m_abandonEvents.begin(); it != m_abandonEvents.end(); ++it)
+        if (*it == event) {
+            m_abandonEvents.erase(it);
+            break;
+        }
+    MarkModified();
+}
+
+void ScenTask::AddCompletionEvent(ScenCompleteMissionEvent* event)
+{
+    m_completionEvents.emplace_back(event);
+    MarkModified();
+}
+
+void ScenTask::RemoveCompletionEvent(const ScenCompleteMissionEvent* event)
+{
+    for (auto it = m_completionEvents.begin(); it != m_completionEvents.end(); ++it)
+        if (*it == event) {
+            m_completionEvents.erase(it);
+            break;
+        }
+    MarkModified();
+}
+
+// ----- Queries and formation copy -----
+
+namespace
+{
+constexpr std::int32_t kIndependentAttackRole = 9;
+constexpr std::int32_t kFeederMoveRole = 28;
+constexpr std::int32_t kBridgeSiteMetres = 700;
+constexpr std::int32_t kControlOwnSide = 2;
+} // namespace
+
+bool ScenTask::IsMovementType() const noexcept
+{
+    switch (m_type) {
+    case TaskType::kMove:
+    case TaskType::kProbe:
+    case TaskType::kAttack:
+    case TaskType::kAssault:
+    case TaskType::kCrossRiverAssault:
+    case TaskType::kDelay:
+    case TaskType::kWithdraw:
+    case TaskType::kExit:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ScenTask::IsInterimRole() const noexcept
+{
+    return m_planTaskType == 25 || m_planTaskType == 26 || m_planTaskType == 27 || m_planTaskType == 29 ||
+           m_planTaskType == 30;
+}
+
+bool ScenTask::IsFeederMove() const noexcept
+{
+    return m_planTaskType == kFeederMoveRole;
+}
+
+bool ScenTask::LeadsToAttack(bool skipIndependent) const
+{
+    std::vector<const ScenTask*> visited{this};
+    std::vector<const ScenTask*> stack{this};
+    while (!stack.empty()) {
+        const ScenTask* task = stack.back();
+        stack.pop_back();
+        for (const CPodIDPtr<ScenTask>& entry : task->m_followingTasks) {
+            const ScenTask* following = entry.Get();
+            if (following == nullptr)
+                continue;
+            const std::int32_t type = following->m_type;
+            if (type == TaskType::kAssault)
+                return true;
+            if ((type == TaskType::kAttack || type == TaskType::kProbe) &&
+                !(skipIndependent && following->m_planTaskType == kIndependentAttackRole))
+                return true;
+            if (std::find(visited.begin(), visited.end(), following) == visited.end()) {
+                visited.push_back(following);
+                stack.push_back(following);
+            }
+        }
+    }
+    return false;
+}
+
+bool ScenTask::HasFollowingMoveInFormation(std::int32_t formationType) const
+{
+    for (const CPodIDPtr<ScenTask>& entry : m_followingTasks) {
+        const ScenTask* task = entry.Get();
+        if (task == nullptr || task->m_type != TaskType::kMove)
+            continue;
+        if (formationType == kScenFormationUnspecified || task->m_formationType == formationType ||
+            task->m_formationType == kScenFormationUnspecified)
+            return true;
+    }
+    return false;
+}
+
+void ScenTask::CollectConnectedLiveTasks(std::vector<ScenTask*>& out) const
+{
+    std::vector<const ScenTask*> stack{this};
+    while (!stack.empty()) {
+        const ScenTask* task = stack.back();
+        stack.pop_back();
+        // Pushed in reverse so that preceding tasks are searched first.
+        std::vector<ScenTask*> found;
+        for (const TaskRefs* list : {&task->m_precedingTasks, &task->m_followingTasks, &task->m_linkedTasks})
+            for (const CPodIDPtr<ScenTask>& entry : *list) {
+                ScenTask* other = entry.Get();
+                if (other == nullptr || Holds(out, other))
+                    continue;
+                if (other->m_status != TaskStatus::kCurrent && other->m_status != TaskStatus::kFuture)
+                    continue;
+                out.push_back(other);
+                found.push_back(other);
+            }
+        for (auto it = found.rbegin(); it != found.rend(); ++it)
+            stack.push_back(*it);
+    }
+}
+
+ScenSide* ScenTask::GetGroupSide() const
+{
+    const ScenRealForce* force = GetForce();
+    return force != nullptr ? force->GetSide() : nullptr;
+}
+
+ScenSide* ScenTask::FindOwningSide() const
+{
+    ScenSide* owner = nullptr;
+    ForEachSide([this, &owner](ScenSide& side) {
+        if (owner == nullptr && RefsHold(side.GetSideTasks(), this))
+            owner = &side;
+    });
+    return owner;
+}
+
+ScenVictoryCondition* ScenTask::GetVictoryCondition() const
+{
+    ScenVictoryCondition* condition = nullptr;
+    ForEachSide([this, &condition](ScenSide& side) {
+        if (condition == nullptr)
+            condition = side.FindVictoryCondition(this);
+    });
+    return condition;
+}
+
+bool ScenTask::AreWaypointsControlled() const
+{
+    if (m_waypoints.GetSize() < 2)
+        return false;
+    const ScenSide* side = GetGroupSide();
+    if (side == nullptr)
+        return false;
+    const std::int32_t radius = m_frontage;
+    for (std::int32_t i = 0; i + 1 < m_waypoints.GetSize(); ++i)
+        if (side->GetDominantControlAround(m_waypoints[static_cast<std::size_t>(i)], radius) != kControlOwnSide)
+            return false;
+    return true;
+}
+
+bool ScenTask::IsAtSideObjective() const
+{
+    const ScenTask* objective = nullptr;
+    if (IsSideTask()) {
+        objective = this;
+    } else {
+        std::vector<const ScenTask*> visited;
+        const ScenMissionPlan* plan = GetMissionPlan();
+        while (plan != nullptr && objective == nullptr) {
+            const ScenTask* boss = plan->GetBossTask();
+            if (boss == nullptr || std::find(visited.begin(), visited.end(), boss) != visited.end())
+                break;
+            visited.push_back(boss);
+            if (boss->IsSideTask())
+                objective = boss;
+            else
+                plan = boss->GetMissionPlan();
+        }
+    }
+    ScenSide* side = GetGroupSide();
+    if (objective == nullptr || side == nullptr)
+        return false;
+    const ScenVictoryCondition* condition = side->FindVictoryCondition(objective);
+    if (condition == nullptr ||
+        static_cast<std::int64_t>(condition->GetOccupationPoints()) + condition->GetTimePoints() <= 0)
+        return false;
+    if (objective == this)
+        return true;
+    const Point location = GetLocation();
+    const Point target = objective->GetLocation();
+    if (location == FPNullPoint || target == FPNullPoint)
+        return false;
+    return location.DistanceTo(target) <= objective->GetRadius();
+}
+
+void ScenTask::CopyFormationFrom(const ScenTask& source, bool keepFormation, bool resetArea,
+                                 ScenFormationSubGroup* subGroup, ScenTask* exitHint)
+{
+    if (subGroup != nullptr) {
+        SetFormationType(subGroup->GetFormationType());
+        if (source.m_frontage != 0)
+            SetFrontage(subGroup->GetFrontage());
+        if (source.m_depth != 0)
+            SetDepth(subGroup->GetDepth());
+        SetFacing(subGroup->GetFacing());
+        SetFormationFlag(subGroup->GetFullFrontage());
+        m_facingAuto = source.m_facingAuto;
+        MarkModified();
+        return;
+    }
+    SetFormationType(source.m_formationType);
+    SetFormationFlag(source.m_fullFrontage != 0);
+    if (source.m_facingAuto == 0) {
+        SetFacing(source.m_facing);
+        m_facingAuto = 0;
+    }
+    if (!keepFormation)
+        SetForceFormation(source.GetForceFormation());
+    if (resetArea || (source.m_frontage == 0 && source.m_depth == 0)) {
+        SetFrontage(0);
+        SetDepth(0);
+        return;
+    }
+    ScenRealForce* force = GetForce();
+    Point reference = GetLocation();
+    if (reference == FPNullPoint)
+        reference = source.GetLocation();
+    if (reference == FPNullPoint && force != nullptr)
+        reference = force->GetLocation();
+    if (m_type == TaskType::kDefend) {
+        Point exit = FPNullPoint;
+        std::int32_t radius = 0;
+        if (force != nullptr && force->FindExitPoint(exit, radius, GetMissionPlan(), exitHint) &&
+            reference != FPNullPoint && reference.DistanceTo(exit) <= radius) {
+            SetFrontage(source.m_frontage);
+            SetDepth(source.m_depth);
+            return;
+        }
+    }
+    if (m_type == TaskType::kConstructBridge) {
+        SetFrontage(kBridgeSiteMetres);
+        SetDepth(kBridgeSiteMetres);
+        return;
+    }
+    std::int32_t type = m_formationType;
+    if (type == 0 || type == 10 || type == 11 || type == 12)
+        type = 8;
+    std::int32_t frontage = 0;
+    std::int32_t depth = 0;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const EstabFormationEffects* effects = scenario != nullptr ? scenario->GetFormationEffects(type) : nullptr;
+    ScenForceGroup* group = GetForceGroup();
+    const ScenForceGroupValues* values = group != nullptr ? group->GetValues(false) : nullptr;
+    if (effects != nullptr && values != nullptr) {
+        frontage = type == 1 ? 20 : effects->GetFrontage(values->personnel, m_fullFrontage != 0).ToInt() / 2;
+        depth = effects->GetDepth(values->personnel, m_fullFrontage != 0).ToInt() / 2;
+    } else if (type == 1) {
+        frontage = 20;
+    }
+    SetFrontage(std::max(frontage, source.m_frontage));
+    SetDepth(std::max(depth, source.m_depth));
 }

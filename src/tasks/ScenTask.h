@@ -26,6 +26,8 @@ class FPRouteOutput;
 class ScenForceFormation;
 class ScenFormationSubGroup;
 class ScenReceiveOrdersEvent;
+class ScenSide;
+class ScenVictoryCondition;
 class ScenAbandonMissionEvent;
 class ScenCompleteMissionEvent;
 
@@ -42,6 +44,8 @@ public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenTask; }
     static constexpr const char* GetStaticClassName() { return "ScenTask"; }
 
+    // Sent to the task's observers as it is deleted, with no data.
+    static constexpr std::int32_t kTaskDeletedCode = 10301;
     // Option distance of a new task: no distance.
     static constexpr std::int32_t kNoOptionDistance = 99999;
     static constexpr FPDuration kDefaultSupportDuration2 = FPDuration::FromMinutes(5);
@@ -53,8 +57,11 @@ public:
     // count or route index the data cannot hold.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
-    // Lets go of its event (and so its force's current event, while it is
-    // that force's task), deletes its own force group, then leaves its database.
+    // Leaves its side's lists, lets go of its abandon and completion events
+    // (cancelling those not running), of its event (and so its force's
+    // current event, while it is that force's task), deletes its own force
+    // group, takes itself out of its chains, tells its observers, then
+    // leaves its database.
     virtual void Delete();
 
     // What and how it stands.
@@ -70,8 +77,14 @@ public:
     void SetTaskClass(std::int32_t taskClass);
     std::int32_t GetPlannerValue() const noexcept { return m_changeLevel; }
     void SetPlannerValue(std::int32_t changeLevel);
+    // Raises the change level to at least the level, never lowers it; the
+    // planners' steps 6 and 8 skip to 7 and 9 from the level just below.
+    void RaisePlannerValue(std::int32_t level);
     FPDateTime GetTimestamp() const noexcept { return m_revisionTime; }
     void SetTimestamp(FPDateTime time);
+    // Stamps a new revision at the time; unless keepCommitted the new
+    // revision also counts as committed.
+    void SetTimestamp(FPDateTime time, bool keepCommitted);
     std::int32_t GetRevision() const noexcept { return m_revision; }
     void SetRevision(std::int32_t revision);
     std::int32_t GetCommittedRevision() const noexcept { return m_committedRevision; }
@@ -90,6 +103,34 @@ public:
     void SetActivationTime(FPDateTime time);
     bool GetOrderTimingFlag() const noexcept { return m_orderTimingFlag != 0; }
     void SetOrderTimingFlag(bool flag);
+
+    // Times kept within the scenario and never before the current time.
+    // A task whose current mission plan's objective ends right now is held
+    // at now as well.
+    void SetStartTimeAfter(FPDateTime time);
+    void SetEndTimeAfter(FPDateTime time);
+    // Kept within the task's start and end (the end wins when they cross).
+    void SetHHourClamped(FPDateTime time);
+    // Not before now, then kept within the task's start and end.
+    void SetStartAtClamped(FPDateTime time);
+    // Minutes left from the later of start and now to the end of the end
+    // minute; none once the end has passed.
+    FPDuration GetRemainingTime() const;
+    // The latest end of the live preceding tasks (from the scenario start);
+    // the zero date without preceding tasks.
+    FPDateTime GetLatestPrecedingEnd(bool skipUnreachable) const;
+    // The earliest start of the following tasks (from the scenario end); the
+    // zero date without following tasks.
+    FPDateTime GetEarliestFollowingStart() const;
+    // How long before the task can begin: the time since the base time when
+    // the reference lies after it, else the force's orders delay and task
+    // time (halved in a hurry), at least a default lead, scaled by the
+    // scenario's orders-delay factor. Mode 0 or a preceding task gives none.
+    FPDuration EstimateLeadTime(FPDateTime reference, std::int32_t mode, FPDateTime base, ScenTask* hint) const;
+    // Sets the estimated arrival as StartAt, pulled forward to 15 minutes
+    // before a pending H-hour; a task that cannot make that lowers its
+    // timing factor to the share of the lead time it has.
+    void EstimateTiming(ScenTask* preceding, std::int32_t mode, ScenTask* hint);
 
     // For whom.
     // Null when the task belongs to no mission plan.
@@ -112,11 +153,100 @@ public:
     RefVector<ScenTask>& GetLinkedTasks() noexcept { return m_linkedTasks; }
     // The last of the following tasks whose force is the force; null when none.
     ScenTask* FindFollowingTaskOfForce(const ScenRealForce* force) const;
+    // Appends without a duplicate test.
+    void AddPrecedingTask(ScenTask* task);
+    void AddFollowingTask(ScenTask* task);
+    void AddLinkedTask(ScenTask* task);
+    bool HasPrecedingTask(const ScenTask* task) const;
+    bool HasFollowingTask(const ScenTask* task) const;
+    bool HasLinkedTask(const ScenTask* task) const;
+    // Nothing when the task is not listed.
+    void RemovePrecedingTask(const ScenTask* task);
+    void RemoveFollowingTask(const ScenTask* task);
+    void RemoveLinkedTask(const ScenTask* task);
+    // This task joins the preceding (following, linked) list of each task
+    // that lacks it; itself excluded.
+    void AddAsPrecedingOf(const std::vector<ScenTask*>& tasks);
+    void AddAsFollowingOf(const std::vector<ScenTask*>& tasks);
+    void AddAsLinkedOf(const std::vector<ScenTask*>& tasks);
+    // Each task this task's list lacks joins it (preceding: itself excluded).
+    void AddPrecedingTasks(const std::vector<ScenTask*>& tasks);
+    void AddFollowingTasks(const std::vector<ScenTask*>& tasks);
+    void AddLinkedTasks(const std::vector<ScenTask*>& tasks);
+    // Each appends the tasks of its list that out lacks.
+    void CollectPrecedingTasks(std::vector<ScenTask*>& out) const;
+    void CollectFollowingTasks(std::vector<ScenTask*>& out) const;
+    void CollectLinkedTasks(std::vector<ScenTask*>& out) const;
+    ScenTask* GetFirstPrecedingTask() const;
+    ScenTask* GetFirstFollowingTask() const;
+    bool HasNoPrecedingTask() const noexcept { return m_precedingTasks.empty(); }
+    bool HasNoFollowingTask() const noexcept { return m_followingTasks.empty(); }
+    bool HasTaskLinks() const noexcept;
+    // The ends of the chains that follow this task, depth first. Chains come
+    // from files and peers, so a task already walked is never walked again:
+    // a cyclic chain ends instead of recursing without end.
+    void CollectLastTasks(std::vector<ScenTask*>& out) const;
+    // Every task that follows this one, directly or further on, depth first.
+    void CollectAllFollowingTasks(std::vector<ScenTask*>& out) const;
+    // The first linked Assault; null when none.
+    ScenTask* FindLinkedAssault() const;
+    // Takes the task out of its chains, bridging its predecessors to its
+    // successors, and out of every task it is linked with.
+    void UnlinkFromChains();
+
+    // Inherits the deployment of the source (or of the sub-group): formation
+    // type, facing and area. The area is the source's, widened to what the
+    // formation needs for the group, except that a Defend at its exit keeps
+    // the source's and a bridge site is always 700 m square.
+    void CopyFormationFrom(const ScenTask& source, bool keepFormation, bool resetArea, ScenFormationSubGroup* subGroup,
+                           ScenTask* exitHint);
+    // Move, Probe, Attack, Assault, Cross River Assault, Delay, Withdraw, Exit.
+    bool IsMovementType() const noexcept;
+    bool IsInterimRole() const noexcept;
+    bool IsFeederMove() const noexcept;
+    // Depth first over the following tasks: an Assault, or an Attack or Probe
+    // (not an independent attack when skipIndependent).
+    bool LeadsToAttack(bool skipIndependent) const;
+    // A following Move in the formation type (11 matches any).
+    bool HasFollowingMoveInFormation(std::int32_t formationType) const;
+    // Every live task reachable through the chains and links, depth first.
+    void CollectConnectedLiveTasks(std::vector<ScenTask*>& out) const;
+    // The side of the head of the task's force group; null without one.
+    ScenSide* GetGroupSide() const;
+    // The first side whose side tasks hold this task; null when none.
+    ScenSide* FindOwningSide() const;
+    ScenVictoryCondition* GetVictoryCondition() const;
+    // Whether the ground around every waypoint but the last is the group
+    // side's; false with fewer than two waypoints.
+    bool AreWaypointsControlled() const;
+    // The task stands at a side objective worth points: the side task up the
+    // chain of boss tasks, reached when within its radius.
+    bool IsAtSideObjective() const;
+
+    // Side lists of live attack, delay and forming-up tasks. A task is
+    // registered only while Current or Future and with a force.
+    static bool IsSideAttackType(std::int32_t type) noexcept;
+    bool IsSideAttackType() const noexcept { return IsSideAttackType(m_type); }
+    bool IsDelayType() const noexcept;
+    bool IsFupReorg() const noexcept;
+    bool IsSideTask() const noexcept;
+    bool IsMissionTask() const noexcept;
+    bool IsTempMissionTask() const noexcept;
+    bool IsTemporaryTask() const noexcept;
+    void RegisterWithSide();
+    void RegisterFupWithSide();
+    void UnregisterFromSides();
+    void UnregisterFupFromSides();
     const RefVector<ScenMissionPlan>& GetMissionPlans() const noexcept { return m_missionPlans; }
     RefVector<ScenMissionPlan>& GetMissionPlans() noexcept { return m_missionPlans; }
     const RefVector<ScenReceiveOrdersEvent>& GetOrderEvents() const noexcept { return m_orderEvents; }
     const RefVector<ScenAbandonMissionEvent>& GetAbandonEvents() const noexcept { return m_abandonEvents; }
     const RefVector<ScenCompleteMissionEvent>& GetCompletionEvents() const noexcept { return m_completionEvents; }
+    // The events add themselves when they take the task and leave when they drop it.
+    void AddAbandonEvent(ScenAbandonMissionEvent* event);
+    void RemoveAbandonEvent(const ScenAbandonMissionEvent* event);
+    void AddCompletionEvent(ScenCompleteMissionEvent* event);
+    void RemoveCompletionEvent(const ScenCompleteMissionEvent* event);
     ScenEvent* GetTaskEvent() const;
     // Null also clears the current event of the force whose task this is.
     void SetTaskEvent(ScenEvent* event);

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 class EstabForce;
+class ScenRealForce;
+class ScenReassessTaskEvent;
 class ScenTask;
 
 // How a force behaves under a task of one type: it schedules the force's
@@ -46,6 +48,53 @@ public:
     static void PostRoutRecoveryEvent(ScenTask& task, FPDuration delay);
     // A Halted force becomes Normal again; any other state stays.
     static void ClearHalt(ScenTask& task);
+
+    // ----- Reassessment (TaskDoctrineReassessment.cpp) -----
+    // One reassessment of the event's force: the direct checks, the chain of
+    // abandon checks, the headquarters' reaction to the answer and the
+    // force's next reassessment. Every run posts exactly one successor,
+    // unless the force has left the map.
+    void RunReassessment(ScenReassessTaskEvent& event);
+    // The abandon checks in their fixed order: the first non-zero answer, or
+    // 0. The order is part of the game: both machines of a lockstep game draw
+    // their numbers in it. The secondary code is set to 0 first.
+    static std::int32_t RunAbandonChecks(ScenTask& task, std::int32_t& secondary);
+    // The delay until the force's next reassessment, at least a minute: its
+    // command cycle scaled by commander, staff, motorisation and posture;
+    // mode 1 asks for the short intervals of a force about to act. The last
+    // case draws once from the simulation's generator.
+    static FPDuration GetReassessInterval(ScenRealForce& force, std::int32_t mode);
+    // Brings the force's next reassessment to within the factor of its
+    // mode-1 interval (at least a minute) from now; never delays it.
+    static void BringReassessmentForward(ScenRealForce& force, CPodFloat factor);
+    // The same for the superior (the force's current one when none is
+    // given), when it is on the map and holds a task.
+    static void HurryReassessment(ScenRealForce& force, ScenRealForce* superior, CPodFloat factor);
+
+    // The checks the reassessment asks, each an abandon reason (0 lets the
+    // force go on). Each answers 0 until its own rules are written.
+    static std::int32_t CheckFuel(ScenTask& task, std::int32_t& secondary);
+    static std::int32_t CheckFallBack(ScenTask& task, std::int32_t& secondary);
+    static std::int32_t CheckBunkerDown(ScenTask& task, std::int32_t& secondary);
+    static std::int32_t CheckDelayMission(ScenTask& task, std::int32_t& secondary);
+    static std::int32_t CheckNightHalt(ScenTask& task, ScenTask* other, std::int32_t mode, bool flag);
+    static std::int32_t CheckRest(ScenTask& task, std::int32_t& secondary);
+    static std::int32_t CheckDisorganisation(ScenTask& task, std::int32_t& secondary);
+    static std::int32_t CheckFireSupport(ScenTask& task);
+    static std::int32_t CheckDefenceFacing(ScenTask& task);
+    static std::int32_t CheckExitDepot(ScenTask& task, std::int32_t& secondary);
+    static std::int32_t CheckDepotFollowsBoss(ScenTask& task);
+    static std::int32_t CheckDepotResupply(ScenTask& task);
+    static std::int32_t CheckWithdrawUnderPressure(ScenTask& task);
+    static std::int32_t CheckJoinUp(ScenTask& task, std::int32_t& secondary);
+    static std::int32_t AbsorbHoldingPlanTasks(ScenTask& task);
+    // True when the force broke up; it may have left the map.
+    static bool CheckDisband(ScenTask& task);
+
+    // Called with each check's name as the reassessment asks it; for
+    // watching the fixed order. Simulation thread only; null for none.
+    using CheckTrace = void (*)(const char* check);
+    static void SetCheckTrace(CheckTrace trace) noexcept;
 
     // Positional tasks: a defend step once there (the route let go once the
     // aim is achieved), else a movement step along a route planned when

@@ -1,0 +1,420 @@
+// A task's place in its side's lists, in its chains and links, its change
+// level, what its deletion lets go of, and its clamped times and timing
+// estimate.
+
+#include "scenario/ScenTestSupport.h"
+
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
+#include "planning/ScenAbandonMissionEvent.h"
+#include "planning/ScenCompleteMissionEvent.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct LinkWorld
+{
+    LinkWorld()
+    {
+        for (ScenSide*& side : sides) {
+            side = new ScenSide();
+            fixture.database->AddObject(side);
+            fixture.scenario->AddSide(side);
+        }
+    }
+
+    ScenTask* Task(std::int32_t type, bool withGroup = true, ScenSide* side = nullptr)
+    {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        if (withGroup) {
+            auto* group = new ScenForceGroup();
+            fixture.database->AddObject(group);
+            task->SetForceGroup(group);
+            auto* force = new ScenRealForce();
+            fixture.database->AddObject(force);
+            force->SetSide(side != nullptr ? side : sides[0]);
+            task->SetForce(force);
+        }
+        task->SetType(type);
+        return task;
+    }
+
+    FPDateTime At(std::int32_t minute) const { return FPDateTime(kScenTestStartMinutes + minute); }
+
+    ScenTestScenario fixture;
+    ScenSide* sides[2] = {};
+};
+
+bool Lists(const CPodVector<CPodIDPtr<ScenTask>>& list, const ScenTask* task)
+{
+    for (const CPodIDPtr<ScenTask>& entry : list)
+        if (entry == task)
+            return true;
+    return false;
+}
+
+TEST(ScenTaskLinksTest, LiveTasksStayInTheirSidesListsAndLeaveThemWhenNoLongerLive)
+{
+    LinkWorld world;
+    ScenSide& side = *world.sides[0];
+    ScenTask* attack = world.Task(TaskType::kAttack);
+    ScenTask* delay = world.Task(TaskType::kDelay);
+    ScenTask* fup = world.Task(TaskType::kMove);
+    fup->SetPlanTaskType(PlanTaskType::kFupReorg);
+    ScenTask* groupless = world.Task(TaskType::kAttack, false);
+    groupless->SetStatus(TaskStatus::kCurrent);
+
+    struct Step
+    {
+        std::int32_t status;
+        bool listed;
+    } const steps[] = {
+        {TaskStatus::kFuture, true},     {TaskStatus::kCurrent, true},  {TaskStatus::kCompleted, false},
+        {TaskStatus::kCurrent, true},    {TaskStatus::kAbandoned, false}, {TaskStatus::kFuture, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.status);
+        for (ScenTask* task : {attack, delay, fup})
+            task->SetStatus(step.status);
+        EXPECT_EQ(Lists(side.GetOffensiveTasks(), attack), step.listed);
+        EXPECT_EQ(Lists(side.GetDelayTasks(), delay), step.listed);
+        EXPECT_EQ(Lists(side.GetFupReorgTasks(), fup), step.listed);
+        EXPECT_EQ(side.GetOffensiveTasks().GetSize(), step.listed ? 1 : 0) << "never twice, never the groupless one";
+        EXPECT_FALSE(Lists(world.sides[1]->GetOffensiveTasks(), attack));
+    }
+    // A new type moves the task between the lists.
+    attack->SetType(TaskType::kDelay);
+    EXPECT_FALSE(Lists(side.GetOffensiveTasks(), attack));
+    EXPECT_TRUE(Lists(side.GetDelayTasks(), attack));
+    fup->SetPlanTaskType(PlanTaskType::kUnspecified);
+    EXPECT_FALSE(Lists(side.GetFupReorgTasks(), fup));
+}
+
+TEST(ScenTaskLinksTest, ATaskTakenOutOfAChainBridgesItsNeighbours)
+{
+    LinkWorld world;
+    ScenTask* a = world.Task(TaskType::kMove);
+    ScenTask* b = world.Task(TaskType::kMove);
+    ScenTask* c = world.Task(TaskType::kMove);
+    ScenTask* linked = world.Task(TaskType::kAssault);
+    a->AddFollowingTask(b);
+    b->AddPrecedingTask(a);
+    b->AddFollowingTask(c);
+    c->AddPrecedingTask(b);
+    b->AddLinkedTask(linked);
+    linked->AddLinkedTask(b);
+    EXPECT_EQ(b->FindLinkedAssault(), linked);
+
+    b->UnlinkFromChains();
+    EXPECT_TRUE(a->HasFollowingTask(c));
+    EXPECT_FALSE(a->HasFollowingTask(b));
+    EXPECT_TRUE(c->HasPrecedingTask(a));
+    EXPECT_FALSE(c->HasPrecedingTask(b));
+    EXPECT_FALSE(b->HasTaskLinks());
+    EXPECT_FALSE(linked->HasLinkedTask(b));
+
+    // The last of a chain only leaves its predecessors.
+    c->UnlinkFromChains();
+    EXPECT_TRUE(a->HasNoFollowingTask());
+    EXPECT_TRUE(c->HasNoPrecedingTask());
+}
+
+TEST(ScenTaskLinksTest, TheWalkToTheLastTasksEndsOnACycle)
+{
+    LinkWorld world;
+    ScenTask* a = world.Task(TaskType::kMove);
+    ScenTask* b = world.Task(TaskType::kMove);
+    ScenTask* c = world.Task(TaskType::kMove);
+    ScenTask* last = world.Task(TaskType::kMove);
+    // a -> b -> c -> b (a cycle a file may hold), and b -> last.
+    a->AddFollowingTask(b);
+    b->AddFollowingTask(c);
+    b->AddFollowingTask(last);
+    c->AddFollowingTask(b);
+    std::vector<ScenTask*> lasts;
+    a->CollectLastTasks(lasts);
+    EXPECT_EQ(lasts, std::vector<ScenTask*>{last});
+    std::vector<ScenTask*> all;
+    a->CollectAllFollowingTasks(all);
+    EXPECT_EQ(all, (std::vector<ScenTask*>{b, c, last}));
+}
+
+TEST(ScenTaskLinksTest, ChangeLevelsOnlyRiseAndSkipThePlannersSteps)
+{
+    struct Case
+    {
+        std::int32_t current;
+        std::int32_t raise;
+        std::int32_t expected;
+    } const cases[] = {{5, 6, 7}, {7, 8, 9}, {6, 8, 9}, {6, 3, 6}, {0, 1, 1}, {4, 6, 6}, {9, 9, 9}};
+    for (const Case& c : cases) {
+        ScenTask task;
+        task.SetPlannerValue(c.current);
+        const auto before = task.GetModificationCount();
+        task.RaisePlannerValue(c.raise);
+        EXPECT_EQ(task.GetPlannerValue(), c.expected) << c.current << " raised to " << c.raise;
+        EXPECT_EQ(task.GetModificationCount() != before, c.expected != c.current);
+    }
+}
+
+TEST(ScenTaskLinksTest, ATimestampCountsARevisionAndCommitsItUnlessKept)
+{
+    ScenTask task;
+    task.SetTimestamp(FPDateTime(100), false);
+    EXPECT_EQ(task.GetRevision(), 1);
+    EXPECT_EQ(task.GetCommittedRevision(), 1);
+    task.SetTimestamp(FPDateTime(101), true);
+    EXPECT_EQ(task.GetRevision(), 2);
+    EXPECT_EQ(task.GetCommittedRevision(), 1);
+    EXPECT_EQ(task.GetTimestamp(), FPDateTime(101));
+}
+
+TEST(ScenTaskLinksTest, DeletionLeavesARunningEventItsTaskGoneAndCancelsTheRest)
+{
+    LinkWorld world;
+    ScenTask* a = world.Task(TaskType::kAttack);
+    ScenTask* task = world.Task(TaskType::kAttack);
+    a->AddFollowingTask(task);
+    task->AddPrecedingTask(a);
+
+    CPtr<ScenCompleteMissionEvent> running(new ScenCompleteMissionEvent());
+    world.fixture.database->AddObject(running.Get());
+    running->SetTask(task);
+    running->SetTime(world.At(5));
+    world.fixture.scenario->PostEvent(running.Get());
+    running->SetExecuting(1);
+    task->AddCompletionEvent(running.Get());
+
+    CPtr<ScenAbandonMissionEvent> waiting(new ScenAbandonMissionEvent());
+    world.fixture.database->AddObject(waiting.Get());
+    waiting->SetTime(world.At(9));
+    world.fixture.scenario->PostEvent(waiting.Get());
+    task->AddAbandonEvent(waiting.Get());
+    CPtr<ScenAbandonMissionEvent> runningAbandon(new ScenAbandonMissionEvent());
+    world.fixture.database->AddObject(runningAbandon.Get());
+    runningAbandon->SetTime(world.At(5));
+    world.fixture.scenario->PostEvent(runningAbandon.Get());
+    runningAbandon->SetExecuting(1);
+    task->AddAbandonEvent(runningAbandon.Get());
+
+    task->Delete();
+    EXPECT_EQ(running->GetTask(), nullptr);
+    EXPECT_NE(running->GetDatabase(), nullptr) << "a running event stays";
+    EXPECT_NE(runningAbandon->GetDatabase(), nullptr);
+    EXPECT_EQ(waiting->GetDatabase(), nullptr) << "a waiting one is cancelled";
+    EXPECT_TRUE(a->HasNoFollowingTask());
+    EXPECT_FALSE(Lists(world.sides[0]->GetOffensiveTasks(), task));
+}
+
+// ----- Times -----
+
+TEST(ScenTaskTimesTest, RequestedTimesStayBetweenNowAndTheScenariosEnd)
+{
+    LinkWorld world;
+    world.fixture.scenario->SetCurrentTime(world.At(60));
+    ScenTask* task = world.Task(TaskType::kMove);
+    struct Case
+    {
+        std::int32_t requested;
+        std::int32_t stored;
+    } const cases[] = {{10, 60}, {60, 60}, {200, 200}, {2 * 1440 + 5, 2 * 1440}};
+    for (const Case& c : cases) {
+        task->SetEndTimeAfter(world.At(c.requested));
+        EXPECT_EQ(task->GetEndTime(), world.At(c.stored)) << c.requested;
+        task->SetStartTimeAfter(world.At(c.requested));
+        EXPECT_EQ(task->GetStartTime(), world.At(c.stored)) << c.requested;
+    }
+}
+
+TEST(ScenTaskTimesTest, AnHHourIsKeptWithinTheTaskAndTheEndWinsWhenTheyCross)
+{
+    ScenTask task;
+    task.SetStart(FPDateTime(100));
+    task.SetEnd(FPDateTime(200));
+    task.SetHHourClamped(FPDateTime(250));
+    EXPECT_EQ(task.GetHHour(), FPDateTime(200));
+    task.SetHHourClamped(FPDateTime(50));
+    EXPECT_EQ(task.GetHHour(), FPDateTime(100));
+    task.SetEnd(FPDateTime(90));
+    task.SetHHourClamped(FPDateTime(95));
+    EXPECT_EQ(task.GetHHour(), FPDateTime(90));
+}
+
+TEST(ScenTaskTimesTest, AnHHourIsAheadFromTwoMinutesOn)
+{
+    LinkWorld world;
+    ScenTask task;
+    task.SetStart(world.At(0));
+    task.SetEnd(world.At(100));
+    const struct
+    {
+        std::int32_t hHour;
+        bool ahead;
+    } cases[] = {{0, false}, {1, false}, {2, true}, {100, true}};
+    for (const auto& c : cases) {
+        task.SetHHour(world.At(c.hHour));
+        EXPECT_EQ(task.IsHHourAhead(), c.ahead) << c.hHour;
+        EXPECT_EQ(task.IsWaitingForHHour(), c.ahead) << c.hHour;
+    }
+    task.SetHHour(world.At(101));
+    EXPECT_TRUE(task.IsHHourAhead());
+    EXPECT_FALSE(task.IsWaitingForHHour()) << "after the end";
+}
+
+TEST(ScenTaskTimesTest, LeadTimesWithoutAForce)
+{
+    LinkWorld world;
+    world.fixture.scenario->SetOrdersDelay(CPodFloat(2));
+    const struct
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t mode;
+        bool preceded;
+        std::uint32_t minutes;
+    } cases[] = {
+        {"fire, mode 0", TaskType::kFire, 0, false, 0},
+        {"fire, mode 1", TaskType::kFire, 1, false, 6},
+        {"move, mode 1", TaskType::kMove, 1, false, 10},
+        {"move, mode 2, no force", TaskType::kMove, 2, false, 10},
+        {"move, preceded", TaskType::kMove, 1, true, 0},
+    };
+    for (const auto& c : cases) {
+        ScenTask* task = world.Task(c.type, false);
+        task->SetStart(world.At(30));
+        if (c.preceded)
+            task->AddPrecedingTask(world.Task(TaskType::kMove, false));
+        EXPECT_EQ(task->EstimateLeadTime(FPZeroDateTime, c.mode, FPZeroDateTime, nullptr).GetMinutes(), c.minutes)
+            << c.name;
+    }
+    // A reference after the base gives the time between, unscaled.
+    ScenTask* task = world.Task(TaskType::kMove, false);
+    task->SetStart(world.At(30));
+    EXPECT_EQ(task->EstimateLeadTime(world.At(47), 2, FPZeroDateTime, nullptr).GetMinutes(), 17U);
+}
+
+TEST(ScenTaskTimesTest, ATaskThatCannotMakeItsHHourLowersItsTimingFactor)
+{
+    LinkWorld world;
+    // A lead of 5 minutes times 24: 120 minutes.
+    world.fixture.scenario->SetOrdersDelay(CPodFloat(24));
+    ScenTask* task = world.Task(TaskType::kMove, false);
+    task->SetStart(world.At(0));
+    task->SetEnd(world.At(600));
+    task->SetHHour(world.At(60));
+    task->EstimateTiming(nullptr, 1, nullptr);
+    EXPECT_EQ(task->GetStartAtTime(), world.At(45));
+    // 0.4 + 0.5 x 45/120, in the game's fixed point.
+    const CPodFloat expected = CPodFloat(0.4) + CPodFloat(0.5) * CPodFloat::FromRatio(45, 120);
+    EXPECT_EQ(task->GetTimingFactor(), expected);
+    EXPECT_NEAR(task->GetTimingFactor().GetRaw() / 4096.0, 0.5875, 0.001);
+
+    // Already lower: kept.
+    task->SetTimingFactor(CPodFloat(0.45));
+    task->EstimateTiming(nullptr, 1, nullptr);
+    EXPECT_EQ(task->GetTimingFactor(), CPodFloat(0.45));
+
+    // Time enough: StartAt is the arrival and the factor stays.
+    task->SetTimingFactor(CPodFloat(1));
+    task->SetHHour(world.At(300));
+    task->EstimateTiming(nullptr, 1, nullptr);
+    EXPECT_EQ(task->GetStartAtTime(), world.At(120));
+    EXPECT_EQ(task->GetTimingFactor(), CPodFloat(1));
+}
+
+TEST(ScenTaskTimesTest, RemainingTimeRunsToTheEndOfTheEndMinute)
+{
+    LinkWorld world;
+    world.fixture.scenario->SetCurrentTime(world.At(50));
+    ScenTask task;
+    task.SetStart(world.At(40));
+    task.SetEnd(world.At(60));
+    EXPECT_EQ(task.GetRemainingTime().GetMinutes(), 11U);
+    task.SetStart(world.At(55));
+    EXPECT_EQ(task.GetRemainingTime().GetMinutes(), 6U);
+    task.SetEnd(world.At(49));
+    EXPECT_EQ(task.GetRemainingTime().GetMinutes(), 0U);
+}
+} // namespace
+
+namespace
+{
+TEST(ScenTaskQueryTest, ABridgeSiteIsAlwaysSevenHundredMetresSquare)
+{
+    LinkWorld world;
+    ScenTask* source = world.Task(TaskType::kMove);
+    source->SetFrontage(2000);
+    source->SetDepth(50);
+    ScenTask* bridge = world.Task(TaskType::kConstructBridge);
+    bridge->CopyFormationFrom(*source, true, false, nullptr, nullptr);
+    EXPECT_EQ(bridge->GetFrontage(), 700);
+    EXPECT_EQ(bridge->GetDepth(), 700);
+
+    // Asked to reset the area, or from a source without one: none.
+    bridge->CopyFormationFrom(*source, true, true, nullptr, nullptr);
+    EXPECT_EQ(bridge->GetFrontage(), 0);
+    EXPECT_EQ(bridge->GetDepth(), 0);
+}
+
+TEST(ScenTaskQueryTest, TheFormationCopyTakesTypeAndAFacingSetByHand)
+{
+    LinkWorld world;
+    ScenTask* source = world.Task(TaskType::kMove);
+    source->SetFormationType(2);
+    source->SetFacingAuto(false);
+    source->SetFacing(CPodFloat(1.5));
+    ScenTask* task = world.Task(TaskType::kMove);
+    task->CopyFormationFrom(*source, true, false, nullptr, nullptr);
+    EXPECT_EQ(task->GetFormationType(), 2);
+    EXPECT_EQ(task->GetFacing(), CPodFloat(1.5));
+    EXPECT_FALSE(task->GetFacingAuto());
+}
+
+TEST(ScenTaskQueryTest, OneWaypointIsNeverControlled)
+{
+    LinkWorld world;
+    ScenTask* task = world.Task(TaskType::kMove);
+    task->AssignWaypoints(CPodVector<ScenTask::Point>{ScenTask::Point(500, 500)});
+    EXPECT_FALSE(task->AreWaypointsControlled());
+}
+
+TEST(ScenTaskQueryTest, AttacksFurtherDownTheChainAreFoundEvenThroughACycle)
+{
+    LinkWorld world;
+    ScenTask* move = world.Task(TaskType::kMove);
+    ScenTask* next = world.Task(TaskType::kMove);
+    ScenTask* attack = world.Task(TaskType::kAttack);
+    move->AddFollowingTask(next);
+    next->AddFollowingTask(move);
+    EXPECT_FALSE(move->LeadsToAttack(false));
+    next->AddFollowingTask(attack);
+    EXPECT_TRUE(move->LeadsToAttack(false));
+    attack->SetPlanTaskType(9);
+    EXPECT_FALSE(move->LeadsToAttack(true)) << "an independent attack is skipped when asked";
+    EXPECT_TRUE(move->LeadsToAttack(false));
+}
+
+TEST(ScenTaskQueryTest, ConnectedLiveTasksLeaveOutFinishedOnes)
+{
+    LinkWorld world;
+    ScenTask* a = world.Task(TaskType::kMove);
+    ScenTask* b = world.Task(TaskType::kMove);
+    ScenTask* done = world.Task(TaskType::kMove);
+    ScenTask* c = world.Task(TaskType::kMove);
+    a->AddFollowingTask(b);
+    b->AddPrecedingTask(a);
+    b->AddLinkedTask(c);
+    b->AddFollowingTask(done);
+    done->SetStatus(TaskStatus::kCompleted);
+    std::vector<ScenTask*> out;
+    a->CollectConnectedLiveTasks(out);
+    EXPECT_EQ(out, (std::vector<ScenTask*>{b, a, c}));
+}
+} // namespace
