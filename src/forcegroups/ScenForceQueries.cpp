@@ -127,7 +127,7 @@ CPodFloat ScenForceQueries::GetCommanderRating(const ScenRealForce& force)
     return commander != nullptr ? commander->GetEfficiency() : ScenRealForce::kNeutralCommanderRating;
 }
 
-CPodFloat ScenForceQueries::GetConditionFactor(const ScenRealForce&)
+CPodFloat ScenForceQueries::GetConditionFactor(const ScenRealForce& force)
 {
-    return CPodFloat(1);
+    return force.GetConditionFactor();
 }

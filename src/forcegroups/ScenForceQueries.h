@@ -58,11 +58,11 @@ public:
     // The unit's own combat power.
     static CPodFloat GetCombatPower(const ScenRealForce& force);
 
-    // Not kept by the unit record yet: the three per-minute rates are 0, the
-    // condition factor is 1 (no effect).
+    // Not kept by the unit record yet: the three per-minute rates are 0.
     static CPodFloat GetRate(const ScenRealForce& force, std::int32_t which);
     // The efficiency of the unit's commander; a middling one without.
     static CPodFloat GetCommanderRating(const ScenRealForce& force);
+    // The unit's own condition factor: 1 in good condition, more as it weakens.
     static CPodFloat GetConditionFactor(const ScenRealForce& force);
 
     // Deeper chains of command than this are damaged data (a loop).

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "events/ScenEvent.h"
+#include "events/ScenUnitBoundEvent.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
 
-// The event that has a unit look again at its task. So far the record that
-// is made and queued; what it does when it runs, what it stores beyond the
-// event part and whom it is bound to come with the task reassessment.
-class ScenReassessTaskEvent final : public ScenEvent
+// The event that has a unit look again at its task. It is bound to its unit
+// and waits among the unit's queued events; what it does when it runs comes
+// with the task reassessment.
+class ScenReassessTaskEvent final : public ScenUnitBoundEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenReassessTaskEvent; }
