@@ -254,7 +254,7 @@ void ScenFireEvent::Perform()
         firerLocation != m_targetPoint ? GetElevationFactor(firerLocation, m_targetPoint) : CPodFloat(1);
 
     std::vector<ScenFiringWeapon> list;
-    firer->BuildFiringWeapons(list, ranges, tally, fireFactor);
+    firer->DirectFire(list, ranges.nearest, tally, fireFactor);
     std::int32_t shots = GetShots(firer->GetPersonnel(), fireFactor);
     if (list.empty() || shots == 0) {
         firer->SetAnimFireState(kFireAnimationNone);

@@ -116,9 +116,18 @@ CPodFloat ScenForceQueries::GetCombatPower(const ScenRealForce& force)
     return force.GetCombatPower();
 }
 
-CPodFloat ScenForceQueries::GetRate(const ScenRealForce&, std::int32_t)
+CPodFloat ScenForceQueries::GetRate(const ScenRealForce& force, std::int32_t which)
 {
-    return CPodFloat(0);
+    switch (which) {
+    case 0:
+        return force.GetFirePressure();
+    case 1:
+        return force.GetIncomingBombardmentRate();
+    case 2:
+        return force.GetIncomingStrikeRate();
+    default:
+        return CPodFloat(0);
+    }
 }
 
 CPodFloat ScenForceQueries::GetCommanderRating(const ScenRealForce& force)

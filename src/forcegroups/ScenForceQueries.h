@@ -58,7 +58,8 @@ public:
     // The unit's own combat power.
     static CPodFloat GetCombatPower(const ScenRealForce& force);
 
-    // Not kept by the unit record yet: the three per-minute rates are 0.
+    // The recent fire on the unit: 0 the fire pressure, 1 bombardment hits
+    // per man, 2 air-strike hits per man; 0 for any other.
     static CPodFloat GetRate(const ScenRealForce& force, std::int32_t which);
     // The efficiency of the unit's commander; a middling one without.
     static CPodFloat GetCommanderRating(const ScenRealForce& force);

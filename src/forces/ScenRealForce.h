@@ -15,6 +15,7 @@
 #include "supply/ScenDepot.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,6 +27,10 @@ struct FireTarget;
 struct ScenFireRanges;
 struct ScenFireTally;
 struct ScenFiringWeapon;
+struct ScenBlastEffect;
+struct WeaponCount;
+class VectorVehicleTarget;
+class EstabEquipment;
 class ScenEvent;
 class ScenForceGroup;
 struct ScenForceInArea;
@@ -263,12 +268,80 @@ public:
     // neighbouring octant a fifth of it, every entry capped at 255.
     void AddIncomingAntiArmourFire(std::int32_t octant, std::int16_t amount);
     void AddIncomingAntiPersonnelFire(std::int32_t octant, std::int16_t amount);
-    // The weapon entries able to fire at the ranges: every weapon with a
-    // count above 0 whose table against vehicles or against personnel
-    // reaches the nearest range, with its count and both ranges. The choice
-    // of rates, bands and keys comes with the fire computations.
-    void BuildFiringWeapons(std::vector<ScenFiringWeapon>& list, const ScenFireRanges& ranges, ScenFireTally& tally,
-                            CPodFloat fireFactor) const;
+    // What a fire's target shows: men (exposed or in open-topped vehicles)
+    // and armoured vehicles.
+    struct DirectFireTargetKind
+    {
+        bool men = false;
+        bool vehicles = false;
+    };
+    // The fire event's factor and the unit's cohesion, training,
+    // experience (each 0.9..1.1) and steadiness (1 - suppression).
+    struct DirectFireFactors
+    {
+        CPodFloat fireFactor;
+        CPodFloat cohesion;
+        CPodFloat training;
+        CPodFloat experience;
+        CPodFloat steadiness;
+    };
+    // Mounted items nest no deeper than this; deeper data is not walked.
+    static constexpr std::size_t kSubEquipmentDepthCap = 8;
+    // Which weapons fire at the range and how many shots each gets, appended
+    // in the order of the equipment list, each item's mounted weapons after
+    // it. Every weapon able to fire makes its trials (draws) even when its
+    // chance is nil, so the draws do not depend on the unit's state.
+    void DirectFire(std::vector<ScenFiringWeapon>& out, std::int32_t range, const FireTarget& target,
+                    CPodFloat fireFactor) const;
+    // The same for the weapons mounted on an item the unit has count of. A
+    // mounted small arm first draws once and stays silent when the draw is
+    // above the steadiness.
+    void DirectFireOfEquipment(const EstabEquipment& item, std::int64_t count, std::int32_t range,
+                               const DirectFireTargetKind& kind, std::vector<ScenFiringWeapon>& out,
+                               const DirectFireFactors& factors, std::vector<const EstabEquipment*>& path) const;
+    // How many of count weapons can fire: all, except mortars, guns and
+    // rocket launchers that must deploy while the unit is not deployed, of
+    // which a chance-rounded share can.
+    std::int32_t GetFiringCount(const EstabWeapon& weapon, std::int32_t count) const;
+    // The weight of a weapon's fire at the range against the target kind, or
+    // -1 when it cannot fire there: its share while not deployed, scaled up
+    // to 2.5 times for the weapons best suited to the target.
+    CPodFloat GetDirectFireWeighting(const EstabWeapon& weapon, std::int32_t range, const DirectFireTargetKind& kind,
+                                     CPodFloat best1, CPodFloat best2) const;
+    // 1 when deployed or for a weapon that need not deploy; otherwise 0 for
+    // units other than line and line support, 0.5 in an assault, 0 for
+    // mortars, guns and rocket launchers and 0.25 for the rest.
+    CPodFloat GetUndeployedFireShare(const EstabWeapon& weapon) const;
+    // Every weapon with a range in the table, mounted ones with their counts
+    // multiplied through each level.
+    void GetWeaponsForFireTable(std::int32_t table, std::vector<WeaponCount>& out) const;
+    static void AddWeaponsForFireTable(const EstabEquipment& item, std::int64_t count, std::int32_t table,
+                                       std::vector<WeaponCount>& out, std::vector<const EstabEquipment*>& path);
+    // A count multiplied through mountings, held to 0..the int32 maximum.
+    static std::int64_t SaturatingCount(std::int64_t count);
+
+    // ----- Bombardment and vehicle targets -----
+    // min(1, cohesion x training x experience (each 0.8..1) x (1 -
+    // suppression)): the share of its guns a unit brings to a bombardment.
+    CPodFloat GetBombardmentFactor() const;
+    // The weapons that join a bombardment, a chance-rounded share of each
+    // that can bombard, with the rounds they fire; mounted weapons follow
+    // their carrier, listed even when none of them fires.
+    void PrepareBombardment(std::vector<ScenBlastEffect>& list) const;
+    void AddBombardWeapons(const EstabEquipment& item, std::int64_t carriers, std::vector<ScenBlastEffect>& list,
+                           CPodFloat k, std::vector<const EstabEquipment*>& path) const;
+    // Appends one entry per armoured vehicle that shows itself at the
+    // exposure: all of them for a green, shaken unit at exposure 1, fewer
+    // for a steady, trained, experienced one. One draw per armoured entry.
+    void AddExposedVehicleTargets(VectorVehicleTarget& out, CPodFloat exposure) const;
+    // Recent bombardment and air-strike hits per man, weighed by the
+    // ground's shelter and the unit's inexperience (bombardment also by its
+    // armour); 0 without hits, 20 with hits and no men.
+    CPodFloat GetIncomingBombardmentRate() const;
+    CPodFloat GetIncomingStrikeRate() const;
+    // Every incoming-fire counter and the bombardment and strike counts
+    // fall to four fifths, fractions dropped.
+    void DecayFireCounters();
     // Adds to the bombardment count, which stays within 0..255.
     void AddBombardCount(std::int32_t count);
 

@@ -5,6 +5,7 @@
 #include "forces/ForceTestWorld.h"
 #include "forces/ScenForceTestAccess.h"
 
+#include "forcegroups/ScenForceQueries.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenResupplyRecord.h"
 #include "planning/ScenReassessTaskEvent.h"
@@ -89,6 +90,7 @@ TEST_F(ScenRealForcePlanningFactorsTest, FirePressureIsFirePerElement)
 
     unit->SetExperience(CPodFloat(0));
     EXPECT_NEAR(unit->GetFirePressure().ToDouble(), 1.05, 0.01) << "green troops feel it half again";
+    EXPECT_EQ(ScenForceQueries::GetRate(*unit, 0), unit->GetFirePressure()) << "the force groups' first rate";
 
     unit->SetPersonnel(0);
     EXPECT_EQ(unit->GetFirePressure(), CPodFloat(20)) << "fire on nobody";

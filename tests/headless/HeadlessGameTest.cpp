@@ -21,6 +21,7 @@
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
+#include "combat/ScenFireEvent.h"
 #include "events/ScenReport.h"
 #include "events/ScenUnitBoundEvent.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -1236,4 +1237,85 @@ TEST_F(HeadlessGameTest, AUnitLeavingRoadColumnForADefendTaskWidensStepByStep)
     EXPECT_GE(widenings, 2) << "it widens over successive events";
     EXPECT_GT(live.back(), kFootprintColumnFrontage + 50);
     EXPECT_EQ(frontages[1], live) << "the replay steps the footprint alike";
+}
+
+namespace
+{
+// What one fire step in the game did: who fired, the draws its weapon choice
+// took and whether any weapon fired.
+struct HeadlessFireStep
+{
+    std::string firer;
+    std::uint64_t draws = 0;
+    bool shown = false;
+    bool operator==(const HeadlessFireStep&) const = default;
+};
+
+constexpr std::int32_t kFireStepMinute = 12;
+
+constexpr std::int32_t kFireStepDistance = 100;
+
+// A unit on the map with a task fires at a point close by, through a fire
+// event of its task as the fire doctrine would make it: the event's weapons
+// pass the firing test, drawing from the game's generator, in the live game
+// and in its replay. The unit's own task event is left as it was.
+HeadlessFireStep HeadlessGameTestFireOnce(ScenScenario& scenario)
+{
+    HeadlessFireStep step;
+    CPodDatabase& database = *scenario.GetDatabase();
+    ScenRealForce* firer = nullptr;
+    for (const auto& [objectID, entry] : database.GetClassIndex(ScenRealForce::GetStaticClassID())) {
+        auto* unit = dynamic_cast<ScenRealForce*>(database.GetObject(ScenRealForce::GetStaticClassID(), objectID));
+        if (unit != nullptr && unit->IsOnMap() && unit->GetTask() != nullptr && unit->GetPersonnel() > 0 &&
+            !unit->GetEquipment().empty()) {
+            firer = unit;
+            break;
+        }
+    }
+    if (firer == nullptr)
+        return step;
+    ScenTask* task = firer->GetTask();
+    ScenEvent* taskEvent = task->GetTaskEvent();
+    ScenEvent* currentEvent = firer->GetCurrentEvent();
+    auto* fire = dynamic_cast<ScenFireEvent*>(CPodClassRegistry::Get()->Create(ScenFireEvent::GetStaticClassID()));
+    if (fire == nullptr)
+        return step;
+    database.AddObject(fire);
+    fire->SetTask(task);
+    const FPPoint<std::int32_t> at = firer->GetLocation();
+    fire->SetTargetPoint(FPPoint<std::int32_t>(at.x + kFireStepDistance, at.y));
+    const std::uint64_t before = GetRandomDrawCount();
+    // Run as the run loop runs an event, so the task cycle after it does
+    // not cancel it under its feet.
+    fire->SetExecuting(1);
+    fire->Execute();
+    fire->SetExecuting(0);
+    step.firer = firer->GetName();
+    step.draws = GetRandomDrawCount() - before;
+    step.shown = fire->GetLastFiring().shown;
+    task->SetTaskEvent(taskEvent);
+    firer->SetCurrentEvent(currentEvent);
+    fire->Cancel();
+    return step;
+}
+} // namespace
+
+TEST_F(HeadlessGameTest, AFireEventPicksItsWeaponsByTheFiringTestAndTheReplayFiresAlike)
+{
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    std::vector<HeadlessFireStep> steps;
+    settings.afterMinute = [&steps](ScenScenario& scenario) {
+        if (scenario.GetCurrentTime() == scenario.GetStartTime() + FPDuration::FromMinutes(kFireStepMinute))
+            steps.push_back(HeadlessGameTestFireOnce(scenario));
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    ASSERT_EQ(steps.size(), 2u) << "once in the game, once in its replay";
+    EXPECT_FALSE(steps[0].firer.empty());
+    // Every weapon in reach makes its trials; some of them hit.
+    EXPECT_GT(steps[0].draws, 0u);
+    EXPECT_TRUE(steps[0].shown);
+    EXPECT_EQ(steps[1], steps[0]);
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_FALSE(summary.mismatch);
 }
