@@ -234,7 +234,7 @@ void ScenFireEvent::Perform()
     }
     firer->SetLastFireTime(m_stepTime);
 
-    const std::int32_t sectorOfTarget = target != nullptr ? firer->GetSectorOf(*target) : 0;
+    const std::int32_t sectorOfTarget = target != nullptr ? firer->GetRelativeBearingSector(*target) : 0;
     const CPodFloat fireFactor = GetFirerFactor(*firer, sectorOfTarget);
 
     CPodFloat targetFactor(1);
@@ -242,7 +242,7 @@ void ScenFireEvent::Perform()
     ScenFireRanges ranges;
     std::int32_t sectorOfFirer = 0;
     if (target != nullptr) {
-        sectorOfFirer = target->GetSectorOf(*firer);
+        sectorOfFirer = target->GetRelativeBearingSector(*firer);
         targetFactor = GetTargetFactor(*target, sectorOfFirer);
         firer->GetFireRanges(sectorOfTarget, sectorOfFirer, target->GetLocation(), target->GetFrontage(),
                              target->GetDepth(), ranges);
@@ -311,7 +311,7 @@ ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRe
         const std::int16_t weight = FireWeightedFirepower(firer.GetAArmFirepower(table, ranges.typical), fireFactor);
         if (target != nullptr) {
             target->SetLastAntiArmourHitTime(m_stepTime);
-            target->AddIncomingAntiArmourFire(target->GetOctantOf(firer), weight);
+            target->AddIncomingAntiArmourFire(target->GetDirectionCode(firer), weight);
         }
         shown = {true, weight < 5 ? 0 : weight < 15 ? 1 : 2, vehicleAnimation};
     }
@@ -320,7 +320,7 @@ ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRe
         const std::int16_t weight = FireWeightedFirepower(firer.GetAPerFirepower(table, ranges.typical), effect);
         if (target != nullptr) {
             target->SetLastAntiPersonnelHitTime(m_stepTime);
-            target->AddIncomingAntiPersonnelFire(target->GetOctantOf(firer), weight);
+            target->AddIncomingAntiPersonnelFire(target->GetDirectionCode(firer), weight);
         }
         if (!tally.vehiclesEngaged)
             shown = {true, weight < 10 ? 0 : weight < 20 ? 1 : 2, personnelAnimation};

@@ -153,6 +153,8 @@ void ScenTaskEvent::Execute()
 
     Perform();
 
-    if (force->IsOnMap())
+    if (force->IsOnMap()) {
+        force->StepFrontageAndDepth();
         force->GetPlanScheduling().ProcessTask(task, true);
+    }
 }

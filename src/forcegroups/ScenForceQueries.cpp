@@ -119,6 +119,8 @@ CPodFloat ScenForceQueries::GetCombatPower(const ScenRealForce& force)
 CPodFloat ScenForceQueries::GetRate(const ScenRealForce& force, std::int32_t which)
 {
     switch (which) {
+    case 0:
+        return force.GetFirePressure();
     case 1:
         return force.GetIncomingBombardmentRate();
     case 2:
@@ -134,7 +136,7 @@ CPodFloat ScenForceQueries::GetCommanderRating(const ScenRealForce& force)
     return commander != nullptr ? commander->GetEfficiency() : ScenRealForce::kNeutralCommanderRating;
 }
 
-CPodFloat ScenForceQueries::GetConditionFactor(const ScenRealForce&)
+CPodFloat ScenForceQueries::GetConditionFactor(const ScenRealForce& force)
 {
-    return CPodFloat(1);
+    return force.GetConditionFactor();
 }

@@ -61,9 +61,9 @@ public:
     // The recent fire on the unit: 0 the fire pressure, 1 bombardment hits
     // per man, 2 air-strike hits per man; 0 for any other.
     static CPodFloat GetRate(const ScenRealForce& force, std::int32_t which);
-    // Not kept by the unit record yet: the condition factor is 1 (no effect).
     // The efficiency of the unit's commander; a middling one without.
     static CPodFloat GetCommanderRating(const ScenRealForce& force);
+    // The unit's own condition factor: 1 in good condition, more as it weakens.
     static CPodFloat GetConditionFactor(const ScenRealForce& force);
 
     // Deeper chains of command than this are damaged data (a loop).

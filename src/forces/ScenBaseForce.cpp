@@ -284,13 +284,15 @@ std::int32_t ScenBaseForce::GetFacingOctant() const
     return GetOctantOfAngle(m_facing - kScenBaseForceHalfOctant);
 }
 
-std::int32_t ScenBaseForce::GetSectorOf(const ScenBaseForce& other) const
+std::int32_t ScenBaseForce::GetRelativeBearingSector(const ScenBaseForce& other) const
 {
-    const CPodFloat relative = GetLocation().BearingTo(other.GetLocation()) - m_facing;
-    return FPPoint<CPodFloat>(FPPolarCoord<CPodFloat>(relative, CPodFloat(1))).GetSector();
+    FPPoint<CPodFloat> offset(CPodFloat(other.GetLocation().x) - CPodFloat(GetLocation().x),
+                              CPodFloat(other.GetLocation().y) - CPodFloat(GetLocation().y));
+    offset.Rotate(m_facing);
+    return offset.GetSector();
 }
 
-std::int32_t ScenBaseForce::GetOctantOf(const ScenBaseForce& other) const
+std::int32_t ScenBaseForce::GetDirectionCode(const ScenBaseForce& other) const
 {
     if (GetLocation() == other.GetLocation())
         return 0;

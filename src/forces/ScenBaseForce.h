@@ -250,11 +250,18 @@ public:
     static constexpr std::int32_t kNoRouteProgress = -9999;
     void AdjustFootprintForTask(std::int32_t formation, bool fullSpacing, std::int32_t routeProgress,
                                 ScenTask* task);
+    // In-Situ, Unspecified and None count as Vee, and full spacing is given
+    // up in built-up ground but in road column.
+    void NormaliseFootprintFormation(std::int32_t& formation, bool& fullSpacing) const;
+    // The bounded frontage step and the depth step (or a column's close-up
+    // near its route's end) toward the targets, for the normalised formation.
+    void StepFootprintToward(std::int32_t formation, std::int32_t routeProgress, ScenTask* task,
+                             std::int32_t targetFrontage, std::int32_t targetDepth);
     // The sector 0..3 of the other unit seen from this unit's facing (0
     // front, 1 and 2 flanks, 3 rear), and the compass octant 0..7 of the
     // direction to it (0 when both stand on one point).
-    std::int32_t GetSectorOf(const ScenBaseForce& other) const;
-    std::int32_t GetOctantOf(const ScenBaseForce& other) const;
+    std::int32_t GetRelativeBearingSector(const ScenBaseForce& other) const;
+    std::int32_t GetDirectionCode(const ScenBaseForce& other) const;
     std::int32_t GetReservedState() const noexcept { return m_reservedState; }
     void SetRoutStatus(std::int32_t routStatus);
     CPodFloat GetStoredStaffQuality() const noexcept { return m_staffQuality; }

@@ -38,6 +38,39 @@ void ScenBaseForce::AdjustFootprintForTask(std::int32_t formation, bool fullSpac
                                            ScenTask* task)
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return;
+    NormaliseFootprintFormation(formation, fullSpacing);
+    const bool roadColumn = formation == kScenFormationRoadColumn;
+    // Without the formation's effects there is no size to step toward.
+    const EstabFormationEffects* effects = scenario->GetFormationEffects(formation);
+    if (effects == nullptr)
+        return;
+    const std::int32_t men = GetPersonnel();
+    const std::int32_t baseFrontage =
+        roadColumn ? kFootprintRoadColumnFrontage : effects->GetFrontage(men, fullSpacing).ToInt();
+    const std::int32_t baseDepth = effects->GetDepth(men, fullSpacing).ToInt();
+    const std::int32_t targetFrontage = roadColumn ? kFootprintRoadColumnFrontage : std::max(1, baseFrontage);
+    const std::int32_t targetDepth = std::max(1, baseDepth);
+    StepFootprintToward(formation, routeProgress, task, targetFrontage, targetDepth);
+}
+
+void ScenBaseForce::NormaliseFootprintFormation(std::int32_t& formation, bool& fullSpacing) const
+{
+    if (formation == kScenFormationInSitu || formation == kScenFormationUnspecified ||
+        formation == kScenFormationNone)
+        formation = kScenFormationVee;
+    MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    const std::int32_t cell = std::max(1, terrain != nullptr ? terrain->GetAverageCellStep() : GetTerrainCellSize());
+    if (fullSpacing && formation != kScenFormationRoadColumn && terrain != nullptr &&
+        terrain->IsBuiltUpArea(GetLocation(), std::max(cell, GetRadius())))
+        fullSpacing = false;
+}
+
+void ScenBaseForce::StepFootprintToward(std::int32_t formation, std::int32_t routeProgress, ScenTask* task,
+                                        std::int32_t targetFrontage, std::int32_t targetDepth)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
     if (scenario == nullptr)
         return;
@@ -49,24 +82,8 @@ void ScenBaseForce::AdjustFootprintForTask(std::int32_t formation, bool fullSpac
     const std::int32_t cell = std::max(1, terrain != nullptr ? terrain->GetAverageCellStep() : GetTerrainCellSize());
     const FPPoint<std::int32_t> location = GetLocation();
     const FPPoint<std::int32_t> taskLocation = task != nullptr ? task->GetLocation() : FPNullPoint;
-
-    if (formation == kScenFormationInSitu || formation == kScenFormationUnspecified ||
-        formation == kScenFormationNone)
-        formation = kScenFormationVee;
     const bool roadColumn = formation == kScenFormationRoadColumn;
-    if (fullSpacing && !roadColumn && terrain != nullptr &&
-        terrain->IsBuiltUpArea(location, std::max(cell, GetRadius())))
-        fullSpacing = false;
-    // Without the formation's effects there is no size to step toward.
-    const EstabFormationEffects* effects = scenario->GetFormationEffects(formation);
-    if (effects == nullptr)
-        return;
     const std::int32_t men = GetPersonnel();
-    const std::int32_t baseFrontage =
-        roadColumn ? kFootprintRoadColumnFrontage : effects->GetFrontage(men, fullSpacing).ToInt();
-    const std::int32_t baseDepth = effects->GetDepth(men, fullSpacing).ToInt();
-    const std::int32_t targetFrontage = roadColumn ? kFootprintRoadColumnFrontage : std::max(1, baseFrontage);
-    const std::int32_t targetDepth = std::max(1, baseDepth);
 
     const std::int32_t frontage = GetFrontage();
     const std::int32_t newFrontage = FootprintStepToward(frontage, targetFrontage, kFootprintGrowStep,

@@ -37,6 +37,8 @@ struct ScenForceInArea;
 class ScenIntelEnemyForce;
 class ScenMissionPlan;
 class ScenOpPlan;
+class ScenReassessTaskEvent;
+class ScenReceiveOrdersEvent;
 class ScenSupplyEntryPoint;
 class ScenTask;
 
@@ -783,6 +785,53 @@ public:
 
     // Passes the fire state to the unit's and its picture's animation.
     void SetAnimFireState(std::int32_t code);
+
+    // ----- Sight (ScenRealForceSight.cpp) -----
+    // 9999 m scaled by the light and the weather at the unit (a clear day in
+    // the editor); marks the unit modified.
+    void RecomputeVisibilityRange();
+    // One draw each on the terrain table's sighting roll: whether the unit
+    // sees the point (a target 150 m across) or the other unit now.
+    bool RollCanSeePoint(const FPPoint<std::int32_t>& point) const;
+    bool RollCanSeeUnit(const ScenRealForce& other) const;
+    // The chance, 0..1, of seeing the other unit; no draw.
+    CPodFloat GetSightProbability(const ScenRealForce& other) const;
+
+    // ----- Frontage and depth (ScenRealForceFrontage.cpp) -----
+    // One step of the footprint toward what the task's force formation and
+    // the unit's place in it call for; the formation's own size when no
+    // force formation governs the unit, it has no task, or it is reacting or
+    // routing away from its task.
+    void StepFrontageAndDepth();
+
+    // ----- Planning factors and queued-event queries
+    //       (ScenRealForcePlanningFactors.cpp) -----
+    // 1 for a unit in good condition, growing as its efficiency, supplies
+    // and ratings fall.
+    CPodFloat GetConditionFactor() const;
+    // The mean of the commander's leadership, cohesion, stubbornness and
+    // freedom from suppression.
+    CPodFloat GetCombatReadiness() const;
+    // Fire taken per element (men or AFVs, by target kind), eased by cover
+    // and experience; 0 without fire, 20 with fire and no elements left.
+    CPodFloat GetFirePressure() const;
+    // The octant 0..7 the heaviest fire comes from; ties go to the facing's
+    // octant when tied, else by the unit's x coordinate.
+    std::int32_t GetHeaviestFireDirection() const;
+    // The last delivery, when it came within a day and 500 m and brought
+    // something; when is set only then.
+    bool HasRecentResupply(FPDateTime& when) const;
+    bool HasPendingAbandonMission(const ScenMissionPlan* plan) const;
+    bool HasPendingReplanAll() const;
+    // Orders queued from the side's top headquarters.
+    bool HasOrdersFromTopHQ() const;
+    bool HasPendingResupplyRequest() const;
+    // The last queued reassess event; after the scenario's first minute one
+    // is made and posted for the next minute when none is queued.
+    ScenReassessTaskEvent* FindReassessTaskEvent();
+    // The first queued orders for this unit that stand for newer boss-task
+    // versions than its plans, whatever their time and sender.
+    ScenReceiveOrdersEvent* FindNewerPendingOrders();
 
     // The tests fill and read members that only later game code sets.
     friend class ScenForceTestAccess;

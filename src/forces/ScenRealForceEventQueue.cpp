@@ -74,31 +74,37 @@ bool ScenRealForce::HasPendingCompleteMission(const ScenRealForce* other, const 
     return false;
 }
 
-bool ScenRealForce::HasNewerPendingOrders(FPDateTime time, const ScenRealForce* sender)
+namespace
 {
-    const ScenOpPlan* opPlan = GetOpPlan();
+// The first queued orders for the unit matching the time and sender (any with
+// the zero time) that stand for a boss-task version newer than the unit's
+// mission plan for it, or for a boss task it has no plan for; null when none.
+ScenReceiveOrdersEvent* ScenQueueFindNewerOrders(ScenRealForce& unit, FPDateTime time, const ScenRealForce* sender)
+{
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
     std::vector<ScenTask*> bossTasks;
     if (opPlan != nullptr)
         opPlan->ListBossTasks(bossTasks);
     // A copy: the planners asked below may change the queue.
-    const CPodVector<CPodIDPtr<ScenEvent>> events = m_events;
-    return ScenQueueAnyOrders(events, this, [&](const ScenReceiveOrdersEvent& orders) {
+    const CPodVector<CPodIDPtr<ScenEvent>> events = unit.GetEvents();
+    ScenReceiveOrdersEvent* found = nullptr;
+    ScenQueueAnyOrders(events, &unit, [&](ScenReceiveOrdersEvent& orders) {
         if (!ScenQueueMatchesOrders(orders, time, sender))
             return false;
         std::vector<ScenTask*> tasks;
         switch (orders.GetMode()) {
         case ScenReceiveOrdersEvent::kSourceSideTasks:
-            GetPlanScheduling().CollectSideTasks(tasks);
+            unit.GetPlanScheduling().CollectSideTasks(tasks);
             break;
         case ScenReceiveOrdersEvent::kSourcePlayerPlan:
             if (const ScenHumanPlayer* player = orders.GetPlayer())
                 if (const ScenPlayerPlan* plan = player->GetPlayerPlan())
-                    plan->ListTasksFor(this, tasks);
+                    plan->ListTasksFor(&unit, tasks);
             break;
         case ScenReceiveOrdersEvent::kSourceSuperiorHQ:
             // A planner that refuses ends the handling of these orders.
             if (ScenRealForce* from = orders.GetSender();
-                from == nullptr || !from->GetPlanScheduling().CollectOrdersForSubordinate(this, bossTasks, tasks))
+                from == nullptr || !from->GetPlanScheduling().CollectOrdersForSubordinate(&unit, bossTasks, tasks))
                 return false;
             break;
         default:
@@ -109,15 +115,31 @@ bool ScenRealForce::HasNewerPendingOrders(FPDateTime time, const ScenRealForce* 
         for (const BossTaskVersion& version : orders.GetBossTaskVersions()) {
             const ScenMissionPlan* plan =
                 opPlan != nullptr ? opPlan->FindMissionPlanByBossTask(version.bossTask.Get()) : nullptr;
-            if (plan == nullptr)
+            if (plan == nullptr) {
+                found = &orders;
                 return true;
+            }
             const std::int32_t planVersion =
                 version.changeLevel == 1 ? plan->GetFirstBossTaskVersion() : plan->GetSecondBossTaskVersion();
-            if (version.revision > planVersion)
+            if (version.revision > planVersion) {
+                found = &orders;
                 return true;
+            }
         }
         return false;
     });
+    return found;
+}
+} // namespace
+
+bool ScenRealForce::HasNewerPendingOrders(FPDateTime time, const ScenRealForce* sender)
+{
+    return ScenQueueFindNewerOrders(*this, time, sender) != nullptr;
+}
+
+ScenReceiveOrdersEvent* ScenRealForce::FindNewerPendingOrders()
+{
+    return ScenQueueFindNewerOrders(*this, FPZeroDateTime, nullptr);
 }
 
 std::int32_t ScenRealForce::CancelQueuedEvents()

@@ -86,29 +86,6 @@ void ScenReassessTaskEvent::Execute()
     doctrine->RunReassessment(*this);
 }
 
-void ScenReassessTaskEvent::Cancel()
-{
-    const CPtr<ScenEvent> keepAlive(this);
-    if (ScenRealForce* force = GetForce())
-        force->RemoveEvent(this);
-    ScenEvent::Cancel();
-}
-
-ScenRealForce* ScenReassessTaskEvent::GetForce() const
-{
-    return m_force.Get();
-}
-
-void ScenReassessTaskEvent::SetForce(ScenRealForce* force)
-{
-    if (ScenRealForce* previous = m_force.Get())
-        previous->RemoveEvent(this);
-    m_force = force;
-    if (force != nullptr)
-        force->AddEvent(this);
-    MarkModified();
-}
-
 void ScenReassessTaskEvent::PostNext(FPDateTime time)
 {
     if (ScenRealForce* force = GetForce())

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "events/ScenEvent.h"
-#include "pod/CPodIDPtr.h"
+#include "events/ScenUnitBoundEvent.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenClassIds.h"
 
@@ -9,13 +8,12 @@
 
 class ScenRealForce;
 
-// The event that has a unit look again at its task. Each unit with a task
-// keeps one queued; when it runs it waits a minute while the unit has no
-// task, waits a short interval while the task has not started, and otherwise
-// has the task's doctrine reassess it, which posts the successor. The unit
-// reference is not stored yet: it comes with the rest of the planners' stored
-// members.
-class ScenReassessTaskEvent final : public ScenEvent
+// The event that has a unit look again at its task. It is bound to its unit
+// and waits among the unit's queued events. Each unit with a task keeps one
+// queued; when it runs it waits a minute while the unit has no task, waits a
+// short interval while the task has not started, and otherwise has the
+// task's doctrine reassess it, which posts the successor.
+class ScenReassessTaskEvent final : public ScenUnitBoundEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenReassessTaskEvent; }
@@ -34,15 +32,7 @@ public:
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
     void Execute() override;
-    // Leaves the unit's queued events, then the list and the database.
-    void Cancel() override;
 
-    // Leaves the old unit's queued events and joins the new one's.
-    ScenRealForce* GetForce() const;
-    void SetForce(ScenRealForce* force);
     // The same force's next reassessment, due at the time.
     void PostNext(FPDateTime time);
-
-private:
-    CPodIDPtr<ScenRealForce> m_force;
 };

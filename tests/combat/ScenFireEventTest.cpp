@@ -174,14 +174,14 @@ TEST(ScenFireEventTest, SectorsAndOctantsBetweenUnits)
     ScenRealForce* a = world.AddUnit(TaskType::kFire, FireEventPoint(3000, 3000));
     // Off the octants' borders, opposite directions lie four octants apart.
     ScenRealForce* b = world.AddUnit(TaskType::kFire, FireEventPoint(4000, 3300));
-    EXPECT_EQ((a->GetOctantOf(*b) + 4) % 8, b->GetOctantOf(*a));
+    EXPECT_EQ((a->GetDirectionCode(*b) + 4) % 8, b->GetDirectionCode(*a));
     ScenRealForce* same = world.AddUnit(TaskType::kFire, FireEventPoint(3000, 3000));
-    EXPECT_EQ(a->GetOctantOf(*same), 0);
+    EXPECT_EQ(a->GetDirectionCode(*same), 0);
     // Turned half round, the other unit moves to the opposite sector pair.
     a->SetFacing(CPodFloat());
-    const std::int32_t ahead = a->GetSectorOf(*b);
+    const std::int32_t ahead = a->GetRelativeBearingSector(*b);
     a->SetFacing(CPodFloat::FromRaw(12868));
-    const std::int32_t behind = a->GetSectorOf(*b);
+    const std::int32_t behind = a->GetRelativeBearingSector(*b);
     EXPECT_TRUE((ahead == 0 && behind == 3) || (ahead == 3 && behind == 0) || (ahead == 1 && behind == 2) ||
                 (ahead == 2 && behind == 1))
         << ahead << " " << behind;

@@ -7,6 +7,7 @@
 
 #include "forces/ScenRealForce.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -145,6 +146,16 @@ public:
         unit.m_afvCount = armour != 0 ? 1 : 0;
     }
     static void SetBombardCount(ScenRealForce& unit, std::int16_t count) { unit.m_bombardCount = count; }
+    static void SetIncomingFire(ScenRealForce& unit, const std::array<std::int16_t, 8>& personnel,
+                                const std::array<std::int16_t, 8>& vehicles)
+    {
+        unit.m_incomingFireVsPersonnel = personnel;
+        unit.m_incomingFireVsVehicles = vehicles;
+    }
+    static void AddResupplyRecord(ScenRealForce& unit, const ScenResupplyRecord& record)
+    {
+        unit.m_resupplyRecords.push_back(record);
+    }
     static void SetRecentLosses(ScenRealForce& unit, CPodFloat losses) { unit.m_recentLosses = losses; }
     // The stored armour value, which the unit answers only while it has AFVs.
     static std::int16_t GetStoredAfvArmour(const ScenRealForce& unit) { return unit.m_afvArmour; }

@@ -7,6 +7,7 @@
 #include "app/GameTask.h"
 #include "content/ContentBuilder.h"
 #include "estab/EstabForce.h"
+#include "estab/EstabFormationEffects.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/Random.h"
@@ -1175,6 +1176,67 @@ TEST_F(HeadlessGameTest, OrdersReachTheUnitsTheirOrdersDelayAfterTheyAreGivenAnd
         EXPECT_EQ(replayed.at(name).due, seen.due) << name << ": the replay draws the same delay";
         EXPECT_EQ(replayed.at(name).firstMoving, seen.firstMoving) << name;
     }
+}
+
+namespace
+{
+constexpr const char* kFootprintUnitName = "A Company";
+// The footprint of a company just out of road column: a narrow, long file.
+constexpr std::int32_t kFootprintColumnFrontage = 20;
+constexpr std::int32_t kFootprintColumnDepth = 400;
+} // namespace
+
+// A company that has just left road column for a defend task where it stands
+// widens its frontage a bounded step at each of its task events, toward the
+// Vee it now stands in; the replay steps it alike. The sample's
+// establishments give no formation sizes, so the test gives the Vee one, in
+// the live game and in its replay alike.
+TEST_F(HeadlessGameTest, AUnitLeavingRoadColumnForADefendTaskWidensStepByStep)
+{
+    settings.minutes = 20;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "A Company", "task": "Defend", "waypoints": [[3800, 2600]]}]})", "plan.json");
+    std::vector<std::int32_t> frontages[2];
+    std::vector<std::int32_t>* log = &frontages[0];
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kFootprintUnitName);
+        if (unit == nullptr)
+            return;
+        if (scenario.GetCurrentTime() == scenario.GetStartTime() + FPDuration::FromMinutes(1)) {
+            auto* vee = new EstabFormationEffects();
+            GetCurrentEstabDatabase()->AddObject(vee);
+            vee->SetFormationType(kScenFormationVee);
+            vee->SetFrontagePerMan(CPodFloat(2));
+            vee->SetDepthPerMan(CPodFloat(1));
+            scenario.SetFormationEffects(kScenFormationVee, vee);
+            unit->SetFormation(kScenFormationVee);
+            unit->SetFrontage(kFootprintColumnFrontage);
+            unit->SetDepth(kFootprintColumnDepth);
+        }
+        log->push_back(unit->GetFrontage());
+    };
+    settings.afterLivePass = [&](GameDocument&) { log = &frontages[1]; };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(summary.orders.size(), 1U);
+    EXPECT_EQ(summary.orders[0].taskType, TaskType::kDefend);
+
+    const std::vector<std::int32_t>& live = frontages[0];
+    ASSERT_GT(live.size(), 3U);
+    const auto first = std::find(live.begin(), live.end(), kFootprintColumnFrontage);
+    ASSERT_NE(first, live.end()) << "the column's footprint was set";
+    std::int32_t widenings = 0;
+    for (auto it = std::next(first); it != live.end(); ++it) {
+        const std::int32_t step = *it - *std::prev(it);
+        EXPECT_GE(step, 0) << "it never narrows on its way to the Vee";
+        EXPECT_LE(step, 50) << "at most 50 m an event";
+        if (step > 0)
+            ++widenings;
+    }
+    EXPECT_GE(widenings, 2) << "it widens over successive events";
+    EXPECT_GT(live.back(), kFootprintColumnFrontage + 50);
+    EXPECT_EQ(frontages[1], live) << "the replay steps the footprint alike";
 }
 
 namespace

@@ -1,0 +1,89 @@
+// Where another unit lies from a unit, how far the unit sees in the light and
+// weather of the moment, and the sighting rolls, which draw from the one
+// generator of the simulation.
+
+#include "events/TaskEventTestWorld.h"
+
+#include "foundation/Random.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace
+{
+int s_sightDraws = 0;
+void CountSightDraw()
+{
+    ++s_sightDraws;
+}
+
+TEST(ScenRealForceSightTest, DirectionsDependOnTheLineNotTheDistance)
+{
+    TaskEventTestWorld world;
+    ScenRealForce* observer = world.AddUnit(TaskType::kDefend, {3000, 3000});
+    ScenRealForce* near = world.AddUnit(TaskType::kDefend, {3300, 2800});
+    ScenRealForce* far = world.AddUnit(TaskType::kDefend, {3900, 2400});
+    ScenRealForce* same = world.AddUnit(TaskType::kDefend, {3000, 3000});
+    EXPECT_EQ(observer->GetDirectionCode(*same), 0);
+    EXPECT_EQ(observer->GetDirectionCode(*near), observer->GetDirectionCode(*far));
+    for (const double facing : {0.0, 1.0, 2.0, 3.1416, 4.5}) {
+        SCOPED_TRACE(facing);
+        observer->SetFacing(CPodFloat(facing));
+        EXPECT_EQ(observer->GetRelativeBearingSector(*near), observer->GetRelativeBearingSector(*far));
+    }
+    // Turned half round, the other unit lies in the opposite sector.
+    observer->SetFacing(CPodFloat(0));
+    const std::int32_t ahead = observer->GetRelativeBearingSector(*near);
+    observer->SetFacing(CPodFloat(3.1416));
+    EXPECT_EQ(observer->GetRelativeBearingSector(*near), 3 - ahead);
+}
+
+TEST(ScenRealForceSightTest, VisibilityRangeFollowsTheLightButNotInTheEditor)
+{
+    TaskEventTestWorld world;
+    ScenRealForce* unit = world.AddUnit(TaskType::kDefend);
+    world.SetNow(0, 12);
+    unit->RecomputeVisibilityRange();
+    const std::int32_t noon = unit->GetVisibilityRange();
+    EXPECT_GT(noon, 0);
+    EXPECT_LE(noon, 9999);
+
+    world.SetNow(0, 23);
+    unit->RecomputeVisibilityRange();
+    const std::int32_t night = unit->GetVisibilityRange();
+    EXPECT_LT(night, noon);
+
+    ScenarioDocument editor(ScenarioDocument::Kind::Editor);
+    unit->RecomputeVisibilityRange();
+    EXPECT_EQ(unit->GetVisibilityRange(), noon) << "the editor shows a clear day";
+}
+
+// A roll draws once from the simulation's generator; the probability draws
+// nothing.
+TEST(ScenRealForceSightTest, RollsDrawOnceFromTheOneGenerator)
+{
+    TaskEventTestWorld world;
+    ScenRealForce* observer = world.AddUnit(TaskType::kDefend, {3000, 3000});
+    ScenRealForce* target = world.AddUnit(TaskType::kDefend, {3400, 3000});
+    SeedRandom(12345);
+    s_sightDraws = 0;
+    SetRandomHook(&CountSightDraw);
+    const CPodFloat chance = observer->GetSightProbability(*target);
+    EXPECT_EQ(s_sightDraws, 0);
+    observer->RollCanSeeUnit(*target);
+    EXPECT_EQ(s_sightDraws, 1);
+    observer->RollCanSeePoint(FPPoint<std::int32_t>(3200, 3100));
+    EXPECT_EQ(s_sightDraws, 2);
+    SetRandomHook(nullptr);
+    EXPECT_GE(chance, CPodFloat(0));
+    EXPECT_LE(chance, CPodFloat(1));
+
+    // The same seed gives the same answers.
+    SeedRandom(777);
+    const bool first = observer->RollCanSeeUnit(*target);
+    SeedRandom(777);
+    EXPECT_EQ(observer->RollCanSeeUnit(*target), first);
+}
+} // namespace
