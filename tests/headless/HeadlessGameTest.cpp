@@ -31,6 +31,7 @@
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFileHeader.h"
 #include "pod/CPodObjectIterator.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
@@ -1275,8 +1276,10 @@ HeadlessFireStep HeadlessGameTestFireOnce(ScenScenario& scenario)
     if (firer == nullptr)
         return step;
     ScenTask* task = firer->GetTask();
-    ScenEvent* taskEvent = task->GetTaskEvent();
-    ScenEvent* currentEvent = firer->GetCurrentEvent();
+    // Held, because the step may delete them; only those still in the
+    // database are put back.
+    const CPtr<ScenEvent> taskEvent(task->GetTaskEvent());
+    const CPtr<ScenEvent> currentEvent(firer->GetCurrentEvent());
     auto* fire = dynamic_cast<ScenFireEvent*>(CPodClassRegistry::Get()->Create(ScenFireEvent::GetStaticClassID()));
     if (fire == nullptr)
         return step;
@@ -1293,8 +1296,11 @@ HeadlessFireStep HeadlessGameTestFireOnce(ScenScenario& scenario)
     step.firer = firer->GetName();
     step.draws = GetRandomDrawCount() - before;
     step.shown = fire->GetLastFiring().shown;
-    task->SetTaskEvent(taskEvent);
-    firer->SetCurrentEvent(currentEvent);
+    const auto stillThere = [](const CPtr<ScenEvent>& event) {
+        return event != nullptr && event->GetDatabase() != nullptr ? event.Get() : nullptr;
+    };
+    task->SetTaskEvent(stillThere(taskEvent));
+    firer->SetCurrentEvent(stillThere(currentEvent));
     fire->Cancel();
     return step;
 }
