@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 QImage IconSheetArtLoad(std::int32_t resourceID)
@@ -117,8 +119,11 @@ class IconSheetArtErrorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The process number keeps two build trees running this test at once
+        // out of each other's folder.
         folder_ = std::filesystem::temp_directory_path() /
-                  ("tarvex-icon-art-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("tarvex-icon-art-" + std::to_string(::getpid()) + "-" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "art");
         std::filesystem::create_directories(folder_ / "root");
