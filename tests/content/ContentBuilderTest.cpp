@@ -91,9 +91,9 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     ASSERT_NE(scenario, nullptr);
     EXPECT_EQ(scenario->GetName(), "The Bridge at Vellin");
     ASSERT_EQ(scenario->GetSideCount(), 2);
-    // Without an orders delay of its own the sample's orders go at once,
-    // though its armies' staffs take the standard planning times.
-    EXPECT_EQ(scenario->GetOrdersDelay(), CPodFloat(0));
+    // The sample's staffs take their full planning and passing times: its
+    // orders reach the units only after the delay the game estimates.
+    EXPECT_EQ(scenario->GetOrdersDelay(), CPodFloat(1));
 
     // The map: its size, and terrain where the readable file put it.
     Map* map = document.GetMap();
@@ -203,7 +203,7 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "\"B Company\" is used twice"},
         {"scenario.json", "\"map\": \"Sample.tvp\"", "\"copies\": 0, \"map\": \"Sample.tvp\"",
          "scenario.json: copies: 0 is outside 1..1200"},
-        {"scenario.json", "\"map\": \"Sample.tvp\"", "\"ordersDelay\": -0.5, \"map\": \"Sample.tvp\"",
+        {"scenario.json", "\"ordersDelay\": 1.0", "\"ordersDelay\": -0.5",
          "scenario.json: ordersDelay: -0.5 is outside 0..10"},
         // 27 copies are 622 units a side: the limit is met inside the second.
         {"scenario.json", "\"map\": \"Sample.tvp\"", "\"copies\": 27, \"map\": \"Sample.tvp\"",

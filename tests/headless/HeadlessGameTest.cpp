@@ -517,8 +517,9 @@ std::vector<HeadlessGamePlace> HeadlessGameRiverCrossings(const std::vector<FPPo
 
 TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWhereThePlanSendsThem)
 {
-    // Long enough to be well under way, too short for anyone to arrive.
-    settings.minutes = 15;
+    // Long enough to be well under way once the orders have come down (seven
+    // or eight minutes in the sample), too short for anyone to arrive.
+    settings.minutes = 23;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -547,6 +548,7 @@ TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWher
         const FPPoint<std::int32_t> last = settings.plan->GetOrders()[i].waypoints.back();
         EXPECT_LT(order.to.DistanceTo(last), order.from.DistanceTo(last)) << "closer to where it was sent";
         EXPECT_GE(order.from.DistanceTo(order.to), 1000) << "15 minutes on the move";
+        EXPECT_GT(order.route.back().DistanceTo(order.to), 100) << "not there yet";
         EXPECT_NE(std::find(order.route.begin(), order.route.end(), order.to), order.route.end())
             << "it stands on its route";
         EXPECT_EQ(order.route.front(), order.from);
@@ -731,9 +733,12 @@ HeadlessGameGrids HeadlessGameReadGrids(GameDocument& document)
 
 TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGridsSurviveASaveAndTheReplay)
 {
-    // The grid is refreshed ten minutes into the game, when the companies
-    // sent over the bridge at Vellin have just crossed it.
-    settings.minutes = 11;
+    // The grid is refreshed once more than ten minutes have passed since the
+    // last refresh: 54 minutes into the game, once the orders have taken
+    // seven or eight minutes to come down, the 1st Tank Company sent over the
+    // bridge at Vellin has just crossed it (B and D Companies crossed between
+    // two refreshes and are on the ridge road by now).
+    settings.minutes = 55;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     const std::filesystem::path saved = temp.Path() / "crossed.tvs";
     HeadlessGameGrids live;
@@ -760,15 +765,21 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
 
-    // The bridge itself is held. The known grenadier company north-east of
-    // it reaches the block's north-east corner with its fire, so that cell
-    // may be contested, but none of the block is the enemy's.
-    ASSERT_EQ(bridgeCells.size(), 4U);
-    for (const std::int32_t cell : bridgeCells)
-        EXPECT_EQ(cell, ScenSide::kControlHeldNow);
-    ASSERT_EQ(blockCells.size(), 9U);
-    for (const std::int32_t cell : blockCells)
-        EXPECT_TRUE(cell == ScenSide::kControlHeldNow || cell == ScenSide::kControlContested) << cell;
+    // The bridge's east half, which the tanks have just left, is held; its
+    // west half, which they crossed before the refresh, is still held from
+    // earlier. The known grenadier company north-east of the bridge reaches
+    // the block's north-east corner with its fire, so that cell is
+    // contested; the rest of the block is held now or, on the west column,
+    // from earlier, and none of it is the enemy's.
+    const std::vector<std::int32_t> bridgeHeld = {ScenSide::kControlHeldEarlier, ScenSide::kControlHeldEarlier,
+                                                  ScenSide::kControlHeldNow, ScenSide::kControlHeldNow};
+    EXPECT_EQ(bridgeCells, bridgeHeld);
+    // Rows 39 to 41, columns 47 to 49.
+    const std::vector<std::int32_t> blockHeld = {
+        ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow, ScenSide::kControlContested,
+        ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow, ScenSide::kControlHeldNow,
+        ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow, ScenSide::kControlHeldNow};
+    EXPECT_EQ(blockCells, blockHeld);
     ASSERT_EQ(live.size(), 2U);
     EXPECT_EQ(replayed, live) << "the replay refreshes both grids as the game did";
     GameDocument reopened;
@@ -1097,21 +1108,11 @@ struct HeadlessOrdersDelaySeen
 using HeadlessOrdersDelayLog = std::map<std::string, HeadlessOrdersDelaySeen>;
 } // namespace
 
-// The sample with a scenario orders delay: the player's orders reach each
+// The sample, whose orders delay is 1.0: the player's orders reach each
 // unit its orders delay after they are given, the unit moves only then, and
 // the replay (which draws the same delays) matches.
 TEST_F(HeadlessGameTest, OrdersReachTheUnitsTheirOrdersDelayAfterTheyAreGivenAndTheReplayAgrees)
 {
-    const std::filesystem::path source = temp.Path() / "source";
-    std::filesystem::create_directories(source);
-    for (const char* name : {ContentBuilder::kMapSource, ContentBuilder::kEstabSource})
-        std::filesystem::copy_file(kSampleSource / name, source / name);
-    const std::vector<char> bytes = ReadBytes(kSampleSource / ContentBuilder::kScenarioSource);
-    std::string text(bytes.begin(), bytes.end());
-    text = std::regex_replace(text, std::regex("(\"end\": \"[^\"]*\",)"), "$1 \"ordersDelay\": 1.0,");
-    std::ofstream(source / ContentBuilder::kScenarioSource, std::ios::binary) << text;
-    const ContentBuilder::Outputs built = ContentBuilder::Build(source, temp.Path() / "content");
-    settings.scenario = built.scenario;
     settings.minutes = 45;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
 
