@@ -4,6 +4,7 @@
 #include "anim/GameAnimRefreshContext.h"
 
 #include "events/ScenMoveEvent.h"
+#include "foundation/FPMapViewOptions.h"
 #include "forces/ScenBaseForce.h"
 #include "forces/ScenRealForce.h"
 
@@ -176,11 +177,24 @@ void GameAnimForceObject::Animate()
     }
 }
 
+GameAnimForceObject::ViewSettings GameAnimForceObject::ReadViewSettings(const FPMapViewOptions* options)
+{
+    ViewSettings settings;
+    if (options != nullptr) {
+        settings.showForces = options->GetSwitch(FPMapViewOptions::kUnitsShownSwitch);
+        settings.intelFilterMode = options->GetIntelFilter();
+        settings.symbolFlag = options->IsMilitarySymbols();
+        settings.symbolStyle = options->GetIconStyle();
+    }
+    return settings;
+}
+
 bool GameAnimForceObject::Draw(GameAnimRefreshContext& context)
 {
-    if (!m_settings.showForces || IsSelected())
+    const ViewSettings settings = ReadViewSettings(context.GetOptions());
+    if (!settings.showForces || IsSelected())
         return false;
-    return DrawUnit(context, m_settings, GetDrawingPass());
+    return DrawUnit(context, settings, GetDrawingPass());
 }
 
 bool GameAnimForceObject::DrawUnit(GameAnimRefreshContext& context, const ViewSettings& settings, int32_t pass)

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 
+class FPMapViewOptions;
 class GameAnimManager;
 class ScenBaseForce;
 class ScenSide;
@@ -70,7 +71,7 @@ public:
 
     FPPoint<int32_t> GetDisplayLocation() const;
     // A new leg starts (simulation thread, or under the state lock).
-    void RestartMotion();
+    void RestartMotion() override;
     void SetMotionState(int32_t state);
     int32_t GetMotionState() const;
     // Re-reads the position and state from the unit (interface thread).
@@ -83,7 +84,8 @@ public:
     // of old sightings, 0: the normal pass).
     bool DrawUnit(GameAnimRefreshContext& context, const ViewSettings& settings, int32_t pass);
 
-    void SetViewSettings(const ViewSettings& settings) { m_settings = settings; }
+    // The settings of the view being painted (defaults without options).
+    static ViewSettings ReadViewSettings(const FPMapViewOptions* options);
     const GameAnimForceData& GetData() const { return m_data; }
     GameAnimForceData& GetData() { return m_data; }
     ScenBaseForce* GetForce() const { return m_unit.Get(); }
@@ -108,7 +110,6 @@ private:
     std::mutex* m_stateLock;
     const ScenSide* m_playerSide;
     GameAnimForceData m_data;
-    ViewSettings m_settings;
     mutable std::mutex m_motionLock;
     FPPoint<int32_t> m_from;
     FPPoint<int32_t> m_to;

@@ -1,6 +1,7 @@
 #include "anim/GameAnimForceObject.h"
 
 #include "anim/GameAnimManager.h"
+#include "anim/Win32GameAnimForce.h"
 #include "anim/Win32GameAnimRefreshContext.h"
 #include "foundation/FPMapViewOptions.h"
 #include "events/ScenMoveEvent.h"
@@ -181,6 +182,40 @@ TEST(GameAnimForceObjectTest, SymbolIsCentredByTheIconSizeAndSelectedUnitsAreLef
     object.calls.clear();
     EXPECT_FALSE(object.Draw(context));
     EXPECT_TRUE(object.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Win32GameAnimForceTest, IconFormFollowsSizeAndZoomThenTheViewsAutoscaleAndExtendedSettings)
+{
+    struct Case
+    {
+        int32_t size;
+        int32_t zoom;
+        bool autoscale;
+        bool extended;
+        int form;
+    };
+    const Case cases[] = {
+        {0, 1, true, true, Win32GameAnimForce::kFormLargeExtended},
+        {0, 1, true, false, Win32GameAnimForce::kFormNormal},
+        {8, 2, true, true, Win32GameAnimForce::kFormSmall},
+        {8, 2, false, true, Win32GameAnimForce::kFormNormal},
+        {5, 4, true, true, Win32GameAnimForce::kFormSmallExtended},
+        {5, 4, true, false, Win32GameAnimForce::kFormSmall},
+        {5, 4, false, true, Win32GameAnimForce::kFormLargeExtended},
+        {4, 6, true, true, Win32GameAnimForce::kFormTiny},
+        {3, 8, true, true, Win32GameAnimForce::kFormNone},
+        {3, 8, false, true, Win32GameAnimForce::kFormNormal},
+        {6, 8, true, true, Win32GameAnimForce::kFormNormal},
+        {9, 3, true, true, Win32GameAnimForce::kFormNormal},
+        {2, -1, true, true, Win32GameAnimForce::kFormNormal},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Win32GameAnimForce::GetIconForm(c.size, c.zoom, c.autoscale, c.extended), c.form)
+            << c.size << " " << c.zoom << " " << c.autoscale << c.extended;
 }
 
 }  // namespace
