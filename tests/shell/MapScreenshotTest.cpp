@@ -17,6 +17,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "foundation/FPContentFolders.h"
+#include "foundation/FPMapViewOptions.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPScriptedFileDialog.h"
 #include "map/Map.h"
@@ -221,6 +222,9 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
         FPPoint<std::int32_t> centre;
     };
     const Shot shots[] = {{2, {3800, 4200}}, {4, {5000, 4000}}, {6, {5000, 4000}}};
+    // The ground alone: the units would cover the pixels held to it.
+    FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
+    options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);
     const char* const variantNames[] = {"day", "dusk", "night"};
     for (const Shot& shot : shots) {
         view->ZoomToCentreOn(shot.level, shot.centre);
@@ -253,6 +257,7 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
             EXPECT_GE(checked, 4);
         }
     }
+    options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, true);
     // The overview shows the terrain, and the player's units as green dots.
     FGStratMapControl* overviewControl = window->GetStratMap();
     const QImage overview = overviewControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
