@@ -39,11 +39,17 @@ GameAnimForceObject::GameAnimForceObject(ScenBaseForce* unit, GameAnimManager* m
 
 GameAnimForceObject::~GameAnimForceObject()
 {
-    auto lock = LockState();
-    if (m_unit->GetAnimForce() == this)
-        m_unit->SetAnimForce(nullptr);
+    DetachFromUnit();
     // The last count may go here, so it goes under the state lock.
+    auto lock = LockState();
     m_unit = nullptr;
+}
+
+void GameAnimForceObject::DetachFromUnit()
+{
+    auto lock = LockState();
+    if (m_unit && m_unit->GetAnimForce() == this)
+        m_unit->SetAnimForce(nullptr);
 }
 
 std::unique_lock<std::mutex> GameAnimForceObject::LockState() const

@@ -59,6 +59,11 @@ public:
                         const ScenSide* playerSide);
     ~GameAnimForceObject() override;
 
+    // Takes the object off its unit, so that the simulation no longer calls
+    // it. The most derived destructor calls this first: the simulation
+    // thread must not reach an object part of which is already gone.
+    void DetachFromUnit();
+
     // The point a coordinate pair has reached at the ratio (raw 4096 is the
     // whole leg, more stays at the end): halves round up.
     static FPPoint<int32_t> Interpolate(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to, CPodFloat ratio);

@@ -19,6 +19,11 @@ constexpr int kIconForms[9][9] = {
 
 }  // namespace
 
+Win32GameAnimForce::~Win32GameAnimForce()
+{
+    DetachFromUnit();
+}
+
 int Win32GameAnimForce::GetIconForm(int32_t sizeCode, int32_t zoom, bool autoscale, bool extended)
 {
     int form = kFormNormal;

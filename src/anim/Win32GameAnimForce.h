@@ -20,6 +20,7 @@ public:
     static constexpr int kFormNone = 5;
 
     using GameAnimForceObject::GameAnimForceObject;
+    ~Win32GameAnimForce() override;
 
     // The form for an establishment size code and a zoom level, after the
     // view's autoscale and extended-information settings; codes or levels

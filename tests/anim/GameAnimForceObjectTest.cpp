@@ -23,6 +23,7 @@ class RecordingUnitObject final : public GameAnimForceObject
 {
 public:
     using GameAnimForceObject::GameAnimForceObject;
+    ~RecordingUnitObject() override { DetachFromUnit(); }
 
     std::vector<std::string> calls;
     int lastFlags = -1;
