@@ -2,6 +2,7 @@
 
 #include "anim/ForceIconTraditionalDrawing.h"
 #include "anim/GameAnimForceData.h"
+#include "anim/GameAnimForceObject.h"
 
 #include "mapview/ForceIconColours.h"
 #include "mapview/ForceIconUnitValues.h"
@@ -10,6 +11,10 @@
 
 FPPoint<int32_t> ForceIconRendererTraditional::GetDisplayLocation(const GameAnimForceData& data)
 {
+    // A unit with an animation object glides along its leg; a bare snapshot
+    // stands where it was copied.
+    if (const auto* object = dynamic_cast<const GameAnimForceObject*>(data.GetOwner()))
+        return object->GetDisplayLocation();
     return data.GetLocation();
 }
 

@@ -148,8 +148,10 @@ void ScenTaskEvent::Execute()
         const FPDateTime next = force->GetActionTime() + kTaskEventStep;
         force->SetActionTime(next < now ? next : now);
     }
-    if (GameAnimForce* anim = force->GetAnimForce())
+    if (GameAnimForce* anim = force->GetAnimForce()) {
         anim->RequestRefresh();
+        anim->RestartMotion();
+    }
 
     Perform();
 

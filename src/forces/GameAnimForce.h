@@ -28,6 +28,11 @@ public:
     bool TakeRefreshRequest() noexcept { return m_refreshRequested.exchange(false, std::memory_order_relaxed); }
     bool IsRefreshRequested() const noexcept { return m_refreshRequested.load(std::memory_order_relaxed); }
 
+    // A task step of the unit starts executing: the drawn unit starts a new
+    // leg from where the unit stands. Called on the simulation thread with
+    // the state lock held.
+    virtual void RestartMotion() {}
+
 private:
     std::atomic<std::int32_t> m_fireState{0};
     std::atomic<bool> m_refreshRequested{false};

@@ -11,12 +11,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimManager.h"
 #include "app/GameDocument.h"
+#include "headless/HeadlessPlan.h"
 #include "app/GameEventThread.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "foundation/FPContentFolders.h"
+#include "foundation/FPMapViewOptions.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPScriptedFileDialog.h"
 #include "map/Map.h"
@@ -31,6 +35,7 @@
 #include "shell/FGStratMapControl.h"
 #include "shell/GameClockWindow.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -221,6 +226,9 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
         FPPoint<std::int32_t> centre;
     };
     const Shot shots[] = {{2, {3800, 4200}}, {4, {5000, 4000}}, {6, {5000, 4000}}};
+    // The ground alone: the units would cover the pixels held to it.
+    FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
+    options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);
     const char* const variantNames[] = {"day", "dusk", "night"};
     for (const Shot& shot : shots) {
         view->ZoomToCentreOn(shot.level, shot.centre);
@@ -253,6 +261,7 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
             EXPECT_GE(checked, 4);
         }
     }
+    options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, true);
     // The overview shows the terrain, and the player's units as green dots.
     FGStratMapControl* overviewControl = window->GetStratMap();
     const QImage overview = overviewControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -339,5 +348,80 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
     EXPECT_NE(pictures[2].pixel(1000, 700), margin);
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
+}
+} // namespace
+
+namespace
+{
+// The sample game played an hour on the sample plan: each ordered company's
+// map object stands where the model has it, its icon is drawn there at two
+// zoom levels (the pictures go to the build folder), and the companies that
+// marched over the bridge are drawn beyond the river.
+TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterAnHourOnThePlan)
+{
+    GameClockWindow* window = StartSampleGame();
+    ASSERT_NE(window, nullptr);
+    GameDocument* document = m_control->GetGameDocument();
+    ASSERT_NE(document, nullptr);
+    const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
+    plan.Send(*document);
+    GameEventThread* thread = document->GetEventThread();
+    const std::uint32_t start = thread->GetRunState().gameMinutes;
+    window->GetRunButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 60; }, 240000));
+    window->GetRunButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([thread] { return thread->GetRunState().speed == 0; }, 20000));
+    // A pause may fall before the last leg's ticks have all been shown:
+    // the rest of the minute is played out, as the running clock would.
+    GameAnimManager& manager = GetGameAnimManager();
+    for (int tick = 0; tick < thread->GetTicksPerMinute(); ++tick)
+        manager.AnimateAll();
+
+    Win32MapView* view = window->GetMapView();
+    ASSERT_NE(view, nullptr);
+    FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
+    const char* const companies[] = {"1st Tank Company", "B Company", "D Company", "F Company"};
+    int beyondRiver = 0;
+    for (const char* name : companies) {
+        SCOPED_TRACE(name);
+        const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(*document, name);
+        ASSERT_EQ(units.size(), 1u);
+        FPPoint<std::int32_t> model;
+        GameAnimForceObject* object = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(thread->GetStateLock());
+            model = units[0]->GetLocation();
+            object = dynamic_cast<GameAnimForceObject*>(units[0]->GetAnimForce());
+        }
+        ASSERT_NE(object, nullptr) << "no map object";
+        EXPECT_EQ(object->GetDisplayLocation(), model);
+        // The bridge's river runs near x 4862; the plan's last waypoints lie beyond it.
+        beyondRiver += model.x > 4950 ? 1 : 0;
+        for (const int level : {6, 2}) {
+            SCOPED_TRACE(level);
+            view->ZoomToCentreOn(level, model);
+            // The view keeps its frame until it is invalidated.
+            options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);
+            view->Invalidate();
+            const QImage ground = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, true);
+            view->Invalidate();
+            const QImage drawn = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            std::string file = std::string(TARVEX_BUILD_FOLDER) + "/units-" + name + "-level" + std::to_string(level) +
+                               ".png";
+            std::replace(file.begin(), file.end(), ' ', '-');
+            EXPECT_TRUE(drawn.save(QString::fromStdString(file), "PNG")) << file;
+            // The icon's box hangs from its corner, half an icon up and left
+            // of the unit's view point.
+            const QPoint point = view->mapTo(window, view->MapToClient(model));
+            const QRect box(point - QPoint(18, 16), QSize(36, 33));
+            int changed = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    changed += drawn.valid(x, y) && drawn.pixel(x, y) != ground.pixel(x, y) ? 1 : 0;
+            EXPECT_GT(changed * 2, box.width() * box.height()) << "no icon at " << point.x() << ", " << point.y();
+        }
+    }
+    EXPECT_GE(beyondRiver, 3);
 }
 } // namespace

@@ -1,0 +1,122 @@
+#include "anim/GameAnimForceHandler.h"
+
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectVisitor.h"
+#include "anim/Win32GameAnimForce.h"
+
+#include "forces/ScenRealForce.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenSide.h"
+
+#include <algorithm>
+
+GameAnimForceHandler::GameAnimForceHandler(ScenSide* side, Kind kind, std::mutex* stateLock,
+                                           const ScenSide* playerSide)
+    : m_side(side), m_kind(kind), m_stateLock(stateLock), m_playerSide(playerSide)
+{
+}
+
+GameAnimForceHandler::~GameAnimForceHandler() = default;
+
+std::vector<ScenBaseForce*> GameAnimForceHandler::ReadModelList() const
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_stateLock != nullptr)
+        lock = std::unique_lock<std::mutex>(*m_stateLock);
+    std::vector<ScenBaseForce*> list;
+    if (m_side == nullptr)
+        return list;
+    if (m_kind == Kind::OwnUnits) {
+        for (auto& unit : m_side->GetForces())
+            if (ScenRealForce* force = unit.Get())
+                list.push_back(force);
+    } else {
+        for (auto& picture : m_side->GetKnownEnemies())
+            if (ScenIntelEnemyForce* enemy = picture.Get())
+                list.push_back(enemy);
+    }
+    return list;
+}
+
+void GameAnimForceHandler::Populate()
+{
+    // Held while the objects are made: the list's units must outlive the
+    // moment the lock is given up.
+    std::vector<CPtr<ScenBaseForce>> held;
+    for (ScenBaseForce* unit : ReadModelList())
+        held.emplace_back(unit);
+    // Drop the objects of units no longer in the list.
+    std::erase_if(m_objects, [&held](const std::unique_ptr<GameAnimForceObject>& object) {
+        return std::none_of(held.begin(), held.end(),
+                            [&object](const CPtr<ScenBaseForce>& unit) { return unit.Get() == object->GetForce(); });
+    });
+    for (const CPtr<ScenBaseForce>& unit : held) {
+        if (FindObject(unit.Get()) != nullptr)
+            continue;
+        m_objects.emplace_back(CreateGameAnimForce(unit.Get(), GetManager(), m_stateLock, m_playerSide));
+    }
+}
+
+GameAnimForceObject* GameAnimForceHandler::FindObject(const ScenBaseForce* unit) const
+{
+    for (const auto& object : m_objects)
+        if (object->GetForce() == unit)
+            return object.get();
+    return nullptr;
+}
+
+void GameAnimForceHandler::Animate()
+{
+    Populate();
+    for (const auto& object : m_objects)
+        object->Animate();
+}
+
+void GameAnimForceHandler::Reset()
+{
+    for (const auto& object : m_objects)
+        object->Reset();
+}
+
+bool GameAnimForceHandler::Draw(GameAnimRefreshContext& /*context*/)
+{
+    return false;
+}
+
+void GameAnimForceHandler::Accept(GameAnimObjectVisitor& visitor, bool reverse)
+{
+    if (!visitor.Enter(*this))
+        return;
+    const auto visitAll = [this, &visitor, reverse] {
+        if (reverse) {
+            for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+                visitor.Visit(**it);
+        } else {
+            for (const auto& object : m_objects)
+                visitor.Visit(*object);
+        }
+    };
+    if (m_kind == Kind::EnemyPictures) {
+        GameAnimForceObject::SetDrawingPass(1);
+        visitAll();
+        GameAnimForceObject::SetDrawingPass(0);
+    }
+    visitAll();
+}
+
+void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock)
+{
+    std::lock_guard guard(manager.GetLock());
+    auto own = std::make_unique<GameAnimForceHandler>(playerSide, GameAnimForceHandler::Kind::OwnUnits, stateLock,
+                                                      playerSide);
+    auto pictures = std::make_unique<GameAnimForceHandler>(playerSide, GameAnimForceHandler::Kind::EnemyPictures,
+                                                           stateLock, playerSide);
+    GameAnimForceHandler* ownHandler = own.get();
+    GameAnimForceHandler* pictureHandler = pictures.get();
+    manager.Add(own.release(), GameAnimManager::kPlayerForcesLayer);
+    manager.Add(pictures.release(), GameAnimManager::kEnemyPicturesLayer);
+    ownHandler->Populate();
+    pictureHandler->Populate();
+}

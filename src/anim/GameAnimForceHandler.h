@@ -1,0 +1,59 @@
+#pragma once
+
+#include "anim/GameAnimObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class GameAnimForceObject;
+class ScenBaseForce;
+class ScenSide;
+
+// The unit objects of one side, as one layer of the map: either the side's
+// own units or its intelligence pictures of enemy units (never the enemy's
+// units themselves). It owns the objects, animates them tick by tick and
+// keeps them in step with the model: a unit or picture that joins the side's
+// list gains an object, one that leaves it loses its object.
+class GameAnimForceHandler final : public GameAnimObject
+{
+public:
+    enum class Kind { OwnUnits, EnemyPictures };
+
+    // stateLock: the simulation's state lock (null when no game runs);
+    // playerSide: the side whose player looks at the map.
+    GameAnimForceHandler(ScenSide* side, Kind kind, std::mutex* stateLock, const ScenSide* playerSide);
+    ~GameAnimForceHandler() override;
+
+    // Brings the objects in step with the side's list: adds the missing,
+    // drops those whose unit or picture left it. Interface thread.
+    void Populate();
+    // The object of a unit or picture, or null.
+    GameAnimForceObject* FindObject(const ScenBaseForce* unit) const;
+    std::size_t GetObjectCount() const { return m_objects.size(); }
+    Kind GetKind() const { return m_kind; }
+
+    // Keeps in step, then moves every unit object by one tick.
+    void Animate() override;
+    void Reset() override;
+    // Draws nothing itself: the visitors reach the units through Accept.
+    bool Draw(GameAnimRefreshContext& context) override;
+    // Pictures: old sightings first as markers (the pre-pass), then every
+    // normal symbol, so that no marker covers a unit.
+    void Accept(GameAnimObjectVisitor& visitor, bool reverse) override;
+
+private:
+    // The side's units or pictures now, read under the state lock.
+    std::vector<ScenBaseForce*> ReadModelList() const;
+
+    ScenSide* m_side;
+    Kind m_kind;
+    std::mutex* m_stateLock;
+    const ScenSide* m_playerSide;
+    std::vector<std::unique_ptr<GameAnimForceObject>> m_objects;
+};
+
+// Fills the manager with the layers of a running game for the player's side:
+// its own units and its pictures of the enemy. Interface thread.
+void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock);

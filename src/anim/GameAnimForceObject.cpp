@@ -1,0 +1,253 @@
+#include "anim/GameAnimForceObject.h"
+
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimRefreshContext.h"
+
+#include "events/ScenMoveEvent.h"
+#include "foundation/FPMapViewOptions.h"
+#include "forces/ScenBaseForce.h"
+#include "forces/ScenRealForce.h"
+
+#include <atomic>
+
+namespace {
+
+// Shared by every unit object: 1 only while the enemy pictures' handler
+// draws its pre-pass of old sightings.
+std::atomic<int32_t> g_drawingPass{0};
+
+constexpr int32_t kRatioOne = 4096;
+// Far past any leg's end; stops a unit that never restarts from wrapping.
+constexpr int32_t kRatioCap = 1 << 30;
+
+}  // namespace
+
+GameAnimForceObject::GameAnimForceObject(ScenBaseForce* unit, GameAnimManager* manager, std::mutex* stateLock,
+                                         const ScenSide* playerSide)
+    : m_unit(unit), m_stateLock(stateLock), m_playerSide(playerSide), m_data(this, unit->IsRealForce())
+{
+    SetDrawingPass(0);
+    {
+        auto lock = LockState();
+        m_unit->SetAnimForce(this);
+        RequestRefresh();
+    }
+    if (manager != nullptr)
+        AttachToManager(manager);
+    ResetMotion();
+}
+
+GameAnimForceObject::~GameAnimForceObject()
+{
+    DetachFromUnit();
+    // The last count may go here, so it goes under the state lock.
+    auto lock = LockState();
+    m_unit = nullptr;
+}
+
+void GameAnimForceObject::DetachFromUnit()
+{
+    auto lock = LockState();
+    if (m_unit && m_unit->GetAnimForce() == this)
+        m_unit->SetAnimForce(nullptr);
+}
+
+std::unique_lock<std::mutex> GameAnimForceObject::LockState() const
+{
+    if (m_stateLock == nullptr)
+        return {};
+    return std::unique_lock<std::mutex>(*m_stateLock);
+}
+
+FPPoint<int32_t> GameAnimForceObject::Interpolate(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to,
+                                                  CPodFloat ratio)
+{
+    const int32_t r = ratio.GetRaw() < kRatioOne ? ratio.GetRaw() : kRatioOne;
+    // Widened so that a leg across the whole map cannot overflow the product.
+    const auto along = [r](int32_t a, int32_t b) {
+        const int64_t step = ((static_cast<int64_t>(b) - a) * r + 2048) >> 12;
+        return static_cast<int32_t>(a + step);
+    };
+    return FPPoint<int32_t>(along(from.x, to.x), along(from.y, to.y));
+}
+
+int32_t GameAnimForceObject::ReadUnitMotion(const ScenBaseForce& unit, FPPoint<int32_t>& legStart,
+                                            FPPoint<int32_t>& legEnd)
+{
+    legStart = unit.GetLocation();
+    legEnd = legStart;
+    if (!unit.IsRealForce())
+        return 2;
+    const ScenEvent* event = static_cast<const ScenRealForce&>(unit).GetCurrentEvent();
+    if (event == nullptr)
+        return 2;
+    const int32_t type = event->GetEventType();
+    if (type == ScenMoveEvent::kEventType) {
+        if (const auto* move = dynamic_cast<const ScenMoveEvent*>(event))
+            legEnd = move->GetDestination();
+        return 0;
+    }
+    return (type == 0 || type == 3 || type == 7) ? 1 : 2;
+}
+
+FPPoint<int32_t> GameAnimForceObject::GetDisplayLocation() const
+{
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    return Interpolate(m_from, m_to, m_ratio);
+}
+
+void GameAnimForceObject::RestartMotion()
+{
+    FPPoint<int32_t> start;
+    FPPoint<int32_t> end;
+    const int32_t state = ReadUnitMotion(*m_unit, start, end);
+    const bool onMap = m_unit->GetStatus() == GameAnimForceData::kOnMap;
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    m_ratio = CPodFloat::FromRaw(0);
+    if (m_motionState == kOffMap || !onMap)
+        return;
+    m_motionState = state;
+    m_from = start;
+    m_to = end;
+}
+
+void GameAnimForceObject::SetMotionState(int32_t state)
+{
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    m_motionState = state;
+}
+
+int32_t GameAnimForceObject::GetMotionState() const
+{
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    return m_motionState;
+}
+
+void GameAnimForceObject::SyncFromModelLocked(bool forced)
+{
+    if (TakeRefreshRequest())
+        m_data.CopyFromUnit(*m_unit, m_playerSide, forced);
+}
+
+void GameAnimForceObject::ResetMotion()
+{
+    auto lock = LockState();
+    SyncFromModelLocked(false);
+    const int32_t status = m_unit->GetStatus();
+    const FPPoint<int32_t> location = m_unit->GetLocation();
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    if (status != GameAnimForceData::kOnMap) {
+        m_motionState = kOffMap;
+        if (status == GameAnimForceData::kDestroyed)
+            m_data.SetStatus(kShownDestroyed);
+    } else {
+        m_motionState = 2;
+    }
+    m_from = location;
+    m_to = location;
+    m_ratio = CPodFloat::FromRaw(0);
+}
+
+void GameAnimForceObject::Animate()
+{
+    GameAnimManager* manager = GetManager();
+    auto lock = LockState();
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    // Not clamped: more ticks than expected keep the unit at the leg's end.
+    if (manager != nullptr)
+        m_ratio = m_ratio.GetRaw() < kRatioCap ? m_ratio + manager->GetStep() : m_ratio;
+    const int32_t status = m_unit->GetStatus();
+    if (status != GameAnimForceData::kOnMap) {
+        if (status == GameAnimForceData::kDestroyed) {
+            m_data.SetStatus(kShownDestroyed);
+            m_from = m_unit->GetLocation();
+            m_to = m_from;
+            Show();
+        } else {
+            m_motionState = kOffMap;
+            Hide();
+        }
+        return;
+    }
+    Show();
+    SyncFromModelLocked(false);
+    if (m_data.GetStatus() != kShown)
+        return;
+    if (m_motionState == kOffMap) {
+        // Back on the map: start again where the unit stands.
+        FPPoint<int32_t> start;
+        FPPoint<int32_t> end;
+        m_motionState = ReadUnitMotion(*m_unit, start, end);
+        m_from = m_unit->GetLocation();
+        m_to = m_from;
+    }
+}
+
+GameAnimForceObject::ViewSettings GameAnimForceObject::ReadViewSettings(const FPMapViewOptions* options)
+{
+    ViewSettings settings;
+    if (options != nullptr) {
+        settings.showForces = options->GetSwitch(FPMapViewOptions::kUnitsShownSwitch);
+        settings.intelFilterMode = options->GetIntelFilter();
+        settings.symbolFlag = options->IsMilitarySymbols();
+        settings.symbolStyle = options->GetIconStyle();
+    }
+    return settings;
+}
+
+bool GameAnimForceObject::Draw(GameAnimRefreshContext& context)
+{
+    const ViewSettings settings = ReadViewSettings(context.GetOptions());
+    if (!settings.showForces || IsSelected())
+        return false;
+    return DrawUnit(context, settings, GetDrawingPass());
+}
+
+bool GameAnimForceObject::DrawUnit(GameAnimRefreshContext& context, const ViewSettings& settings, int32_t pass)
+{
+    const int32_t status = m_data.GetStatus();
+    if (status != kShown && !(IsSelected() && status == kShownWhenSelected))
+        return false;
+    bool oldSighting = false;
+    if (!m_data.IsRealUnit()) {
+        const int32_t age = m_data.GetInfoAgeClass();
+        switch (settings.intelFilterMode) {
+        case 0:
+            return false;
+        case 1:
+            oldSighting = age != 0;
+            break;
+        case 2:
+            oldSighting = age != 0 && age != 1;
+            break;
+        default:
+            break;
+        }
+    }
+    if (oldSighting) {
+        if (pass != 1)
+            return false;
+        DrawMarker(context);
+        return true;
+    }
+    if (pass != 0)
+        return false;
+    const int w = settings.iconSize == kLargeIcons ? 36 : 24;
+    const int h = settings.iconSize == kLargeIcons ? 33 : 24;
+    GameAnimSetDrawOffset shift(context, -w / 2, -h / 2);
+    int flags = settings.symbolFlag ? kFlagSymbol : 0;
+    if (!m_data.IsRealUnit() && m_data.GetInfoAgeBand() == 1)
+        flags |= kFlagAgedPicture;
+    DrawSymbol(context, flags, settings.symbolStyle, true);
+    return true;
+}
+
+void GameAnimForceObject::SetDrawingPass(int32_t pass)
+{
+    g_drawingPass.store(pass, std::memory_order_relaxed);
+}
+
+int32_t GameAnimForceObject::GetDrawingPass()
+{
+    return g_drawingPass.load(std::memory_order_relaxed);
+}
