@@ -473,3 +473,36 @@ TEST(ScenTaskQueriesTest, ATaskIsAtItsSidesObjectiveWithinTheRadiusOfAnObjective
         EXPECT_EQ(task->IsAtSideObjective(), c.at);
     }
 }
+
+TEST(ScenTaskQueriesTest, APlanTaskIsInItsPlansListsWhileThePlanHoldsIt)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t taskClass;
+        bool planTask;
+        bool secondExtra;
+        bool in;
+    } cases[] = {
+        {"among the plan tasks", TaskClass::kPlanTask, true, false, true},
+        {"in the second extra list", TaskClass::kPlanTask, false, true, true},
+        {"in neither", TaskClass::kPlanTask, false, false, false},
+        {"a mission task the plan lists", TaskClass::kDerivedMissionTask, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkWorld world;
+        ScenTask* task = world.Task(TaskType::kMove);
+        task->SetTaskClass(c.taskClass);
+        auto* plan = new ScenMissionPlan();
+        world.fixture.database->AddObject(plan);
+        task->SetMissionPlan(plan);
+        if (c.planTask)
+            plan->AddPlanTask(task);
+        if (c.secondExtra)
+            plan->AddToSecondExtraList(task);
+        EXPECT_EQ(task->IsInPlanLists(), c.in);
+    }
+    LinkWorld world;
+    EXPECT_FALSE(world.Task(TaskType::kMove)->IsInPlanLists()) << "without a mission plan";
+}
