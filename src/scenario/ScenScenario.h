@@ -135,6 +135,8 @@ public:
     // Parts of the start, each also run on its own by the start.
     void StartWeather();
     void StartUnits();
+    // Posts the unit's first reassessment of its task, unless one waits.
+    void PostFirstReassessment(ScenRealForce& force);
     // Adds every unit, in database order, to the next influence map of its
     // side and its picture to the next map of the opposing side, so that the
     // sides' first minute steps make a whole picture current.

@@ -10,14 +10,17 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/Random.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
 #include "map/MapTerrainTable.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
+#include "planning/ScenReassessTaskEvent.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenCommander.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
@@ -28,6 +31,7 @@
 #include "supply/ScenResupplyDeterminationEvent.h"
 #include "tasks/ScenTask.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -331,10 +335,27 @@ void ScenScenario::PlaceForces()
             force->SetFormation(kScenStartFormation);
             force->GetPlanScheduling().UpdateThreats();
             RaiseDeploymentGrid(force, force->GetDeployment());
+            PostFirstReassessment(*force);
         } else if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); ScenStartIsOnMap(picture)) {
             picture->SetLastSeenTime(now - kScenStartPictureAge);
         }
     }
+}
+
+void ScenScenario::PostFirstReassessment(ScenRealForce& force)
+{
+    if (force.FindReassessTaskEvent() != nullptr)
+        return;
+    // Units do not all look at their tasks at once: the first look comes a
+    // quarter of an hour in, and up to 15 minutes later under a commander
+    // of sound judgement, up to 75 under a poor one.
+    const ScenCommander* commander = force.GetCommander();
+    const CPodFloat judgement =
+        commander != nullptr ? commander->GetJudgement() : ScenRealForce::kNeutralCommanderRating;
+    const CPodFloat spread = CPodFloatLerp(judgement, CPodFloat(0.33), CPodFloat(1.67), 1);
+    const CPodFloat delay = RandomCPodFloat(CPodFloat(45) * spread);
+    const auto minutes = static_cast<std::uint32_t>(std::max(0, delay.ToInt()));
+    ScenReassessTaskEvent::Post(force, m_currentTime + FPDuration::FromMinutes(15 + minutes));
 }
 
 void ScenScenario::PrepareObjectiveTasks(ScenSide& side)

@@ -1960,6 +1960,17 @@ bool ScenTask::IsAtSideObjective() const
     return location.DistanceTo(target) <= objective->GetRadius();
 }
 
+bool ScenTask::IsInPlanLists() const
+{
+    const ScenMissionPlan* plan = m_taskClass == TaskClass::kPlanTask ? GetMissionPlan() : nullptr;
+    if (plan == nullptr)
+        return false;
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks())
+        if (entry.Get() == this)
+            return true;
+    return plan->IsInSecondExtraTaskList(this);
+}
+
 void ScenTask::CopyFormationFrom(const ScenTask& source, bool keepFormation, bool resetArea,
                                  ScenFormationSubGroup* subGroup, ScenTask* exitHint)
 {

@@ -222,6 +222,9 @@ public:
     // The task stands at a side objective worth points: the side task up the
     // chain of boss tasks, reached when within its radius.
     bool IsAtSideObjective() const;
+    // A plan task its mission plan still holds, among its plan tasks or in
+    // its second extra list.
+    bool IsInPlanLists() const;
 
     // Side lists of live attack, delay and forming-up tasks. A task is
     // registered only while Current or Future and with a force.

@@ -15,6 +15,7 @@
 #include "map/MapVersions.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/Random.h"
+#include "planning/ScenReassessTaskEvent.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodObjectIterator.h"
@@ -28,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -286,4 +288,83 @@ TEST_F(GameDocumentTest, AScenarioWithoutANameIsNamedAfterItsFileAtTheStart)
     EXPECT_EQ(written.Name, "fixture");
     EXPECT_EQ(document->GetScenario()->GetStoredName(), "fixture");
     document->EndGame();
+}
+
+namespace
+{
+// What a run of the fixture game shows of its units' reassessments: for
+// every minute, the due time of each on-map unit's queued reassessment (in
+// database order), and the game's checksum.
+struct ReassessmentRun
+{
+    std::vector<std::vector<std::int32_t>> due;
+    std::vector<std::int32_t> checksums;
+    std::vector<std::int32_t> queued;
+};
+} // namespace
+
+TEST_F(GameDocumentTest, EveryUnitIsReassessedOnItsOwnTimerAndAReplayDrawsTheSame)
+{
+    constexpr std::int32_t kMinutes = 120;
+    const auto play = [&](ReassessmentRun& run) {
+        auto document = Open(scenarioPath);
+        document->StartSinglePlayerGame(false);
+        ASSERT_TRUE(document->IsGameRunning());
+        for (std::int32_t minute = 0; minute <= kMinutes; ++minute) {
+            ASSERT_TRUE(document->RunUntil(At(minute), kDocumentTestWait));
+            const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+            std::vector<std::int32_t> due;
+            for (CPodObjectIterator<ScenRealForce> it(&document->GetScenarioDatabase()); !it.AtEnd(); it.Next()) {
+                ScenRealForce* unit = it.Current();
+                if (unit == nullptr || !unit->IsOnMap())
+                    continue;
+                std::int32_t count = 0;
+                for (const CPodIDPtr<ScenEvent>& entry : unit->GetEvents())
+                    if (dynamic_cast<ScenReassessTaskEvent*>(entry.Get()) != nullptr)
+                        ++count;
+                run.queued.push_back(count);
+                const ScenReassessTaskEvent* event = ScenReassessTaskEvent::FindFor(*unit);
+                due.push_back(event != nullptr
+                                  ? static_cast<std::int32_t>(event->GetTime().GetMinutes()) - kScenTestStartMinutes
+                                  : -1);
+            }
+            run.due.push_back(due);
+            run.checksums.push_back(ComputeGameStateChecksum(document->GetScenarioDatabase()));
+        }
+        document->EndGame();
+    };
+    ReassessmentRun first;
+    play(first);
+    ASSERT_EQ(first.due.size(), static_cast<std::size_t>(kMinutes + 1));
+    ASSERT_FALSE(first.due.front().empty());
+    for (const std::int32_t count : first.queued)
+        EXPECT_EQ(count, 1) << "every on-map unit keeps exactly one reassessment queued";
+
+    // The first reassessment falls a quarter of an hour to an hour and a half
+    // after the start, each unit at its own time.
+    for (const std::int32_t due : first.due.front()) {
+        EXPECT_GE(due, 14);
+        EXPECT_LE(due, 89);
+    }
+    // The clock reading a minute, that minute's events are still to run. A
+    // unit's reassessment runs as its minute passes and posts its successor
+    // for a later minute; none is skipped or run early.
+    for (std::size_t unit = 0; unit < first.due.front().size(); ++unit) {
+        std::int32_t runs = 0;
+        for (std::int32_t minute = 1; minute <= kMinutes; ++minute) {
+            const std::int32_t before = first.due[minute - 1][unit];
+            const std::int32_t after = first.due[minute][unit];
+            EXPECT_GE(after, minute) << "unit " << unit << " at minute " << minute;
+            if (after != before) {
+                EXPECT_EQ(before, minute - 1) << "unit " << unit;
+                ++runs;
+            }
+        }
+        EXPECT_GE(runs, 2) << "unit " << unit;
+    }
+
+    ReassessmentRun replay;
+    play(replay);
+    EXPECT_EQ(replay.due, first.due);
+    EXPECT_EQ(replay.checksums, first.checksums);
 }

@@ -8,7 +8,9 @@
 #include "forces/ScenRealForce.h"
 #include "planning/ScenAbandonMissionEvent.h"
 #include "planning/ScenCompleteMissionEvent.h"
+#include "planning/ScenMissionPlan.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -418,3 +420,89 @@ TEST(ScenTaskQueryTest, ConnectedLiveTasksLeaveOutFinishedOnes)
     EXPECT_EQ(out, (std::vector<ScenTask*>{b, a, c}));
 }
 } // namespace
+
+TEST(ScenTaskQueriesTest, ATaskIsAtItsSidesObjectiveWithinTheRadiusOfAnObjectiveWorthPoints)
+{
+    const struct
+    {
+        const char* name;
+        bool itself;
+        bool condition;
+        std::int32_t points;
+        std::int32_t distance;
+        bool at;
+    } cases[] = {
+        {"the objective itself", true, true, 10, 5000, true},
+        {"an objective worth no points", true, true, 0, 0, false},
+        {"an objective without a condition", true, false, 10, 0, false},
+        {"a task on the radius", false, true, 10, 500, true},
+        {"a task a metre beyond it", false, true, 10, 501, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkWorld world;
+        ScenTask* objective = world.Task(TaskType::kAttack);
+        objective->SetTaskClass(TaskClass::kSideTask);
+        objective->SetLocation({10000, 10000});
+        // A radius of (1200 + 800) / 4 = 500 m.
+        objective->SetFrontage(1200);
+        objective->SetDepth(800);
+        if (c.condition) {
+            auto* condition = new ScenVictoryCondition();
+            world.fixture.database->AddObject(condition);
+            condition->SetObjective(objective);
+            condition->SetOccupationPoints(c.points);
+            condition->SetTimePoints(0);
+            world.sides[0]->AddVictoryCondition(condition);
+        }
+        ScenTask* task = objective;
+        if (!c.itself) {
+            // Two levels below the objective, through a plain boss task.
+            ScenTask* middle = world.Task(TaskType::kAttack);
+            auto* upper = new ScenMissionPlan();
+            world.fixture.database->AddObject(upper);
+            upper->SetBossTask(objective);
+            middle->SetMissionPlan(upper);
+            task = world.Task(TaskType::kAttack);
+            auto* lower = new ScenMissionPlan();
+            world.fixture.database->AddObject(lower);
+            lower->SetBossTask(middle);
+            task->SetMissionPlan(lower);
+            task->SetLocation({10000 + c.distance, 10000});
+        }
+        EXPECT_EQ(task->IsAtSideObjective(), c.at);
+    }
+}
+
+TEST(ScenTaskQueriesTest, APlanTaskIsInItsPlansListsWhileThePlanHoldsIt)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t taskClass;
+        bool planTask;
+        bool secondExtra;
+        bool in;
+    } cases[] = {
+        {"among the plan tasks", TaskClass::kPlanTask, true, false, true},
+        {"in the second extra list", TaskClass::kPlanTask, false, true, true},
+        {"in neither", TaskClass::kPlanTask, false, false, false},
+        {"a mission task the plan lists", TaskClass::kDerivedMissionTask, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkWorld world;
+        ScenTask* task = world.Task(TaskType::kMove);
+        task->SetTaskClass(c.taskClass);
+        auto* plan = new ScenMissionPlan();
+        world.fixture.database->AddObject(plan);
+        task->SetMissionPlan(plan);
+        if (c.planTask)
+            plan->AddPlanTask(task);
+        if (c.secondExtra)
+            plan->AddToSecondExtraList(task);
+        EXPECT_EQ(task->IsInPlanLists(), c.in);
+    }
+    LinkWorld world;
+    EXPECT_FALSE(world.Task(TaskType::kMove)->IsInPlanLists()) << "without a mission plan";
+}
