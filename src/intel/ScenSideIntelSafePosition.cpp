@@ -30,17 +30,6 @@ constexpr int kSafeFirstCheckedPoint = 2;
 // Control-grid states of ground the enemy holds or held.
 constexpr std::int32_t kSafeEnemyHeld = 2;
 constexpr std::int32_t kSafeEnemyHeldBefore = 3;
-
-bool SafeCandidateBefore(const PositionCandidate& a, const PositionCandidate& b)
-{
-    if (a.blocked != b.blocked)
-        return !a.blocked;
-    if (a.score != b.score)
-        return a.score > b.score;
-    if (a.location.x != b.location.x)
-        return a.location.x < b.location.x;
-    return a.location.y < b.location.y;
-}
 } // namespace
 
 void ScenSideIntel::ChooseSafePosition(FPPoint<std::int32_t>& result, ScenForceGroup& group, std::int32_t minDistance,
@@ -72,7 +61,7 @@ void ScenSideIntel::ChooseAmongCandidates(FPPoint<std::int32_t>& result, ScenFor
         return;
     const ScenSide* side = lead->GetSide();
     const FPPoint<std::int32_t> location = lead->GetLocation();
-    std::stable_sort(candidates.begin(), candidates.end(), SafeCandidateBefore);
+    std::stable_sort(candidates.begin(), candidates.end());
     // Chances are shares of the best value: with nothing worth having (or
     // only blocked positions) there is nothing to choose.
     const CPodFloat best = candidates.front().score;

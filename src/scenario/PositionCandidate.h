@@ -40,4 +40,17 @@ struct PositionCandidate
     FPRouteOutput route;
     bool inCover = false;
     bool avoidFlag = false;
+
+    // The order the choosers sort by: free positions first, then the higher
+    // value, then by location x and y.
+    friend bool operator<(const PositionCandidate& a, const PositionCandidate& b)
+    {
+        if (a.blocked != b.blocked)
+            return !a.blocked;
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (a.location.x != b.location.x)
+            return a.location.x < b.location.x;
+        return a.location.y < b.location.y;
+    }
 };

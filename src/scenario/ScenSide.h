@@ -48,7 +48,9 @@ class ScenSupplySchedule;
 class ScenTask;
 class ScenVictoryCondition;
 class ScenWithdrawalSchedule;
+struct BaseSiteCandidate;
 struct PositionCandidate;
+struct RearSiteCandidate;
 struct ScenStrengthCounts;
 template <class T>
 class FPRect;
@@ -388,6 +390,36 @@ public:
     // the search that proposed it.
     static void ScorePosition(PositionCandidate& candidate, bool longRangeSupport, bool base,
                               std::int32_t largestEnemyDistance);
+
+    // --- Sites near a route ---
+    // Every (1000 / cell) / 2-th control cell of the route's search area
+    // (BuildRouteSearchArea with the two half-sizes), moved to ground the
+    // group's root force can enter and reach from the origin, that lies
+    // behind its nearest route point against the bearing, away from the
+    // enemy and off bridges and crossings: each is rated and appended, a
+    // base site the terrain rules out marked rejected. Bearings in radians.
+    void FindBaseSiteCandidates(ScenForceGroup& group, const FPPoint<std::int32_t>& origin,
+                                const std::vector<FPPoint<std::int32_t>>& routePoints, std::int32_t squareHalf,
+                                std::int32_t searchHalf, CPodFloat bearing, bool skipOrigin,
+                                std::vector<BaseSiteCandidate>& candidates) const;
+    // The same for a force standing back, leaving out sites on the route's
+    // squares.
+    void FindRearSiteCandidates(ScenForceGroup& group, const FPPoint<std::int32_t>& origin,
+                                const std::vector<FPPoint<std::int32_t>>& routePoints, std::int32_t squareHalf,
+                                std::int32_t searchHalf, CPodFloat bearing, bool skipOrigin,
+                                std::vector<RearSiteCandidate>& candidates) const;
+    // The cost (0 to 1, lower is better) of a site from its measures and the
+    // terrain within 500 m; a base site without a road there, or on rough
+    // ground without a town, is rejected instead.
+    static void ScoreBaseSite(BaseSiteCandidate& candidate);
+    static void ScoreRearSite(RearSiteCandidate& candidate);
+    // The route point nearest the point, the earlier of equally near ones;
+    // the null point when none lies nearer than 99999 m.
+    static FPPoint<std::int32_t> FindNearestRoutePoint(const std::vector<FPPoint<std::int32_t>>& routePoints,
+                                                       const FPPoint<std::int32_t>& point);
+    // The nearest of the side's entry points that receives supply today;
+    // null when none does.
+    ScenSupplyEntryPoint* FindNearestActiveEntryPoint(const FPPoint<std::int32_t>& point) const;
 
     // --- Map animation (not owned, not stored) ---
     void* GetRealForceAnimHandler() const noexcept { return m_realForceAnimHandler; }

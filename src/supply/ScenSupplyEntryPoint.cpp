@@ -5,6 +5,7 @@
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
+#include "scenario/ScenScenario.h"
 
 #include <algorithm>
 
@@ -58,4 +59,20 @@ void ScenSupplyEntryPoint::RemoveBase(const ScenRealForce* base)
         return;
     m_bases.erase(entry);
     MarkModified();
+}
+
+void ScenSupplyEntryPoint::AddDailyRecord(std::int32_t day, bool active)
+{
+    m_dailyRecords.push_back({day, active});
+    MarkModified();
+}
+
+bool ScenSupplyEntryPoint::IsActiveAt(FPDateTime time) const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return false;
+    const std::int32_t day = scenario->GetDayNumberAt(time);
+    return std::any_of(m_dailyRecords.begin(), m_dailyRecords.end(),
+                       [day](const DailyRecord& record) { return record.day == day && record.active; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
@@ -7,6 +8,7 @@
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
+#include <vector>
 
 class CPodArchive;
 class CPodClass;
@@ -48,8 +50,22 @@ public:
     bool HasBase(const ScenRealForce* base) const;
     void RemoveBase(const ScenRealForce* base);
 
+    // The days supply arrives: one record per day number of the scenario
+    // (1 the first day), kept in memory until the stored form comes.
+    struct DailyRecord
+    {
+        std::int32_t day = 0;
+        bool active = false;
+    };
+    const std::vector<DailyRecord>& GetDailyRecords() const noexcept { return m_dailyRecords; }
+    void AddDailyRecord(std::int32_t day, bool active);
+    // A record of the time's day number has its flag set (the current
+    // scenario's days; none without a scenario).
+    bool IsActiveAt(FPDateTime time) const;
+
 private:
     FPPoint<std::int32_t> m_location;
     std::int32_t m_arrivalType = kGround;
     CPodVector<CPodIDPtr<ScenRealForce>> m_bases;
+    std::vector<DailyRecord> m_dailyRecords;
 };

@@ -161,6 +161,24 @@ TEST_F(ScenSidePositionCandidatesTest, OnlyThePointsTheSettingsAllowAreProposed)
     EXPECT_EQ(Find(FPNullPoint, 0, false, false).size(), visited.size());
 }
 
+// A minimum distance leaves out only the points strictly nearer the start
+// than it: a point exactly that far is still proposed.
+TEST_F(ScenSidePositionCandidatesTest, AMinimumDistanceLeavesOutOnlyPointsStrictlyNearer)
+{
+    const std::vector<Point> all = Locations(Find(FPNullPoint, 0, false, false));
+    const auto onRow = std::find_if(all.begin(), all.end(), [this](const Point& point) {
+        return point.y == here.y && point.x > here.x + 100;
+    });
+    ASSERT_NE(onRow, all.end());
+    const Point point = *onRow;
+    const std::int32_t distance = point.x - here.x;
+    const auto has = [&point](const std::vector<Point>& found) {
+        return std::find(found.begin(), found.end(), point) != found.end();
+    };
+    EXPECT_TRUE(has(Locations(Find(FPNullPoint, distance, false, false))));
+    EXPECT_FALSE(has(Locations(Find(FPNullPoint, distance + 1, false, false))));
+}
+
 // A point to keep clear blocks the positions it lies ahead of; a blocked
 // position sorts after every free one.
 TEST_F(ScenSidePositionCandidatesTest, APointToKeepClearBlocksThePositionsBeyondIt)
