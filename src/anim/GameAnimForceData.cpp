@@ -3,6 +3,7 @@
 #include "forces/ScenBaseForce.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenScenario.h"
 
 GameAnimForceData::GameAnimForceData(GameAnimForce* owner, bool realUnit) : m_owner(owner)
@@ -38,8 +39,16 @@ void GameAnimForceData::CopyFromForce(const ScenBaseForce& model, const ScenSide
     m_icon = model.GetIcon();
     m_shortName = model.GetName();
     m_longName = model.GetSecondName();
-    m_primaryColour = model.GetPrimaryColour();
-    m_secondaryColour = model.GetSecondaryColour();
+    // The command's colours; a unit without one (or a picture whose command
+    // its side does not know) shows a white panel with black ink, never an
+    // unreadable black one.
+    if (const ScenCommand* command = model.GetCommand()) {
+        m_primaryColour = command->GetPrimaryColour();
+        m_secondaryColour = command->GetSecondaryColour();
+    } else {
+        m_primaryColour = FPColor(0x00FFFFFFu);
+        m_secondaryColour = FPColor();
+    }
     m_side = model.GetSide();
     m_estab = model.GetEstab();
     m_status = model.GetStatus();
