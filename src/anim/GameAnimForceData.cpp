@@ -52,7 +52,19 @@ void GameAnimForceData::CopyFromForce(const ScenBaseForce& model, const ScenSide
     m_side = model.GetSide();
     m_estab = model.GetEstab();
     m_status = model.GetStatus();
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+    m_copyTime = now;
+    m_canBombard = model.CanBombard();
+    m_bridges = 0;
+    m_recentAction = false;
     if (real != nullptr) {
+        m_bridges = real->GetBridgeCount();
+        const UnitActionHistory& history = real->GetActionHistory();
+        for (int32_t i = 0; i < history.GetCount() && !m_recentAction; ++i) {
+            const FPDateTime logged = history.GetEntry(i).time;
+            m_recentAction = logged > now || (now - logged).GetMinutes() < 60;
+        }
         m_location = real->GetLocation();
         if (playerSide != nullptr && m_side == playerSide)
             m_isPlayerSide = true;
@@ -70,8 +82,6 @@ void GameAnimForceData::CopyFromForce(const ScenBaseForce& model, const ScenSide
         if (picture != nullptr) {
             m_infoAgeBand = picture->GetInfoAgeBand();
             m_infoQuality = picture->GetIntelQuality();
-            const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-            const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
             const FPDateTime seen = picture->GetLastSeenTime();
             const uint64_t age = seen < now ? (now - seen).GetMinutes() : 0;
             m_infoAgeClass = age <= 5 ? 0 : (age < 60 ? 1 : 2);
