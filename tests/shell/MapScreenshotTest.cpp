@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
@@ -482,5 +483,50 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterA
     EXPECT_GT(covered, 0) << "no headquarters drawn";
     EXPECT_LT(covered * 10, mapArea) << covered << " of " << mapArea << " map pixels under icons";
     options.ToggleAutoscaleIcons();
+}
+} // namespace
+
+namespace
+{
+// The game runs on its own thread while the view repaints over and over, in
+// every perspective and with destroyed units shown: the drawing reads only
+// the units' snapshots and legs, so the thread sanitizer has nothing to
+// report (this suite runs under it).
+TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
+{
+    GameClockWindow* window = StartSampleGame();
+    ASSERT_NE(window, nullptr);
+    GameDocument* document = m_control->GetGameDocument();
+    ASSERT_NE(document, nullptr);
+    HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json").Send(*document);
+    GameEventThread* thread = document->GetEventThread();
+    Win32MapView* view = window->GetMapView();
+    ASSERT_NE(view, nullptr);
+    FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
+    options.ToggleGraveSwitch();
+    view->ZoomToCentreOn(2, {4800, 4000});
+
+    const std::uint32_t start = thread->GetRunState().gameMinutes;
+    window->GetRunButton()->click();
+    int frames = 0;
+    QImage last;
+    const auto running = [thread, start] { return thread->GetRunState().gameMinutes < start + 20; };
+    QElapsedTimer clock;
+    clock.start();
+    // At least twenty battle minutes and sixty frames, whichever take longer.
+    while ((running() || frames < 60) && clock.elapsed() < 180000) {
+        options.SetPerspective(frames % 3);
+        view->Invalidate();
+        last = window->grab().toImage();
+        QApplication::processEvents();
+        ++frames;
+    }
+    window->GetRunButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([thread] { return thread->GetRunState().speed == 0; }, 20000));
+    EXPECT_FALSE(running()) << "the game stood still while the view was painted";
+    EXPECT_GE(frames, 60);
+    EXPECT_FALSE(last.isNull());
+    options.SetPerspective(0);
+    options.ToggleGraveSwitch();
 }
 } // namespace
