@@ -22,6 +22,23 @@ GameAnimForceHandler::GameAnimForceHandler(ScenSide* side, Kind kind, std::mutex
 
 GameAnimForceHandler::~GameAnimForceHandler() = default;
 
+bool GameAnimForceHandler::IsShownIn(const FPMapViewOptions& options) const
+{
+    if (!options.GetSwitch(FPMapViewOptions::kUnitsShownSwitch))
+        return false;
+    const int32_t perspective = options.GetPerspective();
+    if (m_kind == Kind::OwnUnits)
+        return perspective == 1 || perspective == m_viewCode;
+    return perspective == m_viewCode;
+}
+
+void GameAnimForceHandler::DrawDestroyedUnits(GameAnimRefreshContext& context)
+{
+    for (const auto& object : m_objects)
+        if (object->GetData().GetStatus() == GameAnimForceObject::kShownDestroyed)
+            object->DrawAtModelLocation(context, object->IsSelected());
+}
+
 std::vector<ScenBaseForce*> GameAnimForceHandler::ReadModelList() const
 {
     std::unique_lock<std::mutex> lock;
@@ -67,23 +84,6 @@ GameAnimForceObject* GameAnimForceHandler::FindObject(const ScenBaseForce* unit)
         if (object->GetForce() == unit)
             return object.get();
     return nullptr;
-}
-
-bool GameAnimForceHandler::IsShownIn(const FPMapViewOptions& options) const
-{
-    if (!options.GetSwitch(FPMapViewOptions::kUnitsShownSwitch))
-        return false;
-    const int32_t perspective = options.GetPerspective();
-    if (m_kind == Kind::OwnUnits)
-        return perspective == 1 || perspective == m_viewCode;
-    return perspective == m_viewCode;
-}
-
-void GameAnimForceHandler::DrawDestroyedUnits(GameAnimRefreshContext& context)
-{
-    for (const auto& object : m_objects)
-        if (object->GetData().GetStatus() == GameAnimForceObject::kShownDestroyed)
-            object->DrawAtModelLocation(context, object->IsSelected());
 }
 
 void GameAnimForceHandler::Animate()

@@ -69,6 +69,5 @@ private:
 };
 
 // Fills the manager with the layers of a running game for the player's side:
-// its own units and its pictures of the enemy; then the other side's units
-// and pictures, and the player's destroyed units. Interface thread.
+// its own units and its pictures of the enemy. Interface thread.
 void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock);
