@@ -3,6 +3,7 @@
 #include "forces/ScenBaseForce.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenScenario.h"
 
 GameAnimForceData::GameAnimForceData(GameAnimForce* owner, bool realUnit) : m_owner(owner)
@@ -38,12 +39,32 @@ void GameAnimForceData::CopyFromForce(const ScenBaseForce& model, const ScenSide
     m_icon = model.GetIcon();
     m_shortName = model.GetName();
     m_longName = model.GetSecondName();
-    m_primaryColour = model.GetPrimaryColour();
-    m_secondaryColour = model.GetSecondaryColour();
+    // The command's colours; a unit without one (or a picture whose command
+    // its side does not know) shows a white panel with black ink, never an
+    // unreadable black one.
+    if (const ScenCommand* command = model.GetCommand()) {
+        m_primaryColour = command->GetPrimaryColour();
+        m_secondaryColour = command->GetSecondaryColour();
+    } else {
+        m_primaryColour = FPColor(0x00FFFFFFu);
+        m_secondaryColour = FPColor();
+    }
     m_side = model.GetSide();
     m_estab = model.GetEstab();
     m_status = model.GetStatus();
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+    m_copyTime = now;
+    m_canBombard = model.CanBombard();
+    m_bridges = 0;
+    m_recentAction = false;
     if (real != nullptr) {
+        m_bridges = real->GetBridgeCount();
+        const UnitActionHistory& history = real->GetActionHistory();
+        for (int32_t i = 0; i < history.GetCount() && !m_recentAction; ++i) {
+            const FPDateTime logged = history.GetEntry(i).time;
+            m_recentAction = logged > now || (now - logged).GetMinutes() < 60;
+        }
         m_location = real->GetLocation();
         if (playerSide != nullptr && m_side == playerSide)
             m_isPlayerSide = true;
@@ -61,8 +82,6 @@ void GameAnimForceData::CopyFromForce(const ScenBaseForce& model, const ScenSide
         if (picture != nullptr) {
             m_infoAgeBand = picture->GetInfoAgeBand();
             m_infoQuality = picture->GetIntelQuality();
-            const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-            const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
             const FPDateTime seen = picture->GetLastSeenTime();
             const uint64_t age = seen < now ? (now - seen).GetMinutes() : 0;
             m_infoAgeClass = age <= 5 ? 0 : (age < 60 ? 1 : 2);

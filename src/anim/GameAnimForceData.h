@@ -2,6 +2,7 @@
 
 #include "estab/EstabForceIcon.h"
 #include "foundation/FPColor.h"
+#include "foundation/FPDateTime.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 
@@ -85,6 +86,13 @@ public:
     EstabForce* GetEstab() const { return m_estab; }
     ScenSide* GetSide() const { return m_side; }
     int32_t GetTreeDepth() const { return m_treeDepth; }
+    // What the view's unit filter asks of an own unit, as at the last copy.
+    bool CanBombard() const { return m_canBombard; }
+    int32_t GetBridges() const { return m_bridges; }
+    // An action logged within the hour before the copy.
+    bool HasRecentAction() const { return m_recentAction; }
+    // The scenario's time when the record was copied.
+    FPDateTime GetCopyTime() const { return m_copyTime; }
 
 private:
     // A record with every field at its declared value.
@@ -120,6 +128,10 @@ private:
     EstabForce* m_estab = nullptr;
     ScenSide* m_side = nullptr;
     int32_t m_treeDepth = 12;
+    bool m_canBombard = false;
+    int32_t m_bridges = 0;
+    bool m_recentAction = false;
+    FPDateTime m_copyTime;
     // The superior chain's length at the last copy, for GetLayerChange.
     int32_t m_superiorDepth = 0;
 };

@@ -1,11 +1,13 @@
 #include "anim/GameAnimForceHandler.h"
 
+#include "anim/GameAnimEliminatedUnitsHandler.h"
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "anim/Win32GameAnimForce.h"
 
 #include "forces/ScenRealForce.h"
+#include "foundation/FPMapViewOptions.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenSide.h"
@@ -19,6 +21,23 @@ GameAnimForceHandler::GameAnimForceHandler(ScenSide* side, Kind kind, std::mutex
 }
 
 GameAnimForceHandler::~GameAnimForceHandler() = default;
+
+bool GameAnimForceHandler::IsShownIn(const FPMapViewOptions& options) const
+{
+    if (!options.GetSwitch(FPMapViewOptions::kUnitsShownSwitch))
+        return false;
+    const int32_t perspective = options.GetPerspective();
+    if (m_kind == Kind::OwnUnits)
+        return perspective == 1 || perspective == m_viewCode;
+    return perspective == m_viewCode;
+}
+
+void GameAnimForceHandler::DrawDestroyedUnits(GameAnimRefreshContext& context)
+{
+    for (const auto& object : m_objects)
+        if (object->GetData().GetStatus() == GameAnimForceObject::kShownDestroyed)
+            object->DrawAtModelLocation(context, object->IsSelected());
+}
 
 std::vector<ScenBaseForce*> GameAnimForceHandler::ReadModelList() const
 {
@@ -47,9 +66,9 @@ void GameAnimForceHandler::Populate()
     std::vector<CPtr<ScenBaseForce>> held;
     for (ScenBaseForce* unit : ReadModelList())
         held.emplace_back(unit);
-    // Drop the objects of units no longer in the list.
+    // Drop the objects of units deleted or no longer in the list.
     std::erase_if(m_objects, [&held](const std::unique_ptr<GameAnimForceObject>& object) {
-        return std::none_of(held.begin(), held.end(),
+        return object->IsFinished() || std::none_of(held.begin(), held.end(),
                             [&object](const CPtr<ScenBaseForce>& unit) { return unit.Get() == object->GetForce(); });
     });
     for (const CPtr<ScenBaseForce>& unit : held) {
@@ -119,4 +138,25 @@ void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mu
     manager.Add(pictures.release(), GameAnimManager::kEnemyPicturesLayer);
     ownHandler->Populate();
     pictureHandler->Populate();
+    // The other side's units and its pictures of the player's units, for the
+    // perspectives that show them; the destroyed under every living unit.
+    ScenSide* otherSide = nullptr;
+    if (playerSide != nullptr) {
+        std::unique_lock<std::mutex> lock;
+        if (stateLock != nullptr)
+            lock = std::unique_lock<std::mutex>(*stateLock);
+        otherSide = playerSide->GetEnemySide();
+    }
+    if (otherSide != nullptr) {
+        for (const auto kind : {GameAnimForceHandler::Kind::OwnUnits, GameAnimForceHandler::Kind::EnemyPictures}) {
+            auto other = std::make_unique<GameAnimForceHandler>(otherSide, kind, stateLock, playerSide);
+            other->SetViewCode(GameAnimForceHandler::kOtherSideView);
+            GameAnimForceHandler* handler = other.get();
+            manager.Add(other.release(), kind == GameAnimForceHandler::Kind::OwnUnits
+                                             ? GameAnimManager::kOtherSideForcesLayer
+                                             : GameAnimManager::kEnemyPicturesLayer);
+            handler->Populate();
+        }
+    }
+    manager.Add(new GameAnimEliminatedUnitsHandler(ownHandler, pictureHandler), GameAnimManager::kEliminatedUnitsLayer);
 }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+class FPMapViewOptions;
 class GameAnimForceObject;
 class ScenBaseForce;
 class ScenSide;
@@ -33,6 +34,18 @@ public:
     GameAnimForceObject* FindObject(const ScenBaseForce* unit) const;
     std::size_t GetObjectCount() const { return m_objects.size(); }
     Kind GetKind() const { return m_kind; }
+    // Which perspective of the view shows this layer: 0 the player's side
+    // (its units and its pictures of the enemy), 2 the other side's.
+    static constexpr int32_t kPlayerSideView = 0;
+    static constexpr int32_t kOtherSideView = 2;
+    void SetViewCode(int32_t code) { m_viewCode = code; }
+    int32_t GetViewCode() const { return m_viewCode; }
+    // Whether the view's options show this layer: never with the units
+    // switched off; the side's own units in their side's perspective and in
+    // the actual one (1), its pictures in their side's perspective only.
+    bool IsShownIn(const FPMapViewOptions& options) const;
+    // The location marker of every destroyed unit.
+    void DrawDestroyedUnits(GameAnimRefreshContext& context);
 
     // Keeps in step, then moves every unit object by one tick.
     void Animate() override;
@@ -51,6 +64,7 @@ private:
     Kind m_kind;
     std::mutex* m_stateLock;
     const ScenSide* m_playerSide;
+    int32_t m_viewCode = kPlayerSideView;
     std::vector<std::unique_ptr<GameAnimForceObject>> m_objects;
 };
 

@@ -3,7 +3,15 @@
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimRefreshContext.h"
 
+#include "foundation/ThreadResource.h"
+
+#include "app/GameDocument.h"
+#include "app/GamePlan.h"
+#include "app/GameTask.h"
+#include "app/ScenarioDocument.h"
+#include "estab/EstabForce.h"
 #include "events/ScenMoveEvent.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "foundation/FPMapViewOptions.h"
 #include "forces/ScenBaseForce.h"
 #include "forces/ScenRealForce.h"
@@ -32,6 +40,7 @@ GameAnimForceObject::GameAnimForceObject(ScenBaseForce* unit, GameAnimManager* m
         m_unit->SetAnimForce(this);
         RequestRefresh();
     }
+    m_unit->Attach(this);
     if (manager != nullptr)
         AttachToManager(manager);
     ResetMotion();
@@ -47,6 +56,7 @@ GameAnimForceObject::~GameAnimForceObject()
 
 void GameAnimForceObject::DetachFromUnit()
 {
+    StopObserving();
     auto lock = LockState();
     if (m_unit && m_unit->GetAnimForce() == this)
         m_unit->SetAnimForce(nullptr);
@@ -183,6 +193,44 @@ void GameAnimForceObject::Animate()
     }
 }
 
+void GameAnimForceObject::Update(int32_t code, void* data)
+{
+    std::unique_lock<ThreadResource> managed;
+    if (GameAnimManager* manager = GetManager())
+        managed = std::unique_lock<ThreadResource>(manager->GetLock());
+    switch (code) {
+    case kUnitDeletingCode:
+        MarkFinished();
+        break;
+    case kUnitDestroyedCode:
+        SetSelected(false);
+        m_data.SetStatus(kShownDestroyed);
+        break;
+    case kUnitLeftPlayCode:
+        SetSelected(false);
+        m_data.SetStatus(kShownLeftPlay);
+        break;
+    case kUnitStatusSetCode:
+        ResetMotion();
+        break;
+    case kReinforcementPlacedCode:
+        m_data.SetStatus(kShown);
+        break;
+    case kUnitEditedCode:
+        TakeRefreshRequest();
+        ResetMotion();
+        RequestRefresh();
+        {
+            auto lock = LockState();
+            SyncFromModelLocked(false);
+        }
+        break;
+    default:
+        FPObserver::Update(code, data);
+        break;
+    }
+}
+
 GameAnimForceObject::ViewSettings GameAnimForceObject::ReadViewSettings(const FPMapViewOptions* options)
 {
     ViewSettings settings;
@@ -191,6 +239,7 @@ GameAnimForceObject::ViewSettings GameAnimForceObject::ReadViewSettings(const FP
         settings.intelFilterMode = options->GetIntelFilter();
         settings.symbolFlag = options->IsMilitarySymbols();
         settings.symbolStyle = options->GetIconStyle();
+        settings.unitFilter = options->GetUnitFilter();
     }
     return settings;
 }
@@ -207,6 +256,8 @@ bool GameAnimForceObject::DrawUnit(GameAnimRefreshContext& context, const ViewSe
 {
     const int32_t status = m_data.GetStatus();
     if (status != kShown && !(IsSelected() && status == kShownWhenSelected))
+        return false;
+    if (settings.unitFilter != 0 && context.GetOptions() != nullptr && !PassesUnitFilter(*context.GetOptions()))
         return false;
     bool oldSighting = false;
     if (!m_data.IsRealUnit()) {
@@ -250,4 +301,88 @@ void GameAnimForceObject::SetDrawingPass(int32_t pass)
 int32_t GameAnimForceObject::GetDrawingPass()
 {
     return g_drawingPass.load(std::memory_order_relaxed);
+}
+
+bool GameAnimForceObject::PassesUnitFilter(const FPMapViewOptions& options) const
+{
+    const int32_t filter = options.GetUnitFilter();
+    if (filter != 12 && filter != 13)
+        return PassesUnitFilter(filter, nullptr, false, false);
+    GameDocument* game = GameDocument::GetCurrentGame();
+    return PassesUnitFilter(filter, game != nullptr ? &game->GetGamePlan() : nullptr, CurrentDocumentIsGame(),
+                            CurrentDocumentIsEditor());
+}
+
+bool GameAnimForceObject::PassesUnitFilter(int32_t filter, const GamePlan* plan, bool inGame, bool inEditor) const
+{
+    if (!m_data.IsRealUnit() || m_data.GetStatus() != kShown)
+        return true;
+    if (filter <= 0 || filter > 14)
+        return true;
+    const auto* unit = dynamic_cast<const ScenRealForce*>(m_unit.Get());
+    // A task of the plan is pending while it has a force, has not ended and
+    // is no hold.
+    const auto pending = [this](const GameTask& task) {
+        return task.GetForce() != nullptr && task.GetEndTime() > m_data.GetCopyTime() && task.GetType() != 12;
+    };
+    switch (filter) {
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+        break;
+    default:
+        // The rest read the establishment: a unit without one is left out.
+        if (m_data.GetEstab() == nullptr)
+            return false;
+        break;
+    }
+    const EstabForce* estab = m_data.GetEstab();
+    switch (filter) {
+    case 1:
+        return estab->GetRole() == kEstabRoleHQ;
+    case 2:
+        return estab->GetRole() == kEstabRoleLine;
+    case 3:
+        return estab->GetRole() == kEstabRoleLineSupport || estab->GetRole() == kEstabRoleSupport ||
+               estab->GetRole() == kEstabRoleBase;
+    case 4:
+        return estab->GetRole() == kEstabRoleBase;
+    case 5:
+        return estab->GetTargetClass() == kEstabTargetHard;
+    case 6:
+        // Mechanised infantry.
+        return estab->GetSubType() == 3;
+    case 7:
+        return estab->GetTargetClass() == kEstabTargetSoft;
+    case 8:
+        return estab->GetArm() == kEstabArmArtillery;
+    case 9:
+        return estab->GetArm() == kEstabArmArtillery && m_data.CanBombard();
+    case 10:
+        return estab != nullptr && estab->GetEngineerValue() >= 1;
+    case 11:
+        return m_data.GetBridges() >= 1;
+    case 12: {
+        if (!inGame)
+            return true;
+        if (plan == nullptr || unit == nullptr)
+            return false;
+        if (const GameTask* task = plan->FindTaskForForce(unit))
+            return !pending(*task);
+        const ScenForceGroup& group = plan->GetTaskedForces();
+        return !group.IsEmpty() && group.ContainsForce(unit);
+    }
+    case 13: {
+        if (inEditor || plan == nullptr || unit == nullptr)
+            return false;
+        const GameTask* task = plan->FindTaskForForce(unit);
+        return task != nullptr && pending(*task);
+    }
+    case 14:
+        return m_data.HasRecentAction();
+    default:
+        return true;
+    }
 }

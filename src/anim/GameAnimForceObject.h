@@ -3,6 +3,7 @@
 #include "anim/GameAnimForceData.h"
 #include "anim/GameAnimObject.h"
 #include "forces/GameAnimForce.h"
+#include "foundation/FPObserver.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPtr.h"
@@ -13,6 +14,7 @@
 
 class FPMapViewOptions;
 class GameAnimManager;
+class GamePlan;
 class ScenBaseForce;
 class ScenSide;
 
@@ -28,9 +30,19 @@ class ScenSide;
 // leg (from, to, ratio, motion state) sits behind the object's own lock, and
 // the interface thread reads the model only under the simulation's state
 // lock, which is passed in (null: no game runs, nothing else moves the model).
-class GameAnimForceObject : public GameAnimObject, public GameAnimForce
+class GameAnimForceObject : public GameAnimObject, public GameAnimForce, public FPObserver
 {
 public:
+    // What the model unit tells its object (delivered on the interface thread).
+    static constexpr int32_t kUnitDeletingCode = 91001;
+    static constexpr int32_t kUnitDestroyedCode = 91002;
+    static constexpr int32_t kUnitLeftPlayCode = 91003;
+    static constexpr int32_t kUnitStatusSetCode = 91004;
+    static constexpr int32_t kReinforcementPlacedCode = 91005;
+    static constexpr int32_t kUnitEditedCode = 92001;
+    // The display status of a unit that has left play.
+    static constexpr int32_t kShownLeftPlay = 4;
+
     // The motion state of a unit off the map: re-initialised when it returns.
     static constexpr int32_t kOffMap = 4;
     // Display statuses (kept in the snapshot).
@@ -52,6 +64,8 @@ public:
         int32_t iconSize = kLargeIcons;
         bool symbolFlag = true;
         int32_t symbolStyle = 0;
+        // The view's unit filter (0: every unit).
+        int32_t unitFilter = 0;
     };
 
     // Attaches itself to the unit and the manager, then reads the unit.
@@ -60,9 +74,15 @@ public:
     ~GameAnimForceObject() override;
 
     // Takes the object off its unit, so that the simulation no longer calls
-    // it. The most derived destructor calls this first: the simulation
-    // thread must not reach an object part of which is already gone.
+    // it and the unit's notifications no longer reach it. The most derived
+    // destructor calls this first: no thread may reach an object part of
+    // which is already gone.
     void DetachFromUnit();
+
+    // The unit was deleted (the handler drops the object), destroyed, left
+    // play, changed its status, was placed as a reinforcement or was edited.
+    // Runs under the manager's lock.
+    void Update(int32_t code, void* data) override;
 
     // The point a coordinate pair has reached at the ratio (raw 4096 is the
     // whole leg, more stays at the end): halves round up.
@@ -89,6 +109,15 @@ public:
     // of old sightings, 0: the normal pass).
     bool DrawUnit(GameAnimRefreshContext& context, const ViewSettings& settings, int32_t pass);
 
+    // Whether the view's unit filter lets the unit be drawn. Pictures and
+    // units not standing on the map always pass; the rest are judged by
+    // their establishment and their snapshot (a unit without establishment
+    // passes only the filters that need none). Filters 12 and 13 ask the
+    // player's plan: 12 (no orders) passes every unit outside a game, 13
+    // (with orders) none in the editor.
+    bool PassesUnitFilter(const FPMapViewOptions& options) const;
+    bool PassesUnitFilter(int32_t filter, const GamePlan* plan, bool inGame, bool inEditor) const;
+
     // The settings of the view being painted (defaults without options).
     static ViewSettings ReadViewSettings(const FPMapViewOptions* options);
     const GameAnimForceData& GetData() const { return m_data; }
@@ -103,6 +132,13 @@ protected:
     virtual void DrawSymbol(GameAnimRefreshContext& context, int flags, int style, bool withName) = 0;
     // A small marker at the display location (old sightings).
     virtual void DrawMarker(GameAnimRefreshContext& context) = 0;
+
+public:
+    // The unit's location marker where the model last had it: how the
+    // destroyed units' layer shows a destroyed unit.
+    virtual void DrawAtModelLocation(GameAnimRefreshContext& context, bool selected) = 0;
+
+protected:
 
 private:
     // Takes the state lock when there is one.

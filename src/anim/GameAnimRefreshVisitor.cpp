@@ -1,5 +1,6 @@
 #include "anim/GameAnimRefreshVisitor.h"
 
+#include "anim/GameAnimForceHandler.h"
 #include "anim/GameAnimObject.h"
 #include "anim/GameAnimRefreshContext.h"
 
@@ -10,7 +11,10 @@ bool GameAnimRefreshVisitor::Visit(GameAnimObject& object)
     return object.Draw(*m_context);
 }
 
-bool GameAnimRefreshVisitor::Enter(GameAnimObject& /*handler*/)
+bool GameAnimRefreshVisitor::Enter(GameAnimObject& handler)
 {
+    // A side's units and pictures are drawn only in the perspectives that show them.
+    if (const auto* forces = dynamic_cast<const GameAnimForceHandler*>(&handler))
+        return m_context->GetOptions() == nullptr || forces->IsShownIn(*m_context->GetOptions());
     return true;
 }

@@ -1,11 +1,14 @@
 #include "anim/Win32GameAnimForce.h"
 
 #include "anim/ForceIconRendererSelector.h"
+#include "anim/ForceIconRendererTraditional.h"
 #include "anim/Win32GameAnimRefreshContext.h"
 
 #include "estab/EstabForce.h"
 #include "foundation/FPMapViewOptions.h"
 #include "mapview/ForceIconDrawParams.h"
+#include "mapview/ForceIconUnitValues.h"
+#include "mapview/MapViewGlobals.h"
 #include "mapview/Win32ForceIcons.h"
 
 namespace {
@@ -93,6 +96,18 @@ void Win32GameAnimForce::DrawMarker(GameAnimRefreshContext& context)
         return;
     const QPoint point = view->MapToView(GetDisplayLocation());
     Win32ForceIcons::DrawIconOutline(*view->GetDC(), point);
+}
+
+void Win32GameAnimForce::DrawAtModelLocation(GameAnimRefreshContext& context, bool selected)
+{
+    auto* view = dynamic_cast<Win32GameAnimRefreshContext*>(&context);
+    if (view == nullptr || view->GetDC() == nullptr)
+        return;
+    // A destroyed unit's leg was put at the model's own location when it fell.
+    const QPoint point = view->MapToView(GetDisplayLocation());
+    MapViewGlobals::GetForceIcons().DrawLocationMarker(*view->GetDC(), point,
+                                                       ForceIconRendererTraditional::ReadUnitValues(GetData()),
+                                                       selected);
 }
 
 void Win32GameAnimForce::DrawFootprintOutline(Win32GameAnimRefreshContext& context, const ForceIconDrawParams& params)

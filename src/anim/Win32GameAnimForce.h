@@ -27,6 +27,8 @@ public:
     // outside the table draw the normal form.
     static int GetIconForm(int32_t sizeCode, int32_t zoom, bool autoscale, bool extended);
 
+    void DrawAtModelLocation(GameAnimRefreshContext& context, bool selected) override;
+
 protected:
     void DrawSymbol(GameAnimRefreshContext& context, int flags, int style, bool colourFilter) override;
     void DrawMarker(GameAnimRefreshContext& context) override;

@@ -9,6 +9,7 @@
 #include "estab/EstabSide.h"
 #include "estab/EstabVehicle.h"
 #include "estab/EstabWeapon.h"
+#include "foundation/FPColor.h"
 #include "pod/CPodDatabase.h"
 
 #include <array>
@@ -64,12 +65,57 @@ void ContentEstabAddName(std::map<std::string, Record*>& records, const ContentJ
         source.Fail("name", "\"" + name + "\" is used twice");
 }
 
+// The four colours of a unit's map icon, in the order the icon keeps them.
+using ContentEstabIconColours = std::array<FPColor, EstabForceIcon::kColourCount>;
+
+// One colour written "#RRGGBB".
+FPColor ContentEstabColour(const ContentJson& source, std::string_view key)
+{
+    const std::string text = source.String(key);
+    std::uint32_t rgb = 0;
+    bool valid = text.size() == 7 && text[0] == '#';
+    for (std::size_t i = 1; valid && i < text.size(); ++i) {
+        const char c = text[i];
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            valid = false;
+        rgb = (rgb << 4) | digit;
+    }
+    if (!valid)
+        source.Fail(key, "\"" + text + "\" is no colour; write it as \"#RRGGBB\"");
+    // The icon keeps red in the low byte.
+    return FPColor(((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16));
+}
+
+// The icon colours of a side or of one force: fill, light edge, dark edge and
+// name. A name in the fill's colour, or edges that do not differ, would leave
+// the icon one blank box on the map.
+ContentEstabIconColours ContentEstabReadIconColours(const ContentJson& source)
+{
+    source.CheckKeys({"fill", "light", "dark", "name"});
+    const ContentEstabIconColours colours = {ContentEstabColour(source, "fill"), ContentEstabColour(source, "light"),
+                                             ContentEstabColour(source, "dark"), ContentEstabColour(source, "name")};
+    if (colours[3] == colours[0])
+        source.Fail("name", "the name would not show on a fill of the same colour");
+    if (colours[1] == colours[2])
+        source.Fail("dark", "the dark edge must differ from the light edge");
+    return colours;
+}
+
 struct ContentEstabBuild
 {
     EstabSampleBuilder builder;
     std::map<std::string, EstabAmmo*> ammo;
     std::map<std::string, EstabEquipment*> equipment;
     ContentEstabReader::Index index;
+    // The current side's icon colours.
+    ContentEstabIconColours iconColours{};
 };
 
 void ContentEstabReadWeapon(ContentEstabBuild& build, const ContentJson& source)
@@ -126,8 +172,8 @@ void ContentEstabReadVehicle(ContentEstabBuild& build, const ContentJson& source
 
 void ContentEstabReadForce(ContentEstabBuild& build, const ContentJson& source)
 {
-    source.CheckKeys({"name", "arm", "subType", "size", "role", "symbol", "icon", "strength", "move", "speeds",
-                      "target", "equipment", "capabilities"});
+    source.CheckKeys({"name", "arm", "subType", "size", "role", "symbol", "icon", "iconColours", "strength", "move",
+                      "speeds", "target", "equipment", "capabilities"});
     const std::string name = source.String("name");
     const std::int32_t arm = ContentEstabCode(source, "arm", 0, kEstabArmCount - 1, GetArmName);
     const std::int32_t subType = ContentEstabCode(source, "subType", arm * 100, arm * 100 + 99, GetSubTypeName);
@@ -138,6 +184,12 @@ void ContentEstabReadForce(ContentEstabBuild& build, const ContentJson& source)
         source.Int("icon", 0, 255), source.Int("strength", 1, 100000),
         ContentEstabCode(source, "move", 0, kEstabMoveWheeled, ContentEstabMoveName), CPodFloat(speeds[0]),
         CPodFloat(speeds[1]));
+    const ContentEstabIconColours colours =
+        source.Has("iconColours") ? ContentEstabReadIconColours(source.Object("iconColours")) : build.iconColours;
+    EstabForceIcon icon = force->GetIcon();
+    for (std::int32_t index = 0; index < EstabForceIcon::kColourCount; ++index)
+        icon.SetColour(index, colours[static_cast<std::size_t>(index)]);
+    force->SetIcon(icon);
     if (source.Has("target"))
         force->SetTargetClass(ContentEstabCode(source, "target", 0, kEstabTargetClassCount - 1, GetTargetClassName));
     const ContentJson equipment = source.Object("equipment");
@@ -181,8 +233,9 @@ ContentEstabReader::Index ContentEstabReader::Build(const ContentJson& source, C
     for (const ContentJson& vehicle : source.Objects("vehicles", 0, kMaxRecords))
         ContentEstabReadVehicle(build, vehicle);
     for (const ContentJson& side : source.Objects("sides", 2, 2)) {
-        side.CheckKeys({"name", "nation", "nationTitle", "service", "ranks", "forces"});
+        side.CheckKeys({"name", "nation", "nationTitle", "service", "ranks", "iconColours", "forces"});
         const std::string name = side.String("name");
+        build.iconColours = ContentEstabReadIconColours(side.Object("iconColours"));
         EstabService* service = build.builder.AddSide(name, side.String("nation"), side.String("nationTitle", ""),
                                                       side.String("service"), side.Strings("ranks", 1, 20));
         // The service's rating factors and figures of the sample's armies.

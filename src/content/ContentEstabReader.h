@@ -25,12 +25,16 @@ class EstabSide;
 //                     "troopCapacity": 0, "turret": true, "carries": { "Machine Gun": 1 } } ],
 //     "sides": [ { "name": "...", "nation": "...", "nationTitle": "...", "service": "...",
 //                  "ranks": [ "Private", ... ],
+//                  "iconColours": { "fill": "#80E0FF", "light": "#D8F6FF", "dark": "#00406A", "name": "#000000" },
 //                  "forces": [ { "name": "Rifle Company", "arm": "Infantry", "subType": "Leg Infantry",
-//                                "size": "Company", "role": "Line", "symbol": 22, "icon": 14, "strength": 150,
+//                                "size": "Company", "role": "Line", "symbol": 22, "icon": 14,
+//                                "iconColours": { ... }, "strength": 150,
 //                                "move": "Foot", "speeds": [4, 3], "target": "Soft",
 //                                "equipment": { "Rifle": 120 }, "capabilities": [ "Bombard" ] } ] } ] }
 //
-// Type names are the establishment's own lists. Throws ContentError.
+// Type names are the establishment's own lists. A side's icon colours (fill,
+// light and dark edges, name, each "#RRGGBB") colour the map icons of its
+// forces; a force may give its own. Throws ContentError.
 class ContentEstabReader
 {
 public:

@@ -1,6 +1,8 @@
 #include "anim/GameAnimForceData.h"
 
 #include "forces/ForceTestWorld.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,43 @@ TEST(GameAnimForceDataTest, PictureShowsNoLocationAndItsIntelligence)
     EXPECT_EQ(data.GetLocation(), FPPoint<int32_t>());
     EXPECT_EQ(data.GetInfoQuality(), CPodFloat(0.5));
     EXPECT_EQ(data.GetInfoAgeClass(), 1);
+}
+
+// The icon's panel and ink: the command's colours, white and black when
+// there is no command or the side does not know the picture's command.
+TEST(GameAnimForceDataTest, PanelColoursComeFromTheCommandOrAreWhiteAndBlack)
+{
+    ForceTestWorld world;
+    auto* command = world.Add<ScenCommand>();
+    command->SetColours(FPColor(0x00336699u), FPColor(0x00FFEEDDu));
+    ScenRealForce* commanded = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    commanded->SetCommand(command);
+    ScenRealForce* alone = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    auto* known = world.Add<ScenIntelEnemyForce>();
+    known->SetRealForce(commanded);
+    known->SetQuality(ScenIntelEnemyForce::kCommandQuality);
+    auto* vague = world.Add<ScenIntelEnemyForce>();
+    vague->SetRealForce(commanded);
+    vague->SetQuality(CPodFloat(0.5));
+    struct Case
+    {
+        const char* what;
+        const ScenBaseForce* model;
+        std::uint32_t panel;
+        std::uint32_t ink;
+    } const cases[] = {
+        {"own unit with a command", commanded, 0x00336699u, 0x00FFEEDDu},
+        {"own unit without one", alone, 0x00FFFFFFu, 0},
+        {"picture whose command is known", known, 0x00336699u, 0x00FFEEDDu},
+        {"picture whose command is not", vague, 0x00FFFFFFu, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameAnimForceData data;
+        data.CopyFromForce(*c.model, nullptr);
+        EXPECT_EQ(data.GetPrimaryColour().GetValue(), c.panel);
+        EXPECT_EQ(data.GetSecondaryColour().GetValue(), c.ink);
+    }
 }
 
 TEST(GameAnimForceDataTest, SnapshotWaitsForTheStateLock)

@@ -3,11 +3,17 @@
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
+#include "anim/GameAnimRefreshVisitor.h"
+#include "anim/Win32GameAnimRefreshContext.h"
+#include "foundation/FPMapViewOptions.h"
 #include "forces/ForceTestWorld.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "scenario/ScenSide.h"
 
 #include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <vector>
@@ -21,12 +27,15 @@ struct SideWorld
     {
         side = world.Add<ScenSide>();
         enemy = world.Add<ScenSide>();
+        side->SetEnemySide(enemy);
+        enemy->SetEnemySide(side);
         for (ScenRealForce* unit : {first, second}) {
             unit->SetStatus(GameAnimForceData::kOnMap);
             unit->SetSide(side);
             side->AddForce(unit);
         }
         enemyUnit->SetSide(enemy);
+        enemyUnit->SetStatus(GameAnimForceData::kOnMap);
         enemy->AddForce(enemyUnit);
         picture = world.Add<ScenIntelEnemyForce>();
         picture->SetRealForce(enemyUnit);
@@ -56,22 +65,100 @@ struct CollectingVisitor final : GameAnimObjectVisitor
     std::vector<ScenBaseForce*> units;
 };
 
-TEST(GameAnimForceHandlerTest, OwnUnitsAndEnemyPicturesGetObjectsButNeverTheEnemyUnitsThemselves)
+// The drawing pass's filter, recording the units it would draw.
+struct RecordingRefreshVisitor final : GameAnimRefreshVisitor
+{
+    using GameAnimRefreshVisitor::GameAnimRefreshVisitor;
+    bool Visit(GameAnimObject& object) override
+    {
+        if (auto* unit = dynamic_cast<GameAnimForceObject*>(&object))
+            units.push_back(unit->GetForce());
+        return false;
+    }
+    std::vector<ScenBaseForce*> units;
+};
+
+std::vector<ScenBaseForce*> Sorted(std::vector<ScenBaseForce*> units)
+{
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    return units;
+}
+
+// Both sides' layers are built; the view's perspective decides which are
+// drawn. The player's own view shows its units and its pictures of the enemy,
+// never the enemy's units themselves.
+TEST(GameAnimForceHandlerTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
 {
     SideWorld w;
+    auto* known = w.world.Add<ScenIntelEnemyForce>();
+    known->SetRealForce(w.first);
+    known->SetOwnerSide(w.enemy);
+    known->SetStatus(GameAnimForceData::kOnMap);
+    w.enemy->GetKnownEnemies().emplace_back(known);
     GameAnimManager manager;
     BuildGameAnimLayers(manager, w.side, nullptr);
-    CollectingVisitor visitor;
-    manager.Visit(visitor, false);
-    std::vector<ScenBaseForce*> seen = visitor.units;
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    std::vector<ScenBaseForce*> expected = {w.first, w.second, w.picture};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(seen, expected);
-    EXPECT_NE(w.first->GetAnimForce(), nullptr);
-    EXPECT_NE(w.picture->GetAnimForce(), nullptr);
-    EXPECT_EQ(w.enemyUnit->GetAnimForce(), nullptr);
+    EXPECT_NE(w.enemyUnit->GetAnimForce(), nullptr);
+
+    struct Case
+    {
+        const char* what;
+        int32_t perspective;
+        bool unitsShown;
+        std::vector<ScenBaseForce*> drawn;
+    } const cases[] = {
+        {"friendly", 0, true, {w.first, w.second, w.picture}},
+        {"actual: both sides' units, no pictures", 1, true, {w.first, w.second, w.enemyUnit}},
+        {"enemy: its units and what it knows of ours", 2, true, {w.enemyUnit, known}},
+        {"units switched off", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FPMapViewOptions options;
+        options.SetPerspective(c.perspective);
+        options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, c.unitsShown);
+        QImage image(8, 8, QImage::Format_RGB32);
+        QPainter painter(&image);
+        Win32GameAnimRefreshContext context(&painter, QPoint(0, 0), &options);
+        RecordingRefreshVisitor visitor(&context);
+        manager.Visit(visitor, false);
+        EXPECT_EQ(Sorted(visitor.units), Sorted(c.drawn));
+    }
+}
+
+// A destroyed unit is drawn no longer as a symbol but as a location marker
+// where it fell, by the destroyed units' layer, and only while the view
+// shows destroyed units.
+TEST(GameAnimForceHandlerTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewShowsThem)
+{
+    SideWorld w;
+    w.first->SetLocation(FPPoint<int32_t>(3200, 3200));
+    w.second->SetLocation(FPPoint<int32_t>(9000, 9000));
+    w.first->SetStatus(GameAnimForceData::kDestroyed);
+    GameAnimManager manager;
+    BuildGameAnimLayers(manager, w.side, nullptr);
+    manager.AnimateAll();
+    const auto* fallen = dynamic_cast<GameAnimForceObject*>(w.first->GetAnimForce());
+    ASSERT_NE(fallen, nullptr);
+    EXPECT_EQ(fallen->GetData().GetStatus(), GameAnimForceObject::kShownDestroyed);
+
+    FPMapViewOptions options;  // 64 metres a pixel: the unit fell at (50, 50)
+    const auto paint = [&manager, &options] {
+        QImage image(128, 128, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Win32GameAnimRefreshContext context(&painter, QPoint(0, 0), &options);
+        manager.DrawAll(context);
+        return image;
+    };
+    // The marker's dark cross-bar starts five pixels left and nine above.
+    const QPoint bar(45, 41);
+    EXPECT_EQ(paint().pixel(bar), qRgb(255, 255, 255)) << "drawn with destroyed units hidden";
+    options.ToggleGraveSwitch();
+    const QImage shown = paint();
+    EXPECT_EQ(shown.pixel(bar), qRgb(0, 0, 0));
+    // No symbol: the box the living unit's icon would fill stays clear.
+    EXPECT_EQ(shown.pixel(50 + 10, 50 + 10), qRgb(255, 255, 255));
 }
 
 TEST(GameAnimForceHandlerTest, UnitsJoiningAndLeavingTheSideGainAndLoseTheirObjectsOnTheNextTick)

@@ -1,5 +1,13 @@
 #include "anim/GameAnimForceObject.h"
 
+#include "app/GamePlan.h"
+#include "app/GameTask.h"
+#include "estab/EstabForce.h"
+#include "estab/EstabSampleBuilder.h"
+#include "estab/EstabWeapon.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "intel/ScenIntelEnemyForce.h"
+
 #include "anim/GameAnimManager.h"
 #include "anim/Win32GameAnimForce.h"
 #include "anim/Win32GameAnimRefreshContext.h"
@@ -12,6 +20,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +33,11 @@ class RecordingUnitObject final : public GameAnimForceObject
 public:
     using GameAnimForceObject::GameAnimForceObject;
     ~RecordingUnitObject() override { DetachFromUnit(); }
+
+    void DrawAtModelLocation(GameAnimRefreshContext& /*context*/, bool selected) override
+    {
+        calls.push_back(selected ? "location selected" : "location");
+    }
 
     std::vector<std::string> calls;
     int lastFlags = -1;
@@ -217,6 +231,177 @@ TEST(Win32GameAnimForceTest, IconFormFollowsSizeAndZoomThenTheViewsAutoscaleAndE
     for (const Case& c : cases)
         EXPECT_EQ(Win32GameAnimForce::GetIconForm(c.size, c.zoom, c.autoscale, c.extended), c.form)
             << c.size << " " << c.zoom << " " << c.autoscale << c.extended;
+}
+
+}  // namespace
+
+namespace {
+
+// A unit of each kind the view's unit filter picks out, and the filters each
+// one passes.
+TEST(GameAnimForceObjectTest, UnitFilterPicksUnitsByEstablishmentAndWhatTheSnapshotHolds)
+{
+    ForceTestWorld world;
+    EstabSampleBuilder& b = world.builder;
+    b.GetArtilleryBattery()->SetEngineerValue(1);
+    struct Unit
+    {
+        const char* name;
+        EstabForce* estab;
+        std::vector<int32_t> passes;  // among filters 1 to 11 and 14
+    };
+    // One battery has its guns and bombards, the other has lost them; the
+    // tank company logged an action within the hour, the battalion its last
+    // one an hour ago. None carries a bridge.
+    const Unit units[] = {
+        {"headquarters", b.GetHeadquarters(), {1}},
+        {"infantry battalion", b.GetInfantryBattalion(), {2}},
+        {"tank company", b.GetTankCompany(), {2, 5, 14}},
+        {"field battery with its guns", b.GetArtilleryBattery(), {3, 8, 9, 10}},
+        {"field battery without guns", b.GetArtilleryBattery(), {3, 8, 10}},
+        {"supply base", b.GetSupplyBase(), {3, 4}},
+        {"no establishment", nullptr, {}},
+    };
+    for (const Unit& u : units) {
+        SCOPED_TRACE(u.name);
+        ScenRealForce* unit = world.AddUnit(u.estab, 100);
+        unit->SetStatus(GameAnimForceData::kOnMap);
+        const bool guns = std::find(u.passes.begin(), u.passes.end(), 9) != u.passes.end();
+        if (guns) {
+            CPodVector<ScenUnitEquipment> howitzers;
+            howitzers.emplace_back(b.GetHowitzer(), 4);
+            unit->SetEquipment(howitzers);
+            unit->RecomputeEquipment();
+        }
+        if (u.estab == b.GetTankCompany())
+            unit->GetActionHistory().RecordAction(FPDateTime(ForceTestWorld::kScenarioMinute - 59), 1);
+        if (u.estab == b.GetInfantryBattalion())
+            unit->GetActionHistory().RecordAction(FPDateTime(ForceTestWorld::kScenarioMinute - 60), 1);
+        RecordingUnitObject object(unit, nullptr, nullptr, nullptr);
+        EXPECT_EQ(object.GetData().CanBombard(), guns);
+        for (int32_t filter = -1; filter <= 15; ++filter) {
+            if (filter == 12 || filter == 13 || filter == 6 || filter == 7)
+                continue;
+            const bool always = filter <= 0 || filter == 15;
+            const bool listed = std::find(u.passes.begin(), u.passes.end(), filter) != u.passes.end();
+            EXPECT_EQ(object.PassesUnitFilter(filter, nullptr, true, false), always || listed) << "filter " << filter;
+        }
+    }
+    // Soft and mechanised infantry read the establishment's target class and type.
+    ScenRealForce* soft = world.AddUnit(b.GetInfantryBattalion(), 100);
+    soft->SetStatus(GameAnimForceData::kOnMap);
+    b.GetInfantryBattalion()->SetTargetClass(kEstabTargetSoft);
+    RecordingUnitObject softObject(soft, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(softObject.PassesUnitFilter(7, nullptr, true, false));
+    EXPECT_FALSE(softObject.PassesUnitFilter(6, nullptr, true, false));
+    b.GetInfantryBattalion()->SetSubType(3);
+    EXPECT_TRUE(softObject.PassesUnitFilter(6, nullptr, true, false));
+
+    // Pictures and units off the map are never filtered out.
+    ScenRealForce* destroyed = world.AddUnit(b.GetTankCompany(), 100);
+    destroyed->SetStatus(GameAnimForceData::kDestroyed);
+    RecordingUnitObject destroyedObject(destroyed, nullptr, nullptr, nullptr);
+    auto* picture = world.Add<ScenIntelEnemyForce>();
+    picture->SetRealForce(destroyed);
+    RecordingUnitObject pictureObject(picture, nullptr, nullptr, nullptr);
+    for (int32_t filter = 1; filter <= 14; ++filter) {
+        EXPECT_TRUE(destroyedObject.PassesUnitFilter(filter, nullptr, true, true)) << filter;
+        EXPECT_TRUE(pictureObject.PassesUnitFilter(filter, nullptr, true, true)) << filter;
+    }
+}
+
+// Filters 12 (no orders) and 13 (with orders) read the player's plan.
+TEST(GameAnimForceObjectTest, OrderFiltersReadThePlayersPlan)
+{
+    ForceTestWorld world;
+    const auto onMap = [&world] {
+        ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 100);
+        unit->SetStatus(GameAnimForceData::kOnMap);
+        return unit;
+    };
+    ScenRealForce* ordered = onMap();
+    ScenRealForce* done = onMap();
+    ScenRealForce* holding = onMap();
+    ScenRealForce* idle = onMap();
+    world.scenario->SetStartTime(FPDateTime(ForceTestWorld::kScenarioMinute - 120));
+    world.scenario->SetEndTime(FPDateTime(ForceTestWorld::kScenarioMinute + 600));
+    GamePlan plan;
+    int32_t number = 0;
+    const auto addTask = [&plan, &number](ScenRealForce* unit, int32_t endMinute, int32_t type) {
+        auto task = std::make_unique<GameTask>(&plan, ++number);
+        task->GetForceGroup().SetRootForce(unit);
+        task->SetEndTime(FPDateTime(ForceTestWorld::kScenarioMinute + endMinute), false);
+        task->SetType(type, false);
+        plan.AddTask(std::move(task));
+    };
+    addTask(ordered, 30, 3);
+    addTask(done, -10, 3);    // has ended: no longer pending
+    addTask(holding, 30, 12); // a hold is never pending
+    struct Case
+    {
+        const char* what;
+        ScenRealForce* unit;
+        bool noOrders;
+        bool withOrders;
+    } const cases[] = {
+        {"pending order", ordered, false, true},
+        {"order that has ended", done, true, false},
+        {"hold", holding, true, false},
+        {"no task, not among the plan's forces", idle, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingUnitObject object(c.unit, nullptr, nullptr, nullptr);
+        EXPECT_EQ(object.PassesUnitFilter(12, &plan, true, false), c.noOrders);
+        EXPECT_EQ(object.PassesUnitFilter(13, &plan, true, false), c.withOrders);
+        // Outside a game every unit counts as without orders; the editor has none.
+        EXPECT_TRUE(object.PassesUnitFilter(12, &plan, false, false));
+        EXPECT_FALSE(object.PassesUnitFilter(13, &plan, false, true));
+    }
+}
+
+// What the model unit tells its object, delivered at once on this thread.
+TEST(GameAnimForceObjectTest, TheUnitsNotificationsSetTheDisplayStatusAndRestartItsMotion)
+{
+    ForceTestWorld world;
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetLocation(FPPoint<int32_t>(100, 100));
+    GameAnimManager manager;
+    RecordingUnitObject object(unit, &manager, nullptr, nullptr);
+
+    object.SetSelected(true);
+    unit->Notify(GameAnimForceObject::kUnitDestroyedCode, unit);
+    EXPECT_EQ(object.GetData().GetStatus(), GameAnimForceObject::kShownDestroyed);
+    EXPECT_FALSE(object.IsSelected());
+    unit->Notify(GameAnimForceObject::kReinforcementPlacedCode, unit);
+    EXPECT_EQ(object.GetData().GetStatus(), GameAnimForceObject::kShown);
+    object.SetSelected(true);
+    unit->Notify(GameAnimForceObject::kUnitLeftPlayCode, unit);
+    EXPECT_EQ(object.GetData().GetStatus(), GameAnimForceObject::kShownLeftPlay);
+    EXPECT_FALSE(object.IsSelected());
+
+    // A status change puts the unit where the model has it.
+    // (In a game the unit's own events announce its status.)
+    unit->SetLocation(FPPoint<int32_t>(2500, 3100));
+    unit->SetStatus(GameAnimForceData::kInactive);
+    unit->Notify(GameAnimForceObject::kUnitStatusSetCode, unit);
+    EXPECT_EQ(object.GetMotionState(), GameAnimForceObject::kOffMap);
+    EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(2500, 3100));
+    unit->SetLocation(FPPoint<int32_t>(2600, 3000));
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->Notify(GameAnimForceObject::kUnitStatusSetCode, unit);
+    EXPECT_EQ(object.GetMotionState(), 2);
+    EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(2600, 3000));
+
+    // An edit re-reads the snapshot.
+    unit->SetName("Renamed");
+    unit->Notify(GameAnimForceObject::kUnitEditedCode, unit);
+    EXPECT_EQ(object.GetData().GetShortName(), "Renamed");
+
+    EXPECT_FALSE(object.IsFinished());
+    unit->Notify(GameAnimForceObject::kUnitDeletingCode, unit);
+    EXPECT_TRUE(object.IsFinished());
 }
 
 }  // namespace

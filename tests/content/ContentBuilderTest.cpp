@@ -159,6 +159,52 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     EXPECT_EQ(known, (std::vector<std::string>{"1 Anti-Tank Company", "2 Grenadier Company", "B Company"}));
 }
 
+TEST_F(ContentBuilderTest, EachSidesForcesTakeTheSidesIconColoursAndAForceMayGiveItsOwn)
+{
+    // The field battery gets colours of its own.
+    const std::filesystem::path path = Source() / ContentBuilder::kEstabSource;
+    std::string text = ReadText(path);
+    const std::string batteryRecord = "{ \"name\": \"Field Battery\",";
+    const std::size_t at = text.find(batteryRecord);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + batteryRecord.size(),
+                " \"iconColours\": { \"fill\": \"#ffff80\", \"light\": \"#FFFFFF\", \"dark\": \"#404000\", "
+                "\"name\": \"#102030\" },");
+    WriteText(path, text);
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ASSERT_NE(document.GetScenario(), nullptr);
+
+    // Colours as the icon keeps them: red in the low byte.
+    struct Expected
+    {
+        const char* side;
+        std::uint32_t fill, light, dark, name;
+    };
+    const Expected allied{"allied", 0xFFE080, 0xFFF6D8, 0x6A4000, 0x000000};
+    const Expected enemy{"enemy", 0x8080FF, 0xD8D8FF, 0x00006A, 0x000000};
+    const Expected battery{"own colours", 0x80FFFF, 0xFFFFFF, 0x004040, 0x302010};
+    int checked[3] = {};
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next()) {
+        const ScenRealForce* unit = it.Current();
+        ASSERT_NE(unit->GetEstab(), nullptr);
+        const bool own = std::string(unit->GetEstab()->GetName()) == "Field Battery";
+        const bool first = unit->GetSide() == document.GetScenario()->GetSide(0);
+        const Expected& expected = own ? battery : (first ? allied : enemy);
+        SCOPED_TRACE(std::string(unit->GetName()) + ": " + expected.side);
+        const EstabForceIcon& icon = unit->GetEstab()->GetIcon();
+        EXPECT_EQ(icon.GetColour(0).GetValue(), expected.fill);
+        EXPECT_EQ(icon.GetColour(1).GetValue(), expected.light);
+        EXPECT_EQ(icon.GetColour(2).GetValue(), expected.dark);
+        EXPECT_EQ(icon.GetColour(3).GetValue(), expected.name);
+        ++checked[own ? 2 : (first ? 0 : 1)];
+    }
+    EXPECT_GT(checked[0], 0);
+    EXPECT_GT(checked[1], 0);
+    EXPECT_GT(checked[2], 0);
+}
+
 TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
 {
     struct Case
@@ -187,6 +233,22 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         {"estab.json", "\"subType\": \"Mot AT\"", "\"subType\": \"Tank\"",
          "estab.json: sides[1].forces[5].subType: \"Tank\" is not one of"},
         {"estab.json", "\"accuracy\": 1.0 }", "\"accuracy\": 1.5 }", "accuracy: 1.5 is outside 0..1"},
+        {"estab.json", "\"fill\": \"#80E0FF\"", "\"fill\": \"blue\"",
+         "estab.json: sides[0].iconColours.fill: \"blue\" is no colour; write it as \"#RRGGBB\""},
+        {"estab.json", "\"fill\": \"#FF8080\"", "\"fill\": \"#FF80G0\"",
+         "estab.json: sides[1].iconColours.fill: \"#FF80G0\" is no colour"},
+        {"estab.json", "\"light\": \"#D8F6FF\"", "\"light\": \"#D8F6FF0\"",
+         "estab.json: sides[0].iconColours.light: \"#D8F6FF0\" is no colour"},
+        {"estab.json", "\"name\": \"#000000\" }", "\"name\": \"#80e0ff\" }",
+         "estab.json: sides[0].iconColours.name: the name would not show on a fill of the same colour"},
+        {"estab.json", "\"dark\": \"#6A0000\"", "\"dark\": \"#FFD8D8\"",
+         "estab.json: sides[1].iconColours.dark: the dark edge must differ from the light edge"},
+        {"estab.json", "\"iconColours\": { \"fill\": \"#FF8080\",", "\"colours\": { \"fill\": \"#FF8080\",",
+         "estab.json: sides[1].colours: unknown field"},
+        {"estab.json", "\"name\": \"#000000\" }", "\"text\": \"#000000\" }",
+         "estab.json: sides[0].iconColours.text: unknown field"},
+        {"estab.json", "\"role\": \"Line\",", "\"role\": \"Line\", \"iconColours\": { \"fill\": \"#FFFFFF\" },",
+         "estab.json: sides[0].forces[2].iconColours.light"},
         {"scenario.json", "\"type\": \"Rifle Company\"", "\"type\": \"Rifle Coy\"",
          "scenario.json: sides[0].units.subordinates[0].subordinates[0].type: no force"},
         {"scenario.json", "\"type\": \"Grenadier Company\"", "\"type\": \"Rifle Company\"",

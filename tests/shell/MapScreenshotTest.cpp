@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "app/GameDocument.h"
 #include "headless/HeadlessPlan.h"
 #include "app/GameEventThread.h"
+#include "estab/EstabForceIcon.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "mapview/Win32GameViewFrame.h"
@@ -161,6 +163,29 @@ QRgb MapShotExpectedColour(MapPatternTable& patterns, int level, std::uint8_t co
     const std::uint16_t colour = pattern[(pixel.y() % cell) * cell + pixel.x() % cell];
     const int parity = ((pixel.x() ^ pixel.y()) & 1) ^ 1;
     return MapPatternTable::ToRgb32(MapPatternTable::Shade(colour, variant, parity)) | 0xFF000000u;
+}
+
+// How an icon's box is painted: pixels of the fill colour, and dark pixels
+// (lines, the symbol, the name) of brightness below a quarter.
+struct MapShotIconInk
+{
+    int fill = 0;
+    int dark = 0;
+};
+
+MapShotIconInk MapShotCountIconInk(const QImage& picture, const QRect& box, FPColor fill)
+{
+    const QRgb fillRgb = qRgb(fill.GetRed(), fill.GetGreen(), fill.GetBlue());
+    MapShotIconInk ink;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (!picture.valid(x, y))
+                continue;
+            const QRgb pixel = picture.pixel(x, y) | 0xFF000000u;
+            ink.fill += pixel == (fillRgb | 0xFF000000u) ? 1 : 0;
+            ink.dark += qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 3 * 64 ? 1 : 0;
+        }
+    return ink;
 }
 
 class MapScreenshotTest : public ::testing::Test
@@ -388,10 +413,12 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterA
         ASSERT_EQ(units.size(), 1u);
         FPPoint<std::int32_t> model;
         GameAnimForceObject* object = nullptr;
+        FPColor fill;
         {
             std::lock_guard<std::mutex> lock(thread->GetStateLock());
             model = units[0]->GetLocation();
             object = dynamic_cast<GameAnimForceObject*>(units[0]->GetAnimForce());
+            fill = units[0]->GetIcon().GetColour(0);
         }
         ASSERT_NE(object, nullptr) << "no map object";
         EXPECT_EQ(object->GetDisplayLocation(), model);
@@ -420,8 +447,86 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterA
                 for (int x = box.left(); x <= box.right(); ++x)
                     changed += drawn.valid(x, y) && drawn.pixel(x, y) != ground.pixel(x, y) ? 1 : 0;
             EXPECT_GT(changed * 2, box.width() * box.height()) << "no icon at " << point.x() << ", " << point.y();
+            // A readable icon, not a blank box: its side's fill over much of
+            // it, dark lines, symbol and name on a part of it only.
+            const int area = box.width() * box.height();
+            const MapShotIconInk ink = MapShotCountIconInk(drawn, box, fill);
+            EXPECT_GT(ink.fill * 4, area) << "too little of the fill colour: a blank box?";
+            EXPECT_GE(ink.dark, 20) << "no lines, symbol or name";
+            EXPECT_LT(ink.dark * 2, area) << "a dark box";
         }
     }
     EXPECT_GE(beyondRiver, 3);
+
+    // With the icons scaled to the zoom level, the whole small map at 64
+    // metres a pixel shows its ground: only the largest headquarters are
+    // drawn there, and small.
+    options.ToggleAutoscaleIcons();
+    ASSERT_TRUE(options.IsAutoscaleIcons());
+    view->ZoomToCentreOn(6, {5000, 4000});
+    options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);
+    view->Invalidate();
+    const QImage ground = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, true);
+    view->Invalidate();
+    const QImage scaled = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(scaled.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/units-autoscaled-level6.png"),
+                            "PNG"));
+    const QRect mapOnWindow(view->mapTo(window, view->MapToClient({0, 0})),
+                            view->mapTo(window, view->MapToClient({view->GetMap()->GetSize().cx,
+                                                                   view->GetMap()->GetSize().cy})));
+    int covered = 0;
+    for (int y = mapOnWindow.top(); y < mapOnWindow.bottom(); ++y)
+        for (int x = mapOnWindow.left(); x < mapOnWindow.right(); ++x)
+            covered += scaled.pixel(x, y) != ground.pixel(x, y) ? 1 : 0;
+    const int mapArea = mapOnWindow.width() * mapOnWindow.height();
+    EXPECT_GT(covered, 0) << "no headquarters drawn";
+    EXPECT_LT(covered * 10, mapArea) << covered << " of " << mapArea << " map pixels under icons";
+    options.ToggleAutoscaleIcons();
+}
+} // namespace
+
+namespace
+{
+// The game runs on its own thread while the view repaints over and over, in
+// every perspective and with destroyed units shown: the drawing reads only
+// the units' snapshots and legs, so the thread sanitizer has nothing to
+// report (this suite runs under it).
+TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
+{
+    GameClockWindow* window = StartSampleGame();
+    ASSERT_NE(window, nullptr);
+    GameDocument* document = m_control->GetGameDocument();
+    ASSERT_NE(document, nullptr);
+    HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json").Send(*document);
+    GameEventThread* thread = document->GetEventThread();
+    Win32MapView* view = window->GetMapView();
+    ASSERT_NE(view, nullptr);
+    FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
+    options.ToggleGraveSwitch();
+    view->ZoomToCentreOn(2, {4800, 4000});
+
+    const std::uint32_t start = thread->GetRunState().gameMinutes;
+    window->GetRunButton()->click();
+    int frames = 0;
+    QImage last;
+    const auto running = [thread, start] { return thread->GetRunState().gameMinutes < start + 20; };
+    QElapsedTimer clock;
+    clock.start();
+    // At least twenty battle minutes and sixty frames, whichever take longer.
+    while ((running() || frames < 60) && clock.elapsed() < 180000) {
+        options.SetPerspective(frames % 3);
+        view->Invalidate();
+        last = window->grab().toImage();
+        QApplication::processEvents();
+        ++frames;
+    }
+    window->GetRunButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([thread] { return thread->GetRunState().speed == 0; }, 20000));
+    EXPECT_FALSE(running()) << "the game stood still while the view was painted";
+    EXPECT_GE(frames, 60);
+    EXPECT_FALSE(last.isNull());
+    options.SetPerspective(0);
+    options.ToggleGraveSwitch();
 }
 } // namespace
