@@ -1,6 +1,8 @@
 #include "anim/GameAnimForceHandler.h"
 
 #include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimGameTaskHandler.h"
+#include "anim/GameAnimSelections.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "anim/Win32GameAnimForce.h"
@@ -67,6 +69,13 @@ GameAnimForceObject* GameAnimForceHandler::FindObject(const ScenBaseForce* unit)
     return nullptr;
 }
 
+void GameAnimForceHandler::CollectSelected(std::vector<GameAnimForceObject*>& out) const
+{
+    for (const auto& object : m_objects)
+        if (object->IsSelected())
+            out.push_back(object.get());
+}
+
 void GameAnimForceHandler::Animate()
 {
     Populate();
@@ -106,15 +115,23 @@ void GameAnimForceHandler::Accept(GameAnimObjectVisitor& visitor, bool reverse)
     visitAll();
 }
 
-void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock)
+void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock, GamePlan* plan)
 {
     std::lock_guard guard(manager.GetLock());
+    GameAnimGameTaskHandler* orders = nullptr;
+    if (plan != nullptr) {
+        auto handler = std::make_unique<GameAnimGameTaskHandler>(plan, stateLock);
+        orders = handler.get();
+        manager.Add(handler.release(), GameAnimManager::kGameTasksLayer);
+        orders->Sync();
+    }
     auto own = std::make_unique<GameAnimForceHandler>(playerSide, GameAnimForceHandler::Kind::OwnUnits, stateLock,
                                                       playerSide);
     auto pictures = std::make_unique<GameAnimForceHandler>(playerSide, GameAnimForceHandler::Kind::EnemyPictures,
                                                            stateLock, playerSide);
     GameAnimForceHandler* ownHandler = own.get();
     GameAnimForceHandler* pictureHandler = pictures.get();
+    manager.Add(new GameAnimSelections({ownHandler, pictureHandler}, orders), GameAnimManager::kSelectionsLayer);
     manager.Add(own.release(), GameAnimManager::kPlayerForcesLayer);
     manager.Add(pictures.release(), GameAnimManager::kEnemyPicturesLayer);
     ownHandler->Populate();

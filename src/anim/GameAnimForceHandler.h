@@ -8,6 +8,7 @@
 #include <vector>
 
 class GameAnimForceObject;
+class GamePlan;
 class ScenBaseForce;
 class ScenSide;
 
@@ -32,6 +33,8 @@ public:
     // The object of a unit or picture, or null.
     GameAnimForceObject* FindObject(const ScenBaseForce* unit) const;
     std::size_t GetObjectCount() const { return m_objects.size(); }
+    // Appends the objects the player has selected, in the handler's order.
+    void CollectSelected(std::vector<GameAnimForceObject*>& out) const;
     Kind GetKind() const { return m_kind; }
 
     // Keeps in step, then moves every unit object by one tick.
@@ -55,5 +58,7 @@ private:
 };
 
 // Fills the manager with the layers of a running game for the player's side:
-// its own units and its pictures of the enemy. Interface thread.
-void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock);
+// its own units and its pictures of the enemy, the routes of the player's
+// orders (when there is a plan) and the selections. Interface thread.
+void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock,
+                         GamePlan* plan = nullptr);
