@@ -39,16 +39,19 @@ void GameAnimTaskRoutes::Rebuild(const ScenRealForce& unit, FPDateTime now, bool
     std::vector<const ScenTask*> tasks;
     const ScenTask* current = unit.GetTask();
     const ScenMissionPlan* plan = current != nullptr ? current->GetMissionPlan() : nullptr;
+    const auto qualifies = [now](const ScenTask& task) {
+        const int32_t status = task.GetStatus();
+        return (status == GameAnimTaskData::kCurrent || status == GameAnimTaskData::kFuture) &&
+               task.GetType() != kHoldType && task.GetEndTime() > now;
+    };
     if (plan != nullptr) {
-        for (const auto& entry : plan->GetPlanTasks()) {
-            const ScenTask* task = entry.Get();
-            if (task == nullptr)
-                continue;
-            const int32_t status = task->GetStatus();
-            if ((status == GameAnimTaskData::kCurrent || status == GameAnimTaskData::kFuture) &&
-                task->GetType() != kHoldType && task->GetEndTime() > now)
+        for (const auto& entry : plan->GetPlanTasks())
+            if (const ScenTask* task = entry.Get(); task != nullptr && qualifies(*task))
                 tasks.push_back(task);
-        }
+    } else if (current != nullptr && qualifies(*current)) {
+        // A task given straight from an order belongs to no mission plan:
+        // its own route is the unit's only one.
+        tasks.push_back(current);
     }
     // Keep the routes of tasks that still qualify, add the new ones.
     GameAnimTask::Routes kept;

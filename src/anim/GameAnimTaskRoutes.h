@@ -10,7 +10,8 @@ class ScenRealForce;
 
 // The routes of a selected unit's current and coming tasks: the tasks of the
 // mission plan of its current task that are current or future, not a Hold,
-// and not yet ended. The unit's map object keeps them while it is selected.
+// and not yet ended (a current task outside any mission plan: that task). The
+// unit's map object keeps them while it is selected.
 class GameAnimTaskRoutes {
 public:
     // Brings the routes in step with the unit's tasks. Rebuilt when asked,
