@@ -3,6 +3,8 @@
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
 #include "anim/GameAnimSelections.h"
+#include "anim/Win32GameAnimCrossingPoints.h"
+#include "anim/Win32GameAnimSEPoints.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "anim/Win32GameAnimForce.h"
@@ -118,6 +120,13 @@ void GameAnimForceHandler::Accept(GameAnimObjectVisitor& visitor, bool reverse)
 void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock, GamePlan* plan)
 {
     std::lock_guard guard(manager.GetLock());
+    CPodDatabase* database = playerSide != nullptr ? playerSide->GetDatabase() : nullptr;
+    auto crossings = std::make_unique<Win32GameAnimCrossingPoints>(database, stateLock);
+    crossings->Refresh();
+    manager.Add(crossings.release(), GameAnimManager::kCrossingPointsLayer);
+    auto entryPoints = std::make_unique<Win32GameAnimSEPoints>(database, playerSide, stateLock);
+    entryPoints->Refresh();
+    manager.Add(entryPoints.release(), GameAnimManager::kSupplyEntryPointsLayer);
     GameAnimGameTaskHandler* orders = nullptr;
     if (plan != nullptr) {
         auto handler = std::make_unique<GameAnimGameTaskHandler>(plan, stateLock);

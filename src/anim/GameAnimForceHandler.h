@@ -58,7 +58,8 @@ private:
 };
 
 // Fills the manager with the layers of a running game for the player's side:
-// its own units and its pictures of the enemy, the routes of the player's
-// orders (when there is a plan) and the selections. Interface thread.
+// the crossing points and supply entry points of the scenario, its own units
+// and its pictures of the enemy, the routes of the player's orders (when
+// there is a plan) and the selections. Interface thread.
 void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock,
                          GamePlan* plan = nullptr);
