@@ -17,9 +17,9 @@
 #include "anim/GameAnimWayPoint.h"
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
+#include "app/GameSpeedManager.h"
 #include "forces/ScenRealForce.h"
 #include "scenario/ScenScenario.h"
-#include "tasks/ScenTask.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPMapViewOptions.h"
@@ -109,41 +109,44 @@ TEST_F(MapRouteScreenshotTest, ASelectedCompanyShowsTheRouteOfItsTaskOverTheMap)
     GameEventThread* thread = document->GetEventThread();
     const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(*document, "B Company");
     ASSERT_EQ(units.size(), 1u);
-    // Played a minute at a time until the company carries out a task of the
-    // plan (between two steps it may have none for a moment).
-    GameAnimForceObject* object = nullptr;
-    FPPoint<std::int32_t> location;
-    bool tasked = false;
-    for (int minute = 0; minute < 30 && !tasked; ++minute) {
-        const std::uint32_t start = thread->GetRunState().gameMinutes;
-        window->GetRunButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([thread, start] { return thread->GetRunState().gameMinutes > start; }, 60000));
-        window->GetRunButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([thread] { return thread->GetRunState().speed == 0; }, 20000));
-        std::lock_guard<std::mutex> lock(thread->GetStateLock());
-        object = dynamic_cast<GameAnimForceObject*>(units[0]->GetAnimForce());
-        location = units[0]->GetLocation();
-        const ScenTask* task = units[0]->GetTask();
-        tasked = minute >= 2 && task != nullptr && task->GetWaypointCount() > 0 &&
-                 task->GetEndTime() > document->GetScenario()->GetCurrentTime();
-    }
-    ASSERT_TRUE(tasked) << "the company never carried out a task";
-    ASSERT_NE(object, nullptr);
-
+    // Played a minute at a time until the selected company has a route: a
+    // current task of the plan (between two steps, and once it has arrived,
+    // it has none).
+    GameAnimManager& manager = GetGameAnimManager();
     Win32MapView* view = window->GetMapView();
     ASSERT_NE(view, nullptr);
-    view->ZoomToCentreOn(2, FPPoint<std::int32_t>(location.x + 600, location.y));
-    view->Invalidate();
-    const QImage plain = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-
-    GameAnimManager& manager = GetGameAnimManager();
+    GameAnimForceObject* object = nullptr;
+    FPPoint<std::int32_t> location;
     GameAnimTask::Routes routes;
-    {
+    QImage plain;
+    for (int minute = 0; minute < 30 && routes.empty(); ++minute) {
+        // One game minute on: run until the next minute, then stand.
+        FPDateTime next;
+        {
+            std::lock_guard<std::mutex> lock(thread->GetStateLock());
+            next = document->GetScenario()->GetCurrentTime() + FPDuration(1);
+        }
+        document->SetLocalRunUntil(next);
+        document->SetLocalSpeed(GameSpeedManager::kMaxSpeed);
+        ASSERT_TRUE(QTest::qWaitFor([thread, document, next] {
+            return thread->GetRunState().speed == 0 && document->GetLocalSpeed() == 0;
+        }, 60000));
+        {
+            std::lock_guard<std::mutex> lock(thread->GetStateLock());
+            object = dynamic_cast<GameAnimForceObject*>(units[0]->GetAnimForce());
+            location = units[0]->GetLocation();
+        }
+        ASSERT_NE(object, nullptr);
+        view->ZoomToCentreOn(2, FPPoint<std::int32_t>(location.x + 600, location.y));
+        view->Invalidate();
+        plain = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         std::lock_guard<ThreadResource> guard(manager.GetLock());
         object->SetSelected(true);
-        // The next tick's refresh builds the routes of the selected unit.
+        // A tick's refresh builds the routes of a selected unit.
         object->Animate();
         routes = object->GetTaskRoutes().GetRoutes();
+        if (routes.empty())
+            object->SetSelected(false);
     }
     ASSERT_FALSE(routes.empty()) << "the selected company has no task route";
     view->Invalidate();
@@ -161,10 +164,11 @@ TEST_F(MapRouteScreenshotTest, ASelectedCompanyShowsTheRouteOfItsTaskOverTheMap)
     // legs may lie under the white legs of the player's order for the unit,
     // which the selection draws over them.)
     int markers = 0;
+    const QRect shown = QRect(view->mapTo(window, QPoint(0, 0)), view->size()).adjusted(8, 8, -8, -8);
     for (const auto& route : routes)
         for (const auto& waypoint : route->GetWaypoints()) {
             const QPoint point = view->mapTo(window, view->MapToClient(waypoint->GetData().location));
-            if (!selected.rect().adjusted(8, 8, -8, -8).contains(point))
+            if (!shown.contains(point))
                 continue;
             int changed = 0;
             for (int dy = -7; dy <= 7; ++dy)
