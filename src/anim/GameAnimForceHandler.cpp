@@ -2,12 +2,12 @@
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
-#include "anim/GameAnimSelections.h"
-#include "anim/Win32GameAnimCrossingPoints.h"
-#include "anim/Win32GameAnimSEPoints.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
+#include "anim/GameAnimSelections.h"
+#include "anim/Win32GameAnimCrossingPoints.h"
 #include "anim/Win32GameAnimForce.h"
+#include "anim/Win32GameAnimSEPoints.h"
 
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
