@@ -1,3 +1,5 @@
+// Two costs of the units on the map.
+//
 // One frame of units on a 1920 x 1080 game view in the traditional style,
 // against a plain baseline in the same program: blitting the same number of
 // pre-rendered icon images (transparent where the icon is not) at the same
@@ -5,11 +7,25 @@
 // the plain blits, and 1,000 units well inside a 60 Hz frame (16.7 ms) on one
 // core. The icons read the force icon sheet the build draws into the content
 // root.
+//
+// The snapshot refresh: the display records of every unit of both sides
+// copied from the model after each battle minute of the headless sample on
+// its plan, on the simulation thread between minutes, against the
+// simulation's own time for the minute. Goal: below 2 % of it
+// (counter snapshot_share_pct).
 
 #include "mapview/ForceIconDrawParams.h"
 #include "mapview/ForceIconUnitValues.h"
 #include "mapview/MapViewGlobals.h"
 #include "mapview/Win32ForceIcons.h"
+
+#include "anim/GameAnimForceData.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessPlan.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenScenario.h"
 
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPMapViewOptions.h"
@@ -20,8 +36,11 @@
 #include <QImage>
 #include <QPainter>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -153,5 +172,66 @@ void BM_OpaqueImageBlits(benchmark::State& state)
     PlainBlits(state, QImage::Format_RGB32);
 }
 BENCHMARK(BM_OpaqueImageBlits)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The sample played for an hour on its plan; after each minute of the live
+// game, every unit's display record is refreshed from the model.
+void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mapview-bench-units-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    FPContentFolders::SetContentRoot(TARVEX_CONTENT_ROOT);
+    FPContentFolders::SetUserDataRoot(folder / "data");
+    GNSinglePlayerGameLink::Install();
+    using Clock = std::chrono::steady_clock;
+    double snapshotSeconds = 0.0;
+    double minuteSeconds = 0.0;
+    std::int64_t minutes = 0;
+    std::int64_t units = 0;
+    for (auto _ : state) {
+        HeadlessGame::Settings settings;
+        settings.scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" / "Sample.tvs";
+        settings.recording = folder / "bench.tvr";
+        settings.minutes = 60;
+        settings.plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
+        bool live = true;
+        Clock::time_point last{};
+        std::vector<GameAnimForceData> records;
+        settings.afterMinute = [&](ScenScenario& scenario) {
+            const Clock::time_point begin = Clock::now();
+            if (!live)
+                return;
+            std::size_t i = 0;
+            for (CPodObjectIterator<ScenRealForce> it(scenario.GetDatabase()); !it.AtEnd(); it.Next(), ++i) {
+                if (records.size() <= i)
+                    records.emplace_back();
+                records[i].CopyFromUnit(*it.Current(), nullptr, true);
+            }
+            const Clock::time_point end = Clock::now();
+            if (last != Clock::time_point{}) {
+                minuteSeconds += std::chrono::duration<double>(begin - last).count();
+                snapshotSeconds += std::chrono::duration<double>(end - begin).count();
+                ++minutes;
+                units = static_cast<std::int64_t>(i);
+            }
+            last = Clock::now();
+        };
+        settings.afterLivePass = [&live](GameDocument&) { live = false; };
+        HeadlessGame game;
+        HeadlessGame::Summary summary;
+        if (!game.PlayAndReplay(settings, summary)) {
+            state.SkipWithError(summary.error.c_str());
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+    if (minutes > 0 && minuteSeconds > 0.0) {
+        state.counters["units"] = static_cast<double>(units);
+        state.counters["snapshot_us_per_minute"] = snapshotSeconds * 1e6 / static_cast<double>(minutes);
+        state.counters["minute_us"] = minuteSeconds * 1e6 / static_cast<double>(minutes);
+        state.counters["snapshot_share_pct"] = 100.0 * snapshotSeconds / minuteSeconds;
+    }
+}
+BENCHMARK(BM_SnapshotRefreshAfterMinute)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,9 +2,13 @@
 
 #include "anim/GameAnimEliminatedUnitsHandler.h"
 #include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimGameTaskHandler.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
+#include "anim/GameAnimSelections.h"
+#include "anim/Win32GameAnimCrossingPoints.h"
 #include "anim/Win32GameAnimForce.h"
+#include "anim/Win32GameAnimSEPoints.h"
 
 #include "forces/ScenRealForce.h"
 #include "foundation/FPMapViewOptions.h"
@@ -86,6 +90,13 @@ GameAnimForceObject* GameAnimForceHandler::FindObject(const ScenBaseForce* unit)
     return nullptr;
 }
 
+void GameAnimForceHandler::CollectSelected(std::vector<GameAnimForceObject*>& out) const
+{
+    for (const auto& object : m_objects)
+        if (object->IsSelected())
+            out.push_back(object.get());
+}
+
 void GameAnimForceHandler::Animate()
 {
     Populate();
@@ -125,15 +136,30 @@ void GameAnimForceHandler::Accept(GameAnimObjectVisitor& visitor, bool reverse)
     visitAll();
 }
 
-void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock)
+void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock, GamePlan* plan)
 {
     std::lock_guard guard(manager.GetLock());
+    CPodDatabase* database = playerSide != nullptr ? playerSide->GetDatabase() : nullptr;
+    auto crossings = std::make_unique<Win32GameAnimCrossingPoints>(database, stateLock);
+    crossings->Refresh();
+    manager.Add(crossings.release(), GameAnimManager::kCrossingPointsLayer);
+    auto entryPoints = std::make_unique<Win32GameAnimSEPoints>(database, playerSide, stateLock);
+    entryPoints->Refresh();
+    manager.Add(entryPoints.release(), GameAnimManager::kSupplyEntryPointsLayer);
+    GameAnimGameTaskHandler* orders = nullptr;
+    if (plan != nullptr) {
+        auto handler = std::make_unique<GameAnimGameTaskHandler>(plan, stateLock);
+        orders = handler.get();
+        manager.Add(handler.release(), GameAnimManager::kGameTasksLayer);
+        orders->Sync();
+    }
     auto own = std::make_unique<GameAnimForceHandler>(playerSide, GameAnimForceHandler::Kind::OwnUnits, stateLock,
                                                       playerSide);
     auto pictures = std::make_unique<GameAnimForceHandler>(playerSide, GameAnimForceHandler::Kind::EnemyPictures,
                                                            stateLock, playerSide);
     GameAnimForceHandler* ownHandler = own.get();
     GameAnimForceHandler* pictureHandler = pictures.get();
+    manager.Add(new GameAnimSelections({ownHandler, pictureHandler}, orders), GameAnimManager::kSelectionsLayer);
     manager.Add(own.release(), GameAnimManager::kPlayerForcesLayer);
     manager.Add(pictures.release(), GameAnimManager::kEnemyPicturesLayer);
     ownHandler->Populate();

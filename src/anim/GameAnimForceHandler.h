@@ -9,6 +9,7 @@
 
 class FPMapViewOptions;
 class GameAnimForceObject;
+class GamePlan;
 class ScenBaseForce;
 class ScenSide;
 
@@ -33,6 +34,8 @@ public:
     // The object of a unit or picture, or null.
     GameAnimForceObject* FindObject(const ScenBaseForce* unit) const;
     std::size_t GetObjectCount() const { return m_objects.size(); }
+    // Appends the objects the player has selected, in the handler's order.
+    void CollectSelected(std::vector<GameAnimForceObject*>& out) const;
     Kind GetKind() const { return m_kind; }
     // Which perspective of the view shows this layer: 0 the player's side
     // (its units and its pictures of the enemy), 2 the other side's.
@@ -69,5 +72,8 @@ private:
 };
 
 // Fills the manager with the layers of a running game for the player's side:
-// its own units and its pictures of the enemy. Interface thread.
-void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock);
+// the crossing points and supply entry points of the scenario, its own units
+// and its pictures of the enemy, the routes of the player's orders (when
+// there is a plan) and the selections. Interface thread.
+void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mutex* stateLock,
+                         GamePlan* plan = nullptr);

@@ -135,8 +135,14 @@ int32_t GameAnimForceObject::GetMotionState() const
 
 void GameAnimForceObject::SyncFromModelLocked(bool forced)
 {
-    if (TakeRefreshRequest())
+    const bool refresh = TakeRefreshRequest();
+    if (refresh)
         m_data.CopyFromUnit(*m_unit, m_playerSide, forced);
+    // The task routes exist only while the unit is selected.
+    if (IsSelected() && m_unit->IsRealForce())
+        m_taskRoutes.Sync(static_cast<const ScenRealForce&>(*m_unit), refresh);
+    else if (!m_taskRoutes.IsEmpty())
+        m_taskRoutes.Clear();
 }
 
 void GameAnimForceObject::ResetMotion()

@@ -2,6 +2,7 @@
 
 #include "anim/GameAnimForceData.h"
 #include "anim/GameAnimObject.h"
+#include "anim/GameAnimTaskRoutes.h"
 #include "forces/GameAnimForce.h"
 #include "foundation/FPObserver.h"
 #include "foundation/FPPoint.h"
@@ -123,6 +124,10 @@ public:
     const GameAnimForceData& GetData() const { return m_data; }
     GameAnimForceData& GetData() { return m_data; }
     ScenBaseForce* GetForce() const { return m_unit.Get(); }
+    // The routes of the unit's current and coming tasks, kept while the
+    // unit is selected.
+    const GameAnimTaskRoutes& GetTaskRoutes() const { return m_taskRoutes; }
+    void DrawTaskRoutes(GameAnimRefreshContext& context) const { m_taskRoutes.DrawTaskRoutes(context); }
     // The drawing pass flag the enemy pictures' handler sets for its pre-pass.
     static void SetDrawingPass(int32_t pass);
     static int32_t GetDrawingPass();
@@ -151,6 +156,7 @@ private:
     std::mutex* m_stateLock;
     const ScenSide* m_playerSide;
     GameAnimForceData m_data;
+    GameAnimTaskRoutes m_taskRoutes;
     mutable std::mutex m_motionLock;
     FPPoint<int32_t> m_from;
     FPPoint<int32_t> m_to;

@@ -18,7 +18,7 @@ void StartGameAnimation(GameDocument& document)
     }
     if (!document.IsAttached(&manager)) {
         // The layers are built once per game, with the notifications.
-        BuildGameAnimLayers(manager, document.GetSide(), stateLock);
+        BuildGameAnimLayers(manager, document.GetSide(), stateLock, &document.GetGamePlan());
         document.Attach(&manager);
     }
 }

@@ -28,13 +28,3 @@ struct GameAnimWayPointData {
     // The task icon style of the marker.
     int GetMarkerStyle() const;
 };
-
-// What the footprint circle of a task needs of its display snapshot.
-class GameAnimTaskData {
-public:
-    int32_t GetShownFrontage() const { return m_shownFrontage; }
-    void SetShownFrontage(int32_t frontage) { m_shownFrontage = frontage; }
-
-private:
-    int32_t m_shownFrontage = 0;
-};

@@ -1,5 +1,6 @@
 #include "anim/Win32GameAnimRefreshContext.h"
 
+#include "anim/GameAnimTaskData.h"
 #include "anim/GameAnimWayPointData.h"
 #include "app/GameLog.h"
 #include "foundation/Bezier.h"

@@ -88,24 +88,6 @@ bool DefendIsWithin(FPDateTime time, FPDateTime now, FPDuration window)
     return time.IsSet() && time > now - window;
 }
 
-// The work a bridge over the crossing needs: by class, for every 100 m of
-// its line (at least 100 m).
-std::int64_t DefendRequiredConstructionWork(const ScenCrossingPoint& crossing)
-{
-    std::int64_t base = 0;
-    switch (crossing.GetCrossingClass()) {
-    case 0:
-    case 1: base = 10000; break;
-    case 2: base = 20000; break;
-    case 3: base = 40000; break;
-    default: return 0;
-    }
-    std::int64_t length = 0;
-    if (const MapLine* line = crossing.GetMapLine())
-        for (std::uint32_t index = 1; index < line->GetPointCount(); ++index)
-            length += line->GetPoint(index - 1).DistanceTo(line->GetPoint(index));
-    return base * std::max<std::int64_t>(length, 100) / 100;
-}
 
 // A bridging unit at work on its bridge: it still carries a bridge, stands
 // its ground, and is deployed under a Construct Bridge task whose current
@@ -130,7 +112,7 @@ bool DefendIsBridgeWorkGoing(const ScenRealForce& force, const ScenTask& task)
     bool listed = false;
     for (const CPodIDPtr<ScenMissionPlan>& entry : crossing->GetBridgingMissions())
         listed = listed || entry == plan;
-    return listed && crossing->GetBridgingWork() < DefendRequiredConstructionWork(*crossing);
+    return listed && crossing->GetBridgingWork() < crossing->GetRequiredBridgingWork();
 }
 
 // The time to reach the next level (d + 1) from level d, before the unit's

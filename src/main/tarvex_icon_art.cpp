@@ -1,6 +1,8 @@
 #include "tarvex_icon_art.h"
 
 #include "mapview/GameIcons.h"
+#include "mapview/SupplyEntryPointIcons.h"
+#include "mapview/Win32CrossingPointIcons.h"
 #include "mapview/Win32ForceIcons.h"
 #include "mapview/Win32TaskIcons.h"
 
@@ -511,6 +513,97 @@ QImage DrawIconArtTaskSheet(const std::filesystem::path& path)
     return sheet;
 }
 
+// The crossing points: one column per class, drawn in black on white (the
+// sheet's transparent colour): a site is two banks, a ferry a boat between
+// them, the road bridges a deck one, two or three lines thick, the rail
+// bridge a deck with its ties. The second row is the half-built bridge (its
+// deck broken in the middle), the third the selected symbol in a yellow frame.
+QImage DrawIconArtCrossingSheet()
+{
+    constexpr int cell = Win32CrossingPointIcons::kCellSize;
+    QImage sheet(Win32CrossingPointIcons::kClassCount * cell, Win32CrossingPointIcons::kRowCount * cell,
+                 QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter dc(&sheet);
+    for (int row = 0; row < Win32CrossingPointIcons::kRowCount; ++row) {
+        for (int crossingClass = 0; crossingClass < Win32CrossingPointIcons::kClassCount; ++crossingClass) {
+            const int x = crossingClass * cell;
+            const int y = row * cell;
+            // A light ground so that the symbol reads on any terrain.
+            dc.fillRect(x + 1, y + 1, cell - 2, cell - 2, QColor(232, 232, 208));
+            dc.setPen(QPen(Qt::black, 0));
+            dc.drawRect(x + 1, y + 1, cell - 3, cell - 3);
+            // The banks.
+            dc.fillRect(x + 3, y + 3, 1, 10, Qt::black);
+            dc.fillRect(x + 12, y + 3, 1, 10, Qt::black);
+            const bool broken = row == 1;
+            switch (crossingClass) {
+            case 0:
+                dc.fillRect(x + 5, y + 7, 2, 2, QColor(0, 0, 160));
+                dc.fillRect(x + 9, y + 7, 2, 2, QColor(0, 0, 160));
+                break;
+            case 1:
+                dc.fillRect(x + 6, y + 8, 4, 2, Qt::black);
+                dc.fillRect(x + 5, y + 7, 1, 1, Qt::black);
+                dc.fillRect(x + 10, y + 7, 1, 1, Qt::black);
+                break;
+            default: {
+                const int thickness = crossingClass == 5 ? 2 : crossingClass - 1;
+                for (int t = 0; t < thickness; ++t) {
+                    dc.fillRect(x + 4, y + 7 + t, broken ? 3 : 8, 1, Qt::black);
+                    if (broken)
+                        dc.fillRect(x + 9, y + 7 + t, 3, 1, Qt::black);
+                }
+                if (crossingClass == 5)
+                    for (int tie = 5; tie <= 10; tie += 2)
+                        dc.fillRect(x + tie, y + 6, 1, 4, Qt::black);
+                break;
+            }
+            }
+            if (row == 2) {
+                dc.setPen(QPen(QColor(255, 255, 0), 0));
+                dc.drawRect(x, y, cell - 1, cell - 1);
+            }
+        }
+    }
+    dc.end();
+    return sheet;
+}
+
+// The supply entry points: a circle with the way supply arrives inside:
+// a road arrow by ground, a canopy for an air drop, a wing for a landing.
+QImage DrawIconArtEntryPointSheet()
+{
+    constexpr int cell = SupplyEntryPointIcons::kCellSize;
+    QImage sheet(SupplyEntryPointIcons::kStateCount * cell, cell, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter dc(&sheet);
+    for (int state = 0; state < SupplyEntryPointIcons::kStateCount; ++state) {
+        const int x = state * cell;
+        dc.setPen(QPen(Qt::black, 0));
+        dc.setBrush(QColor(255, 200, 0));
+        dc.drawEllipse(x + 1, 1, cell - 3, cell - 3);
+        dc.setBrush(Qt::black);
+        switch (state) {
+        case 0:
+            dc.fillRect(x + 4, 7, 6, 2, Qt::black);
+            dc.drawPolygon(QPolygon({QPoint(x + 9, 4), QPoint(x + 12, 7), QPoint(x + 9, 11)}));
+            break;
+        case 1:
+            dc.drawChord(x + 4, 3, 8, 6, 0, 180 * 16);
+            dc.drawLine(x + 4, 6, x + 8, 11);
+            dc.drawLine(x + 12, 6, x + 8, 11);
+            break;
+        default:
+            dc.fillRect(x + 3, 7, 10, 2, Qt::black);
+            dc.fillRect(x + 7, 4, 2, 8, Qt::black);
+            break;
+        }
+    }
+    dc.end();
+    return sheet;
+}
+
 bool IconArtSave(const QImage& sheet, const std::filesystem::path& path)
 {
     const QString target = QString::fromStdString(path.string());
@@ -543,5 +636,9 @@ bool WriteTarvexIconSheets(const std::filesystem::path& sourceFolder, const std:
     return IconArtSave(forceSheet.convertToFormat(QImage::Format_RGB888),
                        contentRoot / GameIcons::GetResourceFile(Win32ForceIcons::kResourceID)) &&
            IconArtSave(taskSheet.convertToFormat(QImage::Format_RGB888),
-                       contentRoot / GameIcons::GetResourceFile(Win32TaskIcons::kResourceID));
+                       contentRoot / GameIcons::GetResourceFile(Win32TaskIcons::kResourceID)) &&
+           IconArtSave(DrawIconArtCrossingSheet().convertToFormat(QImage::Format_RGB888),
+                       contentRoot / GameIcons::GetResourceFile(Win32CrossingPointIcons::kResourceID)) &&
+           IconArtSave(DrawIconArtEntryPointSheet().convertToFormat(QImage::Format_RGB888),
+                       contentRoot / GameIcons::GetResourceFile(SupplyEntryPointIcons::kResourceID));
 }

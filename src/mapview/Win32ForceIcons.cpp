@@ -693,11 +693,14 @@ void Win32ForceIcons::DrawCachedIcon(QPainter& dc, QPoint point, UnitIconKind ki
     std::string& key = iconKey_;
     key.assign(reinterpret_cast<const char*>(values), sizeof(values));
     key.append(data.shortName);
+    const std::uint64_t hash = std::hash<std::string_view>()(key);
 
-    auto found = iconCache_.find(key);
-    if (found == iconCache_.end()) {
-        if (iconCache_.size() >= kIconCacheLimit)
-            iconCache_.clear();
+    const QImage* found = FindCachedIcon(hash, key);
+    if (found == nullptr) {
+        if (iconEntries_.size() >= kIconCacheLimit || iconSlots_.empty()) {
+            iconEntries_.clear();
+            iconSlots_.assign(2 * kIconCacheLimit, IconSlot());
+        }
         // Rendered over two grounds: a pixel the icon covers comes out the
         // same on both, any other pixel is left transparent.
         const auto render = [&](QPainter& target) { RenderUnitIcon(target, QPoint(0, 0), kind, data, options); };
@@ -721,7 +724,31 @@ void Win32ForceIcons::DrawCachedIcon(QPainter& dc, QPoint point, UnitIconKind ki
             for (int x = 0; x < icon.width(); ++x)
                 out[x] = black[x] == white[x] ? (black[x] | 0xFF000000u) : 0u;
         }
-        found = iconCache_.emplace(key, std::move(icon)).first;
+        iconEntries_.push_back(CachedIcon{key, std::move(icon)});
+        // The table is twice the limit, so a free slot is always found.
+        const std::size_t mask = iconSlots_.size() - 1;
+        std::size_t slot = static_cast<std::size_t>(hash) & mask;
+        while (iconSlots_[slot].entry != 0)
+            slot = (slot + 1) & mask;
+        iconSlots_[slot] = IconSlot{hash, static_cast<std::uint32_t>(iconEntries_.size())};
+        found = &iconEntries_.back().image;
     }
-    dc.drawImage(point, found->second);
+    dc.drawImage(point, *found);
+}
+
+const QImage* Win32ForceIcons::FindCachedIcon(std::uint64_t hash, const std::string& key) const
+{
+    if (iconSlots_.empty())
+        return nullptr;
+    const std::size_t mask = iconSlots_.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(hash) & mask; iconSlots_[slot].entry != 0;
+         slot = (slot + 1) & mask) {
+        const IconSlot& candidate = iconSlots_[slot];
+        if (candidate.hash == hash) {
+            const CachedIcon& entry = iconEntries_[candidate.entry - 1];
+            if (entry.key == key)
+                return &entry.image;
+        }
+    }
+    return nullptr;
 }

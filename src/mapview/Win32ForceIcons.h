@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class EstabForceIcon;
 class QPainter;
@@ -133,7 +133,7 @@ public:
 
     // Rendered unit icons kept for reuse; bounded, and emptied when full.
     static constexpr std::size_t kIconCacheLimit = 4096;
-    std::size_t GetIconCacheSize() const { return iconCache_.size(); }
+    std::size_t GetIconCacheSize() const { return iconEntries_.size(); }
 
 private:
     enum class UnitIconKind
@@ -151,7 +151,23 @@ private:
                         const ForceIconDrawParams& options);
     void RenderUnitIcon(QPainter& dc, QPoint point, UnitIconKind kind, const ForceIconUnitValues& data,
                         const ForceIconDrawParams& options);
-    std::unordered_map<std::string, QImage> iconCache_;
+    // The cached icons in the order they were made, and an open-addressed
+    // table of (hash, entry number + 1) twice the limit in size: a lookup
+    // probes one flat array instead of walking a hash map's nodes, which
+    // at a thousand units per frame was a good part of the frame.
+    struct CachedIcon
+    {
+        std::string key;
+        QImage image;
+    };
+    struct IconSlot
+    {
+        std::uint64_t hash = 0;
+        std::uint32_t entry = 0;
+    };
+    const QImage* FindCachedIcon(std::uint64_t hash, const std::string& key) const;
+    std::vector<CachedIcon> iconEntries_;
+    std::vector<IconSlot> iconSlots_;
     std::string iconKey_; // reused, so a lookup allocates nothing
 
     void DrawLargeIcon(QPainter& dc, QPoint point, const ForceIconUnitValues& data, const ForceIconDrawParams& options,

@@ -143,6 +143,23 @@ void ScenCrossingPoint::SetDemolitionWork(std::int32_t work)
     MarkModified();
 }
 
+std::int64_t ScenCrossingPoint::GetRequiredBridgingWork() const
+{
+    std::int64_t base = 0;
+    switch (m_crossingClass) {
+    case 0:
+    case 1: base = 10000; break;
+    case 2: base = 20000; break;
+    case 3: base = 40000; break;
+    default: return 0;
+    }
+    std::int64_t length = 0;
+    if (const MapLine* line = GetMapLine())
+        for (std::uint32_t index = 1; index < line->GetPointCount(); ++index)
+            length += line->GetPoint(index - 1).DistanceTo(line->GetPoint(index));
+    return base * std::max<std::int64_t>(length, 100) / 100;
+}
+
 void ScenCrossingPoint::SetBridgingWork(std::int32_t work)
 {
     m_bridgingWork = work;

@@ -60,6 +60,9 @@ public:
     void SetDemolitionWork(std::int32_t work);
     std::int32_t GetBridgingWork() const noexcept { return m_bridgingWork; }
     void SetBridgingWork(std::int32_t work);
+    // The work a bridge over the crossing needs: by class, for every 100 m of
+    // its line (at least 100 m); 0 for a class no bridge is built over.
+    std::int64_t GetRequiredBridgingWork() const;
     MapLine* GetMapLine() const;
     const CPodIDPtr<MapLine>& GetMapLineReference() const noexcept { return m_mapLine; }
     void SetMapLine(MapLine* line);

@@ -14,6 +14,7 @@
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimManager.h"
+#include "anim/Win32ScenarioView.h"
 #include "app/GameDocument.h"
 #include "headless/HeadlessPlan.h"
 #include "app/GameEventThread.h"
@@ -251,9 +252,14 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
         FPPoint<std::int32_t> centre;
     };
     const Shot shots[] = {{2, {3800, 4200}}, {4, {5000, 4000}}, {6, {5000, 4000}}};
-    // The ground alone: the units would cover the pixels held to it.
+    // The ground alone: the units, and the crossing symbols on the bridge,
+    // would cover the pixels held to it.
     FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
     options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);
+    auto* gameView = dynamic_cast<Win32ScenarioView*>(view);
+    ASSERT_NE(gameView, nullptr);
+    GameAnimManager nothingOver;
+    gameView->SetAnimManager(&nothingOver);
     const char* const variantNames[] = {"day", "dusk", "night"};
     for (const Shot& shot : shots) {
         view->ZoomToCentreOn(shot.level, shot.centre);
@@ -286,6 +292,7 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
             EXPECT_GE(checked, 4);
         }
     }
+    gameView->SetAnimManager(nullptr);
     options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, true);
     // The overview shows the terrain, and the player's units as green dots.
     FGStratMapControl* overviewControl = window->GetStratMap();

@@ -1,0 +1,138 @@
+#include "anim/GameAnimGameTaskHandler.h"
+
+#include "anim/GameAnimObjectVisitor.h"
+
+#include "app/GamePlan.h"
+#include "app/GameTask.h"
+#include "forces/ScenRealForce.h"
+#include "scenario/ScenScenario.h"
+
+#include <algorithm>
+
+GameAnimGameTaskHandler::GameAnimGameTaskHandler(GamePlan* plan, std::mutex* stateLock)
+    : m_plan(plan), m_stateLock(stateLock)
+{
+}
+
+GameAnimGameTaskHandler::~GameAnimGameTaskHandler() = default;
+
+std::vector<int32_t> GameAnimGameTaskHandler::ReadSignature() const
+{
+    std::vector<int32_t> signature;
+    if (m_plan == nullptr)
+        return signature;
+    for (const auto& order : m_plan->GetTasks()) {
+        signature.push_back(order->GetNumber());
+        signature.push_back(order->GetType());
+        signature.push_back(order->GetStatus());
+        signature.push_back(static_cast<int32_t>(order->GetStartTime().GetMinutes()));
+        signature.push_back(static_cast<int32_t>(order->GetEndTime().GetMinutes()));
+        signature.push_back(order->GetWaypointCount());
+        for (const auto& point : order->GetWaypoints()) {
+            signature.push_back(point.x);
+            signature.push_back(point.y);
+        }
+        const ScenRealForce* force = order->GetForce();
+        signature.push_back(force != nullptr ? force->GetObjectID() : 0);
+    }
+    return signature;
+}
+
+void GameAnimGameTaskHandler::SyncIfChanged()
+{
+    std::vector<int32_t> signature = ReadSignature();
+    if (signature == m_signature)
+        return;
+    Sync();
+}
+
+void GameAnimGameTaskHandler::Sync()
+{
+    m_signature = ReadSignature();
+    GameAnimTask::Routes kept;
+    if (m_plan != nullptr) {
+        for (const auto& order : m_plan->GetTasks()) {
+            const int32_t number = order->GetNumber();
+            auto found = std::find_if(m_routes.begin(), m_routes.end(), [number](const auto& route) {
+                return route->GetTaskKey() == number;
+            });
+            if (found != m_routes.end()) {
+                kept.push_back(*found);
+            } else {
+                kept.push_back(std::make_shared<GameAnimTask>(GameAnimTask::kOrderMode, number));
+                if (GetManager() != nullptr)
+                    kept.back()->AttachToManager(GetManager());
+            }
+        }
+    }
+    m_routes = std::move(kept);
+    Relayout();
+}
+
+void GameAnimGameTaskHandler::Relayout()
+{
+    if (m_plan == nullptr)
+        return;
+    std::unique_lock<std::mutex> lock;
+    if (m_stateLock != nullptr)
+        lock = std::unique_lock<std::mutex>(*m_stateLock);
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+    const bool gameOver = scenario != nullptr && scenario->IsGameOver();
+    // A route whose order has gone since the last sync is dropped here.
+    std::erase_if(m_routes, [this](const auto& route) { return m_plan->FindTaskByNumber(route->GetTaskKey()) == nullptr; });
+    for (const auto& route : m_routes) {
+        route->RefreshData(*m_plan->FindTaskByNumber(route->GetTaskKey()));
+        route->SetClock(now, gameOver);
+    }
+    std::stable_sort(m_routes.begin(), m_routes.end(),
+                     [](const auto& a, const auto& b) { return GameAnimTask::StartsLater(*a, *b); });
+    for (const auto& route : m_routes) {
+        const GameTask* order = m_plan->FindTaskByNumber(route->GetTaskKey());
+        route->RebuildWaypoints(*order, m_plan->FindScenTask(*order));
+    }
+}
+
+void GameAnimGameTaskHandler::DrawTasksOfForce(const ScenBaseForce* unit, GameAnimRefreshContext& context)
+{
+    if (unit == nullptr)
+        return;
+    const int32_t id = unit->GetObjectID();
+    for (const auto& route : m_routes) {
+        if (route->GetData().GetForceID() != id || !route->IsPending())
+            continue;
+        route->DrawLegs(context);
+        route->DrawMarkers(context);
+    }
+}
+
+bool GameAnimGameTaskHandler::Draw(GameAnimRefreshContext& /*context*/)
+{
+    return false;
+}
+
+void GameAnimGameTaskHandler::Animate()
+{
+    SyncIfChanged();
+}
+
+void GameAnimGameTaskHandler::Reset()
+{
+    Sync();
+}
+
+void GameAnimGameTaskHandler::Accept(GameAnimObjectVisitor& visitor, bool reverse)
+{
+    if (!visitor.Enter(*this))
+        return;
+    // Orders composed while the game stands still show at once.
+    SyncIfChanged();
+    std::erase_if(m_routes, [](const auto& route) { return route->IsFinished(); });
+    if (reverse) {
+        for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it)
+            visitor.Visit(**it);
+    } else {
+        for (const auto& route : m_routes)
+            visitor.Visit(*route);
+    }
+}

@@ -1,0 +1,397 @@
+// Routes of tasks and orders: which tasks of a selected unit get a route,
+// where each route's legs start, when a route is shown, how the player's
+// orders follow the plan, and what the drawing context is asked to draw.
+
+#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimGameTaskHandler.h"
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimRefreshContext.h"
+#include "anim/GameAnimTask.h"
+#include "anim/GameAnimTaskRoutes.h"
+#include "anim/GameAnimWayPoint.h"
+#include "app/GameOrdersTestWorld.h"
+#include "planning/ScenMissionPlan.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Point = FPPoint<int32_t>;
+
+// Records what the routes ask of the context, in map metres, with the
+// drawing offset in force at each marker.
+class RecordingContext final : public GameAnimRefreshContext {
+public:
+    RecordingContext() : GameAnimRefreshContext(nullptr) {}
+
+    struct Leg {
+        std::string colour;
+        GameAnimRoutePoints points;
+    };
+    struct Marker {
+        int32_t code;
+        Point location;
+        int offsetX;
+        int offsetY;
+        bool selected;
+    };
+    std::vector<Leg> legs;
+    std::vector<Marker> markers;
+    std::vector<GameAnimPackedPoints> outlines;
+
+    void SetDrawOffset(int x, int y) override { m_x = x, m_y = y; }
+    void GetDrawOffset(int& x, int& y) const override { x = m_x, y = m_y; }
+    void DrawRouteWhite(const GameAnimRoutePoints& p) override { legs.push_back({"white", p}); }
+    void DrawRouteYellow(const GameAnimRoutePoints& p) override { legs.push_back({"yellow", p}); }
+    void DrawRouteGreyOnBlue(const GameAnimRoutePoints& p) override { legs.push_back({"grey on blue", p}); }
+    void DrawRouteOliveOnBlue(const GameAnimRoutePoints& p) override { legs.push_back({"olive on blue", p}); }
+    void DrawRouteGrey(const GameAnimRoutePoints& p) override { legs.push_back({"grey", p}); }
+    void DrawRouteOlive(const GameAnimRoutePoints& p) override { legs.push_back({"olive", p}); }
+    void DrawRouteInColour(const GameAnimRoutePoints& p, FPColor) override { legs.push_back({"colour", p}); }
+    void DrawWaypointMarker(const GameAnimWayPointData& w) override
+    {
+        markers.push_back({w.markerCode, w.location, m_x, m_y, false});
+    }
+    void DrawWaypointMarkerSelected(const GameAnimWayPointData& w) override
+    {
+        markers.push_back({w.markerCode, w.location, m_x, m_y, true});
+    }
+    void DrawFootprintCircle(const GameAnimWayPointData&, const GameAnimTaskData&) override {}
+    void DrawObjectiveCircle(const GameAnimWayPointData&) override {}
+    void DrawWaypointOutline(const GameAnimWayPointData&) override {}
+    void DrawTaskOutlineAt(const Point&) override {}
+    void DrawLine(const Point&, const Point&, const FPColor&, int) override {}
+    void DrawCircle(const Point&, uint32_t, const FPColor&, int) override {}
+    void DrawLines(const GameAnimPackedPoints& points, const FPColor&, int) override { outlines.push_back(points); }
+    void DrawFilledCircleInPixels(const Point&, const FPColor&, const FPColor&, int, int) override {}
+    void DrawArc(const GameAnimPackedPoints&, const FPColor&, int) override {}
+    void DrawEllipse(const GameAnimEllipseRecord&) override {}
+
+private:
+    int m_x = 0;
+    int m_y = 0;
+};
+
+// Unit a of the orders fixture with a mission plan of tasks.
+struct TaskWorld {
+    TaskWorld()
+    {
+        plan = new ScenMissionPlan();
+        world.fixture.database->AddObject(plan);
+    }
+
+    ScenTask* AddTask(int32_t type, int32_t status, int32_t start, int32_t end, std::vector<Point> waypoints,
+                      ScenRealForce* force = nullptr)
+    {
+        auto* task = new ScenTask();
+        world.fixture.database->AddObject(task);
+        auto* group = new ScenForceGroup();
+        world.fixture.database->AddObject(group);
+        task->SetForceGroup(group);
+        task->SetForce(force != nullptr ? force : world.a);
+        task->SetType(type);
+        task->SetStatus(status);
+        task->SetStartTimeAfter(At(start));
+        task->SetEndTimeAfter(At(end));
+        CPodVector<Point> points;
+        for (const Point& p : waypoints)
+            points.push_back(p);
+        task->SetWaypoints(points);
+        task->SetMissionPlan(plan);
+        plan->AddPlanTask(task);
+        return task;
+    }
+    FPDateTime At(int32_t minute) const { return FPDateTime(kScenTestStartMinutes + minute); }
+    void Now(int32_t minute) { world.fixture.scenario->SetCurrentTime(At(minute)); }
+
+    GameOrdersTestWorld world;
+    ScenMissionPlan* plan = nullptr;
+};
+
+const GameAnimTask* RouteOf(const GameAnimTaskRoutes& routes, const ScenTask* task)
+{
+    for (const auto& route : routes.GetRoutes())
+        if (route->GetTaskKey() == task->GetObjectID())
+            return route.get();
+    return nullptr;
+}
+
+TEST(GameAnimTaskTest, ASelectedUnitGetsRoutesOfItsCurrentAndComingTasksOnlyLatestFirst)
+{
+    TaskWorld w;
+    ScenTask* current = w.AddTask(TaskType::kMove, GameAnimTaskData::kCurrent, 0, 30, {{2500, 1500}, {3000, 2000}});
+    ScenTask* next = w.AddTask(TaskType::kAttack, GameAnimTaskData::kFuture, 31, 90, {{3500, 2500}});
+    w.AddTask(TaskType::kMove, GameAnimTaskData::kCompleted, 0, 20, {{100, 100}});
+    w.AddTask(TaskType::kHold, GameAnimTaskData::kFuture, 40, 90, {{200, 200}});
+    ScenTask* ended = w.AddTask(TaskType::kMove, GameAnimTaskData::kFuture, 0, 5, {{300, 300}});
+    w.world.a->SetTask(current);
+    w.Now(10);
+    (void)ended;
+
+    GameAnimTaskRoutes routes;
+    routes.Sync(*w.world.a, true);
+    ASSERT_EQ(routes.GetRoutes().size(), 2u);
+    EXPECT_EQ(routes.GetRoutes()[0]->GetTaskKey(), next->GetObjectID());
+    EXPECT_EQ(routes.GetRoutes()[1]->GetTaskKey(), current->GetObjectID());
+
+    // The current task starts at the unit; the next one, starting a minute
+    // after the current one ends, at the current task's location.
+    const GameAnimTask* first = RouteOf(routes, current);
+    const GameAnimTask* second = RouteOf(routes, next);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->GetWaypoints().size(), 2u);
+    EXPECT_EQ(first->GetWaypoints()[0]->GetData().legs,
+              (std::vector<GameAnimRoutePoints>{{w.world.a->GetLocation(), {2500, 1500}}}));
+    EXPECT_EQ(first->GetWaypoints()[1]->GetData().legs,
+              (std::vector<GameAnimRoutePoints>{{{2500, 1500}, {3000, 2000}}}));
+    EXPECT_EQ(second->GetWaypoints()[0]->GetData().legs,
+              (std::vector<GameAnimRoutePoints>{{{3000, 2000}, {3500, 2500}}}));
+    // Plain markers before the last, the task's own at the last.
+    EXPECT_EQ(first->GetWaypoints()[0]->GetData().markerCode, GameAnimWayPointData::kPlainWaypointMarker);
+    EXPECT_EQ(first->GetWaypoints()[1]->GetData().markerCode, TaskType::kMove);
+    EXPECT_EQ(second->GetWaypoints()[0]->GetData().markerCode, TaskType::kAttack);
+
+    // Drawn as a unit's task: grey legs first, then the markers shifted to
+    // centre their icons.
+    RecordingContext context;
+    routes.DrawTaskRoutes(context);
+    ASSERT_EQ(context.legs.size(), 3u);
+    for (const auto& leg : context.legs)
+        EXPECT_EQ(leg.colour, "grey");
+    ASSERT_EQ(context.markers.size(), 3u);
+    for (const auto& marker : context.markers) {
+        EXPECT_EQ(marker.offsetX, -7);
+        EXPECT_EQ(marker.offsetY, -8);
+    }
+}
+
+TEST(GameAnimTaskTest, TheFirstLegStartsAtTheExactNeighbourElseAtTheLatestEarlierEndElseAtTheUnit)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int32_t, int32_t>> earlier;  // start, end of the other tasks
+        std::vector<Point> expectedStarts;
+    };
+    // The other tasks end at (1000 + 100 * i, 5000); the examined task runs 60 to 90.
+    const Case cases[] = {
+        {"one ends a minute before", {{0, 59}, {0, 40}}, {{1000, 5000}}},
+        {"an exact neighbour wins over a later end", {{0, 50}, {0, 59}, {0, 55}}, {{1100, 5000}}},
+        {"none exact: the latest end before", {{0, 40}, {0, 50}}, {{1100, 5000}}},
+        {"two ending together", {{0, 50}, {0, 50}}, {{1000, 5000}, {1100, 5000}}},
+        {"nothing before: the unit", {}, {{2000, 1000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskWorld w;
+        ScenTask* examined = w.AddTask(TaskType::kMove, GameAnimTaskData::kFuture, 60, 90, {{6000, 6000}});
+        ScenTask* first = nullptr;
+        for (std::size_t i = 0; i < c.earlier.size(); ++i) {
+            ScenTask* task = w.AddTask(TaskType::kMove, GameAnimTaskData::kCurrent, c.earlier[i].first,
+                                       c.earlier[i].second, {{1000 + 100 * static_cast<int32_t>(i), 5000}});
+            first = first != nullptr ? first : task;
+        }
+        w.world.a->SetTask(first != nullptr ? first : examined);
+        GameAnimTaskRoutes routes;
+        routes.Sync(*w.world.a, true);
+        const GameAnimTask* route = RouteOf(routes, examined);
+        ASSERT_NE(route, nullptr);
+        std::vector<Point> starts;
+        for (const auto& leg : route->GetWaypoints()[0]->GetData().legs)
+            starts.push_back(leg.front());
+        std::sort(starts.begin(), starts.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+        EXPECT_EQ(starts, c.expectedStarts);
+    }
+}
+
+TEST(GameAnimTaskTest, ARouteIsHiddenAfterItsEndBeforeASideTaskStartsAndWhenAbandoned)
+{
+    TaskWorld w;
+    ScenTask* task = w.AddTask(TaskType::kMove, GameAnimTaskData::kFuture, 20, 40, {{2500, 1500}});
+    GameAnimTask route(GameAnimTask::kUnitTaskMode, task->GetObjectID());
+    route.RefreshData(*task);
+    struct Case {
+        const char* name;
+        int32_t now;
+        int32_t status;
+        int32_t taskClass;
+        bool gameOver;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"future, before its start", 10, GameAnimTaskData::kFuture, 0, false, true},
+        {"at its end", 40, GameAnimTaskData::kCurrent, 0, false, true},
+        {"after its end", 41, GameAnimTaskData::kCurrent, 0, false, false},
+        {"abandoned", 30, GameAnimTaskData::kAbandoned, 0, false, false},
+        {"after its end once the game is over", 41, GameAnimTaskData::kCurrent, 0, true, true},
+        {"side task before its start", 10, GameAnimTaskData::kFuture, GameAnimTaskData::kSideTaskClass, false, false},
+        {"side task running, even abandoned", 30, GameAnimTaskData::kAbandoned, GameAnimTaskData::kSideTaskClass,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        task->SetStatus(c.status);
+        task->SetTaskClass(c.taskClass);
+        route.RefreshData(*task);
+        route.SetClock(w.At(c.now), c.gameOver);
+        EXPECT_EQ(route.IsShown(), c.shown);
+    }
+}
+
+TEST(GameAnimTaskTest, HiddenRoutesAndSelectedWaypointsDrawNothingAndADefendTaskHasNoLegs)
+{
+    TaskWorld w;
+    ScenTask* move = w.AddTask(TaskType::kMove, GameAnimTaskData::kCurrent, 0, 30, {{2500, 1500}, {3000, 2000}});
+    ScenTask* defend = w.AddTask(TaskType::kDefend, GameAnimTaskData::kFuture, 31, 90, {{3000, 2000}, {3200, 2000}});
+    GameAnimTask route(GameAnimTask::kUnitTaskMode, move->GetObjectID());
+    route.RefreshData(*move);
+    route.RebuildWaypoints(*move, GameAnimTask::kPlannedRouteLegs, nullptr);
+    route.SetClock(w.At(10), false);
+    route.GetWaypoints()[1]->SetSelected(true);
+    RecordingContext context;
+    route.Draw(context);
+    EXPECT_EQ(context.legs.size(), 1u);
+    EXPECT_EQ(context.markers.size(), 1u);
+
+    RecordingContext hidden;
+    route.SetClock(w.At(31), false);
+    route.Draw(hidden);
+    EXPECT_TRUE(hidden.legs.empty());
+    EXPECT_TRUE(hidden.markers.empty());
+
+    GameAnimTask held(GameAnimTask::kUnitTaskMode, defend->GetObjectID());
+    held.RefreshData(*defend);
+    held.RebuildWaypoints(*defend, GameAnimTask::kPlannedRouteLegs, nullptr);
+    for (const auto& waypoint : held.GetWaypoints())
+        EXPECT_TRUE(waypoint->GetData().legs.empty());
+}
+
+TEST(GameAnimTaskTest, RoutesKeepNoPointerToATaskTheModelDeletes)
+{
+    TaskWorld w;
+    ScenTask* current = w.AddTask(TaskType::kMove, GameAnimTaskData::kCurrent, 0, 30, {{2500, 1500}});
+    ScenTask* next = w.AddTask(TaskType::kMove, GameAnimTaskData::kFuture, 31, 60, {{2600, 1600}});
+    w.world.a->SetTask(current);
+    GameAnimTaskRoutes routes;
+    routes.Sync(*w.world.a, true);
+    ASSERT_EQ(routes.GetRoutes().size(), 2u);
+    // The simulation drops the coming task: the routes still draw from
+    // their own copies, and the next sync lets the route go.
+    const int32_t key = next->GetObjectID();
+    w.plan->RemovePlanTask(next);
+    next->Delete();
+    RecordingContext context;
+    routes.DrawTaskRoutes(context);
+    EXPECT_EQ(context.markers.size(), 2u);
+    routes.Sync(*w.world.a, true);
+    ASSERT_EQ(routes.GetRoutes().size(), 1u);
+    EXPECT_NE(routes.GetRoutes()[0]->GetTaskKey(), key);
+}
+
+TEST(GameAnimTaskTest, OnlyASelectedUnitKeepsRoutesAndTheSelectionsLayerDrawsThem)
+{
+    TaskWorld w;
+    ScenTask* current = w.AddTask(TaskType::kMove, GameAnimTaskData::kCurrent, 0, 30, {{2500, 1500}, {3000, 2000}});
+    w.world.a->SetTask(current);
+    GameAnimManager manager;
+    BuildGameAnimLayers(manager, w.world.sides[0], nullptr, &w.world.plan);
+    auto* object = dynamic_cast<GameAnimForceObject*>(w.world.a->GetAnimForce());
+    ASSERT_NE(object, nullptr);
+    manager.AnimateAll();
+    EXPECT_TRUE(object->GetTaskRoutes().IsEmpty());
+    RecordingContext unselected;
+    manager.DrawAll(unselected);
+    EXPECT_TRUE(unselected.legs.empty());
+
+    object->SetSelected(true);
+    manager.AnimateAll();
+    ASSERT_EQ(object->GetTaskRoutes().GetRoutes().size(), 1u);
+    RecordingContext selected;
+    manager.DrawAll(selected);
+    EXPECT_EQ(selected.legs.size(), 2u);
+    EXPECT_EQ(selected.markers.size(), 2u);
+
+    object->SetSelected(false);
+    manager.AnimateAll();
+    EXPECT_TRUE(object->GetTaskRoutes().IsEmpty());
+}
+
+TEST(GameAnimTaskTest, OrderRoutesFollowThePlanWithFormUpMarkersAndWhiteLegs)
+{
+    GameOrdersTestWorld w;
+    GameAnimManager manager;
+    auto* handler = new GameAnimGameTaskHandler(&w.plan, nullptr);
+    manager.Add(handler, GameAnimManager::kGameTasksLayer);
+    handler->Sync();
+    EXPECT_TRUE(handler->GetRoutes().empty());
+
+    GameTask& attack = w.Order(w.a, GameTask::kTypeAttack, {4000, 1000});
+    attack.SetWaypoints({{2500, 1200}, {3000, 1200}, {4000, 1000}});
+    // A change of the plan shows at the next drawing, even while paused.
+    RecordingContext context;
+    manager.DrawAll(context);
+    ASSERT_EQ(handler->GetRoutes().size(), 1u);
+    const GameAnimTask& route = *handler->GetRoutes()[0];
+    EXPECT_EQ(route.GetMode(), GameAnimTask::kOrderMode);
+    ASSERT_EQ(route.GetWaypoints().size(), 3u);
+    EXPECT_EQ(route.GetWaypoints()[0]->GetData().markerCode, GameAnimWayPointData::kPlainWaypointMarker);
+    EXPECT_EQ(route.GetWaypoints()[1]->GetData().markerCode, GameAnimWayPointData::kFormUpMarker);
+    EXPECT_EQ(route.GetWaypoints()[2]->GetData().markerCode, GameTask::kTypeAttack);
+    ASSERT_EQ(context.legs.size(), 3u);
+    EXPECT_EQ(context.legs[0].colour, "white");
+    EXPECT_EQ(context.legs[0].points, (GameAnimRoutePoints{w.a->GetLocation(), {2500, 1200}}));
+
+    // Only the unit's pending orders are drawn for it.
+    RecordingContext ofUnit;
+    handler->DrawTasksOfForce(w.a, ofUnit);
+    EXPECT_EQ(ofUnit.markers.size(), 3u);
+    RecordingContext ofOther;
+    handler->DrawTasksOfForce(w.b, ofOther);
+    EXPECT_TRUE(ofOther.markers.empty());
+    attack.SetEndTime(w.fixture.scenario->GetCurrentTime(), true);
+    handler->Relayout();
+    RecordingContext ended;
+    handler->DrawTasksOfForce(w.a, ended);
+    EXPECT_TRUE(ended.markers.empty());
+
+    // An order the plan drops loses its route.
+    w.plan.RemoveTask(&attack, false, true);
+    manager.AnimateAll();
+    EXPECT_TRUE(handler->GetRoutes().empty());
+}
+
+TEST(GameAnimTaskTest, AFootprintIsOpenAtTheBackUnlessClosedAndFacesTheTaskFacing)
+{
+    TaskWorld w;
+    ScenTask* task = w.AddTask(TaskType::kDefend, GameAnimTaskData::kCurrent, 0, 30, {{5000, 5000}});
+    GameAnimTask route(GameAnimTask::kOrderMode, 1);
+    route.RefreshData(*task);
+    route.GetData().SetShownFrontage(400);
+    route.GetData().SetShownDepth(200);
+    route.GetData().SetShownFacing(CPodFloat(0));
+    RecordingContext context;
+    route.DrawFootprint(context, {5000, 5000});
+    ASSERT_EQ(context.outlines.size(), 1u);
+    const GameAnimPackedPoints& outline = context.outlines[0];
+    ASSERT_EQ(outline.size(), 4u);
+    // Three sides: back left, front left, front right, back right; the
+    // depth split is half the depth (100 m on each side of the point).
+    std::vector<Point> corners;
+    for (const auto& p : outline)
+        corners.push_back(p.GetPoint());
+    const int32_t back = 5000 + 100;
+    const int32_t front = 5000 - 100;
+    std::vector<int32_t> ys;
+    for (const Point& p : corners)
+        ys.push_back(p.y);
+    EXPECT_EQ(ys, (std::vector<int32_t>{back, front, front, back}));
+    EXPECT_EQ(std::abs(corners[0].x - corners[3].x), 400);
+}
+
+}  // namespace
