@@ -258,7 +258,7 @@ void ScenCrossingPoint::SnapTaskRoutes()
         if (table == nullptr || cellSize <= 0)
             continue;
         for (const FPPoint<std::int32_t>& point : task->GetRoutePoints())
-            if (table->GetValueAt(point.x / cellSize, point.y / cellSize) == 0) {
+            if (table->GetValue(point.x / cellSize, point.y / cellSize) == 0) {
                 task->ResetRoute();
                 break;
             }

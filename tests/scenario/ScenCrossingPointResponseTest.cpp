@@ -32,14 +32,17 @@ namespace
 class ScenCrossingPointResponseTest : public ScenSideTestWorld
 {
 protected:
-    // A crossing on a short north-south line through the cell's column.
+    // A crossing on a north-south line from the middle of the cell to the
+    // middle of the cell three rows further, covering the four cells.
     ScenCrossingPoint* AddCrossing(std::int32_t layerCode, std::int32_t column, std::int32_t row)
     {
         auto* layer = dynamic_cast<MapContainer*>(terrain.map->GetLayerByCode(layerCode));
         EXPECT_NE(layer, nullptr) << layerCode;
         auto* line = new MapLine;
-        line->AddPoint({column * 100 + 50, row * 100});
-        line->AddPoint({column * 100 + 50, row * 100 + 100});
+        line->AddPoint({column * 100 + 50, row * 100 + 50});
+        line->AddPoint({column * 100 + 50, row * 100 + 350});
+        for (std::int32_t covered = row; covered <= row + 3; ++covered)
+            line->GetCoveredCells().emplace_back(column, covered);
         terrain.database.AddObject(line);
         if (layer != nullptr)
             layer->AddChild(line);
@@ -169,9 +172,9 @@ TEST_F(ScenCrossingPointResponseTest, WithoutAnyCrossingAMarkedTaskStaysAsItWasG
 
 TEST_F(ScenCrossingPointResponseTest, ABlownBridgeIsReportedStrikesTheUnitsRoundItAMinuteLaterAndRetasksTheSides)
 {
-    ScenCrossingPoint* bridge = AddCrossing(47, 10, 5);
+    ScenCrossingPoint* bridge = AddCrossing(47, 10, 4);
     const Point at = bridge->GetLocation();
-    ASSERT_EQ(at, Point(1050, 550));
+    ASSERT_EQ(at, Point(1050, 600));
     fixture.scenario->ApplyCrossingStates();
     ScenRealForce* blower = StandOnMap(own, Point(at.x - 60, at.y));
     StandOnMap(enemy, Centre(18, 10));
@@ -212,10 +215,14 @@ TEST_F(ScenCrossingPointResponseTest, ABlownBridgeIsReportedStrikesTheUnitsRound
     EXPECT_LT(onTheBridge->GetPersonnel(), 100);
     EXPECT_LT(atTheEdge->GetPersonnel(), 100);
     EXPECT_EQ(beyond->GetPersonnel(), 100);
-    // The terrain shows a bare crossing site where the bridge stood.
-    const TerrainCell cell = ScenScenario::GetTerrainTable()->GetCell(10, 5);
-    EXPECT_FALSE(cell.HasLayer(47));
-    EXPECT_TRUE(cell.HasLayer(50));
+    // The terrain shows a bare crossing site where the bridge stood, in the
+    // cells between the line's points as at its ends.
+    for (std::int32_t row = 4; row <= 7; ++row) {
+        SCOPED_TRACE(row);
+        const TerrainCell cell = ScenScenario::GetTerrainTable()->GetCell(10, row);
+        EXPECT_FALSE(cell.HasLayer(47));
+        EXPECT_TRUE(cell.HasLayer(50));
+    }
 
     EXPECT_EQ(rebuild->GetType(), TaskType::kConstructBridge);
     EXPECT_EQ(rebuild->GetPlanTaskType(), 24);
@@ -268,5 +275,6 @@ TEST_F(ScenCrossingPointResponseTest, AnUpgradeRaisesTheClassAndEndsTheBridgeTas
     EXPECT_EQ(build->GetStatus(), TaskStatus::kCompleted);
     EXPECT_EQ(build->GetPlannerValue(), 10);
     EXPECT_EQ(held->GetPlannerValue(), 3);
-    EXPECT_TRUE(ScenScenario::GetTerrainTable()->GetCell(10, 5).HasLayer(48));
+    for (std::int32_t row = 5; row <= 8; ++row)
+        EXPECT_TRUE(ScenScenario::GetTerrainTable()->GetCell(10, row).HasLayer(48)) << row;
 }
