@@ -247,10 +247,16 @@ void ScenCrossingPoint::SnapTaskRoutes()
         if (task->GetForce() == nullptr)
             continue;
         const int movementType = CrossingResponseMovementType(*task);
-        for (std::int32_t i = 0; i < task->GetWaypointCount(); ++i) {
-            FPPoint<std::int32_t> point = task->GetWaypoint(i);
+        // Fire is aimed at the point itself, wherever it lies.
+        const bool aimed = task->GetType() == TaskType::kBombard || task->GetType() == TaskType::kFire;
+        for (std::int32_t i = 0; i < task->GetWaypointCount() && !aimed; ++i) {
+            const FPPoint<std::int32_t> before = task->GetWaypoint(i);
+            FPPoint<std::int32_t> point = before;
             SnapToPassableCell(*terrain, point, movementType, 0);
-            task->SetWaypoint(point, i);
+            // Only a moved point is written back: writing rebinds a crossing
+            // task to its nearest crossing.
+            if (point != before)
+                task->SetWaypoint(point, i);
         }
         if (!task->HasRoute())
             continue;
@@ -362,7 +368,9 @@ void ScenCrossingPoint::RetaskAfterUpgrade(ScenSide& side)
     if (CrossingResponseLiveCount(side) == 1) {
         ScenTask& task = *tasks.front();
         if (task.GetType() == TaskType::kConstructBridge && task.GetCrossingPoint() == this) {
-            if (task.GetAuthoredType() == TaskType::kConstructBridge) {
+            // A task made in the game has no earlier type to go back to; it
+            // holds the new bridge as one first given to bridge would.
+            if (task.GetAuthoredType() == TaskType::kConstructBridge || task.GetAuthoredType() == TaskType::kBlank) {
                 task.SetType(TaskType::kDefend);
                 task.SetPlanTaskType(kRoleUnspecified);
             } else {

@@ -9,6 +9,7 @@
 #include "events/ScenRespondToBlownCrossingEvent.h"
 #include "events/ScenRespondToUpgradedCrossingEvent.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "intel/FPRouteOutput.h"
 #include "map/MapContainer.h"
 #include "map/MapLine.h"
 #include "map/MapTerrainTable.h"
@@ -240,6 +241,54 @@ TEST_F(ScenCrossingPointResponseTest, ABlownBridgeIsReportedStrikesTheUnitsRound
     EXPECT_EQ(texts.back(), "1 (... calculation of Terrain Tables has been completed, orders allowed again)");
 }
 
+TEST_F(ScenCrossingPointResponseTest, AfterABlowWaypointsStandOnGroundAndRoutesOverImpassableCellsAreDropped)
+{
+    constexpr std::int32_t kMajorRiver = 10;
+    ScenCrossingPoint* bridge = AddCrossing(47, 10, 4);
+    terrain.SetEffect(kMajorRiver, 0, 0);
+    MapTerrainTable* table = ScenScenario::GetTerrainTable();
+    ASSERT_NE(table, nullptr);
+    table->SetCellLayer(5 * kColumns + 12, kMajorRiver, 100);
+    StandOnMap(own, Centre(2, 2));
+    StandOnMap(enemy, Centre(18, 10));
+
+    // Each task is the task of a unit of its own group.
+    const auto unitTask = [this](const Point& at, const std::vector<Point>& routePoints) {
+        ScenRealForce* unit = AddUnit(own, at, 100, 20, 20);
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        task->SetType(TaskType::kMove);
+        task->SetStatus(TaskStatus::kCurrent);
+        auto* group = new ScenForceGroup();
+        fixture.database->AddObject(group);
+        task->SetForceGroup(group);
+        task->SetForce(unit);
+        unit->SetTask(task);
+        task->AssignWaypoints(CPodVector<Point>{routePoints.back()});
+        FPRouteOutput route;
+        route.GetPoints().assign(routePoints.begin(), routePoints.end());
+        task->SetRoute(route);
+        return task;
+    };
+    ScenTask* overRiver = unitTask(Centre(11, 5), {Centre(11, 5), Centre(12, 5), Centre(13, 5)});
+    ScenTask* onLand = unitTask(Centre(11, 2), {Centre(11, 2), Centre(12, 2), Centre(13, 2)});
+    ScenTask* intoRiver = unitTask(Centre(11, 6), {Centre(11, 6), Centre(12, 6)});
+    intoRiver->AssignWaypoints(CPodVector<Point>{Centre(12, 5)});
+    ASSERT_TRUE(overRiver->HasRoute());
+
+    bridge->Blow(nullptr);
+    SetMinute(1);
+    bridge->RespondToBlown(ScenCrossingPoint::kMediumRoadBridge);
+
+    EXPECT_FALSE(overRiver->HasRoute()) << "its route runs over the river";
+    ASSERT_TRUE(onLand->HasRoute());
+    EXPECT_EQ(onLand->GetRoutePoints().GetSize(), 3);
+    ASSERT_EQ(intoRiver->GetWaypointCount(), 1);
+    const Point snapped = intoRiver->GetWaypoint(0);
+    EXPECT_NE(snapped, Centre(12, 5));
+    EXPECT_LE(snapped.DistanceTo(Centre(12, 5)), 150) << "moved to a neighbouring cell";
+}
+
 TEST_F(ScenCrossingPointResponseTest, ACompletedUpgradeWithoutABridgingForceLosesItsWorkAndPostsNothing)
 {
     ScenCrossingPoint* site = AddCrossing(50, 10, 5);
@@ -264,6 +313,11 @@ TEST_F(ScenCrossingPointResponseTest, AnUpgradeRaisesTheClassAndEndsTheBridgeTas
     ScenTask* build = AddTask(own, TaskType::kConstructBridge, site->GetLocation(), TaskStatus::kCurrent);
     build->SetCrossingPoint(site);
     ScenTask* held = AddTask(own, TaskType::kDefend, Centre(2, 2), TaskStatus::kCurrent);
+    // The enemy's only task bridges here too; given in the game, it has no
+    // earlier type to take back.
+    StandOnMap(enemy, Centre(18, 10));
+    ScenTask* only = AddTask(enemy, TaskType::kConstructBridge, site->GetLocation(), TaskStatus::kCurrent);
+    only->SetCrossingPoint(site);
     auto* plan = new ScenMissionPlan();
     fixture.database->AddObject(plan);
     site->AddBridgingMission(plan, false);
@@ -275,6 +329,9 @@ TEST_F(ScenCrossingPointResponseTest, AnUpgradeRaisesTheClassAndEndsTheBridgeTas
     EXPECT_EQ(build->GetStatus(), TaskStatus::kCompleted);
     EXPECT_EQ(build->GetPlannerValue(), 10);
     EXPECT_EQ(held->GetPlannerValue(), 3);
+    EXPECT_EQ(only->GetType(), TaskType::kDefend);
+    EXPECT_EQ(only->GetPlanTaskType(), 16);
+    EXPECT_EQ(only->GetPlannerValue(), 10);
     for (std::int32_t row = 5; row <= 8; ++row)
         EXPECT_TRUE(ScenScenario::GetTerrainTable()->GetCell(10, row).HasLayer(48)) << row;
 }
