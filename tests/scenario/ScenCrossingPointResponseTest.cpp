@@ -20,6 +20,7 @@
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenPlayerPlan.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -287,6 +288,52 @@ TEST_F(ScenCrossingPointResponseTest, AfterABlowWaypointsStandOnGroundAndRoutesO
     const Point snapped = intoRiver->GetWaypoint(0);
     EXPECT_NE(snapped, Centre(12, 5));
     EXPECT_LE(snapped.DistanceTo(Centre(12, 5)), 150) << "moved to a neighbouring cell";
+}
+
+TEST_F(ScenCrossingPointResponseTest, AfterABlowThePlayersCrossingOrdersThereGoAndItsOtherOrdersNearbyStandOnGround)
+{
+    constexpr std::int32_t kMajorRiver = 10;
+    ScenCrossingPoint* bridge = AddCrossing(47, 10, 4);
+    const Point at = bridge->GetLocation();
+    terrain.SetEffect(kMajorRiver, 0, 0);
+    MapTerrainTable* table = ScenScenario::GetTerrainTable();
+    ASSERT_NE(table, nullptr);
+    table->SetCellLayer(6 * kColumns + 12, kMajorRiver, 100);
+    StandOnMap(own, Centre(2, 2));
+    StandOnMap(enemy, Centre(18, 10));
+    ScenHumanPlayer* player = PlayedByHuman(own);
+    player->SetNameAndCreatePlan("Player");
+    ScenPlayerPlan* plan = player->GetPlayerPlan();
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(own->GetOnMapRootForce()->IsHumanControlled());
+    const auto order = [&](std::int32_t type, const Point& location) {
+        auto* task = new ScenTask();
+        fixture.database->AddObject(task);
+        task->SetType(type);
+        task->AssignWaypoints(CPodVector<Point>{location});
+        task->SetStatus(TaskStatus::kFuture);
+        plan->AddTask(task);
+        return CPtr<ScenTask>(task);
+    };
+    const CPtr<ScenTask> deny = order(TaskType::kDenyCrossing, at);
+    const CPtr<ScenTask> secure = order(TaskType::kSecureCrossing, Point(at.x + 300, at.y));
+    const CPtr<ScenTask> build = order(TaskType::kConstructBridge, at);
+    const CPtr<ScenTask> farAway = order(TaskType::kSecureCrossing, Point(at.x, at.y + 800));
+    const CPtr<ScenTask> wading = order(TaskType::kMove, Centre(12, 6));
+
+    bridge->Blow(nullptr);
+    SetMinute(1);
+    bridge->RespondToBlown(ScenCrossingPoint::kMediumRoadBridge);
+
+    std::vector<const ScenTask*> left;
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetTasks())
+        left.push_back(entry.Get());
+    EXPECT_EQ(left, (std::vector<const ScenTask*>{build.Get(), farAway.Get(), wading.Get()}));
+    EXPECT_EQ(deny->GetDatabase(), nullptr) << "the order is deleted, not only dropped";
+    EXPECT_EQ(secure->GetDatabase(), nullptr);
+    EXPECT_EQ(farAway->GetType(), TaskType::kSecureCrossing);
+    EXPECT_NE(wading->GetLocation(), Centre(12, 6)) << "moved out of the river";
+    EXPECT_LE(wading->GetLocation().DistanceTo(Centre(12, 6)), 150);
 }
 
 TEST_F(ScenCrossingPointResponseTest, ACompletedUpgradeWithoutABridgingForceLosesItsWorkAndPostsNothing)
