@@ -143,6 +143,23 @@ ScenReport* ReportTaskAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_
                                                      GetAbandonReasonName(reason)));
 }
 
+ScenReport* ReportMissionAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_t reason)
+{
+    if (unit == nullptr || task == nullptr || task->GetType() == TaskType::kHold || !ReportIsFlagged(*unit))
+        return nullptr;
+    return ReportSend(unit->GetHumanPlayer(), unit, task->GetLocation(),
+                      ScenReportTexts::MissionAbandoned(ReportUnitName(*unit), ReportTaskTypeName(*task),
+                                                        GetAbandonReasonName(reason)));
+}
+
+ScenReport* ReportMissionCompleted(ScenRealForce* unit, ScenTask* task, bool failed)
+{
+    if (unit == nullptr || task == nullptr || task->GetType() == TaskType::kHold || !ReportIsFlagged(*unit))
+        return nullptr;
+    return ReportAboutUnit(unit, ScenReportTexts::MissionCompleted(ReportUnitName(*unit), task->GetType(),
+                                                                   ReportTaskTypeName(*task), failed));
+}
+
 ScenReport* ReportBunkeredDown(ScenRealForce* unit, bool pullingBack)
 {
     if (unit == nullptr || !ReportIsFlagged(*unit))

@@ -36,6 +36,11 @@ ScenReport* ReportHHourSlipped(ScenRealForce* unit, ScenTask* task, const FPDura
 ScenReport* ReportVerySlowProgress(ScenRealForce* unit);
 // Not for Hold tasks; only when flagged.
 ScenReport* ReportTaskAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_t reason);
+// A mission given up or done, named by its task's type: not for Hold
+// tasks; only when flagged. The abandoned one is reported at the task, the
+// completed one at the unit.
+ScenReport* ReportMissionAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_t reason);
+ScenReport* ReportMissionCompleted(ScenRealForce* unit, ScenTask* task, bool failed);
 ScenReport* ReportBunkeredDown(ScenRealForce* unit, bool pullingBack);
 ScenReport* ReportFallingBack(ScenRealForce* unit);
 ScenReport* ReportReserveCommitted(ScenRealForce* headquarters, ScenRealForce* reserve);

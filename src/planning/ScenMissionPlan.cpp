@@ -249,6 +249,19 @@ void ScenMissionPlan::SetCrossingPoint(ScenCrossingPoint* crossing)
     MarkModified();
 }
 
+void ScenMissionPlan::AddBridgeCrossing(ScenCrossingPoint* crossing)
+{
+    if (crossing == nullptr)
+        return;
+    for (const CPodIDPtr<ScenCrossingPoint>& entry : m_bridgeCrossings)
+        if (entry == crossing)
+            return;
+    m_bridgeCrossings.push_back(CPodIDPtr<ScenCrossingPoint>(crossing));
+    MarkModified();
+    // The crossing finds the mission already listed when it listed it first.
+    crossing->AddBridgingMission(this, true);
+}
+
 bool ScenMissionPlan::NeedsCrossingPoint(const ScenTask& task) const
 {
     switch (task.GetType()) {

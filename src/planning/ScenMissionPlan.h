@@ -107,6 +107,9 @@ public:
     ScenCrossingPoint* GetCrossingPoint() const;
     // Only the plan's own link: the crossing's lists are not touched.
     void SetCrossingPoint(ScenCrossingPoint* crossing);
+    // The crossings the mission bridges on its way, each listed once.
+    const CPodVector<CPodIDPtr<ScenCrossingPoint>>& GetBridgeCrossings() const noexcept { return m_bridgeCrossings; }
+    void AddBridgeCrossing(ScenCrossingPoint* crossing);
     // Whether a mission for the task depends on a crossing: crossing and
     // bridge missions always, a hold when the plan subject is static, an
     // attack or probe told to seize the bridges.
@@ -123,6 +126,7 @@ private:
     CPodIDPtr<ScenOpPlan> m_opPlan;
     CPodIDPtr<ScenForceGroup> m_totalForceGroup;
     CPodIDPtr<ScenCrossingPoint> m_crossingPoint;
+    CPodVector<CPodIDPtr<ScenCrossingPoint>> m_bridgeCrossings;
     CPodIDPtr<ScenForceGroup> m_coreForceGroup;
     CPodIDPtr<ScenForceGroup> m_mainForceGroup;
     std::int32_t m_status = kStatusCurrent;

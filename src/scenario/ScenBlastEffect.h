@@ -1,12 +1,12 @@
 #pragma once
 
-#include "pod/FPFixed64.h"
+// Complete here: the record copies and destroys its weapon reference.
+#include "estab/EstabWeapon.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodPtr.h"
+#include "pod/FPFixed64.h"
 
 #include <cstdint>
-
-class EstabWeapon;
 
 // One blast, or one weapon's rounds in a bombardment: the firing unit names
 // the weapon and how many rounds it fires, the bombardment or strike fills

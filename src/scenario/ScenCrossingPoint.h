@@ -1,6 +1,9 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
+#include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
+#include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
 #include "pod/CPodVector.h"
@@ -14,6 +17,9 @@ class CPodClass;
 class MapLine;
 class ScenCrossingEvent;
 class ScenMissionPlan;
+class ScenRealForce;
+class ScenSide;
+struct ScenBlastEffect;
 
 // One place where forces cross a river: a bridge of some class, a ferry or a
 // bare crossing site, standing on one line of the map's crossing layers. It
@@ -75,11 +81,85 @@ public:
     std::int32_t GetLayerCode() const { return GetLayerCodeOfClass(m_crossingClass); }
     std::int32_t GetPreviousLayerCode() const { return GetLayerCodeOfClass(m_previousClass); }
 
+    // Metres along the map line, at least 100; 100 without a line.
+    std::int32_t GetLength() const;
+    // The class the map line's own layer shows.
+    std::int32_t GetMapClass() const;
+    // Built above, or knocked down below, what the map shows.
+    bool IsUpgraded() const;
+    bool IsDowngraded() const;
+
+    // Work values of the current class.
+    std::int32_t GetRequiredWork() const;
+    std::int32_t GetBridgingRate() const;
+    std::int32_t GetDemolitionRate() const;
+    // Work to raise the class one step, or to walk from one class up to
+    // another (no step exists from class 4 up), scaled by the line's length.
+    std::int32_t GetUpgradeWork() const;
+    std::int32_t GetUpgradeWorkBetween(std::int32_t fromClass, std::int32_t toClass) const;
+    // A day a step, shortened by the work already done; none when the class
+    // is already there or no work would raise it.
+    FPDuration GetUpgradeTime(std::int32_t targetClass) const;
+
     MissionList& GetDenyingMissions() noexcept { return m_denyingMissions; }
     MissionList& GetCrossingMissions() noexcept { return m_crossingMissions; }
     MissionList& GetBridgingMissions() noexcept { return m_bridgingMissions; }
+    bool ContainsBridgingMission(const ScenMissionPlan* plan) const;
+    bool ContainsDenyingMission(const ScenMissionPlan* plan) const;
+    bool ContainsCrossingMission(const ScenMissionPlan* plan) const;
+    bool IsBridgingListEmpty() const noexcept { return m_bridgingMissions.empty(); }
+    bool IsDenyingListEmpty() const noexcept { return m_denyingMissions.empty(); }
+    bool IsCrossingListEmpty() const noexcept { return m_crossingMissions.empty(); }
+
+    // The first mission of a crossing starts its crossing event a minute
+    // ahead. A bridging mission is listed once; with linkBack the plan lists
+    // the crossing among those it bridges, else the crossing becomes its
+    // crossing point. A bare crossing site has nothing to deny or to cross.
+    void AddBridgingMission(ScenMissionPlan* plan, bool linkBack);
+    void AddDenyingMission(ScenMissionPlan* plan);
+    void AddCrossingMission(ScenMissionPlan* plan);
+    void RemoveBridgingMission(const ScenMissionPlan* plan);
+    void RemoveDenyingMission(const ScenMissionPlan* plan);
+    void RemoveCrossingMission(const ScenMissionPlan* plan);
+    // Puts the denying missions in a random order (draws from the one
+    // generator), so that no mission is always the one to blow the crossing.
+    void ShuffleDenyingMissions();
+
+    // Posts a crossing event at the time unless one is already pending.
+    void ScheduleCrossingEvent(FPDateTime time);
+    // One class up (the game), or round the classes (the map tool); the work
+    // restarts and the terrain shows the new class.
+    void UpgradeClass(bool cycle);
+    // Bridging work has reached the upgrade work: a qualifying bridging
+    // force spends a bridge, every side hears of it and the response follows
+    // a minute later; without such a force the work is lost.
+    void CompleteUpgrade();
+    // The crossing falls to a bare crossing site; every side hears which
+    // class was blown and the response follows a minute later.
+    void Blow(ScenRealForce* blower);
+    // A minute after a blow: the terrain, routes, tasks and units catch up,
+    // the blast strikes the units round the crossing and every side replans.
+    void RespondToBlown(std::int32_t classBefore);
+    // A minute after a completed upgrade: the class rises, the bridging tasks
+    // end now and every side replans.
+    void RespondToUpgraded(std::int32_t classBefore);
+    // Fills the blast of blowing a crossing of the class and returns its
+    // strength (0 for a class that has nothing to blow).
+    static CPodFloat ComputeDemolitionBlast(ScenBlastEffect& blast, std::int32_t classBefore);
+    // The half-width of the square whose area is the blast circle's.
+    static std::int32_t GetBlastHalfWidth(const ScenBlastEffect& blast);
 
 private:
+    void RetaskAfterBlow(ScenSide& side);
+    void RetaskAfterUpgrade(ScenSide& side);
+    void CorrectPlayerPlanAfterBlow(ScenSide& side);
+    void CorrectPlayerPlanAfterUpgrade(ScenSide& side);
+    // The side's staff, or its human player without staff, plans again.
+    void ReplanSide(ScenSide& side, bool blown);
+    void SnapTaskRoutes();
+    void ApplyDemolitionBlast(std::int32_t classBefore);
+    void RetimeBridgingTasks();
+
     std::int32_t m_crossingClass = kCrossingPoint;
     std::int32_t m_previousClass = kCrossingPoint;
     std::int32_t m_demolitionWork = 0;

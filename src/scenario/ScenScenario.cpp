@@ -377,12 +377,19 @@ void ScenScenario::ApplyCrossingStates()
         return;
     const auto crossings = CPodObjectsOf<ScenCrossingPoint>(*database);
     const auto forEachCell = [this](const ScenCrossingPoint& crossing, auto&& apply) {
-        const MapLine* line = crossing.GetMapLine();
+        MapLine* line = crossing.GetMapLine();
         for (std::uint32_t i = 0; i < line->GetPointCount(); ++i) {
             const std::int32_t cell = m_terrainTable->GetCellIndexAt(line->GetPoint(i));
             if (cell >= 0)
                 apply(cell);
         }
+        // A line longer than a cell also covers the cells between its points:
+        // a blown bridge must not stand on in the middle of the river.
+        const std::int32_t columns = m_terrainTable->GetColumnCount();
+        const std::int32_t rows = m_terrainTable->GetRowCount();
+        for (const FPPoint<std::int32_t>& covered : line->GetCoveredCells())
+            if (covered.x >= 0 && covered.x < columns && covered.y >= 0 && covered.y < rows)
+                apply(covered.y * columns + covered.x);
     };
     for (const auto& crossing : crossings) {
         if (!crossing->HasMapLine())

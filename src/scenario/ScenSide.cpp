@@ -15,18 +15,23 @@
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
+#include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenVersions.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenDump.h"
 #include "supply/ScenSupplyEntryPoint.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace
 {
+// A converted task is planned afresh.
+constexpr std::int32_t kScenSideConvertedTaskPlannerValue = 10;
+
 const CPodClassImp<ScenSide, CPodFactoryImp<ScenSide>> s_scenSideClass(CPodPersistent::GetStaticClassID(),
                                                                        *CPodClassRegistry::Get());
 
@@ -667,8 +672,28 @@ void ScenSide::StepMinute()
 
 void ScenSide::ConvertSecureCrossingTasks()
 {
-    // Tasks do not yet carry the bridge-if-blown mark or a crossing point, so
-    // no side task is a marked secure-crossing task.
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return;
+    std::vector<CPtr<ScenTask>> tasks;
+    for (const CPodIDPtr<ScenTask>& entry : m_sideTasks)
+        if (ScenTask* task = entry.Get())
+            tasks.emplace_back(task);
+    for (const CPtr<ScenTask>& task : tasks) {
+        if (task->GetType() != TaskType::kSecureCrossing || !task->GetRebuildBridge())
+            continue;
+        const ScenCrossingPoint* crossing = task->GetCrossingPoint();
+        if (crossing == nullptr && task->GetWaypointCount() > 0)
+            crossing = scenario->FindNearestCrossingPoint(task->GetLocation());
+        // A scenario without any crossing has no class to test: the task
+        // stays as it was given.
+        if (crossing == nullptr || crossing->GetCrossingClass() > ScenCrossingPoint::kFerry)
+            continue;
+        // Nothing stands to be secured: the crossing must be bridged first.
+        task->SetType(TaskType::kConstructBridge);
+        task->SetPlannerValue(kScenSideConvertedTaskPlannerValue);
+        task->SetTimestamp(scenario->GetCurrentTime());
+    }
 }
 
 // The side's computations that later work fills in. Each leaves the side as

@@ -9,6 +9,8 @@ namespace ScenVersions
 {
 // Crossing points store the class they had before their last change.
 inline constexpr std::int32_t kScenVersionCrossingPreviousClass = 67;
+// The response to a blown or upgraded crossing stores the class the crossing had.
+inline constexpr std::int32_t kScenVersionCrossingResponseClass = 115;
 // Victory conditions store exit quotas and score time points as a total.
 inline constexpr std::int32_t kScenVersionVictoryExitQuotas = 68;
 // Victory conditions store whether they are conditional.

@@ -23,6 +23,7 @@
 #include "platform/TempFolder.h"
 #include "combat/ScenFireEvent.h"
 #include "events/ScenReport.h"
+#include "events/ScenRespondToBlownCrossingEvent.h"
 #include "events/ScenUnitBoundEvent.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "planning/ScenMissionPlan.h"
@@ -33,6 +34,9 @@
 #include "pod/CPodObjectIterator.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCommand.h"
+#include "map/MapTerrainTable.h"
+#include "map/TerrainCell.h"
+#include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenPodDatabase.h"
@@ -1325,4 +1329,147 @@ TEST_F(HeadlessGameTest, AFireEventPicksItsWeaponsByTheFiringTestAndTheReplayFir
     EXPECT_EQ(steps[1], steps[0]);
     EXPECT_TRUE(summary.replayMatched);
     EXPECT_FALSE(summary.mismatch);
+}
+
+namespace
+{
+// The bridge at Vellin is blown through the minute seam while the ordered
+// units are on their way to it.
+constexpr std::int32_t kBlowMinute = 15;
+constexpr std::int32_t kBlownClassCause = 2;
+const FPPoint<std::int32_t> kVellinBridge{4800, 4000};
+const FPPoint<std::int32_t> kVellinFord{5100, 6500};
+
+// The points of every planned route that lie on a cell the medium bridge
+// layer shows.
+std::int32_t HeadlessGameRoutePointsOnBridges(CPodDatabase& database)
+{
+    constexpr std::int32_t kMediumBridgeLayer = 47;
+    const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    if (terrain == nullptr)
+        return -1;
+    const std::int32_t cellSize = terrain->GetCellSize();
+    std::int32_t count = 0;
+    for (CPodObjectIterator<ScenTask> it(&database); !it.AtEnd(); it.Next()) {
+        const ScenTask* task = it.Current();
+        if (task == nullptr || task->GetForce() == nullptr || !task->HasRoute())
+            continue;
+        for (const FPPoint<std::int32_t>& point : task->GetRoutePoints())
+            if (terrain->GetCell(point.x / cellSize, point.y / cellSize).HasLayer(kMediumBridgeLayer))
+                ++count;
+    }
+    return count;
+}
+
+// What the game held of the bridge and its blast, in one pass.
+struct HeadlessBlownBridge
+{
+    std::int32_t mapClassOfBridge = -1;
+    std::int32_t classBefore = -1;
+    bool fordHasOwnCrossing = true;
+    std::int32_t routesOverBridgeBefore = 0;
+    std::int32_t classAfter = -1;
+    std::int32_t previousClassAfter = -1;
+    std::int32_t routesOverBridgeAfter = -1;
+    std::int32_t blastLossesBefore = 0;
+    std::int32_t blastLossesAfter = 0;
+    FPPoint<std::int32_t> victimAfter;
+    std::vector<std::string> reports;
+    std::int32_t pendingResponses = -1;
+    std::string victim;
+};
+} // namespace
+
+TEST_F(HeadlessGameTest, ABridgeBlownMidGameIsReportedStrikesAMinuteLaterAndNoRouteCrossesItInTheGameOrItsReplay)
+{
+    settings.minutes = 25;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    std::mutex mutex;
+    std::vector<HeadlessBlownBridge> passes;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kBlowMinute))
+            return;
+        HeadlessBlownBridge seen;
+        ScenCrossingPoint* bridge = scenario.FindNearestCrossingPoint(kVellinBridge);
+        ASSERT_NE(bridge, nullptr);
+        seen.mapClassOfBridge = bridge->GetMapClass();
+        seen.classBefore = bridge->GetCrossingClass();
+        seen.fordHasOwnCrossing = scenario.FindNearestCrossingPoint(kVellinFord) != bridge;
+        seen.routesOverBridgeBefore = HeadlessGameRoutePointsOnBridges(*scenario.GetDatabase());
+        // The head of the human side's units on the map is put on the
+        // bridge, so that the blast has someone to strike and the unit
+        // nearest the bridge is the one the side's reports go to. The sample
+        // leaves the player on the side's own command, not on the one that
+        // unit answers to, so the seam hands the player that one.
+        ScenHumanPlayer* player = HeadlessGameTestFindHuman(*scenario.GetDatabase());
+        ASSERT_NE(player, nullptr);
+        ScenSide* human = player->GetCommand()->GetSide();
+        ASSERT_NE(human, nullptr);
+        ScenRealForce* victim = human->GetOnMapRootForce();
+        ASSERT_NE(victim, nullptr);
+        seen.victim = victim->GetName();
+        player->SetCommand(victim->GetCommand());
+        victim->SetLocation(bridge->GetLocation());
+        ScenSide* defender = human->GetEnemySide();
+        ASSERT_NE(defender, nullptr);
+        // The enemy side counts the men a side loses.
+        seen.blastLossesBefore = defender->GetPersonnelLossesByCause(kBlownClassCause);
+        bridge->Blow(defender->FindNearestUnit(bridge->GetLocation()));
+        const std::lock_guard lock(mutex);
+        passes.push_back(seen);
+    };
+    HeadlessGame game;
+    game.SetEndInspector([&](GameDocument& document, bool) {
+        CPodDatabase& database = document.GetScenarioDatabase();
+        const std::lock_guard lock(mutex);
+        ASSERT_FALSE(passes.empty());
+        HeadlessBlownBridge& seen = passes.back();
+        ScenCrossingPoint* bridge = document.GetScenario()->FindNearestCrossingPoint(kVellinBridge);
+        ASSERT_NE(bridge, nullptr);
+        seen.classAfter = bridge->GetCrossingClass();
+        seen.previousClassAfter = bridge->GetPreviousClass();
+        seen.routesOverBridgeAfter = HeadlessGameRoutePointsOnBridges(database);
+        ScenRealForce* victim = HeadlessGameTestFindUnit(database, seen.victim);
+        ASSERT_NE(victim, nullptr);
+        seen.blastLossesAfter = victim->GetSide()->GetEnemySide()->GetPersonnelLossesByCause(kBlownClassCause);
+        seen.victimAfter = victim->GetLocation();
+        seen.pendingResponses = static_cast<std::int32_t>(
+            database.GetClassIndex(ScenRespondToBlownCrossingEvent::GetStaticClassID()).size());
+        if (const ScenHumanPlayer* player = HeadlessGameTestFindHuman(database))
+            for (std::int32_t i = 0; i < player->GetReports().GetCount(); ++i)
+                if (const ScenReport* report = player->GetReports().GetReport(i);
+                    report != nullptr && report->GetText().find("Terrain Tables") != std::string::npos)
+                    seen.reports.push_back(
+                        std::to_string(report->GetTime().GetMinutes() - document.GetScenario()->GetStartTime().GetMinutes()) +
+                        " " + std::to_string(report->GetCategory()) + " " + report->GetText());
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched) << "the replay blows the bridge at the same minute";
+    EXPECT_FALSE(summary.mismatch);
+
+    ASSERT_EQ(passes.size(), 2U);
+    for (const HeadlessBlownBridge& seen : passes) {
+        // The river's bridge is a crossing of its map's class; the ford's
+        // line shows a bare crossing site, which no crossing stands for.
+        EXPECT_EQ(seen.mapClassOfBridge, ScenCrossingPoint::kMediumRoadBridge);
+        EXPECT_EQ(seen.classBefore, ScenCrossingPoint::kMediumRoadBridge);
+        EXPECT_FALSE(seen.fordHasOwnCrossing);
+        EXPECT_GT(seen.routesOverBridgeBefore, 0) << "the ordered units were on their way over the bridge";
+        EXPECT_EQ(seen.classAfter, ScenCrossingPoint::kCrossingPoint);
+        EXPECT_EQ(seen.previousClassAfter, ScenCrossingPoint::kMediumRoadBridge);
+        EXPECT_EQ(seen.pendingResponses, 0);
+        // Where the bridge stood is a bare crossing site now: a route may
+        // still wade over it, but none runs on a bridge.
+        EXPECT_EQ(seen.routesOverBridgeAfter, 0) << "no route still uses the bridge";
+        EXPECT_GT(seen.blastLossesAfter, seen.blastLossesBefore) << "the blast struck " << seen.victim;
+        const std::vector<std::string> expected{
+            std::to_string(kBlowMinute) +
+                " 1 Sir, the 'Medium Road Bridge' has been blown. (...no orders allowed while recalculating Terrain "
+                "Tables.)",
+            std::to_string(kBlowMinute + 1) +
+                " 1 (... calculation of Terrain Tables has been completed, orders allowed again)"};
+        EXPECT_EQ(seen.reports, expected);
+    }
+    EXPECT_EQ(passes[0].victimAfter, passes[1].victimAfter);
 }
