@@ -1,5 +1,7 @@
 #include "app/GameStateChecksum.h"
 
+#include "app/GameStateChecksumCache.h"
+
 #include "events/ScenEvent.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
@@ -10,6 +12,7 @@
 #include "planning/ScenOpPlan.h"
 #include "platform/PlatformFile.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "supply/ScenDepot.h"
 #include "tasks/ScenTask.h"
@@ -17,19 +20,83 @@
 #include <array>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace
 {
 constexpr std::uint32_t kChecksumNoObject = 867543854u;
 
 // Wrapping int32 terms added up.
+//
+// Every sum says which terms it takes: those an object's own stored members
+// make (kOwn) and those its links to other objects make (kLinks). A full
+// term takes both; the cache keeps the own ones between ticks and adds the
+// links afresh. The sum's order never matters: the terms are added modulo
+// 2^32.
 class ChecksumSum
 {
 public:
+    static constexpr bool kOwn = true;
+    static constexpr bool kLinks = true;
+
     void Add(std::string_view, std::uint32_t term) noexcept { m_sum += term; }
+    // A task's terms after the check for its force, which found one.
+    void NoteForce() noexcept {}
+    void BeginForceTerms() noexcept {}
     std::uint32_t Get() const noexcept { return m_sum; }
 
 private:
+    std::uint32_t m_sum = 0;
+};
+
+// The own terms alone, those of a task before and after the check for its
+// force apart.
+class ChecksumOwnSum
+{
+public:
+    static constexpr bool kOwn = true;
+    static constexpr bool kLinks = false;
+
+    void Add(std::string_view, std::uint32_t term) noexcept { (m_withForce ? m_forceTerms : m_headTerms) += term; }
+    void NoteForce() noexcept {}
+    void BeginForceTerms() noexcept { m_withForce = true; }
+    std::uint32_t GetHead() const noexcept { return m_headTerms; }
+    std::uint32_t GetWithForce() const noexcept { return m_forceTerms; }
+    std::uint32_t Get() const noexcept { return m_headTerms + m_forceTerms; }
+
+private:
+    bool m_withForce = false;
+    std::uint32_t m_headTerms = 0;
+    std::uint32_t m_forceTerms = 0;
+};
+
+// The link terms alone. A route's points term comes from the kept one while
+// the route's points stamp is the kept stamp.
+class ChecksumLinkSum
+{
+public:
+    static constexpr bool kOwn = false;
+    static constexpr bool kLinks = true;
+
+    // The kept points of a task's route, or a unit's base flag worked out
+    // with its own terms; null: worked out here.
+    explicit ChecksumLinkSum(ChecksumKeptRoutePoints* keptPoints, const bool* knownBase) noexcept
+        : m_keptPoints(keptPoints), m_knownBase(knownBase)
+    {
+    }
+
+    void Add(std::string_view, std::uint32_t term) noexcept { m_sum += term; }
+    void NoteForce() noexcept { m_hasForce = true; }
+    void BeginForceTerms() noexcept {}
+    std::uint32_t Get() const noexcept { return m_sum; }
+    bool HasForce() const noexcept { return m_hasForce; }
+    ChecksumKeptRoutePoints* GetKeptPoints() const noexcept { return m_keptPoints; }
+    const bool* GetKnownBase() const noexcept { return m_knownBase; }
+
+private:
+    ChecksumKeptRoutePoints* m_keptPoints;
+    const bool* m_knownBase;
+    bool m_hasForce = false;
     std::uint32_t m_sum = 0;
 };
 
@@ -37,6 +104,11 @@ private:
 class ChecksumTrace
 {
 public:
+    static constexpr bool kOwn = true;
+    static constexpr bool kLinks = true;
+
+    void NoteForce() noexcept {}
+    void BeginForceTerms() noexcept {}
     void Add(std::string_view name, std::uint32_t term)
     {
         m_sum += term;
@@ -97,6 +169,31 @@ std::uint32_t ChecksumTaskPoint(const FPPoint<std::int32_t>& point) noexcept
 
 // ----- Route -----
 
+std::uint32_t ChecksumSumRoutePoints(const FPRouteOutput& route) noexcept
+{
+    std::uint32_t points = 0;
+    for (const FPPoint<std::int32_t>& point : route.GetPoints())
+        points += ChecksumTaskPoint(point);
+    return points;
+}
+
+template <class Sum>
+std::uint32_t ChecksumRoutePoints(Sum& sum, const FPRouteOutput& route)
+{
+    if constexpr (std::is_same_v<Sum, ChecksumLinkSum>) {
+        if (ChecksumKeptRoutePoints* kept = sum.GetKeptPoints()) {
+            if (kept->stamp != route.GetPointsStamp() || !kept->known) {
+                kept->term = ChecksumSumRoutePoints(route);
+                kept->stamp = route.GetPointsStamp();
+                kept->known = true;
+            }
+            return kept->term;
+        }
+    }
+    (void)sum;
+    return ChecksumSumRoutePoints(route);
+}
+
 template <class Sum>
 void ChecksumAddRoute(Sum& sum, const FPRouteOutput& route)
 {
@@ -122,10 +219,7 @@ void ChecksumAddRoute(Sum& sum, const FPRouteOutput& route)
     ChecksumAddInt(sum, "routeThreatGridSum", route.GetThreatGridSum());
     ChecksumAddInt(sum, "routeThreatSum", route.GetThreatSum());
     ChecksumAddInt(sum, "routeMoveLength", route.GetMoveLength());
-    std::uint32_t points = 0;
-    for (const FPPoint<std::int32_t>& point : route.GetPoints())
-        points += ChecksumTaskPoint(point);
-    sum.Add("routePoints", points);
+    sum.Add("routePoints", ChecksumRoutePoints(sum, route));
 }
 
 // ----- Depot -----
@@ -215,26 +309,10 @@ constexpr std::array<std::string_view, ScenRealForce::kOctantCount> kChecksumFir
     "fireVsVehicles0", "fireVsVehicles1", "fireVsVehicles2", "fireVsVehicles3",
     "fireVsVehicles4", "fireVsVehicles5", "fireVsVehicles6", "fireVsVehicles7"};
 
+// The unit's own stored members after its superior, in the checksum's order.
 template <class Sum>
-void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
+void ChecksumAddUnitMembers(Sum& sum, const ScenRealForce& unit)
 {
-    ChecksumAddInt(sum, "objectID", unit.GetObjectID());
-    ChecksumAddInt(sum, "taskType", unit.GetTaskType());
-    // A unit without a plan (damaged or unfinished data) counts 0.
-    const ScenOpPlan* opPlan = unit.GetOpPlan();
-    const std::int32_t opPlanID = opPlan != nullptr ? opPlan->GetObjectID() : 0;
-    ChecksumAddInt(sum, "opPlan", opPlanID);
-    ChecksumAddInt(sum, "opPlanAgain", opPlanID);
-    ChecksumAddInt(sum, "reactionStatus", unit.GetReactionStatus());
-    ChecksumAddFlag(sum, "bunkeringDown", unit.IsBunkeringDown(), 777, -100);
-    ChecksumAddFlag(sum, "withdrawing", unit.IsWithdrawing(), 777, -100);
-    ChecksumAddObject(sum, "currentEvent", unit.GetCurrentEvent());
-    ChecksumAddFlag(sum, "resting", unit.IsResting(false), 715, -100);
-    // Read from the reference: the establishment lies in another database,
-    // and one that cannot be resolved still has its ID. None counts 0.
-    const CPodIDPtr<EstabForce>& estab = unit.GetEstabReference();
-    ChecksumAddInt(sum, "estab", estab.IsNull() ? 0 : estab.GetObjectID());
-    ChecksumAddObject(sum, "superior", unit.GetSuperior());
     ChecksumAddInt(sum, "afvCount", unit.GetAFVCount());
     ChecksumAddInt(sum, "otherVehicleCount", unit.GetOtherVehicleCount());
     ChecksumAddInt(sum, "heavyWeaponCount", unit.GetHeavyWeaponCount());
@@ -272,60 +350,130 @@ void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
         sum.Add(kChecksumFireVsPersonnelNames[i], ChecksumBits(vsPersonnel[i]) * weight);
         sum.Add(kChecksumFireVsVehiclesNames[i], ChecksumBits(vsVehicles[i]) * weight);
     }
-
-    if (unit.IsBase())
-        ChecksumAddDepot(sum, unit.GetDepot());
 }
+
+// Whether the unit is a base, whose depot counts. The cache works it out with
+// the unit's own terms: it follows from the unit's establishment, which only
+// a change of the unit itself replaces.
+template <class Sum>
+bool ChecksumIsBase(const Sum& sum, const ScenRealForce& unit)
+{
+    if constexpr (std::is_same_v<Sum, ChecksumLinkSum>)
+        if (sum.GetKnownBase() != nullptr)
+            return *sum.GetKnownBase();
+    (void)sum;
+    return unit.IsBase();
+}
+
+template <class Sum>
+void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
+{
+    if constexpr (Sum::kOwn)
+        ChecksumAddInt(sum, "objectID", unit.GetObjectID());
+    if constexpr (Sum::kLinks) {
+        ChecksumAddInt(sum, "taskType", unit.GetTaskType());
+        // A unit without a plan (damaged or unfinished data) counts 0.
+        const ScenOpPlan* opPlan = unit.GetOpPlan();
+        const std::int32_t opPlanID = opPlan != nullptr ? opPlan->GetObjectID() : 0;
+        ChecksumAddInt(sum, "opPlan", opPlanID);
+        ChecksumAddInt(sum, "opPlanAgain", opPlanID);
+    }
+    if constexpr (Sum::kOwn) {
+        ChecksumAddInt(sum, "reactionStatus", unit.GetReactionStatus());
+        ChecksumAddFlag(sum, "bunkeringDown", unit.IsBunkeringDown(), 777, -100);
+        ChecksumAddFlag(sum, "withdrawing", unit.IsWithdrawing(), 777, -100);
+    }
+    if constexpr (Sum::kLinks) {
+        ChecksumAddObject(sum, "currentEvent", unit.GetCurrentEvent());
+        ChecksumAddFlag(sum, "resting", unit.IsResting(false), 715, -100);
+    }
+    if constexpr (Sum::kOwn) {
+        // Read from the reference: the establishment lies in another database,
+        // and one that cannot be resolved still has its ID. None counts 0.
+        const CPodIDPtr<EstabForce>& estab = unit.GetEstabReference();
+        ChecksumAddInt(sum, "estab", estab.IsNull() ? 0 : estab.GetObjectID());
+    }
+    if constexpr (Sum::kLinks)
+        ChecksumAddObject(sum, "superior", unit.GetSuperior());
+    if constexpr (Sum::kOwn)
+        ChecksumAddUnitMembers(sum, unit);
+    if constexpr (Sum::kLinks)
+        if (ChecksumIsBase(sum, unit))
+            ChecksumAddDepot(sum, unit.GetDepot());
+}
+
 
 // ----- Task -----
 
 template <class Sum>
 void ChecksumAddTask(Sum& sum, const ScenTask& task)
 {
-    sum.Add("taskClass", ChecksumBits(task.GetTaskClass()) * 91u);
-    const ScenRealForce* force = task.GetForce();
-    if (force == nullptr)
-        return;
-    if (task.HasRoute()) {
-        ChecksumAddFlag(sum, "forceAtLocation", task.IsForceAtLocation(), 8967, 352354);
-        // The stored route is what bringing it up to date without
-        // recomputing gives.
-        ChecksumAddRoute(sum, task.GetRoute().GetRoute());
-    } else {
-        ChecksumAddInt(sum, "noRoute", -9654);
+    if constexpr (Sum::kOwn)
+        sum.Add("taskClass", ChecksumBits(task.GetTaskClass()) * 91u);
+    // Without a force, the task class is all that counts.
+    const ScenRealForce* force = nullptr;
+    if constexpr (Sum::kLinks) {
+        force = task.GetForce();
+        if (force == nullptr)
+            return;
+        sum.NoteForce();
     }
-    ChecksumAddInt(sum, "status", task.GetStatus());
-    ChecksumAddTime(sum, "startTime", task.GetStartTime());
-    ChecksumAddTime(sum, "endTime", task.GetEndTime());
-    ChecksumAddTime(sum, "hHour", task.GetHHour());
-    ChecksumAddObject(sum, "assigner", task.GetAssigner());
-    ChecksumAddObject(sum, "forceGroup", task.GetForceGroup());
-    ChecksumAddObject(sum, "force", force);
-    sum.Add("type", ChecksumBits(task.GetType()) * 57u);
-    sum.Add("planTaskType", ChecksumBits(task.GetPlanTaskType()) * 107u);
-    sum.Add("location", ChecksumTaskPoint(task.GetLocation()));
-    ChecksumAddInt(sum, "frontage", task.GetFrontage());
-    ChecksumAddInt(sum, "depth", task.GetDepth());
-    ChecksumAddFloat(sum, "aggression", task.GetAggro());
-    ChecksumAddFloat(sum, "losses", task.GetLosses());
-    ChecksumAddInt(sum, "moveRate", task.GetMoveRate());
-    ChecksumAddInt(sum, "routeType", task.GetRouteType());
-    ChecksumAddInt(sum, "rateOfFire", task.GetROF());
-    ChecksumAddObject(sum, "taskEvent", task.GetTaskEvent());
-    ChecksumAddFloat(sum, "priority", task.GetPriority());
-    ChecksumAddTime(sum, "timestamp", task.GetTimestamp());
-    ChecksumAddInt(sum, "revision", task.GetRevision());
-    ChecksumAddFlag(sum, "execution", task.GetExecutionFlag(), 8936754, 12);
+    sum.BeginForceTerms();
+    if constexpr (Sum::kLinks) {
+        if (task.HasRoute()) {
+            ChecksumAddFlag(sum, "forceAtLocation", task.IsForceAtLocation(), 8967, 352354);
+            // The stored route is what bringing it up to date without
+            // recomputing gives.
+            ChecksumAddRoute(sum, task.GetRoute().GetRoute());
+        } else {
+            ChecksumAddInt(sum, "noRoute", -9654);
+        }
+    }
+    if constexpr (Sum::kOwn) {
+        ChecksumAddInt(sum, "status", task.GetStatus());
+        ChecksumAddTime(sum, "startTime", task.GetStartTime());
+        ChecksumAddTime(sum, "endTime", task.GetEndTime());
+        ChecksumAddTime(sum, "hHour", task.GetHHour());
+    }
+    if constexpr (Sum::kLinks) {
+        ChecksumAddObject(sum, "assigner", task.GetAssigner());
+        ChecksumAddObject(sum, "forceGroup", task.GetForceGroup());
+        ChecksumAddObject(sum, "force", force);
+    }
+    if constexpr (Sum::kOwn) {
+        sum.Add("type", ChecksumBits(task.GetType()) * 57u);
+        sum.Add("planTaskType", ChecksumBits(task.GetPlanTaskType()) * 107u);
+        sum.Add("location", ChecksumTaskPoint(task.GetLocation()));
+        ChecksumAddInt(sum, "frontage", task.GetFrontage());
+        ChecksumAddInt(sum, "depth", task.GetDepth());
+        ChecksumAddFloat(sum, "aggression", task.GetAggro());
+        ChecksumAddFloat(sum, "losses", task.GetLosses());
+        ChecksumAddInt(sum, "moveRate", task.GetMoveRate());
+        ChecksumAddInt(sum, "routeType", task.GetRouteType());
+        ChecksumAddInt(sum, "rateOfFire", task.GetROF());
+    }
+    if constexpr (Sum::kLinks)
+        ChecksumAddObject(sum, "taskEvent", task.GetTaskEvent());
+    if constexpr (Sum::kOwn) {
+        ChecksumAddFloat(sum, "priority", task.GetPriority());
+        ChecksumAddTime(sum, "timestamp", task.GetTimestamp());
+        ChecksumAddInt(sum, "revision", task.GetRevision());
+        ChecksumAddFlag(sum, "execution", task.GetExecutionFlag(), 8936754, 12);
+    }
 
     // Further stored members: the mission plan, the first task before and
     // after it, how long support was asked for, and whether it was asked.
-    ChecksumAddObject(sum, "missionPlan", task.GetMissionPlan());
-    const auto& preceding = task.GetPrecedingTasks();
-    const auto& following = task.GetFollowingTasks();
-    ChecksumAddObject(sum, "firstPrecedingTask", preceding.empty() ? nullptr : preceding.front().Get());
-    ChecksumAddObject(sum, "firstFollowingTask", following.empty() ? nullptr : following.front().Get());
-    sum.Add("supportDuration", task.GetSupportDuration().GetMinutes());
-    ChecksumAddFlag(sum, "supportRequest", task.GetSupportRequestFlag(), 86754, 2323);
+    if constexpr (Sum::kLinks) {
+        ChecksumAddObject(sum, "missionPlan", task.GetMissionPlan());
+        const auto& preceding = task.GetPrecedingTasks();
+        const auto& following = task.GetFollowingTasks();
+        ChecksumAddObject(sum, "firstPrecedingTask", preceding.empty() ? nullptr : preceding.front().Get());
+        ChecksumAddObject(sum, "firstFollowingTask", following.empty() ? nullptr : following.front().Get());
+    }
+    if constexpr (Sum::kOwn) {
+        sum.Add("supportDuration", task.GetSupportDuration().GetMinutes());
+        ChecksumAddFlag(sum, "supportRequest", task.GetSupportRequestFlag(), 86754, 2323);
+    }
 }
 
 template <class Sum, class Object>
@@ -346,6 +494,35 @@ std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit)
 std::uint32_t ComputeChecksumTaskTerm(const ScenTask& task)
 {
     return ChecksumTerm<ChecksumSum, ScenTask>(task, &ChecksumAddTask<ChecksumSum>);
+}
+
+std::uint32_t ComputeChecksumUnitOwnTerm(const ScenRealForce& unit)
+{
+    ChecksumOwnSum sum;
+    ChecksumAddUnit(sum, unit);
+    return sum.Get();
+}
+
+std::uint32_t ComputeChecksumUnitLinkTerm(const ScenRealForce& unit, bool isBase)
+{
+    ChecksumLinkSum sum(nullptr, &isBase);
+    ChecksumAddUnit(sum, unit);
+    return sum.Get();
+}
+
+ChecksumTaskOwnTerms ComputeChecksumTaskOwnTerms(const ScenTask& task)
+{
+    ChecksumOwnSum sum;
+    ChecksumAddTask(sum, task);
+    return {sum.GetHead(), sum.GetWithForce()};
+}
+
+std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints, bool& hasForce)
+{
+    ChecksumLinkSum sum(&keptPoints, nullptr);
+    ChecksumAddTask(sum, task);
+    hasForce = sum.HasForce();
+    return sum.Get();
 }
 
 std::uint32_t ComputeChecksumRouteTerm(const FPRouteOutput& route)
@@ -373,6 +550,13 @@ std::uint32_t ComputeChecksumSupplyRunRows(std::span<const ChecksumSupplyRun> ru
 }
 
 std::int32_t ComputeGameStateChecksum(CPodDatabase& scenarioDatabase)
+{
+    if (auto* scenario = dynamic_cast<ScenPodDatabase*>(&scenarioDatabase))
+        return scenario->GetChecksumCache().Compute(scenarioDatabase);
+    return ComputeGameStateChecksumAfresh(scenarioDatabase);
+}
+
+std::int32_t ComputeGameStateChecksumAfresh(CPodDatabase& scenarioDatabase)
 {
     ChecksumSum sum;
     for (CPodObjectIterator<ScenRealForce> it(&scenarioDatabase); !it.AtEnd(); it.Next())

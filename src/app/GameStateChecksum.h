@@ -20,7 +20,12 @@ class ScenTask;
 // is, and recomputing it would make a recorded game differ from the same game
 // played without a recording. So computing the checksum never changes the
 // game, and draws nothing from the random generator.
+//
+// A scenario database keeps its objects' terms between calls (see
+// GameStateChecksumCache): the value is the same as adding every term up
+// afresh, which ComputeGameStateChecksumAfresh does.
 std::int32_t ComputeGameStateChecksum(CPodDatabase& scenarioDatabase);
+std::int32_t ComputeGameStateChecksumAfresh(CPodDatabase& scenarioDatabase);
 
 // The same checksum of the current scenario's database; the random state alone
 // when there is no current scenario.
@@ -31,6 +36,35 @@ std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit);
 std::uint32_t ComputeChecksumTaskTerm(const ScenTask& task);
 std::uint32_t ComputeChecksumRouteTerm(const FPRouteOutput& route);
 std::uint32_t ComputeChecksumDepotTerm(const ScenDepot& depot);
+
+// The two parts of the terms that the checksum cache keeps apart: what an
+// object's own stored members make, and what its links to other objects
+// make (see GameStateChecksumCache). Own plus links is the object's term.
+std::uint32_t ComputeChecksumUnitOwnTerm(const ScenRealForce& unit);
+// isBase is the unit's IsBase(), as the cache kept it with the own part.
+std::uint32_t ComputeChecksumUnitLinkTerm(const ScenRealForce& unit, bool isBase);
+
+// A task's own terms: those of every task (its class) and those that count
+// only for a task with a force.
+struct ChecksumTaskOwnTerms
+{
+    std::uint32_t head = 0;
+    std::uint32_t withForce = 0;
+};
+ChecksumTaskOwnTerms ComputeChecksumTaskOwnTerms(const ScenTask& task);
+
+// A route's points term as last worked out, with the points stamp it was
+// worked out for.
+struct ChecksumKeptRoutePoints
+{
+    std::uint64_t stamp = 0;
+    std::uint32_t term = 0;
+    bool known = false;
+};
+// A task's link terms, with whether it has a force (without one, its class
+// is all that counts: the link terms are then 0). The route's points term
+// comes from keptPoints while the stamp holds, and is kept there otherwise.
+std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints, bool& hasForce);
 
 // A supply request of a depot as the depot term counts it: its state (0
 // unprocessed .. 12 suspended for want of transport; 13 and 14 count as open)

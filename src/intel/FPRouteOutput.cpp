@@ -12,6 +12,7 @@
 #include "pod/CPtr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace
@@ -42,6 +43,13 @@ const MapMovementTable* RouteOutputRouteTable(MapTerrainTable& terrain, int move
 }
 } // namespace
 
+void FPRouteOutput::TakeNewPointsStamp() noexcept
+{
+    // Shared by every route on any thread, so no two changes give one stamp.
+    static std::atomic<std::uint64_t> s_lastStamp{0};
+    m_pointsStamp = s_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void FPRouteOutput::Reset()
 {
     *this = FPRouteOutput();
@@ -54,6 +62,7 @@ void FPRouteOutput::ResetStatistics()
     CPodVector<Point> points = std::move(m_points);
     *this = FPRouteOutput();
     m_points = std::move(points);
+    TakeNewPointsStamp();
     m_formationStartIndex = formationStart;
     m_formationEndIndex = formationEnd;
 }
@@ -66,6 +75,7 @@ void FPRouteOutput::Serialize(CPodArchive& archive)
         *this = FPRouteOutput();
 
     m_points.Serialize(archive);
+    TakeNewPointsStamp();
     for (std::int32_t* field : {&m_moveLength, &m_threatWeightedMoveLength, &m_threatGridSum, &m_threatSum,
                                 &m_maxThreatGridValue, &m_maxThreatGridIndex, &m_maxThreat, &m_maxThreatIndex,
                                 &m_firstSignificantThreat, &m_firstSignificantThreatIndex})
@@ -135,6 +145,7 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
         m_moveLength = 0;
         m_threatWeightedMoveLength = 0;
         m_points.clear();
+        TakeNewPointsStamp();
         m_resultCode = kResultSearchFailed;
         return false;
     };
@@ -350,6 +361,7 @@ void FPRouteOutput::AppendRoute(const FPRouteOutput& other, bool dropLast)
         --end;
     for (std::size_t i = begin; i < end; ++i)
         m_points.push_back(other.m_points[i]);
+    TakeNewPointsStamp();
 }
 
 void FPRouteOutput::CopySubRoute(FPRouteOutput& target, int a, int b) const
@@ -358,6 +370,7 @@ void FPRouteOutput::CopySubRoute(FPRouteOutput& target, int a, int b) const
     if (m_points.empty() || a < 0 || a > b || b >= GetPointCount())
         return;
     target.m_points.assign(m_points.begin() + a, m_points.begin() + b + 1);
+    target.TakeNewPointsStamp();
 }
 
 void FPRouteOutput::AddCodePoint(std::int16_t index)

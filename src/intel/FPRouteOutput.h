@@ -76,7 +76,17 @@ public:
 
     bool HasRoute() const { return !m_points.empty(); }
     const CPodVector<Point>& GetPoints() const { return m_points; }
-    CPodVector<Point>& GetPoints() { return m_points; }
+    // Whoever asks for the points to change them takes a new stamp with them.
+    CPodVector<Point>& GetPoints()
+    {
+        TakeNewPointsStamp();
+        return m_points;
+    }
+    // Changes whenever the points may have changed: two routes with the same
+    // stamp hold the same points (a copy keeps the stamp of what it copied;
+    // every route that has never held a point has stamp 0). Lets a reader
+    // keep what it worked out from the points until they change.
+    std::uint64_t GetPointsStamp() const noexcept { return m_pointsStamp; }
     int GetPointCount() const { return static_cast<int>(m_points.size()); }
     void SetResultCode(std::int32_t code) { m_resultCode = code; }
     void SetFormationStartIndex(std::int32_t index) { m_formationStartIndex = index; }
@@ -163,12 +173,14 @@ public:
     FPDuration GetWeightedPartialTravelTime(CPodFloat speed, int index, bool toEnd) const;
 
 private:
+    void TakeNewPointsStamp() noexcept;
     FPDuration GetTravelTimeFor(std::int32_t length, CPodFloat speed) const;
     bool HasSignificantThreatIn(const FPRouteInput& request, int first, int end) const;
     Point GetPointOrNull(std::int32_t index) const;
     bool AreStoredIndicesValid() const;
 
     CPodVector<Point> m_points;
+    std::uint64_t m_pointsStamp = 0;
     std::int32_t m_moveLength = 0;
     std::int32_t m_threatWeightedMoveLength = 0;
     std::int32_t m_threatGridSum = 0;

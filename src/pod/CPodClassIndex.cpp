@@ -1,6 +1,7 @@
 #include "pod/CPodClassIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <stdexcept>
 
@@ -20,8 +21,9 @@ CPodClassIndex::~CPodClassIndex()
 
 CPodClassIndex::CPodClassIndex(CPodClassIndex&& other) noexcept
     : m_pool(other.m_pool), m_keys(std::move(other.m_keys)), m_nodes(std::move(other.m_nodes)), m_size(other.m_size),
-      m_holes(other.m_holes), m_firstHole(other.m_firstHole)
+      m_holes(other.m_holes), m_firstHole(other.m_firstHole), m_stamp(other.m_stamp)
 {
+    other.Restamp();
     other.m_keys.clear();
     other.m_nodes.clear();
     other.m_size = 0;
@@ -205,14 +207,23 @@ void CPodClassIndex::Compact() noexcept
     m_firstHole = kept;
 }
 
+std::uint64_t CPodClassIndex::NewStamp() noexcept
+{
+    // Shared by every index of every database, on any thread.
+    static std::atomic<std::uint64_t> s_lastStamp{0};
+    return s_lastStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 CPodClassIndex::Entry* CPodClassIndex::NewEntry(std::int32_t key)
 {
+    Restamp();
     void* memory = m_pool != nullptr ? m_pool->Allocate(sizeof(Entry), alignof(Entry)) : ::operator new(sizeof(Entry));
     return new (memory) Entry(key);
 }
 
 void CPodClassIndex::DeleteEntry(Entry* entry) noexcept
 {
+    Restamp();
     entry->~Entry();
     if (m_pool != nullptr)
         m_pool->Free(entry, sizeof(Entry), alignof(Entry));

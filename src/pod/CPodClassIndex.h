@@ -122,7 +122,7 @@ public:
     using const_iterator = Iterator<true>;
 
     // Null: the nodes come from the heap. The pool must outlive the index.
-    explicit CPodClassIndex(CPodNodePool* pool = nullptr) noexcept : m_pool(pool) {}
+    explicit CPodClassIndex(CPodNodePool* pool = nullptr) noexcept : m_pool(pool), m_stamp(NewStamp()) {}
     ~CPodClassIndex();
     CPodClassIndex(const CPodClassIndex&) = delete;
     CPodClassIndex& operator=(const CPodClassIndex&) = delete;
@@ -187,7 +187,16 @@ public:
     // or of the one after it, costs no search.
     Entry* FindNear(std::int32_t key, std::size_t& position) const noexcept;
 
+    // A value no other index has had, taken anew whenever an entry comes or
+    // goes or an entry's object is set or taken: while it stays the same, the
+    // same entries hold the same objects, so a reader may keep what it found
+    // in them. Whoever sets or takes an entry's object calls Restamp.
+    std::uint64_t GetStamp() const noexcept { return m_stamp; }
+    void Restamp() noexcept { m_stamp = NewStamp(); }
+
 private:
+    static std::uint64_t NewStamp() noexcept;
+
     static constexpr std::size_t kEnd = std::numeric_limits<std::size_t>::max();
 
     std::size_t LowerBound(std::int32_t key) const noexcept;
@@ -227,6 +236,7 @@ private:
     std::size_t m_holes = 0;
     // No hole lies below this position.
     std::size_t m_firstHole = 0;
+    std::uint64_t m_stamp;
 };
 
 template <typename Predicate>

@@ -314,6 +314,7 @@ void CPodDatabase::Clear()
             }
             return entry.GetUseCount() == 0;
         });
+        ClassMap(classID)->Restamp();
     }
     m_pendingChains.clear();
     m_nextObjectID = 1;
@@ -521,6 +522,8 @@ CPodPersistent* CPodDatabase::CreateInstance(CPodObjectEntry& entry, std::int32_
     object->SetObjectID(objectID);
     object->SetDatabase(this);
     entry.SetObject(object);
+    if (CPodClassIndex* classMap = ClassMap(classID))
+        classMap->Restamp();
     return object;
 }
 
@@ -590,7 +593,9 @@ void CPodDatabase::DropObject(std::int32_t classID, std::int32_t objectID)
     auto found = classMap->find(objectID);
     if (found == classMap->end())
         return;
-    if (CPodPersistent* object = found->second.TakeObject())
+    CPodPersistent* object = found->second.TakeObject();
+    classMap->Restamp();
+    if (object != nullptr)
         object->Release();
 }
 
@@ -727,6 +732,7 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
             entry->SetFirstNode(stored.firstNode);
             entry->SetObject(nullptr);
             entry->SetSavedModificationCount(0);
+            classMap->Restamp();
         }
     }
     return true;

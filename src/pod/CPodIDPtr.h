@@ -79,6 +79,9 @@ public:
     // be read, one that is not a T, or one whose database has gone (see Resolve).
     T* Get() const
     {
+        // Most references name an object in memory: no lookup is needed.
+        if (CPodPersistent* loaded = m_handle.GetLoadedObject())
+            return CPodDowncast<T>(loaded);
         CPodDatabase* database = Resolve();
         return database != nullptr ? CPodDowncast<T>(database->LoadObject(m_handle)) : nullptr;
     }

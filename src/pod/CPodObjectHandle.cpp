@@ -98,8 +98,16 @@ CPodPersistent* CPodObjectHandle::GetObject() const noexcept
 
 void CPodObjectHandle::SetObject(CPodPersistent* object) noexcept
 {
-    if (NamesEntry())
-        m_entry->second.SetObject(object);
+    if (!NamesEntry())
+        return;
+    m_entry->second.SetObject(object);
+    Restamp();
+}
+
+void CPodObjectHandle::Restamp() const noexcept
+{
+    if (CPodClassIndex* index = m_table->ClassMap(m_classID))
+        index->Restamp();
 }
 
 std::int32_t CPodObjectHandle::GetSavedModificationCount() const noexcept
@@ -131,6 +139,7 @@ void CPodObjectHandle::Clear() noexcept
     // The object may hold handles of its own; let it go only once the entry
     // is consistent.
     CPodPersistent* object = m_entry->second.TakeObject();
+    Restamp();
     if (object != nullptr)
         object->Release();
 }

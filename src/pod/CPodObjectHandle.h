@@ -65,12 +65,21 @@ public:
     void Clear() noexcept;
 
     CPodObjectEntry* GetEntry() const noexcept { return NamesEntry() ? &m_entry->second : nullptr; }
+    // The entry's object when the handle names an entry of a database that is
+    // still there and the object is in memory: what loading it would give.
+    // Null otherwise (the object may still be loadable).
+    CPodPersistent* GetLoadedObject() const noexcept
+    {
+        return NamesEntry() && m_table->GetDatabase() != nullptr ? m_entry->second.GetObject() : nullptr;
+    }
 
 private:
     friend class CPodDatabase;
     // Takes one use of the entry.
     CPodObjectHandle(CPodEntryTable* table, std::int32_t classID, CPodClassIndex::Entry* entry) noexcept;
     static CPodObjectHandle NoEntry(CPodEntryTable* table) noexcept;
+    // Tells the entry's class index that the entry's object changed.
+    void Restamp() const noexcept;
 
     CPtr<CPodEntryTable> m_table;
     std::int32_t m_classID = kClearedClassID;

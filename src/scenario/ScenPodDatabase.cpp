@@ -1,4 +1,5 @@
 #include "scenario/ScenPodDatabase.h"
+#include "app/GameStateChecksumCache.h"
 
 #include "estab/EstabForce.h"
 #include "events/ScenWeatherRegion.h"
@@ -141,6 +142,15 @@ void ScenPodDatabase::SnapToPassableCells(ScenScenario& scenario)
     });
 }
 ScenPodDatabase::ScenPodDatabase(CPodClassRegistry* registry) : CPodDatabase(registry) {}
+
+ScenPodDatabase::~ScenPodDatabase() = default;
+
+GameStateChecksumCache& ScenPodDatabase::GetChecksumCache()
+{
+    if (m_checksumCache == nullptr)
+        m_checksumCache = std::make_unique<GameStateChecksumCache>();
+    return *m_checksumCache;
+}
 
 ScenScenario* ScenPodDatabase::GetScenario()
 {

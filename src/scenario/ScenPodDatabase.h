@@ -3,9 +3,11 @@
 #include "pod/CPodDatabase.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CPodClassRegistry;
+class GameStateChecksumCache;
 class ScenScenario;
 
 // The database of a scenario file (".tvs"), a saved game (".tvg") or the
@@ -19,6 +21,7 @@ public:
 
     // Null means the process-wide registry.
     explicit ScenPodDatabase(CPodClassRegistry* registry = nullptr);
+    ~ScenPodDatabase() override;
 
     // Runs the upgrade steps the file's data version needs (see ScenVersions).
     // The steps that measure on the map (task crossings, snapping onto
@@ -40,6 +43,10 @@ public:
     static std::string NewerVersionMessage();
     static constexpr const char* kNotAScenarioMessage = "This is not a valid Tarvex 2 scenario!";
 
+    // The game-state checksum's terms of this database's units and tasks, kept
+    // between ticks; made when first asked for.
+    GameStateChecksumCache& GetChecksumCache();
+
 private:
     // Older files: enemy pictures get a reporting interval by deployment.
     void UpgradeIntelReportIntervals(ScenScenario& scenario);
@@ -49,4 +56,6 @@ private:
     // Moves on-map units and side tasks' locations onto cells they can enter,
     // on the current scenario's terrain table; nothing without one.
     void SnapToPassableCells(ScenScenario& scenario);
+
+    std::unique_ptr<GameStateChecksumCache> m_checksumCache;
 };

@@ -695,6 +695,7 @@ bool ScenTask::ReplaceWaypoint(const Point& point, const Point& newPoint)
 void ScenTask::AssignWaypoints(const CPodVector<Point>& waypoints)
 {
     m_waypoints = waypoints;
+    MarkModified();
 }
 
 void ScenTask::CopyWaypointsTo(CPodVector<Point>& out) const

@@ -3,7 +3,9 @@
 // Reaches the members of a unit that only later game code (the equipment
 // aggregate, supply, fire) sets, so that the stored form of every member can
 // be tested now: Fill gives each stored member a value unlike its initial
-// one, and the field tables read them back.
+// one, and the field tables read them back. Every write marks the unit
+// modified, as the game's own writes do, so that a save and the checksum's
+// kept terms see it.
 
 #include "forces/ScenRealForce.h"
 
@@ -131,9 +133,14 @@ public:
         unit.m_bombardCount = 5;
         unit.m_strikeCount = 6;
         unit.m_recentLosses = CPodFloat(12);
+        unit.MarkModified();
     }
 
-    static void SetAfvCount(ScenRealForce& unit, std::int32_t count) { unit.m_afvCount = count; }
+    static void SetAfvCount(ScenRealForce& unit, std::int32_t count)
+    {
+        unit.m_afvCount = count;
+        unit.MarkModified();
+    }
     // The row-1 figures at range 0 that the combat power reads, and the
     // armour (with one AFV, so that the unit answers it).
     static void SetCloseRangeFigures(ScenRealForce& unit, std::int16_t antiPersonnel, std::int16_t antiArmour,
@@ -144,19 +151,30 @@ public:
         unit.m_bombardFirepower[1] = bombard;
         unit.m_afvArmour = armour;
         unit.m_afvCount = armour != 0 ? 1 : 0;
+        unit.MarkModified();
     }
-    static void SetBombardCount(ScenRealForce& unit, std::int16_t count) { unit.m_bombardCount = count; }
+    static void SetBombardCount(ScenRealForce& unit, std::int16_t count)
+    {
+        unit.m_bombardCount = count;
+        unit.MarkModified();
+    }
     static void SetIncomingFire(ScenRealForce& unit, const std::array<std::int16_t, 8>& personnel,
                                 const std::array<std::int16_t, 8>& vehicles)
     {
         unit.m_incomingFireVsPersonnel = personnel;
         unit.m_incomingFireVsVehicles = vehicles;
+        unit.MarkModified();
     }
     static void AddResupplyRecord(ScenRealForce& unit, const ScenResupplyRecord& record)
     {
         unit.m_resupplyRecords.push_back(record);
+        unit.MarkModified();
     }
-    static void SetRecentLosses(ScenRealForce& unit, CPodFloat losses) { unit.m_recentLosses = losses; }
+    static void SetRecentLosses(ScenRealForce& unit, CPodFloat losses)
+    {
+        unit.m_recentLosses = losses;
+        unit.MarkModified();
+    }
     // The stored armour value, which the unit answers only while it has AFVs.
     static std::int16_t GetStoredAfvArmour(const ScenRealForce& unit) { return unit.m_afvArmour; }
 

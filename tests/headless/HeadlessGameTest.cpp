@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <fstream>
@@ -1019,6 +1020,28 @@ TEST_F(HeadlessGameTest, BothSidesInfluenceMapsFillEveryMinuteAndTheReplayMatche
             EXPECT_GT(value, 0) << "a known enemy marks its own cell";
         EXPECT_EQ(minute.humanFarFromEnemies, 0) << "nothing is known far from every enemy";
     }
+}
+
+// The checksum the scenario database keeps between ticks is, at every minute
+// of the sample game played on its plan (orders, routes, moves, arrivals,
+// digging in) and of its replay from the recording, the one worked out afresh.
+TEST_F(HeadlessGameTest, TheKeptChecksumIsTheOneWorkedOutAfreshEveryMinuteOfPlayAndReplay)
+{
+    settings.minutes = 150;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    std::atomic<int> compared{0};
+    std::atomic<int> differed{0};
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        CPodDatabase& database = *scenario.GetDatabase();
+        if (ComputeGameStateChecksum(database) != ComputeGameStateChecksumAfresh(database))
+            ++differed;
+        ++compared;
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_EQ(compared.load(), 2 * 150);
+    EXPECT_EQ(differed.load(), 0);
 }
 
 TEST_F(HeadlessGameTest, TheHumanSideScoresTimeOnTheGroundItHoldsAndTheSummaryShowsEachSidesStanding)

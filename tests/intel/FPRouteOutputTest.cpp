@@ -451,4 +451,30 @@ TEST(FPRouteOutputTest, LoadingRefusesIndicesOffTheRouteAndCountsPastTheData)
     EXPECT_TRUE(reader.HasFailed());
 }
 
+// A route's points stamp changes with every way its points can change, and
+// a copy keeps the stamp with the points.
+TEST(FPRouteOutputPointsStampTest, EveryChangeOfThePointsTakesANewStamp)
+{
+    FPRouteOutput route;
+    EXPECT_EQ(route.GetPointsStamp(), 0u) << "no points ever";
+    route.GetPoints().push_back(Point(10, 10));
+    const std::uint64_t filled = route.GetPointsStamp();
+    EXPECT_NE(filled, 0u);
+    FPRouteOutput copy = route;
+    EXPECT_EQ(copy.GetPointsStamp(), filled);
+
+    FPRouteOutput other;
+    other.GetPoints().push_back(Point(20, 20));
+    copy.AppendRoute(other, false);
+    EXPECT_NE(copy.GetPointsStamp(), filled);
+    const std::uint64_t appended = copy.GetPointsStamp();
+    copy.CopySubRoute(route, 0, 1);
+    EXPECT_NE(route.GetPointsStamp(), filled);
+    EXPECT_NE(route.GetPointsStamp(), appended);
+    const std::uint64_t sub = route.GetPointsStamp();
+    route.ResetStatistics();
+    EXPECT_NE(route.GetPointsStamp(), sub);
+    route.Reset();
+    EXPECT_EQ(route.GetPointsStamp(), 0u) << "empty again, as new";
+}
 } // namespace

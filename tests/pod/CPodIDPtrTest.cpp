@@ -99,6 +99,33 @@ TEST_F(CPodIDPtrTest, TargetIsReadOnlyWhenFollowedAndSharedByEveryReference)
     EXPECT_TRUE(readSecond->local == unit);
 }
 
+// A reference to an object in memory gives it straight away, and gives what
+// loading would give once that changes: nothing after a delete, nothing for
+// an object of another class, the object read anew after a reopen.
+TEST_F(CPodIDPtrTest, AnObjectInMemoryIsGivenAsLoadingWouldGiveIt)
+{
+    UnitStandIn* unit = AddTestObject<UnitStandIn>(database, 4, 44);
+    UnrelatedStandIn* other = AddTestObject<UnrelatedStandIn>(database, 5, 55);
+    CPodIDPtr<UnitStandIn> reference(unit);
+    EXPECT_EQ(reference.Get(), unit);
+
+    CPodIDPtr<UnitStandIn> wrongClass;
+    LoadReference(wrongClass, Int32Bytes({94, other->GetObjectID()}), &database);
+    ASSERT_FALSE(wrongClass.IsNull());
+    EXPECT_EQ(wrongClass.Get(), nullptr) << "an object that is no unit";
+
+    SaveAndReopen();
+    CPodIDPtr<UnitStandIn> read;
+    LoadReference(read, Int32Bytes({92, 4}), &database);
+    UnitStandIn* loaded = read.Get();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->value, 44);
+    EXPECT_EQ(read.Get(), loaded) << "in memory now";
+
+    database.Delete(92, 4);
+    EXPECT_EQ(read.Get(), nullptr);
+}
+
 TEST_F(CPodIDPtrTest, ProviderReferencesResolveInTheirOwnDatabase)
 {
     // Object 1 exists in both databases with different values.

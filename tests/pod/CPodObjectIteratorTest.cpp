@@ -3,6 +3,8 @@
 #include "PodReferenceTestSupport.h"
 #include "pod/CPodKindIterator.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -50,6 +52,37 @@ protected:
 
     PtrTestDatabase database;
 };
+
+// What a walk found stays as it was while the stamp of its class's index
+// stays: the stamp moves when an object of the class comes, goes or is read
+// in, and for nothing else.
+TEST_F(CPodObjectIteratorTest, TheClassStampMovesWhenTheClassGainsLosesOrReadsAnObject)
+{
+    const auto stamp = [this] { return database.GetClassIndex(UnitStandIn::GetStaticClassID()).GetStamp(); };
+    struct Case
+    {
+        const char* change;
+        std::function<void()> make;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"an object of the class looked up", [this] { database.GetObject(92, 3); }, false},
+        {"an object of the class changed", [this] { database.GetObject(92, 3)->MarkModified(); }, false},
+        {"an object of another class added", [this] { AddTestObject<UnrelatedStandIn>(database, 9, 1); }, false},
+        {"an object of another class deleted", [this] { database.Delete(94, 4); }, false},
+        {"an object of the class added", [this] { AddTestObject<UnitStandIn>(database, 8, 80); }, true},
+        {"an object of the class deleted", [this] { database.Delete(92, 1); }, true},
+        {"the database saved and opened again", [this] { SaveAndReopen(); }, true},
+        {"an object of the class read in", [this] { database.GetObject(92, 3); }, true},
+        {"the same object looked up again", [this] { database.GetObject(92, 3); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::uint64_t before = stamp();
+        c.make();
+        EXPECT_EQ(stamp() != before, c.moves);
+    }
+}
 
 TEST_F(CPodObjectIteratorTest, WalksExactlyOneClassInAscendingObjectID)
 {

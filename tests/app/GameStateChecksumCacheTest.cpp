@@ -1,0 +1,157 @@
+// The checksum a scenario database keeps between calls is the checksum worked
+// out afresh, whatever changed in between: a member, a linked object, a
+// route's points, the objects themselves or the whole file; and it works out
+// again only what changed.
+
+#include "app/GameStateChecksum.h"
+#include "app/GameStateChecksumCache.h"
+
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ForceTestWorld.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/ScenRoute.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <functional>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+// A headquarters over a unit with a task along a five-point route, and a
+// base the unit draws from.
+struct ChecksumCacheWorld
+{
+    ChecksumCacheWorld()
+    {
+        head = world.AddUnit(world.builder.GetHeadquarters(), 50);
+        unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+        base = world.AddUnit(world.builder.GetSupplyBase(), 40);
+        unit->SetSuperior(head);
+        base->GetDepot().AddDrawingUnit(unit);
+        auto* group = world.Add<ScenForceGroup>();
+        group->SetRootForce(unit);
+        task = world.Add<ScenTask>();
+        task->SetForceGroup(group);
+        task->SetType(TaskType::kMove);
+        CPodVector<Point> points;
+        for (std::int32_t i = 0; i < 5; ++i)
+            points.push_back(Point(1000 + 100 * i, 2000));
+        FPRouteOutput route;
+        route.GetPoints() = points;
+        task->SetRoute(route);
+        task->AssignWaypoints(CPodVector<Point>{points.back()});
+    }
+
+    std::int32_t Kept() { return ComputeGameStateChecksum(*world.scenarioDatabase); }
+    std::int32_t Afresh() { return ComputeGameStateChecksumAfresh(*world.scenarioDatabase); }
+    std::int32_t Recomputed() { return world.scenarioDatabase->GetChecksumCache().GetOwnTermsRecomputed(); }
+
+    ForceTestWorld world;
+    ScenRealForce* head = nullptr;
+    ScenRealForce* unit = nullptr;
+    ScenRealForce* base = nullptr;
+    ScenTask* task = nullptr;
+};
+
+class GameStateChecksumCacheTest : public ::testing::Test, public ChecksumCacheWorld
+{
+};
+
+// Every kind of change the kept terms must follow, each made after the
+// checksum was kept: the kept checksum moves with it and stays the one
+// worked out afresh.
+TEST(GameStateChecksumCacheChangesTest, EveryKindOfChangeIsFollowed)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&)> make;
+    };
+    const Case cases[] = {
+        {"a unit's own member", [](auto& t) { t.unit->SetPersonnel(250); }},
+        {"a unit's location", [](auto& t) { t.unit->SetLocation(Point(1500, 2500)); }},
+        {"a task's own member", [](auto& t) { t.task->SetStatus(t.task->GetStatus() + 1); }},
+        {"a task's waypoints", [](auto& t) { t.task->AssignWaypoints(CPodVector<Point>{Point(900, 900)}); }},
+        {"the unit's task changes type, the unit untouched",
+         [](auto& t) {
+             t.unit->SetTask(t.task);
+             ASSERT_EQ(t.Kept(), t.Afresh());
+             t.task->SetType(TaskType::kAttack);
+         }},
+        {"the superior leaves the database, the unit untouched",
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.head); }},
+        {"the task's force group leaves the database, the task untouched",
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task->GetForceGroup()); }},
+        {"the force reaches the task's location, the task untouched",
+         [](auto& t) { t.unit->SetLocation(t.task->GetLocation()); }},
+        {"a route point moved in place",
+         [](auto& t) { t.task->GetRoute().GetRoute().GetPoints()[2] = Point(1234, 2345); }},
+        {"a route point added in place",
+         [](auto& t) { t.task->GetRoute().GetRoute().GetPoints().push_back(Point(1600, 2000)); }},
+        {"the route replaced by a shorter copy, the task untouched",
+         [](auto& t) {
+             FPRouteOutput route = t.task->GetRoute().GetRoute();
+             route.GetPoints().pop_back();
+             t.task->GetRoute().GetRoute() = route;
+         }},
+        {"the route emptied", [](auto& t) { t.task->GetRoute().Reset(); }},
+        {"a base's depot gains a drawing unit, the base untouched",
+         [](auto& t) { t.base->GetDepot().AddDrawingUnit(t.head); }},
+        {"a unit joins", [](auto& t) { t.world.AddUnit(t.world.builder.GetTankCompany(), 60); }},
+        {"a unit leaves", [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit); }},
+        {"a task leaves", [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld fresh;
+        const std::int32_t before = fresh.Kept();
+        ASSERT_EQ(before, fresh.Afresh());
+        c.make(fresh);
+        const std::int32_t after = fresh.Kept();
+        EXPECT_EQ(after, fresh.Afresh());
+        EXPECT_NE(after, before) << "the change counts in the checksum";
+    }
+}
+
+TEST_F(GameStateChecksumCacheTest, OnlyWhatChangedIsWorkedOutAgain)
+{
+    Kept();
+    EXPECT_EQ(Recomputed(), 4) << "first: every unit and task";
+    Kept();
+    EXPECT_EQ(Recomputed(), 0) << "nothing changed";
+    unit->SetPersonnel(120);
+    task->SetPriority(CPodFloat(3));
+    EXPECT_EQ(Kept(), Afresh());
+    EXPECT_EQ(Recomputed(), 2);
+    // A new object of another class leaves the units and tasks alone.
+    world.Add<ScenForceGroup>();
+    Kept();
+    EXPECT_EQ(Recomputed(), 0);
+}
+
+// A file written and read back, into a new database and into the same one
+// after it held other objects under the same IDs: the kept checksum is the
+// afresh one and the one the written state had.
+TEST_F(GameStateChecksumCacheTest, AStateReadFromItsFileChecksumsAsItWasWritten)
+{
+    const std::int32_t written = Kept();
+    ASSERT_TRUE(world.scenarioDatabase->Create(world.path, ScenVersions::kScenVersionCurrent, 256));
+    EXPECT_EQ(Kept(), written);
+
+    // The same database object, changed and then reopened on the file.
+    unit->SetPersonnel(10);
+    task->SetStatus(task->GetStatus() + 3);
+    ASSERT_NE(Kept(), written);
+    ASSERT_TRUE(world.scenarioDatabase->Close());
+    ASSERT_TRUE(world.scenarioDatabase->Open(world.path, CPodDatabase::kModeReadWrite));
+    EXPECT_EQ(Kept(), Afresh());
+    EXPECT_EQ(Kept(), written);
+
+    world.Reopen();
+    EXPECT_EQ(Kept(), written);
+    EXPECT_EQ(Kept(), Afresh());
+}
+
+} // namespace

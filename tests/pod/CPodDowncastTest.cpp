@@ -1,0 +1,45 @@
+#include "pod/CPodDowncast.h"
+
+#include "PodReferenceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Ten classes under the unit stand-in, more than the answers kept, so that
+// the kept answers are overwritten while the walk goes round.
+template <std::int32_t... IDs>
+std::vector<std::unique_ptr<CPodPersistent>> MakeDerivedUnits(std::integer_sequence<std::int32_t, IDs...>)
+{
+    std::vector<std::unique_ptr<CPodPersistent>> objects;
+    (objects.push_back(std::make_unique<StandIn<70 + IDs, UnitStandIn>>()), ...);
+    return objects;
+}
+
+// Whatever was asked before, every object converts as dynamic_cast converts
+// it: a class derived from the target to the same object, any other class to
+// nothing, exactly the target's class by comparison.
+TEST(CPodDowncastTest, EveryClassConvertsAsDynamicCastDoesWhateverCameBefore)
+{
+    std::vector<std::unique_ptr<CPodPersistent>> objects =
+        MakeDerivedUnits(std::make_integer_sequence<std::int32_t, 10>());
+    objects.push_back(std::make_unique<UnitStandIn>());
+    objects.push_back(std::make_unique<UnrelatedStandIn>());
+    objects.push_back(std::make_unique<DerivedUnitStandIn>());
+    for (int round = 0; round < 3; ++round)
+        for (const std::unique_ptr<CPodPersistent>& object : objects) {
+            SCOPED_TRACE(object->GetClassID());
+            CPodPersistent* raw = object.get();
+            EXPECT_EQ(CPodDowncast<UnitStandIn>(raw), dynamic_cast<UnitStandIn*>(raw));
+            EXPECT_EQ(CPodDowncast<UnrelatedStandIn>(raw), dynamic_cast<UnrelatedStandIn*>(raw));
+            EXPECT_EQ(CPodDowncast<DerivedUnitStandIn>(raw), dynamic_cast<DerivedUnitStandIn*>(raw));
+            EXPECT_EQ(CPodDowncast<ValueRecord>(raw), dynamic_cast<ValueRecord*>(raw));
+        }
+    EXPECT_EQ(CPodDowncast<UnitStandIn>(nullptr), nullptr);
+}
+} // namespace
