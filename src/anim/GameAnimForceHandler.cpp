@@ -151,7 +151,7 @@ void BuildGameAnimLayers(GameAnimManager& manager, ScenSide* playerSide, std::mu
         auto handler = std::make_unique<GameAnimGameTaskHandler>(plan, stateLock);
         orders = handler.get();
         manager.Add(handler.release(), GameAnimManager::kGameTasksLayer);
-        orders->Sync();
+        orders->Reset();
     }
     auto own = std::make_unique<GameAnimForceHandler>(playerSide, GameAnimForceHandler::Kind::OwnUnits, stateLock,
                                                       playerSide);

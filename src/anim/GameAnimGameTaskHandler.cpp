@@ -1,11 +1,15 @@
 #include "anim/GameAnimGameTaskHandler.h"
 
 #include "anim/GameAnimObjectVisitor.h"
+#include "anim/GameAnimRefreshVisitor.h"
 
 #include "app/GamePlan.h"
 #include "app/GameTask.h"
 #include "forces/ScenRealForce.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
+#include "tasks/ScenTask.h"
 
 #include <algorithm>
 
@@ -93,6 +97,56 @@ void GameAnimGameTaskHandler::Relayout()
     }
 }
 
+void GameAnimGameTaskHandler::RebuildObjectives()
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_stateLock != nullptr)
+        lock = std::unique_lock<std::mutex>(*m_stateLock);
+    ScenSide* side = m_plan != nullptr ? m_plan->GetSide() : nullptr;
+    // The objectives are the tasks of the side's victory conditions: the
+    // player's orders never stand among them, so the side's conditions are
+    // where the player's objectives are found.
+    std::vector<const ScenTask*> candidates;
+    if (side != nullptr) {
+        for (const CPodIDPtr<ScenVictoryCondition>& entry : side->GetVictoryConditions()) {
+            ScenVictoryCondition* condition = entry.Get();
+            const ScenTask* task = condition != nullptr ? condition->GetObjective().Get() : nullptr;
+            if (task == nullptr || std::find(candidates.begin(), candidates.end(), task) != candidates.end())
+                continue;
+            if (side->IsScoringObjective(task))
+                candidates.push_back(task);
+        }
+    }
+    GameAnimTask::Routes kept;
+    for (const ScenTask* task : candidates) {
+        const int32_t key = task->GetObjectID();
+        auto found = std::find_if(m_objectives.begin(), m_objectives.end(),
+                                  [key](const auto& route) { return route->GetTaskKey() == key; });
+        if (found != m_objectives.end()) {
+            kept.push_back(*found);
+        } else {
+            kept.push_back(std::make_shared<GameAnimTask>(GameAnimTask::kObjectiveMode, key));
+            if (GetManager() != nullptr)
+                kept.back()->AttachToManager(GetManager());
+        }
+    }
+    m_objectives = std::move(kept);
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+    const bool gameOver = scenario != nullptr && scenario->IsGameOver();
+    for (std::size_t i = 0; i < m_objectives.size(); ++i) {
+        m_objectives[i]->RefreshData(*candidates[i]);
+        m_objectives[i]->SetClock(now, gameOver);
+        m_objectives[i]->RebuildWaypoints(*candidates[i], GameAnimTask::kStraightLegs, nullptr);
+    }
+}
+
+void GameAnimGameTaskHandler::DrawObjectives(GameAnimRefreshContext& context)
+{
+    for (const auto& route : m_objectives)
+        route->Draw(context);
+}
+
 void GameAnimGameTaskHandler::DrawTasksOfForce(const ScenBaseForce* unit, GameAnimRefreshContext& context)
 {
     if (unit == nullptr)
@@ -118,6 +172,7 @@ void GameAnimGameTaskHandler::Animate()
 
 void GameAnimGameTaskHandler::Reset()
 {
+    RebuildObjectives();
     Sync();
 }
 
@@ -127,12 +182,20 @@ void GameAnimGameTaskHandler::Accept(GameAnimObjectVisitor& visitor, bool revers
         return;
     // Orders composed while the game stands still show at once.
     SyncIfChanged();
-    std::erase_if(m_routes, [](const auto& route) { return route->IsFinished(); });
-    if (reverse) {
-        for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it)
-            visitor.Visit(**it);
-    } else {
-        for (const auto& route : m_routes)
-            visitor.Visit(*route);
+    // The player's routes, then the objectives. A drawing pass leaves the
+    // objectives to the selections layer, which shows them only while the
+    // view shows victory objectives.
+    const bool drawing = dynamic_cast<const GameAnimRefreshVisitor*>(&visitor) != nullptr;
+    for (GameAnimTask::Routes* routes : {&m_routes, &m_objectives}) {
+        std::erase_if(*routes, [](const auto& route) { return route->IsFinished(); });
+        if (drawing && routes == &m_objectives)
+            continue;
+        if (reverse) {
+            for (auto it = routes->rbegin(); it != routes->rend(); ++it)
+                visitor.Visit(**it);
+        } else {
+            for (const auto& route : *routes)
+                visitor.Visit(*route);
+        }
     }
 }

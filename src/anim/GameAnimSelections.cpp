@@ -17,15 +17,21 @@ GameAnimSelections::~GameAnimSelections() = default;
 
 bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
 {
+    const FPMapViewOptions* options = context.GetOptions();
+    bool drawn = false;
+    // The side's victory objectives first, under the selected units.
+    if (m_orders != nullptr &&
+        (options == nullptr || options->GetSwitch(FPMapViewOptions::kVictoryObjectivesSwitch))) {
+        m_orders->DrawObjectives(context);
+        drawn = !m_orders->GetObjectiveRoutes().empty();
+    }
     std::vector<GameAnimForceObject*> selected;
     for (const GameAnimForceHandler* handler : m_unitHandlers)
         if (handler != nullptr)
             handler->CollectSelected(selected);
     if (selected.empty())
-        return false;
-    const FPMapViewOptions* options = context.GetOptions();
+        return drawn;
     const GameAnimForceObject::ViewSettings settings = GameAnimForceObject::ReadViewSettings(options);
-    bool drawn = false;
     if (settings.showForces) {
         for (GameAnimForceObject* unit : selected) {
             const int32_t status = unit->GetData().GetStatus();

@@ -8,8 +8,9 @@ class GameAnimForceHandler;
 class GameAnimGameTaskHandler;
 
 // The layer of what the player has selected, above units, routes and supply
-// entry points: the selected units themselves (their handlers skip them),
-// then the routes of their tasks and of the player's orders for them. The
+// entry points: the side's victory objectives while the view shows them, the
+// selected units themselves (their handlers skip them), then the routes of
+// their tasks and of the player's orders for them. The
 // handlers it reads are its siblings in the same manager (not owned).
 class GameAnimSelections final : public GameAnimObject {
 public:

@@ -166,6 +166,9 @@ void GameAnimTask::RebuildWaypoints(const ScenTask& task, int32_t legMode, const
         data.index = static_cast<int32_t>(i);
         data.markerCode = i + 1 < count ? GameAnimWayPointData::kPlainWaypointMarker : task.GetType();
         data.location = task.GetWaypoint(static_cast<int32_t>(i));
+        // An objective's selected waypoint is ringed by the task's area.
+        if (m_mode == kObjectiveMode)
+            data.objectiveRadius = task.GetRadius();
         if (defend)
             continue;
         if (i == 0) {

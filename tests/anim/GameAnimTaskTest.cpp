@@ -1,17 +1,21 @@
-// Routes of tasks and orders: which tasks of a selected unit get a route,
-// where each route's legs start, when a route is shown, how the player's
-// orders follow the plan, and what the drawing context is asked to draw.
+// Routes of tasks, orders and objectives: which tasks of a selected unit get
+// a route, where each route's legs start, when a route is shown, how the
+// player's orders follow the plan, which of the side's objectives are shown,
+// and what the drawing context is asked to draw.
 
 #include "anim/GameAnimForceHandler.h"
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
 #include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectVisitor.h"
 #include "anim/GameAnimRefreshContext.h"
 #include "anim/GameAnimTask.h"
 #include "anim/GameAnimTaskRoutes.h"
 #include "anim/GameAnimWayPoint.h"
 #include "app/GameOrdersTestWorld.h"
+#include "foundation/FPMapViewOptions.h"
 #include "planning/ScenMissionPlan.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -28,7 +32,7 @@ using Point = FPPoint<int32_t>;
 // drawing offset in force at each marker.
 class RecordingContext final : public GameAnimRefreshContext {
 public:
-    RecordingContext() : GameAnimRefreshContext(nullptr) {}
+    explicit RecordingContext(FPMapViewOptions* options = nullptr) : GameAnimRefreshContext(options) {}
 
     struct Leg {
         std::string colour;
@@ -392,6 +396,177 @@ TEST(GameAnimTaskTest, AFootprintIsOpenAtTheBackUnlessClosedAndFacesTheTaskFacin
         ys.push_back(p.y);
     EXPECT_EQ(ys, (std::vector<int32_t>{back, front, front, back}));
     EXPECT_EQ(std::abs(corners[0].x - corners[3].x), 400);
+}
+
+// A victory condition of the side worth the given points, on a new task at
+// the point held by the force (null: none); no task when at is null.
+ScenTask* AddObjective(GameOrdersTestWorld& w, ScenSide* side, const Point* at, int32_t points, int32_t timePoints,
+                       ScenRealForce* holder = nullptr)
+{
+    ScenTask* task = nullptr;
+    if (at != nullptr) {
+        task = new ScenTask();
+        w.fixture.database->AddObject(task);
+        auto* group = new ScenForceGroup();
+        w.fixture.database->AddObject(group);
+        task->SetForceGroup(group);
+        task->SetType(TaskType::kSecure);
+        task->SetStartTimeAfter(w.fixture.scenario->GetCurrentTime());
+        task->SetEndTimeAfter(w.fixture.scenario->GetCurrentTime() + FPDuration(60));
+        task->SetLocation(*at);
+        task->SetFrontage(800);
+        task->SetDepth(400);
+        task->SetForce(holder);
+    }
+    auto* condition = new ScenVictoryCondition();
+    w.fixture.database->AddObject(condition);
+    condition->SetOccupationPoints(points);
+    condition->SetTimePoints(timePoints);
+    condition->SetObjective(task);
+    side->AddVictoryCondition(condition);
+    return task;
+}
+
+std::vector<int32_t> KeysOf(const GameAnimTask::Routes& routes)
+{
+    std::vector<int32_t> keys;
+    for (const auto& route : routes)
+        keys.push_back(route->GetTaskKey());
+    return keys;
+}
+
+TEST(GameAnimTaskTest, ObjectiveRoutesFollowTheSidesObjectivesWorthPointsAndDrawMarkersOnly)
+{
+    GameOrdersTestWorld w;
+    const Point bridgeAt(4000, 2000);
+    const Point ridgeAt(6000, 3000);
+    const Point fordAt(4000, 4000);
+    const Point enemyAt(5000, 5000);
+    // Held by a unit, so that a unit task's route would have a leg from it.
+    ScenTask* bridge = AddObjective(w, w.sides[0], &bridgeAt, 100, 20, w.a);
+    ScenTask* ford = AddObjective(w, w.sides[0], &fordAt, 0, 0);
+    ScenTask* ridge = AddObjective(w, w.sides[0], &ridgeAt, 0, 30);
+    AddObjective(w, w.sides[0], nullptr, 50, 0);
+    AddObjective(w, w.sides[1], &enemyAt, 100, 40);
+    GameAnimManager manager;
+    auto* handler = new GameAnimGameTaskHandler(&w.plan, nullptr);
+    manager.Add(handler, GameAnimManager::kGameTasksLayer);
+    handler->Reset();
+
+    // Objectives worth points, of the player's side only, in condition order.
+    ASSERT_EQ(KeysOf(handler->GetObjectiveRoutes()),
+              (std::vector<int32_t>{bridge->GetObjectID(), ridge->GetObjectID()}));
+    const std::shared_ptr<GameAnimTask> bridgeRoute = handler->GetObjectiveRoutes()[0];
+    EXPECT_EQ(bridgeRoute->GetMode(), GameAnimTask::kObjectiveMode);
+    ASSERT_EQ(bridgeRoute->GetWaypoints().size(), 1u);
+    const GameAnimWayPointData& marker = bridgeRoute->GetWaypoints()[0]->GetData();
+    EXPECT_EQ(marker.markerCode, TaskType::kSecure);
+    EXPECT_EQ(marker.location, bridgeAt);
+    EXPECT_EQ(marker.objectiveRadius, (800 + 400) / 4);
+    EXPECT_EQ(marker.GetMarkerStyle(), 2);
+    EXPECT_TRUE(handler->GetRoutes().empty());
+
+    RecordingContext context;
+    handler->DrawObjectives(context);
+    EXPECT_TRUE(context.legs.empty());
+    ASSERT_EQ(context.markers.size(), 2u);
+    EXPECT_EQ(context.markers[0].location, bridgeAt);
+    EXPECT_EQ(context.markers[1].location, ridgeAt);
+    EXPECT_EQ(context.markers[0].offsetX, -7);
+    EXPECT_EQ(context.markers[0].offsetY, -8);
+
+    // At a minute's end: an objective no longer worth points loses its
+    // route, one newly worth points gains one at the end, the others keep
+    // theirs.
+    for (const CPodIDPtr<ScenVictoryCondition>& entry : w.sides[0]->GetVictoryConditions()) {
+        ScenVictoryCondition* condition = entry.Get();
+        if (condition->GetObjective().Get() == ridge)
+            condition->SetTimePoints(0);
+        if (condition->GetObjective().Get() == ford)
+            condition->SetOccupationPoints(50);
+    }
+    manager.ResetAll();
+    ASSERT_EQ(KeysOf(handler->GetObjectiveRoutes()),
+              (std::vector<int32_t>{bridge->GetObjectID(), ford->GetObjectID()}));
+    EXPECT_EQ(handler->GetObjectiveRoutes()[0], bridgeRoute);
+
+    // The simulation deletes an objective's task: the routes draw from their
+    // copies until the next minute's end lets the route go.
+    const int32_t bridgeKey = bridge->GetObjectID();
+    bridge->Delete();
+    RecordingContext afterDelete;
+    handler->DrawObjectives(afterDelete);
+    EXPECT_EQ(afterDelete.markers.size(), 2u);
+    manager.ResetAll();
+    EXPECT_EQ(KeysOf(handler->GetObjectiveRoutes()), (std::vector<int32_t>{ford->GetObjectID()}));
+    EXPECT_NE(handler->GetObjectiveRoutes()[0]->GetTaskKey(), bridgeKey);
+}
+
+TEST(GameAnimTaskTest, ObjectivesAreDrawnOnlyWhileTheViewShowsThemAndTheirTaskIsOpen)
+{
+    GameOrdersTestWorld w;
+    const Point bridgeAt(4000, 2000);
+    AddObjective(w, w.sides[0], &bridgeAt, 100, 20);
+    GameAnimManager manager;
+    BuildGameAnimLayers(manager, w.sides[0], nullptr, &w.plan);
+    FPMapViewOptions options;
+    const auto objectiveMarkers = [&] {
+        RecordingContext context(&options);
+        manager.DrawAll(context);
+        int count = 0;
+        for (const RecordingContext::Marker& marker : context.markers)
+            count += marker.location == bridgeAt ? 1 : 0;
+        return count;
+    };
+    options.SetSwitch(FPMapViewOptions::kVictoryObjectivesSwitch, false);
+    EXPECT_EQ(objectiveMarkers(), 0);
+    options.SetSwitch(FPMapViewOptions::kVictoryObjectivesSwitch, true);
+    EXPECT_EQ(objectiveMarkers(), 1);
+
+    // Past the objective's end it is hidden; once the game is over every
+    // objective shows again.
+    w.fixture.scenario->SetCurrentTime(w.fixture.scenario->GetCurrentTime() + FPDuration(61));
+    manager.ResetAll();
+    EXPECT_EQ(objectiveMarkers(), 0);
+    w.fixture.scenario->SetGameOver();
+    manager.ResetAll();
+    EXPECT_EQ(objectiveMarkers(), 1);
+}
+
+// Notes the routes a walk visits.
+class RouteWalk final : public GameAnimObjectVisitor {
+public:
+    bool Visit(GameAnimObject& object) override
+    {
+        if (const auto* route = dynamic_cast<const GameAnimTask*>(&object))
+            keys.push_back(route->GetTaskKey());
+        return false;
+    }
+    std::vector<int32_t> keys;
+};
+
+TEST(GameAnimTaskTest, AWalkVisitsTheOrdersThenTheObjectivesEachBackwardsWhenReversed)
+{
+    GameOrdersTestWorld w;
+    const Point first(4000, 2000);
+    const Point second(6000, 3000);
+    const int32_t one = AddObjective(w, w.sides[0], &first, 100, 0)->GetObjectID();
+    const int32_t two = AddObjective(w, w.sides[0], &second, 100, 0)->GetObjectID();
+    GameTask& early = w.Order(w.a, GameTask::kTypeMove, {2500, 1500});
+    GameTask& late = w.Order(w.b, GameTask::kTypeMove, {3500, 1500});
+    late.SetStartTime(w.fixture.scenario->GetCurrentTime() + FPDuration(10), true);
+    GameAnimManager manager;
+    auto* handler = new GameAnimGameTaskHandler(&w.plan, nullptr);
+    manager.Add(handler, GameAnimManager::kGameTasksLayer);
+    handler->Reset();
+    // The orders run latest start first.
+    const std::vector<int32_t> orders{late.GetNumber(), early.GetNumber()};
+    RouteWalk forward;
+    manager.Visit(forward, false);
+    EXPECT_EQ(forward.keys, (std::vector<int32_t>{orders[0], orders[1], one, two}));
+    RouteWalk backward;
+    manager.Visit(backward, true);
+    EXPECT_EQ(backward.keys, (std::vector<int32_t>{orders[1], orders[0], two, one}));
 }
 
 }  // namespace

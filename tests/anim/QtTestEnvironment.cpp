@@ -1,3 +1,5 @@
+#include "foundation/FPContentFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,7 +9,8 @@
 namespace {
 
 // One Qt application for the whole test program: Qt allows only one, and the
-// tests of every file in this folder share it.
+// tests of every file in this folder share it. The icon sets load their
+// sheets once, on first use, from the built content root.
 class QtTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -16,6 +19,7 @@ public:
         static char name[] = "tests_anim";
         static char* argv[] = {name, nullptr};
         application_ = std::make_unique<QApplication>(argc, argv);
+        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
     }
     void TearDown() override { application_.reset(); }
 
