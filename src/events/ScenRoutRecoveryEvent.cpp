@@ -77,7 +77,7 @@ void ScenRoutRecoveryEvent::Execute()
          type == TaskType::kMove) &&
         here != location) {
         // A weakened unit stays where it has rallied when the enemy is close.
-        const std::int32_t threat = force->GetVisibleThreats().GetNearestThreatDistance() - force->GetRadius();
+        const std::int32_t threat = force->GetVisibleThreats().GetNearestThreatDistance(false);
         if (task->IsBelowLossesLevel() && here.IsWithinDistance(location, kRoutRecoveryRallyDistance) &&
             threat < kRoutRecoveryThreatDistance) {
             task->SetLocation(here);
