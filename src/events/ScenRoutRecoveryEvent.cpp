@@ -1,8 +1,6 @@
 #include "events/ScenRoutRecoveryEvent.h"
 
 #include "events/ScenTaskEvent.h"
-#include "forcegroups/ScenForceGroup.h"
-#include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenRoute.h"
@@ -23,17 +21,6 @@ constexpr std::int32_t kRoutRecoveryReassessEventType = 26;
 constexpr std::int32_t kRoutRecoveryRallyDistance = 500;
 constexpr std::int32_t kRoutRecoveryThreatDistance = 2000;
 constexpr CPodFloat kRoutRecoveryFuelThreshold = CPodFloat(1);
-
-// The task's group holds fewer men than its losses level leaves of its
-// establishment.
-bool RoutRecoveryIsBelowLossesLevel(const ScenTask& task)
-{
-    ScenForceGroup* group = task.GetForceGroup();
-    const ScenForceGroupValues* values = group != nullptr ? group->GetValues(false) : nullptr;
-    if (values == nullptr)
-        return false;
-    return values->personnel < (CPodFloat(values->estabPersonnel) * task.GetLosses()).ToInt();
-}
 
 // Plans the task's route afresh and answers the route's result code (0 when
 // a route was found); reading the code does not plan again.
@@ -90,8 +77,8 @@ void ScenRoutRecoveryEvent::Execute()
          type == TaskType::kMove) &&
         here != location) {
         // A weakened unit stays where it has rallied when the enemy is close.
-        const std::int32_t threat = force->GetVisibleThreats().GetNearestThreatDistance() - force->GetRadius();
-        if (RoutRecoveryIsBelowLossesLevel(*task) && here.IsWithinDistance(location, kRoutRecoveryRallyDistance) &&
+        const std::int32_t threat = force->GetVisibleThreats().GetNearestThreatDistance(false);
+        if (task->IsBelowLossesLevel() && here.IsWithinDistance(location, kRoutRecoveryRallyDistance) &&
             threat < kRoutRecoveryThreatDistance) {
             task->SetLocation(here);
             task->ResetRoute();

@@ -241,6 +241,12 @@ void ScenRealForce::Serialize(CPodArchive& archive)
     SerializeEnumeration(archive, m_taskTypeHint, kScenRealForceTaskTypeCount);
     archive.SerializeStorable(m_sopTimes);
     archive.SerializeStorable(m_actionHistory);
+    if (version >= ScenVersions::kScenVersionUnitThreatList) {
+        m_visibleThreats.Serialize(archive);
+        FPDateTime lastUpkeep = m_planScheduling.GetLastUpkeep();
+        archive.SerializeStorable(lastUpkeep);
+        m_planScheduling.SetLastUpkeep(lastUpkeep);
+    }
     if (archive.IsLoading() && !archive.HasFailed())
         ApplyLoadFixUps(version, depotRead);
 }

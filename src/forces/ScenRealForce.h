@@ -555,7 +555,8 @@ public:
     void MarkRoutStart();
     // The zero time and the null point.
     void ClearRoutStart();
-    std::int32_t GetVisibilityRange() const noexcept { return m_visibilityRange; }
+    // Metres; worked out on first use (a unit never asked holds -1) and kept.
+    std::int32_t GetVisibilityRange();
     CPodFloat GetEditorFactor() const noexcept { return m_editorFactor; }
     // Clamped to 0..1.
     void SetEditorFactor(CPodFloat factor);

@@ -73,6 +73,13 @@ MapSightLine SightLineToUnit(const ScenRealForce& observer, const ScenRealForce&
 }
 } // namespace
 
+std::int32_t ScenRealForce::GetVisibilityRange()
+{
+    if (m_visibilityRange < 0)
+        RecomputeVisibilityRange();
+    return m_visibilityRange;
+}
+
 void ScenRealForce::RecomputeVisibilityRange()
 {
     std::int32_t light = MapSightLine::kDaylight;

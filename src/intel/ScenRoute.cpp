@@ -93,6 +93,22 @@ void ScenRoute::Reset()
     m_stepsSinceMark = 0;
 }
 
+void ScenRoute::CopyFrom(const ScenRoute& other)
+{
+    if (&other == this)
+        return;
+    m_route = other.m_route;
+    m_leadIndices = other.m_leadIndices;
+    m_holdIndex = other.m_holdIndex;
+    m_progressIndex = other.m_progressIndex;
+    m_reachedIndex = other.m_reachedIndex;
+    m_stepPosition = other.m_stepPosition;
+    m_stepFacing = other.m_stepFacing;
+    m_stepSpeed = other.m_stepSpeed;
+    m_markedIndex = other.m_markedIndex;
+    m_stepsSinceMark = other.m_stepsSinceMark;
+}
+
 void ScenRoute::SetStep(FPPoint<std::int32_t> position, CPodFloat facing, CPodFloat speed) noexcept
 {
     m_stepPosition = position;

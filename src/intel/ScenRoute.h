@@ -73,6 +73,9 @@ public:
 
     // Back to the empty route of a new task; the time of evaluation stays.
     void Reset();
+    // The other record's route and progress; this record keeps its owner and
+    // its time of evaluation.
+    void CopyFrom(const ScenRoute& other);
     // Copies the planned route in, stamped with the current time.
     void SetRoute(const FPRouteOutput& route);
     void SetResultCode(std::int32_t code);

@@ -1,25 +1,68 @@
 #pragma once
 
+#include "foundation/FPPoint.h"
+#include "intel/ScenUnitThreat.h"
+
+#include <cstdint>
+#include <vector>
+
+class CPodArchive;
+class ScenIntelEnemyForce;
 class ScenRealForce;
 
-// The enemy units a unit sees as threats. Owned by the unit and never stored:
-// the planner rebuilds it from the side's pictures.
+// The enemy units a unit sees as threats, as its side knows them. Owned by
+// the unit and stored with it: the unit's planner keeps it in step with the
+// side's pictures of the enemy, and what it holds and noted decides the
+// planner's next look, so a saved game must bring it back. Changed and read
+// on the simulation thread.
 class ScenVisibleThreats
 {
 public:
     explicit ScenVisibleThreats(ScenRealForce* owner) noexcept : m_owner(owner) {}
     ScenVisibleThreats(const ScenVisibleThreats&) = delete;
     ScenVisibleThreats& operator=(const ScenVisibleThreats&) = delete;
-    ~ScenVisibleThreats() = default;
+    virtual ~ScenVisibleThreats() = default;
 
     // What the nearest distance reads when no threat is seen.
     static constexpr int kNoThreatDistance = 99999;
+    // The light condition a new list takes as last seen (daylight).
+    static constexpr std::int32_t kInitialLightCondition = 6;
+
+    // The entries (count, then each), the noted position, the light latch
+    // and the light seen. A load fails the archive on a count the data
+    // cannot hold, and then keeps an empty list.
+    void Serialize(CPodArchive& archive);
 
     ScenRealForce* GetOwner() const noexcept { return m_owner; }
-    // The smallest distance from the unit to a threat it sees. The list is
-    // filled by the side's picture of the enemy; until then nothing is seen.
-    int GetNearestThreatDistance() const noexcept { return kNoThreatDistance; }
+    const std::vector<ScenUnitThreat>& GetThreats() const noexcept { return m_threats; }
+
+    // Appends a copy at the end.
+    void AddThreat(const ScenUnitThreat& threat);
+    bool HasThreat(const ScenIntelEnemyForce* enemy) const;
+    // The first entry for the enemy; null when none.
+    ScenUnitThreat* FindThreat(const ScenIntelEnemyForce* enemy);
+    // Erases the entry at that address (one FindThreat gave); nothing when
+    // the list holds no threat of the entry's enemy.
+    void RemoveThreat(const ScenUnitThreat* entry);
+    // Stable: active threats first, nearest first.
+    void Sort();
+
+    // The smallest distance from the unit to a threat that is neither
+    // routing nor recovering from a rout; unless centreToCentre both units'
+    // radii come off (never below 0). kNoThreatDistance without one.
+    int GetNearestThreatDistance(bool centreToCentre) const;
+
+    // Whether the unit has moved to another terrain cell since the last
+    // look; true on the first call.
+    bool HasOwnerMovedCell();
+    // Once the light has changed since the list last looked, true with
+    // chance 0.1 at each call (one draw a call from then on).
+    bool ShouldRefreshForLight();
 
 private:
     ScenRealForce* m_owner;
+    std::vector<ScenUnitThreat> m_threats;
+    FPPoint<std::int32_t> m_ownerPosition = FPNullPoint;
+    bool m_lightChanged = false;
+    std::int32_t m_lightCondition = kInitialLightCondition;
 };

@@ -10,5 +10,5 @@ namespace NetDataVersion
 inline constexpr std::int32_t kConnected = 999999;
 // The memory archives that copy actions and write game recordings: the
 // program's current data version.
-inline constexpr std::int32_t kMemory = 188;
+inline constexpr std::int32_t kMemory = 189;
 } // namespace NetDataVersion

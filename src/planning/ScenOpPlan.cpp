@@ -11,6 +11,8 @@
 #include "pod/CPtr.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenVersions.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 
@@ -170,6 +172,29 @@ ScenMissionPlan* ScenOpPlan::FindMissionPlanByBossTask(const ScenTask* task) con
     for (const CPodIDPtr<ScenMissionPlan>& entry : m_missionPlans)
         if (ScenMissionPlan* plan = entry.Get(); plan != nullptr && plan->GetBossTask() == task)
             return plan;
+    return nullptr;
+}
+
+ScenMissionPlan* ScenOpPlan::FindMissionPlanForTask(const ScenTask& task) const
+{
+    // How near a player's order may lie to the objective it stands for.
+    constexpr std::int32_t kPlayerTaskReach = 500;
+    const FPPoint<std::int32_t> location = task.GetLocation();
+    for (const CPodIDPtr<ScenMissionPlan>& entry : m_missionPlans) {
+        ScenMissionPlan* plan = entry.Get();
+        const ScenTask* objective = plan != nullptr ? plan->GetObjectiveTask() : nullptr;
+        if (objective == nullptr || objective->GetType() != task.GetType())
+            continue;
+        const FPPoint<std::int32_t> target = objective->GetLocation();
+        if (target == location)
+            return plan;
+        const ScenTask* boss = plan->GetBossTask();
+        const bool playerTask = task.GetTaskClass() == TaskClass::kPlayerTask ||
+                                (boss != nullptr && boss->GetTaskClass() == TaskClass::kPlayerTask);
+        if (playerTask && location != FPNullPoint && target != FPNullPoint &&
+            !target.IsFartherThan(location, kPlayerTaskReach))
+            return plan;
+    }
     return nullptr;
 }
 

@@ -61,6 +61,10 @@ public:
     void ListBossTasks(std::vector<ScenTask*>& list) const;
     // The first mission plan whose boss task is the task, or null.
     ScenMissionPlan* FindMissionPlanByBossTask(const ScenTask* task) const;
+    // The first mission plan whose objective task has the task's type and
+    // stands at its location, or within 500 m of it when the task or the
+    // plan's boss task is a Player Task; null when none.
+    ScenMissionPlan* FindMissionPlanForTask(const ScenTask& task) const;
 
     const PlanList& GetDeferredPlans() const noexcept { return m_deferredPlans; }
     void AddDeferredPlan(ScenMissionPlan* plan);

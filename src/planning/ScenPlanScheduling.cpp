@@ -221,6 +221,7 @@ void ScenPlanScheduling::RunUpkeep()
     ScenSide* side = m_owner->GetSide();
     if (side == nullptr)
         return;
+    AssessEnemyThreats();
     side->GetNextSideIntel().AddOwnForce(*m_owner);
     ScenSide* enemy = side->GetEnemySide();
     if (ScenIntelEnemyForce* picture = m_owner->GetEnemyPicture(); picture != nullptr && enemy != nullptr)

@@ -106,8 +106,9 @@ public:
     // is 0 while the unit is on the map, else "unit destroyed" (8).
     // Once a minute, before anything else, the cycle runs the unit's upkeep.
     std::int32_t ProcessTask(ScenTask* task, bool fromTaskEvent);
-    // The unit's upkeep, at most once a game minute: it adds the unit to its
-    // side's next influence map and its picture to the opposing side's.
+    // The unit's upkeep, at most once a game minute: it looks round for the
+    // enemy, then adds itself to its side's next influence map and its
+    // picture to the opposing side's.
     void RunUpkeep();
     // The unit's own minute, once a game minute by its stored update time:
     // its suppression recovers, the exertion of the task's current step
@@ -129,13 +130,20 @@ public:
     // own force group headed by the force, in the owner's database; null when
     // the owner has no database.
     ScenTask* CreateTask(ScenRealForce* force, std::int32_t taskType, ScenMissionPlan* plan, std::int32_t taskClass);
-    // Refreshes the unit's list of threats.
-    void UpdateThreats() {}
+    // The unit looks round, by chance as its rout status allows: it notices
+    // the enemy units its side knows by distance, sight and chance, refreshes
+    // the side's pictures of those it sees, keeps its list of threats in step
+    // and corrects pictures it can see to be wrong. Once a minute in the
+    // upkeep, and for every unit as the game starts.
+    void AssessEnemyThreats();
+    // When the upkeep last ran; stored with the unit, so that a resumed game
+    // does not run a minute's upkeep (and its look round) twice.
+    FPDateTime GetLastUpkeep() const noexcept { return m_lastUpkeep; }
+    void SetLastUpkeep(FPDateTime time) noexcept { m_lastUpkeep = time; }
 
 private:
     ScenRealForce* m_owner;
     std::vector<ReplanRequest> m_replanRequests;
     std::vector<AbandonRequest> m_abandonRequests;
-    // When the upkeep last ran; not stored, as the maps are rebuilt on load.
     FPDateTime m_lastUpkeep;
 };

@@ -333,7 +333,7 @@ void ScenScenario::PlaceForces()
         if (ScenStartIsOnMap(force)) {
             force->SetArrivalTime(m_startTime);
             force->SetFormation(kScenStartFormation);
-            force->GetPlanScheduling().UpdateThreats();
+            force->GetPlanScheduling().AssessEnemyThreats();
             RaiseDeploymentGrid(force, force->GetDeployment());
             PostFirstReassessment(*force);
         } else if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); ScenStartIsOnMap(picture)) {
@@ -396,10 +396,14 @@ void ScenScenario::Resume()
                 region->MarkModified();
             }
     }
+    // Units keep their threats in saved games: a look round here would draw
+    // what the uninterrupted game never drew. Only files from before then
+    // come without them, and their units look round once to rebuild them.
     ScenStartTrace("UpdateThreats");
-    for (ScenRealForce* force : ScenStartCollectRealForces(GetDatabase()))
-        if (ScenStartIsOnMap(force))
-            force->GetPlanScheduling().UpdateThreats();
+    if (database != nullptr && database->GetDataVersion() < ScenVersions::kScenVersionUnitThreatList)
+        for (ScenRealForce* force : ScenStartCollectRealForces(GetDatabase()))
+            if (ScenStartIsOnMap(force))
+                force->GetPlanScheduling().AssessEnemyThreats();
     ScenStartTrace("FillInfluenceMaps");
     FillInfluenceMaps();
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);

@@ -303,6 +303,11 @@ inline constexpr std::int32_t kScenVersionOrdersEventChangeLevel = 118;
 // Player plans in the scenario store their untasked forces.
 inline constexpr std::int32_t kScenVersionPlayerPlanUntasked = 105;
 
+// Units store their list of threats, what their last look noted and when
+// their upkeep last ran, so a saved game goes on as the uninterrupted one
+// would.
+inline constexpr std::int32_t kScenVersionUnitThreatList = 189;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionScenarioExtraFields;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionUnitThreatList;
 } // namespace ScenVersions

@@ -28,6 +28,9 @@
 #include "estab/EstabFormationEffects.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "scenario/ScenVersions.h"
+#include "planning/ScenOpPlan.h"
+#include "tasks/ScenTaskSituation.h"
+#include "tasks/TaskEnemySuperGrids.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
@@ -1970,6 +1973,198 @@ bool ScenTask::IsInPlanLists() const
         if (entry.Get() == this)
             return true;
     return plan->IsInSecondExtraTaskList(this);
+}
+
+// ----- Copy -----
+
+namespace
+{
+// A copied task starts over with the planners' highest change level.
+constexpr std::int32_t kCopiedChangeLevel = 10;
+} // namespace
+
+void ScenTask::CopyFrom(const ScenTask& source)
+{
+    if (&source == this)
+        return;
+    UnregisterFromSides();
+    UnregisterFupFromSides();
+
+    m_status = source.m_status;
+    m_missionPlan = source.m_missionPlan;
+    m_start = source.m_start;
+    m_end = source.m_end;
+    m_hHour = source.m_hHour;
+    m_startAt = source.m_startAt;
+    m_activation = source.m_activation;
+    m_orderTimingFlag = source.m_orderTimingFlag;
+
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    m_changeLevel = kCopiedChangeLevel;
+    m_revisionTime = scenario != nullptr ? scenario->GetCurrentTime() : FPZeroDateTime;
+    m_revision = 0;
+    m_committedRevision = 0;
+
+    m_assigner = source.m_assigner;
+    ScenForceGroup* sourceGroup = source.GetForceGroup();
+    ScenForceGroup* group = GetForceGroup();
+    if (sourceGroup != nullptr && group != nullptr && sourceGroup != group)
+        sourceGroup->CopyTo(*group);
+
+    m_type = source.m_type;
+    m_planTaskType = source.m_planTaskType;
+    m_authoredType = source.m_authoredType;
+    m_rebuildBridge = source.m_rebuildBridge;
+    m_waypoints = source.m_waypoints;
+    m_target = source.m_target;
+    m_auxiliaryPoint = source.m_auxiliaryPoint;
+    m_secondPoint = source.m_secondPoint;
+    m_thirdPoint = source.m_thirdPoint;
+    m_route->CopyFrom(*source.m_route);
+
+    m_formation = source.m_formation;
+
+    m_formationType = source.m_formationType;
+    m_frontage = source.m_frontage;
+    m_depth = source.m_depth;
+    m_facing = source.m_facing;
+    m_facingAuto = source.m_facingAuto;
+    m_facingSetByHand = source.m_facingSetByHand;
+    m_fullFrontage = source.m_fullFrontage;
+    m_aggro = source.m_aggro;
+    m_losses = source.m_losses;
+    m_moveRate = source.m_moveRate;
+    m_routeType = source.m_routeType;
+    m_rateOfFire = source.m_rateOfFire;
+    m_doctrineLevel = source.m_doctrineLevel;
+    m_directArtySupport = source.m_directArtySupport;
+    m_seizeBridges = source.m_seizeBridges;
+    m_priority = source.m_priority;
+    m_supportRequest = source.m_supportRequest;
+    m_supportDuration = source.m_supportDuration;
+    m_executionFlag = source.m_executionFlag;
+    m_taskClass = source.m_taskClass;
+    m_eventStartedFlag = 0;
+
+    RegisterWithSide();
+    RegisterFupWithSide();
+
+    m_waypointMark = source.m_waypointMark;
+    m_attack = source.m_attack;
+    m_bypass = source.m_bypass;
+    m_stragglers = source.m_stragglers;
+    m_offset = source.m_offset;
+    m_ambush = source.m_ambush;
+    m_defendInPlace = source.m_defendInPlace;
+    m_unarchivedOption = source.m_unarchivedOption;
+    m_retakePosition = source.m_retakePosition;
+    m_avoidFriendlies = source.m_avoidFriendlies;
+    m_reservedOption1 = source.m_reservedOption1;
+    m_reservedOption2 = source.m_reservedOption2;
+    m_optionCount = source.m_optionCount;
+    m_optionDistance = source.m_optionDistance;
+    m_optionLevel = source.m_optionLevel;
+    m_restLevel = source.m_restLevel;
+    m_ammo = source.m_ammo;
+    m_basics = source.m_basics;
+    m_fuel = source.m_fuel;
+    m_crossingPoint = source.m_crossingPoint;
+    m_bridgeClass = source.m_bridgeClass;
+    m_timingFactor = source.m_timingFactor;
+    m_attackPlanFlag = source.m_attackPlanFlag;
+    m_supportDuration2 = source.m_supportDuration2;
+    MarkModified();
+}
+
+// ----- Cached records -----
+
+namespace
+{
+FPDateTime ScenTaskNow()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr ? scenario->GetCurrentTime() : FPZeroDateTime;
+}
+} // namespace
+
+ScenTaskSituation& ScenTask::GetSituation(bool useAsIs)
+{
+    if (m_situation == nullptr)
+        m_situation = std::make_unique<ScenTaskSituation>(*this);
+    else if (useAsIs)
+        return *m_situation;
+    const FPDateTime now = ScenTaskNow();
+    if (!useAsIs && now > m_situation->GetRefreshTime()) {
+        m_situation->Refresh();
+        m_situation->SetRefreshTime(now);
+    }
+    return *m_situation;
+}
+
+TaskEnemySuperGrids& ScenTask::GetTimeLine(bool useAsIs)
+{
+    if (m_timeLine == nullptr)
+        m_timeLine = std::make_unique<TaskEnemySuperGrids>(*this);
+    else if (useAsIs)
+        return *m_timeLine;
+    const FPDateTime now = ScenTaskNow();
+    if (!useAsIs && now > m_timeLine->GetComputedTime()) {
+        m_timeLine->Refresh();
+        m_timeLine->SetComputedTime(now);
+    }
+    return *m_timeLine;
+}
+
+const std::vector<GridLoc>& ScenTask::GetTimeLineCells()
+{
+    return GetTimeLine(false).cells;
+}
+
+ScenForceGroupValues* ScenTask::GetForceGroupValues(bool recompute) const
+{
+    ScenForceGroup* group = GetForceGroup();
+    return group != nullptr ? group->GetValues(recompute) : nullptr;
+}
+
+bool ScenTask::IsBelowLossesLevel() const
+{
+    const ScenForceGroupValues* values = GetForceGroupValues(false);
+    if (values == nullptr)
+        return false;
+    // The whole part of full strength times the level, in 64 bits: a corps'
+    // establishment times a level does not fit the fixed-point range.
+    const std::int64_t kept =
+        (static_cast<std::int64_t>(values->estabPersonnel) * m_losses.GetRaw()) >> CPodFloat::kFractionBits;
+    return values->personnel < kept;
+}
+
+bool ScenTask::LacksAssaultPhase() const
+{
+    if (m_type != TaskType::kAttack && m_type != TaskType::kProbe)
+        return false;
+    const ScenMissionPlan* plan = nullptr;
+    if (IsMissionTask() || IsTemporaryTask()) {
+        plan = GetMissionPlan();
+    } else if (const ScenRealForce* force = GetForce()) {
+        if (const ScenOpPlan* opPlan = force->GetOpPlan()) {
+            plan = opPlan->FindMissionPlanByBossTask(this);
+            if (plan == nullptr && m_taskClass == TaskClass::kPlanTask)
+                plan = opPlan->FindMissionPlanForTask(*this);
+        }
+    }
+    if (plan == nullptr)
+        return false;
+    bool attacks = false;
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
+        const ScenTask* task = entry.Get();
+        if (task == nullptr)
+            continue;
+        if (task->m_type == TaskType::kAssault)
+            return false;
+        if (task->m_type == TaskType::kAttack || task->m_type == TaskType::kProbe)
+            attacks = true;
+    }
+    return attacks;
 }
 
 void ScenTask::CopyFormationFrom(const ScenTask& source, bool keepFormation, bool resetArea,

@@ -30,6 +30,10 @@ class ScenSide;
 class ScenVictoryCondition;
 class ScenAbandonMissionEvent;
 class ScenCompleteMissionEvent;
+class ScenForceGroupValues;
+class ScenTaskSituation;
+class TaskEnemySuperGrids;
+class GridLoc;
 
 // The order of one force or force group: what to do, where, when, how, for
 // whom and how it stands. A persistent record of the scenario database;
@@ -193,6 +197,27 @@ public:
     // Takes the task out of its chains, bridging its predecessors to its
     // successors, and out of every task it is linked with.
     void UnlinkFromChains();
+
+    // Makes this task a copy of the template for the planners: its orders,
+    // times, group, route and settings, with a fresh change level and
+    // revision. Chains, links, sub-group, event, plan and event lists, the
+    // player order number and the cached records stay this task's own. Both
+    // tasks need a force group for the group to be copied.
+    void CopyFrom(const ScenTask& source);
+
+    // Cached records, made on first use and never stored. Unless useAsIs,
+    // a record older than the current time is refreshed and stamped first;
+    // with useAsIs an existing record is returned however old it is.
+    ScenTaskSituation& GetSituation(bool useAsIs);
+    TaskEnemySuperGrids& GetTimeLine(bool useAsIs);
+    const std::vector<GridLoc>& GetTimeLineCells();
+    // The values of the task's force group; null without one.
+    ScenForceGroupValues* GetForceGroupValues(bool recompute) const;
+    // The group holds fewer men than the Losses level leaves of its full
+    // strength; false without a group.
+    bool IsBelowLossesLevel() const;
+    // An Attack or Probe whose plan lists attacks but no assault.
+    bool LacksAssaultPhase() const;
 
     // Inherits the deployment of the source (or of the sub-group): formation
     // type, facing and area. The area is the source's, widened to what the
@@ -554,4 +579,7 @@ private:
     CPodFloat m_timingFactor;
     std::uint8_t m_attackPlanFlag = 0;
     std::uint8_t m_staffSupport = 0;
+    // Cached, never stored.
+    std::unique_ptr<ScenTaskSituation> m_situation;
+    std::unique_ptr<TaskEnemySuperGrids> m_timeLine;
 };

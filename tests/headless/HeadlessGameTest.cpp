@@ -750,6 +750,7 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     HeadlessGameGrids replayed;
     std::vector<std::int32_t> blockCells;
     std::vector<std::int32_t> bridgeCells;
+    std::vector<std::int32_t> otherBridgeCells;
     HeadlessGame game;
     game.SetEndInspector([&](GameDocument& document, bool replay) {
         if (replay) {
@@ -764,6 +765,10 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
                 blockCells.push_back(document.GetSide()->GetControlCellValue(column, row));
         for (std::int32_t column = 46; column <= 49; ++column)
             bridgeCells.push_back(document.GetSide()->GetControlCellValue(column, 40));
+        for (const CPodIDPtr<ScenSide>& entry : document.GetScenario()->GetSides())
+            if (const ScenSide* side = entry.Get(); side != nullptr && side != document.GetSide())
+                for (std::int32_t column = 46; column <= 49; ++column)
+                    otherBridgeCells.push_back(side->GetControlCellValue(column, 40));
         ASSERT_TRUE(document.SaveGameAs(saved));
     });
     HeadlessGame::Summary summary;
@@ -779,6 +784,10 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     const std::vector<std::int32_t> bridgeHeld = {ScenSide::kControlHeldEarlier, ScenSide::kControlHeldEarlier,
                                                   ScenSide::kControlHeldNow, ScenSide::kControlHeldNow};
     EXPECT_EQ(bridgeCells, bridgeHeld);
+    // The other side's units by the bridge have seen the tanks cross, so its
+    // grid has the whole bridge in enemy hands.
+    const std::vector<std::int32_t> bridgeLost(4, ScenSide::kControlEnemyNow);
+    EXPECT_EQ(otherBridgeCells, bridgeLost);
     // Rows 39 to 41, columns 47 to 49.
     const std::vector<std::int32_t> blockHeld = {
         ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow, ScenSide::kControlContested,

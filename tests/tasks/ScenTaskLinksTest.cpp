@@ -5,13 +5,18 @@
 #include "scenario/ScenTestSupport.h"
 
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
+#include "foundation/GridLoc.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenAbandonMissionEvent.h"
 #include "planning/ScenCompleteMissionEvent.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
+#include "tasks/ScenTaskSituation.h"
+#include "tasks/TaskEnemySuperGrids.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -505,4 +510,252 @@ TEST(ScenTaskQueriesTest, APlanTaskIsInItsPlansListsWhileThePlanHoldsIt)
     }
     LinkWorld world;
     EXPECT_FALSE(world.Task(TaskType::kMove)->IsInPlanLists()) << "without a mission plan";
+}
+
+// ----- Copy -----
+
+TEST(ScenTaskCopyTest, ACopyTakesTheTemplatesOrdersAndKeepsItsOwnLinks)
+{
+    LinkWorld world;
+    world.fixture.scenario->SetCurrentTime(world.At(30));
+    ScenTask* source = world.Task(TaskType::kAttack, true, world.sides[1]);
+    source->SetStatus(TaskStatus::kCurrent);
+    source->SetPlanTaskType(PlanTaskType::kFupReorg);
+    source->SetEnd(world.At(90));
+    source->SetHHour(world.At(45));
+    source->SetLocation({5000, 6000});
+    source->SetFrontage(800);
+    source->SetAggro(CPodFloat(0.25));
+    source->SetLosses(CPodFloat(0.75));
+    source->SetTimingFactor(CPodFloat(0.5));
+    source->SetAmbushFlag(true);
+    source->SetAvoidFriendliesFlag(false);
+    source->SetOptionDistance(1200);
+    source->SetEventStartedFlag(true);
+    source->SetTaskClass(TaskClass::kDerivedMissionTask);
+    source->SetTimestamp(world.At(20), false);
+    source->SetPlayerOrderNumber(4);
+
+    // The copy was a Delay of the first side, with a chain and links.
+    ScenTask* task = world.Task(TaskType::kDelay);
+    ScenTask* before = world.Task(TaskType::kMove);
+    task->AddPrecedingTask(before);
+    before->AddFollowingTask(task);
+    task->SetPlayerOrderNumber(9);
+    ASSERT_TRUE(Lists(world.sides[0]->GetDelayTasks(), task));
+
+    task->CopyFrom(*source);
+    EXPECT_EQ(task->GetType(), TaskType::kAttack);
+    EXPECT_EQ(task->GetStatus(), TaskStatus::kCurrent);
+    EXPECT_EQ(task->GetPlanTaskType(), PlanTaskType::kFupReorg);
+    EXPECT_EQ(task->GetEndTime(), world.At(90));
+    EXPECT_EQ(task->GetHHour(), world.At(45));
+    EXPECT_EQ(task->GetLocation(), source->GetLocation());
+    EXPECT_EQ(task->GetFrontage(), 800);
+    EXPECT_EQ(task->GetAggro(), CPodFloat(0.25));
+    EXPECT_EQ(task->GetLosses(), CPodFloat(0.75));
+    EXPECT_EQ(task->GetTimingFactor(), CPodFloat(0.5));
+    EXPECT_TRUE(task->GetAmbushFlag());
+    EXPECT_FALSE(task->GetAvoidFriendliesFlag());
+    EXPECT_EQ(task->GetOptionDistance(), 1200);
+    EXPECT_EQ(task->GetTaskClass(), TaskClass::kDerivedMissionTask);
+    EXPECT_FALSE(task->GetEventStartedFlag());
+    // A fresh revision at the highest change level.
+    EXPECT_EQ(task->GetPlannerValue(), 10);
+    EXPECT_EQ(task->GetRevision(), 0);
+    EXPECT_EQ(task->GetCommittedRevision(), 0);
+    EXPECT_EQ(task->GetTimestamp(), world.At(30));
+    // The template's group, in the copy's own group.
+    EXPECT_NE(task->GetForceGroup(), source->GetForceGroup());
+    EXPECT_EQ(task->GetForce(), source->GetForce());
+    // Registered anew, with the side of the group it now holds.
+    EXPECT_FALSE(Lists(world.sides[0]->GetDelayTasks(), task));
+    EXPECT_TRUE(Lists(world.sides[1]->GetOffensiveTasks(), task));
+    EXPECT_TRUE(Lists(world.sides[1]->GetFupReorgTasks(), task));
+    // What stays the copy's own.
+    EXPECT_TRUE(task->HasPrecedingTask(before));
+    EXPECT_TRUE(before->HasFollowingTask(task));
+    EXPECT_EQ(task->GetPlayerOrderNumber(), 9);
+    // The template is untouched.
+    EXPECT_EQ(source->GetRevision(), 1);
+    EXPECT_TRUE(Lists(world.sides[1]->GetOffensiveTasks(), source));
+}
+
+TEST(ScenTaskCopyTest, ACompletedTemplateLeavesTheCopyInNoList)
+{
+    LinkWorld world;
+    ScenTask* source = world.Task(TaskType::kAttack);
+    source->SetStatus(TaskStatus::kCompleted);
+    ScenTask* task = world.Task(TaskType::kAttack);
+    ASSERT_TRUE(Lists(world.sides[0]->GetOffensiveTasks(), task));
+    task->CopyFrom(*source);
+    EXPECT_FALSE(Lists(world.sides[0]->GetOffensiveTasks(), task));
+    // Copying itself changes nothing.
+    task->SetPlannerValue(2);
+    task->CopyFrom(*task);
+    EXPECT_EQ(task->GetPlannerValue(), 2);
+}
+
+// ----- Cached records -----
+
+TEST(ScenTaskQueryTest, CachedRecordsAreRefreshedOnceAMinuteAndNeverWhenTakenAsTheyAre)
+{
+    LinkWorld world;
+    ScenTask* task = world.Task(TaskType::kMove);
+    world.fixture.scenario->SetCurrentTime(world.At(10));
+    // Made on first use; taken as it is, not judged yet.
+    EXPECT_EQ(task->GetSituation(true).GetRefreshTime(), FPZeroDateTime);
+    EXPECT_TRUE(task->GetSituation(true).movedRecently);
+    ScenTaskSituation& situation = task->GetSituation(false);
+    EXPECT_EQ(situation.GetRefreshTime(), world.At(10));
+    EXPECT_FALSE(situation.movedRecently) << "a force that never moved";
+    situation.timingState = 2;
+    EXPECT_EQ(task->GetSituation(false).timingState, 2) << "once a minute";
+
+    world.fixture.scenario->SetCurrentTime(world.At(500));
+    EXPECT_EQ(&task->GetSituation(true), &situation);
+    EXPECT_EQ(situation.timingState, 2) << "as it is, however old";
+    EXPECT_EQ(situation.GetRefreshTime(), world.At(10));
+    task->GetSituation(false);
+    EXPECT_EQ(situation.timingState, 0);
+    EXPECT_EQ(situation.GetRefreshTime(), world.At(500));
+
+    TaskEnemySuperGrids& timeLine = task->GetTimeLine(false);
+    EXPECT_EQ(timeLine.GetComputedTime(), world.At(500));
+    timeLine.SetCells({GridLoc(3, 4)});
+    world.fixture.scenario->SetCurrentTime(world.At(501));
+    EXPECT_EQ(task->GetTimeLine(true).cells.size(), 1U);
+    EXPECT_TRUE(task->GetTimeLineCells().empty()) << "rebuilt when older than now";
+    EXPECT_EQ(timeLine.GetComputedTime(), world.At(501));
+}
+
+TEST(ScenTaskQueryTest, TheLossesLevelIsAShareOfTheGroupsFullStrength)
+{
+    struct Case
+    {
+        std::int32_t full;
+        std::int32_t current;
+        double level;
+        bool below;
+    } const cases[] = {
+        {100, 49, 0.5, true},   {100, 50, 0.5, false},  {101, 49, 0.5, true},      {101, 50, 0.5, false},
+        {100, 0, 0.0, false},   {100, 99, 1.0, true},   {100, 100, 1.0, false},
+        // Beyond the fixed-point range of whole numbers: still exact.
+        {600000, 299999, 0.5, true}, {600000, 300000, 0.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << " of " << c.full << " at " << c.level);
+        LinkWorld world;
+        ScenTask* task = world.Task(TaskType::kMove);
+        task->SetLosses(CPodFloat(c.level));
+        // Taken in this minute, so the figures set here are the ones read.
+        ScenForceGroupValues* values = task->GetForceGroupValues(false);
+        ASSERT_NE(values, nullptr);
+        values->estabPersonnel = c.full;
+        values->personnel = c.current;
+        EXPECT_EQ(task->IsBelowLossesLevel(), c.below);
+    }
+    LinkWorld world;
+    EXPECT_FALSE(world.Task(TaskType::kMove, false)->IsBelowLossesLevel()) << "without a group";
+}
+
+TEST(ScenTaskQueryTest, AnAttackLacksAnAssaultPhaseWhenItsPlanListsAttacksOnly)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t taskClass;
+        // How the plan is found: 0 the task's own, 1 by boss task, 2 by type
+        // and place, 3 none.
+        std::int32_t found;
+        std::vector<std::int32_t> listed;
+        bool lacks;
+    } const cases[] = {
+        {"an attack mission with attacks only", TaskType::kAttack, TaskClass::kDerivedMissionTask, 0,
+         {TaskType::kMove, TaskType::kAttack}, true},
+        {"a probe with an assault planned", TaskType::kProbe, TaskClass::kTempMissionTask, 0,
+         {TaskType::kProbe, TaskType::kAssault}, false},
+        {"a move", TaskType::kMove, TaskClass::kDerivedMissionTask, 0, {TaskType::kAttack}, false},
+        {"a plan with no attack", TaskType::kAttack, TaskClass::kDerivedMissionTask, 0, {TaskType::kMove}, false},
+        {"a boss task's plan", TaskType::kAttack, TaskClass::kPlanTask, 1, {TaskType::kAttack}, true},
+        {"a plan task's plan by its objective", TaskType::kAttack, TaskClass::kPlanTask, 2, {TaskType::kProbe},
+         true},
+        {"a player task is not looked up by its objective", TaskType::kAttack, TaskClass::kPlayerTask, 2,
+         {TaskType::kAttack}, false},
+        {"no plan", TaskType::kAttack, TaskClass::kPlanTask, 3, {TaskType::kAttack}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkWorld world;
+        ScenTask* task = world.Task(c.type);
+        task->SetTaskClass(c.taskClass);
+        task->SetLocation({3000, 3000});
+        auto* opPlan = new ScenOpPlan();
+        world.fixture.database->AddObject(opPlan);
+        task->GetForce()->SetOpPlan(opPlan);
+        auto* plan = new ScenMissionPlan();
+        world.fixture.database->AddObject(plan);
+        for (const std::int32_t type : c.listed)
+            plan->AddPlanTask(world.Task(type));
+        ScenTask* objective = world.Task(c.type);
+        objective->SetLocation({3000, 3000});
+        plan->SetObjectiveTask(objective);
+        // Another plan first, which the lookups pass over.
+        auto* other = new ScenMissionPlan();
+        world.fixture.database->AddObject(other);
+        other->AddPlanTask(world.Task(TaskType::kAttack));
+        opPlan->AddMissionPlan(other);
+        if (c.found == 0)
+            task->SetMissionPlan(plan);
+        if (c.found == 1)
+            plan->SetBossTask(task);
+        if (c.found != 0 && c.found != 3)
+            opPlan->AddMissionPlan(plan);
+        EXPECT_EQ(task->LacksAssaultPhase(), c.lacks);
+    }
+}
+
+TEST(ScenTaskQueryTest, APlansObjectiveStandsForATaskAtItsPlaceOrNearAPlayersOrder)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t taskClass;
+        std::int32_t bossClass;
+        std::int32_t type;
+        std::int32_t offset;
+        bool found;
+    } const cases[] = {
+        {"at the place", TaskClass::kPlanTask, TaskClass::kPlanTask, TaskType::kDefend, 0, true},
+        {"just off it", TaskClass::kPlanTask, TaskClass::kPlanTask, TaskType::kDefend, 1, false},
+        {"a player's order 400 m off", TaskClass::kPlayerTask, TaskClass::kPlanTask, TaskType::kDefend, 400, true},
+        {"a player's order 500 m off", TaskClass::kPlayerTask, TaskClass::kPlanTask, TaskType::kDefend, 500, true},
+        {"a player's order 600 m off", TaskClass::kPlayerTask, TaskClass::kPlanTask, TaskType::kDefend, 600, false},
+        {"a player's boss task 400 m off", TaskClass::kPlanTask, TaskClass::kPlayerTask, TaskType::kDefend, 400,
+         true},
+        {"another type", TaskClass::kPlanTask, TaskClass::kPlanTask, TaskType::kAttack, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkWorld world;
+        auto* opPlan = new ScenOpPlan();
+        world.fixture.database->AddObject(opPlan);
+        auto* empty = new ScenMissionPlan();
+        world.fixture.database->AddObject(empty);
+        opPlan->AddMissionPlan(empty);
+        auto* plan = new ScenMissionPlan();
+        world.fixture.database->AddObject(plan);
+        ScenTask* objective = world.Task(c.type);
+        objective->SetLocation({4000, 4000});
+        plan->SetObjectiveTask(objective);
+        ScenTask* boss = world.Task(TaskType::kDefend);
+        boss->SetTaskClass(c.bossClass);
+        plan->SetBossTask(boss);
+        opPlan->AddMissionPlan(plan);
+        ScenTask* task = world.Task(TaskType::kDefend);
+        task->SetTaskClass(c.taskClass);
+        task->SetLocation({4000 + c.offset, 4000});
+        EXPECT_EQ(opPlan->FindMissionPlanForTask(*task), c.found ? plan : nullptr);
+    }
 }

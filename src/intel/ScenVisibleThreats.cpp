@@ -1,0 +1,143 @@
+#include "intel/ScenVisibleThreats.h"
+
+#include "events/ScenWeatherConditions.h"
+#include "events/ScenWeatherRegion.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/GridLoc.h"
+#include "foundation/Random.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "pod/CPodArchive.h"
+#include "scenario/ScenScenario.h"
+
+#include <algorithm>
+
+namespace
+{
+// The chance a latched light change asks for a fresh look.
+constexpr CPodFloat kLightLookChance = CPodFloat(0.1);
+
+bool IsOutOfTheFight(const ScenIntelEnemyForce& enemy)
+{
+    const std::int32_t rout = enemy.GetRoutStatus();
+    return rout == kScenRoutRouting || rout == kScenRoutRoutRecovery;
+}
+} // namespace
+
+void ScenVisibleThreats::Serialize(CPodArchive& archive)
+{
+    // The least an entry takes: two null references of a word each, the
+    // value and the location.
+    constexpr std::int64_t kLeastEntryBytes = 5 * 4;
+    std::int32_t count = static_cast<std::int32_t>(m_threats.size());
+    archive.SerializeInt32(count);
+    if (archive.IsLoading()) {
+        m_threats.clear();
+        if (count < 0 || !archive.CanRead(std::int64_t{count} * kLeastEntryBytes)) {
+            archive.SetFailed();
+            return;
+        }
+        for (std::int32_t i = 0; i < count && !archive.HasFailed(); ++i) {
+            ScenUnitThreat threat(nullptr, nullptr);
+            threat.Serialize(archive);
+            m_threats.push_back(threat);
+        }
+        if (archive.HasFailed()) {
+            m_threats.clear();
+            return;
+        }
+    } else {
+        for (ScenUnitThreat& threat : m_threats)
+            threat.Serialize(archive);
+    }
+    archive.SerializeInt32(m_ownerPosition.x);
+    archive.SerializeInt32(m_ownerPosition.y);
+    archive.SerializeByte(m_lightChanged);
+    archive.SerializeInt32(m_lightCondition);
+}
+
+void ScenVisibleThreats::AddThreat(const ScenUnitThreat& threat)
+{
+    m_threats.push_back(threat);
+}
+
+bool ScenVisibleThreats::HasThreat(const ScenIntelEnemyForce* enemy) const
+{
+    return std::any_of(m_threats.begin(), m_threats.end(),
+                       [enemy](const ScenUnitThreat& threat) { return threat.GetEnemy() == enemy; });
+}
+
+ScenUnitThreat* ScenVisibleThreats::FindThreat(const ScenIntelEnemyForce* enemy)
+{
+    for (ScenUnitThreat& threat : m_threats)
+        if (threat.GetEnemy() == enemy)
+            return &threat;
+    return nullptr;
+}
+
+void ScenVisibleThreats::RemoveThreat(const ScenUnitThreat* entry)
+{
+    if (entry == nullptr || !HasThreat(entry->GetEnemy()))
+        return;
+    for (auto it = m_threats.begin(); it != m_threats.end(); ++it)
+        if (&*it == entry) {
+            m_threats.erase(it);
+            return;
+        }
+}
+
+void ScenVisibleThreats::Sort()
+{
+    std::stable_sort(m_threats.begin(), m_threats.end(),
+                     [](const ScenUnitThreat& a, const ScenUnitThreat& b) { return a.IsBefore(b); });
+}
+
+int ScenVisibleThreats::GetNearestThreatDistance(bool centreToCentre) const
+{
+    int result = kNoThreatDistance;
+    if (m_owner == nullptr)
+        return result;
+    for (const ScenUnitThreat& threat : m_threats) {
+        const ScenIntelEnemyForce* enemy = threat.GetEnemy();
+        if (enemy == nullptr || IsOutOfTheFight(*enemy))
+            continue;
+        int d = m_owner->GetLocation().DistanceTo(enemy->GetLocation());
+        if (!centreToCentre) {
+            d = std::max(0, d - m_owner->GetRadius());
+            d = std::max(0, d - enemy->GetRadius());
+        }
+        result = std::min(result, d);
+    }
+    return result;
+}
+
+bool ScenVisibleThreats::HasOwnerMovedCell()
+{
+    if (m_owner == nullptr)
+        return false;
+    const FPPoint<std::int32_t> here = m_owner->GetLocation();
+    const std::int32_t size = GetTerrainCellSize();
+    if (m_ownerPosition != FPNullPoint && m_ownerPosition.x / size == here.x / size &&
+        m_ownerPosition.y / size == here.y / size)
+        return false;
+    m_ownerPosition = here;
+    return true;
+}
+
+bool ScenVisibleThreats::ShouldRefreshForLight()
+{
+    if (!m_lightChanged) {
+        ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+        const ScenWeatherRegion* region = scenario != nullptr ? scenario->GetWeatherRegion().Get() : nullptr;
+        if (region != nullptr) {
+            ScenWeatherConditions weather;
+            region->GetCurrentWeather(weather);
+            const std::int32_t light = ScenWeatherRegion::GetLightCondition(weather, region->GetCurrentMoonPhase());
+            if (light != m_lightCondition) {
+                m_lightChanged = true;
+                m_lightCondition = light;
+            }
+        }
+    }
+    return m_lightChanged && RandomCPodFloat(CPodFloat(1)) < kLightLookChance;
+}

@@ -1,0 +1,181 @@
+// The unit's look round for the enemy its side knows: what it notices, the
+// pictures it refreshes, its list of threats and the beliefs it corrects.
+
+#include "planning/ScenPlanScheduling.h"
+
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/Random.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenUnitThreat.h"
+#include "intel/ScenVisibleThreats.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// Gaps (after both footprints) within which an enemy is touching, and
+// within which any new sight of it is a contact.
+constexpr std::int32_t kThreatTouchDistance = 50;
+constexpr std::int32_t kThreatContactDistance = 3000;
+// Margins of what is already known over what the unit could learn.
+constexpr CPodFloat kThreatMargin = CPodFloat(0.3);
+constexpr CPodFloat kThreatPoorMargin = CPodFloat(0.1);
+constexpr CPodFloat kThreatPoorQuality = CPodFloat(0.1);
+constexpr CPodFloat kThreatMovedMargin = CPodFloat(0.2);
+constexpr CPodFloat kThreatTouchChance = CPodFloat(0.9);
+constexpr CPodFloat kThreatBestQuality = CPodFloat(0.9);
+// Recent losses above this show who the enemy unit is.
+constexpr CPodFloat kThreatIdentifyingLosses = CPodFloat(0.25);
+// How far beyond both footprints a belief is checked on the spot, and how
+// far one is checked by sight and how far the unit must then be from it.
+constexpr std::int32_t kThreatOnTheSpot = 50;
+constexpr std::int32_t kThreatInSight = 500;
+constexpr std::int32_t kThreatElsewhere = 1000;
+
+// The chance that a unit looks round this minute, by its rout status.
+CPodFloat LookChance(std::int32_t routStatus)
+{
+    switch (routStatus) {
+    case kScenRoutHalted:
+        return CPodFloat(1);
+    case kScenRoutRetreating:
+        return CPodFloat(0.6);
+    case kScenRoutRouting:
+        return CPodFloat(0.25);
+    case kScenRoutRetreatRecovery:
+        return CPodFloat(0.8);
+    case kScenRoutRoutRecovery:
+        return CPodFloat(0.4);
+    default:
+        return CPodFloat(0.95);
+    }
+}
+} // namespace
+
+void ScenPlanScheduling::AssessEnemyThreats()
+{
+    ScenRealForce* unit = m_owner;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenSide* side = unit != nullptr ? unit->GetSide() : nullptr;
+    if (side == nullptr || scenario == nullptr)
+        return;
+    if (Random() > LookChance(unit->GetRoutStatus()))
+        return;
+
+    const FPDateTime now = scenario->GetCurrentTime();
+    const FPDateTime start = scenario->GetStartTime();
+    const CPodFloat judgement = unit->GetAssessmentQuality();
+    const std::int32_t unitRadius = unit->GetRadius();
+    const FPPoint<std::int32_t> here = unit->GetLocation();
+    ScenVisibleThreats& threats = unit->GetVisibleThreats();
+    const bool lightNoticed = threats.ShouldRefreshForLight();
+    const bool moved = threats.HasOwnerMovedCell();
+
+    // The pictures are refreshed as the walk goes: hold them all first.
+    std::vector<CPtr<ScenIntelEnemyForce>> known;
+    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : side->GetKnownEnemies())
+        if (ScenIntelEnemyForce* picture = entry.Get())
+            known.emplace_back(picture);
+
+    for (const CPtr<ScenIntelEnemyForce>& held : known) {
+        ScenIntelEnemyForce& enemy = *held.Get();
+        ScenRealForce* real = enemy.GetRealForce();
+        ScenUnitThreat* entry = threats.FindThreat(&enemy);
+        if (real == nullptr) {
+            threats.RemoveThreat(entry);
+            continue;
+        }
+        const std::int32_t enemyRadius = enemy.GetRadius();
+        const FPPoint<std::int32_t> believed = enemy.GetLocation();
+        const FPPoint<std::int32_t> actual = real->GetLocation();
+        const FPPoint<std::int32_t> recorded = enemy.GetLastKnownLocation();
+        const bool listed = entry != nullptr;
+        const CPodFloat quality = enemy.GetIntelQuality();
+        const std::int32_t ageBand = enemy.GetInfoAgeBand();
+
+        if (real->IsOnMap()) {
+            bool contact = false;
+            bool seen = false;
+            CPodFloat noticed;
+            const std::int32_t gap = std::max(0, here.DistanceTo(actual) - unitRadius - enemyRadius);
+            const bool entryMoved = entry != nullptr && entry->UpdateLocation();
+            if (gap > kThreatTouchDistance) {
+                const std::int32_t visibility = real->GetVisibilityRange();
+                if (gap <= kThreatContactDistance && (!listed || moved || entryMoved || lightNoticed)) {
+                    contact = true;
+                } else if (gap <= visibility) {
+                    const CPodFloat clear = CPodFloat(1) - CPodFloat(gap) / CPodFloat(visibility);
+                    CPodFloat margin = quality < kThreatPoorQuality ? kThreatPoorMargin : kThreatMargin;
+                    const bool fresh = ageBand == 0 && enemy.GetLastSeenTime() == now;
+                    if (fresh) {
+                        if (clear > quality + margin)
+                            contact = Random() < clear - (quality + margin);
+                    } else {
+                        if (recorded != believed || recorded != actual)
+                            margin = std::min(margin, kThreatMovedMargin);
+                        contact = clear > quality + margin || believed != actual;
+                    }
+                }
+                if (contact) {
+                    const CPodFloat chance = unit->GetSightProbability(*real);
+                    if (Random() <= chance && chance > CPodFloat()) {
+                        seen = true;
+                        noticed = chance;
+                    }
+                }
+            } else {
+                seen = true;
+                noticed = kThreatTouchChance;
+                if (real->GetRecentLosses() > kThreatIdentifyingLosses)
+                    enemy.SetIdentified(true);
+            }
+
+            if (seen) {
+                const CPodFloat learnt = std::min(kThreatBestQuality, noticed * judgement);
+                if (gap > kThreatContactDistance) {
+                    enemy.RefreshFromRealForce(learnt, false);
+                    threats.RemoveThreat(entry);
+                } else if (listed) {
+                    if (learnt > quality || (ageBand != 0 && enemy.GetLastSeenTime() < now))
+                        enemy.RefreshFromRealForce(learnt, false);
+                    else
+                        enemy.SetLastSeenTime(now);
+                } else {
+                    enemy.RefreshFromRealForce(learnt, false);
+                    ScenUnitThreat threat(unit, &enemy);
+                    threat.SetLocation(enemy.GetLocation());
+                    threat.SetValue(noticed);
+                    threats.AddThreat(threat);
+                }
+            } else if (listed && contact) {
+                // It looked and did not find it.
+                threats.RemoveThreat(entry);
+            }
+        } else {
+            threats.RemoveThreat(entry);
+        }
+
+        // A belief the unit can see to be wrong is dropped.
+        const std::int32_t band = enemy.GetInfoAgeBand();
+        const FPDateTime reported = enemy.GetLastSeenTime();
+        const bool stale = reported < start && enemy.IsOnMap() && real->GetStatus() == kScenForceInactive &&
+                           quality > CPodFloat();
+        if (reported == now || (band == 2 && !stale))
+            continue;
+        const std::int32_t reach = unitRadius + enemyRadius;
+        if (believed.IsWithinDistance(here, reach + kThreatOnTheSpot)) {
+            if (stale || !actual.IsWithinDistance(here, reach + kThreatOnTheSpot)) {
+                enemy.RefreshFromRealForce(CPodFloat(), false);
+                continue;
+            }
+        }
+        if (believed.IsWithinDistance(here, reach + kThreatInSight) &&
+            (stale || actual.IsFartherThan(believed, reach + kThreatElsewhere)) && unit->RollCanSeePoint(believed))
+            enemy.RefreshFromRealForce(CPodFloat(), false);
+    }
+}

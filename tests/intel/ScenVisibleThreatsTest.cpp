@@ -1,0 +1,161 @@
+// A unit's list of threats: its distances, its order, and the tests that
+// tell its planner when to look again.
+
+#include "intel/ScenVisibleThreats.h"
+
+#include "../events/TaskEventTestWorld.h"
+#include "forces/ScenForceTypes.h"
+#include "foundation/GridLoc.h"
+#include "foundation/Random.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class ScenVisibleThreatsTest : public ::testing::Test
+{
+protected:
+    // A picture of an enemy unit, both at the point, with no footprint.
+    ScenIntelEnemyForce* Enemy(FPPoint<std::int32_t> at, std::int32_t rout = kScenRoutNormal)
+    {
+        ScenRealForce* real = world.AddUnit(TaskType::kDefend, at);
+        auto* picture = new ScenIntelEnemyForce();
+        world.fixture.database->AddObject(picture);
+        picture->SetRealForce(real);
+        picture->SetStatus(kScenForceOnMap);
+        picture->SetLocation(at);
+        picture->SetRoutStatus(rout);
+        picture->SetFrontage(0);
+        picture->SetDepth(0);
+        return picture;
+    }
+
+    ScenRealForce* Owner(FPPoint<std::int32_t> at)
+    {
+        ScenRealForce* unit = world.AddUnit(TaskType::kDefend, at);
+        unit->SetFrontage(0);
+        unit->SetDepth(0);
+        return unit;
+    }
+
+    TaskEventTestWorld world;
+};
+
+TEST_F(ScenVisibleThreatsTest, TheNearestThreatLeavesOutRoutedEnemiesAndTakesTheFootprintsOff)
+{
+    ScenRealForce* owner = Owner({3000, 3000});
+    ScenVisibleThreats& threats = owner->GetVisibleThreats();
+    EXPECT_EQ(threats.GetNearestThreatDistance(false), ScenVisibleThreats::kNoThreatDistance);
+
+    threats.AddThreat(ScenUnitThreat(owner, Enemy({3100, 3000}, kScenRoutRouting)));
+    threats.AddThreat(ScenUnitThreat(owner, Enemy({3000, 3200}, kScenRoutRoutRecovery)));
+    EXPECT_EQ(threats.GetNearestThreatDistance(true), ScenVisibleThreats::kNoThreatDistance);
+
+    // Centres 500 m apart, footprints of 200 and 400 m.
+    owner->SetFrontage(400);
+    owner->SetDepth(400);
+    ScenIntelEnemyForce* near = Enemy({3500, 3000}, kScenRoutRetreating);
+    near->SetFrontage(800);
+    near->SetDepth(800);
+    threats.AddThreat(ScenUnitThreat(owner, near));
+    threats.AddThreat(ScenUnitThreat(owner, Enemy({3000, 4000})));
+    EXPECT_EQ(threats.GetNearestThreatDistance(true), 500);
+    EXPECT_EQ(threats.GetNearestThreatDistance(false), 0) << "never below 0";
+}
+
+TEST_F(ScenVisibleThreatsTest, ActiveThreatsComeFirstNearestFirstAndTheRestKeepTheirOrder)
+{
+    ScenRealForce* owner = Owner({3000, 3000});
+    ScenVisibleThreats& threats = owner->GetVisibleThreats();
+    struct Entry
+    {
+        double value;
+        std::int32_t east;
+    } const entries[] = {{0, 100}, {2, 900}, {1, 300}, {0, 50}};
+    std::vector<ScenIntelEnemyForce*> enemies;
+    for (const Entry& entry : entries) {
+        enemies.push_back(Enemy({3000 + entry.east, 3000}));
+        ScenUnitThreat threat(owner, enemies.back());
+        threat.SetValue(CPodFloat(entry.value));
+        threats.AddThreat(threat);
+    }
+    threats.Sort();
+    std::vector<ScenIntelEnemyForce*> order;
+    for (const ScenUnitThreat& threat : threats.GetThreats())
+        order.push_back(threat.GetEnemy());
+    EXPECT_EQ(order, (std::vector<ScenIntelEnemyForce*>{enemies[2], enemies[1], enemies[0], enemies[3]}));
+}
+
+TEST_F(ScenVisibleThreatsTest, EntriesAreFoundAndRemovedByTheirEnemy)
+{
+    ScenRealForce* owner = Owner({3000, 3000});
+    ScenVisibleThreats& threats = owner->GetVisibleThreats();
+    ScenIntelEnemyForce* first = Enemy({3100, 3000});
+    ScenIntelEnemyForce* second = Enemy({3200, 3000});
+    threats.AddThreat(ScenUnitThreat(owner, first));
+    threats.AddThreat(ScenUnitThreat(owner, second));
+    EXPECT_TRUE(threats.HasThreat(second));
+    EXPECT_EQ(threats.FindThreat(Enemy({3300, 3000})), nullptr);
+
+    // An entry that is not in the list is not removed, nor anything else.
+    const ScenUnitThreat stranger(owner, first);
+    threats.RemoveThreat(&stranger);
+    EXPECT_EQ(threats.GetThreats().size(), 2U);
+    threats.RemoveThreat(threats.FindThreat(first));
+    ASSERT_EQ(threats.GetThreats().size(), 1U);
+    EXPECT_EQ(threats.GetThreats()[0].GetEnemy(), second);
+    threats.RemoveThreat(nullptr);
+    EXPECT_EQ(threats.GetThreats().size(), 1U);
+}
+
+TEST_F(ScenVisibleThreatsTest, MovesAreNoticedCellByCell)
+{
+    // Also in the map's first cell, which holds what the null point would.
+    for (const FPPoint<std::int32_t>& start : {FPPoint<std::int32_t>(3050, 3050), FPPoint<std::int32_t>(10, 10)}) {
+        SCOPED_TRACE(start.x);
+        ScenRealForce* owner = Owner(start);
+        ScenVisibleThreats& threats = owner->GetVisibleThreats();
+        EXPECT_TRUE(threats.HasOwnerMovedCell()) << "the first look";
+        EXPECT_FALSE(threats.HasOwnerMovedCell());
+        owner->SetLocation({start.x + GetTerrainCellSize() - 1 - start.x % GetTerrainCellSize(), start.y});
+        EXPECT_FALSE(threats.HasOwnerMovedCell()) << "still in the cell";
+        owner->SetLocation({start.x + GetTerrainCellSize(), start.y});
+        EXPECT_TRUE(threats.HasOwnerMovedCell());
+    }
+
+    ScenRealForce* owner = Owner({3000, 3000});
+    ScenIntelEnemyForce* enemy = Enemy({4050, 4050});
+    ScenUnitThreat threat(owner, enemy);
+    threat.SetLocation({4010, 4090});
+    EXPECT_FALSE(threat.UpdateLocation()) << "the real unit is in the stored cell";
+    enemy->GetRealForce()->SetLocation({4150, 4050});
+    EXPECT_TRUE(threat.UpdateLocation());
+    EXPECT_EQ(threat.GetLocation(), FPPoint<std::int32_t>(4150, 4050));
+}
+
+TEST_F(ScenVisibleThreatsTest, AChangeOfLightAsksForALookOneTimeInTen)
+{
+    ScenRealForce* owner = Owner({3000, 3000});
+    ScenVisibleThreats& threats = owner->GetVisibleThreats();
+    // Noon is daylight, as a new list takes the light to be: no draw.
+    const std::uint64_t draws = GetRandomDrawCount();
+    EXPECT_FALSE(threats.ShouldRefreshForLight());
+    EXPECT_EQ(GetRandomDrawCount(), draws);
+
+    // Night falls: from now on every call draws, and a draw below 0.1 asks.
+    world.SetNow(0, 23);
+    SeedRandom(0);
+    EXPECT_TRUE(threats.ShouldRefreshForLight()) << "a draw of 0";
+    world.SetNow(0, 12);
+    std::int32_t asked = 0;
+    SeedRandom(99);
+    for (int i = 0; i < 1000; ++i)
+        asked += threats.ShouldRefreshForLight() ? 1 : 0;
+    EXPECT_GT(asked, 50) << "the latch holds whatever the light does next";
+    EXPECT_LT(asked, 150);
+}
+} // namespace
