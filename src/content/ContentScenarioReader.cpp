@@ -74,7 +74,9 @@ void ContentScenarioEquipUnit(ScenRealForce& unit, EstabForce& estab, const Cont
 }
 
 // A unit and the units under it; copySuffix follows every name of a copy
-// (" #2"), and the head (depth 0) leads its subordinates once per copy.
+// (" #2"), and the head (depth 0) leads its subordinates once per copy. The
+// whole tree belongs to the side's one command, the chain its player holds:
+// whoever plays the side hears of every unit in it and orders every one.
 ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const ContentJson& source, ScenSide& side,
                                        EstabSide& estabSide, ScenRealForce* superior, ScenCommand& command,
                                        std::size_t depth, const std::string& copySuffix)
@@ -100,6 +102,8 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
     build.database.AddObject(unit);
     unit->SetName(name);
     unit->SetEstab(&estab);
+    // The name reports and labels show (a static unit's marked as such).
+    unit->SetSecondName(name);
     unit->SetSide(&side);
     unit->SetCommand(&command);
     unit->SetLocation(source.Point("at", build.mapWidth, build.mapHeight));
@@ -115,9 +119,13 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
         unit->SetArrivalTime(build.scenario.GetStartTime());
     }
     // The top unit is its own superior, as the start expects of a side's head.
+    // Every other unit's headquarters is its superior now and its second
+    // superior for good: the force groups, the supply bases and the staff
+    // work follow the chain through the second superiors, and the head alone
+    // has none.
     unit->SetSuperior(superior != nullptr ? superior : unit);
     if (superior != nullptr)
-        superior->AddSubordinate(unit);
+        superior->AddSubordinate(unit, false);
     side.AddForce(unit);
     const bool known = source.Bool("knownToEnemy", false);
     if (known && source.Has("arrives"))
@@ -129,21 +137,13 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
     if (depth + 1 >= ContentScenarioReader::kMaxDepth)
         source.Fail("subordinates", "the command tree is deeper than " +
                                         std::to_string(ContentScenarioReader::kMaxDepth) + " levels");
-    // A headquarters with subordinates leads a command of its own.
-    auto* subcommand = new ScenCommand();
-    build.database.AddObject(subcommand);
-    subcommand->SetForce(unit);
-    subcommand->SetSide(&side);
-    command.AddSubcommand(subcommand);
-    build.scenario.GetCommands().emplace_back(subcommand);
-    unit->SetCommand(subcommand);
     // However many a headquarters leads, the units' own limit bounds them.
     const std::vector<ContentJson> children = source.Objects("subordinates", 1, ContentScenarioReader::kMaxUnits);
     const std::size_t copies = depth == 0 ? build.copies : 1;
     for (std::size_t copy = 1; copy <= copies; ++copy) {
         const std::string suffix = copy == 1 ? copySuffix : " #" + std::to_string(copy);
         for (const ContentJson& child : children)
-            ContentScenarioReadUnit(build, child, side, estabSide, unit, *subcommand, depth + 1, suffix);
+            ContentScenarioReadUnit(build, child, side, estabSide, unit, command, depth + 1, suffix);
     }
     return unit;
 }

@@ -205,6 +205,54 @@ TEST_F(ContentBuilderTest, EachSidesForcesTakeTheSidesIconColoursAndAForceMayGiv
     EXPECT_GT(checked[2], 0);
 }
 
+// Whoever plays a side holds its one command, and every unit of the side's
+// tree, however deep, belongs to it; each unit answers to its headquarters
+// for good (the chain the force groups and supply follow), the head to none.
+TEST_F(ContentBuilderTest, EachSidesWholeTreeIsTheOneCommandItsPlayerHolds)
+{
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    ASSERT_EQ(scenario->GetCommands().GetSize(), 2);
+    for (std::int32_t index = 0; index < 2; ++index) {
+        ScenSide* side = scenario->GetSide(index);
+        ScenCommand* command = scenario->GetCommands()[index].Get();
+        ASSERT_NE(command, nullptr) << index;
+        EXPECT_EQ(command->GetSide(), side) << index;
+        EXPECT_EQ(command->GetForce(), side->GetTopForce()) << index;
+        EXPECT_EQ(command->GetParent(), nullptr) << index;
+        EXPECT_EQ(command->GetSubcommands().GetSize(), 0) << index;
+        ScenPlayer* player = command->GetPlayer();
+        ASSERT_NE(player, nullptr) << index;
+        EXPECT_EQ(player->GetCommand(), command) << index;
+        // The sample's first side is the person's, the second the computer's.
+        const ScenHumanPlayer* person = dynamic_cast<ScenHumanPlayer*>(player);
+        EXPECT_EQ(person != nullptr, index == 0) << index;
+
+        std::int32_t units = 0;
+        for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces()) {
+            const ScenRealForce* unit = entry.Get();
+            ASSERT_NE(unit, nullptr);
+            ++units;
+            EXPECT_EQ(unit->GetCommand(), command) << unit->GetName();
+            EXPECT_EQ(unit->GetHumanPlayer(), person) << unit->GetName();
+            EXPECT_EQ(unit->GetSecondName(), unit->GetName());
+            if (unit == side->GetTopForce()) {
+                EXPECT_EQ(unit->GetSecondSuperior(), nullptr) << unit->GetName();
+                continue;
+            }
+            const ScenRealForce* superior = unit->GetSuperior();
+            ASSERT_NE(superior, nullptr) << unit->GetName();
+            EXPECT_EQ(unit->GetSecondSuperior(), superior) << unit->GetName();
+            const auto& listed = superior->GetSubordinates();
+            EXPECT_NE(std::find(listed.begin(), listed.end(), unit), listed.end()) << unit->GetName();
+        }
+        EXPECT_GE(units, 20) << index;
+    }
+}
+
 TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
 {
     struct Case

@@ -522,9 +522,10 @@ std::vector<HeadlessGamePlace> HeadlessGameRiverCrossings(const std::vector<FPPo
 
 TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWhereThePlanSendsThem)
 {
-    // Long enough to be well under way once the orders have come down (seven
-    // or eight minutes in the sample), too short for anyone to arrive.
-    settings.minutes = 23;
+    // Long enough to be well under way once the orders have come down (a
+    // quarter of an hour or a little more in the sample, the brigade's staff
+    // time), too short for anyone to arrive.
+    settings.minutes = 33;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -569,7 +570,7 @@ TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWher
 
 TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
 {
-    settings.minutes = 40;
+    settings.minutes = 50;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -739,12 +740,20 @@ HeadlessGameGrids HeadlessGameReadGrids(GameDocument& document)
 TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGridsSurviveASaveAndTheReplay)
 {
     // The grid is refreshed once more than ten minutes have passed since the
-    // last refresh: 54 minutes into the game, once the orders have taken
-    // seven or eight minutes to come down, the 1st Tank Company sent over the
-    // bridge at Vellin has just crossed it (B and D Companies crossed between
-    // two refreshes and are on the ridge road by now).
-    settings.minutes = 55;
-    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    // last refresh (11, 22, ... minutes into the game). The sample's orders
+    // take a quarter of an hour or a little more to come down; B and D
+    // Companies cross the bridge at Vellin between two refreshes and are on
+    // the ridge road by the refresh at 66 minutes, and the 1st Tank Company,
+    // sent onto the bridge's east end instead of beyond, has just halted
+    // there.
+    settings.minutes = 67;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [
+            {"unit": "1st Tank Company", "task": "Move", "waypoints": [[2500, 4000], [4650, 4000], [4900, 4000]]},
+            {"unit": "B Company", "task": "Move", "waypoints": [[4500, 4000], [5300, 4000], [6000, 3700]]},
+            {"unit": "D Company", "task": "Move", "waypoints": [[4600, 4000], [5400, 4100], [6000, 4400]]},
+            {"unit": "F Company", "task": "Move", "waypoints": [[4900, 6500], [5600, 6400], [6300, 6200]]}]})",
+        "plan.json");
     const std::filesystem::path saved = temp.Path() / "crossed.tvs";
     HeadlessGameGrids live;
     HeadlessGameGrids replayed;
@@ -775,13 +784,12 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
 
-    // The bridge's east half, which the tanks have just left, is held; its
-    // west half, which they crossed before the refresh, is still held from
-    // earlier. The known grenadier company north-east of the bridge reaches
-    // the block's north-east corner with its fire, so that cell is
-    // contested; the rest of the block is held now or, on the west column,
-    // from earlier, and none of it is the enemy's.
-    const std::vector<std::int32_t> bridgeHeld = {ScenSide::kControlHeldEarlier, ScenSide::kControlHeldEarlier,
+    // The bridge within the tanks' reach is held now; its westmost cell,
+    // which the companies held as they went, is held from earlier. The known
+    // grenadier company north-east of the bridge reaches the block's
+    // north-east corner with its fire, so that cell is contested; the rest of
+    // the block is held now, and none of it is the enemy's.
+    const std::vector<std::int32_t> bridgeHeld = {ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow,
                                                   ScenSide::kControlHeldNow, ScenSide::kControlHeldNow};
     EXPECT_EQ(bridgeCells, bridgeHeld);
     // The other side's units by the bridge have seen the tanks cross, so its
@@ -790,9 +798,9 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     EXPECT_EQ(otherBridgeCells, bridgeLost);
     // Rows 39 to 41, columns 47 to 49.
     const std::vector<std::int32_t> blockHeld = {
-        ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow, ScenSide::kControlContested,
-        ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow, ScenSide::kControlHeldNow,
-        ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow, ScenSide::kControlHeldNow};
+        ScenSide::kControlHeldNow, ScenSide::kControlHeldNow, ScenSide::kControlContested,
+        ScenSide::kControlHeldNow, ScenSide::kControlHeldNow, ScenSide::kControlHeldNow,
+        ScenSide::kControlHeldNow, ScenSide::kControlHeldNow, ScenSide::kControlHeldNow};
     EXPECT_EQ(blockCells, blockHeld);
     ASSERT_EQ(live.size(), 2U);
     EXPECT_EQ(replayed, live) << "the replay refreshes both grids as the game did";
@@ -1289,7 +1297,8 @@ struct HeadlessFireStep
     bool operator==(const HeadlessFireStep&) const = default;
 };
 
-constexpr std::int32_t kFireStepMinute = 12;
+// Every ordered unit has its orders, and so a task, by then.
+constexpr std::int32_t kFireStepMinute = 19;
 
 constexpr std::int32_t kFireStepDistance = 100;
 
@@ -1504,4 +1513,114 @@ TEST_F(HeadlessGameTest, ABridgeBlownMidGameIsReportedStrikesAMinuteLaterAndNoRo
         EXPECT_EQ(seen.reports, expected);
     }
     EXPECT_EQ(passes[0].victimAfter, passes[1].victimAfter);
+}
+
+namespace
+{
+// A company of each side gives itself up in the same minute.
+constexpr std::int32_t kSurrenderMinute = 3;
+constexpr const char* kHumanCompany = "B Company";
+constexpr const char* kComputerCompany = "5 Grenadier Company";
+
+// What reached the person by the end of a pass, and to whom each unit of the
+// sides reports.
+struct HeadlessReportsSeen
+{
+    std::vector<std::string> texts;
+    // Units on the map whose reports do not go where they should: the
+    // person's side's to the person, the computer's side's to no one.
+    std::vector<std::string> misdirected;
+    std::vector<std::string> onMapRoots;
+};
+
+HeadlessReportsSeen HeadlessGameTestReportsSeen(GameDocument& document)
+{
+    HeadlessReportsSeen seen;
+    const ScenHumanPlayer* person = document.GetPlayer();
+    if (person == nullptr)
+        return seen;
+    const ScenReportList& reports = person->GetReports();
+    for (std::int32_t index = 0; index < reports.GetCount(); ++index)
+        if (const ScenReport* report = reports.GetReport(index))
+            seen.texts.push_back(report->GetText());
+    CPodDatabase& database = document.GetScenarioDatabase();
+    for (CPodObjectIterator<ScenRealForce> it(&database); !it.AtEnd(); it.Next()) {
+        const ScenRealForce* unit = it.Current();
+        if (unit == nullptr || !unit->IsOnMap())
+            continue;
+        const ScenHumanPlayer* expected = unit->GetSide() == document.GetSide() ? person : nullptr;
+        if (unit->GetHumanPlayer() != expected)
+            seen.misdirected.push_back(unit->GetName());
+    }
+    for (CPodObjectIterator<ScenSide> it(&database); !it.AtEnd(); it.Next()) {
+        const ScenRealForce* root = it.Current()->GetOnMapRootForce();
+        seen.onMapRoots.push_back(root != nullptr ? root->GetName() : "none");
+    }
+    return seen;
+}
+
+std::size_t HeadlessGameTestCountStarting(const std::vector<std::string>& texts, const std::string& head)
+{
+    return static_cast<std::size_t>(
+        std::count_if(texts.begin(), texts.end(), [&head](const std::string& text) { return text.starts_with(head); }));
+}
+} // namespace
+
+// Every unit of the person's side reports to the person, whichever
+// headquarters it serves under, and the replay posts the same reports.
+TEST_F(HeadlessGameTest, ReportsAboutEveryUnitOfThePersonsSideReachThePersonAndNoneOfTheComputersSide)
+{
+    settings.minutes = 6;
+    std::int32_t surrenders = 0;
+    settings.afterMinute = [&surrenders](ScenScenario& scenario) {
+        if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kSurrenderMinute))
+            return;
+        for (const char* name : {kHumanCompany, kComputerCompany})
+            if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), name)) {
+                EXPECT_EQ(unit->ApplyCasualtyFraction(CPodFloat(1), false), ScenRealForce::kCasualtyGone) << name;
+                ++surrenders;
+            }
+    };
+    std::vector<HeadlessReportsSeen> passes;
+    HeadlessGame game;
+    game.SetEndInspector(
+        [&passes](GameDocument& document, bool) { passes.push_back(HeadlessGameTestReportsSeen(document)); });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(surrenders, 4) << "both companies, in the game and in its replay";
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_FALSE(summary.mismatch);
+    ASSERT_EQ(passes.size(), 2u);
+
+    const HeadlessReportsSeen& live = passes[0];
+    EXPECT_TRUE(live.misdirected.empty()) << live.misdirected.front();
+    // The person hears of the own company's loss and of the enemy's; the
+    // computer's side hears of nothing, and of its own loss the person is
+    // told only as the enemy's.
+    EXPECT_EQ(HeadlessGameTestCountStarting(live.texts, "Sir, I regret to inform you that '"), 1u);
+    EXPECT_EQ(HeadlessGameTestCountStarting(live.texts, "Sir, The enemy unit '"), 1u);
+    EXPECT_NE(std::find(live.texts.begin(), live.texts.end(),
+                        "Sir, I regret to inform you that '" + std::string(kHumanCompany) + "' has surrendered!"),
+              live.texts.end());
+    EXPECT_NE(std::find(live.texts.begin(), live.texts.end(),
+                        "Sir, The enemy unit '" + std::string(kComputerCompany) + "' has surrendered!"),
+              live.texts.end());
+    EXPECT_EQ(passes[1].texts, live.texts);
+    EXPECT_TRUE(passes[1].misdirected.empty());
+}
+
+// Each side's on-map force group is headed by the headquarters at the top of
+// its tree, from the start and in the replay.
+TEST_F(HeadlessGameTest, EachSidesOnMapForcesAreHeadedByItsTopHeadquarters)
+{
+    settings.minutes = 2;
+    std::vector<HeadlessReportsSeen> passes;
+    HeadlessGame game;
+    game.SetEndInspector(
+        [&passes](GameDocument& document, bool) { passes.push_back(HeadlessGameTestReportsSeen(document)); });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    ASSERT_EQ(passes.size(), 2u);
+    for (const HeadlessReportsSeen& pass : passes)
+        EXPECT_EQ(pass.onMapRoots, (std::vector<std::string>{"4th Brigade HQ", "Varn Regiment HQ"}));
 }
