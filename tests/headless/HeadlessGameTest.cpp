@@ -1376,7 +1376,7 @@ namespace
 {
 // The bridge at Vellin is blown through the minute seam while the ordered
 // units are on their way to it.
-constexpr std::int32_t kBlowMinute = 15;
+constexpr std::int32_t kBlowMinute = 25;
 constexpr std::int32_t kBlownClassCause = 2;
 const FPPoint<std::int32_t> kVellinBridge{4800, 4000};
 const FPPoint<std::int32_t> kVellinFord{5100, 6500};
@@ -1423,7 +1423,7 @@ struct HeadlessBlownBridge
 
 TEST_F(HeadlessGameTest, ABridgeBlownMidGameIsReportedStrikesAMinuteLaterAndNoRouteCrossesItInTheGameOrItsReplay)
 {
-    settings.minutes = 25;
+    settings.minutes = kBlowMinute + 10;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     std::mutex mutex;
     std::vector<HeadlessBlownBridge> passes;
