@@ -301,6 +301,15 @@ inline constexpr std::int32_t kScenVersionOrdersEventChangeLevel = 118;
 // Player plans in the scenario store their untasked forces.
 inline constexpr std::int32_t kScenVersionPlayerPlanUntasked = 105;
 
+// Supply entry points: the version that stored two old times and an int,
+// then the versions that added their priorities, share, stock and bases,
+// their name, their off-map movement type and their three supply ratios.
+inline constexpr std::int32_t kScenVersionEntryPointOldTimes = 83;
+inline constexpr std::int32_t kScenVersionEntryPointPriorities = 86;
+inline constexpr std::int32_t kScenVersionEntryPointName = 87;
+inline constexpr std::int32_t kScenVersionEntryPointMoveType = 90;
+inline constexpr std::int32_t kScenVersionEntryPointRatios = 167;
+
 // The version this program writes and the newest it opens.
 inline constexpr std::int32_t kScenVersionCurrent = kScenVersionScenarioExtraFields;
 } // namespace ScenVersions

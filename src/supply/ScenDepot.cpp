@@ -178,3 +178,14 @@ void ScenDepot::Clear()
     m_timeLastDeployed = FPDateTime();
     m_lastThreatReportTime = FPDateTime();
 }
+
+void ScenDepot::SetStockRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel,
+                                     CPodFloat fuelLevel)
+{
+    DetermineStockRequirementsFunction add(&dump, ammoLevel, basicsLevel, fuelLevel);
+    if (m_owner != nullptr)
+        add(*m_owner, 0);
+    for (const CPodIDPtr<ScenRealForce>& entry : m_drawingUnits)
+        if (ScenRealForce* unit = entry.Get(); unit != nullptr && unit != m_owner)
+            add(*unit, 0);
+}

@@ -73,6 +73,19 @@ public:
     void DetermineInitialStock(ScenDump& dump) const;
     FPDateTime GetLastThreatReportTime() const noexcept { return m_lastThreatReportTime; }
 
+    // --- The daily supply run ---
+    // The drawing units are forgotten; the run assigns them afresh.
+    void ClearDailyList() { ReleaseDrawingUnits(); }
+    // Steps of the run that work on requests and supply columns; until those
+    // are driven, each has nothing to do.
+    void UpdateResupplyRequests() {}
+    void UpdateSupplyRoutes() {}
+    void UpdateDrawingUnitStocks() {}
+    void ComputeDailyDemand(bool daily) { (void)daily; }
+    // Adds to the dump what the base and its drawing units need, each of the
+    // three quantities at its own level (1.0 is one day's need).
+    void SetStockRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel, CPodFloat fuelLevel);
+
     // Whether the depot holds stock, a requirement, requests, columns or
     // drawing units.
     bool HoldsAnything() const noexcept;
