@@ -1,5 +1,10 @@
 #pragma once
 
+#include "foundation/FPPoint.h"
+
+#include <cstdint>
+#include <vector>
+
 class ScenRealForce;
 
 // The enemy units a unit sees as threats. Owned by the unit and never stored:
@@ -19,6 +24,8 @@ public:
     // The smallest distance from the unit to a threat it sees. The list is
     // filled by the side's picture of the enemy; until then nothing is seen.
     int GetNearestThreatDistance() const noexcept { return kNoThreatDistance; }
+    // Appends the location of each threat seen, in list order.
+    void ListThreatLocations(std::vector<FPPoint<std::int32_t>>& out) const { (void)out; }
 
 private:
     ScenRealForce* m_owner;

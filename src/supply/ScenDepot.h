@@ -37,6 +37,7 @@ public:
     ScenDump& GetStock() noexcept { return m_stock; }
     const ScenDump& GetStock() const noexcept { return m_stock; }
     ScenDump& GetStandardStockRequirement() noexcept { return m_requirement; }
+    const ScenDump& GetStandardStockRequirement() const noexcept { return m_requirement; }
     CPodFloat GetInitialAmmoLevel() const noexcept { return m_initialAmmoLevel; }
     CPodFloat GetInitialBasicsLevel() const noexcept { return m_initialBasicsLevel; }
     CPodFloat GetInitialFuelLevel() const noexcept { return m_initialFuelLevel; }

@@ -19,6 +19,10 @@ public:
     static constexpr const char* GetStaticClassName() { return "ScenResupplyRequestEvent"; }
     static constexpr std::int32_t kEventType = 8;
 
+    // Creates the event in the unit's database, names the unit and its base
+    // and posts it for the time; null without a scenario or a database.
+    static ScenResupplyRequestEvent* Post(FPDateTime time, ScenRealForce* unit, ScenRealForce* base);
+
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
