@@ -10,23 +10,13 @@
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
 #include "supply/ScenDailySEPPriority.h"
-#include "supply/ScenDepot.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace
 {
 const CPodClassImp<ScenSupplyEntryPoint, CPodFactoryImp<ScenSupplyEntryPoint>> s_scenSupplyEntryPointClass(
     CPodPersistent::GetStaticClassID(), *CPodClassRegistry::Get());
-
-// A depot's quantity plus a delivery, held at the largest quantity a dump
-// can carry.
-std::int32_t AddQuantity(std::int32_t held, std::int32_t delivered)
-{
-    const std::int64_t sum = std::int64_t{held} + delivered;
-    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
-}
 } // namespace
 
 ScenSupplyEntryPoint::~ScenSupplyEntryPoint() = default;
@@ -191,18 +181,16 @@ void ScenSupplyEntryPoint::ScheduleArrivals(CPodFloat ammoRatio, CPodFloat basic
         if (entry.Get() != nullptr)
             ++bases;
     if (bases > 0) {
-        const std::int32_t ammo = m_stock.GetAmmo() / bases;
-        const std::int32_t basics = m_stock.GetBasics() / bases;
-        const std::int32_t fuel = m_stock.GetFuel() / bases;
+        ScenDump share;
         for (const CPodIDPtr<ScenRealForce>& entry : m_bases) {
             ScenRealForce* base = entry.Get();
             if (base == nullptr)
                 continue;
-            ScenDump& stock = base->GetDepot().GetStock();
-            stock.SetAmmo(AddQuantity(stock.GetAmmo(), ammo));
-            stock.SetBasics(AddQuantity(stock.GetBasics(), basics));
-            stock.SetFuel(AddQuantity(stock.GetFuel(), fuel));
-            base->MarkModified();
+            share.SetAmmo(m_stock.GetAmmo() / bases);
+            share.SetBasics(m_stock.GetBasics() / bases);
+            share.SetFuel(m_stock.GetFuel() / bases);
+            // Nothing was lost on the way: the base's supply is in order.
+            base->ReceiveDelivery(share, ScenRealForce::kDeliveryToDepot, 0);
         }
     }
     m_stock.Clear();
