@@ -41,13 +41,16 @@ TEST(ScenSupplyEntryPoint, ItsSupplyRecordsSurviveASave)
     entryPoint->GetStock().SetFuel(33);
     entryPoint->AddBase(base);
     entryPoint->SetRatios(CPodFloat(0.5), CPodFloat(2), CPodFloat(0.25));
+    // The objects written go with the database they were in.
+    const std::int32_t sideID = side->GetObjectID();
+    const std::int32_t baseID = base->GetObjectID();
     ASSERT_TRUE(fixture.WriteAndReopen(file.GetPath()));
 
     const ScenSupplyEntryPoint* read = FirstEntryPoint(fixture);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->GetName(), "Railhead");
     ASSERT_NE(read->GetSide(), nullptr);
-    EXPECT_EQ(read->GetSide()->GetObjectID(), side->GetObjectID());
+    EXPECT_EQ(read->GetSide()->GetObjectID(), sideID);
     EXPECT_EQ(read->GetLocation(), FPPoint<std::int32_t>(1200, 3400));
     EXPECT_EQ(read->GetArrivalType(), ScenSupplyEntryPoint::kAirDrop);
     EXPECT_EQ(read->GetPriorityForDay(1), 1);
@@ -58,7 +61,7 @@ TEST(ScenSupplyEntryPoint, ItsSupplyRecordsSurviveASave)
     EXPECT_EQ(read->GetStock().GetBasics(), 22);
     EXPECT_EQ(read->GetStock().GetFuel(), 33);
     ASSERT_EQ(read->GetBases().size(), 1U);
-    EXPECT_EQ(read->GetBases()[0]->GetObjectID(), base->GetObjectID());
+    EXPECT_EQ(read->GetBases()[0]->GetObjectID(), baseID);
     EXPECT_EQ(read->GetAmmoRatio(), CPodFloat(0.5));
     EXPECT_EQ(read->GetBasicsRatio(), CPodFloat(2));
     EXPECT_EQ(read->GetFuelRatio(), CPodFloat(0.25));
