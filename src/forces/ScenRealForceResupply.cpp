@@ -173,8 +173,8 @@ bool ScenRealForce::NeedsResupply(CPodFloat ammoThreshold, CPodFloat basicsThres
             ratio = FPFixed64(GetPersonnelRatio());
         if (!(ratio > FPFixed64()))
             continue;
-        const std::int64_t required = std::max(1, FPFixed64::Truncate(FPFixed64(entry.GetQuantity()) * ratio));
-        if (held >= required || FPFixed64(held) / FPFixed64(required) > FPFixed64(ammoThreshold))
+        const std::int32_t required = std::max(1, FPFixed64::Truncate(FPFixed64(entry.GetQuantity()) * ratio));
+        if (held >= required || CPodFloat::FromRatio(held, required) > ammoThreshold)
             continue;
         const std::int64_t shortfall = required - held;
         const std::int32_t lot = ammo->GetBatchSize();
