@@ -12,6 +12,7 @@
 #include "pod/FPFixed64.h"
 #include "scenario/ScenScenario.h"
 #include "supply/ScenDump.h"
+#include "supply/ScenResupplyRequest.h"
 #include "supply/ScenResupplyRequestEvent.h"
 #include "tasks/ScenTask.h"
 
@@ -192,9 +193,17 @@ void ScenRealForce::RequestResupply()
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (base == nullptr || scenario == nullptr)
         return;
-    // One request at a time: the one already on its way stands.
-    if (HasPendingResupplyRequest())
+    // One request at a time: the one already made becomes an emergency and
+    // a suspended one is tried again.
+    if (HasPendingResupplyRequest()) {
+        if (ScenResupplyRequest* request = base->GetDepot().FindRequestOf(this)) {
+            if (request->GetPriority() != ScenResupplyRequest::kPriorityEmergency)
+                request->SetPriority(ScenResupplyRequest::kPriorityEmergency);
+            if (request->IsSuspended())
+                request->SetState(ScenResupplyRequest::kUnprocessed);
+        }
         return;
+    }
     const FPDateTime now = scenario->GetCurrentTime();
     const FPDuration interval = FPDuration::FromMinutes(static_cast<std::uint32_t>(ResupplyIntervalMinutes(GetTask())));
     if (!(now > GetLastResupplyTime() + interval))
