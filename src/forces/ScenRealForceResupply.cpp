@@ -12,6 +12,7 @@
 #include "pod/FPFixed64.h"
 #include "scenario/ScenScenario.h"
 #include "supply/ScenDump.h"
+#include "supply/ScenResupplyRequest.h"
 #include "supply/ScenResupplyRequestEvent.h"
 #include "tasks/ScenTask.h"
 
@@ -173,8 +174,8 @@ bool ScenRealForce::NeedsResupply(CPodFloat ammoThreshold, CPodFloat basicsThres
             ratio = FPFixed64(GetPersonnelRatio());
         if (!(ratio > FPFixed64()))
             continue;
-        const std::int64_t required = std::max(1, FPFixed64::Truncate(FPFixed64(entry.GetQuantity()) * ratio));
-        if (held >= required || FPFixed64(held) / FPFixed64(required) > FPFixed64(ammoThreshold))
+        const std::int32_t required = std::max(1, FPFixed64::Truncate(FPFixed64(entry.GetQuantity()) * ratio));
+        if (held >= required || CPodFloat::FromRatio(held, required) > ammoThreshold)
             continue;
         const std::int64_t shortfall = required - held;
         const std::int32_t lot = ammo->GetBatchSize();
@@ -192,9 +193,17 @@ void ScenRealForce::RequestResupply()
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (base == nullptr || scenario == nullptr)
         return;
-    // One request at a time: the one already on its way stands.
-    if (HasPendingResupplyRequest())
+    // One request at a time: the one already made becomes an emergency and
+    // a suspended one is tried again.
+    if (HasPendingResupplyRequest()) {
+        if (ScenResupplyRequest* request = base->GetDepot().FindRequestOf(this)) {
+            if (request->GetPriority() != ScenResupplyRequest::kPriorityEmergency)
+                request->SetPriority(ScenResupplyRequest::kPriorityEmergency);
+            if (request->IsSuspended())
+                request->SetState(ScenResupplyRequest::kUnprocessed);
+        }
         return;
+    }
     const FPDateTime now = scenario->GetCurrentTime();
     const FPDuration interval = FPDuration::FromMinutes(static_cast<std::uint32_t>(ResupplyIntervalMinutes(GetTask())));
     if (!(now > GetLastResupplyTime() + interval))

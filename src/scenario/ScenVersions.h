@@ -135,6 +135,9 @@ inline constexpr std::int32_t kScenVersionSideGridByteDropped = 66;
 inline constexpr std::int32_t kScenVersionSideAllEntryPoints = 83;
 // Sides store daily supply priorities and the entry points in use.
 inline constexpr std::int32_t kScenVersionSideSupplyPriorities = 84;
+// Resupply requests carry their priority and route from 84, their entry point from 91.
+inline constexpr std::int32_t kScenVersionRequestPriority = 84;
+inline constexpr std::int32_t kScenVersionRequestEntryPoint = 91;
 // Sides store their two dumps.
 inline constexpr std::int32_t kScenVersionSideDumps = 85;
 // Sides store their commander's texts.

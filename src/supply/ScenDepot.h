@@ -51,9 +51,20 @@ public:
     void RemoveDrawingUnit(const ScenRealForce* unit);
     // Every drawing unit loses this base; the list is emptied.
     void ReleaseDrawingUnits();
-    // Cancels the unit's resupply requests. Requests do not name their unit
-    // until the resupply work reads them, so there is nothing to cancel yet.
-    void CancelUnitRequests(const ScenRealForce* unit) { (void)unit; }
+    // ----- Resupply requests -----
+    // Appends the request unless it is held already.
+    void AddRequest(ScenResupplyRequest* request);
+    // Removes every entry of the request (the request itself stays).
+    void RemoveRequest(const ScenResupplyRequest* request);
+    bool HoldsRequest(const ScenResupplyRequest* request) const;
+    // A new unprocessed request of the unit on this depot's base, made now in
+    // the base's database and held here; null without a base or a database.
+    ScenResupplyRequest* CreateRequest(ScenRealForce* unit);
+    // The first request of the unit held here, or null.
+    ScenResupplyRequest* FindRequestOf(const ScenRealForce* unit) const;
+    bool HasRequestFrom(const ScenRealForce* unit) const { return FindRequestOf(unit) != nullptr; }
+    // Deletes the unit's requests (a unit leaving play or its base asks for nothing).
+    void CancelUnitRequests(const ScenRealForce* unit);
     // The base leaves play: its drawing units are released.
     void ShutDown() { ReleaseDrawingUnits(); }
     std::int32_t GetDrawingUnitCount() const noexcept { return m_drawingUnits.GetSize(); }

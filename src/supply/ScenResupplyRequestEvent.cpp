@@ -8,6 +8,7 @@
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenScenario.h"
+#include "supply/ScenResupplyRequest.h"
 
 namespace
 {
@@ -45,6 +46,19 @@ void ScenResupplyRequestEvent::Serialize(CPodArchive& archive)
 const CPodClass& ScenResupplyRequestEvent::GetClass() const
 {
     return s_resupplyRequestEventClass;
+}
+
+void ScenResupplyRequestEvent::Execute()
+{
+    ScenRealForce* unit = GetUnit();
+    ScenRealForce* base = unit != nullptr ? unit->GetBase() : nullptr;
+    // A call to a base the unit no longer draws on is forgotten.
+    if (base == nullptr || base != GetBase())
+        return;
+    if (ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit)) {
+        request->SetLocation(unit->GetLocation());
+        request->SetPriority(ScenResupplyRequest::kPriorityEmergency);
+    }
 }
 
 void ScenResupplyRequestEvent::Cancel()

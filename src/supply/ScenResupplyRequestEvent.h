@@ -10,8 +10,9 @@ class ScenRealForce;
 
 // A unit's emergency call for supply to its base, due at its time; it sits in
 // the requesting unit's queued events. Stored as the event part, then the
-// requesting unit and the base. Opening the request at the base's depot
-// comes with the depot's requests; until then it does nothing when it runs.
+// requesting unit and the base. When it runs, the base's depot opens an
+// emergency request for the unit where it stands, unless the unit has since
+// changed base.
 class ScenResupplyRequestEvent final : public ScenEvent
 {
 public:
@@ -26,7 +27,7 @@ public:
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
-    void Execute() override {}
+    void Execute() override;
     // Leaves the unit's queued events, then the list and the database.
     void Cancel() override;
 
