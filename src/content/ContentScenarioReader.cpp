@@ -1,6 +1,7 @@
 #include "content/ContentScenarioReader.h"
 
 #include "content/ContentJson.h"
+#include "events/ScenDailyAirEvent.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "estab/EstabNation.h"
@@ -19,6 +20,9 @@
 #include "scenario/ScenScenarioHeader.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVictoryCondition.h"
+#include "supply/ScenDailySEPPriority.h"
+#include "supply/ScenDailySupplyPriority.h"
+#include "supply/ScenSupplyEntryPoint.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -179,6 +183,70 @@ void ContentScenarioAddPicture(ContentScenarioBuild& build, ScenRealForce& unit,
     picture->SetLastSeenTime(start);
     picture->SetReportingInterval(build.scenario.GetEndTime() + FPDuration(1) - start);
 }
+
+// Bounds of what a readable scenario may ask of a side's supply and air.
+constexpr std::size_t kContentMaxEntryPoints = 16;
+constexpr std::int32_t kContentMaxEntryPointPriority = 1000;
+constexpr std::int32_t kContentMaxDailySorties = 20;
+constexpr std::int32_t kContentMaxDailyStrikes = 100;
+
+// "entryPoints": where the side's daily supply (worked out from its units'
+// needs when play starts) comes in, each with a name, a place and its
+// priority on every day; the side gets one supply record per day at the
+// full level.
+void ContentScenarioReadSupply(ContentScenarioBuild& build, const ContentJson& sideSource, ScenSide& side)
+{
+    const std::int32_t days = build.scenario.GetDayCount();
+    for (std::int32_t day = 1; day <= days; ++day) {
+        auto* record = new ScenDailySupplyPriority();
+        build.database.AddObject(record);
+        record->SetSide(&side);
+        record->SetDay(day);
+        side.GetDailySupplyPriorities().emplace_back(record);
+    }
+    if (!sideSource.Has("entryPoints"))
+        return;
+    for (const ContentJson& source : sideSource.Objects("entryPoints", 1, kContentMaxEntryPoints)) {
+        source.CheckKeys({"name", "at", "priority"});
+        auto* entryPoint = new ScenSupplyEntryPoint();
+        build.database.AddObject(entryPoint);
+        entryPoint->SetName(source.String("name"));
+        entryPoint->SetSide(&side);
+        entryPoint->SetLocation(source.Point("at", build.mapWidth, build.mapHeight));
+        const std::int32_t priority = source.Int("priority", 0, kContentMaxEntryPointPriority, 1);
+        for (std::int32_t day = 1; day <= days; ++day) {
+            auto* record = new ScenDailySEPPriority();
+            build.database.AddObject(record);
+            record->SetEntryPoint(entryPoint);
+            record->SetDay(day);
+            record->SetPriority(priority);
+            entryPoint->AddDailyPriority(record);
+        }
+        side.AddToAllEntryPoints(entryPoint);
+        side.AddEntryPoint(entryPoint);
+    }
+}
+
+// "air": the close-air-support sorties ("sorties") and the strike allowance
+// of the first aircraft type ("strikes") the side gets each day; a side with
+// air support opens each day with its daily air event.
+void ContentScenarioReadAir(ContentScenarioBuild& build, const ContentJson& sideSource, ScenSide& side)
+{
+    if (!sideSource.Has("air"))
+        return;
+    const ContentJson air = sideSource.Object("air");
+    air.CheckKeys({"sorties", "strikes"});
+    ScenAirAvailability day;
+    day.types[0].counts[3] = air.Int("sorties", 0, kContentMaxDailySorties, 0);
+    day.types[0].counts[4] = air.Int("strikes", 0, kContentMaxDailyStrikes, 0);
+    side.GetAirAvailability().assign(static_cast<std::size_t>(build.scenario.GetDayCount()), day);
+    auto* event = new ScenDailyAirEvent();
+    build.database.AddObject(event);
+    event->SetSide(&side);
+    event->SetDay(1);
+    event->SetTime(build.scenario.GetStartTime());
+    build.scenario.PostEvent(event);
+}
 } // namespace
 
 std::string ContentScenarioReader::DescribeLimits()
@@ -235,7 +303,8 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     std::vector<ScenSide*> sides;
     std::set<std::string> players;
     for (const ContentJson& sideSource : source.Objects("sides", 2, 2)) {
-        sideSource.CheckKeys({"estabSide", "player", "playerName", "briefing", "supplyLevel", "objectives", "units"});
+        sideSource.CheckKeys(
+            {"estabSide", "player", "playerName", "briefing", "supplyLevel", "entryPoints", "air", "objectives", "units"});
         const std::string estabSideName = sideSource.String("estabSide");
         const auto estabSide = estab.sides.find(estabSideName);
         if (estabSide == estab.sides.end())
@@ -247,6 +316,8 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
         side->SetBriefing(sideSource.String("briefing", ""));
         side->SetSupplyLevel(sideSource.Int("supplyLevel", 0, 4, 2));
         sides.push_back(side);
+        ContentScenarioReadSupply(build, sideSource, *side);
+        ContentScenarioReadAir(build, sideSource, *side);
 
         auto* command = new ScenCommand();
         database.AddObject(command);

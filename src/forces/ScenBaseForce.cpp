@@ -13,6 +13,7 @@
 #include "events/ScenWeatherRegion.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
 
 #include <algorithm>
@@ -520,4 +521,23 @@ void ScenBaseForce::SetBasicsStockLevel(CPodFloat level)
 {
     m_basicsStockLevel = level;
     MarkModified();
+}
+
+ScenSideIntel* ScenBaseForce::GetSideIntel() const
+{
+    ScenSide* side = GetSide();
+    return side != nullptr ? &side->GetSideIntel() : nullptr;
+}
+
+ScenSideIntel* ScenBaseForce::GetSideIntel2() const
+{
+    ScenSide* side = GetSide();
+    return side != nullptr ? &side->GetSideIntel2() : nullptr;
+}
+
+ScenSideIntel* ScenBaseForce::GetEnemySideIntel2() const
+{
+    const ScenSide* side = GetSide();
+    ScenSide* enemy = side != nullptr ? side->GetEnemySide() : nullptr;
+    return enemy != nullptr ? &enemy->GetSideIntel2() : nullptr;
 }

@@ -30,6 +30,7 @@ class ScenCommand;
 class ScenCommander;
 class ScenHumanPlayer;
 class ScenSide;
+class ScenSideIntel;
 class ScenTask;
 class ScenWeatherRegion;
 
@@ -196,6 +197,11 @@ public:
     // The establishment may bombard and the unit's weapons give bombardment
     // fire with every weapon counted.
     bool CanBombard() const;
+    // The intelligence of the unit's side (the one in use, the one being
+    // built) and of the enemy side's second; null without the side.
+    ScenSideIntel* GetSideIntel() const;
+    ScenSideIntel* GetSideIntel2() const;
+    ScenSideIntel* GetEnemySideIntel2() const;
     // The human player of the unit's command; null for a computer player.
     ScenHumanPlayer* GetHumanPlayer() const;
     bool IsHumanControlled() const;

@@ -40,6 +40,8 @@ class ScenOpPlan;
 class ScenReassessTaskEvent;
 class ScenReceiveOrdersEvent;
 class ScenSupplyEntryPoint;
+class ScenDump;
+class EstabVehicle;
 class ScenTask;
 
 // The simulated unit: a headquarters, line, support, base or static unit of
@@ -834,6 +836,116 @@ public:
     // versions than its plans, whatever their time and sender.
     ScenReceiveOrdersEvent* FindNewerPendingOrders();
 
+    // ----- Supply needs, deliveries and requests (ScenRealForceSupplyNeeds.cpp,
+    //       ScenRealForceResupply.cpp, ScenRealForceAccessors.cpp) -----
+    // Basics eaten a minute by the men; half while rationed (level 0.25 or less).
+    CPodFloat GetBasicsUsePerMinute() const;
+    // Litres a minute for an event of the type: idling engines while
+    // stationary (0, 3, 5, 7, 13, 19, 20), the consumption at the speed index
+    // while moving (9), none otherwise.
+    CPodFloat GetFuelUsePerMinute(std::int32_t eventType, std::int32_t consumptionIndex, CPodFloat unused) const;
+    // Adds what the unit's strength should carry, scaled by the factors.
+    void AddStockRequirements(ScenDump& totals, CPodFloat ammoFactor, CPodFloat basicsFactor,
+                              CPodFloat fuelFactor) const;
+    // The weight of the establishment's ammunition at the unit's strength,
+    // each type taken to the nearest whole lot.
+    std::int32_t ComputeAmmunitionRequirement(CPodFloat factor) const;
+    // What is missing up to the fill levels; never negative.
+    void ComputeResupplyNeeds(ScenDump& out, CPodFloat ammoFill, CPodFloat basicsFill, CPodFloat fuelFill) const;
+    // One ammunition type short and the rounds (whole lots) missing.
+    struct AmmoShortfall
+    {
+        const EstabAmmo* ammo = nullptr;
+        std::int32_t rounds = 0;
+    };
+    // The weight of the ammunition missing up to the fill; the list gets
+    // the rounds per type. A type without a lot size is never short.
+    std::int32_t ComputeAmmunitionShortfall(std::vector<AmmoShortfall>& out, CPodFloat fill) const;
+    // The emergency request: the stock the mission's levels call for, less
+    // what is on its way, but never below a minimum share.
+    void ComputeResupplyRequest(ScenDump& request) const;
+    void AddSuppliesInTransit(const ScenDump& shipment);
+    void AddResupplyRecord(const ScenResupplyRecord& record);
+    // Men free to load supplies: a fifth of a base's (none under 10 men), a
+    // tenth of any other unit's, at least one.
+    std::int32_t GetSupplyLiftCount() const;
+    // 20 a lift (the unit's own lifts when none are given).
+    std::int32_t GetSupplyLiftCapacity(std::int32_t lifts) const;
+    // Minutes to load the dump with the lifts (0: a lift for each 3000 and
+    // the unit's own), rounded to the nearest minute; three quarters of it
+    // for the short form.
+    FPDuration EstimateLoadingTime(const ScenDump& dump, std::int32_t lifts) const;
+    FPDuration EstimateShortLoadingTime(const ScenDump& dump, std::int32_t lifts) const;
+    // Resets fuel, basics and ammunition to the unit's stock levels at its
+    // strength; ammunition no weapon of the unit fires is dropped.
+    void ApplyStockLevels();
+    // Single-shot weapons count as many as the rounds held for them; true
+    // when a count changed.
+    bool SyncSingleShotWeaponCounts();
+    // Shares the rounds among the short types (each at least one round when
+    // there is too little), any surplus in proportion to what is held.
+    void ReceiveAmmunition(std::int32_t quantity);
+    // Mode kDeliveryToDepot adds the dump to a base's depot; any other mode
+    // gives it to the unit. The dump is emptied. True when fuel reached a
+    // unit on a Hold task that was low on it.
+    static constexpr std::int32_t kDeliveryToDepot = 1;
+    bool ReceiveDelivery(ScenDump& dump, std::int32_t mode, std::int32_t supplyState);
+    // Whether the unit is short enough of fuel, basics or a type of
+    // ammunition to ask for more; a type just short may draw once.
+    bool NeedsResupply(CPodFloat ammoThreshold, CPodFloat basicsThreshold, CPodFloat fuelThreshold) const;
+    // Asks the base for emergency supply, once: a pending request is made
+    // an emergency instead.
+    static constexpr std::int32_t kActionResupplyRequested = 21;
+    void RequestResupply();
+    // Hands the fraction of equipment, ammunition, basics and fuel the other
+    // unit's establishment can hold to it, each rounded by one draw.
+    void TransferStores(CPodFloat fraction, ScenRealForce* other);
+    // Disbands the unit into the other: men, morale and all stores pass over.
+    void MergeInto(ScenRealForce* other);
+
+    // ----- Accessors and derived values (ScenRealForceAccessors.cpp) -----
+    // The first force group of the unit's op plan.
+    ScenForceGroup* GetOpPlanForceGroup() const;
+    CPodVectorIterator<CPodIDPtr<ScenEvent>> GetEventIterator() { return m_events.GetIterator(); }
+    CPodVectorIterator<CPodIDPtr<ScenRealForce>> GetSubordinateIterator() { return m_subordinates.GetIterator(); }
+    // The share of indirect-fire ammunition held; -1 unless artillery.
+    CPodFloat GetArtilleryAmmoRatio() const;
+    // The element and personnel counts at the start over the establishment's;
+    // 0 without either.
+    CPodFloat GetInitialElementRatio() const;
+    CPodFloat GetInitialPersonnelRatio() const;
+    // An entry of the item (holding any, unless anyCount).
+    bool HasEquipment(const EstabEquipment* item, bool anyCount) const;
+    // The locations of the threats the unit sees, in their order.
+    void ListThreatLocations(std::vector<FPPoint<std::int32_t>>& out) const;
+    bool IsCommandHead() const;
+    // The establishment reference was never set (not merely broken).
+    bool IsEstabUnset() const;
+    // A place in a crew that a casualty can take.
+    struct CrewPosition
+    {
+        const EstabEquipment* item = nullptr;
+        std::int32_t position = 0;
+        bool hit = false;
+    };
+    // max(1, crew / 2) positions for each piece of non-armoured equipment.
+    void CollectCrewPositions(std::vector<CrewPosition>& out) const;
+    // Vehicle categories: the armoured kinds, the soft kinds, trucks and cars,
+    // fuel users (collection only), every vehicle; other values one kind.
+    static constexpr std::int32_t kVehicleCategoryArmoured = 11;
+    static constexpr std::int32_t kVehicleCategorySoft = 12;
+    static constexpr std::int32_t kVehicleCategoryTransport = 13;
+    static constexpr std::int32_t kVehicleCategoryFuelUsing = 14;
+    static constexpr std::int32_t kVehicleCategoryAll = 15;
+    // One target per vehicle of the category; one draw per vehicle entry.
+    void ListVehiclesOfCategory(std::int32_t category, VectorVehicleTarget& out) const;
+    struct VehicleCount
+    {
+        EstabVehicle* vehicle = nullptr;
+        std::int32_t count = 0;
+    };
+    void CollectVehiclesByCategory(std::int32_t category, std::vector<VehicleCount>& out) const;
+
     // The tests fill and read members that only later game code sets.
     friend class ScenForceTestAccess;
 
@@ -852,6 +964,9 @@ private:
     // Sheds entries of one kind until the men available cover what the kind
     // requires; the requirement left.
     std::int64_t ShedToManning(int kind, std::int64_t required, std::int64_t available);
+    // Adds to the first entry of the item or ammunition, or appends one.
+    void ReceiveEquipment(EstabEquipment* item, std::int32_t count);
+    void ReceiveAmmunitionOf(EstabAmmo* ammo, std::int32_t quantity);
     // Delete's steps for this unit alone; the subtree, gathered once by the
     // unit Delete was called on, is deleted by it in the place of its own
     // subordinates.

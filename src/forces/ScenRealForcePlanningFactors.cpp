@@ -206,9 +206,8 @@ bool ScenRealForce::HasPendingResupplyRequest() const
         if (request != nullptr && request->GetUnit() == this)
             return true;
     }
-    // The requests a base's depot holds do not name the unit that raised
-    // them yet, so none can be this unit's.
-    return false;
+    const ScenRealForce* base = GetBase();
+    return base != nullptr && base->GetDepot().HasRequestFrom(this);
 }
 
 ScenReassessTaskEvent* ScenRealForce::FindReassessTaskEvent()

@@ -16,6 +16,7 @@
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "supply/ScenDump.h"
 #include "tasks/ScenTask.h"
 
 #include <atomic>
@@ -274,6 +275,10 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
                 continue;
             SideStanding standing{side->GetName(), side->GetVictoryPoints(), side->GetVictoryMeter().GetRaw(),
                                   side->GetResultLevel(), side->GetSurrenderState()};
+            standing.suppliedAmmo = side->GetDump2().GetAmmo();
+            standing.suppliedBasics = side->GetDump2().GetBasics();
+            standing.suppliedFuel = side->GetDump2().GetFuel();
+            standing.airSorties = side->GetAirSorties().GetSize() + side->GetAirSorties2().GetSize();
             std::int64_t units = 0;
             std::int64_t fatigue = 0;
             std::int64_t morale = 0;

@@ -109,6 +109,12 @@ public:
         // fixed point (4096 is 1.0); 0 without units on the map.
         std::int32_t meanFatigueRaw = 0;
         std::int32_t meanMoraleRaw = 0;
+        // What the side's last supply run delivered (ammunition, basics,
+        // fuel) and the air sorties waiting in its two lists.
+        std::int32_t suppliedAmmo = 0;
+        std::int32_t suppliedBasics = 0;
+        std::int32_t suppliedFuel = 0;
+        std::int32_t airSorties = 0;
         bool operator==(const SideStanding&) const = default;
     };
 

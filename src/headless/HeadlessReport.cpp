@@ -68,7 +68,9 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
                 (knownLevel ? kResults[side.resultLevel] : "no result") + ", " +
                 (knownState ? kSurrender[side.surrenderState] : "unknown surrender state") + ", mean fatigue " +
                 HeadlessReportFormat("%.2f", side.meanFatigueRaw / 4096.0) + ", mean morale " +
-                HeadlessReportFormat("%.2f", side.meanMoraleRaw / 4096.0) + "\n";
+                HeadlessReportFormat("%.2f", side.meanMoraleRaw / 4096.0) + ", supply delivered " +
+                std::to_string(side.suppliedAmmo) + "/" + std::to_string(side.suppliedBasics) + "/" +
+                std::to_string(side.suppliedFuel) + ", air sorties " + std::to_string(side.airSorties) + "\n";
     }
     if (summary.live.ran)
         text += "Played:           " + HeadlessReportPass(summary.live) + "\n";

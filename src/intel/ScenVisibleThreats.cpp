@@ -141,3 +141,9 @@ bool ScenVisibleThreats::ShouldRefreshForLight()
     }
     return m_lightChanged && RandomCPodFloat(CPodFloat(1)) < kLightLookChance;
 }
+
+void ScenVisibleThreats::ListThreatLocations(std::vector<FPPoint<std::int32_t>>& out) const
+{
+    for (const ScenUnitThreat& threat : m_threats)
+        out.push_back(threat.GetLocation());
+}

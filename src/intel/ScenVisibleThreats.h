@@ -58,6 +58,8 @@ public:
     // Once the light has changed since the list last looked, true with
     // chance 0.1 at each call (one draw a call from then on).
     bool ShouldRefreshForLight();
+    // Appends the location of each threat seen, in list order.
+    void ListThreatLocations(std::vector<FPPoint<std::int32_t>>& out) const;
 
 private:
     ScenRealForce* m_owner;

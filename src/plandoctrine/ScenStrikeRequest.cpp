@@ -86,9 +86,11 @@ void ScenStrikeRequest::Submit()
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (scenario == nullptr)
         return;
-    const ScenSide* side = GetSide();
+    ScenSide* side = GetSide();
     const FPDateTime earliest =
         side != nullptr ? scenario->GetCurrentTime() + side->GetStrikeDelay() : scenario->GetCurrentTime();
     if (m_time < earliest)
         SetTime(earliest);
+    if (side != nullptr)
+        side->HandleStrikeRequest(*this);
 }

@@ -48,8 +48,8 @@ public:
     void SetPoolFlag(bool flag);
 
     // Makes the request due no earlier than the current game time plus the
-    // side's strike delay. The side's handling of the request joins here once
-    // the side's air strike work exists.
+    // side's strike delay, then hands it to its side, which sends what
+    // aircraft it can.
     void Submit();
 
 private:

@@ -1,5 +1,5 @@
-// The unit's own part of its task cycle: the minute's recovery, fatigue and
-// morale, and the morale check while it is in action.
+// The unit's own part of its task cycle: the minute's recovery, fatigue,
+// rations and morale, and the morale check while it is in action.
 
 #include "planning/ScenPlanScheduling.h"
 
@@ -8,6 +8,8 @@
 #include "forces/ScenRealForce.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -28,6 +30,8 @@ void ScenPlanScheduling::UpdateUnitMinute(ScenTask& task)
     m_owner->DecaySuppression(aggression);
     if (const auto* step = dynamic_cast<const ScenTaskEvent*>(task.GetTaskEvent()))
         m_owner->UpdateFatigue(step->GetExertionFactor());
+    // The minute's rations go before morale is weighed, so hunger tells at once.
+    m_owner->SetBasicsQuantity(std::max(CPodFloat(), m_owner->GetBasicsQuantity() - m_owner->GetBasicsUsePerMinute()));
     m_owner->UpdateMorale();
     m_owner->SetUpdateTime(now);
 }

@@ -17,6 +17,7 @@
 #include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSideAirSortieStore.h"
 #include "scenario/ScenVersions.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenDump.h"
@@ -116,7 +117,8 @@ ScenSide::ScenSide()
       m_intel2(std::make_unique<ScenSideIntel>(this)),
       m_dump(std::make_unique<ScenDump>()),
       m_dump2(std::make_unique<ScenDump>()),
-      m_controlGridStamp(ScenSideCurrentTimeOrUnset() - FPDuration(1))
+      m_controlGridStamp(ScenSideCurrentTimeOrUnset() - FPDuration(1)),
+      m_airSortieSnapshot(std::make_unique<AirSortieSnapshotStore>())
 {
 }
 
@@ -698,7 +700,6 @@ void ScenSide::ConvertSecureCrossingTasks()
 
 // The side's computations that later work fills in. Each leaves the side as
 // it is, which is what a side without that computation would do.
-void ScenSide::UpdateAirSorties() {}
 void ScenSide::RefreshSideTaskGroups()
 {
     // Every side task starts out open to all the side has on the map; a

@@ -35,6 +35,7 @@ class FPImage;
 class FPRouteOutput;
 class GridLoc;
 class Map;
+class ScenCASArrivalEvent;
 class ScenDailySupplyPriority;
 class GameTask;
 class ScenDump;
@@ -43,6 +44,8 @@ class ScenIntelEnemyForce;
 class ScenRealForce;
 class ScenReinforcementSchedule;
 class ScenSideIntel;
+class ScenStrikeEvent;
+class ScenStrikeRequest;
 class ScenSupplyEntryPoint;
 class ScenSupplySchedule;
 class ScenTask;
@@ -275,6 +278,51 @@ public:
     CPodList<FPDateTime>& GetAirSorties2() noexcept { return m_airSorties2; }
     CPodList<FPDateTime>::iterator GetAirSortieIterator() { return m_airSorties.begin(); }
     FPDuration GetStrikeDelay() const noexcept { return m_strikeDelay; }
+
+    // --- Daily supply and air support arriving from off the map ---
+    // Today's supply run (06:00 and 18:00): the day's supply shared over the
+    // open entry points by their priorities, bases assigned to entry points,
+    // then every base's depot works out its stocks.
+    void DetermineSupply();
+    void DistributeDailySupply(const std::vector<CPodPtr<ScenRealForce>>& bases);
+    // The first record of the day; null for a day without one.
+    ScenDailySupplyPriority* GetDailySupplyPriority(std::int32_t day) const;
+    // 1.0 when today's supply comes in one delivery, else 0.5.
+    CPodFloat GetDailySupplyFactor() const;
+    // One record per scenario day, days numbered from 1.
+    void UpdateDailySupplyPriorities();
+    // Spreads today's close-air-support sorties over daylight.
+    void ScheduleDailyAir();
+    // A sortie arrives: poor visibility may lose it, else it waits 30
+    // minutes in the sortie list of the side's kind of player.
+    void OnAirSupportArrival(ScenCASArrivalEvent* event);
+    // A close-air-support arrival at a random minute of the window, no later
+    // than 30 minutes before it closes; none for an empty window.
+    ScenCASArrivalEvent* ScheduleCasArrival(FPDateTime from, FPDateTime to);
+    // Kind 2 draws aircraft from a sortie list, kind 3 from half the day's
+    // allowance of the aircraft type (each pool its own half); a request that
+    // gets no aircraft posts nothing.
+    void HandleStrikeRequest(ScenStrikeRequest& request);
+    ScenStrikeEvent* PostStrikeEvent(ScenStrikeRequest* request, FPDateTime time, const FPPoint<std::int32_t>& point,
+                                     std::int32_t type, std::int32_t kind, std::int32_t aircraft,
+                                     FPDuration duration);
+    // The human side's waiting sorties as the simulation last published
+    // them (on each change and each minute), with the clock of that moment:
+    // what other threads read instead of the live lists.
+    struct AirSortieSnapshot
+    {
+        std::vector<FPDateTime> sorties;
+        FPDateTime now;
+        FPDateTime end;
+    };
+    AirSortieSnapshot GetAirSortieSnapshot() const;
+    // Until the last waiting sortie lapses, and until the next one does; 0
+    // when there is none. The first two read the live lists (simulation
+    // thread only), the last two a snapshot.
+    FPDuration GetTimeToLastSortie() const;
+    FPDuration GetTimeToNextSortie() const;
+    static FPDuration GetTimeToLastSortie(const AirSortieSnapshot& snapshot);
+    static FPDuration GetTimeToNextSortie(const AirSortieSnapshot& snapshot);
 
     // --- Victory, strength, losses ---
     CPodVector<CPodIDPtr<ScenVictoryCondition>>& GetVictoryConditions() noexcept { return m_victoryConditions; }
@@ -742,4 +790,7 @@ private:
     std::array<std::string, kResultMessageCount> m_resultMessages;
     FPDateTime m_controlGridStamp;
     std::map<std::string, ScenWeaponKillCountEntry> m_weaponKills;
+    struct AirSortieSnapshotStore;
+    void PublishAirSortieSnapshot();
+    std::unique_ptr<AirSortieSnapshotStore> m_airSortieSnapshot;
 };

@@ -137,6 +137,9 @@ inline constexpr std::int32_t kScenVersionSideGridByteDropped = 66;
 inline constexpr std::int32_t kScenVersionSideAllEntryPoints = 83;
 // Sides store daily supply priorities and the entry points in use.
 inline constexpr std::int32_t kScenVersionSideSupplyPriorities = 84;
+// Resupply requests carry their priority and route from 84, their entry point from 91.
+inline constexpr std::int32_t kScenVersionRequestPriority = 84;
+inline constexpr std::int32_t kScenVersionRequestEntryPoint = 91;
 // Sides store their two dumps.
 inline constexpr std::int32_t kScenVersionSideDumps = 85;
 // Sides store their commander's texts.
@@ -302,6 +305,15 @@ inline constexpr std::int32_t kScenVersionPlanTaskOptionFlag10 = 185;
 inline constexpr std::int32_t kScenVersionOrdersEventChangeLevel = 118;
 // Player plans in the scenario store their untasked forces.
 inline constexpr std::int32_t kScenVersionPlayerPlanUntasked = 105;
+
+// Supply entry points: the version that stored two old times and an int,
+// then the versions that added their priorities, share, stock and bases,
+// their name, their off-map movement type and their three supply ratios.
+inline constexpr std::int32_t kScenVersionEntryPointOldTimes = 83;
+inline constexpr std::int32_t kScenVersionEntryPointPriorities = 86;
+inline constexpr std::int32_t kScenVersionEntryPointName = 87;
+inline constexpr std::int32_t kScenVersionEntryPointMoveType = 90;
+inline constexpr std::int32_t kScenVersionEntryPointRatios = 167;
 
 // Units store their list of threats, what their last look noted and when
 // their upkeep last ran, so a saved game goes on as the uninterrupted one

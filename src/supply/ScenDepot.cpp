@@ -5,12 +5,18 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "pod/CPodArchive.h"
+#include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenConstantTables.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenVersions.h"
+#include "supply/ScenResupplyRequest.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -177,4 +183,76 @@ void ScenDepot::Clear()
     m_initialFuelLevel = CPodFloat();
     m_timeLastDeployed = FPDateTime();
     m_lastThreatReportTime = FPDateTime();
+}
+
+void ScenDepot::SetStockRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel,
+                                     CPodFloat fuelLevel)
+{
+    DetermineStockRequirementsFunction add(&dump, ammoLevel, basicsLevel, fuelLevel);
+    if (m_owner != nullptr)
+        add(*m_owner, 0);
+    for (const CPodIDPtr<ScenRealForce>& entry : m_drawingUnits)
+        if (ScenRealForce* unit = entry.Get(); unit != nullptr && unit != m_owner)
+            add(*unit, 0);
+}
+
+void ScenDepot::AddRequest(ScenResupplyRequest* request)
+{
+    if (request != nullptr && !HoldsRequest(request))
+        m_requests.emplace_back(request);
+}
+
+void ScenDepot::RemoveRequest(const ScenResupplyRequest* request)
+{
+    std::erase_if(m_requests, [request](const CPodIDPtr<ScenResupplyRequest>& entry) { return entry.Get() == request; });
+}
+
+bool ScenDepot::HoldsRequest(const ScenResupplyRequest* request) const
+{
+    return std::any_of(m_requests.begin(), m_requests.end(),
+                       [request](const CPodIDPtr<ScenResupplyRequest>& entry) { return entry.Get() == request; });
+}
+
+ScenResupplyRequest* ScenDepot::CreateRequest(ScenRealForce* unit)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    CPodDatabase* database = m_owner != nullptr ? m_owner->GetDatabase() : nullptr;
+    if (scenario == nullptr || database == nullptr || unit == nullptr)
+        return nullptr;
+    CPtr<ScenResupplyRequest> request(
+        dynamic_cast<ScenResupplyRequest*>(CPodClassRegistry::Get()->Create(ScenResupplyRequest::GetStaticClassID())));
+    if (request == nullptr)
+        return nullptr;
+    database->AddObject(request.Get());
+    request->SetRequestingUnit(unit);
+    request->SetSupplyingBase(m_owner);
+    request->SetRequestTime(scenario->GetCurrentTime());
+    AddRequest(request.Get());
+    m_owner->MarkModified();
+    return request.Get();
+}
+
+ScenResupplyRequest* ScenDepot::FindRequestOf(const ScenRealForce* unit) const
+{
+    for (const CPodIDPtr<ScenResupplyRequest>& entry : m_requests)
+        if (ScenResupplyRequest* request = entry.Get(); request != nullptr && request->GetRequestingUnit() == unit)
+            return request;
+    return nullptr;
+}
+
+void ScenDepot::CancelUnitRequests(const ScenRealForce* unit)
+{
+    if (unit == nullptr)
+        return;
+    std::vector<CPtr<ScenResupplyRequest>> doomed;
+    for (const CPodIDPtr<ScenResupplyRequest>& entry : m_requests)
+        if (ScenResupplyRequest* request = entry.Get(); request != nullptr && request->GetRequestingUnit() == unit)
+            doomed.emplace_back(request);
+    for (const CPtr<ScenResupplyRequest>& request : doomed) {
+        // A request whose base is not this depot's owner would not leave this list.
+        RemoveRequest(request.Get());
+        request->Delete();
+    }
+    if (!doomed.empty() && m_owner != nullptr)
+        m_owner->MarkModified();
 }

@@ -37,6 +37,7 @@ public:
     ScenDump& GetStock() noexcept { return m_stock; }
     const ScenDump& GetStock() const noexcept { return m_stock; }
     ScenDump& GetStandardStockRequirement() noexcept { return m_requirement; }
+    const ScenDump& GetStandardStockRequirement() const noexcept { return m_requirement; }
     CPodFloat GetInitialAmmoLevel() const noexcept { return m_initialAmmoLevel; }
     CPodFloat GetInitialBasicsLevel() const noexcept { return m_initialBasicsLevel; }
     CPodFloat GetInitialFuelLevel() const noexcept { return m_initialFuelLevel; }
@@ -50,9 +51,20 @@ public:
     void RemoveDrawingUnit(const ScenRealForce* unit);
     // Every drawing unit loses this base; the list is emptied.
     void ReleaseDrawingUnits();
-    // Cancels the unit's resupply requests. Requests do not name their unit
-    // until the resupply work reads them, so there is nothing to cancel yet.
-    void CancelUnitRequests(const ScenRealForce* unit) { (void)unit; }
+    // ----- Resupply requests -----
+    // Appends the request unless it is held already.
+    void AddRequest(ScenResupplyRequest* request);
+    // Removes every entry of the request (the request itself stays).
+    void RemoveRequest(const ScenResupplyRequest* request);
+    bool HoldsRequest(const ScenResupplyRequest* request) const;
+    // A new unprocessed request of the unit on this depot's base, made now in
+    // the base's database and held here; null without a base or a database.
+    ScenResupplyRequest* CreateRequest(ScenRealForce* unit);
+    // The first request of the unit held here, or null.
+    ScenResupplyRequest* FindRequestOf(const ScenRealForce* unit) const;
+    bool HasRequestFrom(const ScenRealForce* unit) const { return FindRequestOf(unit) != nullptr; }
+    // Deletes the unit's requests (a unit leaving play or its base asks for nothing).
+    void CancelUnitRequests(const ScenRealForce* unit);
     // The base leaves play: its drawing units are released.
     void ShutDown() { ReleaseDrawingUnits(); }
     std::int32_t GetDrawingUnitCount() const noexcept { return m_drawingUnits.GetSize(); }
@@ -72,6 +84,19 @@ public:
     // else the on-map command of the base's superior (or of the base alone).
     void DetermineInitialStock(ScenDump& dump) const;
     FPDateTime GetLastThreatReportTime() const noexcept { return m_lastThreatReportTime; }
+
+    // --- The daily supply run ---
+    // The drawing units are forgotten; the run assigns them afresh.
+    void ClearDailyList() { ReleaseDrawingUnits(); }
+    // Steps of the run that work on requests and supply columns; until those
+    // are driven, each has nothing to do.
+    void UpdateResupplyRequests() {}
+    void UpdateSupplyRoutes() {}
+    void UpdateDrawingUnitStocks() {}
+    void ComputeDailyDemand(bool daily) { (void)daily; }
+    // Adds to the dump what the base and its drawing units need, each of the
+    // three quantities at its own level (1.0 is one day's need).
+    void SetStockRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel, CPodFloat fuelLevel);
 
     // Whether the depot holds stock, a requirement, requests, columns or
     // drawing units.

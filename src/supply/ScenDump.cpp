@@ -6,6 +6,7 @@
 #include "scenario/ScenVersions.h"
 
 #include <algorithm>
+#include <limits>
 
 void ScenDump::Serialize(CPodArchive& archive)
 {
@@ -49,4 +50,24 @@ void ScenDump::Clear() noexcept
     m_ammo = 0;
     m_basics = 0;
     m_fuel = 0;
+}
+
+namespace
+{
+std::int32_t ScenDumpSaturate(std::int64_t value) noexcept
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
+
+void ScenDump::AddTo(const ScenDump& other) noexcept
+{
+    m_ammo = ScenDumpSaturate(std::int64_t{m_ammo} + other.m_ammo);
+    m_basics = ScenDumpSaturate(std::int64_t{m_basics} + other.m_basics);
+    m_fuel = ScenDumpSaturate(std::int64_t{m_fuel} + other.m_fuel);
+}
+
+std::int32_t ScenDump::GetTotalStock() const noexcept
+{
+    return ScenDumpSaturate(std::int64_t{m_ammo} + m_basics + m_fuel);
 }

@@ -32,6 +32,10 @@ public:
 
     // The three quantities to 0; the location stays.
     void Clear() noexcept;
+    // Adds the other's quantities (held at the int32 maximum); the location stays.
+    void AddTo(const ScenDump& other) noexcept;
+    // The three quantities summed (held at the int32 maximum).
+    std::int32_t GetTotalStock() const noexcept;
     // Whether all three quantities are 0.
     bool IsEmpty() const noexcept { return m_ammo == 0 && m_basics == 0 && m_fuel == 0; }
 

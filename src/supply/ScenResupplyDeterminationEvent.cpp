@@ -6,6 +6,7 @@
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 
 namespace
 {
@@ -23,6 +24,14 @@ const CPodClass& ScenResupplyDeterminationEvent::GetClass() const
 
 void ScenResupplyDeterminationEvent::Execute()
 {
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return;
+    // At the start minute itself the sides' stocks are fresh: nothing to do.
+    if (scenario->GetStartTime() < scenario->GetCurrentTime())
+        for (const CPodIDPtr<ScenSide>& entry : scenario->GetSides())
+            if (ScenSide* side = entry.Get())
+                side->DetermineSupply();
     Schedule(false);
 }
 

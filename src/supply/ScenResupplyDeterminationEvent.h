@@ -19,8 +19,8 @@ public:
 
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
-    // The determination itself comes with the side's supply distribution;
-    // until then the event only keeps the twice-daily rhythm going.
+    // Once play has begun, every side in the scenario's order runs its supply
+    // run; then the next determination is posted.
     void Execute() override;
 
     // When the next determination is due: with first set, the next 06:00 or

@@ -10,8 +10,9 @@ class ScenRealForce;
 
 // A unit's emergency call for supply to its base, due at its time; it sits in
 // the requesting unit's queued events. Stored as the event part, then the
-// requesting unit and the base. Opening the request at the base's depot
-// comes with the depot's requests; until then it does nothing when it runs.
+// requesting unit and the base. When it runs, the base's depot opens an
+// emergency request for the unit where it stands, unless the unit has since
+// changed base.
 class ScenResupplyRequestEvent final : public ScenEvent
 {
 public:
@@ -19,10 +20,14 @@ public:
     static constexpr const char* GetStaticClassName() { return "ScenResupplyRequestEvent"; }
     static constexpr std::int32_t kEventType = 8;
 
+    // Creates the event in the unit's database, names the unit and its base
+    // and posts it for the time; null without a scenario or a database.
+    static ScenResupplyRequestEvent* Post(FPDateTime time, ScenRealForce* unit, ScenRealForce* base);
+
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
-    void Execute() override {}
+    void Execute() override;
     // Leaves the unit's queued events, then the list and the database.
     void Cancel() override;
 

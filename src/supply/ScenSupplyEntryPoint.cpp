@@ -1,18 +1,23 @@
 #include "supply/ScenSupplyEntryPoint.h"
 
 #include "forces/ScenRealForce.h"
+#include "foundation/FPDateTime.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "scenario/ScenVersions.h"
+#include "supply/ScenDailySEPPriority.h"
 
 #include <algorithm>
 
 namespace
 {
-const CPodClassImp<ScenSupplyEntryPoint, CPodFactoryImp<ScenSupplyEntryPoint>> s_scenSupplyEntryPointClass(CPodPersistent::GetStaticClassID(),
-                                                          *CPodClassRegistry::Get());
+const CPodClassImp<ScenSupplyEntryPoint, CPodFactoryImp<ScenSupplyEntryPoint>> s_scenSupplyEntryPointClass(
+    CPodPersistent::GetStaticClassID(), *CPodClassRegistry::Get());
 } // namespace
 
 ScenSupplyEntryPoint::~ScenSupplyEntryPoint() = default;
@@ -25,6 +30,56 @@ const CPodClass& ScenSupplyEntryPoint::GetClass() const
 void ScenSupplyEntryPoint::Serialize(CPodArchive& archive)
 {
     CPodPersistent::Serialize(archive);
+    const std::int32_t version = archive.GetVersion();
+    const bool loading = archive.IsLoading();
+    if (version >= ScenVersions::kScenVersionEntryPointName)
+        archive.SerializeString(m_name);
+    archive.SerializeStorable(m_side);
+    archive.SerializeStorable(m_location);
+    if (loading && version == ScenVersions::kScenVersionEntryPointOldTimes) {
+        FPPoint<std::int32_t> discarded;
+        archive.SerializeStorable(discarded);
+    }
+    archive.SerializeIntAsByte(m_arrivalType);
+    archive.SerializeIntAsByte(m_roadType);
+    if (version >= ScenVersions::kScenVersionEntryPointMoveType)
+        archive.SerializeIntAsByte(m_offMapMoveType);
+    if (loading && version == ScenVersions::kScenVersionEntryPointOldTimes) {
+        FPDateTime first;
+        FPDateTime second;
+        std::int32_t value = 0;
+        archive.SerializeStorable(first);
+        archive.SerializeStorable(second);
+        archive.SerializeInt32(value);
+    }
+    if (version >= ScenVersions::kScenVersionEntryPointPriorities) {
+        m_dailyPriorities.Serialize(archive);
+        archive.SerializeFloat(m_share);
+        m_stock.Serialize(archive);
+        m_bases.Serialize(archive);
+    }
+    if (version >= ScenVersions::kScenVersionEntryPointRatios) {
+        archive.SerializeFloat(m_ammoRatio);
+        archive.SerializeFloat(m_basicsRatio);
+        archive.SerializeFloat(m_fuelRatio);
+    }
+}
+
+void ScenSupplyEntryPoint::SetName(const std::string& name)
+{
+    m_name = name;
+    MarkModified();
+}
+
+ScenSide* ScenSupplyEntryPoint::GetSide() const
+{
+    return m_side.Get();
+}
+
+void ScenSupplyEntryPoint::SetSide(ScenSide* side)
+{
+    m_side = side;
+    MarkModified();
 }
 
 void ScenSupplyEntryPoint::SetLocation(const FPPoint<std::int32_t>& location)
@@ -61,9 +116,85 @@ void ScenSupplyEntryPoint::RemoveBase(const ScenRealForce* base)
     MarkModified();
 }
 
-void ScenSupplyEntryPoint::AddDailyRecord(std::int32_t day, bool active)
+void ScenSupplyEntryPoint::AddDailyPriority(ScenDailySEPPriority* priority)
 {
-    m_dailyRecords.push_back({day, active});
+    if (priority == nullptr)
+        return;
+    m_dailyPriorities.emplace_back(priority);
+    MarkModified();
+}
+
+std::int32_t ScenSupplyEntryPoint::GetPriorityForDay(std::int32_t day) const
+{
+    for (const CPodIDPtr<ScenDailySEPPriority>& entry : m_dailyPriorities)
+        if (const ScenDailySEPPriority* priority = entry.Get(); priority != nullptr && priority->GetDay() == day)
+            return priority->GetPriority();
+    return 0;
+}
+
+void ScenSupplyEntryPoint::SyncDailyPriorities(std::int32_t dayCount)
+{
+    CPodDatabase* database = GetDatabase();
+    if (database == nullptr)
+        return;
+    while (m_dailyPriorities.GetSize() < dayCount) {
+        auto* priority = new ScenDailySEPPriority();
+        database->AddObject(priority);
+        if (priority->GetDatabase() != database) {
+            delete priority;
+            return;
+        }
+        priority->SetEntryPoint(this);
+        priority->SetDay(m_dailyPriorities.GetSize() + 1);
+        priority->SetPriority(1);
+        m_dailyPriorities.emplace_back(priority);
+    }
+    while (m_dailyPriorities.GetSize() > std::max(dayCount, 0)) {
+        ScenDailySEPPriority* last = m_dailyPriorities.back().Get();
+        m_dailyPriorities.pop_back();
+        if (last != nullptr && last->GetDatabase() != nullptr)
+            last->GetDatabase()->DeleteObject(last);
+    }
+    MarkModified();
+}
+
+void ScenSupplyEntryPoint::SetShare(CPodFloat share)
+{
+    m_share = share;
+    MarkModified();
+}
+
+void ScenSupplyEntryPoint::SetRatios(CPodFloat ammo, CPodFloat basics, CPodFloat fuel)
+{
+    m_ammoRatio = ammo;
+    m_basicsRatio = basics;
+    m_fuelRatio = fuel;
+    MarkModified();
+}
+
+void ScenSupplyEntryPoint::ScheduleArrivals(CPodFloat ammoRatio, CPodFloat basicsRatio, CPodFloat fuelRatio)
+{
+    (void)ammoRatio;
+    (void)basicsRatio;
+    (void)fuelRatio;
+    std::int32_t bases = 0;
+    for (const CPodIDPtr<ScenRealForce>& entry : m_bases)
+        if (entry.Get() != nullptr)
+            ++bases;
+    if (bases > 0) {
+        ScenDump share;
+        for (const CPodIDPtr<ScenRealForce>& entry : m_bases) {
+            ScenRealForce* base = entry.Get();
+            if (base == nullptr)
+                continue;
+            share.SetAmmo(m_stock.GetAmmo() / bases);
+            share.SetBasics(m_stock.GetBasics() / bases);
+            share.SetFuel(m_stock.GetFuel() / bases);
+            // Nothing was lost on the way: the base's supply is in order.
+            base->ReceiveDelivery(share, ScenRealForce::kDeliveryToDepot, 0);
+        }
+    }
+    m_stock.Clear();
     MarkModified();
 }
 
@@ -73,6 +204,8 @@ bool ScenSupplyEntryPoint::IsActiveAt(FPDateTime time) const
     if (scenario == nullptr)
         return false;
     const std::int32_t day = scenario->GetDayNumberAt(time);
-    return std::any_of(m_dailyRecords.begin(), m_dailyRecords.end(),
-                       [day](const DailyRecord& record) { return record.day == day && record.active; });
+    for (const CPodIDPtr<ScenDailySEPPriority>& entry : m_dailyPriorities)
+        if (const ScenDailySEPPriority* record = entry.Get(); record != nullptr && record->GetDay() == day)
+            return record->GetPriority() > 0;
+    return false;
 }

@@ -5,6 +5,7 @@
 #include "estab/EstabForce.h"
 #include "estab/EstabPodDatabase.h"
 #include "estab/EstabService.h"
+#include "events/ScenDailyAirEvent.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
@@ -21,6 +22,7 @@
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "supply/ScenSupplyEntryPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,26 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
         EXPECT_GE(side->GetTopForce()->GetSubordinates().GetSize(), 4) << index;
     }
     EXPECT_GE(reinforcements, 2);
+    // Each side's supply comes in at an entry point it favours on every day,
+    // and its air support opens each day with a daily air event.
+    std::int32_t dailyAirEvents = 0;
+    for (CPodObjectIterator<ScenDailyAirEvent> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        dailyAirEvents += scenario->GetEvents().Contains(it.Current()) ? 1 : 0;
+    EXPECT_EQ(dailyAirEvents, 2);
+    for (std::int32_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        ScenSide* side = scenario->GetSide(index);
+        ASSERT_EQ(side->GetEntryPoints().size(), 1U);
+        const ScenSupplyEntryPoint* entryPoint = side->GetEntryPoints()[0].Get();
+        ASSERT_NE(entryPoint, nullptr);
+        EXPECT_EQ(entryPoint->GetSide(), side);
+        EXPECT_TRUE(side->HasInAllEntryPoints(entryPoint));
+        EXPECT_EQ(side->GetDailySupplyPriorities().GetSize(), scenario->GetDayCount());
+        for (std::int32_t day = 1; day <= scenario->GetDayCount(); ++day)
+            EXPECT_EQ(entryPoint->GetPriorityForDay(day), 1);
+        ASSERT_EQ(side->GetAirAvailability().GetSize(), scenario->GetDayCount());
+        EXPECT_GT(side->GetAirAvailability()[0].types[0].counts[3], 0);
+    }
     int humans = 0;
     int computers = 0;
     for (CPodObjectIterator<ScenHumanPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next()) {
@@ -326,6 +348,9 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "scenario.json: sides[0].objectives[3].heldBy: the side has no unit named \"Varn Regiment HQ\""},
         {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": 4",
          "sides[0].objectives[3].heldBy: must be a text"},
+        {"scenario.json", "\"priority\": 1", "\"priority\": -1",
+         "scenario.json: sides[0].entryPoints[0].priority: -1 is outside 0..1000"},
+        {"scenario.json", "\"sorties\": 2", "\"sorties\": 99", "scenario.json: sides[0].air.sorties: 99 is outside 0..20"},
     };
     ContentBuilder::Build(Source(), Root());
     const std::map<std::string, std::string> before = Outputs();

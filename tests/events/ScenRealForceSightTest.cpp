@@ -40,6 +40,18 @@ TEST(ScenRealForceSightTest, DirectionsDependOnTheLineNotTheDistance)
     EXPECT_EQ(observer->GetRelativeBearingSector(*near), 3 - ahead);
 }
 
+TEST(ScenRealForceSightTest, AnUnsetRangeIsWorkedOutWhenFirstReadAndKeptAfter)
+{
+    TaskEventTestWorld world;
+    world.SetNow(0, 12);
+    ScenRealForce* reference = world.AddUnit(TaskType::kDefend);
+    reference->RecomputeVisibilityRange();
+    ScenRealForce* unit = world.AddUnit(TaskType::kDefend);
+    EXPECT_EQ(unit->GetVisibilityRange(), reference->GetVisibilityRange());
+    world.SetNow(0, 23);
+    EXPECT_EQ(unit->GetVisibilityRange(), reference->GetVisibilityRange()) << "a range once set is kept";
+}
+
 TEST(ScenRealForceSightTest, VisibilityRangeFollowsTheLightButNotInTheEditor)
 {
     TaskEventTestWorld world;

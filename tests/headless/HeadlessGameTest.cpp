@@ -233,6 +233,32 @@ TEST_F(HeadlessGameTest, ARunPastTheScenariosEndStopsThereAndTheSummarySaysSo)
         << report;
 }
 
+// The sample starts at 06:00: its first supply run is at 18:00, when half of
+// each side's daily supply comes in through its entry point, and the replay
+// computes the same run.
+TEST_F(HeadlessGameTest, TheEveningSupplyRunDeliversHalfADaysSupplyAndTheReplayMatches)
+{
+    settings.minutes = 12 * 60 + 5;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    for (const HeadlessGame::SideStanding& side : summary.live.sides) {
+        SCOPED_TRACE(side.name);
+        EXPECT_GT(side.suppliedAmmo, 0);
+        EXPECT_GT(side.suppliedBasics, 0);
+        EXPECT_GT(side.suppliedFuel, 0);
+    }
+    EXPECT_EQ(summary.replay.sides, summary.live.sides);
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    const HeadlessGame::SideStanding& west = summary.live.sides[0];
+    EXPECT_NE(text.find("supply delivered " + std::to_string(west.suppliedAmmo) + "/" +
+                        std::to_string(west.suppliedBasics) + "/" + std::to_string(west.suppliedFuel) +
+                        ", air sorties "),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(HeadlessGameTest, AnExistingRecordingReplaysToItsEndAndStaysAsItWas)
 {
     HeadlessGame::Summary played;

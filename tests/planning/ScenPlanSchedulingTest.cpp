@@ -167,6 +167,27 @@ TEST_F(ScenPlanSchedulingTest, AUnitOrderedToDefendWhereItStandsDigsIn)
     EXPECT_GE(deployment, kScenDeploymentDeployed);
 }
 
+TEST_F(ScenPlanSchedulingTest, AUnitEatsItsRationsOnceAMinuteAndNeverBelowNothing)
+{
+    ScenTask* task = AddTask(CellCentre(4, 8), TaskType::kDefend, {CellCentre(4, 8)});
+    ScenRealForce* unit = task->GetForce();
+    unit->GetPlanScheduling().PlanFormation(*task, 0);
+    const CPodFloat use = unit->GetBasicsUsePerMinute();
+    ASSERT_GT(use, CPodFloat());
+    unit->SetBasicsQuantity(CPodFloat(100));
+    unit->SetUpdateTime(Now() - kPlanSchedulingTestMinute);
+    unit->GetPlanScheduling().UpdateUnitMinute(*task);
+    EXPECT_EQ(unit->GetBasicsQuantity(), CPodFloat(100) - use);
+    // The same minute again eats nothing more.
+    unit->GetPlanScheduling().UpdateUnitMinute(*task);
+    EXPECT_EQ(unit->GetBasicsQuantity(), CPodFloat(100) - use);
+
+    unit->SetBasicsQuantity(use / 2);
+    unit->SetUpdateTime(Now() - kPlanSchedulingTestMinute);
+    unit->GetPlanScheduling().UpdateUnitMinute(*task);
+    EXPECT_EQ(unit->GetBasicsQuantity(), CPodFloat());
+}
+
 // What the task cycle schedules for a unit whose Move is under way, by the
 // unit's and the task's state.
 TEST_F(ScenPlanSchedulingTest, TheTaskCycleMovesTheUnitOnlyWhenItCanAct)

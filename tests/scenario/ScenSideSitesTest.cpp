@@ -8,6 +8,7 @@
 #include "scenario/BaseSiteCandidate.h"
 #include "scenario/PositionCandidate.h"
 #include "scenario/RearSiteCandidate.h"
+#include "supply/ScenDailySEPPriority.h"
 #include "supply/ScenSupplyEntryPoint.h"
 
 #include <gtest/gtest.h>
@@ -390,17 +391,26 @@ TEST_F(ScenSideSiteScanTest, BaseSitesAreTheCellsBehindTheRouteEachMeasuredAndRa
 
 TEST_F(ScenSideSiteScanTest, ABaseDrawsFromItsBaseElseItsEntryPointElseTheNearestOpenToday)
 {
+    // Supply comes through a point on the days its record gives a priority.
+    const auto AddDay = [this](ScenSupplyEntryPoint& point, std::int32_t day, std::int32_t priority) {
+        auto* record = new ScenDailySEPPriority();
+        fixture.database->AddObject(record);
+        record->SetEntryPoint(&point);
+        record->SetDay(day);
+        record->SetPriority(priority);
+        point.AddDailyPriority(record);
+    };
     PaveAll();
     const Point site = Centre(10, 5);
     auto* far = new ScenSupplyEntryPoint();
     fixture.database->AddObject(far);
     far->SetLocation(Centre(0, 0));
-    far->AddDailyRecord(1, true);
+    AddDay(*far, 1, 1);
     auto* nearButClosed = new ScenSupplyEntryPoint();
     fixture.database->AddObject(nearButClosed);
     nearButClosed->SetLocation(Centre(18, 6));
-    nearButClosed->AddDailyRecord(1, false);
-    nearButClosed->AddDailyRecord(2, true);
+    AddDay(*nearButClosed, 1, 0);
+    AddDay(*nearButClosed, 2, 3);
     own->AddEntryPoint(far);
     own->AddEntryPoint(nearButClosed);
 

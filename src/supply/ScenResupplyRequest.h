@@ -1,0 +1,92 @@
+#pragma once
+
+#include "foundation/FPDateTime.h"
+#include "foundation/FPPoint.h"
+#include "intel/FPRouteOutput.h"
+#include "pod/CPodFloat.h"
+#include "pod/CPodIDPtr.h"
+#include "pod/CPodPersistent.h"
+#include "scenario/ScenClassIds.h"
+#include "supply/ScenDump.h"
+
+#include <cstdint>
+
+class CPodArchive;
+class CPodClass;
+class ScenRealForce;
+class ScenSupplyEntryPoint;
+
+// A unit's claim on its base's depot: who asks, which base serves, where and
+// when it was made, what is wanted, how urgent it is and how far it has got.
+// Held in the supplying base's depot.
+class ScenResupplyRequest final : public CPodPersistent
+{
+public:
+    static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenResupplyRequest; }
+    static constexpr const char* GetStaticClassName() { return "ScenResupplyRequest"; }
+
+    // How far a request has got.
+    enum State : std::int32_t
+    {
+        kUnprocessed = 0,
+        kDespatched = 1,
+        kAbortedWaiting = 2,
+        kAbortedReturning = 3,
+        kArrivedWaiting = 4,
+        kArrivedReturning = 5,
+        kReturned = 6,
+        kSuspendedUnreachable = 7,
+        kSuspendedNoRoute = 8,
+        kSuspendedHostileRoute = 9,
+        kSuspendedNotRequired = 10,
+        kNoRequest = 11,
+        kSuspendedNoTransport = 12,
+    };
+    static constexpr std::int32_t kPriorityRoutine = 0;
+    static constexpr std::int32_t kPriorityEmergency = 1;
+
+    ScenResupplyRequest() = default;
+
+    // Location, requesting unit, supplying base, urgency, the request,
+    // despatch and arrival times, the load, the state (one byte); from data
+    // version 84 the priority (one byte) and the route; from 91 the entry
+    // point.
+    void Serialize(CPodArchive& archive) override;
+    const CPodClass& GetClass() const override;
+    // Leaves the supplying base's depot, then its database.
+    void Delete();
+
+    const FPPoint<std::int32_t>& GetLocation() const noexcept { return m_location; }
+    void SetLocation(const FPPoint<std::int32_t>& location);
+    ScenRealForce* GetRequestingUnit() const;
+    void SetRequestingUnit(ScenRealForce* unit);
+    ScenRealForce* GetSupplyingBase() const;
+    void SetSupplyingBase(ScenRealForce* base);
+    CPodFloat GetUrgency() const noexcept { return m_urgency; }
+    void SetUrgency(CPodFloat urgency);
+    FPDateTime GetRequestTime() const noexcept { return m_requestTime; }
+    void SetRequestTime(FPDateTime time);
+    std::int32_t GetState() const noexcept { return m_state; }
+    void SetState(std::int32_t state);
+    // States 7, 8, 9, 10 and 12.
+    bool IsSuspended() const noexcept;
+    std::int32_t GetPriority() const noexcept { return m_priority; }
+    void SetPriority(std::int32_t priority);
+    ScenDump& GetLoad() noexcept { return m_load; }
+    const ScenDump& GetLoad() const noexcept { return m_load; }
+    ScenSupplyEntryPoint* GetEntryPoint() const;
+
+private:
+    FPPoint<std::int32_t> m_location = FPNullPoint;
+    CPodIDPtr<ScenRealForce> m_requestingUnit;
+    CPodIDPtr<ScenRealForce> m_supplyingBase;
+    CPodFloat m_urgency;
+    FPDateTime m_requestTime;
+    FPDateTime m_despatchTime;
+    FPDateTime m_arrivalTime;
+    ScenDump m_load;
+    std::int32_t m_state = kUnprocessed;
+    std::int32_t m_priority = kPriorityRoutine;
+    FPRouteOutput m_route;
+    CPodIDPtr<ScenSupplyEntryPoint> m_entryPoint;
+};
