@@ -54,13 +54,6 @@ ScenForceGroup* ScenRealForce::GetOpPlanForceGroup() const
     return plan != nullptr ? plan->GetForceGroup() : nullptr;
 }
 
-std::int32_t ScenRealForce::GetVisibilityRange()
-{
-    if (m_visibilityRange < 0)
-        RecomputeVisibilityRange();
-    return m_visibilityRange;
-}
-
 CPodFloat ScenRealForce::GetArtilleryAmmoRatio() const
 {
     const EstabForce* estab = GetEstab();
