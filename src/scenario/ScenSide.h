@@ -468,6 +468,12 @@ public:
     // The nearest of the side's entry points that receives supply today;
     // null when none does.
     ScenSupplyEntryPoint* FindNearestActiveEntryPoint(const FPPoint<std::int32_t>& point) const;
+    // The nearest ground entry point that receives supply today and whose
+    // ground within 500 m the side holds (now or earlier); null when none.
+    ScenSupplyEntryPoint* FindNearestOwnHeldEntryPoint(const FPPoint<std::int32_t>& point) const;
+    // The first entry point that receives supply today and whose area holds
+    // the point; null when none.
+    ScenSupplyEntryPoint* FindEntryPointAt(const FPPoint<std::int32_t>& point) const;
 
     // --- Map animation (not owned, not stored) ---
     void* GetRealForceAnimHandler() const noexcept { return m_realForceAnimHandler; }

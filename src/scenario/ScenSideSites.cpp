@@ -379,3 +379,41 @@ ScenSupplyEntryPoint* ScenSide::FindNearestActiveEntryPoint(const FPPoint<std::i
     }
     return nearest;
 }
+
+ScenSupplyEntryPoint* ScenSide::FindNearestOwnHeldEntryPoint(const FPPoint<std::int32_t>& point) const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return nullptr;
+    const FPDateTime now = scenario->GetCurrentTime();
+    ScenSupplyEntryPoint* nearest = nullptr;
+    std::int32_t best = kSiteNearestRouteBound;
+    for (const CPodIDPtr<ScenSupplyEntryPoint>& entry : m_entryPoints) {
+        ScenSupplyEntryPoint* candidate = entry.Get();
+        if (candidate == nullptr || candidate->GetArrivalType() != ScenSupplyEntryPoint::kGround ||
+            !candidate->IsActiveAt(now))
+            continue;
+        // Strictly nearer only: of equally near points the earlier is kept.
+        if (!candidate->GetLocation().IsWithinDistance(point, best))
+            continue;
+        const std::int32_t control = GetDominantControlAround(candidate->GetLocation(), 500);
+        if (control != kControlHeldNow && control != kControlHeldEarlier)
+            continue;
+        best = candidate->GetLocation().DistanceTo(point);
+        nearest = candidate;
+    }
+    return nearest;
+}
+
+ScenSupplyEntryPoint* ScenSide::FindEntryPointAt(const FPPoint<std::int32_t>& point) const
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return nullptr;
+    const FPDateTime now = scenario->GetCurrentTime();
+    for (const CPodIDPtr<ScenSupplyEntryPoint>& entry : m_entryPoints)
+        if (ScenSupplyEntryPoint* candidate = entry.Get();
+            candidate != nullptr && candidate->IsActiveAt(now) && candidate->Contains(point))
+            return candidate;
+    return nullptr;
+}

@@ -219,3 +219,18 @@ void ScenSide::DistributeDailySupply(const std::vector<CPodPtr<ScenRealForce>>& 
         entryPoint.ScheduleArrivals(ratios[0] * runFactor, ratios[1] * runFactor, ratios[2] * runFactor);
     }
 }
+
+std::int32_t ScenSide::CountOwnDailySupplyPriorities()
+{
+    // The side's records run from the first; a damaged list may hold a
+    // record that is gone or belongs to the other side, and the count stops
+    // there.
+    std::int32_t count = 0;
+    for (const CPodIDPtr<ScenDailySupplyPriority>& entry : m_dailySupplyPriorities) {
+        const ScenDailySupplyPriority* priority = entry.Get();
+        if (priority == nullptr || priority->GetSide() != this)
+            break;
+        ++count;
+    }
+    return count;
+}

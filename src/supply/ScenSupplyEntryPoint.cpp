@@ -2,6 +2,7 @@
 
 #include "forces/ScenRealForce.h"
 #include "foundation/FPDateTime.h"
+#include "foundation/GridLoc.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
@@ -208,4 +209,14 @@ bool ScenSupplyEntryPoint::IsActiveAt(FPDateTime time) const
         if (const ScenDailySEPPriority* record = entry.Get(); record != nullptr && record->GetDay() == day)
             return record->GetPriority() > 0;
     return false;
+}
+
+bool ScenSupplyEntryPoint::Contains(const FPPoint<std::int32_t>& point) const
+{
+    if (m_location == FPNullPoint || point == FPNullPoint)
+        return false;
+    const std::int32_t size = GetTerrainCellSize();
+    if (size <= 0 || point.x < 0 || point.y < 0 || m_location.x < 0 || m_location.y < 0)
+        return false;
+    return point.x / size == m_location.x / size && point.y / size == m_location.y / size;
 }

@@ -95,6 +95,9 @@ public:
     // of its daily records for that day number gives it a priority above 0
     // (the current scenario's days; never without a scenario).
     bool IsActiveAt(FPDateTime time) const;
+    // Whether the point lies in the terrain cell the entry point stands in:
+    // supply is handed on in the cell its location was snapped to.
+    bool Contains(const FPPoint<std::int32_t>& point) const;
 
 private:
     std::string m_name = "SEP";

@@ -9,6 +9,9 @@
 #include "estab/EstabWeapon.h"
 #include "foundation/Random.h"
 #include "scenario/ScenVictoryCondition.h"
+#include "supply/ScenDailySEPPriority.h"
+#include "supply/ScenDailySupplyPriority.h"
+#include "supply/ScenSupplyEntryPoint.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
@@ -215,3 +218,73 @@ TEST_F(ScenSideFindersTest, AFlakUnitDefendsThePointsItsAntiAircraftFireReaches)
     }
 }
 } // namespace
+
+// Entry points of the side, each receiving supply on the first day when its
+// priority for that day is above 0.
+class ScenSideEntryPointFindersTest : public ScenSideTestWorld
+{
+protected:
+    ScenSupplyEntryPoint* AddEntryPoint(const Point& location, std::int32_t priority = 1,
+                                        std::int32_t arrivalType = ScenSupplyEntryPoint::kGround)
+    {
+        auto* point = new ScenSupplyEntryPoint();
+        fixture.database->AddObject(point);
+        point->SetLocation(location);
+        point->SetArrivalType(arrivalType);
+        auto* record = new ScenDailySEPPriority();
+        fixture.database->AddObject(record);
+        record->SetEntryPoint(point);
+        record->SetDay(1);
+        record->SetPriority(priority);
+        point->AddDailyPriority(record);
+        own->AddEntryPoint(point);
+        return point;
+    }
+};
+
+TEST_F(ScenSideEntryPointFindersTest, TheNearestOwnHeldEntryPointIsAnOpenGroundPointOnGroundTheSideHolds)
+{
+    SetMinute(10);
+    const Point from = Centre(10, 6);
+    AddEntryPoint(Point(from.x + 100, from.y), 0);                                  // closed today
+    AddEntryPoint(Point(from.x - 150, from.y), 1, ScenSupplyEntryPoint::kGround + 1); // not a ground point
+    ScenSupplyEntryPoint* first = AddEntryPoint(Point(from.x, from.y + 400));
+    AddEntryPoint(Point(from.x, from.y - 400)); // as near, later in the list
+    EXPECT_EQ(own->FindNearestOwnHeldEntryPoint(from), first);
+    EXPECT_EQ(own->FindNearestActiveEntryPoint(from)->GetLocation(), Point(from.x - 150, from.y))
+        << "any open point will do for the nearest active one";
+
+    // Enemy ground all round the nearest open ground point takes it out.
+    Draw(own, 5, 5, std::vector<std::string>(7, "2222222222"));
+    EXPECT_EQ(own->GetDominantControlAround(first->GetLocation(), 500), ScenSide::kControlEnemyNow);
+    EXPECT_EQ(own->FindNearestOwnHeldEntryPoint(from)->GetLocation(), Point(from.x, from.y - 400));
+}
+
+TEST_F(ScenSideEntryPointFindersTest, AnEntryPointHoldsThePointsOfItsOwnCellOnlyWhileItIsOpen)
+{
+    SetMinute(10);
+    ScenSupplyEntryPoint* open = AddEntryPoint(Point(350, 450));
+    AddEntryPoint(Point(1250, 450), 0);
+    EXPECT_EQ(own->FindEntryPointAt(Point(300, 400)), open);
+    EXPECT_EQ(own->FindEntryPointAt(Point(399, 499)), open);
+    EXPECT_EQ(own->FindEntryPointAt(Point(400, 450)), nullptr) << "the next cell";
+    EXPECT_EQ(own->FindEntryPointAt(Point(1250, 450)), nullptr) << "closed today";
+    EXPECT_EQ(own->FindEntryPointAt(FPNullPoint), nullptr);
+}
+
+TEST_F(ScenSideEntryPointFindersTest, TheSidesDailySupplyRecordsAreCountedUpToTheFirstThatIsNotItsOwn)
+{
+    const auto AddRecord = [this](ScenSide* owner) {
+        auto* record = new ScenDailySupplyPriority();
+        fixture.database->AddObject(record);
+        record->SetSide(owner);
+        own->GetDailySupplyPriorities().emplace_back(record);
+        return record;
+    };
+    EXPECT_EQ(own->CountOwnDailySupplyPriorities(), 0);
+    AddRecord(own);
+    AddRecord(own);
+    AddRecord(enemy);
+    AddRecord(own);
+    EXPECT_EQ(own->CountOwnDailySupplyPriorities(), 2);
+}
