@@ -414,7 +414,8 @@ TEST_F(ScenSideSiteScanTest, ABaseDrawsFromItsBaseElseItsEntryPointElseTheNeares
     own->AddEntryPoint(far);
     own->AddEntryPoint(nearButClosed);
 
-    const BaseSiteCandidate* found = At(FindBases(), site);
+    const std::vector<BaseSiteCandidate> firstDay = FindBases();
+    const BaseSiteCandidate* found = At(firstDay, site);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->supplyPoint, Centre(0, 0)) << "the near one is closed on the first day";
     EXPECT_EQ(found->distanceToSupplyPoint, site.DistanceTo(Centre(0, 0)));
@@ -423,7 +424,8 @@ TEST_F(ScenSideSiteScanTest, ABaseDrawsFromItsBaseElseItsEntryPointElseTheNeares
     SetMinute(1440);
     far->SetArrivalType(ScenSupplyEntryPoint::kAirDrop);
     nearButClosed->SetArrivalType(ScenSupplyEntryPoint::kAirLanding);
-    found = At(FindBases(), site);
+    const std::vector<BaseSiteCandidate> secondDay = FindBases();
+    found = At(secondDay, site);
     EXPECT_EQ(found->supplyPoint, Centre(18, 6)) << "open on the second day";
     EXPECT_EQ(found->supplyPointFlagged, 1) << "supply lands by air";
 
@@ -435,7 +437,8 @@ TEST_F(ScenSideSiteScanTest, ABaseDrawsFromItsBaseElseItsEntryPointElseTheNeares
 
     ScenRealForce* base = AddUnit(own, Centre(19, 11));
     root->SetBase(base);
-    found = At(FindBases(), site);
+    const std::vector<BaseSiteCandidate> fromBase = FindBases();
+    found = At(fromBase, site);
     EXPECT_EQ(found->supplyPoint, Centre(19, 11));
     EXPECT_EQ(found->supplyPointFlagged, 0);
 }
@@ -517,7 +520,8 @@ TEST_F(ScenSideSiteScanTest, ASiteIsNoNearerTheEnemysGroundThanItsOwn)
     // that decide who holds the ground around.
     Draw(own, 2, 10, {"0"});
     Draw(own, 5, 14, {"2"});
-    const BaseSiteCandidate* found = At(FindBases(), site);
+    const std::vector<BaseSiteCandidate> bases = FindBases();
+    const BaseSiteCandidate* found = At(bases, site);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->ownCellDistance, 300);
     EXPECT_EQ(found->enemyCellDistance, 400);
