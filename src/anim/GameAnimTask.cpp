@@ -4,6 +4,7 @@
 #include "anim/GameAnimWayPoint.h"
 
 #include "app/GameTask.h"
+#include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "tasks/ScenTask.h"
 
@@ -16,7 +17,6 @@ namespace {
 constexpr int32_t kAttackType = 3;
 constexpr int32_t kProbeType = 2;
 constexpr int32_t kDefendType = 13;
-constexpr int32_t kHoldType = 12;
 constexpr int32_t kLeftEchelon = 6;
 constexpr int32_t kRightEchelon = 7;
 constexpr FPColor kFootprintYellow(0x00FFFFu);
@@ -78,7 +78,7 @@ bool GameAnimTask::IsActive() const
 
 bool GameAnimTask::IsPending() const
 {
-    return m_data.GetForceID() != 0 && m_data.GetEndTime() > m_now && m_data.GetTaskType() != kHoldType;
+    return m_data.GetForceID() != 0 && m_data.GetEndTime() > m_now && m_data.GetTaskType() != kEstabTaskHold;
 }
 
 bool GameAnimTask::StartsLater(const GameAnimTask& a, const GameAnimTask& b)

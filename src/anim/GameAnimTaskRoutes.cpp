@@ -1,17 +1,12 @@
 #include "anim/GameAnimTaskRoutes.h"
 
+#include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr int32_t kHoldType = 12;
-
-}  // namespace
 
 void GameAnimTaskRoutes::Sync(const ScenRealForce& unit, bool refresh)
 {
@@ -42,7 +37,7 @@ void GameAnimTaskRoutes::Rebuild(const ScenRealForce& unit, FPDateTime now, bool
     const auto qualifies = [now](const ScenTask& task) {
         const int32_t status = task.GetStatus();
         return (status == GameAnimTaskData::kCurrent || status == GameAnimTaskData::kFuture) &&
-               task.GetType() != kHoldType && task.GetEndTime() > now;
+               task.GetType() != kEstabTaskHold && task.GetEndTime() > now;
     };
     if (plan != nullptr) {
         for (const auto& entry : plan->GetPlanTasks())
