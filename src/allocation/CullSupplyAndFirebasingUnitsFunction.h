@@ -2,6 +2,7 @@
 
 #include "forcegroups/ForceGroupProcessFunction.h"
 
+#include <cstdint>
 #include <vector>
 
 class ScenForceGroup;
@@ -24,3 +25,8 @@ private:
 // to the removed unit's superior in the tree). A group headed by such a unit
 // is left alone, as is a group without a head. Changes only this group.
 void CullSupplyAndFirebasingUnits(ScenForceGroup& group);
+
+// The personnel the group's values would count once its supply and fire-base
+// units were culled from a copy of it, found without copying the group: the
+// same forces, summed in the order the culled copy would walk them.
+std::int32_t GetCulledPersonnel(const ScenForceGroup& group);

@@ -11,6 +11,7 @@ class ScenForceGroup;
 class ScenFormationSlot;
 class ScenFormationSubGroup;
 class ScenMissionPlan;
+class ScenRealForce;
 class ScenSubForceGroup;
 class ScenTask;
 
@@ -38,6 +39,8 @@ void AllocateSubForcesToSlots(std::vector<ScenFormationSlot>& slots,
 // nearer the front than half the head's share of the depth.
 std::int32_t EstimateGroupForwardExtent(ScenForceGroup& group, std::int32_t formationType, std::int32_t depth,
                                         std::int32_t taskType);
+// The same for a head on the map whose group counts total personnel.
+std::int32_t EstimateForwardExtentOfPersonnel(const ScenRealForce& head, std::int32_t total, std::int32_t depth);
 
 // A position for the sub-group near wanted within the radius; the task's
 // location when none is found. Least form: the nearest location reachable

@@ -17,6 +17,7 @@
 class CPodArchive;
 class CPodClass;
 class ScenForceGroup;
+class ScenForceGroupValuesCache;
 class ScenFormationSlot;
 class ScenRealForce;
 class ScenSubForceGroup;
@@ -198,7 +199,9 @@ public:
     void LayOutSubGroups(SlotList& slots, std::vector<CPodPtr<ScenSubForceGroup>>& subForces,
                          ScenFormationSlot& wholeGroup, ScenTask* task);
     void PlaceGuards(SlotList& slots, ScenTask* task);
-    void SizeSubGroups(SlotList& slots, ScenTask* task);
+    // Sizes each sub-group by its values worked out afresh (taken from the
+    // cache, when given, for a sub-group like one already worked out).
+    void SizeSubGroups(SlotList& slots, ScenTask* task, ScenForceGroupValuesCache* valuesCache = nullptr);
     void SetSubGroupFacings(ScenTask* task);
     void MeasureSlots(const SlotList& slots, ScenTask* task, std::int32_t& frontage, std::int32_t& depth,
                       std::int32_t& forwardExtent) const;

@@ -9,6 +9,7 @@
 #include "forcegroups/FormationPlacementQueries.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
+#include "forcegroups/ScenForceGroupValuesCache.h"
 #include "forcegroups/ScenForceQueries.h"
 #include "forcegroups/ScenFormationSlot.h"
 #include "forcegroups/ScenFormationSubGroup.h"
@@ -143,12 +144,17 @@ void ScenForceFormation::Build(ScenTask* task)
         FillGroupSlot(wholeGroup, group);
         std::vector<CPodPtr<ScenSubForceGroup>> subForces;
         SplitIntoSubForces(*group, subForces);
+        // A sub-group that takes one sub-force whole has its values: nothing
+        // in the build changes a force.
+        ScenForceGroupValuesCache valuesCache;
+        for (const CPodPtr<ScenSubForceGroup>& subForce : subForces)
+            valuesCache.Remember(*subForce);
         MarkSubForces(subForces, task);
         SizeSubForces(subForces, task);
         SlotList slots;
         LayOutSubGroups(slots, subForces, wholeGroup, task);
         AllocateSubForcesToSlots(slots, subForces, wholeGroup, *this, task);
-        SizeSubGroups(slots, task);
+        SizeSubGroups(slots, task, &valuesCache);
         PlaceGuards(slots, task);
         SetSubGroupFacings(task);
         std::int32_t frontage = 0;
@@ -285,7 +291,7 @@ void ScenForceFormation::LayOutSubGroups(SlotList& slots, std::vector<CPodPtr<Sc
     }
 }
 
-void ScenForceFormation::SizeSubGroups(SlotList& slots, ScenTask* task)
+void ScenForceFormation::SizeSubGroups(SlotList& slots, ScenTask* task, ScenForceGroupValuesCache* valuesCache)
 {
     const bool full = task->GetFormationFlag();
     for (ScenFormationSlot& slot : slots) {
@@ -294,7 +300,8 @@ void ScenForceFormation::SizeSubGroups(SlotList& slots, ScenTask* task)
             continue;
         const std::int32_t t = g->GetFormationType();
         const EstabFormationEffects* effects = BuildFindEffects(t);
-        const ScenForceGroupValues* values = g->GetValues(true);
+        const ScenForceGroupValues* values =
+            valuesCache != nullptr ? valuesCache->GetFreshValues(*g) : g->GetValues(true);
         const std::int32_t p = values != nullptr ? values->personnel : 0;
         if (effects == nullptr) {
             g->SetFrontage(t == kScenFormationRoadColumn ? kRoadColumnFrontage : 0);

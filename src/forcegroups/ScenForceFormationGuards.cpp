@@ -103,10 +103,11 @@ std::int32_t ScenForceFormation::EstimateGuardExtent(ScenForceGroup& group, std:
 {
     if (!exclude)
         return EstimateGroupForwardExtent(group, type, depth, taskType);
-    ScenForceGroup copy;
-    group.CopyTo(copy);
-    CullSupplyAndFirebasingUnits(copy);
-    return EstimateGroupForwardExtent(copy, type, depth, taskType);
+    // The group without its supply and fire-base units, counted in place.
+    const ScenRealForce* head = group.GetHead();
+    if (head == nullptr || head->GetStatus() != kScenForceOnMap)
+        return 0;
+    return EstimateForwardExtentOfPersonnel(*head, GetCulledPersonnel(group), depth);
 }
 
 std::int32_t ScenForceFormation::TakeIconTest(ScenTask* task)

@@ -33,13 +33,7 @@ std::int32_t GetTaskPersonnel(const ScenTask& task)
 std::int32_t GetCulledTaskPersonnel(const ScenTask& task)
 {
     const ScenForceGroup* group = task.GetForceGroup();
-    if (group == nullptr)
-        return 0;
-    ScenForceGroup copy;
-    group->CopyTo(copy);
-    CullSupplyAndFirebasingUnits(copy);
-    const ScenForceGroupValues* values = copy.GetValues(true);
-    return values != nullptr ? values->personnel : 0;
+    return group != nullptr ? GetCulledPersonnel(*group) : 0;
 }
 } // namespace
 

@@ -750,6 +750,17 @@ ScenForceGroupValues* ScenForceGroup::GetValues(bool recompute)
     return m_values.get();
 }
 
+ScenForceGroupValues* ScenForceGroup::AdoptValues(const ScenForceGroupValues& values)
+{
+    if (values.stamp != ForceGroupCurrentTime())
+        return nullptr;
+    if (m_values == nullptr)
+        m_values = std::make_unique<ScenForceGroupValues>(values);
+    else
+        *m_values = values;
+    return m_values.get();
+}
+
 void ScenForceGroup::ResetValues()
 {
     m_values = std::make_unique<ScenForceGroupValues>();

@@ -107,6 +107,12 @@ public:
     // when the game minute has moved on since the last computation.
     ScenForceGroupValues* GetValues(bool recompute);
     void ResetValues();
+    // The values as they stand, not brought up to date; null before the first.
+    const ScenForceGroupValues* PeekValues() const noexcept { return m_values.get(); }
+    // Takes a copy of values worked out for a group of the same forces at the
+    // same depths in the same walk order, as GetValues(true) would compute
+    // them; refused (null) unless they were worked out at the current time.
+    ScenForceGroupValues* AdoptValues(const ScenForceGroupValues& values);
     bool HasValues() const noexcept { return m_values != nullptr; }
     bool AreValuesStale() const;
     // 0 when the group can reach the target with its movement type, 1 when
