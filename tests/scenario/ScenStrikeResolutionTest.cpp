@@ -1,0 +1,200 @@
+// An air strike when it runs: the size of its bomb square by aircraft type
+// and source, the units of both sides under the square, the vehicles it
+// destroys, its stored form, and the request it always retires.
+
+#include "scenario/ScenSideTestWorld.h"
+
+#include "estab/EstabEquipmentSize.h"
+#include "estab/EstabVehicle.h"
+#include "events/ScenStrikeEvent.h"
+#include "forces/ScenUnitEquipment.h"
+#include "foundation/Random.h"
+#include "plandoctrine/ScenStrikeRequest.h"
+#include "pod/CPodBadDataException.h"
+#include "pod/PodPointerTestSupport.h"
+#include "scenario/ScenBlastEffect.h"
+#include "scenario/ScenForceInArea.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int kStrikeTestSeed = 5151;
+
+TEST(ScenStrikeGeometryTest, GroupsBombsRadiusAndSquareByTypeAndSource)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t source;
+        std::int32_t aircraft;
+        std::int32_t groups;
+        std::int32_t bombs;
+        std::int32_t radius;
+        std::int32_t halfSide;
+    } const cases[] = {
+        {"light, from the waiting sorties", 0, ScenStrikeRequest::kKindSorties, 1, 1, 1, 46, 40},
+        {"medium, from the waiting sorties", 1, ScenStrikeRequest::kKindSorties, 1, 1, 4, 65, 57},
+        {"heavy, two scheduled aircraft", 2, ScenStrikeRequest::kKindDailyAllowance, 2, 8, 128, 369, 326},
+        {"light, scheduled, held to eight groups", 0, ScenStrikeRequest::kKindDailyAllowance, 5, 8, 8, 92, 81},
+        {"light, one scheduled aircraft", 0, ScenStrikeRequest::kKindDailyAllowance, 1, 4, 4, 65, 57},
+        // Many sorties from the lists still fly as one group.
+        {"heavy, three sorties", 2, ScenStrikeRequest::kKindSorties, 3, 1, 16, 130, 115},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t groups = ScenStrikeEvent::GetGroups(c.type, c.source, c.aircraft);
+        EXPECT_EQ(groups, c.groups);
+        const ScenBlastEffect weapon = ScenStrikeEvent::MakeStrikeWeapon(c.type, groups);
+        EXPECT_EQ(weapon.effect, CPodFloat(c.bombs));
+        EXPECT_EQ(weapon.radius.GetRaw(), 188867);
+        EXPECT_EQ(weapon.effectiveRadius, CPodFloat(c.radius));
+        EXPECT_EQ(ScenStrikeEvent::GetHalfSide(weapon), c.halfSide);
+    }
+}
+
+class ScenStrikeResolutionTest : public ScenSideTestWorld
+{
+protected:
+    ScenStrikeResolutionTest()
+    {
+        tank = new EstabVehicle();
+        estabDatabase.AddObject(tank);
+        tank->SetVehicleType(kEstabVehicleTank);
+        tank->SetCrew(5);
+        // 10 x 10 m: a large mean vehicle area makes hits certain.
+        tank->SetSize(EstabEquipmentSize(CPodFloat(10), CPodFloat(3), CPodFloat(10), CPodFloat(30000)));
+        SetMinute(60);
+    }
+
+    ScenStrikeEvent* Strike(std::int32_t type, std::int32_t source, std::int32_t aircraft, const Point& target)
+    {
+        request = new ScenStrikeRequest();
+        fixture.database->AddObject(request);
+        request->SetSide(own);
+        auto* strike = new ScenStrikeEvent();
+        fixture.database->AddObject(strike);
+        strike->SetRequest(request);
+        strike->SetSide(own);
+        strike->SetTarget(target);
+        strike->SetAircraftType(type);
+        strike->SetKind(source);
+        strike->SetAircraftCount(aircraft);
+        strike->SetTime(Now(60));
+        return strike;
+    }
+
+    EstabVehicle* tank = nullptr;
+    ScenStrikeRequest* request = nullptr;
+};
+
+TEST_F(ScenStrikeResolutionTest, UnitsOfBothSidesUnderTheSquareAreStruckAndTheRequestGoes)
+{
+    // A heavy scheduled strike: square 652 m on a side around (1000, 600).
+    ScenRealForce* enemyUnit = AddUnit(enemy, Point(900, 600), 200);
+    ScenRealForce* ownUnit = AddUnit(own, Point(1150, 600), 200);
+    ScenRealForce* farAway = AddUnit(enemy, Point(1800, 1100), 200);
+    ScenStrikeEvent* strike = Strike(2, ScenStrikeRequest::kKindDailyAllowance, 2, Point(1000, 600));
+    const std::int32_t requestID = request->GetObjectID();
+
+    SeedRandom(kStrikeTestSeed);
+    strike->Execute();
+
+    EXPECT_LT(enemyUnit->GetPersonnel(), 200);
+    EXPECT_LT(ownUnit->GetPersonnel(), 200) << "the striking side's own unit under the bombs is hit too";
+    EXPECT_EQ(enemyUnit->GetLastAirStrikeTime(), Now(60));
+    EXPECT_EQ(ownUnit->GetLastAirStrikeTime(), Now(60));
+    EXPECT_GT(enemyUnit->GetSuppression(), CPodFloat());
+    EXPECT_GT(enemyUnit->GetStrikeCount(), 0);
+    EXPECT_EQ(farAway->GetPersonnel(), 200);
+    EXPECT_EQ(farAway->GetLastAirStrikeTime(), FPDateTime(FPZeroDateTime));
+    EXPECT_EQ(fixture.database->GetObject(ScenStrikeRequest::GetStaticClassID(), requestID), nullptr);
+    EXPECT_EQ(strike->GetRequest(), nullptr);
+}
+
+TEST_F(ScenStrikeResolutionTest, SeededStrikeIsRepeatedDrawForDraw)
+{
+    const auto run = [this](std::int32_t& men, std::uint64_t& draws) {
+        ScenRealForce* unit = AddUnit(enemy, Point(1000, 600), 300);
+        ScenStrikeEvent* strike = Strike(2, ScenStrikeRequest::kKindDailyAllowance, 2, Point(1000, 600));
+        SeedRandom(kStrikeTestSeed);
+        const std::uint64_t before = GetRandomDrawCount();
+        strike->Execute();
+        draws = GetRandomDrawCount() - before;
+        men = unit->GetPersonnel();
+        unit->Destroy(kScenRemovalKilled);
+    };
+    std::int32_t men1 = 0;
+    std::int32_t men2 = 0;
+    std::uint64_t draws1 = 0;
+    std::uint64_t draws2 = 0;
+    run(men1, draws1);
+    run(men2, draws2);
+    EXPECT_EQ(men1, men2);
+    EXPECT_EQ(draws1, draws2);
+    EXPECT_LT(men1, 300);
+}
+
+TEST_F(ScenStrikeResolutionTest, TwoHitsOnOneVehicleDestroyItOnce)
+{
+    // The whole 80 m square lies on a unit of exactly its size.
+    ScenRealForce* unit = AddUnit(enemy, Point(1000, 600), 20, 80, 80);
+    CPodVector<ScenUnitEquipment> equipment;
+    equipment.emplace_back(tank, 2);
+    unit->SetEquipment(equipment);
+    ScenForceInArea record;
+    record.unit = unit;
+    record.footprint = FPRect<std::int32_t>(960, 560, 1040, 640);
+    unit->FillStrikeExposure(record);
+    ASSERT_EQ(record.closedAFVs, 2);
+    const ScenBlastEffect weapon = ScenStrikeEvent::MakeStrikeWeapon(0, 1);
+
+    // With the seed 0 every draw is 0: a dozen hits, every one on the
+    // first vehicle.
+    SeedRandom(0);
+    ScenStrikeEvent::StrikeVehicles(record, weapon);
+    EXPECT_EQ(unit->GetEquipmentCount(tank), 1);
+    EXPECT_EQ(record.casualties, 5) << "the crew counts once";
+}
+
+TEST_F(ScenStrikeResolutionTest, StoredFormRoundTripsAndRefusesUnknownTypesAndNegativeAircraft)
+{
+    ScenStrikeEvent strike;
+    strike.SetTarget(Point(1234, -56));
+    strike.SetAircraftType(2);
+    strike.SetKind(ScenStrikeRequest::kKindDailyAllowance);
+    strike.SetAircraftCount(3);
+    strike.SetDuration(FPDuration(7));
+    MemoryArchive out(true, ScenVersions::kScenVersionCurrent);
+    strike.Serialize(out);
+
+    ScenStrikeEvent loaded;
+    MemoryArchive in(out.bytes, ScenVersions::kScenVersionCurrent);
+    loaded.Serialize(in);
+    EXPECT_EQ(loaded.GetTarget(), Point(1234, -56));
+    EXPECT_EQ(loaded.GetAircraftType(), 2);
+    EXPECT_EQ(loaded.GetKind(), ScenStrikeRequest::kKindDailyAllowance);
+    EXPECT_EQ(loaded.GetAircraftCount(), 3);
+    MemoryArchive again(true, ScenVersions::kScenVersionCurrent);
+    loaded.Serialize(again);
+    EXPECT_EQ(again.bytes, out.bytes);
+    EXPECT_EQ(ScenStrikeEvent::GetStaticClassID(), 158);
+
+    const auto load = [&](std::int32_t type, std::int32_t aircraft) {
+        ScenStrikeEvent bad;
+        bad.SetAircraftType(type);
+        bad.SetAircraftCount(aircraft);
+        MemoryArchive stored(true, ScenVersions::kScenVersionCurrent);
+        bad.Serialize(stored);
+        ScenStrikeEvent back;
+        MemoryArchive reread(stored.bytes, ScenVersions::kScenVersionCurrent);
+        back.Serialize(reread);
+    };
+    EXPECT_THROW(load(3, 1), CPodBadDataException);
+    EXPECT_THROW(load(0, -1), CPodBadDataException);
+    EXPECT_NO_THROW(load(2, 0));
+}
+} // namespace
