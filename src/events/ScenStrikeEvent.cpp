@@ -170,6 +170,16 @@ ScenBlastEffect ScenStrikeEvent::MakeStrikeWeapon(std::int32_t strikeKind, std::
     return weapon;
 }
 
+CPodFloat ScenStrikeEvent::GetAbortChance(CPodFloat totalFire)
+{
+    return std::min(kStrikeChanceCap, kStrikeAbortPerFire * totalFire);
+}
+
+CPodFloat ScenStrikeEvent::GetDisplacementChance(CPodFloat totalFire)
+{
+    return std::min(kStrikeChanceCap, kStrikeDisplacePerFire * totalFire);
+}
+
 std::int32_t ScenStrikeEvent::GetHalfSide(const ScenBlastEffect& weapon)
 {
     return (weapon.effectiveRadius * kStrikeHalfSideFactor).ToInt();
@@ -214,12 +224,11 @@ void ScenStrikeEvent::Resolve(ScenScenario& scenario, ScenSide& side)
         for (ScenRealForce* unit : flak)
             if (unit != nullptr)
                 totalFire += StrikeFlakOfUnit(*unit, m_target);
-        const CPodFloat abortChance = std::min(kStrikeChanceCap, kStrikeAbortPerFire * totalFire);
-        if (Random() <= abortChance) {
+        if (Random() <= GetAbortChance(totalFire)) {
             ReportAirstrikeAborted(&side, true, m_target);
             return;
         }
-        const CPodFloat displaceChance = std::min(kStrikeChanceCap, kStrikeDisplacePerFire * totalFire);
+        const CPodFloat displaceChance = GetDisplacementChance(totalFire);
         if (Random() <= displaceChance)
             offset = RandomInt((CPodFloat(scatterRadius) * (CPodFloat(2) + scatterFactor * displaceChance)).ToInt());
     }

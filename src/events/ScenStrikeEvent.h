@@ -51,6 +51,10 @@ public:
     // Groups flown: for a scheduled strike min(8, aircraft x groups per
     // aircraft of the kind), else 1.
     static std::int32_t GetGroups(std::int32_t strikeKind, std::int32_t source, std::int32_t aircraft);
+    // The chances that the flak's total fire turns the strike back, and
+    // pushes it off target when it flies on.
+    static CPodFloat GetAbortChance(CPodFloat totalFire);
+    static CPodFloat GetDisplacementChance(CPodFloat totalFire);
     static constexpr std::int32_t kStrikeKindCount = 3;
 
     ScenStrikeRequest* GetRequest() const;

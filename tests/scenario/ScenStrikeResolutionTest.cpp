@@ -56,6 +56,28 @@ TEST(ScenStrikeGeometryTest, GroupsBombsRadiusAndSquareByTypeAndSource)
     }
 }
 
+TEST(ScenStrikeGeometryTest, FlakFireSetsTheChancesOfAbortAndDisplacement)
+{
+    struct Case
+    {
+        const char* name;
+        CPodFloat fire;
+        std::int32_t abortRaw;
+        std::int32_t displaceRaw;
+    } const cases[] = {
+        {"no fire: only a draw of exactly 0 turns the strike back", CPodFloat(), 0, 0},
+        {"light fire", CPodFloat(10), 510, 1020},
+        {"displacement reaches its cap first", CPodFloat(40), 2040, 3891},
+        // 100 x 0.0125 = 1.25: turned back on 95 draws in a hundred.
+        {"heavy fire, both capped at 0.95", CPodFloat(100), 3891, 3891},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScenStrikeEvent::GetAbortChance(c.fire).GetRaw(), c.abortRaw);
+        EXPECT_EQ(ScenStrikeEvent::GetDisplacementChance(c.fire).GetRaw(), c.displaceRaw);
+    }
+}
+
 class ScenStrikeResolutionTest : public ScenSideTestWorld
 {
 protected:
