@@ -14,6 +14,8 @@
 #include "forces/ScenUnitEquipment.h"
 #include "foundation/Random.h"
 #include "pod/PodPointerTestSupport.h"
+#include "scenario/ScenBlastEffect.h"
+#include "scenario/ScenForceInArea.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -208,6 +210,30 @@ TEST_F(ScenBombardEventTest, NoShellsMeansNoEffectAndNoFiringTime)
     EXPECT_EQ(target->GetLastBombardedTime(), FPDateTime(FPZeroDateTime));
     EXPECT_EQ(battery->GetLastFireTime(), firedBefore);
     EXPECT_EQ(battery->GetAmmoQuantity(ammo), 0);
+}
+
+TEST_F(ScenBombardEventTest, EachGroupsSquareTakesTheWholeExplosiveAndCountsTheUnitAfresh)
+{
+    // A unit of 400 x 400 m under two squares: 100 m and 200 m on a side.
+    ScenRealForce* unit = world.AddUnit(TaskType::kDefend, {3000, 3000});
+    unit->SetPersonnel(50);
+    unit->SetFrontage(400);
+    unit->SetDepth(400);
+    std::vector<ScenForceInArea> list(1);
+    list[0].unit = unit;
+    list[0].footprint = FPRect<std::int32_t>(2800, 2800, 3200, 3200);
+    ScenBlastEffect quiet; // fired nothing: no vehicle or personnel effect
+    const CPodFloat explosive(90);
+
+    ApplyAreaEffect(list, quiet, FPRect<std::int32_t>(2950, 2950, 3050, 3050), explosive, false);
+    ApplyAreaEffect(list, quiet, FPRect<std::int32_t>(2900, 2900, 3100, 3100), explosive, true);
+
+    // Each square lies wholly on the unit: each brings all 90 kg.
+    EXPECT_EQ(list[0].intensity, CPodFloat(180));
+    EXPECT_EQ(list[0].areaFraction, CPodFloat(1));
+    EXPECT_EQ(list[0].footprintFraction.GetRaw(), 1024); // 200 x 200 of 400 x 400
+    EXPECT_EQ(list[0].exposedMen, 50) << "the second square must not count the men twice";
+    EXPECT_EQ(unit->GetLastBombardedTime(), world.Now());
 }
 
 TEST(ScenBombardStoredFormTest, DurationRoundTripsAfterTheTaskPart)

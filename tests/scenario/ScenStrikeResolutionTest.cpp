@@ -182,6 +182,29 @@ TEST_F(ScenStrikeResolutionTest, TwoHitsOnOneVehicleDestroyItOnce)
     EXPECT_EQ(record.casualties, 5) << "the crew counts once";
 }
 
+TEST_F(ScenStrikeResolutionTest, TheKillRadiusAddsTheMeanVehicleAreaAsItStands)
+{
+    // One 10 x 10 m tank under the whole 80 m square of a light strike. Its
+    // area (100) is added to 0.15 x 46.11 as if it were a radius: the kill
+    // area is 107^2 x pi, over five lethal areas, so six hits (the seed 0
+    // rounds up). Taken as the radius of that area (5.6 m) it would be one.
+    ScenRealForce* unit = AddUnit(enemy, Point(1000, 600), 20, 80, 80);
+    CPodVector<ScenUnitEquipment> equipment;
+    equipment.emplace_back(tank, 1);
+    unit->SetEquipment(equipment);
+    ScenForceInArea record;
+    record.unit = unit;
+    unit->FillStrikeExposure(record);
+    const ScenBlastEffect weapon = ScenStrikeEvent::MakeStrikeWeapon(0, 1);
+
+    SeedRandom(0);
+    const std::uint64_t before = GetRandomDrawCount();
+    ScenStrikeEvent::StrikeVehicles(record, weapon);
+    // The hits draw, the target list's one draw, then a pick per hit.
+    EXPECT_EQ(GetRandomDrawCount() - before, 1u + 1u + 6u);
+    EXPECT_EQ(unit->GetEquipmentCount(tank), 0);
+}
+
 TEST_F(ScenStrikeResolutionTest, StoredFormRoundTripsAndRefusesUnknownTypesAndNegativeAircraft)
 {
     ScenStrikeEvent strike;
