@@ -4,7 +4,12 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "estab/EstabAmmo.h"
 #include "estab/EstabEquipmentSize.h"
+#include "estab/EstabFireTable.h"
+#include "estab/EstabRangePoint.h"
+#include "estab/EstabWeapon.h"
+#include "forces/ScenUnitAmmo.h"
 #include "estab/EstabVehicle.h"
 #include "events/ScenStrikeEvent.h"
 #include "forces/ScenUnitEquipment.h"
@@ -135,6 +140,50 @@ TEST_F(ScenStrikeResolutionTest, UnitsOfBothSidesUnderTheSquareAreStruckAndTheRe
     EXPECT_EQ(farAway->GetLastAirStrikeTime(), FPDateTime(FPZeroDateTime));
     EXPECT_EQ(fixture.database->GetObject(ScenStrikeRequest::GetStaticClassID(), requestID), nullptr);
     EXPECT_EQ(strike->GetRequest(), nullptr);
+}
+
+TEST_F(ScenStrikeResolutionTest, FlakTurnsTheStrikeBackAndFiresNoMoreShellsThanItHolds)
+{
+    // A flak battery of four 88 mm guns with three shells left, 100 m from
+    // the target.
+    auto* shells = new EstabAmmo();
+    estabDatabase.AddObject(shells);
+    auto* gun = new EstabWeapon();
+    estabDatabase.AddObject(gun);
+    gun->SetWeaponType(kEstabWeaponGun);
+    gun->SetCalibre(CPodFloat(88));
+    EstabFireTable table = gun->GetTable(kEstabTableAntiAircraft);
+    table.SetAmmo(shells);
+    for (std::int32_t mode = 0; mode < 3; ++mode)
+        table.SetRate(mode, CPodFloat(10));
+    table.SetShellWeight(CPodFloat(9));
+    table.SetPoint(0, EstabRangePoint{3000, CPodFloat(1), CPodFloat()});
+    gun->SetTable(kEstabTableAntiAircraft, table);
+    EstabForce* estab = NewEstab(kEstabArmInfantry);
+    estab->SetSubType(213);
+    estab->SetEquipmentCount(gun, 4);
+    estab->ComputeFirepower();
+    ScenRealForce* battery = AddUnit(enemy, Point(1000, 700), 40);
+    battery->SetEstab(estab);
+    CPodVector<ScenUnitEquipment> equipment;
+    equipment.emplace_back(gun, 4);
+    battery->SetEquipment(equipment);
+    CPodVector<ScenUnitAmmo> stock;
+    stock.emplace_back(shells, 3);
+    battery->SetAmmo(stock);
+    std::vector<ScenRealForce*> flak;
+    ASSERT_TRUE(enemy->CollectFlakUnitsNear(flak, Point(1000, 600)));
+
+    ScenRealForce* target = AddUnit(enemy, Point(1000, 600), 100, 80, 80);
+    ScenStrikeEvent* strike = Strike(0, ScenStrikeRequest::kKindSorties, 1, Point(1000, 600));
+    // The seed 0 draws 0: with flak about, the strike is always turned back.
+    SeedRandom(0);
+    strike->Execute();
+
+    EXPECT_EQ(battery->GetAmmoQuantity(shells), 0) << "dozens of rounds fired from three shells leave none, not fewer";
+    EXPECT_EQ(target->GetPersonnel(), 100);
+    EXPECT_EQ(target->GetLastAirStrikeTime(), FPDateTime(FPZeroDateTime));
+    EXPECT_EQ(strike->GetRequest(), nullptr) << "a strike turned back still retires its request";
 }
 
 TEST_F(ScenStrikeResolutionTest, SeededStrikeIsRepeatedDrawForDraw)
