@@ -184,7 +184,11 @@ TEST_F(ScenBombardEventTest, AStepShellsTheUnitsAtTheTaskLocation)
     auto* step = world.MakeStep<ScenBombardEvent>(*battery);
 
     SeedRandom(kBombardTestSeed);
+    const std::uint64_t before = GetRandomDrawCount();
     TaskEventTestWorld::Run(*step);
+    // Four as in a step without shells, then the target's salvo and
+    // casualty draws and the one draw of the shock its losses bring.
+    EXPECT_EQ(GetRandomDrawCount() - before, 4u + 3u);
 
     const std::int32_t left = battery->GetAmmoQuantity(ammo);
     EXPECT_LT(left, 200);
@@ -204,7 +208,12 @@ TEST_F(ScenBombardEventTest, NoShellsMeansNoEffectAndNoFiringTime)
     auto* step = world.MakeStep<ScenBombardEvent>(*battery);
 
     SeedRandom(kBombardTestSeed);
+    const std::uint64_t before = GetRandomDrawCount();
     TaskEventTestWorld::Run(*step);
+    // Which guns join in, whether they work and how many rounds (then held
+    // to the empty stock), and one of the step's common part: no draw is
+    // skipped for want of shells.
+    EXPECT_EQ(GetRandomDrawCount() - before, 4u);
 
     EXPECT_EQ(target->GetPersonnel(), 300);
     EXPECT_EQ(target->GetLastBombardedTime(), FPDateTime(FPZeroDateTime));

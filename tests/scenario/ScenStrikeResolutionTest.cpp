@@ -206,6 +206,9 @@ TEST_F(ScenStrikeResolutionTest, SeededStrikeIsRepeatedDrawForDraw)
     run(men2, draws2);
     EXPECT_EQ(men1, men2);
     EXPECT_EQ(draws1, draws2);
+    // The bearing, the casualty draw of the men in the open, and the one
+    // draw of the shock their losses bring; no flak, no vehicles.
+    EXPECT_EQ(draws1, 3u);
     EXPECT_LT(men1, 300);
 }
 
