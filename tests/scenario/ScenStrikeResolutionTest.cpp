@@ -186,6 +186,17 @@ TEST_F(ScenStrikeResolutionTest, FlakTurnsTheStrikeBackAndFiresNoMoreShellsThanI
     EXPECT_EQ(strike->GetRequest(), nullptr) << "a strike turned back still retires its request";
 }
 
+TEST_F(ScenStrikeResolutionTest, AUnitWithoutMenUnderTheBombsIsDestroyedWithoutAShareOfLosses)
+{
+    ScenRealForce* empty = AddUnit(enemy, Point(1000, 600), 0);
+    empty->SetSuppression(CPodFloat(0.25));
+    ScenStrikeEvent* strike = Strike(2, ScenStrikeRequest::kKindDailyAllowance, 2, Point(1000, 600));
+    SeedRandom(kStrikeTestSeed);
+    strike->Execute();
+    EXPECT_FALSE(empty->IsOnMap());
+    EXPECT_EQ(empty->GetSuppression(), CPodFloat(0.25)) << "nobody is left to pin down";
+}
+
 TEST_F(ScenStrikeResolutionTest, SeededStrikeIsRepeatedDrawForDraw)
 {
     const auto run = [this](std::int32_t& men, std::uint64_t& draws) {
