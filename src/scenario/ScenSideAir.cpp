@@ -177,6 +177,10 @@ void ScenSide::HandleStrikeRequest(ScenStrikeRequest& request)
     const std::int32_t kind = request.GetKind();
     const std::int32_t type = request.GetAircraftType();
     const bool secondPool = request.GetPoolFlag();
+    // A strike of no known aircraft type, or for fewer than no aircraft,
+    // cannot be flown from either source.
+    if (type < 0 || type >= ScenAirAvailability::kAircraftTypeCount || request.GetAircraftCount() < 0)
+        return;
     if (kind == ScenStrikeRequest::kKindSorties) {
         CPodList<FPDateTime>& sorties = secondPool ? m_airSorties2 : m_airSorties;
         const std::int32_t aircraft = std::min(sorties.GetSize(), request.GetAircraftCount());

@@ -235,6 +235,29 @@ TEST_F(ScenSideAirTest, AllowanceRequestsOutsideTheRecordsPostNothing)
     }
 }
 
+TEST_F(ScenSideAirTest, SortieRequestsForNoKnownTypeOrFewerThanNoAircraftTakeNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t aircraft;
+    };
+    const Case cases[] = {
+        {"an aircraft type past the three", 3, 1},
+        {"a negative aircraft type", -1, 1},
+        {"fewer than no aircraft", 0, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own->GetAirSorties().clear();
+        FillList(own->GetAirSorties(), 3);
+        own->HandleStrikeRequest(*Request(ScenStrikeRequest::kKindSorties, c.aircraft, false, c.type));
+        EXPECT_TRUE(Posted<ScenStrikeEvent>().empty());
+        EXPECT_EQ(own->GetAirSorties().GetSize(), 3);
+    }
+}
+
 // Submitting a request makes it due no earlier than the strike delay and
 // hands it to its side.
 TEST_F(ScenSideAirTest, ASubmittedRequestReachesItsSide)
