@@ -11,6 +11,7 @@
 #include "forces/ScenUnitEquipment.h"
 #include "forces/ScenRealForce.h"
 #include "supply/ScenDepot.h"
+#include "pod/CPodByteArchive.h"
 #include "scenario/ScenVersions.h"
 #include "supply/ScenResupplyRequest.h"
 
@@ -354,6 +355,27 @@ TEST_F(ScenDepotTransportTest, ARetreatingDepotTakesWhatItsColumnsCarry)
         EXPECT_EQ(depot.GetStock().GetBasics(), c.basics);
         EXPECT_EQ(depot.GetStock().GetFuel(), c.fuel);
     }
+}
+
+TEST(ScenDepotLoadTest, ACountLargerThanTheBytesLeftIsRefusedBeforeAnythingGrows)
+{
+    // A stock, a requirement, then a request count no file this short can hold.
+    CPodByteArchive writer(ScenVersions::kScenVersionCurrent, nullptr);
+    ScenDump stock;
+    stock.SetBasics(5);
+    ScenDump requirement;
+    writer.SerializeStorable(stock);
+    writer.SerializeStorable(requirement);
+    std::int32_t hugeCount = 0x7fffffff;
+    writer.SerializeInt32(hugeCount);
+    const std::vector<std::uint8_t>& bytes = writer.GetBytes();
+
+    ScenDepot depot(nullptr);
+    CPodByteArchive reader(bytes.data(), bytes.size(), ScenVersions::kScenVersionCurrent, nullptr);
+    reader.SerializeStorable(depot);
+    EXPECT_TRUE(reader.HasFailed());
+    EXPECT_TRUE(depot.GetRequests().empty());
+    EXPECT_TRUE(depot.GetSupplyRuns().empty());
 }
 
 } // namespace
