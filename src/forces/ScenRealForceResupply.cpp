@@ -126,7 +126,7 @@ bool ScenRealForce::ReceiveDelivery(ScenDump& dump, std::int32_t mode, std::int3
 {
     bool refuelledOnHold = false;
     if (mode == kDeliveryToDepot) {
-        GetDepot().GetStock().AddTo(dump);
+        GetDepot().GetStock().Add(dump);
     } else {
         const EstabForce* estab = GetEstab();
         if (dump.GetFuel() > 0 && estab != nullptr && estab->GetFuelNeed() > CPodFloat()) {

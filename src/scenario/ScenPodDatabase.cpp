@@ -15,11 +15,13 @@
 #include "scenario/ScenScenarioHeader.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
+#include "supply/ScenSupplyEntryPoint.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace
 {
@@ -162,6 +164,25 @@ std::string ScenPodDatabase::NewerVersionMessage()
     return std::string("The Scenario file requires a newer version of ") + kScenApplicationName + ".";
 }
 
+namespace
+{
+// Every entry point holds one daily record per scenario day, whatever file
+// it came from: missing days come in at priority 1, days past the end go.
+// Points already in step are left untouched, so opening a file changes
+// nothing in it.
+void SyncEntryPointDays(CPodDatabase& database, const ScenScenario& scenario)
+{
+    const std::int32_t days = scenario.GetDayCount();
+    std::vector<ScenSupplyEntryPoint*> entryPoints;
+    for (CPodObjectIterator<ScenSupplyEntryPoint> it(&database); !it.AtEnd(); it.Next())
+        if (ScenSupplyEntryPoint* entryPoint = it.Current();
+            entryPoint != nullptr && entryPoint->GetDailyPriorities().GetSize() != days)
+            entryPoints.push_back(entryPoint);
+    for (ScenSupplyEntryPoint* entryPoint : entryPoints)
+        entryPoint->SyncDailyPriorities(days);
+}
+} // namespace
+
 bool ScenPodDatabase::OpenScenario(const std::string& path, std::int32_t mode, std::string& message)
 {
     message.clear();
@@ -195,6 +216,7 @@ bool ScenPodDatabase::OpenScenario(const std::string& path, std::int32_t mode, s
         // here rather than stopping the game later.
         (void)scenario->GetEvents().GetSize();
         Upgrade(GetDataVersion());
+        SyncEntryPointDays(*this, *scenario);
     } catch (const CPodException& error) {
         message = error.what();
         Close();

@@ -2,12 +2,14 @@
 
 #include "allocation/DetermineStockRequirementsFunction.h"
 #include "estab/EstabForce.h"
+#include "estab/EstabVehicle.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
+#include "pod/FPFixed64.h"
 #include "scenario/ScenConstantTables.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenScenario.h"
@@ -16,6 +18,8 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <set>
 #include <vector>
 
 namespace
@@ -255,4 +259,319 @@ void ScenDepot::CancelUnitRequests(const ScenRealForce* unit)
     }
     if (!doomed.empty() && m_owner != nullptr)
         m_owner->MarkModified();
+}
+
+void ScenDepot::SortRequests()
+{
+    std::stable_sort(m_requests.begin(), m_requests.end(),
+                     [](const CPodIDPtr<ScenResupplyRequest>& left, const CPodIDPtr<ScenResupplyRequest>& right) {
+                         const ScenResupplyRequest* a = left.Get();
+                         const ScenResupplyRequest* b = right.Get();
+                         // A request that no longer resolves goes last.
+                         if (a == nullptr || b == nullptr)
+                             return a != nullptr && b == nullptr;
+                         if (a->GetState() != b->GetState())
+                             return a->GetState() < b->GetState();
+                         if (a->GetPriority() != b->GetPriority())
+                             return a->GetPriority() > b->GetPriority();
+                         if (a->GetUrgency() != b->GetUrgency())
+                             return a->GetUrgency() > b->GetUrgency();
+                         return a->GetObjectID() < b->GetObjectID();
+                     });
+}
+
+namespace
+{
+template <class Predicate>
+std::int32_t ScenDepotCount(const CPodVector<CPodIDPtr<ScenResupplyRequest>>& requests, Predicate predicate)
+{
+    std::int32_t count = 0;
+    for (const CPodIDPtr<ScenResupplyRequest>& entry : requests)
+        if (const ScenResupplyRequest* request = entry.Get(); request != nullptr && predicate(*request))
+            ++count;
+    return count;
+}
+
+bool ScenDepotIsDelivered(std::int32_t state)
+{
+    return state == ScenResupplyRequest::kArrivedWaiting || state == ScenResupplyRequest::kArrivedReturning ||
+           state == ScenResupplyRequest::kReturned;
+}
+} // namespace
+
+std::int32_t ScenDepot::CountRequestsInState(std::int32_t state) const
+{
+    return ScenDepotCount(m_requests, [state](const ScenResupplyRequest& r) { return r.GetState() == state; });
+}
+
+std::int32_t ScenDepot::CountAbortedRequests() const
+{
+    return CountRequestsInState(ScenResupplyRequest::kAbortedWaiting) +
+           CountRequestsInState(ScenResupplyRequest::kAbortedReturning);
+}
+
+std::int32_t ScenDepot::CountArrivedRequests() const
+{
+    return CountRequestsInState(ScenResupplyRequest::kArrivedWaiting) +
+           CountRequestsInState(ScenResupplyRequest::kArrivedReturning);
+}
+
+std::int32_t ScenDepot::CountSuspendedRequests() const
+{
+    return ScenDepotCount(m_requests, [](const ScenResupplyRequest& r) { return r.IsSuspended(); });
+}
+
+std::int32_t ScenDepot::CountOutstandingRequests() const
+{
+    return ScenDepotCount(m_requests, [](const ScenResupplyRequest& r) { return !ScenDepotIsDelivered(r.GetState()); });
+}
+
+std::int32_t ScenDepot::CountRoutineRequests() const
+{
+    return ScenDepotCount(m_requests, [](const ScenResupplyRequest& r) {
+        return r.GetPriority() == ScenResupplyRequest::kPriorityRoutine;
+    });
+}
+
+std::int32_t ScenDepot::CountEmergencyRequests() const
+{
+    return ScenDepotCount(m_requests, [](const ScenResupplyRequest& r) {
+        return r.GetPriority() == ScenResupplyRequest::kPriorityEmergency;
+    });
+}
+
+ScenResupplyRequest* ScenDepot::FindOpenRequest(const ScenRealForce* unit) const
+{
+    for (const CPodIDPtr<ScenResupplyRequest>& entry : m_requests)
+        if (ScenResupplyRequest* request = entry.Get();
+            request != nullptr && request->GetRequestingUnit() == unit && !ScenDepotIsDelivered(request->GetState()))
+            return request;
+    return nullptr;
+}
+
+std::int32_t ScenDepot::GetRequestStateOf(const ScenRealForce* unit) const
+{
+    const ScenResupplyRequest* request = FindOpenRequest(unit);
+    return request != nullptr ? request->GetState() : ScenResupplyRequest::kNoRequest;
+}
+
+bool ScenDepot::HasActiveRequest(const ScenRealForce* unit) const
+{
+    return std::any_of(m_requests.begin(), m_requests.end(), [unit](const CPodIDPtr<ScenResupplyRequest>& entry) {
+        const ScenResupplyRequest* request = entry.Get();
+        if (request == nullptr || request->GetRequestingUnit() != unit)
+            return false;
+        const std::int32_t state = request->GetState();
+        return !ScenDepotIsDelivered(state) && state != ScenResupplyRequest::kSuspendedNotRequired &&
+               state != ScenResupplyRequest::kSuspendedNoTransport;
+    });
+}
+
+bool ScenDepot::HasUnprocessedRequest() const
+{
+    return CountUnprocessedRequests() != 0;
+}
+
+std::int32_t ScenDepot::CountDrawingSubBases() const
+{
+    std::int32_t count = 0;
+    for (const CPodIDPtr<ScenRealForce>& entry : m_drawingUnits)
+        if (const ScenRealForce* unit = entry.Get(); unit != nullptr && unit->IsBase())
+            ++count;
+    return count;
+}
+
+namespace
+{
+void ScenDepotAccumulate(ScenDepot& depot, ScenDump& dump, CPodFloat ammo, CPodFloat basics, CPodFloat fuel,
+                         std::set<std::int32_t>& visited)
+{
+    ScenRealForce* owner = depot.GetOwner();
+    if (owner == nullptr || !visited.insert(owner->GetObjectID()).second)
+        return;
+    DetermineStockRequirementsFunction add(&dump, ammo, basics, fuel);
+    add(*owner, 0);
+    for (const CPodIDPtr<ScenRealForce>& entry : depot.GetDrawingUnits()) {
+        ScenRealForce* unit = entry.Get();
+        if (unit == nullptr)
+            continue;
+        if (unit->IsBase() && unit != owner)
+            ScenDepotAccumulate(unit->GetDepot(), dump, ammo, basics, fuel, visited);
+        add(*unit, 0);
+    }
+}
+
+CPodFloat ScenDepotRatio(std::int32_t stock, std::int32_t requirement)
+{
+    if (requirement == 0)
+        return CPodFloat();
+    return CPodFloat::FromRaw(static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{stock} * CPodFloat::kOne / requirement, 0,
+                                 std::numeric_limits<std::int32_t>::max())));
+}
+} // namespace
+
+void ScenDepot::AccumulateRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel,
+                                       CPodFloat fuelLevel)
+{
+    std::set<std::int32_t> visited;
+    ScenDepotAccumulate(*this, dump, ammoLevel, basicsLevel, fuelLevel, visited);
+}
+
+void ScenDepot::AddSupplyEntryPointRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel,
+                                                CPodFloat fuelLevel)
+{
+    if (m_owner == nullptr)
+        return;
+    DetermineStockRequirementsFunction add(&dump, ammoLevel, basicsLevel, fuelLevel);
+    add(*m_owner, 0);
+    for (const CPodIDPtr<ScenRealForce>& entry : m_drawingUnits)
+        if (ScenRealForce* unit = entry.Get(); unit != nullptr && !unit->IsBase())
+            add(*unit, 0);
+}
+
+CPodFloat ScenDepot::GetAmmoStockRatio() const
+{
+    return ScenDepotRatio(m_stock.GetAmmo(), m_requirement.GetAmmo());
+}
+
+CPodFloat ScenDepot::GetBasicsStockRatio() const
+{
+    return ScenDepotRatio(m_stock.GetBasics(), m_requirement.GetBasics());
+}
+
+CPodFloat ScenDepot::GetFuelStockRatio() const
+{
+    return ScenDepotRatio(m_stock.GetFuel(), m_requirement.GetFuel());
+}
+
+bool ScenDepot::IsShortOf(ScenDump& dump) const
+{
+    if (dump.IsEmpty())
+        return false;
+    dump.Subtract(m_stock);
+    return !dump.IsEmpty();
+}
+
+std::int32_t ScenDepot::GetSmallestCrew(const VehicleList& vehicles)
+{
+    std::int32_t smallest = 999999;
+    for (const VehicleEntry& entry : vehicles)
+        if (entry.type != nullptr)
+            smallest = std::min(smallest, entry.type->GetCrew());
+    return smallest;
+}
+
+void ScenDepot::GetShortfall(ScenDump& out, CPodFloat ammoLevel, CPodFloat basicsLevel, CPodFloat fuelLevel)
+{
+    ScenDump requirement;
+    AccumulateRequirements(requirement, ammoLevel, basicsLevel, fuelLevel);
+    out.SetAmmo(m_stock.GetAmmo() < requirement.GetAmmo() ? requirement.GetAmmo() - m_stock.GetAmmo() : 0);
+    out.SetBasics(m_stock.GetBasics() < requirement.GetBasics() ? requirement.GetBasics() - m_stock.GetBasics() : 0);
+    out.SetFuel(m_stock.GetFuel() < requirement.GetFuel() ? requirement.GetFuel() - m_stock.GetFuel() : 0);
+}
+
+namespace
+{
+std::int32_t ScenDepotClampQuantity(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+// floor(value x ratio) for a ratio with 16 fraction bits, saturated: an
+// uncapped ratio may ask for more than a quantity can hold.
+__extension__ typedef __int128 ScenDepotWide;
+
+std::int32_t ScenDepotTimesRatio(std::int32_t value, std::int64_t ratio)
+{
+    const ScenDepotWide product = static_cast<ScenDepotWide>(value) * ratio;
+    const ScenDepotWide whole = product >> FPFixed64::kFractionBits;
+    if (whole > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    return ScenDepotClampQuantity(static_cast<std::int64_t>(whole));
+}
+} // namespace
+
+void ScenDepot::RetreatStock(CPodFloat fraction)
+{
+    const std::int64_t share = std::int64_t{fraction.GetRaw()} << (FPFixed64::kFractionBits - CPodFloat::kFractionBits);
+    std::int32_t ammo = ScenDepotTimesRatio(m_stock.GetAmmo(), share);
+    std::int32_t basics = ScenDepotTimesRatio(m_stock.GetBasics(), share);
+    std::int32_t fuel = ScenDepotTimesRatio(m_stock.GetFuel(), share);
+    const std::int64_t total = std::int64_t{ammo} + basics + fuel;
+    if (total != 0) {
+        const std::int32_t keptFuel = std::min(fuel, GetAvailableBulkFuelCapacity());
+        const std::int64_t rest = total - keptFuel;
+        if (rest == 0) {
+            ammo = 0;
+            basics = 0;
+            fuel = keptFuel;
+        } else {
+            const std::int64_t ratio =
+                (std::int64_t{GetAvailablePayloadCapacity()} << FPFixed64::kFractionBits) / rest;
+            fuel = ScenDepotClampQuantity(std::int64_t{ScenDepotTimesRatio(fuel - keptFuel, ratio)} + keptFuel);
+            ammo = ScenDepotTimesRatio(ammo, ratio);
+            basics = ScenDepotTimesRatio(basics, ratio);
+        }
+    }
+    m_stock.SetAmmo(ammo);
+    m_stock.SetBasics(basics);
+    m_stock.SetFuel(fuel);
+}
+
+void ScenDepot::ListAvailableTransport(VehicleList& out) const
+{
+    const ScenRealForce* base = m_owner;
+    const EstabForce* estab = base != nullptr ? base->GetEstab() : nullptr;
+    if (estab == nullptr)
+        return;
+    for (const ScenUnitEquipment& entry : base->GetEquipment()) {
+        const auto* vehicle = dynamic_cast<const EstabVehicle*>(entry.GetItem());
+        if (vehicle == nullptr)
+            continue;
+        const std::int32_t type = vehicle->GetVehicleType();
+        if (type != kEstabVehicleTruck && type != kEstabVehicleCar && type != kEstabVehicleOther &&
+            type != kEstabVehicleMotorCycle)
+            continue;
+        if (vehicle->GetPayloadCapacity().ToInt() == 0 && vehicle->GetBulkFuelCapacity().ToInt() == 0)
+            continue;
+        const CPodFloat reserveShare = CPodFloat(estab->CountItem(vehicle, false)) * base->GetPersonnelRatio();
+        const std::int32_t reserve = (reserveShare * CPodFloat(0.2)).ToInt();
+        const std::int32_t available = std::max(0, entry.GetCount() - reserve);
+        if (available != 0)
+            out.push_back(VehicleEntry{vehicle, available});
+    }
+}
+
+std::int32_t ScenDepot::SumPayloadCapacity(const VehicleList& vehicles)
+{
+    std::int64_t sum = 0;
+    for (const VehicleEntry& entry : vehicles)
+        if (entry.type != nullptr)
+            sum += std::int64_t{entry.type->GetPayloadCapacity().ToInt()} * entry.count;
+    return ScenDepotClampQuantity(sum);
+}
+
+std::int32_t ScenDepot::SumBulkFuelCapacity(const VehicleList& vehicles)
+{
+    std::int64_t sum = 0;
+    for (const VehicleEntry& entry : vehicles)
+        if (entry.type != nullptr)
+            sum += std::int64_t{entry.type->GetBulkFuelCapacity().ToInt()} * entry.count;
+    return ScenDepotClampQuantity(sum);
+}
+
+// No supply column is ever out on the road yet, so nothing is committed.
+std::int32_t ScenDepot::GetAvailablePayloadCapacity() const
+{
+    VehicleList vehicles;
+    ListAvailableTransport(vehicles);
+    return SumPayloadCapacity(vehicles);
+}
+
+std::int32_t ScenDepot::GetAvailableBulkFuelCapacity() const
+{
+    VehicleList vehicles;
+    ListAvailableTransport(vehicles);
+    return SumBulkFuelCapacity(vehicles);
 }

@@ -8,8 +8,10 @@
 #include "supply/ScenDump.h"
 
 #include <cstdint>
+#include <vector>
 
 class CPodArchive;
+class EstabVehicle;
 class ScenRealForce;
 class ScenResupplyRequest;
 class ScenSupplyTransportEvent;
@@ -21,6 +23,14 @@ class ScenSupplyTransportEvent;
 class ScenDepot final : public CPodStorable
 {
 public:
+    // Vehicles of a type and how many; built for one computation, never stored.
+    struct VehicleEntry
+    {
+        const EstabVehicle* type = nullptr;
+        std::int32_t count = 0;
+    };
+    using VehicleList = std::vector<VehicleEntry>;
+
     explicit ScenDepot(ScenRealForce* owner) noexcept : m_owner(owner) {}
     ScenDepot(const ScenDepot&) = delete;
     ScenDepot& operator=(const ScenDepot&) = delete;
@@ -65,6 +75,75 @@ public:
     bool HasRequestFrom(const ScenRealForce* unit) const { return FindRequestOf(unit) != nullptr; }
     // Deletes the unit's requests (a unit leaving play or its base asks for nothing).
     void CancelUnitRequests(const ScenRealForce* unit);
+    bool HasRequest(const ScenResupplyRequest* request) const { return HoldsRequest(request); }
+    // Orders the requests by state, then priority and urgency (higher first),
+    // then age (smaller object ID first); equals keep their order.
+    void SortRequests();
+
+    // ----- Request counts and questions about a unit's requests -----
+    std::int32_t CountRequestsInState(std::int32_t state) const;
+    std::int32_t CountUnprocessedRequests() const { return CountRequestsInState(0); }
+    std::int32_t CountDespatchedRequests() const { return CountRequestsInState(1); }
+    // States 2 and 3.
+    std::int32_t CountAbortedRequests() const;
+    // States 4 and 5.
+    std::int32_t CountArrivedRequests() const;
+    std::int32_t CountReturnedRequests() const { return CountRequestsInState(6); }
+    std::int32_t CountSuspendedRequests() const;
+    // Every state but 4, 5 and 6.
+    std::int32_t CountOutstandingRequests() const;
+    std::int32_t CountRoutineRequests() const;
+    std::int32_t CountEmergencyRequests() const;
+    // The unit's first request not yet delivered (not 4, 5 or 6), or null.
+    ScenResupplyRequest* FindOpenRequest(const ScenRealForce* unit) const;
+    // That request's state; 11 (no request) without one.
+    std::int32_t GetRequestStateOf(const ScenRealForce* unit) const;
+    // Whether one of the unit's requests is still being worked on: any state
+    // but 4, 5, 6, 10 and 12.
+    bool HasActiveRequest(const ScenRealForce* unit) const;
+    bool HasUnprocessedRequest() const;
+    // The drawing units that are bases themselves.
+    std::int32_t CountDrawingSubBases() const;
+
+    // ----- Stock -----
+    // Adds what the base needs at the levels, then for each drawing unit in
+    // order: a sub-base's own accumulation, then the unit's own need, so a
+    // sub-base's need counts twice. A sub-base met again on the walk (a loop
+    // in a damaged save) adds nothing more.
+    void AccumulateRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel, CPodFloat fuelLevel);
+    // Adds what the base needs at the levels and what each drawing unit that
+    // is not a base needs.
+    void AddSupplyEntryPointRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel,
+                                         CPodFloat fuelLevel);
+    // Each quantity's stock over its standard requirement; 0 without a
+    // requirement.
+    CPodFloat GetAmmoStockRatio() const;
+    CPodFloat GetBasicsStockRatio() const;
+    CPodFloat GetFuelStockRatio() const;
+    // False for an empty dump; else the dump loses what the depot holds and
+    // the answer is whether anything is left.
+    bool IsShortOf(ScenDump& dump) const;
+    // What the request leaves short at the levels: for each quantity the
+    // accumulated requirement less the stock when the stock is below it.
+    void GetShortfall(ScenDump& out, CPodFloat ammoLevel, CPodFloat basicsLevel, CPodFloat fuelLevel);
+    // The base breaks and withdraws: its stock is cut to the fraction, then
+    // what the remaining columns can carry is taken along. The carrying
+    // ratio is not capped, so more room than stock makes the stock grow.
+    void RetreatStock(CPodFloat fraction);
+
+    // ----- Transport -----
+    // The base's trucks, cars, motor cycles and other vehicles that carry
+    // payload or bulk fuel, less a fifth of the establishment's count (at the
+    // base's strength) held back.
+    void ListAvailableTransport(VehicleList& out) const;
+    static std::int32_t SumPayloadCapacity(const VehicleList& vehicles);
+    static std::int32_t SumBulkFuelCapacity(const VehicleList& vehicles);
+    // Over the transport not out on supply runs.
+    std::int32_t GetAvailablePayloadCapacity() const;
+    std::int32_t GetAvailableBulkFuelCapacity() const;
+    // The smallest crew of the listed vehicle types; 999999 for none.
+    static std::int32_t GetSmallestCrew(const VehicleList& vehicles);
+
     // The base leaves play: its drawing units are released.
     void ShutDown() { ReleaseDrawingUnits(); }
     std::int32_t GetDrawingUnitCount() const noexcept { return m_drawingUnits.GetSize(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPPoint.h"
+#include "pod/CPodFloat.h"
 #include "pod/CPodStorable.h"
 
 #include <cstdint>
@@ -32,10 +33,25 @@ public:
 
     // The three quantities to 0; the location stays.
     void Clear() noexcept;
-    // Adds the other's quantities (held at the int32 maximum); the location stays.
-    void AddTo(const ScenDump& other) noexcept;
+    // Adds the other's quantities (held at the int32 maximum, so a sum of
+    // stored quantities never wraps to a negative one); the location stays.
+    void Add(const ScenDump& other) noexcept;
+    // Takes the other's quantities away, leaving 0 where it held more; the
+    // location stays.
+    void Subtract(const ScenDump& other) noexcept;
+    // Copies the three quantities into the destination, and the location too
+    // when asked.
+    void CopyTo(ScenDump& destination, bool withLocation) const noexcept;
+    // Keeps the given share of each quantity (rounded down), while up to
+    // fuelKept of the fuel is kept whole.
+    void Scale(CPodFloat fraction, std::int32_t fuelKept) noexcept;
     // The three quantities summed (held at the int32 maximum).
     std::int32_t GetTotalStock() const noexcept;
+    // What a column must carry for ammunition and basics; fuel travels in the
+    // vehicles' own tanks.
+    std::int32_t GetRawPayload() const noexcept;
+    // Ammunition and basics plus the fuel above the column's own allowance.
+    std::int32_t GetEffectivePayload(std::int32_t fuelAllowance) const noexcept;
     // Whether all three quantities are 0.
     bool IsEmpty() const noexcept { return m_ammo == 0 && m_basics == 0 && m_fuel == 0; }
 

@@ -1,6 +1,8 @@
 #include "supply/ScenResupplyRequest.h"
 
+#include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
+#include "intel/ScenVisibleThreats.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
@@ -9,6 +11,9 @@
 #include "pod/CPtr.h"
 #include "scenario/ScenVersions.h"
 #include "supply/ScenSupplyEntryPoint.h"
+#include "tasks/ScenTask.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -125,4 +130,82 @@ void ScenResupplyRequest::SetPriority(std::int32_t priority)
 ScenSupplyEntryPoint* ScenResupplyRequest::GetEntryPoint() const
 {
     return m_entryPoint.Get();
+}
+
+void ScenResupplyRequest::SetEntryPoint(ScenSupplyEntryPoint* entryPoint)
+{
+    m_entryPoint = entryPoint;
+    MarkModified();
+}
+
+void ScenResupplyRequest::SetDespatchTime(FPDateTime time)
+{
+    m_despatchTime = time;
+    MarkModified();
+}
+
+void ScenResupplyRequest::SetArrivalTime(FPDateTime time)
+{
+    m_arrivalTime = time;
+    MarkModified();
+}
+
+void ScenResupplyRequest::SetRoute(const FPRouteOutput& route)
+{
+    m_route = route;
+    MarkModified();
+}
+
+CPodFloat ScenResupplyRequest::RateUrgency(const UrgencyInputs& inputs)
+{
+    const CPodFloat situation = inputs.underPressure ? CPodFloat(1.5) : CPodFloat(1);
+    CPodFloat threat(1);
+    if (inputs.threatDistance < 1000)
+        threat = CPodFloat(1.25);
+    else if (inputs.threatDistance < 2000)
+        threat = CPodFloat(1.15);
+    else if (inputs.threatDistance < 3000)
+        threat = CPodFloat(1.1);
+    const CPodFloat artillery = inputs.indirectSupport ? CPodFloat(0.5) : CPodFloat(1);
+    const CPodFloat largest = inputs.largestThreshold;
+    CPodFloat thresholds = largest;
+    if (largest >= CPodFloat(3))
+        thresholds = CPodFloat(2);
+    else if (largest > CPodFloat(1))
+        thresholds = CPodFloat(1) + (largest - CPodFloat(1)) / CPodFloat(2);
+    const CPodFloat factors = situation * threat * artillery * thresholds;
+    return std::max(CPodFloat(0.1), inputs.need * factors);
+}
+
+void ScenResupplyRequest::ComputeUrgency(CPodFloat heldFraction)
+{
+    if (HasEntryPoint()) {
+        SetUrgency(m_priority != kPriorityRoutine ? CPodFloat(2) : CPodFloat(1));
+        return;
+    }
+    ScenRealForce* unit = GetRequestingUnit();
+    if (unit == nullptr)
+        return;
+    UrgencyInputs inputs;
+    const EstabForce* estab = unit->GetEstab();
+    if (unit->IsBase()) {
+        inputs.need = CPodFloat(1) - heldFraction;
+    } else {
+        const CPodFloat fuel =
+            unit->GetAFVCount() + unit->GetOtherVehicleCount() > 0 ? unit->GetFuelLevel() : CPodFloat(1);
+        CPodFloat ammo = unit->GetAmmoLevel();
+        if (estab != nullptr && estab->GetArm() == kEstabArmArtillery && unit->GetHeavyWeaponCount() > 0)
+            ammo = std::min(ammo, unit->GetArtilleryAmmoRatio());
+        const CPodFloat lowest = std::min(ammo, std::min(unit->GetBasicsLevel(), fuel));
+        inputs.need = std::max(CPodFloat(0.1), CPodFloat(1) - lowest);
+    }
+    // The task situation's pressure judgement is not made yet: no unit
+    // counts as under pressure.
+    inputs.threatDistance = unit->GetVisibleThreats().GetNearestThreatDistance(false);
+    inputs.indirectSupport = estab != nullptr && estab->GetArm() == kEstabArmArtillery &&
+                             estab->GetRole() == kEstabRoleSupport && estab->GetBombardMaxRange(1) != 0;
+    if (const ScenTask* task = unit->GetTask())
+        inputs.largestThreshold =
+            std::max(task->GetAmmoLevel(), std::max(task->GetBasicsLevel(), task->GetFuelLevel()));
+    SetUrgency(RateUrgency(inputs));
 }

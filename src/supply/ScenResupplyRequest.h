@@ -41,11 +41,32 @@ public:
         kSuspendedNotRequired = 10,
         kNoRequest = 11,
         kSuspendedNoTransport = 12,
+        // An emergency request held back: the unit's last column, less than a
+        // day ago and close to where it stands now, was badly mauled.
+        kHeld = 13,
+        kWipedOut = 14,
     };
     static constexpr std::int32_t kPriorityRoutine = 0;
     static constexpr std::int32_t kPriorityEmergency = 1;
 
     ScenResupplyRequest() = default;
+
+    // What the urgency of a unit's request is rated from.
+    struct UrgencyInputs
+    {
+        // The unit's need, 1 less its lowest supply level (at least 0.1), or
+        // for a sub-base 1 less the share it still holds.
+        CPodFloat need;
+        bool underPressure = false;
+        // The nearest threat the unit sees (metres); 99999 without one.
+        std::int32_t threatDistance = 99999;
+        // Artillery in support that can fire indirectly.
+        bool indirectSupport = false;
+        // The largest of the task's three supply thresholds; 1.0 without a task.
+        CPodFloat largestThreshold = CPodFloat(1);
+    };
+    // The urgency those give, never below 0.1.
+    static CPodFloat RateUrgency(const UrgencyInputs& inputs);
 
     // Location, requesting unit, supplying base, urgency, the request,
     // despatch and arrival times, the load, the state (one byte); from data
@@ -70,11 +91,27 @@ public:
     void SetState(std::int32_t state);
     // States 7, 8, 9, 10 and 12.
     bool IsSuspended() const noexcept;
+    // States 1 to 5: a column is out for it.
+    bool IsInTransit() const noexcept { return m_state >= kDespatched && m_state <= kArrivedReturning; }
+    // Any state but the delivered ones (4, 5 and 6).
+    bool IsOpen() const noexcept { return m_state < kArrivedWaiting || m_state > kReturned; }
+    // Rates and stores the urgency: an entry-point fetch 2.0 for an
+    // emergency, else 1.0; a unit's from its need and situation. heldFraction
+    // is what a sub-base still holds of its stock plus the request.
+    void ComputeUrgency(CPodFloat heldFraction);
     std::int32_t GetPriority() const noexcept { return m_priority; }
     void SetPriority(std::int32_t priority);
     ScenDump& GetLoad() noexcept { return m_load; }
     const ScenDump& GetLoad() const noexcept { return m_load; }
     ScenSupplyEntryPoint* GetEntryPoint() const;
+    void SetEntryPoint(ScenSupplyEntryPoint* entryPoint);
+    bool HasEntryPoint() const { return GetEntryPoint() != nullptr; }
+    FPDateTime GetDespatchTime() const noexcept { return m_despatchTime; }
+    void SetDespatchTime(FPDateTime time);
+    FPDateTime GetArrivalTime() const noexcept { return m_arrivalTime; }
+    void SetArrivalTime(FPDateTime time);
+    const FPRouteOutput& GetRoute() const noexcept { return m_route; }
+    void SetRoute(const FPRouteOutput& route);
 
 private:
     FPPoint<std::int32_t> m_location = FPNullPoint;

@@ -1,5 +1,6 @@
 #include "supply/ScenSupplyEntryPoint.h"
 
+#include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPDateTime.h"
 #include "foundation/GridLoc.h"
@@ -32,12 +33,11 @@ void ScenSupplyEntryPoint::Serialize(CPodArchive& archive)
 {
     CPodPersistent::Serialize(archive);
     const std::int32_t version = archive.GetVersion();
-    const bool loading = archive.IsLoading();
     if (version >= ScenVersions::kScenVersionEntryPointName)
         archive.SerializeString(m_name);
     archive.SerializeStorable(m_side);
     archive.SerializeStorable(m_location);
-    if (loading && version == ScenVersions::kScenVersionEntryPointOldTimes) {
+    if (version == ScenVersions::kScenVersionEntryPointOldTimes) {
         FPPoint<std::int32_t> discarded;
         archive.SerializeStorable(discarded);
     }
@@ -45,7 +45,7 @@ void ScenSupplyEntryPoint::Serialize(CPodArchive& archive)
     archive.SerializeIntAsByte(m_roadType);
     if (version >= ScenVersions::kScenVersionEntryPointMoveType)
         archive.SerializeIntAsByte(m_offMapMoveType);
-    if (loading && version == ScenVersions::kScenVersionEntryPointOldTimes) {
+    if (version == ScenVersions::kScenVersionEntryPointOldTimes) {
         FPDateTime first;
         FPDateTime second;
         std::int32_t value = 0;
@@ -219,4 +219,52 @@ bool ScenSupplyEntryPoint::Contains(const FPPoint<std::int32_t>& point) const
     if (size <= 0 || point.x < 0 || point.y < 0 || m_location.x < 0 || m_location.y < 0)
         return false;
     return point.x / size == m_location.x / size && point.y / size == m_location.y / size;
+}
+
+void ScenSupplyEntryPoint::SetRoadType(std::int32_t type)
+{
+    m_roadType = type;
+    MarkModified();
+}
+
+void ScenSupplyEntryPoint::SetOffMapMoveType(std::int32_t moveType)
+{
+    m_offMapMoveType = moveType;
+    MarkModified();
+}
+
+FPDuration ScenSupplyEntryPoint::GetArrivalDuration() const
+{
+    constexpr std::int32_t kBaseMinutes = 120;
+    if (m_arrivalType != kGround)
+        return FPDuration::FromMinutes(kBaseMinutes);
+    CPodFloat factor(1);
+    switch (m_offMapMoveType) {
+    case kEstabMoveWheeled:
+    case kEstabMoveTracked:
+    case kEstabMoveHalfTracked:
+        switch (m_roadType) {
+        case 1:
+            factor = CPodFloat(1.4);
+            break;
+        case 2:
+            factor = CPodFloat(1.25);
+            break;
+        case 3:
+            factor = CPodFloat(1.1);
+            break;
+        default:
+            break;
+        }
+        break;
+    case kEstabMoveBicycle:
+    case kEstabMoveFoot:
+    case kEstabMoveHorse:
+        factor = CPodFloat(1.5);
+        break;
+    default:
+        factor = CPodFloat(0.5);
+        break;
+    }
+    return FPDuration::FromMinutes((kBaseMinutes * factor.GetRaw()) >> CPodFloat::kFractionBits);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPDateTime.h"
+#include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
@@ -56,7 +57,13 @@ public:
     std::int32_t GetArrivalType() const noexcept { return m_arrivalType; }
     void SetArrivalType(std::int32_t type);
     std::int32_t GetRoadType() const noexcept { return m_roadType; }
+    void SetRoadType(std::int32_t type);
     std::int32_t GetOffMapMoveType() const noexcept { return m_offMapMoveType; }
+    void SetOffMapMoveType(std::int32_t moveType);
+    // How long supply takes to come in through the point: two hours, for a
+    // ground point stretched or shortened by its road and how the supply
+    // travels before it reaches the map.
+    FPDuration GetArrivalDuration() const;
 
     // The bases the point supplies.
     const CPodVector<CPodIDPtr<ScenRealForce>>& GetBases() const noexcept { return m_bases; }

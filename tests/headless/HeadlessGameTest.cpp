@@ -44,6 +44,7 @@
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 #include "scenario/ScenVictoryCondition.h"
+#include "supply/ScenSupplyEntryPoint.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -257,6 +258,58 @@ TEST_F(HeadlessGameTest, TheEveningSupplyRunDeliversHalfADaysSupplyAndTheReplayM
                         ", air sorties "),
               std::string::npos)
         << text;
+}
+
+namespace
+{
+// Each side's entry points as text: name, place, kind, road, move type and
+// the priority of every scenario day.
+std::vector<std::string> HeadlessGameReadEntryPoints(GameDocument& document)
+{
+    std::vector<std::string> points;
+    for (const CPodIDPtr<ScenSide>& sideEntry : document.GetScenario()->GetSides()) {
+        ScenSide* side = sideEntry.Get();
+        if (side == nullptr)
+            continue;
+        for (const CPodIDPtr<ScenSupplyEntryPoint>& entry : side->GetEntryPoints()) {
+            const ScenSupplyEntryPoint* point = entry.Get();
+            if (point == nullptr)
+                continue;
+            std::string text = side->GetName() + ": " + point->GetName() + " at " +
+                               std::to_string(point->GetLocation().x) + "," + std::to_string(point->GetLocation().y) +
+                               " type " + std::to_string(point->GetArrivalType()) + " road " +
+                               std::to_string(point->GetRoadType()) + " move " +
+                               std::to_string(point->GetOffMapMoveType()) + " days";
+            for (std::size_t day = 1; day <= point->GetDailyPriorities().size(); ++day)
+                text += " " + std::to_string(point->GetPriorityForDay(static_cast<std::int32_t>(day)));
+            points.push_back(text);
+        }
+    }
+    return points;
+}
+} // namespace
+
+// The sample's entry points, one a side, play and come back from a saved
+// game as they were.
+TEST_F(HeadlessGameTest, TheSampleEntryPointsSurviveASavedGame)
+{
+    const std::filesystem::path saved = temp.Path() / "entry-points.tvs";
+    std::vector<std::string> live;
+    HeadlessGame game;
+    game.SetEndInspector([&](GameDocument& document, bool replay) {
+        if (replay)
+            return;
+        live = HeadlessGameReadEntryPoints(document);
+        ASSERT_TRUE(document.SaveGameAs(saved));
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(live.size(), 2U);
+    EXPECT_NE(live[0].find(" days 1"), std::string::npos) << live[0];
+    GameDocument reopened;
+    reopened.OpenForPlay(saved);
+    EXPECT_EQ(HeadlessGameReadEntryPoints(reopened), live);
 }
 
 TEST_F(HeadlessGameTest, AnExistingRecordingReplaysToItsEndAndStaysAsItWas)
