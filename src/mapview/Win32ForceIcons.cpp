@@ -560,7 +560,15 @@ void Win32ForceIcons::DrawLargeIcon(QPainter& dc, QPoint p, const ForceIconUnitV
     const QColor panel = ToQColor(c.primary);
     const QColor ink = ToQColor(c.secondary);
     DrawBox(dc, p, BoxSize::Large, ToQColor(c.fill), ToQColor(c.light), ToQColor(c.dark), panel);
-    DrawCentredStencilText(dc, p + QPoint(18, 15), data.shortName, ToQColor(c.name), ToQColor(c.fill));
+    {
+        // A name longer than the face is cut at its edges, as the cached
+        // icon image cuts it, instead of spilling over the frame.
+        dc.save();
+        dc.setClipRect(QRect(p + QPoint(2, 2), p + QPoint(33, 22)),
+                      dc.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        DrawCentredStencilText(dc, p + QPoint(18, 15), data.shortName, ToQColor(c.name), ToQColor(c.fill));
+        dc.restore();
+    }
     DrawSizeMarker(dc, p + QPoint(9, 24), data.icon.GetValue(0), ink, panel);
     if (data.icon.GetFlag())
         DrawHQFlag(dc, p + MapViewGlobals::kLargeFlagPosition, ink, panel);
