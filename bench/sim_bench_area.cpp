@@ -9,6 +9,8 @@
 // Both check first that the search lists the units in the scan's order.
 #include <benchmark/benchmark.h>
 
+#include "BenchSampleGame.h"
+
 #include "app/GameDocument.h"
 #include "content/ContentBuilder.h"
 #include "events/ScenBombardEvent.h"
@@ -43,23 +45,12 @@ using Clock = std::chrono::steady_clock;
 // Half the side of a heavy strike of eight groups.
 constexpr std::int32_t kSquareHalf = 326;
 
-class AreaBenchSample
+class AreaBenchSample : public bench_sample::SampleGame
 {
 public:
-    AreaBenchSample()
+    AreaBenchSample() : bench_sample::SampleGame("sim-bench-area")
     {
-        m_folder = std::filesystem::temp_directory_path() / ("sim-bench-area-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
-        FPContentFolders::SetContentRoot(m_folder / "content");
-        FPContentFolders::SetUserDataRoot(m_folder / "data");
-        document = std::make_unique<GameDocument>();
-        document->OpenForPlay(m_folder / "content" / HeadlessGame::kSampleScenario);
-        scenario = document->GetScenario();
-        const ScenSide* first = nullptr;
-        for (const CPodIDPtr<ScenSide>& entry : scenario->GetSides())
-            if (ScenSide* candidate = entry.Get(); candidate != nullptr && first == nullptr)
-                first = candidate;
+        const ScenSide* first = FirstSide();
         const ScenRealForce* target = nullptr;
         if (first != nullptr && first->GetEnemySide() != nullptr)
             for (const CPodIDPtr<ScenRealForce>& entry : first->GetEnemySide()->GetForces())
@@ -72,20 +63,8 @@ public:
         const Point centre = target->GetLocation();
         square = Rect(centre.x - kSquareHalf, centre.y - kSquareHalf, centre.x + kSquareHalf, centre.y + kSquareHalf);
     }
-    ~AreaBenchSample()
-    {
-        document.reset();
-        FPContentFolders::SetContentRoot({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
 
-    std::unique_ptr<GameDocument> document;
-    ScenScenario* scenario = nullptr;
     Rect square;
-
-private:
-    std::filesystem::path m_folder;
 };
 
 AreaBenchSample& GetSample()

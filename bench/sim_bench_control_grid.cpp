@@ -5,6 +5,8 @@
 // the game's form can be held within twice the plain one.
 #include <benchmark/benchmark.h>
 
+#include "BenchSampleGame.h"
+
 #include "app/GameDocument.h"
 #include "content/ContentBuilder.h"
 #include "forces/ScenRealForce.h"
@@ -28,34 +30,13 @@ namespace {
 
 // The sample scenario built into a temporary folder and opened for play,
 // not started.
-class ControlGridBenchSample {
+class ControlGridBenchSample : public bench_sample::SampleGame {
  public:
-  ControlGridBenchSample() {
-    m_folder = std::filesystem::temp_directory_path() / ("sim-bench-grid-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_folder);
-    ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
-    FPContentFolders::SetContentRoot(m_folder / "content");
-    FPContentFolders::SetUserDataRoot(m_folder / "data");
-    document = std::make_unique<GameDocument>();
-    document->OpenForPlay(m_folder / "content" / HeadlessGame::kSampleScenario);
-    scenario = document->GetScenario();
-    for (const CPodIDPtr<ScenSide>& entry : scenario->GetSides())
-      if (ScenSide* candidate = entry.Get(); candidate != nullptr && side == nullptr)
-        side = candidate;
-  }
-  ~ControlGridBenchSample() {
-    document.reset();
-    FPContentFolders::SetContentRoot({});
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
+  ControlGridBenchSample() : bench_sample::SampleGame("sim-bench-grid") {
+    side = FirstSide();
   }
 
-  std::unique_ptr<GameDocument> document;
-  ScenScenario* scenario = nullptr;
   ScenSide* side = nullptr;
-
- private:
-  std::filesystem::path m_folder;
 };
 
 void BM_ControlGridRefreshOfTheSampleSide(benchmark::State& state) {

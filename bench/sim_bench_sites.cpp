@@ -10,6 +10,8 @@
 //   position nearest the mean distance). Counter times_route_plan: reported.
 #include <benchmark/benchmark.h>
 
+#include "BenchSampleGame.h"
+
 #include "allocation/RouteSearchArea.h"
 #include "app/GameDocument.h"
 #include "content/ContentBuilder.h"
@@ -55,22 +57,12 @@ constexpr std::int32_t kPositionRadius = 1500;
 // The sample scenario built into a temporary folder and opened for play,
 // with the first side's brigade group, the points of its units and the
 // bearing from the brigade toward the middle of the enemy's forces.
-class SitesBenchSample
+class SitesBenchSample : public bench_sample::SampleGame
 {
 public:
-    SitesBenchSample()
+    SitesBenchSample() : bench_sample::SampleGame("sim-bench-sites")
     {
-        m_folder = std::filesystem::temp_directory_path() / ("sim-bench-sites-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
-        FPContentFolders::SetContentRoot(m_folder / "content");
-        FPContentFolders::SetUserDataRoot(m_folder / "data");
-        document = std::make_unique<GameDocument>();
-        document->OpenForPlay(m_folder / "content" / HeadlessGame::kSampleScenario);
-        scenario = document->GetScenario();
-        for (const CPodIDPtr<ScenSide>& entry : scenario->GetSides())
-            if (ScenSide* candidate = entry.Get(); candidate != nullptr && side == nullptr)
-                side = candidate;
+        side = FirstSide();
         ScenRealForce* brigade = nullptr;
         for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces()) {
             ScenRealForce* force = entry.Get();
@@ -109,24 +101,12 @@ public:
         side->SetControlGridStamp(scenario->GetCurrentTime() - FPDuration(11));
         side->UpdateControlGrid();
     }
-    ~SitesBenchSample()
-    {
-        document.reset();
-        FPContentFolders::SetContentRoot({});
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
 
-    std::unique_ptr<GameDocument> document;
-    ScenScenario* scenario = nullptr;
     ScenSide* side = nullptr;
     ScenForceGroup group;
     Point origin;
     CPodFloat bearing;
     std::vector<Point> route;
-
-private:
-    std::filesystem::path m_folder;
 };
 
 SitesBenchSample& GetSample()
