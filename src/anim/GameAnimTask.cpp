@@ -147,6 +147,15 @@ void GameAnimTask::BuildFirstLegs(GameAnimWayPoint& first, const std::vector<FPP
         data.legs.push_back({start, data.location});
 }
 
+GameAnimWayPointData& GameAnimTask::ResetWaypointData(std::size_t index)
+{
+    GameAnimWayPointData& data = m_waypoints[index]->GetData();
+    data = GameAnimWayPointData();
+    data.routeMode = m_mode;
+    data.index = static_cast<int32_t>(index);
+    return data;
+}
+
 void GameAnimTask::RebuildWaypoints(const ScenTask& task, int32_t legMode, const ScenBaseForce* from)
 {
     const auto count = static_cast<std::size_t>(task.GetWaypointCount());
@@ -160,10 +169,7 @@ void GameAnimTask::RebuildWaypoints(const ScenTask& task, int32_t legMode, const
     const ScenBaseForce* startUnit = from != nullptr ? from : force;
     m_routeDrawn = false;
     for (std::size_t i = 0; i < count; ++i) {
-        GameAnimWayPointData& data = m_waypoints[i]->GetData();
-        data = GameAnimWayPointData();
-        data.routeMode = m_mode;
-        data.index = static_cast<int32_t>(i);
+        GameAnimWayPointData& data = ResetWaypointData(i);
         data.markerCode = i + 1 < count ? GameAnimWayPointData::kPlainWaypointMarker : task.GetType();
         data.location = task.GetWaypoint(static_cast<int32_t>(i));
         // An objective's selected waypoint is ringed by the task's area.
@@ -202,10 +208,7 @@ void GameAnimTask::RebuildWaypoints(const GameTask& order, const ScenTask* mirro
         planned = PlannedRouteTo(force, points.back());
     m_routeDrawn = false;
     for (std::size_t i = 0; i < count; ++i) {
-        GameAnimWayPointData& data = m_waypoints[i]->GetData();
-        data = GameAnimWayPointData();
-        data.routeMode = m_mode;
-        data.index = static_cast<int32_t>(i);
+        GameAnimWayPointData& data = ResetWaypointData(i);
         if (i + 1 == count)
             data.markerCode = type;
         else if (i + 2 == count && (type == kAttackType || type == kProbeType))

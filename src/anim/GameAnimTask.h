@@ -10,6 +10,7 @@
 #include <vector>
 
 class GameAnimWayPoint;
+struct GameAnimWayPointData;
 class GameTask;
 class ScenBaseForce;
 class ScenTask;
@@ -92,6 +93,8 @@ public:
 private:
     // Keeps exactly count waypoint objects.
     void ResizeWaypoints(std::size_t count);
+    // The waypoint's data cleared and given this route's mode and its index.
+    GameAnimWayPointData& ResetWaypointData(std::size_t index);
     // The first leg into waypoint 0: from the predecessors' ends, else along
     // the planned route or from the start point.
     void BuildFirstLegs(GameAnimWayPoint& first, const std::vector<FPPoint<int32_t>>& planned,
