@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr int32_t kAttackType = 3;
-constexpr int32_t kProbeType = 2;
-constexpr int32_t kDefendType = 13;
 constexpr int32_t kLeftEchelon = 6;
 constexpr int32_t kRightEchelon = 7;
 constexpr FPColor kFootprintYellow(0x00FFFFu);
@@ -161,7 +158,7 @@ void GameAnimTask::RebuildWaypoints(const ScenTask& task, int32_t legMode, const
     const auto count = static_cast<std::size_t>(task.GetWaypointCount());
     ResizeWaypoints(count);
     const ScenRealForce* force = task.GetForce();
-    const bool defend = task.GetType() == kDefendType;
+    const bool defend = task.GetType() == kEstabTaskDefend;
     // The planned route counts only for the unit's own route, drawn from the unit.
     std::vector<FPPoint<int32_t>> planned;
     if (legMode == kPlannedRouteLegs && from == nullptr && count > 0)
@@ -211,7 +208,7 @@ void GameAnimTask::RebuildWaypoints(const GameTask& order, const ScenTask* mirro
         GameAnimWayPointData& data = ResetWaypointData(i);
         if (i + 1 == count)
             data.markerCode = type;
-        else if (i + 2 == count && (type == kAttackType || type == kProbeType))
+        else if (i + 2 == count && (type == kEstabTaskAttack || type == kEstabTaskProbe))
             data.markerCode = GameAnimWayPointData::kFormUpMarker;
         else
             data.markerCode = GameAnimWayPointData::kPlainWaypointMarker;
