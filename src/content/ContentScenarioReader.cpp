@@ -2,6 +2,8 @@
 
 #include "content/ContentJson.h"
 #include "events/ScenDailyAirEvent.h"
+#include "events/ScenReinforcement.h"
+#include "events/ScenReinforcementSchedule.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "estab/EstabNation.h"
@@ -247,6 +249,42 @@ void ContentScenarioReadAir(ContentScenarioBuild& build, const ContentJson& side
     event->SetTime(build.scenario.GetStartTime());
     build.scenario.PostEvent(event);
 }
+// The side's arrivals become its reinforcement schedule, chosen as the one
+// in force: one arrival on the ground for each unit that comes without a
+// superior coming with it at the same minute, in the order the units were
+// read; the schedule uses the side's entry points. Nothing for a side
+// whose units all start on the map.
+void ContentScenarioReadReinforcements(ContentScenarioBuild& build, ScenSide& side)
+{
+    ScenReinforcementSchedule* schedule = nullptr;
+    for (const auto& [unit, known] : build.units) {
+        (void)known;
+        if (unit->GetSide() != &side || unit->GetStatus() != kScenForceReinforcement)
+            continue;
+        const ScenRealForce* superior = unit->GetSuperior();
+        if (superior != nullptr && superior != unit && superior->GetStatus() == kScenForceReinforcement &&
+            superior->GetArrivalTime() == unit->GetArrivalTime())
+            continue;
+        if (schedule == nullptr) {
+            schedule = new ScenReinforcementSchedule();
+            build.database.AddObject(schedule);
+            schedule->SetName("Reinforcements");
+            schedule->SetVariant(ScenReinforcementSchedule::kVariantHistorical);
+            for (const CPodIDPtr<ScenSupplyEntryPoint>& entry : side.GetEntryPoints())
+                schedule->AddEntryPoint(entry.Get());
+            side.GetReinforcementSchedules().emplace_back(schedule);
+            side.GetReinforcementScheduleReference() = schedule;
+            side.MarkModified();
+        }
+        auto* reinforcement = new ScenReinforcement();
+        build.database.AddObject(reinforcement);
+        reinforcement->SetForce(unit);
+        reinforcement->SetKind(kScenReinforcementGround);
+        reinforcement->SetArrivalLocation(unit->GetLocation());
+        reinforcement->SetArrivalWindow(unit->GetArrivalTime(), unit->GetArrivalTime());
+        schedule->AddReinforcement(reinforcement);
+    }
+}
 } // namespace
 
 std::string ContentScenarioReader::DescribeLimits()
@@ -329,6 +367,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
             top.Fail("arrives", "the side's head must be on the map at the start");
         command->SetForce(head);
         side->SetTopForce(head);
+        ContentScenarioReadReinforcements(build, *side);
 
         const std::string kind = sideSource.String("player");
         if (kind != "human" && kind != "computer")

@@ -12,7 +12,10 @@ class ScenPodDatabase;
 // database: the scenario's times and files, two sides each with its player
 // (one human, one computer), its objectives and its order of battle as a tree
 // of units whose headquarters lead commands. A unit with "arrives" enters as a
-// reinforcement at that time.
+// reinforcement at that time, on the ground at its "at": each unit that
+// arrives without a superior arriving with it at the same time brings its
+// arriving subordinates along, and a side with such units gets them as its
+// schedule of reinforcements in force.
 //
 // "copies" (1 when absent) sets out each side's units under its head that
 // many times: a larger game from the same order of battle, to measure how the

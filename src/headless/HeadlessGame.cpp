@@ -6,6 +6,9 @@
 #include "app/GameStartupException.h"
 #include "app/GameStateChecksum.h"
 #include "content/ContentError.h"
+#include "events/ScenReinforcement.h"
+#include "events/ScenReinforcementSchedule.h"
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessFiles.h"
@@ -29,6 +32,24 @@ namespace
 {
 constexpr std::chrono::milliseconds kHeadlessProgressInterval{250};
 
+// A reinforcement has arrived once its event has run and its force has left
+// the waiting status (one that never arrives is not counted).
+std::int32_t HeadlessCountArrivedReinforcements(ScenSide& side)
+{
+    const ScenReinforcementSchedule* schedule = side.GetReinforcementScheduleReference().Get();
+    if (schedule == nullptr)
+        return 0;
+    std::int32_t arrived = 0;
+    for (const CPodIDPtr<ScenReinforcement>& entry : schedule->GetReinforcements()) {
+        const ScenReinforcement* reinforcement = entry.Get();
+        const ScenRealForce* force = reinforcement != nullptr ? reinforcement->GetForce() : nullptr;
+        if (force != nullptr && reinforcement->GetKind() != kScenReinforcementNeverArrives &&
+            reinforcement->GetEvent() == nullptr && force->GetStatus() != kScenForceReinforcement &&
+            force->GetStatus() != kScenForceInactive)
+            ++arrived;
+    }
+    return arrived;
+}
 } // namespace
 
 // Everything one game needs: the recorder outlives the document, whose end
@@ -279,6 +300,7 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
             standing.suppliedBasics = side->GetDump2().GetBasics();
             standing.suppliedFuel = side->GetDump2().GetFuel();
             standing.airSorties = side->GetAirSorties().GetSize() + side->GetAirSorties2().GetSize();
+            standing.reinforcementsArrived = HeadlessCountArrivedReinforcements(*side);
             std::int64_t units = 0;
             std::int64_t fatigue = 0;
             std::int64_t morale = 0;

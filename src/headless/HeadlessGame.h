@@ -115,6 +115,9 @@ public:
         std::int32_t suppliedBasics = 0;
         std::int32_t suppliedFuel = 0;
         std::int32_t airSorties = 0;
+        // Reinforcements of the side's schedule in force that have come
+        // onto the map.
+        std::int32_t reinforcementsArrived = 0;
         bool operator==(const SideStanding&) const = default;
     };
 

@@ -72,6 +72,10 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
                 std::to_string(side.suppliedAmmo) + "/" + std::to_string(side.suppliedBasics) + "/" +
                 std::to_string(side.suppliedFuel) + ", air sorties " + std::to_string(side.airSorties) + "\n";
     }
+    // How many of each side's scheduled reinforcements have come onto the map.
+    for (const HeadlessGame::SideStanding& side : reached.sides)
+        text += "Reinforcements " + (side.name.empty() ? std::string("?") : side.name) + ": " +
+                std::to_string(side.reinforcementsArrived) + " arrived\n";
     if (summary.live.ran)
         text += "Played:           " + HeadlessReportPass(summary.live) + "\n";
     if (!summary.orders.empty()) {

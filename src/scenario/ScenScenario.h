@@ -143,6 +143,13 @@ public:
     void FillInfluenceMaps();
     void PruneCommandTree();
     void PlaceForces();
+    // The side's schedule in force: every reinforcement's force waits with
+    // the Reinforcement status, then each reinforcement is activated, both
+    // in schedule order.
+    void StartReinforcements(ScenSide& side);
+    // Reinforcements of the schedule in force due at the time itself stand
+    // on the map at once (placement only); their events are cancelled.
+    void StartDueReinforcements(ScenSide& side, FPDateTime time);
     void PrepareObjectiveTasks(ScenSide& side);
     // A developer switch: hears the name of every step of the start, resume
     // and minute step as it begins, with the side's index (-1 for none).

@@ -276,6 +276,12 @@ void ScenScenario::StartUnits()
         if (force->GetStatus() != kScenForceOnMap)
             force->SetStatus(kScenForceInactive);
     }
+    for (ScenSide* side : ScenStartCollectSides(m_sides)) {
+        if (side->GetReinforcementScheduleReference().IsNull())
+            continue;
+        StartReinforcements(*side);
+        StartDueReinforcements(*side, m_startTime);
+    }
     PruneCommandTree();
     PlaceForces();
     // The side played at this machine and the one played against it (the

@@ -3,10 +3,12 @@
 #include "app/ScenarioDocument.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabSide.h"
+#include "events/ScenReinforcementSchedule.h"
 #include "forcegroups/ForceGroupProcessFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/Random.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
 #include "pod/CPodArchive.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -525,10 +528,18 @@ void ScenSide::SetForcesToCome(bool forcesToCome)
 
 void ScenSide::ChooseReinforcementSchedule(std::int32_t kind)
 {
-    // Schedules carry no kind the side can read yet, so no schedule matches a
-    // kind and the choice among none is no schedule.
-    (void)kind;
-    m_reinforcementSchedule.SetNull();
+    // One of the schedules of the variant, drawn evenly; none for "no
+    // schedule" or a variant the side does not offer (nothing is drawn then).
+    std::vector<ScenReinforcementSchedule*> candidates;
+    if (kind != kNoReinforcementSchedule)
+        for (const CPodIDPtr<ScenReinforcementSchedule>& entry : m_reinforcementSchedules)
+            if (ScenReinforcementSchedule* schedule = entry.Get(); schedule != nullptr && schedule->GetVariant() == kind)
+                candidates.push_back(schedule);
+    if (candidates.empty())
+        m_reinforcementSchedule.SetNull();
+    else
+        m_reinforcementSchedule = candidates[static_cast<std::size_t>(
+            RandomUpTo(static_cast<std::int32_t>(candidates.size()) - 1))];
     MarkModified();
 }
 
@@ -548,8 +559,10 @@ void ScenSide::AddToAllEntryPoints(ScenSupplyEntryPoint* entryPoint)
 
 void ScenSide::AddEntryPointToSchedules(ScenSupplyEntryPoint* entryPoint)
 {
-    // Reinforcement schedules hold no entry-point list yet.
-    (void)entryPoint;
+    for (const CPodIDPtr<ScenReinforcementSchedule>& entry : m_reinforcementSchedules)
+        if (ScenReinforcementSchedule* schedule = entry.Get();
+            schedule != nullptr && !schedule->HoldsEntryPoint(entryPoint))
+            schedule->AddEntryPoint(entryPoint);
     MarkModified();
 }
 
@@ -565,8 +578,11 @@ bool ScenSide::HasInAllEntryPoints(const ScenSupplyEntryPoint* entryPoint) const
 
 void ScenSide::GetEntryPointIterator(CPodVectorIterator<CPodIDPtr<ScenSupplyEntryPoint>>& iterator)
 {
-    // A chosen schedule's own entry points come with the schedule record.
-    iterator = m_entryPoints.GetIterator();
+    // While a schedule is in force the side uses that schedule's entry points.
+    if (ScenReinforcementSchedule* schedule = m_reinforcementSchedule.Get())
+        iterator = schedule->GetEntryPoints().GetIterator();
+    else
+        iterator = m_entryPoints.GetIterator();
 }
 
 void ScenSide::SetSupplyLevel(std::int32_t level)

@@ -2,6 +2,9 @@
 
 #include "allocation/GetSeniorBaseSubForceFunction.h"
 #include "estab/EstabSide.h"
+#include "events/ScenReinforcement.h"
+#include "events/ScenReinforcementEvent.h"
+#include "events/ScenReinforcementSchedule.h"
 #include "forcegroups/ForceGroupProcessFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
@@ -62,22 +65,50 @@ ScenRealForce* ScenSide::GetSeniorBase() const
     return group != nullptr ? GetSeniorBaseSubForce(*group) : nullptr;
 }
 
+namespace
+{
+// The schedule in force's reinforcements whose forces resolve, in order,
+// with the minute each is due: its pending event's, else its earliest.
+template <class Visit>
+void ScenSideForEachScheduledForce(const ScenReinforcementSchedule* schedule, Visit visit)
+{
+    if (schedule == nullptr)
+        return;
+    for (const CPodIDPtr<ScenReinforcement>& entry : schedule->GetReinforcements()) {
+        const ScenReinforcement* reinforcement = entry.Get();
+        ScenRealForce* force = reinforcement != nullptr ? reinforcement->GetForce() : nullptr;
+        if (force == nullptr)
+            continue;
+        const ScenReinforcementEvent* event = reinforcement->GetEvent();
+        visit(*force, event != nullptr ? event->GetTime() : reinforcement->GetEarliestArrival());
+    }
+}
+
+void ScenSideMergeForce(ScenForceGroup& group, ScenRealForce& force)
+{
+    ScenForceGroup single;
+    single.SetRootForce(&force);
+    group.AddGroup(single);
+}
+} // namespace
+
 std::int32_t ScenSide::CountForcesWithReinforcements() const
 {
     ScenForceGroup all;
     CopyOnMapGroupTo(all);
-    // Every reinforcement of the chosen schedule would be merged here, due or
-    // not; schedules do not list their reinforcements yet.
+    // Every reinforcement of the schedule in force counts, due or not.
+    ScenSideForEachScheduledForce(m_reinforcementSchedule.Get(),
+                                  [&all](ScenRealForce& force, FPDateTime) { ScenSideMergeForce(all, force); });
     const ScenForceGroupValues* values = all.GetValues(false);
     return values != nullptr ? values->forceCount : 0;
 }
 
 void ScenSide::AddScheduledReinforcements(ScenForceGroup& group, const FPDateTime& time) const
 {
-    // Reinforcement schedules do not list their reinforcements yet, so even a
-    // chosen schedule brings no force.
-    (void)group;
-    (void)time;
+    ScenSideForEachScheduledForce(m_reinforcementSchedule.Get(), [&group, time](ScenRealForce& force, FPDateTime due) {
+        if (!(time < due))
+            ScenSideMergeForce(group, force);
+    });
 }
 
 void ScenSide::CopyOnMapGroupTo(ScenForceGroup& group) const

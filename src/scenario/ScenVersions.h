@@ -315,6 +315,15 @@ inline constexpr std::int32_t kScenVersionEntryPointName = 87;
 inline constexpr std::int32_t kScenVersionEntryPointMoveType = 90;
 inline constexpr std::int32_t kScenVersionEntryPointRatios = 167;
 
+// Reinforcements: the version that added their strength bounds, the one
+// from which schedules store their entry points, then the versions that
+// renumbered the schedules' variant and the reinforcements' kind (both
+// stored one lower before).
+inline constexpr std::int32_t kScenVersionReinforcementStrength = 73;
+inline constexpr std::int32_t kScenVersionScheduleEntryPoints = 86;
+inline constexpr std::int32_t kScenVersionScheduleVariant = 171;
+inline constexpr std::int32_t kScenVersionReinforcementKind = 172;
+
 // Units store their list of threats, what their last look noted and when
 // their upkeep last ran, so a saved game goes on as the uninterrupted one
 // would.
