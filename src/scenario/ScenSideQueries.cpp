@@ -3,6 +3,7 @@
 // cell or unit, which condition belongs to a task. None changes the side.
 
 #include "app/GameDocument.h"
+#include "events/ScenReinforcementSchedule.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -475,8 +476,10 @@ bool ScenSide::HasCurrentObjectiveMission()
 
 std::int32_t ScenSide::GetEntryPointCount() const
 {
-    // A chosen reinforcement schedule brings its own entry points with its
-    // record; until schedules list them the side's own are the ones used.
+    // The entry points the side's iterator walks: those of the schedule in
+    // force when it has one.
+    if (const ScenReinforcementSchedule* schedule = m_reinforcementSchedule.Get())
+        return static_cast<std::int32_t>(schedule->GetEntryPoints().size());
     return static_cast<std::int32_t>(m_entryPoints.size());
 }
 

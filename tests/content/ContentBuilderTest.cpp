@@ -6,6 +6,8 @@
 #include "estab/EstabPodDatabase.h"
 #include "estab/EstabService.h"
 #include "events/ScenDailyAirEvent.h"
+#include "events/ScenReinforcement.h"
+#include "events/ScenReinforcementSchedule.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
@@ -423,6 +425,69 @@ TEST_F(ContentBuilderTest, CopiesSetOutEachSidesForcesUnderItsOneHead)
         ADD_FAILURE() << "built";
     } catch (const ContentError& error) {
         EXPECT_NE(std::string(error.what()).find("\"B Company #2\" is used twice"), std::string::npos) << error.what();
+    }
+}
+
+// Each group of units that arrives together is one arrival on the ground of
+// its side's schedule in force, at its head's place and minute; a side whose
+// units all start on the map has no schedule.
+TEST_F(ContentBuilderTest, TheSamplesLateUnitsAreTheirSidesScheduleOfReinforcements)
+{
+    std::string text = ReadText(Source() / ContentBuilder::kScenarioSource);
+    // A unit arriving with its superior at another minute comes on its own.
+    const std::string later = "\"name\": \"12 Heavy Weapons Company\"";
+    const std::size_t at = text.find(later);
+    ASSERT_NE(at, std::string::npos);
+    const std::string atFour = "\"arrives\": \"17 Sep 1944 16:00\"";
+    const std::size_t time = text.find(atFour, at);
+    ASSERT_NE(time, std::string::npos);
+    text.replace(time, atFour.size(), "\"arrives\": \"17 Sep 1944 17:00\"");
+    WriteText(Source() / ContentBuilder::kScenarioSource, text);
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    struct Arrival
+    {
+        std::string unit;
+        std::int32_t x;
+        std::int32_t y;
+        std::string time;
+    };
+    const std::vector<std::vector<Arrival>> expected = {
+        {{"3rd Tank Company", 200, 4100, "17 Sep 1944 12:00"}},
+        {{"3 Armour Company", 9900, 3800, "17 Sep 1944 10:00"},
+         {"III Battalion HQ", 9800, 6000, "17 Sep 1944 16:00"},
+         {"12 Heavy Weapons Company", 9500, 6200, "17 Sep 1944 17:00"}}};
+    for (std::int32_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        ScenSide* side = scenario->GetSide(index);
+        ASSERT_EQ(side->GetReinforcementSchedules().size(), 1U);
+        ScenReinforcementSchedule* schedule = side->GetReinforcementScheduleReference().Get();
+        ASSERT_NE(schedule, nullptr);
+        EXPECT_EQ(schedule, side->GetReinforcementSchedules()[0].Get());
+        // While the schedule is in force the side's supply still comes in
+        // where it always did.
+        ASSERT_EQ(schedule->GetEntryPoints().size(), side->GetEntryPoints().size());
+        for (std::size_t i = 0; i < schedule->GetEntryPoints().size(); ++i)
+            EXPECT_EQ(schedule->GetEntryPoints()[i].Get(), side->GetEntryPoints()[i].Get());
+        const auto& reinforcements = schedule->GetReinforcements();
+        ASSERT_EQ(reinforcements.size(), expected[static_cast<std::size_t>(index)].size());
+        for (std::size_t i = 0; i < reinforcements.size(); ++i) {
+            const Arrival& arrival = expected[static_cast<std::size_t>(index)][i];
+            const ScenReinforcement* reinforcement = reinforcements[i].Get();
+            ASSERT_NE(reinforcement, nullptr);
+            ASSERT_NE(reinforcement->GetForce(), nullptr);
+            EXPECT_EQ(reinforcement->GetForce()->GetName(), arrival.unit);
+            EXPECT_EQ(reinforcement->GetKind(), kScenReinforcementGround);
+            EXPECT_EQ(reinforcement->GetArrivalLocation(), FPPoint<std::int32_t>(arrival.x, arrival.y));
+            FPDateTime when;
+            ASSERT_TRUE(when.SetFromText(arrival.time));
+            EXPECT_EQ(reinforcement->GetEarliestArrival(), when);
+            EXPECT_EQ(reinforcement->GetLatestArrival(), when);
+            EXPECT_EQ(reinforcement->GetEvent(), nullptr);
+        }
     }
 }
 

@@ -153,6 +153,12 @@ public:
         unit.m_afvCount = armour != 0 ? 1 : 0;
         unit.MarkModified();
     }
+    // Every band of one row of the anti-personnel table.
+    static void SetAntiPersonnelRow(ScenRealForce& unit, std::int32_t row, std::int16_t value)
+    {
+        unit.m_apTable[static_cast<std::size_t>(row)].fill(value);
+        unit.MarkModified();
+    }
     static void SetBombardCount(ScenRealForce& unit, std::int16_t count)
     {
         unit.m_bombardCount = count;

@@ -1703,3 +1703,62 @@ TEST_F(HeadlessGameTest, EachSidesOnMapForcesAreHeadedByItsTopHeadquarters)
     for (const HeadlessReportsSeen& pass : passes)
         EXPECT_EQ(pass.onMapRoots, (std::vector<std::string>{"4th Brigade HQ", "Varn Regiment HQ"}));
 }
+
+// The sample's late units come onto the map at their minute near where the
+// scenario brings them: 3 Armour Company at 10:00, the III Battalion group at
+// 16:00; the summary counts each side's arrivals and the replay agrees.
+TEST_F(HeadlessGameTest, TheSamplesReinforcementsArriveAtTheirMinuteNearTheirArrivalPoints)
+{
+    settings.minutes = 10 * 60 + 5;
+    struct Seen
+    {
+        std::string name;
+        std::int32_t status = -1;
+        std::uint32_t arrival = 0;
+        FPPoint<std::int32_t> location;
+    };
+    const std::vector<std::string> names{"3 Armour Company",      "III Battalion HQ",        "9 Grenadier Company",
+                                         "10 Grenadier Company", "11 Grenadier Company",
+                                         "12 Heavy Weapons Company", "3rd Tank Company"};
+    std::vector<Seen> live;
+    HeadlessGame game;
+    game.SetEndInspector([&](GameDocument& document, bool replay) {
+        if (replay)
+            return;
+        for (const std::string& name : names) {
+            ScenRealForce* unit = HeadlessGameTestFindUnit(document.GetScenarioDatabase(), name);
+            ASSERT_NE(unit, nullptr) << name;
+            live.push_back({name, unit->GetStatus(), unit->GetArrivalTime().GetMinutes(), unit->GetLocation()});
+        }
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(live.size(), names.size());
+    FPDateTime ten;
+    FPDateTime four;
+    FPDateTime noon;
+    ASSERT_TRUE(ten.SetFromText("17 Sep 1944 10:00"));
+    ASSERT_TRUE(four.SetFromText("17 Sep 1944 16:00"));
+    ASSERT_TRUE(noon.SetFromText("17 Sep 1944 12:00"));
+    const FPPoint<std::int32_t> points[] = {{9900, 3800}, {9800, 6000}, {9800, 6000}, {9800, 6000},
+                                            {9800, 6000}, {9800, 6000}, {200, 4100}};
+    const std::uint32_t times[] = {ten.GetMinutes(), four.GetMinutes(), four.GetMinutes(), four.GetMinutes(),
+                                   four.GetMinutes(), four.GetMinutes(), noon.GetMinutes()};
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        SCOPED_TRACE(live[i].name);
+        EXPECT_EQ(live[i].status, kScenForceOnMap);
+        EXPECT_EQ(live[i].arrival, times[i]);
+        // The centre moves up to 50 m each way, the companies up to 75 m
+        // more, and each may step to the nearest cell it can enter.
+        EXPECT_TRUE(live[i].location.IsWithinDistance(points[i], 300)) << live[i].location.x << ","
+                                                                       << live[i].location.y;
+    }
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    EXPECT_EQ(summary.live.sides[0].reinforcementsArrived, 1);
+    EXPECT_EQ(summary.live.sides[1].reinforcementsArrived, 2);
+    EXPECT_EQ(summary.replay.sides, summary.live.sides);
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    EXPECT_NE(text.find("Reinforcements Western Allies: 1 arrived\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Reinforcements Central Powers: 2 arrived\n"), std::string::npos) << text;
+}
