@@ -18,18 +18,15 @@ void GNSideOptions::Serialize(CPodArchive& archive)
 
 std::vector<std::int32_t> GNSideOptions::AvailableReinforcementKinds(const ScenSide& side)
 {
-    // Reinforcement schedules carry no kind the side can read yet, and no
-    // reinforcement can be withheld: a side offers no kind until they do.
-    (void)side;
-    return {};
+    std::vector<std::int32_t> kinds;
+    side.GetReinforcementOptions(kinds);
+    return kinds;
 }
 
 void GNSideOptions::ReadFromSide(const ScenSide& side)
 {
     supplySchedule = side.GetSupplyLevel();
-    // The current schedule's kind is not readable yet: a side with or without
-    // one counts as having none.
-    const std::int32_t current = ScenSide::kNoReinforcementSchedule;
+    const std::int32_t current = side.GetReinforcementKind();
     const std::vector<std::int32_t> kinds = AvailableReinforcementKinds(side);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         if (kinds[i] == current) {
@@ -42,7 +39,13 @@ void GNSideOptions::ReadFromSide(const ScenSide& side)
 void GNSideOptions::ApplyToSide(ScenSide& side) const
 {
     const std::vector<std::int32_t> kinds = AvailableReinforcementKinds(side);
-    if (reinforcementSchedule >= 0 && static_cast<std::size_t>(reinforcementSchedule) < kinds.size())
-        side.ChooseReinforcementSchedule(kinds[static_cast<std::size_t>(reinforcementSchedule)]);
+    // Keeping the kind in force keeps the scenario's own schedule: choosing
+    // again would draw a schedule, and a game started with the default
+    // options would not be the game the scenario holds.
+    if (reinforcementSchedule >= 0 && static_cast<std::size_t>(reinforcementSchedule) < kinds.size()) {
+        const std::int32_t kind = kinds[static_cast<std::size_t>(reinforcementSchedule)];
+        if (kind != side.GetReinforcementKind())
+            side.ChooseReinforcementSchedule(kind);
+    }
     side.SetSupplyLevel(supplySchedule);
 }

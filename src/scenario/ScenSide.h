@@ -718,7 +718,9 @@ public:
     std::int32_t CountEliminatedEnemyUnits(std::int32_t reason);
     // The reinforcement schedule kinds the side offers, then
     // kNoReinforcementSchedule when a unit on the map can move.
-    void GetReinforcementOptions(std::vector<std::int32_t>& options);
+    void GetReinforcementOptions(std::vector<std::int32_t>& options) const;
+    // The kind of the schedule in force; kNoReinforcementSchedule without one.
+    std::int32_t GetReinforcementKind() const;
     // Surrenders at once to a computer opponent; otherwise the offer stands
     // for an hour of game time.
     void OfferSurrender();

@@ -4,6 +4,7 @@
 
 #include "scenario/ScenSide.h"
 
+#include "events/ScenReinforcementSchedule.h"
 #include "events/ScenReport.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -87,10 +88,18 @@ std::int32_t ScenSide::CountEliminatedEnemyUnits(std::int32_t reason)
     return count;
 }
 
-void ScenSide::GetReinforcementOptions(std::vector<std::int32_t>& options)
+void ScenSide::GetReinforcementOptions(std::vector<std::int32_t>& options) const
 {
-    // Schedules carry no kind the side can read yet, so none is offered by
-    // kind; standing without a schedule is offered when a unit can move.
+    for (std::int32_t kind = 0; kind < kNoReinforcementSchedule; ++kind) {
+        for (const CPodIDPtr<ScenReinforcementSchedule>& entry : m_reinforcementSchedules) {
+            const ScenReinforcementSchedule* schedule = entry.Get();
+            if (schedule != nullptr && schedule->GetVariant() == kind) {
+                options.push_back(kind);
+                break;
+            }
+        }
+    }
+    // Standing without a schedule is offered only when a unit can move.
     for (const CPodIDPtr<ScenRealForce>& entry : m_forces) {
         const ScenRealForce* force = entry.Get();
         if (force != nullptr && force->IsOnMap() && !force->IsStatic()) {
@@ -98,6 +107,12 @@ void ScenSide::GetReinforcementOptions(std::vector<std::int32_t>& options)
             return;
         }
     }
+}
+
+std::int32_t ScenSide::GetReinforcementKind() const
+{
+    const ScenReinforcementSchedule* schedule = m_reinforcementSchedule.Get();
+    return schedule != nullptr ? schedule->GetVariant() : kNoReinforcementSchedule;
 }
 
 void ScenSide::OfferSurrender()

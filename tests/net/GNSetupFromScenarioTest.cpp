@@ -1,4 +1,6 @@
+#include "events/ScenReinforcementSchedule.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/Random.h"
 #include "net/GNPlayerSettings.h"
 #include "net/GNScenarioDetails.h"
 #include "net/GNScenarioOptions.h"
@@ -122,6 +124,29 @@ TEST_F(GNSetupFromScenarioTest, OptionsGoIntoTheScenarioAndReadBack)
     EXPECT_EQ(read.ordersDelay.GetRaw(), 3072);
     ASSERT_EQ(read.sides.size(), 2u);
     EXPECT_EQ(read.sides[1].supplySchedule, 2);
+}
+
+TEST_F(GNSetupFromScenarioTest, TheReinforcementChoiceIndexesTheKindsTheSideOffers)
+{
+    std::vector<ScenReinforcementSchedule*> schedules;
+    for (std::int32_t variant : {ScenReinforcementSchedule::kVariantStandard, ScenReinforcementSchedule::kVariantHistorical}) {
+        auto* schedule = Add<ScenReinforcementSchedule>();
+        schedule->SetVariant(variant);
+        sides[0]->GetReinforcementSchedules().emplace_back(schedule);
+        schedules.push_back(schedule);
+    }
+    sides[0]->GetReinforcementScheduleReference() = schedules[0];
+    GNScenarioOptions options;
+    options.ReadFromScenario(*fixture.scenario);
+    // Offered: Historical, Standard (no unit on the map can move, so not none).
+    EXPECT_EQ(options.sides[0].reinforcementSchedule, 1) << "the standard schedule in force";
+    const std::uint64_t before = GetRandomDrawCount();
+    options.ApplyToScenario(*fixture.scenario);
+    EXPECT_EQ(sides[0]->GetReinforcementScheduleReference().Get(), schedules[0]);
+    EXPECT_EQ(GetRandomDrawCount(), before) << "keeping the kind in force draws no schedule";
+    options.sides[0].reinforcementSchedule = 0;
+    options.ApplyToScenario(*fixture.scenario);
+    EXPECT_EQ(sides[0]->GetReinforcementScheduleReference().Get(), schedules[1]);
 }
 
 TEST_F(GNSetupFromScenarioTest, APlayerTakesTheCommandFromTheComputer)

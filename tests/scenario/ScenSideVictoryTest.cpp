@@ -4,6 +4,7 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "events/ScenReinforcementSchedule.h"
 #include "events/ScenReport.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "planning/ScenMissionPlan.h"
@@ -355,6 +356,27 @@ TEST_F(ScenSideVictoryTest, StandingWithoutAScheduleIsOfferedOnlyWhenAUnitOnTheM
     AddUnit(own, Centre(1, 2));
     own->GetReinforcementOptions(options);
     EXPECT_EQ(options, std::vector<std::int32_t>{ScenSide::kNoReinforcementSchedule});
+}
+
+TEST_F(ScenSideVictoryTest, ScheduleKindsAreOfferedOnceEachInKindOrder)
+{
+    EstabForce* fort = NewEstab(0);
+    fort->SetRole(kEstabRoleStatic);
+    for (const CPodIDPtr<ScenRealForce>& entry : own->GetForces())
+        entry.Get()->SetEstab(fort);
+    for (std::int32_t variant : {ScenReinforcementSchedule::kVariantFavourOwnSide, ScenReinforcementSchedule::kVariantHistorical,
+                                 ScenReinforcementSchedule::kVariantFavourOwnSide}) {
+        auto* schedule = new ScenReinforcementSchedule();
+        fixture.database->AddObject(schedule);
+        schedule->SetVariant(variant);
+        own->GetReinforcementSchedules().emplace_back(schedule);
+    }
+    std::vector<std::int32_t> options;
+    own->GetReinforcementOptions(options);
+    EXPECT_EQ(options, (std::vector<std::int32_t>{0, 2})) << "static units only: no choice of none";
+    EXPECT_EQ(own->GetReinforcementKind(), ScenSide::kNoReinforcementSchedule);
+    own->GetReinforcementScheduleReference() = own->GetReinforcementSchedules()[0].Get();
+    EXPECT_EQ(own->GetReinforcementKind(), ScenReinforcementSchedule::kVariantFavourOwnSide);
 }
 } // namespace
 
