@@ -1,0 +1,192 @@
+// A base's depot raising, refreshing and serving its units' requests: the
+// requests it opens and drops, the loads it works out, how it halves an
+// entry-point column, where its columns go when it leaves play, and when
+// its supply cycle sends nothing.
+
+#include "forces/ForceTestWorld.h"
+
+#include "estab/EstabVehicle.h"
+#include "forces/ScenUnitEquipment.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenResupplyRequest.h"
+#include "supply/ScenSupplyTransportEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class ScenDepotDispatchTest : public ::testing::Test
+{
+protected:
+    ScenDepotDispatchTest()
+    {
+        base = world.AddUnit(world.builder.GetSupplyBase(), 200);
+        unit = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+        unit->SetBase(base);
+        base->GetDepot().SetBase(base);
+        base->GetDepot().AddDrawingUnit(unit);
+    }
+
+    std::int32_t RequestsOf(const ScenRealForce* who) const
+    {
+        std::int32_t count = 0;
+        for (const CPodIDPtr<ScenResupplyRequest>& entry : base->GetDepot().GetRequests())
+            if (entry.Get() != nullptr && entry.Get()->GetRequestingUnit() == who)
+                ++count;
+        return count;
+    }
+
+    ForceTestWorld world;
+    ScenRealForce* base = nullptr;
+    ScenRealForce* unit = nullptr;
+};
+
+// Kept as written: a unit that still needs supply gets another request
+// beside the one it has open.
+TEST_F(ScenDepotDispatchTest, AUnitStillInNeedGetsASecondRequest)
+{
+    base->GetDepot().RaiseRequests();
+    ASSERT_EQ(RequestsOf(unit), 1);
+    base->GetDepot().RaiseRequests();
+    EXPECT_EQ(RequestsOf(unit), 2);
+}
+
+TEST_F(ScenDepotDispatchTest, TheEmergencyTalliesStartAgainAtSixInTheEvening)
+{
+    struct Case
+    {
+        std::int32_t hour;
+        std::int32_t tally;
+    };
+    for (const Case c : {Case{17, 40}, Case{18, 0}, Case{19, 40}}) {
+        SCOPED_TRACE(c.hour);
+        world.scenario->SetCurrentTime(FPDateTime(c.hour * 60));
+        unit->SetAmmoInTransit(40);
+        base->GetDepot().RaiseRequests();
+        EXPECT_EQ(unit->GetAmmoInTransit(), c.tally);
+    }
+}
+
+TEST_F(ScenDepotDispatchTest, ARefreshLeavesRequestsOnTheRoadAndHeldOnesAlone)
+{
+    struct Case
+    {
+        std::int32_t state;
+        bool kept;
+    };
+    // The unit has moved to another base: every waiting request is dropped.
+    ScenRealForce* other = world.AddUnit(world.builder.GetSupplyBase(), 200);
+    unit->SetBase(other);
+    const Case cases[] = {{0, false}, {1, true},  {2, true},  {3, true},  {4, true},  {5, true}, {6, false},
+                          {7, false}, {8, false}, {9, false}, {10, false}, {11, true}, {12, false}, {13, true},
+                          {14, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+        ASSERT_NE(request, nullptr);
+        request->SetState(c.state);
+        const std::int32_t id = request->GetObjectID();
+        unit->SetStatus(kScenForceOnMap);
+        base->GetDepot().RefreshRequests();
+        EXPECT_EQ(base->GetDepot().HoldsRequest(request), c.kept);
+        // A dropped request no column refers to leaves the database too.
+        EXPECT_EQ(world.Get<ScenResupplyRequest>(id) != nullptr, c.kept);
+        if (c.kept)
+            base->GetDepot().RemoveRequest(request);
+    }
+}
+
+TEST_F(ScenDepotDispatchTest, ASubBasesShortfallIsRequestedAtTheDaysShare)
+{
+    ScenRealForce* subBase = world.AddUnit(world.builder.GetSupplyBase(), 200);
+    subBase->GetDepot().SetBase(subBase);
+    ScenDump full;
+    const CPodFloat level = subBase->GetDepot().GetStandardStockLevel();
+    subBase->GetDepot().GetShortfall(full, level, level, level);
+    ASSERT_GT(full.GetAmmo(), 7);
+    // Short by 7 ammunition only.
+    subBase->GetDepot().GetStock().SetAmmo(full.GetAmmo() - 7);
+    subBase->GetDepot().GetStock().SetBasics(full.GetBasics());
+    subBase->GetDepot().GetStock().SetFuel(full.GetFuel());
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(subBase);
+    ASSERT_NE(request, nullptr);
+    std::int32_t payload = 0;
+    std::int32_t fuel = 0;
+    CPodFloat mean;
+    EXPECT_FALSE(base->GetDepot().AssessRequests(true, FPFixed64(CPodFloat(0.5)), payload, fuel, mean));
+    EXPECT_EQ(request->GetLoad().GetAmmo(), 3);
+    EXPECT_EQ(request->GetLoad().GetBasics(), 0);
+    EXPECT_EQ(payload, 3);
+}
+
+TEST_F(ScenDepotDispatchTest, HalvingGivesEachListedTypeHalfTheOthersCountRoundedUp)
+{
+    const EstabVehicle* truck = world.builder.GetTruck();
+    const EstabVehicle* tank = world.builder.GetTank();
+    const ScenDepot::VehicleList full = {{truck, 7}, {tank, 4}};
+    ScenDepot::VehicleList left = {{truck, 2}, {tank, 0}};
+    ScenDepot::HalveVehicleCounts(full, left);
+    EXPECT_EQ(left[0].count, 4);
+    EXPECT_EQ(left[1].count, 0);
+    ScenDepot::VehicleList missing = {{tank, 3}};
+    ScenDepot::HalveVehicleCounts({{truck, 5}}, missing);
+    EXPECT_EQ(missing[0].count, 0);
+}
+
+TEST_F(ScenDepotDispatchTest, ABaseWithoutSpareMenSendsNothing)
+{
+    base->SetPersonnel(50);
+    base->GetDepot().GetStock().SetAmmo(1000);
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+    ASSERT_NE(request, nullptr);
+    base->GetDepot().RunSupplyCycle(false);
+    EXPECT_EQ(request->GetState(), ScenResupplyRequest::kUnprocessed);
+    EXPECT_EQ(base->GetDepot().GetStock().GetAmmo(), 1000);
+    EXPECT_TRUE(base->GetDepot().GetSupplyRuns().empty());
+}
+
+TEST_F(ScenDepotDispatchTest, ColumnsQueriesAnswerForTheRunsOnTheRoad)
+{
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+    ASSERT_NE(request, nullptr);
+    request->SetState(ScenResupplyRequest::kDespatched);
+    ScenSupplyTransportEvent* run = base->GetDepot().DispatchTransport(
+        world.scenario->GetCurrentTime() + FPDuration(30), unit->GetLocation(), base, base, unit, FPRouteOutput(),
+        request);
+    ASSERT_NE(run, nullptr);
+    run->GetColumn().AddVehicles(ScenUnitEquipment(world.builder.GetTruck(), 3));
+    run->GetColumn().SetPersonnel(6);
+    base->GetDepot().AddSupplyRun(run);
+    EXPECT_EQ(base->GetDepot().GetSupplyRuns().GetSize(), 1);
+    EXPECT_TRUE(base->GetDepot().HasSupplyRun(run));
+    EXPECT_EQ(base->GetDepot().FindSupplyRunForRequest(request), run);
+    EXPECT_EQ(base->GetDepot().FindDespatchedSupplyRunTo(unit), run);
+    EXPECT_EQ(base->GetDepot().GetCommittedPersonnel(), 6);
+    EXPECT_EQ(base->GetDepot().GetCommittedVehicles(), 3);
+    const ScenDepot::VehicleList listed = {{world.builder.GetTruck(), 5}};
+    ScenDepot::VehicleList left;
+    base->GetDepot().SubtractCommittedVehicles(listed, left);
+    EXPECT_EQ(left[0].count, 2);
+    run->Cancel();
+    EXPECT_FALSE(base->GetDepot().HasSupplyRun(run));
+}
+
+TEST_F(ScenDepotDispatchTest, AUnitLeavingDropsWaitingRequestsAndCutsItsColumnsEnd)
+{
+    ScenResupplyRequest* waiting = base->GetDepot().CreateRequest(unit);
+    ScenResupplyRequest* onTheRoad = base->GetDepot().CreateRequest(unit);
+    onTheRoad->SetState(ScenResupplyRequest::kDespatched);
+    ScenSupplyTransportEvent* run = base->GetDepot().DispatchTransport(
+        world.scenario->GetCurrentTime() + FPDuration(30), unit->GetLocation(), base, base, unit, FPRouteOutput(),
+        onTheRoad);
+    ASSERT_NE(run, nullptr);
+    base->GetDepot().DetachUnit(unit);
+    EXPECT_FALSE(base->GetDepot().HoldsRequest(waiting));
+    EXPECT_TRUE(base->GetDepot().HoldsRequest(onTheRoad));
+    EXPECT_EQ(onTheRoad->GetRequestingUnit(), nullptr);
+    EXPECT_EQ(run->GetDestination(), nullptr);
+    EXPECT_EQ(run->GetOrigin(), base);
+}
+} // namespace
