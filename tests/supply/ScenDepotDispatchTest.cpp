@@ -189,4 +189,44 @@ TEST_F(ScenDepotDispatchTest, AUnitLeavingDropsWaitingRequestsAndCutsItsColumnsE
     EXPECT_EQ(run->GetDestination(), nullptr);
     EXPECT_EQ(run->GetOrigin(), base);
 }
+TEST_F(ScenDepotDispatchTest, AShortDepotSharesItsLoadsByUrgency)
+{
+    EstabVehicle* truck = world.builder.GetTruck();
+    truck->SetPayloadCapacity(CPodFloat(1000));
+    ScenRealForce* second = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+    second->SetBase(base);
+    ScenResupplyRequest* urgent = base->GetDepot().CreateRequest(unit);
+    ScenResupplyRequest* routine = base->GetDepot().CreateRequest(second);
+    ASSERT_NE(urgent, nullptr);
+    ASSERT_NE(routine, nullptr);
+    urgent->SetUrgency(CPodFloat(2));
+    routine->SetUrgency(CPodFloat(1));
+    urgent->GetLoad().SetAmmo(1000);
+    routine->GetLoad().SetAmmo(1000);
+    ScenDepot::VehicleList vehicles = {{truck, 10}};
+    const ScenDepot::VehicleList copy = vehicles;
+    // 600 of 1000 can move; the urgencies' mean is 1.5. The shares are 0.6
+    // times 4/3 and times 2/3 in fixed point, each a hair under 0.8 and 0.4.
+    const FPFixed64 share = FPFixed64(600) / FPFixed64(1000);
+    base->GetDepot().DespatchRequests(true, FPDuration(0), 10000, 0, share, FPFixed64(1), CPodFloat(1.5), vehicles,
+                                      copy);
+    EXPECT_EQ(urgent->GetLoad().GetAmmo(), 799);
+    EXPECT_EQ(routine->GetLoad().GetAmmo(), 399);
+    EXPECT_EQ(urgent->GetState(), ScenResupplyRequest::kDespatched);
+    EXPECT_EQ(routine->GetState(), ScenResupplyRequest::kDespatched);
+    EXPECT_EQ(base->GetDepot().GetSupplyRuns().GetSize(), 2);
+}
+
+TEST_F(ScenDepotDispatchTest, ADailyColumnToAUnitWhoseLineIsCutWaits)
+{
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+    ASSERT_NE(request, nullptr);
+    request->GetLoad().SetAmmo(50);
+    unit->SetSupplyState(2);
+    ScenDepot::VehicleList vehicles = {{world.builder.GetTruck(), 4}};
+    base->GetDepot().DespatchRequests(true, FPDuration(0), 1000, 0, FPFixed64(1), FPFixed64(1), CPodFloat(1),
+                                      vehicles, vehicles);
+    EXPECT_EQ(request->GetState(), ScenResupplyRequest::kSuspendedNoRoute);
+    EXPECT_TRUE(base->GetDepot().GetSupplyRuns().empty());
+}
 } // namespace

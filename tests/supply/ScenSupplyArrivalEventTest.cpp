@@ -3,7 +3,9 @@
 
 #include "forces/ForceTestWorld.h"
 
+#include "foundation/GridLoc.h"
 #include "foundation/Random.h"
+#include "intel/ScenSideIntel.h"
 #include "scenario/ScenSide.h"
 #include "supply/ScenSupplyArrivalEvent.h"
 #include "supply/ScenSupplyEntryPoint.h"
@@ -96,6 +98,43 @@ TEST_F(ScenSupplyArrivalEventTest, AnArrivalComesBackFromAFileAtEachVersion)
         EXPECT_EQ(read->GetLoad().GetBasics(), 30);
         EXPECT_EQ(read->GetBase(), row.base ? world.GetUnit(baseID) : nullptr);
         EXPECT_EQ(read->IsReroute(), row.base);
+    }
+}
+TEST_F(ScenSupplyArrivalEventTest, AnAirLoadReachesTheDepotWithTheCostOfTheEnemyNearTheBase)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint16_t threat;
+        std::int32_t kept;
+        std::int32_t supplyState;
+    };
+    // Load 90 at ratings 0.5: a threat of 25 takes 273/4096 of each 30.
+    const Case cases[] = {{"no enemy near", 0, 30, 0}, {"threat 25", 25, 29, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenSide* side = world.Add<ScenSide>();
+        ScenSide* enemy = world.Add<ScenSide>();
+        side->SetEnemySide(enemy);
+        enemy->GetSideIntel() = ScenSideIntel(10, 10);
+        base->SetSide(side);
+        base->SetLocation(FPPoint<std::int32_t>(250, 250));
+        enemy->GetSideIntel().SetLayerValue(0, GridLoc(base->GetLocation()), c.threat);
+        auto* entryPoint = world.Add<ScenSupplyEntryPoint>();
+        entryPoint->SetArrivalType(ScenSupplyEntryPoint::kAirDrop);
+        auto* drop = world.Add<ScenSupplyArrivalEvent>();
+        drop->SetBase(base);
+        drop->SetEntryPoint(entryPoint);
+        drop->GetLoad().SetAmmo(30);
+        drop->GetLoad().SetBasics(30);
+        drop->GetLoad().SetFuel(30);
+        base->GetDepot().GetStock().Clear();
+        base->SetSupplyState(2);
+        drop->Execute();
+        EXPECT_EQ(base->GetDepot().GetStock().GetAmmo(), c.kept);
+        EXPECT_EQ(base->GetDepot().GetStock().GetFuel(), c.kept);
+        EXPECT_TRUE(drop->GetLoad().IsEmpty());
+        EXPECT_EQ(base->GetSupplyState(), c.supplyState);
     }
 }
 } // namespace

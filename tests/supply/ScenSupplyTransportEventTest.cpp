@@ -4,8 +4,12 @@
 #include "forces/ForceTestWorld.h"
 
 #include "estab/EstabVehicle.h"
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenUnitEquipment.h"
 #include "foundation/Random.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenResupplyRequest.h"
+#include "supply/ScenSupplyEntryPoint.h"
 #include "supply/ScenSupplyTransportEvent.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@ protected:
     ScenSupplyTransportEventTest()
     {
         base = world.AddUnit(world.builder.GetSupplyBase(), 200);
+        base->SetStatus(kScenForceOnMap);
         leg = world.Add<ScenSupplyTransportEvent>();
         leg->SetOwningBase(base);
     }
@@ -89,5 +94,76 @@ TEST_F(ScenSupplyTransportEventTest, PartOfTheColumnHitIsScaledByTheBasesRatings
     EXPECT_EQ(attack.hits, 1);
     EXPECT_TRUE(attack.stopped);
     EXPECT_EQ(attack.loss, CPodFloat(0.5));
+}
+TEST_F(ScenSupplyTransportEventTest, AUnitOnItsOwnBaseIsServedWithoutADriveHome)
+{
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+    unit->SetStatus(kScenForceOnMap);
+    base->SetLocation(FPPoint<std::int32_t>(450, 450));
+    unit->SetLocation(base->GetLocation());
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+    ASSERT_NE(request, nullptr);
+    request->SetState(ScenResupplyRequest::kDespatched);
+    FPRouteOutput stay;
+    stay.GetPoints().push_back(base->GetLocation());
+    stay.GetPoints().push_back(base->GetLocation());
+    leg->SetRoute(stay);
+    leg->SetOrigin(base);
+    leg->SetDestination(unit);
+    leg->SetRequest(request);
+    leg->SetPosition(unit->GetLocation());
+    Vehicles(2);
+    leg->GetColumn().SetHomeBase(base);
+    leg->GetColumn().SetPersonnel(4);
+    leg->GetLoad().SetBasics(60);
+    const std::int32_t basicsBefore = static_cast<std::int32_t>(unit->GetBasicsQuantity().ToInt());
+    const std::int32_t menBefore = base->GetPersonnel();
+    leg->Execute();
+    EXPECT_EQ(request->GetState(), ScenResupplyRequest::kReturned);
+    EXPECT_GT(unit->GetBasicsQuantity().ToInt(), basicsBefore);
+    EXPECT_EQ(unit->GetSupplyState(), 0);
+    EXPECT_EQ(base->GetPersonnel(), menBefore + 4);
+    EXPECT_TRUE(base->GetDepot().GetSupplyRuns().empty());
+    ASSERT_EQ(unit->GetResupplyRecords().GetSize(), 1);
+    EXPECT_EQ(unit->GetResupplyRecords()[0].amount, 0);
+}
+
+TEST_F(ScenSupplyTransportEventTest, AnUnfinishedFetchFromAnEntryPointGoesBackToWaiting)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t minutesAgo;
+        std::int32_t state;
+    };
+    // Without the once-a-day flag the fetch may go on until 660 minutes
+    // after the request.
+    const Case cases[] = {{"well within", 600, ScenResupplyRequest::kUnprocessed},
+                          {"one minute before", 659, ScenResupplyRequest::kUnprocessed},
+                          {"at the limit", 660, ScenResupplyRequest::kReturned}};
+    base->SetLocation(FPPoint<std::int32_t>(450, 450));
+    auto* entryPoint = world.Add<ScenSupplyEntryPoint>();
+    entryPoint->AddBase(base);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.scenario->SetCurrentTime(FPDateTime(10000));
+        entryPoint->GetStock().SetAmmo(500);
+        ScenResupplyRequest* request = base->GetDepot().CreateRequest(base);
+        ASSERT_NE(request, nullptr);
+        request->SetEntryPoint(entryPoint);
+        request->SetRequestTime(FPDateTime(10000 - c.minutesAgo));
+        request->SetState(ScenResupplyRequest::kArrivedReturning);
+        request->GetLoad().SetAmmo(300);
+        auto* home = world.Add<ScenSupplyTransportEvent>();
+        home->SetOwningBase(base);
+        home->SetDestination(base);
+        home->SetRequest(request);
+        home->GetLoad().SetAmmo(100);
+        base->GetDepot().GetStock().Clear();
+        home->Execute();
+        EXPECT_EQ(request->GetState(), c.state);
+        EXPECT_EQ(request->GetLoad().GetAmmo(), 200);
+        EXPECT_EQ(base->GetDepot().GetStock().GetAmmo(), 100);
+    }
 }
 } // namespace
