@@ -173,7 +173,7 @@ bool ScenSupplyArrivalEvent::ApplyRouteLosses(CPodFloat& lossFraction)
     std::int32_t threat = 0;
     if (m_reroute) {
         if (m_route.HasRoute())
-            threat = m_route.GetMeanThreatGridValue();
+            threat = m_route.GetMeanThreat();
         else
             failed = true;
     } else if (arrivalType == ScenSupplyEntryPoint::kAirDrop || arrivalType == ScenSupplyEntryPoint::kAirLanding) {
@@ -188,7 +188,7 @@ bool ScenSupplyArrivalEvent::ApplyRouteLosses(CPodFloat& lossFraction)
                 m_route.Evaluate(request, nullptr);
         }
         if (m_route.HasRoute())
-            threat = m_route.GetMeanThreatGridValue();
+            threat = m_route.GetMeanThreat();
         else
             failed = true;
     }

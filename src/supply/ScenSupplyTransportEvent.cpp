@@ -259,16 +259,19 @@ ScenSupplyTransportEvent::LegOutcome ScenSupplyTransportEvent::AssessLeg()
             rollAttack = false;
         }
     } else {
-        FPRouteOutput evaluated = m_route;
+        // The stored road is judged afresh in place: a column halted on it
+        // turns back from the point the judgement finds.
         if (!points.empty()) {
             FPRouteInput routeRequest;
             MakeSupplyRouteRequest(routeRequest, base, points[0], points[points.GetSize() - 1],
                                    m_route.GetFirstLegMovementKind(), m_route.GetLastLegMovementKind());
-            if (routeRequest.GetMiddleLegTable() != nullptr)
-                evaluated.Evaluate(routeRequest, nullptr);
+            if (routeRequest.GetMiddleLegTable() != nullptr) {
+                m_route.Evaluate(routeRequest, nullptr);
+                MarkModified();
+            }
         }
-        if (evaluated.HasRoute()) {
-            danger = evaluated.GetMaxThreat();
+        if (m_route.HasRoute()) {
+            danger = m_route.GetMaxThreat();
         } else {
             outcome.failed = true;
             outcome.loss = RandomCPodFloat(CPodFloat::FromRaw(2048));

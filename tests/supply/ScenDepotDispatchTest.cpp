@@ -6,7 +6,10 @@
 #include "forces/ForceTestWorld.h"
 
 #include "estab/EstabVehicle.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenUnitEquipment.h"
+#include "scenario/ScenSide.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyRequest.h"
 #include "supply/ScenSupplyTransportEvent.h"
@@ -228,5 +231,70 @@ TEST_F(ScenDepotDispatchTest, ADailyColumnToAUnitWhoseLineIsCutWaits)
                                       vehicles, vehicles);
     EXPECT_EQ(request->GetState(), ScenResupplyRequest::kSuspendedNoRoute);
     EXPECT_TRUE(base->GetDepot().GetSupplyRuns().empty());
+}
+// The leaving base's columns follow their far ends; one that touches only
+// the leaving base goes to the side's nearest other base, not to the base
+// the previous column went to.
+TEST_F(ScenDepotDispatchTest, ALeavingBasesColumnsFollowTheirUnitsElseGoToTheNearestBase)
+{
+    auto* side = world.Add<ScenSide>();
+    ScenRealForce* top = world.AddUnit(world.builder.GetHeadquarters(), 100);
+    ScenRealForce* far = world.AddUnit(world.builder.GetSupplyBase(), 200);
+    ScenRealForce* near = world.AddUnit(world.builder.GetSupplyBase(), 200);
+    base->SetLocation(FPPoint<std::int32_t>(1000, 1000));
+    far->SetLocation(FPPoint<std::int32_t>(9000, 9000));
+    near->SetLocation(FPPoint<std::int32_t>(1500, 1000));
+    ScenRealForce* farUnit = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+    farUnit->SetBase(far);
+    ScenRealForce* nearUnit = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+    nearUnit->SetBase(near);
+    for (ScenRealForce* force : {top, base, far, near, unit, farUnit, nearUnit}) {
+        force->SetSide(side);
+        force->SetStatus(kScenForceOnMap);
+    }
+    for (ScenRealForce* force : {base, far, near})
+        top->AddSubordinate(force, false);
+    auto* group = world.Add<ScenForceGroup>();
+    group->SetRootForceAndSubordinates(top);
+    side->SetOnMapForceGroup(group);
+
+    auto dispatch = [&](ScenRealForce* to) {
+        ScenResupplyRequest* request = base->GetDepot().CreateRequest(to);
+        request->SetState(ScenResupplyRequest::kDespatched);
+        return base->GetDepot().DispatchTransport(world.scenario->GetCurrentTime() + FPDuration(30), to->GetLocation(),
+                                                  base, base, to, FPRouteOutput(), request);
+    };
+    ScenSupplyTransportEvent* toNear = dispatch(nearUnit);
+    ScenSupplyTransportEvent* toFar = dispatch(farUnit);
+    ScenSupplyTransportEvent* ownOnly = dispatch(base);
+    ASSERT_NE(ownOnly, nullptr);
+    base->GetDepot().HandOverSupplyRuns();
+    EXPECT_TRUE(base->GetDepot().GetSupplyRuns().empty());
+    EXPECT_TRUE(base->GetDepot().GetRequests().empty());
+    EXPECT_EQ(toNear->GetOwningBase(), near);
+    EXPECT_EQ(toFar->GetOwningBase(), far);
+    EXPECT_EQ(toFar->GetOrigin(), far);
+    EXPECT_EQ(ownOnly->GetOwningBase(), near);
+    EXPECT_EQ(ownOnly->GetDestination(), near);
+    EXPECT_TRUE(near->GetDepot().HasSupplyRun(ownOnly));
+    EXPECT_EQ(ownOnly->GetRequest()->GetSupplyingBase(), near);
+    EXPECT_TRUE(far->GetDepot().HoldsRequest(toFar->GetRequest()));
+}
+
+TEST_F(ScenDepotDispatchTest, WithNoOtherBaseALeavingBasesColumnsAreCalledOff)
+{
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+    request->SetState(ScenResupplyRequest::kDespatched);
+    const std::int32_t requestID = request->GetObjectID();
+    ScenSupplyTransportEvent* run = base->GetDepot().DispatchTransport(
+        world.scenario->GetCurrentTime() + FPDuration(30), unit->GetLocation(), base, base, unit, FPRouteOutput(),
+        request);
+    ASSERT_NE(run, nullptr);
+    const std::int32_t runID = run->GetObjectID();
+    unit->SetBase(nullptr);
+    base->GetDepot().HandOverSupplyRuns();
+    EXPECT_TRUE(base->GetDepot().GetSupplyRuns().empty());
+    EXPECT_EQ(world.Get<ScenResupplyRequest>(requestID), nullptr);
+    EXPECT_EQ(world.Get<ScenSupplyTransportEvent>(runID), nullptr);
 }
 } // namespace

@@ -9,7 +9,10 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenUnitEquipment.h"
 #include "foundation/Random.h"
+#include "foundation/GridLoc.h"
 #include "intel/FPRouteOutput.h"
+#include "intel/ScenSideIntel.h"
+#include "scenario/ScenSide.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyRequest.h"
 #include "supply/ScenSupplyArrivalEvent.h"
@@ -176,5 +179,85 @@ TEST_F(ScenSupplyRoadsTest, TheDailyRunKeepsAFifthOfTheStockBack)
         base->GetDepot().RemoveRequest(request);
         base->GetDepot().RemoveDrawingUnit(unit);
     }
+}
+TEST_F(ScenSupplyRoadsTest, AColumnHaltedWithSurvivorsTurnsBackFromWhereItWasStopped)
+{
+    ScenRealForce* unit = AddDrawingUnit(CellCentre(8, 10));
+    FPRouteOutput road;
+    ASSERT_TRUE(base->GetDepot().PlanSupplyRoute(road, base->GetLocation(), unit->GetLocation(), RouteMap::kWheeled,
+                                                 RouteMap::kWheeled, 0, 0));
+    ASSERT_GT(road.GetPointCount(), 5);
+    // The enemy covers one point of the road.
+    auto* side = world.Add<ScenSide>();
+    auto* enemy = world.Add<ScenSide>();
+    side->SetEnemySide(enemy);
+    enemy->GetSideIntel() = ScenSideIntel(RiverFixture::kColumns, RiverFixture::kRows);
+    const RoutePoint ambush = road.GetPoints()[4];
+    enemy->GetSideIntel().SetLayerValue(0, GridLoc(ambush), 50);
+    base->SetSide(side);
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+    ASSERT_NE(request, nullptr);
+    request->SetState(ScenResupplyRequest::kDespatched);
+    auto* leg = world.Add<ScenSupplyTransportEvent>();
+    leg->SetOwningBase(base);
+    leg->SetOrigin(base);
+    leg->SetDestination(unit);
+    leg->SetRequest(request);
+    leg->SetRoute(road);
+    leg->SetPosition(unit->GetLocation());
+    leg->GetColumn().SetHomeBase(base);
+    leg->GetColumn().AddVehicles(ScenUnitEquipment(world.builder.GetTruck(), 2));
+    leg->GetColumn().SetPersonnel(4);
+    leg->GetLoad().SetAmmo(500);
+    // Seed 0 draws 0 throughout: the first truck is hit and the column
+    // stopped at once; one of two trucks survives.
+    SeedRandom(0);
+    leg->Execute();
+    EXPECT_EQ(request->GetState(), ScenResupplyRequest::kAbortedReturning);
+    EXPECT_EQ(unit->GetSupplyState(), 2);
+    ASSERT_EQ(base->GetDepot().GetSupplyRuns().GetSize(), 1);
+    const ScenSupplyTransportEvent* home = base->GetDepot().GetSupplyRuns()[0].Get();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->GetDestination(), base);
+    ASSERT_TRUE(home->GetRoute().HasRoute());
+    EXPECT_EQ(home->GetRoute().GetPoints()[0], ambush);
+    EXPECT_EQ(home->GetColumn().GetVehicleCount(), 1);
+    ASSERT_EQ(unit->GetResupplyRecords().GetSize(), 1);
+    EXPECT_EQ(unit->GetResupplyRecords()[0].amount, 1);
+}
+
+TEST_F(ScenSupplyRoadsTest, AnEntryRunWithoutCrewsStillLoadsInAFixedTime)
+{
+    auto* entryPoint = world.Add<ScenSupplyEntryPoint>();
+    entryPoint->SetLocation(CellCentre(7, 10));
+    entryPoint->AddBase(base);
+    entryPoint->GetStock().SetAmmo(400);
+    ScenResupplyRequest* request = base->GetDepot().CreateRequest(base);
+    ASSERT_NE(request, nullptr);
+    request->SetEntryPoint(entryPoint);
+    request->SetState(ScenResupplyRequest::kDespatched);
+    request->GetLoad().SetAmmo(300);
+    FPRouteOutput stay;
+    stay.GetPoints().push_back(entryPoint->GetLocation());
+    stay.GetPoints().push_back(entryPoint->GetLocation());
+    auto* leg = world.Add<ScenSupplyTransportEvent>();
+    leg->SetOwningBase(base);
+    leg->SetOrigin(base);
+    leg->SetDestination(base);
+    leg->SetRequest(request);
+    leg->SetRoute(stay);
+    leg->SetPosition(entryPoint->GetLocation());
+    leg->GetColumn().SetHomeBase(base);
+    leg->GetColumn().AddVehicles(ScenUnitEquipment(world.builder.GetTruck(), 2));
+    leg->Execute();
+    EXPECT_EQ(entryPoint->GetStock().GetAmmo(), 100);
+    EXPECT_EQ(request->GetState(), ScenResupplyRequest::kArrivedReturning);
+    ASSERT_EQ(base->GetDepot().GetSupplyRuns().GetSize(), 1);
+    const ScenSupplyTransportEvent* home = base->GetDepot().GetSupplyRuns()[0].Get();
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->GetLoad().GetAmmo(), 300);
+    // Fifteen minutes' loading and at least fifteen unloading on top of the drive.
+    const FPDuration travel = home->GetRoute().GetUnweightedTravelTime(CPodFloat(24));
+    EXPECT_GE(home->GetTime(), world.scenario->GetCurrentTime() + travel + FPDuration(30));
 }
 } // namespace
