@@ -8,6 +8,7 @@
 
 #include "BenchSampleGame.h"
 
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "intel/FPRouteInput.h"
 #include "intel/FPRouteOutput.h"
@@ -31,6 +32,8 @@ class SupplyLinesSample : public bench_sample::SampleGame
 public:
     SupplyLinesSample() : bench_sample::SampleGame("sim-bench-supply-lines")
     {
+        // The units take the map as a new game starts.
+        scenario->Start();
         for (const CPodIDPtr<ScenSide>& entry : scenario->GetSides()) {
             ScenSide* side = entry.Get();
             if (side == nullptr)
