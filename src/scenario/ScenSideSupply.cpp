@@ -121,10 +121,10 @@ void ScenSide::DetermineSupply()
     DistributeDailySupply(bases);
     for (const CPodPtr<ScenRealForce>& base : bases) {
         ScenDepot& depot = base->GetDepot();
-        depot.UpdateResupplyRequests();
-        depot.UpdateSupplyRoutes();
-        depot.UpdateDrawingUnitStocks();
-        depot.ComputeDailyDemand(true);
+        depot.RefreshRequests();
+        depot.CheckSupplyLines();
+        depot.RaiseRequests();
+        depot.RunSupplyCycle(true);
         const CPodFloat level = depot.GetStandardStockLevel();
         ScenDump& requirement = depot.GetStandardStockRequirement();
         requirement.Clear();

@@ -324,6 +324,13 @@ inline constexpr std::int32_t kScenVersionScheduleEntryPoints = 86;
 inline constexpr std::int32_t kScenVersionScheduleVariant = 171;
 inline constexpr std::int32_t kScenVersionReinforcementKind = 172;
 
+// Supply columns and arrivals: a column's leg stores the point it ends at
+// (a byte stood there before); an arrival its base and re-route flag, later
+// its road.
+inline constexpr std::int32_t kScenVersionTransportPosition = 88;
+inline constexpr std::int32_t kScenVersionArrivalBase = 84;
+inline constexpr std::int32_t kScenVersionArrivalRoute = 106;
+
 // Units store their list of threats, what their last look noted and when
 // their upkeep last ran, so a saved game goes on as the uninterrupted one
 // would.

@@ -561,17 +561,21 @@ std::int32_t ScenDepot::SumBulkFuelCapacity(const VehicleList& vehicles)
     return ScenDepotClampQuantity(sum);
 }
 
-// No supply column is ever out on the road yet, so nothing is committed.
+// Over the transport not out with the columns.
 std::int32_t ScenDepot::GetAvailablePayloadCapacity() const
 {
+    VehicleList listed;
+    ListAvailableTransport(listed);
     VehicleList vehicles;
-    ListAvailableTransport(vehicles);
+    SubtractCommittedVehicles(listed, vehicles);
     return SumPayloadCapacity(vehicles);
 }
 
 std::int32_t ScenDepot::GetAvailableBulkFuelCapacity() const
 {
+    VehicleList listed;
+    ListAvailableTransport(listed);
     VehicleList vehicles;
-    ListAvailableTransport(vehicles);
+    SubtractCommittedVehicles(listed, vehicles);
     return SumBulkFuelCapacity(vehicles);
 }

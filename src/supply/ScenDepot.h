@@ -1,6 +1,9 @@
 #pragma once
 
 #include "foundation/FPDateTime.h"
+#include "foundation/FPDuration.h"
+#include "foundation/FPPoint.h"
+#include "pod/FPFixed64.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodStorable.h"
@@ -12,6 +15,7 @@
 
 class CPodArchive;
 class EstabVehicle;
+class FPRouteOutput;
 class ScenRealForce;
 class ScenResupplyRequest;
 class ScenSupplyTransportEvent;
@@ -144,8 +148,13 @@ public:
     // The smallest crew of the listed vehicle types; 999999 for none.
     static std::int32_t GetSmallestCrew(const VehicleList& vehicles);
 
-    // The base leaves play: its drawing units are released.
-    void ShutDown() { ReleaseDrawingUnits(); }
+    // The base leaves play: its columns go to other bases (or are called
+    // off) and its drawing units are released.
+    void ShutDown()
+    {
+        HandOverSupplyRuns();
+        ReleaseDrawingUnits();
+    }
     std::int32_t GetDrawingUnitCount() const noexcept { return m_drawingUnits.GetSize(); }
     // The most senior drawing unit, the earlier listed of two equals; null
     // without drawing units.
@@ -165,17 +174,80 @@ public:
     FPDateTime GetLastThreatReportTime() const noexcept { return m_lastThreatReportTime; }
 
     // --- The daily supply run ---
-    // The drawing units are forgotten; the run assigns them afresh.
+    // The drawing units are released; the run assigns them afresh.
     void ClearDailyList() { ReleaseDrawingUnits(); }
-    // Steps of the run that work on requests and supply columns; until those
-    // are driven, each has nothing to do.
-    void UpdateResupplyRequests() {}
-    void UpdateSupplyRoutes() {}
-    void UpdateDrawingUnitStocks() {}
-    void ComputeDailyDemand(bool daily) { (void)daily; }
     // Adds to the dump what the base and its drawing units need, each of the
     // three quantities at its own level (1.0 is one day's need).
     void SetStockRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFloat basicsLevel, CPodFloat fuelLevel);
+
+
+    // ----- Requests, columns and supply lines (ScenDepotDispatch.cpp) -----
+    // Asks every drawing unit what it needs: a new request for each that
+    // needs anything (even beside an open one), the open one dropped for a
+    // unit that needs nothing; at 18:00 the emergency tallies start again.
+    void RaiseRequests();
+    // Drops the waiting and suspended requests that no longer apply and
+    // works their loads out afresh; requests on the road are left alone. A
+    // dropped request no column refers to is deleted.
+    void RefreshRequests();
+    // A new leg of a supply column, posted for the arrival time and held in
+    // this depot's supply runs.
+    ScenSupplyTransportEvent* DispatchTransport(FPDateTime arrival, const FPPoint<std::int32_t>& point,
+                                                ScenRealForce* owningBase, ScenRealForce* origin,
+                                                ScenRealForce* destination, const FPRouteOutput& route,
+                                                ScenResupplyRequest* request);
+    // A road for the base's columns, trimmed by the metres at either end
+    // (never a route of fewer than three points); false without one.
+    bool PlanSupplyRoute(FPRouteOutput& route, const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to,
+                         std::int32_t movementType, std::int32_t secondMovementType, std::int32_t startTrim,
+                         std::int32_t endTrim);
+    // Plans each drawing unit's road from the base and sets its supply
+    // state: cut without a road or with a threat on it, else open.
+    void CheckSupplyLines();
+    // The unit leaves this depot: its waiting requests are dropped, those on
+    // the road lose their unit and their column's end at it.
+    void DetachUnit(ScenRealForce* unit);
+    // Forgets the drawing units without touching them.
+    void ClearDrawingUnits() { m_drawingUnits.clear(); }
+    // The base leaves play: each column goes to the base of its far end,
+    // else to the nearest base of the side, else is called off.
+    void HandOverSupplyRuns();
+    // Empties the depot as Clear does.
+    void Reset() { Clear(); }
+    void SetLastThreatReportTime(FPDateTime time) noexcept { m_lastThreatReportTime = time; }
+    // Each entry of b with a count gets half (rounded up) of a's count of its type.
+    static void HalveVehicleCounts(const VehicleList& a, VehicleList& b);
+    // Appends the column unless it is held already.
+    void AddSupplyRun(ScenSupplyTransportEvent* run);
+    void RemoveSupplyRun(const ScenSupplyTransportEvent* run);
+    bool HasSupplyRun(const ScenSupplyTransportEvent* run) const;
+    ScenSupplyTransportEvent* FindSupplyRunForRequest(const ScenResupplyRequest* request) const;
+    // The first column on its way out to the unit.
+    ScenSupplyTransportEvent* FindDespatchedSupplyRunTo(const ScenRealForce* unit) const;
+    // The source less what the columns on the road have out.
+    void SubtractCommittedVehicles(const VehicleList& source, VehicleList& out) const;
+    std::int32_t GetCommittedPersonnel() const;
+    std::int32_t GetCommittedVehicles() const;
+    void CollectCommittedVehicles(VehicleList& out) const;
+    // The base above this one: the owner's second superior, its own second
+    // superior, then that one's first base subordinate, each on the map.
+    ScenRealForce* GetParentBase() const;
+
+    // ----- The supply cycle (ScenDepotSupplyCycle.cpp) -----
+    // Fills and ranks the waiting requests and sends what the depot's stock,
+    // transport, men and handlers allow; daily, a fifth of the stock stays.
+    void RunSupplyCycle(bool daily);
+    // Fills each waiting request's load and urgency; true when none is left
+    // to serve.
+    bool AssessRequests(bool daily, FPFixed64 factor, std::int32_t& payloadDemand, std::int32_t& fuelDemand,
+                        CPodFloat& meanUrgency);
+    void DespatchRequests(bool daily, FPDuration toNightfall, std::int32_t payloadCapacity,
+                          std::int32_t fuelCapacity, FPFixed64 payloadShare, FPFixed64 fuelShare,
+                          CPodFloat meanUrgency, VehicleList& vehicles, const VehicleList& copy);
+    // Gives the column vehicles, crews and its own supplies from the base.
+    void FormColumn(ScenSupplyTransportEvent& run, VehicleList& vehicles);
+    // Loads the column from the stock.
+    void LoadColumn(ScenSupplyTransportEvent& run);
 
     // Whether the depot holds stock, a requirement, requests, columns or
     // drawing units.

@@ -17,6 +17,7 @@
 #include "planning/ScenReassessTaskEvent.h"
 #include "scenario/ScenCommander.h"
 #include "scenario/ScenScenario.h"
+#include "supply/ScenDepot.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -227,9 +228,19 @@ std::int32_t TaskDoctrine::CheckDepotFollowsBoss(ScenTask&)
     return 0;
 }
 
-std::int32_t TaskDoctrine::CheckDepotResupply(ScenTask&)
+std::int32_t TaskDoctrine::CheckDepotResupply(ScenTask& task)
 {
     Trace("CheckDepotResupply");
+    // A deployed base at its task's place serves new requests at once
+    // rather than waiting for the side's next supply run.
+    ScenRealForce* base = task.GetForce();
+    if (base == nullptr || !base->IsBase() || base->GetDeployment() < 2)
+        return 0;
+    const ScenTask::Point location = task.GetLocation();
+    if (location == FPNullPoint || base->GetLocation().IsFartherThan(location, 500))
+        return 0;
+    if (base->GetDepot().HasUnprocessedRequest())
+        base->GetDepot().RunSupplyCycle(false);
     return 0;
 }
 

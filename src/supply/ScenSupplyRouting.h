@@ -1,0 +1,38 @@
+#pragma once
+
+#include "foundation/FPPoint.h"
+
+#include <cstdint>
+
+class FPRouteInput;
+class FPRouteOutput;
+class ScenRealForce;
+
+// The road questions the supply system asks of the map: a route request for
+// a unit between two points, the grid search over it, a random reachable
+// point beside a place, and the enemy's strength at a point.
+
+// A request for the force from `from` to `to`: the first and middle legs in
+// the table of the first movement type, the last leg in that of the second,
+// the threat read from the first influence layer of the force's enemy side.
+// Without a terrain table the request keeps only its two ends.
+void MakeSupplyRouteRequest(FPRouteInput& request, const ScenRealForce* force, const FPPoint<std::int32_t>& from,
+                            const FPPoint<std::int32_t>& to, std::int32_t movementType, std::int32_t secondMovementType);
+
+// The terrain-cost search into the route; false (route emptied) without a
+// terrain table or a road.
+bool RunSupplyPathSearch(const FPRouteInput& request, FPRouteOutput& route);
+
+// One of the cell centres around the location that the movement type can
+// enter and reach from it, none equal to either point to avoid, chosen with
+// one draw when there are any; the location itself when there are none.
+FPPoint<std::int32_t> PickReachablePointNear(const FPPoint<std::int32_t>& location, std::int32_t movementType,
+                                             const FPPoint<std::int32_t>& avoid);
+
+// Whether `to` can be reached from `from` with the movement type.
+bool IsSupplyPointReachable(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to,
+                            std::int32_t movementType);
+
+// The first influence layer of the force's enemy side at the point's cell;
+// 0 without an enemy or outside its map.
+std::int32_t GetEnemyThreatAt(const ScenRealForce* force, const FPPoint<std::int32_t>& point);
