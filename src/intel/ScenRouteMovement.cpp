@@ -642,14 +642,19 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
     const std::int32_t count = m_route.GetPointCount();
     const std::int32_t first = std::clamp(m_progressIndex, 0, count - 1);
     const std::int32_t last = std::min(count - 1, first + points - 1);
-    const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(kind, 0);
+    // The table is fetched only when a point needs it: a column reads the
+    // roads, others only where the open ground alone stops them.
+    CPtr<const MapMovementTable> table;
+    const auto tableValue = [&](const FPPoint<std::int32_t>& point) {
+        if (table == nullptr)
+            table = ScenScenario::GetMovementTable(kind, 0);
+        return table != nullptr ? CPodFloat(static_cast<std::int32_t>(table->GetValueAt(point))) / 100 : CPodFloat(1);
+    };
     CPodFloat sum;
     for (std::int32_t index = first; index <= last; ++index) {
         const FPPoint<std::int32_t> point = m_route.GetPoints()[index];
-        const CPodFloat tableValue =
-            table != nullptr ? CPodFloat(static_cast<std::int32_t>(table->GetValueAt(point))) / 100 : CPodFloat(1);
         if (unitFormation == kScenFormationRoadColumn) {
-            sum += tableValue;
+            sum += tableValue(point);
             continue;
         }
         const std::int32_t column = std::clamp(point.x / terrain->GetCellSize(), 0, terrain->GetColumnCount() - 1);
@@ -657,7 +662,7 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
         bool impassable = false;
         std::int32_t featureCode = 2;
         const CPodFloat open = terrain->ComputeMoveEffect(kind, column, row, impassable, featureCode, 0);
-        sum += open != CPodFloat(0) ? open : tableValue;
+        sum += open != CPodFloat(0) ? open : tableValue(point);
     }
     return sum / CPodFloat(last - first + 1);
 }

@@ -109,13 +109,15 @@ CPodFloat RetreatCasualtyRatio(const ScenRealForce& force)
 CPodFloat RetreatDeploymentFactor(std::int32_t deployment, bool shelled, bool builtUp)
 {
     // Rows by deployment: shelled in a built-up area, shelled, otherwise.
-    static constexpr double kFactors[kScenDeploymentCount][3] = {
-        {0.6, 0.8, 1.0}, {0.5, 0.7, 0.9}, {0.4, 0.6, 0.8}, {0.3, 0.3, 0.6}, {0.2, 0.2, 0.5}, {0.1, 0.1, 0.4},
+    static constexpr CPodFloat kFactors[kScenDeploymentCount][3] = {
+        {CPodFloat(0.6), CPodFloat(0.8), CPodFloat(1.0)}, {CPodFloat(0.5), CPodFloat(0.7), CPodFloat(0.9)},
+        {CPodFloat(0.4), CPodFloat(0.6), CPodFloat(0.8)}, {CPodFloat(0.3), CPodFloat(0.3), CPodFloat(0.6)},
+        {CPodFloat(0.2), CPodFloat(0.2), CPodFloat(0.5)}, {CPodFloat(0.1), CPodFloat(0.1), CPodFloat(0.4)},
     };
     if (deployment < 0 || deployment >= kScenDeploymentCount)
         return CPodFloat(1);
     const int column = shelled && builtUp ? 0 : shelled ? 1 : 2;
-    return CPodFloat(kFactors[deployment][column]);
+    return kFactors[deployment][column];
 }
 
 // Takes the force's pending rout recoveries off its list and cancels them.
