@@ -198,3 +198,18 @@ TEST_F(TaskDoctrineMovementTest, NoEnemyCoverAndNoThreatWithin500MetresGivesNoGr
     EXPECT_FALSE(TaskDoctrine::WillGiveGround(*task));
     EXPECT_EQ(Random(), expected) << "the test drew nothing";
 }
+
+TEST_F(TaskDoctrineMovementTest, AMovingForceHeadsForItsStepsDestination)
+{
+    ScenTask* task = Task();
+    ScenRealForce* force = task->GetForce();
+    FPRouteOutput route;
+    route.GetPoints().assign({MovePoint(3000, 3000), MovePoint(3100, 3000), MovePoint(3200, 3000)});
+    task->SetRoute(route);
+    EXPECT_EQ(force->GetHeadingPoint(), force->GetLocation()) << "no step under way";
+    TaskDoctrine::MoveStep(*task);
+    ASSERT_NE(task->GetStepPosition(), force->GetLocation());
+    EXPECT_EQ(force->GetHeadingPoint(), task->GetStepPosition());
+    TaskDoctrine::PostDefendEvent(*task);
+    EXPECT_EQ(force->GetHeadingPoint(), force->GetLocation()) << "standing again";
+}
