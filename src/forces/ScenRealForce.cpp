@@ -7,6 +7,7 @@
 #include "estab/EstabVehicle.h"
 #include "estab/EstabWeapon.h"
 #include "events/ScenEvent.h"
+#include "events/ScenMoveEvent.h"
 #include "forces/GameAnimForce.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "planning/ScenMissionPlan.h"
@@ -494,7 +495,11 @@ std::int32_t ScenRealForce::GetActivityClass() const
 FPPoint<std::int32_t> ScenRealForce::GetHeadingPoint() const
 {
     // While a move step is under way the unit heads for the step's
-    // destination; until move events carry one, it heads where it stands.
+    // destination; otherwise where it stands.
+    const ScenTask* task = GetTask();
+    if (const auto* move = task != nullptr ? dynamic_cast<const ScenMoveEvent*>(task->GetTaskEvent()) : nullptr)
+        if (move->GetDestination() != FPNullPoint)
+            return move->GetDestination();
     return GetLocation();
 }
 

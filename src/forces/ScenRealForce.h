@@ -555,6 +555,11 @@ public:
     const FPPoint<std::int32_t>& GetRoutStartLocation() const noexcept { return m_routStartLocation; }
     // The current time and location.
     void MarkRoutStart();
+    // When the unit last began to fall back, without moving where its rout began.
+    void SetRoutStartTime(FPDateTime time);
+    // Each of the unit's towed guns is left behind with the chance (one draw
+    // a gun, in equipment order); the unit's figures are counted again.
+    void AbandonWeapons(CPodFloat chance);
     // The zero time and the null point.
     void ClearRoutStart();
     // Metres; worked out on first use (a unit never asked holds -1) and kept.

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CPodArchive;
+class ScenCrossingPoint;
 class ScenForceGroup;
 class ScenTask;
 class MapMovementTable;
@@ -52,7 +53,7 @@ std::int32_t GetFormationOffsetSteps(const ScenTask& task);
 // The route record every task owns: the planned route, the lead index of
 // each point for a formation member, and how far the force has come along
 // it. Planning fills it, the movement step advances it, the task and its
-// doctrine query it. The movement step itself comes with the movement work.
+// doctrine query it.
 class ScenRoute final : public CPodStorable
 {
 public:
@@ -140,6 +141,41 @@ public:
     // and takes the reached index as the progress.
     void CommitStep();
 
+    // ----- Movement of one minute (ScenRouteMovement.cpp) -----
+    // Status codes of the movement functions.
+    static constexpr std::int32_t kMoveHalted = 1;
+    static constexpr std::int32_t kMoveNone = 3;
+    static constexpr std::int32_t kMoveBlocked = 5;
+    static constexpr std::int32_t kMoveUnreachable = 6;
+    static constexpr std::int32_t kMoveStepping = 8;
+    // Limits of the step's length in metres: none, and the 1 m step below
+    // which an exhausted force halts.
+    static constexpr std::int32_t kNoLimit = 99999;
+
+    // How the force moves this minute; while it moves (code 8, the result)
+    // the reached index and the step's position, facing and speed hold the
+    // step. The crossing is cleared.
+    bool GetMoveStatus(std::int32_t& code, ScenCrossingPoint*& crossing);
+    // The step's position as GetMoveStatus would take it (the force's
+    // location when it would not move); changes the record as a step does.
+    FPPoint<std::int32_t> GetNextPosition();
+    // The speed model and the walk along the route; a status code.
+    std::int32_t MovementStep(CPodFloat factor, std::int32_t limit, std::int32_t gap);
+    // A formation member keeping station behind its lead; a status code.
+    std::int32_t FormationPacing(CPodFloat factor, std::int32_t gap);
+    // Whether a road-column member must wait for the unit ahead; otherwise
+    // gap may be set to the room it has.
+    bool RoadColumnHold(CPodFloat& factor, std::int32_t& gap);
+
+    // Tests of the stretch of route ahead of the progress.
+    bool IsBlockedAhead(std::int32_t distance, bool directional, bool& reported, bool withSideCheck) const;
+    std::int32_t GetDangerAhead(std::int32_t distance, bool soft) const;
+    bool IsRouteAheadCovered(std::int32_t distance, CPodFloat fraction) const;
+    CPodFloat GetMeanTerrainFactor(std::int32_t distance, std::int32_t kind, std::int32_t unitFormation) const;
+    // Whether the other route leaves this one's remaining points over the
+    // first distance metres by at least the threshold share.
+    bool DiffersFrom(const FPRouteOutput& other, std::int32_t distance, CPodFloat threshold) const;
+
     // ----- Planning -----
     void PlanRoute(CPodFloat threatWeight, std::int32_t covered);
     void PlanShortestRoute();
@@ -162,6 +198,10 @@ private:
     bool Reevaluate(ScenForceGroup* group, bool skip);
     void DropPassedWaypoints();
     std::int32_t GetAverageStep() const;
+    // The last index of the stretch of distance metres from the progress.
+    std::int32_t GetStretchEnd(std::int32_t distance) const;
+    // The walk of the step along the route from the force's location.
+    void WalkStep(std::int32_t step, CPodFloat speed);
 
     // The steps of a formation member's route; see PlanFormationRoute. The
     // context holds the lead's route and the tables of the member's group.

@@ -113,3 +113,16 @@ const UnitActionHistory::Entry& UnitActionHistory::GetEntry(std::int32_t i) cons
     const std::int32_t start = m_count == kCapacity ? m_head : 0;
     return m_entries[static_cast<std::size_t>((start + i) % kCapacity)];
 }
+
+std::int32_t UnitActionHistory::GetActionCode(std::int32_t kind) noexcept
+{
+    static constexpr std::array<std::int32_t, 33> kCodes = {0,  0,  1,  3,  4,  5,  6,  8,  8,  9,  25,
+                                                            26, 27, 0,  0,  0,  2,  29, 30, 19, 31, 32,
+                                                            33, 34, 36, 37, 38, 39, 40, 1,  41, 42, 43};
+    return kind >= 0 && kind < static_cast<std::int32_t>(kCodes.size()) ? kCodes[static_cast<std::size_t>(kind)] : 0;
+}
+
+void UnitActionHistory::RecordProcedure(FPDateTime time, std::int32_t kind)
+{
+    RecordAction(time, GetActionCode(kind));
+}

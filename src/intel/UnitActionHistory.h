@@ -38,6 +38,11 @@ public:
     // Whether the current game time is more than kQuietMinutes after the
     // last entry of the code (always true without such an entry).
     bool IsActionQuiet(std::int32_t code) const;
+    // The action code a standing procedure of that kind records (0 for
+    // kinds 13 to 15 and for any kind outside 0..32).
+    static std::int32_t GetActionCode(std::int32_t kind) noexcept;
+    // Records the action code of the procedure kind.
+    void RecordProcedure(FPDateTime time, std::int32_t kind);
 
     bool IsEmpty() const noexcept { return m_count == 0; }
     std::int32_t GetCount() const noexcept { return m_count; }

@@ -63,3 +63,20 @@ FPDuration SOPLastActionedTimes::GetExtraInterval(std::int32_t kind) const noexc
 {
     return IsSOPKind(kind) ? m_extra[static_cast<std::size_t>(kind)] : FPDuration();
 }
+
+bool SOPLastActionedTimes::IsDue(std::int32_t kind, FPDateTime now, bool) const noexcept
+{
+    if (!IsSOPKind(kind))
+        return false;
+    const auto index = static_cast<std::size_t>(kind);
+    return now > m_last[index] + m_extra[index];
+}
+
+void SOPLastActionedTimes::MarkActioned(std::int32_t kind, FPDateTime time, FPDuration hold) noexcept
+{
+    if (!IsSOPKind(kind))
+        return;
+    const auto index = static_cast<std::size_t>(kind);
+    m_last[index] = time;
+    m_extra[index] = hold;
+}

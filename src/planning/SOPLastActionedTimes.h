@@ -29,6 +29,11 @@ public:
     // Kind 0..32; another kind answers the zero time and 0 minutes.
     FPDateTime GetLastActioned(std::int32_t kind) const noexcept;
     FPDuration GetExtraInterval(std::int32_t kind) const noexcept;
+    // Whether the procedure may act again: now lies after its last action
+    // plus the hold recorded with it. A kind outside 0..32 is never due.
+    bool IsDue(std::int32_t kind, FPDateTime now, bool ownOnly) const noexcept;
+    // Records the procedure as carried out at the time, holding off for the hold.
+    void MarkActioned(std::int32_t kind, FPDateTime time, FPDuration hold) noexcept;
     ScenBaseForce* GetOwner() const noexcept { return m_owner; }
 
 private:

@@ -551,6 +551,21 @@ public:
     // anti-personnel fire.
     static std::int32_t GetOwnControlRadius(ScenRealForce& force);
 
+    // --- Route stretches ahead of a moving force (ScenSideRouteChecks.cpp) ---
+    // Whether the stretch first..last of the route is known to be barred: a
+    // point of it lies in a cell the enemy holds now.
+    bool CheckRouteStretch(const FPRouteOutput& route, std::int32_t first, std::int32_t last, std::int32_t distance,
+                           bool stationary, const FPPoint<std::int32_t>& location, std::int32_t radius) const;
+    // Whether a block of the stretch has been reported to the force's
+    // command; no such reports are made yet, so never.
+    bool CheckRouteStretchReported(const FPRouteOutput& route, std::int32_t first, std::int32_t last,
+                                   std::int32_t distance, bool stationary, const FPPoint<std::int32_t>& location,
+                                   std::int32_t radius) const;
+    // The danger at the point: the enemy fire cover over its terrain cell
+    // (anti-personnel for soft targets, anti-armour for the others) and,
+    // unless valueOnly, the control grid's threat term there.
+    std::int32_t GetDangerAt(const FPPoint<std::int32_t>& point, bool soft, bool valueOnly) const;
+
     // --- Strength of the enemy and the points it is scored by ---
     // Adds what the side knows of each enemy unit on the map to the counts.
     void SumKnownEnemyStrength(ScenStrengthCounts& counts) const;

@@ -342,6 +342,12 @@ public:
     bool IsForceAtLocation() const;
     bool IsForceOnRoute() const;
     void CommitMoveStep();
+    // Prepares this minute's movement step (ScenTaskMoveStep.cpp). The caller
+    // sets status to 8 first; the route's code comes back in it, or 5 when a
+    // fleeing force meets an enemy across its way, or 2 when the force lacks
+    // the fuel for the step (fuelNeed). True when the force can move.
+    bool PrepareMoveStep(std::int32_t& status, ScenCrossingPoint*& crossing, CPodFloat& fuelNeed,
+                         std::int32_t moveRate);
     void SetHoldIndex(const ScenTask& other, const Point& point);
     std::int32_t GetRouteResultCode() const;
     std::int32_t GetProgressIndex() const;

@@ -260,26 +260,5 @@ void TaskDoctrine::ScheduleMove(ScenTask& task)
         PostDefendEvent(task);
         return;
     }
-    PrepareNextPointStep(task);
-    PostMoveEvent(task);
-}
-
-void TaskDoctrine::PrepareNextPointStep(ScenTask& task)
-{
-    ScenRoute& route = task.GetRoute();
-    const CPodVector<FPPoint<std::int32_t>>& points = route.GetRoute().GetPoints();
-    const std::int32_t count = points.GetSize();
-    if (count == 0)
-        return;
-    const std::int32_t last = count - 1;
-    const std::int32_t from = std::clamp(route.GetProgressIndex(), 0, last);
-    const std::int32_t next = std::min(from + 1, last);
-    const std::int64_t metres = points[from].DistanceTo(points[next]);
-    // Metres per minute as km/h: x 60 / 1000; a leg longer than any map
-    // stays within the value's range.
-    const std::int64_t kmh = std::min<std::int64_t>(metres, 1000000) * 60;
-    const CPodFloat speed = CPodFloat(static_cast<std::int32_t>(kmh)) / 1000;
-    const CPodFloat heading = next > from ? route.GetStepBearing(next) : task.GetStepFacing();
-    route.SetReachedIndex(next);
-    route.SetStep(points[next], heading, speed);
+    MoveStep(task);
 }

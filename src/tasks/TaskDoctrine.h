@@ -7,6 +7,7 @@
 
 class EstabForce;
 class ScenRealForce;
+class ScenMissionPlan;
 class ScenReassessTaskEvent;
 class ScenTask;
 
@@ -103,11 +104,41 @@ public:
     // Moving tasks: a movement step along the route, planned when missing;
     // a defend step when there is nowhere left to go.
     static void ScheduleMove(ScenTask& task);
-    // The step of this minute until the speed model paces it: the route's
-    // next point after the progress (the last once there), the bearing of
-    // the leg to it and the leg's length per minute as km/h. Nothing
-    // without a route.
-    static void PrepareNextPointStep(ScenTask& task);
+
+    // ----- Movement (TaskDoctrineMovement.cpp) -----
+    // One movement step: the route's step of this minute, its fuel and the
+    // move event that carries the force there; when the force cannot move,
+    // what it does instead (HandleBlockedMove), the task given up when that
+    // says so.
+    static void MoveStep(ScenTask& task);
+    // What a force does when its step cannot be taken, by the status the
+    // preparation left: an abandon reason, 0 to carry on. outStatus (when
+    // given) receives the replanning's result.
+    static std::int32_t HandleBlockedMove(ScenTask& task, std::int32_t status, std::int32_t* outStatus);
+    // A new route around whatever stalls the force, toward its mission
+    // location; 4 when one was planned and installed, else 0. Every attempt
+    // that gets past the first tests raises the task's doctrine level.
+    static std::int32_t ReplanStalledMove(ScenMissionPlan* plan, ScenTask& task, CPodFloat chance,
+                                          std::int32_t routeType);
+    // The fuel of one minute standing (a defend step at the normal rate).
+    static void ConsumeFuel(ScenTask& task);
+    // Holds for this minute (fuel for standing, a defend step); with report,
+    // also tells the player the move is waiting, at most every 15 minutes.
+    static void HoldBlockedMove(ScenTask& task, bool report);
+
+    // ----- Retreat and rout (TaskDoctrineRetreat.cpp) -----
+    // Mode 2 retreats, mode 3 routs; distance 0 takes the default distance.
+    // With forceMove the force gives ground without the chance test.
+    static void Retreat(ScenTask& task, std::int32_t mode, std::int32_t distance, bool forceMove);
+    // The chance test of a force that holds ground or is not on a move:
+    // whether it gives ground. Draws once unless it answers false at once.
+    static bool WillGiveGround(ScenTask& task);
+    // How far a force falls back by default, in metres: three cells for a
+    // retreat, three cells times the rout weight for a rout, plus one step.
+    static std::int32_t GetDefaultRetreatDistance(std::int32_t mode, CPodFloat routWeight);
+    // The rout weight of a force of that morale: 1 for a retreat, 7 - 3t
+    // for a rout with t = morale x 1.5 within 0..1.
+    static CPodFloat GetRoutWeight(std::int32_t mode, CPodFloat morale);
 
 protected:
     TaskDoctrine() = default;

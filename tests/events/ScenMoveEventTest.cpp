@@ -178,6 +178,10 @@ TEST(ScenMoveEventTest, MoveStepsCarryTheUnitAlongItsPlannedRouteMinuteByMinute)
 {
     TaskEventTestWorld world;
     ScenRealForce* unit = MoveEventAverageUnit(world);
+    EstabForce* infantry = world.AddEstab(kEstabRoleLine);
+    infantry->SetMoveType(kEstabMoveFoot);
+    infantry->SetSpeed(TaskMoveRate::kNormal, CPodFloat(6));
+    unit->SetEstab(infantry);
     unit->SetCohesion(CPodFloat(0.9));
     ScenTask* task = unit->GetTask();
     task->AssignWaypoints({MoveEventPoint(3400, 3200)});
@@ -186,24 +190,32 @@ TEST(ScenMoveEventTest, MoveStepsCarryTheUnitAlongItsPlannedRouteMinuteByMinute)
     route.GetPoints().assign(path.begin(), path.end());
     task->SetRoute(route);
 
-    std::vector<MoveEventPoint> visited;
+    // On foot at 6 km/h a minute's step is at most 100 m, less on harder
+    // ground; every step ends on the path (within the metre or two a point
+    // on a diagonal is rounded by), facing along the leg it is on.
+    std::size_t leg = 0;
     std::int32_t lastCohesion = unit->GetCohesion().GetRaw();
-    for (int minute = 0; minute < 4; ++minute) {
+    for (int minute = 0; minute < 30 && !task->IsForceAtLocation(); ++minute) {
+        SCOPED_TRACE(minute);
+        const MoveEventPoint before = unit->GetLocation();
         TaskDoctrine::ScheduleMove(*task);
         auto* move = dynamic_cast<ScenMoveEvent*>(task->GetTaskEvent());
-        ASSERT_NE(move, nullptr) << minute;
+        ASSERT_NE(move, nullptr);
         EXPECT_EQ(move->GetTime(), world.Now() + FPDuration(1));
         world.SetNow(move->GetTime());
-        const CPodFloat bearing = path[minute].BearingTo(path[minute + 1]);
         move->Execute();
-        visited.push_back(unit->GetLocation());
-        EXPECT_EQ(unit->GetFacing(), bearing) << minute;
-        // 100 m (141 m on the diagonal) in a minute is 6 (8.46) km/h.
-        const std::int32_t metres = path[minute].DistanceTo(path[minute + 1]);
-        EXPECT_EQ(unit->GetMoveRate(), CPodFloat(metres * 60) / 1000) << minute;
+        const MoveEventPoint at = unit->GetLocation();
+        EXPECT_GT(before.DistanceTo(at), 0);
+        EXPECT_LE(before.DistanceTo(at), 100);
+        while (leg + 1 < path.size() &&
+               path[leg].DistanceTo(at) + at.DistanceTo(path[leg + 1]) > path[leg].DistanceTo(path[leg + 1]) + 2)
+            ++leg;
+        ASSERT_LT(leg + 1, path.size()) << "on the path, never back";
+        EXPECT_EQ(unit->GetFacing(), path[leg].BearingTo(path[leg + 1]));
+        EXPECT_GT(unit->GetMoveRate(), CPodFloat(0));
+        EXPECT_LE(unit->GetMoveRate(), CPodFloat(6));
         EXPECT_LT(unit->GetCohesion().GetRaw(), lastCohesion) << "drifts toward the column's 0.5";
         lastCohesion = unit->GetCohesion().GetRaw();
     }
-    EXPECT_EQ(visited, std::vector<MoveEventPoint>(path.begin() + 1, path.end()));
     EXPECT_TRUE(task->IsForceAtLocation());
 }

@@ -632,10 +632,15 @@ TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWher
         ASSERT_GE(order.route.size(), 2U);
         const FPPoint<std::int32_t> last = settings.plan->GetOrders()[i].waypoints.back();
         EXPECT_LT(order.to.DistanceTo(last), order.from.DistanceTo(last)) << "closer to where it was sent";
-        EXPECT_GE(order.from.DistanceTo(order.to), 1000) << "15 minutes on the move";
+        // A company on foot at its normal 3 km/h over open ground (half pace)
+        // makes 25 m a minute, the tanks 83 m: at least twelve minutes of it.
+        EXPECT_GE(order.from.DistanceTo(order.to), 12 * 25) << "a quarter of an hour on the move";
         EXPECT_GT(order.route.back().DistanceTo(order.to), 100) << "not there yet";
-        EXPECT_NE(std::find(order.route.begin(), order.route.end(), order.to), order.route.end())
-            << "it stands on its route";
+        // A step may end between two points of the route, one cell apart.
+        std::int32_t offRoute = 99999;
+        for (const FPPoint<std::int32_t>& point : order.route)
+            offRoute = std::min(offRoute, point.DistanceTo(order.to));
+        EXPECT_LE(offRoute, 142) << "it stands on its route";
         EXPECT_EQ(order.route.front(), order.from);
         EXPECT_LE(order.route.back().DistanceTo(last), 100) << "the route ends at the last waypoint";
         const std::vector<HeadlessGamePlace> crossings = HeadlessGameRiverCrossings(order.route);
@@ -649,7 +654,12 @@ TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWher
 
 TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
 {
-    settings.minutes = 50;
+    // The companies on foot make 25 m a minute over open ground (3 km/h at
+    // half pace); their routes of 2.5 to 3.5 km, F Company's through the
+    // ford, take them up to some 190 minutes after the quarter of an hour the
+    // orders take to come down. The tanks, far back behind the town, cover
+    // their longer way at 5 km/h.
+    settings.minutes = 220;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -659,12 +669,6 @@ TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
         const HeadlessGame::OrderOutcome& order = summary.orders[i];
         SCOPED_TRACE(order.unit);
         const FPPoint<std::int32_t> last = settings.plan->GetOrders()[i].waypoints.back();
-        // The tanks start far back, behind the town.
-        if (order.unit == "1st Tank Company") {
-            EXPECT_NE(order.to, last);
-            EXPECT_EQ(order.deployment, kScenDeploymentUndeployed) << "still on the move";
-            continue;
-        }
         EXPECT_EQ(order.to, last);
         EXPECT_TRUE(order.route.empty()) << "done with its route";
         EXPECT_GE(order.deployment, kScenDeploymentTakingCover);
@@ -821,10 +825,10 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     // The grid is refreshed once more than ten minutes have passed since the
     // last refresh (11, 22, ... minutes into the game). The sample's orders
     // take a quarter of an hour or a little more to come down; B and D
-    // Companies cross the bridge at Vellin between two refreshes and are on
-    // the ridge road by the refresh at 66 minutes, and the 1st Tank Company,
-    // sent onto the bridge's east end instead of beyond, has just halted
-    // there.
+    // Companies, on foot at their normal 3 km/h over open ground (half pace),
+    // make 25 m a minute and are still crossing the bridge at Vellin by the
+    // refresh at 66 minutes, and the 1st Tank Company, sent onto the bridge's
+    // east end instead of beyond, has just halted there.
     settings.minutes = 67;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
@@ -863,13 +867,12 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
 
-    // The bridge within the tanks' reach is held now; its westmost cell,
-    // which the companies held as they went, is held from earlier. The known
+    // The bridge within the tanks' reach is held now, and so is its westmost
+    // cell, where the companies on foot still are. The known
     // grenadier company north-east of the bridge reaches the block's
     // north-east corner with its fire, so that cell is contested; the rest of
     // the block is held now, and none of it is the enemy's.
-    const std::vector<std::int32_t> bridgeHeld = {ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow,
-                                                  ScenSide::kControlHeldNow, ScenSide::kControlHeldNow};
+    const std::vector<std::int32_t> bridgeHeld(4, ScenSide::kControlHeldNow);
     EXPECT_EQ(bridgeCells, bridgeHeld);
     // The other side's units by the bridge have seen the tanks cross, so its
     // grid has the whole bridge in enemy hands.

@@ -82,7 +82,12 @@ TEST_F(ScenPlanSchedulingTest, StartingATaskMakesItTheUnitsCurrentTaskAndPostsIt
     auto* move = StepOf<ScenMoveEvent>(*task);
     ASSERT_NE(move, nullptr);
     EXPECT_EQ(move->GetTime(), Now() + kPlanSchedulingTestMinute);
-    EXPECT_EQ(move->GetDestination(), task->GetRoutePoints()[1]);
+    // The first step goes along the route's first leg, as far as the
+    // unit's pace takes it in a minute.
+    const RoutePoint from = task->GetRoutePoints()[0];
+    const RoutePoint to = task->GetRoutePoints()[1];
+    EXPECT_NE(move->GetDestination(), from);
+    EXPECT_EQ(from.DistanceTo(move->GetDestination()) + move->GetDestination().DistanceTo(to), from.DistanceTo(to));
     EXPECT_EQ(unit->GetCurrentEvent(), move);
     EXPECT_TRUE(route.world.scenario->GetEvents().Contains(move));
 
@@ -125,12 +130,26 @@ TEST_F(ScenPlanSchedulingTest, TheUnitStepsAlongItsRouteMinuteByMinuteAndCrosses
     ASSERT_GE(planned.size(), 3U);
 
     std::vector<RoutePoint> walked{unit->GetLocation()};
-    for (int minute = 0; minute < 40 && unit->GetLocation() != destination; ++minute) {
+    for (int minute = 0; minute < 60 && unit->GetLocation() != destination; ++minute) {
         RunMinute();
         walked.push_back(unit->GetLocation());
         EXPECT_EQ(unit->GetTask(), task) << minute;
     }
-    EXPECT_EQ(walked, planned) << "one route point a minute, every point in order";
+    // Each minute at the infantry's pace (3 km/h, 50 m a minute, less on
+    // harder ground), always on the planned route and always onward.
+    ASSERT_EQ(walked.back(), destination);
+    std::size_t leg = 0;
+    for (std::size_t i = 1; i < walked.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::int32_t step = walked[i - 1].DistanceTo(walked[i]);
+        EXPECT_GT(step, 0);
+        EXPECT_LE(step, 50);
+        while (leg + 1 < planned.size() &&
+               planned[leg].DistanceTo(walked[i]) + walked[i].DistanceTo(planned[leg + 1]) >
+                   planned[leg].DistanceTo(planned[leg + 1]) + 2)
+            ++leg;
+        EXPECT_LT(leg + 1, planned.size()) << "on a leg of the route, never back";
+    }
     for (const RoutePoint& point : walked) {
         if (point.x / 100 == RiverFixture::kRiverColumn) {
             EXPECT_EQ(point.y / 100, RiverFixture::kBridgeRow) << "on the river only on the bridge";
