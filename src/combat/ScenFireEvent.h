@@ -122,6 +122,13 @@ public:
     // A hand-held anti-tank weapon's accuracy at the range when estab
     // accuracies are reduced; 1.0 for any other weapon.
     static CPodFloat GetRPGAccuracyFactor(const ScenFiringWeapon& entry, std::int32_t range);
+    // The chance a hit knocks the vehicle out: 0 when it does not pierce the
+    // armour, else 0.2 .. 0.8 by the margin (0.8 from twice the armour) times
+    // q, 0.75 .. 1.25 by how readily the vehicle burns (q is set then).
+    static CPodFloat GetKillChance(CPodFloat penetration, CPodFloat armour, CPodFloat ronsonability, CPodFloat& q);
+    // 1.0 at range 0 down to 0.25 at the target's visibility range and
+    // beyond; 0.25 when the target sees nothing at all.
+    static CPodFloat GetVisibilityFactor(std::int32_t range, std::int32_t visibility);
     // The share of a knocked-out vehicle's crew lost for the draw.
     static CPodFloat GetCrewCasualtyFraction(CPodFloat draw);
 
@@ -175,6 +182,12 @@ public:
     static CPodFloat GetPersonnelHoldFireChance(const EstabWeapon& weapon, CPodFloat hitChance, std::int32_t shots,
                                                 std::int32_t range, const ScenRealForce& firer, std::int32_t active);
     static CPodFloat GetSmallArmsAccuracyFactor(const ScenFiringWeapon& entry, std::int32_t range);
+    // An entry that fired used rounds of the available: its ammunition, its
+    // single-shot weapons (as many left as rounds), its rounds fired, the
+    // heavy-shell tally and the animation kind.
+    static void ChargePersonnelFire(ScenRealForce& firer, ScenFiringWeapon& entry, std::int32_t available,
+                                    std::int32_t used, std::int32_t& animation, std::int32_t& shellCount,
+                                    std::int32_t& shellKind);
     // Two draws a shot: the man aimed at, then the hit; a man hit twice
     // counts once.
     static std::int32_t CountCasualties(CPodFloat hitChance, std::int32_t shots, std::int32_t men);

@@ -386,6 +386,22 @@ CPodFloat ScenFireEvent::GetSmallArmsAccuracyFactor(const ScenFiringWeapon& entr
     return CPodFloatLerp(t, points[j + 1].factor, points[j].factor, 1);
 }
 
+void ScenFireEvent::ChargePersonnelFire(ScenRealForce& firer, ScenFiringWeapon& entry, std::int32_t available,
+                                        std::int32_t used, std::int32_t& animation, std::int32_t& shellCount,
+                                        std::int32_t& shellKind)
+{
+    const EstabWeapon* weapon = entry.weapon;
+    if (weapon == nullptr)
+        return;
+    used = std::min(used, available);
+    firer.SetAmmoQuantity(weapon->GetTableAmmo(kEstabTableAntiPersonnel), available - used);
+    if (weapon->IsSingleShot())
+        firer.SetEquipmentCount(weapon, std::max(0, available - used));
+    entry.roundsFired = CPodFloat(used);
+    ScenBombardEvent::TallyShells(*weapon, used, shellKind, shellCount);
+    animation = GetNextAnimationKind(animation, *weapon);
+}
+
 std::int32_t ScenFireEvent::CountCasualties(CPodFloat hitChance, std::int32_t shots, std::int32_t men)
 {
     if (men <= 0 || shots <= 0)
@@ -522,11 +538,7 @@ void ScenFireEvent::FireAtPersonnel(ScenRealForce& firer, std::int32_t sectorOfT
                                  : CPodFloatLerp(targetSpeed / CPodFloat(16), CPodFloat(0.1), CPodFloat(1), 1);
                 else if (targetDeployment == kScenDeploymentTakingCover)
                     motion = CPodFloat(0.5);
-                // A target that sees nothing is seen at the far limit.
-                const std::int32_t seen = target->GetVisibilityRange();
-                const CPodFloat visibility =
-                    seen != 0 ? CPodFloatLerp(CPodFloat(range) / CPodFloat(seen), CPodFloat(0.25), CPodFloat(1), 1)
-                              : CPodFloat(0.25);
+                const CPodFloat visibility = GetVisibilityFactor(range, target->GetVisibilityRange());
                 CPodFloat flank(1);
                 if ((sectorOfFirer == 1 || sectorOfFirer == 2) && !covered && !builtUp && type == kEstabWeaponSmallArm)
                     flank = CPodFloatLerp(Random(), CPodFloat(1), CPodFloat(1.2), 0);
@@ -587,12 +599,6 @@ void ScenFireEvent::FireAtPersonnel(ScenRealForce& firer, std::int32_t sectorOfT
         if (used == 0)
             continue;
         tally.personnelEngaged = true;
-        used = std::min(used, available);
-        firer.SetAmmoQuantity(weapon->GetTableAmmo(kEstabTableAntiPersonnel), available - used);
-        if (weapon->IsSingleShot())
-            firer.SetEquipmentCount(weapon, std::max(0, available - used));
-        entry.roundsFired = CPodFloat(used);
-        ScenBombardEvent::TallyShells(*weapon, used, shellKind, shellCount);
-        animation = GetNextAnimationKind(animation, *weapon);
+        ChargePersonnelFire(firer, entry, available, used, animation, shellCount, shellKind);
     }
 }

@@ -312,6 +312,26 @@ CPodFloat ScenFireEvent::GetRPGAccuracyFactor(const ScenFiringWeapon& entry, std
     return CPodFloatLerp(t, factor(kRPGAccuracy[j + 1]), factor(kRPGAccuracy[j]), 1);
 }
 
+CPodFloat ScenFireEvent::GetKillChance(CPodFloat penetration, CPodFloat armour, CPodFloat ronsonability,
+                                       CPodFloat& q)
+{
+    q = CPodFloat();
+    if (!(penetration > armour))
+        return CPodFloat();
+    q = CPodFloatLerp(ronsonability, CPodFloat(0.75), CPodFloat(1.25), 0);
+    // Armour 0 always takes the first branch: no division by it.
+    if (penetration > armour * 2)
+        return CPodFloat(0.8) * q;
+    return CPodFloatLerp((penetration - armour) / armour, CPodFloat(0.2), CPodFloat(0.8), 0) * q;
+}
+
+CPodFloat ScenFireEvent::GetVisibilityFactor(std::int32_t range, std::int32_t visibility)
+{
+    if (visibility == 0 || range > visibility)
+        return CPodFloat(0.25);
+    return CPodFloatLerp(CPodFloat(range) / CPodFloat(visibility), CPodFloat(0.25), CPodFloat(1), 1);
+}
+
 CPodFloat ScenFireEvent::GetCrewCasualtyFraction(CPodFloat draw)
 {
     if (draw <= kCrewDrawPoints.front())
@@ -406,10 +426,8 @@ void ScenFireEvent::FireAtVehicles(ScenRealForce& firer, ScenFireTally& tally, s
                 const CPodFloat speed = target->GetMoveRate();
                 motion = speed > CPodFloat(16) ? low : CPodFloatLerp(speed / CPodFloat(16), low, CPodFloat(1), 1);
             }
-            CPodFloat visibility(0.25);
-            const std::int32_t seen = target != nullptr ? target->GetVisibilityRange() : 0;
-            if (seen != 0 && range <= seen)
-                visibility = CPodFloatLerp(CPodFloat(range) / CPodFloat(seen), CPodFloat(0.25), CPodFloat(1), 1);
+            const CPodFloat visibility =
+                GetVisibilityFactor(range, target != nullptr ? target->GetVisibilityRange() : 0);
             const CPodFloat mounted(1);
             CPodFloat p = accuracy * size * visibility * motion * posture * GetWeight() * ground * elevation * rout *
                           mounted * quality;
@@ -439,20 +457,11 @@ void ScenFireEvent::FireAtVehicles(ScenRealForce& firer, ScenFireTally& tally, s
             }
             const CPodFloat penetration = weapon->GetPenetrationAt(kEstabTableAntiArmour, range);
             for (std::int32_t hit = 0; hit < hits; ++hit) {
-                CPodFloat kill;
                 const std::int32_t face = DrawHitFacing(target, sectorOfFirer, range);
-                const CPodFloat armour = vehicle->GetArmour(face);
                 CPodFloat q;
-                if (penetration > armour) {
-                    q = CPodFloatLerp(vehicle->GetRonsonability(), CPodFloat(0.75), CPodFloat(1.25), 0);
-                    // Armour 0 always takes the first branch: no division.
-                    if (penetration > armour * 2)
-                        kill = CPodFloat(0.8) * q;
-                    else
-                        kill = CPodFloatLerp((penetration - armour) / armour, CPodFloat(0.2), CPodFloat(0.8), 0) * q;
-                } else {
+                const CPodFloat kill = GetKillChance(penetration, vehicle->GetArmour(face), vehicle->GetRonsonability(), q);
+                if (q == CPodFloat())
                     tally.effectScore += kBounceScore;
-                }
                 if (kill <= CPodFloat())
                     continue;
                 if (Random() <= kill) {

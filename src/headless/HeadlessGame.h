@@ -115,6 +115,10 @@ public:
         std::int32_t suppliedBasics = 0;
         std::int32_t suppliedFuel = 0;
         std::int32_t airSorties = 0;
+        // The men and vehicles the side has lost: its enemy's loss counters,
+        // which book what that side inflicted.
+        std::int32_t menLost = 0;
+        std::int32_t vehiclesLost = 0;
         bool operator==(const SideStanding&) const = default;
     };
 
