@@ -201,21 +201,6 @@ std::int32_t ScenFireEvent::GetShots(std::int32_t personnel, CPodFloat fireFacto
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(raw >> 12, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
-void ScenFireEvent::FireAtVehicles(ScenRealForce&, ScenFireTally& tally, std::vector<ScenFiringWeapon>&,
-                                   std::int32_t&, const ScenFireRanges&, std::int32_t, CPodFloat, CPodFloat,
-                                   CPodFloat, std::int32_t&)
-{
-    tally.vehiclesEngaged = true;
-}
-
-void ScenFireEvent::FireAtPersonnel(ScenRealForce&, std::int32_t, ScenFireTally& tally,
-                                    std::vector<ScenFiringWeapon>&, std::int32_t&, const ScenFireRanges&,
-                                    std::int32_t, CPodFloat, CPodFloat, CPodFloat, std::int32_t&, std::int32_t&,
-                                    std::int32_t&)
-{
-    tally.personnelEngaged = true;
-}
-
 void ScenFireEvent::Perform()
 {
     m_lastFiring = Firing();

@@ -13,7 +13,11 @@
 #include <cstdint>
 #include <vector>
 
+class EstabEquipmentSize;
+class EstabVehicle;
+class EstabWeapon;
 class ScenRealForce;
+class VectorVehicleTarget;
 
 // One step of direct fire by the unit heading a fire task, at an enemy unit
 // or only at a point. The whole fire is resolved at once: the firer's and
@@ -40,6 +44,8 @@ public:
 
     void SetTarget(ScenRealForce* target);
     ScenRealForce* GetTarget() const;
+    // No target named at all (a named one that no longer resolves is not empty).
+    bool IsTargetEmpty() const noexcept { return m_target.IsNull(); }
     void SetTargetPoint(const FPPoint<std::int32_t>& point);
     const FPPoint<std::int32_t>& GetTargetPoint() const noexcept { return m_targetPoint; }
     void SetWeight(CPodFloat weight);
@@ -67,15 +73,126 @@ public:
     // The shots of the firer's men at the factor: the whole part of the product.
     static std::int32_t GetShots(std::int32_t personnel, CPodFloat fireFactor);
 
-    // The fire computations. Until their resolution rules are built they
-    // only mark the target's vehicles or personnel as engaged.
+    // ----- Fire against vehicles (ScenFireEventVehicles.cpp) -----
+    // Fires the firer's weapons at the target's exposed fighting vehicles:
+    // which vehicle each shot goes for, its rounds, hit chance, the face hit,
+    // penetration and knock-out, then the losses of vehicles and crews. The
+    // vehicles-engaged flag tells only whether the last entry holding
+    // anti-armour ammunition fired a round.
     void FireAtVehicles(ScenRealForce& firer, ScenFireTally& tally, std::vector<ScenFiringWeapon>& list,
                         std::int32_t& shots, const ScenFireRanges& ranges, std::int32_t sectorOfFirer,
                         CPodFloat targetFactor, CPodFloat elevation, CPodFloat rout, std::int32_t& animation);
+    // 1.0 in the open and the target factor's share of the way to 1.0 in
+    // cover (three quarters) while the farthest range is within 300 m; the
+    // target factor beyond.
+    static CPodFloat GetCloseRangeExposure(CPodFloat targetFactor, bool covered, const ScenFireRanges& ranges);
+    // The target's exposed fighting vehicles, one entry each.
+    static void BuildVehicleTargets(const ScenRealForce* target, CPodFloat exposure, VectorVehicleTarget& vector);
+    // Each entry's threat to the firer at the range, as the firer judges it.
+    static void AssessTargetThreats(VectorVehicleTarget& vector, const ScenRealForce& firer, std::int32_t typical);
+    // The firer's misjudgement factor: exact (no draw) for a fully skilled
+    // firer, else a draw between 0.5 + q / 2 and 2 - q.
+    static CPodFloat DrawMisjudgement(const ScenRealForce& firer);
+    // Each live entry's harm from the weapon at the range, as judged.
+    static void AssessTargetEffects(VectorVehicleTarget& vector, const ScenRealForce& firer, const EstabWeapon& weapon,
+                                    std::int32_t range, std::int32_t sectorOfFirer);
+    // The armour the vehicle turns to fire from the sector: the side within
+    // 25 m, else front, side or rear by the sector; never the top.
+    static CPodFloat GetFacingArmour(const EstabVehicle& vehicle, std::int32_t sectorOfFirer, std::int32_t range);
+    // The entry a shot goes for: the only one without a draw, else one draw
+    // over the weights (threat mostly, effect a little).
+    static std::int32_t ChooseVehicleTarget(VectorVehicleTarget& vector);
+    // Stably sorted by anti-armour fire value at the range, best first.
+    void SortWeaponsForVehicleFire(std::vector<ScenFiringWeapon>& list, std::int32_t typical) const;
+    // One draw: the range of a shot between the nearest, typical and
+    // farthest by how the two units move.
+    static std::int32_t DrawShotRange(const ScenRealForce& firer, const ScenRealForce* target,
+                                      const ScenFireRanges& ranges);
+    // One draw: the face hit (0 front, 1 side, 2 rear); a steady target
+    // crew keeps its front to the firer.
+    static std::int32_t DrawHitFacing(const ScenRealForce* target, std::int32_t sectorOfFirer, std::int32_t range);
+    // 0.67 .. 1.33 by the silhouette of the face against a reference.
+    static CPodFloat GetSizeFactor(const EstabEquipmentSize& size, std::int32_t face);
+    // The ground's effect doubled, raised further within 100 m in open ground.
+    static CPodFloat GetTerrainHitFactor(CPodFloat effect, std::int32_t range, bool builtUp);
+    // The chance a crew holds fire for a shot not worth its ammunition.
+    static CPodFloat GetHoldFireChance(const EstabWeapon& weapon, CPodFloat hitChance, std::int32_t rounds,
+                                      std::int32_t range, CPodFloat armour, const ScenRealForce& firer,
+                                      std::int32_t count);
+    // A hand-held anti-tank weapon's accuracy at the range when estab
+    // accuracies are reduced; 1.0 for any other weapon.
+    static CPodFloat GetRPGAccuracyFactor(const ScenFiringWeapon& entry, std::int32_t range);
+    // The chance a hit knocks the vehicle out: 0 when it does not pierce the
+    // armour, else 0.2 .. 0.8 by the margin (0.8 from twice the armour) times
+    // q, 0.75 .. 1.25 by how readily the vehicle burns (q is set then).
+    static CPodFloat GetKillChance(CPodFloat penetration, CPodFloat armour, CPodFloat ronsonability, CPodFloat& q);
+    // 1.0 at range 0 down to 0.25 at the target's visibility range and
+    // beyond; 0.25 when the target sees nothing at all.
+    static CPodFloat GetVisibilityFactor(std::int32_t range, std::int32_t visibility);
+    // The share of a knocked-out vehicle's crew lost for the draw.
+    static CPodFloat GetCrewCasualtyFraction(CPodFloat draw);
+
+    // ----- Fire against personnel and weapons (ScenFireEventPersonnel.cpp) -----
+    // Fires the entries that have not fired yet at the target's men in three
+    // depth groups (or, aimed at a point only, their suppressive rounds).
+    // The personnel-engaged flag tells only whether the last entry reaching
+    // the firing stage fired a round.
     void FireAtPersonnel(ScenRealForce& firer, std::int32_t sectorOfTarget, ScenFireTally& tally,
                          std::vector<ScenFiringWeapon>& list, std::int32_t& shots, const ScenFireRanges& ranges,
                          std::int32_t sectorOfFirer, CPodFloat targetFactor, CPodFloat elevation, CPodFloat rout,
                          std::int32_t& animation, std::int32_t& shellCount, std::int32_t& shellKind);
+    // 1.0 (halfway from the target factor to 1.0 in cover) while the
+    // farthest range is within 200 m; the target factor beyond.
+    static CPodFloat GetPersonnelExposure(CPodFloat targetFactor, bool covered, const ScenFireRanges& ranges);
+    // 20, 50 and 30 % of the exposed men, near to far.
+    void SplitTargetIntoGroups(const ScenFireTally& tally, CPodFloat exposure);
+    const ScenFireTally& GetFireGroup(std::int32_t index) const { return m_fireGroups.at(static_cast<std::size_t>(index)); }
+    void SetFireGroup(std::int32_t index, const ScenFireTally& group) { m_fireGroups.at(static_cast<std::size_t>(index)) = group; }
+    // Stably sorted by anti-personnel fire value at the range, best first.
+    void PreparePersonnelWeapons(std::vector<ScenFiringWeapon>& list, std::int32_t typical) const;
+    // One to three draws: a range in each group's stretch.
+    void SetGroupRanges(const ScenFireRanges& ranges);
+    std::int32_t GetGroupRange(std::int32_t index) const { return m_groupRanges.at(static_cast<std::size_t>(index)); }
+    void SetGroupRange(std::int32_t index, std::int32_t range) { m_groupRanges.at(static_cast<std::size_t>(index)) = range; }
+    // Both footprints' radii; 99999 without a target.
+    std::int32_t GetCombinedRadius() const;
+    std::int32_t GetCombinedRadius(const ScenRealForce& firer) const;
+    // 1.2 for small arms at a target within its footprint and 25 m.
+    CPodFloat GetCloseRangeFactor(const ScenRealForce& firer, std::int32_t weaponType) const;
+    static std::int32_t GetRoundsAvailable(const ScenFiringWeapon& entry, const ScenRealForce& firer);
+    // Crews the entry's weapons from the pool; one draw when it runs short.
+    static void ManWeapons(ScenFiringWeapon& entry, std::int32_t& pool);
+    // One draw per weapon: its band by the firer's formation and the
+    // target's sector; bands out of the weapon's reach are emptied.
+    static void SplitWeaponsIntoBands(const ScenRealForce& firer, std::int32_t sectorOfTarget, ScenFiringWeapon& entry,
+                                      const ScenFireRanges& ranges);
+    // The rounds the band's working weapons fire at a group of the men.
+    std::int32_t GetRoundsAtGroup(std::int32_t group, std::int32_t men, const ScenRealForce& firer,
+                                  ScenFiringWeapon& entry, CPodFloat quality) const;
+    static CPodFloat GetPersonnelTerrainFactor(std::int32_t range, CPodFloat effect, bool builtUp);
+    struct GroupFactors
+    {
+        CPodFloat density;
+        CPodFloat menPerRound;
+        CPodFloat suppressionPerRound;
+    };
+    // The target's spacing against the reference, raised at point-blank
+    // range, and the men one round's burst reaches.
+    GroupFactors GetGroupFactors(const ScenFireTally& group, const ScenFiringWeapon& entry, std::int32_t range) const;
+    static CPodFloat GetPersonnelHoldFireChance(const EstabWeapon& weapon, CPodFloat hitChance, std::int32_t shots,
+                                                std::int32_t range, const ScenRealForce& firer, std::int32_t active);
+    static CPodFloat GetSmallArmsAccuracyFactor(const ScenFiringWeapon& entry, std::int32_t range);
+    // An entry that fired used rounds of the available: its ammunition, its
+    // single-shot weapons (as many left as rounds), its rounds fired, the
+    // heavy-shell tally and the animation kind.
+    static void ChargePersonnelFire(ScenRealForce& firer, ScenFiringWeapon& entry, std::int32_t available,
+                                    std::int32_t used, std::int32_t& animation, std::int32_t& shellCount,
+                                    std::int32_t& shellKind);
+    // Two draws a shot: the man aimed at, then the hit; a man hit twice
+    // counts once.
+    static std::int32_t CountCasualties(CPodFloat hitChance, std::int32_t shots, std::int32_t men);
+    // The personnel firing kind once the weapon has fired, by its rank.
+    static std::int32_t GetNextAnimationKind(std::int32_t current, const EstabWeapon& weapon);
 
     // The firing shown for a step: none, or an intensity 0..2 and the kind.
     struct Firing
@@ -105,5 +222,6 @@ private:
     CPodFloat m_referenceDensity;
     std::int32_t m_lastGroupIndex = kGroupCount - 1;
     std::array<ScenFireTally, kGroupCount> m_fireGroups{};
+    std::array<std::int32_t, kGroupCount> m_groupRanges{};
     Firing m_lastFiring;
 };

@@ -1,6 +1,8 @@
 #include "forces/VectorVehicleTarget.h"
 
+#include "estab/EstabFireTable.h"
 #include "estab/EstabVehicle.h"
+#include "estab/EstabWeapon.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,6 +13,8 @@ constexpr CPodFloat kVehicleTargetThreatShare = CPodFloat(0.8);
 constexpr CPodFloat kVehicleTargetEffectShare = CPodFloat(0.2);
 constexpr std::size_t kVehicleTargetThreatScore = 2;
 constexpr std::size_t kVehicleTargetEffectScore = 3;
+constexpr std::int32_t kRPGKillCause = 6;
+constexpr std::int32_t kOtherKillCause = 1;
 } // namespace
 
 void VectorVehicleTarget::Append(const VehicleTarget& target)
@@ -36,6 +40,22 @@ void VectorVehicleTarget::Take(std::int32_t index, ScenRealForce* firingUnit, bo
                             : VehicleTarget::kOtherWeight;
     }
     if (remove) {
+        std::swap(target, m_targets[static_cast<std::size_t>(m_openCount - 1)]);
+        --m_openCount;
+    }
+}
+
+void VectorVehicleTarget::RecordKill(std::int32_t index, const EstabWeapon* weapon, bool visible)
+{
+    if (index < 0 || index >= m_openCount)
+        return;
+    VehicleTarget& target = m_targets[static_cast<std::size_t>(index)];
+    if (!target.taken) {
+        target.taken = true;
+        target.killer = weapon;
+        target.cause = weapon != nullptr && weapon->GetWeaponType() == kEstabWeaponRPG ? kRPGKillCause : kOtherKillCause;
+    }
+    if (visible) {
         std::swap(target, m_targets[static_cast<std::size_t>(m_openCount - 1)]);
         --m_openCount;
     }

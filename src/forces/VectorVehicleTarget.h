@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class EstabWeapon;
 class ScenRealForce;
 
 // The vehicles of a target unit in the order fire is aimed at them. The first
@@ -24,6 +25,13 @@ public:
     // changes places with the last open entry and stops being open. An index
     // outside the open entries changes nothing.
     void Take(std::int32_t index, ScenRealForce* firingUnit, bool remove);
+    // A knock-out of entry i by the weapon: the first marks it taken and
+    // books the weapon and its cause; a visible one also moves the entry
+    // behind the open ones. Kills are booked by weapon, so the firing unit
+    // and the weight by vehicle kind are left as they are.
+    void RecordKill(std::int32_t index, const EstabWeapon* weapon, bool visible);
+    // Entry i to change its scores.
+    VehicleTarget& At(std::int32_t index) { return m_targets.at(static_cast<std::size_t>(index)); }
 
     // Combined score of each open entry: 0.8 x score 2 + 0.2 x score 3, then
     // divided by the sum of them all; the open entries are then ordered by it,

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class EstabVehicle;
+class EstabWeapon;
 class ScenRealForce;
 
 // One vehicle of a target unit that fire can be aimed at, while a fire
@@ -30,4 +31,8 @@ public:
     std::array<CPodFloat, kScoreCount> scores{};
     // The unit that took the vehicle; not owned.
     ScenRealForce* takenBy = nullptr;
+    // The weapon that knocked it out and the loss cause booked with it (6
+    // for a hand-held anti-tank weapon, else 1); set by RecordKill only.
+    const EstabWeapon* killer = nullptr;
+    std::int32_t cause = 0;
 };

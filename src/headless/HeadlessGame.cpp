@@ -301,6 +301,10 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
             standing.suppliedFuel = side->GetDump2().GetFuel();
             standing.airSorties = side->GetAirSorties().GetSize() + side->GetAirSorties2().GetSize();
             standing.reinforcementsArrived = HeadlessCountArrivedReinforcements(*side);
+            if (const ScenSide* enemy = side->GetEnemySide()) {
+                standing.menLost = enemy->GetPersonnelLosses();
+                standing.vehiclesLost = enemy->GetVehicleLosses();
+            }
             std::int64_t units = 0;
             std::int64_t fatigue = 0;
             std::int64_t morale = 0;

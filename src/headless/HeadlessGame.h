@@ -118,6 +118,10 @@ public:
         // Reinforcements of the side's schedule in force that have come
         // onto the map.
         std::int32_t reinforcementsArrived = 0;
+        // The men and vehicles the side has lost: its enemy's loss counters,
+        // which book what that side inflicted.
+        std::int32_t menLost = 0;
+        std::int32_t vehiclesLost = 0;
         bool operator==(const SideStanding&) const = default;
     };
 

@@ -76,6 +76,15 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     for (const HeadlessGame::SideStanding& side : reached.sides)
         text += "Reinforcements " + (side.name.empty() ? std::string("?") : side.name) + ": " +
                 std::to_string(side.reinforcementsArrived) + " arrived\n";
+    if (!reached.sides.empty()) {
+        text += "Losses:          ";
+        for (std::size_t i = 0; i < reached.sides.size(); ++i) {
+            const HeadlessGame::SideStanding& side = reached.sides[i];
+            text += std::string(i == 0 ? " " : "; ") + (side.name.empty() ? std::string("?") : side.name) + " lost " +
+                    std::to_string(side.menLost) + " men and " + std::to_string(side.vehiclesLost) + " vehicles";
+        }
+        text += "\n";
+    }
     if (summary.live.ran)
         text += "Played:           " + HeadlessReportPass(summary.live) + "\n";
     if (!summary.orders.empty()) {

@@ -147,3 +147,92 @@ void ScenVisibleThreats::ListThreatLocations(std::vector<FPPoint<std::int32_t>>&
     for (const ScenUnitThreat& threat : m_threats)
         out.push_back(threat.GetLocation());
 }
+
+void ScenVisibleThreats::GetThreatLocations(std::vector<FPPoint<std::int32_t>>& out) const
+{
+    out.clear();
+    ListThreatLocations(out);
+}
+
+ScenIntelEnemyForce* ScenVisibleThreats::GetNearestEnemy() const
+{
+    if (m_owner == nullptr)
+        return nullptr;
+    const FPPoint<std::int32_t> here = m_owner->GetLocation();
+    ScenIntelEnemyForce* nearest = nullptr;
+    std::int32_t best = 0;
+    for (const ScenUnitThreat& threat : m_threats) {
+        ScenIntelEnemyForce* enemy = threat.GetEnemy();
+        if (enemy == nullptr || IsOutOfTheFight(*enemy))
+            continue;
+        const std::int32_t d = here.DistanceTo(enemy->GetLocation());
+        if (nearest == nullptr || d < best) {
+            nearest = enemy;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+void ScenVisibleThreats::GetThreatEnemies(std::vector<ScenIntelEnemyForce*>& out) const
+{
+    out.clear();
+    for (const ScenUnitThreat& threat : m_threats)
+        out.push_back(threat.GetEnemy());
+}
+
+void ScenVisibleThreats::GetThreatEnemiesWithin(const FPPoint<std::int32_t>& point, std::int32_t distance,
+                                                std::vector<ScenIntelEnemyForce*>& out) const
+{
+    out.clear();
+    for (const ScenUnitThreat& threat : m_threats)
+        if (ScenIntelEnemyForce* enemy = threat.GetEnemy(); enemy != nullptr &&
+                                                          enemy->GetLocation().IsWithinDistance(point, distance))
+            out.push_back(enemy);
+}
+
+bool ScenVisibleThreats::IsNearRoutePoint(const ScenIntelEnemyForce& enemy, const FPPoint<std::int32_t>& p,
+                                          std::int32_t distance, bool bearingTest,
+                                          const FPPoint<std::int32_t>& reference, std::int32_t extra)
+{
+    if (p == reference)
+        return false;
+    const std::int64_t reach = std::int64_t{distance} + enemy.GetRadius() + extra;
+    const std::int32_t limit = static_cast<std::int32_t>(std::clamp<std::int64_t>(reach, 0, 1 << 30));
+    if (enemy.GetLocation().IsFartherThan(p, limit))
+        return false;
+    return !bearingTest || IsAheadOnBearing(reference.BearingTo(p), reference, enemy.GetLocation());
+}
+
+bool ScenVisibleThreats::IsThreatNearRoute(const CPodVector<FPPoint<std::int32_t>>& route, std::int32_t first,
+                                           std::int32_t last, std::int32_t distance, bool bearingTest,
+                                           const FPPoint<std::int32_t>& reference, std::int32_t extra) const
+{
+    // A range beyond the route's points is held to them.
+    const std::int32_t from = std::max(first, 0);
+    const std::int32_t to = std::min(last, route.GetSize() - 1);
+    for (const ScenUnitThreat& threat : m_threats) {
+        const ScenIntelEnemyForce* enemy = threat.GetEnemy();
+        if (enemy == nullptr || IsOutOfTheFight(*enemy))
+            continue;
+        for (std::int32_t i = from; i <= to; ++i)
+            if (IsNearRoutePoint(*enemy, route[static_cast<std::size_t>(i)], distance, bearingTest, reference, extra))
+                return true;
+    }
+    return false;
+}
+
+void ScenVisibleThreats::CollectThreatsNearRoute(const CPodVector<FPPoint<std::int32_t>>& route,
+                                                 std::int32_t distance, bool bearingTest,
+                                                 const FPPoint<std::int32_t>& reference, std::int32_t extra,
+                                                 std::vector<ScenIntelEnemyForce*>& out) const
+{
+    for (const ScenUnitThreat& threat : m_threats) {
+        ScenIntelEnemyForce* enemy = threat.GetEnemy();
+        if (enemy == nullptr || IsOutOfTheFight(*enemy))
+            continue;
+        for (std::int32_t i = 0; i < route.GetSize(); ++i)
+            if (IsNearRoutePoint(*enemy, route[static_cast<std::size_t>(i)], distance, bearingTest, reference, extra))
+                out.push_back(enemy);
+    }
+}

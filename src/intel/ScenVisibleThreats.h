@@ -2,6 +2,7 @@
 
 #include "foundation/FPPoint.h"
 #include "intel/ScenUnitThreat.h"
+#include "pod/CPodVector.h"
 
 #include <cstdint>
 #include <vector>
@@ -60,8 +61,37 @@ public:
     bool ShouldRefreshForLight();
     // Appends the location of each threat seen, in list order.
     void ListThreatLocations(std::vector<FPPoint<std::int32_t>>& out) const;
+    // The same into an emptied list.
+    void GetThreatLocations(std::vector<FPPoint<std::int32_t>>& out) const;
+
+    // The enemy nearest the unit (centre to centre) that is neither routing
+    // nor recovering; the first of equally near ones; null when none.
+    ScenIntelEnemyForce* GetNearestEnemy() const;
+    // Every entry's enemy, in list order, into an emptied vector.
+    void GetThreatEnemies(std::vector<ScenIntelEnemyForce*>& out) const;
+    // The enemies strictly closer than the distance to the point, in list
+    // order, into an emptied vector.
+    void GetThreatEnemiesWithin(const FPPoint<std::int32_t>& point, std::int32_t distance,
+                                std::vector<ScenIntelEnemyForce*>& out) const;
+    // Whether an enemy that is neither routing nor recovering stands within
+    // distance + its radius + extra of a route point first..last (the
+    // reference point itself is passed over); with the bearing test, only
+    // one ahead of the reference point toward that route point counts.
+    bool IsThreatNearRoute(const CPodVector<FPPoint<std::int32_t>>& route, std::int32_t first, std::int32_t last,
+                           std::int32_t distance, bool bearingTest, const FPPoint<std::int32_t>& reference,
+                           std::int32_t extra) const;
+    // The same test over every route point, appending the enemy once for
+    // each point that qualifies (the vector is not emptied).
+    void CollectThreatsNearRoute(const CPodVector<FPPoint<std::int32_t>>& route, std::int32_t distance,
+                                 bool bearingTest, const FPPoint<std::int32_t>& reference, std::int32_t extra,
+                                 std::vector<ScenIntelEnemyForce*>& out) const;
 
 private:
+    // Whether the enemy stands near enough route point p to count.
+    static bool IsNearRoutePoint(const ScenIntelEnemyForce& enemy, const FPPoint<std::int32_t>& p,
+                                 std::int32_t distance, bool bearingTest, const FPPoint<std::int32_t>& reference,
+                                 std::int32_t extra);
+
     ScenRealForce* m_owner;
     std::vector<ScenUnitThreat> m_threats;
     FPPoint<std::int32_t> m_ownerPosition = FPNullPoint;

@@ -272,6 +272,10 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         return answer();
     }
 
+    // An enemy within reach: the unit fires at it this minute.
+    if (TaskDoctrine::PostFireStep(*task))
+        return answer();
+
     if (m_owner->IsLowOnFuel(kPlanSchedulingLowFuel)) {
         PlanSchedulingStand(*task);
     } else if (now < task->GetStartAtTime()) {

@@ -14,6 +14,7 @@ bool TaskAttack::HasArrived(const ScenTask& task, bool option) const
 
 void TaskAttack::ScheduleNextEvent(ScenTask& task)
 {
-    // Its steps come from its own planning, not from here.
-    (void)task;
+    // Until the attack has a plan of its own, the force advances along its
+    // waypoints as a move does (and fires on the way when it meets the enemy).
+    ScheduleMove(task);
 }

@@ -140,6 +140,18 @@ public:
     // for a rout with t = morale x 1.5 within 0..1.
     static CPodFloat GetRoutWeight(std::int32_t mode, CPodFloat morale);
 
+    // ----- Fire (TaskDoctrineFire.cpp) -----
+    // The fire step of a unit whose current task this is, that is not
+    // routing and not on a move order (a march, not a fight): a fire at the nearest enemy of its threat list within its
+    // weapons' reach, due in a minute, unless its last step was one. True
+    // when the unit fires this minute (also when its fire step is already
+    // waiting), so that no other step is posted beside it.
+    static bool PostFireStep(ScenTask& task);
+    // The enemy such a step fires at; null when none is in reach.
+    static ScenRealForce* FindFireTarget(ScenRealForce& force);
+    // The farthest range of the unit's weapons against vehicles or men.
+    static std::int32_t GetDirectFireReach(const ScenRealForce& force);
+
 protected:
     TaskDoctrine() = default;
 

@@ -1765,3 +1765,45 @@ TEST_F(HeadlessGameTest, TheSamplesReinforcementsArriveAtTheirMinuteNearTheirArr
     EXPECT_NE(text.find("Reinforcements Western Allies: 1 arrived\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Reinforcements Central Powers: 2 arrived\n"), std::string::npos) << text;
 }
+
+// The sample's attack plan: the 1st Tank Company and B Company attack over
+// the bridge at Vellin into the grenadiers holding the far bank. Once in
+// reach they fire, and the enemy loses men (and the sides' loss counters say
+// so in the summary); the replay still matches tick for tick.
+TEST_F(HeadlessGameTest, TanksAndARifleCompanyAttackingOverTheRiverInflictLossesAndTheReplayMatches)
+{
+    settings.minutes = 75;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "attack.json");
+    ASSERT_EQ(settings.plan->GetOrders().size(), 2U);
+    std::int32_t fireSteps = 0;
+    HeadlessGame game;
+    game.SetEndInspector([&fireSteps](GameDocument& document, bool replay) {
+        if (replay)
+            return;
+        // Every fire step the game ran left its firer's last fire time.
+        for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (const ScenRealForce* unit = it.Current(); unit != nullptr && unit->GetLastFireTime() != FPZeroDateTime)
+                ++fireSteps;
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched) << "every tick's checksum replays";
+    ASSERT_EQ(summary.orders.size(), 2U);
+    for (const HeadlessGame::OrderOutcome& order : summary.orders)
+        EXPECT_TRUE(order.taskInGame) << order.unit;
+    EXPECT_GT(fireSteps, 0) << "units in reach fired";
+
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    const HeadlessGame::SideStanding& west = summary.live.sides[0];
+    const HeadlessGame::SideStanding& east = summary.live.sides[1];
+    EXPECT_GT(east.menLost, 0) << "the attack cost the defenders men";
+    EXPECT_GE(west.menLost, 0);
+    EXPECT_GE(east.vehiclesLost, 0);
+    EXPECT_EQ(summary.replay.sides, summary.live.sides) << "the replay lost as many";
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    EXPECT_NE(text.find("Losses:           " + west.name + " lost " + std::to_string(west.menLost) + " men and " +
+                        std::to_string(west.vehiclesLost) + " vehicles; " + east.name + " lost " +
+                        std::to_string(east.menLost) + " men and " + std::to_string(east.vehiclesLost) + " vehicles\n"),
+              std::string::npos)
+        << text;
+}

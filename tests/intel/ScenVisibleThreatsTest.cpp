@@ -158,4 +158,57 @@ TEST_F(ScenVisibleThreatsTest, AChangeOfLightAsksForALookOneTimeInTen)
     EXPECT_GT(asked, 50) << "the latch holds whatever the light does next";
     EXPECT_LT(asked, 150);
 }
+
+TEST_F(ScenVisibleThreatsTest, TheNearestEnemyAndTheEnemiesByPlace)
+{
+    ScenRealForce* owner = Owner({3000, 3000});
+    ScenVisibleThreats& threats = owner->GetVisibleThreats();
+    EXPECT_EQ(threats.GetNearestEnemy(), nullptr);
+    ScenIntelEnemyForce* routed = Enemy({3050, 3000}, kScenRoutRouting);
+    ScenIntelEnemyForce* far = Enemy({3000, 3900});
+    ScenIntelEnemyForce* near = Enemy({3400, 3000});
+    ScenIntelEnemyForce* asNear = Enemy({3000, 2600});
+    for (ScenIntelEnemyForce* enemy : {routed, far, near, asNear})
+        threats.AddThreat(ScenUnitThreat(owner, enemy));
+    EXPECT_EQ(threats.GetNearestEnemy(), near) << "routed ones left out, the first of two as near";
+
+    std::vector<ScenIntelEnemyForce*> found{far};
+    threats.GetThreatEnemies(found);
+    EXPECT_EQ(found, (std::vector<ScenIntelEnemyForce*>{routed, far, near, asNear}));
+    // Strictly closer than the distance.
+    threats.GetThreatEnemiesWithin({3000, 3000}, 400, found);
+    EXPECT_EQ(found, (std::vector<ScenIntelEnemyForce*>{routed}));
+    threats.GetThreatEnemiesWithin({3000, 3000}, 401, found);
+    EXPECT_EQ(found, (std::vector<ScenIntelEnemyForce*>{routed, near, asNear}));
+    std::vector<FPPoint<std::int32_t>> places{{1, 1}};
+    threats.GetThreatLocations(places);
+    EXPECT_EQ(places.size(), 4U) << "emptied first";
+}
+
+TEST_F(ScenVisibleThreatsTest, ThreatsNearARouteAheadOfTheReferencePoint)
+{
+    ScenRealForce* owner = Owner({3000, 3000});
+    ScenVisibleThreats& threats = owner->GetVisibleThreats();
+    ScenIntelEnemyForce* enemy = Enemy({4000, 3100});
+    threats.AddThreat(ScenUnitThreat(owner, enemy));
+    const FPPoint<std::int32_t> start(3000, 3000);
+    CPodVector<FPPoint<std::int32_t>> route;
+    route.push_back(start);
+    EXPECT_FALSE(threats.IsThreatNearRoute(route, 0, 0, 5000, false, start, 0)) << "the route's only point is the reference";
+    route.push_back({4000, 3000});
+    EXPECT_TRUE(threats.IsThreatNearRoute(route, 0, 1, 100, false, start, 0));
+    EXPECT_FALSE(threats.IsThreatNearRoute(route, 0, 1, 99, false, start, 0));
+    EXPECT_TRUE(threats.IsThreatNearRoute(route, 0, 1, 50, false, start, 50)) << "the extra distance counts";
+    EXPECT_TRUE(threats.IsThreatNearRoute(route, 0, 1, 100, true, start, 0)) << "ahead toward the point";
+    // Looking back west to the route's start from 3900 m, the enemy is behind.
+    const FPPoint<std::int32_t> back(3900, 3000);
+    EXPECT_TRUE(threats.IsThreatNearRoute(route, 0, 0, 1100, false, back, 0));
+    EXPECT_FALSE(threats.IsThreatNearRoute(route, 0, 0, 1100, true, back, 0));
+    EXPECT_FALSE(threats.IsThreatNearRoute(route, 0, 7, 99, false, start, 0)) << "an index range past the end";
+
+    std::vector<ScenIntelEnemyForce*> near{enemy};
+    route.push_back({4100, 3000});
+    threats.CollectThreatsNearRoute(route, 200, false, start, 0, near);
+    EXPECT_EQ(near, (std::vector<ScenIntelEnemyForce*>{enemy, enemy, enemy})) << "once a qualifying point, appended";
+}
 } // namespace

@@ -167,7 +167,7 @@ TEST_F(TaskDoctrineEventTest, EachDoctrineSchedulesItsStep)
         {TaskType::kHold, kMoveStep, kDefendStep},        {TaskType::kDefend, kMoveStep, kDefendStep},
         {TaskType::kRest, kMoveStep, kDefendStep},        {TaskType::kReorg, kMoveStep, kDefendStep},
         {TaskType::kConstructBridge, kMoveStep, kDefendStep},
-        {TaskType::kProbe, kNone, kNone},                 {TaskType::kAttack, kNone, kNone},
+        {TaskType::kAttack, kMoveStep, kDefendStep},      {TaskType::kProbe, kNone, kNone},
         {TaskType::kSecure, kNone, kNone},                {TaskType::kSecureCrossing, kNone, kNone},
         {TaskType::kDestroy, kNone, kNone},               {TaskType::kCrossRiverAssault, kNone, kNone},
         {TaskType::kExit, kNone, kNone},                  {TaskType::kDenyCrossing, kNone, kNone},
