@@ -134,8 +134,9 @@ void CrossingEventUpdatePriming(ScenCrossingPoint& crossing, CPodFloat workFacto
 {
     if (crossing.GetCrossingClass() == ScenCrossingPoint::kCrossingPoint)
         return;
-    const std::int32_t primed = crossing.GetDemolitionWork();
     const std::int32_t required = crossing.GetRequiredWork();
+    // Work from a damaged file is brought within what the charges can hold.
+    const std::int32_t primed = std::clamp(crossing.GetDemolitionWork(), 0, required);
     const CPodFloat primeRate(crossing.GetDemolitionRate());
     const CPodFloat clearRate = primeRate * 10;
     CPodFloat priming;
@@ -173,7 +174,7 @@ void CrossingEventUpdatePriming(ScenCrossingPoint& crossing, CPodFloat workFacto
         }
     const CPodFloat change = std::clamp(priming - clearing, -clearRate, primeRate);
     const CPodFloat work = std::max(CPodFloat(0), std::min(CPodFloat(required), CPodFloat(primed) + change));
-    if (work.ToInt() != primed)
+    if (work.ToInt() != crossing.GetDemolitionWork())
         crossing.SetDemolitionWork(work.ToInt());
 }
 
@@ -279,8 +280,13 @@ CPodFloat ScenCrossingEvent::ComputeBlowChance(const ScenCrossingPoint& crossing
     // A bare crossing has no charges to fire.
     if (required <= 0)
         return CPodFloat();
-    CPodFloat chance = CPodFloatLerp(CPodFloat::FromRatio(primed - half, required - half), CPodFloat(0.01),
-                                     CPodFloat(1), 0);
+    // How far the charges stand between half and fully primed.
+    CPodFloat progress = CPodFloat(1);
+    if (primed <= half)
+        progress = CPodFloat(0);
+    else if (primed < required)
+        progress = CPodFloat::FromRatio(primed - half, required - half);
+    CPodFloat chance = CPodFloatLerp(progress, CPodFloat(0.01), CPodFloat(1), 0);
     const ScenTask* objective = plan.GetObjectiveTask();
     const CPodFloat timing = objective != nullptr ? objective->GetPriority() : CPodFloat();
     chance *= CPodFloatLerp(timing / 5, CPodFloat(0.8), CPodFloat(1), 0);

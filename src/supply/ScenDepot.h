@@ -206,9 +206,10 @@ public:
                                             std::int32_t reach, CPodFloat bearing, bool danger, FPRouteOutput& route);
     // Plans and vets the route to a candidate; true when the base may go.
     using DepotRoutePlanner = std::function<bool(const BaseSiteCandidate& candidate, FPRouteOutput& route)>;
-    // The walk over sorted candidates: the first that the planner passes
-    // wins; a stop flag, a site at home or the 25th planned route ends it.
-    static FPPoint<std::int32_t> ChooseDepotSite(const std::vector<BaseSiteCandidate>& candidates,
+    // The walk over the candidates in their own order: the first that the
+    // planner passes wins; a stop flag, a site at home or the 25th planned
+    // route ends it.
+    static FPPoint<std::int32_t> ChooseDepotSite(std::vector<BaseSiteCandidate> candidates,
                                                  const FPPoint<std::int32_t>& home, const DepotRoutePlanner& planRoute,
                                                  FPRouteOutput& route);
     static constexpr std::int32_t kMaxDepotRoutePlans = 25;

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace
 {
@@ -291,9 +292,6 @@ FPPoint<std::int32_t> ScenDepot::FindDepotLocation(const std::vector<FPPoint<std
     group.SetRootForce(m_owner);
     std::vector<BaseSiteCandidate> candidates;
     side->FindBaseSiteCandidates(group, home, points, spacing, reach, bearing, danger, candidates);
-    // The candidates' own order ends on their location: the same inputs
-    // always try the same sites in the same order.
-    std::stable_sort(candidates.begin(), candidates.end());
     const std::int32_t cell = terrain->GetAverageCellStep();
     const auto planRoute = [&](const BaseSiteCandidate& candidate, FPRouteOutput& out) {
         RouteAlongWaypointsRequest request;
@@ -322,13 +320,16 @@ FPPoint<std::int32_t> ScenDepot::FindDepotLocation(const std::vector<FPPoint<std
         const std::vector<Point> routePoints(out.GetPoints().begin(), out.GetPoints().end());
         return !side->IsPathInEnemyControl(routePoints);
     };
-    return ChooseDepotSite(candidates, home, planRoute, route);
+    return ChooseDepotSite(std::move(candidates), home, planRoute, route);
 }
 
-FPPoint<std::int32_t> ScenDepot::ChooseDepotSite(const std::vector<BaseSiteCandidate>& candidates,
+FPPoint<std::int32_t> ScenDepot::ChooseDepotSite(std::vector<BaseSiteCandidate> candidates,
                                                  const FPPoint<std::int32_t>& home, const DepotRoutePlanner& planRoute,
                                                  FPRouteOutput& route)
 {
+    // The candidates' own order ends on their location: the same candidates
+    // are tried in the same order however they were collected.
+    std::stable_sort(candidates.begin(), candidates.end());
     std::int32_t attempts = 0;
     for (const BaseSiteCandidate& candidate : candidates) {
         if (attempts >= kMaxDepotRoutePlans)

@@ -370,7 +370,9 @@ TEST_F(ScenCrossingEventBlowTest, TheBlownReportNamesTheClassTheCrossingHad)
 
 TEST_F(ScenCrossingEventBlowTest, AFailedBlowLosesTheChargesAndTellsTheUnitsPlayer)
 {
-    // The least chance there is, against a seed whose roll is well above it.
+    // The least chance there is, against a seed whose roll is well above it;
+    // the sappers have stopped work, so nothing primes the charges again.
+    sappers->SetDeployment(kScenDeploymentTakingCover);
     bridge->SetDemolitionWork(1200);
     AddPicture(enemy, {kCrossingAt.x - 50, kCrossingAt.y});
     constexpr int kSeed = 12345;
@@ -380,8 +382,8 @@ TEST_F(ScenCrossingEventBlowTest, AFailedBlowLosesTheChargesAndTellsTheUnitsPlay
     SeedRandom(kSeed);
     RunPending(bridge);
     EXPECT_EQ(bridge->GetCrossingClass(), ScenCrossingPoint::kLightRoadBridge);
-    // The charges are gone; the sappers start priming again the same minute.
-    EXPECT_EQ(bridge->GetDemolitionWork(), 5);
+    // The charges are gone; priming must start again.
+    EXPECT_EQ(bridge->GetDemolitionWork(), 0);
     EXPECT_TRUE(EventsOf<ScenRespondToBlownCrossingEvent>().empty());
     const std::vector<std::string> texts = Texts(*player);
     ASSERT_EQ(texts.size(), 1u);

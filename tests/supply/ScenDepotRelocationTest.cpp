@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -322,10 +323,10 @@ TEST_F(ScenDepotRelocationTest, TheSiteWalkStopsAtHomeAtAStopFlagAndAfter25Route
               FPNullPoint);
     EXPECT_EQ(plans, 0);
 
-    // A candidate marked to stop ends the walk.
-    EXPECT_EQ(ScenDepot::ChooseDepotSite({Candidate(Centre(7, 6)), Candidate(Centre(8, 6), true),
-                                          Candidate(Centre(9, 6))},
-                                         home, failing, route),
+    // Sites marked to stop come after every open one and end the walk
+    // without a route planned to them.
+    EXPECT_EQ(ScenDepot::ChooseDepotSite({Candidate(Centre(8, 6), true), Candidate(Centre(7, 6))}, home, failing,
+                                         route),
               FPNullPoint);
     EXPECT_EQ(plans, 1);
 
@@ -336,6 +337,23 @@ TEST_F(ScenDepotRelocationTest, TheSiteWalkStopsAtHomeAtAStopFlagAndAfter25Route
         many.push_back(Candidate(Point(100 * i, 1000)));
     EXPECT_EQ(ScenDepot::ChooseDepotSite(many, home, failing, route), FPNullPoint);
     EXPECT_EQ(plans, 25);
+
+    // Better sites first whatever order they come in; equals by place.
+    std::vector<BaseSiteCandidate> ranked = {Candidate(Point(900, 100)), Candidate(Point(500, 300)),
+                                             Candidate(Point(500, 200)), Candidate(Point(700, 100))};
+    ranked[0].score = CPodFloat(2);
+    std::vector<Point> tried;
+    const auto record = [&](const BaseSiteCandidate& candidate, FPRouteOutput&) {
+        tried.push_back(candidate.location);
+        return false;
+    };
+    ScenDepot::ChooseDepotSite(ranked, home, record, route);
+    const std::vector<Point> expected = {Point(500, 200), Point(500, 300), Point(700, 100), Point(900, 100)};
+    EXPECT_EQ(tried, expected);
+    tried.clear();
+    std::reverse(ranked.begin(), ranked.end());
+    ScenDepot::ChooseDepotSite(ranked, home, record, route);
+    EXPECT_EQ(tried, expected);
 
     // The first candidate whose route passes wins, with that route.
     const auto secondPasses = [&](const BaseSiteCandidate& candidate, FPRouteOutput& out) {
