@@ -1,18 +1,22 @@
 #pragma once
 
 #include "events/ScenEvent.h"
+#include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
 
 class ScenCrossingPoint;
+class ScenMissionPlan;
+class ScenRealForce;
 
-// The minute of engineering work at a crossing: while any mission works on
-// the crossing, this event blows it once its charges are ready and a denying
-// mission has a unit to fire them, completes its next class once the bridging
-// work is done, and posts its successor a minute later. One such event is
-// pending per crossing at most.
+// The minute of engineering work at a crossing, while any mission works on
+// it: a defender with the charges at least half primed and the enemy at hand
+// may blow it (a roll that a failure costs the charges); otherwise defenders
+// prime the charges and attackers clear them, and builders advance the next
+// class until it is complete. Then it posts its successor a minute later.
+// One such event is pending per crossing at most.
 class ScenCrossingEvent final : public ScenEvent
 {
 public:
@@ -29,6 +33,13 @@ public:
     void Cancel() override;
     std::int32_t GetEventType() const override { return kEventType; }
     void Execute() override;
+
+    // The chance that the unit brings the crossing down when it fires the
+    // charges for the plan: the primed work above half, the mission's timing,
+    // the unit's state and kind, its commander and the engineers at hand.
+    // The draw decides which way the commander's judgement swings it.
+    static CPodFloat ComputeBlowChance(const ScenCrossingPoint& crossing, const ScenMissionPlan& plan,
+                                       const ScenRealForce& unit, CPodFloat judgementDraw);
 
     ScenCrossingPoint* GetCrossingPoint() const;
     void SetCrossingPoint(ScenCrossingPoint* crossing);

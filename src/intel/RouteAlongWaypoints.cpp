@@ -31,6 +31,7 @@ bool RouteAlongWaypointsLeg(MapRouteFinder& finder, const RouteAlongWaypointsReq
     FPRouteInput leg;
     FPRouteOutput legOutput;
     PrepareRouteSearch(leg, group, from, to, RouteAlongWaypointsSettings(request));
+    leg.SetAvoidanceGrid(request.avoidanceGrid);
     if (!finder.FindRoute(request.searchMode, leg, legOutput)) {
         request.output->SetResultCode(legOutput.GetResultCode());
         return false;

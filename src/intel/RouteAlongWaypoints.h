@@ -7,6 +7,7 @@
 #include <vector>
 
 class FPRouteOutput;
+class RouteAvoidanceGrid;
 class ScenForceGroup;
 
 // How a route along waypoints is searched and weighed.
@@ -27,6 +28,8 @@ struct RouteAlongWaypointsRequest
     CPodFloat secondWeight{1};
     std::int32_t option2 = 0;
     std::int32_t option3 = 0;
+    // Ground every leg keeps away from; none when null.
+    const RouteAvoidanceGrid* avoidanceGrid = nullptr;
 };
 
 // One route for the group from the start through every waypoint: each leg

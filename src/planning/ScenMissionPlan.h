@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
 #include "scenario/ScenClassIds.h"
@@ -118,6 +119,18 @@ public:
     // that task's crossing point, else the scenario's nearest to the task's
     // location; none when the scenario has none.
     void AssignCrossingPoint();
+
+    // Queries over the plan's total force group at a crossing's location,
+    // each limited to the range in metres. The unit nearest the crossing
+    // (the first met of equals); null when none.
+    ScenRealForce* FindClosestForceToCrossing(std::int32_t range, const ScenCrossingPoint& crossing) const;
+    // The engineering value of the engineers at work near the crossing, a
+    // routed one counting half: what primes or clears its charges.
+    CPodFloat GetStrengthNearCrossing(std::int32_t range, const ScenCrossingPoint& crossing) const;
+    // Whether an on-map unit with a bridge left is at bridge work near it.
+    bool IsForceNearCrossing(std::int32_t range, const ScenCrossingPoint& crossing) const;
+    // Adds to the group every unit at bridge work near the crossing.
+    void GetForcesNearCrossing(std::int32_t range, const ScenCrossingPoint& crossing, ScenForceGroup& out) const;
 
 private:
     CPodIDPtr<ScenTask> m_missionTask;

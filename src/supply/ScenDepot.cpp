@@ -24,9 +24,6 @@
 
 namespace
 {
-constexpr std::array<std::int32_t, ScenConstantTables::kSizeCount> kScenDepotRelocationDistance = {
-    40000, 30000, 20000, 15000, 10000, 5000, 4000, 4000, 4000};
-
 // The echelon a base serves: that of its superior (else its second
 // superior), else one above its own, else a brigade's.
 std::int32_t ScenDepotServedSize(const ScenRealForce* owner)
@@ -133,11 +130,6 @@ ScenRealForce* ScenDepot::GetSeniorDrawingUnit() const
 CPodFloat ScenDepot::GetStandardStockLevel() const
 {
     return ScenConstantTables::GetDepotStandardStockLevel(ScenDepotServedSize(m_owner));
-}
-
-std::int32_t ScenDepot::GetRelocationDistance() const
-{
-    return kScenDepotRelocationDistance[static_cast<std::size_t>(ScenDepotServedSize(m_owner))];
 }
 
 void ScenDepot::DetermineInitialStock(ScenDump& dump) const

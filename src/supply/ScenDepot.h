@@ -11,11 +11,15 @@
 #include "supply/ScenDump.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CPodArchive;
 class EstabVehicle;
 class FPRouteOutput;
+class ScenMissionPlan;
+class ScenTask;
+struct BaseSiteCandidate;
 class ScenRealForce;
 class ScenResupplyRequest;
 class ScenSupplyTransportEvent;
@@ -164,8 +168,6 @@ public:
 
     // The standard stock level of the echelon the base serves.
     CPodFloat GetStandardStockLevel() const;
-    // How far from the base a unit may stand and still draw on it (metres).
-    std::int32_t GetRelocationDistance() const;
     // Adds to the dump what the base's customers need at its initial stock
     // levels times its standard stock level: the whole on-map force of the
     // side for its senior base under the root, nothing for another base there,
@@ -248,6 +250,38 @@ public:
     void FormColumn(ScenSupplyTransportEvent& run, VehicleList& vehicles);
     // Loads the column from the stock.
     void LoadColumn(ScenSupplyTransportEvent& run);
+
+    // ----- Relocation: where the depot stands and when it follows its customers -----
+    // Distances and the time a deployed depot stays put, by the size of the
+    // echelon the base serves (its superior's, else one above its own). The
+    // relocation distance is also how far from the base a unit may stand and
+    // still draw on it.
+    std::int32_t GetDepotDistance() const;
+    std::int32_t GetRelocationDistance() const;
+    FPDuration GetMinimumDeploymentTime() const;
+    // Known enemy strength in the base's own cell of its side's picture.
+    bool IsBaseThreatened() const;
+    // The base's Defend task, in the Depot role, that holds the depot for the
+    // mission's supported task, sited at once when the depot should move;
+    // null, and nothing made, when the supported task ends this minute.
+    ScenTask* CreateDepotTask(ScenMissionPlan& plan, ScenTask& supported, std::int32_t timingMode);
+    // Whether the depot should move for the supported task (may draw once).
+    bool ShouldRelocate(ScenMissionPlan& plan, ScenTask& supported, ScenTask& depotTask);
+    // Chooses a new site for the depot task; false when the base stays.
+    bool PlanDepotLocation(ScenMissionPlan& plan, ScenTask& supported, ScenTask& depotTask);
+    // The best site the base can reach safely to serve the points, with its
+    // route; the null point when the base should stay or nothing serves.
+    FPPoint<std::int32_t> FindDepotLocation(const std::vector<FPPoint<std::int32_t>>& points, std::int32_t spacing,
+                                            std::int32_t reach, CPodFloat bearing, bool danger, FPRouteOutput& route);
+    // Plans and vets the route to a candidate; true when the base may go.
+    using DepotRoutePlanner = std::function<bool(const BaseSiteCandidate& candidate, FPRouteOutput& route)>;
+    // The walk over the candidates in their own order: the first that the
+    // planner passes wins; a stop flag, a site at home or the 25th planned
+    // route ends it.
+    static FPPoint<std::int32_t> ChooseDepotSite(std::vector<BaseSiteCandidate> candidates,
+                                                 const FPPoint<std::int32_t>& home, const DepotRoutePlanner& planRoute,
+                                                 FPRouteOutput& route);
+    static constexpr std::int32_t kMaxDepotRoutePlans = 25;
 
     // Whether the depot holds stock, a requirement, requests, columns or
     // drawing units.

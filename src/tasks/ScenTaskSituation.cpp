@@ -25,6 +25,19 @@ void ScenTaskSituation::Reset()
     missionHasHHour = false;
     missionHHourAhead = false;
     refreshTime = FPZeroDateTime;
+    enemyClose.fill(false);
+    engaged.fill(false);
+}
+
+bool ScenTaskSituation::TestContactFlags() const
+{
+    const auto any = [](const auto& judgements) {
+        for (const bool judgement : judgements)
+            if (judgement)
+                return true;
+        return false;
+    };
+    return any(enemyClose) && any(engaged);
 }
 
 void ScenTaskSituation::Refresh()

@@ -2,6 +2,7 @@
 
 #include "foundation/FPDateTime.h"
 
+#include <array>
 #include <cstdint>
 
 class ScenTask;
@@ -36,4 +37,11 @@ public:
     bool missionHasHHour = false;
     bool missionHHourAhead = false;
     FPDateTime refreshTime = FPZeroDateTime;
+    // Contact judgements, each set by the doctrine that watches for it: the
+    // enemy close at hand (three ways of seeing it) and the force engaged
+    // (two ways). The refresh clears them.
+    std::array<bool, 3> enemyClose{};
+    std::array<bool, 2> engaged{};
+    // The enemy is close and the force is engaged.
+    bool TestContactFlags() const;
 };

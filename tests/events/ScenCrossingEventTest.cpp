@@ -21,16 +21,22 @@ void ScenCrossingEventCheckResponseForm(std::int32_t eventType)
     event.SetTime(FPDateTime(0x01020304));
     event.SetPreviousClass(3);
 
-    MapTestArchive out(ScenVersions::kScenVersionCurrent);
-    event.Serialize(out);
-    EXPECT_EQ(out.Bytes(), (std::vector<std::uint8_t>{4, 3, 2, 1, 0, 0, 0, 0, 3}));
-    Event copy;
-    MapTestArchive in(ScenVersions::kScenVersionCurrent, out.Bytes());
-    copy.Serialize(in);
-    EXPECT_FALSE(in.HasFailed());
-    EXPECT_EQ(copy.GetTime(), FPDateTime(0x01020304));
-    EXPECT_EQ(copy.GetPreviousClass(), 3);
-    EXPECT_EQ(copy.GetCrossingPoint(), nullptr);
+    // From the version that added the class on, the class follows the crossing.
+    for (const std::int32_t version :
+         {ScenVersions::kScenVersionCrossingResponseClass, ScenVersions::kScenVersionCurrent}) {
+        SCOPED_TRACE(version);
+        MapTestArchive out(version);
+        event.Serialize(out);
+        EXPECT_EQ(out.Bytes(), (std::vector<std::uint8_t>{4, 3, 2, 1, 0, 0, 0, 0, 3}));
+        Event copy;
+        MapTestArchive in(version, out.Bytes());
+        copy.Serialize(in);
+        EXPECT_FALSE(in.HasFailed());
+        EXPECT_EQ(copy.GetTime(), FPDateTime(0x01020304));
+        EXPECT_EQ(copy.GetPreviousClass(), 3);
+        EXPECT_EQ(copy.GetCrossingPoint(), nullptr);
+        EXPECT_EQ(in.GetRemainingBytes(), 0);
+    }
 
     // Before the class was stored the event ends with its crossing.
     const std::int32_t older = ScenVersions::kScenVersionCrossingResponseClass - 1;

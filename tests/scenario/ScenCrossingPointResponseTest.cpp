@@ -338,51 +338,6 @@ TEST_F(ScenCrossingPointResponseTest, AfterABlowThePlayersCrossingOrdersThereGoA
     EXPECT_LE(wading->GetLocation().DistanceTo(Centre(12, 6)), 150);
 }
 
-TEST_F(ScenCrossingPointResponseTest, TheCrossingEventBlowsTheBridgeOnceItsChargesAreReadyAndAMissionHoldsIt)
-{
-    ScenCrossingPoint* bridge = AddCrossing(47, 10, 4);
-    ScenRealForce* holder = StandOnMap(enemy, Point(bridge->GetLocation().x + 100, bridge->GetLocation().y));
-    StandOnMap(own, Centre(2, 2));
-    auto* opPlan = new ScenOpPlan();
-    fixture.database->AddObject(opPlan);
-    opPlan->SetHQ(holder);
-    auto* plan = new ScenMissionPlan();
-    fixture.database->AddObject(plan);
-    opPlan->AddMissionPlan(plan);
-    plan->SetTotalForceGroup(enemy->GetOnMapForceGroup().Get());
-    ASSERT_EQ(plan->GetPlanSubject(), holder);
-    bridge->AddDenyingMission(plan);
-
-    struct Case
-    {
-        std::int32_t work;
-        std::int32_t status;
-        bool blown;
-    };
-    // Charges short of the required work, a mission no longer current, then
-    // charges ready under a current mission.
-    const Case cases[] = {{4799, ScenMissionPlan::kStatusCurrent, false},
-                          {4800, ScenMissionPlan::kStatusSuspended, false},
-                          {4800, ScenMissionPlan::kStatusCurrent, true}};
-    std::int32_t minute = 0;
-    for (const Case& row : cases) {
-        SCOPED_TRACE(::testing::Message() << row.work << " " << row.status);
-        bridge->SetDemolitionWork(row.work);
-        plan->SetStatus(row.status);
-        CPtr<ScenCrossingEvent> event(bridge->GetCrossingEvent().Get());
-        ASSERT_NE(event.Get(), nullptr);
-        SetMinute(++minute);
-        event->SetExecuting(1);
-        event->Execute();
-        event->Cancel();
-        EXPECT_EQ(bridge->GetCrossingClass(), row.blown ? 0 : 3);
-        EXPECT_EQ(EventsOf<ScenRespondToBlownCrossingEvent>().size(), row.blown ? 1u : 0u);
-        // The mission still holds the crossing: the work goes on next minute.
-        ASSERT_NE(bridge->GetCrossingEvent().Get(), nullptr);
-        EXPECT_EQ(bridge->GetCrossingEvent()->GetTime(), Now(minute + 1));
-    }
-}
-
 TEST_F(ScenCrossingPointResponseTest, ACompletedUpgradeWithoutABridgingForceLosesItsWorkAndPostsNothing)
 {
     ScenCrossingPoint* site = AddCrossing(50, 10, 5);
