@@ -1772,7 +1772,8 @@ TEST_F(HeadlessGameTest, TheSamplesReinforcementsArriveAtTheirMinuteNearTheirArr
 // so in the summary); the replay still matches tick for tick.
 TEST_F(HeadlessGameTest, TanksAndARifleCompanyAttackingOverTheRiverInflictLossesAndTheReplayMatches)
 {
-    settings.minutes = 75;
+    // Three hours: the infantry walks to the river at its pace on open ground.
+    settings.minutes = 180;
     settings.plan = HeadlessPlan::Load(kSampleSource / "attack.json");
     ASSERT_EQ(settings.plan->GetOrders().size(), 2U);
     std::int32_t fireSteps = 0;

@@ -385,11 +385,12 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
 
 namespace
 {
-// The sample game played an hour on the sample plan: each ordered company's
+// The sample game played four hours on the sample plan (the infantry walks
+// to the bridge at its pace on open ground): each ordered company's
 // map object stands where the model has it, its icon is drawn there at two
 // zoom levels (the pictures go to the build folder), and the companies that
 // marched over the bridge are drawn beyond the river.
-TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterAnHourOnThePlan)
+TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterFourHoursOnThePlan)
 {
     GameClockWindow* window = StartSampleGame();
     ASSERT_NE(window, nullptr);
@@ -400,7 +401,7 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterA
     GameEventThread* thread = document->GetEventThread();
     const std::uint32_t start = thread->GetRunState().gameMinutes;
     window->GetRunButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 60; }, 240000));
+    ASSERT_TRUE(QTest::qWaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 240; }, 240000));
     window->GetRunButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([thread] { return thread->GetRunState().speed == 0; }, 20000));
     // A pause may fall before the last leg's ticks have all been shown:
