@@ -9,6 +9,7 @@
 #include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/Random.h"
 #include "headless/HeadlessPlan.h"
@@ -59,6 +60,7 @@
 #include <mutex>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1427,7 +1429,25 @@ struct HeadlessFireStep
     std::string firer;
     std::uint64_t draws = 0;
     bool shown = false;
+    // The tracers the map was handed: from where to where.
+    std::vector<std::pair<FPPoint<std::int32_t>, FPPoint<std::int32_t>>> tracers;
     bool operator==(const HeadlessFireStep&) const = default;
+};
+
+// Keeps the tracers a fire hands the map, on the simulation thread.
+class HeadlessFireTracers final : public FPAnimation
+{
+public:
+    explicit HeadlessFireTracers(HeadlessFireStep& step) : m_step(step) { SetFPAnimation(this); }
+    ~HeadlessFireTracers() override { ClearFPAnimation(this); }
+    void AddFiring(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to, std::int32_t, std::int32_t,
+                   bool) override
+    {
+        m_step.tracers.emplace_back(from, to);
+    }
+
+private:
+    HeadlessFireStep& m_step;
 };
 
 // Every ordered unit has its orders, and so a task, by then.
@@ -1469,9 +1489,12 @@ HeadlessFireStep HeadlessGameTestFireOnce(ScenScenario& scenario)
     const std::uint64_t before = GetRandomDrawCount();
     // Run as the run loop runs an event, so the task cycle after it does
     // not cancel it under its feet.
-    fire->SetExecuting(1);
-    fire->Execute();
-    fire->SetExecuting(0);
+    {
+        const HeadlessFireTracers tracers(step);
+        fire->SetExecuting(1);
+        fire->Execute();
+        fire->SetExecuting(0);
+    }
     step.firer = firer->GetName();
     step.draws = GetRandomDrawCount() - before;
     step.shown = fire->GetLastFiring().shown;
@@ -1500,6 +1523,9 @@ TEST_F(HeadlessGameTest, AFireEventPicksItsWeaponsByTheFiringTestAndTheReplayFir
     // Every weapon in reach makes its trials; some of them hit.
     EXPECT_GT(steps[0].draws, 0u);
     EXPECT_TRUE(steps[0].shown);
+    // The map is shown one tracer, from the firer to the point it fired at.
+    ASSERT_EQ(steps[0].tracers.size(), 1u);
+    EXPECT_EQ(steps[0].tracers[0].second.x - steps[0].tracers[0].first.x, kFireStepDistance);
     EXPECT_EQ(steps[1], steps[0]);
     EXPECT_TRUE(summary.replayMatched);
     EXPECT_FALSE(summary.mismatch);
