@@ -1,5 +1,6 @@
 #include "anim/GameAnimSession.h"
 
+#include "anim/GameAnimEffects.h"
 #include "anim/GameAnimForceHandler.h"
 #include "anim/GameAnimManager.h"
 #include "app/GameDocument.h"
@@ -19,6 +20,8 @@ void StartGameAnimation(GameDocument& document)
     if (!document.IsAttached(&manager)) {
         // The layers are built once per game, with the notifications.
         BuildGameAnimLayers(manager, document.GetSide(), stateLock, &document.GetGamePlan());
+        // Fire and bombardment reach the map through it while the layers last.
+        manager.Add(new GameAnimEffects(), GameAnimManager::kBombardmentLayer);
         document.Attach(&manager);
     }
 }

@@ -365,6 +365,8 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     m_thread->SetProfileEventID(m_profileEventID);
     if (m_minuteStep)
         m_thread->SetMinuteStep(m_minuteStep);
+    if (m_eventWatch)
+        m_thread->SetEventWatch(m_eventWatch);
     m_thread->Start();
     m_gameRunning = true;
 }
@@ -518,6 +520,18 @@ void GameDocument::SendLocationAdjustedReport(ScenRealForce* force, std::int32_t
 {
     if (ScenHumanPlayer* player = GetPlayer(); player != nullptr && force != nullptr)
         GetOutlet().SendLocationAdjustedReport(*player, force->GetObjectID(), value);
+}
+
+void GameDocument::RequestStrike(const FPPoint<std::int32_t>& target)
+{
+    if (ScenHumanPlayer* player = GetPlayer())
+        GetOutlet().SendStrikeRequest(*player, target);
+}
+
+void GameDocument::SendStaffSupport(std::int32_t level)
+{
+    if (ScenHumanPlayer* player = GetPlayer())
+        GetOutlet().SendStaffSupport(*player, level);
 }
 
 void GameDocument::SendTargetOutOfRangeReport(ScenRealForce* force)

@@ -3,6 +3,7 @@
 #include "app/ScenarioDocument.h"
 #include "foundation/FPDateTime.h"
 #include "foundation/FPObserver.h"
+#include "foundation/FPPoint.h"
 #include "pod/CPodPtr.h"
 
 #include <chrono>
@@ -21,6 +22,7 @@ class GameRecordingCodec;
 class GameSpeedManager;
 class GameStateRecorder;
 class ScenCommand;
+class ScenEvent;
 class ScenHumanPlayer;
 class ScenRealForce;
 class ScenScenario;
@@ -53,6 +55,15 @@ public:
     {
         (void)player, (void)forceID;
     }
+    // The player calls an air strike on the point; an outlet without the
+    // action drops it.
+    virtual void SendStrikeRequest(CPodPersistent& player, const FPPoint<std::int32_t>& target)
+    {
+        (void)player, (void)target;
+    }
+    // The player hands its side to its staff (1) or takes it back (0); an
+    // outlet without the action drops it.
+    virtual void SendStaffSupport(CPodPersistent& player, std::int32_t level) { (void)player, (void)level; }
 };
 
 // The document of a running game: the local player, command and side, the
@@ -107,6 +118,9 @@ public:
     // simulation thread in place of the scenario's own minute step (which the
     // replacement calls itself). A replay given the same step computes the same.
     void SetMinuteStep(std::function<void(ScenScenario&)> step) { m_minuteStep = std::move(step); }
+    // Before the start: called on the simulation thread just before (done
+    // false) and after (done true) each event runs; it may look, not change.
+    void SetEventWatch(std::function<void(ScenEvent&, bool done)> watch) { m_eventWatch = std::move(watch); }
     // Throws GameStartupException when the number of human players differs
     // from the kind expected (0 scenario, 1 single-player save, 2 two-player save).
     void CheckFileKind(std::int32_t expectedHumanPlayers);
@@ -154,6 +168,11 @@ public:
     // the network so that every machine reports alike.
     void SendLocationAdjustedReport(ScenRealForce* force, std::int32_t value);
     void SendTargetOutOfRangeReport(ScenRealForce* force);
+    // The local player calls an air strike on the point, through the network
+    // so that every machine and the recording see it.
+    void RequestStrike(const FPPoint<std::int32_t>& target);
+    // The local player's staff support level, sent the same way.
+    void SendStaffSupport(std::int32_t level);
     // On the simulation thread: the report for the force, which must be a
     // unit of the acting human player's side; false when refused.
     static bool ApplyReport(CPodPersistent& player, std::int32_t classID, std::int32_t forceID, std::int32_t value);
@@ -220,4 +239,5 @@ private:
     std::filesystem::path m_recordingPath;
     std::int32_t m_profileEventID = -1;
     std::function<void(ScenScenario&)> m_minuteStep;
+    std::function<void(ScenEvent&, bool)> m_eventWatch;
 };

@@ -78,6 +78,8 @@ public:
     void SetEndOfGameStep(ScenarioStep step) { m_endOfGameStep = std::move(step); }
     // The event of this object ID runs through its own profiling call (-1: none).
     void SetProfileEventID(std::int32_t objectID) noexcept { m_runner.SetProfileEventID(objectID); }
+    // Before the start: a look at every event as it runs (none by default).
+    void SetEventWatch(ScenEventRunner::EventWatch watch) { m_runner.SetEventWatch(std::move(watch)); }
     // While a game window is open, a paused game keeps the queued actions.
     void SetGameWindowOpen(bool open) noexcept { m_gameWindowOpen.store(open); }
     // Where the notifications go: the game document (default: this thread's

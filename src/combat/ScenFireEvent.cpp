@@ -6,6 +6,7 @@
 #include "events/ScenReportComposers.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/FPMath.h"
 #include "foundation/Random.h"
 #include "intel/ScenIntelEnemyForce.h"
@@ -270,6 +271,8 @@ void ScenFireEvent::Perform()
     }
     m_lastFiring =
         ApplyAftermath(*firer, target, tally, fireFactor, ranges, vehicleAnimation, personnelAnimation);
+    if (m_lastFiring.shown)
+        FPAnimationAddFiring(firer->GetLocation(), m_targetPoint, m_lastFiring.intensity, m_lastFiring.kind, true);
 }
 
 ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRealForce* target,

@@ -130,7 +130,7 @@ void ContentEstabReadWeapon(ContentEstabBuild& build, const ContentJson& source)
     ContentEstabAddName(build.equipment, source, name, static_cast<EstabEquipment*>(weapon));
     std::array<bool, kEstabFireTableCount> seen{};
     for (const ContentJson& table : source.Objects("tables", 1, kEstabFireTableCount)) {
-        table.CheckKeys({"kind", "ammo", "load", "rate", "minRange", "burstRadius", "points"});
+        table.CheckKeys({"kind", "ammo", "load", "rate", "minRange", "burstRadius", "shellWeight", "points"});
         const std::int32_t kind = ContentEstabCode(table, "kind", 0, kEstabFireTableCount - 1, GetFireTableKindName);
         if (seen[static_cast<std::size_t>(kind)])
             table.Fail("kind", "a second table of this kind");
@@ -149,6 +149,12 @@ void ContentEstabReadWeapon(ContentEstabBuild& build, const ContentJson& source)
         EstabSampleBuilder::SetFireTable(*weapon, kind, ammo, table.Int("load", 0, 100000),
                                          CPodFloat(table.Number("rate", 0.0, 10000.0)), table.Int("minRange", 0, 100000, 0),
                                          table.Int("burstRadius", 0, 1000, 0), points);
+        // The explosive a round carries (kg): what a bombardment delivers.
+        if (table.Has("shellWeight")) {
+            EstabFireTable fireTable = weapon->GetTable(kind);
+            fireTable.SetShellWeight(CPodFloat(table.Number("shellWeight", 0.0, 10000.0)));
+            weapon->SetTable(kind, fireTable);
+        }
     }
 }
 

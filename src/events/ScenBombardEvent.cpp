@@ -7,6 +7,7 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "forces/VectorVehicleTarget.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/FPMath.h"
 #include "foundation/Random.h"
 #include "map/MapTerrainTable.h"
@@ -16,7 +17,9 @@
 #include "pod/CPodFactoryImp.h"
 #include "pod/FPFixed64.h"
 #include "scenario/ScenBlastEffect.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenForceInArea.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
@@ -289,9 +292,14 @@ void ScenBombardEvent::Perform()
             unit->ApplyBombardmentEffects(record, 0);
     force->SetThreatFlag2();
     force->SetLastFireTime(now);
-    // How big the shelling looks (BombardmentSizeBand of the tally) is the
-    // map animation's business.
-    (void)shellCount;
+    // The map shows the shells falling, sized by the tally; this machine's
+    // player also sees its own guns fire (silently: the explosions sound).
+    const std::int32_t band = BombardmentSizeBand(shellKind, shellCount);
+    FPAnimationAddBombardment(target, band, shellKind);
+    const ScenCommand* command = force->GetCommand();
+    const auto* player = command != nullptr ? dynamic_cast<const ScenHumanPlayer*>(command->GetPlayer()) : nullptr;
+    if (player != nullptr && player->IsLocalPlayer())
+        FPAnimationAddFiring(force->GetLocation(), target, band, shellKind, false);
 }
 
 void ApplyAreaEffect(std::vector<ScenForceInArea>& list, const ScenBlastEffect& group,

@@ -73,12 +73,16 @@ ScenEventRunner::RunResult ScenEventRunner::RunFrontEvent(ScenScenario& scenario
     event->SetExecuting(1);
     ++m_executedCount;
     SetRandomSeeded(true);
+    if (m_eventWatch)
+        m_eventWatch(*event, false);
     const std::uint32_t started = m_clock();
     if (event->GetObjectID() == m_profileEventID)
         ScenRunnerExecuteProfiled(*event);
     else
         event->Execute();
     const std::uint32_t elapsed = m_clock() - started;
+    if (m_eventWatch)
+        m_eventWatch(*event, true);
     if (elapsed > kLongEventMilliseconds)
         WarnIfLong(scenario, *event, elapsed);
 

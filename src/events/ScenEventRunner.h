@@ -30,6 +30,10 @@ public:
 
     using Clock = std::function<std::uint32_t()>;
     using WarningSink = std::function<void(const std::string&)>;
+    // Called just before an event runs (done false) and just after (done
+    // true), on the simulation thread: a look at what the event changed. It
+    // must change nothing the game computes with.
+    using EventWatch = std::function<void(ScenEvent& event, bool done)>;
 
     ScenEventRunner();
 
@@ -54,6 +58,8 @@ public:
     void SetClock(Clock clock) { m_clock = std::move(clock); }
     // Where the long-event warning goes (standard error by default).
     void SetWarningSink(WarningSink sink) { m_warningSink = std::move(sink); }
+    // None by default.
+    void SetEventWatch(EventWatch watch) { m_eventWatch = std::move(watch); }
 
 private:
     enum class RunResult
@@ -72,4 +78,5 @@ private:
     std::int64_t m_executedCount = 0;
     Clock m_clock;
     WarningSink m_warningSink;
+    EventWatch m_eventWatch;
 };

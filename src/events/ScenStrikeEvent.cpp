@@ -11,6 +11,7 @@
 #include "forces/ScenRealForce.h"
 #include "forces/VectorVehicleTarget.h"
 #include "forces/WeaponCount.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/FPMath.h"
 #include "foundation/FPPolarCoord.h"
 #include "foundation/Random.h"
@@ -90,11 +91,24 @@ CPodFloat StrikeTerrainEffect(const ScenRealForce& unit)
     return terrain->GetEffectAt(kStrikeTerrainEffect, unit.GetLocation(), unit.GetDeployment(), unit.GetFormation());
 }
 
+// The flak kinds a battery shows, by the heaviest calibre that fired.
+constexpr std::int32_t kStrikeFlakLight = 5;
+constexpr std::int32_t kStrikeFlakMedium = 6;
+constexpr std::int32_t kStrikeFlakHeavy = 7;
+constexpr std::int32_t kStrikeLightCalibre = 25;
+constexpr std::int32_t kStrikeMediumCalibre = 60;
+// The bombs' explosions: the widest spread, in the strike's own sound group.
+constexpr std::int32_t kStrikeExplosionSpread = 2;
+constexpr std::int32_t kStrikeSoundGroup = 11;
+
 // The flak of one unit at the strike: total fire added to fire; every weapon
-// whose ammunition is held draws once.
+// whose ammunition is held draws once. The unit's tracers go up, sized by the
+// weapons that fired and coloured by the heaviest of them.
 CPodFloat StrikeFlakOfUnit(ScenRealForce& unit, const FPPoint<std::int32_t>& target)
 {
     CPodFloat total;
+    std::int64_t fired = 0;
+    std::int32_t kind = kStrikeFlakLight;
     const std::int32_t d = unit.GetLocation().DistanceTo(target);
     const CPodFloat eff = unit.ScaleByEfficiency(CPodFloat(0.7), CPodFloat(1.2));
     std::vector<WeaponCount> weapons;
@@ -116,9 +130,16 @@ CPodFloat StrikeFlakOfUnit(ScenRealForce& unit, const FPPoint<std::int32_t>& tar
         if (fire <= CPodFloat())
             continue;
         total += fire;
+        fired += entry.count;
+        const CPodFloat calibre = weapon->GetCalibre();
+        kind = std::max(kind, calibre > CPodFloat(kStrikeMediumCalibre)  ? kStrikeFlakHeavy
+                              : calibre > CPodFloat(kStrikeLightCalibre) ? kStrikeFlakMedium
+                                                                         : kStrikeFlakLight);
         // Never stored below nothing, however many rounds went up.
         unit.SetAmmoQuantity(ammo, std::max(0, held - rounds));
     }
+    if (fired != 0)
+        FPAnimationAddFiring(unit.GetLocation(), target, fired <= 4 ? 0 : fired <= 12 ? 1 : 2, kind, true);
     return total;
 }
 const CPodClassImp<ScenStrikeEvent, CPodFactoryImp<ScenStrikeEvent>> s_strikeEventClass(ScenEvent::GetStaticClassID(),
@@ -312,6 +333,7 @@ void ScenStrikeEvent::Resolve(ScenScenario& scenario, ScenSide& side)
                 ReportUnitDestroyedByAirStrike(unit);
         }
     }
+    FPAnimationAddBombardment(aim, kStrikeExplosionSpread, kStrikeSoundGroup);
 }
 
 void ScenStrikeEvent::StrikeVehicles(ScenForceInArea& record, const ScenBlastEffect& weapon)

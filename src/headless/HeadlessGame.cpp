@@ -6,8 +6,10 @@
 #include "app/GameStartupException.h"
 #include "app/GameStateChecksum.h"
 #include "content/ContentError.h"
+#include "events/ScenBombardEvent.h"
 #include "events/ScenReinforcement.h"
 #include "events/ScenReinforcementSchedule.h"
+#include "events/ScenStrikeEvent.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
@@ -22,6 +24,7 @@
 #include "supply/ScenDump.h"
 #include "tasks/ScenTask.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -86,11 +89,15 @@ public:
             document.SetRecorder(&recorder);
             document.SetRecordingPath(recordingPath);
             document.SetProfileEventID(profileEventID);
-            if (afterMinute)
-                document.SetMinuteStep([afterMinute](ScenScenario& stepped) {
+            if (afterMinute || liveStep)
+                document.SetMinuteStep([afterMinute, this](ScenScenario& stepped) {
                     stepped.StepMinute();
-                    afterMinute(stepped);
+                    if (afterMinute)
+                        afterMinute(stepped);
+                    if (liveStep)
+                        liveStep(stepped);
                 });
+            document.SetEventWatch([this](ScenEvent& event, bool done) { WatchFireSupport(event, done); });
             document.StartSinglePlayerGame(false);
         } catch (const GameStartupException& exception) {
             if (exception.GetFile().empty() || HeadlessFiles::SameFile(exception.GetFile(), path))
@@ -143,6 +150,42 @@ public:
         endOfRecording.store(true);
     }
 
+    // On the simulation thread, around each event: a strike or a bombardment
+    // step is counted, and what the side it was aimed at lost while it ran.
+    void WatchFireSupport(ScenEvent& event, bool done)
+    {
+        ScenSide* side = nullptr;
+        const bool strike = event.GetClassID() == ScenStrikeEvent::GetStaticClassID();
+        if (strike) {
+            side = static_cast<ScenStrikeEvent&>(event).GetSide();
+        } else if (event.GetClassID() == ScenBombardEvent::GetStaticClassID()) {
+            const ScenTask* task = static_cast<ScenBombardEvent&>(event).GetTask();
+            const ScenRealForce* force = task != nullptr ? task->GetForce() : nullptr;
+            side = force != nullptr ? force->GetSide() : nullptr;
+        } else {
+            return;
+        }
+        ScenSide* aimedAt = side != nullptr ? side->GetEnemySide() : nullptr;
+        std::int64_t men = 0;
+        std::int64_t vehicles = 0;
+        if (aimedAt != nullptr)
+            for (const CPodIDPtr<ScenRealForce>& entry : aimedAt->GetForces())
+                if (const ScenRealForce* unit = entry.Get()) {
+                    men += unit->GetPersonnel();
+                    vehicles += std::int64_t{unit->GetAFVCount()} + unit->GetOtherVehicleCount();
+                }
+        if (!done) {
+            menBefore = men;
+            vehiclesBefore = vehicles;
+            return;
+        }
+        ++(strike ? fireSupport.strikesFlown : fireSupport.bombardmentSteps);
+        (strike ? fireSupport.menLostToStrikes : fireSupport.menLostToBombardment) +=
+            std::max<std::int64_t>(0, menBefore - men);
+        (strike ? fireSupport.vehiclesLostToStrikes : fireSupport.vehiclesLostToBombardment) +=
+            std::max<std::int64_t>(0, vehiclesBefore - vehicles);
+    }
+
     // Declared first: destroyed last.
     GameStateRecorder recorder;
     GameDocument document;
@@ -159,7 +202,14 @@ public:
     std::int32_t endChecksum = 0;
     std::uint32_t endMinutes = 0;
     std::int64_t endTicks = 0;
+    // Set before Open, for the live game only: run on the simulation thread
+    // after each minute's step (and the test seam's).
+    std::function<void(ScenScenario&)> liveStep;
     // Written on the simulation thread, read once it has stopped.
+    HeadlessGame::FireSupport fireSupport;
+    std::int64_t menBefore = 0;
+    std::int64_t vehiclesBefore = 0;
+    std::int32_t strikesCalled = 0;
     std::filesystem::path checksumDump;
     std::string checksumDumpError;
 
@@ -189,6 +239,27 @@ private:
 std::filesystem::path HeadlessGame::FindContentRoot(const std::filesystem::path& executable)
 {
     return (executable.parent_path() / kContentRootFromBin).lexically_normal();
+}
+
+// On the simulation thread after a minute's step: the plan's next strike is
+// called, as the player calls one, on its target where it now stands, when a
+// close support sortie waits for the player's side. The call reaches the game
+// at its next tick through the network, which records it; one a minute, so
+// that each call finds the sortie it was made for.
+void HeadlessGame::CallStrike(Session& session, const std::vector<HeadlessPlan::Strike>& strikes)
+{
+    if (session.strikesCalled >= static_cast<std::int32_t>(strikes.size()))
+        return;
+    ScenSide* side = session.document.GetSide();
+    if (side == nullptr || side->GetAirSorties().GetSize() == 0)
+        return;
+    const HeadlessPlan::Strike& strike = strikes[static_cast<std::size_t>(session.strikesCalled)];
+    const std::vector<ScenRealForce*> found = HeadlessPlan::FindEnemyUnits(session.document, strike.target);
+    // A target gone from the map keeps its strike waiting.
+    if (found.size() != 1 || !found.front()->IsOnMap())
+        return;
+    session.document.RequestStrike(found.front()->GetLocation());
+    ++session.strikesCalled;
 }
 
 bool HeadlessGame::SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary)
@@ -278,6 +349,7 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     pass.ticksRun = state.ticksRun;
     pass.eventsRun = state.eventsRun;
     pass.gameOver = state.gameOver;
+    pass.fireSupport = session.fireSupport;
     if (session.endOfRecording.load()) {
         // The replay stopped where the recording ended: report the last
         // state it holds that was verified.
@@ -377,17 +449,27 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     live.document.SetStandInSeed(settings.seed);
     live.recordingPath = partial;
     live.recordingTarget = summary.recording;
+    if (settings.plan && !settings.plan->GetStrikes().empty()) {
+        summary.strikesPlanned = static_cast<std::int32_t>(settings.plan->GetStrikes().size());
+        live.liveStep = [&live, strikes = settings.plan->GetStrikes()](ScenScenario&) { CallStrike(live, strikes); };
+    }
     if (!live.Open(working, settings.scenario, settings.profileEventID, summary.error, settings.afterMinute))
         return false;
     summary.scenarioName = live.scenario->GetName();
     if (settings.plan && !SendPlan(live, *settings.plan, summary))
         return false;
+    // A player under total staff support leaves its side's close support to
+    // its staff: one who calls strikes takes the side back first, as the
+    // player does in the game, through the network and so in the recording.
+    if (summary.strikesPlanned > 0)
+        live.document.SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
     const std::uint32_t start = live.scenario->GetCurrentTime().GetMinutes();
     const std::uint32_t target =
         settings.until ? settings.until->GetMinutes()
                        : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
     if (!RunPass(live, target, false, summary.live, summary))
         return false;
+    summary.strikesCalled = live.strikesCalled;
     if (!WriteTerms(live, settings, summary))
         return false;
     ReadOrderOutcomes(live, summary);

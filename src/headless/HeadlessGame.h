@@ -125,6 +125,20 @@ public:
         bool operator==(const SideStanding&) const = default;
     };
 
+    // What the air strikes and the bombardment steps of a pass did: the men
+    // and vehicles are those the side they were aimed at (the other side of
+    // the striking or shelling one) lost while they ran.
+    struct FireSupport
+    {
+        std::int32_t strikesFlown = 0;
+        std::int64_t menLostToStrikes = 0;
+        std::int64_t vehiclesLostToStrikes = 0;
+        std::int32_t bombardmentSteps = 0;
+        std::int64_t menLostToBombardment = 0;
+        std::int64_t vehiclesLostToBombardment = 0;
+        bool operator==(const FireSupport&) const = default;
+    };
+
     // One run of the game, live or replayed.
     struct Pass
     {
@@ -145,6 +159,7 @@ public:
         std::vector<SideStanding> sides;
         // A replay's read system calls on its recording, the header's included.
         std::int64_t recordingReads = 0;
+        FireSupport fireSupport;
     };
 
     enum class Verdict
@@ -189,6 +204,10 @@ public:
         std::int32_t olderChecksumRuleBuild = 0;
         // The plan's orders, in its order.
         std::vector<OrderOutcome> orders;
+        // The plan's strikes called in the live game (each when a close
+        // support sortie waited), of how many it asked for.
+        std::int32_t strikesCalled = 0;
+        std::int32_t strikesPlanned = 0;
         std::string error;
         // The error is the plan's: it names a unit or a point the game does not have.
         bool planRefused = false;
@@ -216,6 +235,7 @@ private:
     class Session;
 
     static bool SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary);
+    static void CallStrike(Session& session, const std::vector<HeadlessPlan::Strike>& strikes);
     static void ReadOrderOutcomes(Session& session, Summary& summary);
     static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                      std::string& error);

@@ -15,24 +15,41 @@ class ScenRealForce;
 // The human player's orders for a headless game, from a small readable file:
 //
 //     { "orders": [ { "unit": "A Company", "task": "Move",
-//                     "waypoints": [[4700, 4000], [5600, 3900]] } ] }
+//                     "waypoints": [[4700, 4000], [5600, 3900]] },
+//                   { "unit": "1st Field Battery", "task": "Bombard",
+//                     "target": "2 Grenadier Company" } ],
+//       "strikes": [ { "target": "1 Armour Company" } ] }
 //
 // A unit is named as its side names it, the task by its type's name, the
-// waypoints in metres on the map. The game composes them into the player's
-// plan at the start and sends it as the player would.
+// waypoints in metres on the map, or instead a target: a unit of the other
+// side, whose place at the start becomes the order's one waypoint. The game
+// composes the orders into the player's plan at the start and sends it as
+// the player would. Each strike is called, as the player calls one, on the
+// named enemy unit where it then stands, at the first game minute a close
+// support sortie waits for the player's side (one strike a minute).
 class HeadlessPlan
 {
 public:
     // One order for every unit a scenario may hold.
     static constexpr std::size_t kMaxOrders = 1200;
     static constexpr std::size_t kMaxWaypoints = 100;
+    static constexpr std::size_t kMaxStrikes = 100;
 
     struct Order
     {
         std::string unit;
         std::int32_t taskType = 0;
         std::vector<FPPoint<std::int32_t>> waypoints;
+        // Set: the enemy unit whose place is the one waypoint.
+        std::string target;
         // The way to the order in the file ("orders[2]"), for complaints.
+        std::string field;
+    };
+
+    struct Strike
+    {
+        // A unit of the other side.
+        std::string target;
         std::string field;
     };
 
@@ -42,20 +59,25 @@ public:
 
     const std::string& GetFileName() const noexcept { return m_fileName; }
     const std::vector<Order>& GetOrders() const noexcept { return m_orders; }
+    const std::vector<Strike>& GetStrikes() const noexcept { return m_strikes; }
 
     // Composes the orders in the running game's plan, from now to the
     // scenario's end, and sends them. Throws ContentError, sending nothing,
-    // for a unit the human side does not have on the map (or has twice) or a
-    // waypoint off the map. Answers each order's task number.
+    // for a unit the human side does not have on the map (or has twice), a
+    // waypoint off the map, or a target the other side does not have on the
+    // map (or has twice). Answers each order's task number.
     std::vector<std::int32_t> Send(GameDocument& document) const;
 
     // The units of the document's side with the name, in database order;
     // under the simulation state lock.
     static std::vector<ScenRealForce*> FindUnits(GameDocument& document, const std::string& name);
+    // The same among the other sides' units.
+    static std::vector<ScenRealForce*> FindEnemyUnits(GameDocument& document, const std::string& name);
 
 private:
     static HeadlessPlan FromJson(const ContentJson& json);
 
     std::string m_fileName;
     std::vector<Order> m_orders;
+    std::vector<Strike> m_strikes;
 };

@@ -97,6 +97,19 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
         text += "Orders:           " + std::to_string(summary.orders.size()) + " units ordered, " +
                 std::to_string(inGame) + " tasks in the game, " + std::to_string(moved) + " units moved\n";
     }
+    // What the strikes and the shelling did, when the game had any.
+    if (const HeadlessGame::FireSupport& fire = reached.fireSupport;
+        summary.strikesPlanned > 0 || fire != HeadlessGame::FireSupport{}) {
+        text += "Fire support:     ";
+        if (summary.strikesPlanned > 0)
+            text += std::to_string(summary.strikesCalled) + " of " + std::to_string(summary.strikesPlanned) +
+                    " planned strikes called, ";
+        text += std::to_string(fire.strikesFlown) + " strikes flown (" + std::to_string(fire.menLostToStrikes) +
+                " men and " + std::to_string(fire.vehiclesLostToStrikes) + " vehicles lost to them), " +
+                std::to_string(fire.bombardmentSteps) + " bombardment steps (" +
+                std::to_string(fire.menLostToBombardment) + " men and " +
+                std::to_string(fire.vehiclesLostToBombardment) + " vehicles lost to them)\n";
+    }
     text += "Recording:        " + summary.recording.string() + "\n";
     if (summary.replay.ran)
         text += "Replayed:         " + HeadlessReportPass(summary.replay) + "\n";

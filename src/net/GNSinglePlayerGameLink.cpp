@@ -11,6 +11,8 @@
 #include "net/GNMessageRoles.h"
 #include "net/GNPlan.h"
 #include "net/GNPlayerAction.h"
+#include "net/GNChangeStaffSupportAction.h"
+#include "net/GNRequestStrikeAction.h"
 #include "net/GNSendLocationAdjustedReportAction.h"
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSendTargetOutOfRangeReportAction.h"
@@ -90,6 +92,22 @@ void GNSinglePlayerGameLink::SendTargetOutOfRangeReport(CPodPersistent& player, 
     GNSendTargetOutOfRangeReportAction action;
     action.SetPlayer(&player);
     action.SetForceID(forceID);
+    m_network.SendAction(action);
+}
+
+void GNSinglePlayerGameLink::SendStrikeRequest(CPodPersistent& player, const FPPoint<std::int32_t>& target)
+{
+    GNRequestStrikeAction action;
+    action.SetPlayer(&player);
+    action.SetTarget(target);
+    m_network.SendAction(action);
+}
+
+void GNSinglePlayerGameLink::SendStaffSupport(CPodPersistent& player, std::int32_t level)
+{
+    GNChangeStaffSupportAction action;
+    action.SetPlayer(&player);
+    action.SetLevel(level);
     m_network.SendAction(action);
 }
 

@@ -42,6 +42,8 @@ public:
     // than 0 says the player's own orders were moved.
     void SendLocationAdjustedReport(CPodPersistent& player, std::int32_t forceID, std::int32_t value) override;
     void SendTargetOutOfRangeReport(CPodPersistent& player, std::int32_t forceID) override;
+    void SendStrikeRequest(CPodPersistent& player, const FPPoint<std::int32_t>& target) override;
+    void SendStaffSupport(CPodPersistent& player, std::int32_t level) override;
     // Any other action of the player; the caller keeps its own object.
     void SendAction(GNAction& action);
 

@@ -1,6 +1,7 @@
 #include "scenario/ScenHumanPlayer.h"
 
 #include "events/ScenReport.h"
+#include "map/Map.h"
 #include "plandoctrine/ScenStrikeRequest.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
@@ -79,6 +80,15 @@ void ScenHumanPlayer::RequestStrike(const FPPoint<std::int32_t>& target)
     CPodDatabase* database = GetDatabase();
     if (database == nullptr)
         return;
+    // The point comes from the other end of the network: a strike off the
+    // map is no strike (and an aim point near the integer limits would
+    // overflow when the strike is pushed off target).
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr) {
+        const FPSize<std::int32_t> size = map->GetSize();
+        if (target.x < 0 || target.y < 0 || target.x > size.cx || target.y > size.cy)
+            return;
+    }
     auto* request = new ScenStrikeRequest();
     database->AddObject(request);
     request->SetSide(command != nullptr ? command->GetSide() : nullptr);

@@ -1,5 +1,8 @@
 #include "tasks/TaskBombard.h"
 
+#include "forces/ScenRealForce.h"
+#include "tasks/ScenTask.h"
+
 bool TaskBombard::IsAchieved(const ScenTask& task) const
 {
     // Fire is done when its events say so; nothing here ends it.
@@ -21,6 +24,11 @@ bool TaskBombard::IsManoeuvreTask() const
 
 void TaskBombard::ScheduleNextEvent(ScenTask& task)
 {
-    // Its steps come from its own planning, not from here.
-    (void)task;
+    // A unit with guns to fire shells the task's location, a step at a
+    // time; one without stands and defends where it is.
+    const ScenRealForce* force = task.GetForce();
+    if (force != nullptr && force->CanBombard())
+        PostBombardEvent(task, FPDuration(0));
+    else
+        PostDefendEvent(task);
 }

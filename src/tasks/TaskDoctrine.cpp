@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "estab/EstabForce.h"
+#include "events/ScenBombardEvent.h"
 #include "events/ScenDefendEvent.h"
 #include "events/ScenMoveEvent.h"
 #include "events/ScenRoutRecoveryEvent.h"
@@ -216,6 +217,18 @@ void TaskDoctrine::PostMoveEvent(ScenTask& task)
 {
     ScenMoveEvent* event = TaskDoctrinePostTaskEvent<ScenMoveEvent>(task);
     event->SetDestination(task.GetStepPosition());
+    TaskDoctrinePost(event);
+}
+
+void TaskDoctrine::PostBombardEvent(ScenTask& task, FPDuration duration)
+{
+    // Bound to the task first (which times it), then its own member, then
+    // the unit ahead: the order every step is posted in.
+    auto* event = TaskDoctrineCreateEvent<ScenBombardEvent>(task);
+    event->SetTask(&task);
+    event->SetDuration(duration);
+    if (const ScenRealForce* force = task.GetForce())
+        event->SetUnitAhead(force->GetUnitAhead());
     TaskDoctrinePost(event);
 }
 

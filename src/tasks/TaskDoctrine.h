@@ -45,6 +45,10 @@ public:
     // the new event becomes the task's current one.
     static void PostDefendEvent(ScenTask& task);
     static void PostMoveEvent(ScenTask& task);
+    // A bombardment step of the task's force at the task's location, due in
+    // a minute, planned to last the duration; it becomes the task's current
+    // event.
+    static void PostBombardEvent(ScenTask& task, FPDuration duration);
     // The end of the force's recovery after the delay; not tied to the task.
     static void PostRoutRecoveryEvent(ScenTask& task, FPDuration delay);
     // A Halted force becomes Normal again; any other state stays.

@@ -305,6 +305,7 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         {"estab.json", "\"subType\": \"Mot AT\"", "\"subType\": \"Tank\"",
          "estab.json: sides[1].forces[5].subType: \"Tank\" is not one of"},
         {"estab.json", "\"accuracy\": 1.0 }", "\"accuracy\": 1.5 }", "accuracy: 1.5 is outside 0..1"},
+        {"estab.json", "\"shellWeight\": 15,", "\"shellWeight\": -1,", "tables[1].shellWeight: -1 is outside"},
         {"estab.json", "\"fill\": \"#80E0FF\"", "\"fill\": \"blue\"",
          "estab.json: sides[0].iconColours.fill: \"blue\" is no colour; write it as \"#RRGGBB\""},
         {"estab.json", "\"fill\": \"#FF8080\"", "\"fill\": \"#FF80G0\"",

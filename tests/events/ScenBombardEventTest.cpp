@@ -12,10 +12,13 @@
 #include "events/ScenBombardEvent.h"
 #include "forces/ScenUnitAmmo.h"
 #include "forces/ScenUnitEquipment.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/Random.h"
 #include "pod/PodPointerTestSupport.h"
 #include "scenario/ScenBlastEffect.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenForceInArea.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -197,6 +200,82 @@ TEST_F(ScenBombardEventTest, AStepShellsTheUnitsAtTheTaskLocation)
     EXPECT_EQ(target->GetLastBombardedTime(), world.Now());
     EXPECT_EQ(elsewhere->GetPersonnel(), 300);
     EXPECT_EQ(battery->GetLastFireTime(), world.Now());
+}
+
+// Keeps what the simulation hands the map.
+class RecordingAnimation final : public FPAnimation
+{
+public:
+    RecordingAnimation() { SetFPAnimation(this); }
+    ~RecordingAnimation() override { ClearFPAnimation(this); }
+    void AddFiring(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& target, std::int32_t size,
+                   std::int32_t group, bool sound) override
+    {
+        firings.push_back({from, target, size, group, sound});
+    }
+    void AddBombardment(const FPPoint<std::int32_t>& point, std::int32_t spread, std::int32_t group) override
+    {
+        bombardments.push_back({{}, point, spread, group, false});
+    }
+    struct Effect
+    {
+        FPPoint<std::int32_t> from;
+        FPPoint<std::int32_t> point;
+        std::int32_t size;
+        std::int32_t group;
+        bool sound;
+    };
+    std::vector<Effect> firings;
+    std::vector<Effect> bombardments;
+};
+
+// This machine's player is the one the test names.
+class OneLocalPlayer final : public ScenHumanPlayer::Host
+{
+public:
+    explicit OneLocalPlayer(const ScenHumanPlayer* player) : m_player(player) { ScenHumanPlayer::SetHost(this); }
+    ~OneLocalPlayer() override { ScenHumanPlayer::SetHost(nullptr); }
+    bool IsLocalPlayer(const ScenHumanPlayer& player) const override { return &player == m_player; }
+
+private:
+    const ScenHumanPlayer* m_player;
+};
+
+TEST_F(ScenBombardEventTest, TheShellsAreSeenFallingAndOnlyThisMachinesPlayerSeesItsGunsFire)
+{
+    RecordingAnimation animation;
+    ScenRealForce* battery = AddBattery(200);
+    world.AddUnit(TaskType::kDefend, {3000, 3000})->SetPersonnel(300);
+    SeedRandom(kBombardTestSeed);
+    TaskEventTestWorld::Run(*world.MakeStep<ScenBombardEvent>(*battery));
+    // Four 105 mm guns: heavy shells, a dozen or more of them the largest look.
+    const std::int32_t fired = 200 - battery->GetAmmoQuantity(ammo);
+    ASSERT_EQ(animation.bombardments.size(), 1U);
+    EXPECT_EQ(animation.bombardments[0].point, FPPoint<std::int32_t>(3000, 3000));
+    EXPECT_EQ(animation.bombardments[0].group, ScenBombardEvent::kShellHeavyGun);
+    EXPECT_EQ(animation.bombardments[0].size, BombardmentSizeBand(ScenBombardEvent::kShellHeavyGun, fired));
+    EXPECT_TRUE(animation.firings.empty()) << "nobody at this machine commands the battery";
+
+    // The battery of this machine's player: its guns are seen firing, silently.
+    auto* command = new ScenCommand();
+    world.fixture.database->AddObject(command);
+    auto* player = new ScenHumanPlayer();
+    world.fixture.database->AddObject(player);
+    player->SetCommand(command);
+    battery->SetCommand(command);
+    const OneLocalPlayer local(player);
+    TaskEventTestWorld::Run(*world.MakeStep<ScenBombardEvent>(*battery));
+    ASSERT_EQ(animation.firings.size(), 1U);
+    EXPECT_EQ(animation.firings[0].from, battery->GetLocation());
+    EXPECT_EQ(animation.firings[0].point, FPPoint<std::int32_t>(3000, 3000));
+    EXPECT_EQ(animation.firings[0].size, animation.bombardments[1].size);
+    EXPECT_FALSE(animation.firings[0].sound);
+
+    // A step without shells shows nothing.
+    battery->SetAmmoQuantity(ammo, 0);
+    TaskEventTestWorld::Run(*world.MakeStep<ScenBombardEvent>(*battery));
+    EXPECT_EQ(animation.bombardments.size(), 2U);
+    EXPECT_EQ(animation.firings.size(), 1U);
 }
 
 TEST_F(ScenBombardEventTest, NoShellsMeansNoEffectAndNoFiringTime)

@@ -191,3 +191,27 @@ TEST_F(ScenEventRunnerTest, ProfiledEventRunsLikeAnyOther)
     runner.RunTick(*fixture.scenario, kTicks, kTicks);
     EXPECT_EQ(log, (Ids{61, 62}));
 }
+
+TEST_F(ScenEventRunnerTest, TheWatchSeesEachEventJustBeforeAndJustAfterItRuns)
+{
+    // Each entry: the event's ID, whether the watch was told it is done,
+    // and how many events had run by then.
+    struct Seen
+    {
+        std::int32_t objectID;
+        bool done;
+        std::size_t ranBefore;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    runner.SetEventWatch([&](ScenEvent& event, bool done) {
+        seen.push_back({event.GetObjectID(), done, log.size()});
+    });
+    Post(61, 0);
+    Post(62, 0);
+    Post(63, 1);
+    SetMinute(0);
+    runner.RunTick(*fixture.scenario, kTicks, kTicks);
+    EXPECT_EQ(seen, (std::vector<Seen>{{61, false, 0}, {61, true, 1}, {62, false, 1}, {62, true, 2}}));
+    EXPECT_EQ(log, (Ids{61, 62}));
+}

@@ -9,6 +9,7 @@
 #include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/Random.h"
 #include "headless/HeadlessPlan.h"
@@ -59,6 +60,7 @@
 #include <mutex>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -474,6 +476,52 @@ TEST_F(HeadlessGameTest, AMissingScenarioOrRecordingIsAnError)
     EXPECT_FALSE(HeadlessGame().Replay(replaySettings, summary));
     EXPECT_NE(summary.error.find("none.tvr: no such recording"), std::string::npos) << summary.error;
 }
+// The sample's fire plan: two batteries shell an anti-tank and a grenadier
+// company from the start, and the player calls two strikes on the armour as
+// close support sorties come; both cost the enemy men and vehicles, and the
+// replay, which reads the strike calls from the recording, counts the same.
+TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheReplayCountsTheSame)
+{
+    settings.plan = HeadlessPlan::Load(kSampleSource / "fire-plan.json");
+    // The sample's sorties come by day over the whole battle: run it all,
+    // 06:00 on the first day to 20:00 on the second.
+    settings.minutes = 38 * 60;
+    std::int32_t targetMenAtEnd = -1;
+    HeadlessGame game;
+    game.SetEndInspector([&targetMenAtEnd](GameDocument& document, bool replay) {
+        if (replay)
+            return;
+        const std::vector<ScenRealForce*> targets = HeadlessPlan::FindEnemyUnits(document, "1 Anti-Tank Company");
+        ASSERT_EQ(targets.size(), 1U);
+        targetMenAtEnd = targets.front()->GetPersonnel();
+    });
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+
+    const HeadlessGame::FireSupport& fire = summary.live.fireSupport;
+    EXPECT_EQ(summary.strikesPlanned, 2);
+    EXPECT_EQ(summary.strikesCalled, 2);
+    EXPECT_EQ(fire.strikesFlown, 2);
+    EXPECT_GT(fire.menLostToStrikes + fire.vehiclesLostToStrikes, 0);
+    // A step a minute for each battery from the minute after the orders.
+    EXPECT_GT(fire.bombardmentSteps, 2 * 1000);
+    EXPECT_GT(fire.menLostToBombardment, 0);
+    EXPECT_GT(fire.vehiclesLostToBombardment, 0);
+    EXPECT_EQ(summary.replay.fireSupport, fire);
+    // The shells fell where the order aimed them, on a company of 90 men.
+    EXPECT_GE(targetMenAtEnd, 0);
+    EXPECT_LT(targetMenAtEnd, 90);
+    for (const HeadlessGame::OrderOutcome& order : summary.orders) {
+        SCOPED_TRACE(order.unit);
+        EXPECT_TRUE(order.taskInGame);
+        EXPECT_EQ(order.taskType, TaskType::kBombard);
+    }
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    EXPECT_NE(text.find("Fire support:     2 of 2 planned strikes called, 2 strikes flown ("), std::string::npos)
+        << text;
+}
+
 TEST_F(HeadlessGameTest, TheSamplePlanBecomesThePlayersTasksAndTheReplayMatches)
 {
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
@@ -702,6 +750,14 @@ TEST_F(HeadlessGameTest, APlanTheGameCannotCarryOutIsRefusedBeforeItRuns)
          "plan.json: orders[0].unit: the human side has no unit named \"Varn Regiment HQ\""},
         {R"({"unit": "A Company", "task": "Move", "waypoints": [[100, 100], [10001, 100]]})",
          "plan.json: orders[0].waypoints[1]: off the map of 10000 x 8000 m"},
+        // Targets are units of the other side on the map.
+        {R"({"unit": "1st Field Battery", "task": "Bombard", "target": "B Company"})",
+         "plan.json: orders[0].target: the other side has no unit named \"B Company\" on the map"},
+        {R"({"unit": "1st Field Battery", "task": "Bombard", "target": "9 Grenadier Company"})",
+         "plan.json: orders[0].target: the other side has no unit named \"9 Grenadier Company\" on the map"},
+        {R"({"unit": "1st Field Battery", "task": "Bombard", "target": "1 Gun Battery"}],
+            "strikes": [{"target": "Z Company"})",
+         "plan.json: strikes[0].target: the other side has no unit named \"Z Company\" on the map"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orders);
@@ -1376,7 +1432,25 @@ struct HeadlessFireStep
     std::string firer;
     std::uint64_t draws = 0;
     bool shown = false;
+    // The tracers the map was handed: from where to where.
+    std::vector<std::pair<FPPoint<std::int32_t>, FPPoint<std::int32_t>>> tracers;
     bool operator==(const HeadlessFireStep&) const = default;
+};
+
+// Keeps the tracers a fire hands the map, on the simulation thread.
+class HeadlessFireTracers final : public FPAnimation
+{
+public:
+    explicit HeadlessFireTracers(HeadlessFireStep& step) : m_step(step) { SetFPAnimation(this); }
+    ~HeadlessFireTracers() override { ClearFPAnimation(this); }
+    void AddFiring(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to, std::int32_t, std::int32_t,
+                   bool) override
+    {
+        m_step.tracers.emplace_back(from, to);
+    }
+
+private:
+    HeadlessFireStep& m_step;
 };
 
 // Every ordered unit has its orders, and so a task, by then.
@@ -1418,9 +1492,12 @@ HeadlessFireStep HeadlessGameTestFireOnce(ScenScenario& scenario)
     const std::uint64_t before = GetRandomDrawCount();
     // Run as the run loop runs an event, so the task cycle after it does
     // not cancel it under its feet.
-    fire->SetExecuting(1);
-    fire->Execute();
-    fire->SetExecuting(0);
+    {
+        const HeadlessFireTracers tracers(step);
+        fire->SetExecuting(1);
+        fire->Execute();
+        fire->SetExecuting(0);
+    }
     step.firer = firer->GetName();
     step.draws = GetRandomDrawCount() - before;
     step.shown = fire->GetLastFiring().shown;
@@ -1449,6 +1526,9 @@ TEST_F(HeadlessGameTest, AFireEventPicksItsWeaponsByTheFiringTestAndTheReplayFir
     // Every weapon in reach makes its trials; some of them hit.
     EXPECT_GT(steps[0].draws, 0u);
     EXPECT_TRUE(steps[0].shown);
+    // The map is shown one tracer, from the firer to the point it fired at.
+    ASSERT_EQ(steps[0].tracers.size(), 1u);
+    EXPECT_EQ(steps[0].tracers[0].second.x - steps[0].tracers[0].first.x, kFireStepDistance);
     EXPECT_EQ(steps[1], steps[0]);
     EXPECT_TRUE(summary.replayMatched);
     EXPECT_FALSE(summary.mismatch);

@@ -57,6 +57,20 @@ TEST(HeadlessPlanTest, ABadPlanIsRefusedNamingTheField)
         {R"({"orders": [{"unit": "A", "task": "Move", "waypoints": [[1]]}]})", "plan.json: orders[0].waypoints"},
         {R"({"orders": [{"unit": "A", "task": "Move", "waypoints": [[1, 2]], "speed": 3}]})",
          "plan.json: orders[0].speed"},
+        // An order aims at a target or follows waypoints, never both or neither.
+        {R"({"orders": [{"unit": "A", "task": "Bombard", "waypoints": [[1, 2]], "target": "B"}]})",
+         "plan.json: orders[0].waypoints: give either"},
+        {R"({"orders": [{"unit": "A", "task": "Bombard"}]})", "plan.json: orders[0].waypoints: give either"},
+        {R"({"orders": [{"unit": "A", "task": "Bombard", "target": ""}]})", "plan.json: orders[0].target: must not be empty"},
+        {R"({"orders": [{"unit": "A", "task": "Bombard", "target": 4}]})", "plan.json: orders[0].target"},
+        // Strikes name a target and nothing else; a plan asks for something.
+        {R"({"strikes": []})", "plan.json: strikes"},
+        {R"({"orders": [], "strikes": []})", "plan.json: strikes"},
+        {R"({"strikes": [{}]})", "plan.json: strikes[0].target"},
+        {R"({"strikes": [{"target": ""}]})", "plan.json: strikes[0].target: must not be empty"},
+        {R"({"strikes": [{"target": "B", "aircraft": 3}]})", "plan.json: strikes[0].aircraft"},
+        {R"({"strikes": [{"target": "B"}], "orders": [{"unit": "A"}]})", "plan.json: orders[0].task"},
+        {R"({"strikes": {"target": "B"}})", "plan.json: strikes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -67,6 +81,23 @@ TEST(HeadlessPlanTest, ABadPlanIsRefusedNamingTheField)
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
         }
     }
+}
+
+TEST(HeadlessPlanTest, OrdersMayAimAtAnEnemyUnitAndStrikesNameTheirTargets)
+{
+    const HeadlessPlan plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "A", "task": "Bombard", "target": "2 Grenadier Company"}],
+            "strikes": [{"target": "1 Armour Company"}, {"target": "2 Armour Company"}]})",
+        "plan.json");
+    ASSERT_EQ(plan.GetOrders().size(), 1u);
+    EXPECT_EQ(plan.GetOrders()[0].taskType, TaskType::kBombard);
+    EXPECT_EQ(plan.GetOrders()[0].target, "2 Grenadier Company");
+    EXPECT_TRUE(plan.GetOrders()[0].waypoints.empty());
+    ASSERT_EQ(plan.GetStrikes().size(), 2u);
+    EXPECT_EQ(plan.GetStrikes()[1].target, "2 Armour Company");
+    EXPECT_EQ(plan.GetStrikes()[1].field, "strikes[1]");
+    // Strikes alone are a plan.
+    EXPECT_EQ(HeadlessPlan::Parse(R"({"strikes": [{"target": "X"}]})", "plan.json").GetStrikes().size(), 1u);
 }
 
 TEST(HeadlessPlanTest, AMissingPlanFileIsRefused)

@@ -1,6 +1,7 @@
 #include "scenario/ScenPlayer.h"
 
 #include "ScenTestSupport.h"
+#include "map/Map.h"
 #include "events/ScenReport.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/RecordingObserver.h"
@@ -303,5 +304,30 @@ TEST(ScenPlayer, AStrikeRequestIsHandedOnAtOnce)
     EXPECT_EQ(request->GetAircraftType(), 0);
     EXPECT_FALSE(request->GetPoolFlag());
     EXPECT_EQ(request->GetTime(), fixture.scenario->GetCurrentTime());
+}
+
+TEST(ScenPlayer, AStrikeRequestedOffTheMapIsNoStrike)
+{
+    ScenTestScenario fixture;
+    ScenTestMap map;
+    fixture.scenario->SetMap(map.map);
+    auto* command = AddTo<ScenCommand>(fixture);
+    auto* player = AddTo<ScenHumanPlayer>(fixture);
+    player->SetCommand(command);
+    const FPSize<std::int32_t> size = map.map->GetSize();
+    const auto requests = [&fixture] {
+        return fixture.database->GetClassIndex(ScenStrikeRequest::GetStaticClassID()).size();
+    };
+    for (const FPPoint<std::int32_t>& point : {FPPoint<std::int32_t>(-1, 10), FPPoint<std::int32_t>(10, -1),
+                                              FPPoint<std::int32_t>(size.cx + 1, 10),
+                                              FPPoint<std::int32_t>(10, size.cy + 1),
+                                              FPPoint<std::int32_t>(INT32_MAX, INT32_MAX)}) {
+        player->RequestStrike(point);
+        EXPECT_EQ(requests(), 0U) << point.x << ", " << point.y;
+    }
+    // The map's far corner is still on it.
+    player->RequestStrike(FPPoint<std::int32_t>(size.cx, size.cy));
+    EXPECT_EQ(requests(), 1U);
+    fixture.scenario->SetMap(nullptr);
 }
 } // namespace

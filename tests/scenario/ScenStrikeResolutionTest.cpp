@@ -13,6 +13,7 @@
 #include "estab/EstabVehicle.h"
 #include "events/ScenStrikeEvent.h"
 #include "forces/ScenUnitEquipment.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/Random.h"
 #include "plandoctrine/ScenStrikeRequest.h"
 #include "pod/CPodBadDataException.h"
@@ -83,6 +84,33 @@ TEST(ScenStrikeGeometryTest, FlakFireSetsTheChancesOfAbortAndDisplacement)
     }
 }
 
+// Keeps what a strike hands the map.
+class StrikeAnimation final : public FPAnimation
+{
+public:
+    using Point = FPPoint<std::int32_t>;
+    StrikeAnimation() { SetFPAnimation(this); }
+    ~StrikeAnimation() override { ClearFPAnimation(this); }
+    struct Effect
+    {
+        Point from;
+        Point point;
+        std::int32_t size;
+        std::int32_t group;
+        bool sound;
+    };
+    void AddFiring(const Point& from, const Point& target, std::int32_t size, std::int32_t group, bool sound) override
+    {
+        firings.push_back({from, target, size, group, sound});
+    }
+    void AddBombardment(const Point& point, std::int32_t spread, std::int32_t group) override
+    {
+        bombardments.push_back({{}, point, spread, group, false});
+    }
+    std::vector<Effect> firings;
+    std::vector<Effect> bombardments;
+};
+
 class ScenStrikeResolutionTest : public ScenSideTestWorld
 {
 protected:
@@ -127,9 +155,17 @@ TEST_F(ScenStrikeResolutionTest, UnitsOfBothSidesUnderTheSquareAreStruckAndTheRe
     ScenStrikeEvent* strike = Strike(2, ScenStrikeRequest::kKindDailyAllowance, 2, Point(1000, 600));
     const std::int32_t requestID = request->GetObjectID();
 
+    StrikeAnimation animation;
     SeedRandom(kStrikeTestSeed);
     strike->Execute();
 
+    // No flak: the bombs fall on the target, the largest explosions in the
+    // strike's own sound group.
+    ASSERT_EQ(animation.bombardments.size(), 1U);
+    EXPECT_EQ(animation.bombardments[0].point, Point(1000, 600));
+    EXPECT_EQ(animation.bombardments[0].size, 2);
+    EXPECT_EQ(animation.bombardments[0].group, 11);
+    EXPECT_TRUE(animation.firings.empty());
     EXPECT_LT(enemyUnit->GetPersonnel(), 200);
     EXPECT_LT(ownUnit->GetPersonnel(), 200) << "the striking side's own unit under the bombs is hit too";
     EXPECT_EQ(enemyUnit->GetLastAirStrikeTime(), Now(60));
@@ -177,8 +213,18 @@ TEST_F(ScenStrikeResolutionTest, FlakTurnsTheStrikeBackAndFiresNoMoreShellsThanI
     ScenRealForce* target = AddUnit(enemy, Point(1000, 600), 100, 80, 80);
     ScenStrikeEvent* strike = Strike(0, ScenStrikeRequest::kKindSorties, 1, Point(1000, 600));
     // The seed 0 draws 0: with flak about, the strike is always turned back.
+    StrikeAnimation animation;
     SeedRandom(0);
     strike->Execute();
+
+    // Four heavy guns put up a thin, loud stream of tracer; no bombs fall.
+    ASSERT_EQ(animation.firings.size(), 1U);
+    EXPECT_EQ(animation.firings[0].from, Point(1000, 700));
+    EXPECT_EQ(animation.firings[0].point, Point(1000, 600));
+    EXPECT_EQ(animation.firings[0].size, 0);
+    EXPECT_EQ(animation.firings[0].group, 7);
+    EXPECT_TRUE(animation.firings[0].sound);
+    EXPECT_TRUE(animation.bombardments.empty());
 
     EXPECT_EQ(battery->GetAmmoQuantity(shells), 0) << "dozens of rounds fired from three shells leave none, not fewer";
     EXPECT_EQ(target->GetPersonnel(), 100);

@@ -5,6 +5,8 @@
 #include "forces/ForceTestWorld.h"
 
 #include "estab/EstabForce.h"
+#include "estab/EstabWeapon.h"
+#include "events/ScenBombardEvent.h"
 #include "events/ScenDefendEvent.h"
 #include "events/ScenMoveEvent.h"
 #include "events/ScenRoutRecoveryEvent.h"
@@ -64,6 +66,52 @@ TEST(TaskDoctrineTest, TheEstablishmentMayHandATaskTypeAnotherTypesDoctrine)
     task->SetForceGroup(group);
     EXPECT_NE(dynamic_cast<TaskHold*>(TaskDoctrine::GetDoctrineForTask(*task)), nullptr);
     EXPECT_EQ(estab->GetCapability(TaskType::kDefend).GetPlanDoctrineType(), TaskType::kDefend);
+}
+
+TEST(TaskDoctrineTest, ABatteryUnderABombardTaskShellsItsLocationAStepAtATime)
+{
+    ForceTestWorld world;
+    ScenRealForce* battery = world.AddUnit(world.builder.GetArtilleryBattery(), 80);
+    CPodVector<ScenUnitEquipment> guns;
+    guns.emplace_back(world.builder.GetHowitzer(), 4);
+    battery->SetEquipment(guns);
+    battery->RecomputeEquipment();
+    battery->SetDeployment(kScenDeploymentDeployed);
+    ASSERT_TRUE(battery->CanBombard());
+    ScenRealForce* ahead = world.AddUnit(world.builder.GetInfantryBattalion());
+    battery->SetUnitAhead(ahead);
+    auto* task = world.Add<ScenTask>();
+    task->SetType(TaskType::kBombard);
+    task->SetStatus(1);
+    auto* group = world.Add<ScenForceGroup>();
+    task->SetForceGroup(group);
+    task->SetForce(battery);
+    battery->SetTask(task);
+    task->AssignWaypoints(CPodVector<Point>{Point(5500, 3300)});
+
+    TaskDoctrine::GetDoctrineForTask(*task)->ScheduleNextEvent(*task);
+    auto* step = dynamic_cast<ScenBombardEvent*>(task->GetTaskEvent());
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->GetDuration(), FPDuration(0));
+    EXPECT_EQ(step->GetTask(), task);
+    EXPECT_EQ(step->GetUnitAhead(), ahead);
+    EXPECT_EQ(step->GetTime(), world.scenario->GetCurrentTime() + FPDuration::FromMinutes(1));
+    EXPECT_TRUE(world.scenario->GetEvents().Contains(step));
+
+    // A planned length is kept as given; the new step is the task's.
+    TaskDoctrine::PostBombardEvent(*task, FPDuration(7));
+    auto* planned = dynamic_cast<ScenBombardEvent*>(task->GetTaskEvent());
+    ASSERT_NE(planned, nullptr);
+    EXPECT_NE(planned, step);
+    EXPECT_EQ(planned->GetDuration(), FPDuration(7));
+    EXPECT_TRUE(world.scenario->GetEvents().Contains(planned));
+
+    // Without guns it can no longer shell anything: it stands.
+    battery->SetEquipment({});
+    battery->RecomputeEquipment();
+    ASSERT_FALSE(battery->CanBombard());
+    TaskDoctrine::GetDoctrineForTask(*task)->ScheduleNextEvent(*task);
+    EXPECT_NE(dynamic_cast<ScenDefendEvent*>(task->GetTaskEvent()), nullptr);
 }
 
 class TaskDoctrineEventTest : public ::testing::Test
@@ -171,7 +219,8 @@ TEST_F(TaskDoctrineEventTest, EachDoctrineSchedulesItsStep)
         {TaskType::kSecure, kNone, kNone},                {TaskType::kSecureCrossing, kNone, kNone},
         {TaskType::kDestroy, kNone, kNone},               {TaskType::kCrossRiverAssault, kNone, kNone},
         {TaskType::kExit, kNone, kNone},                  {TaskType::kDenyCrossing, kNone, kNone},
-        {TaskType::kBombard, kNone, kNone},               {TaskType::kOnCallSupport, kNone, kNone},
+        // These units have no guns: a bombardment task only stands and defends.
+        {TaskType::kBombard, kDefendStep, kDefendStep},   {TaskType::kOnCallSupport, kNone, kNone},
         {TaskType::kFire, kNone, kNone},
     };
     auto stepOf = [](const ScenTask& task) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "anim/GameAnimObject.h"
+#include "foundation/FPColor.h"
+#include "foundation/FPPoint.h"
+#include "pod/CPodFloat.h"
+
+#include <cstdint>
+
+// A tracer: a dash four tenths of the way long that runs from where the
+// firing unit stood when it fired to its target and runs out there, in eight
+// ticks. Its width grows with the size of the fire (0 to 2) and its colour
+// follows the sound group: small arms yellow, anti-tank red, guns and flak
+// grey. It holds copies of both points, never the unit.
+class GameAnimFiring final : public GameAnimObject {
+public:
+    GameAnimFiring(const FPPoint<int32_t>& from, const FPPoint<int32_t>& target, int32_t size, int32_t soundGroup);
+
+    bool Draw(GameAnimRefreshContext& context) override;
+    void Animate() override;
+    // An effect that spans the end of a minute goes on.
+    void Reset() override {}
+
+    // The dash now: its ends on the way from the firer to the target.
+    void GetDash(FPPoint<int32_t>& start, FPPoint<int32_t>& end) const;
+    // The point at the fraction t of the way.
+    FPPoint<int32_t> PointAt(CPodFloat t) const;
+    CPodFloat GetProgress() const { return m_progress; }
+    int32_t GetLineWidth() const { return m_lineWidth; }
+    FPColor GetColour() const { return m_colour; }
+
+    static FPColor GetGroupColour(int32_t soundGroup);
+
+private:
+    FPPoint<int32_t> m_from;
+    FPPoint<int32_t> m_target;
+    int32_t m_lineWidth;
+    FPColor m_colour;
+    CPodFloat m_progress;
+};
