@@ -201,14 +201,14 @@ CPodFloat ScenRealForce::GetSightProbability(const ScenRealForce& other) const
     }
 
     auto& memos = t_sightMemos;
-    const SightPair pair{this, &other};
-    if (const auto found = memos.find(pair); found != memos.end() && found->second.input == input)
-        return found->second.probability;
     // Units come and go; a thread keeps at most so many pairs.
-    if (memos.size() >= kSightMemoPairLimit && memos.find(pair) == memos.end())
+    if (memos.size() >= kSightMemoPairLimit)
         memos.clear();
-    const CPodFloat probability =
-        terrain->GetSightProbability(input.line, input.observerRadius, input.targetRadius);
-    memos[pair] = SightMemo{input, probability};
-    return probability;
+    const auto [found, added] = memos.try_emplace(SightPair{this, &other});
+    SightMemo& memo = found->second;
+    if (!added && memo.input == input)
+        return memo.probability;
+    memo.input = input;
+    memo.probability = terrain->GetSightProbability(input.line, input.observerRadius, input.targetRadius);
+    return memo.probability;
 }
