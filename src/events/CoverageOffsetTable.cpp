@@ -265,6 +265,19 @@ CoverageTerrainCells& CoverageTerrainFor(MapTerrainTable& terrain, std::int32_t 
     return cells;
 }
 
+// The range band of every whole distance up to the longest fire range, read
+// once: a spread asks it for each of its thousands of offsets.
+const std::array<std::int8_t, ScenBaseForce::kMaxFireRange + 1>& CoverageRangeBands()
+{
+    static const auto bands = [] {
+        std::array<std::int8_t, ScenBaseForce::kMaxFireRange + 1> table{};
+        for (std::size_t range = 0; range < table.size(); ++range)
+            table[range] = static_cast<std::int8_t>(ScenBaseForce::GetRangeBand(static_cast<std::int32_t>(range)));
+        return table;
+    }();
+    return bands;
+}
+
 // Spreads the force's fire as the table's offsets reach; each addition is
 // also appended to `adds` when given.
 void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32_t step, MapTerrainTable& terrain,
@@ -294,6 +307,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
     };
 
     CoverageTerrainCells& cells = CoverageTerrainFor(terrain, width, height);
+    const auto& rangeBands = CoverageRangeBands();
     std::vector<CoverageScratch>& scratch = t_coverageScratch;
     scratch.assign(entries.size(), CoverageScratch{});
     scratch[0] = {firingHeight, CPodFloat()};
@@ -341,7 +355,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
         const std::int64_t beyond = std::max<std::int64_t>(0, entry.distance - footprint);
         if (beyond > ScenBaseForce::kMaxFireRange)
             continue;
-        const std::int32_t band = ScenBaseForce::GetRangeBand(static_cast<std::int32_t>(beyond));
+        const std::int32_t band = rangeBands[static_cast<std::size_t>(beyond)];
         if (band < 0)
             continue;
         const std::size_t bandIndex = static_cast<std::size_t>(band);

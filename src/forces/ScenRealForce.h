@@ -386,7 +386,14 @@ public:
     void ClearAmmunition();
 
     // ----- Supply -----
-    ScenDepot& GetDepot() noexcept { return m_depot; }
+    // The depot is stored inside the unit's record, so whatever may change it
+    // through here marks the unit modified: the next save writes it and the
+    // checksum's kept terms of the unit are worked out again.
+    ScenDepot& GetDepot() noexcept
+    {
+        MarkModified();
+        return m_depot;
+    }
     const ScenDepot& GetDepot() const noexcept { return m_depot; }
     // Binds the depot to this unit with its three stock factors at 1.
     void ResetDepotLevels();

@@ -13,7 +13,11 @@
 #include "map/MapTerrainTable.h"
 #include "scenario/ScenScenario.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 namespace
 {
@@ -71,6 +75,66 @@ MapSightLine SightLineToUnit(const ScenRealForce& observer, const ScenRealForce&
     line.targetMounted = other.CanMoveMounted();
     return line;
 }
+
+// Everything a sight of one unit by another depends on: the line with its
+// light, weather and target, both footprints, the terrain's cells (named by
+// the table's content stamp, which also covers its visibility matrix) and
+// the map's factors the line reads. The layers' sight effects, which the
+// cells point to, are loaded with the map and never change while a scenario
+// is bound.
+struct SightInput
+{
+    MapSightLine line;
+    std::int32_t observerRadius = 0;
+    std::int32_t targetRadius = 0;
+    const MapTerrainTable* terrain = nullptr;
+    std::uint64_t terrainStamp = 0;
+    CPodFloat lightFactor;
+    CPodFloat weatherFactor;
+    CPodFloat baseEffect;
+
+    bool operator==(const SightInput& other) const
+    {
+        const MapSightLine& a = line;
+        const MapSightLine& b = other.line;
+        return a.observer == b.observer && a.target == b.target && a.visibilityLevel == b.visibilityLevel &&
+               a.lightCondition == b.lightCondition && a.targetKind == b.targetKind &&
+               a.targetPosture == b.targetPosture && a.visibilitySlot == b.visibilitySlot &&
+               a.targetFormation == b.targetFormation && a.observerMounted == b.observerMounted &&
+               a.targetMounted == b.targetMounted && observerRadius == other.observerRadius &&
+               targetRadius == other.targetRadius && terrain == other.terrain &&
+               terrainStamp == other.terrainStamp && lightFactor == other.lightFactor &&
+               weatherFactor == other.weatherFactor && baseEffect == other.baseEffect;
+    }
+};
+
+struct SightMemo
+{
+    SightInput input;
+    CPodFloat probability;
+};
+
+using SightPair = std::pair<const ScenRealForce*, const ScenRealForce*>;
+
+struct SightPairHash
+{
+    std::size_t operator()(const SightPair& pair) const noexcept
+    {
+        const std::size_t first = std::hash<const ScenRealForce*>()(pair.first);
+        return first ^ (std::hash<const ScenRealForce*>()(pair.second) + 0x9e3779b97f4a7c15ULL + (first << 6) +
+                        (first >> 2));
+    }
+};
+
+// Per thread: each observer's last sight of each target, and from what. Most
+// pairs of units stand still from one minute's look round to the next, and a
+// sight line walks every cell between them; equal inputs give the equal
+// chance, so it is handed back while every input holds. Only ever looked up
+// by pair, never walked, so the order of the buckets cannot reach a result;
+// an address taken over by a later unit is harmless, since its entry is used
+// only when every input is equal.
+thread_local std::unordered_map<SightPair, SightMemo, SightPairHash> t_sightMemos;
+constexpr std::size_t kSightMemoPairLimit = 1U << 18;
 } // namespace
 
 std::int32_t ScenRealForce::GetVisibilityRange()
@@ -124,6 +188,27 @@ CPodFloat ScenRealForce::GetSightProbability(const ScenRealForce& other) const
     MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
     if (terrain == nullptr)
         return CPodFloat();
-    return terrain->GetSightProbability(SightLineToUnit(*this, other), SightObserverRadius(*this),
-                                        other.GetRadius());
+    SightInput input;
+    input.line = SightLineToUnit(*this, other);
+    input.observerRadius = SightObserverRadius(*this);
+    input.targetRadius = other.GetRadius();
+    input.terrain = terrain;
+    input.terrainStamp = terrain->GetContentStamp();
+    if (const Map* map = terrain->GetMap()) {
+        input.lightFactor = map->GetLightVisibilityFactor(input.line.lightCondition);
+        input.weatherFactor = map->GetWeatherVisibilityFactor(input.line.visibilityLevel);
+        input.baseEffect = map->GetVisEffect(input.line.visibilitySlot);
+    }
+
+    auto& memos = t_sightMemos;
+    // Units come and go; a thread keeps at most so many pairs.
+    if (memos.size() >= kSightMemoPairLimit)
+        memos.clear();
+    const auto [found, added] = memos.try_emplace(SightPair{this, &other});
+    SightMemo& memo = found->second;
+    if (!added && memo.input == input)
+        return memo.probability;
+    memo.input = input;
+    memo.probability = terrain->GetSightProbability(input.line, input.observerRadius, input.targetRadius);
+    return memo.probability;
 }

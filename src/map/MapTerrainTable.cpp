@@ -220,6 +220,9 @@ void MapTerrainTable::Reset()
 
 void MapTerrainTable::ClearVisibilityMatrix()
 {
+    // What the content stamp names covers the matrix too: sight read from
+    // the table depends on it.
+    m_contentStamp = NewContentStamp();
     m_visibilityMatrix.clear();
     m_matrixColumns = 0;
     m_reserved1 = 0;
@@ -253,6 +256,7 @@ bool MapTerrainTable::SetVisibilityMatrix(std::vector<std::uint8_t> bytes, std::
         ClearVisibilityMatrix();
         return false;
     }
+    m_contentStamp = NewContentStamp();
     m_visibilityMatrix = std::move(bytes);
     m_matrixColumns = columns;
     m_matrixCellSize = cellSize;

@@ -14,6 +14,7 @@
 #include "scenario/ScenSide.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -82,10 +83,25 @@ void ScenPlanScheduling::AssessEnemyThreats()
         if (ScenIntelEnemyForce* picture = entry.Get())
             known.emplace_back(picture);
 
+    // The pictures the threat list names, asked by address instead of
+    // walking the list (and resolving each entry's reference) for every known
+    // enemy, a cost that grew with both. Only whether an address is among
+    // them is asked, so their order reaches no result. The list is searched
+    // for an enemy named here; the walk below adds to it only the enemy in
+    // hand, which joins these as it is added.
+    std::vector<const ScenIntelEnemyForce*> listedEnemies;
+    listedEnemies.reserve(threats.GetThreats().size());
+    for (const ScenUnitThreat& threat : threats.GetThreats())
+        listedEnemies.push_back(threat.GetEnemy());
+    std::sort(listedEnemies.begin(), listedEnemies.end(), std::less<>());
+    const auto isListed = [&listedEnemies](const ScenIntelEnemyForce* enemy) {
+        return std::binary_search(listedEnemies.begin(), listedEnemies.end(), enemy, std::less<>());
+    };
+
     for (const CPtr<ScenIntelEnemyForce>& held : known) {
         ScenIntelEnemyForce& enemy = *held.Get();
         ScenRealForce* real = enemy.GetRealForce();
-        ScenUnitThreat* entry = threats.FindThreat(&enemy);
+        ScenUnitThreat* entry = isListed(&enemy) ? threats.FindThreat(&enemy) : nullptr;
         if (real == nullptr) {
             threats.RemoveThreat(entry);
             continue;
@@ -151,6 +167,8 @@ void ScenPlanScheduling::AssessEnemyThreats()
                     threat.SetLocation(enemy.GetLocation());
                     threat.SetValue(noticed);
                     threats.AddThreat(threat);
+                    listedEnemies.insert(
+                        std::upper_bound(listedEnemies.begin(), listedEnemies.end(), &enemy, std::less<>()), &enemy);
                 }
             } else if (listed && contact) {
                 // It looked and did not find it.

@@ -714,8 +714,14 @@ void ScenTask::RefreshCrossing()
     ScenCrossingPoint* crossing = nullptr;
     if (crossingTask && scenario != nullptr && !m_waypoints.empty())
         crossing = scenario->FindNearestCrossingPoint(GetLocation());
+    const std::int32_t bridgeClass = crossingTask ? kScenTaskCrossingBridgeClass : 0;
+    // Both are stored: a refresh that changes either must reach the next save
+    // even when no other change of the task follows it.
+    if (m_crossingPoint == crossing && m_bridgeClass == bridgeClass)
+        return;
     m_crossingPoint = crossing;
-    m_bridgeClass = crossingTask ? kScenTaskCrossingBridgeClass : 0;
+    m_bridgeClass = bridgeClass;
+    MarkModified();
 }
 
 // ----- H-hour -----

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace
 {
@@ -97,5 +98,35 @@ TEST(ScenRealForceSightTest, RollsDrawOnceFromTheOneGenerator)
     const bool first = observer->RollCanSeeUnit(*target);
     SeedRandom(777);
     EXPECT_EQ(observer->RollCanSeeUnit(*target), first);
+}
+
+// A unit's sight of another is kept from one look to the next; each change
+// it depends on gives the chance a unit that never looked works out.
+TEST(ScenRealForceSightTest, AKeptSightFollowsEveryChangeItDependsOn)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(TaskEventTestWorld&, ScenRealForce&, ScenRealForce&)> make;
+    };
+    const Case cases[] = {
+        {"the target moves", [](auto&, auto&, ScenRealForce& target) { target.SetLocation({3500, 3000}); }},
+        {"the observer moves", [](auto&, ScenRealForce& observer, auto&) { observer.SetLocation({3300, 3000}); }},
+        {"night falls", [](TaskEventTestWorld& world, auto&, auto&) { world.SetNow(0, 23); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        TaskEventTestWorld world;
+        world.SetNow(0, 12);
+        ScenRealForce* observer = world.AddUnit(TaskType::kDefend, {3000, 3000});
+        ScenRealForce* target = world.AddUnit(TaskType::kDefend, {3800, 3000});
+        const CPodFloat before = observer->GetSightProbability(*target);
+        ASSERT_EQ(observer->GetSightProbability(*target), before);
+        c.make(world, *observer, *target);
+        const CPodFloat kept = observer->GetSightProbability(*target);
+        ScenRealForce* fresh = world.AddUnit(TaskType::kDefend, observer->GetLocation());
+        EXPECT_EQ(kept, fresh->GetSightProbability(*target));
+        EXPECT_NE(kept, before) << "the change counts";
+    }
 }
 } // namespace

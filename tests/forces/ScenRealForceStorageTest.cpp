@@ -10,12 +10,14 @@
 #include "estab/EstabWeapon.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "scenario/ScenCommander.h"
+#include "supply/ScenDepot.h"
 #include "supply/ScenSupplyEntryPoint.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -110,6 +112,33 @@ TEST_F(ScenRealForceStorageTest, ReferencesComeBackToTheSameObjects)
     EXPECT_EQ(loaded->GetCommander(), world.Get<ScenCommander>(ids[2]));
     EXPECT_EQ(loaded->GetSupplyEntryPoint(), world.Get<ScenSupplyEntryPoint>(ids[3]));
     EXPECT_EQ(loaded->GetEnemyPicture(), world.Get<ScenIntelEnemyForce>(ids[4]));
+}
+
+// A base's depot is stored inside the base's record: a change made through
+// the depot after the file was opened is written by the next save, whichever
+// part of the depot it changes.
+TEST_F(ScenRealForceStorageTest, ADepotChangedAfterOpeningIsWrittenByTheNextSave)
+{
+    const std::int32_t baseID = world.AddUnit(BaseEstab(), 100)->GetObjectID();
+    const std::int32_t unitID = world.AddUnit(Infantry(), 300)->GetObjectID();
+    const std::int32_t otherID = world.AddUnit(Infantry(), 200)->GetObjectID();
+    world.GetUnit(baseID)->GetDepot().AddDrawingUnit(world.GetUnit(otherID));
+    world.WriteAndReopen();
+
+    ScenRealForce* base = world.GetUnit(baseID);
+    ASSERT_NE(base, nullptr);
+    base->GetDepot().AddDrawingUnit(world.GetUnit(unitID));
+    base->GetDepot().RemoveDrawingUnit(world.GetUnit(otherID));
+    base->GetDepot().GetStock().SetAmmo(1234);
+    base->GetDepot().SetTimeLastDeployed(FPDateTime(777));
+    ASSERT_TRUE(world.scenarioDatabase->Save());
+    world.Reopen();
+
+    const ScenDepot& depot = std::as_const(*world.GetUnit(baseID)).GetDepot();
+    ASSERT_EQ(depot.GetDrawingUnitCount(), 1);
+    EXPECT_TRUE(depot.HasDrawingUnit(world.GetUnit(unitID)));
+    EXPECT_EQ(depot.GetStock().GetAmmo(), 1234);
+    EXPECT_EQ(depot.GetTimeLastDeployed(), FPDateTime(777));
 }
 
 TEST_F(ScenRealForceStorageTest, OlderFilesGetTheEndOfARetreatRoutOrHaltInProgress)

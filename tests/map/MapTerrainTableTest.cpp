@@ -431,6 +431,10 @@ TEST_F(MapTerrainTableTest, EveryChangeOfTheCellsTakesAStampNoTableHadBefore)
     changes("build");
     table.Reset();
     changes("reset");
+    ASSERT_TRUE(table.SetVisibilityMatrix(std::vector<std::uint8_t>(72 * 9), 9, 1000, 9));
+    changes("visibility matrix set");
+    table.ClearVisibilityMatrix();
+    changes("visibility matrix cleared");
     const std::vector<std::uint8_t> bytes = Store(table);
     EXPECT_EQ(table.GetContentStamp(), stamps.back()) << "storing changes nothing";
     MapTestArchive in(MapVersions::kMapVersionCurrent, bytes);

@@ -494,6 +494,41 @@ TEST_F(ScenTaskStorageTest, EachDataVersionKeepsWhatItStoresAndLoadsTheRestAsANe
     }
 }
 
+// A refresh of the crossing that changes what is stored (here the bridge
+// class of a crossing task that a file held without one) reaches the next
+// save of the open file even when nothing else of the task changed; a
+// refresh that changes nothing leaves the task as it was.
+TEST_F(ScenTaskStorageTest, ACrossingRefreshThatChangesTheTaskReachesTheNextSave)
+{
+    auto* task = new ScenTask();
+    fixture.database->AddObject(task);
+    task->SetType(TaskType::kSecureCrossing);
+    task->SetBridgeClass(0);
+    const std::int32_t id = task->GetObjectID();
+    ScenTask* loaded = Reopen(kScenVersionCurrent, id);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetBridgeClass(), 0);
+
+    const std::int32_t before = loaded->GetModificationCount();
+    loaded->RemoveWaypointEqualTo(Point(100, 100)); // no such waypoint: the refresh alone
+    EXPECT_EQ(loaded->GetBridgeClass(), 2);
+    EXPECT_NE(loaded->GetModificationCount(), before);
+    ASSERT_TRUE(fixture.database->Save());
+
+    fixture.database->Close();
+    fixture.scenario = nullptr;
+    fixture.database = std::make_unique<ScenPodDatabase>();
+    std::string message;
+    ASSERT_TRUE(fixture.database->OpenScenario(file.GetPath(), CPodDatabase::kModeReadWrite, message)) << message;
+    auto* saved = dynamic_cast<ScenTask*>(fixture.database->GetObject(ScenTask::GetStaticClassID(), id));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetBridgeClass(), 2);
+
+    const std::int32_t unchanged = saved->GetModificationCount();
+    saved->RefreshCrossing();
+    EXPECT_EQ(saved->GetModificationCount(), unchanged);
+}
+
 TEST_F(ScenTaskStorageTest, ChangeLevelsOfOlderFilesAreRenumbered)
 {
     struct Case
