@@ -36,7 +36,7 @@
 #include "scenario/ScenSide.h"
 #include "shell/CGameControl.h"
 #include "shell/FGStratMapControl.h"
-#include "shell/GameClockWindow.h"
+#include "shell/FGGameWindow.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -211,7 +211,7 @@ protected:
         FPContentFolders::SetContentRoot(m_previousRoot);
     }
 
-    GameClockWindow* StartSampleGame()
+    FGGameWindow* StartSampleGame()
     {
         MapShotWhenModal([](QWidget* chooser) {
             auto* list = chooser->findChild<QListWidget*>("control1548");
@@ -236,7 +236,7 @@ protected:
 
 TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByNight)
 {
-    GameClockWindow* window = StartSampleGame();
+    FGGameWindow* window = StartSampleGame();
     ASSERT_NE(window, nullptr);
     Win32MapView* view = window->GetMapView();
     ASSERT_NE(view, nullptr);
@@ -373,7 +373,7 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
     const QRgb margin = Win32MapView::kMarginColour | 0xFF000000u;
     // The map left of the 220-pixel panel: at 64 m a pixel the whole map is
     // centred in its margin; at 4 m a pixel it fills the view.
-    const QPoint viewCentre((1280 - GameClockWindow::kPanelWidth) / 2, 360);
+    const QPoint viewCentre((1280 - FGGameWindow::kPanelWidth) / 2, 360);
     EXPECT_EQ(pictures[0].pixel(5, 5), margin);
     EXPECT_NE(pictures[0].pixel(viewCentre), margin);
     EXPECT_NE(pictures[2].pixel(5, 5), margin);
@@ -391,7 +391,7 @@ namespace
 // marched over the bridge are drawn beyond the river.
 TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterAnHourOnThePlan)
 {
-    GameClockWindow* window = StartSampleGame();
+    FGGameWindow* window = StartSampleGame();
     ASSERT_NE(window, nullptr);
     GameDocument* document = m_control->GetGameDocument();
     ASSERT_NE(document, nullptr);
@@ -505,7 +505,7 @@ namespace
 // report (this suite runs under it).
 TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
 {
-    GameClockWindow* window = StartSampleGame();
+    FGGameWindow* window = StartSampleGame();
     ASSERT_NE(window, nullptr);
     GameDocument* document = m_control->GetGameDocument();
     ASSERT_NE(document, nullptr);
