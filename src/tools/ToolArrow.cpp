@@ -1,5 +1,6 @@
 #include "tools/ToolArrow.h"
 
+#include "anim/GameAnimSelections.h"
 #include "anim/GameAnimTask.h"
 #include "anim/GameAnimWayPoint.h"
 #include "app/GameDocument.h"
@@ -233,6 +234,7 @@ void ToolArrow::OnLeftDrag(const ToolEvent& event)
         const FPSize<std::int32_t> offset(point.x - m_dragStart.x, point.y - m_dragStart.y);
         if (!(offset == selections.GetDragOffset())) {
             selections.SetDragOffset(offset);
+            GameAnimSelections::SetWayPointDrag(selections.IsMovingWayPoints(), offset.cx, offset.cy);
             selections.Notify(ToolSelections::kDragOffsetCode);
         }
     } else {
@@ -261,6 +263,7 @@ void ToolArrow::OnLeftDragEnd(const ToolEvent& event)
         }
         selections.SetDragOffset(FPSize<std::int32_t>(0, 0));
         selections.SetMovingWayPoints(false);
+        GameAnimSelections::SetWayPointDrag(false, 0, 0);
     } else if (selections.IsMoving()) {
         // Units and supply entry points move only in the editor.
         selections.SetDragOffset(FPSize<std::int32_t>(0, 0));
