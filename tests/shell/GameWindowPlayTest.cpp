@@ -295,6 +295,25 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
         shown += " (" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")";
     EXPECT_TRUE(crosses) << "the route:" << shown;
 
+    // A picture of the window with the company selected and its route, and
+    // one without the selection: the selection is what they differ by.
+    Show(3, FPPoint<std::int32_t>(3600, 4300));
+    m_view->Invalidate();
+    QApplication::processEvents();
+    const QImage selected = m_window->grab().toImage();
+    const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/game-window-selected-unit.png";
+    EXPECT_TRUE(selected.save(QString::fromStdString(file), "PNG")) << file;
+    {
+        const std::vector<std::string> names = SelectedNames();
+        EXPECT_EQ(names, std::vector<std::string>{company});
+        GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+        m_view->Invalidate();
+        QApplication::processEvents();
+        EXPECT_NE(m_window->grab().toImage(), selected);
+        ClickAt(LocationOf(company));
+        ASSERT_EQ(SelectedNames(), names);
+    }
+
     // Dragging the order's waypoint south replans the route.
     Show(3, FPPoint<std::int32_t>(5200, 4400));
     const FPPoint<std::int32_t> moved(5600, 3700);
@@ -360,5 +379,55 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.live.endMinutes, start + 30);
     EXPECT_EQ(summary.live.finalChecksum, checksum);
+}
+TEST_F(GameWindowPlayTest, AnAutoSavedGameLoadsFromTheStartScreenAndPlaysOnAlike)
+{
+    StartNewGame();
+    const std::int32_t number =
+        OrderAcross("D Company", FPPoint<std::int32_t>(5600, 4400), FPPoint<std::int32_t>(4700, 4500));
+    ASSERT_GE(number, 0);
+    // The order waiting to be sent goes before the file is written.
+    ASSERT_TRUE(m_window->AreOrdersPending());
+    ASSERT_TRUE(m_window->AutoSave());
+    EXPECT_FALSE(m_window->AreOrdersPending());
+    EXPECT_EQ(m_window->GetAutoSaveNumber(), 1);
+    const std::filesystem::path saved = FGGameWindow::AutoSavePath(1);
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    // Paused and no plan change since: no second file.
+    EXPECT_FALSE(m_window->AutoSave());
+    EXPECT_FALSE(std::filesystem::exists(FGGameWindow::AutoSavePath(2)));
+    const std::uint32_t start = Minutes();
+    EXPECT_EQ(m_document->GetLocalSpeed(), 0);
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 1), std::chrono::seconds(60)));
+    const std::int32_t checksum = ChecksumNow();
+    m_window->GetLeaveButton()->click();
+    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+
+    m_files.AddAnswer(saved.string());
+    m_control->OnCommand(CGameControl::kLoadGame);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr) << (m_alert.texts.empty() ? "" : m_alert.texts.front());
+    m_document = m_control->GetGameDocument();
+    EXPECT_EQ(Minutes(), start);
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 1), std::chrono::seconds(60)));
+    EXPECT_EQ(ChecksumNow(), checksum);
+}
+
+TEST_F(GameWindowPlayTest, KeysAndClicksWhileTheGameEndsReachNoToolOfIt)
+{
+    StartNewGame();
+    Show(3, FPPoint<std::int32_t>(4700, 4500));
+    QPointer<Win32ScenarioView> view(m_view);
+    const QPoint unit = m_view->MapToClient(LocationOf("D Company"));
+    m_window->GetLeaveButton()->click();
+    // The view may still be on its way out: what reaches it goes nowhere.
+    for (int i = 0; i < 20 && view; ++i) {
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, unit);
+        QTest::keyClick(view, Qt::Key_Delete);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    QTest::qWait(InteractionFilter::kClickMilliseconds + 100);
+    EXPECT_EQ(GetActiveTool(), nullptr);
+    EXPECT_FALSE(GetToolSelections().HasSelection(ToolSelectionKind::kAll));
 }
 } // namespace window_play

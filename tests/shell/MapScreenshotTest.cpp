@@ -357,6 +357,8 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
     const char* const levels[] = {"level6", "level4", "level2"};
     for (const char* level : levels)
         std::filesystem::remove(prefix + "-" + level + ".png");
+    std::filesystem::remove(prefix + "-unselected.png");
+    std::filesystem::remove(prefix + "-selected.png");
     const std::string command = "env -u QT_QPA_PLATFORM XDG_DATA_HOME='" + (home.Path() / "data").string() +
                                 "' XDG_CONFIG_HOME='" + (home.Path() / "config").string() +
                                 "' XDG_RUNTIME_DIR='" + home.Path().string() +
@@ -380,6 +382,15 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
     EXPECT_NE(pictures[2].pixel(1000, 700), margin);
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
+    // Last, one of the player's units clicked at 16 metres a pixel: it is
+    // selected and drawn so.
+    const QImage before =
+        QImage(QString::fromStdString(prefix + "-unselected.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage selected =
+        QImage(QString::fromStdString(prefix + "-selected.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(selected.size(), QSize(1280, 720));
+    ASSERT_EQ(before.size(), QSize(1280, 720));
+    EXPECT_NE(selected, before);
 }
 } // namespace
 
