@@ -191,6 +191,9 @@ void ToolSelections::Select(const ToolSelectedObject& object)
     const std::int32_t kind = object.GetKind();
     if (object.IsEmpty() || object.IsSelected())
         return;
+    // Units and waypoints are animation objects; nothing else is held as one.
+    if ((K::IsForceKind(kind) || K::IsWayPointKind(kind)) && object.GetObject() == nullptr)
+        return;
     // Room for the new kind.
     if (K::IsForceKind(kind)) {
         ClearSelection(K::kObjectiveWayPoint);
@@ -207,7 +210,7 @@ void ToolSelections::Select(const ToolSelectedObject& object)
     }
     // Then the object itself.
     if (kind == K::kSide) {
-        m_side = static_cast<const ToolSelectedSide&>(object);
+        m_side = ToolSelectedSide(object.GetSide());
     } else if (K::IsForceKind(kind)) {
         const auto* force = dynamic_cast<const ToolSelectedForce*>(&object);
         m_forces.push_back(force != nullptr ? std::make_shared<ToolSelectedForce>(*force)

@@ -297,7 +297,8 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
 
     // A picture of the window with the company selected and its route, and
     // one without the selection: the selection is what they differ by.
-    Show(3, FPPoint<std::int32_t>(3600, 4300));
+    const FPPoint<std::int32_t> reachedAt = LocationOf(company);
+    Show(3, FPPoint<std::int32_t>((reachedAt.x + target.x) / 2, (reachedAt.y + target.y) / 2));
     m_view->Invalidate();
     QApplication::processEvents();
     const QImage selected = m_window->grab().toImage();
