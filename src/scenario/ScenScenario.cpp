@@ -136,7 +136,7 @@ void ScenScenario::Serialize(CPodArchive& archive)
     archive.SerializeIntAsByte(m_weatherOption);
     m_deploymentGrid.Serialize(archive);
     archive.SerializeFloat(m_maxCombatPower);
-    if (version >= ScenVersions::kScenVersionRandomState || archive.IsStoring()) {
+    if (version >= ScenVersions::kScenVersionRandomState) {
         archive.SerializeInt32(m_savedRandomState);
         archive.SerializeByte(m_hasSavedRandomState);
     }
