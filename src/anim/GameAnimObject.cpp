@@ -3,7 +3,20 @@
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
 
-GameAnimObject::~GameAnimObject() = default;
+namespace {
+GameAnimObject::SelectedDestroyedHook g_selectedDestroyedHook = nullptr;
+}
+
+GameAnimObject::~GameAnimObject()
+{
+    if (m_selected && g_selectedDestroyedHook != nullptr)
+        g_selectedDestroyedHook(this);
+}
+
+void GameAnimObject::SetSelectedDestroyedHook(SelectedDestroyedHook hook)
+{
+    g_selectedDestroyedHook = hook;
+}
 
 void GameAnimObject::Accept(GameAnimObjectVisitor& visitor, bool /*reverse*/)
 {

@@ -37,6 +37,12 @@ public:
     // Set while a map tool has the object selected.
     void SetSelected(bool selected) { m_selected = selected; }
     bool IsSelected() const { return m_selected; }
+    // Told, with the object, when an object that is selected is destroyed,
+    // so that whatever holds the selection drops it instead of keeping a
+    // dangling pointer. The hook only compares the pointer: the derived parts
+    // are already gone. Interface thread.
+    using SelectedDestroyedHook = void (*)(GameAnimObject* object);
+    static void SetSelectedDestroyedHook(SelectedDestroyedHook hook);
 
     // Stores the manager and takes the next serial number from it.
     void AttachToManager(GameAnimManager* manager);

@@ -4,6 +4,8 @@
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
 #include "anim/GameAnimRefreshContext.h"
+#include "anim/GameAnimTask.h"
+#include "anim/GameAnimWayPoint.h"
 
 #include "foundation/FPMapViewOptions.h"
 
@@ -14,6 +16,65 @@ GameAnimSelections::GameAnimSelections(std::vector<GameAnimForceHandler*> unitHa
 }
 
 GameAnimSelections::~GameAnimSelections() = default;
+
+namespace
+{
+// Interface thread only, as all drawing.
+bool g_wayPointDragging = false;
+int32_t g_dragX = 0;
+int32_t g_dragY = 0;
+} // namespace
+
+void GameAnimSelections::SetWayPointDrag(bool dragging, int32_t dx, int32_t dy)
+{
+    g_wayPointDragging = dragging;
+    g_dragX = dragging ? dx : 0;
+    g_dragY = dragging ? dy : 0;
+}
+
+bool GameAnimSelections::DrawSelectedWayPoints(GameAnimRefreshContext& context,
+                                               const std::vector<GameAnimForceObject*>& selected)
+{
+    std::vector<GameAnimWayPoint*> waypoints;
+    const auto collect = [&waypoints](const GameAnimTask::Routes& routes) {
+        for (const auto& route : routes)
+            if (route->IsShown())
+                for (const auto& waypoint : route->GetWaypoints())
+                    if (waypoint->IsSelected())
+                        waypoints.push_back(waypoint.get());
+    };
+    if (m_orders != nullptr)
+        collect(m_orders->GetRoutes());
+    for (const GameAnimForceObject* unit : selected)
+        collect(unit->GetTaskRoutes().GetRoutes());
+    if (waypoints.empty())
+        return false;
+    for (GameAnimWayPoint* waypoint : waypoints) {
+        const bool order = waypoint->GetRoute()->GetMode() == GameAnimTask::kOrderMode;
+        for (const auto& leg : waypoint->GetData().legs) {
+            if (leg.size() < 2)
+                continue;
+            if (order)
+                context.DrawRouteYellow(leg);
+            else if (waypoint->GetRoute()->GetMode() == GameAnimTask::kUnitTaskMode)
+                context.DrawRouteOlive(leg);
+        }
+    }
+    {
+        GameAnimSetDrawOffset shift(context, -7, -8);
+        for (GameAnimWayPoint* waypoint : waypoints)
+            context.DrawWaypointMarkerSelected(waypoint->GetData());
+        if (g_wayPointDragging) {
+            GameAnimWayPointData moved;
+            for (GameAnimWayPoint* waypoint : waypoints) {
+                moved = waypoint->GetData();
+                moved.location = FPPoint<int32_t>(moved.location.x + g_dragX, moved.location.y + g_dragY);
+                context.DrawWaypointOutline(moved);
+            }
+        }
+    }
+    return true;
+}
 
 bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
 {
@@ -30,7 +91,7 @@ bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
         if (handler != nullptr)
             handler->CollectSelected(selected);
     if (selected.empty())
-        return drawn;
+        return DrawSelectedWayPoints(context, selected) || drawn;
     const GameAnimForceObject::ViewSettings settings = GameAnimForceObject::ReadViewSettings(options);
     if (settings.showForces) {
         for (GameAnimForceObject* unit : selected) {
@@ -48,5 +109,7 @@ bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
             drawn = drawn || !unit->GetTaskRoutes().IsEmpty();
         }
     }
+    if (options == nullptr || options->GetSwitch(FPMapViewOptions::kObjectivesSwitch))
+        drawn = DrawSelectedWayPoints(context, selected) || drawn;
     return drawn;
 }

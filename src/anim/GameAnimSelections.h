@@ -2,9 +2,11 @@
 
 #include "anim/GameAnimObject.h"
 
+#include <cstdint>
 #include <vector>
 
 class GameAnimForceHandler;
+class GameAnimForceObject;
 class GameAnimGameTaskHandler;
 
 // The layer of what the player has selected, above units, routes and supply
@@ -18,10 +20,17 @@ public:
     ~GameAnimSelections() override;
 
     bool Draw(GameAnimRefreshContext& context) override;
+
+    // While the map tools drag the selected waypoints: how far, in map metres.
+    static void SetWayPointDrag(bool dragging, int32_t dx, int32_t dy);
     void Animate() override {}
     void Reset() override {}
 
 private:
+    // The selected waypoints' legs highlighted, their markers, and the
+    // outline of each where it is being dragged to.
+    bool DrawSelectedWayPoints(GameAnimRefreshContext& context, const std::vector<GameAnimForceObject*>& selected);
+
     std::vector<GameAnimForceHandler*> m_unitHandlers;
     GameAnimGameTaskHandler* m_orders;
 };

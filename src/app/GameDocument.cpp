@@ -318,6 +318,10 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     MakeOwnOutlet(fromSavedGame);
     GameActionOutlet& outlet = GetOutlet();
     SeedRandom(outlet.GetRandomSeed());
+    // A saved game (and the replay of a game that began from one) draws on
+    // where the saved game left off.
+    if (std::int32_t state = 0; scenario->GetSavedRandomState(state))
+        SeedRandom(state);
     if (m_recorder != nullptr && !m_recorder->IsReplaying())
         m_recorder->StartRecording(m_recordingPath.empty() ? GameStateRecorder::GetDefaultRecordingPath()
                                                            : m_recordingPath,
@@ -463,8 +467,13 @@ bool GameDocument::SaveGameAs(const std::filesystem::path& path)
 {
     if (!m_thread)
         return SaveAs(path);
-    // Between passes only: the file must hold one moment of the game.
+    // Between passes only: the file must hold one moment of the game, the
+    // random generator's state with it.
     const std::lock_guard lock(m_thread->GetStateLock());
+    // Orders sent and not yet taken (the game is paused) are in the file.
+    m_thread->ApplyPendingActions();
+    if (ScenScenario* scenario = GetScenario())
+        scenario->SetSavedRandomState(GetRandomSeed());
     return SaveAs(path);
 }
 

@@ -136,6 +136,18 @@ void GameEventThread::SendNotifications(std::vector<std::int32_t>& notifications
     notifications.clear();
 }
 
+void GameEventThread::ApplyPendingActions()
+{
+    if (m_scenario == nullptr || m_scenario->IsGameOver() || m_network == nullptr)
+        return;
+    while (std::unique_ptr<GameRecordedAction> action = m_network->TakeNextAction()) {
+        if (m_recorder != nullptr)
+            m_recorder->WriteMessage(*action);
+        ApplyAction(*action);
+    }
+    RunEndOfGameStepOnce();
+}
+
 void GameEventThread::ApplyAction(GameRecordedAction& action)
 {
     GameEventSeededScope seeded;
@@ -179,14 +191,8 @@ void GameEventThread::Run()
         running.speed = speed;
         {
             std::lock_guard state(m_stateMutex);
-            if (!m_scenario->IsGameOver() && (!m_gameWindowOpen.load() || speed > 0) && m_network != nullptr) {
-                while (std::unique_ptr<GameRecordedAction> action = m_network->TakeNextAction()) {
-                    if (m_recorder != nullptr)
-                        m_recorder->WriteMessage(*action);
-                    ApplyAction(*action);
-                }
-                RunEndOfGameStepOnce();
-            }
+            if (!m_gameWindowOpen.load() || speed > 0)
+                ApplyPendingActions();
         }
         if (speed == 0) {
             Publish(speed, false);

@@ -94,6 +94,10 @@ public:
 
     std::int32_t GetTicksPerMinute() const noexcept { return m_ticksPerMinute; }
     std::mutex& GetStateLock() noexcept { return m_stateMutex; }
+    // Takes, records and applies the actions the network holds, as the loop
+    // does between passes: a game saved now holds the orders already sent.
+    // The caller holds the state lock.
+    void ApplyPendingActions();
     RunState GetRunState() const;
     // Waits until the run state satisfies the predicate; false on timeout.
     // A waiter is woken only when the state reaches a milestone (see

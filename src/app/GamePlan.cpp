@@ -14,6 +14,7 @@
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 
@@ -294,6 +295,33 @@ GameTask* GamePlan::AddTask(std::unique_ptr<GameTask> task)
 {
     m_tasks.push_back(std::move(task));
     return m_tasks.back().get();
+}
+
+GameTask* GamePlan::CreateTask(std::int32_t taskType, const FPPoint<std::int32_t>& point,
+                               const std::vector<ScenRealForce*>& forces, std::int32_t insertAfter)
+{
+    ScenRealForce* lead = forces.empty() ? nullptr : forces.front();
+    if (lead == nullptr || !lead->IsOnMap() || lead->GetSide() != GetSide() || !IsValidTaskType(taskType))
+        return nullptr;
+    const bool fire = taskType == GameTask::kTypeFire || taskType == GameTask::kTypeBombard;
+    if (GameTask* own = FindTaskForForce(lead);
+        own != nullptr && !fire && insertAfter >= 0 && insertAfter < own->GetWaypointCount()) {
+        own->InsertWaypointAfter(point, insertAfter);
+        own->SetType(taskType, true);
+        return own;
+    }
+    for (const ScenRealForce* force : forces)
+        RemoveTasksOfForce(force);
+    const FPDateTime now = GamePlanNow();
+    GameTask* task = AddTask(std::make_unique<GameTask>(this, -1));
+    task->SetType(taskType, true);
+    task->SetWaypoints({point});
+    task->SetStartTime(now, true);
+    task->SetEndTime(GamePlanScenarioEnd(), true);
+    // Carried out at once, as the player gave it.
+    task->SetStartAtTime(now, true);
+    AssignForces(*task, lead, forces);
+    return task;
 }
 
 void GamePlan::DeleteTaskAt(std::size_t index)

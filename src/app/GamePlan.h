@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPObserver.h"
+#include "foundation/FPPoint.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodPtr.h"
 #include "pod/CPodStorable.h"
@@ -87,6 +88,16 @@ public:
     GameTask* AddMirrorTask(const ScenTask& scenTask, bool syncGroups);
     // Appends a task made elsewhere (the plan owns it from here).
     GameTask* AddTask(std::unique_ptr<GameTask> task);
+    // The player's click of a task on the map: with insertAfter a waypoint
+    // index of the lead force's own task, the point goes in after it and the
+    // task takes the type (a Fire or Bombard starts again from the point);
+    // otherwise the forces' tasks give way to a new task of the type at the
+    // point, carried out from now to the scenario's end by the forces under
+    // the lead (the first). Answers the task holding the point, or null when
+    // the lead is not a force of the plan's side on the map. Caller holds the
+    // simulation's state lock (or no game runs).
+    GameTask* CreateTask(std::int32_t taskType, const FPPoint<std::int32_t>& point,
+                         const std::vector<ScenRealForce*>& forces, std::int32_t insertAfter);
     void RemoveTask(GameTask* task, bool keepSubordinateDisplay, bool syncGroups);
     void RemoveTasksOfForce(const ScenRealForce* force);
     // The subordinates' tasks first, depth first, then the force's own.

@@ -38,7 +38,7 @@ public:
     static constexpr std::int32_t kExtendedInfoCode = 345104;
     static constexpr std::int32_t kFootprintStyleCode = 345105;
     static constexpr std::int32_t kIconStyleCode = 345106;
-    static constexpr std::int32_t kSavedDataVersion = 189;
+    static constexpr std::int32_t kSavedDataVersion = 196;
     static constexpr std::int32_t kSavedNodeDataSize = 128;
     static constexpr const char* kProductName = "Tarvex 2";
 

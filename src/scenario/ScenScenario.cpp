@@ -136,6 +136,10 @@ void ScenScenario::Serialize(CPodArchive& archive)
     archive.SerializeIntAsByte(m_weatherOption);
     m_deploymentGrid.Serialize(archive);
     archive.SerializeFloat(m_maxCombatPower);
+    if (version >= ScenVersions::kScenVersionRandomState) {
+        archive.SerializeInt32(m_savedRandomState);
+        archive.SerializeByte(m_hasSavedRandomState);
+    }
 }
 
 // --- Event list ---
@@ -278,6 +282,13 @@ std::optional<std::filesystem::path> ScenScenario::ResolveEstabFile() const
 }
 
 // --- Game settings ---
+
+void ScenScenario::SetSavedRandomState(std::int32_t state)
+{
+    m_savedRandomState = state;
+    m_hasSavedRandomState = true;
+    MarkModified();
+}
 
 void ScenScenario::SetOrdersDelay(CPodFloat factor)
 {

@@ -186,6 +186,14 @@ public:
 
     // --- Game settings ---
     CPodFloat GetOrdersDelay() const noexcept { return m_ordersDelay; }
+    // The random generator's state when the game was saved; false for a
+    // file that holds none (a scenario, or a game saved by an older build).
+    bool GetSavedRandomState(std::int32_t& state) const noexcept
+    {
+        state = m_savedRandomState;
+        return m_hasSavedRandomState;
+    }
+    void SetSavedRandomState(std::int32_t state);
     void SetOrdersDelay(CPodFloat factor);
     std::int32_t GetWeatherOption() const noexcept { return m_weatherOption; }
     void SetWeatherOption(std::int32_t option);
@@ -334,5 +342,7 @@ private:
     CPodVector<char> m_deploymentGrid;
     std::array<CPodPtr<EstabFormationEffects>, kFormationTypeCount> m_formationEffects{};
     CPodFloat m_maxCombatPower;
+    std::int32_t m_savedRandomState = 0;
+    bool m_hasSavedRandomState = false;
     std::array<std::int32_t, kCombatPowerBandCount> m_combatPowerBands{};
 };

@@ -336,6 +336,10 @@ inline constexpr std::int32_t kScenVersionArrivalRoute = 106;
 // would.
 inline constexpr std::int32_t kScenVersionUnitThreatList = 189;
 
+// A saved game stores the state of the random generator, so a loaded game
+// goes on drawing where the saved one left off.
+inline constexpr std::int32_t kScenVersionRandomState = 196;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionUnitThreatList;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionRandomState;
 } // namespace ScenVersions

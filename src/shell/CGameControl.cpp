@@ -5,7 +5,7 @@
 #include "foundation/FPSilentException.h"
 #include "foundation/FPWorkingWindowDisplay.h"
 #include "frontend/QtWindow.h"
-#include "shell/GameClockWindow.h"
+#include "shell/FGGameWindow.h"
 #include "shell/GameDisplayModes.h"
 #include "shell/GameSinglePlayerSession.h"
 #include "shell/GameStartupOptionsDialog.h"
@@ -146,7 +146,7 @@ void CGameControl::StartGame(std::unique_ptr<GameSinglePlayerSession> session)
             throw FPSilentException();
         FPWorkingWindowDisplay starting("Starting game", "Starting the game...");
         Win32GameDocument* document = m_session->GetDocument();
-        auto* window = new GameClockWindow(*document, document->GetTitle());
+        auto* window = new FGGameWindow(*document, document->GetTitle());
         CloseChildWindows();
         m_gameWindow = window;
         window->Attach(this);

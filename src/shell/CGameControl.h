@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/GameClockWindow.h"
+#include "shell/FGGameWindow.h"
 class GameDocument;
 class GameSinglePlayerSession;
 class QtWindow;
@@ -75,7 +75,7 @@ public:
     void Update(std::int32_t code, void* data) override;
 
     StartupWindow* GetStartScreen() const { return m_startScreen.data(); }
-    GameClockWindow* GetGameWindow() const { return m_gameWindow.data(); }
+    FGGameWindow* GetGameWindow() const { return m_gameWindow.data(); }
     QWidget* GetActiveChild() const;
     GameDocument* GetGameDocument() const;
     bool IsGameOpen() const;
@@ -105,7 +105,7 @@ private:
     std::int32_t m_chosenBits = 32;
     std::int32_t m_currentWidth = 0;
     QPointer<StartupWindow> m_startScreen;
-    QPointer<GameClockWindow> m_gameWindow;
+    QPointer<FGGameWindow> m_gameWindow;
     std::int32_t m_pendingAction = kNothing;
     std::filesystem::path m_savedGamePath;
     std::unique_ptr<GameSinglePlayerSession> m_session;

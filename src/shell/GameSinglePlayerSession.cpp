@@ -193,6 +193,12 @@ void GameSinglePlayerSession::ApplyToDocument()
     if (local == nullptr)
         throw GameStartupException("No human players found, can't start the game!");
     if (m_kind != Kind::Replay) {
+        // The recording starts from the scenario file: the set-up's options
+        // and players go into it first, or a replay would play the file's
+        // own options (another orders delay) and part from the game at the
+        // first order.
+        if (!database.Save())
+            throw GameStartupException("The scenario could not be prepared for the game.");
         m_document->SetStandInSeed(m_settings.randomSeed);
         m_document->SetRecordingPath(GameStateRecorder::GetDefaultRecordingPath());
     }

@@ -109,8 +109,29 @@ TEST(ScenScenarioTest, FileBeforeTheExtraFieldsKeepsTheirInitialValues)
     fixture.scenario->Serialize(out);
     MapTestArchive current(ScenVersions::kScenVersionCurrent);
     fixture.scenario->Serialize(current);
-    // Two empty texts (4 bytes each), one byte and one int32 more.
-    EXPECT_EQ(current.Bytes().size(), out.Bytes().size() + 4 + 4 + 1 + 4);
+    // Two empty texts (4 bytes each), one byte and one int32 more, and the
+    // saved random state (an int32 and a byte).
+    EXPECT_EQ(current.Bytes().size(), out.Bytes().size() + 4 + 4 + 1 + 4 + 4 + 1);
+}
+
+TEST(ScenScenarioTest, ASavedRandomStateIsKeptByTheFileAndAbsentFromOlderOnes)
+{
+    ScenTestScenario fixture;
+    std::int32_t state = 0;
+    EXPECT_FALSE(fixture.scenario->GetSavedRandomState(state));
+    fixture.scenario->SetSavedRandomState(123456789);
+    for (const std::int32_t version : {ScenVersions::kScenVersionCurrent, ScenVersions::kScenVersionRandomState - 1}) {
+        SCOPED_TRACE(version);
+        MapTestArchive out(version);
+        fixture.scenario->Serialize(out);
+        MapTestArchive in(version, out.Bytes());
+        ScenScenario read;
+        read.Serialize(in);
+        ASSERT_FALSE(in.HasFailed());
+        const bool kept = read.GetSavedRandomState(state);
+        EXPECT_EQ(kept, version >= ScenVersions::kScenVersionRandomState);
+        EXPECT_EQ(state, kept ? 123456789 : 0);
+    }
 }
 
 TEST(ScenScenarioTest, TruncatedRecordFailsTheArchive)
@@ -297,8 +318,9 @@ TEST(ScenScenarioTest, StoredDeploymentGridOfTheWrongLengthIsNotUsed)
     fixture.scenario->Serialize(out);
     std::vector<std::uint8_t> bytes = out.Bytes();
     const std::int32_t cells = fixture.scenario->GetDeploymentGrid().GetSize();
-    // The grid is the last field but the combat power: count, bytes, int32.
-    const std::size_t countAt = bytes.size() - 4 - static_cast<std::size_t>(cells) - 4;
+    // After the grid (count, bytes) come the combat power (int32) and the
+    // saved random state (int32 and a byte).
+    const std::size_t countAt = bytes.size() - 5 - 4 - static_cast<std::size_t>(cells) - 4;
     const std::int32_t shorter = cells - 1;
     for (int i = 0; i < 4; ++i)
         bytes[countAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(shorter >> (8 * i));

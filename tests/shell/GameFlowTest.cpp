@@ -17,7 +17,7 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
-#include "shell/GameClockWindow.h"
+#include "shell/FGGameWindow.h"
 #include "shell/StartupWindow.h"
 #include "shell/Win32GameDocument.h"
 #include "app/GameStateRecorder.h"
@@ -144,7 +144,7 @@ TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecond
             found += dynamic_cast<decltype(kind)>(child) != nullptr ? 1 : 0;
         return found;
     };
-    EXPECT_TRUE(WaitFor([&] { return count(static_cast<GameClockWindow*>(nullptr)) == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return count(static_cast<FGGameWindow*>(nullptr)) == 0; }));
     EXPECT_EQ(count(static_cast<StartupWindow*>(nullptr)), 1);
     // Nor any dialog or window besides the main window.
     for (QWidget* window : QApplication::topLevelWidgets())

@@ -30,7 +30,7 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
-#include "shell/GameClockWindow.h"
+#include "shell/FGGameWindow.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -76,7 +76,7 @@ protected:
         FPContentFolders::SetContentRoot(m_previousRoot);
     }
 
-    GameClockWindow* StartSampleGame()
+    FGGameWindow* StartSampleGame()
     {
         RouteShotWhenModal([](QWidget* chooser) {
             auto* list = chooser->findChild<QListWidget*>("control1548");
@@ -100,7 +100,7 @@ protected:
 
 TEST_F(MapRouteScreenshotTest, ASelectedCompanyShowsTheRouteOfItsTaskOverTheMap)
 {
-    GameClockWindow* window = StartSampleGame();
+    FGGameWindow* window = StartSampleGame();
     ASSERT_NE(window, nullptr);
     GameDocument* document = m_control->GetGameDocument();
     ASSERT_NE(document, nullptr);

@@ -36,7 +36,7 @@
 #include "scenario/ScenSide.h"
 #include "shell/CGameControl.h"
 #include "shell/FGStratMapControl.h"
-#include "shell/GameClockWindow.h"
+#include "shell/FGGameWindow.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -211,7 +211,7 @@ protected:
         FPContentFolders::SetContentRoot(m_previousRoot);
     }
 
-    GameClockWindow* StartSampleGame()
+    FGGameWindow* StartSampleGame()
     {
         MapShotWhenModal([](QWidget* chooser) {
             auto* list = chooser->findChild<QListWidget*>("control1548");
@@ -236,7 +236,7 @@ protected:
 
 TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByNight)
 {
-    GameClockWindow* window = StartSampleGame();
+    FGGameWindow* window = StartSampleGame();
     ASSERT_NE(window, nullptr);
     Win32MapView* view = window->GetMapView();
     ASSERT_NE(view, nullptr);
@@ -357,6 +357,8 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
     const char* const levels[] = {"level6", "level4", "level2"};
     for (const char* level : levels)
         std::filesystem::remove(prefix + "-" + level + ".png");
+    std::filesystem::remove(prefix + "-unselected.png");
+    std::filesystem::remove(prefix + "-selected.png");
     const std::string command = "env -u QT_QPA_PLATFORM XDG_DATA_HOME='" + (home.Path() / "data").string() +
                                 "' XDG_CONFIG_HOME='" + (home.Path() / "config").string() +
                                 "' XDG_RUNTIME_DIR='" + home.Path().string() +
@@ -373,13 +375,18 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
     const QRgb margin = Win32MapView::kMarginColour | 0xFF000000u;
     // The map left of the 220-pixel panel: at 64 m a pixel the whole map is
     // centred in its margin; at 4 m a pixel it fills the view.
-    const QPoint viewCentre((1280 - GameClockWindow::kPanelWidth) / 2, 360);
+    const QPoint viewCentre((1280 - FGGameWindow::kPanelWidth) / 2, 360);
     EXPECT_EQ(pictures[0].pixel(5, 5), margin);
     EXPECT_NE(pictures[0].pixel(viewCentre), margin);
     EXPECT_NE(pictures[2].pixel(5, 5), margin);
     EXPECT_NE(pictures[2].pixel(1000, 700), margin);
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
+    // Last, the game window with one of the player's units clicked on at 16
+    // metres a pixel (a unit without orders looks the same selected, so the
+    // pictures are kept for a look, not compared).
+    for (const char* name : {"-unselected.png", "-selected.png"})
+        EXPECT_EQ(QImage(QString::fromStdString(prefix + name)).size(), QSize(1280, 720)) << name;
 }
 } // namespace
 
@@ -392,7 +399,7 @@ namespace
 // marched over the bridge are drawn beyond the river.
 TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterFourHoursOnThePlan)
 {
-    GameClockWindow* window = StartSampleGame();
+    FGGameWindow* window = StartSampleGame();
     ASSERT_NE(window, nullptr);
     GameDocument* document = m_control->GetGameDocument();
     ASSERT_NE(document, nullptr);
@@ -506,7 +513,7 @@ namespace
 // report (this suite runs under it).
 TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
 {
-    GameClockWindow* window = StartSampleGame();
+    FGGameWindow* window = StartSampleGame();
     ASSERT_NE(window, nullptr);
     GameDocument* document = m_control->GetGameDocument();
     ASSERT_NE(document, nullptr);

@@ -4,8 +4,9 @@
 // set-up's Begin (Return), then zooms the map with Ctrl+1, Ctrl+3 and Ctrl+5
 // (64, 16 and 4 metres a pixel) and saves a picture of the screen at each.
 // Usage: tarvex_map_grab <file prefix> <seconds>; the pictures are
-// <prefix>-level6.png, -level4.png and -level2.png; exit 0 when all three
-// were taken of the game.
+// <prefix>-level6.png, -level4.png and -level2.png, then at 16 metres a
+// pixel again -unselected.png and, once one of the player's units has been
+// clicked, -selected.png; exit 0 when all were taken of the game.
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -188,5 +189,22 @@ int main(int argc, char** argv)
             return MapGrabFail(prefix, 7);
         previous = picture;
     }
+    // At 16 metres a pixel a click on one of the player's units (their
+    // symbols' light blue fill) selects it; the picture shows it selected.
+    x.Press('3', true);
+    QThread::msleep(1200);
+    picture = MapGrabScreen();
+    QPoint unit(-1, -1);
+    for (int y = 40; y < picture.height() - 40 && unit.x() < 0; ++y)
+        for (int xx = 40; xx < picture.width() - 260 && unit.x() < 0; ++xx)
+            if (picture.pixel(xx, y) == qRgb(0x80, 0xE0, 0xFF) && picture.pixel(xx + 2, y + 2) == qRgb(0x80, 0xE0, 0xFF))
+                unit = QPoint(xx + 2, y + 2);
+    if (unit.x() < 0 || !picture.save(QString::fromStdString(prefix + "-unselected.png"), "PNG"))
+        return MapGrabFail(prefix, 8);
+    x.Click(unit);
+    QThread::msleep(1500);
+    picture = MapGrabScreen();
+    if (picture.isNull() || !picture.save(QString::fromStdString(prefix + "-selected.png"), "PNG"))
+        return MapGrabFail(prefix, 9);
     return 0;
 }

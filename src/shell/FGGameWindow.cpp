@@ -1,0 +1,325 @@
+#include "shell/FGGameWindow.h"
+
+#include "app/GameDocument.h"
+#include "mapview/Win32GameViewFrame.h"
+#include "mapview/Win32MapView.h"
+#include "shell/FGStratMapControl.h"
+#include "shell/Win32GameDocument.h"
+#include "app/GameEventThread.h"
+#include "app/GameSpeedManager.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FPDateTime.h"
+#include "platform/FPSettingsStore.h"
+#include "anim/Win32ScenarioView.h"
+#include "estab/EstabForce.h"
+#include "tasks/TaskEnumerations.h"
+#include "tools/ToolSelections.h"
+#include "tools/ToolState.h"
+#include "tools/Win32ToolView.h"
+
+#include <QGridLayout>
+#include <QMessageBox>
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title) : m_document(document)
+{
+    setObjectName("FGGameWindow");
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(40, 46, 32));
+    colours.setColor(QPalette::WindowText, QColor(232, 222, 190));
+    setPalette(colours);
+    // The panel beside the map: the overview on top, then the game's clock.
+    m_panel = new QWidget(this);
+    m_panel->setObjectName("panel");
+    m_panel->setFixedWidth(kPanelWidth);
+    auto* layout = new QVBoxLayout(m_panel);
+    layout->setAlignment(Qt::AlignTop);
+    m_stratMap = new FGStratMapControl();
+    layout->addWidget(m_stratMap, 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+    auto* name = new QLabel(QString::fromStdString(title), m_panel);
+    QFont big = name->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    name->setFont(big);
+    name->setAlignment(Qt::AlignCenter);
+    name->setWordWrap(true);
+    layout->addWidget(name);
+    m_clock = new QLabel(m_panel);
+    m_clock->setObjectName("clock");
+    QFont clockFont = m_clock->font();
+    clockFont.setPointSize(clockFont.pointSize() + 2);
+    m_clock->setFont(clockFont);
+    m_clock->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_clock);
+    m_state = new QLabel(m_panel);
+    m_state->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_state);
+    auto* buttons = new QHBoxLayout();
+    m_run = new QPushButton("Run", m_panel);
+    m_run->setObjectName("run");
+    m_leave = new QPushButton("Leave Game", m_panel);
+    m_leave->setObjectName("leave");
+    buttons->addWidget(m_run);
+    buttons->addWidget(m_leave);
+    layout->addLayout(buttons);
+    // The orders: a task type's button takes the new-task tool of that type;
+    // the next click on the map gives the selected units the order.
+    layout->addSpacing(12);
+    auto* ordersTitle = new QLabel("Orders", m_panel);
+    ordersTitle->setAlignment(Qt::AlignCenter);
+    layout->addWidget(ordersTitle);
+    auto* orders = new QGridLayout();
+    int slot = 0;
+    for (const std::int32_t type : GetOrderTaskTypes()) {
+        auto* button = new QPushButton(QString::fromUtf8(GetTaskTypeName(type)), m_panel);
+        button->setObjectName(QStringLiteral("task%1").arg(type));
+        button->setFocusPolicy(Qt::NoFocus);
+        orders->addWidget(button, slot / 2, slot % 2);
+        ++slot;
+        m_taskButtons.emplace_back(type, button);
+        connect(button, &QPushButton::clicked, this, [this, type] {
+            SelectNewTaskTool(type);
+            if (Win32MapView* view = GetMapView())
+                view->setFocus();
+        });
+    }
+    layout->addLayout(orders);
+    m_ordersTimer.setSingleShot(true);
+    m_ordersTimer.setInterval(kOrdersMilliseconds);
+    connect(&m_ordersTimer, &QTimer::timeout, this, [this] { OnOrdersTimer(); });
+    m_autoSaveTimer.setInterval(kAutoSaveMilliseconds);
+    connect(&m_autoSaveTimer, &QTimer::timeout, this, [this] { AutoSave(); });
+    connect(m_run, &QPushButton::clicked, this, [this] {
+        m_document.SetLocalSpeed(m_document.GetLocalSpeed() == 0 ? GameSpeedManager::kMaxSpeed : 0);
+        Refresh();
+    });
+    connect(m_leave, &QPushButton::clicked, this, [this] { Notify(kLeaveGameCode, nullptr); });
+    // The game's keys of the map view: Ctrl+1 (64 m) to Ctrl+6 (2 m), Ctrl+G.
+    for (int key = 1; key <= 6; ++key) {
+        auto* zoom = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(key)), this);
+        connect(zoom, &QShortcut::activated, this, [this, key] {
+            if (Win32MapView* view = GetMapView())
+                view->OnCommand(Win32MapView::kLastZoomCommand + 1 - key);
+        });
+    }
+    auto* grid = new QShortcut(QKeySequence(QStringLiteral("Ctrl+G")), this);
+    connect(grid, &QShortcut::activated, this, [this] {
+        if (Win32MapView* view = GetMapView())
+            view->OnCommand(Win32MapView::kGridCommand);
+    });
+}
+
+FGGameWindow::~FGGameWindow()
+{
+    // Deleted without a close (the main window goes): the same ending.
+    if (!m_closed) {
+        m_closed = true;
+        if (m_toolView)
+            m_toolView->Shutdown();
+        m_toolView.reset();
+        if (m_observingDocument)
+            m_document.Detach(this);
+        ReleaseTools();
+        ToolSelections::SetChangeScheduler(nullptr);
+        ReleaseToolSelections();
+    }
+}
+
+const std::vector<std::int32_t>& FGGameWindow::GetOrderTaskTypes()
+{
+    static const std::vector<std::int32_t> types = {
+        TaskType::kMove,   TaskType::kProbe, TaskType::kAttack,   TaskType::kAssault, TaskType::kSecure,
+        TaskType::kDefend, TaskType::kHold,  TaskType::kDelay,    TaskType::kWithdraw, TaskType::kRest,
+        TaskType::kReorg,  TaskType::kBombard};
+    return types;
+}
+
+QPushButton* FGGameWindow::GetTaskButton(std::int32_t taskType) const
+{
+    for (const auto& [type, button] : m_taskButtons)
+        if (type == taskType)
+            return button;
+    return nullptr;
+}
+
+void FGGameWindow::Update(std::int32_t code, void* data)
+{
+    if (code == kFPSubjectDestroyedCode && data == static_cast<FPSubject*>(&m_document)) {
+        m_observingDocument = false;
+        return;
+    }
+    if (code == GameDocument::kPlanChangedCode)
+        StartOrdersTimer();
+}
+
+void FGGameWindow::StartOrdersTimer()
+{
+    m_ordersTimer.start();
+    m_ordersPending = true;
+    m_pausedSave = false;
+}
+
+void FGGameWindow::OnOrdersTimer()
+{
+    m_ordersTimer.stop();
+    if (!m_ordersPending)
+        return;
+    m_ordersPending = false;
+    if (m_document.IsGameRunning())
+        m_document.SendOrders();
+}
+
+void FGGameWindow::StartAutoSave()
+{
+    m_autoSave = true;
+    m_pausedSave = false;
+    m_autoSaveNumber = 0;
+    m_autoSaveTimer.start();
+}
+
+void FGGameWindow::StopAutoSave()
+{
+    m_autoSave = false;
+    m_pausedSave = false;
+    m_autoSaveTimer.stop();
+}
+
+std::filesystem::path FGGameWindow::AutoSavePath(std::int32_t number)
+{
+    return FPContentFolders::GetFolder("Saved Games") / ("AutoSave #" + std::to_string(number) + ".tvg");
+}
+
+bool FGGameWindow::AutoSave()
+{
+    if (!NoSaveInProgress() || !m_document.IsGameRunning())
+        return false;
+    m_saveInProgress = true;
+    const std::int32_t speed = m_document.GetLocalSpeed();
+    const FPDateTime runUntil = m_document.GetLocalRunUntil();
+    bool written = false;
+    // One auto-save per paused stretch, until the plan changes.
+    if (speed != 0 || !m_pausedSave) {
+        if (speed == 0)
+            m_pausedSave = true;
+        m_document.SetLocalSpeed(0);
+        // The orders go before the file is written.
+        if (m_ordersPending)
+            OnOrdersTimer();
+        m_autoSaveNumber = m_autoSaveNumber >= kAutoSaveFiles ? 1 : m_autoSaveNumber + 1;
+        const std::filesystem::path path = AutoSavePath(m_autoSaveNumber);
+        std::error_code ignored;
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        written = m_document.SaveGameAs(path);
+        if (!written)
+            QMessageBox::critical(this, "Auto Save Failed",
+                                  QStringLiteral("Failed trying to auto save game: %1")
+                                      .arg(QString::fromStdString(path.string())));
+        m_document.SetLocalSpeed(speed);
+        m_document.SetLocalRunUntil(runUntil);
+    }
+    m_saveInProgress = false;
+    return written;
+}
+
+bool FGGameWindow::Create(QWidget* parent)
+{
+    setParent(parent);
+    setGeometry(parent != nullptr ? parent->rect() : QRect(0, 0, 800, 600));
+    // The map of the game, through the document's tiles, fills the rest.
+    m_document.ResetMapGraphics(false);
+    m_mapFrame = m_document.CreateGameViewFrame();
+    if (!m_mapFrame->Create(QRect(0, 0, std::max(1, width() - kPanelWidth), height()), this))
+        return false;
+    m_stratMap->Create(QPoint(0, 0), m_panel, &m_document, GetMapView());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_mapFrame, 1);
+    row->addWidget(m_panel);
+    m_timer = startTimer(kRefreshMilliseconds);
+    // The map tools: the arrow to begin with; the selection's changes of one
+    // pass of the event loop become one notification after it.
+    if (auto* view = dynamic_cast<Win32ScenarioView*>(GetMapView()))
+        m_toolView = std::make_unique<Win32ToolView>(view, &m_document);
+    ToolSelections::SetChangeScheduler([] {
+        QTimer::singleShot(0, [] { GetToolSelections().NotifyIfChanged(); });
+    });
+    SelectTool(ToolId::kArrow);
+    m_document.Attach(this);
+    m_observingDocument = true;
+    if (FPSettingsStore::Get().GetInt(kViewOptionsSection, kAutoSaveKey).value_or(0) != 0)
+        StartAutoSave();
+    Refresh();
+    show();
+    m_mapFrame->GetView()->setFocus();
+    return true;
+}
+
+Win32MapView* FGGameWindow::GetMapView() const
+{
+    return m_mapFrame != nullptr ? m_mapFrame->GetView() : nullptr;
+}
+
+void FGGameWindow::Refresh()
+{
+    const GameEventThread* thread = m_document.GetEventThread();
+    if (thread == nullptr)
+        return;
+    const GameEventThread::RunState state = thread->GetRunState();
+    std::string time;
+    FPDateTime::FromMinutes(state.gameMinutes).GetDateTimeText(time);
+    m_clock->setText(QString::fromStdString(time));
+    const bool running = m_document.GetLocalSpeed() != 0;
+    m_run->setText(running ? "Pause" : "Run");
+    m_state->setText(state.gameOver ? "The game is over." : running ? "Running" : "Paused");
+}
+
+void FGGameWindow::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timer)
+        Refresh();
+    else
+        QWidget::timerEvent(event);
+}
+
+void FGGameWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_timer != 0)
+        killTimer(m_timer);
+    m_timer = 0;
+    // Orders still waiting go now, while the game still takes them.
+    if (m_ordersPending)
+        OnOrdersTimer();
+    m_ordersTimer.stop();
+    StopAutoSave();
+    // From here no mouse or key event reaches the map's tools, and the view
+    // may go while the game ends.
+    if (m_toolView)
+        m_toolView->Shutdown();
+    m_toolView.reset();
+    if (m_observingDocument)
+        m_document.Detach(this);
+    m_observingDocument = false;
+    ReleaseTools();
+    ToolSelections::SetChangeScheduler(nullptr);
+    ReleaseToolSelections();
+    Notify(kClosedCode, this);
+    hide();
+    deleteLater();
+}

@@ -1,0 +1,353 @@
+#include "tools/Win32ToolView.h"
+
+#include "anim/Win32ScenarioView.h"
+#include "tools/ToolState.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+
+Win32ToolView::Win32ToolView(Win32ScenarioView* view, ScenarioDocument* document)
+    : ToolView(document), InteractionFilter(view), m_view(view)
+{
+    if (view != nullptr) {
+        view->installEventFilter(this);
+        view->setMouseTracking(true);
+        view->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+Win32ToolView::~Win32ToolView()
+{
+    Shutdown();
+}
+
+void Win32ToolView::Shutdown()
+{
+    if (m_view)
+        m_view->removeEventFilter(this);
+    m_view.clear();
+    Detach();
+}
+
+FPMapViewOptions* Win32ToolView::GetMapViewOptions() const
+{
+    return m_view ? m_view->GetOptions() : nullptr;
+}
+
+GameAnimManager* Win32ToolView::GetAnimManager() const
+{
+    return m_view ? &m_view->GetAnimManager() : nullptr;
+}
+
+std::int32_t Win32ToolView::GetZoom() const
+{
+    return m_view ? m_view->GetZoom() : 0;
+}
+
+void Win32ToolView::GetScrollPosition(std::int32_t& x, std::int32_t& y) const
+{
+    const QPoint offset = m_view ? m_view->GetScrollOffset() : QPoint();
+    x = offset.x();
+    y = offset.y();
+}
+
+void Win32ToolView::GetScrollRange(std::int32_t& minX, std::int32_t& minY, std::int32_t& maxX,
+                                   std::int32_t& maxY) const
+{
+    const QRect range = m_view ? m_view->GetScrollRange() : QRect();
+    minX = range.left();
+    minY = range.top();
+    maxX = range.right();
+    maxY = range.bottom();
+}
+
+void Win32ToolView::ScrollBy(std::int32_t dx, std::int32_t dy)
+{
+    if (m_view)
+        m_view->ScrollBy(dx, dy);
+}
+
+void Win32ToolView::SetSelectionRect(const FPRect<std::int32_t>& rect)
+{
+    if (m_view)
+        m_view->SetDragRect(rect);
+}
+
+void Win32ToolView::ClearSelectionRect(const FPRect<std::int32_t>&)
+{
+    if (m_view)
+        m_view->ClearDragRect();
+}
+
+void Win32ToolView::ShowData(const ToolSelectedObject&)
+{
+    // The data windows come with their own windows.
+}
+
+bool Win32ToolView::IsInTerrainPopup(FPPoint<std::int32_t>) const
+{
+    // The view shows no terrain popup yet.
+    return false;
+}
+
+void Win32ToolView::HideTerrainPopup() {}
+
+void Win32ToolView::ShowContextMenu(FPPoint<std::int32_t>, FPPoint<std::int32_t>)
+{
+    // The view's context menu comes with its commands.
+}
+
+void Win32ToolView::BeforeToolChange()
+{
+    if (m_view && QWidget::mouseGrabber() == m_view.data())
+        m_view->releaseMouse();
+    Reset();
+}
+
+void Win32ToolView::AfterToolChange()
+{
+    SetToolCursor();
+}
+
+void Win32ToolView::Invalidate()
+{
+    if (m_view)
+        m_view->Invalidate();
+}
+
+ToolEvent Win32ToolView::MakeEvent(const QPoint& clientPoint, bool shift, bool ctrl) const
+{
+    ToolEvent event;
+    const QPoint origin = m_view ? m_view->GetMapOrigin() : QPoint();
+    event.x = clientPoint.x() - origin.x();
+    event.y = clientPoint.y() - origin.y();
+    event.shift = shift;
+    event.ctrl = ctrl;
+    event.view = const_cast<Win32ToolView*>(this);
+    return event;
+}
+
+std::int32_t Win32ToolView::TranslateKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return ToolKey::kBackspace;
+    case Qt::Key_Tab:
+        return ToolKey::kTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return ToolKey::kEnter;
+    case Qt::Key_Shift:
+        return ToolKey::kShift;
+    case Qt::Key_Control:
+        return ToolKey::kControl;
+    case Qt::Key_Alt:
+        return ToolKey::kAlt;
+    case Qt::Key_Escape:
+        return ToolKey::kEscape;
+    case Qt::Key_PageUp:
+        return ToolKey::kPageUp;
+    case Qt::Key_PageDown:
+        return ToolKey::kPageDown;
+    case Qt::Key_End:
+        return ToolKey::kEnd;
+    case Qt::Key_Home:
+        return ToolKey::kHome;
+    case Qt::Key_Left:
+        return ToolKey::kLeft;
+    case Qt::Key_Up:
+        return ToolKey::kUp;
+    case Qt::Key_Right:
+        return ToolKey::kRight;
+    case Qt::Key_Down:
+        return ToolKey::kDown;
+    case Qt::Key_Delete:
+        return ToolKey::kDelete;
+    case Qt::Key_Equal:
+    case Qt::Key_Comma:
+    case Qt::Key_Minus:
+    case Qt::Key_Period:
+    case Qt::Key_Slash:
+    case Qt::Key_Backslash:
+        return qtKey;
+    case Qt::Key_QuoteLeft:
+        return 96;
+    default:
+        break;
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
+        return ToolKey::kF1 + (qtKey - Qt::Key_F1);
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return qtKey;
+    return 0;
+}
+
+Qt::CursorShape Win32ToolView::CursorShapeOf(std::int32_t cursorId)
+{
+    // Stand-ins for the cursor pictures: the arrow, the grabbing hand while
+    // scrolling, a magnifier-like cross, and a cross for every order.
+    switch (cursorId) {
+    case 0:
+        return Qt::ArrowCursor;
+    case 3:
+        return Qt::ClosedHandCursor;
+    case 1:
+    case 4:
+        return Qt::SizeAllCursor;
+    default:
+        return Qt::CrossCursor;
+    }
+}
+
+void Win32ToolView::SetToolCursor()
+{
+    const ToolState* tool = GetActiveTool();
+    if (!m_view || tool == nullptr)
+        return;
+    const std::int32_t id = tool->GetCursorId();
+    if (GetCursorResource(id) < 0)
+        return;
+    m_view->setCursor(CursorShapeOf(id));
+}
+
+bool Win32ToolView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_view.data() || GetActiveTool() == nullptr)
+        return false;
+    if (event->type() == QEvent::Destroy) {
+        Shutdown();
+        return false;
+    }
+    return HandleEvent(event);
+}
+
+template <typename Operation>
+void Win32ToolView::Deliver(const ToolEvent& event, Operation operation)
+{
+    if (ToolState* tool = GetActiveTool())
+        operation(*tool, event);
+    DeleteRetiredTools();
+}
+
+void Win32ToolView::OnLeftClick(const MouseEvent& e)
+{
+    Deliver(MakeEvent(QPoint(e.x, e.y), e.shift, e.control),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnLeftClick(event); });
+}
+
+void Win32ToolView::OnLeftConfirmedClick(const QPoint& point)
+{
+    const MouseEvent& press = GetPressEvent();
+    Deliver(MakeEvent(point, press.shift, press.control),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnLeftClickConfirmed(event); });
+}
+
+void Win32ToolView::OnLeftDoubleClick(const MouseEvent& e)
+{
+    Deliver(MakeEvent(QPoint(e.x, e.y), e.shift, e.control),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnLeftDoubleClick(event); });
+}
+
+void Win32ToolView::OnLeftDragStart(const QPoint& point)
+{
+    const MouseEvent& press = GetPressEvent();
+    Deliver(MakeEvent(point, press.shift, press.control),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnLeftDragStart(event); });
+}
+
+void Win32ToolView::OnLeftDrag(const QPoint& point)
+{
+    const Qt::KeyboardModifiers keys = QApplication::keyboardModifiers();
+    Deliver(MakeEvent(point, keys & Qt::ShiftModifier, keys & Qt::ControlModifier),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnLeftDrag(event); });
+    SetToolCursor();
+}
+
+void Win32ToolView::OnLeftDragEnd(const QPoint& point)
+{
+    const MouseEvent& press = GetPressEvent();
+    Deliver(MakeEvent(point, press.shift, press.control),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnLeftDragEnd(event); });
+}
+
+void Win32ToolView::OnRightClick(const MouseEvent& e)
+{
+    Deliver(MakeEvent(QPoint(e.x, e.y), e.shift, e.control),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnRightClick(event); });
+}
+
+void Win32ToolView::OnRightConfirmedClick(const QPoint& point)
+{
+    Deliver(MakeEvent(point, false, false),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnRightClickConfirmed(event); });
+}
+
+void Win32ToolView::OnRightDoubleClick(const MouseEvent& e)
+{
+    Deliver(MakeEvent(QPoint(e.x, e.y), e.shift, e.control),
+            [](ToolState& tool, const ToolEvent& event) { tool.OnRightDoubleClick(event); });
+}
+
+void Win32ToolView::OnRightDragStart(const QPoint& point)
+{
+    // Scrolling works in client pixels: the origin moves while scrolling.
+    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
+    event.x = point.x();
+    event.y = point.y();
+    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragStart(e); });
+    SetToolCursor();
+}
+
+void Win32ToolView::OnRightDrag(const QPoint& point)
+{
+    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
+    event.x = point.x();
+    event.y = point.y();
+    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDrag(e); });
+    SetToolCursor();
+}
+
+void Win32ToolView::OnRightDragEnd(const QPoint& point)
+{
+    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
+    event.x = point.x();
+    event.y = point.y();
+    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragEnd(e); });
+    SetToolCursor();
+}
+
+bool Win32ToolView::OnKeyDown(const QKeyEvent& e)
+{
+    const std::int32_t key = TranslateKey(e.key());
+    if (key == 0 || !m_view)
+        return false;
+    ToolEvent event = MakeEvent(m_view->mapFromGlobal(QCursor::pos()), e.modifiers() & Qt::ShiftModifier,
+                                e.modifiers() & Qt::ControlModifier);
+    event.alt = (e.modifiers() & Qt::AltModifier) != 0;
+    event.key = key;
+    event.repeat = e.isAutoRepeat();
+    const ToolState* before = GetActiveTool();
+    const std::int32_t cursorBefore = before != nullptr ? before->GetCursorId() : -1;
+    bool handled = false;
+    Deliver(event, [&handled](ToolState& tool, const ToolEvent& ev) { handled = tool.OnKeyDown(ev); });
+    const ToolState* after = GetActiveTool();
+    if (after != nullptr && after->GetCursorId() != cursorBefore)
+        SetToolCursor();
+    return handled;
+}
+
+bool Win32ToolView::OnKeyUp(const QKeyEvent& e)
+{
+    const std::int32_t key = TranslateKey(e.key());
+    if (key == 0 || !m_view || e.isAutoRepeat())
+        return false;
+    ToolEvent event = MakeEvent(m_view->mapFromGlobal(QCursor::pos()), e.modifiers() & Qt::ShiftModifier,
+                                e.modifiers() & Qt::ControlModifier);
+    event.key = key;
+    bool handled = false;
+    Deliver(event, [&handled](ToolState& tool, const ToolEvent& ev) { handled = tool.OnKeyUp(ev); });
+    SetToolCursor();
+    return handled;
+}
