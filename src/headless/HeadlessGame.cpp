@@ -279,6 +279,11 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
             standing.suppliedBasics = side->GetDump2().GetBasics();
             standing.suppliedFuel = side->GetDump2().GetFuel();
             standing.airSorties = side->GetAirSorties().GetSize() + side->GetAirSorties2().GetSize();
+            const ScenSide::SupplyTally& tally = side->GetSupplyTally();
+            standing.supplyReceived = tally.received;
+            standing.supplyDelivered = tally.delivered;
+            standing.supplyLost = tally.lost;
+            standing.supplyColumns = tally.columns;
             std::int64_t units = 0;
             std::int64_t fatigue = 0;
             std::int64_t morale = 0;

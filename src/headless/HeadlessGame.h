@@ -115,6 +115,12 @@ public:
         std::int32_t suppliedBasics = 0;
         std::int32_t suppliedFuel = 0;
         std::int32_t airSorties = 0;
+        // What the side's supply did over the pass: received at its entry
+        // points, delivered to its units, lost on the road, columns sent.
+        std::int64_t supplyReceived = 0;
+        std::int64_t supplyDelivered = 0;
+        std::int64_t supplyLost = 0;
+        std::int64_t supplyColumns = 0;
         bool operator==(const SideStanding&) const = default;
     };
 

@@ -167,7 +167,7 @@ TEST_F(ScenScenarioStartTest, NoDeterminationIsPostedAtOrAfterTheEnd)
         SCOPED_TRACE(c.hour);
         fixture.scenario->SetCurrentTime(FPDateTime(midnight + c.hour * kHour));
         fixture.scenario->SetEndTime(FPDateTime(midnight + c.endMinutes));
-        ScenResupplyDeterminationEvent* event = ScenResupplyDeterminationEvent::Schedule(true);
+        ScenResupplyDeterminationEvent* event = ScenResupplyDeterminationEvent::PostNext(true);
         EXPECT_EQ(event != nullptr, c.posted);
     }
 }
