@@ -1703,3 +1703,32 @@ TEST_F(HeadlessGameTest, EachSidesOnMapForcesAreHeadedByItsTopHeadquarters)
     for (const HeadlessReportsSeen& pass : passes)
         EXPECT_EQ(pass.onMapRoots, (std::vector<std::string>{"4th Brigade HQ", "Varn Regiment HQ"}));
 }
+
+// A whole day of the sample: each side's supply comes in at its entry point
+// at 06:00 and 18:00, the units that used ammunition or fuel call for more,
+// the bases' columns bring it, and the summary's supply line says so.
+TEST_F(HeadlessGameTest, ADayOfSupplyComesInAtTheEntryPointsAndReachesTheUnitsAndTheReplayMatches)
+{
+    settings.minutes = 24 * 60;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    for (const HeadlessGame::SideStanding& side : summary.live.sides) {
+        SCOPED_TRACE(side.name);
+        EXPECT_GT(side.supplyReceived, 0);
+        EXPECT_GT(side.supplyDelivered, 0);
+        EXPECT_GT(side.supplyColumns, 0);
+        EXPECT_GE(side.supplyLost, 0);
+        EXPECT_LE(side.supplyLost, side.supplyReceived);
+    }
+    EXPECT_EQ(summary.replay.sides, summary.live.sides);
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    const HeadlessGame::SideStanding& west = summary.live.sides[0];
+    EXPECT_NE(text.find("supply:         " + std::to_string(west.supplyReceived) + " received at entry points, " +
+                        std::to_string(west.supplyDelivered) + " delivered to units, " +
+                        std::to_string(west.supplyLost) + " lost on the road, " +
+                        std::to_string(west.supplyColumns) + " columns sent"),
+              std::string::npos)
+        << text;
+}
