@@ -274,7 +274,7 @@ void ScenSupplyEntryPoint::DistributeDailySupply(CPodFloat ammoRatio, CPodFloat 
         record.delivery.SetBasics(ScenEntryPointTimes(allotment, basicsFraction));
         record.delivery.SetFuel(ScenEntryPointTimes(allotment, fuelFraction));
 
-        const bool slow = m_arrivalType == kGround ? m_offMapMoveType == 1 : !base.IsVehicleBorne();
+        const bool slow = m_arrivalType == kGround ? m_offMapMoveType == kEstabMoveFoot : !base.IsVehicleBorne();
         const CPodFloat speed(slow ? 9 : 24);
         FPDuration travel = base.GetRoute().GetUnweightedTravelTime(speed);
         FPDuration handling = base.EstimateLoadingTime(record.delivery, 0);

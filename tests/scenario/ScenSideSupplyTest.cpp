@@ -192,6 +192,22 @@ TEST_F(ScenSideSupplyTest, BasesOnOnePointShareItsStock)
     EXPECT_TRUE(point->GetStock().IsEmpty());
 }
 
+TEST_F(ScenSideSupplyTest, ASideWithoutBasesOnTheMapDoesNothingAtADetermination)
+{
+    ScenSupplyEntryPoint* point = AddEntryPoint(Centre(2, 2), 1);
+    point->GetStock().SetAmmo(40);
+    own->GetDump2().SetAmmo(321);
+    own->DetermineOnMapForceGroup();
+    for (const std::int32_t minute : {0, kSixPm}) {
+        SCOPED_TRACE(minute);
+        SetMinute(minute);
+        own->DetermineSupply();
+        EXPECT_EQ(own->GetDump2().GetAmmo(), 321);
+        EXPECT_EQ(point->GetStock().GetAmmo(), 40);
+        EXPECT_EQ(own->GetSupplyTally().received, 0);
+    }
+}
+
 TEST_F(ScenSideSupplyTest, TheSideKeepsOneSupplyRecordPerScenarioDay)
 {
     ASSERT_EQ(own->GetDailySupplyPriorities().GetSize(), 3);
