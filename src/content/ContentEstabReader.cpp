@@ -160,13 +160,16 @@ void ContentEstabReadWeapon(ContentEstabBuild& build, const ContentJson& source)
 
 void ContentEstabReadVehicle(ContentEstabBuild& build, const ContentJson& source)
 {
-    source.CheckKeys({"name", "type", "crew", "frontArmour", "fuelUsage", "troopCapacity", "turret", "carries"});
+    source.CheckKeys({"name", "type", "crew", "frontArmour", "fuelUsage", "troopCapacity", "payloadCapacity", "turret",
+                      "carries"});
     const std::string name = source.String("name");
     EstabVehicle* vehicle = build.builder.AddVehicle(
         name, ContentEstabCode(source, "type", 0, kEstabVehicleTypeCount - 1, GetVehicleTypeName),
         source.Int("crew", 0, 100), CPodFloat(source.Number("frontArmour", 0.0, 1000.0, 0.0)),
         CPodFloat(source.Number("fuelUsage", 0.0, 1000.0)));
     vehicle->SetTroopCapacity(source.Int("troopCapacity", 0, 1000, 0));
+    // What the vehicle carries as a supply truck.
+    vehicle->SetPayloadCapacity(CPodFloat(source.Int("payloadCapacity", 0, 100000, 0)));
     vehicle->SetHasTurret(source.Bool("turret", false));
     if (source.Has("carries"))
         for (const auto& [item, count] : source.Counts("carries", 20, 1, 100)) {

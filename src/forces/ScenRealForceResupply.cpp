@@ -11,6 +11,7 @@
 #include "foundation/Random.h"
 #include "pod/FPFixed64.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "supply/ScenDump.h"
 #include "supply/ScenResupplyRequest.h"
 #include "supply/ScenResupplyRequestEvent.h"
@@ -128,6 +129,8 @@ bool ScenRealForce::ReceiveDelivery(ScenDump& dump, std::int32_t mode, std::int3
     if (mode == kDeliveryToDepot) {
         GetDepot().GetStock().Add(dump);
     } else {
+        if (ScenSide* side = GetSide())
+            side->GetSupplyTally().delivered += dump.GetTotalStock();
         const EstabForce* estab = GetEstab();
         if (dump.GetFuel() > 0 && estab != nullptr && estab->GetFuelNeed() > CPodFloat()) {
             const bool wasLow = IsLowOnFuel(CPodFloat(1));

@@ -377,6 +377,11 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
                 standing.menLost = enemy->GetPersonnelLosses();
                 standing.vehiclesLost = enemy->GetVehicleLosses();
             }
+            const ScenSide::SupplyTally& tally = side->GetSupplyTally();
+            standing.supplyReceived = tally.received;
+            standing.supplyDelivered = tally.delivered;
+            standing.supplyLost = tally.lost;
+            standing.supplyColumns = tally.columns;
             std::int64_t units = 0;
             std::int64_t fatigue = 0;
             std::int64_t morale = 0;

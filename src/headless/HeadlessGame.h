@@ -122,6 +122,12 @@ public:
         // which book what that side inflicted.
         std::int32_t menLost = 0;
         std::int32_t vehiclesLost = 0;
+        // What the side's supply did over the pass: received at its entry
+        // points, delivered to its units, lost on the road, columns sent.
+        std::int64_t supplyReceived = 0;
+        std::int64_t supplyDelivered = 0;
+        std::int64_t supplyLost = 0;
+        std::int64_t supplyColumns = 0;
         bool operator==(const SideStanding&) const = default;
     };
 

@@ -71,6 +71,9 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
                 HeadlessReportFormat("%.2f", side.meanMoraleRaw / 4096.0) + ", supply delivered " +
                 std::to_string(side.suppliedAmmo) + "/" + std::to_string(side.suppliedBasics) + "/" +
                 std::to_string(side.suppliedFuel) + ", air sorties " + std::to_string(side.airSorties) + "\n";
+        text += "  supply:         " + std::to_string(side.supplyReceived) + " received at entry points, " +
+                std::to_string(side.supplyDelivered) + " delivered to units, " + std::to_string(side.supplyLost) +
+                " lost on the road, " + std::to_string(side.supplyColumns) + " columns sent\n";
     }
     // How many of each side's scheduled reinforcements have come onto the map.
     for (const HeadlessGame::SideStanding& side : reached.sides)

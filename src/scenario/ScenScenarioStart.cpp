@@ -167,7 +167,7 @@ void ScenScenario::Start()
     ScenStartTrace("SetClockToStart");
     SetCurrentTime(m_startTime);
     ScenStartTrace("ScheduleResupplyDetermination");
-    ScenResupplyDeterminationEvent::Schedule(true);
+    ScenResupplyDeterminationEvent::PostNext(true);
     MarkModified();
 }
 

@@ -285,6 +285,19 @@ public:
     // then every base's depot works out its stocks.
     void DetermineSupply();
     void DistributeDailySupply(const std::vector<CPodPtr<ScenRealForce>>& bases);
+    // What the side's supply has done since play began in this session:
+    // supply received at its entry points, delivered to its units, lost on
+    // the road, and the columns its bases sent out. Counted for reports,
+    // never stored and never part of a checksum.
+    struct SupplyTally
+    {
+        std::int64_t received = 0;
+        std::int64_t delivered = 0;
+        std::int64_t lost = 0;
+        std::int64_t columns = 0;
+    };
+    SupplyTally& GetSupplyTally() noexcept { return m_supplyTally; }
+    const SupplyTally& GetSupplyTally() const noexcept { return m_supplyTally; }
     // The first record of the day; null for a day without one.
     ScenDailySupplyPriority* GetDailySupplyPriority(std::int32_t day) const;
     // 1.0 when today's supply comes in one delivery, else 0.5.
@@ -801,6 +814,7 @@ private:
     CPodVector<CPodIDPtr<ScenSupplyEntryPoint>> m_entryPoints;
     std::unique_ptr<ScenDump> m_dump;
     std::unique_ptr<ScenDump> m_dump2;
+    SupplyTally m_supplyTally;
     CPodIDPtr<ScenWithdrawalSchedule> m_withdrawalSchedule;
     CPodVector<CPodIDPtr<ScenWithdrawalSchedule>> m_withdrawalSchedules;
     CPodVector<CPodIDPtr<FPImage>> m_images;

@@ -125,10 +125,12 @@ void ScenSide::DetermineSupply()
         depot.CheckSupplyLines();
         depot.RaiseRequests();
         depot.RunSupplyCycle(true);
+        // What the base and everyone drawing on it, sub-bases included,
+        // need at the depot's standard level: the next hand-on shares by it.
         const CPodFloat level = depot.GetStandardStockLevel();
         ScenDump& requirement = depot.GetStandardStockRequirement();
         requirement.Clear();
-        depot.SetStockRequirements(requirement, level, level, level);
+        depot.AccumulateRequirements(requirement, level, level, level);
         base->MarkModified();
     }
 }
@@ -198,6 +200,7 @@ void ScenSide::DistributeDailySupply(const std::vector<CPodPtr<ScenRealForce>>& 
         stock.SetBasics(ScaleQuantity(m_dump2->GetBasics(), FPFixed64(share)));
         stock.SetFuel(ScaleQuantity(m_dump2->GetFuel(), FPFixed64(share)));
         entryPoint.MarkModified();
+        m_supplyTally.received += stock.GetTotalStock();
     }
 
     ScenBasesToSEPsAllocation allocation;
@@ -216,7 +219,7 @@ void ScenSide::DistributeDailySupply(const std::vector<CPodPtr<ScenRealForce>>& 
             continue;
         }
         entryPoint.SetRatios(ratios[0], ratios[1], ratios[2]);
-        entryPoint.ScheduleArrivals(ratios[0] * runFactor, ratios[1] * runFactor, ratios[2] * runFactor);
+        entryPoint.DistributeDailySupply(ratios[0] * runFactor, ratios[1] * runFactor, ratios[2] * runFactor);
     }
 }
 

@@ -338,6 +338,8 @@ void ScenDepot::DespatchRequests(bool daily, FPDuration toNightfall, std::int32_
             DispatchTransport(arrival, destination, base, base, unit, request->GetRoute(), request);
         if (run == nullptr)
             continue;
+        if (ScenSide* side = base->GetSide())
+            ++side->GetSupplyTally().columns;
         unit->GetActionHistory().RecordAction(now, kActionResupplyOnWay);
         if (entryPoint != nullptr)
             HalveVehicleCounts(copy, vehicles);

@@ -32,7 +32,7 @@ void ScenResupplyDeterminationEvent::Execute()
         for (const CPodIDPtr<ScenSide>& entry : scenario->GetSides())
             if (ScenSide* side = entry.Get())
                 side->DetermineSupply();
-    Schedule(false);
+    PostNext(false);
 }
 
 FPDateTime ScenResupplyDeterminationEvent::GetNextTime(FPDateTime now, bool first)
@@ -50,7 +50,7 @@ FPDateTime ScenResupplyDeterminationEvent::GetNextTime(FPDateTime now, bool firs
     return FPDateTime::FromMinutes(midnight + kResupplyDeterminationMinutesPerDay + 6 * 60);
 }
 
-ScenResupplyDeterminationEvent* ScenResupplyDeterminationEvent::Schedule(bool first)
+ScenResupplyDeterminationEvent* ScenResupplyDeterminationEvent::PostNext(bool first)
 {
     ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (scenario == nullptr || scenario->GetDatabase() == nullptr)

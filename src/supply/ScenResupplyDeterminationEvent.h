@@ -30,5 +30,5 @@ public:
     static FPDateTime GetNextTime(FPDateTime now, bool first);
     // Posts the next determination on the current scenario's list unless it
     // would not fall before the end time; null when nothing was posted.
-    static ScenResupplyDeterminationEvent* Schedule(bool first);
+    static ScenResupplyDeterminationEvent* PostNext(bool first);
 };

@@ -197,9 +197,12 @@ bool ScenSupplyArrivalEvent::ApplyRouteLosses(CPodFloat& lossFraction)
     else
         lossFraction = ComputeLossFraction(threat);
     if (lossFraction > CPodFloat()) {
+        const std::int32_t carried = m_load.GetTotalStock();
         m_load.SetAmmo(ScenArrivalKeep(m_load.GetAmmo(), lossFraction));
         m_load.SetBasics(ScenArrivalKeep(m_load.GetBasics(), lossFraction));
         m_load.SetFuel(ScenArrivalKeep(m_load.GetFuel(), lossFraction));
+        if (ScenSide* side = base != nullptr ? base->GetSide() : nullptr)
+            side->GetSupplyTally().lost += carried - m_load.GetTotalStock();
         MarkModified();
     }
     return failed;

@@ -12,9 +12,15 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
+#include "pod/CPtr.h"
+#include "pod/FPFixed64.h"
 #include "supply/ScenDailySEPPriority.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenResupplyRequest.h"
+#include "supply/ScenSupplyArrivalEvent.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -173,29 +179,148 @@ void ScenSupplyEntryPoint::SetRatios(CPodFloat ammo, CPodFloat basics, CPodFloat
     MarkModified();
 }
 
-void ScenSupplyEntryPoint::ScheduleArrivals(CPodFloat ammoRatio, CPodFloat basicsRatio, CPodFloat fuelRatio)
+namespace
 {
-    (void)ammoRatio;
-    (void)basicsRatio;
-    (void)fuelRatio;
-    std::int32_t bases = 0;
+// One base's part of the hand-on.
+struct ScenEntryPointBaseShare
+{
+    ScenRealForce* base = nullptr;
+    CPodFloat share;
+    ScenDump requirement;
+    ScenDump delivery;
+};
+
+// A load without a requirement to go by: 0.5, 0.2 and 0.3 held to 16
+// fraction bits, each rounded to the nearest.
+constexpr std::int64_t kBasicsDefaultRaw = 13107;
+constexpr std::int64_t kFuelDefaultRaw = 19661;
+
+std::int32_t ScenEntryPointTimes(std::int32_t quantity, FPFixed64 fraction)
+{
+    return (FPFixed64(quantity) * fraction).ToInt();
+}
+} // namespace
+
+void ScenSupplyEntryPoint::DistributeDailySupply(CPodFloat ammoRatio, CPodFloat basicsRatio, CPodFloat fuelRatio)
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenSide* side = GetSide();
+    // An air drop or landing into a cell where the enemy is known to stand
+    // does not happen: the day's supply for the point is lost.
+    if (m_arrivalType != kGround && side != nullptr &&
+        side->GetControlValueAt(m_location) == ScenSide::kControlEnemyNow) {
+        m_stock.Clear();
+        MarkModified();
+        return;
+    }
+    std::vector<ScenEntryPointBaseShare> shares;
     for (const CPodIDPtr<ScenRealForce>& entry : m_bases)
-        if (entry.Get() != nullptr)
-            ++bases;
-    if (bases > 0) {
-        ScenDump share;
-        for (const CPodIDPtr<ScenRealForce>& entry : m_bases) {
-            ScenRealForce* base = entry.Get();
-            if (base == nullptr)
+        if (ScenRealForce* base = entry.Get())
+            shares.push_back(ScenEntryPointBaseShare{base, CPodFloat(), ScenDump(), ScenDump()});
+    if (shares.empty() || scenario == nullptr) {
+        if (m_arrivalType == kGround) {
+            m_stock.Clear();
+            MarkModified();
+        }
+        return;
+    }
+
+    // Shared by what each base and its drawing units need at the ratios.
+    ScenDump total;
+    for (ScenEntryPointBaseShare& record : shares) {
+        record.base->GetDepot().AccumulateRequirements(record.requirement, ammoRatio, basicsRatio, fuelRatio);
+        total.Add(record.requirement);
+    }
+    const std::int32_t totalRequirement = total.GetTotalStock();
+    const std::int32_t stockTotal = m_stock.GetTotalStock();
+    const std::int32_t count = static_cast<std::int32_t>(shares.size());
+    const CPodFloat equalShare = CPodFloat(1) / count;
+    std::int32_t unshared = 0;
+    FPFixed64 sum;
+    for (ScenEntryPointBaseShare& record : shares) {
+        const FPFixed64 share = totalRequirement == 0
+                                    ? FPFixed64(equalShare)
+                                    : FPFixed64(record.requirement.GetTotalStock()) / FPFixed64(totalRequirement);
+        record.share = share.ToCPodFloat();
+        if (record.share == CPodFloat())
+            ++unshared;
+        sum += share;
+    }
+    if (unshared > 0) {
+        const FPFixed64 rest = std::max(FPFixed64(1) - sum, FPFixed64());
+        const CPodFloat leftover = (rest / FPFixed64(unshared)).ToCPodFloat();
+        for (ScenEntryPointBaseShare& record : shares)
+            if (record.share == CPodFloat())
+                record.share = leftover;
+    }
+
+    const FPDateTime now = scenario->GetCurrentTime();
+    for (ScenEntryPointBaseShare& record : shares) {
+        ScenRealForce& base = *record.base;
+        const std::int32_t allotment = ScenEntryPointTimes(stockTotal, FPFixed64(record.share));
+        if (allotment == 0)
+            continue;
+        // Without a requirement the load is half ammunition, a fifth basics
+        // and the rest fuel.
+        const std::int32_t needed = record.requirement.GetTotalStock();
+        const FPFixed64 ammoFraction = needed != 0 ? FPFixed64(record.requirement.GetAmmo()) / FPFixed64(needed)
+                                                   : FPFixed64(1) / FPFixed64(2);
+        const FPFixed64 basicsFraction = needed != 0
+                                             ? FPFixed64(record.requirement.GetBasics()) / FPFixed64(needed)
+                                             : FPFixed64::FromValue(kBasicsDefaultRaw);
+        const FPFixed64 fuelFraction = needed != 0 ? FPFixed64(record.requirement.GetFuel()) / FPFixed64(needed)
+                                                   : FPFixed64::FromValue(kFuelDefaultRaw);
+        record.delivery.SetAmmo(ScenEntryPointTimes(allotment, ammoFraction));
+        record.delivery.SetBasics(ScenEntryPointTimes(allotment, basicsFraction));
+        record.delivery.SetFuel(ScenEntryPointTimes(allotment, fuelFraction));
+
+        const bool slow = m_arrivalType == kGround ? m_offMapMoveType == kEstabMoveFoot : !base.IsVehicleBorne();
+        const CPodFloat speed(slow ? 9 : 24);
+        FPDuration travel = base.GetRoute().GetUnweightedTravelTime(speed);
+        FPDuration handling = base.EstimateLoadingTime(record.delivery, 0);
+        if (handling == FPDuration(0))
+            handling = FPDuration(120);
+        if (m_arrivalType != kGround) {
+            travel = travel + travel;
+            handling = handling + handling;
+        }
+        const FPDuration lead = (GetArrivalDuration() + travel + handling) * CPodFloat::FromRaw(4506);
+        const FPDateTime arrival = now + FPDuration(1) + lead;
+        // What would come after the end is lost with the stock.
+        if (scenario->GetEndTime() < arrival)
+            continue;
+
+        if (m_arrivalType == kGround) {
+            // The point's own database is the scenario's.
+            CPodDatabase* database = GetDatabase();
+            if (database == nullptr)
                 continue;
-            share.SetAmmo(m_stock.GetAmmo() / bases);
-            share.SetBasics(m_stock.GetBasics() / bases);
-            share.SetFuel(m_stock.GetFuel() / bases);
-            // Nothing was lost on the way: the base's supply is in order.
-            base->ReceiveDelivery(share, ScenRealForce::kDeliveryToDepot, 0);
+            CPtr<ScenSupplyArrivalEvent> event(dynamic_cast<ScenSupplyArrivalEvent*>(
+                CPodClassRegistry::Get()->Create(ScenSupplyArrivalEvent::GetStaticClassID())));
+            if (event == nullptr)
+                continue;
+            database->AddObject(event.Get());
+            if (event->GetDatabase() != database)
+                continue;
+            event->SetEntryPoint(this);
+            event->SetSide(side);
+            event->SetBase(&base);
+            event->SetTime(arrival);
+            record.delivery.CopyTo(event->GetLoad(), false);
+            event->SetReroute(false);
+            event->SetRoute(base.GetRoute());
+            scenario->PostEvent(event.Get());
+        } else if (ScenResupplyRequest* request = base.GetDepot().CreateRequest(&base)) {
+            // The base fetches its share of the drop with its own transport.
+            request->SetEntryPoint(this);
+            request->SetPriority(ScenResupplyRequest::kPriorityEmergency);
+            record.delivery.CopyTo(request->GetLoad(), false);
         }
     }
-    m_stock.Clear();
+    // A ground point's remainders are dropped; an air point keeps its stock
+    // until the side fills it again.
+    if (m_arrivalType == kGround)
+        m_stock.Clear();
     MarkModified();
 }
 

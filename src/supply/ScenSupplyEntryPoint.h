@@ -92,12 +92,15 @@ public:
     CPodFloat GetBasicsRatio() const noexcept { return m_basicsRatio; }
     CPodFloat GetFuelRatio() const noexcept { return m_fuelRatio; }
     void SetRatios(CPodFloat ammo, CPodFloat basics, CPodFloat fuel);
-    // Hands the stock on to the point's bases. The ratios are what the
-    // bases' needs will be weighed by once supply columns drive the stock to
-    // them; until then each base's depot takes an equal share at once (the
-    // remainders of the division are dropped with the stock), and a point
-    // without bases drops its stock.
-    void ScheduleArrivals(CPodFloat ammoRatio, CPodFloat basicsRatio, CPodFloat fuelRatio);
+    // Hands the stock on to the point's bases, shared by what each base and
+    // its drawing units need at the three ratios (equally when none needs
+    // anything). A ground point sends each base its load as a timed arrival
+    // and then drops its stock; an air point opens an emergency request at
+    // each base's depot to fetch it and keeps its stock. An air point where
+    // the enemy is known to stand, and a ground point without bases, drop
+    // their stock; loads that would arrive after the scenario's end are
+    // not sent.
+    void DistributeDailySupply(CPodFloat ammoRatio, CPodFloat basicsRatio, CPodFloat fuelRatio);
     // Supply comes through the point on the day of the time when the first
     // of its daily records for that day number gives it a priority above 0
     // (the current scenario's days; never without a scenario).

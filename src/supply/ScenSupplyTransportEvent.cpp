@@ -286,6 +286,7 @@ ScenSupplyTransportEvent::LegOutcome ScenSupplyTransportEvent::AssessLeg()
         hits = attack.hits;
     }
     if (outcome.loss > CPodFloat()) {
+        const std::int32_t carried = m_load.GetTotalStock();
         m_column.ApplyLosses(outcome.loss, hits, outcome.personnelLost, outcome.vehiclesLost);
         if (m_column.HasVehicles()) {
             ScenTransportFitLoad(m_load, m_column);
@@ -293,6 +294,8 @@ ScenSupplyTransportEvent::LegOutcome ScenSupplyTransportEvent::AssessLeg()
             outcome.loss = CPodFloat(1);
             m_load.Clear();
         }
+        if (ScenSide* side = base != nullptr ? base->GetSide() : nullptr)
+            side->GetSupplyTally().lost += carried - m_load.GetTotalStock();
         const std::int32_t percent = std::max(1, ScenTransportShare(100, outcome.loss));
         ReportTransportColumnLosses(origin, destination, percent, outcome.vehiclesLost);
         MarkModified();

@@ -43,6 +43,8 @@
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "supply/ScenDepot.h"
+#include "foundation/FPDateTimeImp.h"
 #include "tasks/ScenTask.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenSupplyEntryPoint.h"
@@ -1885,6 +1887,63 @@ TEST_F(HeadlessGameTest, TanksAndARifleCompanyAttackingOverTheRiverInflictLosses
     EXPECT_NE(text.find("Losses:           " + west.name + " lost " + std::to_string(west.menLost) + " men and " +
                         std::to_string(west.vehiclesLost) + " vehicles; " + east.name + " lost " +
                         std::to_string(east.menLost) + " men and " + std::to_string(east.vehiclesLost) + " vehicles\n"),
+              std::string::npos)
+        << text;
+}
+
+// A whole day of the sample: each side's supply comes in at its entry point
+// at 06:00 and 18:00; three units of each base that have used up their fuel
+// and food by the afternoon call for more at the evening run, the bases'
+// columns bring it, and the summary's supply line says so.
+TEST_F(HeadlessGameTest, ADayOfSupplyComesInAtTheEntryPointsAndReachesTheUnitsAndTheReplayMatches)
+{
+    settings.minutes = 24 * 60;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    std::int32_t lowest = 0;
+    // Runs alike in the game and its replay.
+    settings.afterMinute = [&lowest](ScenScenario& scenario) {
+        FPDateTimeFields fields;
+        scenario.GetCurrentTime().GetFields(fields);
+        const bool drain = fields.day == 17 && fields.hour == 17 && fields.minute == 0;
+        for (const CPodIDPtr<ScenSide>& sideEntry : scenario.GetSides()) {
+            std::vector<CPodPtr<ScenRealForce>> bases;
+            if (sideEntry.Get() != nullptr)
+                sideEntry->GetOnMapBases(bases);
+            for (const CPodPtr<ScenRealForce>& base : bases) {
+                const ScenDump& stock = base->GetDepot().GetStock();
+                lowest = std::min({lowest, stock.GetAmmo(), stock.GetBasics(), stock.GetFuel()});
+                if (!drain)
+                    continue;
+                std::int32_t drained = 0;
+                for (const CPodIDPtr<ScenRealForce>& entry : base->GetDepot().GetDrawingUnits())
+                    if (ScenRealForce* unit = entry.Get(); unit != nullptr && !unit->IsBase() && drained < 3) {
+                        unit->SetFuelQuantity(CPodFloat());
+                        unit->SetBasicsQuantity(CPodFloat());
+                        ++drained;
+                    }
+            }
+        }
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    for (const HeadlessGame::SideStanding& side : summary.live.sides) {
+        SCOPED_TRACE(side.name);
+        EXPECT_GT(side.supplyReceived, 0);
+        EXPECT_GT(side.supplyDelivered, 0);
+        EXPECT_GT(side.supplyColumns, 0);
+        EXPECT_GE(side.supplyLost, 0);
+        EXPECT_LE(side.supplyLost, side.supplyReceived);
+    }
+    EXPECT_EQ(lowest, 0) << "a base's stock never goes below nothing";
+    EXPECT_EQ(summary.replay.sides, summary.live.sides);
+    const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
+    const HeadlessGame::SideStanding& west = summary.live.sides[0];
+    EXPECT_NE(text.find("supply:         " + std::to_string(west.supplyReceived) + " received at entry points, " +
+                        std::to_string(west.supplyDelivered) + " delivered to units, " +
+                        std::to_string(west.supplyLost) + " lost on the road, " +
+                        std::to_string(west.supplyColumns) + " columns sent"),
               std::string::npos)
         << text;
 }

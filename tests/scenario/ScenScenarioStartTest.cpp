@@ -167,9 +167,29 @@ TEST_F(ScenScenarioStartTest, NoDeterminationIsPostedAtOrAfterTheEnd)
         SCOPED_TRACE(c.hour);
         fixture.scenario->SetCurrentTime(FPDateTime(midnight + c.hour * kHour));
         fixture.scenario->SetEndTime(FPDateTime(midnight + c.endMinutes));
-        ScenResupplyDeterminationEvent* event = ScenResupplyDeterminationEvent::Schedule(true);
+        ScenResupplyDeterminationEvent* event = ScenResupplyDeterminationEvent::PostNext(true);
         EXPECT_EQ(event != nullptr, c.posted);
     }
+}
+
+TEST_F(ScenScenarioStartTest, TheChainOfDeterminationsEndsBeforeTheScenarioDoes)
+{
+    // From 05:30 with the end at 18:00 of the next day: 06:00, 18:00 and
+    // 06:00 the next day; never at the end itself.
+    const std::int32_t midnight = kScenTestStartMinutes - 6 * kHour;
+    fixture.scenario->SetCurrentTime(FPDateTime(midnight + 5 * kHour + 30));
+    fixture.scenario->SetEndTime(FPDateTime(midnight + 42 * kHour));
+    std::vector<FPDateTime> times;
+    ScenResupplyDeterminationEvent* next = ScenResupplyDeterminationEvent::PostNext(true);
+    while (next != nullptr && times.size() < 10) {
+        times.push_back(next->GetTime());
+        fixture.scenario->SetCurrentTime(next->GetTime());
+        fixture.scenario->GetEvents().Cancel(next);
+        next = ScenResupplyDeterminationEvent::PostNext(false);
+    }
+    const std::vector<FPDateTime> expected{FPDateTime(midnight + 6 * kHour), FPDateTime(midnight + 18 * kHour),
+                                           FPDateTime(midnight + 30 * kHour)};
+    EXPECT_EQ(times, expected);
 }
 
 TEST_F(ScenScenarioStartTest, UnitsTakeTheirStartStateAndOnMapSuperiors)

@@ -8,7 +8,9 @@
 #include "supply/ScenDailySupplyPriority.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenDump.h"
+#include "supply/ScenSupplyArrivalEvent.h"
 #include "supply/ScenSupplyEntryPoint.h"
+#include "pod/CPodObjectIterator.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,26 @@ protected:
         ASSERT_NE(today, nullptr);
         today->SetLevel(level);
         today->SetOnceADay(onceADay);
+    }
+
+    // The load posted to reach the base from its entry point; empty when
+    // none is on its way.
+    ScenDump LoadFor(const ScenRealForce* base)
+    {
+        for (CPodObjectIterator<ScenSupplyArrivalEvent> it(fixture.database.get()); !it.AtEnd(); it.Next())
+            if (ScenSupplyArrivalEvent* event = it.Current();
+                event != nullptr && event->GetBase() == base && fixture.scenario->GetEvents().Contains(event))
+                return event->GetLoad();
+        return ScenDump();
+    }
+
+    static ScenDump Dump(std::int32_t ammo, std::int32_t basics, std::int32_t fuel)
+    {
+        ScenDump dump;
+        dump.SetAmmo(ammo);
+        dump.SetBasics(basics);
+        dump.SetFuel(fuel);
+        return dump;
     }
 
     std::vector<CPodPtr<ScenRealForce>> bases;
@@ -117,13 +139,15 @@ TEST_F(ScenSideSupplyTest, OpenEntryPointsShareByPriorityAndAnEnemyHeldOneGetsNo
     EXPECT_TRUE(held->GetStock().IsEmpty());
     EXPECT_EQ(held->GetAmmoRatio(), CPodFloat(0));
     EXPECT_TRUE(held->GetBases().empty());
-    // Each base draws on its nearest open point and gets its stock.
+    // Each base draws on its nearest open point and is sent its stock; with
+    // no needs to go by, half ammunition, a fifth basics, the rest fuel.
     EXPECT_EQ(first->GetBases().size(), 1U);
     EXPECT_TRUE(first->HasBase(westBase));
     EXPECT_TRUE(second->HasBase(eastBase));
     EXPECT_EQ(westBase->GetSupplyEntryPoint(), first);
-    EXPECT_EQ(westBase->GetDepot().GetStock().GetAmmo(), 125);
-    EXPECT_EQ(eastBase->GetDepot().GetStock().GetAmmo(), 375);
+    EXPECT_EQ(LoadFor(westBase), Dump(62, 24, 37));
+    EXPECT_EQ(LoadFor(eastBase), Dump(187, 74, 112));
+    EXPECT_TRUE(westBase->GetDepot().GetStock().IsEmpty()) << "the load is still on the road";
     EXPECT_TRUE(first->GetStock().IsEmpty());
     // Nobody requires anything: the ratios are 1.0.
     EXPECT_EQ(first->GetAmmoRatio(), CPodFloat(1));
@@ -149,8 +173,8 @@ TEST_F(ScenSideSupplyTest, ASideWithoutEntryPointsKeepsItsLastDelivery)
     EXPECT_EQ(own->GetDump2().GetAmmo(), 321);
 }
 
-// Two bases on one point share its stock equally; what does not divide is
-// dropped with the stock.
+// Two bases on one point, neither needing anything, share its stock
+// equally; what does not divide is dropped with the stock.
 TEST_F(ScenSideSupplyTest, BasesOnOnePointShareItsStock)
 {
     ScenSupplyEntryPoint* point = AddEntryPoint(Centre(2, 2), 2);
@@ -161,10 +185,27 @@ TEST_F(ScenSideSupplyTest, BasesOnOnePointShareItsStock)
     SetMinute(kSixPm);
     own->DistributeDailySupply(bases);
     EXPECT_EQ(own->GetDump2().GetAmmo(), 500);
-    EXPECT_EQ(a->GetDepot().GetStock().GetAmmo(), 260);
-    EXPECT_EQ(b->GetDepot().GetStock().GetAmmo(), 250);
-    EXPECT_EQ(b->GetDepot().GetStock().GetBasics(), 100);
+    // 700 in all, 350 each.
+    EXPECT_EQ(LoadFor(a), Dump(175, 69, 105));
+    EXPECT_EQ(LoadFor(b), Dump(175, 69, 105));
+    EXPECT_EQ(a->GetDepot().GetStock().GetAmmo(), 10) << "the depot's own stock waits for the load";
     EXPECT_TRUE(point->GetStock().IsEmpty());
+}
+
+TEST_F(ScenSideSupplyTest, ASideWithoutBasesOnTheMapDoesNothingAtADetermination)
+{
+    ScenSupplyEntryPoint* point = AddEntryPoint(Centre(2, 2), 1);
+    point->GetStock().SetAmmo(40);
+    own->GetDump2().SetAmmo(321);
+    own->DetermineOnMapForceGroup();
+    for (const std::int32_t minute : {0, kSixPm}) {
+        SCOPED_TRACE(minute);
+        SetMinute(minute);
+        own->DetermineSupply();
+        EXPECT_EQ(own->GetDump2().GetAmmo(), 321);
+        EXPECT_EQ(point->GetStock().GetAmmo(), 40);
+        EXPECT_EQ(own->GetSupplyTally().received, 0);
+    }
 }
 
 TEST_F(ScenSideSupplyTest, TheSideKeepsOneSupplyRecordPerScenarioDay)
