@@ -19,6 +19,8 @@
 #include "intel/ScenVisibleThreats.h"
 #include "map/MapMovementTable.h"
 #include "map/MapTerrainTable.h"
+#include "map/TerrainCell.h"
+#include "map/TerrainMoveRules.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
@@ -26,6 +28,7 @@
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -282,7 +285,9 @@ std::int32_t ScenRoute::MovementStep(CPodFloat factor, std::int32_t limit, std::
                                                           ScenSideIntel::kOwnPersonnelLayer, cell)} -
                                                           force->GetPersonnel())
                                         : 0;
-        const bool cover = terrain->IsCoveredArea(location, 0) && !terrain->IsBuiltUpArea(location, 0);
+        // The ground is looked at only for a crowd that could be too many
+        // for covered ground.
+        const bool cover = others > 75 && terrain->IsCoveredArea(location, 0) && !terrain->IsBuiltUpArea(location, 0);
         const std::int32_t personnelLimit = cover ? 75 : 150;
         if (others > personnelLimit) {
             const CPodFloat ratio = CPodFloat(personnelLimit) / CPodFloat(others);
@@ -650,6 +655,27 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
             table = ScenScenario::GetMovementTable(kind, 0);
         return table != nullptr ? CPodFloat(static_cast<std::int32_t>(table->GetValueAt(point))) / 100 : CPodFloat(1);
     };
+    // The map's rules for the kind are read once for all the points, as the
+    // terrain table would read them for each.
+    std::optional<TerrainMoveRules> rules;
+    const auto openEffect = [&](std::int32_t column, std::int32_t row) {
+        Map* map = terrain->GetMap();
+        if (map == nullptr) {
+            bool impassable = false;
+            std::int32_t featureCode = TerrainMoveRules::kOpenGround;
+            return terrain->ComputeMoveEffect(kind, column, row, impassable, featureCode, 0);
+        }
+        if (!rules)
+            rules.emplace(TerrainMoveRules::FromMap(*map, kind));
+        const TerrainCell cell = terrain->GetCell(column, row);
+        std::int32_t featureCode = TerrainMoveRules::kOpenGround;
+        std::int32_t waterCode = TerrainMoveRules::kNoWater;
+        const CPodFloat effect = rules->CellMoveEffect(cell, featureCode, waterCode, false);
+        if (effect == CPodFloat(0))
+            return effect;
+        bool impassable = false;
+        return rules->ApplySlope(effect, terrain->GetSlope(column, row), cell, impassable);
+    };
     CPodFloat sum;
     for (std::int32_t index = first; index <= last; ++index) {
         const FPPoint<std::int32_t> point = m_route.GetPoints()[index];
@@ -659,9 +685,7 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
         }
         const std::int32_t column = std::clamp(point.x / terrain->GetCellSize(), 0, terrain->GetColumnCount() - 1);
         const std::int32_t row = std::clamp(point.y / terrain->GetCellSize(), 0, terrain->GetRowCount() - 1);
-        bool impassable = false;
-        std::int32_t featureCode = 2;
-        const CPodFloat open = terrain->ComputeMoveEffect(kind, column, row, impassable, featureCode, 0);
+        const CPodFloat open = openEffect(column, row);
         sum += open != CPodFloat(0) ? open : tableValue(point);
     }
     return sum / CPodFloat(last - first + 1);
