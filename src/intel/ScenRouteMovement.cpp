@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -176,7 +177,7 @@ bool ScenRoute::GetMoveStatus(std::int32_t& code, ScenCrossingPoint*& crossing)
 
     const FPPoint<std::int32_t> retreat = force->GetRetreatDestination();
     if (force->GetLocation() != retreat) {
-        const CPodVector<FPPoint<std::int32_t>>& points = m_route.GetPoints();
+        const CPodVector<FPPoint<std::int32_t>>& points = std::as_const(m_route).GetPoints();
         if (!HasRoute() || points[points.GetSize() - 1] != retreat)
             PlanRetreatRoute();
         code = HasRoute() ? MovementStep(CPodFloat(1), kNoLimit, 0) : kMoveNone;
@@ -359,7 +360,7 @@ std::int32_t ScenRoute::MovementStep(CPodFloat factor, std::int32_t limit, std::
 void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
 {
     const ScenRealForce* force = m_owner->GetForce();
-    const CPodVector<FPPoint<std::int32_t>>& points = m_route.GetPoints();
+    const CPodVector<FPPoint<std::int32_t>>& points = std::as_const(m_route).GetPoints();
     const std::int32_t last = points.GetSize() - 1;
     const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(force->GetMoveType(), 0);
     FPPoint<std::int32_t> at = force->GetLocation();
@@ -595,7 +596,7 @@ bool ScenRoute::IsBlockedAhead(std::int32_t distance, bool directional, bool& re
     if (!directional && side != nullptr) {
         const std::int32_t frontage = force->GetFrontage();
         for (std::int32_t index = first; index <= last; ++index) {
-            const std::int32_t dominant = side->GetDominantControlAround(m_route.GetPoints()[index], frontage);
+            const std::int32_t dominant = side->GetDominantControlAround(std::as_const(m_route).GetPoints()[index], frontage);
             if (dominant == ScenSide::kControlEnemyNow || dominant == ScenSide::kControlContested)
                 return true;
         }
@@ -617,7 +618,7 @@ std::int32_t ScenRoute::GetDangerAhead(std::int32_t distance, bool soft) const
     const std::int32_t last = GetStretchEnd(look);
     std::int64_t sum = 0;
     for (std::int32_t index = first; index <= last; ++index)
-        sum += side->GetDangerAt(m_route.GetPoints()[index], soft, true);
+        sum += side->GetDangerAt(std::as_const(m_route).GetPoints()[index], soft, true);
     return static_cast<std::int32_t>(std::min<std::int64_t>(sum, kNoLimit));
 }
 
@@ -630,7 +631,7 @@ bool ScenRoute::IsRouteAheadCovered(std::int32_t distance, CPodFloat fraction) c
     const std::int32_t last = GetStretchEnd(distance);
     std::int32_t covered = 0;
     for (std::int32_t index = first; index <= last; ++index)
-        if (terrain->IsCoveredArea(m_route.GetPoints()[index], 0))
+        if (terrain->IsCoveredArea(std::as_const(m_route).GetPoints()[index], 0))
             ++covered;
     if (covered == 0)
         return false;
@@ -678,7 +679,7 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
     };
     CPodFloat sum;
     for (std::int32_t index = first; index <= last; ++index) {
-        const FPPoint<std::int32_t> point = m_route.GetPoints()[index];
+        const FPPoint<std::int32_t> point = std::as_const(m_route).GetPoints()[index];
         if (unitFormation == kScenFormationRoadColumn) {
             sum += tableValue(point);
             continue;
@@ -709,7 +710,7 @@ bool ScenRoute::DiffersFrom(const FPRouteOutput& other, std::int32_t distance, C
     const std::int32_t pairs = std::min(std::min(otherCount - 1, points), std::min(ownCount - progress, points));
     std::int32_t shared = 0;
     for (std::int32_t t = 0; t < pairs; ++t)
-        if (other.GetPoints()[1 + t] == m_route.GetPoints()[progress + t])
+        if (other.GetPoints()[1 + t] == std::as_const(m_route).GetPoints()[progress + t])
             ++shared;
     return CPodFloat(1) - CPodFloat(shared) / CPodFloat(points) >= threshold;
 }
