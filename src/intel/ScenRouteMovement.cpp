@@ -365,7 +365,9 @@ void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
     const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(force->GetMoveType(), 0);
     FPPoint<std::int32_t> at = force->GetLocation();
     FPPoint<std::int32_t> position = at;
-    CPodFloat facing = force->GetFacing();
+    // The step faces along the last segment it walked; its bearing is taken
+    // once the walk is done.
+    std::int32_t facingIndex = -1;
     std::int32_t index = std::clamp(m_progressIndex, 0, last);
     std::int32_t remaining = step;
     // Each turn either ends the walk or moves the index on, so the walk ends
@@ -381,7 +383,7 @@ void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
             break;
         }
         const std::int32_t distance = at.DistanceTo(next);
-        facing = GetStepBearing(index);
+        facingIndex = index;
         if (remaining == distance) {
             position = next;
             ++index;
@@ -409,7 +411,7 @@ void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
         remaining -= distance;
     }
     m_reachedIndex = std::min(index, last + 1);
-    SetStep(position, facing, speed);
+    SetStep(position, facingIndex >= 0 ? GetStepBearing(facingIndex) : force->GetFacing(), speed);
 }
 
 std::int32_t ScenRoute::FormationPacing(CPodFloat factor, std::int32_t gap)

@@ -162,11 +162,18 @@ CPodFloat TerrainMoveRules::CellMoveEffect(const TerrainCell& cell, std::int32_t
     std::int32_t total = 0;
     std::int32_t largest = 0;
     CPodFloat sum(0);
-    // Their order matters only where some of them cover the cell.
-    if (std::any_of(kMixedGround.begin(), kMixedGround.end(),
-                    [&cell](std::int32_t code) { return cell.GetCoverage(code) > 0; }))
-        SortMixedGround();
+    // Their order matters only where some of them cover the cell; a cell
+    // without any has nothing to add.
+    bool mixed = m_mixedGroundSorted;
+    if (!mixed) {
+        mixed = std::any_of(kMixedGround.begin(), kMixedGround.end(),
+                            [&cell](std::int32_t code) { return cell.GetCoverage(code) > 0; });
+        if (mixed)
+            SortMixedGround();
+    }
     for (std::int32_t code : m_mixedGroundOrder) {
+        if (!mixed)
+            break;
         std::int32_t share = cell.GetCoverage(code);
         if (share <= 0)
             continue;
