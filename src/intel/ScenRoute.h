@@ -87,6 +87,8 @@ public:
     const FPRouteOutput& GetRoute() const noexcept { return m_route; }
     FPRouteOutput& GetRoute() noexcept { return m_route; }
     const CPodVector<std::int16_t>& GetLeadIndices() const noexcept { return m_leadIndices; }
+    // For each route point, the index of the lead route point it keeps station on.
+    void SetLeadIndices(const CPodVector<std::int16_t>& indices) { m_leadIndices = indices; }
     void AppendLeadIndex(std::int32_t leadIndex) { m_leadIndices.push_back(static_cast<std::int16_t>(leadIndex)); }
 
     std::int32_t GetHoldIndex() const noexcept { return m_holdIndex; }

@@ -19,6 +19,8 @@
 #include "intel/ScenVisibleThreats.h"
 #include "map/MapMovementTable.h"
 #include "map/MapTerrainTable.h"
+#include "map/TerrainCell.h"
+#include "map/TerrainMoveRules.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
@@ -26,6 +28,8 @@
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -173,7 +177,7 @@ bool ScenRoute::GetMoveStatus(std::int32_t& code, ScenCrossingPoint*& crossing)
 
     const FPPoint<std::int32_t> retreat = force->GetRetreatDestination();
     if (force->GetLocation() != retreat) {
-        const CPodVector<FPPoint<std::int32_t>>& points = m_route.GetPoints();
+        const CPodVector<FPPoint<std::int32_t>>& points = std::as_const(m_route).GetPoints();
         if (!HasRoute() || points[points.GetSize() - 1] != retreat)
             PlanRetreatRoute();
         code = HasRoute() ? MovementStep(CPodFloat(1), kNoLimit, 0) : kMoveNone;
@@ -282,7 +286,9 @@ std::int32_t ScenRoute::MovementStep(CPodFloat factor, std::int32_t limit, std::
                                                           ScenSideIntel::kOwnPersonnelLayer, cell)} -
                                                           force->GetPersonnel())
                                         : 0;
-        const bool cover = terrain->IsCoveredArea(location, 0) && !terrain->IsBuiltUpArea(location, 0);
+        // The ground is looked at only for a crowd that could be too many
+        // for covered ground.
+        const bool cover = others > 75 && terrain->IsCoveredArea(location, 0) && !terrain->IsBuiltUpArea(location, 0);
         const std::int32_t personnelLimit = cover ? 75 : 150;
         if (others > personnelLimit) {
             const CPodFloat ratio = CPodFloat(personnelLimit) / CPodFloat(others);
@@ -354,12 +360,14 @@ std::int32_t ScenRoute::MovementStep(CPodFloat factor, std::int32_t limit, std::
 void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
 {
     const ScenRealForce* force = m_owner->GetForce();
-    const CPodVector<FPPoint<std::int32_t>>& points = m_route.GetPoints();
+    const CPodVector<FPPoint<std::int32_t>>& points = std::as_const(m_route).GetPoints();
     const std::int32_t last = points.GetSize() - 1;
     const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(force->GetMoveType(), 0);
     FPPoint<std::int32_t> at = force->GetLocation();
     FPPoint<std::int32_t> position = at;
-    CPodFloat facing = force->GetFacing();
+    // The step faces along the last segment it walked; its bearing is taken
+    // once the walk is done.
+    std::int32_t facingIndex = -1;
     std::int32_t index = std::clamp(m_progressIndex, 0, last);
     std::int32_t remaining = step;
     // Each turn either ends the walk or moves the index on, so the walk ends
@@ -375,7 +383,7 @@ void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
             break;
         }
         const std::int32_t distance = at.DistanceTo(next);
-        facing = GetStepBearing(index);
+        facingIndex = index;
         if (remaining == distance) {
             position = next;
             ++index;
@@ -403,7 +411,7 @@ void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
         remaining -= distance;
     }
     m_reachedIndex = std::min(index, last + 1);
-    SetStep(position, facing, speed);
+    SetStep(position, facingIndex >= 0 ? GetStepBearing(facingIndex) : force->GetFacing(), speed);
 }
 
 std::int32_t ScenRoute::FormationPacing(CPodFloat factor, std::int32_t gap)
@@ -590,7 +598,7 @@ bool ScenRoute::IsBlockedAhead(std::int32_t distance, bool directional, bool& re
     if (!directional && side != nullptr) {
         const std::int32_t frontage = force->GetFrontage();
         for (std::int32_t index = first; index <= last; ++index) {
-            const std::int32_t dominant = side->GetDominantControlAround(m_route.GetPoints()[index], frontage);
+            const std::int32_t dominant = side->GetDominantControlAround(std::as_const(m_route).GetPoints()[index], frontage);
             if (dominant == ScenSide::kControlEnemyNow || dominant == ScenSide::kControlContested)
                 return true;
         }
@@ -612,7 +620,7 @@ std::int32_t ScenRoute::GetDangerAhead(std::int32_t distance, bool soft) const
     const std::int32_t last = GetStretchEnd(look);
     std::int64_t sum = 0;
     for (std::int32_t index = first; index <= last; ++index)
-        sum += side->GetDangerAt(m_route.GetPoints()[index], soft, true);
+        sum += side->GetDangerAt(std::as_const(m_route).GetPoints()[index], soft, true);
     return static_cast<std::int32_t>(std::min<std::int64_t>(sum, kNoLimit));
 }
 
@@ -625,7 +633,7 @@ bool ScenRoute::IsRouteAheadCovered(std::int32_t distance, CPodFloat fraction) c
     const std::int32_t last = GetStretchEnd(distance);
     std::int32_t covered = 0;
     for (std::int32_t index = first; index <= last; ++index)
-        if (terrain->IsCoveredArea(m_route.GetPoints()[index], 0))
+        if (terrain->IsCoveredArea(std::as_const(m_route).GetPoints()[index], 0))
             ++covered;
     if (covered == 0)
         return false;
@@ -650,18 +658,37 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
             table = ScenScenario::GetMovementTable(kind, 0);
         return table != nullptr ? CPodFloat(static_cast<std::int32_t>(table->GetValueAt(point))) / 100 : CPodFloat(1);
     };
+    // The map's rules for the kind are read once for all the points, as the
+    // terrain table would read them for each.
+    std::optional<TerrainMoveRules> rules;
+    const auto openEffect = [&](std::int32_t column, std::int32_t row) {
+        Map* map = terrain->GetMap();
+        if (map == nullptr) {
+            bool impassable = false;
+            std::int32_t featureCode = TerrainMoveRules::kOpenGround;
+            return terrain->ComputeMoveEffect(kind, column, row, impassable, featureCode, 0);
+        }
+        if (!rules)
+            rules.emplace(TerrainMoveRules::FromMap(*map, kind));
+        const TerrainCell cell = terrain->GetCell(column, row);
+        std::int32_t featureCode = TerrainMoveRules::kOpenGround;
+        std::int32_t waterCode = TerrainMoveRules::kNoWater;
+        const CPodFloat effect = rules->CellMoveEffect(cell, featureCode, waterCode, false);
+        if (effect == CPodFloat(0))
+            return effect;
+        bool impassable = false;
+        return rules->ApplySlope(effect, terrain->GetSlope(column, row), cell, impassable);
+    };
     CPodFloat sum;
     for (std::int32_t index = first; index <= last; ++index) {
-        const FPPoint<std::int32_t> point = m_route.GetPoints()[index];
+        const FPPoint<std::int32_t> point = std::as_const(m_route).GetPoints()[index];
         if (unitFormation == kScenFormationRoadColumn) {
             sum += tableValue(point);
             continue;
         }
         const std::int32_t column = std::clamp(point.x / terrain->GetCellSize(), 0, terrain->GetColumnCount() - 1);
         const std::int32_t row = std::clamp(point.y / terrain->GetCellSize(), 0, terrain->GetRowCount() - 1);
-        bool impassable = false;
-        std::int32_t featureCode = 2;
-        const CPodFloat open = terrain->ComputeMoveEffect(kind, column, row, impassable, featureCode, 0);
+        const CPodFloat open = openEffect(column, row);
         sum += open != CPodFloat(0) ? open : tableValue(point);
     }
     return sum / CPodFloat(last - first + 1);
@@ -685,7 +712,7 @@ bool ScenRoute::DiffersFrom(const FPRouteOutput& other, std::int32_t distance, C
     const std::int32_t pairs = std::min(std::min(otherCount - 1, points), std::min(ownCount - progress, points));
     std::int32_t shared = 0;
     for (std::int32_t t = 0; t < pairs; ++t)
-        if (other.GetPoints()[1 + t] == m_route.GetPoints()[progress + t])
+        if (other.GetPoints()[1 + t] == std::as_const(m_route).GetPoints()[progress + t])
             ++shared;
     return CPodFloat(1) - CPodFloat(shared) / CPodFloat(points) >= threshold;
 }

@@ -76,17 +76,20 @@ TerrainMoveRules::TerrainMoveRules(int movementType, const LayerEffects& layerEf
     : m_movementType(movementType), m_layerEffects(layerEffects), m_openGround(openGround)
 {
     m_knownEffects.fill(true);
-    SortMixedGround();
+    std::copy(kMixedGround.begin(), kMixedGround.end(), m_mixedGroundOrder.begin());
 }
 
 TerrainMoveRules::TerrainMoveRules(int movementType, Map& map)
     : m_movementType(movementType), m_map(&map), m_openGround(map.GetMoveEffect(movementType))
 {
-    SortMixedGround();
+    std::copy(kMixedGround.begin(), kMixedGround.end(), m_mixedGroundOrder.begin());
 }
 
-void TerrainMoveRules::SortMixedGround()
+void TerrainMoveRules::SortMixedGround() const
 {
+    if (m_mixedGroundSorted)
+        return;
+    m_mixedGroundSorted = true;
     std::copy(kMixedGround.begin(), kMixedGround.end(), m_mixedGroundOrder.begin());
     std::sort(m_mixedGroundOrder.begin(), m_mixedGroundOrder.end(), [this](std::int32_t a, std::int32_t b) {
         const CPodFloat effectA = GetLayerEffect(a);
@@ -159,7 +162,18 @@ CPodFloat TerrainMoveRules::CellMoveEffect(const TerrainCell& cell, std::int32_t
     std::int32_t total = 0;
     std::int32_t largest = 0;
     CPodFloat sum(0);
+    // Their order matters only where some of them cover the cell; a cell
+    // without any has nothing to add.
+    bool mixed = m_mixedGroundSorted;
+    if (!mixed) {
+        mixed = std::any_of(kMixedGround.begin(), kMixedGround.end(),
+                            [&cell](std::int32_t code) { return cell.GetCoverage(code) > 0; });
+        if (mixed)
+            SortMixedGround();
+    }
     for (std::int32_t code : m_mixedGroundOrder) {
+        if (!mixed)
+            break;
         std::int32_t share = cell.GetCoverage(code);
         if (share <= 0)
             continue;

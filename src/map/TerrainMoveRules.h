@@ -84,7 +84,9 @@ private:
     static constexpr std::size_t kMixedGroundCount = 9;
 
     TerrainMoveRules(int movementType, Map& map);
-    void SortMixedGround();
+    // Sorts the mixed ground codes on first need: a cell without mixed
+    // ground never asks the map for their effects.
+    void SortMixedGround() const;
 
     bool BlocksLike(const TerrainCell& cell, std::uint8_t value, std::int32_t upCode, std::int32_t upWater) const;
 
@@ -93,6 +95,8 @@ private:
     mutable LayerEffects m_layerEffects{};
     mutable std::array<bool, MapLayerCodes::kCount> m_knownEffects{};
     CPodFloat m_openGround;
-    // The mixed ground codes, worst going first (equal effects by code).
-    std::array<std::int32_t, kMixedGroundCount> m_mixedGroundOrder{};
+    // The mixed ground codes, worst going first (equal effects by code),
+    // once sorted.
+    mutable std::array<std::int32_t, kMixedGroundCount> m_mixedGroundOrder{};
+    mutable bool m_mixedGroundSorted = false;
 };

@@ -87,6 +87,7 @@ public:
     void RemovePlanTask(const ScenTask* task);
     // The listed tasks (the first extra list) and the second extra list.
     void AddListedTask(ScenTask* task);
+    const TaskList& GetListedTasks() const noexcept { return m_listedTasks; }
     bool ContainsListedTask(const ScenTask* task) const;
     bool IsExtraTaskListEmpty() const noexcept { return m_listedTasks.empty(); }
     void ClearExtraTaskList();

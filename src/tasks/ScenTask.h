@@ -348,6 +348,34 @@ public:
     // the fuel for the step (fuelNeed). True when the force can move.
     bool PrepareMoveStep(std::int32_t& status, ScenCrossingPoint*& crossing, CPodFloat& fuelNeed,
                          std::int32_t moveRate);
+    // The facing, route weights and strength floor of the task's force
+    // (ScenTaskFacing.cpp).
+    // The share of its strength the force must keep before the task costs
+    // too much: by the Losses level, lower under a Delay, higher on an attack.
+    CPodFloat GetMinimumStrength() const;
+    // The weight routes give threats: by the Aggro level, more under an
+    // Attack or Probe mission; by route type, none for the quickest and the
+    // shortest ways.
+    CPodFloat GetBaseThreatWeight() const;
+    CPodFloat GetThreatWeight(std::int32_t routeType) const;
+    // The facing the force should take at the task: along its way, toward
+    // where the enemy weighs most, or toward the nearest enemy ground.
+    // distance is set to 0, and to the distance of the enemy ground when
+    // the facing turns to it.
+    CPodFloat ComputeFacing(std::int32_t& distance, ScenTask* objectiveHint);
+    // Toward the centre of the nearest cell of enemy or contested ground
+    // (else of ground the enemy held earlier) within 200 cell steps of the
+    // point, its distance set; a random facing when there is none.
+    CPodFloat FaceNearestEnemy(const Point& point, std::int32_t& distance) const;
+    // Where the force comes from for this task: the location of its
+    // previous task in the plan for another objective, else its own.
+    Point GetApproachPoint(ScenTask* hint) const;
+    // The last task of the mission plan before this one that the force's
+    // group takes part in; null for mission tasks.
+    ScenTask* FindPreviousTaskOfForce(const ScenRealForce* force) const;
+    // The force's location, or its approach point for a task that starts
+    // more than a minute from now.
+    Point GetStartPoint() const;
     void SetHoldIndex(const ScenTask& other, const Point& point);
     std::int32_t GetRouteResultCode() const;
     std::int32_t GetProgressIndex() const;

@@ -8,6 +8,7 @@
 #include "events/ScenReportComposers.h"
 #include "events/ScenTaskEvent.h"
 #include "forcegroups/ScenForceFormation.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
@@ -42,6 +43,8 @@ constexpr std::int32_t kReactionRefuelling = 5;
 constexpr CPodFloat kGiveUpChance = CPodFloat::FromRaw(CPodFloat::kOne / 30);
 constexpr std::int32_t kMaxDoctrineLevel = 3;
 constexpr std::int32_t kChangeLevelReplanned = 6;
+// The composition class of a group with armour to its men.
+constexpr std::int32_t kArmouredComposition = 1;
 
 FPDateTime MovementNow()
 {
@@ -55,6 +58,10 @@ std::int32_t MovementArrivalTolerance(const ScenTask& task, const EstabForce& es
 {
     const std::int32_t size = estab.GetSize();
     std::int32_t tolerance = size <= kEstabSizeCorps ? 2000 : size <= kEstabSizeBattalion ? 1000 : 500;
+    // Armour spreads wider about its objective.
+    if (const ScenForceGroupValues* values = task.GetForceGroupValues(false);
+        values != nullptr && values->GetCompositionClass() == kArmouredComposition)
+        tolerance += 1500;
     if (const ScenForceFormation* formation = task.GetForceFormation())
         tolerance += formation->GetForwardExtent();
     else
@@ -214,13 +221,15 @@ std::int32_t TaskDoctrine::ReplanStalledMove(ScenMissionPlan* plan, ScenTask& ta
     request.waypoints.assign(task.GetWaypoints().begin(), task.GetWaypoints().end());
     if (request.waypoints.empty())
         request.waypoints.push_back(task.GetLocation());
-    request.covered = routeType == RouteType::kCovered || routeType == RouteType::kSafest ? 1 : 0;
+    request.covered = IsCoveredRouteType(routeType) ? 1 : 0;
     request.threatWeight = CPodFloat(1) + level;
     request.secondWeight = CPodFloat(1);
     if (request.forceGroup == nullptr || !PlanRouteAlongWaypoints(request) || route.GetPointCount() == 0)
         return 0;
 
-    const std::int64_t needed = std::int64_t{route.GetTravelTime(speed).GetMinutes()};
+    // The way itself and the time the orders for it take to come down.
+    const std::int64_t needed = std::int64_t{route.GetTravelTime(speed).GetMinutes()} +
+                                force->EstimateTaskTime(task.GetForceGroup(), CPodFloat(1), false).GetMinutes();
     const ScenTaskSituation& situation = task.GetSituation(false);
     if (situation.movedRecently && CPodFloat(static_cast<std::int32_t>(std::min<std::int64_t>(needed, 30000))) >
                                        allowance * CPodFloat(static_cast<std::int32_t>(

@@ -24,6 +24,8 @@
 #include "platform/TempFolder.h"
 #include "combat/ScenFireEvent.h"
 #include "events/ScenReport.h"
+#include "events/ScenWeatherConditions.h"
+#include "events/ScenWeatherRegion.h"
 #include "events/ScenRespondToBlownCrossingEvent.h"
 #include "events/ScenUnitBoundEvent.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -1946,4 +1948,120 @@ TEST_F(HeadlessGameTest, ADayOfSupplyComesInAtTheEntryPointsAndReachesTheUnitsAn
                         std::to_string(west.supplyColumns) + " columns sent"),
               std::string::npos)
         << text;
+}
+
+namespace
+{
+// One minute of the marching company: where it stands after the minute and
+// what its pace is made of.
+struct HeadlessMarchMinute
+{
+    std::int32_t minute = 0;
+    FPPoint<std::int32_t> at;
+    CPodFloat fatigue;
+    CPodFloat cohesion;
+    CPodFloat weather;
+    CPodFloat ground;
+    bool operator==(const HeadlessMarchMinute&) const = default;
+};
+
+constexpr const char* kMarchUnitName = "C Company";
+// A rifle company's pace at its normal move rate, in km/h.
+constexpr double kMarchPace = 3.0;
+
+// Runs the sample game with the company ordered along the waypoints in a road
+// column (nothing in the game forms one yet, so the seam does it each minute,
+// in the game and its replay alike) and returns each pass's minutes.
+std::vector<std::vector<HeadlessMarchMinute>> HeadlessGameTestMarch(HeadlessGame::Settings settings,
+                                                                    const std::string& waypoints)
+{
+    settings.plan = HeadlessPlan::Parse(R"({"orders": [{"unit": ")" + std::string(kMarchUnitName) +
+                                            R"(", "task": "Move", "waypoints": )" + waypoints + "}]}",
+                                        "march.json");
+    std::vector<std::vector<HeadlessMarchMinute>> passes;
+    settings.afterMinute = [&passes](ScenScenario& scenario) {
+        ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kMarchUnitName);
+        ASSERT_NE(unit, nullptr);
+        const std::int32_t minute = (scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes();
+        if (passes.empty() || (!passes.back().empty() && passes.back().back().minute >= minute))
+            passes.emplace_back();
+        unit->SetFormation(kScenFormationRoadColumn);
+        ASSERT_NE(unit->GetEstab(), nullptr);
+        ASSERT_EQ(unit->GetEstab()->GetBaseSpeed(TaskMoveRate::kNormal), CPodFloat(kMarchPace));
+        HeadlessMarchMinute seen;
+        seen.minute = minute;
+        seen.at = unit->GetLocation();
+        seen.fatigue = unit->GetFatigue();
+        seen.cohesion = unit->GetCohesion();
+        seen.weather = CPodFloat(1);
+        if (const ScenWeatherRegion* region = unit->GetWeatherRegion()) {
+            ScenWeatherConditions weather;
+            region->GetCurrentWeather(weather);
+            seen.weather = region->GetMovementFactor(kEstabMoveFoot, weather);
+        }
+        seen.ground = scenario.GetMovementFactorAt(kEstabMoveFoot, seen.at);
+        passes.back().push_back(seen);
+    };
+    HeadlessGame::Summary summary;
+    EXPECT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    return passes;
+}
+
+// The hour's march from the first minute the company has moved and stands on
+// ground of that factor: the metres it made, and the metres a minute the
+// speed model gives a company on foot at that minute's condition, weather
+// and ground, summed.
+struct HeadlessMarchHour
+{
+    bool found = false;
+    double walked = 0.0;
+    double model = 0.0;
+};
+
+HeadlessMarchHour HeadlessGameTestMarchHour(const std::vector<HeadlessMarchMinute>& minutes, CPodFloat ground)
+{
+    HeadlessMarchHour hour;
+    std::size_t start = 1;
+    while (start < minutes.size() &&
+           (minutes[start].at == minutes[0].at || minutes[start].ground != ground))
+        ++start;
+    if (start + 60 >= minutes.size())
+        return hour;
+    hour.found = true;
+    for (std::size_t i = start + 1; i <= start + 60; ++i) {
+        const HeadlessMarchMinute& before = minutes[i - 1];
+        hour.walked += before.at.DistanceTo(minutes[i].at);
+        const double rested = 0.7 + 0.3 * (1.0 - before.fatigue.ToDouble());
+        const double cohesion = before.cohesion.ToDouble();
+        const double order = cohesion < 0.8 ? 0.7 + 0.3 * cohesion / 0.8 : 1.0;
+        const double condition = std::min(before.weather.ToDouble(), std::clamp(rested * order, 0.5, 1.0));
+        hour.model += kMarchPace * 1000.0 / 60.0 * condition * before.ground.ToDouble();
+    }
+    return hour;
+}
+} // namespace
+
+TEST_F(HeadlessGameTest, AUnitMarchesFartherInAnHourOnTheRoadThanAcrossCountryAtTheSpeedItsGroundAndWeatherGive)
+{
+    // The company stands on open ground 800 m east of the minor road that
+    // runs north and south through the valley's west; it goes to the road and
+    // up it, or straight north across the fields.
+    settings.minutes = 150;
+    const auto road = HeadlessGameTestMarch(settings, "[[2500, 2900], [2500, 100]]");
+    const auto open = HeadlessGameTestMarch(settings, "[[3300, 100]]");
+    ASSERT_EQ(road.size(), 2u);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(road[1], road[0]) << "the replay marches alike";
+    EXPECT_EQ(open[1], open[0]) << "the replay marches alike";
+
+    const HeadlessMarchHour onRoad = HeadlessGameTestMarchHour(road[0], CPodFloat(1));
+    const HeadlessMarchHour across = HeadlessGameTestMarchHour(open[0], CPodFloat(0.5));
+    ASSERT_TRUE(onRoad.found) << "an hour on the road";
+    ASSERT_TRUE(across.found) << "an hour across the fields";
+    EXPECT_GT(onRoad.walked, 1.5 * across.walked);
+    for (const HeadlessMarchHour* hour : {&onRoad, &across}) {
+        EXPECT_GE(hour->walked, 0.95 * hour->model);
+        EXPECT_LE(hour->walked, 1.05 * hour->model);
+    }
 }

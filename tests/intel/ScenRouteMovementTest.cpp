@@ -1,6 +1,10 @@
 #include "events/TaskEventTestWorld.h"
 
 #include "events/ScenWeatherConditions.h"
+#include "forcegroups/ScenFormationSubGroup.h"
+#include "map/MapTerrainTable.h"
+#include "planning/ScenMissionPlan.h"
+#include "scenario/ScenScenario.h"
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenRoute.h"
 #include "tasks/TaskEnumerations.h"
@@ -228,4 +232,82 @@ TEST(ScenRouteMovementTest, ARouteDiffersByTheShareOfItsFirstPointsOffTheRemaini
     EXPECT_FALSE(own.DiffersFrom(apart, 50, CPodFloat(0.5))) << "too short a stretch to judge";
     fixture.task->ResetRoute();
     EXPECT_TRUE(fixture.task->GetRoute().DiffersFrom(same, 600, CPodFloat(0.5))) << "anything beats no route";
+}
+
+TEST(ScenRouteMovementTest, AStepEndingOnGroundTheForceCannotEnterGoesOnToTheSegmentsEnd)
+{
+    // Tanks held to 130 m stop between the route's second and third points,
+    // on open ground.
+    MoveFixture open(kEstabMoveTracked, CPodFloat(30));
+    ASSERT_EQ(open.task->GetRoute().MovementStep(CPodFloat(1), 130, 0), ScenRoute::kMoveStepping);
+    EXPECT_EQ(open.task->GetRoute().GetStepPosition(), MovePoint(3130, 3000));
+
+    // A river runs through that cell: the step goes on to the segment's end.
+    MoveFixture river(kEstabMoveTracked, CPodFloat(30));
+    constexpr std::int32_t kMajorRiverLayer = 10;
+    river.world.map.AddLine(kMajorRiverLayer, {{3150, 2000}, {3150, 4000}});
+    ScenScenario::GetTerrainTable()->Build();
+    ASSERT_FALSE(ScenScenario::GetMovementTable(kEstabMoveTracked, 0)->IsSetAt({3130, 3000})) << "the fixture";
+    ScenRoute& route = river.task->GetRoute();
+    ASSERT_EQ(route.MovementStep(CPodFloat(1), 130, 0), ScenRoute::kMoveStepping);
+    EXPECT_EQ(route.GetStepPosition(), MovePoint(3200, 3000));
+    EXPECT_EQ(route.GetReachedIndex(), 3);
+}
+
+TEST(ScenRouteMovementTest, APacedMemberAheadOfItsLeadWaitsAtTheStartAndWhileItsSuperiorMoves)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t sinceStart;         // minutes
+        std::int32_t sinceSuperiorMoved; // minutes
+        std::int32_t leadProgress;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"ahead, in the first minutes", 2, 60, 5, ScenRoute::kMoveNone},
+        {"ahead, the superior just moved", 60, 2, 5, ScenRoute::kMoveNone},
+        {"ahead, the superior still for five minutes", 60, 5, 5, ScenRoute::kMoveStepping},
+        {"ahead, five minutes into the game", 5, 60, 5, ScenRoute::kMoveStepping},
+        {"behind its lead it closes up", 2, 2, 15, ScenRoute::kMoveStepping},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MoveFixture member(kEstabMoveFoot, CPodFloat(4));
+        TaskEventTestWorld& world = member.world;
+        world.SetNow(world.fixture.scenario->GetStartTime() + FPDuration(c.sinceStart));
+
+        // The lead goes the same way; point i of the member's route keeps
+        // station on point i of the lead's.
+        ScenRealForce* leader = world.AddUnit(TaskType::kMove, {3000 + c.leadProgress * 100, 3000});
+        leader->SetEstab(member.estab);
+        ScenTask* lead = leader->GetTask();
+        FPRouteOutput leadRoute;
+        leadRoute.GetPoints() = member.task->GetRoutePoints();
+        lead->SetRoute(leadRoute);
+        lead->AssignWaypoints({MovePoint(6000, 3000)});
+        lead->GetRoute().SetProgressIndex(c.leadProgress);
+        auto* plan = new ScenMissionPlan();
+        world.fixture.database->AddObject(plan);
+        plan->SetBossTask(lead);
+        member.task->SetMissionPlan(plan);
+        leader->SetLastMoveTime(world.Now() - FPDuration(c.sinceSuperiorMoved));
+        member.unit->SetSuperior(leader);
+
+        auto* subGroup = new ScenFormationSubGroup();
+        world.fixture.database->AddObject(subGroup);
+        subGroup->SetRole(ScenFormationSubGroup::kRoleAdvanceGuard);
+        member.task->SetFormationSubGroup(subGroup);
+        ScenRoute& route = member.task->GetRoute();
+        CPodVector<std::int16_t> leads;
+        for (std::int32_t i = 0; i < route.GetRoute().GetPointCount(); ++i)
+            leads.push_back(static_cast<std::int16_t>(i));
+        route.SetLeadIndices(leads);
+        // Ten points along, on its marked point.
+        route.SetProgressIndex(10);
+        route.SetMark(10, 0);
+        member.unit->SetLocation({4000, 3000});
+
+        EXPECT_EQ(route.FormationPacing(CPodFloat(1), 0), c.expected);
+    }
 }

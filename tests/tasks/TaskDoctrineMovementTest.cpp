@@ -15,6 +15,13 @@ namespace
 {
 using MovePoint = FPPoint<std::int32_t>;
 
+// A unit with a tank for every twenty men.
+class MoveArmouredForce : public ScenRealForce
+{
+public:
+    std::int32_t GetAFVCount() const override { return GetPersonnel() / 20; }
+};
+
 class TaskDoctrineMovementTest : public ::testing::Test
 {
 protected:
@@ -212,4 +219,30 @@ TEST_F(TaskDoctrineMovementTest, AMovingForceHeadsForItsStepsDestination)
     EXPECT_EQ(force->GetHeadingPoint(), task->GetStepPosition());
     TaskDoctrine::PostDefendEvent(*task);
     EXPECT_EQ(force->GetHeadingPoint(), force->GetLocation()) << "standing again";
+}
+
+TEST_F(TaskDoctrineMovementTest, ArmourStopsSeekingAWayRoundFartherFromItsObjective)
+{
+    // Both 1800 m short of the task's location: within the margin armour
+    // keeps around its objective, beyond an infantry company's.
+    for (const bool armoured : {false, true}) {
+        SCOPED_TRACE(armoured);
+        ScenTask* task = Task();
+        ScenRealForce* force = task->GetForce();
+        if (armoured) {
+            auto* tanks = new MoveArmouredForce();
+            world.fixture.database->AddObject(tanks);
+            tanks->SetStatus(kScenForceOnMap);
+            tanks->SetLocation(force->GetLocation());
+            tanks->SetEstab(force->GetEstab());
+            task->SetForce(tanks);
+            tanks->SetTask(task);
+            force = tanks;
+        }
+        force->SetPersonnel(120);
+        task->SetBypassFlag(true);
+        task->AssignWaypoints({MovePoint(4800, 3000)});
+        TaskDoctrine::ReplanStalledMove(nullptr, *task, CPodFloat(1), RouteType::kUnspecified);
+        EXPECT_EQ(task->GetDoctrineLevel(), armoured ? CPodFloat() : CPodFloat(1));
+    }
 }
