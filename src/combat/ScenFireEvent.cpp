@@ -17,6 +17,7 @@
 #include "pod/CPodFactoryImp.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 #include <limits>
@@ -146,6 +147,32 @@ CPodFloat ScenFireEvent::GetFirerQuality(const ScenRealForce& unit)
     CPodFloat steadiness = CPodFloat(1) - unit.GetSuppression();
     Clamp(CPodFloat(0.1), steadiness, CPodFloat(1));
     return unit.ScaleByEfficiency(CPodFloat(0.5), CPodFloat(1)) * steadiness;
+}
+
+CPodFloat ScenFireEvent::GetHoldFireTemper(const ScenRealForce& firer)
+{
+    const CPodFloat l1 = CPodFloatLerp(firer.GetAggression(), CPodFloat(0.9), CPodFloat(1.1), 1);
+    const CPodFloat l2 = CPodFloatLerp(firer.GetTraining(), CPodFloat(0.9), CPodFloat(1.1), 0);
+    const CPodFloat l3 = CPodFloatLerp(firer.GetExperience(), CPodFloat(0.8), CPodFloat(1.2), 0);
+    const CPodFloat l4 = CPodFloatLerp(firer.GetEfficiency(), CPodFloat(0.8), CPodFloat(1.2), 1);
+    CPodFloat average = (((l1 + l2) + l3) + l4) / 4;
+    Clamp(CPodFloat(0.7), average, CPodFloat(1.3));
+    return average;
+}
+
+CPodFloat ScenFireEvent::GetHoldFireTaskFactor(const ScenRealForce& firer)
+{
+    switch (firer.GetTaskType()) {
+    case TaskType::kAssault:
+        return CPodFloat(0.3);
+    case TaskType::kFire:
+    case TaskType::kDefend:
+    case TaskType::kDelay:
+    case TaskType::kDenyCrossing:
+        return CPodFloat(0.5);
+    default:
+        return CPodFloat(1);
+    }
 }
 
 CPodFloat ScenFireEvent::GetElevationFactor(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to)

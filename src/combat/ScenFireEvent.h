@@ -64,6 +64,11 @@ public:
     // personnel factor.
     static CPodFloat GetTargetFactor(const ScenRealForce& target, std::int32_t sectorOfFirer);
     static CPodFloat GetFirerQuality(const ScenRealForce& unit);
+    // The firer's temper in holding fire: aggression and condition lower it,
+    // training and experience raise it; clamped to 0.7 .. 1.3.
+    static CPodFloat GetHoldFireTemper(const ScenRealForce& firer);
+    // Assaulting units hold fire least, those firing or holding ground less.
+    static CPodFloat GetHoldFireTaskFactor(const ScenRealForce& firer);
     // 1.25 for a firer well above the point, down to 0.75 well below it.
     static CPodFloat GetElevationFactor(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to);
     static CPodFloat GetRoutVehicleFactor(std::int32_t routStatus);

@@ -25,7 +25,7 @@
 
 namespace
 {
-constexpr std::int32_t kCloseExposureRange = 200;
+constexpr std::int32_t kPersonnelCloseExposureRange = 200;
 constexpr std::int32_t kNoTargetRadius = 99999;
 constexpr std::int32_t kCloseFireMargin = 25;
 // The men an area fire takes its rounds against.
@@ -34,14 +34,14 @@ constexpr std::int32_t kAreaFireGroup = 1;
 
 constexpr std::array<CPodFloat, 3> kGroupShares{CPodFloat(0.2), CPodFloat(0.5), CPodFloat(0.3)};
 
-struct AccuracyPoint
+struct PersonnelAccuracyPoint
 {
     std::int32_t range;
     CPodFloat factor;
 };
-constexpr std::array<AccuracyPoint, 5> kRifleAccuracy{
+constexpr std::array<PersonnelAccuracyPoint, 5> kRifleAccuracy{
     {{100, CPodFloat(0.3)}, {200, CPodFloat(0.2)}, {300, CPodFloat(0.11)}, {400, CPodFloat(0.07)}, {500, CPodFloat(0.04)}}};
-constexpr std::array<AccuracyPoint, 5> kDeployedAccuracy{{{100, CPodFloat(0.6)},
+constexpr std::array<PersonnelAccuracyPoint, 5> kDeployedAccuracy{{{100, CPodFloat(0.6)},
                                                           {300, CPodFloat(0.4)},
                                                           {500, CPodFloat(0.22)},
                                                           {1000, CPodFloat(0.13)},
@@ -74,31 +74,6 @@ CPodFloat Ratio64(std::int64_t a, std::int64_t b)
     return CPodFloat::FromRaw(ClampToInt32(raw));
 }
 
-CPodFloat HoldFireTemper(const ScenRealForce& firer)
-{
-    CPodFloat b = CPodFloatLerp(firer.GetAggression(), CPodFloat(0.9), CPodFloat(1.1), 1) +
-                  CPodFloatLerp(firer.GetTraining(), CPodFloat(0.9), CPodFloat(1.1), 0) +
-                  CPodFloatLerp(firer.GetExperience(), CPodFloat(0.8), CPodFloat(1.2), 0) +
-                  CPodFloatLerp(firer.GetEfficiency(), CPodFloat(0.8), CPodFloat(1.2), 1);
-    b = b / 4;
-    Clamp(CPodFloat(0.7), b, CPodFloat(1.3));
-    return b;
-}
-
-CPodFloat HoldFireTaskFactor(const ScenRealForce& firer)
-{
-    switch (firer.GetTaskType()) {
-    case TaskType::kAssault:
-        return CPodFloat(0.3);
-    case TaskType::kDefend:
-    case TaskType::kDelay:
-    case TaskType::kDenyCrossing:
-    case TaskType::kFire:
-        return CPodFloat(0.5);
-    default:
-        return CPodFloat(1);
-    }
-}
 
 // The men of a group lost to the fire: capped by the group and the unit,
 // taken from the unit with the crew-served weapons they manned, booked by
@@ -123,7 +98,7 @@ std::int32_t TakeGroupLosses(ScenRealForce& target, const EstabWeapon& weapon, s
 
 CPodFloat ScenFireEvent::GetPersonnelExposure(CPodFloat targetFactor, bool covered, const ScenFireRanges& ranges)
 {
-    if (ranges.farthest > kCloseExposureRange)
+    if (ranges.farthest > kPersonnelCloseExposureRange)
         return targetFactor;
     if (!covered)
         return CPodFloat(1);
@@ -366,7 +341,8 @@ CPodFloat ScenFireEvent::GetPersonnelHoldFireChance(const EstabWeapon& weapon, C
     if (range <= std::max(10, weapon.GetAntiPersonnelEffectiveRange(CPodFloat(0.75))) &&
         expected > CPodFloat::FromRaw(41))
         return CPodFloat();
-    return (CPodFloat(1) - expected) * HoldFireTemper(firer) * HoldFireTaskFactor(firer);
+    return (CPodFloat(1) - expected) * ScenFireEvent::GetHoldFireTemper(firer) *
+           ScenFireEvent::GetHoldFireTaskFactor(firer);
 }
 
 CPodFloat ScenFireEvent::GetSmallArmsAccuracyFactor(const ScenFiringWeapon& entry, std::int32_t range)
@@ -374,7 +350,7 @@ CPodFloat ScenFireEvent::GetSmallArmsAccuracyFactor(const ScenFiringWeapon& entr
     const EstabWeapon* weapon = entry.weapon;
     if (weapon == nullptr || weapon->GetWeaponType() != kEstabWeaponSmallArm)
         return CPodFloat(1);
-    const std::array<AccuracyPoint, 5>& points = weapon->MustDeployToFire() ? kDeployedAccuracy : kRifleAccuracy;
+    const std::array<PersonnelAccuracyPoint, 5>& points = weapon->MustDeployToFire() ? kDeployedAccuracy : kRifleAccuracy;
     if (range < points.front().range)
         return points.front().factor;
     if (range >= points.back().range)

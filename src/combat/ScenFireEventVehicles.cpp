@@ -31,7 +31,7 @@ constexpr std::size_t kEffectScore = 1;
 constexpr std::size_t kPerceivedThreatScore = 2;
 constexpr std::size_t kPerceivedEffectScore = 3;
 
-constexpr std::int32_t kCloseExposureRange = 300;
+constexpr std::int32_t kVehicleCloseExposureRange = 300;
 constexpr std::int32_t kCloseFacingRange = 25;
 constexpr std::int32_t kFaceFront = 0;
 constexpr std::int32_t kFaceSide = 1;
@@ -58,13 +58,13 @@ constexpr std::array<CPodFloat, 5> kCrewFractions{CPodFloat::FromRaw(410), CPodF
                                                   CPodFloat::FromRaw(1352), CPodFloat::FromRaw(2458),
                                                   CPodFloat::FromRaw(3277)};
 
-struct AccuracyPoint
+struct RPGAccuracyPoint
 {
     std::int32_t range;
     CPodFloat free;
     CPodFloat mustDeploy;
 };
-constexpr std::array<AccuracyPoint, 5> kRPGAccuracy{{{100, CPodFloat(0.85), CPodFloat(0.9)},
+constexpr std::array<RPGAccuracyPoint, 5> kRPGAccuracy{{{100, CPodFloat(0.85), CPodFloat(0.9)},
                                                      {300, CPodFloat(0.75), CPodFloat(0.8)},
                                                      {500, CPodFloat(0.65), CPodFloat(0.7)},
                                                      {1000, CPodFloat(0.4), CPodFloat(0.5)},
@@ -81,39 +81,11 @@ MapTerrainTable* FireTerrain()
     return ScenScenario::GetTerrainTable();
 }
 
-// The firer's temper in holding fire: aggression and condition lower it,
-// training and experience raise it; clamped to 0.7 .. 1.3.
-CPodFloat HoldFireTemper(const ScenRealForce& firer)
-{
-    const CPodFloat l1 = CPodFloatLerp(firer.GetAggression(), CPodFloat(0.9), CPodFloat(1.1), 1);
-    const CPodFloat l2 = CPodFloatLerp(firer.GetTraining(), CPodFloat(0.9), CPodFloat(1.1), 0);
-    const CPodFloat l3 = CPodFloatLerp(firer.GetExperience(), CPodFloat(0.8), CPodFloat(1.2), 0);
-    const CPodFloat l4 = CPodFloatLerp(firer.GetEfficiency(), CPodFloat(0.8), CPodFloat(1.2), 1);
-    CPodFloat average = (((l1 + l2) + l3) + l4) / 4;
-    Clamp(CPodFloat(0.7), average, CPodFloat(1.3));
-    return average;
-}
-
-// Assaulting units hold fire least, those firing or holding ground less.
-CPodFloat HoldFireTaskFactor(const ScenRealForce& firer)
-{
-    switch (firer.GetTaskType()) {
-    case TaskType::kAssault:
-        return CPodFloat(0.3);
-    case TaskType::kFire:
-    case TaskType::kDefend:
-    case TaskType::kDelay:
-    case TaskType::kDenyCrossing:
-        return CPodFloat(0.5);
-    default:
-        return CPodFloat(1);
-    }
-}
 } // namespace
 
 CPodFloat ScenFireEvent::GetCloseRangeExposure(CPodFloat targetFactor, bool covered, const ScenFireRanges& ranges)
 {
-    if (ranges.farthest > kCloseExposureRange)
+    if (ranges.farthest > kVehicleCloseExposureRange)
         return targetFactor;
     if (!covered)
         return CPodFloat(1);
@@ -289,8 +261,8 @@ CPodFloat ScenFireEvent::GetHoldFireChance(const EstabWeapon& weapon, CPodFloat 
     if (range <= effective && e > CPodFloat::FromRaw(41))
         return CPodFloat();
     CPodFloat h = CPodFloat(1) - e;
-    h = h * HoldFireTemper(firer);
-    return h * HoldFireTaskFactor(firer);
+    h = h * ScenFireEvent::GetHoldFireTemper(firer);
+    return h * ScenFireEvent::GetHoldFireTaskFactor(firer);
 }
 
 CPodFloat ScenFireEvent::GetRPGAccuracyFactor(const ScenFiringWeapon& entry, std::int32_t range)
@@ -299,7 +271,7 @@ CPodFloat ScenFireEvent::GetRPGAccuracyFactor(const ScenFiringWeapon& entry, std
     if (weapon == nullptr || weapon->GetWeaponType() != kEstabWeaponRPG)
         return CPodFloat(1);
     const bool deploy = weapon->MustDeployToFire();
-    const auto factor = [deploy](const AccuracyPoint& point) { return deploy ? point.mustDeploy : point.free; };
+    const auto factor = [deploy](const RPGAccuracyPoint& point) { return deploy ? point.mustDeploy : point.free; };
     if (range < kRPGAccuracy.front().range)
         return factor(kRPGAccuracy.front());
     if (range >= kRPGAccuracy.back().range)

@@ -27,8 +27,8 @@ const CPodClassImp<ScenSupplyArrivalEvent, CPodFactoryImp<ScenSupplyArrivalEvent
     ScenEvent::GetStaticClassID(), *CPodClassRegistry::Get());
 
 constexpr std::int32_t kActionResupplyArrived = 23;
-constexpr std::int32_t kSupplyStateCut = 2;
-constexpr std::int32_t kNearMetres = 100;
+constexpr std::int32_t kArrivalSupplyStateCut = 2;
+constexpr std::int32_t kArrivalNearMetres = 100;
 constexpr std::int32_t kRepostMinutes = 60;
 
 // What a lost road costs: a random share below a quarter.
@@ -127,7 +127,7 @@ void ScenSupplyArrivalEvent::Execute()
         else if (arrivalType != ScenSupplyEntryPoint::kGround)
             moveType = base->GetMoveType();
         FPPoint<std::int32_t> destination = base->GetLocation();
-        if (destination == from || !destination.IsFartherThan(from, kNearMetres - 1))
+        if (destination == from || !destination.IsFartherThan(from, kArrivalNearMetres - 1))
             destination = PickReachablePointNear(from, moveType, base->GetLocation());
         FPRouteOutput route;
         if (base->GetDepot().PlanSupplyRoute(route, from, destination, moveType, base->GetMoveType(), 0, 0) &&
@@ -230,5 +230,5 @@ void ScenSupplyArrivalEvent::Repost()
             scenario->PostEvent(next.Get());
         }
     }
-    base->SetSupplyState(kSupplyStateCut);
+    base->SetSupplyState(kArrivalSupplyStateCut);
 }
