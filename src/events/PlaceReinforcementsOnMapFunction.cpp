@@ -186,6 +186,11 @@ bool PlaceReinforcementsOnMapFunction::operator()(ScenRealForce& unit, std::int3
             picture->RefreshFromRealForce(kNoticeQuality, false);
     }
 
+    // A scattered drop comes down slowly into action: its guns fire short
+    // of their rate for the first hour.
+    if (kind == kScenReinforcementBadPara)
+        unit.SetBombardedMark(true);
+
     unit.Notify(ScenReinforcementEvent::kPlacedCode, &unit);
     if (picture != nullptr)
         picture->Notify(ScenReinforcementEvent::kPlacedCode, picture);

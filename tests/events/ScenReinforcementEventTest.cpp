@@ -241,6 +241,19 @@ TEST_F(ScenReinforcementEventTest, HeavyFireCostsAParachuteDropBetweenHalfItsLos
     }
 }
 
+TEST_F(ScenReinforcementEventTest, OnlyAScatteredDropComesInMarkedAsJustArrived)
+{
+    for (const std::int32_t kind : {kScenReinforcementGround, kScenReinforcementParachute, kScenReinforcementBadPara}) {
+        SCOPED_TRACE(kind);
+        ScenRealForce* unit = AddWaiting("Drop " + std::to_string(kind));
+        ScenReinforcement* reinforcement = AddReinforcement(unit, kind);
+        SeedRandom(5);
+        Arrive(*reinforcement);
+        ASSERT_EQ(unit->GetStatus(), kScenForceOnMap);
+        EXPECT_EQ(unit->GetBombardedMark(), kind == kScenReinforcementBadPara);
+    }
+}
+
 TEST_F(ScenReinforcementEventTest, TheEnemyNoticesADropByItsSizeWithTheDrawsInOrder)
 {
     std::int32_t noticedSmall = 0;
