@@ -1,11 +1,14 @@
 // Supply on a real map: how a depot plans and trims its roads, which units
-// its supply lines reach, where a load lands beside its entry point, and a
-// base's cycle outside the daily run serving three units.
+// its supply lines reach, where a load lands beside its entry point, a
+// base's cycle outside the daily run serving three units, the hold of routine
+// columns for nightfall, and a seeded day of cycles with its draws pinned.
 
 #include "forces/ForceTestWorld.h"
 #include "intel/RouteTestSupport.h"
 
 #include "estab/EstabVehicle.h"
+#include "events/ScenDailyWeather.h"
+#include "events/ScenWeatherRegion.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenUnitEquipment.h"
 #include "foundation/Random.h"
@@ -21,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -53,6 +58,35 @@ protected:
         unit->SetBase(base);
         base->GetDepot().AddDrawingUnit(unit);
         return unit;
+    }
+
+    // Two days of clear weather whose light fails at 17:00 and is gone by
+    // 18:00, starting on the day the world's clock stands at 16:00.
+    void AddWeatherWithNightfallAtSix()
+    {
+        using W = ScenWeatherConditions;
+        const std::uint32_t midnight = world.scenario->GetCurrentTime().GetMinutes() / 1440 * 1440;
+        world.scenario->SetStartTime(FPDateTime(midnight));
+        auto* region = world.Add<ScenWeatherRegion>();
+        CPodVector<ScenDailyWeather> days(2);
+        for (ScenDailyWeather& day : days) {
+            for (int h = 0; h < 24; ++h) {
+                W& hour = day.GetHour(h);
+                hour.sunState = h < 7 || h > 17 ? W::kSunNone : W::kSunHigh;
+                hour.baseType = W::kBaseClear;
+                hour.strength = 0;
+            }
+            day.GetHour(17).sunState = W::kSunDusk;
+        }
+        region->SetDays(days);
+        world.scenario->GetWeatherRegions().emplace_back(region);
+        world.scenario->GetWeatherRegion() = region;
+    }
+
+    FPDateTime AtHour(int hour) const
+    {
+        return FPDateTime(world.scenario->GetCurrentTime().GetMinutes() / 1440 * 1440 +
+                          static_cast<std::uint32_t>(hour) * 60);
     }
 
     ForceTestWorld world;
@@ -259,5 +293,102 @@ TEST_F(ScenSupplyRoadsTest, AnEntryRunWithoutCrewsStillLoadsInAFixedTime)
     // Fifteen minutes' loading and at least fifteen unloading on top of the drive.
     const FPDuration travel = home->GetRoute().GetUnweightedTravelTime(CPodFloat(24));
     EXPECT_GE(home->GetTime(), world.scenario->GetCurrentTime() + travel + FPDuration(30));
+}
+
+// A routine column that would arrive before nightfall waits for the dark and
+// comes in within ten minutes after it, at the cost of one draw; an emergency
+// column drives in by day.
+TEST_F(ScenSupplyRoadsTest, ARoutineColumnDueBeforeNightfallWaitsForTheDark)
+{
+    AddWeatherWithNightfallAtSix();
+    const FPDateTime nightfall = AtHour(18);
+    struct Case
+    {
+        std::int32_t priority;
+        bool held;
+    };
+    for (const Case c : {Case{ScenResupplyRequest::kPriorityRoutine, true},
+                         Case{ScenResupplyRequest::kPriorityEmergency, false}}) {
+        SCOPED_TRACE(c.priority);
+        world.scenario->SetCurrentTime(AtHour(16) + FPDuration(30));
+        ASSERT_EQ(world.scenario->GetWeatherRegion().Get()->GetNextNightfallTime(world.scenario->GetCurrentTime()),
+                  nightfall);
+        ScenRealForce* unit = AddDrawingUnit(CellCentre(6, 1));
+        base->GetDepot().GetStock().SetAmmo(100000);
+        base->GetDepot().GetStock().SetBasics(100000);
+        base->GetDepot().GetStock().SetFuel(100000);
+        ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
+        ASSERT_NE(request, nullptr);
+        request->SetPriority(c.priority);
+        SeedRandom(4242);
+        const std::uint64_t before = GetRandomDrawCount();
+        base->GetDepot().RunSupplyCycle(false);
+        ASSERT_EQ(request->GetState(), ScenResupplyRequest::kDespatched);
+        const ScenSupplyTransportEvent* run = nullptr;
+        for (const CPodIDPtr<ScenSupplyTransportEvent>& entry : base->GetDepot().GetSupplyRuns())
+            if (entry.Get() != nullptr && entry.Get()->GetRequest() == request)
+                run = entry.Get();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(GetRandomDrawCount() - before, c.held ? 1u : 0u);
+        if (c.held) {
+            EXPECT_GE(run->GetTime(), nightfall);
+            EXPECT_LE(run->GetTime(), nightfall + FPDuration(10));
+        } else {
+            // Its own timing brings it in well before dark.
+            EXPECT_LT(run->GetTime(), nightfall);
+        }
+        base->GetDepot().RemoveDrawingUnit(unit);
+    }
+}
+
+// A seeded day of one base with three drawing units: the daily run at six,
+// a cycle at eleven and one late in the afternoon that holds its routine
+// columns for the dark. Each step's draws and the columns it sends (minutes
+// after midnight the column arrives, then the load it carries) are pinned,
+// so drawing in another order, or another number of times, shows here.
+TEST_F(ScenSupplyRoadsTest, ASeededDayOfThreeDrawingUnitsDrawsInItsFixedOrder)
+{
+    AddWeatherWithNightfallAtSix();
+    AddDrawingUnit(base->GetLocation());
+    AddDrawingUnit(CellCentre(15, 8));
+    AddDrawingUnit(CellCentre(6, 1));
+    base->GetDepot().GetStock().SetAmmo(30000);
+    base->GetDepot().GetStock().SetBasics(30000);
+    base->GetDepot().GetStock().SetFuel(30000);
+    const FPDateTime midnight = AtHour(0);
+    std::string trace;
+    std::int32_t seen = 0;
+    auto step = [&](int hour, int minute, bool daily) {
+        world.scenario->SetCurrentTime(AtHour(hour) + FPDuration(minute));
+        const std::uint64_t before = GetRandomDrawCount();
+        if (daily)
+            base->GetDepot().CheckSupplyLines();
+        base->GetDepot().RaiseRequests();
+        base->GetDepot().RunSupplyCycle(daily);
+        char line[64];
+        std::snprintf(line, sizeof line, "%02d:%02d draws %d;", hour, minute,
+                      static_cast<int>(GetRandomDrawCount() - before));
+        trace += line;
+        const CPodVector<CPodIDPtr<ScenSupplyTransportEvent>>& runs = base->GetDepot().GetSupplyRuns();
+        for (; seen < runs.GetSize(); ++seen) {
+            const ScenSupplyTransportEvent* run = runs[static_cast<std::size_t>(seen)].Get();
+            ASSERT_NE(run, nullptr);
+            std::snprintf(line, sizeof line, " %u/%d/%d/%d;", run->GetTime().GetMinutes() - midnight.GetMinutes(),
+                          run->GetLoad().GetAmmo(), run->GetLoad().GetBasics(), run->GetLoad().GetFuel());
+            trace += line;
+        }
+    };
+    SeedRandom(1944);
+    step(6, 0, true);
+    step(11, 0, false);
+    step(16, 45, false);
+    // The unit standing on the base costs a draw for a point beside it each
+    // time a column sets out for it, and once more for the supply-line check
+    // of the daily run. Nightfall is more than six hours off at six and at
+    // eleven, so only the late cycle holds its routine columns, one draw each,
+    // all three coming in just after 18:00.
+    EXPECT_EQ(trace, "06:00 draws 2; 382/0/1500/240; 383/0/1500/240; 382/0/1500/240;"
+                     "11:00 draws 1; 682/0/3000/480; 682/0/3000/480; 682/0/1000/480;"
+                     "16:45 draws 4; 1083/0/0/91; 1088/0/0/0; 1081/0/0/0;");
 }
 } // namespace
