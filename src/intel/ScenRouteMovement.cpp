@@ -362,7 +362,6 @@ void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
     const ScenRealForce* force = m_owner->GetForce();
     const CPodVector<FPPoint<std::int32_t>>& points = std::as_const(m_route).GetPoints();
     const std::int32_t last = points.GetSize() - 1;
-    const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(force->GetMoveType(), 0);
     FPPoint<std::int32_t> at = force->GetLocation();
     FPPoint<std::int32_t> position = at;
     // The step faces along the last segment it walked; its bearing is taken
@@ -394,7 +393,9 @@ void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
                 static_cast<std::int32_t>(at.x + std::int64_t{next.x - at.x} * remaining / distance),
                 static_cast<std::int32_t>(at.y + std::int64_t{next.y - at.y} * remaining / distance));
             // A step may not end on ground the force cannot enter: it goes
-            // on to the end of the segment.
+            // on to the end of the segment. Only a step ending inside a
+            // segment reads the table.
+            const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(force->GetMoveType(), 0);
             if (table != nullptr && table->IsSetAt(inside)) {
                 position = inside;
             } else {
@@ -618,9 +619,29 @@ std::int32_t ScenRoute::GetDangerAhead(std::int32_t distance, bool soft) const
     const std::int32_t look = std::max(distance, soft ? 1000 : 2000);
     const std::int32_t first = std::min(m_progressIndex, m_route.GetPointCount() - 1);
     const std::int32_t last = GetStretchEnd(look);
+    // The side's fire cover over each point's cell, as the side reads it
+    // point by point, with the grid looked up once for the whole stretch.
+    const ScenSideIntel* intel = force->GetSideIntel();
+    const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    if (intel == nullptr || terrain == nullptr || terrain->GetCellSize() <= 0 || intel->GetCellCount() <= 0)
+        return 0;
+    const std::uint16_t* values = intel->GetLayer(soft ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
+                                                       : ScenSideIntel::kEnemyAntiArmourCoverLayer);
+    if (values == nullptr)
+        return 0;
+    const std::int32_t cellSize = terrain->GetCellSize();
+    const std::int32_t width = intel->GetColumnCount();
+    const std::int32_t lastColumn = width - 1;
+    const std::int32_t lastRow = intel->GetRowCount() - 1;
+    const CPodVector<FPPoint<std::int32_t>>& points = std::as_const(m_route).GetPoints();
     std::int64_t sum = 0;
-    for (std::int32_t index = first; index <= last; ++index)
-        sum += side->GetDangerAt(std::as_const(m_route).GetPoints()[index], soft, true);
+    for (std::int32_t index = first; index <= last; ++index) {
+        const FPPoint<std::int32_t> point = points[index];
+        const std::int32_t column = std::clamp(point.x / cellSize, 0, lastColumn);
+        const std::int32_t row = std::clamp(point.y / cellSize, 0, lastRow);
+        sum += values[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(column)];
+    }
     return static_cast<std::int32_t>(std::min<std::int64_t>(sum, kNoLimit));
 }
 
@@ -674,7 +695,8 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
         std::int32_t featureCode = TerrainMoveRules::kOpenGround;
         std::int32_t waterCode = TerrainMoveRules::kNoWater;
         const CPodFloat effect = rules->CellMoveEffect(cell, featureCode, waterCode, false);
-        if (effect == CPodFloat(0))
+        // Slope leaves a crossing as it is: its neighbours' heights are not read.
+        if (effect == CPodFloat(0) || cell.GetCrossingNumber() != TerrainCell::kNoCrossing)
             return effect;
         bool impassable = false;
         return rules->ApplySlope(effect, terrain->GetSlope(column, row), cell, impassable);

@@ -258,6 +258,33 @@ CPodFloat TerrainMoveRules::GetSlope(std::span<const TerrainCell> cells, std::in
         return index < cells.size() ? cells[index].GetHeight() : 0;
     };
     const std::int32_t height = heightOf(column, row);
+    // Over a positive run the slope only grows with the rise (heights stay
+    // far inside the fixed-point range), so the steepest neighbour of each
+    // run is found by its rise and divided once.
+    std::int32_t orthogonalRise = -1;
+    std::int32_t diagonalRise = -1;
+    for (std::int32_t dy = -1; dy <= 1; ++dy) {
+        for (std::int32_t dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0)
+                continue;
+            const std::int32_t c = column + dx;
+            const std::int32_t r = row + dy;
+            if (c < 0 || r < 0 || c >= boundColumns || r >= boundRows)
+                continue;
+            const std::int32_t rise = std::abs(heightOf(c, r) - height);
+            std::int32_t& steepestRise = dx != 0 && dy != 0 ? diagonalRise : orthogonalRise;
+            steepestRise = std::max(steepestRise, rise);
+        }
+    }
+    if (cellSize > 0 && diagonalStep > 0) {
+        CPodFloat steepest(0);
+        if (orthogonalRise >= 0)
+            steepest = std::max(steepest, CPodFloat(orthogonalRise) / cellSize);
+        if (diagonalRise >= 0)
+            steepest = std::max(steepest, CPodFloat(diagonalRise) / diagonalStep);
+        return steepest;
+    }
+    // A grid without a proper run divides neighbour by neighbour.
     CPodFloat steepest(0);
     for (std::int32_t dy = -1; dy <= 1; ++dy) {
         for (std::int32_t dx = -1; dx <= 1; ++dx) {

@@ -184,6 +184,40 @@ TEST(TerrainMoveRulesTest, SlopeIsTheSteepestNeighbourInsideTheBounds)
     EXPECT_EQ(TerrainMoveRules::GetSlope(single, 1, 1, 1, 1, 0, 0, 100, 141), CPodFloat(0));
 }
 
+// The steepest of the eight neighbours decides, whichever run it lies over:
+// a smaller rise over the short run can beat a larger one over the diagonal.
+TEST(TerrainMoveRulesTest, SlopeComparesNeighboursAcrossBothRuns)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::int32_t> heights; // 3 x 3, row by row
+        CPodFloat expected;
+    };
+    const std::vector<Case> cases{
+        {"orthogonal beats larger diagonal", {0, 200, 0, 100, 100, 100, 0, 100, 240}, CPodFloat::FromRatio(100, 100)},
+        {"diagonal beats smaller orthogonal", {400, 100, 100, 100, 100, 150, 100, 100, 100},
+         CPodFloat::FromRatio(300, 141)},
+        {"lower and higher neighbours count alike", {500, 500, 500, 500, 500, 500, 500, 430, 500},
+         CPodFloat::FromRatio(70, 100)},
+        {"largest orthogonal of several", {500, 520, 500, 560, 500, 490, 500, 545, 500}, CPodFloat::FromRatio(60, 100)},
+        {"flat", {7, 7, 7, 7, 7, 7, 7, 7, 7}, CPodFloat(0)},
+    };
+    for (const Case& c : cases) {
+        std::vector<TerrainCell> cells;
+        for (std::int32_t height : c.heights)
+            cells.push_back(MakeCell({}, height));
+        EXPECT_EQ(TerrainMoveRules::GetSlope(cells, 3, 3, 3, 3, 1, 1, 100, 141), c.expected) << c.name;
+    }
+    // From a corner only the neighbours inside the grid count: here the one
+    // diagonal beats the two orthogonal ones.
+    std::vector<TerrainCell> corner(9, MakeCell({}, 0));
+    corner[1].SetHeight(50);
+    corner[3].SetHeight(20);
+    corner[4].SetHeight(200);
+    EXPECT_EQ(TerrainMoveRules::GetSlope(corner, 3, 3, 3, 3, 0, 0, 100, 141), CPodFloat::FromRatio(200, 141));
+}
+
 TEST(TerrainMoveRulesTest, WaterBlocksAndLinearFeatures)
 {
     EXPECT_TRUE(kFootRules.WaterBlocks(10, 2));
