@@ -14,13 +14,17 @@
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "supply/ScenDepot.h"
+#include "supply/ScenResupplyRequest.h"
+#include "supply/ScenSupplyTransportEvent.h"
 #include "tasks/ScenTask.h"
 
 #include <array>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -277,13 +281,109 @@ void ChecksumAddSupplyRunRows(Sum& sum, std::span<const ChecksumSupplyRun> runs)
     sum.Add("depotColumnVehicles", vehicles);
 }
 
+// A load's three quantities, each with its own weight so that stock moved
+// from one kind to another still shows.
+std::uint32_t ChecksumLoad(const ScenDump& load) noexcept
+{
+    return 19u * ChecksumBits(load.GetAmmo()) + 23u * ChecksumBits(load.GetBasics()) +
+           29u * ChecksumBits(load.GetFuel());
+}
+
+// The fields of the depot's requests and supply runs, each entry weighted by
+// its place in the depot's stored list (1, 2, ...), so that the same entries
+// in another order, or a field moved from one entry to the next, still show.
+// An entry that no longer resolves counts as no object in its place.
+template <class Sum>
+void ChecksumAddRequestFields(Sum& sum, const std::vector<const ScenResupplyRequest*>& requests)
+{
+    std::uint32_t states = 0;
+    std::uint32_t times = 0;
+    std::uint32_t loads = 0;
+    std::uint32_t urgencies = 0;
+    std::uint32_t places = 0;
+    std::uint32_t units = 0;
+    std::uint32_t place = 0;
+    for (const ScenResupplyRequest* request : requests) {
+        ++place;
+        if (request == nullptr) {
+            states += place * kChecksumNoObject;
+            continue;
+        }
+        states += place * (3u * ChecksumBits(request->GetState()) + 5u * ChecksumBits(request->GetPriority()));
+        times += place * (11u * request->GetRequestTime().GetMinutes() + 13u * request->GetDespatchTime().GetMinutes() +
+                          17u * request->GetArrivalTime().GetMinutes());
+        loads += place * ChecksumLoad(request->GetLoad());
+        urgencies += place * ChecksumBits(request->GetUrgency().GetRaw());
+        places += place * ChecksumTaskPoint(request->GetLocation());
+        const ScenRealForce* unit = request->GetRequestingUnit();
+        units += place * (unit == nullptr ? kChecksumNoObject : ChecksumBits(unit->GetObjectID()));
+    }
+    sum.Add("depotRequestStates", states);
+    sum.Add("depotRequestTimes", times);
+    sum.Add("depotRequestLoads", loads);
+    sum.Add("depotRequestUrgencies", urgencies);
+    sum.Add("depotRequestPlaces", places);
+    sum.Add("depotRequestUnits", units);
+}
+
+template <class Sum>
+void ChecksumAddSupplyRunFields(Sum& sum, const std::vector<const ScenSupplyTransportEvent*>& runs)
+{
+    std::uint32_t times = 0;
+    std::uint32_t columns = 0;
+    std::uint32_t loads = 0;
+    std::uint32_t places = 0;
+    std::uint32_t requests = 0;
+    std::uint32_t place = 0;
+    for (const ScenSupplyTransportEvent* run : runs) {
+        ++place;
+        if (run == nullptr) {
+            times += place * kChecksumNoObject;
+            continue;
+        }
+        times += place * run->GetTime().GetMinutes();
+        const ScenTransportColumn& column = run->GetColumn();
+        columns += place * (3u * ChecksumBits(column.GetPersonnel()) + 5u * ChecksumBits(column.GetBasics()) +
+                            7u * ChecksumBits(column.GetFuel()) + 11u * ChecksumBits(column.GetVehicleCount()));
+        loads += place * ChecksumLoad(run->GetLoad());
+        places += place * ChecksumTaskPoint(run->GetPosition());
+        const ScenResupplyRequest* request = run->GetRequest();
+        requests += place * (request == nullptr ? kChecksumNoObject : ChecksumBits(request->GetObjectID()));
+    }
+    sum.Add("depotRunTimes", times);
+    sum.Add("depotRunColumns", columns);
+    sum.Add("depotRunLoads", loads);
+    sum.Add("depotRunPlaces", places);
+    sum.Add("depotRunRequests", requests);
+}
+
+// The depot's terms are read afresh at every checksum (the cache keeps none
+// of them): its requests and runs change without the base being touched.
 template <class Sum>
 void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
 {
+    // The entries in the depot's stored order, resolved once.
+    std::vector<const ScenResupplyRequest*> requests;
+    std::vector<ChecksumSupplyRequest> requestRows;
+    requests.reserve(static_cast<std::size_t>(depot.GetRequests().GetSize()));
+    for (const CPodIDPtr<ScenResupplyRequest>& entry : depot.GetRequests()) {
+        const ScenResupplyRequest* request = entry.Get();
+        requests.push_back(request);
+        if (request != nullptr)
+            requestRows.push_back({request->GetState(), request->GetPriority()});
+    }
+    std::vector<const ScenSupplyTransportEvent*> runs;
+    std::vector<ChecksumSupplyRun> runRows;
+    runs.reserve(static_cast<std::size_t>(depot.GetSupplyRuns().GetSize()));
+    for (const CPodIDPtr<ScenSupplyTransportEvent>& entry : depot.GetSupplyRuns()) {
+        const ScenSupplyTransportEvent* run = entry.Get();
+        runs.push_back(run);
+        if (run != nullptr)
+            runRows.push_back({run->GetColumn().GetPersonnel(), run->GetColumn().GetVehicleCount()});
+    }
+
     ChecksumAddInt(sum, "depotDrawingUnits", depot.GetDrawingUnitCount());
-    // The request and transport records are not in the game yet: their lists
-    // are counted, their entries cannot be read.
-    ChecksumAddRequestRows(sum, std::span<const ChecksumSupplyRequest>());
+    ChecksumAddRequestRows(sum, std::span<const ChecksumSupplyRequest>(requestRows));
     ChecksumAddInt(sum, "depotRequests", depot.GetRequests().GetSize());
     std::int32_t subBases = 0;
     for (const CPodIDPtr<ScenRealForce>& entry : depot.GetDrawingUnits()) {
@@ -291,13 +391,51 @@ void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
         subBases += unit != nullptr && unit->IsBase() ? 1 : 0;
     }
     ChecksumAddInt(sum, "depotDrawingSubBases", subBases);
-    ChecksumAddSupplyRunRows(sum, std::span<const ChecksumSupplyRun>());
+    ChecksumAddSupplyRunRows(sum, std::span<const ChecksumSupplyRun>(runRows));
     ChecksumAddInt(sum, "depotSupplyRuns", depot.GetSupplyRuns().GetSize());
     ChecksumAddTime(sum, "depotTimeLastDeployed", depot.GetTimeLastDeployed());
     ChecksumAddTime(sum, "depotLastThreatReportTime", depot.GetLastThreatReportTime());
     ChecksumAddInt(sum, "depotAmmo", depot.GetStock().GetAmmo());
     ChecksumAddInt(sum, "depotBasics", depot.GetStock().GetBasics());
     ChecksumAddInt(sum, "depotFuel", depot.GetStock().GetFuel());
+    ChecksumAddRequestFields(sum, requests);
+    ChecksumAddSupplyRunFields(sum, runs);
+}
+
+// ----- Side -----
+
+// A side's air support: the day records of its aircraft (every count, factor
+// and used counter weighted by its place in the stored records), and the two
+// sortie lists (waiting and lapsed), each time weighted by its place in its
+// list. Read afresh at every checksum: the lists are short, and they change
+// as sorties come and go.
+template <class Sum>
+void ChecksumAddSide(Sum& sum, const ScenSide& side)
+{
+    std::uint32_t availability = 0;
+    std::uint32_t place = 0;
+    for (const ScenAirAvailability& day : side.GetAirAvailability())
+        for (const ScenAirAvailability::TypeRecord& type : day.types) {
+            for (const std::int32_t count : type.counts)
+                availability += ++place * ChecksumBits(count);
+            for (const CPodFloat& factor : type.factors)
+                availability += ++place * ChecksumBits(factor.GetRaw());
+            for (const std::int32_t used : type.used)
+                availability += ++place * ChecksumBits(used);
+        }
+    ChecksumAddInt(sum, "airDays", side.GetAirAvailability().GetSize());
+    sum.Add("airAvailability", availability);
+    const auto addSorties = [&sum](std::string_view countName, std::string_view timesName,
+                                   const CPodList<FPDateTime>& sorties) {
+        std::uint32_t times = 0;
+        std::uint32_t count = 0;
+        for (const FPDateTime& time : sorties)
+            times += ++count * time.GetMinutes();
+        sum.Add(countName, count);
+        sum.Add(timesName, times);
+    };
+    addSorties("airSortieCount", "airSorties", side.GetAirSorties());
+    addSorties("airSortie2Count", "airSorties2", side.GetAirSorties2());
 }
 
 // ----- Unit -----
@@ -535,6 +673,20 @@ std::uint32_t ComputeChecksumDepotTerm(const ScenDepot& depot)
     return ChecksumTerm<ChecksumSum, ScenDepot>(depot, &ChecksumAddDepot<ChecksumSum>);
 }
 
+std::uint32_t ComputeChecksumSideTerm(const ScenSide& side)
+{
+    return ChecksumTerm<ChecksumSum, ScenSide>(side, &ChecksumAddSide<ChecksumSum>);
+}
+
+std::uint32_t ComputeChecksumSidesTerm(CPodDatabase& scenarioDatabase)
+{
+    ChecksumSum sum;
+    for (CPodObjectIterator<ScenSide> it(&scenarioDatabase); !it.AtEnd(); it.Next())
+        if (const ScenSide* side = it.Current())
+            ChecksumAddSide(sum, *side);
+    return sum.Get();
+}
+
 std::uint32_t ComputeChecksumRequestRows(std::span<const ChecksumSupplyRequest> requests)
 {
     ChecksumSum sum;
@@ -565,6 +717,7 @@ std::int32_t ComputeGameStateChecksumAfresh(CPodDatabase& scenarioDatabase)
     for (CPodObjectIterator<ScenTask> it(&scenarioDatabase); !it.AtEnd(); it.Next())
         if (const ScenTask* task = it.Current())
             ChecksumAddTask(sum, *task);
+    sum.Add("sides", ComputeChecksumSidesTerm(scenarioDatabase));
     ChecksumAddInt(sum, "random", GetRandomSeed());
     return static_cast<std::int32_t>(sum.Get());
 }
@@ -600,6 +753,12 @@ std::string DumpGameStateChecksumTerms(CPodDatabase& scenarioDatabase)
             ChecksumTrace trace;
             ChecksumAddTask(trace, *task);
             line("task", task->GetObjectID(), trace);
+        }
+    for (CPodObjectIterator<ScenSide> it(&scenarioDatabase); !it.AtEnd(); it.Next())
+        if (const ScenSide* side = it.Current()) {
+            ChecksumTrace trace;
+            ChecksumAddSide(trace, *side);
+            line("side", side->GetObjectID(), trace);
         }
     total += ChecksumBits(GetRandomSeed());
     dump += "random state=" + std::to_string(GetRandomSeed()) + '\n';

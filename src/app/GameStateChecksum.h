@@ -9,11 +9,13 @@ class CPodDatabase;
 class FPRouteOutput;
 class ScenDepot;
 class ScenRealForce;
+class ScenSide;
 class ScenTask;
 
 // Condenses the state of the simulation into one int32: every unit (with the
-// depot of every base), every task (with its route) and the state of the
-// simulation's random generator. Every sum and product wraps modulo 2^32.
+// depot of every base, its requests and supply runs), every task (with its
+// route), every side's air support and the state of the simulation's random
+// generator. Every sum and product wraps modulo 2^32.
 //
 // It reads stored state and nothing else. A task's route is read as it is
 // stored: bringing it up to date here without recomputing it leaves it as it
@@ -36,6 +38,9 @@ std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit);
 std::uint32_t ComputeChecksumTaskTerm(const ScenTask& task);
 std::uint32_t ComputeChecksumRouteTerm(const FPRouteOutput& route);
 std::uint32_t ComputeChecksumDepotTerm(const ScenDepot& depot);
+std::uint32_t ComputeChecksumSideTerm(const ScenSide& side);
+// Every side's term of the database, in stored order.
+std::uint32_t ComputeChecksumSidesTerm(CPodDatabase& scenarioDatabase);
 
 // The two parts of the terms that the checksum cache keeps apart: what an
 // object's own stored members make, and what its links to other objects
@@ -84,15 +89,13 @@ struct ChecksumSupplyRun
 };
 
 // The depot term's rows that count requests by state and priority, and those
-// that sum over the columns of the supply runs. The depot's request and run
-// records are read into these as the supply records come into the game; until
-// then a depot's lists are counted (total requests, number of runs) but none
-// of their entries can be read.
+// that sum over the columns of the supply runs, read from the depot's request
+// and run records. Each record's own fields then count in further terms.
 std::uint32_t ComputeChecksumRequestRows(std::span<const ChecksumSupplyRequest> requests);
 std::uint32_t ComputeChecksumSupplyRunRows(std::span<const ChecksumSupplyRun> runs);
 
-// Every term the checksum adds, one line per unit and task and a last line for
-// the random state, each line the object's term and then every value it is
+// Every term the checksum adds, one line per unit, task and side and a last
+// line for the random state, each line the object's term and then every value it is
 // made of by name. Two runs that parted differ first on the line of the first
 // object that differs.
 std::string DumpGameStateChecksumTerms(CPodDatabase& scenarioDatabase);

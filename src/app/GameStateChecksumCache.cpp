@@ -47,6 +47,9 @@ std::int32_t GameStateChecksumCache::Compute(CPodDatabase& database)
         const std::uint32_t links = ComputeChecksumTaskLinkTerm(task, entry.keptPoints, hasForce);
         sum += entry.ownHead + (hasForce ? entry.ownWithForce + links : 0u);
     }
+    // The sides' air support is read afresh: it is short, and changes every
+    // tick sorties come and go.
+    sum += ComputeChecksumSidesTerm(database);
     sum += static_cast<std::uint32_t>(GetRandomSeed());
     return static_cast<std::int32_t>(sum);
 }

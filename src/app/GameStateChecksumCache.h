@@ -22,6 +22,10 @@ class ScenTask;
 // points stamp. The list of units and tasks is kept with their class indices'
 // stamps and walked again whenever one of them changes.
 //
+// A base's depot (its requests and supply runs with their fields) and the
+// sides' air support are link terms too, read afresh each time: they change
+// without their unit's modification count moving.
+//
 // The sum is the same value, bit for bit, that adding up every term afresh
 // gives. The cache holds no reference: it checks the stamps before it reads
 // an object, and a database whose objects it does not know is walked afresh.
@@ -32,7 +36,7 @@ public:
     GameStateChecksumCache(const GameStateChecksumCache&) = delete;
     GameStateChecksumCache& operator=(const GameStateChecksumCache&) = delete;
 
-    // The checksum of the database's state (units, tasks, the random state).
+    // The checksum of the database's state (units, tasks, sides, the random state).
     std::int32_t Compute(CPodDatabase& database);
 
     // Forgets every kept term.

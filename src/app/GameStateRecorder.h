@@ -14,7 +14,7 @@
 // Records a game action by action with the game-state checksum after every
 // tick, and replays a recording with the same checks.
 //
-// File layout, little-endian: format byte 4; int32 build 32; int32 length and
+// File layout, little-endian: format byte 4; int32 build 33; int32 length and
 // the bytes of the scenario path; int32 size and the bytes of the scenario
 // file; the game settings; then records, each an int32 tag: 1, an int32
 // length and a framed action; 2, an int32 checksum.
@@ -26,10 +26,10 @@ class GameStateRecorder
 {
 public:
     static constexpr std::uint8_t kFormat = 4;
-    static constexpr std::int32_t kBuild = 32;
+    static constexpr std::int32_t kBuild = 33;
     // The first build whose checksums follow the checksum's current rule: an
     // earlier build's checksums cannot be compared with this build's.
-    static constexpr std::int32_t kChecksumRuleBuild = 32;
+    static constexpr std::int32_t kChecksumRuleBuild = 33;
     static constexpr std::int32_t kTagAction = 1;
     static constexpr std::int32_t kTagChecksum = 2;
     static constexpr std::size_t kBufferFlushSize = 1024;

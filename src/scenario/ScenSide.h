@@ -276,6 +276,9 @@ public:
     CPodVector<ScenAirAvailability>& GetAirAvailability() noexcept { return m_airAvailability; }
     CPodList<FPDateTime>& GetAirSorties() noexcept { return m_airSorties; }
     CPodList<FPDateTime>& GetAirSorties2() noexcept { return m_airSorties2; }
+    const CPodVector<ScenAirAvailability>& GetAirAvailability() const noexcept { return m_airAvailability; }
+    const CPodList<FPDateTime>& GetAirSorties() const noexcept { return m_airSorties; }
+    const CPodList<FPDateTime>& GetAirSorties2() const noexcept { return m_airSorties2; }
     CPodList<FPDateTime>::iterator GetAirSortieIterator() { return m_airSorties.begin(); }
     FPDuration GetStrikeDelay() const noexcept { return m_strikeDelay; }
 

@@ -11,8 +11,11 @@
 #include "map/MapTestSupport.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "scenario/ScenSide.h"
 #include "scenario/ScenTestSupport.h"
 #include "supply/ScenDepot.h"
+#include "supply/ScenResupplyRequest.h"
+#include "supply/ScenSupplyTransportEvent.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -746,5 +749,157 @@ TEST_F(GameStateChecksumTermsTest, TheDumpNamesTheFirstObjectAndMemberThatDiffer
               DumpGameStateChecksumTerms(*world.scenarioDatabase));
     EXPECT_FALSE(WriteGameStateChecksumDump(*world.scenarioDatabase, folder.Path() / "missing" / "terms.txt", error));
     EXPECT_FALSE(error.empty());
+}
+// The value a named term has on the dump's line of one object, empty when the
+// line or the term is missing.
+std::string ChecksumTestTermOf(const std::string& dump, const std::string& object, const std::string& name)
+{
+    for (const std::string& line : ChecksumTestLines(dump)) {
+        if (line.rfind(object + " ", 0) != 0)
+            continue;
+        const std::size_t at = line.find(" " + name + "=");
+        if (at == std::string::npos)
+            return {};
+        const std::size_t from = at + name.size() + 2;
+        return line.substr(from, line.find(' ', from) - from);
+    }
+    return {};
+}
+
+struct ChecksumFieldCase
+{
+    const char* name;
+    const char* term;
+    std::function<void()> change;
+};
+
+// Each change of one field alone moves the checksum, the kept checksum
+// follows it as a fresh pass does, and the dump's line of the object names
+// the term that moved.
+void ExpectEachFieldCounts(CPodDatabase& database, const std::string& object, const std::vector<ChecksumFieldCase>& cases)
+{
+    for (const ChecksumFieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t before = ComputeGameStateChecksum(database);
+        const std::string dumpBefore = DumpGameStateChecksumTerms(database);
+        const std::string termBefore = ChecksumTestTermOf(dumpBefore, object, c.term);
+        ASSERT_FALSE(termBefore.empty()) << dumpBefore;
+        c.change();
+        const std::int32_t after = ComputeGameStateChecksum(database);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, ComputeGameStateChecksumAfresh(database));
+        const std::string dumpAfter = DumpGameStateChecksumTerms(database);
+        EXPECT_NE(ChecksumTestTermOf(dumpAfter, object, c.term), termBefore) << dumpAfter;
+        EXPECT_EQ(ChecksumTestLines(dumpAfter).back(), "checksum " + std::to_string(after));
+    }
+}
+
+// A base's requests and supply runs count with their own fields, not only as
+// the lengths of the depot's lists.
+TEST_F(GameStateChecksumTermsTest, EveryFieldOfADepotsRequestsAndRunsCounts)
+{
+    ScenRealForce* base = AddUnit(world.builder.GetSupplyBase());
+    ScenRealForce* unit = AddUnit();
+    ScenDepot& depot = base->GetDepot();
+    auto* request = world.Add<ScenResupplyRequest>();
+    request->SetRequestingUnit(unit);
+    request->SetSupplyingBase(base);
+    depot.AddRequest(request);
+    auto* other = world.Add<ScenResupplyRequest>();
+    other->SetState(ScenResupplyRequest::kDespatched);
+    depot.AddRequest(other);
+    auto* run = world.Add<ScenSupplyTransportEvent>();
+    run->SetTime(FPDateTime::FromMinutes(600));
+    run->SetRequest(request);
+    run->GetColumn().SetPersonnel(6);
+    run->GetColumn().AddVehicles(ScenUnitEquipment(world.builder.GetTruck(), 3));
+    depot.AddSupplyRun(run);
+
+    const std::string object = "unit " + std::to_string(base->GetObjectID());
+    ExpectEachFieldCounts(
+        *world.scenarioDatabase, object,
+        {
+            {"request state", "depotRequestStates", [&] { request->SetState(ScenResupplyRequest::kArrivedWaiting); }},
+            {"request priority", "depotRequestStates",
+             [&] { request->SetPriority(ScenResupplyRequest::kPriorityEmergency); }},
+            {"request time", "depotRequestTimes", [&] { request->SetRequestTime(FPDateTime::FromMinutes(100)); }},
+            {"despatch time", "depotRequestTimes", [&] { request->SetDespatchTime(FPDateTime::FromMinutes(130)); }},
+            {"arrival time", "depotRequestTimes", [&] { request->SetArrivalTime(FPDateTime::FromMinutes(190)); }},
+            {"requested ammunition", "depotRequestLoads", [&] { request->GetLoad().SetAmmo(12); }},
+            {"requested fuel", "depotRequestLoads", [&] { request->GetLoad().SetFuel(7); }},
+            {"urgency", "depotRequestUrgencies", [&] { request->SetUrgency(CPodFloat(2)); }},
+            {"location", "depotRequestPlaces", [&] { request->SetLocation({4000, 2500}); }},
+            {"requesting unit", "depotRequestUnits", [&] { request->SetRequestingUnit(base); }},
+            {"the second request's state", "depotRequestStates",
+             [&] { other->SetState(ScenResupplyRequest::kSuspendedNoRoute); }},
+            {"run time", "depotRunTimes", [&] { run->SetTime(FPDateTime::FromMinutes(660)); }},
+            {"column personnel", "depotRunColumns", [&] { run->GetColumn().SetPersonnel(4); }},
+            {"column basics", "depotRunColumns", [&] { run->GetColumn().SetBasics(9); }},
+            {"column fuel", "depotRunColumns", [&] { run->GetColumn().SetFuel(5); }},
+            {"column vehicles", "depotRunColumns",
+             [&] { run->GetColumn().SetVehicleCount(world.builder.GetTruck(), 2); }},
+            {"carried basics", "depotRunLoads", [&] { run->GetLoad().SetBasics(30); }},
+            {"position", "depotRunPlaces", [&] { run->SetPosition({1200, 800}); }},
+            {"run's request", "depotRunRequests", [&] { run->SetRequest(other); }},
+        });
+}
+
+// The same requests in the other stored order make another checksum: each
+// entry counts by its place in the depot's list.
+TEST_F(GameStateChecksumTermsTest, TheDepotsRequestsCountInTheirStoredOrder)
+{
+    ScenRealForce* base = AddUnit(world.builder.GetSupplyBase());
+    ScenDepot& depot = base->GetDepot();
+    auto* first = world.Add<ScenResupplyRequest>();
+    first->SetRequestTime(FPDateTime::FromMinutes(60));
+    auto* second = world.Add<ScenResupplyRequest>();
+    second->SetRequestTime(FPDateTime::FromMinutes(90));
+    depot.AddRequest(first);
+    depot.AddRequest(second);
+    const std::int32_t inOrder = ComputeGameStateChecksum(*world.scenarioDatabase);
+    depot.RemoveRequest(first);
+    depot.AddRequest(first);
+    EXPECT_NE(ComputeGameStateChecksum(*world.scenarioDatabase), inOrder);
+    EXPECT_EQ(ComputeGameStateChecksum(*world.scenarioDatabase),
+              ComputeGameStateChecksumAfresh(*world.scenarioDatabase));
+    depot.RemoveRequest(second);
+    depot.AddRequest(second);
+    EXPECT_EQ(ComputeGameStateChecksum(*world.scenarioDatabase), inOrder);
+}
+
+// A side's air support counts: its day records and both sortie lists, each
+// time by its place in its list.
+TEST_F(GameStateChecksumTermsTest, EverySidesAirSupportCounts)
+{
+    auto* side = world.Add<ScenSide>();
+    ScenAirAvailability day;
+    day.types[0].counts[3] = 4;
+    side->GetAirAvailability().push_back(day);
+    side->GetAirSorties().push_back(FPDateTime::FromMinutes(500));
+    side->GetAirSorties().push_back(FPDateTime::FromMinutes(560));
+    side->GetAirSorties2().push_back(FPDateTime::FromMinutes(520));
+
+    const std::string object = "side " + std::to_string(side->GetObjectID());
+    ExpectEachFieldCounts(
+        *world.scenarioDatabase, object,
+        {
+            {"a sortie count", "airAvailability", [&] { side->GetAirAvailability()[0].types[1].counts[4] = 2; }},
+            {"a factor", "airAvailability",
+             [&] { side->GetAirAvailability()[0].types[2].factors[0] = CPodFloat(0.5); }},
+            {"a used counter", "airAvailability", [&] { side->GetAirAvailability()[0].types[0].used[2] = 1; }},
+            {"another day", "airDays", [&] { side->GetAirAvailability().push_back(day); }},
+            {"a waiting sortie's time", "airSorties",
+             [&] { side->GetAirSorties().back() = FPDateTime::FromMinutes(575); }},
+            {"a waiting sortie more", "airSortieCount",
+             [&] { side->GetAirSorties().push_back(FPDateTime::FromMinutes(0)); }},
+            {"a lapsed sortie's time", "airSorties2",
+             [&] { side->GetAirSorties2().front() = FPDateTime::FromMinutes(530); }},
+            {"a lapsed sortie gone", "airSortie2Count", [&] { side->GetAirSorties2().clear(); }},
+        });
+
+    // Two waiting sorties swapped: the same times in another order.
+    const std::int32_t before = ComputeGameStateChecksum(*world.scenarioDatabase);
+    side->GetAirSorties().reverse();
+    EXPECT_NE(ComputeGameStateChecksum(*world.scenarioDatabase), before);
 }
 } // namespace
