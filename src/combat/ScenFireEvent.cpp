@@ -1,8 +1,10 @@
 #include "combat/ScenFireEvent.h"
 
+#include "allocation/ChooseRateOfFire.h"
 #include "allocation/ComputeForceAggression.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
+#include "estab/EstabWeapon.h"
 #include "events/ScenReportComposers.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -173,6 +175,25 @@ CPodFloat ScenFireEvent::GetHoldFireTaskFactor(const ScenRealForce& firer)
     default:
         return CPodFloat(1);
     }
+}
+
+void ScenFireEvent::SortWeaponsByFireValue(std::vector<ScenFiringWeapon>& list, std::int32_t typical,
+                                           std::int32_t table, std::int32_t mode) const
+{
+    const ScenRealForce* target = GetTarget();
+    const FPPoint<std::int32_t> location = target != nullptr ? target->GetLocation() : FPNullPoint;
+    const bool personnel = mode == ScenFiringWeaponCompare::kPersonnelMode;
+    for (ScenFiringWeapon& entry : list) {
+        CPodFloat& key = personnel ? entry.personnelKey : entry.vehicleKey;
+        const EstabWeapon* weapon = entry.weapon;
+        if (weapon == nullptr || weapon->GetTableAmmo(table) == nullptr) {
+            key = CPodFloat();
+            continue;
+        }
+        const std::int32_t level = ChooseRateOfFire(GetTask(), table, weapon, entry.count, target, location);
+        key = weapon->GetFireValue(table, typical, level);
+    }
+    std::stable_sort(list.begin(), list.end(), ScenFiringWeaponCompare{mode});
 }
 
 CPodFloat ScenFireEvent::GetElevationFactor(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to)

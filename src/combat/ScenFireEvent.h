@@ -155,6 +155,11 @@ public:
     void SetFireGroup(std::int32_t index, const ScenFireTally& group) { m_fireGroups.at(static_cast<std::size_t>(index)) = group; }
     // Stably sorted by anti-personnel fire value at the range, best first.
     void PreparePersonnelWeapons(std::vector<ScenFiringWeapon>& list, std::int32_t typical) const;
+    // Gives each entry its key for the fire table (the entry's fire value at
+    // the range and chosen rate; 0 without ammunition for it) and sorts
+    // stably by it, best first.
+    void SortWeaponsByFireValue(std::vector<ScenFiringWeapon>& list, std::int32_t typical, std::int32_t table,
+                                std::int32_t mode) const;
     // One to three draws: a range in each group's stretch.
     void SetGroupRanges(const ScenFireRanges& ranges);
     std::int32_t GetGroupRange(std::int32_t index) const { return m_groupRanges.at(static_cast<std::size_t>(index)); }

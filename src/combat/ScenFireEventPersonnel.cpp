@@ -116,20 +116,8 @@ void ScenFireEvent::SplitTargetIntoGroups(const ScenFireTally& tally, CPodFloat 
 
 void ScenFireEvent::PreparePersonnelWeapons(std::vector<ScenFiringWeapon>& list, std::int32_t typical) const
 {
-    const ScenRealForce* target = GetTarget();
-    const FPPoint<std::int32_t> location = target != nullptr ? target->GetLocation() : FPNullPoint;
-    for (ScenFiringWeapon& entry : list) {
-        const EstabWeapon* weapon = entry.weapon;
-        if (weapon == nullptr || weapon->GetTableAmmo(kEstabTableAntiPersonnel) == nullptr) {
-            entry.personnelKey = CPodFloat();
-            continue;
-        }
-        const std::int32_t level =
-            ChooseRateOfFire(GetTask(), kEstabTableAntiPersonnel, weapon, entry.count, target, location);
-        entry.personnelKey = weapon->GetFireValue(kEstabTableAntiPersonnel, typical, level);
-    }
     // Equal keys keep the list's order (after the vehicle fire's own sort).
-    std::stable_sort(list.begin(), list.end(), ScenFiringWeaponCompare{ScenFiringWeaponCompare::kPersonnelMode});
+    SortWeaponsByFireValue(list, typical, kEstabTableAntiPersonnel, ScenFiringWeaponCompare::kPersonnelMode);
 }
 
 void ScenFireEvent::SetGroupRanges(const ScenFireRanges& ranges)

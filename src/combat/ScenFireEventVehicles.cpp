@@ -161,20 +161,8 @@ std::int32_t ScenFireEvent::ChooseVehicleTarget(VectorVehicleTarget& vector)
 
 void ScenFireEvent::SortWeaponsForVehicleFire(std::vector<ScenFiringWeapon>& list, std::int32_t typical) const
 {
-    const ScenRealForce* target = GetTarget();
-    const FPPoint<std::int32_t> location = target != nullptr ? target->GetLocation() : FPNullPoint;
-    for (ScenFiringWeapon& entry : list) {
-        const EstabWeapon* weapon = entry.weapon;
-        if (weapon == nullptr || weapon->GetTableAmmo(kEstabTableAntiArmour) == nullptr) {
-            entry.vehicleKey = CPodFloat();
-            continue;
-        }
-        const std::int32_t level =
-            ChooseRateOfFire(GetTask(), kEstabTableAntiArmour, weapon, entry.count, target, location);
-        entry.vehicleKey = weapon->GetFireValue(kEstabTableAntiArmour, typical, level);
-    }
     // Equal keys keep the list's order: the firer's equipment order.
-    std::stable_sort(list.begin(), list.end(), ScenFiringWeaponCompare{ScenFiringWeaponCompare::kVehicleMode});
+    SortWeaponsByFireValue(list, typical, kEstabTableAntiArmour, ScenFiringWeaponCompare::kVehicleMode);
 }
 
 std::int32_t ScenFireEvent::DrawShotRange(const ScenRealForce& firer, const ScenRealForce* target,
