@@ -80,7 +80,11 @@ void ScenFireEvent::Serialize(CPodArchive& archive)
 
 CPodFloat ScenFireEvent::GetExertionFactor() const
 {
-    const ScenTask* task = GetTask();
+    return GetExertionForTask(GetTask());
+}
+
+CPodFloat ScenFireEvent::GetExertionForTask(const ScenTask* task)
+{
     CPodFloat rate(1);
     if (task != nullptr) {
         if (task->GetROF() == 0)
@@ -250,77 +254,87 @@ std::int32_t ScenFireEvent::GetShots(std::int32_t personnel, CPodFloat fireFacto
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(raw >> 12, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+bool ScenFireEvent::BeginStep(ScenTaskEvent& event, CPodIDPtr<ScenRealForce>& targetReference,
+                              const FPPoint<std::int32_t>& targetPoint, StepFrame& frame, FPDateTime& stepTime)
+{
+    const ScenTask* task = event.GetTask();
+    frame.firer = task != nullptr ? task->GetForce() : nullptr;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (frame.firer == nullptr || scenario == nullptr)
+        return false;
+    ScenRealForce& firer = *frame.firer;
+    frame.now = scenario->GetCurrentTime();
+    stepTime = frame.now;
+    frame.target = targetReference.Get();
+    if (frame.target != nullptr && !frame.target->IsOnMap()) {
+        targetReference.SetNull();
+        event.MarkModified();
+        frame.target = nullptr;
+    }
+    ScenRealForce* target = frame.target;
+    firer.SetLastFireTime(frame.now);
+
+    frame.sectorOfTarget = target != nullptr ? firer.GetRelativeBearingSector(*target) : 0;
+    frame.fireFactor = GetFirerFactor(firer, frame.sectorOfTarget);
+    if (target != nullptr) {
+        frame.sectorOfFirer = target->GetRelativeBearingSector(firer);
+        frame.targetFactor = GetTargetFactor(*target, frame.sectorOfFirer);
+        firer.GetFireRanges(frame.sectorOfTarget, frame.sectorOfFirer, target->GetLocation(), target->GetFrontage(),
+                            target->GetDepth(), frame.ranges);
+        target->FillFireExposure(frame.tally);
+    } else {
+        firer.GetFireRanges(0, 0, targetPoint, kFirePointFrontage, kFirePointFrontage, frame.ranges);
+    }
+
+    firer.DirectFire(frame.list, frame.ranges.nearest, frame.tally, frame.fireFactor);
+    frame.shots = GetShots(firer.GetPersonnel(), frame.fireFactor);
+    if (frame.list.empty() || frame.shots == 0) {
+        firer.SetAnimFireState(kFireAnimationNone);
+        return false;
+    }
+    return true;
+}
+
 void ScenFireEvent::Perform()
 {
     m_lastFiring = Firing();
-    ScenTask* task = GetTask();
-    ScenRealForce* firer = task != nullptr ? task->GetForce() : nullptr;
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    if (firer == nullptr || scenario == nullptr)
+    StepFrame frame;
+    if (!BeginStep(*this, m_target, m_targetPoint, frame, m_stepTime))
         return;
-    m_stepTime = scenario->GetCurrentTime();
-    const FPPoint<std::int32_t> firerLocation = firer->GetLocation();
-    ScenRealForce* target = m_target.Get();
-    if (target != nullptr && !target->IsOnMap()) {
-        m_target.SetNull();
-        MarkModified();
-        target = nullptr;
-    }
-    firer->SetLastFireTime(m_stepTime);
-
-    const std::int32_t sectorOfTarget = target != nullptr ? firer->GetRelativeBearingSector(*target) : 0;
-    const CPodFloat fireFactor = GetFirerFactor(*firer, sectorOfTarget);
-
-    CPodFloat targetFactor(1);
-    ScenFireTally tally;
-    ScenFireRanges ranges;
-    std::int32_t sectorOfFirer = 0;
-    if (target != nullptr) {
-        sectorOfFirer = target->GetRelativeBearingSector(*firer);
-        targetFactor = GetTargetFactor(*target, sectorOfFirer);
-        firer->GetFireRanges(sectorOfTarget, sectorOfFirer, target->GetLocation(), target->GetFrontage(),
-                             target->GetDepth(), ranges);
-        target->FillFireExposure(tally);
-    } else {
-        firer->GetFireRanges(0, 0, m_targetPoint, kFirePointFrontage, kFirePointFrontage, ranges);
-    }
+    ScenRealForce& firer = *frame.firer;
+    ScenRealForce* target = frame.target;
+    ScenFireTally& tally = frame.tally;
+    const ScenFireRanges& ranges = frame.ranges;
+    // The firer does not move during the step: its place is where it stood.
+    const FPPoint<std::int32_t> firerLocation = firer.GetLocation();
     const CPodFloat elevation =
         firerLocation != m_targetPoint ? GetElevationFactor(firerLocation, m_targetPoint) : CPodFloat(1);
-
-    std::vector<ScenFiringWeapon> list;
-    firer->DirectFire(list, ranges.nearest, tally, fireFactor);
-    std::int32_t shots = GetShots(firer->GetPersonnel(), fireFactor);
-    if (list.empty() || shots == 0) {
-        firer->SetAnimFireState(kFireAnimationNone);
-        return;
-    }
 
     std::int32_t vehicleAnimation = kFireVehicleAnimation;
     std::int32_t personnelAnimation = kFirePersonnelAnimation;
     CPodFloat rout(1);
     if (target != nullptr && (tally.openTopAFVs > 0 || tally.closedAFVs > 0)) {
-        const std::int32_t reach = GetMaxVehicleRange(list);
+        const std::int32_t reach = GetMaxVehicleRange(frame.list);
         if (reach != 0 && reach >= ranges.nearest) {
             rout = GetRoutVehicleFactor(target->GetRoutStatus());
-            FireAtVehicles(*firer, tally, list, shots, ranges, sectorOfFirer, targetFactor, elevation, rout,
-                           vehicleAnimation);
+            FireAtVehicles(firer, tally, frame.list, frame.shots, ranges, frame.sectorOfFirer, frame.targetFactor,
+                           elevation, rout, vehicleAnimation);
         }
     }
-    if (shots != 0 && (tally.exposedMen != 0 || tally.openTopOccupants != 0 || target == nullptr)) {
-        const std::int32_t reach = GetMaxPersonnelRange(list);
+    if (frame.shots != 0 && (tally.exposedMen != 0 || tally.openTopOccupants != 0 || target == nullptr)) {
+        const std::int32_t reach = GetMaxPersonnelRange(frame.list);
         if (reach != 0 && reach >= ranges.nearest) {
             if (target != nullptr)
                 rout = GetRoutPersonnelFactor(target->GetRoutStatus());
             std::int32_t shellCount = 0;
             std::int32_t shellKind = kFireShellKind;
-            FireAtPersonnel(*firer, sectorOfTarget, tally, list, shots, ranges, sectorOfFirer, targetFactor,
-                            elevation, rout, personnelAnimation, shellCount, shellKind);
+            FireAtPersonnel(firer, frame.sectorOfTarget, tally, frame.list, frame.shots, ranges, frame.sectorOfFirer,
+                            frame.targetFactor, elevation, rout, personnelAnimation, shellCount, shellKind);
         }
     }
     m_lastFiring =
-        ApplyAftermath(*firer, target, tally, fireFactor, ranges, vehicleAnimation, personnelAnimation);
-    if (m_lastFiring.shown)
-        FPAnimationAddFiring(firer->GetLocation(), m_targetPoint, m_lastFiring.intensity, m_lastFiring.kind, true);
+        ApplyAftermath(firer, target, tally, frame.fireFactor, ranges, vehicleAnimation, personnelAnimation);
+    ShowFiring(m_lastFiring, firer, m_targetPoint);
 }
 
 ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRealForce* target,
@@ -328,39 +342,11 @@ ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRe
                                                     const ScenFireRanges& ranges, std::int32_t vehicleAnimation,
                                                     std::int32_t personnelAnimation)
 {
-    Firing shown;
-    if (target != nullptr) {
-        target->ReconcileWithStrength();
-        // An establishment without a full strength and a unit without men
-        // leave nothing to divide by: the whole unit is lost.
-        const EstabForce* estab = target->GetEstab();
-        const std::int32_t strength = std::max(target->GetPersonnel(), estab != nullptr ? estab->GetFullStrength() : 0);
-        CPodFloat lossFraction(1);
-        if (strength > 0)
-            lossFraction = std::min(CPodFloat::FromRatio(tally.casualties, strength), CPodFloat(1));
-        Clamp(CPodFloat(0), lossFraction, CPodFloat(1));
-        target->ApplyStrikeEffects(lossFraction, false, false);
-    }
-
-    const std::int32_t table = firer.GetDeployment() >= kScenDeploymentDeployed ? 1 : 0;
-    if (tally.vehiclesEngaged) {
-        const std::int16_t weight = FireWeightedFirepower(firer.GetAArmFirepower(table, ranges.typical), fireFactor);
-        if (target != nullptr) {
-            target->SetLastAntiArmourHitTime(m_stepTime);
-            target->AddIncomingAntiArmourFire(target->GetDirectionCode(firer), weight);
-        }
-        shown = {true, weight < 5 ? 0 : weight < 15 ? 1 : 2, vehicleAnimation};
-    }
-    if (tally.personnelEngaged) {
-        const CPodFloat effect = firer.ScaleByEfficiency(CPodFloat(0.5), CPodFloat(1)) * CPodFloat(1.2);
-        const std::int16_t weight = FireWeightedFirepower(firer.GetAPerFirepower(table, ranges.typical), effect);
-        if (target != nullptr) {
-            target->SetLastAntiPersonnelHitTime(m_stepTime);
-            target->AddIncomingAntiPersonnelFire(target->GetDirectionCode(firer), weight);
-        }
-        if (!tally.vehiclesEngaged)
-            shown = {true, weight < 10 ? 0 : weight < 20 ? 1 : 2, personnelAnimation};
-    }
+    if (target != nullptr)
+        ApplyLossEffects(*target, tally);
+    const CPodFloat effect = firer.ScaleByEfficiency(CPodFloat(0.5), CPodFloat(1)) * CPodFloat(1.2);
+    const Firing shown = RecordIncomingFire(firer, target, tally, fireFactor, effect, ranges, vehicleAnimation,
+                                            personnelAnimation, m_stepTime);
     if (target == nullptr)
         return shown;
 
@@ -368,33 +354,92 @@ ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRe
     if (tally.effectScore != 0 && personnel > 0) {
         const std::int64_t divisor = std::min<std::int64_t>(10 * std::int64_t{personnel},
                                                             std::numeric_limits<std::int32_t>::max());
-        CPodFloat suppression = CPodFloat::FromRatio(tally.effectScore, static_cast<std::int32_t>(divisor));
-        CPodFloat aggression;
-        ComputeForceAggression(aggression, target, target->GetTask());
-        const CPodFloat nerve = CPodFloatLerp(aggression, CPodFloat(0.5), CPodFloat(1.25), 1);
-        MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
-        const CPodFloat ground =
-            terrain != nullptr
-                ? terrain->GetEffectAt(0, target->GetLocation(), target->GetDeployment(), target->GetFormation())
-                : CPodFloat(1);
-        const CPodFloat cover = CPodFloatLerp(ground, CPodFloat(0.15), CPodFloat(1), 0);
-        suppression = target->GetSuppression() + suppression * (nerve * cover);
-        const bool covered = terrain != nullptr && terrain->IsCoveredArea(target->GetLocation(), 0);
-        Clamp(CPodFloat(0), suppression, covered ? CPodFloat(0.75) : CPodFloat(0.9));
-        target->SetSuppression(suppression);
+        AddSuppression(*target, CPodFloat::FromRatio(tally.effectScore, static_cast<std::int32_t>(divisor)),
+                       CPodFloat(0.5), CPodFloat(0.15));
     }
+    DestroyIfWipedOut(firer, *target, m_stepTime);
+    return shown;
+}
 
-    if (personnel <= 0 && target->IsOnMap()) {
-        ScenIntelEnemyForce* picture = target->GetEnemyPicture();
-        const bool seen = target->GetSide() != firer.GetSide() && picture != nullptr &&
-                          picture->GetLastSeenTime() > m_stepTime - kFireSeenRecently;
-        if (seen)
-            ReportEnemyDestroyed(&firer, picture);
-        target->Destroy(0);
-        if (target->IsOnMap())
-            ReportUnitReformed(target);
-        else
-            ReportDestroyed(target);
+void ScenFireEvent::ApplyLossEffects(ScenRealForce& target, const ScenFireTally& tally)
+{
+    target.ReconcileWithStrength();
+    // An establishment without a full strength and a unit without men
+    // leave nothing to divide by: the whole unit is lost.
+    const EstabForce* estab = target.GetEstab();
+    const std::int32_t strength = std::max(target.GetPersonnel(), estab != nullptr ? estab->GetFullStrength() : 0);
+    CPodFloat lossFraction(1);
+    if (strength > 0)
+        lossFraction = std::min(CPodFloat::FromRatio(tally.casualties, strength), CPodFloat(1));
+    Clamp(CPodFloat(0), lossFraction, CPodFloat(1));
+    target.ApplyStrikeEffects(lossFraction, false, false);
+}
+
+ScenFireEvent::Firing ScenFireEvent::RecordIncomingFire(ScenRealForce& firer, ScenRealForce* target,
+                                                        const ScenFireTally& tally, CPodFloat fireFactor,
+                                                        CPodFloat personnelEffect, const ScenFireRanges& ranges,
+                                                        std::int32_t vehicleAnimation,
+                                                        std::int32_t personnelAnimation, FPDateTime now)
+{
+    Firing shown;
+    const std::int32_t table = firer.GetDeployment() >= kScenDeploymentDeployed ? 1 : 0;
+    if (tally.vehiclesEngaged) {
+        const std::int16_t weight = FireWeightedFirepower(firer.GetAArmFirepower(table, ranges.typical), fireFactor);
+        if (target != nullptr) {
+            target->SetLastAntiArmourHitTime(now);
+            target->AddIncomingAntiArmourFire(target->GetDirectionCode(firer), weight);
+        }
+        shown = {true, weight < 5 ? 0 : weight < 15 ? 1 : 2, vehicleAnimation};
+    }
+    if (tally.personnelEngaged) {
+        const std::int16_t weight =
+            FireWeightedFirepower(firer.GetAPerFirepower(table, ranges.typical), personnelEffect);
+        if (target != nullptr) {
+            target->SetLastAntiPersonnelHitTime(now);
+            target->AddIncomingAntiPersonnelFire(target->GetDirectionCode(firer), weight);
+        }
+        if (!tally.vehiclesEngaged)
+            shown = {true, weight < 10 ? 0 : weight < 20 ? 1 : 2, personnelAnimation};
     }
     return shown;
+}
+
+void ScenFireEvent::AddSuppression(ScenRealForce& target, CPodFloat suppression, CPodFloat nerveLow,
+                                   CPodFloat coverLow)
+{
+    CPodFloat aggression;
+    ComputeForceAggression(aggression, &target, target.GetTask());
+    const CPodFloat nerve = CPodFloatLerp(aggression, nerveLow, CPodFloat(1.25), 1);
+    MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    const CPodFloat ground =
+        terrain != nullptr
+            ? terrain->GetEffectAt(0, target.GetLocation(), target.GetDeployment(), target.GetFormation())
+            : CPodFloat(1);
+    const CPodFloat cover = CPodFloatLerp(ground, coverLow, CPodFloat(1), 0);
+    suppression = target.GetSuppression() + suppression * (nerve * cover);
+    const bool covered = terrain != nullptr && terrain->IsCoveredArea(target.GetLocation(), 0);
+    Clamp(CPodFloat(0), suppression, covered ? CPodFloat(0.75) : CPodFloat(0.9));
+    target.SetSuppression(suppression);
+}
+
+void ScenFireEvent::DestroyIfWipedOut(ScenRealForce& firer, ScenRealForce& target, FPDateTime now)
+{
+    if (target.GetPersonnel() > 0 || !target.IsOnMap())
+        return;
+    ScenIntelEnemyForce* picture = target.GetEnemyPicture();
+    const bool seen = target.GetSide() != firer.GetSide() && picture != nullptr &&
+                      picture->GetLastSeenTime() > now - kFireSeenRecently;
+    if (seen)
+        ReportEnemyDestroyed(&firer, picture);
+    target.Destroy(0);
+    if (target.IsOnMap())
+        ReportUnitReformed(&target);
+    else
+        ReportDestroyed(&target);
+}
+
+void ScenFireEvent::ShowFiring(const Firing& shown, const ScenRealForce& firer, const FPPoint<std::int32_t>& point)
+{
+    if (shown.shown)
+        FPAnimationAddFiring(firer.GetLocation(), point, shown.intensity, shown.kind, true);
 }

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <vector>
 
+class EstabAmmo;
 class EstabEquipmentSize;
 class EstabVehicle;
 class EstabWeapon;
 class ScenRealForce;
+class ScenTask;
 class VectorVehicleTarget;
 
 // One step of direct fire by the unit heading a fire task, at an enemy unit
@@ -41,6 +43,7 @@ public:
     std::int32_t GetEventType() const override { return kEventType; }
     // 0.6 by the task's rate of fire: x 0.75 slow, x 1.25 rapid.
     CPodFloat GetExertionFactor() const override;
+    static CPodFloat GetExertionForTask(const ScenTask* task);
 
     void SetTarget(ScenRealForce* target);
     ScenRealForce* GetTarget() const;
@@ -77,6 +80,30 @@ public:
     static std::int32_t GetMaxPersonnelRange(std::vector<ScenFiringWeapon> list);
     // The shots of the firer's men at the factor: the whole part of the product.
     static std::int32_t GetShots(std::int32_t personnel, CPodFloat fireFactor);
+
+    // What a direct-fire step works out before its fire computations.
+    struct StepFrame
+    {
+        ScenRealForce* firer = nullptr;
+        ScenRealForce* target = nullptr;
+        FPDateTime now;
+        std::int32_t sectorOfTarget = 0;
+        std::int32_t sectorOfFirer = 0;
+        CPodFloat fireFactor;
+        CPodFloat targetFactor = CPodFloat(1);
+        ScenFireTally tally;
+        ScenFireRanges ranges;
+        std::vector<ScenFiringWeapon> list;
+        std::int32_t shots = 0;
+    };
+    // The start of a direct-fire step by the unit heading the event's task
+    // at the target (or only at the point): the step's time, a target off the
+    // map forgotten (the event is marked modified), the firer's and the
+    // target's factors, the ranges, the target's exposure, the firing weapons
+    // and the shots. False when there is nothing to fire with (the firer is
+    // then shown not firing) or no firer at all (the time is then not set).
+    static bool BeginStep(ScenTaskEvent& event, CPodIDPtr<ScenRealForce>& targetReference,
+                          const FPPoint<std::int32_t>& targetPoint, StepFrame& frame, FPDateTime& stepTime);
 
     // ----- Fire against vehicles (ScenFireEventVehicles.cpp) -----
     // Fires the firer's weapons at the target's exposed fighting vehicles:
@@ -118,8 +145,69 @@ public:
     static std::int32_t DrawHitFacing(const ScenRealForce* target, std::int32_t sectorOfFirer, std::int32_t range);
     // 0.67 .. 1.33 by the silhouette of the face against a reference.
     static CPodFloat GetSizeFactor(const EstabEquipmentSize& size, std::int32_t face);
+    // 0.67 .. 1.33 by the face's area against the reference area of a side
+    // or of an end.
+    static CPodFloat GetSilhouetteFactor(const EstabEquipmentSize& size, std::int32_t face, CPodFloat sideArea,
+                                         CPodFloat endArea);
     // The ground's effect doubled, raised further within 100 m in open ground.
     static CPodFloat GetTerrainHitFactor(CPodFloat effect, std::int32_t range, bool builtUp);
+    // The ground's effect raised within 100 m in open ground: x 1.75 within
+    // 10 m, then x 1.5 within 50 m, else x 1.33; never above 1.0.
+    static CPodFloat RaiseAtCloseRange(CPodFloat effect, std::int32_t range, bool builtUp);
+    // A target on the move is harder to hit: the low value above 16 km/h,
+    // rising to 1.0 at a standstill.
+    static CPodFloat GetMotionFactor(CPodFloat speed, CPodFloat low);
+    // One draw: a range from the first to the second, never below 0.
+    static std::int32_t DrawRangeFrom(std::int32_t from, std::int32_t to);
+    // The share of a weapon's crew that the free men can give it.
+    static CPodFloat GetMannedShare(std::int32_t crew, std::int32_t shots);
+    // An entry's weapon as it fires at vehicles.
+    struct VehicleEntry
+    {
+        const EstabWeapon* weapon = nullptr;
+        std::int32_t type = 0;
+        CPodFloat reliability;
+        std::int32_t crew = 0;
+        const EstabAmmo* ammo = nullptr;
+        // Rounds of the ammunition the firer holds.
+        std::int32_t available = 0;
+        // Rounds a weapon fires at the fire-rate level chosen for the entry.
+        CPodFloat rate;
+    };
+    // False, leaving the entry untouched, for an entry without a weapon or
+    // whose weapon has no anti-armour ammunition or the firer none of it.
+    static bool PrepareVehicleEntry(const ScenFiringWeapon& entry, const ScenRealForce& firer, const ScenTask* task,
+                                    const ScenRealForce* target, const FPPoint<std::int32_t>& location,
+                                    VehicleEntry& out);
+    // A hand-held anti-tank weapon fires one round a shot, and no weapon
+    // more than the rounds left.
+    static std::int32_t CapRounds(std::int32_t rounds, std::int32_t weaponType, std::int32_t available);
+    // The rounds off the firer's ammunition and, for a single-shot weapon,
+    // as many of the weapons.
+    static void ChargeRounds(ScenRealForce& firer, const EstabWeapon& weapon, const EstabAmmo* ammo,
+                             std::int32_t used);
+    // An entry that fired rounds at vehicles: the charge, its rounds fired
+    // and the gun firing shown.
+    static void ChargeVehicleFire(ScenRealForce& firer, ScenFiringWeapon& entry, const EstabAmmo* ammo,
+                                  std::int32_t used, std::int32_t& animation);
+    // How the crews of knocked-out vehicles are lost: the direct-fire step
+    // draws a share of the crew and books the kills by weapon and the riders
+    // left on the tally; the fire steps of files lose 1 to the crew
+    // uniformly, by vehicle only.
+    enum class VehicleLossRule
+    {
+        kDirectFire,
+        kResolution,
+    };
+    // Each knocked-out vehicle once off the target and on the loss count of
+    // the side that fought it, with its crew and riders.
+    static void TakeVehicleLosses(ScenRealForce& target, ScenFireTally& tally, const VectorVehicleTarget& vector,
+                                  VehicleLossRule rule);
+    // The riders of an open-topped vehicle of a mounted target lost with it:
+    // one draw, at least one and at most its capacity, never more than the
+    // riders left; 0 without a draw when the vehicle carries none.
+    static std::int32_t DrawRidersLost(const EstabVehicle& vehicle, const ScenRealForce& target, std::int32_t riders,
+                                       std::int32_t& ridersLost);
     // The chance a crew holds fire for a shot not worth its ammunition.
     static CPodFloat GetHoldFireChance(const EstabWeapon& weapon, CPodFloat hitChance, std::int32_t rounds,
                                       std::int32_t range, CPodFloat armour, const ScenRealForce& firer,
@@ -131,6 +219,9 @@ public:
     // armour, else 0.2 .. 0.8 by the margin (0.8 from twice the armour) times
     // q, 0.75 .. 1.25 by how readily the vehicle burns (q is set then).
     static CPodFloat GetKillChance(CPodFloat penetration, CPodFloat armour, CPodFloat ronsonability, CPodFloat& q);
+    // The same with the chance at the smallest margin given.
+    static CPodFloat GetKillChance(CPodFloat penetration, CPodFloat armour, CPodFloat ronsonability, CPodFloat& q,
+                                   CPodFloat smallMargin);
     // 1.0 at range 0 down to 0.25 at the target's visibility range and
     // beyond; 0.25 when the target sees nothing at all.
     static CPodFloat GetVisibilityFactor(std::int32_t range, std::int32_t visibility);
@@ -167,6 +258,7 @@ public:
     // Both footprints' radii; 99999 without a target.
     std::int32_t GetCombinedRadius() const;
     std::int32_t GetCombinedRadius(const ScenRealForce& firer) const;
+    static std::int32_t GetFootprintRadius(const ScenRealForce& firer, const ScenRealForce* target);
     // 1.2 for small arms at a target within its footprint and 25 m.
     CPodFloat GetCloseRangeFactor(const ScenRealForce& firer, std::int32_t weaponType) const;
     static std::int32_t GetRoundsAvailable(const ScenFiringWeapon& entry, const ScenRealForce& firer);
@@ -198,6 +290,10 @@ public:
     static void ChargePersonnelFire(ScenRealForce& firer, ScenFiringWeapon& entry, std::int32_t available,
                                     std::int32_t used, std::int32_t& animation, std::int32_t& shellCount,
                                     std::int32_t& shellKind);
+    // The rounds an entry fired at men: its rounds fired, the heavy-shell
+    // tally and the animation kind.
+    static void RecordPersonnelRounds(ScenFiringWeapon& entry, std::int32_t used, std::int32_t& animation,
+                                      std::int32_t& shellCount, std::int32_t& shellKind);
     // Two draws a shot: the man aimed at, then the hit; a man hit twice
     // counts once.
     static std::int32_t CountCasualties(CPodFloat hitChance, std::int32_t shots, std::int32_t men);
@@ -219,6 +315,25 @@ public:
                           std::int32_t personnelAnimation);
     // The firing shown by the last Perform.
     const Firing& GetLastFiring() const noexcept { return m_lastFiring; }
+
+    // ----- The aftermath's parts, shared by the direct-fire steps -----
+    // The target's recount and the effects of its losses on it.
+    static void ApplyLossEffects(ScenRealForce& target, const ScenFireTally& tally);
+    // The incoming fire the target records and the one firing shown: the
+    // anti-armour firing when vehicles were engaged, else the personnel
+    // firing, its firepower weighed by the effect.
+    static Firing RecordIncomingFire(ScenRealForce& firer, ScenRealForce* target, const ScenFireTally& tally,
+                                     CPodFloat fireFactor, CPodFloat personnelEffect, const ScenFireRanges& ranges,
+                                     std::int32_t vehicleAnimation, std::int32_t personnelAnimation, FPDateTime now);
+    // Adds the suppression, weighed by the target's nerve (from the low
+    // value for the most aggressive up to 1.25) and its ground (from the low
+    // value in the open up to 1.0), to the target's own; at most 0.75 in
+    // cover and 0.9 in the open.
+    static void AddSuppression(ScenRealForce& target, CPodFloat suppression, CPodFloat nerveLow, CPodFloat coverLow);
+    // A target left without men is destroyed, and the players are told.
+    static void DestroyIfWipedOut(ScenRealForce& firer, ScenRealForce& target, FPDateTime now);
+    // The tracer of the firing shown, from the firer to the point.
+    static void ShowFiring(const Firing& shown, const ScenRealForce& firer, const FPPoint<std::int32_t>& point);
 
 protected:
     void Perform() override;

@@ -143,7 +143,11 @@ std::int32_t ScenFireEvent::GetCombinedRadius() const
 
 std::int32_t ScenFireEvent::GetCombinedRadius(const ScenRealForce& firer) const
 {
-    const ScenRealForce* target = GetTarget();
+    return GetFootprintRadius(firer, GetTarget());
+}
+
+std::int32_t ScenFireEvent::GetFootprintRadius(const ScenRealForce& firer, const ScenRealForce* target)
+{
     if (target == nullptr)
         return kNoTargetRadius;
     return firer.GetRadius() + target->GetRadius();
@@ -361,9 +365,15 @@ void ScenFireEvent::ChargePersonnelFire(ScenRealForce& firer, ScenFiringWeapon& 
     firer.SetAmmoQuantity(weapon->GetTableAmmo(kEstabTableAntiPersonnel), available - used);
     if (weapon->IsSingleShot())
         firer.SetEquipmentCount(weapon, std::max(0, available - used));
+    RecordPersonnelRounds(entry, used, animation, shellCount, shellKind);
+}
+
+void ScenFireEvent::RecordPersonnelRounds(ScenFiringWeapon& entry, std::int32_t used, std::int32_t& animation,
+                                          std::int32_t& shellCount, std::int32_t& shellKind)
+{
     entry.roundsFired = CPodFloat(used);
-    ScenBombardEvent::TallyShells(*weapon, used, shellKind, shellCount);
-    animation = GetNextAnimationKind(animation, *weapon);
+    ScenBombardEvent::TallyShells(*entry.weapon, used, shellKind, shellCount);
+    animation = GetNextAnimationKind(animation, *entry.weapon);
 }
 
 std::int32_t ScenFireEvent::CountCasualties(CPodFloat hitChance, std::int32_t shots, std::int32_t men)
@@ -497,9 +507,7 @@ void ScenFireEvent::FireAtPersonnel(ScenRealForce& firer, std::int32_t sectorOfT
                 const GroupFactors factors = GetGroupFactors(group, entry, range);
                 CPodFloat motion(1);
                 if (targetDeployment == kScenDeploymentUndeployed)
-                    motion = targetSpeed > CPodFloat(16)
-                                 ? CPodFloat(0.1)
-                                 : CPodFloatLerp(targetSpeed / CPodFloat(16), CPodFloat(0.1), CPodFloat(1), 1);
+                    motion = GetMotionFactor(targetSpeed, CPodFloat(0.1));
                 else if (targetDeployment == kScenDeploymentTakingCover)
                     motion = CPodFloat(0.5);
                 const CPodFloat visibility = GetVisibilityFactor(range, target->GetVisibilityRange());

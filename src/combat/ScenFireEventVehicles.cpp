@@ -175,12 +175,15 @@ std::int32_t ScenFireEvent::DrawShotRange(const ScenRealForce& firer, const Scen
     const bool firerBorne = firer.IsVehicleBorne();
     const bool firerMounted = firer.CanMoveMounted();
     if (targetMounted && (!firerBorne || firerMounted))
-        return std::max(0, n + RandomInt(std::max(0, f - n)));
-    if (!targetMounted && firerBorne && !firerMounted) {
-        const std::int32_t h = t + (f - t) / 2;
-        return std::max(0, h + RandomInt(std::max(0, f - h)));
-    }
-    return std::max(0, t + RandomInt(std::max(0, f - t)));
+        return DrawRangeFrom(n, f);
+    if (!targetMounted && firerBorne && !firerMounted)
+        return DrawRangeFrom(t + (f - t) / 2, f);
+    return DrawRangeFrom(t, f);
+}
+
+std::int32_t ScenFireEvent::DrawRangeFrom(std::int32_t from, std::int32_t to)
+{
+    return std::max(0, from + RandomInt(std::max(0, to - from)));
 }
 
 std::int32_t ScenFireEvent::DrawHitFacing(const ScenRealForce* target, std::int32_t sectorOfFirer, std::int32_t range)
@@ -209,10 +212,16 @@ std::int32_t ScenFireEvent::DrawHitFacing(const ScenRealForce* target, std::int3
 
 CPodFloat ScenFireEvent::GetSizeFactor(const EstabEquipmentSize& size, std::int32_t face)
 {
+    return GetSilhouetteFactor(size, face, kSideSilhouette, kEndSilhouette);
+}
+
+CPodFloat ScenFireEvent::GetSilhouetteFactor(const EstabEquipmentSize& size, std::int32_t face, CPodFloat sideArea,
+                                             CPodFloat endArea)
+{
     const bool side = face == kFaceSide;
     const std::int32_t area = side ? (size.GetLength() * size.GetHeight()).ToInt()
                                    : (size.GetWidth() * size.GetHeight()).ToInt();
-    const CPodFloat ratio = CPodFloat(area) / (side ? kSideSilhouette : kEndSilhouette);
+    const CPodFloat ratio = CPodFloat(area) / (side ? sideArea : endArea);
     if (ratio < CPodFloat(1))
         return CPodFloatLerp(ratio, CPodFloat(0.67), CPodFloat(1), 0);
     if (ratio == CPodFloat(1))
@@ -224,7 +233,12 @@ CPodFloat ScenFireEvent::GetSizeFactor(const EstabEquipmentSize& size, std::int3
 
 CPodFloat ScenFireEvent::GetTerrainHitFactor(CPodFloat effect, std::int32_t range, bool builtUp)
 {
-    CPodFloat te = std::min(CPodFloat(1), effect * CPodFloat(2));
+    return RaiseAtCloseRange(std::min(CPodFloat(1), effect * CPodFloat(2)), range, builtUp);
+}
+
+CPodFloat ScenFireEvent::RaiseAtCloseRange(CPodFloat effect, std::int32_t range, bool builtUp)
+{
+    CPodFloat te = effect;
     if (range > 100 || builtUp)
         return te;
     if (range <= 10)
@@ -275,6 +289,12 @@ CPodFloat ScenFireEvent::GetRPGAccuracyFactor(const ScenFiringWeapon& entry, std
 CPodFloat ScenFireEvent::GetKillChance(CPodFloat penetration, CPodFloat armour, CPodFloat ronsonability,
                                        CPodFloat& q)
 {
+    return GetKillChance(penetration, armour, ronsonability, q, CPodFloat(0.2));
+}
+
+CPodFloat ScenFireEvent::GetKillChance(CPodFloat penetration, CPodFloat armour, CPodFloat ronsonability,
+                                       CPodFloat& q, CPodFloat smallMargin)
+{
     q = CPodFloat();
     if (!(penetration > armour))
         return CPodFloat();
@@ -282,7 +302,117 @@ CPodFloat ScenFireEvent::GetKillChance(CPodFloat penetration, CPodFloat armour, 
     // Armour 0 always takes the first branch: no division by it.
     if (penetration > armour * 2)
         return CPodFloat(0.8) * q;
-    return CPodFloatLerp((penetration - armour) / armour, CPodFloat(0.2), CPodFloat(0.8), 0) * q;
+    return CPodFloatLerp((penetration - armour) / armour, smallMargin, CPodFloat(0.8), 0) * q;
+}
+
+CPodFloat ScenFireEvent::GetMotionFactor(CPodFloat speed, CPodFloat low)
+{
+    return speed > CPodFloat(16) ? low : CPodFloatLerp(speed / CPodFloat(16), low, CPodFloat(1), 1);
+}
+
+CPodFloat ScenFireEvent::GetMannedShare(std::int32_t crew, std::int32_t shots)
+{
+    if (crew > shots)
+        return std::min(CPodFloat(1), CPodFloat::FromRatio(shots, crew));
+    return CPodFloat(1);
+}
+
+bool ScenFireEvent::PrepareVehicleEntry(const ScenFiringWeapon& entry, const ScenRealForce& firer, const ScenTask* task,
+                                        const ScenRealForce* target, const FPPoint<std::int32_t>& location,
+                                        VehicleEntry& out)
+{
+    out.weapon = entry.weapon;
+    if (out.weapon == nullptr)
+        return false;
+    out.type = out.weapon->GetWeaponType();
+    out.reliability = out.weapon->GetReliability();
+    out.crew = out.weapon->GetCrew();
+    out.ammo = out.weapon->GetTableAmmo(kEstabTableAntiArmour);
+    if (out.ammo == nullptr)
+        return false;
+    out.available = firer.GetAmmoQuantity(out.ammo);
+    if (out.available == 0)
+        return false;
+    const std::int32_t level =
+        ChooseRateOfFire(task, kEstabTableAntiArmour, out.weapon, entry.count, target, location);
+    out.rate = out.weapon->GetTableFactor(kEstabTableAntiArmour, level);
+    return true;
+}
+
+std::int32_t ScenFireEvent::CapRounds(std::int32_t rounds, std::int32_t weaponType, std::int32_t available)
+{
+    if (weaponType == kEstabWeaponRPG && rounds > 1)
+        rounds = 1;
+    return std::min(rounds, available);
+}
+
+void ScenFireEvent::ChargeRounds(ScenRealForce& firer, const EstabWeapon& weapon, const EstabAmmo* ammo,
+                                 std::int32_t used)
+{
+    firer.SetAmmoQuantity(ammo, firer.GetAmmoQuantity(ammo) - used);
+    if (weapon.IsSingleShot())
+        firer.SetEquipmentCount(&weapon, std::max(0, firer.GetEquipmentCount(&weapon) - used));
+}
+
+void ScenFireEvent::ChargeVehicleFire(ScenRealForce& firer, ScenFiringWeapon& entry, const EstabAmmo* ammo,
+                                      std::int32_t used, std::int32_t& animation)
+{
+    ChargeRounds(firer, *entry.weapon, ammo, used);
+    entry.roundsFired = CPodFloat(used);
+    if (entry.weapon->GetWeaponType() == kEstabWeaponGun)
+        animation = 3;
+}
+
+void ScenFireEvent::TakeVehicleLosses(ScenRealForce& target, ScenFireTally& tally, const VectorVehicleTarget& vector,
+                                      VehicleLossRule rule)
+{
+    const bool direct = rule == VehicleLossRule::kDirectFire;
+    ScenSide* targetSide = target.GetSide();
+    ScenSide* side = targetSide != nullptr ? targetSide->GetEnemySide() : nullptr;
+    const std::int32_t riders = tally.openTopOccupants;
+    std::int32_t ridersLost = 0;
+    for (std::int32_t i = 0; i < vector.GetSize(); ++i) {
+        const VehicleTarget& entry = vector[i];
+        if (!entry.taken)
+            continue;
+        const EstabVehicle* vehicle = entry.vehicle.Get();
+        if (vehicle == nullptr)
+            continue;
+        target.SetEquipmentCount(vehicle, std::max(0, target.GetEquipmentCount(vehicle) - 1));
+        if (side != nullptr) {
+            side->AddEquipmentLosses(vehicle, 1, entry.cause);
+            if (direct)
+                side->AddVehicleKill(entry.killer, 1);
+        }
+        std::int32_t casualties = 0;
+        if (direct) {
+            const CPodFloat fraction = GetCrewCasualtyFraction(Random());
+            casualties = std::max(1, RandomRound(CPodFloat(vehicle->GetCrew()) * fraction));
+        } else {
+            casualties = std::max(1, RandomInt(std::max(0, vehicle->GetCrew())));
+        }
+        casualties += DrawRidersLost(*vehicle, target, riders, ridersLost);
+        if (direct)
+            tally.openTopOccupants = std::max(0, riders - ridersLost);
+        casualties = std::min(target.GetPersonnel(), casualties);
+        target.ApplyPersonnelLosses(casualties, kVehicleLossCause);
+        if (direct && side != nullptr)
+            side->AddPersonnelKills(entry.killer, casualties);
+        tally.casualties += casualties;
+    }
+}
+
+std::int32_t ScenFireEvent::DrawRidersLost(const EstabVehicle& vehicle, const ScenRealForce& target,
+                                           std::int32_t riders, std::int32_t& ridersLost)
+{
+    const std::int32_t capacity = vehicle.GetTroopCapacity();
+    if (riders <= 0 || ridersLost >= riders || !vehicle.IsOpenTop() || !target.CanMoveMounted() || capacity <= 0)
+        return 0;
+    std::int32_t extra = std::max(1, RandomInt(capacity));
+    if (ridersLost + extra > riders)
+        extra = riders - ridersLost;
+    ridersLost += extra;
+    return extra;
 }
 
 CPodFloat ScenFireEvent::GetVisibilityFactor(std::int32_t range, std::int32_t visibility)
@@ -334,21 +464,11 @@ void ScenFireEvent::FireAtVehicles(ScenRealForce& firer, ScenFireTally& tally, s
 
     for (std::size_t index = 0; index < list.size() && shots != 0 && !vector.NoneLeft(); ++index) {
         ScenFiringWeapon& entry = list[index];
-        const EstabWeapon* weapon = entry.weapon;
-        if (weapon == nullptr)
+        VehicleEntry fire;
+        if (!PrepareVehicleEntry(entry, firer, GetTask(), target, location, fire))
             continue;
-        const std::int32_t type = weapon->GetWeaponType();
-        const CPodFloat reliability = weapon->GetReliability();
-        const std::int32_t crew = weapon->GetCrew();
-        const EstabAmmo* ammo = weapon->GetTableAmmo(kEstabTableAntiArmour);
-        if (ammo == nullptr)
-            continue;
-        std::int32_t available = firer.GetAmmoQuantity(ammo);
-        if (available == 0)
-            continue;
-        const std::int32_t level =
-            ChooseRateOfFire(GetTask(), kEstabTableAntiArmour, weapon, entry.count, target, location);
-        const CPodFloat rate = weapon->GetTableFactor(kEstabTableAntiArmour, level);
+        const EstabWeapon* weapon = fire.weapon;
+        std::int32_t available = fire.available;
 
         std::int32_t used = 0;
         for (std::int32_t i = 0; i < entry.count && shots != 0 && available != 0 && !vector.NoneLeft(); ++i) {
@@ -358,17 +478,13 @@ void ScenFireEvent::FireAtVehicles(ScenRealForce& firer, ScenFireTally& tally, s
             const EstabVehicle* vehicle = vector[k].vehicle.Get();
             if (range > entry.vehicleRange || vehicle == nullptr)
                 continue;
-            CPodFloat manned(1);
-            if (crew > shots)
-                manned = std::min(CPodFloat(1), CPodFloat::FromRatio(shots, crew));
-            if (Random() > reliability)
+            const CPodFloat manned = GetMannedShare(fire.crew, shots);
+            if (Random() > fire.reliability)
                 continue;
-            std::int32_t rounds = RandomRound(rate * manned * quality * CPodFloat(1));
+            std::int32_t rounds = RandomRound(fire.rate * manned * quality * CPodFloat(1));
             if (rounds <= 0)
                 continue;
-            if (type == kEstabWeaponRPG && rounds > 1)
-                rounds = 1;
-            rounds = std::min(rounds, available);
+            rounds = CapRounds(rounds, fire.type, available);
             available -= rounds;
             used += rounds;
 
@@ -381,11 +497,9 @@ void ScenFireEvent::FireAtVehicles(ScenRealForce& firer, ScenFireTally& tally, s
             const std::int32_t sizeFace = DrawHitFacing(target, sectorOfFirer, range);
             const CPodFloat size = GetSizeFactor(vehicle->GetSize(), sizeFace);
             CPodFloat motion(1);
-            if (targetDeployment == kScenDeploymentUndeployed && target != nullptr) {
-                const CPodFloat low = type == kEstabWeaponRPG ? CPodFloat(0.2) : CPodFloat(0.25);
-                const CPodFloat speed = target->GetMoveRate();
-                motion = speed > CPodFloat(16) ? low : CPodFloatLerp(speed / CPodFloat(16), low, CPodFloat(1), 1);
-            }
+            if (targetDeployment == kScenDeploymentUndeployed && target != nullptr)
+                motion = GetMotionFactor(target->GetMoveRate(),
+                                         fire.type == kEstabWeaponRPG ? CPodFloat(0.2) : CPodFloat(0.25));
             const CPodFloat visibility =
                 GetVisibilityFactor(range, target != nullptr ? target->GetVisibilityRange() : 0);
             const CPodFloat mounted(1);
@@ -402,7 +516,7 @@ void ScenFireEvent::FireAtVehicles(ScenRealForce& firer, ScenFireTally& tally, s
                 used -= rounds;
                 continue;
             }
-            shots = crew > shots ? 0 : shots - crew;
+            shots = fire.crew > shots ? 0 : shots - fire.crew;
             if (reduceAccuracy)
                 p = p * GetRPGAccuracyFactor(entry, range);
             if (p <= CPodFloat())
@@ -438,50 +552,10 @@ void ScenFireEvent::FireAtVehicles(ScenRealForce& firer, ScenFireTally& tally, s
         tally.vehiclesEngaged = false;
         if (used == 0)
             continue;
-        firer.SetAmmoQuantity(ammo, firer.GetAmmoQuantity(ammo) - used);
-        if (weapon->IsSingleShot())
-            firer.SetEquipmentCount(weapon, std::max(0, firer.GetEquipmentCount(weapon) - used));
-        entry.roundsFired = CPodFloat(used);
-        if (type == kEstabWeaponGun)
-            animation = 3;
+        ChargeVehicleFire(firer, entry, fire.ammo, used, animation);
         tally.vehiclesEngaged = true;
     }
 
-    if (target == nullptr)
-        return;
-    // Losses of the knocked-out vehicles, booked by the killing weapon on
-    // the side that fought the target.
-    ScenSide* targetSide = target->GetSide();
-    ScenSide* side = targetSide != nullptr ? targetSide->GetEnemySide() : nullptr;
-    const std::int32_t riders = tally.openTopOccupants;
-    std::int32_t ridersLost = 0;
-    for (std::int32_t i = 0; i < vector.GetSize(); ++i) {
-        const VehicleTarget& entry = vector[i];
-        if (!entry.taken)
-            continue;
-        const EstabVehicle* vehicle = entry.vehicle.Get();
-        if (vehicle == nullptr)
-            continue;
-        target->SetEquipmentCount(vehicle, std::max(0, target->GetEquipmentCount(vehicle) - 1));
-        if (side != nullptr) {
-            side->AddEquipmentLosses(vehicle, 1, entry.cause);
-            side->AddVehicleKill(entry.killer, 1);
-        }
-        const CPodFloat fraction = GetCrewCasualtyFraction(Random());
-        std::int32_t casualties = std::max(1, RandomRound(CPodFloat(vehicle->GetCrew()) * fraction));
-        const std::int32_t capacity = vehicle->GetTroopCapacity();
-        if (riders > 0 && ridersLost < riders && vehicle->IsOpenTop() && target->CanMoveMounted() && capacity > 0) {
-            std::int32_t extra = std::max(1, RandomInt(capacity));
-            if (ridersLost + extra > riders)
-                extra = riders - ridersLost;
-            ridersLost += extra;
-            casualties += extra;
-        }
-        tally.openTopOccupants = std::max(0, riders - ridersLost);
-        casualties = std::min(target->GetPersonnel(), casualties);
-        target->ApplyPersonnelLosses(casualties, kVehicleLossCause);
-        if (side != nullptr)
-            side->AddPersonnelKills(entry.killer, casualties);
-        tally.casualties += casualties;
-    }
+    if (target != nullptr)
+        TakeVehicleLosses(*target, tally, vector, VehicleLossRule::kDirectFire);
 }
