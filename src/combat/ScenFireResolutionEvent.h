@@ -84,6 +84,8 @@ public:
     // One draw, then the face (0 front, 1 side, 2 rear) by fixed thresholds
     // of the firer's sector, or of close range within 25 m.
     static std::int32_t DrawHitFacing(std::int32_t sectorOfFirer, std::int32_t range);
+    // The face for the draw.
+    static std::int32_t GetHitFace(CPodFloat draw, std::int32_t sectorOfFirer, std::int32_t range);
     // 0.67 .. 1.33 by the face's area against 8 square metres.
     static CPodFloat GetSizeFactor(const EstabEquipmentSize& size, std::int32_t face);
     // The ground's effect raised within 100 m in open ground (not doubled).

@@ -75,7 +75,11 @@ std::int32_t ResolutionAddScore(std::int32_t score, std::int64_t points)
 
 std::int32_t ScenFireResolutionEvent::DrawHitFacing(std::int32_t sectorOfFirer, std::int32_t range)
 {
-    const CPodFloat r = Random();
+    return GetHitFace(Random(), sectorOfFirer, range);
+}
+
+std::int32_t ScenFireResolutionEvent::GetHitFace(CPodFloat r, std::int32_t sectorOfFirer, std::int32_t range)
+{
     const ResolutionFaceRule& rule = range < kResolutionCloseRange
                                          ? kResolutionCloseFaceRule
                                          : kResolutionFaceRules[static_cast<std::size_t>(std::clamp(sectorOfFirer, 0, 3))];
