@@ -229,6 +229,10 @@ public:
     static bool IsComputerSupportUnit(const ScenRealForce& unit);
     static CPodFloat GetDeploymentFactor(std::int32_t deployment);
     static CPodFloat GetCommanderJitter(const ScenRealForce& unit);
+    // The chance that a unit in trouble falls back, or bunkers down, with
+    // the commander's uncertainty given (the checks draw it first).
+    static CPodFloat GetFallBackChance(ScenTask& task, CPodFloat jitter);
+    static CPodFloat GetBunkerDownChance(ScenTask& task, CPodFloat jitter);
     // Marks a task as changed: execution flag, change level 6, stamped now.
     static void MarkTaskChanged(ScenTask& task, FPDateTime now);
 

@@ -46,6 +46,33 @@ CPodFloat GroupRecentCasualties(const ScenTask& task)
 }
 } // namespace
 
+CPodFloat TaskDoctrine::GetBunkerDownChance(ScenTask& task, CPodFloat jitter)
+{
+    const ScenRealForce* unit = task.GetForce();
+    if (unit == nullptr)
+        return CPodFloat();
+    ScenMissionPlan* plan = task.GetMissionPlan();
+    const ScenTaskSituation& situation = task.GetSituation(false);
+    const CPodFloat aggression = situation.GetAggression();
+    CPodFloat missionFactor(1);
+    if (unit->IsUnderMissionOfType(TaskType::kAttack, plan, nullptr))
+        missionFactor = CPodFloat(0.5);
+    else if (unit->IsUnderMissionOfType(TaskType::kProbe, plan, nullptr))
+        missionFactor = CPodFloat(0.75);
+    const ScenCommander* commander = unit->GetCommander();
+    const CPodFloat determination =
+        commander != nullptr ? commander->GetDetermination() : ScenRealForce::kNeutralCommanderRating;
+    const CPodFloat commanderFactor = CPodFloatLerp(determination, CPodFloat(0.8), CPodFloat(1.2), 1);
+    const CPodFloat deploymentFactor = GetDeploymentFactor(unit->GetDeployment());
+    const CPodFloat lossFactor = GetLossFactor(task, CPodFloat(0.5), CPodFloat(1.5));
+    const CPodFloat aggressionFactor = CPodFloatLerp(aggression, CPodFloat(0.5), CPodFloat(1.5), 1);
+    const CPodFloat strength = situation.GetLargerStrengthEstimate();
+    const CPodFloat chance = ((CPodFloat(1) - strength) + jitter) *
+                             ((((aggressionFactor * commanderFactor) * deploymentFactor) * lossFactor) * missionFactor);
+
+    return chance;
+}
+
 std::int32_t TaskDoctrine::CheckBunkerDown(ScenTask& task, std::int32_t&)
 {
     TraceCheck("CheckBunkerDown");
@@ -74,23 +101,8 @@ std::int32_t TaskDoctrine::CheckBunkerDown(ScenTask& task, std::int32_t&)
     if (!supportInTrouble && !(aggression < CPodFloat(1) && shaken))
         return AbandonReason::kNotAbandoned;
 
-    CPodFloat missionFactor(1);
-    if (unit->IsUnderMissionOfType(TaskType::kAttack, plan, nullptr))
-        missionFactor = CPodFloat(0.5);
-    else if (unit->IsUnderMissionOfType(TaskType::kProbe, plan, nullptr))
-        missionFactor = CPodFloat(0.75);
-    const ScenCommander* commander = unit->GetCommander();
-    const CPodFloat determination =
-        commander != nullptr ? commander->GetDetermination() : ScenRealForce::kNeutralCommanderRating;
-    const CPodFloat commanderFactor = CPodFloatLerp(determination, CPodFloat(0.8), CPodFloat(1.2), 1);
     const CPodFloat jitter = GetCommanderJitter(*unit);
-    const CPodFloat deploymentFactor = GetDeploymentFactor(unit->GetDeployment());
-    const CPodFloat lossFactor = GetLossFactor(task, CPodFloat(0.5), CPodFloat(1.5));
-    const CPodFloat aggressionFactor = CPodFloatLerp(aggression, CPodFloat(0.5), CPodFloat(1.5), 1);
-    const CPodFloat strength = situation.GetLargerStrengthEstimate();
-    const CPodFloat chance = ((CPodFloat(1) - strength) + jitter) *
-                             ((((aggressionFactor * commanderFactor) * deploymentFactor) * lossFactor) * missionFactor);
-
+    const CPodFloat chance = GetBunkerDownChance(task, jitter);
     if (!(Random() <= chance))
         return AbandonReason::kNotAbandoned;
     const ScenTask* mission = plan != nullptr ? plan->GetMissionTask() : nullptr;

@@ -70,6 +70,42 @@ CPodFloat TaskDoctrine::GetCommanderJitter(const ScenRealForce& unit)
     return jitter;
 }
 
+CPodFloat TaskDoctrine::GetFallBackChance(ScenTask& task, CPodFloat jitter)
+{
+    const ScenRealForce* unit = task.GetForce();
+    if (unit == nullptr)
+        return CPodFloat();
+    ScenMissionPlan* plan = task.GetMissionPlan();
+    const ScenTaskSituation& situation = task.GetSituation(false);
+    const CPodFloat ratio = situation.GetLargerStrengthEstimate();
+    const EstabForce* estab = unit->GetEstab();
+    const bool artillerySupport =
+        estab != nullptr && estab->GetArm() == kEstabArmArtillery && estab->GetRole() == kEstabRoleSupport;
+    CPodFloat missionFactor(1);
+    if (unit->IsUnderMissionOfType(TaskType::kAttack, plan, nullptr))
+        missionFactor = kAttackFactor;
+    else if (unit->IsUnderMissionOfType(TaskType::kProbe, plan, nullptr))
+        missionFactor = CPodFloat(0.5);
+    const CPodFloat commanderFactor =
+        CPodFloatLerp(CommanderRating(*unit, &ScenCommander::GetDetermination), CPodFloat(0.8), CPodFloat(1.2), 1);
+    const CPodFloat deploymentFactor = GetDeploymentFactor(unit->GetDeployment());
+    const CPodFloat lossFactor = GetLossFactor(task, CPodFloat(0.5), CPodFloat(1.5));
+    const CPodFloat driveFactor = CPodFloatLerp(situation.drive, CPodFloat(0.5), CPodFloat(1.5), 1);
+    CPodFloat distressFactor(1);
+    if (situation.distress > CPodFloat())
+        distressFactor = CPodFloatLerp(situation.distress, CPodFloat(1), CPodFloat(1.5), 1);
+
+    CPodFloat chance = CPodFloatLerp(ratio * distressFactor, CPodFloat(0.01), CPodFloat(1), 1);
+    if (artillerySupport && situation.IsGroupReacting())
+        chance += CPodFloat(0.5);
+    chance += jitter;
+    chance = chance * ((((driveFactor * commanderFactor) * deploymentFactor) * lossFactor) * missionFactor);
+    if (situation.IsUnitShaken())
+        chance = chance * CPodFloat(1.5);
+
+    return chance;
+}
+
 std::int32_t TaskDoctrine::CheckFallBack(ScenTask& task, std::int32_t& out)
 {
     TraceCheck("CheckFallBack");
@@ -114,29 +150,8 @@ std::int32_t TaskDoctrine::CheckFallBack(ScenTask& task, std::int32_t& out)
         (task.GetPlanTaskType() == kRoleBlockWithdrawal || task.GetPlanTaskType() == kRoleMainAdvance))
         return AbandonReason::kNotAbandoned;
 
-    CPodFloat missionFactor(1);
-    if (unit->IsUnderMissionOfType(TaskType::kAttack, plan, nullptr))
-        missionFactor = kAttackFactor;
-    else if (unit->IsUnderMissionOfType(TaskType::kProbe, plan, nullptr))
-        missionFactor = CPodFloat(0.5);
-    const CPodFloat commanderFactor =
-        CPodFloatLerp(CommanderRating(*unit, &ScenCommander::GetDetermination), CPodFloat(0.8), CPodFloat(1.2), 1);
     const CPodFloat jitter = GetCommanderJitter(*unit);
-    const CPodFloat deploymentFactor = GetDeploymentFactor(unit->GetDeployment());
-    const CPodFloat lossFactor = GetLossFactor(task, CPodFloat(0.5), CPodFloat(1.5));
-    const CPodFloat driveFactor = CPodFloatLerp(situation.drive, CPodFloat(0.5), CPodFloat(1.5), 1);
-    CPodFloat distressFactor(1);
-    if (situation.distress > CPodFloat())
-        distressFactor = CPodFloatLerp(situation.distress, CPodFloat(1), CPodFloat(1.5), 1);
-
-    CPodFloat chance = CPodFloatLerp(ratio * distressFactor, CPodFloat(0.01), CPodFloat(1), 1);
-    if (artillerySupport && situation.IsGroupReacting())
-        chance += CPodFloat(0.5);
-    chance += jitter;
-    chance = chance * ((((driveFactor * commanderFactor) * deploymentFactor) * lossFactor) * missionFactor);
-    if (situation.IsUnitShaken())
-        chance = chance * CPodFloat(1.5);
-
+    const CPodFloat chance = GetFallBackChance(task, jitter);
     if (!(Random() <= chance))
         return AbandonReason::kNotAbandoned;
     ScenMissionPlan* newPlan = nullptr;
