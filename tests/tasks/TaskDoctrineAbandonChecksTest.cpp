@@ -212,11 +212,15 @@ TEST_F(TaskDoctrineAbandonChecksTest, AMoveWithTheStragglersOptionSplitsOffItsRe
     unit->GetSOPLastActionedTimes().MarkActioned(7, Now(), FPDuration::FromMinutes(600));
     const std::vector<ScenRealForce*> heads = GiveFormation(*task, 4);
     heads[2]->SetReactionStatus(kScenReactionResting);
+    heads[0]->SetReactionStatus(kScenReactionRefueling);
     Situation(*task);
 
     EXPECT_EQ(TaskDoctrine::CheckStragglers(*task), AbandonReason::kLackOfTime);
-    ASSERT_EQ(plan->GetListedTasks().size(), 1U);
-    ScenTask* split = plan->GetListedTasks()[0].Get();
+    // Split off in the formation's stored order.
+    ASSERT_EQ(plan->GetListedTasks().size(), 2U);
+    ASSERT_NE(plan->GetListedTasks()[0].Get(), nullptr);
+    EXPECT_EQ(plan->GetListedTasks()[0]->GetForce(), heads[0]);
+    ScenTask* split = plan->GetListedTasks()[1].Get();
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->GetForce(), heads[2]);
     EXPECT_EQ(split->GetType(), TaskType::kMove);
