@@ -19,7 +19,9 @@
 #include "planning/ScenOpPlan.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "forces/ScenUnitEquipment.h"
 #include "supply/ScenDepot.h"
+#include "supply/ScenDump.h"
 #include "supply/ScenResupplyRequest.h"
 #include "supply/ScenResupplyRequestEvent.h"
 #include "tasks/ScenTask.h"
@@ -568,5 +570,71 @@ TEST_F(TaskDoctrineFuelCheckTest, AUnitWithFuelHaltsWhenEveryFormationSubUnitIsR
     EXPECT_EQ(TaskDoctrine::CheckFuel(*all, out), AbandonReason::kNoValidRoute);
     EXPECT_EQ(out, AbandonReason::kOutOfFuel);
     EXPECT_TRUE(all->GetForce()->IsRefueling());
+}
+TEST_F(TaskDoctrineFuelCheckTest, ABaseLowOnFuelTakesWhatItsDepotHoldsAndHaltsWhenThatIsNothing)
+{
+    ScenRealForce* supply = world.AddUnit(world.builder.GetSupplyBase(), 200);
+    supply->SetStatus(kScenForceOnMap);
+    supply->SetSide(unit->GetSide());
+    CPodVector<ScenUnitEquipment> trucks;
+    trucks.emplace_back(world.builder.GetTruck(), 10);
+    supply->SetEquipment(trucks);
+    supply->RecomputeEquipment();
+    ScenTask* holding = NewTask(supply, TaskType::kDefend);
+    supply->SetFuelQuantity(CPodFloat());
+    ASSERT_TRUE(supply->IsLowOnFuel(CPodFloat(0.1)));
+    ScenDump need;
+    supply->AddStockRequirements(need, CPodFloat(1), CPodFloat(1), CPodFloat(1));
+    ASSERT_GT(need.GetFuel(), 2);
+
+    // Less than it needs: it takes all there is and is not low any more.
+    const std::int32_t held = need.GetFuel() / 2;
+    supply->GetDepot().GetStock().SetFuel(held);
+    std::int32_t out = 0;
+    EXPECT_EQ(TaskDoctrine::CheckFuel(*holding, out), 0);
+    EXPECT_EQ(supply->GetDepot().GetStock().GetFuel(), 0);
+    EXPECT_EQ(supply->GetFuelQuantity(), CPodFloat(held));
+    EXPECT_FALSE(supply->IsRefueling());
+
+    // An empty depot changes nothing, and the base halts to refuel.
+    supply->SetFuelQuantity(CPodFloat());
+    EXPECT_EQ(TaskDoctrine::CheckFuel(*holding, out), AbandonReason::kNoValidRoute);
+    EXPECT_EQ(supply->GetFuelQuantity(), CPodFloat());
+    EXPECT_TRUE(supply->IsRefueling());
+    EXPECT_EQ(out, AbandonReason::kOutOfFuel);
+}
+
+TEST_F(TaskDoctrineFallBackTest, TheBunkerDownChanceByTheOddsAndTheUnitsState)
+{
+    const struct
+    {
+        const char* name;
+        CPodFloat strength;
+        std::int32_t deployment;
+        std::int32_t mission;
+        double expected;
+    } cases[] = {
+        {"hopeless odds in the open", CPodFloat(0), kScenDeploymentUndeployed, TaskType::kMove, 1.0},
+        {"attacking", CPodFloat(0), kScenDeploymentUndeployed, TaskType::kAttack, 0.5},
+        {"probing", CPodFloat(0), kScenDeploymentUndeployed, TaskType::kProbe, 0.75},
+        {"fortified", CPodFloat(0), kScenDeploymentFortified, TaskType::kMove, 0.01},
+        {"even odds", CPodFloat(1), kScenDeploymentUndeployed, TaskType::kMove, 0.0},
+        {"the better side", CPodFloat(1.5), kScenDeploymentUndeployed, TaskType::kMove, -0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenRealForce* force = NewUnit();
+        ScenTask* own = NewTask(force, TaskType::kMove);
+        GivePlan(*own, c.mission);
+        force->SetDeployment(c.deployment);
+        ScenForceGroupValues& values = *own->GetForceGroupValues(false);
+        const std::int32_t floor = (1000 * own->GetMinimumStrength().GetRaw()) >> CPodFloat::kFractionBits;
+        values.estabPersonnel = 1000;
+        values.personnel = (1000 + floor) / 2;
+        ScenTaskSituation& situation = Situation(*own);
+        situation.strengthEstimates = {c.strength, CPodFloat()};
+        situation.drive = CPodFloat(0.5);
+        EXPECT_NEAR(TaskDoctrine::GetBunkerDownChance(*own, CPodFloat()).ToDouble(), c.expected, 0.01);
+    }
 }
 } // namespace
