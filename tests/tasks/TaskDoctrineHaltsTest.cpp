@@ -202,4 +202,21 @@ TEST_F(TaskDoctrineHaltsTest, AShortHaltIsNoHaltAndMakesNoTask)
     EXPECT_EQ(HaltTask(), nullptr);
     EXPECT_EQ(unit->GetReactionStatus(), kScenReactionNone);
 }
+TEST_F(TaskDoctrineHaltsTest, AGroupOfSeveralUnitsTakesTimeToGatherUnlessOrdersTakeNoTime)
+{
+    ScenForceGroup member;
+    member.SetRootForce(world.Unit(kEstabSizePlatoon, kEstabRoleLine));
+    task->GetForceGroup()->InsertGroupUnder(unit, member);
+    const auto restMinutes = [&](CPodFloat ordersDelay) {
+        world.scenario->SetOrdersDelay(ordersDelay);
+        ScenForceGroupValues& values = Values();
+        values.fatigue = CPodFloat(0.9);
+        values.fitness = CPodFloat(1);
+        values.supplyLevel = CPodFloat(1);
+        return TaskDoctrine::GetRestLength(*task).GetMinutes();
+    };
+    ASSERT_EQ(Values().forceCount, 2);
+    EXPECT_EQ(restMinutes(CPodFloat()), 320U);
+    EXPECT_GT(restMinutes(CPodFloat(1)), 320U);
+}
 } // namespace
