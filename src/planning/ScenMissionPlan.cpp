@@ -296,3 +296,15 @@ void ScenMissionPlan::AssignCrossingPoint()
     if (crossing != nullptr)
         SetCrossingPoint(crossing);
 }
+
+bool ScenMissionPlan::TestTaskFlag(const ScenTask* task) const
+{
+    if (task == nullptr)
+        task = GetMissionTask();
+    if (task != nullptr)
+        return task->HasFormationSubGroup();
+    const ScenTask* objective = GetObjectiveTask();
+    constexpr std::int32_t kNoFormation = 12;
+    return objective != nullptr && objective->GetForce() != GetPlanSubject() &&
+           objective->GetFormationType() != kNoFormation;
+}

@@ -101,6 +101,11 @@ public:
     // any type for kAnyRouteKind).
     static constexpr std::int32_t kAnyRouteKind = 11;
     bool HasMoveTaskForRoute(const ScenTask* requiredTask, std::int32_t routeKind) const;
+    // Whether the task (the mission task when none is given) leads its
+    // forces through a formation sub-group; without either, whether the
+    // objective is held by another force than the plan's subject in a
+    // formation of some kind.
+    bool TestTaskFlag(const ScenTask* task) const;
     // The objective task was assigned by the headquarters of the plan's own
     // op plan.
     bool IsSelfAssigned() const;

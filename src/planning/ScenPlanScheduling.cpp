@@ -276,6 +276,9 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     if (TaskDoctrine::PostFireStep(*task))
         return answer();
 
+    // A halt to refuel lasts until fuel has come: the unit stands meanwhile.
+    if (m_owner->IsRefueling() && !m_owner->IsLowOnFuel(kPlanSchedulingLowFuel))
+        m_owner->SetReactionStatus(kScenReactionNone);
     if (m_owner->IsLowOnFuel(kPlanSchedulingLowFuel)) {
         PlanSchedulingStand(*task);
     } else if (now < task->GetStartAtTime()) {

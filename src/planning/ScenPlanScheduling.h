@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class ScenForceGroup;
 class ScenHumanPlayer;
 class ScenMissionPlan;
 class ScenRealForce;
@@ -140,6 +141,26 @@ public:
     // does not run a minute's upkeep (and its look round) twice.
     FPDateTime GetLastUpkeep() const noexcept { return m_lastUpkeep; }
     void SetLastUpkeep(FPDateTime time) noexcept { m_lastUpkeep = time; }
+
+    // ----- Halts and defences the abandon checks ask for
+    //       (ScenPlanSchedulingDefence.cpp) -----
+    // The least the staff does for them until it plans missions itself.
+    // Lists a new task among the plan's tasks.
+    void FitTaskToPlan(ScenMissionPlan* plan, ScenTask* task);
+    // Ends the plan; a reason other than 0 abandons it (as ReplanMission).
+    // Answers the plan.
+    ScenMissionPlan* EndMissionPlan(ScenMissionPlan* plan, std::int32_t reason, bool flag);
+    // Abandons the plan for the reason.
+    void AbandonMissionPlan(ScenMissionPlan* plan, std::int32_t reason, int flag);
+    // The owner takes the reaction status and defends with the group at the
+    // point: a Defend mission of its own (into planSlot) whose task becomes
+    // its current one in place of the task it gave up, which is abandoned.
+    // For the null point it defends where it stands: choosing a position
+    // within the radius comes with the mission planning. The player of the
+    // owner hears that it bunkers down (pulling back or where it is).
+    ScenMissionPlan* PlanDefenceAt(ScenMissionPlan* ended, ScenTask& givenUp, std::int32_t reactionStatus,
+                                   ScenMissionPlan*& planSlot, const ScenForceGroup& group,
+                                   const FPPoint<std::int32_t>& point, std::int32_t radius, bool pullingBack);
 
 private:
     ScenRealForce* m_owner;

@@ -4,6 +4,7 @@
 #include "forces/ScenRealForce.h"
 #include "intel/ScenVisibleThreats.h"
 #include "pod/CPodArchive.h"
+#include "pod/CPodBadDataException.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
@@ -45,6 +46,11 @@ void ScenResupplyRequest::Serialize(CPodArchive& archive)
     }
     if (version >= ScenVersions::kScenVersionRequestEntryPoint)
         archive.SerializeStorable(m_entryPoint);
+    // A state or priority of no known kind would steer the supply and the
+    // units' checks into cases that do not exist: the file is damaged.
+    if (archive.IsLoading() && (m_state < kUnprocessed || m_state > kWipedOut ||
+                                m_priority < kPriorityRoutine || m_priority > kPriorityEmergency))
+        throw CPodBadDataException();
 }
 
 void ScenResupplyRequest::Delete()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPDateTime.h"
+#include "pod/CPodFloat.h"
 
 #include <array>
 #include <cstdint>
@@ -44,4 +45,51 @@ public:
     std::array<bool, 2> engaged{};
     // The enemy is close and the force is engaged.
     bool TestContactFlags() const;
+
+    // ----- What the abandon checks weigh (refreshed with the rest) -----
+    // Counts over the heads of the task formation's sub-groups whose role is
+    // below 7 (the guards and bodies, not the fillers), in the formation's
+    // stored order; a head may count under several states.
+    std::int32_t subUnitCount = 0;
+    std::int32_t haltedCount = 0;
+    std::int32_t bunkeringDownCount = 0;
+    std::int32_t reorganisingCount = 0;
+    std::int32_t restingCount = 0;
+    std::int32_t refuellingCount = 0;
+    std::int32_t disorganisedCount = 0;
+    std::int32_t tiredCount = 0;
+    std::int32_t lowFuelCount = 0;
+    std::int32_t retreatingCount = 0;
+    std::int32_t routingCount = 0;
+    std::int32_t withdrawingCount = 0;
+    // How hard the force presses on, 0..1: its own aggression.
+    CPodFloat drive;
+    // The force's own strength over the enemy's it knows of near it, by men
+    // and by anti-personnel fire; 10 with no enemy known there.
+    std::array<CPodFloat, 2> strengthEstimates{};
+    // 0..1: the share of the sub-units halted, bunkering down, retreating,
+    // routing or withdrawing (the force itself when it has none).
+    CPodFloat distress;
+    // Hit by fire, bombardment or air attack within the last ten minutes:
+    // the force itself, and any force of the task's group.
+    bool unitReacting = false;
+    bool groupReacting = false;
+    // Men lost recently: the force itself, and any force of the group.
+    bool unitRecentLosses = false;
+    bool groupRecentLosses = false;
+    // The group has fallen below the strength its task allows
+    // (TaskDoctrine::IsBelowStrengthFloor at no extra pressure).
+    bool belowStrength = false;
+
+    CPodFloat GetAggression() const noexcept { return drive; }
+    const std::array<CPodFloat, 2>& GetStrengthEstimates() const noexcept { return strengthEstimates; }
+    CPodFloat GetLargerStrengthEstimate() const noexcept;
+    bool IsUnitReacting() const noexcept { return unitReacting; }
+    bool IsGroupReacting() const noexcept { return groupReacting; }
+    bool IsUnitShaken() const noexcept { return unitReacting && unitRecentLosses; }
+    bool IsGroupShaken() const noexcept { return groupReacting && groupRecentLosses; }
+
+private:
+    void JudgeSubUnits();
+    void JudgeStrengthAndPressure();
 };

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
 #include "foundation/FPDuration.h"
+#include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 
 #include <cstdint>
 
 class EstabForce;
+class ScenForceGroup;
 class ScenRealForce;
 class ScenMissionPlan;
 class ScenReassessTaskEvent;
@@ -77,7 +80,7 @@ public:
     static void HurryReassessment(ScenRealForce& force, ScenRealForce* superior, CPodFloat factor);
 
     // The checks the reassessment asks, each an abandon reason (0 lets the
-    // force go on). Each answers 0 until its own rules are written.
+    // force go on). Those whose rules are not written yet answer 0.
     static std::int32_t CheckFuel(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckFallBack(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckBunkerDown(ScenTask& task, std::int32_t& secondary);
@@ -100,6 +103,8 @@ public:
     // watching the fixed order. Simulation thread only; null for none.
     using CheckTrace = void (*)(const char* check);
     static void SetCheckTrace(CheckTrace trace) noexcept;
+    // Tells the trace, when one is set, that the check is being asked.
+    static void TraceCheck(const char* check);
 
     // Positional tasks: a defend step once there (the route let go once the
     // aim is achieved), else a movement step along a route planned when
@@ -155,6 +160,81 @@ public:
     static ScenRealForce* FindFireTarget(ScenRealForce& force);
     // The farthest range of the unit's weapons against vehicles or men.
     static std::int32_t GetDirectFireReach(const ScenRealForce& force);
+
+    // ----- Abandon checks' shared operations, halts and movement support
+    //       (TaskDoctrineAbandonShared.cpp, TaskDoctrineHalts.cpp,
+    //       TaskDoctrineMoveSupport.cpp) -----
+    // A force whose formation holds unfit sub-units asks for a replan: 4
+    // ("lack of time") or 0. On a Move task with the stragglers option the
+    // resting and refuelling sub-groups go on as tasks of their own.
+    static std::int32_t CheckStragglers(ScenTask& task);
+    // A new task of the task's type for the group's head in the same plan,
+    // linked and timed like the task; null when none could be made.
+    static ScenTask* SplitOffSubGroup(ScenMissionPlan* plan, ScenTask& task, ScenForceGroup& group);
+    // low with no losses, rising to high as the group's strength falls to the
+    // floor its task allows, high at or below it.
+    static CPodFloat GetLossFactor(ScenTask& task, CPodFloat low, CPodFloat high);
+    // Whether the task's group has fewer men than the floor its minimum
+    // strength, the pressure and the commander allow (never below one man).
+    static bool IsBelowStrengthFloor(ScenTask& task, CPodFloat pressure);
+    // Abandons the force's mission ("too risky") and has it defend at the
+    // point, or where its planner chooses within the radius for the null
+    // point; 5 then, with the new plan in planSlot. 0 for a human-played
+    // force unless allowHuman.
+    static std::int32_t BunkerDown(ScenTask& task, ScenMissionPlan*& planSlot, const FPPoint<std::int32_t>& point,
+                                   std::int32_t radius, bool pullingBack, bool allowHuman);
+    // Bunkers down at the objective when another force holds it nearby in
+    // open ground, else within 3000 m; out is set to 0.
+    static std::int32_t FallBackToDefend(ScenTask& task, ScenMissionPlan*& planSlot, std::int32_t& out);
+
+    // The halts: each sets out to 0, answers 5 once the halt task is in the
+    // plan (out then the halt's reason), 6 when the plan is refused, 0 when
+    // no halt is needed (reorganising, resting).
+    static std::int32_t StartRefuelling(ScenTask& task, std::int32_t& out, std::int32_t firstMode,
+                                        std::int32_t secondMode);
+    static std::int32_t StartReorganising(ScenTask& task, std::int32_t& out);
+    static std::int32_t StartResting(ScenTask& task, std::int32_t& out);
+    static std::int32_t AwaitResupply(ScenTask& task, std::int32_t& out, std::int32_t firstMode,
+                                      std::int32_t secondMode);
+    // Halt tasks of the plan's subject in the plan, ending at the end time.
+    static ScenTask* CreateRefuelTask(ScenMissionPlan& plan, FPDateTime end);
+    static ScenTask* CreateReorgTask(ScenMissionPlan& plan, FPDateTime end);
+    static ScenTask* CreateRestTask(ScenMissionPlan& plan, FPDateTime end);
+    // Abandons the unit's other live missions that start before the time.
+    static void AbandonOverlappingMissions(ScenRealForce& unit, const ScenMissionPlan* plan, FPDateTime time,
+                                           std::int32_t reason);
+    // The minutes of rest the task's group needs, gathering included; and of
+    // reorganisation (0 when the group's cohesion is at its target).
+    static FPDuration GetRestLength(ScenTask& task);
+    static FPDuration GetReorganisationLength(ScenTask& task);
+
+    // Movement support, each at most once per interval of its standing
+    // procedure: 5 (mission replanned) or 4 (task changed), else 0.
+    struct RoutePlanOptions
+    {
+        bool first = false;
+        bool second = false;
+    };
+    static std::int32_t ReplanMission(ScenMissionPlan* plan, std::int32_t mode1, std::int32_t mode2, ScenTask& task,
+                                      std::int32_t* out, const RoutePlanOptions& options);
+    static std::int32_t ReviewMoveFormation(ScenTask& task);
+    static std::int32_t CheckFormationFatigue(ScenTask& task);
+    static std::int32_t ReplanRouteType(ScenMissionPlan* plan, ScenTask& task, CPodFloat chance,
+                                        std::int32_t routeType);
+    static std::int32_t ReviewRecoveryRoute(ScenTask& task, std::int32_t count, bool skipTimer);
+    // What the fall-back and bunker-down checks weigh: a computer-played
+    // support or base unit; how much a deployment keeps a unit in place
+    // (1 in the open, 0.01 fortified); and the commander's uncertainty,
+    // (1 - judgement) / 6.67 with a sign drawn once.
+    static bool IsComputerSupportUnit(const ScenRealForce& unit);
+    static CPodFloat GetDeploymentFactor(std::int32_t deployment);
+    static CPodFloat GetCommanderJitter(const ScenRealForce& unit);
+    // The chance that a unit in trouble falls back, or bunkers down, with
+    // the commander's uncertainty given (the checks draw it first).
+    static CPodFloat GetFallBackChance(ScenTask& task, CPodFloat jitter);
+    static CPodFloat GetBunkerDownChance(ScenTask& task, CPodFloat jitter);
+    // Marks a task as changed: execution flag, change level 6, stamped now.
+    static void MarkTaskChanged(ScenTask& task, FPDateTime now);
 
 protected:
     TaskDoctrine() = default;

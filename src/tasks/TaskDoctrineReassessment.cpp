@@ -86,6 +86,11 @@ void TaskDoctrine::SetCheckTrace(CheckTrace trace) noexcept
     s_checkTrace = trace;
 }
 
+void TaskDoctrine::TraceCheck(const char* check)
+{
+    Trace(check);
+}
+
 // ----- The interval -----
 
 FPDuration TaskDoctrine::GetReassessInterval(ScenRealForce& force, std::int32_t mode)
@@ -161,24 +166,6 @@ void TaskDoctrine::HurryReassessment(ScenRealForce& force, ScenRealForce* superi
 // ----- The checks -----
 // Each answers 0 until its own rules are written; the names and the order in
 // which the reassessment asks them are fixed now.
-
-std::int32_t TaskDoctrine::CheckFuel(ScenTask&, std::int32_t&)
-{
-    Trace("CheckFuel");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckFallBack(ScenTask&, std::int32_t&)
-{
-    Trace("CheckFallBack");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckBunkerDown(ScenTask&, std::int32_t&)
-{
-    Trace("CheckBunkerDown");
-    return 0;
-}
 
 std::int32_t TaskDoctrine::CheckDelayMission(ScenTask&, std::int32_t&)
 {

@@ -6,6 +6,8 @@
 
 #include "forces/ScenRealForce.h"
 #include "forces/ScenUnitEquipment.h"
+#include "pod/CPodBadDataException.h"
+#include "pod/PodPointerTestSupport.h"
 #include "scenario/ScenVersions.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyRequest.h"
@@ -240,4 +242,37 @@ TEST_F(ScenResupplyRequestTest, AFetchFromAnEntryPointIsRatedByItsPriorityAlone)
     EXPECT_EQ(request->GetUrgency(), CPodFloat(1));
 }
 
+// A damaged file's state or priority of no known kind is refused on reading,
+// never handed to the depot or to the units' checks.
+TEST_F(ScenResupplyRequestTest, AStoredStateOrPriorityOfNoKnownKindFailsTheLoad)
+{
+    const struct
+    {
+        std::int32_t state;
+        std::int32_t priority;
+        bool valid;
+    } cases[] = {
+        {ScenResupplyRequest::kUnprocessed, ScenResupplyRequest::kPriorityRoutine, true},
+        {ScenResupplyRequest::kWipedOut, ScenResupplyRequest::kPriorityEmergency, true},
+        {ScenResupplyRequest::kWipedOut + 1, ScenResupplyRequest::kPriorityRoutine, false},
+        {255, ScenResupplyRequest::kPriorityRoutine, false},
+        {ScenResupplyRequest::kDespatched, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        ScenResupplyRequest stored;
+        stored.SetState(c.state);
+        stored.SetPriority(c.priority);
+        MemoryArchive out(true, ScenVersions::kScenVersionCurrent);
+        stored.Serialize(out);
+        ScenResupplyRequest back;
+        MemoryArchive in(out.bytes, ScenVersions::kScenVersionCurrent);
+        if (c.valid) {
+            EXPECT_NO_THROW(back.Serialize(in));
+            EXPECT_EQ(back.GetState(), c.state);
+        } else {
+            EXPECT_THROW(back.Serialize(in), CPodBadDataException);
+        }
+    }
+}
 } // namespace
