@@ -27,6 +27,8 @@ void ScenTaskSituation::Reset()
     refreshTime = FPZeroDateTime;
     enemyClose.fill(false);
     engaged.fill(false);
+    strengthEstimates.fill(CPodFloat());
+    attackingUnits = false;
 }
 
 bool ScenTaskSituation::TestContactFlags() const

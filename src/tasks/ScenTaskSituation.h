@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPDateTime.h"
+#include "pod/CPodFloat.h"
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,16 @@ public:
     // (two ways). The refresh clears them.
     std::array<bool, 3> enemyClose{};
     std::array<bool, 2> engaged{};
+    // Two estimates of the enemy's strength against the group's own (the
+    // checks weigh the larger), and whether units of the group are on an
+    // Attack or Probe mission: judged by the planners' threat assessment;
+    // the refresh clears them.
+    std::array<CPodFloat, 2> strengthEstimates{};
+    bool attackingUnits = false;
+    CPodFloat GetLargerStrengthEstimate() const noexcept
+    {
+        return strengthEstimates[0] > strengthEstimates[1] ? strengthEstimates[0] : strengthEstimates[1];
+    }
     // The enemy is close and the force is engaged.
     bool TestContactFlags() const;
 };
