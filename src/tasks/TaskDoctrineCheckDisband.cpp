@@ -90,6 +90,19 @@ bool HasSubordinatesInSide(const ScenRealForce& force)
     return node != nullptr ? node->GetChildCount() > 0 : !force.GetSubordinates().empty();
 }
 
+// A unit that has left play keeps no task: whatever the task still had
+// queued would otherwise run on a unit that is gone.
+void RemoveTaskOfGoneForce(ScenRealForce& force)
+{
+    ScenTask* task = force.GetTask();
+    if (task == nullptr || force.IsOnMap())
+        return;
+    const CPtr<ScenTask> held(task);
+    force.SetTask(nullptr);
+    if (task->GetDatabase() != nullptr)
+        task->Delete();
+}
+
 ScenRealForce* SuperiorFor(const ScenRealForce& force, bool secondSuperior)
 {
     return secondSuperior ? force.GetSecondSuperior() : force.GetSuperior();
@@ -247,6 +260,7 @@ bool TaskDoctrine::CheckDisband(ScenTask& task)
         }
         if (target != nullptr) {
             force->MergeInto(target);
+            RemoveTaskOfGoneForce(*force);
             return true;
         }
     }
@@ -274,5 +288,6 @@ bool TaskDoctrine::CheckDisband(ScenTask& task)
         if (force->GetPersonnel() > 0)
             return false;
     }
+    RemoveTaskOfGoneForce(*force);
     return true;
 }
