@@ -195,8 +195,11 @@ std::int32_t TaskDoctrine::CheckDefenceFacing(ScenTask& task)
         return a.row < b.row;
     });
     const FPPoint<std::int32_t> target = nearest.GetCentre();
+    // An enemy must stand clear of the formation by half its radius, but
+    // never more than 2000 m: a formation of radius 3000 turns for an enemy
+    // 4500 m off.
     const std::int32_t distance = force->GetLocation().DistanceTo(target);
-    if (distance < radius + std::max(2000, radius / 2))
+    if (distance < radius + std::min(2000, radius / 2))
         return 0;
 
     std::int32_t computedDistance = 0;
