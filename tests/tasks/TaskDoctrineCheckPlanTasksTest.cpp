@@ -240,3 +240,26 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, AUnitNearItsTaskGathersNobody)
     EXPECT_EQ(other->GetDatabase(), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TaskDoctrineCheckPlanTasksTest, AListEntryWhoseTaskIsGoneIsPassedOver)
+{
+    // A saved plan may name a task the file no longer holds: its entry
+    // resolves to nothing, and the walks go past it.
+    ScenTask* gone = PlanTask({3000, 3000}, TaskType::kHold, {3000, 3000}, PlanTaskType::kDepot);
+    plan->AddToSecondExtraList(gone);
+    gone->Delete();
+    ScenTask* holding = PlanTask({3000, 3000}, TaskType::kHold, {3000, 3000});
+    objective->SetType(TaskType::kExit);
+    std::int32_t secondary = 0;
+    EXPECT_EQ(TaskDoctrine::CheckExitDepot(*task, secondary), 0);
+    unit->SetLocation({9000, 9000});
+    EXPECT_EQ(TaskDoctrine::CheckJoinUp(*task, secondary), 0);
+    unit->SetLocation({1000, 1000});
+    EXPECT_EQ(TaskDoctrine::AbsorbHoldingPlanTasks(*task), 4);
+    ASSERT_EQ(plan->GetPlanTasks().size(), 1U);
+    EXPECT_EQ(plan->GetPlanTasks()[0].Get(), nullptr);
+    EXPECT_EQ(holding->GetDatabase(), nullptr);
+}
+} // namespace
