@@ -224,3 +224,21 @@ TEST_F(TaskDoctrineCheckFacingTest, NothingTurnsAHandSetFacingARecentlyActiveGro
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(TaskDoctrineCheckFacingTest, WithoutTheFormationProcedureDueOnlyTheFacingTurns)
+{
+    EnemyAtColumn(75);
+    const std::uint32_t seed = FirstTurningSeed();
+    ASSERT_NE(seed, 0U);
+    Restore();
+    unit->SetRoutStatus(kScenRoutHalted);
+    unit->GetSOPLastActionedTimes().MarkActioned(8, Now(), FPDuration::FromMinutes(60));
+    SeedRandom(seed);
+    EXPECT_EQ(TaskDoctrine::CheckDefenceFacing(*task), 4);
+    EXPECT_NE(task->GetFacing(), CPodFloat(0));
+    EXPECT_EQ(task->GetFormationType(), kLine);
+    EXPECT_EQ(unit->GetRoutStatus(), kScenRoutHalted);
+}
+} // namespace
