@@ -2079,13 +2079,19 @@ TEST_F(HeadlessGameTest, AUnitBrokenByLossesMergesAwayAndLeavesTheMapAndTheSumma
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     settings.minutes = 120;
     std::int32_t broken = 0;
-    settings.afterMinute = [&broken](ScenScenario& scenario) {
+    // The men of the company beside it, which takes the survivors in.
+    std::int32_t neighbourBefore = -1;
+    std::int32_t neighbourAfter = -1;
+    settings.afterMinute = [&](ScenScenario& scenario) {
         if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kBrokenUnitMinute))
             return;
         if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kBrokenUnitName)) {
             unit->ApplyPersonnelLosses(unit->GetPersonnel() - kBrokenUnitSurvivors, 0);
             ++broken;
         }
+        if (const ScenRealForce* neighbour = HeadlessGameTestFindUnit(*scenario.GetDatabase(), "A Company");
+            neighbour != nullptr && neighbourBefore < 0)
+            neighbourBefore = neighbour->GetPersonnel();
     };
     std::vector<std::string> references = {"not checked"};
     settings.afterLivePass = [&](GameDocument& document) {
@@ -2097,11 +2103,14 @@ TEST_F(HeadlessGameTest, AUnitBrokenByLossesMergesAwayAndLeavesTheMapAndTheSumma
         EXPECT_EQ(unit->GetRemovalReason(), kScenRemovalDisbanded);
         EXPECT_EQ(unit->GetTask(), nullptr);
         references = HeadlessGameTestReferencesTo(database, *unit, document.GetPlayer());
+        if (const ScenRealForce* neighbour = HeadlessGameTestFindUnit(database, "A Company"))
+            neighbourAfter = neighbour->GetPersonnel();
     };
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(broken, 2) << "the loss is dealt in the game and again in its replay";
     EXPECT_TRUE(references.empty()) << references.front();
+    EXPECT_EQ(neighbourAfter, neighbourBefore + kBrokenUnitSurvivors) << "the rifle company beside it took its men in";
     EXPECT_TRUE(summary.replayMatched);
     EXPECT_FALSE(summary.mismatch);
     ASSERT_FALSE(summary.live.sides.empty());
