@@ -393,6 +393,12 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
                 fatigue += unit->GetFatigue().GetRaw();
                 morale += unit->GetMorale().GetRaw();
             }
+            standing.unitsOnMap = static_cast<std::int32_t>(units);
+            for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces())
+                if (const ScenRealForce* unit = entry.Get(); unit != nullptr &&
+                                                             unit->GetStatus() == kScenForceDestroyed &&
+                                                             unit->GetRemovalReason() == kScenRemovalDisbanded)
+                    ++standing.unitsDisbanded;
             if (units > 0) {
                 standing.meanFatigueRaw = static_cast<std::int32_t>(fatigue / units);
                 standing.meanMoraleRaw = static_cast<std::int32_t>(morale / units);

@@ -128,6 +128,10 @@ public:
         std::int64_t supplyDelivered = 0;
         std::int64_t supplyLost = 0;
         std::int64_t supplyColumns = 0;
+        // The side's units on the map at the end of the pass, and those
+        // that broke up and left play (disbanded or merged into another).
+        std::int32_t unitsOnMap = 0;
+        std::int32_t unitsDisbanded = 0;
         bool operator==(const SideStanding&) const = default;
     };
 

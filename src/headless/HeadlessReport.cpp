@@ -79,6 +79,11 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     for (const HeadlessGame::SideStanding& side : reached.sides)
         text += "Reinforcements " + (side.name.empty() ? std::string("?") : side.name) + ": " +
                 std::to_string(side.reinforcementsArrived) + " arrived\n";
+    // How many units each side still has on the map, and how many broke up.
+    for (const HeadlessGame::SideStanding& side : reached.sides)
+        text += "Units " + (side.name.empty() ? std::string("?") : side.name) + ": " +
+                std::to_string(side.unitsOnMap) + " on the map, " + std::to_string(side.unitsDisbanded) +
+                " disbanded\n";
     if (!reached.sides.empty()) {
         text += "Losses:          ";
         for (std::size_t i = 0; i < reached.sides.size(); ++i) {

@@ -137,6 +137,12 @@ void ScenMissionPlan::SetStartTime(FPDateTime time)
     MarkModified();
 }
 
+void ScenMissionPlan::SetStrengthThreshold(CPodFloat threshold)
+{
+    m_strengthThreshold = threshold;
+    MarkModified();
+}
+
 void ScenMissionPlan::SetBossTaskVersions(std::int32_t first, std::int32_t second)
 {
     m_firstBossTaskVersion = first;
@@ -172,6 +178,14 @@ void ScenMissionPlan::RemovePlanTask(const ScenTask* task)
 {
     if (MissionPlanListRemove(m_planTasks, task))
         MarkModified();
+}
+
+void ScenMissionPlan::RemovePlanTaskAt(std::size_t index)
+{
+    if (index >= m_planTasks.size())
+        return;
+    m_planTasks.erase(m_planTasks.begin() + static_cast<std::ptrdiff_t>(index));
+    MarkModified();
 }
 
 void ScenMissionPlan::AddListedTask(ScenTask* task)

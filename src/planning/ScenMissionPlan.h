@@ -80,11 +80,17 @@ public:
     std::int32_t GetFirstBossTaskVersion() const noexcept { return m_firstBossTaskVersion; }
     std::int32_t GetSecondBossTaskVersion() const noexcept { return m_secondBossTaskVersion; }
     void SetBossTaskVersions(std::int32_t first, std::int32_t second);
+    // The weighted enemy strength the mission has already stood up to: a
+    // force under pressure withdraws only above it. 0 for a new plan.
+    CPodFloat GetStrengthThreshold() const noexcept { return m_strengthThreshold; }
+    void SetStrengthThreshold(CPodFloat threshold);
     // The tasks of the plan ("Plan Tasks"), in order.
     const TaskList& GetPlanTasks() const noexcept { return m_planTasks; }
     void AddPlanTask(ScenTask* task);
     // Drops the first entry of the task; nothing when it is not listed.
     void RemovePlanTask(const ScenTask* task);
+    // Drops the entry at the position; nothing past the end.
+    void RemovePlanTaskAt(std::size_t index);
     // The listed tasks (the first extra list) and the second extra list.
     void AddListedTask(ScenTask* task);
     const TaskList& GetListedTasks() const noexcept { return m_listedTasks; }
@@ -153,6 +159,7 @@ private:
     std::int32_t m_firstBossTaskVersion = 0;
     std::int32_t m_secondBossTaskVersion = 0;
     TaskList m_planTasks;
+    CPodFloat m_strengthThreshold;
     TaskList m_listedTasks;
     TaskList m_secondExtraTasks;
 };

@@ -66,6 +66,13 @@ public:
         (void)plan, (void)mode, (void)flag, (void)unused1, (void)unused2;
         return 0;
     }
+    // A temporary mission task for the plan, which the plan check then
+    // judges; none until the planner lays out missions.
+    ScenTask* CreateTempMissionTask(ScenMissionPlan* plan, int mode)
+    {
+        (void)plan, (void)mode;
+        return nullptr;
+    }
     // Replaces the list with the owner's side tasks that are Current or
     // Future and end after now, in the side's order.
     void CollectSideTasks(std::vector<ScenTask*>& out) const;

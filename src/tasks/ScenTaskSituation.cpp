@@ -68,14 +68,21 @@ void ScenTaskSituation::Reset()
     disorganisedCount = tiredCount = lowFuelCount = retreatingCount = routingCount = withdrawingCount = 0;
     drive = CPodFloat();
     strengthEstimates.fill(CPodFloat(1));
+    enemyStrengthEstimates.fill(CPodFloat(1));
     distress = CPodFloat();
     unitReacting = groupReacting = unitRecentLosses = groupRecentLosses = false;
     belowStrength = false;
+    attackingUnits = false;
 }
 
 CPodFloat ScenTaskSituation::GetLargerStrengthEstimate() const noexcept
 {
     return std::max(strengthEstimates[0], strengthEstimates[1]);
+}
+
+CPodFloat ScenTaskSituation::GetLargerEnemyStrengthEstimate() const noexcept
+{
+    return std::max(enemyStrengthEstimates[0], enemyStrengthEstimates[1]);
 }
 
 void ScenTaskSituation::JudgeSubUnits()
@@ -145,13 +152,19 @@ void ScenTaskSituation::JudgeStrengthAndPressure()
 
     if (const ScenSideIntel* intel = force->GetSideIntel(); intel != nullptr && force->IsOnMap()) {
         const GridLoc cell(force->GetLocation());
-        strengthEstimates[0] = StrengthRatio(intel->GetLayerSumNear(cell, ScenSideIntel::kOwnPersonnelLayer,
-                                                                    kStrengthRadiusCells),
-                                             intel->GetLayerSumNear(cell, ScenSideIntel::kEnemyPersonnelLayer, kStrengthRadiusCells));
-        strengthEstimates[1] = StrengthRatio(intel->GetLayerSumNear(cell, ScenSideIntel::kOwnAntiPersonnelLayer,
-                                                                    kStrengthRadiusCells),
-                                             intel->GetLayerSumNear(cell, ScenSideIntel::kEnemyAntiPersonnelLayer,
-                                                                    kStrengthRadiusCells));
+        const std::int32_t ownMen = intel->GetLayerSumNear(cell, ScenSideIntel::kOwnPersonnelLayer, kStrengthRadiusCells);
+        const std::int32_t enemyMen =
+            intel->GetLayerSumNear(cell, ScenSideIntel::kEnemyPersonnelLayer, kStrengthRadiusCells);
+        const std::int32_t ownFire =
+            intel->GetLayerSumNear(cell, ScenSideIntel::kOwnAntiPersonnelLayer, kStrengthRadiusCells);
+        const std::int32_t enemyFire =
+            intel->GetLayerSumNear(cell, ScenSideIntel::kEnemyAntiPersonnelLayer, kStrengthRadiusCells);
+        strengthEstimates[0] = StrengthRatio(ownMen, enemyMen);
+        strengthEstimates[1] = StrengthRatio(ownFire, enemyFire);
+        // The same two the other way round, for the check that weighs how
+        // far the enemy outmatches the group.
+        enemyStrengthEstimates[0] = enemyMen > 0 ? StrengthRatio(enemyMen, ownMen) : CPodFloat();
+        enemyStrengthEstimates[1] = enemyFire > 0 ? StrengthRatio(enemyFire, ownFire) : CPodFloat();
     }
     belowStrength = TaskDoctrine::IsBelowStrengthFloor(*task, CPodFloat());
 }

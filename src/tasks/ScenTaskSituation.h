@@ -43,6 +43,9 @@ public:
     // (two ways). The refresh clears them.
     std::array<bool, 3> enemyClose{};
     std::array<bool, 2> engaged{};
+    // Whether units of the group are on an Attack or Probe mission: judged
+    // by the planners' threat assessment; the refresh clears it.
+    bool attackingUnits = false;
     // The enemy is close and the force is engaged.
     bool TestContactFlags() const;
 
@@ -67,6 +70,10 @@ public:
     // The force's own strength over the enemy's it knows of near it, by men
     // and by anti-personnel fire; 10 with no enemy known there.
     std::array<CPodFloat, 2> strengthEstimates{};
+    // The enemy's strength over the group's own, by men and by fire: what
+    // the withdraw-under-pressure check weighs; 0 with no enemy known
+    // there, at most 10.
+    std::array<CPodFloat, 2> enemyStrengthEstimates{};
     // 0..1: the share of the sub-units halted, bunkering down, retreating,
     // routing or withdrawing (the force itself when it has none).
     CPodFloat distress;
@@ -84,6 +91,7 @@ public:
     CPodFloat GetAggression() const noexcept { return drive; }
     const std::array<CPodFloat, 2>& GetStrengthEstimates() const noexcept { return strengthEstimates; }
     CPodFloat GetLargerStrengthEstimate() const noexcept;
+    CPodFloat GetLargerEnemyStrengthEstimate() const noexcept;
     bool IsUnitReacting() const noexcept { return unitReacting; }
     bool IsGroupReacting() const noexcept { return groupReacting; }
     bool IsUnitShaken() const noexcept { return unitReacting && unitRecentLosses; }

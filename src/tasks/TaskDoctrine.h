@@ -6,6 +6,7 @@
 #include "pod/CPodFloat.h"
 
 #include <cstdint>
+#include <vector>
 
 class EstabForce;
 class ScenForceGroup;
@@ -93,11 +94,45 @@ public:
     static std::int32_t CheckExitDepot(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckDepotFollowsBoss(ScenTask& task);
     static std::int32_t CheckDepotResupply(ScenTask& task);
-    static std::int32_t CheckWithdrawUnderPressure(ScenTask& task);
+    static std::int32_t CheckWithdrawUnderPressure(ScenMissionPlan& plan);
     static std::int32_t CheckJoinUp(ScenTask& task, std::int32_t& secondary);
     static std::int32_t AbsorbHoldingPlanTasks(ScenTask& task);
     // True when the force broke up; it may have left the map.
     static bool CheckDisband(ScenTask& task);
+
+    // ----- Facing, plan-task, depot, withdrawal and disband checks
+    //       (TaskDoctrineCheck*.cpp) -----
+    // The chance test of the defence facing check: whether a group of the
+    // formation type and mean deployment code turns from the facing to the
+    // bearing of a threat at the closeness (0..1 of its search radius).
+    // Draws once.
+    static bool DecideFacingChange(CPodFloat facing, CPodFloat bearing, std::int32_t formationType,
+                                   std::int32_t meanDeployment, CPodFloat closeness);
+    // The quadrant of a bearing: 0 for octants 0-1, 2 for 2-3, 3 for 4-5,
+    // 1 for 6-7.
+    static std::int32_t BearingToQuadrant(CPodFloat bearing);
+    // What a merge candidate must share with a breaking unit; every flag
+    // starts set.
+    struct DisbandMergeCriteria
+    {
+        bool service = true;
+        bool role = true;
+        bool arm = true;
+        bool category = true;
+        bool moveType = true;
+        bool passable = true;
+    };
+    static bool IsMergeCandidate(ScenRealForce& force, ScenRealForce& other, const DisbandMergeCriteria& criteria);
+    // Same establishment, and the other stands on ground the force can enter.
+    static bool IsSameUnitTypeInReach(ScenRealForce& force, ScenRealForce& other);
+    // Neither retreating nor routing.
+    static bool IsNotFallingBack(ScenRealForce& force);
+    // The first of the candidates once sorted (stably): those under the
+    // preferred superior (second superior or current one) first, then the
+    // smaller share of its establishment, then the smaller object ID; null
+    // for none.
+    static ScenRealForce* PickMergeTarget(std::vector<ScenRealForce*>& candidates, ScenRealForce* preferred,
+                                          bool secondSuperior);
 
     // Called with each check's name as the reassessment asks it; for
     // watching the fixed order. Simulation thread only; null for none.

@@ -197,64 +197,6 @@ std::int32_t TaskDoctrine::CheckFireSupport(ScenTask&)
     return 0;
 }
 
-std::int32_t TaskDoctrine::CheckDefenceFacing(ScenTask&)
-{
-    Trace("CheckDefenceFacing");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckExitDepot(ScenTask&, std::int32_t&)
-{
-    Trace("CheckExitDepot");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckDepotFollowsBoss(ScenTask&)
-{
-    Trace("CheckDepotFollowsBoss");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckDepotResupply(ScenTask& task)
-{
-    Trace("CheckDepotResupply");
-    // A deployed base at its task's place serves new requests at once
-    // rather than waiting for the side's next supply run.
-    ScenRealForce* base = task.GetForce();
-    if (base == nullptr || !base->IsBase() || base->GetDeployment() < 2)
-        return 0;
-    const ScenTask::Point location = task.GetLocation();
-    if (location == FPNullPoint || base->GetLocation().IsFartherThan(location, 500))
-        return 0;
-    if (base->GetDepot().HasUnprocessedRequest())
-        base->GetDepot().RunSupplyCycle(false);
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckWithdrawUnderPressure(ScenTask&)
-{
-    Trace("CheckWithdrawUnderPressure");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckJoinUp(ScenTask&, std::int32_t&)
-{
-    Trace("CheckJoinUp");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::AbsorbHoldingPlanTasks(ScenTask&)
-{
-    Trace("AbsorbHoldingPlanTasks");
-    return 0;
-}
-
-bool TaskDoctrine::CheckDisband(ScenTask&)
-{
-    Trace("CheckDisband");
-    return false;
-}
-
 namespace
 {
 // A Defend mission whose position holds known enemies and none of the
@@ -368,8 +310,9 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
         if (reason == 0 && !pendingOrders) {
             reason = RunAbandonChecks(*task, secondary);
             if (reason == 0 && !resting && !refuelling && !reorganising) {
-                if (reactionStatus == kScenReactionBunkeringDown || reactionStatus == kScenReactionWithdrawing)
-                    reason = CheckWithdrawUnderPressure(*task);
+                if (plan != nullptr &&
+                    (reactionStatus == kScenReactionBunkeringDown || reactionStatus == kScenReactionWithdrawing))
+                    reason = CheckWithdrawUnderPressure(*plan);
                 if (reason == 0) {
                     if ((force->IsOnMissionOfType(TaskType::kAttack) || force->IsOnMissionOfType(TaskType::kProbe)) &&
                         !force->IsOnMissionOfType(TaskType::kRest)) {

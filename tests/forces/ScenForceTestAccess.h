@@ -141,6 +141,12 @@ public:
         unit.m_afvCount = count;
         unit.MarkModified();
     }
+    static void SetWeaponCounts(ScenRealForce& unit, std::int32_t infantry, std::int32_t heavy)
+    {
+        unit.m_infantryWeaponCount = infantry;
+        unit.m_heavyWeaponCount = heavy;
+        unit.MarkModified();
+    }
     // The row-1 figures at range 0 that the combat power reads, and the
     // armour (with one AFV, so that the unit answers it).
     static void SetCloseRangeFigures(ScenRealForce& unit, std::int16_t antiPersonnel, std::int16_t antiArmour,

@@ -2065,3 +2065,60 @@ TEST_F(HeadlessGameTest, AUnitMarchesFartherInAnHourOnTheRoadThanAcrossCountryAt
         EXPECT_LE(hour->walked, 1.05 * hour->model);
     }
 }
+
+namespace
+{
+// The unit broken by losses in the game below, and when.
+constexpr const char* kBrokenUnitName = "B Company";
+constexpr std::int32_t kBrokenUnitMinute = 10;
+constexpr std::int32_t kBrokenUnitSurvivors = 8;
+} // namespace
+
+TEST_F(HeadlessGameTest, AUnitBrokenByLossesMergesAwayAndLeavesTheMapAndTheSummaryAndTheReplayMatches)
+{
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    settings.minutes = 120;
+    std::int32_t broken = 0;
+    // The men of the company beside it, which takes the survivors in.
+    std::int32_t neighbourBefore = -1;
+    std::int32_t neighbourAfter = -1;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kBrokenUnitMinute))
+            return;
+        if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kBrokenUnitName)) {
+            unit->ApplyPersonnelLosses(unit->GetPersonnel() - kBrokenUnitSurvivors, 0);
+            ++broken;
+        }
+        if (const ScenRealForce* neighbour = HeadlessGameTestFindUnit(*scenario.GetDatabase(), "A Company");
+            neighbour != nullptr && neighbourBefore < 0)
+            neighbourBefore = neighbour->GetPersonnel();
+    };
+    std::vector<std::string> references = {"not checked"};
+    settings.afterLivePass = [&](GameDocument& document) {
+        CPodDatabase& database = document.GetScenarioDatabase();
+        ScenRealForce* unit = HeadlessGameTestFindUnit(database, kBrokenUnitName);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_FALSE(unit->IsOnMap());
+        EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
+        EXPECT_EQ(unit->GetRemovalReason(), kScenRemovalDisbanded);
+        EXPECT_EQ(unit->GetTask(), nullptr);
+        references = HeadlessGameTestReferencesTo(database, *unit, document.GetPlayer());
+        if (const ScenRealForce* neighbour = HeadlessGameTestFindUnit(database, "A Company"))
+            neighbourAfter = neighbour->GetPersonnel();
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(broken, 2) << "the loss is dealt in the game and again in its replay";
+    EXPECT_TRUE(references.empty()) << references.front();
+    EXPECT_EQ(neighbourAfter, neighbourBefore + kBrokenUnitSurvivors) << "the rifle company beside it took its men in";
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_FALSE(summary.mismatch);
+    ASSERT_FALSE(summary.live.sides.empty());
+    std::int32_t disbanded = 0;
+    for (const HeadlessGame::SideStanding& side : summary.live.sides)
+        disbanded += side.unitsDisbanded;
+    EXPECT_EQ(disbanded, 1);
+    EXPECT_EQ(summary.live.sides, summary.replay.sides);
+    const std::string text = HeadlessReport::FormatSummary(summary, 0.0);
+    EXPECT_NE(text.find(" 1 disbanded\n"), std::string::npos) << text;
+}

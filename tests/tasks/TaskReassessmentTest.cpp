@@ -4,6 +4,8 @@
 
 #include "forces/StaffTestWorld.h"
 
+#include "forces/ScenForceTestAccess.h"
+
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -40,6 +42,8 @@ protected:
         TaskDoctrine::SetCheckTrace(&Record);
         world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(2 * 1440));
         unit = world.Unit(kEstabSizeBattalion, kEstabRoleLine);
+        // Armed, so that the disband gate lets it go on.
+        ScenForceTestAccess::SetWeaponCounts(*unit, 10, 0);
         world.builder.GetService()->SetTime(3, kEstabSizeBattalion, FPDuration::FromMinutes(6));
     }
     ~TaskReassessmentTest() override { TaskDoctrine::SetCheckTrace(nullptr); }
