@@ -60,14 +60,18 @@ TEST(ScenFireResolutionEventPersonnelTest, BandsBeyondTheWeaponsReachAreEmptiedW
         for (int seed = 1; seed <= 30; ++seed) {
             SeedRandom(seed);
             const ScenFireResolutionEvent::Bands bands = ScenFireResolutionEvent::SplitIntoBands(7, c.reach, ranges);
-            if (!c.near)
+            if (!c.near) {
                 EXPECT_EQ(bands.nearCount, 0) << c.reach;
-            if (!c.middle)
+            }
+            if (!c.middle) {
                 EXPECT_EQ(bands.middleCount, 0) << c.reach;
-            if (!c.far)
+            }
+            if (!c.far) {
                 EXPECT_EQ(bands.farCount, 0) << c.reach;
-            if (c.far)
+            }
+            if (c.far) {
                 EXPECT_EQ(bands.Total(), 7) << c.reach;
+            }
         }
     }
 }
