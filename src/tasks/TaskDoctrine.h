@@ -200,6 +200,9 @@ public:
     // threat order), or whether it goes to ground; true when a fire or a
     // defend step was posted (TaskDoctrineEngage.cpp).
     static bool EngageThreats(ScenTask& task, const std::vector<ScenIntelEnemyForce*>& threats);
+    // Which of the candidates' chances wins a draw weighted by them: one
+    // draw for two or more (none for one); the index, -1 for none.
+    static std::int32_t ChooseWeighted(const std::vector<CPodFloat>& chances);
     // The force's immediate reaction to what it sees and what hit it: fire,
     // halt and turn, go to ground or fall back; true when it acted
     // (TaskDoctrineReactToThreats.cpp).

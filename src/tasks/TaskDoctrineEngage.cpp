@@ -151,6 +151,23 @@ bool EngageFireAt(ScenTask& task, ScenIntelEnemyForce& picture, std::int32_t lim
 }
 } // namespace
 
+std::int32_t TaskDoctrine::ChooseWeighted(const std::vector<CPodFloat>& chances)
+{
+    if (chances.size() <= 1)
+        return chances.empty() ? -1 : 0;
+    CPodFloat total;
+    for (const CPodFloat chance : chances)
+        total += chance;
+    const CPodFloat draw = RandomCPodFloat(total);
+    CPodFloat sum;
+    for (std::size_t i = 0; i < chances.size(); ++i) {
+        sum += chances[i];
+        if (draw <= sum)
+            return static_cast<std::int32_t>(i);
+    }
+    return static_cast<std::int32_t>(chances.size()) - 1;
+}
+
 bool TaskDoctrine::EngageThreats(ScenTask& task, const std::vector<ScenIntelEnemyForce*>& threats)
 {
     ScenRealForce* force = task.GetForce();
@@ -275,18 +292,10 @@ bool TaskDoctrine::EngageThreats(ScenTask& task, const std::vector<ScenIntelEnem
     if (chosen == nullptr && candidateCount == 1) {
         chosen = candidates[0].picture;
     } else if (chosen == nullptr && candidateCount > 1) {
-        CPodFloat total;
+        std::vector<CPodFloat> chances;
         for (std::int32_t i = 0; i < candidateCount; ++i)
-            total += candidates[static_cast<std::size_t>(i)].chance;
-        const CPodFloat draw = RandomCPodFloat(total);
-        CPodFloat sum;
-        for (std::int32_t i = 0; i < candidateCount && chosen == nullptr; ++i) {
-            sum += candidates[static_cast<std::size_t>(i)].chance;
-            if (draw <= sum)
-                chosen = candidates[static_cast<std::size_t>(i)].picture;
-        }
-        if (chosen == nullptr)
-            chosen = candidates[static_cast<std::size_t>(candidateCount - 1)].picture;
+            chances.push_back(candidates[static_cast<std::size_t>(i)].chance);
+        chosen = candidates[static_cast<std::size_t>(ChooseWeighted(chances))].picture;
     }
     if (chosen != nullptr && EngageFireAt(task, *chosen, limit, false))
         return true;
