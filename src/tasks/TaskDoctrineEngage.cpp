@@ -43,9 +43,11 @@ struct EngageCandidate
     CPodFloat chance;
 };
 
-// Minutes from the time to now, in 64 bits (a time never set lies far back).
+// Minutes from the time to now, in 64 bits; a time never set lies far back.
 std::int64_t EngageMinutesSince(FPDateTime time, FPDateTime now)
 {
+    if (!time.IsSet())
+        return INT32_MAX;
     return std::int64_t{now.GetMinutes()} - std::int64_t{time.GetMinutes()};
 }
 

@@ -45,10 +45,10 @@ FPDateTime ExecuteNow()
 }
 
 // Whether the time lies after now less the minutes; compared in 64 bits so
-// that the first minutes of a scenario do not wrap.
+// that the first minutes of a scenario do not wrap. A time never set is not.
 bool ExecuteIsWithin(FPDateTime time, FPDateTime now, std::uint32_t minutes)
 {
-    return std::int64_t{time.GetMinutes()} > std::int64_t{now.GetMinutes()} - minutes;
+    return time.IsSet() && std::int64_t{time.GetMinutes()} > std::int64_t{now.GetMinutes()} - minutes;
 }
 
 bool ExecuteIsRetreatingOrRouting(std::int32_t status)
@@ -119,8 +119,10 @@ void TaskDoctrine::Execute(ScenTask& task, std::int32_t threatDistance, bool rev
     }
 
     CPodFloat morale = force->GetMorale() * CPodFloatLerp(Random(), CPodFloat(0.9), CPodFloat(1.1), 0);
-    const bool pressed = (ExecuteIsWithin(force->GetLastPersonnelLossTime(), now, kExecutePressureMinutes) &&
-                          force->GetLastPersonnelLossTime() > force->GetRoutStartTime()) ||
+    const FPDateTime lossTime = force->GetLastPersonnelLossTime();
+    const FPDateTime routStart = force->GetRoutStartTime();
+    const bool pressed = (ExecuteIsWithin(lossTime, now, kExecutePressureMinutes) &&
+                          (!routStart.IsSet() || lossTime > routStart)) ||
                          (ExecuteIsWithin(force->GetLatestActivityTime(), now, kExecutePressureMinutes) &&
                           force->GetRecentLossRatio() > kExecutePressureLossRatio);
     const bool lowFuel = force->IsLowOnFuel(kExecuteLowFuel);

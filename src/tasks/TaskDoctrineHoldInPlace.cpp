@@ -86,5 +86,10 @@ void TaskDoctrine::ScheduleHold(ScenTask& task)
         (status == kScenRoutNormal || status == kScenRoutHalted) &&
         force->GetLocation().DistanceTo(task.GetLocation()) > force->GetRadius() + HoldAverageCellStep())
         HoldChangeFormation(task, *force, kScenFormationRoadColumn);
-    ScheduleMove(task);
+    // Nowhere to go (no route could be planned): it stands this minute.
+    if (!task.HasRoute()) {
+        PostDefendEvent(task);
+        return;
+    }
+    MoveStep(task);
 }

@@ -77,7 +77,8 @@ CPodFloat ReactFireChance(const ScenTask& task, std::int32_t rout)
 
 bool ReactIsRecent(FPDateTime time, FPDateTime now)
 {
-    return time > FPZeroDateTime && std::int64_t{now.GetMinutes()} - std::int64_t{time.GetMinutes()} <= 1;
+    return time.IsSet() && time > FPZeroDateTime &&
+           std::int64_t{now.GetMinutes()} - std::int64_t{time.GetMinutes()} <= 1;
 }
 
 void ReactGoToGround(ScenTask& task)
