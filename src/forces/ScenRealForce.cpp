@@ -248,6 +248,11 @@ void ScenRealForce::Serialize(CPodArchive& archive)
         archive.SerializeStorable(lastUpkeep);
         m_planScheduling.SetLastUpkeep(lastUpkeep);
     }
+    if (version >= ScenVersions::kScenVersionUnitStress) {
+        archive.SerializeFloat(m_stress);
+        if (archive.IsLoading())
+            Clamp(CPodFloat(0), m_stress, CPodFloat(1));
+    }
     if (archive.IsLoading() && !archive.HasFailed())
         ApplyLoadFixUps(version, depotRead);
 }

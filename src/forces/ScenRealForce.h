@@ -506,6 +506,35 @@ public:
     // Recent losses fade: small ones may vanish (one draw), others lose a thousandth.
     void DecayRecentLosses();
 
+    // ----- Strain, rally and losses under fire (ScenRealForceReactions.cpp) -----
+    // The strain a unit takes on when it recovers in place, 0..1 (stored).
+    CPodFloat GetStress() const noexcept { return m_stress; }
+    // Kept within 0..1.
+    void SetStress(CPodFloat stress);
+    // The octant (0..7) the unit takes its heaviest recent fire from: the
+    // heaviest fire direction.
+    std::int32_t GetLossDirection() const { return GetHeaviestFireDirection(); }
+    // The bearing of the middle of that octant; the unit's own facing when
+    // it has taken no fire at all, so that an unknown direction turns nobody.
+    CPodFloat GetLossBearing() const;
+    // The bearing of the middle of an octant.
+    static CPodFloat GetOctantCentreBearing(std::int32_t octant);
+    // The decaying bombardment and air-strike hit counts per man; 20 (every
+    // test passes) for a unit without men.
+    CPodFloat GetRecentBombardmentLossRatio() const;
+    CPodFloat GetRecentAirLossRatio() const;
+    // What is left of the unit's fighting kit: its strength ratio for an
+    // armoured or a line unit, else 0.
+    CPodFloat GetFightingEquipmentRatio() const;
+    // How well the unit rallies: the mean of its commander's leadership, its
+    // cohesion, its morale and its freedom from strain (1 - stress).
+    CPodFloat GetRallyValue() const;
+    // Losses of a routing unit: the fraction of its men (at least one, by a
+    // draw), which may make it disintegrate. kCasualtySurvives while the unit
+    // is still in play, kCasualtyGone once it is not; nothing is lost for a
+    // fraction of 0 or less.
+    std::int32_t ApplyRoutLosses(CPodFloat fraction, bool notHostile);
+
     // ----- Tallies and list upkeep -----
     // The air strike count, held within 0..255.
     void AddStrikeCount(std::int16_t count);
@@ -1066,6 +1095,7 @@ private:
     std::int16_t m_bombardCount = 0;
     std::int16_t m_strikeCount = 0;
     CPodFloat m_recentLosses;
+    CPodFloat m_stress;
     SOPLastActionedTimes m_sopTimes;
     UnitActionHistory m_actionHistory;
     ScenPlanScheduling m_planScheduling;

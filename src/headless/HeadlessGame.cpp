@@ -6,6 +6,7 @@
 #include "app/GameStartupException.h"
 #include "app/GameStateChecksum.h"
 #include "content/ContentError.h"
+#include "combat/ScenFireEvent.h"
 #include "events/ScenBombardEvent.h"
 #include "events/ScenReinforcement.h"
 #include "events/ScenReinforcementSchedule.h"
@@ -154,6 +155,7 @@ public:
     // step is counted, and what the side it was aimed at lost while it ran.
     void WatchFireSupport(ScenEvent& event, bool done)
     {
+        WatchFighting(event, done);
         ScenSide* side = nullptr;
         const bool strike = event.GetClassID() == ScenStrikeEvent::GetStaticClassID();
         if (strike) {
@@ -186,6 +188,17 @@ public:
             std::max<std::int64_t>(0, vehiclesBefore - vehicles);
     }
 
+    // On the simulation thread: each fire and bombardment step run.
+    void WatchFighting(const ScenEvent& event, bool done)
+    {
+        if (!done)
+            return;
+        if (event.GetClassID() == ScenFireEvent::GetStaticClassID())
+            ++fighting.fireSteps;
+        else if (event.GetClassID() == ScenBombardEvent::GetStaticClassID())
+            ++fighting.bombardmentSteps;
+    }
+
     // Declared first: destroyed last.
     GameStateRecorder recorder;
     GameDocument document;
@@ -207,6 +220,7 @@ public:
     std::function<void(ScenScenario&)> liveStep;
     // Written on the simulation thread, read once it has stopped.
     HeadlessGame::FireSupport fireSupport;
+    HeadlessGame::Pass::Fighting fighting;
     std::int64_t menBefore = 0;
     std::int64_t vehiclesBefore = 0;
     std::int32_t strikesCalled = 0;
@@ -350,6 +364,7 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     pass.eventsRun = state.eventsRun;
     pass.gameOver = state.gameOver;
     pass.fireSupport = session.fireSupport;
+    pass.fighting = session.fighting;
     if (session.endOfRecording.load()) {
         // The replay stopped where the recording ended: report the last
         // state it holds that was verified.

@@ -170,6 +170,15 @@ public:
         // A replay's read system calls on its recording, the header's included.
         std::int64_t recordingReads = 0;
         FireSupport fireSupport;
+        // The direct fire steps the units took (each side's fire events run)
+        // and the bombardment steps, so that a game shows its units fighting.
+        struct Fighting
+        {
+            std::int64_t fireSteps = 0;
+            std::int64_t bombardmentSteps = 0;
+            bool operator==(const Fighting&) const = default;
+        };
+        Fighting fighting;
     };
 
     enum class Verdict

@@ -118,6 +118,9 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
                 std::to_string(fire.menLostToBombardment) + " men and " +
                 std::to_string(fire.vehiclesLostToBombardment) + " vehicles lost to them)\n";
     }
+    // How much the units fought: their fire and bombardment steps.
+    text += "Fighting:         " + std::to_string(reached.fighting.fireSteps) + " fire steps, " +
+            std::to_string(reached.fighting.bombardmentSteps) + " bombardment steps\n";
     text += "Recording:        " + summary.recording.string() + "\n";
     if (summary.replay.ran)
         text += "Replayed:         " + HeadlessReportPass(summary.replay) + "\n";

@@ -7,6 +7,7 @@
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
+#include "intel/ScenVisibleThreats.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodClassRegistry.h"
@@ -125,6 +126,19 @@ void PlanSchedulingStand(ScenTask& task)
     TaskDoctrine::PostDefendEvent(task);
 }
 
+// A unit falling back that has got where it was going, or cannot go on,
+// recovers there until its recovery event.
+void PlanSchedulingEnterRecovery(ScenTask& task, ScenRealForce& unit, std::int32_t rout)
+{
+    unit.SetRoutStatus(rout == kScenRoutRouting ? kScenRoutRoutRecovery : kScenRoutRetreatRecovery);
+    FPDuration recovery;
+    unit.EstimateRoutDuration(recovery, rout, CPodFloat(1));
+    TaskDoctrine::PostRoutRecoveryEvent(task, recovery);
+    if (task.HasRoute())
+        task.ResetRoute();
+    TaskDoctrine::PostDefendEvent(task);
+}
+
 // Whether the task is done before its end: a move whose force has arrived.
 // Without a mission plan the task is its own mission.
 bool PlanSchedulingIsTaskComplete(const ScenTask& task, const TaskDoctrine* doctrine)
@@ -235,6 +249,9 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         return AbandonReason::kNotAbandoned;
     const FPDateTime now = scenario->GetCurrentTime();
     RunUpkeep();
+    // The unit's own update falls due at most once a minute; the losses of
+    // a flight go with it.
+    const bool reviewDue = now > m_owner->GetUpdateTime();
     UpdateUnitMinute(*task);
     const std::int32_t type = task->GetType();
     const EstabForce* estab = m_owner->GetEstab();
@@ -260,21 +277,32 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         return answer();
     }
 
+    // A unit in action whose nerve fails takes its execution step: it holds
+    // on, recovers where it stands, retreats or routs.
     if (!HoldsUnderFire()) {
+        TaskDoctrine::Execute(*task, m_owner->GetVisibleThreats().GetNearestThreatDistance(false), reviewDue);
+        return answer();
+    }
+    // Its reaction to what it sees and what hit it: fire, halt, go to
+    // ground or fall back.
+    if (TaskDoctrine::ReactToThreats(*task))
+        return answer();
+
+    // A halted or recovering unit stands; one falling back goes on toward
+    // where it falls back to, and recovers there.
+    const std::int32_t rout = m_owner->GetRoutStatus();
+    if (rout == kScenRoutRetreating || rout == kScenRoutRouting) {
+        if (m_owner->GetLocation() != m_owner->GetRetreatDestination() && task->HasRoute()) {
+            TaskDoctrine::MoveStep(*task);
+            return answer();
+        }
+        PlanSchedulingEnterRecovery(*task, *m_owner, rout);
+        return answer();
+    }
+    if (rout != kScenRoutNormal) {
         PlanSchedulingStand(*task);
         return answer();
     }
-
-    // A halted, retreating, routing or recovering unit stands: the retreat's
-    // own moves come with the reaction to threats.
-    if (m_owner->GetRoutStatus() != kScenRoutNormal) {
-        PlanSchedulingStand(*task);
-        return answer();
-    }
-
-    // An enemy within reach: the unit fires at it this minute.
-    if (TaskDoctrine::PostFireStep(*task))
-        return answer();
 
     // A halt to refuel lasts until fuel has come: the unit stands meanwhile.
     if (m_owner->IsRefueling() && !m_owner->IsLowOnFuel(kPlanSchedulingLowFuel))

@@ -109,8 +109,11 @@ public:
     std::int32_t PlanFormation(ScenTask& task, int retimeOnly);
     // The unit's task cycle, after each of its task events (fromTaskEvent)
     // and when a task starts: ends a task whose time is up or whose move has
-    // arrived, lets the unit stand where it cannot act, and otherwise hands
-    // the task to its doctrine to schedule the unit's next event. The answer
+    // arrived; a unit whose nerve fails under fire takes its execution step;
+    // otherwise it reacts to what it sees and what hit it (fire, halt, go to
+    // ground, fall back); a halted or recovering unit stands, one falling
+    // back moves on toward where it falls back to and recovers there; and
+    // otherwise the task's doctrine schedules the unit's next event. The answer
     // is 0 while the unit is on the map, else "unit destroyed" (8).
     // Once a minute, before anything else, the cycle runs the unit's upkeep.
     std::int32_t ProcessTask(ScenTask* task, bool fromTaskEvent);
@@ -124,8 +127,8 @@ public:
     void UpdateUnitMinute(ScenTask& task);
     // Whether the unit holds its nerve: a unit in action within the last 5
     // minutes takes the morale check (a routing unit that has reached where
-    // it falls back to is spared). Until the task doctrine decides how a
-    // unit gives way, one that fails loses the minute standing.
+    // it falls back to is spared). One that fails takes the task doctrine's
+    // execution step.
     bool HoldsUnderFire() const;
     // Reviews the unit's formation (may change it and cost cohesion).
     void ReviewFormation() {}

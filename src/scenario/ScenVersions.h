@@ -340,6 +340,10 @@ inline constexpr std::int32_t kScenVersionUnitThreatList = 189;
 // goes on drawing where the saved one left off.
 inline constexpr std::int32_t kScenVersionRandomState = 196;
 
+// Units store the strain of their last recovery in place, so a saved game
+// rallies them as the uninterrupted one would.
+inline constexpr std::int32_t kScenVersionUnitStress = 197;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionRandomState;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionUnitStress;
 } // namespace ScenVersions

@@ -248,21 +248,6 @@ void TaskDoctrine::ClearHalt(ScenTask& task)
         force->ClearHalt();
 }
 
-void TaskDoctrine::ScheduleHold(ScenTask& task)
-{
-    const TaskDoctrine* doctrine = GetDoctrineForTask(task);
-    if (doctrine != nullptr && doctrine->IsAchieved(task)) {
-        PostDefendEvent(task);
-        task.ResetRoute();
-        return;
-    }
-    if (task.IsForceAtLocation()) {
-        PostDefendEvent(task);
-        return;
-    }
-    ScheduleMove(task);
-}
-
 void TaskDoctrine::ScheduleMove(ScenTask& task)
 {
     if (task.GetForce() == nullptr)

@@ -9,7 +9,9 @@
 #include <vector>
 
 class EstabForce;
+class EstabWeapon;
 class ScenForceGroup;
+class ScenIntelEnemyForce;
 class ScenRealForce;
 class ScenMissionPlan;
 class ScenReassessTaskEvent;
@@ -184,17 +186,65 @@ public:
     // for a rout with t = morale x 1.5 within 0..1.
     static CPodFloat GetRoutWeight(std::int32_t mode, CPodFloat morale);
 
-    // ----- Fire (TaskDoctrineFire.cpp) -----
-    // The fire step of a unit whose current task this is, that is not
-    // routing and not on a move order (a march, not a fight): a fire at the nearest enemy of its threat list within its
-    // weapons' reach, due in a minute, unless its last step was one. True
-    // when the unit fires this minute (also when its fire step is already
-    // waiting), so that no other step is posted beside it.
-    static bool PostFireStep(ScenTask& task);
-    // The enemy such a step fires at; null when none is in reach.
-    static ScenRealForce* FindFireTarget(ScenRealForce& force);
-    // The farthest range of the unit's weapons against vehicles or men.
-    static std::int32_t GetDirectFireReach(const ScenRealForce& force);
+    // ----- Execution step, holding in place, reactions and fire -----
+    // One execution step of a force in action (TaskDoctrineExecute.cpp): its
+    // morale weighed with one draw (a "Wimp" task gives ground before), then
+    // it carries on, recovers where it stands, retreats or routs. threat is
+    // the distance to its nearest threat (99999 for none); review is set
+    // when the force's own update fell due in this pass, so that the losses
+    // of a flight are taken once per update.
+    static void Execute(ScenTask& task, std::int32_t threatDistance, bool review);
+    // Losses of a force falling back, more on hostile ground and for a
+    // force left without fighting kit; kCasualtySurvives while it is still
+    // in play.
+    static std::int32_t ApplyRoutAttrition(ScenTask& task);
+    // A routing force under fire from where it runs turns away again (a new
+    // rout toward elsewhere); true when it did.
+    static bool CheckRoutDirection(ScenTask& task);
+    // Takes up the task's formation where the establishment allows it for
+    // the task type, unless it is In-Situ or the force is dug in
+    // (TaskDoctrineHoldInPlace.cpp).
+    static void AdoptTaskFormation(ScenTask& task);
+    // Whether the force reacts to the direct fire, shelling or air attack it
+    // has just taken: its hit ratio (the group's when given) twenty times
+    // over, less in an assault, against one draw (TaskDoctrineReactionTests.cpp).
+    static bool RollDirectFireReaction(const ScenTask& task, const CPodFloat* groupRatio);
+    static bool RollBombardmentReaction(const ScenTask& task, const CPodFloat* groupRatio);
+    static bool RollAirAttackReaction(const ScenTask& task, const CPodFloat* groupRatio);
+    // Halts a Normal force and turns it to the bearing (useBearing) or to
+    // where its heaviest fire comes from; a force dug in, assaulting or in
+    // road column only halts, and a facing set by hand holds once the force
+    // is where it was sent. Each turn costs a tenth of its cohesion.
+    static void TurnToFaceThreat(ScenTask& task, bool useBearing, CPodFloat bearing);
+    // Whether the danger at the point ahead stops the force; no draw for its
+    // own location or for ground below the threshold.
+    static bool ShouldHaltForThreatAhead(ScenTask& task, const FPPoint<std::int32_t>& point);
+    // Whether the force can fire at the target (or, without one, at the
+    // point) now; status (ScenFireStatus) says why not
+    // (TaskDoctrineFireReadiness.cpp).
+    static bool CanFireAt(ScenTask& task, std::int32_t& status, ScenRealForce* target,
+                          const FPPoint<std::int32_t>& aim);
+    // Whether a Bombard or On Call Support force can shell its target now;
+    // status is written in every case.
+    static bool CanBombard(ScenTask& task, std::int32_t& status);
+    // Whether the weapon can fire its table at the gap, with what the test found.
+    static bool CanWeaponFire(const ScenRealForce& unit, const EstabWeapon& weapon, std::int32_t table,
+                              std::int32_t gap, bool& inRange, bool& hasAmmo, bool& hasAmmoType);
+    // A fire step of the task's force at the target (or the point), due in a
+    // minute; it becomes the task's current event.
+    static void PostFireEvent(ScenTask& task, ScenRealForce* target, const FPPoint<std::int32_t>& aim,
+                              CPodFloat factor);
+    // Whom the force fires at among the enemies it sees (in its sorted
+    // threat order), or whether it goes to ground; true when a fire or a
+    // defend step was posted (TaskDoctrineEngage.cpp).
+    static bool EngageThreats(ScenTask& task, const std::vector<ScenIntelEnemyForce*>& threats);
+    // Which of the candidates' chances wins a draw weighted by them: one
+    // draw for two or more (none for one); the index, -1 for none.
+    static std::int32_t ChooseWeighted(const std::vector<CPodFloat>& chances);
+    // The force's immediate reaction to what it sees and what hit it: fire,
+    // halt and turn, go to ground or fall back; true when it acted
+    // (TaskDoctrineReactToThreats.cpp).
+    static bool ReactToThreats(ScenTask& task);
 
     // ----- Abandon checks' shared operations, halts and movement support
     //       (TaskDoctrineAbandonShared.cpp, TaskDoctrineHalts.cpp,

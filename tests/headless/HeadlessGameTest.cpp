@@ -704,15 +704,48 @@ TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWher
     }
 }
 
-TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
+TEST_F(HeadlessGameTest, UnitsThatComeInSightOfTheEnemyFireAtIt)
 {
-    // The companies on foot make 25 m a minute over open ground (3 km/h at
-    // half pace); their routes of 2.5 to 3.5 km, F Company's through the
-    // ford, take them up to some 190 minutes after the quarter of an hour the
-    // orders take to come down. The tanks, far back behind the town, cover
-    // their longer way at 5 km/h.
+    // The plan's companies cross the river toward the enemy's positions:
+    // once the sides see each other the units in reach open fire, and the
+    // replay fires the same shots.
     settings.minutes = 220;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_GT(summary.live.fighting.fireSteps, 0);
+    EXPECT_EQ(summary.replay.fighting, summary.live.fighting);
+    std::int32_t menLost = 0;
+    for (const HeadlessGame::SideStanding& side : summary.live.sides)
+        menLost += side.menLost;
+    EXPECT_GT(menLost, 0) << "the fire hit someone";
+    EXPECT_NE(HeadlessReport::FormatSummary(summary, 1.0).find("Fighting:         " +
+                                                          std::to_string(summary.live.fighting.fireSteps) +
+                                                          " fire steps"),
+              std::string::npos);
+
+    // Before the orders have brought anyone in sight nobody fires.
+    settings.minutes = 10;
+    HeadlessGame::Summary early;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, early)) << early.error;
+    EXPECT_EQ(early.live.fighting.fireSteps, 0);
+}
+
+TEST_F(HeadlessGameTest, UnitsThatArriveStandAtTheirLastWaypointAndDigIn)
+{
+    // The sample plan's orders, each to its first waypoint only: short of
+    // the enemy, whose fire would stop the companies short of the town. On
+    // foot they make 25 m a minute over open ground (3 km/h at half pace),
+    // the tanks 5 km/h, after the quarter of an hour the orders take to come
+    // down.
+    settings.minutes = 220;
+    settings.plan = HeadlessPlan::Parse(R"({ "orders": [
+        { "unit": "1st Tank Company", "task": "Move", "waypoints": [[2500, 4000]] },
+        { "unit": "B Company", "task": "Move", "waypoints": [[4500, 4000]] },
+        { "unit": "D Company", "task": "Move", "waypoints": [[4600, 4000]] },
+        { "unit": "F Company", "task": "Move", "waypoints": [[4900, 6500]] } ] })",
+                                        "short-plan.json");
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
