@@ -172,19 +172,37 @@ bool FindNearestConnectedCell(MapTerrainTable& terrain, FPPoint<std::int32_t>& p
 bool FindNearestReachableLocation(MapTerrainTable& terrain, FPPoint<std::int32_t>& point, int movementType,
                                   const ReachableLocationRequest& request)
 {
+    if (!ReachableIsNull(request.start) && request.start == point)
+        return true;
+    const CPtr<const MapMovementTable> table = terrain.GetMovementTable(movementType, request.variant);
+    if (table == nullptr) {
+        ReachableClamp(terrain, point);
+        return false;
+    }
+    return FindNearestReachableLocation(terrain, point, movementType, request, *table);
+}
+
+bool FindNearestReachableLocation(MapTerrainTable& terrain, FPPoint<std::int32_t>& point, int movementType,
+                                  const ReachableLocationRequest& request, const MapMovementTable& tableIn)
+{
     const ReachablePoint& start = request.start;
     const bool hasStart = !ReachableIsNull(start);
     if (hasStart && start == point)
         return true;
     ReachableClamp(terrain, point);
-    const CPtr<const MapMovementTable> table = terrain.GetMovementTable(movementType, request.variant);
-    const CPtr<const MapMovementTable> connection = terrain.GetMovementTable(movementType, 1);
-    if (table == nullptr || connection == nullptr)
-        return false;
-
+    const MapMovementTable* table = &tableIn;
+    // The tables come as a whole set: with one of the type's tables in hand,
+    // the one without crossings exists too. It is fetched only for a second
+    // point, the one thing it serves.
+    CPtr<const MapMovementTable> connection;
     ReachablePoint second = request.secondPoint;
-    if (!ReachableIsNull(second) && !connection->IsSetAt(second))
-        SnapToPassableCell(terrain, second, movementType, 0);
+    if (!ReachableIsNull(second)) {
+        connection = terrain.GetMovementTable(movementType, 1);
+        if (connection == nullptr)
+            return false;
+        if (!connection->IsSetAt(second))
+            SnapToPassableCell(terrain, second, movementType, 0);
+    }
     const bool hasSecond = !ReachableIsNull(second);
 
     if (hasStart && !table->IsSetAt(start))

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class MapMovementTable;
 class MapTerrainTable;
 
 // Moving a map point onto terrain a movement type can use: onto an enterable
@@ -62,6 +63,10 @@ bool FindNearestConnectedCell(MapTerrainTable& terrain, FPPoint<std::int32_t>& p
 // the point already does or was moved to one.
 bool FindNearestReachableLocation(MapTerrainTable& terrain, FPPoint<std::int32_t>& point, int movementType,
                                   const ReachableLocationRequest& request);
+// The same with the movement table of the type and the request's variant
+// already in hand (a caller that reads it for other work as well).
+bool FindNearestReachableLocation(MapTerrainTable& terrain, FPPoint<std::int32_t>& point, int movementType,
+                                  const ReachableLocationRequest& request, const MapMovementTable& table);
 
 // Moves the destination along the line from `from`: to the end of the
 // leading enterable run, or, backing from an unenterable destination, to the

@@ -202,8 +202,9 @@ private:
     std::int32_t GetAverageStep() const;
     // The last index of the stretch of distance metres from the progress.
     std::int32_t GetStretchEnd(std::int32_t distance) const;
-    // The walk of the step along the route from the force's location.
-    void WalkStep(std::int32_t step, CPodFloat speed);
+    // The walk of the step along the route from the force's location; table
+    // is the force's movement table (null: no ground is closed to it).
+    void WalkStep(std::int32_t step, CPodFloat speed, const MapMovementTable* table);
 
     // The steps of a formation member's route; see PlanFormationRoute. The
     // context holds the lead's route and the tables of the member's group.

@@ -28,7 +28,6 @@
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 namespace
@@ -344,20 +343,26 @@ std::int32_t ScenRoute::MovementStep(CPodFloat factor, std::int32_t limit, std::
         }
     }
 
-    WalkStep(step, speed);
+    // The force's own table serves both the walk and the reachable check.
+    const CPtr<const MapMovementTable> table =
+        terrain != nullptr ? terrain->GetMovementTable(moveType, 0) : CPtr<const MapMovementTable>();
+    WalkStep(step, speed, table.Get());
 
     if (terrain == nullptr)
         return kMoveStepping;
     ReachableLocationRequest request;
     request.start = force->GetLocation();
     FPPoint<std::int32_t> position = m_stepPosition;
-    if (!FindNearestReachableLocation(*terrain, position, moveType, request))
+    const bool reachable = table != nullptr
+                               ? FindNearestReachableLocation(*terrain, position, moveType, request, *table)
+                               : FindNearestReachableLocation(*terrain, position, moveType, request);
+    if (!reachable)
         return kMoveUnreachable;
     m_stepPosition = position;
     return kMoveStepping;
 }
 
-void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
+void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed, const MapMovementTable* table)
 {
     const ScenRealForce* force = m_owner->GetForce();
     const CPodVector<FPPoint<std::int32_t>>& points = std::as_const(m_route).GetPoints();
@@ -395,7 +400,6 @@ void ScenRoute::WalkStep(std::int32_t step, CPodFloat speed)
             // A step may not end on ground the force cannot enter: it goes
             // on to the end of the segment. Only a step ending inside a
             // segment reads the table.
-            const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(force->GetMoveType(), 0);
             if (table != nullptr && table->IsSetAt(inside)) {
                 position = inside;
             } else {
@@ -679,18 +683,17 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
             table = ScenScenario::GetMovementTable(kind, 0);
         return table != nullptr ? CPodFloat(static_cast<std::int32_t>(table->GetValueAt(point))) / 100 : CPodFloat(1);
     };
-    // The map's rules for the kind are read once for all the points, as the
-    // terrain table would read them for each.
-    std::optional<TerrainMoveRules> rules;
+    // The map's rules for the kind, which the terrain table keeps whole for
+    // every step, are what the table itself would read for each point.
+    const TerrainMoveRules* rules = nullptr;
     const auto openEffect = [&](std::int32_t column, std::int32_t row) {
-        Map* map = terrain->GetMap();
-        if (map == nullptr) {
+        if (rules == nullptr)
+            rules = terrain->GetMoveRules(kind);
+        if (rules == nullptr) {
             bool impassable = false;
             std::int32_t featureCode = TerrainMoveRules::kOpenGround;
             return terrain->ComputeMoveEffect(kind, column, row, impassable, featureCode, 0);
         }
-        if (!rules)
-            rules.emplace(TerrainMoveRules::FromMap(*map, kind));
         const TerrainCell cell = terrain->GetCell(column, row);
         std::int32_t featureCode = TerrainMoveRules::kOpenGround;
         std::int32_t waterCode = TerrainMoveRules::kNoWater;
@@ -699,7 +702,7 @@ CPodFloat ScenRoute::GetMeanTerrainFactor(std::int32_t distance, std::int32_t ki
         if (effect == CPodFloat(0) || cell.GetCrossingNumber() != TerrainCell::kNoCrossing)
             return effect;
         bool impassable = false;
-        return rules->ApplySlope(effect, terrain->GetSlope(column, row), cell, impassable);
+        return rules->ApplySlope(effect, terrain->GetKeptSlope(column, row), cell, impassable);
     };
     CPodFloat sum;
     for (std::int32_t index = first; index <= last; ++index) {

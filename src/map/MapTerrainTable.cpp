@@ -178,6 +178,14 @@ void MapTerrainTable::DropCaches()
     m_contentStamp = NewContentStamp();
     m_coarseCaches.Reset();
     m_descriptors.Reset();
+    m_moveRules.Reset();
+    m_keptSlopes.Reset();
+}
+
+void MapTerrainTable::DropKeptSlopes()
+{
+    if (m_keptSlopes.Find() != nullptr)
+        m_keptSlopes.Reset();
 }
 
 void MapTerrainTable::Build()
@@ -367,8 +375,10 @@ void MapTerrainTable::SetCellLayer(std::int32_t index, std::int32_t code, std::i
     m_contentStamp = NewContentStamp();
     if (IsAltitudeCode(code)) {
         const auto* band = m_map != nullptr ? dynamic_cast<const MapAltitudeLayer*>(m_map->GetLayerByCode(code)) : nullptr;
-        if (band != nullptr)
+        if (band != nullptr) {
             cell.SetHeight(ClampHeight(band->GetAltitude()));
+            DropKeptSlopes();
+        }
         return;
     }
     cell.SetLayer(code, percent);
@@ -427,6 +437,7 @@ void MapTerrainTable::SetCellHeight(std::int32_t index, std::int32_t height)
     if (index >= 0 && static_cast<std::size_t>(index) < m_cells.size()) {
         m_cells[static_cast<std::size_t>(index)].SetHeight(height);
         m_contentStamp = NewContentStamp();
+        DropKeptSlopes();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "map/SightProfilePoint.h"
 #include "map/TerrainCell.h"
 #include "map/TerrainCellDescriptor.h"
+#include "map/TerrainMoveRules.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPtr.h"
 
@@ -237,9 +238,18 @@ public:
     // The steepest slope, rise over run, from the cell to its neighbours
     // inside the coarse grid.
     CPodFloat GetSlope(std::int32_t column, std::int32_t row) const;
+    // GetSlope of a cell of the grid, remembered from its first request until
+    // the cells change (a build, reset or load, a height or altitude set):
+    // for readers that ask for the same cells again and again, as every
+    // moving unit does every minute.
+    CPodFloat GetKeptSlope(std::int32_t column, std::int32_t row) const;
     // The same for the cell of a map point, from the heights one cell size
     // around the point; neighbours off the map are left out.
     CPodFloat GetSlopeAt(const FPPoint<std::int32_t>& point) const;
+    // The map's movement rules of a type 0..5, read whole on the first
+    // request and kept until the next build or reset; null without a map or
+    // for another type. Shared by every reader: the rules no longer change.
+    const TerrainMoveRules* GetMoveRules(int movementType) const;
     // Builds the grid when it is empty, then the six movement tables unless
     // they exist. Concurrent first requests build them once.
     void BuildMovementTables();
@@ -300,6 +310,8 @@ private:
     void ComputeGridSizes();
     void DropGrid();
     void DropCaches();
+    // After a height changed: every kept slope around it may be wrong.
+    void DropKeptSlopes();
     // The coarse caches; null when the map gives no coarse grid.
     CoarseCaches* EnsureCoarseCaches();
     std::unique_ptr<MovementTableSet> MakeMovementTables();
@@ -324,6 +336,9 @@ private:
     std::int32_t m_matrixRowStride = 0;
     MapSharedCache<MovementTableSet> m_movementTables;
     MapLazyCache<CoarseCaches> m_coarseCaches;
+    MapLazyCache<std::vector<TerrainMoveRules>> m_moveRules;
+    // One raw slope per cell, kSlopeNotKept until first asked for.
+    MapLazyCache<std::vector<std::int32_t>> m_keptSlopes;
     // One per cell; each entry fills on its first request (FillEntryOnce on its state).
     MapLazyCache<std::vector<TerrainCellDescriptor>> m_descriptors;
     std::uint64_t m_contentStamp = NewContentStamp();

@@ -76,10 +76,40 @@ CPodFloat MapTerrainTable::ComputeMoveEffect(int movementType, std::int32_t colu
     return rules.ApplySlope(effect, GetSlope(column, row), cell, impassable);
 }
 
+const TerrainMoveRules* MapTerrainTable::GetMoveRules(int movementType) const
+{
+    if (m_map == nullptr || static_cast<unsigned>(movementType) > static_cast<unsigned>(kLastLandMovementType))
+        return nullptr;
+    const std::vector<TerrainMoveRules>* rules = m_moveRules.Get([this] {
+        auto made = std::make_unique<std::vector<TerrainMoveRules>>();
+        for (int type = 0; type <= kLastLandMovementType; ++type) {
+            made->push_back(TerrainMoveRules::FromMap(*m_map, type));
+            made->back().LookUpAll();
+        }
+        return made;
+    });
+    return &(*rules)[static_cast<std::size_t>(movementType)];
+}
+
 CPodFloat MapTerrainTable::GetSlope(std::int32_t column, std::int32_t row) const
 {
     return TerrainMoveRules::GetSlope(m_cells, m_columns, m_rows, m_coarseColumns, m_coarseRows, column, row,
                                       m_cellSize, GetDiagonalCellStep());
+}
+
+CPodFloat MapTerrainTable::GetKeptSlope(std::int32_t column, std::int32_t row) const
+{
+    // Slopes are never negative: this raw value marks a slope not yet kept.
+    static constexpr std::int32_t kSlopeNotKept = -1;
+    if (!IsInsideGrid(column, row) || m_cells.empty())
+        return GetSlope(column, row);
+    std::vector<std::int32_t>* slopes = m_keptSlopes.Get(
+        [this] { return std::make_unique<std::vector<std::int32_t>>(m_cells.size(), kSlopeNotKept); });
+    const std::size_t index = static_cast<std::size_t>(column) + static_cast<std::size_t>(row) * m_columns;
+    if (slopes == nullptr || index >= slopes->size())
+        return GetSlope(column, row);
+    return CPodFloat::FromRaw(MapLazyCache<std::vector<std::int32_t>>::LoadOrCompute(
+        (*slopes)[index], kSlopeNotKept, [&] { return GetSlope(column, row).GetRaw(); }));
 }
 
 CPodFloat MapTerrainTable::GetSlopeAt(const FPPoint<std::int32_t>& point) const

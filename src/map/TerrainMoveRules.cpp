@@ -48,6 +48,18 @@ constexpr std::array<std::int32_t, 6> kBuiltUp{kFort, kCity, kIndustrial, kTown,
 constexpr std::array<std::int32_t, 9> kMixedGround{kBeach,  kAirField,   kBroken,  kPolder, kMarsh,
                                                    kHeide, kLightWoods, kOrchard, kWoods};
 
+// The bits of every mixed ground code together.
+std::uint32_t MixedGroundMask()
+{
+    static const std::uint32_t s_mask = [] {
+        std::uint32_t mask = 0;
+        for (std::int32_t code : kMixedGround)
+            mask |= TerrainCell::GetLayerMask(code);
+        return mask;
+    }();
+    return s_mask;
+}
+
 constexpr std::int32_t kNoLineCode = MapLayerCodes::kMap;
 // Crossing numbers 2 to 6 are bridges and ferries; 1 is a crossing point.
 constexpr std::int32_t kFirstBridgeNumber = 2;
@@ -101,6 +113,13 @@ void TerrainMoveRules::SortMixedGround() const
 TerrainMoveRules TerrainMoveRules::FromMap(Map& map, int movementType)
 {
     return TerrainMoveRules(movementType, map);
+}
+
+void TerrainMoveRules::LookUpAll()
+{
+    for (std::int32_t code = 0; code < static_cast<std::int32_t>(MapLayerCodes::kCount); ++code)
+        GetLayerEffect(code);
+    SortMixedGround();
 }
 
 CPodFloat TerrainMoveRules::GetLayerEffect(std::int32_t code) const
@@ -163,14 +182,11 @@ CPodFloat TerrainMoveRules::CellMoveEffect(const TerrainCell& cell, std::int32_t
     std::int32_t largest = 0;
     CPodFloat sum(0);
     // Their order matters only where some of them cover the cell; a cell
-    // without any has nothing to add.
-    bool mixed = m_mixedGroundSorted;
-    if (!mixed) {
-        mixed = std::any_of(kMixedGround.begin(), kMixedGround.end(),
-                            [&cell](std::int32_t code) { return cell.GetCoverage(code) > 0; });
-        if (mixed)
-            SortMixedGround();
-    }
+    // without any has nothing to add (a coverage above 0 is any of the
+    // code's bits set in either word).
+    const bool mixed = ((cell.word0 | cell.word1) & MixedGroundMask()) != 0;
+    if (mixed)
+        SortMixedGround();
     for (std::int32_t code : m_mixedGroundOrder) {
         if (!mixed)
             break;

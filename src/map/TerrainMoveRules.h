@@ -17,7 +17,7 @@ class Map;
 // The rules read the layer effects of one map for one movement type, each
 // looked up from the map once, when first needed, and plain cells; the
 // terrain table feeds them its own cells. A rules object belongs to one
-// thread. Everything is fixed-point, so every machine computes the same
+// thread, unless LookUpAll has filled it. Everything is fixed-point, so every machine computes the same
 // tables.
 class TerrainMoveRules
 {
@@ -35,6 +35,11 @@ public:
     TerrainMoveRules(int movementType, const LayerEffects& layerEffects, CPodFloat openGround);
     // The map's layer effects for the movement type. The map must outlive the rules.
     static TerrainMoveRules FromMap(Map& map, int movementType);
+
+    // Reads every layer effect from the map and orders the mixed ground now:
+    // afterwards the rules answer without changing, so one object may serve
+    // every reader of the map's tables at once.
+    void LookUpAll();
 
     int GetMovementType() const { return m_movementType; }
     // The layer's effect; open ground for a code outside 0..60.

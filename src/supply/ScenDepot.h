@@ -248,6 +248,16 @@ public:
                           CPodFloat meanUrgency, VehicleList& vehicles, const VehicleList& copy);
     // Gives the column vehicles, crews and its own supplies from the base.
     void FormColumn(ScenSupplyTransportEvent& run, VehicleList& vehicles);
+    // What a column for the load would take from the list: per list entry,
+    // the vehicles and their crew, in list order. Empty when the list's
+    // transport or the base's spare men are all gone.
+    struct ColumnPick
+    {
+        std::size_t entry = 0;
+        std::int32_t count = 0;
+        std::int32_t crew = 0;
+    };
+    std::vector<ColumnPick> ChooseColumnVehicles(const ScenDump& load, const VehicleList& vehicles) const;
     // Loads the column from the stock.
     void LoadColumn(ScenSupplyTransportEvent& run);
 

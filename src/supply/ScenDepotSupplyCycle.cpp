@@ -325,6 +325,16 @@ void ScenDepot::DespatchRequests(bool daily, FPDuration toNightfall, std::int32_
             request->SetState(ScenResupplyRequest::kSuspendedNoTransport);
             continue;
         }
+        // Earlier columns of this pass may have taken every vehicle that
+        // could carry this load, or every spare man to drive one. A column
+        // without vehicles would carry nothing and still close the request:
+        // none is sent, and the request waits, unserved, for a later cycle
+        // (so no arrival time is set and no draw is made for it either).
+        VehicleList offered = vehicles;
+        if (entryPoint != nullptr)
+            HalveVehicleCounts(copy, offered);
+        if (ChooseColumnVehicles(load, offered).empty())
+            continue;
         const FPDuration loading =
             entryPoint != nullptr ? FPDuration(0) : ScenCycleClamp(base->EstimateLoadingTime(load, 0), 10, 120);
         const FPDuration unloading = ScenCycleClamp(unit->EstimateShortLoadingTime(load, 0), 7, 90);
@@ -356,31 +366,20 @@ void ScenDepot::DespatchRequests(bool daily, FPDuration toNightfall, std::int32_
     }
 }
 
-void ScenDepot::FormColumn(ScenSupplyTransportEvent& run, VehicleList& vehicles)
+std::vector<ScenDepot::ColumnPick> ScenDepot::ChooseColumnVehicles(const ScenDump& load,
+                                                                    const VehicleList& vehicles) const
 {
-    ScenRealForce* base = m_owner;
-    const ScenResupplyRequest* request = run.GetRequest();
-    if (base == nullptr || request == nullptr)
-        return;
-    ScenTransportColumn& column = run.GetColumn();
-    const ScenDump& load = request->GetLoad();
+    std::vector<ColumnPick> picks;
+    const ScenRealForce* base = m_owner;
+    if (base == nullptr)
+        return picks;
     std::int64_t fuelLeft = std::min(load.GetFuel(), SumBulkFuelCapacity(vehicles));
     std::int64_t payloadLeft = load.GetEffectivePayload(static_cast<std::int32_t>(fuelLeft));
     std::int32_t spareMen = base->GetPersonnel() - kBaseGarrison;
-    const EstabForce* estab = base->GetEstab();
-    const CPodFloat basicsPerMan = estab != nullptr ? estab->GetBasicSupplyNeed() : CPodFloat();
-    auto drawOwnSupplies = [&](std::int32_t men, std::int32_t count, const EstabVehicle* vehicle) {
-        ScenDump own;
-        own.SetBasics(std::min((basicsPerMan * men).ToInt(), m_stock.GetBasics()));
-        if (vehicle != nullptr)
-            own.SetFuel(std::min((vehicle->GetFuelCapacity() * count).ToInt(), m_stock.GetFuel()));
-        column.SetBasics(ScenCycleSaturate(std::int64_t{column.GetBasics()} + own.GetBasics()));
-        column.SetFuel(ScenCycleSaturate(std::int64_t{column.GetFuel()} + own.GetFuel()));
-        m_stock.Subtract(own);
-    };
-    for (VehicleEntry& entry : vehicles) {
+    for (std::size_t i = 0; i < vehicles.size(); ++i) {
         if (spareMen <= 0 || (fuelLeft <= 0 && payloadLeft <= 0))
             break;
+        const VehicleEntry& entry = vehicles[i];
         const EstabVehicle* vehicle = entry.type;
         if (!ScenCycleIsTransport(vehicle) || entry.count <= 0)
             continue;
@@ -401,18 +400,46 @@ void ScenDepot::FormColumn(ScenSupplyTransportEvent& run, VehicleList& vehicles)
             n = std::max(crewOne > 0 ? spareMen / crewOne : 0, 1);
             crew = std::min<std::int64_t>(spareMen, n * crewOne);
         }
-        const auto count = static_cast<std::int32_t>(n);
-        column.AddVehicles(ScenUnitEquipment(const_cast<EstabVehicle*>(vehicle), count));
-        column.SetPersonnel(ScenCycleSaturate(std::int64_t{column.GetPersonnel()} + crew));
-        base->SetEquipmentCount(vehicle, std::max(0, base->GetEquipmentCount(vehicle) - count));
-        base->SetPersonnel(std::max<std::int64_t>(0, base->GetPersonnel() - crew));
-        entry.count -= count;
+        picks.push_back(ColumnPick{i, static_cast<std::int32_t>(n), static_cast<std::int32_t>(crew)});
         spareMen -= static_cast<std::int32_t>(crew);
-        drawOwnSupplies(static_cast<std::int32_t>(crew), count, vehicle);
         if (fuelCapacity == 0)
             payloadLeft -= n * payloadCapacity;
         else
             fuelLeft -= n * fuelCapacity;
+    }
+    return picks;
+}
+
+void ScenDepot::FormColumn(ScenSupplyTransportEvent& run, VehicleList& vehicles)
+{
+    ScenRealForce* base = m_owner;
+    const ScenResupplyRequest* request = run.GetRequest();
+    if (base == nullptr || request == nullptr)
+        return;
+    ScenTransportColumn& column = run.GetColumn();
+    const std::vector<ColumnPick> picks = ChooseColumnVehicles(request->GetLoad(), vehicles);
+    std::int32_t spareMen = base->GetPersonnel() - kBaseGarrison;
+    const EstabForce* estab = base->GetEstab();
+    const CPodFloat basicsPerMan = estab != nullptr ? estab->GetBasicSupplyNeed() : CPodFloat();
+    auto drawOwnSupplies = [&](std::int32_t men, std::int32_t count, const EstabVehicle* vehicle) {
+        ScenDump own;
+        own.SetBasics(std::min((basicsPerMan * men).ToInt(), m_stock.GetBasics()));
+        if (vehicle != nullptr)
+            own.SetFuel(std::min((vehicle->GetFuelCapacity() * count).ToInt(), m_stock.GetFuel()));
+        column.SetBasics(ScenCycleSaturate(std::int64_t{column.GetBasics()} + own.GetBasics()));
+        column.SetFuel(ScenCycleSaturate(std::int64_t{column.GetFuel()} + own.GetFuel()));
+        m_stock.Subtract(own);
+    };
+    for (const ColumnPick& pick : picks) {
+        VehicleEntry& entry = vehicles[pick.entry];
+        const EstabVehicle* vehicle = entry.type;
+        column.AddVehicles(ScenUnitEquipment(const_cast<EstabVehicle*>(vehicle), pick.count));
+        column.SetPersonnel(ScenCycleSaturate(std::int64_t{column.GetPersonnel()} + pick.crew));
+        base->SetEquipmentCount(vehicle, std::max(0, base->GetEquipmentCount(vehicle) - pick.count));
+        base->SetPersonnel(std::max(0, base->GetPersonnel() - pick.crew));
+        entry.count -= pick.count;
+        spareMen -= pick.crew;
+        drawOwnSupplies(pick.crew, pick.count, vehicle);
     }
     // Two men a vehicle at least, drivers and escort.
     const std::int32_t vehicleCount = column.GetVehicleCount();

@@ -6,11 +6,13 @@
 #include "map/MapMovementTable.h"
 #include "map/MapRegionLayer.h"
 #include "map/MapTerrainTable.h"
+#include "map/TerrainMoveRules.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -189,6 +191,58 @@ TEST_F(MapTerrainTableMovementTest, CellEffectAndSlope)
     EXPECT_EQ(table.GetMovementTable(kFoot, 0)->GetValue(4, 3), 50);
 }
 
+// A kept slope is the slope of the cells as they are now: a height set after
+// the first request changes the answer for the cells around it.
+TEST_F(MapTerrainTableMovementTest, AKeptSlopeFollowsTheHeightsSetAfterIt)
+{
+    MapTerrainTable& table = Table();
+    EXPECT_EQ(table.GetKeptSlope(4, 3), CPodFloat(0));
+    table.SetCellHeight(Index(5, 3), 190);
+    EXPECT_EQ(table.GetKeptSlope(4, 3), CPodFloat::FromRatio(90, 100));
+    table.SetCellHeight(Index(5, 3), 100);
+    EXPECT_EQ(table.GetKeptSlope(4, 3), CPodFloat(0));
+    table.SetCellHeight(Index(7, 1), 241);
+    for (std::int32_t row = 0; row < table.GetRowCount(); ++row)
+        for (std::int32_t column = 0; column < table.GetColumnCount(); ++column)
+            ASSERT_EQ(table.GetKeptSlope(column, row), table.GetSlope(column, row)) << column << ", " << row;
+    // A rebuild takes the map's own heights again; the kept slopes go with
+    // the heights set here.
+    table.Build();
+    EXPECT_EQ(table.GetKeptSlope(7, 0), table.GetSlope(7, 0));
+}
+
+// The rules the table keeps answer as rules read fresh from the map, and a
+// rebuild reads the map's effects again.
+TEST_F(MapTerrainTableMovementTest, TheKeptMoveRulesAnswerAsTheMapsOwn)
+{
+    MapTerrainTable& table = Table();
+    Put(2, 2, kRoad);
+    Put(3, 3, kMajorRiver);
+    EXPECT_EQ(table.GetMoveRules(-1), nullptr);
+    EXPECT_EQ(table.GetMoveRules(6), nullptr);
+    for (const int type : {kFoot, kWheeled}) {
+        const TerrainMoveRules* kept = table.GetMoveRules(type);
+        ASSERT_NE(kept, nullptr);
+        const TerrainMoveRules fresh = TerrainMoveRules::FromMap(*map, type);
+        for (const auto& [column, row] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 3}}) {
+            for (const bool roads : {false, true}) {
+                std::int32_t keptCode = TerrainMoveRules::kOpenGround;
+                std::int32_t keptWater = TerrainMoveRules::kNoWater;
+                std::int32_t freshCode = TerrainMoveRules::kOpenGround;
+                std::int32_t freshWater = TerrainMoveRules::kNoWater;
+                const TerrainCell cell = table.GetCell(column, row);
+                EXPECT_EQ(kept->CellMoveEffect(cell, keptCode, keptWater, roads),
+                          fresh.CellMoveEffect(cell, freshCode, freshWater, roads));
+                EXPECT_EQ(keptCode, freshCode);
+                EXPECT_EQ(keptWater, freshWater);
+            }
+        }
+    }
+    map->SetMoveEffect(kFoot, 0.5);
+    table.Build();
+    EXPECT_EQ(table.GetMoveRules(kFoot)->GetOpenGroundEffect(), CPodFloat(0.5));
+}
+
 TEST_F(MapTerrainTableMovementTest, DiagonalNeighboursAreADiagonalStepAway)
 {
     // (7, 1) is the only higher neighbour of (6, 0), and a diagonal one:
@@ -276,6 +330,8 @@ TEST_F(MapTerrainTableMovementTest, ThreadsShareTheCachesWhileTablesAreDiscarded
     const TerrainCellDescriptor expectedDescriptor = table.GetDescriptor(Index(4, 5));
     const std::int32_t expectedHeight = table.GetCoarseHeight(GridLoc(8, 6));
     const CPodFloat expectedVisibility = table.GetCoarseVisEffect(GridLoc(4, 5));
+    const CPodFloat expectedSlope = table.GetSlope(8, 5);
+    const CPodFloat expectedBridge = TerrainMoveRules::FromMap(*map, kWheeled).GetLayerEffect(kLightBridge);
     // Start from cold caches, so that the threads race to fill them.
     MapTerrainTable shared(table);
 
@@ -299,6 +355,11 @@ TEST_F(MapTerrainTableMovementTest, ThreadsShareTheCachesWhileTablesAreDiscarded
                 if (shared.GetCoarseHeight(GridLoc(8, 6)) != expectedHeight)
                     ++mismatches;
                 if (shared.GetCoarseVisEffect(GridLoc(4, 5)) != expectedVisibility)
+                    ++mismatches;
+                if (shared.GetKeptSlope(8, 5) != expectedSlope)
+                    ++mismatches;
+                const TerrainMoveRules* rules = shared.GetMoveRules(kWheeled);
+                if (rules == nullptr || rules->GetLayerEffect(kLightBridge) != expectedBridge)
                     ++mismatches;
             }
         });

@@ -220,6 +220,53 @@ TEST_F(ScenDepotDispatchTest, AShortDepotSharesItsLoadsByUrgency)
     EXPECT_EQ(base->GetDepot().GetSupplyRuns().GetSize(), 2);
 }
 
+// Once the first column has taken the last truck, or the last spare man to
+// drive one, the second request gets no empty column: it stays waiting, its
+// stock stays in the depot, and a later cycle can serve it.
+TEST_F(ScenDepotDispatchTest, NoColumnGoesWithoutVehiclesAndTheRequestWaits)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t trucks;
+        std::int32_t personnel;
+    };
+    EstabVehicle* truck = world.builder.GetTruck();
+    truck->SetPayloadCapacity(CPodFloat(1000));
+    ScenRealForce* second = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+    second->SetBase(base);
+    // Two men over the garrison of fifty drive one truck and leave no one.
+    for (const Case c : {Case{"the trucks run out", 1, 200}, Case{"the spare men run out", 5, 51}}) {
+        SCOPED_TRACE(c.what);
+        base->SetPersonnel(c.personnel);
+        ScenResupplyRequest* first = base->GetDepot().CreateRequest(unit);
+        ScenResupplyRequest* next = base->GetDepot().CreateRequest(second);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(next, nullptr);
+        first->GetLoad().SetAmmo(300);
+        next->GetLoad().SetAmmo(300);
+        base->GetDepot().GetStock().SetAmmo(1000);
+        ScenDepot::VehicleList vehicles = {{truck, c.trucks}};
+        const ScenDepot::VehicleList copy = vehicles;
+        base->GetDepot().DespatchRequests(true, FPDuration(0), 1000 * c.trucks, 0, FPFixed64(1), FPFixed64(1),
+                                          CPodFloat(1), vehicles, copy);
+        EXPECT_EQ(first->GetState(), ScenResupplyRequest::kDespatched);
+        EXPECT_EQ(next->GetState(), ScenResupplyRequest::kUnprocessed);
+        EXPECT_FALSE(next->GetDespatchTime().IsSet());
+        ASSERT_EQ(base->GetDepot().GetSupplyRuns().GetSize(), 1);
+        ScenSupplyTransportEvent* run = base->GetDepot().GetSupplyRuns()[0].Get();
+        ASSERT_NE(run, nullptr);
+        EXPECT_EQ(run->GetRequest(), first);
+        EXPECT_EQ(run->GetColumn().GetVehicleCount(), 1);
+        EXPECT_EQ(run->GetLoad().GetAmmo(), 300);
+        // Only the column sent took its load.
+        EXPECT_EQ(base->GetDepot().GetStock().GetAmmo(), 700);
+        run->Cancel();
+        base->GetDepot().RemoveRequest(first);
+        base->GetDepot().RemoveRequest(next);
+    }
+}
+
 TEST_F(ScenDepotDispatchTest, ADailyColumnToAUnitWhoseLineIsCutWaits)
 {
     ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);

@@ -7,6 +7,7 @@
 #include "intel/RouteTestSupport.h"
 
 #include "estab/EstabVehicle.h"
+#include "events/ScenEventRunner.h"
 #include "events/ScenDailyWeather.h"
 #include "events/ScenWeatherRegion.h"
 #include "forces/ScenForceTypes.h"
@@ -24,8 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace
@@ -343,52 +347,81 @@ TEST_F(ScenSupplyRoadsTest, ARoutineColumnDueBeforeNightfallWaitsForTheDark)
 
 // A seeded day of one base with three drawing units: the daily run at six,
 // a cycle at eleven and one late in the afternoon that holds its routine
-// columns for the dark. Each step's draws and the columns it sends (minutes
-// after midnight the column arrives, then the load it carries) are pinned,
-// so drawing in another order, or another number of times, shows here.
+// columns for the dark. Each step's draws and the columns it sends (the unit
+// served, minutes after midnight the column arrives, then the load it
+// carries) are pinned, so drawing in another order, or another number of
+// times, shows here. By the late cycle the base has lent out all but one
+// truck: one column goes, the other two requests wait for the trucks to come
+// home and are served by the evening cycle.
 TEST_F(ScenSupplyRoadsTest, ASeededDayOfThreeDrawingUnitsDrawsInItsFixedOrder)
 {
     AddWeatherWithNightfallAtSix();
-    AddDrawingUnit(base->GetLocation());
-    AddDrawingUnit(CellCentre(15, 8));
-    AddDrawingUnit(CellCentre(6, 1));
+    const ScenRealForce* units[] = {AddDrawingUnit(base->GetLocation()), AddDrawingUnit(CellCentre(15, 8)),
+                                    AddDrawingUnit(CellCentre(6, 1))};
     base->GetDepot().GetStock().SetAmmo(30000);
     base->GetDepot().GetStock().SetBasics(30000);
     base->GetDepot().GetStock().SetFuel(30000);
     const FPDateTime midnight = AtHour(0);
     std::string trace;
-    std::int32_t seen = 0;
-    auto step = [&](int hour, int minute, bool daily) {
+    std::set<std::int32_t> seen;
+    auto step = [&](int hour, int minute, bool daily, bool raise) {
         world.scenario->SetCurrentTime(AtHour(hour) + FPDuration(minute));
         const std::uint64_t before = GetRandomDrawCount();
         if (daily)
             base->GetDepot().CheckSupplyLines();
-        base->GetDepot().RaiseRequests();
+        if (raise)
+            base->GetDepot().RaiseRequests();
         base->GetDepot().RunSupplyCycle(daily);
         char line[64];
         std::snprintf(line, sizeof line, "%02d:%02d draws %d;", hour, minute,
                       static_cast<int>(GetRandomDrawCount() - before));
         trace += line;
-        const CPodVector<CPodIDPtr<ScenSupplyTransportEvent>>& runs = base->GetDepot().GetSupplyRuns();
-        for (; seen < runs.GetSize(); ++seen) {
-            const ScenSupplyTransportEvent* run = runs[static_cast<std::size_t>(seen)].Get();
+        for (const CPodIDPtr<ScenSupplyTransportEvent>& entry : base->GetDepot().GetSupplyRuns()) {
+            const ScenSupplyTransportEvent* run = entry.Get();
             ASSERT_NE(run, nullptr);
-            std::snprintf(line, sizeof line, " %u/%d/%d/%d;", run->GetTime().GetMinutes() - midnight.GetMinutes(),
-                          run->GetLoad().GetAmmo(), run->GetLoad().GetBasics(), run->GetLoad().GetFuel());
+            if (!seen.insert(run->GetObjectID()).second || run->GetDestination() == base)
+                continue;
+            // Every column sent has vehicles and men to drive them.
+            EXPECT_GT(run->GetColumn().GetVehicleCount(), 0);
+            EXPECT_GT(run->GetColumn().GetPersonnel(), 0);
+            const auto unit = std::find(std::begin(units), std::end(units), run->GetDestination()) - std::begin(units);
+            std::snprintf(line, sizeof line, " u%d %u/%d/%d/%d;", static_cast<int>(unit),
+                          run->GetTime().GetMinutes() - midnight.GetMinutes(), run->GetLoad().GetAmmo(),
+                          run->GetLoad().GetBasics(), run->GetLoad().GetFuel());
             trace += line;
         }
     };
     SeedRandom(1944);
-    step(6, 0, true);
-    step(11, 0, false);
-    step(16, 45, false);
+    step(6, 0, true, true);
+    step(11, 0, false, true);
+    step(16, 45, false, true);
+    std::int32_t waiting = 0;
+    for (const CPodIDPtr<ScenResupplyRequest>& entry : base->GetDepot().GetRequests())
+        waiting += entry.Get() != nullptr && entry.Get()->GetState() == ScenResupplyRequest::kUnprocessed;
+    EXPECT_EQ(waiting, 2);
+    // The columns deliver and drive home as the evening goes on (those of the
+    // morning too, whose events this trace has not run until now).
+    ScenEventRunner runner;
+    for (FPDateTime t = AtHour(16) + FPDuration(46); t <= AtHour(21); t = t + FPDuration(1)) {
+        world.scenario->SetCurrentTime(t);
+        seen.clear();
+        for (const CPodIDPtr<ScenSupplyTransportEvent>& entry : base->GetDepot().GetSupplyRuns())
+            if (entry.Get() != nullptr)
+                seen.insert(entry.Get()->GetObjectID());
+        ASSERT_TRUE(runner.RunTick(*world.scenario, 1, 1));
+    }
+    // The evening cycle, as a base's restocking review runs it, serves the
+    // requests already waiting and raises none.
+    step(21, 0, false, false);
     // The unit standing on the base costs a draw for a point beside it each
     // time a column sets out for it, and once more for the supply-line check
     // of the daily run. Nightfall is more than six hours off at six and at
-    // eleven, so only the late cycle holds its routine columns, one draw each,
-    // all three coming in just after 18:00.
-    EXPECT_EQ(trace, "06:00 draws 2; 382/0/1500/240; 383/0/1500/240; 382/0/1500/240;"
-                     "11:00 draws 1; 682/0/3000/480; 682/0/3000/480; 682/0/1000/480;"
-                     "16:45 draws 4; 1083/0/0/91; 1088/0/0/0; 1081/0/0/0;");
+    // eleven, so only the late cycle holds its routine column, one draw,
+    // coming in just after 18:00; the evening cycle, after dark, holds
+    // nothing and sends the two columns that waited.
+    EXPECT_EQ(trace, "06:00 draws 2; u0 382/0/1500/240; u1 383/0/1500/240; u2 382/0/1500/240;"
+                     "11:00 draws 1; u0 682/0/3000/480; u1 682/0/3000/480; u2 682/0/1000/480;"
+                     "16:45 draws 2; u0 1083/0/0/91;"
+                     "21:00 draws 0; u1 1283/0/0/480; u2 1282/0/500/480;");
 }
 } // namespace
