@@ -4,6 +4,7 @@
 #include "foundation/FPPoint.h"
 #include "headless/HeadlessPlan.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 
 class GameDocument;
 class ScenScenario;
+class ScenSide;
 
 // A game without a window: opens a scenario, starts it, runs it at full speed
 // to a game time while recording every tick's checksum, then replays the
@@ -128,8 +130,28 @@ public:
         std::int64_t supplyDelivered = 0;
         std::int64_t supplyLost = 0;
         std::int64_t supplyColumns = 0;
+        // The battle's count for the side, watched from outside the game's
+        // rules (the checksum never sees it): the men and vehicles it lost by
+        // cause (its enemy's counters, in kPersonnelLossCauses and
+        // kVehicleLossCauses order), how often one of its units broke into a
+        // rout and how often one came out of it, its units destroyed at the
+        // end, the rounds its units fired (ammunition spent by its fire and
+        // bombardment steps) and the reports its player received.
+        std::array<std::int32_t, 7> menLostByCause{};
+        std::array<std::int32_t, 8> vehiclesLostByCause{};
+        std::int32_t unitsRouted = 0;
+        std::int32_t unitsRecovered = 0;
+        std::int32_t unitsDestroyed = 0;
+        std::int64_t roundsFired = 0;
+        std::int64_t reportsSent = 0;
         bool operator==(const SideStanding&) const = default;
     };
+
+    // The names of the loss causes, in the order of SideStanding's counts.
+    static constexpr std::array<const char*, 7> kPersonnelLossCauses = {
+        "fire", "anti-armour fire", "bombardment", "air strikes", "overrun", "landing", "collapse"};
+    static constexpr std::array<const char*, 8> kVehicleLossCauses = {
+        "fire", "anti-armour fire", "bombardment", "air strikes", "overrun", "landing", "abandoned", "close assault"};
 
     // What the air strikes and the bombardment steps of a pass did: the men
     // and vehicles are those the side they were aimed at (the other side of
@@ -246,6 +268,8 @@ private:
     static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                      std::string& error);
     bool RunPlay(const Settings& settings, const std::filesystem::path& partial, Summary& summary);
+    static void ReadBattleCount(Session& session, std::int32_t sideIndex, ScenSide& side,
+                                SideStanding& standing);
     static bool WriteTerms(Session& session, const Settings& settings, Summary& summary);
     bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
     // The one place a replay's verdict is decided, from what the recorder met
