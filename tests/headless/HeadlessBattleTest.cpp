@@ -134,8 +134,9 @@ TEST_F(HeadlessBattleTest, RoutsRecoveriesAndUnitsLostAreCountedOnceForTheirSide
                 halted->SetRoutStatus(kScenRoutHalted);
         }
         if (at(scenario, 8)) {
-            if (ScenRealForce* lost = HeadlessBattleFindUnit(*scenario.GetDatabase(), "7 Grenadier Company"))
-                EXPECT_EQ(lost->ApplyCasualtyFraction(CPodFloat(1), false), ScenRealForce::kCasualtyGone);
+            ScenRealForce* lost = HeadlessBattleFindUnit(*scenario.GetDatabase(), "7 Grenadier Company");
+            ASSERT_NE(lost, nullptr);
+            EXPECT_EQ(lost->ApplyCasualtyFraction(CPodFloat(1), false), ScenRealForce::kCasualtyGone);
         }
     };
     HeadlessGame game;
