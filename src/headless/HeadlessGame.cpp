@@ -105,7 +105,11 @@ public:
                 WatchFireSupport(event, done);
                 battle.WatchEvent(event, done, document);
             });
-            document.StartSinglePlayerGame(false);
+            // A game saved part-way holds its generator's state: it goes on
+            // from where it was saved, its clock and orders with it, as the
+            // windowed game resumes it; any other file starts a new game.
+            std::int32_t savedState = 0;
+            document.StartSinglePlayerGame(scenario->GetSavedRandomState(savedState));
         } catch (const GameStartupException& exception) {
             if (exception.GetFile().empty() || HeadlessFiles::SameFile(exception.GetFile(), path))
                 error = shownPath.string() + ": " + exception.GetReason();

@@ -16,7 +16,8 @@ class GameDocument;
 class ScenScenario;
 class ScenSide;
 
-// A game without a window: opens a scenario, starts it, runs it at full speed
+// A game without a window: opens a scenario (or a saved game, which goes on
+// from where it was saved), starts it, runs it at full speed
 // to a game time while recording every tick's checksum, then replays the
 // recording and compares; or replays an existing recording alone. The game
 // runs on the game document as the windowed game does: the computer plays the

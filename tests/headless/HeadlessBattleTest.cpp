@@ -11,7 +11,10 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "app/GameDocument.h"
 #include "platform/TempFolder.h"
+#include "app/GamePlan.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenPodDatabase.h"
 #include "pod/CPodFloat.h"
 #include "scenario/ScenScenario.h"
 
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -245,4 +249,56 @@ TEST(HeadlessBattleReportTest, TheBattleLinesNameEachCauseWithLossesAndNoneWitho
           "Battle Blues:\n  men lost:       0 (none)\n  vehicles lost:  0 (none)\n",
           "  result:         0 victory points, marginal defeat\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n---\n" << text;
+}
+
+// A game saved at hour 6 and opened again goes on from hour 6 with the
+// orders it was given and every unit's establishment (the units under
+// orders used to lose theirs as the saved game's events were read), and
+// the replay of the continued game matches.
+TEST_F(HeadlessBattleTest, AGameSavedAtHourSixGoesOnFromHourSixWithItsOrdersAndEveryUnitsEstablishment)
+{
+    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "plan.json");
+    const std::size_t orders = settings.plan->GetOrders().size();
+    settings.minutes = 6 * 60;
+    const std::filesystem::path saved = temp.Path() / "hour-6.tvs";
+    HeadlessGame firstHalf;
+    bool wasSaved = false;
+    firstHalf.SetEndInspector([&saved, &wasSaved](GameDocument& document, bool replay) {
+        if (!replay)
+            wasSaved = document.SaveGameAs(saved);
+    });
+    HeadlessGame::Summary first;
+    ASSERT_TRUE(firstHalf.PlayAndReplay(settings, first)) << first.error;
+    ASSERT_TRUE(wasSaved);
+
+    // The orders come back with the saved game: no plan is given again.
+    settings.plan.reset();
+    settings.scenario = saved;
+    settings.recording = temp.Path() / "continued.tvr";
+    settings.minutes = 60;
+    struct Seen
+    {
+        std::size_t orders = 0;
+        std::vector<std::string> withoutEstablishment;
+    };
+    std::vector<Seen> passes;
+    HeadlessGame continued;
+    continued.SetEndInspector([&passes](GameDocument& document, bool) {
+        Seen seen;
+        seen.orders = document.GetGamePlan().GetTasks().size();
+        for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (const ScenRealForce* unit = it.Current(); unit != nullptr && unit->GetEstab() == nullptr)
+                seen.withoutEstablishment.push_back(unit->GetName());
+        passes.push_back(seen);
+    });
+    HeadlessGame::Summary second;
+    ASSERT_TRUE(continued.PlayAndReplay(settings, second)) << second.error;
+    EXPECT_EQ(second.live.startMinutes, first.live.endMinutes);
+    EXPECT_EQ(second.live.endMinutes, first.live.endMinutes + 60);
+    EXPECT_EQ(second.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    for (const Seen& seen : passes) {
+        EXPECT_EQ(seen.orders, orders);
+        EXPECT_TRUE(seen.withoutEstablishment.empty()) << seen.withoutEstablishment.front();
+    }
 }
