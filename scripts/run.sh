@@ -46,10 +46,11 @@ if [ "$headless" -eq 0 ]; then
   fi
 fi
 
-# A new game on the sample gets the sample plan, which sends a few of the human
-# side's units across the river by the road bridge and by the ford; a replay,
+# A new game on the sample gets the sample battle plan: the human side shells
+# the far bank, then attacks across the river by the road bridge and by the
+# ford with tanks and infantry, calling air strikes as sorties wait; a replay,
 # another scenario or another plan goes as given.
-plan=(--plan content/sample/plan.json)
+plan=(--plan content/sample/battle.json)
 for argument in "$@"; do
   case $argument in
     --replay | --replay=* | --scenario | --scenario=* | --plan | --plan=* | --help) plan=() ;;

@@ -122,7 +122,10 @@ void ScenarioDocument::OpenForPlay(const std::filesystem::path& path)
     SeedRandom(0);
     SetRandomSeeded(false);
     std::string message;
-    if (!m_scenarioDatabase->OpenScenario(path.string(), CPodDatabase::kModeReadWrite, message))
+    // A saved game's events reach units under orders, and a unit read before
+    // the establishment database is open would lose its establishment for
+    // good: the events are read once that database is.
+    if (!m_scenarioDatabase->OpenScenario(path.string(), CPodDatabase::kModeReadWrite, message, false))
         throw GameStartupException(message.empty() ? std::string("Scenario database could not be opened") : message);
     // The establishment and map are read whole as they open; whatever else
     // damaged data raises while the scenario is checked and set up lies in
@@ -131,6 +134,7 @@ void ScenarioDocument::OpenForPlay(const std::filesystem::path& path)
         LoadDatabases(false);
         if (GetScenario() == nullptr)
             throw GameStartupException("Scenario database does not contain a Scenario");
+        (void)GetScenario()->GetEvents().GetSize();
         DocumentLoadEveryObject(*m_scenarioDatabase, "scenario", m_scenarioDatabase->GetPath());
     } catch (const GameStartupException&) {
         throw;

@@ -8,6 +8,8 @@
 #include "content/ContentError.h"
 #include "combat/ScenFireEvent.h"
 #include "events/ScenBombardEvent.h"
+#include "events/ScenReport.h"
+#include "events/ScenReportList.h"
 #include "events/ScenReinforcement.h"
 #include "events/ScenReinforcementSchedule.h"
 #include "events/ScenStrikeEvent.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -90,16 +93,23 @@ public:
             document.SetRecorder(&recorder);
             document.SetRecordingPath(recordingPath);
             document.SetProfileEventID(profileEventID);
-            if (afterMinute || liveStep)
-                document.SetMinuteStep([afterMinute, this](ScenScenario& stepped) {
-                    stepped.StepMinute();
-                    if (afterMinute)
-                        afterMinute(stepped);
-                    if (liveStep)
-                        liveStep(stepped);
-                });
-            document.SetEventWatch([this](ScenEvent& event, bool done) { WatchFireSupport(event, done); });
-            document.StartSinglePlayerGame(false);
+            document.SetMinuteStep([afterMinute, this](ScenScenario& stepped) {
+                stepped.StepMinute();
+                battle.WatchMinute(stepped, document);
+                if (afterMinute)
+                    afterMinute(stepped);
+                if (liveStep)
+                    liveStep(stepped);
+            });
+            document.SetEventWatch([this](ScenEvent& event, bool done) {
+                WatchFireSupport(event, done);
+                battle.WatchEvent(event, done, document);
+            });
+            // A game saved part-way holds its generator's state: it goes on
+            // from where it was saved, its clock and orders with it, as the
+            // windowed game resumes it; any other file starts a new game.
+            std::int32_t savedState = 0;
+            document.StartSinglePlayerGame(scenario->GetSavedRandomState(savedState));
         } catch (const GameStartupException& exception) {
             if (exception.GetFile().empty() || HeadlessFiles::SameFile(exception.GetFile(), path))
                 error = shownPath.string() + ": " + exception.GetReason();
@@ -198,6 +208,150 @@ public:
         else if (event.GetClassID() == ScenBombardEvent::GetStaticClassID())
             ++fighting.bombardmentSteps;
     }
+    // The battle's count of each side, kept on the simulation thread beside
+    // the game and never in it: routs, rounds fired, reports received.
+    struct BattleWatch
+    {
+        struct Tally
+        {
+            std::int32_t routed = 0;
+            std::int32_t recovered = 0;
+            std::int32_t destroyed = 0;
+            std::int64_t rounds = 0;
+            std::int64_t reports = 0;
+        };
+        // By side, in the scenario's order.
+        std::vector<Tally> sides;
+        // Each unit at the last look, by object ID.
+        struct UnitState
+        {
+            std::int32_t side = 0;
+            std::int32_t rout = kScenRoutNormal;
+            bool destroyed = false;
+            bool seen = false;
+        };
+        std::map<std::int32_t, UnitState> units;
+        // The newest report the person has been counted for.
+        std::int32_t lastReportID = 0;
+        // The firer of the event running and the ammunition it held.
+        std::int32_t firerSide = -1;
+        std::int64_t firerAmmo = 0;
+
+        static std::int32_t SideIndex(ScenScenario& scenario, const ScenSide* side)
+        {
+            for (std::int32_t i = 0; i < scenario.GetSideCount(); ++i)
+                if (side != nullptr && scenario.GetSide(i) == side)
+                    return i;
+            return -1;
+        }
+
+        Tally* For(ScenScenario& scenario, const ScenSide* side)
+        {
+            const std::int32_t index = SideIndex(scenario, side);
+            if (index < 0)
+                return nullptr;
+            if (sides.size() <= static_cast<std::size_t>(index))
+                sides.resize(static_cast<std::size_t>(index) + 1);
+            return &sides[static_cast<std::size_t>(index)];
+        }
+
+        static std::int64_t AmmoHeld(const ScenRealForce& force)
+        {
+            std::int64_t held = 0;
+            for (const ScenUnitAmmo& ammo : force.GetAmmo())
+                held += ammo.GetQuantity();
+            return held;
+        }
+
+        // Reports reach the person (the computer's staff keeps none); a
+        // report's object ID is newer than every earlier one's.
+        void CountReports(GameDocument& document, ScenScenario& scenario)
+        {
+            const ScenHumanPlayer* person = document.GetPlayer();
+            Tally* tally = person != nullptr ? For(scenario, document.GetSide()) : nullptr;
+            if (tally == nullptr)
+                return;
+            const ScenReportList& reports = person->GetReports();
+            const ScenReport* last = reports.GetCount() > 0 ? reports.GetReport(reports.GetCount() - 1) : nullptr;
+            if (last == nullptr || last->GetObjectID() <= lastReportID)
+                return;
+            std::int32_t newest = lastReportID;
+            for (std::int32_t i = 0; i < reports.GetCount(); ++i)
+                if (const ScenReport* report = reports.GetReport(i); report != nullptr &&
+                                                                     report->GetObjectID() > lastReportID) {
+                    ++tally->reports;
+                    newest = std::max(newest, report->GetObjectID());
+                }
+            lastReportID = newest;
+        }
+
+        // Around each event: a fire or bombardment step's firer spends the
+        // rounds it fires from what it holds.
+        void WatchEvent(ScenEvent& event, bool done, GameDocument& document)
+        {
+            ScenScenario* scenario = document.GetScenario();
+            if (scenario == nullptr)
+                return;
+            const ScenTask* task = nullptr;
+            if (event.GetClassID() == ScenFireEvent::GetStaticClassID())
+                task = static_cast<ScenFireEvent&>(event).GetTask();
+            else if (event.GetClassID() == ScenBombardEvent::GetStaticClassID())
+                task = static_cast<ScenBombardEvent&>(event).GetTask();
+            const ScenRealForce* firer = task != nullptr ? task->GetForce() : nullptr;
+            if (!done) {
+                firerSide = firer != nullptr ? SideIndex(*scenario, firer->GetSide()) : -1;
+                firerAmmo = firer != nullptr ? AmmoHeld(*firer) : 0;
+            } else {
+                if (firer != nullptr && firerSide >= 0)
+                    if (Tally* tally = For(*scenario, scenario->GetSide(firerSide)))
+                        tally->rounds += std::max<std::int64_t>(0, firerAmmo - AmmoHeld(*firer));
+                firerSide = -1;
+                // Most reports are posted by events.
+                CountReports(document, *scenario);
+            }
+        }
+
+        // After each minute's step: a unit breaking into a rout, coming out
+        // of one, or destroyed (its status says so, or it has left the
+        // game) is counted once as it does.
+        void WatchMinute(ScenScenario& scenario, GameDocument& document)
+        {
+            for (auto& [id, unit] : units)
+                unit.seen = false;
+            for (std::int32_t i = 0; i < scenario.GetSideCount(); ++i) {
+                ScenSide* side = scenario.GetSide(i);
+                Tally* tally = For(scenario, side);
+                if (tally == nullptr)
+                    continue;
+                for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces()) {
+                    const ScenRealForce* force = entry.Get();
+                    if (force == nullptr)
+                        continue;
+                    const auto [place, added] = units.try_emplace(force->GetObjectID(), UnitState{i});
+                    UnitState& unit = place->second;
+                    unit.seen = true;
+                    const std::int32_t now = force->GetRoutStatus();
+                    const bool wasRouting = unit.rout == kScenRoutRouting || unit.rout == kScenRoutRoutRecovery;
+                    const bool isRouting = now == kScenRoutRouting || now == kScenRoutRoutRecovery;
+                    if (isRouting && !wasRouting)
+                        ++tally->routed;
+                    if (wasRouting && now == kScenRoutNormal)
+                        ++tally->recovered;
+                    unit.rout = now;
+                    if (!unit.destroyed && force->GetStatus() == kScenForceDestroyed) {
+                        unit.destroyed = true;
+                        ++tally->destroyed;
+                    }
+                }
+            }
+            for (auto& [id, unit] : units)
+                if (!unit.seen && !unit.destroyed) {
+                    unit.destroyed = true;
+                    ++sides[static_cast<std::size_t>(unit.side)].destroyed;
+                }
+            CountReports(document, scenario);
+        }
+    };
 
     // Declared first: destroyed last.
     GameStateRecorder recorder;
@@ -221,6 +375,7 @@ public:
     // Written on the simulation thread, read once it has stopped.
     HeadlessGame::FireSupport fireSupport;
     HeadlessGame::Pass::Fighting fighting;
+    BattleWatch battle;
     std::int64_t menBefore = 0;
     std::int64_t vehiclesBefore = 0;
     std::int32_t strikesCalled = 0;
@@ -397,6 +552,7 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
             standing.supplyDelivered = tally.delivered;
             standing.supplyLost = tally.lost;
             standing.supplyColumns = tally.columns;
+            ReadBattleCount(session, i, *side, standing);
             std::int64_t units = 0;
             std::int64_t fatigue = 0;
             std::int64_t morale = 0;
@@ -422,6 +578,27 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
         }
     }
     return true;
+}
+
+// After a pass, its thread stopped: the side's losses by cause as its
+// enemy booked them, its units destroyed, and what the battle watch counted.
+void HeadlessGame::ReadBattleCount(Session& session, std::int32_t sideIndex, ScenSide& side,
+                                   SideStanding& standing)
+{
+    if (const ScenSide* enemy = side.GetEnemySide()) {
+        for (std::size_t i = 0; i < standing.menLostByCause.size(); ++i)
+            standing.menLostByCause[i] = enemy->GetPersonnelLossesByCause(static_cast<int>(i));
+        for (std::size_t i = 0; i < standing.vehiclesLostByCause.size(); ++i)
+            standing.vehiclesLostByCause[i] = enemy->GetVehicleLossesByCause(static_cast<int>(i));
+    }
+    if (static_cast<std::size_t>(sideIndex) < session.battle.sides.size()) {
+        const Session::BattleWatch::Tally& tally = session.battle.sides[static_cast<std::size_t>(sideIndex)];
+        standing.unitsRouted = tally.routed;
+        standing.unitsRecovered = tally.recovered;
+        standing.unitsDestroyed = tally.destroyed;
+        standing.roundsFired = tally.rounds;
+        standing.reportsSent = tally.reports;
+    }
 }
 
 // After a pass, its thread stopped.

@@ -4,6 +4,7 @@
 #include "foundation/FPPoint.h"
 #include "headless/HeadlessPlan.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,8 +14,10 @@
 
 class GameDocument;
 class ScenScenario;
+class ScenSide;
 
-// A game without a window: opens a scenario, starts it, runs it at full speed
+// A game without a window: opens a scenario (or a saved game, which goes on
+// from where it was saved), starts it, runs it at full speed
 // to a game time while recording every tick's checksum, then replays the
 // recording and compares; or replays an existing recording alone. The game
 // runs on the game document as the windowed game does: the computer plays the
@@ -132,8 +135,28 @@ public:
         // that broke up and left play (disbanded or merged into another).
         std::int32_t unitsOnMap = 0;
         std::int32_t unitsDisbanded = 0;
+        // The battle's count for the side, watched from outside the game's
+        // rules (the checksum never sees it): the men and vehicles it lost by
+        // cause (its enemy's counters, in kPersonnelLossCauses and
+        // kVehicleLossCauses order), how often one of its units broke into a
+        // rout and how often one came out of it, its units destroyed at the
+        // end, the rounds its units fired (ammunition spent by its fire and
+        // bombardment steps) and the reports its player received.
+        std::array<std::int32_t, 7> menLostByCause{};
+        std::array<std::int32_t, 8> vehiclesLostByCause{};
+        std::int32_t unitsRouted = 0;
+        std::int32_t unitsRecovered = 0;
+        std::int32_t unitsDestroyed = 0;
+        std::int64_t roundsFired = 0;
+        std::int64_t reportsSent = 0;
         bool operator==(const SideStanding&) const = default;
     };
+
+    // The names of the loss causes, in the order of SideStanding's counts.
+    static constexpr std::array<const char*, 7> kPersonnelLossCauses = {
+        "fire", "anti-armour fire", "bombardment", "air strikes", "overrun", "landing", "collapse"};
+    static constexpr std::array<const char*, 8> kVehicleLossCauses = {
+        "fire", "anti-armour fire", "bombardment", "air strikes", "overrun", "landing", "abandoned", "close assault"};
 
     // What the air strikes and the bombardment steps of a pass did: the men
     // and vehicles are those the side they were aimed at (the other side of
@@ -259,6 +282,8 @@ private:
     static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                      std::string& error);
     bool RunPlay(const Settings& settings, const std::filesystem::path& partial, Summary& summary);
+    static void ReadBattleCount(Session& session, std::int32_t sideIndex, ScenSide& side,
+                                SideStanding& standing);
     static bool WriteTerms(Session& session, const Settings& settings, Summary& summary);
     bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
     // The one place a replay's verdict is decided, from what the recorder met

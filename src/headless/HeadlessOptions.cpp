@@ -115,7 +115,8 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "Plays the sample scenario (or another) headless at full speed, records the game,\n"
            "replays the recording comparing every tick's checksum, and prints a summary.\n"
            "\n"
-           "  --scenario PATH    scenario file to play (default: the sample scenario)\n"
+           "  --scenario PATH    scenario file to play, or a saved game to go on with\n"
+           "                     (default: the sample scenario)\n"
            "  --minutes N        game minutes to play (default " +
            std::to_string(kDefaultMinutes) +
            ")\n"

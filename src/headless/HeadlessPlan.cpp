@@ -15,6 +15,7 @@
 #include "scenario/ScenScenario.h"
 #include "tasks/TaskEnumerations.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -36,10 +37,13 @@ std::int32_t HeadlessPlanTaskType(const std::string& name)
 
 HeadlessPlan::Order HeadlessPlanReadOrder(const ContentJson& json)
 {
-    json.CheckKeys({"unit", "task", "waypoints", "target"});
+    json.CheckKeys({"unit", "task", "waypoints", "target", "after"});
     HeadlessPlan::Order order;
     order.field = json.GetFieldPath();
     order.unit = json.String("unit");
+    // Game minutes from the start before the order is carried out: an
+    // assault waits for the bombardment that prepares it.
+    order.afterMinutes = json.Int("after", 0, HeadlessPlan::kMaxAfterMinutes, 0);
     const std::string task = json.String("task");
     order.taskType = HeadlessPlanTaskType(task);
     if (order.taskType < 0)
@@ -152,8 +156,12 @@ std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
             task->SetWaypoints(std::vector<GameTask::Point>(waypoints[i].begin(), waypoints[i].end()));
             task->SetStartTime(start, true);
             task->SetEndTime(end, true);
-            // Carried out from the start, as an order the map tools give at once.
-            task->SetStartAtTime(start, true);
+            // Carried out from the start, as an order the map tools give at
+            // once, or as many minutes later as the order waits.
+            const FPDateTime from = std::min(start + FPDuration::FromMinutes(order.afterMinutes), end);
+            task->SetStartAtTime(from, true);
+            if (order.afterMinutes > 0)
+                task->SetHHour(from, true);
             plan.AssignForces(*task, units[i], {units[i]});
             numbers.push_back(task->GetNumber());
         }

@@ -22,7 +22,8 @@ class ScenRealForce;
 //
 // A unit is named as its side names it, the task by its type's name, the
 // waypoints in metres on the map, or instead a target: a unit of the other
-// side, whose place at the start becomes the order's one waypoint. The game
+// side, whose place at the start becomes the order's one waypoint; "after"
+// holds an order back that many game minutes from the start. The game
 // composes the orders into the player's plan at the start and sends it as
 // the player would. Each strike is called, as the player calls one, on the
 // named enemy unit where it then stands, at the first game minute a close
@@ -34,6 +35,8 @@ public:
     static constexpr std::size_t kMaxOrders = 1200;
     static constexpr std::size_t kMaxWaypoints = 100;
     static constexpr std::size_t kMaxStrikes = 100;
+    // An order waits at most a week.
+    static constexpr std::int32_t kMaxAfterMinutes = 7 * 24 * 60;
 
     struct Order
     {
@@ -42,6 +45,8 @@ public:
         std::vector<FPPoint<std::int32_t>> waypoints;
         // Set: the enemy unit whose place is the one waypoint.
         std::string target;
+        // Game minutes after the start the order is carried out ("after").
+        std::int32_t afterMinutes = 0;
         // The way to the order in the file ("orders[2]"), for complaints.
         std::string field;
     };

@@ -1,5 +1,6 @@
 #include "headless/HeadlessReport.h"
 
+#include <array>
 #include <cstdio>
 
 namespace
@@ -14,6 +15,17 @@ std::string HeadlessReportFormat(const char* format, double value)
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+// "fire 80, bombardment 40" for the causes with losses; "none" without.
+template <std::size_t N>
+std::string HeadlessReportCauses(const std::array<std::int32_t, N>& counts, const std::array<const char*, N>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < N; ++i)
+        if (counts[i] != 0)
+            text += (text.empty() ? "" : ", ") + std::string(names[i]) + " " + std::to_string(counts[i]);
+    return text.empty() ? "none" : text;
 }
 
 std::string HeadlessReportPass(const HeadlessGame::Pass& pass)
@@ -92,6 +104,25 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
                     std::to_string(side.menLost) + " men and " + std::to_string(side.vehiclesLost) + " vehicles";
         }
         text += "\n";
+    }
+    // What the battle came to for each side: its losses by cause, its units
+    // routed and destroyed, its fire, its reports, its supply, its result.
+    for (const HeadlessGame::SideStanding& side : reached.sides) {
+        static const char* const kResults[] = {"decisive victory", "marginal victory", "draw", "marginal defeat",
+                                               "decisive defeat"};
+        text += "Battle " + (side.name.empty() ? std::string("?") : side.name) + ":\n";
+        text += "  men lost:       " + std::to_string(side.menLost) + " (" +
+                HeadlessReportCauses(side.menLostByCause, HeadlessGame::kPersonnelLossCauses) + ")\n";
+        text += "  vehicles lost:  " + std::to_string(side.vehiclesLost) + " (" +
+                HeadlessReportCauses(side.vehiclesLostByCause, HeadlessGame::kVehicleLossCauses) + ")\n";
+        text += "  units:          " + std::to_string(side.unitsRouted) + " routed (" +
+                std::to_string(side.unitsRecovered) + " recovered), " + std::to_string(side.unitsDestroyed) +
+                " destroyed\n";
+        text += "  fire, reports:  " + std::to_string(side.roundsFired) + " rounds fired, " +
+                std::to_string(side.reportsSent) + " reports sent, " + std::to_string(side.supplyDelivered) +
+                " supply delivered\n";
+        text += "  result:         " + std::to_string(side.victoryPoints) + " victory points, " +
+                (side.resultLevel >= 0 && side.resultLevel <= 4 ? kResults[side.resultLevel] : "no result") + "\n";
     }
     if (summary.live.ran)
         text += "Played:           " + HeadlessReportPass(summary.live) + "\n";

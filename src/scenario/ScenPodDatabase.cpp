@@ -183,7 +183,8 @@ void SyncEntryPointDays(CPodDatabase& database, const ScenScenario& scenario)
 }
 } // namespace
 
-bool ScenPodDatabase::OpenScenario(const std::string& path, std::int32_t mode, std::string& message)
+bool ScenPodDatabase::OpenScenario(const std::string& path, std::int32_t mode, std::string& message,
+                                   bool readEvents)
 {
     message.clear();
     if (!Open(path, mode)) {
@@ -214,7 +215,8 @@ bool ScenPodDatabase::OpenScenario(const std::string& path, std::int32_t mode, s
         }
         // The events are read now, so that a damaged one refuses the file
         // here rather than stopping the game later.
-        (void)scenario->GetEvents().GetSize();
+        if (readEvents)
+            (void)scenario->GetEvents().GetSize();
         Upgrade(GetDataVersion());
         SyncEntryPointDays(*this, *scenario);
     } catch (const CPodException& error) {

@@ -36,8 +36,11 @@ public:
     // Opens a scenario file for a game: refuses (false, message set, nothing
     // kept open) a file of a newer data version, one without a readable
     // header and one the header's version check refuses; otherwise reads the
-    // scenario, upgrades it and answers true.
-    bool OpenScenario(const std::string& path, std::int32_t mode, std::string& message);
+    // scenario, upgrades it and answers true. The events are read too unless
+    // told not to: they reach the units, whose establishments resolve only
+    // in an establishment database already open, so a caller that opens one
+    // afterwards reads them itself once it has.
+    bool OpenScenario(const std::string& path, std::int32_t mode, std::string& message, bool readEvents = true);
 
     // "The Scenario file requires a newer version of <application>."
     static std::string NewerVersionMessage();
