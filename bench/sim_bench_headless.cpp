@@ -1,7 +1,8 @@
 // The sample played headless for a game day at three sizes: as built and with
 // its forces set out 4 and 16 times (Scenarios/Sample-4x.tvs and
-// Sample-16x.tvs of the built content), every human-side unit on the map
-// ordered across the river along one of the sample plan's routes. Each size
+// Sample-16x.tvs of the built content, each copy on its own tile of a map laid
+// out as many times), every human-side unit on the map ordered across its
+// copy's river along one of the sample plan's routes. Each size
 // is played (recorded) and replayed (every tick verified) once.
 //
 // Counters, for the live game ("play_") and the replay ("replay_"):
@@ -189,34 +190,77 @@ void BenchCollectUnits(const ContentJson& unit, std::vector<std::string>& names)
     for (const ContentJson& child : unit.Objects("subordinates", 1, 10000)) BenchCollectUnits(child, names);
 }
 
-// The human side's units with the copies set out: the head once, every other
-// unit once per copy, copy k named "<name> #k".
-std::vector<std::string> BenchHumanUnits(int copies) {
-  const ContentJson scenario = ContentJson::Load(kSampleSource / "scenario.json");
-  std::vector<std::string> names;
+// The readable scenario the size was built from: the sample's own, or the
+// scaled copy of it the build wrote (each side's head there leads the
+// copies of the sample's whole tree).
+std::filesystem::path BenchScenarioSource(int copies) {
+  if (copies == 1) return kSampleSource / "scenario.json";
+  return std::filesystem::path(TARVEX_SCALED_SOURCES) / ("sample-" + std::to_string(copies) + "x") / "scenario.json";
+}
+
+// The human side's units with the copies set out: the head once (counted
+// with the first copy), every other unit once per copy, copy k named
+// "<name> #k".
+struct BenchHumanUnit {
+  std::string name;
+  std::int32_t copy = 1;
+};
+
+std::vector<BenchHumanUnit> BenchHumanUnits(int copies) {
+  const ContentJson scenario = ContentJson::Load(BenchScenarioSource(copies));
+  std::vector<BenchHumanUnit> units;
   for (const ContentJson& side : scenario.Objects("sides", 2, 2)) {
     if (side.String("player") != "human") continue;
     const ContentJson head = side.Object("units");
-    names.push_back(head.String("name"));
+    units.push_back({head.String("name"), 1});
     std::vector<std::string> first;
     for (const ContentJson& child : head.Objects("subordinates", 1, 10000)) BenchCollectUnits(child, first);
     for (int copy = 1; copy <= copies; ++copy)
-      for (const std::string& name : first) names.push_back(copy == 1 ? name : name + " #" + std::to_string(copy));
+      for (const std::string& name : first)
+        units.push_back({copy == 1 ? name : name + " #" + std::to_string(copy), copy});
   }
-  return names;
+  return units;
 }
 
-// Every unit moves along one of the sample plan's routes, in turn.
+// Where copy k (from 1) of the scaled scenario stands from the first, read
+// from the scaled source the build wrote ("copyColumns", "copySpacing").
+struct BenchCopyLayout {
+  std::int32_t columns = 1;
+  std::int32_t spacingX = 0;
+  std::int32_t spacingY = 0;
+};
+
+BenchCopyLayout BenchReadCopyLayout(int copies) {
+  BenchCopyLayout layout;
+  if (copies == 1) return layout;
+  const ContentJson scenario = ContentJson::Load(BenchScenarioSource(copies));
+  layout.columns = scenario.Int("copyColumns", 1, copies, copies);
+  if (scenario.Has("copySpacing")) {
+    const FPPoint<std::int32_t> spacing = scenario.Point("copySpacing", 100000, 100000);
+    layout.spacingX = spacing.x;
+    layout.spacingY = spacing.y;
+  }
+  return layout;
+}
+
+// Every unit moves along one of the sample plan's routes, in turn, shifted
+// onto its copy's own ground.
 HeadlessPlan BenchPlanForAll(int copies) {
   const HeadlessPlan sample = HeadlessPlan::Load(kSampleSource / "plan.json");
+  const BenchCopyLayout layout = BenchReadCopyLayout(copies);
   std::string text = "{ \"orders\": [";
-  const std::vector<std::string> units = BenchHumanUnits(copies);
+  const std::vector<BenchHumanUnit> units = BenchHumanUnits(copies);
   for (std::size_t i = 0; i < units.size(); ++i) {
     const HeadlessPlan::Order& route = sample.GetOrders()[i % sample.GetOrders().size()];
-    text += (i == 0 ? "" : ",") + std::string("{ \"unit\": \"") + units[i] + "\", \"task\": \"Move\", \"waypoints\": [";
-    for (std::size_t w = 0; w < route.waypoints.size(); ++w)
-      text += (w == 0 ? "[" : ",[") + std::to_string(route.waypoints[w].x) + "," +
-              std::to_string(route.waypoints[w].y) + "]";
+    const std::int32_t index = units[i].copy - 1;
+    const std::int32_t shiftX = index % layout.columns * layout.spacingX;
+    const std::int32_t shiftY = index / layout.columns * layout.spacingY;
+    text.append(i == 0 ? "" : ",").append("{ \"unit\": \"").append(units[i].name);
+    text.append("\", \"task\": \"Move\", \"waypoints\": [");
+    for (std::size_t w = 0; w < route.waypoints.size(); ++w) {
+      text.append(w == 0 ? "[" : ",[").append(std::to_string(route.waypoints[w].x + shiftX));
+      text.append(",").append(std::to_string(route.waypoints[w].y + shiftY)).append("]");
+    }
     text += "] }";
   }
   text += "] }";

@@ -54,11 +54,40 @@ struct ContentScenarioBuild
     std::int32_t mapWidth;
     std::int32_t mapHeight;
     std::size_t copies = 1;
+    // Where copy k stands: the first where the source says, copy k shifted by
+    // ((k - 1) % columns) spacing.x and ((k - 1) / columns) spacing.y.
+    std::size_t copyColumns = 1;
+    FPPoint<std::int32_t> copySpacing;
     std::set<std::string> unitNames;
     std::size_t unitCount = 0;
     // Every unit read, and whether the other side knows of it at the start.
     std::vector<std::pair<ScenRealForce*, bool>> units;
 };
+
+// How far copy k (from 1) stands from the first.
+FPPoint<std::int32_t> ContentScenarioCopyShift(const ContentScenarioBuild& build, std::size_t copy)
+{
+    const std::size_t index = copy - 1;
+    return {static_cast<std::int32_t>(index % build.copyColumns) * build.copySpacing.x,
+            static_cast<std::int32_t>(index / build.copyColumns) * build.copySpacing.y};
+}
+
+// A place of the source, shifted to its copy; a copy that would stand off
+// the map is refused naming the copy.
+FPPoint<std::int32_t> ContentScenarioCopyPoint(const ContentScenarioBuild& build, const ContentJson& source,
+                                               std::string_view key, FPPoint<std::int32_t> shift,
+                                               const std::string& copySuffix)
+{
+    const FPPoint<std::int32_t> at = source.Point(key, build.mapWidth, build.mapHeight);
+    // Both terms lie within 0..100 km: the sum cannot overflow.
+    const std::int64_t x = std::int64_t{at.x} + shift.x;
+    const std::int64_t y = std::int64_t{at.y} + shift.y;
+    if (x > build.mapWidth || y > build.mapHeight)
+        source.Fail(key, "copy" + copySuffix + " stands at (" + std::to_string(x) + ", " + std::to_string(y) +
+                             "), outside the map (" + std::to_string(build.mapWidth) + " x " +
+                             std::to_string(build.mapHeight) + " m)");
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+}
 
 // Full strength: the establishment's men and equipment, supplies full.
 void ContentScenarioEquipUnit(ScenRealForce& unit, EstabForce& estab, const ContentJson& source)
@@ -80,12 +109,14 @@ void ContentScenarioEquipUnit(ScenRealForce& unit, EstabForce& estab, const Cont
 }
 
 // A unit and the units under it; copySuffix follows every name of a copy
-// (" #2"), and the head (depth 0) leads its subordinates once per copy. The
+// (" #2") and shift moves its place, and the head (depth 0) leads its
+// subordinates once per copy. The
 // whole tree belongs to the side's one command, the chain its player holds:
 // whoever plays the side hears of every unit in it and orders every one.
 ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const ContentJson& source, ScenSide& side,
                                        EstabSide& estabSide, ScenRealForce* superior, ScenCommand& command,
-                                       std::size_t depth, const std::string& copySuffix)
+                                       std::size_t depth, const std::string& copySuffix,
+                                       FPPoint<std::int32_t> shift)
 {
     source.CheckKeys(
         {"name", "type", "at", "arrives", "morale", "experience", "training", "knownToEnemy", "subordinates"});
@@ -112,7 +143,7 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
     unit->SetSecondName(name);
     unit->SetSide(&side);
     unit->SetCommand(&command);
-    unit->SetLocation(source.Point("at", build.mapWidth, build.mapHeight));
+    unit->SetLocation(ContentScenarioCopyPoint(build, source, "at", shift, copySuffix));
     ContentScenarioEquipUnit(*unit, estab, source);
     if (source.Has("arrives")) {
         const FPDateTime arrival = ContentScenarioTime(source, "arrives");
@@ -148,8 +179,9 @@ ScenRealForce* ContentScenarioReadUnit(ContentScenarioBuild& build, const Conten
     const std::size_t copies = depth == 0 ? build.copies : 1;
     for (std::size_t copy = 1; copy <= copies; ++copy) {
         const std::string suffix = copy == 1 ? copySuffix : " #" + std::to_string(copy);
+        const FPPoint<std::int32_t> childShift = depth == 0 ? ContentScenarioCopyShift(build, copy) : shift;
         for (const ContentJson& child : children)
-            ContentScenarioReadUnit(build, child, side, estabSide, unit, command, depth + 1, suffix);
+            ContentScenarioReadUnit(build, child, side, estabSide, unit, command, depth + 1, suffix, childShift);
     }
     return unit;
 }
@@ -208,24 +240,32 @@ void ContentScenarioReadSupply(ContentScenarioBuild& build, const ContentJson& s
     }
     if (!sideSource.Has("entryPoints"))
         return;
-    for (const ContentJson& source : sideSource.Objects("entryPoints", 1, kContentMaxEntryPoints)) {
-        source.CheckKeys({"name", "at", "priority"});
-        auto* entryPoint = new ScenSupplyEntryPoint();
-        build.database.AddObject(entryPoint);
-        entryPoint->SetName(source.String("name"));
-        entryPoint->SetSide(&side);
-        entryPoint->SetLocation(source.Point("at", build.mapWidth, build.mapHeight));
-        const std::int32_t priority = source.Int("priority", 0, kContentMaxEntryPointPriority, 1);
-        for (std::int32_t day = 1; day <= days; ++day) {
-            auto* record = new ScenDailySEPPriority();
-            build.database.AddObject(record);
-            record->SetEntryPoint(entryPoint);
-            record->SetDay(day);
-            record->SetPriority(priority);
-            entryPoint->AddDailyPriority(record);
+    // Each copy of the forces brings its own entry points, shifted with it and
+    // named as the first's with " #k", so that a copy's supply comes in on its
+    // own ground.
+    const std::vector<ContentJson> sources = sideSource.Objects("entryPoints", 1, kContentMaxEntryPoints);
+    for (std::size_t copy = 1; copy <= build.copies; ++copy) {
+        const std::string suffix = copy == 1 ? "" : " #" + std::to_string(copy);
+        const FPPoint<std::int32_t> shift = ContentScenarioCopyShift(build, copy);
+        for (const ContentJson& source : sources) {
+            source.CheckKeys({"name", "at", "priority"});
+            auto* entryPoint = new ScenSupplyEntryPoint();
+            build.database.AddObject(entryPoint);
+            entryPoint->SetName(source.String("name") + suffix);
+            entryPoint->SetSide(&side);
+            entryPoint->SetLocation(ContentScenarioCopyPoint(build, source, "at", shift, suffix));
+            const std::int32_t priority = source.Int("priority", 0, kContentMaxEntryPointPriority, 1);
+            for (std::int32_t day = 1; day <= days; ++day) {
+                auto* record = new ScenDailySEPPriority();
+                build.database.AddObject(record);
+                record->SetEntryPoint(entryPoint);
+                record->SetDay(day);
+                record->SetPriority(priority);
+                entryPoint->AddDailyPriority(record);
+            }
+            side.AddToAllEntryPoints(entryPoint);
+            side.AddEntryPoint(entryPoint);
         }
-        side.AddToAllEntryPoints(entryPoint);
-        side.AddEntryPoint(entryPoint);
     }
 }
 
@@ -304,7 +344,8 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
                                   const std::string& estabFileName, std::int32_t mapWidth, std::int32_t mapHeight)
 {
     source.CheckKeys(
-        {"file", "name", "briefing", "map", "estab", "start", "end", "ordersDelay", "copies", "sides"});
+        {"file", "name", "briefing", "map", "estab", "start", "end", "ordersDelay", "copies", "copyColumns",
+         "copySpacing", "sides"});
     GetFileName(source);
     if (source.FileName("map", ".tvp") != mapFileName)
         source.Fail("map", "names another map than the one built (" + mapFileName + ")");
@@ -337,7 +378,11 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     header.Write(database);
 
     const auto copies = static_cast<std::size_t>(source.Int("copies", 1, static_cast<std::int32_t>(kMaxUnits), 1));
-    ContentScenarioBuild build{database, *scenario, estab, mapWidth, mapHeight, copies, {}, 0, {}};
+    const auto columns = static_cast<std::size_t>(source.Int(
+        "copyColumns", 1, static_cast<std::int32_t>(kMaxUnits), static_cast<std::int32_t>(copies)));
+    const FPPoint<std::int32_t> spacing =
+        source.Has("copySpacing") ? source.Point("copySpacing", mapWidth, mapHeight) : FPPoint<std::int32_t>();
+    ContentScenarioBuild build{database, *scenario, estab, mapWidth, mapHeight, copies, columns, spacing, {}, 0, {}};
     std::vector<ScenSide*> sides;
     std::set<std::string> players;
     for (const ContentJson& sideSource : source.Objects("sides", 2, 2)) {
@@ -362,7 +407,8 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
         command->SetSide(side);
         scenario->GetCommands().emplace_back(command);
         const ContentJson top = sideSource.Object("units");
-        ScenRealForce* head = ContentScenarioReadUnit(build, top, *side, *estabSide->second, nullptr, *command, 0, "");
+        ScenRealForce* head =
+            ContentScenarioReadUnit(build, top, *side, *estabSide->second, nullptr, *command, 0, "", {});
         if (top.Has("arrives"))
             top.Fail("arrives", "the side's head must be on the map at the start");
         command->SetForce(head);

@@ -19,11 +19,15 @@ class ScenPodDatabase;
 //
 // "copies" (1 when absent) sets out each side's units under its head that
 // many times: a larger game from the same order of battle, to measure how the
-// game grows with its units. Copy k (from 2) stands where the first stands,
-// each of its units named as the first's with " #k" after the name.
+// game grows with its units. Each of copy k's units (from 2) is named as the
+// first's with " #k" after the name, and each side's supply entry points come
+// with every copy, named alike. Copies are laid out in rows of "copyColumns"
+// (all in one row when absent), "copySpacing" [dx, dy] apart (0: copy k stands
+// where the first stands); a copy standing off the map is refused.
 //
 //   { "file": "Sample.tvs", "name": "...", "briefing": "...", "map": "Sample.tvp", "estab": "Sample.tve",
 //     "start": "17 Sep 1944 06:00", "end": "18 Sep 1944 18:00", "copies": 4,
+//     "copyColumns": 2, "copySpacing": [14000, 12000],
 //     "sides": [ { "estabSide": "Western Allies", "player": "human", "playerName": "...", "briefing": "...",
 //                  "supplyLevel": 2,
 //                  "objectives": [ { "description": "...", "points": 100, "timePoints": 20,

@@ -153,12 +153,6 @@ void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t 
         m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(GetCellIndex(cell))] = value;
 }
 
-void ScenSideIntel::AddToCell(int layer, std::int32_t index, std::uint32_t amount)
-{
-    std::uint16_t& value = m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(index)];
-    value = static_cast<std::uint16_t>(std::min<std::uint32_t>(std::uint32_t{value} + amount, kLargestValue));
-}
-
 // ----- Filling -----
 
 void ScenSideIntel::AddOwnForce(ScenRealForce& unit)

@@ -100,8 +100,14 @@ public:
     std::uint16_t GetLayerValue(int layer, const GridLoc& cell) const;
     void SetLayerValue(int layer, const GridLoc& cell, std::uint16_t value);
     // Adds to one cell of a layer, stopping at kLargestValue; the index must
-    // lie inside the grid.
-    void AddToCell(int layer, std::int32_t index, std::uint32_t amount);
+    // lie inside the grid. Inline: a spread of fire cover adds to thousands
+    // of cells.
+    void AddToCell(int layer, std::int32_t index, std::uint32_t amount)
+    {
+        std::uint16_t& value = m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(index)];
+        const std::uint32_t sum = std::uint32_t{value} + amount;
+        value = static_cast<std::uint16_t>(sum < kLargestValue ? sum : kLargestValue);
+    }
 
     // ----- Filling -----
     // A unit of the map's own side: its fire, armour, rating, personnel and

@@ -38,6 +38,17 @@ constexpr std::int32_t kThreatOnTheSpot = 50;
 constexpr std::int32_t kThreatInSight = 500;
 constexpr std::int32_t kThreatElsewhere = 1000;
 
+// Whether the two points lie certainly more than the distance apart as the
+// game measures lengths: a side of their bounding square exceeds it by more
+// than the length's rounding (a fraction of a metre in a thousand).
+bool IsPlainlyFartherThan(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b, std::int64_t distance)
+{
+    const std::int64_t dx = std::int64_t{a.x} - b.x;
+    const std::int64_t dy = std::int64_t{a.y} - b.y;
+    const std::int64_t limit = distance + distance / 256 + 16;
+    return dx > limit || -dx > limit || dy > limit || -dy > limit;
+}
+
 // The chance that a unit looks round this minute, by its rout status.
 CPodFloat LookChance(std::int32_t routStatus)
 {
@@ -77,12 +88,6 @@ void ScenPlanScheduling::AssessEnemyThreats()
     const bool lightNoticed = threats.ShouldRefreshForLight();
     const bool moved = threats.HasOwnerMovedCell();
 
-    // The pictures are refreshed as the walk goes: hold them all first.
-    std::vector<CPtr<ScenIntelEnemyForce>> known;
-    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : side->GetKnownEnemies())
-        if (ScenIntelEnemyForce* picture = entry.Get())
-            known.emplace_back(picture);
-
     // The pictures the threat list names, asked by address instead of
     // walking the list (and resolving each entry's reference) for every known
     // enemy, a cost that grew with both. Only whether an address is among
@@ -98,6 +103,32 @@ void ScenPlanScheduling::AssessEnemyThreats()
         return std::binary_search(listedEnemies.begin(), listedEnemies.end(), enemy, std::less<>());
     };
 
+    // The pictures are refreshed as the walk goes: hold them first, those the
+    // walk would pass over apart. An enemy the unit does not list, standing
+    // and believed far beyond anything the walk tests, changes nothing and
+    // draws nothing there, and nothing the walk does to other pictures moves
+    // it nearer: it is left out on a bounding-square test, so that a look
+    // costs about what the enemies near the unit cost, not what every enemy
+    // of the side does. Its visibility is read as the walk reads it, once
+    // the enemy is known to be beyond touching distance.
+    std::vector<CPtr<ScenIntelEnemyForce>> known;
+    for (const CPodIDPtr<ScenIntelEnemyForce>& held : side->GetKnownEnemies()) {
+        ScenIntelEnemyForce* picture = held.Get();
+        if (picture == nullptr)
+            continue;
+        if (ScenRealForce* real = picture->GetRealForce(); real != nullptr && !isListed(picture)) {
+            const std::int64_t reach = std::int64_t{unitRadius} + picture->GetRadius();
+            if (IsPlainlyFartherThan(here, picture->GetLocation(), reach + kThreatInSight)) {
+                if (!real->IsOnMap())
+                    continue;
+                if (IsPlainlyFartherThan(here, real->GetLocation(), reach + kThreatContactDistance) &&
+                    IsPlainlyFartherThan(here, real->GetLocation(), reach + real->GetVisibilityRange()))
+                    continue;
+            }
+        }
+        known.emplace_back(picture);
+    }
+
     for (const CPtr<ScenIntelEnemyForce>& held : known) {
         ScenIntelEnemyForce& enemy = *held.Get();
         ScenRealForce* real = enemy.GetRealForce();
@@ -109,10 +140,19 @@ void ScenPlanScheduling::AssessEnemyThreats()
         const std::int32_t enemyRadius = enemy.GetRadius();
         const FPPoint<std::int32_t> believed = enemy.GetLocation();
         const FPPoint<std::int32_t> actual = real->GetLocation();
-        const FPPoint<std::int32_t> recorded = enemy.GetLastKnownLocation();
         const bool listed = entry != nullptr;
+        const std::int32_t reach = unitRadius + enemyRadius;
+
+        const FPPoint<std::int32_t> recorded = enemy.GetLastKnownLocation();
         const CPodFloat quality = enemy.GetIntelQuality();
-        const std::int32_t ageBand = enemy.GetInfoAgeBand();
+        // The picture's age band as the look found it, worked out when first
+        // asked: nothing before its uses changes the picture's last sight.
+        std::int32_t ageBandFound = -1;
+        const auto ageBand = [&enemy, &ageBandFound] {
+            if (ageBandFound < 0)
+                ageBandFound = enemy.GetInfoAgeBand();
+            return ageBandFound;
+        };
 
         if (real->IsOnMap()) {
             bool contact = false;
@@ -127,7 +167,7 @@ void ScenPlanScheduling::AssessEnemyThreats()
                 } else if (gap <= visibility) {
                     const CPodFloat clear = CPodFloat(1) - CPodFloat(gap) / CPodFloat(visibility);
                     CPodFloat margin = quality < kThreatPoorQuality ? kThreatPoorMargin : kThreatMargin;
-                    const bool fresh = ageBand == 0 && enemy.GetLastSeenTime() == now;
+                    const bool fresh = enemy.GetLastSeenTime() == now && ageBand() == 0;
                     if (fresh) {
                         if (clear > quality + margin)
                             contact = Random() < clear - (quality + margin);
@@ -157,7 +197,7 @@ void ScenPlanScheduling::AssessEnemyThreats()
                     enemy.RefreshFromRealForce(learnt, false);
                     threats.RemoveThreat(entry);
                 } else if (listed) {
-                    if (learnt > quality || (ageBand != 0 && enemy.GetLastSeenTime() < now))
+                    if (learnt > quality || (enemy.GetLastSeenTime() < now && ageBand() != 0))
                         enemy.RefreshFromRealForce(learnt, false);
                     else
                         enemy.SetLastSeenTime(now);
@@ -178,14 +218,15 @@ void ScenPlanScheduling::AssessEnemyThreats()
             threats.RemoveThreat(entry);
         }
 
-        // A belief the unit can see to be wrong is dropped.
-        const std::int32_t band = enemy.GetInfoAgeBand();
+        // A belief the unit can see to be wrong is dropped. The band is
+        // read afresh: the look may have refreshed the picture.
         const FPDateTime reported = enemy.GetLastSeenTime();
+        if (reported == now)
+            continue;
         const bool stale = reported < start && enemy.IsOnMap() && real->GetStatus() == kScenForceInactive &&
                            quality > CPodFloat();
-        if (reported == now || (band == 2 && !stale))
+        if (!stale && enemy.GetInfoAgeBand() == 2)
             continue;
-        const std::int32_t reach = unitRadius + enemyRadius;
         if (believed.IsWithinDistance(here, reach + kThreatOnTheSpot)) {
             if (stale || !actual.IsWithinDistance(here, reach + kThreatOnTheSpot)) {
                 enemy.RefreshFromRealForce(CPodFloat(), false);

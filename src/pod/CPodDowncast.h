@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <typeinfo>
 
 // The database object as a T, or null when it is none: what dynamic_cast
@@ -15,8 +16,10 @@
 //
 // An object of a class derived from T (an event through a reference to any
 // event) is asked of dynamic_cast once per class: whether a class is a T
-// never changes, so the answers for the last few classes met are kept, per
-// thread.
+// never changes, so the answers are kept, per thread, in a small table
+// placed by the class's type. A game walks references to a dozen or more
+// kinds of event after every tick; a table that held only the last few
+// classes met was asked them in turn and kept none.
 template <class T>
 T* CPodDowncast(CPodPersistent* object)
 {
@@ -30,13 +33,15 @@ T* CPodDowncast(CPodPersistent* object)
         const std::type_info* type = nullptr;
         bool isT = false;
     };
-    thread_local std::array<Answer, 8> answers{};
-    thread_local std::size_t nextAnswer = 0;
-    for (const Answer& answer : answers)
-        if (answer.type == &type)
-            return answer.isT ? static_cast<T*>(object) : nullptr;
+    constexpr std::size_t kSlotBits = 6;
+    thread_local std::array<Answer, std::size_t{1} << kSlotBits> answers{};
+    // Fibonacci hashing of the type's address: the answer's slot. Two types
+    // in one slot only take turns; the answer read is always the type's own.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&type));
+    Answer& answer = answers[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
+    if (answer.type == &type)
+        return answer.isT ? static_cast<T*>(object) : nullptr;
     T* const result = dynamic_cast<T*>(object);
-    answers[nextAnswer] = {&type, result != nullptr};
-    nextAnswer = (nextAnswer + 1) % answers.size();
+    answer = {&type, result != nullptr};
     return result;
 }

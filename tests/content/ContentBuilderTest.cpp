@@ -429,6 +429,68 @@ TEST_F(ContentBuilderTest, CopiesSetOutEachSidesForcesUnderItsOneHead)
     }
 }
 
+// Laid out copies each stand on their own ground: copy k is shifted by its
+// place in the rows, its units and its side's entry points alike, and a copy
+// that would stand off the map is refused naming it.
+TEST_F(ContentBuilderTest, LaidOutCopiesStandOnTheirOwnGround)
+{
+    const std::filesystem::path path = Source() / ContentBuilder::kScenarioSource;
+    const std::string good = ReadText(path);
+    std::string text = good;
+    text.replace(text.find("\"map\": "), 0, "\"copies\": 4, \"copyColumns\": 3, \"copySpacing\": [50, 200], ");
+    WriteText(path, text);
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    std::map<std::string, ScenRealForce*> byName;
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        byName[it.Current()->GetName()] = it.Current();
+    struct Case
+    {
+        const char* name;
+        FPPoint<std::int32_t> shift;
+    };
+    // Three to a row: copies 2 and 3 along the first, copy 4 starts the second.
+    const Case cases[] = {{" #2", {50, 0}}, {" #3", {100, 0}}, {" #4", {0, 200}}};
+    for (const char* unit : {"B Company", "3rd Tank Company", "Regiment Supply Depot"}) {
+        const FPPoint<std::int32_t> first = byName.at(unit)->GetLocation();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(unit) + c.name);
+            EXPECT_EQ(byName.at(unit + std::string(c.name))->GetLocation(),
+                      FPPoint<std::int32_t>(first.x + c.shift.x, first.y + c.shift.y));
+        }
+    }
+    // The head stands once, where the source puts it.
+    EXPECT_EQ(byName.at("4th Brigade HQ")->GetLocation(), FPPoint<std::int32_t>(1500, 4200));
+    ScenSide* allies = byName.at("B Company")->GetSide();
+    ASSERT_NE(allies, nullptr);
+    ASSERT_EQ(allies->GetEntryPoints().size(), 4U);
+    const FPPoint<std::int32_t> road = allies->GetEntryPoints()[0].Get()->GetLocation();
+    for (std::size_t copy = 1; copy < 4; ++copy) {
+        const ScenSupplyEntryPoint* entryPoint = allies->GetEntryPoints()[copy].Get();
+        ASSERT_NE(entryPoint, nullptr);
+        const Case& c = cases[copy - 1];
+        EXPECT_EQ(entryPoint->GetName(), "Western road" + std::string(c.name));
+        EXPECT_EQ(entryPoint->GetLocation(), FPPoint<std::int32_t>(road.x + c.shift.x, road.y + c.shift.y));
+    }
+
+    // The far side's railhead stands at x = 9900 of 10000: its copy 400 m
+    // further east is off the map.
+    std::string off = good;
+    off.replace(off.find("\"map\": "), 0, "\"copies\": 2, \"copySpacing\": [400, 0], ");
+    WriteText(path, off);
+    try {
+        ContentBuilder::Build(Source(), Root());
+        ADD_FAILURE() << "built";
+    } catch (const ContentError& error) {
+        EXPECT_NE(std::string(error.what()).find("copy #2 stands at (10300, 3500)"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("outside the map (10000 x 8000 m)"), std::string::npos)
+            << error.what();
+    }
+    WriteText(path, good);
+}
+
 // Each group of units that arrives together is one arrival on the ground of
 // its side's schedule in force, at its head's place and minute; a side whose
 // units all start on the map has no schedule.

@@ -145,6 +145,60 @@ TEST_F(ScenPlanSchedulingThreatsTest, ABeliefWhereTheUnitStandsAndTheEnemyIsNotI
     EXPECT_EQ(farther->GetIntelQuality(), CPodFloat(0.5));
 }
 
+// An enemy the unit does not list is looked at while it stands within the
+// unit's sight, or is believed near it, however far the other place lies;
+// one off the map and believed beyond the unit's sight of the spot is passed
+// over: no draw, nothing learnt or dropped.
+TEST_F(ScenPlanSchedulingThreatsTest, OnlyAnEnemyStandingAndBelievedBeyondReachIsPassedOver)
+{
+    const FPPoint<std::int32_t> here = unit->GetLocation();
+    struct Case
+    {
+        const char* name;
+        FPPoint<std::int32_t> standsOffset;
+        bool onMap;
+        FPPoint<std::int32_t> believedOffset;
+        // The look-round's own draw, and the sight roll of a contact.
+        std::uint64_t draws;
+        bool dropped;
+    } const cases[] = {
+        // Within sight (6 km of 10): a belief elsewhere makes it a contact, rolled for.
+        {"standing within sight, believed far", {6000, 0}, true, {3000, 0}, 2, false},
+        {"off the map, believed on the spot", {5000, 0}, false, {20, 0}, 1, true},
+        {"off the map, believed beyond sight of the spot", {5000, 0}, false, {1500, 0}, 1, false},
+        {"off the map, believed far", {5000, 0}, false, {3000, 0}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenIntelEnemyForce* enemy = Enemy(here);
+        ScenRealForce* real = enemy->GetRealForce();
+        real->SetLocation({here.x + c.standsOffset.x, here.y + c.standsOffset.y});
+        ASSERT_EQ(real->GetLocation(), FPPoint<std::int32_t>(here.x + c.standsOffset.x, here.y + c.standsOffset.y));
+        if (!c.onMap)
+            real->SetStatus(kScenForceInactive);
+        const FPPoint<std::int32_t> believed(here.x + c.believedOffset.x, here.y + c.believedOffset.y);
+        enemy->SetLocation(believed);
+        enemy->SetLastKnownLocation(believed);
+        enemy->SetQuality(CPodFloat(0.5));
+        enemy->SetReportingInterval(FPDuration::FromMinutes(120));
+        const FPDateTime seen = world.Now() - FPDuration::FromMinutes(30);
+        enemy->SetLastSeenTime(seen);
+
+        SeedRandom(0);
+        const std::uint64_t draws = GetRandomDrawCount();
+        unit->GetPlanScheduling().AssessEnemyThreats();
+        EXPECT_EQ(GetRandomDrawCount() - draws, c.draws);
+        EXPECT_EQ(enemy->GetIntelQuality() == CPodFloat(), c.dropped);
+        if (c.draws == 1 && !c.dropped) {
+            EXPECT_EQ(enemy->GetLocation(), believed);
+            EXPECT_EQ(enemy->GetIntelQuality(), CPodFloat(0.5));
+            EXPECT_EQ(enemy->GetLastSeenTime(), seen);
+        }
+        EXPECT_FALSE(Threats().HasThreat(enemy)) << "beyond contact range";
+        sides[0]->GetKnownEnemies().clear();
+    }
+}
+
 TEST_F(ScenPlanSchedulingThreatsTest, AUnitLooksRoundByChanceAsItsRoutStatusAllows)
 {
     // A seed whose first draw lies between the routing chance (0.25) and

@@ -11,13 +11,14 @@
 
 namespace
 {
-// Ten classes under the unit stand-in, more than the answers kept, so that
-// the kept answers are overwritten while the walk goes round.
+// Eighty classes under the unit stand-in, more than the answers kept, so that
+// kept answers are overwritten and share their places while the walk goes
+// round.
 template <std::int32_t... IDs>
 std::vector<std::unique_ptr<CPodPersistent>> MakeDerivedUnits(std::integer_sequence<std::int32_t, IDs...>)
 {
     std::vector<std::unique_ptr<CPodPersistent>> objects;
-    (objects.push_back(std::make_unique<StandIn<70 + IDs, UnitStandIn>>()), ...);
+    (objects.push_back(std::make_unique<StandIn<110 + IDs, UnitStandIn>>()), ...);
     return objects;
 }
 
@@ -27,7 +28,7 @@ std::vector<std::unique_ptr<CPodPersistent>> MakeDerivedUnits(std::integer_seque
 TEST(CPodDowncastTest, EveryClassConvertsAsDynamicCastDoesWhateverCameBefore)
 {
     std::vector<std::unique_ptr<CPodPersistent>> objects =
-        MakeDerivedUnits(std::make_integer_sequence<std::int32_t, 10>());
+        MakeDerivedUnits(std::make_integer_sequence<std::int32_t, 80>());
     objects.push_back(std::make_unique<UnitStandIn>());
     objects.push_back(std::make_unique<UnrelatedStandIn>());
     objects.push_back(std::make_unique<DerivedUnitStandIn>());
