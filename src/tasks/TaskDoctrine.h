@@ -10,6 +10,7 @@
 
 class EstabForce;
 class ScenForceGroup;
+class ScenForceGroupValues;
 class ScenRealForce;
 class ScenMissionPlan;
 class ScenReassessTaskEvent;
@@ -270,6 +271,28 @@ public:
     static CPodFloat GetBunkerDownChance(ScenTask& task, CPodFloat jitter);
     // Marks a task as changed: execution flag, change level 6, stamped now.
     static void MarkTaskChanged(ScenTask& task, FPDateTime now);
+
+    // ----- Halting for the night, to rest or to reorganise
+    //       (TaskDoctrineCheckNightHalt.cpp, TaskDoctrineCheckRest.cpp,
+    //       TaskDoctrineCheckDisorganisation.cpp, TaskDoctrineRestSupport.cpp) -----
+    // The minutes of rest a rest level asks for: 0 none, 360, 540, 720.
+    static FPDuration GetRestDuration(std::int32_t restLevel);
+    // Half the frontage plus depth of a force of that many men in the
+    // formation, in metres (a road column is 20 m wide).
+    static std::int32_t EstimateFormationRadius(std::int32_t personnel, std::int32_t formationType,
+                                                std::int32_t frontage);
+    // How badly the unit needs its rest, 0.75..2.0 (1 for a fresh unit under
+    // an average commander).
+    static CPodFloat EstimateRestNeed(const ScenRealForce& unit, const ScenForceGroupValues& values);
+    // How much the weather wears men down, 1.0..3.0.
+    static CPodFloat GetWeatherHardshipFactor();
+    // Whether the task's group has lost enough cohesion to halt for it.
+    static bool NeedsReorganisation(ScenTask& task);
+    // The chance of a night halt from the light: darkness with minutesLeft of
+    // the task to run (negative for a task without end), or dusk with
+    // minutesToNightfall of a twilight of twilightMinutes.
+    static CPodFloat GetNightLightFactor(bool dark, std::int32_t minutesLeft, std::int32_t minutesToNightfall,
+                                         std::int32_t twilightMinutes);
 
 protected:
     TaskDoctrine() = default;

@@ -179,18 +179,6 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask&, ScenTask*, std::int32_t, bo
     return 0;
 }
 
-std::int32_t TaskDoctrine::CheckRest(ScenTask&, std::int32_t&)
-{
-    Trace("CheckRest");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckDisorganisation(ScenTask&, std::int32_t&)
-{
-    Trace("CheckDisorganisation");
-    return 0;
-}
-
 std::int32_t TaskDoctrine::CheckFireSupport(ScenTask&)
 {
     Trace("CheckFireSupport");
