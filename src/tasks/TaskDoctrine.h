@@ -87,7 +87,10 @@ public:
     static std::int32_t CheckFallBack(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckBunkerDown(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckDelayMission(ScenTask& task, std::int32_t& secondary);
-    static std::int32_t CheckNightHalt(ScenTask& task, ScenTask* other, std::int32_t mode, bool flag);
+    // plan null: the task's own mission plan; the modes go to the staff's
+    // check of the plan with the Rest task.
+    static std::int32_t CheckNightHalt(ScenTask& task, ScenMissionPlan* plan, std::int32_t firstMode,
+                                       std::int32_t secondMode);
     static std::int32_t CheckRest(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckDisorganisation(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckFireSupport(ScenTask& task);

@@ -173,12 +173,6 @@ std::int32_t TaskDoctrine::CheckDelayMission(ScenTask&, std::int32_t&)
     return 0;
 }
 
-std::int32_t TaskDoctrine::CheckNightHalt(ScenTask&, ScenTask*, std::int32_t, bool)
-{
-    Trace("CheckNightHalt");
-    return 0;
-}
-
 std::int32_t TaskDoctrine::CheckFireSupport(ScenTask&)
 {
     Trace("CheckFireSupport");
@@ -219,7 +213,7 @@ std::int32_t TaskDoctrine::RunAbandonChecks(ScenTask& task, std::int32_t& second
         // The falling-back report comes with the delay mission's own rules.
         return reason;
     }
-    if (std::int32_t reason = CheckNightHalt(task, nullptr, 2, true); reason != 0)
+    if (std::int32_t reason = CheckNightHalt(task, nullptr, 2, 1); reason != 0)
         return reason;
     if (std::int32_t reason = CheckRest(task, secondary); reason != 0)
         return reason;

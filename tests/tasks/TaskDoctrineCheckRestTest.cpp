@@ -210,3 +210,101 @@ TEST_F(TaskDoctrineCheckRestTest, ACohesionLossTooSmallToHaltForFallsThroughWith
     EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(5, Now(), false));
 }
 } // namespace
+
+namespace
+{
+// A unit marching at night toward a point far off, with a normal rest.
+class TaskDoctrineNightHaltTest : public TaskDoctrineCheckRestTest
+{
+protected:
+    TaskDoctrineNightHaltTest() : m_seed(GetRandomSeed())
+    {
+        task->SetRestLevel(2);
+        task->SetLocation(FPPoint<std::int32_t>(unit->GetLocation().x + 30000, unit->GetLocation().y));
+        // Every draw is 0: the chance is met whenever it is above nothing.
+        SeedRandom(0);
+    }
+    ~TaskDoctrineNightHaltTest() override { SeedRandom(m_seed); }
+
+    std::int32_t Check() { return TaskDoctrine::CheckNightHalt(*task, nullptr, 2, 1); }
+
+private:
+    std::int32_t m_seed;
+};
+
+TEST(TaskDoctrineNightLightTest, TheLightSetsTheChanceOfANightHalt)
+{
+    const struct
+    {
+        const char* name;
+        bool dark;
+        std::int32_t minutesLeft;
+        std::int32_t toNightfall;
+        std::int32_t twilight;
+        CPodFloat factor;
+    } cases[] = {
+        {"dark, two hours and more to run", true, 121, 0, 0, CPodFloat(1)},
+        {"dark, a task without end", true, -1, 0, 0, CPodFloat(1)},
+        {"dark, ninety minutes to run", true, 90, 0, 0, CPodFloat(0.25)},
+        {"dark, ten minutes to run", true, 10, 0, 0, CPodFloat(0.9)},
+        {"dark, at its end", true, 0, 0, 0, CPodFloat(0.9)},
+        {"sunset, the whole twilight ahead", false, 0, 120, 120, CPodFloat(0.01)},
+        {"half the twilight gone", false, 0, 60, 120, CPodFloat(0.5)},
+        {"nightfall", false, 0, 0, 120, CPodFloat(0.9)},
+        {"a day without twilight", false, 0, 0, 0, CPodFloat(0.9)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TaskDoctrine::GetNightLightFactor(c.dark, c.minutesLeft, c.toNightfall, c.twilight), c.factor);
+    }
+}
+
+TEST_F(TaskDoctrineNightHaltTest, AUnitOnTheMoveRestsForTheNightUntilShortlyBeforeDawn)
+{
+    SetHour(22);
+    EXPECT_EQ(Check(), 5);
+    EXPECT_EQ(unit->GetReactionStatus(), kScenReactionResting);
+    ASSERT_EQ(CountTasksOfType(TaskType::kRest), 1);
+    const ScenTask* rest = nullptr;
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks())
+        if (entry.Get() != nullptr && entry.Get()->GetType() == TaskType::kRest)
+            rest = entry.Get();
+    ASSERT_NE(rest, nullptr);
+    const FPDateTime dawn = region->GetNextDawnTime(Now());
+    EXPECT_GT(rest->GetEndTime(), Now() + FPDuration::FromMinutes(60));
+    EXPECT_LT(rest->GetEndTime(), dawn);
+    // Not asked again for the rest of the mission.
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsDue(0, Now() + FPDuration::FromMinutes(600), true));
+}
+
+TEST_F(TaskDoctrineNightHaltTest, NoHaltByDayNearDawnOrWithoutRest)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t hour;
+        std::int32_t restLevel;
+    } cases[] = {
+        {"by day", 12, 2},
+        {"within three hours of dawn", 4, 2},
+        {"no rest, at night", 22, 0},
+        {"no rest, deep in the night", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetHour(c.hour);
+        task->SetRestLevel(c.restLevel);
+        EXPECT_EQ(Check(), 0);
+        EXPECT_EQ(CountTasksOfType(TaskType::kRest), 0);
+        EXPECT_EQ(unit->GetReactionStatus(), kScenReactionNone);
+    }
+}
+
+TEST_F(TaskDoctrineNightHaltTest, ATaskEndingWithinTheHourIsNotInterrupted)
+{
+    SetHour(22);
+    objective->SetEnd(Now() + FPDuration::FromMinutes(30));
+    EXPECT_EQ(Check(), 0);
+    EXPECT_EQ(CountTasksOfType(TaskType::kRest), 0);
+}
+} // namespace
