@@ -297,6 +297,13 @@ public:
     static CPodFloat GetNightLightFactor(bool dark, std::int32_t minutesLeft, std::int32_t minutesToNightfall,
                                          std::int32_t twilightMinutes);
 
+    // ----- Delay missions (TaskDoctrineCheckDelayMission.cpp) -----
+    // The live Blocking task of the plan nearest the route's start (null
+    // when none is within reach) and, in second when given, the last other
+    // live one of the plan's list.
+    static ScenTask* FindBlockingPositions(ScenMissionPlan& plan, const FPPoint<std::int32_t>& routeStart,
+                                           ScenTask** second);
+
 protected:
     TaskDoctrine() = default;
 

@@ -167,12 +167,6 @@ void TaskDoctrine::HurryReassessment(ScenRealForce& force, ScenRealForce* superi
 // Each answers 0 until its own rules are written; the names and the order in
 // which the reassessment asks them are fixed now.
 
-std::int32_t TaskDoctrine::CheckDelayMission(ScenTask&, std::int32_t&)
-{
-    Trace("CheckDelayMission");
-    return 0;
-}
-
 std::int32_t TaskDoctrine::CheckFireSupport(ScenTask&)
 {
     Trace("CheckFireSupport");
