@@ -11,6 +11,7 @@
 class EstabForce;
 class EstabWeapon;
 class ScenForceGroup;
+class ScenForceGroupValues;
 class ScenIntelEnemyForce;
 class ScenRealForce;
 class ScenMissionPlan;
@@ -88,7 +89,10 @@ public:
     static std::int32_t CheckFallBack(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckBunkerDown(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckDelayMission(ScenTask& task, std::int32_t& secondary);
-    static std::int32_t CheckNightHalt(ScenTask& task, ScenTask* other, std::int32_t mode, bool flag);
+    // plan null: the task's own mission plan; the modes go to the staff's
+    // check of the plan with the Rest task.
+    static std::int32_t CheckNightHalt(ScenTask& task, ScenMissionPlan* plan, std::int32_t firstMode,
+                                       std::int32_t secondMode);
     static std::int32_t CheckRest(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckDisorganisation(ScenTask& task, std::int32_t& secondary);
     static std::int32_t CheckFireSupport(ScenTask& task);
@@ -320,6 +324,35 @@ public:
     static CPodFloat GetBunkerDownChance(ScenTask& task, CPodFloat jitter);
     // Marks a task as changed: execution flag, change level 6, stamped now.
     static void MarkTaskChanged(ScenTask& task, FPDateTime now);
+
+    // ----- Halting for the night, to rest or to reorganise
+    //       (TaskDoctrineCheckNightHalt.cpp, TaskDoctrineCheckRest.cpp,
+    //       TaskDoctrineCheckDisorganisation.cpp, TaskDoctrineRestSupport.cpp) -----
+    // The minutes of rest a rest level asks for: 0 none, 360, 540, 720.
+    static FPDuration GetRestDuration(std::int32_t restLevel);
+    // Half the frontage plus depth of a force of that many men in the
+    // formation, in metres (a road column is 20 m wide).
+    static std::int32_t EstimateFormationRadius(std::int32_t personnel, std::int32_t formationType,
+                                                std::int32_t frontage);
+    // How badly the unit needs its rest, 0.75..2.0 (1 for a fresh unit under
+    // an average commander).
+    static CPodFloat EstimateRestNeed(const ScenRealForce& unit, const ScenForceGroupValues& values);
+    // How much the weather wears men down, 1.0..3.0.
+    static CPodFloat GetWeatherHardshipFactor();
+    // Whether the task's group has lost enough cohesion to halt for it.
+    static bool NeedsReorganisation(ScenTask& task);
+    // The chance of a night halt from the light: darkness with minutesLeft of
+    // the task to run (negative for a task without end), or dusk with
+    // minutesToNightfall of a twilight of twilightMinutes.
+    static CPodFloat GetNightLightFactor(bool dark, std::int32_t minutesLeft, std::int32_t minutesToNightfall,
+                                         std::int32_t twilightMinutes);
+
+    // ----- Delay missions (TaskDoctrineCheckDelayMission.cpp) -----
+    // The live Blocking task of the plan nearest the route's start (null
+    // when none is within reach) and, in second when given, the last other
+    // live one of the plan's list.
+    static ScenTask* FindBlockingPositions(ScenMissionPlan& plan, const FPPoint<std::int32_t>& routeStart,
+                                           ScenTask** second);
 
 protected:
     TaskDoctrine() = default;

@@ -167,30 +167,6 @@ void TaskDoctrine::HurryReassessment(ScenRealForce& force, ScenRealForce* superi
 // Each answers 0 until its own rules are written; the names and the order in
 // which the reassessment asks them are fixed now.
 
-std::int32_t TaskDoctrine::CheckDelayMission(ScenTask&, std::int32_t&)
-{
-    Trace("CheckDelayMission");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckNightHalt(ScenTask&, ScenTask*, std::int32_t, bool)
-{
-    Trace("CheckNightHalt");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckRest(ScenTask&, std::int32_t&)
-{
-    Trace("CheckRest");
-    return 0;
-}
-
-std::int32_t TaskDoctrine::CheckDisorganisation(ScenTask&, std::int32_t&)
-{
-    Trace("CheckDisorganisation");
-    return 0;
-}
-
 std::int32_t TaskDoctrine::CheckFireSupport(ScenTask&)
 {
     Trace("CheckFireSupport");
@@ -231,7 +207,7 @@ std::int32_t TaskDoctrine::RunAbandonChecks(ScenTask& task, std::int32_t& second
         // The falling-back report comes with the delay mission's own rules.
         return reason;
     }
-    if (std::int32_t reason = CheckNightHalt(task, nullptr, 2, true); reason != 0)
+    if (std::int32_t reason = CheckNightHalt(task, nullptr, 2, 1); reason != 0)
         return reason;
     if (std::int32_t reason = CheckRest(task, secondary); reason != 0)
         return reason;
