@@ -490,6 +490,10 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     // The sample's sorties come by day over the whole battle: run it all,
     // 06:00 on the first day to 20:00 on the second.
     settings.minutes = 38 * 60;
+    // Whether a sortie over an armour company hits anything is a matter of
+    // its draws: about half the seeds see both strikes miss. This seed's
+    // strikes hit, so that the losses they cause are counted and replayed.
+    settings.seed = 2;
     std::int32_t targetMenAtEnd = -1;
     HeadlessGame game;
     game.SetEndInspector([&targetMenAtEnd](GameDocument& document, bool replay) {
