@@ -28,13 +28,13 @@ namespace
 constexpr std::int32_t kBaseGarrison = 50;
 constexpr std::int32_t kDeployed = 2;
 constexpr std::int32_t kHandlingMinutes = 120;
-constexpr std::int32_t kNearMetres = 100;
-constexpr std::int32_t kEndTrimMetres = 500;
+constexpr std::int32_t kDepotSupplyCycleNearMetres = 100;
+constexpr std::int32_t kDepotSupplyCycleEndTrimMetres = 500;
 constexpr std::int32_t kNightHoldMinutes = 360;
 constexpr std::int32_t kSuspensionReportMinutes = 60;
-constexpr std::int32_t kThreatReportMinutes = 60;
-constexpr std::int32_t kSupplyStateOpen = 0;
-constexpr std::int32_t kSupplyStateCut = 2;
+constexpr std::int32_t kDepotSupplyCycleThreatReportMinutes = 60;
+constexpr std::int32_t kDepotSupplyCycleSupplyStateOpen = 0;
+constexpr std::int32_t kDepotSupplyCycleSupplyStateCut = 2;
 constexpr std::int32_t kActionResupplyOnWay = 22;
 constexpr std::int32_t kActionResupplySuspended = 45;
 
@@ -55,7 +55,7 @@ FPDateTime ScenCycleNightfall(FPDateTime now)
 
 bool ScenCycleNear(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b)
 {
-    return a == b || !a.IsFartherThan(b, kNearMetres - 1);
+    return a == b || !a.IsFartherThan(b, kDepotSupplyCycleNearMetres - 1);
 }
 
 std::int32_t ScenCycleTimes(std::int32_t quantity, FPFixed64 factor)
@@ -146,7 +146,7 @@ void ScenDepot::RunSupplyCycle(bool daily)
             if (!issue.IsEmpty()) {
                 m_stock.Subtract(issue);
                 const bool cutOff = base->GetSupplyEntryPoint() == nullptr && base->GetBase() == nullptr;
-                base->ReceiveDelivery(issue, 0, cutOff ? kSupplyStateCut : kSupplyStateOpen);
+                base->ReceiveDelivery(issue, 0, cutOff ? kDepotSupplyCycleSupplyStateCut : kDepotSupplyCycleSupplyStateOpen);
             }
         }
     }
@@ -182,7 +182,7 @@ bool ScenDepot::AssessRequests(bool daily, FPFixed64 factor, std::int32_t& paylo
             !IsSupplyPointReachable(base->GetLocation(), unit->GetLocation(), base->GetMoveType())) {
             request->SetState(ScenResupplyRequest::kSuspendedUnreachable);
             unit->ClearRoute();
-            unit->SetSupplyState(kSupplyStateCut);
+            unit->SetSupplyState(kDepotSupplyCycleSupplyStateCut);
             continue;
         }
         CPodFloat held = CPodFloat(-1);
@@ -274,30 +274,30 @@ void ScenDepot::DespatchRequests(bool daily, FPDuration toNightfall, std::int32_
             continue;
         }
         if (daily) {
-            if (unit->GetSupplyState() == kSupplyStateCut) {
+            if (unit->GetSupplyState() == kDepotSupplyCycleSupplyStateCut) {
                 request->SetState(ScenResupplyRequest::kSuspendedNoRoute);
                 continue;
             }
             request->SetRoute(unit->GetRoute());
         } else {
             FPRouteOutput route;
-            const std::int32_t endTrim = entryPoint == nullptr && unit->IsBase() ? 0 : kEndTrimMetres;
+            const std::int32_t endTrim = entryPoint == nullptr && unit->IsBase() ? 0 : kDepotSupplyCycleEndTrimMetres;
             if (!PlanSupplyRoute(route, origin, destination, baseMoveType, unit->GetMoveType(), 0, endTrim)) {
                 request->SetState(ScenResupplyRequest::kSuspendedNoRoute);
                 unit->ClearRoute();
-                unit->SetSupplyState(kSupplyStateCut);
+                unit->SetSupplyState(kDepotSupplyCycleSupplyStateCut);
                 continue;
             }
             const FPPoint<std::int32_t> threat = route.GetFirstThreatPoint();
             if (threat != FPNullPoint) {
                 request->SetState(ScenResupplyRequest::kSuspendedHostileRoute);
                 if (threat == origin && (!m_lastThreatReportTime.IsSet() ||
-                                         now > m_lastThreatReportTime + FPDuration(kThreatReportMinutes))) {
+                                         now > m_lastThreatReportTime + FPDuration(kDepotSupplyCycleThreatReportMinutes))) {
                     ReportCannotDespatchSupply(base);
                     m_lastThreatReportTime = now;
                 }
                 unit->ClearRoute();
-                unit->SetSupplyState(kSupplyStateCut);
+                unit->SetSupplyState(kDepotSupplyCycleSupplyStateCut);
                 continue;
             }
             request->SetRoute(route);

@@ -30,15 +30,15 @@ const CPodClassImp<ScenSupplyTransportEvent, CPodFactoryImp<ScenSupplyTransportE
     ScenEvent::GetStaticClassID(), *CPodClassRegistry::Get());
 
 // Unit actions the journey records.
-constexpr std::int32_t kActionResupplyArrived = 23;
+constexpr std::int32_t kSupplyTransportEventActionResupplyArrived = 23;
 constexpr std::int32_t kActionResupplyAborted = 24;
 constexpr std::int32_t kActionResupplyWipedOut = 44;
 // Supply states a delivery leaves with the unit.
-constexpr std::int32_t kSupplyStateOpen = 0;
+constexpr std::int32_t kSupplyTransportEventSupplyStateOpen = 0;
 constexpr std::int32_t kSupplyStateCostly = 1;
-constexpr std::int32_t kSupplyStateCut = 2;
+constexpr std::int32_t kSupplyTransportEventSupplyStateCut = 2;
 
-constexpr std::int32_t kNearMetres = 100;
+constexpr std::int32_t kSupplyTransportEventNearMetres = 100;
 constexpr std::int32_t kMovedMetres = 300;
 constexpr std::int32_t kTrimMetres = 500;
 
@@ -50,7 +50,7 @@ FPDateTime ScenTransportNow()
 
 bool ScenTransportNear(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b)
 {
-    return a == b || !a.IsFartherThan(b, kNearMetres - 1);
+    return a == b || !a.IsFartherThan(b, kSupplyTransportEventNearMetres - 1);
 }
 
 // The whole part of quantity x fraction, the fraction's raw value shifted out.
@@ -338,7 +338,7 @@ void ScenSupplyTransportEvent::Execute()
         request->SetState(ScenResupplyRequest::kReturned);
         if (destinationValid && (destination != base || entryRun)) {
             ReportSupplyRouteBlocked(destination);
-            destination->SetSupplyState(kSupplyStateCut);
+            destination->SetSupplyState(kSupplyTransportEventSupplyStateCut);
         }
         if (outcome.vehiclesLost < vehiclesBefore) {
             // The survivors turn back from where they were halted.
@@ -357,7 +357,7 @@ void ScenSupplyTransportEvent::Execute()
         return;
     }
 
-    std::int32_t supplyState = outcome.loss > CPodFloat() ? kSupplyStateCostly : kSupplyStateOpen;
+    std::int32_t supplyState = outcome.loss > CPodFloat() ? kSupplyStateCostly : kSupplyTransportEventSupplyStateOpen;
     if (state == ScenResupplyRequest::kAbortedWaiting || state == ScenResupplyRequest::kArrivedWaiting) {
         const std::int32_t homeState = state == ScenResupplyRequest::kAbortedWaiting
                                            ? ScenResupplyRequest::kAbortedReturning
@@ -381,8 +381,8 @@ void ScenSupplyTransportEvent::Execute()
         }
         if (destinationValid) {
             ReportSupplyRouteBlocked(destination);
-            supplyState = kSupplyStateCut;
-            destination->SetSupplyState(kSupplyStateCut);
+            supplyState = kSupplyTransportEventSupplyStateCut;
+            destination->SetSupplyState(kSupplyTransportEventSupplyStateCut);
         }
         return;
     }
@@ -407,7 +407,7 @@ void ScenSupplyTransportEvent::Execute()
             replan = destination->ReceiveDelivery(m_load, toDepot ? ScenRealForce::kDeliveryToDepot : 0,
                                                   supplyState);
             request->SetArrivalTime(now);
-            destination->GetActionHistory().RecordAction(now, kActionResupplyArrived);
+            destination->GetActionHistory().RecordAction(now, kSupplyTransportEventActionResupplyArrived);
             ReportSuppliesArrived(destination);
         }
         if (replan)
@@ -445,7 +445,7 @@ void ScenSupplyTransportEvent::Execute()
             destination->ReceiveDelivery(m_load, ScenRealForce::kDeliveryToDepot, supplyState);
             if (entryRun) {
                 ReportSuppliesArrived(destination);
-                destination->GetActionHistory().RecordAction(now, kActionResupplyArrived);
+                destination->GetActionHistory().RecordAction(now, kSupplyTransportEventActionResupplyArrived);
             }
         }
     }

@@ -36,7 +36,7 @@ constexpr std::int32_t kProcedureLargeForcePlanning = 13;
 constexpr std::int32_t kProcedureSmallForcePlanning = 14;
 // Size classes up to this one (250 men and more) plan as large forces.
 constexpr std::int32_t kLargestSmallSizeClass = 5;
-constexpr std::int32_t kChangeLevelReplanned = 6;
+constexpr std::int32_t kAbandonSharedChangeLevelReplanned = 6;
 constexpr std::int32_t kDeploymentDeployed = 2;
 constexpr std::int32_t kFallBackRadius = 3000;
 constexpr std::int32_t kControlFriendly = 0;
@@ -100,7 +100,7 @@ void MarkStragglers(ScenTask& task, ScenRealForce& unit, std::int32_t kind, FPDa
                                 : kProcedureSmallForcePlanning,
                             now, FPDuration());
     unit.GetActionHistory().RecordProcedure(now, kind);
-    task.RaisePlannerValue(kChangeLevelReplanned);
+    task.RaisePlannerValue(kAbandonSharedChangeLevelReplanned);
     task.SetTimestamp(now, false);
 }
 } // namespace

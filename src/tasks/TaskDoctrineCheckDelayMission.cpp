@@ -28,7 +28,7 @@ bool IsLive(const ScenTask& task)
     return task.GetStatus() == TaskStatus::kCurrent || task.GetStatus() == TaskStatus::kFuture;
 }
 
-std::int64_t SquaredDistance(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b)
+std::int64_t CheckDelayMissionSquaredDistance(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b)
 {
     const std::int64_t dx = std::int64_t{a.x} - b.x;
     const std::int64_t dy = std::int64_t{a.y} - b.y;
@@ -46,7 +46,7 @@ ScenTask* TaskDoctrine::FindBlockingPositions(ScenMissionPlan& plan, const FPPoi
         ScenTask* candidate = entry.Get();
         if (candidate == nullptr || candidate->GetPlanTaskType() != kBlockingRole || !IsLive(*candidate))
             continue;
-        const std::int64_t distance = SquaredDistance(candidate->GetLocation(), routeStart);
+        const std::int64_t distance = CheckDelayMissionSquaredDistance(candidate->GetLocation(), routeStart);
         if (distance < best) {
             best = distance;
             first = candidate;

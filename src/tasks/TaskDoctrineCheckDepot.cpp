@@ -26,7 +26,7 @@ constexpr std::int32_t kDepotWorkingReach = 500;
 // The emergency request's delay at middling staff quality.
 constexpr std::int32_t kEmergencyDelayMinutes = 120;
 
-FPDateTime Now()
+FPDateTime CheckDepotNow()
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     return scenario != nullptr ? scenario->GetCurrentTime() : FPZeroDateTime;
@@ -39,7 +39,7 @@ std::int32_t TaskDoctrine::CheckDepotFollowsBoss(ScenTask& task)
     ScenRealForce* force = task.GetForce();
     if (force == nullptr || force->IsResting(false) || force->IsReorganising(false))
         return 0;
-    const FPDateTime now = Now();
+    const FPDateTime now = CheckDepotNow();
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
     if (!procedures.IsDue(kProcedureDepot, now, true))
         return 0;
@@ -91,7 +91,7 @@ std::int32_t TaskDoctrine::CheckDepotResupply(ScenTask& task)
         return 0;
     const CPodFloat scale = CPodFloatLerp(force->GetStaffQuality(nullptr), CPodFloat(0.5), CPodFloat(1.5), 1);
     const std::int32_t delay = (CPodFloat(kEmergencyDelayMinutes) * scale).ToInt();
-    const FPDateTime now = Now();
+    const FPDateTime now = CheckDepotNow();
     ScenResupplyRequestEvent::Post(now + FPDuration::FromMinutes(static_cast<std::uint32_t>(delay)), force, base);
     ReportEmergencyResupply(force);
     force->GetActionHistory().RecordAction(now, ScenRealForce::kActionResupplyRequested);

@@ -18,7 +18,7 @@
 namespace
 {
 constexpr std::int32_t kProcedureReorganise = 5;
-constexpr std::int32_t kProcedurePlanMark = 15;
+constexpr std::int32_t kCheckDisorganisationProcedurePlanMark = 15;
 } // namespace
 
 std::int32_t TaskDoctrine::CheckDisorganisation(ScenTask& task, std::int32_t& secondary)
@@ -44,7 +44,7 @@ std::int32_t TaskDoctrine::CheckDisorganisation(ScenTask& task, std::int32_t& se
             const ScenTask* mission = plan != nullptr ? plan->GetMissionTask() : nullptr;
             const FPDateTime end = mission != nullptr ? mission->GetEndTime() : now;
             procedures.MarkActioned(kProcedureReorganise, now, end > now ? end - now : FPDuration());
-            procedures.MarkActioned(kProcedurePlanMark, now, FPDuration());
+            procedures.MarkActioned(kCheckDisorganisationProcedurePlanMark, now, FPDuration());
             unit->GetActionHistory().RecordProcedure(now, kProcedureReorganise);
             return reason;
         }

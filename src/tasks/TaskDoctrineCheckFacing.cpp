@@ -32,7 +32,7 @@ namespace
 // and large changes of a unit.
 constexpr std::int32_t kProcedureFormation = 8;
 constexpr std::int32_t kProcedureFacing = 9;
-constexpr std::int32_t kProcedureSmallChange = 13;
+constexpr std::int32_t kCheckFacingProcedureSmallChange = 13;
 constexpr std::int32_t kProcedureLargeChange = 14;
 
 constexpr std::int32_t kFormationLine = 2;
@@ -212,7 +212,7 @@ std::int32_t TaskDoctrine::CheckDefenceFacing(ScenTask& task)
 
     task.SetFacing(bearing);
     const std::int32_t size = GetSizeClassForPersonnel(values->personnel);
-    procedures.MarkActioned(size <= 6 ? kProcedureSmallChange : kProcedureLargeChange, now, FPDuration());
+    procedures.MarkActioned(size <= 6 ? kCheckFacingProcedureSmallChange : kProcedureLargeChange, now, FPDuration());
     force->GetActionHistory().RecordProcedure(now, kProcedureFormation);
     task.RaisePlannerValue(6);
     task.SetTimestamp(now, false);
@@ -228,7 +228,7 @@ std::int32_t TaskDoctrine::CheckDefenceFacing(ScenTask& task)
         task.SetFormationType(wanted);
     task.SetExecutionFlag(true);
     procedures.MarkActioned(kProcedureFormation, now, FPDuration());
-    procedures.MarkActioned(size <= 5 ? kProcedureSmallChange : kProcedureLargeChange, now, FPDuration());
+    procedures.MarkActioned(size <= 5 ? kCheckFacingProcedureSmallChange : kProcedureLargeChange, now, FPDuration());
     force->GetActionHistory().RecordProcedure(now, kProcedureFormation);
     task.RaisePlannerValue(6);
     task.SetTimestamp(now, false);

@@ -26,7 +26,7 @@
 namespace
 {
 constexpr std::int32_t kProcedureFallBack = 3;
-constexpr std::int32_t kProcedurePlanMark = 15;
+constexpr std::int32_t kCheckFallBackProcedurePlanMark = 15;
 constexpr std::int32_t kRoleBlockWithdrawal = 13;
 constexpr std::int32_t kRoleMainAdvance = 14;
 constexpr CPodFloat kAttackFactor = CPodFloat::FromRaw(1352);  // 0.33
@@ -161,7 +161,7 @@ std::int32_t TaskDoctrine::CheckFallBack(ScenTask& task, std::int32_t& out)
     const ScenTask* mission = newPlan != nullptr ? newPlan->GetMissionTask() : nullptr;
     const FPDateTime end = mission != nullptr ? mission->GetEndTime() : now;
     procedures.MarkActioned(kProcedureFallBack, now, end > now ? end - now : FPDuration());
-    procedures.MarkActioned(kProcedurePlanMark, now, FPDuration());
+    procedures.MarkActioned(kCheckFallBackProcedurePlanMark, now, FPDuration());
     unit->GetActionHistory().RecordProcedure(now, kProcedureFallBack);
     return result;
 }

@@ -26,11 +26,11 @@
 namespace
 {
 constexpr CPodFloat kResupplyThreshold = CPodFloat::FromRaw(819); // 0.2
-constexpr CPodFloat kLowFuel = CPodFloat::FromRaw(410);           // 0.1
-constexpr std::int32_t kRequestDelayMinutes = 20;
+constexpr CPodFloat kCheckFuelLowFuel = CPodFloat::FromRaw(410);           // 0.1
+constexpr std::int32_t kCheckFuelRequestDelayMinutes = 20;
 constexpr std::int32_t kActionResupplyRequested = 21;
 constexpr std::int32_t kProcedureRefuelling = 25;
-constexpr std::int32_t kProcedurePlanMark = 15;
+constexpr std::int32_t kCheckFuelProcedurePlanMark = 15;
 constexpr std::int32_t kLargestFuelTake = 0x7FFFF;
 
 // A request of the unit on its way to the base, or one the base holds that
@@ -69,7 +69,7 @@ bool IsSuspendedForTheRoad(std::int32_t state)
 bool IsGroupLowOnFuel(ScenTask& task, bool recompute)
 {
     const ScenForceGroupValues* values = task.GetForceGroupValues(recompute);
-    return values != nullptr && values->fuel != 0 && std::min(values->fuelLevel, CPodFloat(1)) <= kLowFuel;
+    return values != nullptr && values->fuel != 0 && std::min(values->fuelLevel, CPodFloat(1)) <= kCheckFuelLowFuel;
 }
 } // namespace
 
@@ -88,7 +88,7 @@ std::int32_t TaskDoctrine::CheckFuel(ScenTask& task, std::int32_t& out)
             if (unit->NeedsResupply(kResupplyThreshold, kResupplyThreshold, kResupplyThreshold)) {
                 const CPodFloat staff =
                     CPodFloatLerp(unit->GetStaffQuality(nullptr), CPodFloat(0.5), CPodFloat(1.5), 1);
-                const std::int32_t delay = (CPodFloat(kRequestDelayMinutes) * staff).ToInt();
+                const std::int32_t delay = (CPodFloat(kCheckFuelRequestDelayMinutes) * staff).ToInt();
                 ScenResupplyRequestEvent::Post(now + FPDuration::FromMinutes(static_cast<std::uint32_t>(delay)),
                                                unit, base);
                 ReportEmergencyResupply(unit);
@@ -100,7 +100,7 @@ std::int32_t TaskDoctrine::CheckFuel(ScenTask& task, std::int32_t& out)
         }
     }
 
-    bool lowFuel = unit->IsLowOnFuel(kLowFuel);
+    bool lowFuel = unit->IsLowOnFuel(kCheckFuelLowFuel);
     const bool refuelling = unit->IsRefueling();
     const bool resting = unit->IsResting(false);
     const bool reorganising = unit->IsReorganising(true);
@@ -123,7 +123,7 @@ std::int32_t TaskDoctrine::CheckFuel(ScenTask& task, std::int32_t& out)
             unit->MarkModified();
             unit->SetFuelQuantity(unit->GetFuelQuantity() + CPodFloat(take));
             groupLow = IsGroupLowOnFuel(task, true);
-            lowFuel = unit->IsLowOnFuel(kLowFuel);
+            lowFuel = unit->IsLowOnFuel(kCheckFuelLowFuel);
         }
     }
 
@@ -138,7 +138,7 @@ std::int32_t TaskDoctrine::CheckFuel(ScenTask& task, std::int32_t& out)
             const FPDateTime end = mission->GetEndTime();
             SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
             procedures.MarkActioned(kProcedureRefuelling, now, end > now ? end - now : FPDuration());
-            procedures.MarkActioned(kProcedurePlanMark, now, FPDuration());
+            procedures.MarkActioned(kCheckFuelProcedurePlanMark, now, FPDuration());
             unit->GetActionHistory().RecordProcedure(now, kProcedureRefuelling);
             return result;
         }

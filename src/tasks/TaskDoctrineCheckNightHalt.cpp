@@ -28,7 +28,7 @@
 namespace
 {
 constexpr std::int32_t kProcedureNightHalt = 0;
-constexpr std::int32_t kProcedurePlanMark = 15;
+constexpr std::int32_t kCheckNightHaltProcedurePlanMark = 15;
 constexpr std::int32_t kSupportRole = 11;
 constexpr std::int32_t kAssaultReach = 1500;
 constexpr std::int32_t kLeadPointReach = 1000;
@@ -37,12 +37,12 @@ constexpr std::uint32_t kDawnCutoffMinutes = 180;
 constexpr std::int32_t kLeadInMinutes = 240;
 constexpr std::int32_t kShortestNightRest = 60;
 
-FPDateTime Later(FPDateTime a, FPDateTime b)
+FPDateTime CheckNightHaltLater(FPDateTime a, FPDateTime b)
 {
     return a > b ? a : b;
 }
 
-FPDateTime Earlier(FPDateTime a, FPDateTime b)
+FPDateTime CheckNightHaltEarlier(FPDateTime a, FPDateTime b)
 {
     return a < b ? a : b;
 }
@@ -142,8 +142,8 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
     const FPDuration margin = FPDuration::FromMinutes(attacking ? 120 : 30);
     const FPDateTime start = now + FPDuration::FromMinutes(1);
     const FPDateTime restEnd = start + rest;
-    const FPDateTime latest = Later(restEnd, wake - margin);
-    const FPDateTime begin = Later(start, latest - rest);
+    const FPDateTime latest = CheckNightHaltLater(restEnd, wake - margin);
+    const FPDateTime begin = CheckNightHaltLater(start, latest - rest);
     const std::uint32_t leadIn = (begin - start).GetMinutes();
     // Unsigned on purpose: a task without end has all the time in the world.
     const std::uint32_t left = (task.GetEndTime() + FPDuration::FromMinutes(1) - now).GetMinutes();
@@ -189,9 +189,9 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
     FPDateTime wakeUp;
     const ScenTask* hqTask = hqResting ? hq->GetTask() : nullptr;
     if (hqTask != nullptr && hqTask->GetType() == TaskType::kRest && hqTask->GetEndTime() > now) {
-        wakeUp = Earlier(gameEnd, hqTask->GetEndTime()) + FPDuration::FromMinutes(1);
+        wakeUp = CheckNightHaltEarlier(gameEnd, hqTask->GetEndTime()) + FPDuration::FromMinutes(1);
     } else {
-        wakeUp = Earlier(restEnd, gameEnd + FPDuration::FromMinutes(1));
+        wakeUp = CheckNightHaltEarlier(restEnd, gameEnd + FPDuration::FromMinutes(1));
         const FPDateTime rise = wake - margin;
         const CPodFloat fatigue = values->fatigue;
         if (wakeUp > rise && wakeUp != gameEnd && (restLevel > 1 || fatigue <= CPodFloat(0.5))) {
@@ -204,7 +204,7 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
                 cut = spare * keep;
             }
             const FPDateTime cutTo = cut < wakeUp - rise ? wakeUp - cut : rise;
-            wakeUp = Later(cutTo, rise);
+            wakeUp = CheckNightHaltLater(cutTo, rise);
         }
     }
     if (objective != nullptr) {
@@ -218,7 +218,7 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
         return AbandonReason::kNotAbandoned;
 
     // The halt.
-    const FPDateTime end = Earlier(gameEnd, wakeUp - FPDuration::FromMinutes(1));
+    const FPDateTime end = CheckNightHaltEarlier(gameEnd, wakeUp - FPDuration::FromMinutes(1));
     ScenTask* restTask = CreateRestTask(*plan, end);
     unit->GetPlanScheduling().CheckMissionPlan(plan, std::min(firstMode, 1), secondMode, nullptr, restTask);
     const FPDateTime restTaskEnd = restTask != nullptr ? restTask->GetEndTime() : end;
@@ -226,7 +226,7 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
     unit->SetReactionStatus(kScenReactionResting);
     const FPDateTime missionEnd = mission != nullptr ? mission->GetEndTime() : now;
     procedures.MarkActioned(kProcedureNightHalt, now, missionEnd > now ? missionEnd - now : FPDuration());
-    procedures.MarkActioned(kProcedurePlanMark, now, FPDuration());
+    procedures.MarkActioned(kCheckNightHaltProcedurePlanMark, now, FPDuration());
     unit->GetActionHistory().RecordProcedure(now, kProcedureNightHalt);
     return AbandonReason::kNoValidRoute;
 }

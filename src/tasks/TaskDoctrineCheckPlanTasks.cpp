@@ -27,19 +27,19 @@
 namespace
 {
 // Standing procedures: dropping the depot at the exit, joining up, and any change.
-constexpr std::int32_t kProcedureDepot = 22;
+constexpr std::int32_t kCheckPlanTasksProcedureDepot = 22;
 constexpr std::int32_t kProcedureJoinUp = 23;
 constexpr std::int32_t kProcedureAnyChange = 15;
 constexpr std::int32_t kPlanRoleIndependentDefend = 17;
-constexpr std::int32_t kFormationVee = 8;
+constexpr std::int32_t kCheckPlanTasksFormationVee = 8;
 
-FPDateTime Now()
+FPDateTime CheckPlanTasksNow()
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     return scenario != nullptr ? scenario->GetCurrentTime() : FPZeroDateTime;
 }
 
-std::int32_t TypeOf(const ScenTask* task)
+std::int32_t CheckPlanTasksTypeOf(const ScenTask* task)
 {
     return task != nullptr ? task->GetType() : TaskType::kBlank;
 }
@@ -48,7 +48,7 @@ std::int32_t TypeOf(const ScenTask* task)
 std::int32_t CloseRange(std::int32_t personnel)
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    const EstabFormationEffects* vee = scenario != nullptr ? scenario->GetFormationEffects(kFormationVee) : nullptr;
+    const EstabFormationEffects* vee = scenario != nullptr ? scenario->GetFormationEffects(kCheckPlanTasksFormationVee) : nullptr;
     const std::int32_t range = vee != nullptr ? vee->GetFrontage(personnel, true).ToInt() / 2 : 0;
     return std::clamp(range, 300, 2000);
 }
@@ -69,7 +69,7 @@ bool IsBeyondCloseRange(const FPPoint<std::int32_t>& a, const FPPoint<std::int32
     return a.IsFartherThan(b, range);
 }
 
-bool IsLive(const ScenTask& task)
+bool CheckPlanTasksIsLive(const ScenTask& task)
 {
     return task.GetStatus() == TaskStatus::kCurrent || task.GetStatus() == TaskStatus::kFuture;
 }
@@ -104,7 +104,7 @@ std::int32_t TaskDoctrine::CheckExitDepot(ScenTask& task, std::int32_t& secondar
     ScenMissionPlan* plan = task.GetMissionPlan();
     if (force == nullptr || plan == nullptr)
         return 0;
-    const FPDateTime now = Now();
+    const FPDateTime now = CheckPlanTasksNow();
     const ScenTask* objective = plan->GetObjectiveTask();
     ScenTask* mission = plan->GetMissionTask();
     ScenTask* depotTask = FindDepotTask(*plan);
@@ -118,7 +118,7 @@ std::int32_t TaskDoctrine::CheckExitDepot(ScenTask& task, std::int32_t& secondar
     if (!force->FindExitPoint(exit, radius, plan, nullptr))
         return 0;
     const std::int32_t control = side != nullptr ? side->GetDominantControlAround(exit, task.GetFrontage()) : 0;
-    if (TypeOf(objective) != TaskType::kExit || mission == nullptr ||
+    if (CheckPlanTasksTypeOf(objective) != TaskType::kExit || mission == nullptr ||
         mission->GetLocation().IsFartherThan(exit, radius) || control == 2 || control == 3)
         return 0;
 
@@ -130,9 +130,9 @@ std::int32_t TaskDoctrine::CheckExitDepot(ScenTask& task, std::int32_t& secondar
     task.SetTimestamp(now, false);
     secondary = force->GetPlanScheduling().CheckMissionPlan(plan, 2, 1, nullptr, nullptr);
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
-    procedures.MarkActioned(kProcedureDepot, now, FPDuration());
+    procedures.MarkActioned(kCheckPlanTasksProcedureDepot, now, FPDuration());
     procedures.MarkActioned(kProcedureAnyChange, now, FPDuration());
-    force->GetActionHistory().RecordProcedure(now, kProcedureDepot);
+    force->GetActionHistory().RecordProcedure(now, kCheckPlanTasksProcedureDepot);
     return AbandonReason::kNoValidRoute;
 }
 
@@ -144,7 +144,7 @@ std::int32_t TaskDoctrine::CheckJoinUp(ScenTask& task, std::int32_t& secondary)
     ScenMissionPlan* plan = task.GetMissionPlan();
     if (force == nullptr || plan == nullptr)
         return 0;
-    const FPDateTime now = Now();
+    const FPDateTime now = CheckPlanTasksNow();
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
     if (!procedures.IsDue(kProcedureJoinUp, now, true))
         return 0;
@@ -158,12 +158,12 @@ std::int32_t TaskDoctrine::CheckJoinUp(ScenTask& task, std::int32_t& secondary)
     if (!IsBeyondCloseRange(forceAt, taskAt, personnel, attacking))
         return 0;
 
-    const std::int32_t objectiveType = TypeOf(plan->GetObjectiveTask());
+    const std::int32_t objectiveType = CheckPlanTasksTypeOf(plan->GetObjectiveTask());
     const ScenTask* objective = plan->GetObjectiveTask();
     std::vector<CPtr<ScenTask>> collected;
     for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
         ScenTask* other = entry.Get();
-        if (other == nullptr || other == &task || !IsLive(*other) || !plan->IsInSecondExtraTaskList(other))
+        if (other == nullptr || other == &task || !CheckPlanTasksIsLive(*other) || !plan->IsInSecondExtraTaskList(other))
             continue;
         const std::int32_t role = other->GetPlanTaskType();
         ScenRealForce* otherForce = other->GetForce();
@@ -231,7 +231,7 @@ std::int32_t TaskDoctrine::AbsorbHoldingPlanTasks(ScenTask& task)
     if (force->FindMissionLocation(point, waiting, plan, nullptr, false, false) || force->IsResting(false) ||
         force->IsReorganising(false))
         return 0;
-    const FPDateTime now = Now();
+    const FPDateTime now = CheckPlanTasksNow();
     std::int32_t answer = 0;
     // By position in the stored list: an absorbed task leaves it, and the
     // walk goes on with the one that followed it.

@@ -26,9 +26,9 @@ namespace
 constexpr std::int32_t kProcedureStartRest = 1;
 constexpr std::int32_t kProcedureEndRest = 12;
 constexpr std::int32_t kProcedureTaskChanged = 13;
-constexpr std::int32_t kProcedurePlanMark = 15;
+constexpr std::int32_t kCheckRestProcedurePlanMark = 15;
 constexpr std::int32_t kTaskChangedLevel = 10;
-constexpr std::int32_t kAssaultReach = 1500;
+constexpr std::int32_t kCheckRestAssaultReach = 1500;
 constexpr std::int32_t kNearAssaultReach = 2000;
 constexpr std::int32_t kControlHeldByEnemy = 2;
 } // namespace
@@ -51,7 +51,7 @@ std::int32_t TaskDoctrine::CheckRest(ScenTask& task, std::int32_t& secondary)
     const std::int32_t radius = EstimateFormationRadius(personnel, task.GetFormationType(), task.GetFrontage());
     const FPPoint<std::int32_t> location = unit->GetLocation();
     const bool near = side != nullptr && side->IsKnownEnemyWithinRange(location, radius);
-    const bool assault = side != nullptr && side->IsKnownEnemyWithin(unit, radius + kAssaultReach, FPNullPoint);
+    const bool assault = side != nullptr && side->IsKnownEnemyWithin(unit, radius + kCheckRestAssaultReach, FPNullPoint);
     const bool dark = weather != nullptr && weather->IsDarkAt(now);
     const ScenTaskSituation& situation = task.GetSituation(false);
     const std::int32_t tiredUnits = situation.restingCount + situation.tiredCount;
@@ -76,7 +76,7 @@ std::int32_t TaskDoctrine::CheckRest(ScenTask& task, std::int32_t& secondary)
             }
             unit->SetReactionStatus(kScenReactionNone);
             procedures.MarkActioned(kProcedureEndRest, now, FPDuration());
-            procedures.MarkActioned(result == 4 ? kProcedureTaskChanged : kProcedurePlanMark, now, FPDuration());
+            procedures.MarkActioned(result == 4 ? kProcedureTaskChanged : kCheckRestProcedurePlanMark, now, FPDuration());
             unit->GetActionHistory().RecordProcedure(now, kProcedureEndRest);
             return result;
         }
@@ -113,7 +113,7 @@ std::int32_t TaskDoctrine::CheckRest(ScenTask& task, std::int32_t& secondary)
                 if (result != AbandonReason::kNotAbandoned) {
                     const FPDateTime end = mission != nullptr ? mission->GetEndTime() : now;
                     procedures.MarkActioned(kProcedureStartRest, now, end > now ? end - now : FPDuration());
-                    procedures.MarkActioned(kProcedurePlanMark, now, FPDuration());
+                    procedures.MarkActioned(kCheckRestProcedurePlanMark, now, FPDuration());
                     unit->GetActionHistory().RecordProcedure(now, kProcedureStartRest);
                     return result;
                 }

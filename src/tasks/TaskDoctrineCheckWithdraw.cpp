@@ -18,7 +18,7 @@ namespace
 {
 // The standing procedures of a withdrawal under pressure and of any change.
 constexpr std::int32_t kProcedureWithdraw = 21;
-constexpr std::int32_t kProcedureAnyChange = 15;
+constexpr std::int32_t kCheckWithdrawProcedureAnyChange = 15;
 } // namespace
 
 std::int32_t TaskDoctrine::CheckWithdrawUnderPressure(ScenMissionPlan& plan)
@@ -50,7 +50,7 @@ std::int32_t TaskDoctrine::CheckWithdrawUnderPressure(ScenMissionPlan& plan)
     if (planner.CheckMissionPlan(&plan, 2, 1, nullptr, temporary) != 0)
         return 0;
     procedures.MarkActioned(kProcedureWithdraw, now, FPDuration());
-    procedures.MarkActioned(kProcedureAnyChange, now, FPDuration());
+    procedures.MarkActioned(kCheckWithdrawProcedureAnyChange, now, FPDuration());
     subject->GetActionHistory().RecordProcedure(now, kProcedureWithdraw);
     return AbandonReason::kNoValidRoute;
 }

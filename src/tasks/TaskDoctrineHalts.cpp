@@ -26,7 +26,7 @@
 namespace
 {
 constexpr std::int32_t kHalted = 5;
-constexpr std::int32_t kRejected = 6;
+constexpr std::int32_t kHaltsRejected = 6;
 constexpr std::int32_t kRefuelMinutes = 360;
 constexpr std::int32_t kShortestHalt = 5;
 constexpr std::int32_t kHaltFormation = 10; // In-Situ
@@ -164,7 +164,7 @@ std::int32_t TaskDoctrine::StartRefuelling(ScenTask& task, std::int32_t& out, st
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenTask* halt = plan != nullptr ? CreateRefuelTask(*plan, end) : nullptr;
     if (!PlanAccepted(task, *unit, halt, std::min(firstMode, 1), secondMode))
-        return kRejected;
+        return kHaltsRejected;
     AbandonOverlappingMissions(*unit, plan, HaltTaskEnd(halt, end) + FPDuration::FromMinutes(1),
                                AbandonReason::kOutOfFuel);
     unit->SetReactionStatus(kScenReactionRefueling);
@@ -232,7 +232,7 @@ std::int32_t TaskDoctrine::StartReorganising(ScenTask& task, std::int32_t& out)
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenTask* halt = plan != nullptr ? CreateReorgTask(*plan, end) : nullptr;
     if (!PlanAccepted(task, *unit, halt, 1, 1))
-        return kRejected;
+        return kHaltsRejected;
     unit->SetReactionStatus(kScenReactionReorging);
     HurryReassessment(*unit, nullptr, CPodFloat(0.5));
     out = AbandonReason::kDisorganised;
@@ -276,7 +276,7 @@ std::int32_t TaskDoctrine::StartResting(ScenTask& task, std::int32_t& out)
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenTask* halt = plan != nullptr ? CreateRestTask(*plan, end) : nullptr;
     if (!PlanAccepted(task, *unit, halt, 1, 1))
-        return kRejected;
+        return kHaltsRejected;
     AbandonOverlappingMissions(*unit, plan, HaltTaskEnd(halt, end) + FPDuration::FromMinutes(1),
                                AbandonReason::kResting);
     unit->SetReactionStatus(kScenReactionResting);
@@ -303,7 +303,7 @@ std::int32_t TaskDoctrine::AwaitResupply(ScenTask& task, std::int32_t& out, std:
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenTask* halt = plan != nullptr ? CreateRefuelTask(*plan, end) : nullptr;
     if (!PlanAccepted(task, *unit, halt, std::min(firstMode, 1), secondMode))
-        return kRejected;
+        return kHaltsRejected;
     out = AbandonReason::kOutOfFuel;
     return kHalted;
 }

@@ -37,13 +37,13 @@ namespace
 {
 constexpr std::int32_t kProcedureRecoveryRoute = 4;
 constexpr std::int32_t kProcedureMissionReplan = 6;
-constexpr std::int32_t kProcedureFormation = 7;
-constexpr std::int32_t kProcedureLargeForcePlanning = 13;
-constexpr std::int32_t kProcedureSmallForcePlanning = 14;
-constexpr std::int32_t kProcedurePlanMark = 15;
+constexpr std::int32_t kMoveSupportProcedureFormation = 7;
+constexpr std::int32_t kMoveSupportProcedureLargeForcePlanning = 13;
+constexpr std::int32_t kMoveSupportProcedureSmallForcePlanning = 14;
+constexpr std::int32_t kMoveSupportProcedurePlanMark = 15;
 constexpr std::int32_t kProcedureRouteType = 31;
-constexpr std::int32_t kLargestSmallSizeClass = 5;
-constexpr std::int32_t kChangeLevelReplanned = 6;
+constexpr std::int32_t kMoveSupportLargestSmallSizeClass = 5;
+constexpr std::int32_t kMoveSupportChangeLevelReplanned = 6;
 constexpr std::int32_t kReplanned = 5;
 constexpr std::int32_t kTaskChanged = 4;
 constexpr std::int32_t kReasonNoEnemy = 13;
@@ -53,15 +53,15 @@ constexpr std::int32_t kActionMissionReplanned = 7;
 // A replan this close to the end of the game could not be carried out.
 constexpr std::int32_t kReplanEndMinutes = 15;
 constexpr std::int32_t kHHourSlackMinutes = 120;
-constexpr std::int32_t kFormationAllRound = 9;
-constexpr std::int32_t kFormationInSitu = 10;
-constexpr std::int32_t kFormationUnspecified = 11;
+constexpr std::int32_t kMoveSupportFormationAllRound = 9;
+constexpr std::int32_t kMoveSupportFormationInSitu = 10;
+constexpr std::int32_t kMoveSupportFormationUnspecified = 11;
 constexpr std::int32_t kFirstTiredSlots = 6;
 constexpr CPodFloat kTiredMargin = CPodFloat::FromRaw(1352); // 0.33
 constexpr std::int32_t kControlEnemy = 2;
 constexpr std::int32_t kControlEnemyHeld = 3;
 // The composition class of a group with armour to its men.
-constexpr std::int32_t kArmouredComposition = 1;
+constexpr std::int32_t kMoveSupportArmouredComposition = 1;
 
 FPDateTime SupportNow()
 {
@@ -73,8 +73,8 @@ std::int32_t PlanningProcedure(ScenTask& task, const ScenRealForce& force)
 {
     const ScenForceGroupValues* values = task.GetForceGroupValues(false);
     const std::int32_t personnel = values != nullptr ? values->personnel : force.GetPersonnel();
-    return GetSizeClassForPersonnel(personnel) <= kLargestSmallSizeClass ? kProcedureLargeForcePlanning
-                                                                         : kProcedureSmallForcePlanning;
+    return GetSizeClassForPersonnel(personnel) <= kMoveSupportLargestSmallSizeClass ? kMoveSupportProcedureLargeForcePlanning
+                                                                         : kMoveSupportProcedureSmallForcePlanning;
 }
 
 // The formation marks: the task changed, the procedure and the planning
@@ -83,9 +83,9 @@ void MarkFormationReviewed(ScenTask& task, ScenRealForce& force, FPDateTime now)
 {
     TaskDoctrine::MarkTaskChanged(task, now);
     SOPLastActionedTimes& procedures = force.GetSOPLastActionedTimes();
-    procedures.MarkActioned(kProcedureFormation, now, FPDuration());
+    procedures.MarkActioned(kMoveSupportProcedureFormation, now, FPDuration());
     procedures.MarkActioned(PlanningProcedure(task, force), now, FPDuration());
-    force.GetActionHistory().RecordProcedure(now, kProcedureFormation);
+    force.GetActionHistory().RecordProcedure(now, kMoveSupportProcedureFormation);
 }
 
 // How near the force must come to count as there: by the size of its
@@ -99,7 +99,7 @@ std::int32_t ArrivalTolerance(const ScenTask& task, const ScenRealForce& force)
     else if (const EstabForce* estab = force.GetEstab())
         size = estab->GetSize();
     std::int32_t tolerance = size <= kEstabSizeCorps ? 2000 : size <= kEstabSizeBattalion ? 1000 : 500;
-    if (values != nullptr && values->GetCompositionClass() == kArmouredComposition)
+    if (values != nullptr && values->GetCompositionClass() == kMoveSupportArmouredComposition)
         tolerance += 1500;
     if (const ScenForceFormation* formation = task.GetForceFormation())
         tolerance += formation->GetForwardExtent();
@@ -136,7 +136,7 @@ bool PlanRouteOfType(ScenTask& task, ScenRealForce& force, const FPPoint<std::in
 void TaskDoctrine::MarkTaskChanged(ScenTask& task, FPDateTime now)
 {
     task.SetExecutionFlag(true);
-    task.RaisePlannerValue(kChangeLevelReplanned);
+    task.RaisePlannerValue(kMoveSupportChangeLevelReplanned);
     task.SetTimestamp(now, false);
 }
 
@@ -183,7 +183,7 @@ std::int32_t TaskDoctrine::ReplanMission(ScenMissionPlan* plan, std::int32_t mod
     if (reason != 0)
         return 0;
     procedures.MarkActioned(kProcedureMissionReplan, now, FPDuration());
-    procedures.MarkActioned(kProcedurePlanMark, now, FPDuration());
+    procedures.MarkActioned(kMoveSupportProcedurePlanMark, now, FPDuration());
     force->GetActionHistory().RecordAction(
         now, mission->GetType() == TaskType::kAttack ? kActionAttackReplanned : kActionMissionReplanned);
     return kReplanned;
@@ -196,7 +196,7 @@ std::int32_t TaskDoctrine::ReviewMoveFormation(ScenTask& task)
     if (force == nullptr || scenario == nullptr)
         return 0;
     const FPDateTime now = scenario->GetCurrentTime();
-    if (!force->GetSOPLastActionedTimes().IsDue(kProcedureFormation, now, true))
+    if (!force->GetSOPLastActionedTimes().IsDue(kMoveSupportProcedureFormation, now, true))
         return 0;
     if (!task.HasRoute())
         task.PlanRoute();
@@ -244,10 +244,10 @@ std::int32_t TaskDoctrine::CheckFormationFatigue(ScenTask& task)
 {
     ScenRealForce* force = task.GetForce();
     const FPDateTime now = SupportNow();
-    if (force == nullptr || !force->GetSOPLastActionedTimes().IsDue(kProcedureFormation, now, true))
+    if (force == nullptr || !force->GetSOPLastActionedTimes().IsDue(kMoveSupportProcedureFormation, now, true))
         return 0;
     const std::int32_t formationType = task.GetFormationType();
-    if (formationType == kFormationAllRound || formationType == kFormationInSitu)
+    if (formationType == kMoveSupportFormationAllRound || formationType == kMoveSupportFormationInSitu)
         return 0;
     const ScenForceGroupValues* values = task.GetForceGroupValues(false);
     const CPodFloat groupFatigue = values != nullptr ? values->fatigue : CPodFloat();
@@ -304,10 +304,10 @@ std::int32_t TaskDoctrine::ReplanRouteType(ScenMissionPlan* plan, ScenTask& task
     task.SetExecutionFlag(true);
     if (objective != nullptr)
         objective->SetRouteType(newType);
-    task.RaisePlannerValue(kChangeLevelReplanned);
+    task.RaisePlannerValue(kMoveSupportChangeLevelReplanned);
     task.SetTimestamp(now, false);
     procedures.MarkActioned(kProcedureRouteType, now, FPDuration());
-    procedures.MarkActioned(kProcedureSmallForcePlanning, now, FPDuration());
+    procedures.MarkActioned(kMoveSupportProcedureSmallForcePlanning, now, FPDuration());
     force->GetActionHistory().RecordProcedure(now, kProcedureRouteType);
     return kTaskChanged;
 }
@@ -362,7 +362,7 @@ std::int32_t TaskDoctrine::ReviewRecoveryRoute(ScenTask& task, std::int32_t coun
         const ScenTask* defence = newPlan != nullptr ? newPlan->GetMissionTask() : nullptr;
         const FPDateTime end = defence != nullptr ? defence->GetEndTime() : now;
         procedures.MarkActioned(kProcedureRecoveryRoute, now, end > now ? end - now : FPDuration());
-        procedures.MarkActioned(kProcedurePlanMark, now, FPDuration());
+        procedures.MarkActioned(kMoveSupportProcedurePlanMark, now, FPDuration());
         force->GetActionHistory().RecordProcedure(now, kProcedureRecoveryRoute);
     }
     return 0;

@@ -21,11 +21,11 @@
 
 namespace
 {
-constexpr std::int32_t kRoadColumnFormation = 1;
+constexpr std::int32_t kRestSupportRoadColumnFormation = 1;
 constexpr std::int32_t kRoadColumnFrontage = 20;
 // A line formation spreads about a metre a man across, half that in depth.
 constexpr std::int32_t kLeastFrontage = 50;
-constexpr std::int32_t kNewlyArrivedMinutes = 60;
+constexpr std::int32_t kRestSupportNewlyArrivedMinutes = 60;
 } // namespace
 
 FPDuration TaskDoctrine::GetRestDuration(std::int32_t restLevel)
@@ -48,7 +48,7 @@ std::int32_t TaskDoctrine::EstimateFormationRadius(std::int32_t personnel, std::
     const std::int32_t men = std::clamp(personnel, 0, 1000000);
     std::int32_t across = 0;
     std::int32_t depth = 0;
-    if (formationType == kRoadColumnFormation) {
+    if (formationType == kRestSupportRoadColumnFormation) {
         across = kRoadColumnFrontage;
         depth = men; // a metre of road a man
     } else {
@@ -89,7 +89,7 @@ bool TaskDoctrine::NeedsReorganisation(ScenTask& task)
     const FPDateTime now = scenario->GetCurrentTime();
     const FPDateTime arrived = unit->GetArrivalTime();
     if (belowTarget && arrived != FPZeroDateTime && now >= arrived &&
-        (now - arrived).GetMinutes() <= kNewlyArrivedMinutes)
+        (now - arrived).GetMinutes() <= kRestSupportNewlyArrivedMinutes)
         return true;
     const ScenTaskSituation& situation = task.GetSituation(false);
     const bool allHalted =

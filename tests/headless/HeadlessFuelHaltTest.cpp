@@ -25,7 +25,7 @@
 
 namespace
 {
-const std::filesystem::path kContentRoot = TARVEX_TEST_CONTENT_ROOT;
+const std::filesystem::path kFuelHaltContentRoot = TARVEX_TEST_CONTENT_ROOT;
 
 constexpr const char* kTankCompany = "1st Tank Company";
 constexpr const char* kSupplyBase = "Brigade Supply Base";
@@ -84,10 +84,10 @@ class HeadlessFuelHaltTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FPContentFolders::SetContentRoot(kContentRoot);
+        FPContentFolders::SetContentRoot(kFuelHaltContentRoot);
         FPContentFolders::SetUserDataRoot(temp.Path() / "data");
         GNSinglePlayerGameLink::Install();
-        settings.scenario = kContentRoot / HeadlessGame::kSampleScenario;
+        settings.scenario = kFuelHaltContentRoot / HeadlessGame::kSampleScenario;
         settings.recording = temp.Path() / "game.tvr";
         settings.seed = 5;
     }
