@@ -106,6 +106,17 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
         Refresh();
     });
     connect(m_leave, &QPushButton::clicked, this, [this] { Notify(kLeaveGameCode, nullptr); });
+    // The game menu and surrender (the after-action report once the game is over).
+    auto* gameButtons = new QHBoxLayout();
+    m_menuButton = new QPushButton("Menu", m_panel);
+    m_menuButton->setObjectName("menu");
+    m_surrenderButton = new QPushButton("Surrender", m_panel);
+    m_surrenderButton->setObjectName("surrender");
+    gameButtons->addWidget(m_menuButton);
+    gameButtons->addWidget(m_surrenderButton);
+    layout->addLayout(gameButtons);
+    connect(m_menuButton, &QPushButton::clicked, this, [this] { OnCommand(kGameMenuCommand); });
+    connect(m_surrenderButton, &QPushButton::clicked, this, [this] { OnCommand(kSurrenderCommand); });
     // The game's keys of the map view: Ctrl+1 (64 m) to Ctrl+6 (2 m), Ctrl+G.
     for (int key = 1; key <= 6; ++key) {
         auto* zoom = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(key)), this);
@@ -131,6 +142,7 @@ FGGameWindow::~FGGameWindow()
         m_toolView.reset();
         if (m_observingDocument)
             m_document.Detach(this);
+        CloseDialogs();
         ReleaseTools();
         ToolSelections::SetChangeScheduler(nullptr);
         ReleaseToolSelections();
@@ -162,6 +174,8 @@ void FGGameWindow::Update(std::int32_t code, void* data)
     }
     if (code == GameDocument::kPlanChangedCode)
         StartOrdersTimer();
+    else
+        UpdateWindowCommands(code, data);
 }
 
 void FGGameWindow::StartOrdersTimer()
@@ -243,7 +257,9 @@ bool FGGameWindow::Create(QWidget* parent)
     if (!m_mapFrame->Create(QRect(0, 0, std::max(1, width() - kPanelWidth), height()), this))
         return false;
     m_stratMap->Create(QPoint(0, 0), m_panel, &m_document, GetMapView());
-    auto* row = new QHBoxLayout(this);
+    // The map and its panel above the row of bars.
+    m_topArea = new QWidget(this);
+    auto* row = new QHBoxLayout(m_topArea);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_mapFrame, 1);
@@ -257,6 +273,7 @@ bool FGGameWindow::Create(QWidget* parent)
         QTimer::singleShot(0, [] { GetToolSelections().NotifyIfChanged(); });
     });
     SelectTool(ToolId::kArrow);
+    BuildDialogs();
     m_document.Attach(this);
     m_observingDocument = true;
     if (FPSettingsStore::Get().GetInt(kViewOptionsSection, kAutoSaveKey).value_or(0) != 0)
@@ -264,6 +281,7 @@ bool FGGameWindow::Create(QWidget* parent)
     Refresh();
     show();
     m_mapFrame->GetView()->setFocus();
+    m_dialogLists.ShowAll();
     return true;
 }
 
@@ -284,6 +302,7 @@ void FGGameWindow::Refresh()
     const bool running = m_document.GetLocalSpeed() != 0;
     m_run->setText(running ? "Pause" : "Run");
     m_state->setText(state.gameOver ? "The game is over." : running ? "Running" : "Paused");
+    RefreshSurrenderButton();
 }
 
 void FGGameWindow::timerEvent(QTimerEvent* event)
@@ -308,6 +327,7 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
         OnOrdersTimer();
     m_ordersTimer.stop();
     StopAutoSave();
+    CloseDialogs();
     // From here no mouse or key event reaches the map's tools, and the view
     // may go while the game ends.
     if (m_toolView)

@@ -6,12 +6,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "shell/FGDialogLists.h"
+
+class FGFloatingDialog;
 class FGStratMapControl;
 class QLabel;
 class QPushButton;
@@ -88,9 +93,93 @@ public:
     Win32MapView* GetMapView() const;
     FGStratMapControl* GetStratMap() const { return m_stratMap; }
 
+    // ----- Floating dialogs, tool bars and the window's commands -----
+    static constexpr std::int32_t kDialogTypes = 15;
+    static constexpr std::int32_t kFirstDataDialog = 12;
+    // The commands of the window (its menus, keys and bar buttons).
+    static constexpr std::int32_t kLoadGameCommand = 1466;
+    static constexpr std::int32_t kLoadGameCommandAlso = 6417;
+    static constexpr std::int32_t kSaveGameCommand = 1467;
+    static constexpr std::int32_t kMinimiseCommand = 1468;
+    static constexpr std::int32_t kCloseCommand = 1469;
+    static constexpr std::int32_t kAboutCommand = 1470;
+    static constexpr std::int32_t kGameMenuCommand = 1471;
+    static constexpr std::int32_t kSurrenderCommand = 1492;
+    static constexpr std::int32_t kToggleAllCommand = 32980;
+    static constexpr std::int32_t kShowAboutCode = 13107;
+    static constexpr std::int32_t kAskQuitCode = 13108;
+    static constexpr std::int32_t kQuitCode = 13109;
+    static constexpr std::int32_t kLoadCode = 13111;
+    // Requests of the map tools: 819901 to 819915 toggle dialogs 1 to 15,
+    // 819924 shows a force's data, 819925 hides or brings back all dialogs.
+    static constexpr std::int32_t kFirstToggleCode = 819901;
+    static constexpr std::int32_t kShowForceCode = 819924;
+    static constexpr std::int32_t kToggleAllCode = 819925;
+    static constexpr const char* kSavedGameFilter = "Saved Games (*.tvg)|*.tvg||";
+
+    // Makes the registered dialog of a type for a new game window; a type
+    // without a maker has no dialog (its toggles do nothing).
+    using DialogMaker = std::function<FGFloatingDialog*(FGGameWindow&)>;
+    static void SetDialogMaker(std::int32_t type, DialogMaker maker);
+    FGFloatingDialog* GetDialog(std::int32_t type) const;
+    FGDialogLists& GetDialogLists() noexcept { return m_dialogLists; }
+    // Shows a hidden or closed dialog of the type, closes a shown one.
+    void ToggleDialog(std::int32_t type);
+    // Hides every shown dialog, or brings back the hidden ones.
+    void ToggleAllDialogs();
+    // Shows the data dialog of the type; with Shift, when it is already
+    // shown, a second one beside it.
+    void OpenDataDialog(std::int32_t type, bool shift);
+    void CloseDialog(FGFloatingDialog* dialog);
+    bool IsDialogHidden(const FGFloatingDialog* dialog) const { return m_dialogLists.IsHidden(dialog); }
+    bool IsDialogClosed(const FGFloatingDialog* dialog) const { return m_dialogLists.IsClosed(dialog); }
+    void FocusMapView();
+
+    // The bars along the bottom, left to right, and where they go.
+    enum Bar : int
+    {
+        kDisplayBar,
+        kViewBar,
+        kDialogBar,
+        kFillerBar,
+        kGameBar,
+        kBarCount
+    };
+    static constexpr int kBarHeight = 30;
+    static constexpr int kSideBarWidth = 238;
+    struct Places
+    {
+        std::array<QRect, kBarCount> bars;
+        QRect sideBar;
+        QRect map;
+    };
+    // The places in a client area of cx by cy: bars that do not exist
+    // (present false) get an empty place and take no width.
+    static Places LayOut(int cx, int cy, bool sideBar, int dialogBarExtra,
+                         const std::array<bool, kBarCount>& present);
+    // Gives the window a bar (owned by the window from then on).
+    void SetToolBar(Bar bar, QWidget* widget, int extraWidth = 0);
+    QWidget* GetToolBar(Bar bar) const { return m_bars[static_cast<std::size_t>(bar)]; }
+
+    // A command of the window's menus, keys and bars; false when not its own.
+    bool OnCommand(std::int32_t command);
+    // The player's saves and loads, through the file dialogs.
+    void SaveGame();
+    void LoadGame();
+    // The game menu: resume, leave, quit, load, save or options.
+    void ShowGameMenu();
+    // Surrender (offered, or the enemy's offer accepted) while the game
+    // runs; the end-of-game report once it is over.
+    void SurrenderOrReport();
+    // The report of the ended game; false when the player closed it with OK.
+    bool ShowEndOfGameReport();
+    QPushButton* GetMenuButton() const { return m_menuButton; }
+    QPushButton* GetSurrenderButton() const { return m_surrenderButton; }
+
 protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Win32GameDocument& m_document;
@@ -113,4 +202,17 @@ private:
     std::int32_t m_autoSaveNumber = 0;
     std::atomic<bool> m_saveInProgress{false};
     bool m_observingDocument = false;
+
+    // Floating dialogs, bars and window commands.
+    void BuildDialogs();
+    void CloseDialogs();
+    bool UpdateWindowCommands(std::int32_t code, void* data);
+    void RefreshSurrenderButton();
+    std::array<FGFloatingDialog*, kDialogTypes + 1> m_dialogs{};
+    FGDialogLists m_dialogLists;
+    std::array<QWidget*, kBarCount> m_bars{};
+    int m_dialogBarExtra = 0;
+    QWidget* m_topArea = nullptr;
+    QPushButton* m_menuButton = nullptr;
+    QPushButton* m_surrenderButton = nullptr;
 };

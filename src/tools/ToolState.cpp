@@ -1,5 +1,6 @@
 #include "tools/ToolState.h"
 
+#include "tools/ToolAirStrike.h"
 #include "tools/ToolArrow.h"
 #include "tools/ToolNewTask.h"
 #include "tools/ToolSelections.h"
@@ -153,8 +154,10 @@ std::unique_ptr<ToolState> ToolFactory::CreateNewTask(std::int32_t taskType)
     return std::make_unique<ToolNewTask>(taskType);
 }
 
-std::unique_ptr<ToolState> ToolFactory::CreateOther(std::int32_t)
+std::unique_ptr<ToolState> ToolFactory::CreateOther(std::int32_t toolId)
 {
+    if (toolId == ToolId::kAirStrike)
+        return std::make_unique<ToolAirStrike>();
     return nullptr;
 }
 

@@ -1,0 +1,440 @@
+// The game window's floating dialogs, bars and commands: the dialog
+// toggles, the layout of the bars, saving and loading through the file
+// dialogs, the game menu, surrender and the end-of-game report.
+#include "shell/FGGameWindow.h"
+
+#include "app/GameDocument.h"
+#include "app/GameEventThread.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FPDateTime.h"
+#include "foundation/FPFileDialogImp.h"
+#include "foundation/FPUIOptions.h"
+#include "mapview/Win32MapView.h"
+#include "platform/FPSettingsStore.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "shell/FGEndGameConfirmationDialog.h"
+#include "shell/FGEndOfGameDialog.h"
+#include "shell/FGFloatingDialog.h"
+#include "shell/FGSurrenderDialog.h"
+#include "shell/Win32GameDocument.h"
+#include "tools/ToolState.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <mutex>
+
+namespace
+{
+std::array<FGGameWindow::DialogMaker, FGGameWindow::kDialogTypes + 1>& Makers()
+{
+    static std::array<FGGameWindow::DialogMaker, FGGameWindow::kDialogTypes + 1> makers;
+    return makers;
+}
+
+bool IsDialogType(std::int32_t type)
+{
+    return type >= 1 && type <= FGGameWindow::kDialogTypes;
+}
+
+// The order the window builds its dialogs in.
+constexpr std::array<std::int32_t, FGGameWindow::kDialogTypes> kCreationOrder = {1, 2,  3,  4,  5,  6,  8, 10,
+                                                                                 9, 11, 7, 12, 13, 14, 15};
+} // namespace
+
+void FGGameWindow::SetDialogMaker(std::int32_t type, DialogMaker maker)
+{
+    if (IsDialogType(type))
+        Makers()[static_cast<std::size_t>(type)] = std::move(maker);
+}
+
+FGFloatingDialog* FGGameWindow::GetDialog(std::int32_t type) const
+{
+    return IsDialogType(type) ? m_dialogs[static_cast<std::size_t>(type)] : nullptr;
+}
+
+void FGGameWindow::BuildDialogs()
+{
+    // The map tools ask for dialogs on the tool subject.
+    GetToolSubject().Attach(this);
+    for (const std::int32_t type : kCreationOrder) {
+        const DialogMaker& maker = Makers()[static_cast<std::size_t>(type)];
+        FGFloatingDialog* dialog = maker ? maker(*this) : nullptr;
+        if (dialog == nullptr)
+            continue;
+        m_dialogs[static_cast<std::size_t>(type)] = dialog;
+        // A status the profile should not hold (edited by hand, or from
+        // another program's version) reads as closed, so the dialog is
+        // still in a list and its toggle still works.
+        std::int32_t status = GetUIOptionInt(type);
+        if (status < FGDialogLists::kShown || status > FGDialogLists::kClosed)
+            status = FGDialogLists::kClosed;
+        m_dialogLists.Add(dialog, status);
+    }
+}
+
+void FGGameWindow::CloseDialogs()
+{
+    GetToolSubject().Detach(this);
+    // Each type's status for the next game, then the dialogs go: the
+    // registered ones, and the extra data dialogs with the closed list.
+    m_dialogLists.SaveStatus();
+    m_dialogLists.CloseAll();
+    for (std::size_t type = 1; type < m_dialogs.size(); ++type) {
+        FGFloatingDialog* dialog = m_dialogs[type];
+        if (dialog == nullptr)
+            continue;
+        m_dialogLists.RemoveClosed(dialog);
+        m_dialogs[type] = nullptr;
+        delete dialog;
+    }
+    m_dialogLists.DeleteClosed();
+}
+
+void FGGameWindow::ToggleDialog(std::int32_t type)
+{
+    FGFloatingDialog* dialog = GetDialog(type);
+    if (dialog == nullptr)
+        return;
+    if (m_dialogLists.Activate(dialog)) {
+        dialog->SetDelegate(GetMapView());
+        dialog->ShowDialog(type >= kFirstDataDialog);
+        return;
+    }
+    m_dialogLists.Close(dialog);
+    bool handled = false;
+    dialog->OnOK(&handled);
+}
+
+void FGGameWindow::ToggleAllDialogs()
+{
+    if (!m_dialogLists.GetHidden().empty())
+        m_dialogLists.RestoreHidden(GetMapView());
+    else if (!m_dialogLists.GetShown().empty())
+        m_dialogLists.HideAll();
+}
+
+void FGGameWindow::OpenDataDialog(std::int32_t type, bool shift)
+{
+    if (type < kFirstDataDialog || type > kDialogTypes)
+        return;
+    FGFloatingDialog* dialog = GetDialog(type);
+    if (dialog == nullptr)
+        return;
+    if (IsDialogHidden(dialog) || IsDialogClosed(dialog)) {
+        m_dialogLists.Activate(dialog);
+        dialog->SetDelegate(GetMapView());
+        dialog->ShowDialog(true);
+        return;
+    }
+    if (!shift)
+        return;
+    // A second dialog of the kind, a step right of and below the first.
+    const DialogMaker& maker = Makers()[static_cast<std::size_t>(type)];
+    FGFloatingDialog* extra = maker ? maker(*this) : nullptr;
+    if (extra == nullptr)
+        return;
+    m_dialogLists.AddShown(extra);
+    extra->SetDelegate(GetMapView());
+    extra->ShowDialog(false);
+    extra->SetPlacement(dialog->GetPlacement() + QPoint(50, 50));
+}
+
+void FGGameWindow::CloseDialog(FGFloatingDialog* dialog)
+{
+    m_dialogLists.Close(dialog);
+}
+
+void FGGameWindow::FocusMapView()
+{
+    if (Win32MapView* view = GetMapView())
+        view->setFocus();
+}
+
+FGGameWindow::Places FGGameWindow::LayOut(int cx, int cy, bool sideBar, int dialogBarExtra,
+                                         const std::array<bool, kBarCount>& present)
+{
+    Places places;
+    int x = 0;
+    if (sideBar) {
+        places.sideBar = QRect(0, 0, kSideBarWidth, cy);
+        x = kSideBarWidth;
+    }
+    const int y = cy - kBarHeight;
+    const auto place = [&](Bar bar, int left, int width) {
+        if (present[static_cast<std::size_t>(bar)])
+            places.bars[static_cast<std::size_t>(bar)] = QRect(left, y, width, kBarHeight);
+    };
+    const auto next = [&](Bar bar, int width) {
+        if (!present[static_cast<std::size_t>(bar)])
+            return;
+        place(bar, x, width);
+        x += width;
+    };
+    next(kDisplayBar, 541);
+    next(kViewBar, 160);
+    next(kDialogBar, 436 + dialogBarExtra);
+    place(kFillerBar, x, cx - x - 130);
+    place(kGameBar, cx - 130, 130);
+    places.map = sideBar ? QRect(kSideBarWidth, 0, cx - kSideBarWidth, cy - kBarHeight)
+                         : QRect(0, 0, cx, cy - kBarHeight);
+    return places;
+}
+
+void FGGameWindow::SetToolBar(Bar bar, QWidget* widget, int extraWidth)
+{
+    if (bar < 0 || bar >= kBarCount)
+        return;
+    QWidget*& slot = m_bars[static_cast<std::size_t>(bar)];
+    delete slot;
+    slot = widget;
+    if (widget != nullptr) {
+        widget->setParent(this);
+        widget->show();
+    }
+    if (bar == kDialogBar)
+        m_dialogBarExtra = extraWidth;
+    resizeEvent(nullptr);
+}
+
+void FGGameWindow::resizeEvent(QResizeEvent* event)
+{
+    if (event != nullptr)
+        QWidget::resizeEvent(event);
+    std::array<bool, kBarCount> present{};
+    for (std::size_t bar = 0; bar < present.size(); ++bar)
+        present[bar] = m_bars[bar] != nullptr;
+    const Places places = LayOut(width(), height(), false, m_dialogBarExtra, present);
+    for (std::size_t bar = 0; bar < present.size(); ++bar)
+        if (m_bars[bar] != nullptr)
+            m_bars[bar]->setGeometry(places.bars[bar]);
+    if (m_topArea != nullptr)
+        m_topArea->setGeometry(places.map);
+}
+
+bool FGGameWindow::OnCommand(std::int32_t command)
+{
+    switch (command) {
+    case kLoadGameCommand:
+    case kLoadGameCommandAlso:
+        LoadGame();
+        return true;
+    case kSaveGameCommand:
+        SaveGame();
+        return true;
+    case kMinimiseCommand:
+        if (QWidget* top = window())
+            top->showMinimized();
+        return true;
+    case kCloseCommand: {
+        // While the window is up a close only asks whether to quit.
+        const std::int32_t speed = m_document.GetLocalSpeed();
+        m_document.SetLocalSpeed(0);
+        bool quit = false;
+        Notify(kAskQuitCode, &quit);
+        if (quit)
+            Notify(kQuitCode, nullptr);
+        else
+            m_document.SetLocalSpeed(speed);
+        return true;
+    }
+    case kAboutCommand:
+        Notify(kShowAboutCode, nullptr);
+        return true;
+    case kGameMenuCommand:
+        ShowGameMenu();
+        return true;
+    case kSurrenderCommand:
+        SurrenderOrReport();
+        return true;
+    case kToggleAllCommand:
+        ToggleAllDialogs();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FGGameWindow::SaveGame()
+{
+    if (!NoSaveInProgress() || !m_document.IsGameRunning())
+        return;
+    m_saveInProgress = true;
+    const std::int32_t speed = m_document.GetLocalSpeed();
+    const FPDateTime runUntil = m_document.GetLocalRunUntil();
+    const bool paused = m_document.GetEffectiveSpeed() != 0;
+    if (paused)
+        m_document.SetLocalSpeed(0);
+    // The orders waiting for their timer go before the file is written.
+    if (m_ordersPending)
+        OnOrdersTimer();
+    FPFileDialogRequest request;
+    request.save = true;
+    request.title = "Save game as";
+    request.defaultExtension = ".tvg";
+    request.filter = kSavedGameFilter;
+    request.startFolder = FPContentFolders::GetFolder("Saved Games");
+    std::error_code ignored;
+    std::filesystem::create_directories(request.startFolder, ignored);
+    if (const std::optional<std::string> chosen = GetFileDialogImp().Run(request)) {
+        if (m_document.SaveGameAs(*chosen))
+            m_state->setText("Game saved.");
+        else
+            QMessageBox::critical(this, "Save Failed",
+                                  QStringLiteral("Failed trying to save game: %1").arg(QString::fromStdString(*chosen)));
+    }
+    if (paused) {
+        m_document.SetLocalSpeed(speed);
+        m_document.SetLocalRunUntil(runUntil);
+    }
+    m_saveInProgress = false;
+}
+
+void FGGameWindow::LoadGame()
+{
+    const std::int32_t speed = m_document.GetLocalSpeed();
+    m_document.SetLocalSpeed(0);
+    FPFileDialogRequest request;
+    request.title = "Choose a saved game to load";
+    request.defaultExtension = ".tvg";
+    request.filter = kSavedGameFilter;
+    request.startFolder = FPContentFolders::GetFolder("Saved Games");
+    if (const std::optional<std::string> chosen = GetFileDialogImp().Run(request)) {
+        const std::filesystem::path path(*chosen);
+        Notify(kLoadCode, const_cast<std::filesystem::path*>(&path));
+        return;
+    }
+    m_document.SetLocalSpeed(speed);
+}
+
+void FGGameWindow::ShowGameMenu()
+{
+    const std::int32_t speed = m_document.GetLocalSpeed();
+    m_document.SetLocalSpeed(0);
+    std::int32_t choice = FGEndGameConfirmationDialog::kResume;
+    {
+        FGEndGameConfirmationDialog menu(window());
+        choice = menu.Run();
+    }
+    // Every choice but resume leaves the game paused.
+    switch (choice) {
+    case FGEndGameConfirmationDialog::kLeave:
+        Notify(kLeaveGameCode, nullptr);
+        break;
+    case FGEndGameConfirmationDialog::kQuit:
+        Notify(kQuitCode, nullptr);
+        break;
+    case FGEndGameConfirmationDialog::kLoad:
+        LoadGame();
+        break;
+    case FGEndGameConfirmationDialog::kSave:
+        SaveGame();
+        break;
+    case FGEndGameConfirmationDialog::kOptions:
+        QMessageBox::information(this, QString(), "Sorry, currently there are no options available.");
+        break;
+    default:
+        m_document.SetLocalSpeed(speed);
+        break;
+    }
+}
+
+void FGGameWindow::SurrenderOrReport()
+{
+    if (m_document.IsGameOver()) {
+        if (!ShowEndOfGameReport())
+            Notify(kLeaveGameCode, nullptr);
+        return;
+    }
+    const std::int32_t speed = m_document.GetLocalSpeed();
+    m_document.SetLocalSpeed(0);
+    const bool offered = m_document.IsSurrenderOffered();
+    bool confirmed = false;
+    {
+        FGSurrenderDialog dialog(offered ? FGSurrenderDialog::kAccept : FGSurrenderDialog::kOffer, window());
+        confirmed = dialog.DoModal();
+    }
+    if (confirmed) {
+        if (offered)
+            m_document.AcceptSurrender();
+        else
+            m_document.OfferSurrender();
+    }
+    m_document.SetLocalSpeed(speed);
+}
+
+bool FGGameWindow::ShowEndOfGameReport()
+{
+    FGEndOfGameDialog::Report report;
+    {
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = m_document.GetEventThread())
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        if (ScenSide* side = m_document.GetSide()) {
+            side->GetResultMessage(report.heading, report.message);
+            ScenSideStatistics statistics;
+            side->FillStatistics(statistics);
+            report.result = statistics.sideName + ": " + statistics.resultText;
+            report.losses = "Personnel lost: " + std::to_string(statistics.personnelLosses) +
+                            "\nVehicles lost: " + std::to_string(statistics.vehicleLosses) +
+                            "\nGuns lost: " + std::to_string(statistics.gunLosses) +
+                            "\nEnemy units destroyed: " + std::to_string(statistics.enemyUnitsKilled) +
+                            "\nEnemy units surrendered: " + std::to_string(statistics.enemyUnitsSurrendered);
+        }
+    }
+    FGEndOfGameDialog dialog(report, window());
+    return dialog.Run();
+}
+
+void FGGameWindow::RefreshSurrenderButton()
+{
+    if (m_surrenderButton == nullptr)
+        return;
+    const GameEventThread* thread = m_document.GetEventThread();
+    const bool over = thread != nullptr && thread->GetRunState().gameOver;
+    m_surrenderButton->setText(over ? "Report" : "Surrender");
+}
+
+bool FGGameWindow::UpdateWindowCommands(std::int32_t code, void* data)
+{
+    (void)data;
+    if (code >= kFirstToggleCode && code < kFirstToggleCode + kDialogTypes) {
+        ToggleDialog(code - kFirstToggleCode + 1);
+        return true;
+    }
+    switch (code) {
+    case ScenScenario::kGameOverCode:
+        if (Win32MapView* view = GetMapView())
+            view->update();
+        RefreshSurrenderButton();
+        if (!m_closed && !ShowEndOfGameReport())
+            Notify(kLeaveGameCode, nullptr);
+        return true;
+    case GameDocument::kSynchronisationLostCode:
+        Notify(kLeaveGameCode, nullptr);
+        return true;
+    case 9012:
+        StartAutoSave();
+        return true;
+    case 9013:
+        StopAutoSave();
+        return true;
+    case 9014:
+        SaveGame();
+        return true;
+    case kShowForceCode:
+        OpenDataDialog(12, (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+        return true;
+    case kToggleAllCode:
+        ToggleAllDialogs();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "anim/Win32ScenarioView.h"
+#include "app/GameDocument.h"
+#include "app/GameEventThread.h"
+#include "app/GameStateChecksum.h"
+#include "foundation/FPAlertImp.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FPFileDialogImp.h"
+#include "foundation/FPScriptedFileDialog.h"
+#include "foundation/FPUIOptions.h"
+#include "mapview/InteractionFilter.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "plandoctrine/ScenStrikeRequest.h"
+#include "platform/FPSettingsStore.h"
+#include "platform/TempFolder.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "shell/CGameControl.h"
+#include "shell/FGFloatingDialog.h"
+#include "shell/FGGameWindow.h"
+#include "tools/ToolState.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The game window's commands as a player gives them, with Qt's test
+// events: the game menu, saving and loading, surrender and the end-of-game
+// report, the air-strike tool, and the floating dialogs' places.
+namespace window_commands
+{
+bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
+{
+    return QTest::qWaitFor(condition, milliseconds);
+}
+
+class NoAlert : public FPAlertImp
+{
+public:
+    void Show(const char* text) override { texts.emplace_back(text); }
+    std::vector<std::string> texts;
+};
+
+// Runs the action on the next modal window that comes up.
+void WhenModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+QPushButton* Button(QWidget* window, std::int32_t id)
+{
+    return window->findChild<QPushButton*>(QStringLiteral("control%1").arg(id));
+}
+
+// A floating dialog with a line of text: what the window's framework does
+// with a dialog, before the dialogs of their own issues come.
+class NoteDialog final : public FGFloatingDialog
+{
+public:
+    NoteDialog(std::int32_t type, const char* key, FGGameWindow* window) : FGFloatingDialog(type, key, window)
+    {
+        setWindowTitle(QStringLiteral("Dialog %1").arg(type));
+        auto* text = new QLabel(QStringLiteral("Floating dialog of type %1").arg(type), this);
+        text->setMargin(12);
+        setFixedSize(240, 80);
+    }
+};
+
+class GameWindowCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPSettingsStore::Install(nullptr);
+        GNSinglePlayerGameLink::Install();
+        m_previousRoot = FPContentFolders::GetContentRoot();
+        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
+        FPContentFolders::SetUserDataRoot(m_data.Path());
+        SetAlertImp(FPAlertKind::Alert, &m_alert);
+        SetFileDialogImp(&m_files);
+        for (const auto& [type, key] : {std::pair<std::int32_t, const char*>{8, "Scenario Briefing Position"},
+                                        {9, "Scenario Objectives Position"}})
+            FGGameWindow::SetDialogMaker(type, [type, key](FGGameWindow& window) {
+                return new NoteDialog(type, key, &window);
+            });
+        m_control = new CGameControl();
+        m_control->resize(1280, 720);
+        m_control->StartSession(false, false, "localhost", 1944);
+    }
+    void TearDown() override
+    {
+        delete m_control.data();
+        QApplication::processEvents();
+        FGGameWindow::SetDialogMaker(8, {});
+        FGGameWindow::SetDialogMaker(9, {});
+        GameDocument::SetSinglePlayerOutletMaker({});
+        SetAlertImp(FPAlertKind::Alert, nullptr);
+        SetFileDialogImp(nullptr);
+        FPContentFolders::SetContentRoot(m_previousRoot);
+        FPSettingsStore::Install(nullptr);
+    }
+
+    void StartNewGame()
+    {
+        WhenModal([](QWidget* chooser) {
+            auto* list = chooser->findChild<QListWidget*>("control1548");
+            ASSERT_NE(list, nullptr);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(list->item(0)).center());
+            chooser->findChild<QPushButton*>("control1")->click();
+            WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
+        });
+        m_control->OnCommand(CGameControl::kNewGame);
+        ASSERT_TRUE(WaitFor([this] { return m_control->GetGameWindow() != nullptr; }));
+        m_window = m_control->GetGameWindow();
+        m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
+        ASSERT_NE(m_view, nullptr);
+        m_document = m_control->GetGameDocument();
+        ASSERT_TRUE(WaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
+    }
+
+    void LeaveGame()
+    {
+        m_window->GetLeaveButton()->click();
+        ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+        m_window = nullptr;
+    }
+
+    std::uint32_t Minutes() const { return m_document->GetEventThread()->GetRunState().gameMinutes; }
+
+    std::int32_t ChecksumNow()
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        return ComputeGameStateChecksum(m_document->GetScenarioDatabase());
+    }
+
+    std::vector<FPPoint<std::int32_t>> StrikeTargets()
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        std::vector<FPPoint<std::int32_t>> targets;
+        for (CPodObjectIterator<ScenStrikeRequest> it(&m_document->GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (const ScenStrikeRequest* request = it.Current())
+                targets.push_back(request->GetTarget());
+        return targets;
+    }
+
+    TempFolder m_data;
+    std::filesystem::path m_previousRoot;
+    NoAlert m_alert;
+    FPScriptedFileDialog m_files;
+    QPointer<CGameControl> m_control;
+    FGGameWindow* m_window = nullptr;
+    Win32ScenarioView* m_view = nullptr;
+    GameDocument* m_document = nullptr;
+};
+
+TEST_F(GameWindowCommandsTest, AGameSavedFromTheMenuOpensAgainFromTheStartScreen)
+{
+    StartNewGame();
+    const std::uint32_t start = Minutes();
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 2), std::chrono::seconds(60)));
+    const std::int32_t checksum = ChecksumNow();
+    // Running at speed 2 when the menu opens: the menu pauses the game.
+    m_document->SetLocalSpeed(0);
+    const std::filesystem::path saved = m_data.Path() / "menu save.tvg";
+    m_files.AddAnswer(saved.string());
+    std::vector<std::string> buttons;
+    WhenModal([&buttons](QWidget* menu) {
+        for (const std::int32_t id : {2, 1402, 1567, 6417, 1467, 1568})
+            if (QPushButton* button = Button(menu, id))
+                buttons.push_back(button->text().toStdString());
+        Button(menu, 1467)->click();
+    });
+    QTest::mouseClick(m_window->GetMenuButton(), Qt::LeftButton);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Resume Game", "Options", "Leave Game", "Load Game", "Save Game",
+                                                 "Quit Program"}));
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(m_document->GetLocalSpeed(), 0);
+    LeaveGame();
+
+    m_files.AddAnswer(saved.string());
+    m_control->OnCommand(CGameControl::kLoadGame);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr) << (m_alert.texts.empty() ? "" : m_alert.texts.front());
+    m_document = m_control->GetGameDocument();
+    EXPECT_EQ(Minutes(), start + 2);
+    EXPECT_EQ(ChecksumNow(), checksum);
+}
+
+TEST_F(GameWindowCommandsTest, TheMenuResumesAtTheSpeedItFoundAndACancelledLoadLeavesThePause)
+{
+    StartNewGame();
+    m_document->SetLocalSpeed(2);
+    WhenModal([](QWidget* menu) { QTest::keyClick(menu, Qt::Key_Escape); });
+    QTest::mouseClick(m_window->GetMenuButton(), Qt::LeftButton);
+    EXPECT_EQ(m_document->GetLocalSpeed(), 2);
+    WhenModal([](QWidget* menu) { Button(menu, 2)->click(); });
+    QTest::mouseClick(m_window->GetMenuButton(), Qt::LeftButton);
+    EXPECT_EQ(m_document->GetLocalSpeed(), 2);
+    // Load, then the file prompt cancelled (no answer): still paused, still here.
+    WhenModal([](QWidget* menu) { Button(menu, 6417)->click(); });
+    QTest::mouseClick(m_window->GetMenuButton(), Qt::LeftButton);
+    EXPECT_EQ(m_document->GetLocalSpeed(), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_control->IsGameOpen());
+    m_document->SetLocalSpeed(0);
+}
+
+TEST_F(GameWindowCommandsTest, SurrenderEndsTheGameWithTheReportAndItsOkLeavesIt)
+{
+    StartNewGame();
+    // Cancelled: nothing is sent.
+    std::string question;
+    std::string confirm;
+    WhenModal([&](QWidget* dialog) {
+        question = dialog->findChild<QLabel*>("control1252")->text().toStdString();
+        confirm = Button(dialog, 1)->text().toStdString();
+        Button(dialog, 2)->click();
+    });
+    QTest::mouseClick(m_window->GetSurrenderButton(), Qt::LeftButton);
+    EXPECT_EQ(question, "Are you sure you want to surrender to the enemy?");
+    EXPECT_EQ(confirm, "Surrender");
+    const std::uint32_t start = Minutes();
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 1), std::chrono::seconds(60)));
+    EXPECT_FALSE(m_document->IsGameOver());
+
+    // Confirmed: the offer goes as the player's action; the computer's side
+    // takes it, the game ends, and its report comes up.
+    WhenModal([](QWidget* dialog) { Button(dialog, 1)->click(); });
+    QTest::mouseClick(m_window->GetSurrenderButton(), Qt::LeftButton);
+    std::string result;
+    WhenModal([&result](QWidget* report) {
+        if (auto* label = report->findChild<QLabel*>("control1962"))
+            result = label->text().toStdString();
+        const QImage picture = report->grab().toImage();
+        picture.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-window-end-report.png"), "PNG");
+        Button(report, 1)->click();
+    });
+    m_document->SetLocalSpeed(1);
+    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }, 60000));
+    EXPECT_NE(result.find("Defeat"), std::string::npos) << result;
+}
+
+TEST_F(GameWindowCommandsTest, TheAirStrikeToolSendsTheClickedPointAsThePlayersStrike)
+{
+    StartNewGame();
+    m_view->ZoomToCentreOn(3, FPPoint<std::int32_t>(5200, 4400));
+    QApplication::processEvents();
+    const std::size_t before = StrikeTargets().size();
+    // A click off the map keeps the tool and calls nothing.
+    SelectTool(ToolId::kAirStrike);
+    ASSERT_EQ(GetActiveTool()->GetToolId(), ToolId::kAirStrike);
+    EXPECT_EQ(GetActiveTool()->GetCursorId(), 5);
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(FPPoint<std::int32_t>(-4000, 4400)));
+    EXPECT_EQ(GetActiveTool()->GetToolId(), ToolId::kAirStrike);
+    // On the map: back to the arrow; the strike reaches the game as an action.
+    const FPPoint<std::int32_t> target(5600, 4200);
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(target));
+    EXPECT_EQ(GetActiveTool()->GetToolId(), ToolId::kArrow);
+    const std::uint32_t start = Minutes();
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 1), std::chrono::seconds(60)));
+    const std::vector<FPPoint<std::int32_t>> targets = StrikeTargets();
+    ASSERT_EQ(targets.size(), before + 1);
+    const int zoom = m_view->GetZoom();
+    EXPECT_EQ(targets.back(), FPPoint<std::int32_t>((target.x >> zoom) << zoom, (target.y >> zoom) << zoom));
+}
+
+TEST_F(GameWindowCommandsTest, DialogsKeepTheirStateAndPlaceFromOneGameToTheNext)
+{
+    StartNewGame();
+    FGFloatingDialog* briefing = m_window->GetDialog(8);
+    FGFloatingDialog* objectives = m_window->GetDialog(9);
+    ASSERT_NE(briefing, nullptr);
+    ASSERT_NE(objectives, nullptr);
+    // Never stored: both start closed; the map tools' request toggles one.
+    EXPECT_TRUE(m_window->IsDialogClosed(briefing));
+    GetToolSubject().Notify(FGGameWindow::kFirstToggleCode + 7, nullptr);
+    EXPECT_TRUE(m_window->GetDialogLists().IsShown(briefing));
+    EXPECT_TRUE(briefing->isVisible());
+    EXPECT_EQ(briefing->GetDelegate(), m_window->GetMapView());
+    m_window->ToggleDialog(9);
+    const QPoint place = m_window->mapToGlobal(QPoint(300, 200));
+    briefing->move(place);
+    QApplication::processEvents();
+    // "+" hides both, "+" again brings the same two back.
+    m_window->OnCommand(FGGameWindow::kToggleAllCommand);
+    EXPECT_FALSE(briefing->isVisible());
+    EXPECT_FALSE(objectives->isVisible());
+    m_window->OnCommand(FGGameWindow::kToggleAllCommand);
+    EXPECT_TRUE(briefing->isVisible());
+    EXPECT_TRUE(objectives->isVisible());
+    // The objectives' close box closes it in the lists.
+    objectives->close();
+    EXPECT_TRUE(m_window->IsDialogClosed(objectives));
+    EXPECT_FALSE(objectives->isVisible());
+
+    const QImage picture = m_window->grab().toImage();
+    picture.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-window-dialogs.png"), "PNG");
+    LeaveGame();
+    EXPECT_EQ(GetUIOptionInt(8), 0);
+    EXPECT_EQ(GetUIOptionInt(9), 2);
+
+    StartNewGame();
+    briefing = m_window->GetDialog(8);
+    ASSERT_NE(briefing, nullptr);
+    ASSERT_TRUE(WaitFor([briefing] { return briefing->isVisible(); }, 2000));
+    EXPECT_EQ(briefing->pos(), place);
+    EXPECT_TRUE(m_window->IsDialogClosed(m_window->GetDialog(9)));
+}
+
+TEST(GameWindowLayOutTest, TheBarsRunAlongTheBottomBesideTheSideBarWhenThereIsOne)
+{
+    const std::array<bool, FGGameWindow::kBarCount> all = {true, true, true, true, true};
+    const FGGameWindow::Places places = FGGameWindow::LayOut(1600, 900, false, 0, all);
+    const int widths[] = {541, 160, 436, 333, 130};
+    const int lefts[] = {0, 541, 701, 1137, 1470};
+    for (int bar = 0; bar < FGGameWindow::kBarCount; ++bar) {
+        EXPECT_EQ(places.bars[static_cast<std::size_t>(bar)], QRect(lefts[bar], 870, widths[bar], 30)) << bar;
+    }
+    EXPECT_EQ(places.map, QRect(0, 0, 1600, 870));
+    EXPECT_TRUE(places.sideBar.isEmpty());
+
+    const FGGameWindow::Places old = FGGameWindow::LayOut(1600, 900, true, 0, all);
+    EXPECT_EQ(old.sideBar, QRect(0, 0, 238, 900));
+    EXPECT_EQ(old.bars[FGGameWindow::kDisplayBar].left(), 238);
+    EXPECT_EQ(old.bars[FGGameWindow::kFillerBar].width(), 95);
+    EXPECT_EQ(old.map, QRect(238, 0, 1362, 870));
+
+    // A missing bar takes no width; the dialog bar's extra width pushes the rest.
+    const std::array<bool, FGGameWindow::kBarCount> noView = {true, false, true, true, true};
+    const FGGameWindow::Places fewer = FGGameWindow::LayOut(1600, 900, false, 40, noView);
+    EXPECT_TRUE(fewer.bars[FGGameWindow::kViewBar].isEmpty());
+    EXPECT_EQ(fewer.bars[FGGameWindow::kDialogBar], QRect(541, 870, 476, 30));
+    EXPECT_EQ(fewer.bars[FGGameWindow::kFillerBar], QRect(1017, 870, 453, 30));
+}
+} // namespace window_commands
