@@ -208,6 +208,8 @@ private:
     void CloseDialogs();
     bool UpdateWindowCommands(std::int32_t code, void* data);
     void RefreshSurrenderButton();
+    void OnGameOver();
+    bool m_gameOverSeen = false;
     std::array<FGFloatingDialog*, kDialogTypes + 1> m_dialogs{};
     FGDialogLists m_dialogLists;
     std::array<QWidget*, kBarCount> m_bars{};

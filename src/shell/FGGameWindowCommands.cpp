@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <mutex>
@@ -399,6 +400,22 @@ void FGGameWindow::RefreshSurrenderButton()
     const GameEventThread* thread = m_document.GetEventThread();
     const bool over = thread != nullptr && thread->GetRunState().gameOver;
     m_surrenderButton->setText(over ? "Report" : "Surrender");
+    // The run state shows the end even when the notification comes late.
+    if (over && !m_gameOverSeen)
+        QTimer::singleShot(0, this, [this] { OnGameOver(); });
+}
+
+void FGGameWindow::OnGameOver()
+{
+    if (m_gameOverSeen || m_closed)
+        return;
+    m_gameOverSeen = true;
+    if (Win32MapView* view = GetMapView())
+        view->update();
+    if (m_surrenderButton != nullptr)
+        m_surrenderButton->setText("Report");
+    if (!ShowEndOfGameReport())
+        Notify(kLeaveGameCode, nullptr);
 }
 
 bool FGGameWindow::UpdateWindowCommands(std::int32_t code, void* data)
@@ -410,11 +427,7 @@ bool FGGameWindow::UpdateWindowCommands(std::int32_t code, void* data)
     }
     switch (code) {
     case ScenScenario::kGameOverCode:
-        if (Win32MapView* view = GetMapView())
-            view->update();
-        RefreshSurrenderButton();
-        if (!m_closed && !ShowEndOfGameReport())
-            Notify(kLeaveGameCode, nullptr);
+        OnGameOver();
         return true;
     case GameDocument::kSynchronisationLostCode:
         Notify(kLeaveGameCode, nullptr);
