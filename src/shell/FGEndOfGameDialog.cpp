@@ -22,7 +22,11 @@ FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KX
     result->setFont(big);
     result->setAlignment(Qt::AlignCenter);
     layout->addWidget(result);
-    layout->addWidget(AddText(kMessage, report.message, true).GetWidget());
+    QLabel* message = AddText(kMessage, report.message, true).GetWidget();
+    layout->addWidget(message);
+    // A scenario without a closing message or commander shows none.
+    message->setVisible(!report.message.empty());
+    heading->setVisible(report.heading.find_first_not_of(" \n") != std::string::npos);
     layout->addWidget(AddText(kLosses, report.losses, true).GetWidget());
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -312,7 +313,13 @@ TEST_F(GameWindowCommandsTest, DialogsKeepTheirStateAndPlaceFromOneGameToTheNext
     EXPECT_TRUE(m_window->IsDialogClosed(objectives));
     EXPECT_FALSE(objectives->isVisible());
 
-    const QImage picture = m_window->grab().toImage();
+    // The window with its floating dialogs over it, as the player sees them.
+    QImage picture = m_window->grab().toImage();
+    {
+        QPainter painter(&picture);
+        for (FGFloatingDialog* dialog : m_window->GetDialogLists().GetShown())
+            painter.drawImage(m_window->mapFromGlobal(dialog->pos()), dialog->grab().toImage());
+    }
     picture.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-window-dialogs.png"), "PNG");
     LeaveGame();
     EXPECT_EQ(GetUIOptionInt(8), 0);
