@@ -282,6 +282,8 @@ bool FGGameWindow::Create(QWidget* parent)
     show();
     m_mapFrame->GetView()->setFocus();
     m_dialogLists.ShowAll();
+    if (!m_dialogLists.IsShown(GetDialog(6)))
+        RepostMapMessages();
     return true;
 }
 

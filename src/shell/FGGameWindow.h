@@ -173,6 +173,12 @@ public:
     void SurrenderOrReport();
     // The report of the ended game; false when the player closed it with OK.
     bool ShowEndOfGameReport();
+    // The reports over the map: the local player's new report goes up;
+    // the first twelve of the player's reports go up again (after the
+    // message log is hidden); the display is emptied.
+    void PostReportToMap(const void* report);
+    void RepostMapMessages();
+    void ClearMapMessages();
     QPushButton* GetMenuButton() const { return m_menuButton; }
     QPushButton* GetSurrenderButton() const { return m_surrenderButton; }
 
@@ -210,6 +216,7 @@ private:
     void RefreshSurrenderButton();
     void OnGameOver();
     bool m_gameOverSeen = false;
+    FPSubject* m_observedPlayer = nullptr;
     std::array<FGFloatingDialog*, kDialogTypes + 1> m_dialogs{};
     FGDialogLists m_dialogLists;
     std::array<QWidget*, kBarCount> m_bars{};

@@ -18,12 +18,18 @@
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGSurrenderDialog.h"
 #include "shell/Win32GameDocument.h"
+#include "events/ScenReport.h"
+#include "events/ScenReportList.h"
+#include "mapview/MapMessages.h"
+#include "mapview/ToolViewReports.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "tools/ToolState.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -62,8 +68,19 @@ FGFloatingDialog* FGGameWindow::GetDialog(std::int32_t type) const
 
 void FGGameWindow::BuildDialogs()
 {
-    // The map tools ask for dialogs on the tool subject.
+    // The map tools ask for dialogs on the tool subject; the local player
+    // announces its reports.
     GetToolSubject().Attach(this);
+    if (ScenHumanPlayer* player = m_document.GetPlayer()) {
+        player->Attach(this);
+        m_observedPlayer = player;
+    }
+    QPointer<FGGameWindow> self(this);
+    MapMessages::SetRepaintHook([self] {
+        if (self)
+            if (Win32MapView* view = self->GetMapView())
+                view->Invalidate();
+    });
     for (const std::int32_t type : kCreationOrder) {
         const DialogMaker& maker = Makers()[static_cast<std::size_t>(type)];
         FGFloatingDialog* dialog = maker ? maker(*this) : nullptr;
@@ -83,6 +100,10 @@ void FGGameWindow::BuildDialogs()
 void FGGameWindow::CloseDialogs()
 {
     GetToolSubject().Detach(this);
+    if (m_observedPlayer != nullptr)
+        m_observedPlayer->Detach(this);
+    m_observedPlayer = nullptr;
+    MapMessages::SetRepaintHook({});
     // Each type's status for the next game, then the dialogs go: the
     // registered ones, and the extra data dialogs with the closed list.
     m_dialogLists.SaveStatus();
@@ -418,9 +439,71 @@ void FGGameWindow::OnGameOver()
         Notify(kLeaveGameCode, nullptr);
 }
 
+void FGGameWindow::PostReportToMap(const void* report)
+{
+    // The report was announced on the simulation thread and may be gone by
+    // now (the list keeps only the latest, and drops those about a unit
+    // that is deleted): it is used only when the player's list still holds it.
+    std::string text;
+    std::int32_t category = 0;
+    std::int32_t forceID = -1;
+    FPPoint<std::int32_t> location(-1, -1);
+    {
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = m_document.GetEventThread())
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        ScenHumanPlayer* player = m_document.GetPlayer();
+        ScenScenario* scenario = m_document.GetScenario();
+        if (player == nullptr || scenario == nullptr || report == nullptr)
+            return;
+        const ScenReportList& reports = player->GetReports();
+        const ScenReport* found = nullptr;
+        for (std::int32_t index = 0; index < reports.GetCount() && found == nullptr; ++index)
+            if (static_cast<const void*>(reports.GetReport(index)) == report)
+                found = reports.GetReport(index);
+        if (found == nullptr)
+            return;
+        text = MapMessages::FormatGameTime(found->GetTime(), scenario->GetStartTime()) + " - " + found->GetText();
+        category = found->GetCategory();
+        location = found->GetLocation();
+        if (const CPodPersistent* subject = found->GetSubject())
+            forceID = subject->GetObjectID();
+    }
+    MapMessages::Add(text, MapMessages::kReport, location, forceID, MapMessages::GetReportColour(category), category);
+}
+
+void FGGameWindow::RepostMapMessages()
+{
+    std::vector<const void*> first;
+    {
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = m_document.GetEventThread())
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        if (ScenHumanPlayer* player = m_document.GetPlayer()) {
+            const ScenReportList& reports = player->GetReports();
+            for (std::int32_t index = 0; index < reports.GetCount() && index < ToolViewReports::kSize; ++index)
+                first.push_back(reports.GetReport(index));
+        }
+    }
+    for (const void* report : first)
+        PostReportToMap(report);
+}
+
+void FGGameWindow::ClearMapMessages()
+{
+    MapMessages::Clear();
+}
+
 bool FGGameWindow::UpdateWindowCommands(std::int32_t code, void* data)
 {
-    (void)data;
+    if (code == ScenHumanPlayer::kReportAddedCode) {
+        PostReportToMap(data);
+        return true;
+    }
+    if (code == kFPSubjectDestroyedCode && m_observedPlayer != nullptr && data == m_observedPlayer) {
+        m_observedPlayer = nullptr;
+        return true;
+    }
     if (code >= kFirstToggleCode && code < kFirstToggleCode + kDialogTypes) {
         ToggleDialog(code - kFirstToggleCode + 1);
         return true;

@@ -16,7 +16,13 @@
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPScriptedFileDialog.h"
+#include "events/ScenReport.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/FPUIOptions.h"
+#include "headless/HeadlessPlan.h"
+#include "mapview/MapMessages.h"
+#include "mapview/ToolViewReports.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "mapview/InteractionFilter.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "plandoctrine/ScenStrikeRequest.h"
@@ -331,6 +337,58 @@ TEST_F(GameWindowCommandsTest, DialogsKeepTheirStateAndPlaceFromOneGameToTheNext
     ASSERT_TRUE(WaitFor([briefing] { return briefing->isVisible(); }, 2000));
     EXPECT_EQ(briefing->pos(), place);
     EXPECT_TRUE(m_window->IsDialogClosed(m_window->GetDialog(9)));
+}
+
+TEST_F(GameWindowCommandsTest, ThePlayersReportGoesUpOverTheMapOnlyWhileThePlayerStillHoldsIt)
+{
+    StartNewGame();
+    m_view->ZoomToCentreOn(3, FPPoint<std::int32_t>(4700, 4500));
+    QApplication::processEvents();
+    const QImage before = m_view->grab().toImage();
+    ScenReport* report = nullptr;
+    std::int32_t unitID = -1;
+    {
+        // Made as the simulation makes it; the window hears of it below,
+        // as the queued notification would tell it.
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        ScenHumanPlayer* player = m_document->GetPlayer();
+        const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(*m_document, "A Company");
+        ASSERT_EQ(units.size(), 1u);
+        unitID = units.front()->GetObjectID();
+        player->SetNotificationsEnabled(false);
+        report = PostReport(player, units.front(), kReportUrgent, units.front()->GetLocation(),
+                            "We are under fire", 0);
+        player->SetNotificationsEnabled(true);
+    }
+    ASSERT_NE(report, nullptr);
+    m_window->Update(ScenHumanPlayer::kReportAddedCode, report);
+    ToolViewReports& reports = GetToolViewReports();
+    ASSERT_GE(reports.GetNewest(), 0);
+    const ToolViewReports::Entry& entry = reports.GetEntry(reports.GetNewest());
+    EXPECT_EQ(entry.text, "D1, 06:00 - We are under fire");
+    EXPECT_EQ(entry.colour, MapMessages::kUrgentColour);
+    EXPECT_EQ(entry.level, kReportUrgent);
+    EXPECT_EQ(entry.forceID, unitID);
+    QApplication::processEvents();
+    const QImage after = m_view->grab().toImage();
+    after.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-window-report.png"), "PNG");
+    bool changed = false;
+    for (int y = 5; y < 25 && !changed; ++y)
+        for (int x = 300; x < 500 && !changed; ++x)
+            changed = after.pixelColor(x, y) != before.pixelColor(x, y);
+    EXPECT_TRUE(changed) << "no report over the map";
+
+    // A report the player's list no longer holds is not read.
+    const int newest = reports.GetNewest();
+    int gone = 0;
+    m_window->Update(ScenHumanPlayer::kReportAddedCode, &gone);
+    EXPECT_EQ(reports.GetNewest(), newest);
+    // The message log's hiding puts the player's reports up again.
+    m_window->ClearMapMessages();
+    EXPECT_EQ(reports.GetNewest(), -1);
+    m_window->RepostMapMessages();
+    ASSERT_GE(reports.GetNewest(), 0);
+    EXPECT_EQ(reports.GetEntry(reports.GetNewest()).text, "D1, 06:00 - We are under fire");
 }
 
 TEST(GameWindowLayOutTest, TheBarsRunAlongTheBottomBesideTheSideBarWhenThereIsOne)
