@@ -18,7 +18,12 @@
 #include "foundation/FPScriptedFileDialog.h"
 #include "events/ScenReport.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPMapViewOptions.h"
 #include "foundation/FPUIOptions.h"
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimSupplyEntryPoint.h"
+#include "supply/ScenSupplyEntryPoint.h"
+#include "tools/ToolSelections.h"
 #include "headless/HeadlessPlan.h"
 #include "mapview/MapMessages.h"
 #include "mapview/ToolViewReports.h"
@@ -389,6 +394,81 @@ TEST_F(GameWindowCommandsTest, ThePlayersReportGoesUpOverTheMapOnlyWhileThePlaye
     m_window->RepostMapMessages();
     ASSERT_GE(reports.GetNewest(), 0);
     EXPECT_EQ(reports.GetEntry(reports.GetNewest()).text, "D1, 06:00 - We are under fire");
+}
+
+TEST_F(GameWindowCommandsTest, ASelectedEntryPointShowsItsSupplyLinesToTheBasesItServes)
+{
+    StartNewGame();
+    std::int32_t entryPointID = 0;
+    FPPoint<std::int32_t> entryPoint;
+    std::vector<std::pair<FPPoint<std::int32_t>, std::int32_t>> bases;
+    {
+        // The side's supply is shared out twice a day, assigning its bases to
+        // the entry points: done here at once, with the game paused.
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        m_document->GetSide()->DetermineSupply();
+        for (const auto& entry : m_document->GetSide()->GetEntryPoints()) {
+            const ScenSupplyEntryPoint* point = entry.Get();
+            if (point == nullptr || point->GetBases().GetSize() == 0 || entryPointID != 0)
+                continue;
+            entryPointID = point->GetObjectID();
+            entryPoint = point->GetLocation();
+            for (const auto& base : point->GetBases())
+                if (const ScenRealForce* unit = base.Get())
+                    bases.emplace_back(unit->GetLocation(), unit->GetSupplyState());
+        }
+    }
+    ASSERT_NE(entryPointID, 0) << "no entry point of the player's side serves a base";
+    ASSERT_FALSE(bases.empty());
+    const FPPoint<std::int32_t> base = bases.front().first;
+    const FPPoint<std::int32_t> middle((entryPoint.x + base.x) / 2, (entryPoint.y + base.y) / 2);
+    m_view->ZoomToCentreOn(1, middle);
+    // The entry point layer copies the bases at the end of each minute, as here.
+    m_view->GetAnimManager().ResetAll();
+    QApplication::processEvents();
+
+    // A click on it selects it (the arrow takes it before any unit).
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(entryPoint));
+    QTest::qWait(InteractionFilter::kClickMilliseconds + 150);
+    ASSERT_EQ(GetToolSelections().GetSelectedSupplyEntryPoint(), entryPointID);
+    EXPECT_EQ(GameAnimSupplyEntryPoint::GetSelectedEntryPoint(), entryPointID);
+
+    // The line's colour along the way to the base, with supply lines shown
+    // (the display lines' "Sup") and without.
+    const QColor expected = [&] {
+        const FPColor colour = GameAnimSupplyEntryPoint::GetSupplyLineColour(bases.front().second);
+        return QColor(static_cast<int>(colour.GetRed()), static_cast<int>(colour.GetGreen()),
+                      static_cast<int>(colour.GetBlue()));
+    }();
+    const auto lineShown = [&] {
+        m_view->Invalidate();
+        QApplication::processEvents();
+        const QImage picture = m_view->grab().toImage();
+        // Along the middle of the line, clear of the symbols at its ends.
+        for (int part = 3; part <= 7; ++part) {
+            const QPoint at = m_view->MapToClient(FPPoint<std::int32_t>(
+                entryPoint.x + (base.x - entryPoint.x) * part / 10, entryPoint.y + (base.y - entryPoint.y) * part / 10));
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (picture.rect().contains(at + QPoint(dx, dy)) &&
+                        picture.pixelColor(at + QPoint(dx, dy)) == expected)
+                        return true;
+        }
+        return false;
+    };
+    FPMapViewOptions* options = m_view->GetOptions();
+    ASSERT_EQ(options->GetDisplayLines(), 0);
+    EXPECT_FALSE(lineShown());
+    options->NextDisplayLines();
+    ASSERT_EQ(options->GetDisplayLines(), GameAnimSupplyEntryPoint::kSupplyLines);
+    const bool shown = lineShown();
+    m_view->grab().toImage().save(
+        QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-window-supply-lines.png"), "PNG");
+    EXPECT_TRUE(shown);
+    // Nothing selected, no lines.
+    GetToolSelections().ClearSelection(ToolSelectionKind::kSupplyEntryPoint);
+    EXPECT_EQ(GameAnimSupplyEntryPoint::GetSelectedEntryPoint(), 0);
+    EXPECT_FALSE(lineShown());
 }
 
 TEST(GameWindowLayOutTest, TheBarsRunAlongTheBottomBesideTheSideBarWhenThereIsOne)
