@@ -1,6 +1,7 @@
 #include "shell/FGGameWindow.h"
 
 #include "app/GameDocument.h"
+#include "mapview/MapMessages.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
 #include "shell/FGStratMapControl.h"
@@ -236,6 +237,9 @@ bool FGGameWindow::AutoSave()
         std::error_code ignored;
         std::filesystem::create_directories(path.parent_path(), ignored);
         written = m_document.SaveGameAs(path);
+        if (written)
+            MapMessages::Add("Game auto saved.", MapMessages::kReport, FPPoint<std::int32_t>(-1, -1), -1,
+                             kSavedMessageColour, 1);
         if (!written)
             QMessageBox::critical(this, "Auto Save Failed",
                                   QStringLiteral("Failed trying to auto save game: %1")
@@ -317,6 +321,13 @@ void FGGameWindow::timerEvent(QTimerEvent* event)
 
 void FGGameWindow::closeEvent(QCloseEvent* event)
 {
+    // While the window is up a close only asks whether to quit; the main
+    // window hides it before it closes it at the end of a game.
+    if (!m_closed && !isHidden()) {
+        event->ignore();
+        OnCommand(kCloseCommand);
+        return;
+    }
     event->accept();
     if (m_closed)
         return;
@@ -328,6 +339,8 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
     if (m_ordersPending)
         OnOrdersTimer();
     m_ordersTimer.stop();
+    // Auto-save stays as the player left it for the next game.
+    FPSettingsStore::Get().PutInt(kViewOptionsSection, kAutoSaveKey, m_autoSave ? 1 : 0);
     StopAutoSave();
     CloseDialogs();
     // From here no mouse or key event reaches the map's tools, and the view

@@ -116,6 +116,12 @@ public:
     static constexpr std::int32_t kShowForceCode = 819924;
     static constexpr std::int32_t kToggleAllCode = 819925;
     static constexpr const char* kSavedGameFilter = "Saved Games (*.tvg)|*.tvg||";
+    static constexpr std::int32_t kLineOfSightCommand = 2323;
+    static constexpr std::int32_t kLineOfSightAreaCommand = 2324;
+    static constexpr std::int32_t kExtraForceDataCommand = 7432;
+    static constexpr std::int32_t kExtraForceDataCommandAlso = 7433;
+    // The colour of the saving notices over the map (0x00BBGGRR).
+    static constexpr std::uint32_t kSavedMessageColour = 0xFFFFC0;
 
     // Makes the registered dialog of a type for a new game window; a type
     // without a maker has no dialog (its toggles do nothing).
@@ -130,6 +136,8 @@ public:
     // Shows the data dialog of the type; with Shift, when it is already
     // shown, a second one beside it.
     void OpenDataDialog(std::int32_t type, bool shift);
+    // Another force data dialog, whatever the registered one shows.
+    void OpenExtraForceDialog();
     void CloseDialog(FGFloatingDialog* dialog);
     bool IsDialogHidden(const FGFloatingDialog* dialog) const { return m_dialogLists.IsHidden(dialog); }
     bool IsDialogClosed(const FGFloatingDialog* dialog) const { return m_dialogLists.IsClosed(dialog); }
@@ -160,6 +168,13 @@ public:
     // Gives the window a bar (owned by the window from then on).
     void SetToolBar(Bar bar, QWidget* widget, int extraWidth = 0);
     QWidget* GetToolBar(Bar bar) const { return m_bars[static_cast<std::size_t>(bar)]; }
+
+    // The game controls box (dialog 1): taken down, or put up again outside
+    // the dialog lists; the profile keeps whether it is up.
+    void ToggleGameControls();
+    bool IsGameControlsShown() const noexcept { return m_controlsBox; }
+    bool IsAutoSaveOn() const noexcept { return m_autoSave; }
+    static constexpr const char* kHideControlsBoxKey = "Hide Game Controls Box";
 
     // A command of the window's menus, keys and bars; false when not its own.
     bool OnCommand(std::int32_t command);
@@ -217,6 +232,7 @@ private:
     void OnGameOver();
     bool m_gameOverSeen = false;
     FPSubject* m_observedPlayer = nullptr;
+    bool m_controlsBox = true;
     std::array<FGFloatingDialog*, kDialogTypes + 1> m_dialogs{};
     FGDialogLists m_dialogLists;
     std::array<QWidget*, kBarCount> m_bars{};

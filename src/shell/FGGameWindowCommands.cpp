@@ -53,6 +53,16 @@ bool IsDialogType(std::int32_t type)
 // The order the window builds its dialogs in.
 constexpr std::array<std::int32_t, FGGameWindow::kDialogTypes> kCreationOrder = {1, 2,  3,  4,  5,  6,  8, 10,
                                                                                  9, 11, 7, 12, 13, 14, 15};
+// The context menu's data dialogs.
+constexpr std::pair<std::int32_t, std::int32_t> kDataDialogCommands[] = {
+    {7430, 15}, {7431, 12}, {7434, 14}, {7435, 13}};
+// The commands that toggle a dialog: the menus', then the keys' (Shift+1 to
+// Shift+0, "_", "{", "}", "|" and the double quote).
+constexpr std::pair<std::int32_t, std::int32_t> kToggleCommands[] = {
+    {7436, 11},  {32951, 11}, {32939, 2},  {32941, 1},  {32942, 3},  {32944, 8},  {32946, 10}, {32948, 9},
+    {32953, 7},  {32955, 4},  {32957, 6},  {32963, 1},  {32964, 2},  {32965, 3},  {32966, 4},  {32968, 5},
+    {32969, 6},  {32970, 7},  {32971, 8},  {32973, 9},  {32974, 10}, {32975, 11}, {32976, 12}, {32977, 13},
+    {32978, 14}, {32979, 15}};
 } // namespace
 
 void FGGameWindow::SetDialogMaker(std::int32_t type, DialogMaker maker)
@@ -81,7 +91,13 @@ void FGGameWindow::BuildDialogs()
             if (Win32MapView* view = self->GetMapView())
                 view->Invalidate();
     });
+    // The profile says whether the game controls box was up; one that was
+    // taken down is not built (a toggle builds it), so there is never a
+    // second box.
+    m_controlsBox = FPSettingsStore::Get().GetInt(kUIOptionsSection, kHideControlsBoxKey).value_or(1) != 0;
     for (const std::int32_t type : kCreationOrder) {
+        if (type == 1 && !m_controlsBox)
+            continue;
         const DialogMaker& maker = Makers()[static_cast<std::size_t>(type)];
         FGFloatingDialog* dialog = maker ? maker(*this) : nullptr;
         if (dialog == nullptr)
@@ -117,6 +133,27 @@ void FGGameWindow::CloseDialogs()
         delete dialog;
     }
     m_dialogLists.DeleteClosed();
+}
+
+void FGGameWindow::ToggleGameControls()
+{
+    FGFloatingDialog*& box = m_dialogs[1];
+    if (box != nullptr) {
+        m_dialogLists.Remove(box);
+        box->Hide(true);
+        delete box;
+        box = nullptr;
+        m_controlsBox = false;
+    } else {
+        const DialogMaker& maker = Makers()[1];
+        box = maker ? maker(*this) : nullptr;
+        if (box != nullptr) {
+            box->SetDelegate(GetMapView());
+            box->ShowDialog(false);
+        }
+        m_controlsBox = true;
+    }
+    FPSettingsStore::Get().PutInt(kUIOptionsSection, kHideControlsBoxKey, m_controlsBox ? 1 : 0);
 }
 
 void FGGameWindow::ToggleDialog(std::int32_t type)
@@ -166,6 +203,17 @@ void FGGameWindow::OpenDataDialog(std::int32_t type, bool shift)
     extra->SetDelegate(GetMapView());
     extra->ShowDialog(false);
     extra->SetPlacement(dialog->GetPlacement() + QPoint(50, 50));
+}
+
+void FGGameWindow::OpenExtraForceDialog()
+{
+    const DialogMaker& maker = Makers()[static_cast<std::size_t>(kFirstDataDialog)];
+    FGFloatingDialog* extra = maker ? maker(*this) : nullptr;
+    if (extra == nullptr)
+        return;
+    m_dialogLists.AddShown(extra);
+    extra->SetDelegate(GetMapView());
+    extra->ShowDialog(false);
 }
 
 void FGGameWindow::CloseDialog(FGFloatingDialog* dialog)
@@ -278,9 +326,33 @@ bool FGGameWindow::OnCommand(std::int32_t command)
     case kToggleAllCommand:
         ToggleAllDialogs();
         return true;
+    case kLineOfSightCommand:
+        SelectTool(ToolId::kLOS);
+        return true;
+    case kLineOfSightAreaCommand:
+        SelectTool(ToolId::kLOSArea);
+        return true;
+    case kExtraForceDataCommand:
+    case kExtraForceDataCommandAlso:
+        OpenExtraForceDialog();
+        return true;
     default:
-        return false;
+        break;
     }
+    // The map's context menu opens the data dialogs; Shift opens another.
+    const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    for (const auto& [item, type] : kDataDialogCommands)
+        if (command == item) {
+            OpenDataDialog(type, shift);
+            return true;
+        }
+    // The dialog toggles of the menus and of the keys.
+    for (const auto& [item, type] : kToggleCommands)
+        if (command == item) {
+            ToggleDialog(type);
+            return true;
+        }
+    return false;
 }
 
 void FGGameWindow::SaveGame()
@@ -306,7 +378,8 @@ void FGGameWindow::SaveGame()
     std::filesystem::create_directories(request.startFolder, ignored);
     if (const std::optional<std::string> chosen = GetFileDialogImp().Run(request)) {
         if (m_document.SaveGameAs(*chosen))
-            m_state->setText("Game saved.");
+            MapMessages::Add("Game saved.", MapMessages::kReport, FPPoint<std::int32_t>(-1, -1), -1,
+                             kSavedMessageColour, 1);
         else
             QMessageBox::critical(this, "Save Failed",
                                   QStringLiteral("Failed trying to save game: %1").arg(QString::fromStdString(*chosen)));

@@ -109,8 +109,11 @@ protected:
         FPContentFolders::SetUserDataRoot(m_data.Path());
         SetAlertImp(FPAlertKind::Alert, &m_alert);
         SetFileDialogImp(&m_files);
-        for (const auto& [type, key] : {std::pair<std::int32_t, const char*>{8, "Scenario Briefing Position"},
-                                        {9, "Scenario Objectives Position"}})
+        for (const auto& [type, key] : {std::pair<std::int32_t, const char*>{1, "Game Controls Box Position"},
+                                        {8, "Scenario Briefing Position"},
+                                        {9, "Scenario Objectives Position"},
+                                        {12, "Force Data Position"},
+                                        {13, "Task Edit Data Position"}})
             FGGameWindow::SetDialogMaker(type, [type, key](FGGameWindow& window) {
                 return new NoteDialog(type, key, &window);
             });
@@ -122,8 +125,8 @@ protected:
     {
         delete m_control.data();
         QApplication::processEvents();
-        FGGameWindow::SetDialogMaker(8, {});
-        FGGameWindow::SetDialogMaker(9, {});
+        for (const std::int32_t type : {1, 8, 9, 12, 13})
+            FGGameWindow::SetDialogMaker(type, {});
         GameDocument::SetSinglePlayerOutletMaker({});
         SetAlertImp(FPAlertKind::Alert, nullptr);
         SetFileDialogImp(nullptr);
@@ -200,6 +203,8 @@ TEST_F(GameWindowCommandsTest, AGameSavedFromTheMenuOpensAgainFromTheStartScreen
         for (const std::int32_t id : {2, 1402, 1567, 6417, 1467, 1568})
             if (QPushButton* button = Button(menu, id))
                 buttons.push_back(button->text().toStdString());
+        menu->grab().toImage().save(
+            QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-window-menu.png"), "PNG");
         Button(menu, 1467)->click();
     });
     QTest::mouseClick(m_window->GetMenuButton(), Qt::LeftButton);
@@ -244,6 +249,8 @@ TEST_F(GameWindowCommandsTest, SurrenderEndsTheGameWithTheReportAndItsOkLeavesIt
     std::string confirm;
     WhenModal([&](QWidget* dialog) {
         question = dialog->findChild<QLabel*>("control1252")->text().toStdString();
+        dialog->grab().toImage().save(
+            QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-window-surrender.png"), "PNG");
         confirm = Button(dialog, 1)->text().toStdString();
         Button(dialog, 2)->click();
     });
@@ -469,6 +476,88 @@ TEST_F(GameWindowCommandsTest, ASelectedEntryPointShowsItsSupplyLinesToTheBasesI
     GetToolSelections().ClearSelection(ToolSelectionKind::kSupplyEntryPoint);
     EXPECT_EQ(GameAnimSupplyEntryPoint::GetSelectedEntryPoint(), 0);
     EXPECT_FALSE(lineShown());
+}
+
+TEST_F(GameWindowCommandsTest, ClosingTheVisibleWindowOnlyAsksToQuitAndNoKeepsTheSpeed)
+{
+    StartNewGame();
+    for (const std::int32_t speed : {0, 2}) {
+        m_document->SetLocalSpeed(speed);
+        std::string question;
+        WhenModal([&question](QWidget* box) {
+            if (auto* text = box->findChild<QLabel*>("qt_msgbox_label"))
+                question = text->text().toStdString();
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        m_window->close();
+        EXPECT_EQ(question, "Do you really want to quit?");
+        EXPECT_EQ(m_document->GetLocalSpeed(), speed);
+        EXPECT_TRUE(m_window->isVisible());
+        EXPECT_TRUE(m_control->IsGameOpen());
+    }
+    m_document->SetLocalSpeed(0);
+}
+
+TEST_F(GameWindowCommandsTest, TheControlsBoxTogglesOutsideTheListsAndTheProfileKeepsIt)
+{
+    StartNewGame();
+    FGFloatingDialog* box = m_window->GetDialog(1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(m_window->IsGameControlsShown());
+    m_window->ToggleGameControls();
+    EXPECT_EQ(m_window->GetDialog(1), nullptr);
+    EXPECT_FALSE(m_window->IsGameControlsShown());
+    EXPECT_EQ(FPSettingsStore::Get().GetInt(kUIOptionsSection, FGGameWindow::kHideControlsBoxKey), 0);
+    m_window->ToggleGameControls();
+    box = m_window->GetDialog(1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(m_window->GetDialogLists().IsShown(box));
+    EXPECT_EQ(FPSettingsStore::Get().GetInt(kUIOptionsSection, FGGameWindow::kHideControlsBoxKey), 1);
+    // Taken down when the game ends: the next game starts without one, and
+    // one toggle brings exactly one back.
+    m_window->ToggleGameControls();
+    LeaveGame();
+    StartNewGame();
+    EXPECT_EQ(m_window->GetDialog(1), nullptr);
+    m_window->ToggleGameControls();
+    EXPECT_NE(m_window->GetDialog(1), nullptr);
+}
+
+TEST_F(GameWindowCommandsTest, TheContextMenuAndTheKeysOpenAndCloseTheDataDialogs)
+{
+    StartNewGame();
+    FGFloatingDialog* force = m_window->GetDialog(12);
+    FGFloatingDialog* task = m_window->GetDialog(13);
+    ASSERT_NE(force, nullptr);
+    ASSERT_NE(task, nullptr);
+    // "}" toggles the task edit dialog: shown with the map view as its
+    // delegate, then closed again.
+    ASSERT_TRUE(m_window->OnCommand(32977));
+    EXPECT_TRUE(m_window->GetDialogLists().IsShown(task));
+    EXPECT_EQ(task->GetDelegate(), m_window->GetMapView());
+    ASSERT_TRUE(m_window->OnCommand(32977));
+    EXPECT_TRUE(m_window->IsDialogClosed(task));
+    EXPECT_FALSE(task->isVisible());
+
+    // "Force Data" from the context menu shows the registered dialog; asked
+    // again without Shift nothing more comes, with Shift a second one 50
+    // pixels right of and below the first.
+    ASSERT_TRUE(m_window->OnCommand(7431));
+    EXPECT_TRUE(force->isVisible());
+    const std::size_t shown = m_window->GetDialogLists().GetShown().size();
+    m_window->OpenDataDialog(12, false);
+    EXPECT_EQ(m_window->GetDialogLists().GetShown().size(), shown);
+    m_window->OpenDataDialog(12, true);
+    ASSERT_EQ(m_window->GetDialogLists().GetShown().size(), shown + 1);
+    FGFloatingDialog* second = m_window->GetDialogLists().GetShown().back();
+    EXPECT_NE(second, force);
+    EXPECT_EQ(second->GetPlacement(), force->GetPlacement() + QPoint(50, 50));
+    EXPECT_FALSE(m_window->OnCommand(12345));
+    // The extra copy closed last decides the type's stored status.
+    second->close();
+    LeaveGame();
+    EXPECT_EQ(GetUIOptionInt(12), 2);
 }
 
 TEST(GameWindowLayOutTest, TheBarsRunAlongTheBottomBesideTheSideBarWhenThereIsOne)
