@@ -32,6 +32,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
+#include <QKeySequence>
 #include <QTimer>
 
 #include <algorithm>
@@ -84,6 +86,39 @@ void FGGameWindow::BuildDialogs()
     if (ScenHumanPlayer* player = m_document.GetPlayer()) {
         player->Attach(this);
         m_observedPlayer = player;
+    }
+    // The dialog keys: Shift with a digit, "_", "{", "}", "|", the double
+    // quote, and "+" for all of them at once. A shifted digit arrives as
+    // its symbol on most keyboards, so both are taken.
+    const std::pair<QKeySequence, std::int32_t> keys[] = {
+        {QKeySequence(Qt::SHIFT | Qt::Key_1), 32963}, {QKeySequence(Qt::Key_Exclam), 32963},
+        {QKeySequence(Qt::SHIFT | Qt::Key_2), 32964}, {QKeySequence(Qt::Key_At), 32964},
+        {QKeySequence(Qt::SHIFT | Qt::Key_3), 32965}, {QKeySequence(Qt::Key_NumberSign), 32965},
+        {QKeySequence(Qt::SHIFT | Qt::Key_4), 32966}, {QKeySequence(Qt::Key_Dollar), 32966},
+        {QKeySequence(Qt::SHIFT | Qt::Key_5), 32968}, {QKeySequence(Qt::Key_Percent), 32968},
+        {QKeySequence(Qt::SHIFT | Qt::Key_6), 32969}, {QKeySequence(Qt::Key_AsciiCircum), 32969},
+        {QKeySequence(Qt::SHIFT | Qt::Key_7), 32970}, {QKeySequence(Qt::Key_Ampersand), 32970},
+        {QKeySequence(Qt::SHIFT | Qt::Key_8), 32971}, {QKeySequence(Qt::Key_Asterisk), 32971},
+        {QKeySequence(Qt::SHIFT | Qt::Key_9), 32973}, {QKeySequence(Qt::Key_ParenLeft), 32973},
+        {QKeySequence(Qt::SHIFT | Qt::Key_0), 32974}, {QKeySequence(Qt::Key_ParenRight), 32974},
+        {QKeySequence(Qt::Key_Underscore), 32975},    {QKeySequence(Qt::Key_BraceLeft), 32976},
+        {QKeySequence(Qt::Key_BraceRight), 32977},    {QKeySequence(Qt::Key_Bar), 32978},
+        {QKeySequence(Qt::Key_QuoteDbl), 32979},      {QKeySequence(Qt::Key_Plus), kToggleAllCommand}};
+    for (const auto& [sequence, command] : keys) {
+        // A symbol may come with Shift held or without, as the keyboard has it.
+        const QKeyCombination key = sequence[0];
+        std::vector<QKeySequence> forms = {sequence};
+        if (key.keyboardModifiers() == Qt::NoModifier)
+            forms.emplace_back(QKeySequence(Qt::SHIFT | key.key()));
+        for (const QKeySequence& form : forms) {
+            // Also while one of the floating dialogs has the keyboard.
+            auto* shortcut = new QShortcut(form, this);
+            shortcut->setContext(Qt::ApplicationShortcut);
+            const std::int32_t chosen = command;
+            connect(shortcut, &QShortcut::activated, this, [this, chosen] { OnCommand(chosen); });
+            // Two forms of one key may both match; they mean the same.
+            connect(shortcut, &QShortcut::activatedAmbiguously, this, [this, chosen] { OnCommand(chosen); });
+        }
     }
     QPointer<FGGameWindow> self(this);
     MapMessages::SetRepaintHook([self] {

@@ -531,14 +531,25 @@ TEST_F(GameWindowCommandsTest, TheContextMenuAndTheKeysOpenAndCloseTheDataDialog
     FGFloatingDialog* task = m_window->GetDialog(13);
     ASSERT_NE(force, nullptr);
     ASSERT_NE(task, nullptr);
-    // "}" toggles the task edit dialog: shown with the map view as its
-    // delegate, then closed again.
-    ASSERT_TRUE(m_window->OnCommand(32977));
+    // "}" on the map toggles the task edit dialog: shown with the map view
+    // as its delegate, then closed again. (Keys reach the shortcuts of the
+    // active window only.)
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control));
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_BraceRight, Qt::ShiftModifier);
     EXPECT_TRUE(m_window->GetDialogLists().IsShown(task));
     EXPECT_EQ(task->GetDelegate(), m_window->GetMapView());
-    ASSERT_TRUE(m_window->OnCommand(32977));
+    QTest::keyClick(m_view, Qt::Key_BraceRight, Qt::ShiftModifier);
     EXPECT_TRUE(m_window->IsDialogClosed(task));
     EXPECT_FALSE(task->isVisible());
+    // Shift+8 (the briefing) and "+" (hide all, then bring them back).
+    QTest::keyClick(m_view, Qt::Key_8, Qt::ShiftModifier);
+    EXPECT_TRUE(m_window->GetDialogLists().IsShown(m_window->GetDialog(8)));
+    QTest::keyClick(m_view, Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_TRUE(m_window->IsDialogHidden(m_window->GetDialog(8)));
+    QTest::keyClick(m_view, Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_TRUE(m_window->GetDialogLists().IsShown(m_window->GetDialog(8)));
 
     // "Force Data" from the context menu shows the registered dialog; asked
     // again without Shift nothing more comes, with Shift a second one 50
