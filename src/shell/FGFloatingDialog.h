@@ -42,6 +42,10 @@ public:
     // The OK button and the close box: the game window closes the dialog in
     // its lists, then it hides. The cell, when given, is set to true.
     virtual void OnOK(bool* handled);
+    // The map selection changed while the dialog is up: a data dialog shows
+    // the newly selected unit, order or crossing when it shows another. The
+    // base shows nothing of the selection.
+    virtual void FollowSelection() {}
     // Where keys the dialog does not take go (the map view).
     void SetDelegate(QWidget* delegate) { m_delegate = delegate; }
     QWidget* GetDelegate() const { return m_delegate.data(); }

@@ -142,6 +142,11 @@ public:
     bool IsDialogHidden(const FGFloatingDialog* dialog) const { return m_dialogLists.IsHidden(dialog); }
     bool IsDialogClosed(const FGFloatingDialog* dialog) const { return m_dialogLists.IsClosed(dialog); }
     void FocusMapView();
+    // The selection changed: with Home held the map centres on the first
+    // selected unit, waypoint or crossing; the map view takes the keyboard;
+    // the data dialogs that are up follow the selection.
+    void SyncDataDialogs();
+    bool IsHomeHeld() const noexcept { return m_homeHeld; }
 
     // The bars along the bottom, left to right, and where they go.
     enum Bar : int
@@ -198,6 +203,7 @@ public:
     QPushButton* GetSurrenderButton() const { return m_surrenderButton; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -233,6 +239,7 @@ private:
     bool m_gameOverSeen = false;
     FPSubject* m_observedPlayer = nullptr;
     bool m_controlsBox = true;
+    bool m_homeHeld = false;
     std::array<FGFloatingDialog*, kDialogTypes + 1> m_dialogs{};
     FGDialogLists m_dialogLists;
     std::array<QWidget*, kBarCount> m_bars{};

@@ -23,7 +23,10 @@
 #include "mapview/MapMessages.h"
 #include "mapview/ToolViewReports.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimWayPoint.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -31,6 +34,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QKeySequence>
@@ -38,6 +42,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -83,6 +88,9 @@ void FGGameWindow::BuildDialogs()
     // The map tools ask for dialogs on the tool subject; the local player
     // announces its reports.
     GetToolSubject().Attach(this);
+    GetToolSelections().Attach(this);
+    // Whether Home is held, for the selection's centring.
+    qApp->installEventFilter(this);
     if (ScenHumanPlayer* player = m_document.GetPlayer()) {
         player->Attach(this);
         m_observedPlayer = player;
@@ -151,6 +159,8 @@ void FGGameWindow::BuildDialogs()
 void FGGameWindow::CloseDialogs()
 {
     GetToolSubject().Detach(this);
+    GetToolSelections().Detach(this);
+    qApp->removeEventFilter(this);
     if (m_observedPlayer != nullptr)
         m_observedPlayer->Detach(this);
     m_observedPlayer = nullptr;
@@ -254,6 +264,45 @@ void FGGameWindow::OpenExtraForceDialog()
 void FGGameWindow::CloseDialog(FGFloatingDialog* dialog)
 {
     m_dialogLists.Close(dialog);
+}
+
+bool FGGameWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Home && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        m_homeHeld = type == QEvent::KeyPress;
+    else if (type == QEvent::ApplicationDeactivate)
+        m_homeHeld = false;
+    return QWidget::eventFilter(watched, event);
+}
+
+void FGGameWindow::SyncDataDialogs()
+{
+    Win32MapView* view = GetMapView();
+    if (view == nullptr)
+        return;
+    ToolSelections& selections = GetToolSelections();
+    std::optional<FPPoint<std::int32_t>> centre;
+    if (!selections.GetSelectedForces().empty()) {
+        const auto* force = dynamic_cast<const ToolSelectedForce*>(selections.GetSelectedForces().front().get());
+        if (const GameAnimForceObject* object = force != nullptr ? force->GetAnimForce() : nullptr)
+            centre = object->GetDisplayLocation();
+    } else if (!selections.GetSelectedWayPoints().empty()) {
+        const auto* waypoint =
+            dynamic_cast<const ToolSelectedWayPoint*>(selections.GetSelectedWayPoints().front().get());
+        if (const GameAnimWayPoint* object = waypoint != nullptr ? waypoint->GetWayPoint() : nullptr)
+            centre = object->GetData().location;
+    }
+    if (centre && m_homeHeld)
+        view->ZoomToCentreOn(view->GetZoom(), *centre);
+    if (centre)
+        view->setFocus();
+    for (std::int32_t type = kFirstDataDialog; type <= kDialogTypes; ++type) {
+        FGFloatingDialog* dialog = GetDialog(type);
+        if (dialog != nullptr && !IsDialogHidden(dialog) && !IsDialogClosed(dialog))
+            dialog->FollowSelection();
+    }
 }
 
 void FGGameWindow::FocusMapView()
@@ -610,6 +659,10 @@ bool FGGameWindow::UpdateWindowCommands(std::int32_t code, void* data)
     }
     if (code == kFPSubjectDestroyedCode && m_observedPlayer != nullptr && data == m_observedPlayer) {
         m_observedPlayer = nullptr;
+        return true;
+    }
+    if (code == ToolSelections::kChangedCode) {
+        SyncDataDialogs();
         return true;
     }
     if (code >= kFirstToggleCode && code < kFirstToggleCode + kDialogTypes) {

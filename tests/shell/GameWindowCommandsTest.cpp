@@ -571,6 +571,41 @@ TEST_F(GameWindowCommandsTest, TheContextMenuAndTheKeysOpenAndCloseTheDataDialog
     EXPECT_EQ(GetUIOptionInt(12), 2);
 }
 
+TEST_F(GameWindowCommandsTest, WithHomeHeldSelectingAUnitCentresTheMapOnIt)
+{
+    StartNewGame();
+    const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(*m_document, "D Company");
+    ASSERT_EQ(units.size(), 1u);
+    FPPoint<std::int32_t> location;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        location = units.front()->GetLocation();
+    }
+    const auto click = [&] {
+        QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(location));
+        QTest::qWait(InteractionFilter::kClickMilliseconds + 150);
+    };
+    // The unit off the centre: a plain click selects it and leaves the view.
+    m_view->ZoomToCentreOn(3, FPPoint<std::int32_t>(location.x + 600, location.y + 400));
+    QApplication::processEvents();
+    const QPoint before = m_view->MapToClient(location);
+    click();
+    ASSERT_FALSE(GetToolSelections().GetSelectedForces().empty());
+    EXPECT_EQ(m_view->MapToClient(location), before);
+    GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+    QApplication::processEvents();
+    // With Home held the view centres on it.
+    QTest::keyPress(m_view, Qt::Key_Home);
+    EXPECT_TRUE(m_window->IsHomeHeld());
+    click();
+    QTest::keyRelease(m_view, Qt::Key_Home);
+    EXPECT_FALSE(m_window->IsHomeHeld());
+    const QPoint centred = m_view->MapToClient(location);
+    const QPoint middle = m_view->rect().center();
+    EXPECT_LE(std::abs(centred.x() - middle.x()), 2) << centred.x() << " " << middle.x();
+    EXPECT_LE(std::abs(centred.y() - middle.y()), 2) << centred.y() << " " << middle.y();
+}
+
 TEST(GameWindowLayOutTest, TheBarsRunAlongTheBottomBesideTheSideBarWhenThereIsOne)
 {
     const std::array<bool, FGGameWindow::kBarCount> all = {true, true, true, true, true};
