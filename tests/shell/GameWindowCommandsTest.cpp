@@ -212,6 +212,9 @@ TEST_F(GameWindowCommandsTest, AGameSavedFromTheMenuOpensAgainFromTheStartScreen
                                                  "Quit Program"}));
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(m_document->GetLocalSpeed(), 0);
+    // The player is told over the map.
+    ASSERT_GE(GetToolViewReports().GetNewest(), 0);
+    EXPECT_EQ(GetToolViewReports().GetEntry(GetToolViewReports().GetNewest()).text, "Game saved.");
     LeaveGame();
 
     m_files.AddAnswer(saved.string());
