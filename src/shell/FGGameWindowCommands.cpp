@@ -446,8 +446,9 @@ void FGGameWindow::SaveGame()
     m_saveInProgress = true;
     const std::int32_t speed = m_document.GetLocalSpeed();
     const FPDateTime runUntil = m_document.GetLocalRunUntil();
-    const bool paused = m_document.GetEffectiveSpeed() != 0;
-    if (paused)
+    // A running game is paused for the save and runs on after it.
+    const bool pausedHere = m_document.GetEffectiveSpeed() != 0;
+    if (pausedHere)
         m_document.SetLocalSpeed(0);
     // The orders waiting for their timer go before the file is written.
     if (m_ordersPending)
@@ -468,7 +469,7 @@ void FGGameWindow::SaveGame()
             QMessageBox::critical(this, "Save Failed",
                                   QStringLiteral("Failed trying to save game: %1").arg(QString::fromStdString(*chosen)));
     }
-    if (paused) {
+    if (pausedHere) {
         m_document.SetLocalSpeed(speed);
         m_document.SetLocalRunUntil(runUntil);
     }
@@ -485,8 +486,9 @@ void FGGameWindow::LoadGame()
     request.filter = kSavedGameFilter;
     request.startFolder = FPContentFolders::GetFolder("Saved Games");
     if (const std::optional<std::string> chosen = GetFileDialogImp().Run(request)) {
-        const std::filesystem::path path(*chosen);
-        Notify(kLoadCode, const_cast<std::filesystem::path*>(&path));
+        // The main window takes a copy at once.
+        std::filesystem::path path(*chosen);
+        Notify(kLoadCode, &path);
         return;
     }
     m_document.SetLocalSpeed(speed);
