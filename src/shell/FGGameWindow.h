@@ -147,6 +147,8 @@ public:
     // the data dialogs that are up follow the selection.
     void SyncDataDialogs();
     bool IsHomeHeld() const noexcept { return m_homeHeld; }
+    // The program lost the keyboard: a temporary map tool ends.
+    void OnAppDeactivated();
 
     // The bars along the bottom, left to right, and where they go.
     enum Bar : int

@@ -273,8 +273,16 @@ bool FGGameWindow::eventFilter(QObject* watched, QEvent* event)
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Home && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
         m_homeHeld = type == QEvent::KeyPress;
     else if (type == QEvent::ApplicationDeactivate)
-        m_homeHeld = false;
+        OnAppDeactivated();
     return QWidget::eventFilter(watched, event);
+}
+
+void FGGameWindow::OnAppDeactivated()
+{
+    // Keys let go elsewhere never come back: no key is held, and a tool
+    // that lives while a key is held ends.
+    m_homeHeld = false;
+    RestoreSavedTool();
 }
 
 void FGGameWindow::SyncDataDialogs()

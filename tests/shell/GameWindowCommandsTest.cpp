@@ -607,6 +607,16 @@ TEST_F(GameWindowCommandsTest, WithHomeHeldSelectingAUnitCentresTheMapOnIt)
     const QPoint middle = m_view->rect().center();
     EXPECT_LE(std::abs(centred.x() - middle.x()), 2) << centred.x() << " " << middle.x();
     EXPECT_LE(std::abs(centred.y() - middle.y()), 2) << centred.y() << " " << middle.y();
+
+    // The program losing the keyboard lets go of Home and of a tool that
+    // lives while a key is held.
+    QTest::keyPress(m_view, Qt::Key_Home);
+    SelectTemporaryTool(ToolId::kAirStrike);
+    ASSERT_EQ(GetActiveTool()->GetToolId(), ToolId::kAirStrike);
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(m_window->IsHomeHeld());
+    EXPECT_EQ(GetActiveTool()->GetToolId(), ToolId::kArrow);
 }
 
 TEST(GameWindowLayOutTest, TheBarsRunAlongTheBottomBesideTheSideBarWhenThereIsOne)
