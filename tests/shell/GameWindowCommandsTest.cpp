@@ -24,6 +24,8 @@
 #include "anim/GameAnimSupplyEntryPoint.h"
 #include "supply/ScenSupplyEntryPoint.h"
 #include "tools/ToolSelections.h"
+#include "app/GameStateRecorder.h"
+#include "headless/HeadlessGame.h"
 #include "headless/HeadlessPlan.h"
 #include "mapview/MapMessages.h"
 #include "mapview/ToolViewReports.h"
@@ -303,6 +305,18 @@ TEST_F(GameWindowCommandsTest, TheAirStrikeToolSendsTheClickedPointAsThePlayersS
     ASSERT_EQ(targets.size(), before + 1);
     const int zoom = m_view->GetZoom();
     EXPECT_EQ(targets.back(), FPPoint<std::int32_t>((target.x >> zoom) << zoom, (target.y >> zoom) << zoom));
+
+    // A player's action: recorded with the game, whose replay computes the same.
+    const std::uint32_t reached = Minutes();
+    const std::int32_t checksum = ChecksumNow();
+    LeaveGame();
+    HeadlessGame::Settings settings;
+    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
+    settings.until = FPDateTime::FromMinutes(reached);
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
+    EXPECT_FALSE(summary.mismatch.has_value());
+    EXPECT_EQ(summary.replay.finalChecksum, checksum);
 }
 
 TEST_F(GameWindowCommandsTest, DialogsKeepTheirStateAndPlaceFromOneGameToTheNext)
