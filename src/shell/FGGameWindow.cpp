@@ -4,6 +4,10 @@
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
 #include "shell/FGStratMapControl.h"
+#include "shell/FGGameControlsDialog.h"
+#include "shell/FGMsgLogDialog.h"
+#include "shell/FGReportActions.h"
+#include "shell/FGToolBarRow.h"
 #include "shell/Win32GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameSpeedManager.h"
@@ -126,6 +130,9 @@ FGGameWindow::~FGGameWindow()
     // Deleted without a close (the main window goes): the same ending.
     if (!m_closed) {
         m_closed = true;
+        delete m_controls;
+        delete m_messageLog;
+        m_reportActions.reset();
         if (m_toolView)
             m_toolView->Shutdown();
         m_toolView.reset();
@@ -243,11 +250,15 @@ bool FGGameWindow::Create(QWidget* parent)
     if (!m_mapFrame->Create(QRect(0, 0, std::max(1, width() - kPanelWidth), height()), this))
         return false;
     m_stratMap->Create(QPoint(0, 0), m_panel, &m_document, GetMapView());
-    auto* row = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_mapFrame, 1);
     row->addWidget(m_panel);
+    column->addLayout(row, 1);
     m_timer = startTimer(kRefreshMilliseconds);
     // The map tools: the arrow to begin with; the selection's changes of one
     // pass of the event loop become one notification after it.
@@ -259,12 +270,33 @@ bool FGGameWindow::Create(QWidget* parent)
     SelectTool(ToolId::kArrow);
     m_document.Attach(this);
     m_observingDocument = true;
+    // The tool bars along the bottom, the game controls box and the message
+    // log; each report's action is carried out once, here.
+    m_toolBars = new FGToolBarRow(m_document, GetMapView(), this);
+    column->addWidget(m_toolBars);
+    m_reportActions = std::make_unique<FGReportActions>(m_document);
+    m_controls = new FGGameControlsDialog(m_document, GetMapView(), this);
+    m_messageLog = new FGMsgLogDialog(m_document, this);
+    if (m_controls->pos() == QPoint(0, 0))
+        m_controls->move(mapToGlobal(QPoint(8, 8)));
+    if (m_messageLog->pos() == QPoint(0, 0))
+        m_messageLog->move(mapToGlobal(QPoint(8, std::max(8, height() - m_messageLog->height() - 80))));
+    m_controls->show();
+    m_messageLog->show();
     if (FPSettingsStore::Get().GetInt(kViewOptionsSection, kAutoSaveKey).value_or(0) != 0)
         StartAutoSave();
     Refresh();
     show();
     m_mapFrame->GetView()->setFocus();
     return true;
+}
+
+void FGGameWindow::ToggleDialog(int dialogType)
+{
+    QWidget* dialog = dialogType == 1 ? static_cast<QWidget*>(m_controls)
+                                      : dialogType == 6 ? static_cast<QWidget*>(m_messageLog) : nullptr;
+    if (dialog != nullptr)
+        dialog->setVisible(!dialog->isVisible());
 }
 
 Win32MapView* FGGameWindow::GetMapView() const
@@ -310,6 +342,14 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
     StopAutoSave();
     // From here no mouse or key event reaches the map's tools, and the view
     // may go while the game ends.
+    // The controls and the log observe the game: they go before it ends.
+    delete m_controls;
+    m_controls = nullptr;
+    delete m_messageLog;
+    m_messageLog = nullptr;
+    delete m_toolBars;
+    m_toolBars = nullptr;
+    m_reportActions.reset();
     if (m_toolView)
         m_toolView->Shutdown();
     m_toolView.reset();

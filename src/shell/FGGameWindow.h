@@ -12,7 +12,11 @@
 #include <memory>
 #include <vector>
 
+class FGGameControlsDialog;
+class FGMsgLogDialog;
+class FGReportActions;
 class FGStratMapControl;
+class FGToolBarRow;
 class QLabel;
 class QPushButton;
 class Win32GameDocument;
@@ -87,6 +91,11 @@ public:
     Win32GameViewFrame* GetMapFrame() const { return m_mapFrame; }
     Win32MapView* GetMapView() const;
     FGStratMapControl* GetStratMap() const { return m_stratMap; }
+    // The controls box, the message log and the tool bars; what the reports ask.
+    FGGameControlsDialog* GetControlsDialog() const { return m_controls; }
+    FGMsgLogDialog* GetMessageLog() const { return m_messageLog; }
+    FGToolBarRow* GetToolBars() const { return m_toolBars; }
+    void ToggleDialog(int dialogType);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -105,6 +114,10 @@ private:
     bool m_closed = false;
     std::unique_ptr<Win32ToolView> m_toolView;
     std::vector<std::pair<std::int32_t, QPushButton*>> m_taskButtons;
+    FGGameControlsDialog* m_controls = nullptr;
+    FGMsgLogDialog* m_messageLog = nullptr;
+    FGToolBarRow* m_toolBars = nullptr;
+    std::unique_ptr<FGReportActions> m_reportActions;
     QTimer m_ordersTimer;
     QTimer m_autoSaveTimer;
     bool m_ordersPending = false;
