@@ -8,6 +8,7 @@
 #include "shell/FGMsgLogDialog.h"
 #include "shell/FGReportActions.h"
 #include "shell/FGToolBarRow.h"
+#include "tools/Win32ToolPalette.h"
 #include "shell/Win32GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameSpeedManager.h"
@@ -130,6 +131,7 @@ FGGameWindow::~FGGameWindow()
     // Deleted without a close (the main window goes): the same ending.
     if (!m_closed) {
         m_closed = true;
+        delete m_palette;
         delete m_controls;
         delete m_messageLog;
         m_reportActions.reset();
@@ -293,8 +295,15 @@ bool FGGameWindow::Create(QWidget* parent)
 
 void FGGameWindow::ToggleDialog(int dialogType)
 {
-    QWidget* dialog = dialogType == 1 ? static_cast<QWidget*>(m_controls)
-                                      : dialogType == 6 ? static_cast<QWidget*>(m_messageLog) : nullptr;
+    // The tools palette is made the first time it is asked for.
+    if (dialogType == 2 && m_palette == nullptr) {
+        m_palette = new Win32ToolPalette(true, this);
+        m_palette->hide();
+    }
+    QWidget* dialog = dialogType == 1   ? static_cast<QWidget*>(m_controls)
+                      : dialogType == 2 ? static_cast<QWidget*>(m_palette)
+                      : dialogType == 6 ? static_cast<QWidget*>(m_messageLog)
+                                        : nullptr;
     if (dialog != nullptr)
         dialog->setVisible(!dialog->isVisible());
 }
@@ -343,6 +352,8 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
     // From here no mouse or key event reaches the map's tools, and the view
     // may go while the game ends.
     // The controls and the log observe the game: they go before it ends.
+    delete m_palette;
+    m_palette = nullptr;
     delete m_controls;
     m_controls = nullptr;
     delete m_messageLog;

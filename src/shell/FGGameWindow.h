@@ -17,6 +17,7 @@ class FGMsgLogDialog;
 class FGReportActions;
 class FGStratMapControl;
 class FGToolBarRow;
+class Win32ToolPalette;
 class QLabel;
 class QPushButton;
 class Win32GameDocument;
@@ -117,6 +118,7 @@ private:
     FGGameControlsDialog* m_controls = nullptr;
     FGMsgLogDialog* m_messageLog = nullptr;
     FGToolBarRow* m_toolBars = nullptr;
+    Win32ToolPalette* m_palette = nullptr;
     std::unique_ptr<FGReportActions> m_reportActions;
     QTimer m_ordersTimer;
     QTimer m_autoSaveTimer;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/Win32ScenarioView.h"
@@ -45,6 +46,7 @@
 #include "shell/FGToolBarRow.h"
 #include "shell/FGVictoryMeterControl.h"
 #include "shell/FGWeatherControl.h"
+#include "shell/FGZoomLevelControl.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 
@@ -335,7 +337,6 @@ TEST_F(GameControlsTest, AUnitsReportIsListedInItsColourFilteredAndLeadsToItsSen
 {
     FGMessageTab* tab = m_window->GetMessageLog()->GetTab();
     FGMessageListControl* list = tab->GetList();
-    const std::size_t before = list->GetItems().size();
     ScenRealForce* company = Unit("A Company");
     ASSERT_NE(company, nullptr);
     // The orders model's "location adjusted" report, through the network.
@@ -507,6 +508,29 @@ TEST_F(GameControlsTest, TheDisplayBarCyclesItsSettingsBothWays)
     EXPECT_FALSE(m_window->GetMessageLog()->isVisible());
     m_window->GetToolBars()->GetDialogButton(5)->click();
     EXPECT_TRUE(m_window->GetMessageLog()->isVisible());
+}
+
+TEST_F(GameControlsTest, TheZoomControlFollowsTheMapAndStopsAtItsEnds)
+{
+    FGZoomLevelControl* zoom = m_controls->GetZoom();
+    m_view->ZoomAboutCentre(2);
+    QApplication::processEvents();
+    EXPECT_EQ(zoom->GetNotch(), 4);
+    zoom->ZoomIn();
+    EXPECT_EQ(m_view->GetZoom(), 1);
+    EXPECT_EQ(zoom->GetNotch(), 5);
+    zoom->ZoomIn();
+    EXPECT_EQ(m_view->GetZoom(), 1);
+    QTest::mouseClick(zoom->findChild<QToolButton*>("control1001"), Qt::LeftButton);
+    EXPECT_EQ(m_view->GetZoom(), 2);
+    zoom->ApplyNotch(0);
+    EXPECT_EQ(m_view->GetZoom(), 6);
+    zoom->ZoomOut();
+    EXPECT_EQ(m_view->GetZoom(), 6);
+    // The view bar's buttons are their bitmap's size and 4 pixels more.
+    FGIconRadioButton* units = m_window->GetToolBars()->GetViewButton(1);
+    ASSERT_FALSE(units->GetBitmapSize().isEmpty()) << "the bitmap was drawn at build time";
+    EXPECT_EQ(units->size(), units->GetBitmapSize() + QSize(4, 4));
 }
 
 TEST_F(GameControlsTest, AScreenshotShowsTheWindowWithItsBarsControlsAndMessageLog)
