@@ -23,7 +23,7 @@ FGMsgLogDialog::FGMsgLogDialog(GameDocument& document, QWidget* gameWindow) : QD
     close->setAutoDefault(false);
     layout->addWidget(close, 0, Qt::AlignRight);
     connect(close, &QPushButton::clicked, this, [this] { hide(); });
-    resize(520, 240);
+    resize(480, 200);
     QPoint place;
     const auto stored = FPSettingsStore::Get().GetBinary(kSection, kPositionKey);
     if (stored && stored->size() == 8) {

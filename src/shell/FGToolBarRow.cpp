@@ -86,6 +86,10 @@ FGToolBarRow::FGToolBarRow(GameDocument&, Win32MapView* view, FGGameWindow* wind
     setObjectName("toolBars");
     setFixedHeight(kHeight);
     setAutoFillBackground(true);
+    // The bars' small font: their buttons are laid out to its size.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
