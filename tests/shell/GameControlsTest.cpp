@@ -13,6 +13,7 @@
 #include "anim/Win32ScenarioView.h"
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
+#include "app/GamePlan.h"
 #include "events/ScenReport.h"
 #include "events/ScenReportComposers.h"
 #include "events/ScenWeatherRegion.h"
@@ -52,6 +53,7 @@
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -331,6 +333,54 @@ TEST_F(GameControlsTest, ArrowKeysWalkThePlayersUnitTree)
     QTest::keyPress(m_view, Qt::Key_Right);
     QTest::keyEvent(QTest::Press, m_view, Qt::Key_Right, Qt::NoModifier);
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{rootName});
+}
+
+TEST_F(GameControlsTest, TabStepsThroughTheUnitsWithOrdersFromTheMostSenior)
+{
+    const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
+    plan.Send(*m_document);
+    std::set<std::string> ordered;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        ScenRealForce* root = m_document->GetSide()->GetOnMapRootForce();
+        std::vector<ScenRealForce*> units = root->CollectSubtree();
+        units.push_back(root);
+        for (ScenRealForce* unit : units)
+            if (m_document->GetGamePlan().FindTaskForForce(unit) != nullptr)
+                ordered.insert(unit->GetName());
+    }
+    ASSERT_GE(ordered.size(), 2u);
+    GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+    std::vector<std::string> walked;
+    for (std::size_t step = 0; step <= ordered.size(); ++step) {
+        KeyOnMap(Qt::Key_Tab);
+        const std::vector<std::string> names = SelectedNames();
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_TRUE(ordered.count(names.front()) == 1) << names.front() << " has no order";
+        walked.push_back(names.front());
+    }
+    // Every ordered unit once, then round to the first again.
+    EXPECT_EQ(std::set<std::string>(walked.begin(), walked.end() - 1), ordered);
+    EXPECT_EQ(walked.front(), walked.back());
+}
+
+TEST_F(GameControlsTest, AHaltedGameDisablesTheSpeedButtonsAndCancelKeepsTheRunUntilTime)
+{
+    const FPDateTime until = FPDateTime::FromMinutes(Minutes() + 30);
+    m_document->SetLocalRunUntil(until);
+    WhenModal([](QWidget* dialog) {
+        dialog->findChild<QPushButton*>("control1146")->click();
+        dialog->findChild<QPushButton*>("control2")->click();
+    });
+    m_speed->GetRunUntilButton()->click();
+    EXPECT_EQ(m_document->GetLocalRunUntil(), until);
+    m_document->SetLocalRunUntil(FPDateTime());
+    m_speed->Update(FGGameSpeedControl::kHaltedCode, nullptr);
+    EXPECT_TRUE(m_speed->GetButton(0)->isChecked());
+    EXPECT_EQ(Marked(), 0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(m_speed->GetButton(i)->isEnabled()) << i;
+    EXPECT_EQ(m_speed->GetButton(1)->GetPictureRow(), 4);
 }
 
 TEST_F(GameControlsTest, AUnitsReportIsListedInItsColourFilteredAndLeadsToItsSender)
