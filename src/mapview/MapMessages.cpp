@@ -1,5 +1,6 @@
 #include "mapview/MapMessages.h"
 
+#include "mapview/MapMessageAgeingClock.h"
 #include "mapview/ToolViewReports.h"
 
 #include <QFontMetrics>
@@ -16,8 +17,7 @@ constexpr int kNarrowestLine = 240;
 
 struct MessagesState
 {
-    std::int64_t clock = 0;
-    bool clockSet = false;
+    MapMessageAgeingClock clock;
     std::int32_t level = 3;
     std::function<void()> repaint;
 };
@@ -123,8 +123,7 @@ void Clear()
 {
     {
         const std::lock_guard lock(GetLock());
-        State().clockSet = false;
-        State().clock = 0;
+        State().clock.Restart();
         GetToolViewReports().ClearAll();
     }
     Repaint();
@@ -135,17 +134,8 @@ void AgeAt(std::int64_t now)
     bool expired = false;
     {
         const std::lock_guard lock(GetLock());
-        MessagesState& state = State();
-        if (!state.clockSet) {
-            state.clock = now;
-            state.clockSet = true;
-            return;
-        }
-        if (now < state.clock)
-            return;
-        const std::int64_t elapsed = now - state.clock;
-        state.clock = now;
-        if (elapsed > kLongestAgeingGap)
+        const std::int64_t elapsed = State().clock.AgeAt(now);
+        if (elapsed == 0)
             return;
         ToolViewReports& reports = GetToolViewReports();
         int current = -1;
@@ -160,8 +150,12 @@ void AgeAt(std::int64_t now)
 
 void Age()
 {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    AgeAt(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    std::int64_t now = 0;
+    {
+        const std::lock_guard lock(GetLock());
+        now = State().clock.Now();
+    }
+    AgeAt(now);
 }
 
 void Draw(QPainter& painter, int width, int height)

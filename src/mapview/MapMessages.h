@@ -21,8 +21,6 @@ namespace MapMessages
 inline constexpr std::int32_t kChat = 0;
 inline constexpr std::int32_t kReport = 1;
 inline constexpr std::int32_t kStrikeReport = 2;
-// A longer gap between two paints (a modal dialog, a hidden window) ages nothing.
-inline constexpr std::int64_t kLongestAgeingGap = 4000;
 inline constexpr int kLeft = 300;
 inline constexpr int kTop = 5;
 // 0x00BBGGRR colours of the notices and of the reports by category.

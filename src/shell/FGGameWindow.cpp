@@ -5,6 +5,11 @@
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
 #include "shell/FGStratMapControl.h"
+#include "shell/FGGameControlsDialog.h"
+#include "shell/FGMsgLogDialog.h"
+#include "shell/FGReportActions.h"
+#include "shell/FGToolBarRow.h"
+#include "tools/Win32ToolPalette.h"
 #include "shell/Win32GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameSpeedManager.h"
@@ -107,17 +112,6 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
         Refresh();
     });
     connect(m_leave, &QPushButton::clicked, this, [this] { Notify(kLeaveGameCode, nullptr); });
-    // The game menu and surrender (the after-action report once the game is over).
-    auto* gameButtons = new QHBoxLayout();
-    m_menuButton = new QPushButton("Menu", m_panel);
-    m_menuButton->setObjectName("menu");
-    m_surrenderButton = new QPushButton("Surrender", m_panel);
-    m_surrenderButton->setObjectName("surrender");
-    gameButtons->addWidget(m_menuButton);
-    gameButtons->addWidget(m_surrenderButton);
-    layout->addLayout(gameButtons);
-    connect(m_menuButton, &QPushButton::clicked, this, [this] { OnCommand(kGameMenuCommand); });
-    connect(m_surrenderButton, &QPushButton::clicked, this, [this] { OnCommand(kSurrenderCommand); });
     // The game's keys of the map view: Ctrl+1 (64 m) to Ctrl+6 (2 m), Ctrl+G.
     for (int key = 1; key <= 6; ++key) {
         auto* zoom = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(key)), this);
@@ -144,6 +138,7 @@ FGGameWindow::~FGGameWindow()
         if (m_observingDocument)
             m_document.Detach(this);
         CloseDialogs();
+        m_reportActions.reset();
         ReleaseTools();
         ToolSelections::SetChangeScheduler(nullptr);
         ReleaseToolSelections();
@@ -277,6 +272,14 @@ bool FGGameWindow::Create(QWidget* parent)
         QTimer::singleShot(0, [] { GetToolSelections().NotifyIfChanged(); });
     });
     SelectTool(ToolId::kArrow);
+    // The tool bars along the bottom, laid out with the window's bars; the
+    // game bar's Menu and Surrender run the window's commands. Each report's
+    // action is carried out once, here.
+    m_toolBars = new FGToolBarRow(m_document, GetMapView(), this);
+    m_menuButton = m_toolBars->GetMenuButton();
+    m_surrenderButton = m_toolBars->GetSurrenderButton();
+    m_reportActions = std::make_unique<FGReportActions>(m_document);
+    // The floating dialogs, the controls box and the message log among them.
     BuildDialogs();
     m_document.Attach(this);
     m_observingDocument = true;
@@ -345,6 +348,9 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
     CloseDialogs();
     // From here no mouse or key event reaches the map's tools, and the view
     // may go while the game ends.
+    // The controls box and the log observe the game: they went with the
+    // dialogs above; the reports' actions go before the game ends.
+    m_reportActions.reset();
     if (m_toolView)
         m_toolView->Shutdown();
     m_toolView.reset();

@@ -17,7 +17,12 @@
 #include "shell/FGDialogLists.h"
 
 class FGFloatingDialog;
+class FGGameControlsDialog;
+class FGMsgLogDialog;
+class FGReportActions;
 class FGStratMapControl;
+class FGToolBarRow;
+class Win32ToolPalette;
 class QLabel;
 class QPushButton;
 class Win32GameDocument;
@@ -92,6 +97,13 @@ public:
     Win32GameViewFrame* GetMapFrame() const { return m_mapFrame; }
     Win32MapView* GetMapView() const;
     FGStratMapControl* GetStratMap() const { return m_stratMap; }
+    // The controls box (dialog 1), the tools palette (2) and the message log
+    // (6) while they are made; the tool bars' buttons.
+    FGGameControlsDialog* GetControlsDialog() const;
+    Win32ToolPalette* GetToolPalette() const;
+    FGMsgLogDialog* GetMessageLog() const;
+    FGToolBarRow* GetToolBars() const { return m_toolBars; }
+    Win32GameDocument& GetDocument() const { return m_document; }
 
     // ----- Floating dialogs, tool bars and the window's commands -----
     static constexpr std::int32_t kDialogTypes = 15;
@@ -223,6 +235,8 @@ private:
     bool m_closed = false;
     std::unique_ptr<Win32ToolView> m_toolView;
     std::vector<std::pair<std::int32_t, QPushButton*>> m_taskButtons;
+    FGToolBarRow* m_toolBars = nullptr;
+    std::unique_ptr<FGReportActions> m_reportActions;
     QTimer m_ordersTimer;
     QTimer m_autoSaveTimer;
     bool m_ordersPending = false;

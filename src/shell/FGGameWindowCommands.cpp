@@ -3,6 +3,10 @@
 // dialogs, the game menu, surrender and the end-of-game report.
 #include "shell/FGGameWindow.h"
 
+#include "shell/FGGameControlsDialog.h"
+#include "shell/FGMsgLogDialog.h"
+#include "shell/FGToolsDialog.h"
+
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "foundation/FPContentFolders.h"
@@ -57,6 +61,35 @@ bool IsDialogType(std::int32_t type)
     return type >= 1 && type <= FGGameWindow::kDialogTypes;
 }
 
+// The registered maker of a type; the controls box, the tools palette and
+// the message log are the window's own when none is registered.
+FGGameWindow::DialogMaker MakerFor(std::int32_t type)
+{
+    const FGGameWindow::DialogMaker& maker = Makers()[static_cast<std::size_t>(type)];
+    if (maker)
+        return maker;
+    switch (type) {
+    case FGGameControlsDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGGameControlsDialog(window.GetDocument(), window.GetMapView(), &window);
+        };
+    case FGToolsDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* { return new FGToolsDialog(&window); };
+    case FGMsgLogDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGMsgLogDialog(window.GetDocument(), &window);
+        };
+    default:
+        return {};
+    }
+}
+
+// Dialogs up in a first game, before the profile says anything of them.
+bool IsShownAtFirst(std::int32_t type)
+{
+    return type == FGGameControlsDialog::kDialogType || type == FGMsgLogDialog::kDialogType;
+}
+
 // The order the window builds its dialogs in.
 constexpr std::array<std::int32_t, FGGameWindow::kDialogTypes> kCreationOrder = {1, 2,  3,  4,  5,  6,  8, 10,
                                                                                  9, 11, 7, 12, 13, 14, 15};
@@ -81,6 +114,22 @@ void FGGameWindow::SetDialogMaker(std::int32_t type, DialogMaker maker)
 FGFloatingDialog* FGGameWindow::GetDialog(std::int32_t type) const
 {
     return IsDialogType(type) ? m_dialogs[static_cast<std::size_t>(type)] : nullptr;
+}
+
+FGGameControlsDialog* FGGameWindow::GetControlsDialog() const
+{
+    return dynamic_cast<FGGameControlsDialog*>(GetDialog(FGGameControlsDialog::kDialogType));
+}
+
+Win32ToolPalette* FGGameWindow::GetToolPalette() const
+{
+    const auto* tools = dynamic_cast<const FGToolsDialog*>(GetDialog(FGToolsDialog::kDialogType));
+    return tools != nullptr ? tools->GetPalette() : nullptr;
+}
+
+FGMsgLogDialog* FGGameWindow::GetMessageLog() const
+{
+    return dynamic_cast<FGMsgLogDialog*>(GetDialog(FGMsgLogDialog::kDialogType));
 }
 
 void FGGameWindow::BuildDialogs()
@@ -141,7 +190,7 @@ void FGGameWindow::BuildDialogs()
     for (const std::int32_t type : kCreationOrder) {
         if (type == 1 && !m_controlsBox)
             continue;
-        const DialogMaker& maker = Makers()[static_cast<std::size_t>(type)];
+        const DialogMaker maker = MakerFor(type);
         FGFloatingDialog* dialog = maker ? maker(*this) : nullptr;
         if (dialog == nullptr)
             continue;
@@ -149,7 +198,8 @@ void FGGameWindow::BuildDialogs()
         // A status the profile should not hold (edited by hand, or from
         // another program's version) reads as closed, so the dialog is
         // still in a list and its toggle still works.
-        std::int32_t status = GetUIOptionInt(type);
+        const bool stored = FPSettingsStore::Get().GetInt(kUIOptionsSection, GetUIOptionKey(type)).has_value();
+        std::int32_t status = !stored && IsShownAtFirst(type) ? FGDialogLists::kShown : GetUIOptionInt(type);
         if (status < FGDialogLists::kShown || status > FGDialogLists::kClosed)
             status = FGDialogLists::kClosed;
         m_dialogLists.Add(dialog, status);
@@ -190,7 +240,7 @@ void FGGameWindow::ToggleGameControls()
         box = nullptr;
         m_controlsBox = false;
     } else {
-        const DialogMaker& maker = Makers()[1];
+        const DialogMaker maker = MakerFor(1);
         box = maker ? maker(*this) : nullptr;
         if (box != nullptr) {
             box->SetDelegate(GetMapView());
@@ -240,7 +290,7 @@ void FGGameWindow::OpenDataDialog(std::int32_t type, bool shift)
     if (!shift)
         return;
     // A second dialog of the kind, a step right of and below the first.
-    const DialogMaker& maker = Makers()[static_cast<std::size_t>(type)];
+    const DialogMaker maker = MakerFor(type);
     FGFloatingDialog* extra = maker ? maker(*this) : nullptr;
     if (extra == nullptr)
         return;
@@ -664,7 +714,9 @@ void FGGameWindow::ClearMapMessages()
 bool FGGameWindow::UpdateWindowCommands(std::int32_t code, void* data)
 {
     if (code == ScenHumanPlayer::kReportAddedCode) {
-        PostReportToMap(data);
+        // Whoever posted the report may still hold the state lock the
+        // report is read under: it goes up from the event loop.
+        QTimer::singleShot(0, this, [this, data] { PostReportToMap(data); });
         return true;
     }
     if (code == kFPSubjectDestroyedCode && m_observedPlayer != nullptr && data == m_observedPlayer) {

@@ -1,4 +1,5 @@
 #include "tools/ToolState.h"
+#include "tools/ToolKeyboard.h"
 
 #include "tools/ToolAirStrike.h"
 #include "tools/ToolArrow.h"
@@ -110,10 +111,9 @@ void ToolState::OnRightDoubleClick(const ToolEvent& event)
     OnRightClick(event);
 }
 
-bool ToolState::OnKeyDown(const ToolEvent&)
+bool ToolState::OnKeyDown(const ToolEvent& event)
 {
-    // The shared keyboard commands of the map come with the keyboard tools.
-    return false;
+    return ToolKeyboard::OnKeyDown(event);
 }
 
 bool ToolState::OnKeyUp(const ToolEvent& event)

@@ -390,8 +390,11 @@ TEST_F(GameWindowCommandsTest, ThePlayersReportGoesUpOverTheMapOnlyWhileThePlaye
         player->SetNotificationsEnabled(true);
     }
     ASSERT_NE(report, nullptr);
+    // It goes up from the event loop, never inside the notification (whose
+    // sender may hold the state lock).
     m_window->Update(ScenHumanPlayer::kReportAddedCode, report);
     ToolViewReports& reports = GetToolViewReports();
+    QApplication::processEvents();
     ASSERT_GE(reports.GetNewest(), 0);
     const ToolViewReports::Entry& entry = reports.GetEntry(reports.GetNewest());
     EXPECT_EQ(entry.text, "D1, 06:00 - We are under fire");
@@ -411,6 +414,7 @@ TEST_F(GameWindowCommandsTest, ThePlayersReportGoesUpOverTheMapOnlyWhileThePlaye
     const int newest = reports.GetNewest();
     int gone = 0;
     m_window->Update(ScenHumanPlayer::kReportAddedCode, &gone);
+    QApplication::processEvents();
     EXPECT_EQ(reports.GetNewest(), newest);
     // The message log's hiding puts the player's reports up again.
     m_window->ClearMapMessages();
