@@ -64,14 +64,15 @@ public:
     static QPoint PlaceOnScreens(QPoint stored, QSize size, const std::vector<QRect>& screens, QPoint fallback);
 
 protected:
+    // Where the dialog first comes up (screen coordinates): beside the game
+    // window's top-left corner, a step lower for each type.
+    virtual QPoint DefaultPlacement() const;
     void closeEvent(QCloseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    QPoint DefaultPlacement() const;
-
     std::int32_t m_type;
     const char* m_positionKey;
     FGGameWindow* m_window;

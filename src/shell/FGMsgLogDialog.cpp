@@ -1,6 +1,9 @@
 #include "shell/FGMsgLogDialog.h"
 
+#include "shell/FGGameWindow.h"
 #include "shell/FGMessageTab.h"
+
+#include <algorithm>
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,3 +27,12 @@ FGMsgLogDialog::FGMsgLogDialog(GameDocument& document, FGGameWindow* gameWindow)
 }
 
 FGMsgLogDialog::~FGMsgLogDialog() = default;
+
+QPoint FGMsgLogDialog::DefaultPlacement() const
+{
+    const QWidget* anchor = parentWidget();
+    if (anchor == nullptr)
+        return FGFloatingDialog::DefaultPlacement();
+    const int top = std::max(8, anchor->height() - FGGameWindow::kBarHeight - height() - 8);
+    return anchor->mapToGlobal(QPoint(8, top));
+}

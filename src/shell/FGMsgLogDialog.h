@@ -20,6 +20,11 @@ public:
 
     FGMessageTab* GetTab() const { return m_tab; }
 
+protected:
+    // The bottom-left corner of the game window, over the bars, where it
+    // leaves the map's middle and the controls box free.
+    QPoint DefaultPlacement() const override;
+
 private:
     FGMessageTab* m_tab = nullptr;
 };
