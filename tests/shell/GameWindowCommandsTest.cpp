@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GameWindowTestSupport.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -53,31 +55,11 @@
 // report, the air-strike tool, and the floating dialogs' places.
 namespace window_commands
 {
+using game_window_test::NoAlert;
+using game_window_test::WhenModal;
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
 {
     return QTest::qWaitFor(condition, milliseconds);
-}
-
-class NoAlert : public FPAlertImp
-{
-public:
-    void Show(const char* text) override { texts.emplace_back(text); }
-    std::vector<std::string> texts;
-};
-
-// Runs the action on the next modal window that comes up.
-void WhenModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
 }
 
 QPushButton* Button(QWidget* window, std::int32_t id)
