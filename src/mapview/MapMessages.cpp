@@ -211,18 +211,6 @@ void SetRepaintHook(std::function<void()> hook)
     State().repaint = std::move(hook);
 }
 
-std::string FormatGameTime(FPDateTime time, FPDateTime scenarioStart)
-{
-    const std::uint32_t startDay = scenarioStart.GetMinutes() - scenarioStart.GetMinutes() % kMinutesPerDay;
-    if (time.GetMinutes() < startDay)
-        return std::string();
-    const std::uint32_t since = time.GetMinutes() - startDay;
-    const std::uint32_t ofDay = since % kMinutesPerDay;
-    char text[64];
-    std::snprintf(text, sizeof text, "D%u, %02u:%02u", since / kMinutesPerDay + 1, ofDay / 60, ofDay % 60);
-    return text;
-}
-
 bool ParseGameTime(std::string_view text, FPDateTime scenarioStart, FPDateTime& time)
 {
     std::size_t at = 0;

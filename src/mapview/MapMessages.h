@@ -48,8 +48,6 @@ std::int32_t GetLevel();
 // What repaints the map views when the messages change (none at start).
 void SetRepaintHook(std::function<void()> hook);
 
-// "D<day>, HH:MM" from the scenario's start day (day 1); empty before it.
-std::string FormatGameTime(FPDateTime time, FPDateTime scenarioStart);
 // The reverse: "D 2 , 06:30", blanks allowed between the parts, day from
 // 1, hours below 24, minutes below 60, nothing after. False leaves time.
 bool ParseGameTime(std::string_view text, FPDateTime scenarioStart, FPDateTime& time);

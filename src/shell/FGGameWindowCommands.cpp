@@ -24,6 +24,7 @@
 #include "shell/Win32GameDocument.h"
 #include "events/ScenReport.h"
 #include "events/ScenReportList.h"
+#include "mapview/GameTimeText.h"
 #include "mapview/MapMessages.h"
 #include "mapview/ToolViewReports.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -680,7 +681,7 @@ void FGGameWindow::PostReportToMap(const void* report)
                 found = reports.GetReport(index);
         if (found == nullptr)
             return;
-        text = MapMessages::FormatGameTime(found->GetTime(), scenario->GetStartTime()) + " - " + found->GetText();
+        text = GameTimeText::Format(found->GetTime(), scenario->GetStartTime()) + " - " + found->GetText();
         category = found->GetCategory();
         location = found->GetLocation();
         if (const CPodPersistent* subject = found->GetSubject())

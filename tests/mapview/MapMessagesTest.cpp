@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "foundation/FPDateTime.h"
+#include "mapview/GameTimeText.h"
 #include "mapview/MapMessages.h"
 #include "mapview/ToolViewReports.h"
 
@@ -160,9 +161,9 @@ TEST(MapMessagesTimeTest, GameTimesReadAndWriteFromTheStartDay)
     FPDateTime start;
     ASSERT_TRUE(start.SetFromText("17 Sep 1944 06:00"));
     FPDateTime halfPastSix = start + FPDuration::FromMinutes(30);
-    EXPECT_EQ(MapMessages::FormatGameTime(halfPastSix, start), "D1, 06:30");
-    EXPECT_EQ(MapMessages::FormatGameTime(start + FPDuration::FromMinutes(24 * 60 + 125), start), "D2, 08:05");
-    EXPECT_EQ(MapMessages::FormatGameTime(start - FPDuration::FromMinutes(7 * 60), start), "");
+    EXPECT_EQ(GameTimeText::Format(halfPastSix, start), "D1, 06:30");
+    EXPECT_EQ(GameTimeText::Format(start + FPDuration::FromMinutes(24 * 60 + 125), start), "D2, 08:05");
+    EXPECT_EQ(GameTimeText::Format(start - FPDuration::FromMinutes(7 * 60), start), "");
 
     struct Case
     {
