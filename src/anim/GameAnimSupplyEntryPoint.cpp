@@ -2,11 +2,46 @@
 
 #include "anim/GameAnimRefreshContext.h"
 
+#include "forces/ScenRealForce.h"
+#include "foundation/FPMapViewOptions.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenSide.h"
 #include "supply/ScenSupplyEntryPoint.h"
 
 #include <algorithm>
+#include <atomic>
+
+namespace
+{
+std::atomic<int32_t> g_selectedEntryPoint{0};
+
+constexpr FPColor Rgb(uint32_t red, uint32_t green, uint32_t blue)
+{
+    return FPColor(red | (green << 8) | (blue << 16));
+}
+} // namespace
+
+void GameAnimSupplyEntryPoint::SetSelectedEntryPoint(int32_t objectID)
+{
+    g_selectedEntryPoint.store(objectID);
+}
+
+int32_t GameAnimSupplyEntryPoint::GetSelectedEntryPoint()
+{
+    return g_selectedEntryPoint.load();
+}
+
+FPColor GameAnimSupplyEntryPoint::GetSupplyLineColour(int32_t supplyState)
+{
+    switch (supplyState) {
+    case 0:
+        return Rgb(0, 255, 0);
+    case 1:
+        return Rgb(255, 190, 0);
+    default:
+        return Rgb(255, 0, 0);
+    }
+}
 
 GameAnimSupplyEntryPoint::GameAnimSupplyEntryPoint(CPodDatabase* database, ScenSide* playerSide,
                                                    std::mutex* stateLock)
@@ -44,14 +79,29 @@ void GameAnimSupplyEntryPoint::Refresh()
         copy.location = point->GetLocation();
         copy.state = point->GetArrivalType();
         copy.known = std::binary_search(m_known.begin(), m_known.end(), copy.objectID);
-        m_points.push_back(copy);
+        for (const auto& entry : point->GetBases())
+            if (const ScenRealForce* base = entry.Get())
+                copy.bases.push_back(ServedBase{base->GetLocation(), base->GetSupplyState()});
+        m_points.push_back(std::move(copy));
     }
 }
 
 bool GameAnimSupplyEntryPoint::Draw(GameAnimRefreshContext& context)
 {
-    GameAnimSetDrawOffset shift(context, -8, -8);
     bool drawn = false;
+    const int32_t selected = GetSelectedEntryPoint();
+    const FPMapViewOptions* options = context.GetOptions();
+    if (selected != 0 && options != nullptr && options->GetDisplayLines() == kSupplyLines)
+        for (const EntryPoint& point : m_points) {
+            if (point.objectID != selected)
+                continue;
+            for (const ServedBase& base : point.bases) {
+                context.DrawLine(point.location, base.location, FPColor(0), 3);
+                context.DrawLine(point.location, base.location, GetSupplyLineColour(base.supplyState), 1);
+                drawn = true;
+            }
+        }
+    GameAnimSetDrawOffset shift(context, -8, -8);
     for (const EntryPoint& point : m_points) {
         if (!point.known)
             continue;

@@ -4,11 +4,24 @@
 #include "app/GameEventThread.h"
 #include "events/ScenWeatherConditions.h"
 #include "events/ScenWeatherRegion.h"
+#include "mapview/MapMessages.h"
 #include "scenario/ScenScenario.h"
 
 #include <mutex>
 
-Win32GameView::Win32GameView(FPMapViewOptions* options) : Win32ScenarioView(options) {}
+Win32GameView::Win32GameView(FPMapViewOptions* options) : Win32ScenarioView(options)
+{
+    // A new game's view starts without the last game's messages.
+    MapMessages::Clear();
+}
+
+void Win32GameView::Draw(QPainter& painter)
+{
+    Win32ScenarioView::Draw(painter);
+    if (m_showMessages)
+        MapMessages::Draw(painter, width(), height());
+    MapMessages::Age();
+}
 
 Win32GameView::~Win32GameView() = default;
 

@@ -20,8 +20,16 @@ public:
     // are dim (1), every other state is daylight (0).
     static int GetImageryVariantForSun(std::int32_t sunState);
 
+    // The messages over the map: shown at start; the message log, while it
+    // is up, shows them instead. Each call flips the display.
+    void ToggleMessageDisplay() { m_showMessages = !m_showMessages; }
+    bool IsMessageDisplayOn() const noexcept { return m_showMessages; }
+
 protected:
     void PrepareDrawing() override;
+    // The scenario view, then the messages over the map; after the paint
+    // the messages age.
+    void Draw(QPainter& painter) override;
 
 private:
     // The current sun state, read under the simulation's state lock; -1
@@ -30,4 +38,5 @@ private:
 
     GameDocument* m_game = nullptr;
     int m_variant = -1;
+    bool m_showMessages = true;
 };

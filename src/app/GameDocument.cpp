@@ -543,6 +543,37 @@ void GameDocument::SendStaffSupport(std::int32_t level)
         GetOutlet().SendStaffSupport(*player, level);
 }
 
+void GameDocument::OfferSurrender()
+{
+    if (ScenHumanPlayer* player = GetPlayer())
+        GetOutlet().SendSurrender(*player, false);
+}
+
+void GameDocument::AcceptSurrender()
+{
+    if (ScenHumanPlayer* player = GetPlayer())
+        GetOutlet().SendSurrender(*player, true);
+}
+
+bool GameDocument::IsSurrenderOffered() const
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_thread)
+        lock = std::unique_lock<std::mutex>(m_thread->GetStateLock());
+    const ScenSide* side = GetSide();
+    const ScenSide* enemy = side != nullptr ? side->GetEnemySide() : nullptr;
+    return enemy != nullptr && enemy->GetSurrenderState() == ScenSide::kSurrenderOffered;
+}
+
+bool GameDocument::IsGameOver() const
+{
+    std::unique_lock<std::mutex> lock;
+    if (m_thread)
+        lock = std::unique_lock<std::mutex>(m_thread->GetStateLock());
+    const ScenScenario* scenario = const_cast<GameDocument*>(this)->GetScenario();
+    return scenario != nullptr && scenario->IsGameOver();
+}
+
 void GameDocument::SendTargetOutOfRangeReport(ScenRealForce* force)
 {
     if (ScenHumanPlayer* player = GetPlayer(); player != nullptr && force != nullptr)

@@ -64,6 +64,9 @@ public:
     // The player hands its side to its staff (1) or takes it back (0); an
     // outlet without the action drops it.
     virtual void SendStaffSupport(CPodPersistent& player, std::int32_t level) { (void)player, (void)level; }
+    // The player offers its side's surrender (accept false) or accepts the
+    // enemy's offer (true); an outlet without the actions drops them.
+    virtual void SendSurrender(CPodPersistent& player, bool accept) { (void)player, (void)accept; }
 };
 
 // The document of a running game: the local player, command and side, the
@@ -173,6 +176,14 @@ public:
     void RequestStrike(const FPPoint<std::int32_t>& target);
     // The local player's staff support level, sent the same way.
     void SendStaffSupport(std::int32_t level);
+    // Surrender, as a player's action through the network: the local side
+    // offers it, or takes the offer the enemy made. Whether the enemy's
+    // offer stands is read under the state lock.
+    void OfferSurrender();
+    void AcceptSurrender();
+    bool IsSurrenderOffered() const;
+    // Whether the scenario's game has ended, read under the state lock.
+    bool IsGameOver() const;
     // On the simulation thread: the report for the force, which must be a
     // unit of the acting human player's side; false when refused.
     static bool ApplyReport(CPodPersistent& player, std::int32_t classID, std::int32_t forceID, std::int32_t value);

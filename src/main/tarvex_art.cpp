@@ -12,6 +12,7 @@
 // Usage: tarvex-art <content root> [<art source folder>]
 #include "frontend/KXGraphics.h"
 #include "tarvex_icon_art.h"
+#include "tarvex_control_art.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,6 +377,8 @@ int main(int argc, char** argv)
     if (argc == 3 &&
         (!DrawArtMapPatterns(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]) + "/map-patterns.json") ||
          !WriteTarvexIconSheets(argv[2], argv[1])))
+        return 1;
+    if (!WriteTarvexControlArt(argv[1]))
         return 1;
     return 0;
 }

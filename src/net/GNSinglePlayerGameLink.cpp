@@ -11,7 +11,9 @@
 #include "net/GNMessageRoles.h"
 #include "net/GNPlan.h"
 #include "net/GNPlayerAction.h"
+#include "net/GNAcceptSurrenderAction.h"
 #include "net/GNChangeStaffSupportAction.h"
+#include "net/GNOfferSurrenderAction.h"
 #include "net/GNRequestStrikeAction.h"
 #include "net/GNSendLocationAdjustedReportAction.h"
 #include "net/GNSendOrdersAction.h"
@@ -109,6 +111,19 @@ void GNSinglePlayerGameLink::SendStaffSupport(CPodPersistent& player, std::int32
     action.SetPlayer(&player);
     action.SetLevel(level);
     m_network.SendAction(action);
+}
+
+void GNSinglePlayerGameLink::SendSurrender(CPodPersistent& player, bool accept)
+{
+    if (accept) {
+        GNAcceptSurrenderAction action;
+        action.SetPlayer(&player);
+        m_network.SendAction(action);
+    } else {
+        GNOfferSurrenderAction action;
+        action.SetPlayer(&player);
+        m_network.SendAction(action);
+    }
 }
 
 void GNSinglePlayerGameLink::SetSpeed(std::int32_t speed)

@@ -44,6 +44,7 @@ public:
     void SendTargetOutOfRangeReport(CPodPersistent& player, std::int32_t forceID) override;
     void SendStrikeRequest(CPodPersistent& player, const FPPoint<std::int32_t>& target) override;
     void SendStaffSupport(CPodPersistent& player, std::int32_t level) override;
+    void SendSurrender(CPodPersistent& player, bool accept) override;
     // Any other action of the player; the caller keeps its own object.
     void SendAction(GNAction& action);
 

@@ -1,9 +1,15 @@
 #include "shell/FGGameWindow.h"
 
 #include "app/GameDocument.h"
+#include "mapview/MapMessages.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
 #include "shell/FGStratMapControl.h"
+#include "shell/FGGameControlsDialog.h"
+#include "shell/FGMsgLogDialog.h"
+#include "shell/FGReportActions.h"
+#include "shell/FGToolBarRow.h"
+#include "tools/Win32ToolPalette.h"
 #include "shell/Win32GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameSpeedManager.h"
@@ -131,6 +137,8 @@ FGGameWindow::~FGGameWindow()
         m_toolView.reset();
         if (m_observingDocument)
             m_document.Detach(this);
+        CloseDialogs();
+        m_reportActions.reset();
         ReleaseTools();
         ToolSelections::SetChangeScheduler(nullptr);
         ReleaseToolSelections();
@@ -162,6 +170,8 @@ void FGGameWindow::Update(std::int32_t code, void* data)
     }
     if (code == GameDocument::kPlanChangedCode)
         StartOrdersTimer();
+    else
+        UpdateWindowCommands(code, data);
 }
 
 void FGGameWindow::StartOrdersTimer()
@@ -222,6 +232,9 @@ bool FGGameWindow::AutoSave()
         std::error_code ignored;
         std::filesystem::create_directories(path.parent_path(), ignored);
         written = m_document.SaveGameAs(path);
+        if (written)
+            MapMessages::Add("Game auto saved.", MapMessages::kReport, FPPoint<std::int32_t>(-1, -1), -1,
+                             kSavedMessageColour, 1);
         if (!written)
             QMessageBox::critical(this, "Auto Save Failed",
                                   QStringLiteral("Failed trying to auto save game: %1")
@@ -243,7 +256,9 @@ bool FGGameWindow::Create(QWidget* parent)
     if (!m_mapFrame->Create(QRect(0, 0, std::max(1, width() - kPanelWidth), height()), this))
         return false;
     m_stratMap->Create(QPoint(0, 0), m_panel, &m_document, GetMapView());
-    auto* row = new QHBoxLayout(this);
+    // The map and its panel above the row of bars.
+    m_topArea = new QWidget(this);
+    auto* row = new QHBoxLayout(m_topArea);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(m_mapFrame, 1);
@@ -257,6 +272,15 @@ bool FGGameWindow::Create(QWidget* parent)
         QTimer::singleShot(0, [] { GetToolSelections().NotifyIfChanged(); });
     });
     SelectTool(ToolId::kArrow);
+    // The tool bars along the bottom, laid out with the window's bars; the
+    // game bar's Menu and Surrender run the window's commands. Each report's
+    // action is carried out once, here.
+    m_toolBars = new FGToolBarRow(m_document, GetMapView(), this);
+    m_menuButton = m_toolBars->GetMenuButton();
+    m_surrenderButton = m_toolBars->GetSurrenderButton();
+    m_reportActions = std::make_unique<FGReportActions>(m_document);
+    // The floating dialogs, the controls box and the message log among them.
+    BuildDialogs();
     m_document.Attach(this);
     m_observingDocument = true;
     if (FPSettingsStore::Get().GetInt(kViewOptionsSection, kAutoSaveKey).value_or(0) != 0)
@@ -264,6 +288,9 @@ bool FGGameWindow::Create(QWidget* parent)
     Refresh();
     show();
     m_mapFrame->GetView()->setFocus();
+    m_dialogLists.ShowAll();
+    if (!m_dialogLists.IsShown(GetDialog(6)))
+        RepostMapMessages();
     return true;
 }
 
@@ -284,6 +311,7 @@ void FGGameWindow::Refresh()
     const bool running = m_document.GetLocalSpeed() != 0;
     m_run->setText(running ? "Pause" : "Run");
     m_state->setText(state.gameOver ? "The game is over." : running ? "Running" : "Paused");
+    RefreshSurrenderButton();
 }
 
 void FGGameWindow::timerEvent(QTimerEvent* event)
@@ -296,6 +324,13 @@ void FGGameWindow::timerEvent(QTimerEvent* event)
 
 void FGGameWindow::closeEvent(QCloseEvent* event)
 {
+    // While the window is up a close only asks whether to quit; the main
+    // window hides it before it closes it at the end of a game.
+    if (!m_closed && !isHidden()) {
+        event->ignore();
+        OnCommand(kCloseCommand);
+        return;
+    }
     event->accept();
     if (m_closed)
         return;
@@ -307,9 +342,15 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
     if (m_ordersPending)
         OnOrdersTimer();
     m_ordersTimer.stop();
+    // Auto-save stays as the player left it for the next game.
+    FPSettingsStore::Get().PutInt(kViewOptionsSection, kAutoSaveKey, m_autoSave ? 1 : 0);
     StopAutoSave();
+    CloseDialogs();
     // From here no mouse or key event reaches the map's tools, and the view
     // may go while the game ends.
+    // The controls box and the log observe the game: they went with the
+    // dialogs above; the reports' actions go before the game ends.
+    m_reportActions.reset();
     if (m_toolView)
         m_toolView->Shutdown();
     m_toolView.reset();

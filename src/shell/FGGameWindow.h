@@ -6,13 +6,23 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "shell/FGDialogLists.h"
+
+class FGFloatingDialog;
+class FGGameControlsDialog;
+class FGMsgLogDialog;
+class FGReportActions;
 class FGStratMapControl;
+class FGToolBarRow;
+class Win32ToolPalette;
 class QLabel;
 class QPushButton;
 class Win32GameDocument;
@@ -87,10 +97,130 @@ public:
     Win32GameViewFrame* GetMapFrame() const { return m_mapFrame; }
     Win32MapView* GetMapView() const;
     FGStratMapControl* GetStratMap() const { return m_stratMap; }
+    // The controls box (dialog 1), the tools palette (2) and the message log
+    // (6) while they are made; the tool bars' buttons.
+    FGGameControlsDialog* GetControlsDialog() const;
+    Win32ToolPalette* GetToolPalette() const;
+    FGMsgLogDialog* GetMessageLog() const;
+    FGToolBarRow* GetToolBars() const { return m_toolBars; }
+    Win32GameDocument& GetDocument() const { return m_document; }
+
+    // ----- Floating dialogs, tool bars and the window's commands -----
+    static constexpr std::int32_t kDialogTypes = 15;
+    static constexpr std::int32_t kFirstDataDialog = 12;
+    // The commands of the window (its menus, keys and bar buttons).
+    static constexpr std::int32_t kLoadGameCommand = 1466;
+    static constexpr std::int32_t kLoadGameCommandAlso = 6417;
+    static constexpr std::int32_t kSaveGameCommand = 1467;
+    static constexpr std::int32_t kMinimiseCommand = 1468;
+    static constexpr std::int32_t kCloseCommand = 1469;
+    static constexpr std::int32_t kAboutCommand = 1470;
+    static constexpr std::int32_t kGameMenuCommand = 1471;
+    static constexpr std::int32_t kSurrenderCommand = 1492;
+    static constexpr std::int32_t kToggleAllCommand = 32980;
+    static constexpr std::int32_t kShowAboutCode = 13107;
+    static constexpr std::int32_t kAskQuitCode = 13108;
+    static constexpr std::int32_t kQuitCode = 13109;
+    static constexpr std::int32_t kLoadCode = 13111;
+    // Requests of the map tools: 819901 to 819915 toggle dialogs 1 to 15,
+    // 819924 shows a force's data, 819925 hides or brings back all dialogs.
+    static constexpr std::int32_t kFirstToggleCode = 819901;
+    static constexpr std::int32_t kShowForceCode = 819924;
+    static constexpr std::int32_t kToggleAllCode = 819925;
+    static constexpr const char* kSavedGameFilter = "Saved Games (*.tvg)|*.tvg||";
+    static constexpr std::int32_t kLineOfSightCommand = 2323;
+    static constexpr std::int32_t kLineOfSightAreaCommand = 2324;
+    static constexpr std::int32_t kExtraForceDataCommand = 7432;
+    static constexpr std::int32_t kExtraForceDataCommandAlso = 7433;
+    // The colour of the saving notices over the map (0x00BBGGRR).
+    static constexpr std::uint32_t kSavedMessageColour = 0xFFFFC0;
+
+    // Makes the registered dialog of a type for a new game window; a type
+    // without a maker has no dialog (its toggles do nothing).
+    using DialogMaker = std::function<FGFloatingDialog*(FGGameWindow&)>;
+    static void SetDialogMaker(std::int32_t type, DialogMaker maker);
+    FGFloatingDialog* GetDialog(std::int32_t type) const;
+    FGDialogLists& GetDialogLists() noexcept { return m_dialogLists; }
+    // Shows a hidden or closed dialog of the type, closes a shown one.
+    void ToggleDialog(std::int32_t type);
+    // Hides every shown dialog, or brings back the hidden ones.
+    void ToggleAllDialogs();
+    // Shows the data dialog of the type; with Shift, when it is already
+    // shown, a second one beside it.
+    void OpenDataDialog(std::int32_t type, bool shift);
+    // Another force data dialog, whatever the registered one shows.
+    void OpenExtraForceDialog();
+    void CloseDialog(FGFloatingDialog* dialog);
+    bool IsDialogHidden(const FGFloatingDialog* dialog) const { return m_dialogLists.IsHidden(dialog); }
+    bool IsDialogClosed(const FGFloatingDialog* dialog) const { return m_dialogLists.IsClosed(dialog); }
+    void FocusMapView();
+    // The selection changed: with Home held the map centres on the first
+    // selected unit, waypoint or crossing; the map view takes the keyboard;
+    // the data dialogs that are up follow the selection.
+    void SyncDataDialogs();
+    bool IsHomeHeld() const noexcept { return m_homeHeld; }
+    // The program lost the keyboard: a temporary map tool ends.
+    void OnAppDeactivated();
+
+    // The bars along the bottom, left to right, and where they go.
+    enum Bar : int
+    {
+        kDisplayBar,
+        kViewBar,
+        kDialogBar,
+        kFillerBar,
+        kGameBar,
+        kBarCount
+    };
+    static constexpr int kBarHeight = 30;
+    static constexpr int kSideBarWidth = 238;
+    struct Places
+    {
+        std::array<QRect, kBarCount> bars;
+        QRect sideBar;
+        QRect map;
+    };
+    // The places in a client area of cx by cy: bars that do not exist
+    // (present false) get an empty place and take no width.
+    static Places LayOut(int cx, int cy, bool sideBar, int dialogBarExtra,
+                         const std::array<bool, kBarCount>& present);
+    // Gives the window a bar (owned by the window from then on).
+    void SetToolBar(Bar bar, QWidget* widget, int extraWidth = 0);
+    QWidget* GetToolBar(Bar bar) const { return m_bars[static_cast<std::size_t>(bar)]; }
+
+    // The game controls box (dialog 1): taken down, or put up again outside
+    // the dialog lists; the profile keeps whether it is up.
+    void ToggleGameControls();
+    bool IsGameControlsShown() const noexcept { return m_controlsBox; }
+    bool IsAutoSaveOn() const noexcept { return m_autoSave; }
+    static constexpr const char* kHideControlsBoxKey = "Hide Game Controls Box";
+
+    // A command of the window's menus, keys and bars; false when not its own.
+    bool OnCommand(std::int32_t command);
+    // The player's saves and loads, through the file dialogs.
+    void SaveGame();
+    void LoadGame();
+    // The game menu: resume, leave, quit, load, save or options.
+    void ShowGameMenu();
+    // Surrender (offered, or the enemy's offer accepted) while the game
+    // runs; the end-of-game report once it is over.
+    void SurrenderOrReport();
+    // The report of the ended game; false when the player closed it with OK.
+    bool ShowEndOfGameReport();
+    // The reports over the map: the local player's new report goes up;
+    // the first twelve of the player's reports go up again (after the
+    // message log is hidden); the display is emptied.
+    void PostReportToMap(const void* report);
+    void RepostMapMessages();
+    void ClearMapMessages();
+    QPushButton* GetMenuButton() const { return m_menuButton; }
+    QPushButton* GetSurrenderButton() const { return m_surrenderButton; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Win32GameDocument& m_document;
@@ -105,6 +235,8 @@ private:
     bool m_closed = false;
     std::unique_ptr<Win32ToolView> m_toolView;
     std::vector<std::pair<std::int32_t, QPushButton*>> m_taskButtons;
+    FGToolBarRow* m_toolBars = nullptr;
+    std::unique_ptr<FGReportActions> m_reportActions;
     QTimer m_ordersTimer;
     QTimer m_autoSaveTimer;
     bool m_ordersPending = false;
@@ -113,4 +245,22 @@ private:
     std::int32_t m_autoSaveNumber = 0;
     std::atomic<bool> m_saveInProgress{false};
     bool m_observingDocument = false;
+
+    // Floating dialogs, bars and window commands.
+    void BuildDialogs();
+    void CloseDialogs();
+    bool UpdateWindowCommands(std::int32_t code, void* data);
+    void RefreshSurrenderButton();
+    void OnGameOver();
+    bool m_gameOverSeen = false;
+    FPSubject* m_observedPlayer = nullptr;
+    bool m_controlsBox = true;
+    bool m_homeHeld = false;
+    std::array<FGFloatingDialog*, kDialogTypes + 1> m_dialogs{};
+    FGDialogLists m_dialogLists;
+    std::array<QWidget*, kBarCount> m_bars{};
+    int m_dialogBarExtra = 0;
+    QWidget* m_topArea = nullptr;
+    QPushButton* m_menuButton = nullptr;
+    QPushButton* m_surrenderButton = nullptr;
 };

@@ -7,10 +7,14 @@
 #include "app/GamePlan.h"
 #include "app/GameTask.h"
 #include "app/GameEventThread.h"
+#include "scenario/ScenSide.h"
+#include "supply/ScenSupplyEntryPoint.h"
 #include "tools/ToolDeleteSelection.h"
 #include "tools/ToolForceFinder.h"
 #include "tools/ToolView.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace K = ToolSelectionKind;
@@ -62,6 +66,36 @@ void CommitWayPointMove(ToolView& view, FPSize<std::int32_t> offset)
 }
 } // namespace
 
+namespace
+{
+// The last entry point of the local side whose location lies within the
+// click's reach (8 pixels at the zoom), by object ID; 0 when none. The
+// side's list is the simulation's: read under its state lock.
+std::int32_t FindOwnEntryPointAt(const ToolView& view, FPPoint<std::int32_t> point, std::int32_t zoom)
+{
+    auto* game = dynamic_cast<GameDocument*>(view.GetDocument());
+    if (game == nullptr)
+        return 0;
+    std::unique_lock<std::mutex> lock;
+    if (GameEventThread* thread = game->GetEventThread())
+        lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+    ScenSide* side = game->GetSide();
+    if (side == nullptr)
+        return 0;
+    const std::int64_t reach = std::int64_t{8} << std::clamp<std::int32_t>(zoom, 0, 16);
+    std::int32_t found = 0;
+    for (const auto& entry : side->GetEntryPoints()) {
+        const ScenSupplyEntryPoint* entryPoint = entry.Get();
+        if (entryPoint == nullptr)
+            continue;
+        const FPPoint<std::int32_t> at = entryPoint->GetLocation();
+        if (std::abs(std::int64_t{at.x} - point.x) <= reach && std::abs(std::int64_t{at.y} - point.y) <= reach)
+            found = entryPoint->GetObjectID();
+    }
+    return found;
+}
+} // namespace
+
 ToolArrow::ToolArrow() = default;
 
 void ToolArrow::RepaintViews(const ToolEvent&) const
@@ -98,6 +132,13 @@ void ToolArrow::OnLeftClickConfirmed(const ToolEvent& event)
     ToolSelections& selections = GetToolSelections();
     const FPPoint<std::int32_t> point = event.GetMapPoint();
     const std::int32_t zoom = event.GetZoom();
+    // An entry point of the player's own side under the click is taken first.
+    if (const std::int32_t entryPoint = FindOwnEntryPointAt(view, point, zoom); entryPoint != 0) {
+        selections.ClearSelection(K::kAll);
+        selections.Select(ToolSelectedSupplyEntryPoint(entryPoint));
+        RepaintViews(event);
+        return;
+    }
     ToolSelections::Entries found;
     ToolWayPointFinder waypoints(view, point, zoom, ToolWayPointFinder::kAnyTag, found);
     if (!waypoints.Run()) {

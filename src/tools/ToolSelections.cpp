@@ -2,6 +2,7 @@
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimObject.h"
+#include "anim/GameAnimSupplyEntryPoint.h"
 #include "anim/GameAnimWayPoint.h"
 #include "foundation/FPMapViewOptions.h"
 #include "tools/ToolForceFinder.h"
@@ -49,6 +50,7 @@ ToolSelections::~ToolSelections()
     ReleaseSlot(m_side);
     ReleaseSlot(m_crossing);
     ReleaseSlot(m_supplyEntryPoint);
+    GameAnimSupplyEntryPoint::SetSelectedEntryPoint(0);
     ClearForces();
     ClearWayPoints();
 }
@@ -60,6 +62,8 @@ void ToolSelections::SetChangeScheduler(std::function<void()> scheduler)
 
 void ToolSelections::MarkChanged()
 {
+    // The entry point layer draws the selected point's supply lines.
+    GameAnimSupplyEntryPoint::SetSelectedEntryPoint(m_supplyEntryPoint.GetObjectID());
     const bool first = !m_changed;
     m_changed = true;
     m_pickedOnMap = false;

@@ -1,5 +1,7 @@
 #include "tools/ToolState.h"
+#include "tools/ToolKeyboard.h"
 
+#include "tools/ToolAirStrike.h"
 #include "tools/ToolArrow.h"
 #include "tools/ToolNewTask.h"
 #include "tools/ToolSelections.h"
@@ -109,10 +111,9 @@ void ToolState::OnRightDoubleClick(const ToolEvent& event)
     OnRightClick(event);
 }
 
-bool ToolState::OnKeyDown(const ToolEvent&)
+bool ToolState::OnKeyDown(const ToolEvent& event)
 {
-    // The shared keyboard commands of the map come with the keyboard tools.
-    return false;
+    return ToolKeyboard::OnKeyDown(event);
 }
 
 bool ToolState::OnKeyUp(const ToolEvent& event)
@@ -153,8 +154,10 @@ std::unique_ptr<ToolState> ToolFactory::CreateNewTask(std::int32_t taskType)
     return std::make_unique<ToolNewTask>(taskType);
 }
 
-std::unique_ptr<ToolState> ToolFactory::CreateOther(std::int32_t)
+std::unique_ptr<ToolState> ToolFactory::CreateOther(std::int32_t toolId)
 {
+    if (toolId == ToolId::kAirStrike)
+        return std::make_unique<ToolAirStrike>();
     return nullptr;
 }
 

@@ -50,6 +50,8 @@ public:
     virtual void AfterToolChange() {}
     virtual void BeforeToolChange() {}
     virtual void Invalidate() = 0;
+    // Scrolls the map point into view when it lies outside it.
+    virtual void EnsureVisible(FPPoint<std::int32_t> point) { (void)point; }
 
     // In a running game nothing (the simulation's refresh repaints);
     // otherwise Invalidate.

@@ -117,6 +117,16 @@ void Win32ToolView::Invalidate()
         m_view->Invalidate();
 }
 
+void Win32ToolView::EnsureVisible(FPPoint<std::int32_t> point)
+{
+    if (!m_view)
+        return;
+    const FPPoint<std::int32_t> topLeft = m_view->ClientToMap(QPoint(0, 0));
+    const FPPoint<std::int32_t> bottomRight = m_view->ClientToMap(QPoint(m_view->width(), m_view->height()));
+    if (point.x < topLeft.x || point.y < topLeft.y || point.x >= bottomRight.x || point.y >= bottomRight.y)
+        m_view->ZoomToCentreOn(m_view->GetZoom(), point);
+}
+
 ToolEvent Win32ToolView::MakeEvent(const QPoint& clientPoint, bool shift, bool ctrl) const
 {
     ToolEvent event;
@@ -174,6 +184,8 @@ std::int32_t Win32ToolView::TranslateKey(int qtKey)
         return qtKey;
     case Qt::Key_QuoteLeft:
         return 96;
+    case Qt::Key_Space:
+        return 32;
     default:
         break;
     }

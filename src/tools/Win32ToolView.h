@@ -41,6 +41,7 @@ public:
     void BeforeToolChange() override;
     void AfterToolChange() override;
     void Invalidate() override;
+    void EnsureVisible(FPPoint<std::int32_t> point) override;
 
     Win32ScenarioView* GetView() const { return m_view.data(); }
     // The view's client point as a tool event's coordinates.

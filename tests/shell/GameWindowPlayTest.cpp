@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GameWindowTestSupport.h"
+
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,42 +49,12 @@
 // game makes of them.
 namespace window_play
 {
+using game_window_test::NoAlert;
+using game_window_test::WhenModal;
+using game_window_test::SelectedNames;
 bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
 {
     return QTest::qWaitFor(condition, milliseconds);
-}
-
-class NoAlert : public FPAlertImp
-{
-public:
-    void Show(const char* text) override { texts.emplace_back(text); }
-    std::vector<std::string> texts;
-};
-
-void WhenModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
-
-// The names of the selected units, in selection order.
-std::vector<std::string> SelectedNames()
-{
-    std::vector<std::string> names;
-    for (const auto& entry : GetToolSelections().GetSelectedForces()) {
-        const auto* force = dynamic_cast<const ToolSelectedForce*>(entry.get());
-        if (force != nullptr && force->GetAnimForce() != nullptr && force->GetAnimForce()->GetForce() != nullptr)
-            names.push_back(force->GetAnimForce()->GetForce()->GetName());
-    }
-    return names;
 }
 
 class GameWindowPlayTest : public ::testing::Test

@@ -379,7 +379,7 @@ TEST(MapOfTheProgramUnderXvfbTest, TheGamesMapZoomsWithTheKeysAndIsSaved)
     EXPECT_EQ(pictures[0].pixel(5, 5), margin);
     EXPECT_NE(pictures[0].pixel(viewCentre), margin);
     EXPECT_NE(pictures[2].pixel(5, 5), margin);
-    EXPECT_NE(pictures[2].pixel(1000, 700), margin);
+    EXPECT_NE(pictures[2].pixel(1000, 650), margin);
     EXPECT_NE(pictures[0], pictures[1]);
     EXPECT_NE(pictures[1], pictures[2]);
     // Last, the game window with one of the player's units clicked on at 16

@@ -113,7 +113,8 @@ bool MapGrabWaitFor(int milliseconds, const std::function<bool(const QImage&)>& 
 // The game window's side panel colour, at the screen's right edge.
 bool MapGrabShowsGame(const QImage& picture)
 {
-    return picture.pixel(picture.width() - 4, picture.height() - 4) == qRgb(40, 46, 32);
+    // The side panel's background, above the row of tool bars.
+    return picture.pixel(picture.width() - 4, picture.height() - 40) == qRgb(40, 46, 32);
 }
 } // namespace
 

@@ -1,0 +1,298 @@
+#include "tarvex_control_art.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+bool Write(const QImage& image, const std::filesystem::path& path)
+{
+    const QString target = QString::fromStdString(path.string());
+    QDir().mkpath(QString::fromStdString(path.parent_path().string()));
+    const QString temporary = target + ".tmp.bmp";
+    if (!image.save(temporary, "BMP") || (QFile::exists(target) && !QFile::remove(target)) ||
+        !QFile::rename(temporary, target)) {
+        std::fprintf(stderr, "tarvex-art: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// A colour picture and its alpha twin ("A" before ".bmp").
+bool WriteLayer(const QImage& image, const std::filesystem::path& path)
+{
+    QImage colour = image.convertToFormat(QImage::Format_RGB32);
+    QImage alpha(image.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int a = qAlpha(image.pixel(x, y));
+            alpha.setPixel(x, y, qRgb(a, a, a));
+        }
+    std::filesystem::path alphaPath = path;
+    alphaPath.replace_filename(path.stem().string() + "A" + path.extension().string());
+    return Write(colour, path) && Write(alpha, alphaPath);
+}
+
+QImage Blank(int width, int height, QColor fill)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(fill);
+    return image;
+}
+
+// Five rows of 20 pixels: normal, marked, selected, selected and marked, disabled.
+QImage SpeedSheet()
+{
+    const int widths[4] = {15, 15, 16, 18};
+    QImage sheet = Blank(64, 100, QColor(0, 0, 0));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int row = 0; row < 5; ++row) {
+        int left = 0;
+        for (int i = 0; i < 4; ++i) {
+            const QRect cell(left, row * 20, widths[i], 19);
+            const bool selected = row == 2 || row == 3;
+            const bool disabled = row == 4;
+            p.fillRect(cell, selected ? QColor(196, 186, 140) : disabled ? QColor(90, 90, 84) : QColor(150, 146, 128));
+            p.setPen(selected ? QColor(70, 64, 48) : QColor(230, 226, 210));
+            p.drawLine(cell.topLeft(), cell.topRight());
+            p.drawLine(cell.topLeft(), cell.bottomLeft());
+            p.setPen(selected ? QColor(230, 226, 210) : QColor(50, 48, 40));
+            p.drawLine(cell.bottomLeft(), cell.bottomRight());
+            p.drawLine(cell.topRight(), cell.bottomRight());
+            const QColor ink = disabled ? QColor(140, 140, 134) : QColor(30, 30, 24);
+            const int mid = cell.top() + 9;
+            if (i == 0) {
+                p.fillRect(QRect(cell.left() + 4, mid - 4, 2, 8), ink);
+                p.fillRect(QRect(cell.left() + 8, mid - 4, 2, 8), ink);
+            } else {
+                const int arrows = i;
+                const int step = (cell.width() - 4) / arrows;
+                for (int a = 0; a < arrows; ++a) {
+                    QPainterPath path;
+                    const int x = cell.left() + 3 + a * step;
+                    path.moveTo(x, mid - 4);
+                    path.lineTo(x + std::min(step, 5), mid);
+                    path.lineTo(x, mid + 4);
+                    path.closeSubpath();
+                    p.fillPath(path, ink);
+                }
+            }
+            if (row == 1 || row == 3)
+                p.fillRect(QRect(cell.left() + 2, cell.bottom() - 3, cell.width() - 4, 2), QColor(210, 30, 20));
+            left += widths[i];
+        }
+    }
+    return sheet;
+}
+
+QImage VictoryDial()
+{
+    QImage dial = Blank(64, 38, QColor(40, 44, 36));
+    QPainter p(&dial);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(228, 220, 190));
+    p.setPen(QPen(QColor(20, 20, 16), 1));
+    p.drawPie(QRectF(-5, 4, 72, 72), 45 * 16, 90 * 16);
+    p.setPen(QPen(QColor(150, 30, 20), 2));
+    p.drawArc(QRectF(1, 10, 60, 60), 112 * 16, 23 * 16);
+    p.setPen(QPen(QColor(30, 110, 40), 2));
+    p.drawArc(QRectF(1, 10, 60, 60), 45 * 16, 23 * 16);
+    return dial;
+}
+
+QImage Lamp(int width, const char* text)
+{
+    QImage lamp = Blank(width, 13, Qt::white);
+    QPainter p(&lamp);
+    QFont font("DejaVu Sans");
+    font.setPixelSize(9);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    p.drawText(lamp.rect(), Qt::AlignCenter, text);
+    return lamp;
+}
+
+QImage ZoomSheet()
+{
+    QImage sheet = Blank(19, 80, Qt::white);
+    QPainter p(&sheet);
+    for (int i = 0; i < 4; ++i) {
+        const QRect cell(0, i * 20, 19, 19);
+        const bool down = i % 2 == 1;
+        p.fillRect(cell, down ? QColor(170, 164, 140) : QColor(212, 206, 186));
+        p.setPen(QColor(40, 40, 32));
+        p.drawRect(cell.adjusted(0, 0, -1, -1));
+        const QPoint c = cell.center() + (down ? QPoint(1, 1) : QPoint());
+        p.fillRect(QRect(c.x() - 5, c.y() - 1, 11, 3), QColor(30, 30, 24));
+        if (i >= 2)
+            p.fillRect(QRect(c.x() - 1, c.y() - 5, 3, 11), QColor(30, 30, 24));
+    }
+    return sheet;
+}
+
+QImage Icon(int id)
+{
+    QImage icon = Blank(20, 20, QColor(212, 208, 200));
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(30, 30, 24);
+    switch (id) {
+    case 2421: // grid
+        p.setPen(QPen(ink, 1));
+        for (int v = 3; v < 20; v += 5) {
+            p.drawLine(v, 1, v, 18);
+            p.drawLine(1, v, 18, v);
+        }
+        break;
+    case 2422: // a unit's symbol
+        p.fillRect(QRect(3, 5, 14, 10), QColor(120, 160, 220));
+        p.setPen(ink);
+        p.drawRect(QRect(3, 5, 14, 10));
+        p.drawLine(3, 5, 17, 15);
+        p.drawLine(3, 15, 17, 5);
+        break;
+    case 2423: // a task's route
+        p.setPen(QPen(QColor(20, 90, 200), 2));
+        p.drawLine(3, 16, 10, 8);
+        p.drawLine(10, 8, 16, 4);
+        p.drawLine(16, 4, 12, 4);
+        p.drawLine(16, 4, 16, 8);
+        break;
+    case 2424: // an objective's flag
+        p.setPen(QPen(ink, 1));
+        p.drawLine(5, 3, 5, 17);
+        p.fillRect(QRect(6, 3, 10, 7), QColor(200, 40, 30));
+        break;
+    case 2425: // an eliminated unit
+        p.fillRect(QRect(3, 5, 14, 10), QColor(150, 150, 150));
+        p.setPen(QPen(QColor(170, 20, 20), 2));
+        p.drawLine(3, 3, 17, 17);
+        p.drawLine(17, 3, 3, 17);
+        break;
+    case 2426: // flash
+    case 2427: // routine
+    case 2428: { // urgent
+        const QColor colour = id == 2426 ? QColor(255, 80, 80) : id == 2428 ? QColor(255, 255, 128) : QColor(0, 255, 128);
+        p.setBrush(colour);
+        p.setPen(QPen(ink, 1));
+        p.drawRoundedRect(QRectF(3, 4, 14, 12), 2, 2);
+        p.drawLine(3, 4, 10, 11);
+        p.drawLine(17, 4, 10, 11);
+        break;
+    }
+    default: { // the order-of-battle structures: a small tree
+        const QColor colour = id == 2492 ? QColor(40, 40, 40) : id == 2493 ? QColor(20, 80, 180) : QColor(160, 40, 30);
+        p.fillRect(QRect(7, 2, 6, 4), colour);
+        p.fillRect(QRect(2, 14, 5, 4), colour);
+        p.fillRect(QRect(13, 14, 5, 4), colour);
+        p.setPen(QPen(colour, 1));
+        p.drawLine(10, 6, 10, 10);
+        p.drawLine(4, 10, 15, 10);
+        p.drawLine(4, 10, 4, 14);
+        p.drawLine(15, 10, 15, 14);
+        break;
+    }
+    }
+    return icon;
+}
+
+QImage Sky(bool day, int clouds)
+{
+    QImage sky(64, 64, QImage::Format_ARGB32);
+    QPainter p(&sky);
+    QLinearGradient gradient(0, 0, 0, 64);
+    const int grey = clouds * 35;
+    if (day) {
+        gradient.setColorAt(0, QColor(60 + grey, 120 + grey / 2, 210 - grey / 2));
+        gradient.setColorAt(1, QColor(170 + grey / 3, 200, 235 - grey / 3));
+    } else {
+        gradient.setColorAt(0, QColor(8 + grey / 4, 10 + grey / 4, 40 + grey / 5));
+        gradient.setColorAt(1, QColor(30 + grey / 3, 34 + grey / 3, 70));
+    }
+    p.fillRect(sky.rect(), gradient);
+    if (!day && clouds == 0) {
+        p.setPen(QColor(240, 240, 200));
+        for (int i = 0; i < 12; ++i)
+            p.drawPoint((i * 37) % 60 + 2, (i * 23) % 30 + 2);
+    }
+    p.setBrush(day ? QColor(245, 245, 245, 200) : QColor(90, 90, 110, 200));
+    p.setPen(Qt::NoPen);
+    for (int c = 0; c < clouds * 2; ++c)
+        p.drawEllipse(QRectF((c * 29) % 50 - 4, 6 + (c * 13) % 20, 26, 12));
+    return sky;
+}
+
+QImage Ground(int type)
+{
+    QImage ground = Blank(64, 64, Qt::transparent);
+    QPainter p(&ground);
+    const QColor colours[5] = {QColor(80, 130, 50), QColor(110, 84, 50), QColor(80, 70, 60), QColor(240, 240, 246),
+                               QColor(190, 220, 240)};
+    p.fillRect(QRect(0, 44, 64, 20), colours[type]);
+    p.setPen(colours[type].darker(130));
+    for (int x = 2; x < 64; x += 7)
+        p.drawLine(x, 48 + (x % 3) * 4, x + 3, 48 + (x % 3) * 4);
+    if (type == 2) {
+        p.setPen(QColor(90, 120, 150));
+        p.drawLine(6, 55, 30, 55);
+        p.drawLine(36, 60, 58, 60);
+    }
+    return ground;
+}
+
+QImage Precipitation(int base, int strength)
+{
+    QImage layer = Blank(64, 64, Qt::transparent);
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int count = strength * 14;
+    for (int i = 0; i < count; ++i) {
+        const int x = (i * 41 + 7) % 64;
+        const int y = (i * 19 + 3) % 50;
+        if (base == 1) {
+            p.setPen(QPen(QColor(160, 180, 220, 220), 1));
+            p.drawLine(x, y, x - 2, y + 6);
+        } else if (base == 3) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 255, 255, 240));
+            p.drawEllipse(QPointF(x, y), 1.3, 1.3);
+        }
+    }
+    if (base == 2)
+        p.fillRect(layer.rect(), QColor(200, 200, 196, 60 + strength * 55));
+    return layer;
+}
+} // namespace
+
+bool WriteTarvexControlArt(const std::filesystem::path& contentRoot)
+{
+    const std::filesystem::path ui = contentRoot / "Graphics" / "UI";
+    const std::filesystem::path weather = contentRoot / "Graphics" / "Weather";
+    bool written = Write(SpeedSheet(), ui / "Speed.bmp") && Write(VictoryDial(), ui / "Vic.bmp") &&
+                   Write(Lamp(23, "WIN"), ui / "VicWin.bmp") && Write(Lamp(26, "LOSE"), ui / "VicLose.bmp") &&
+                   Write(ZoomSheet(), ui / "Zoom.bmp");
+    for (const int id : {2421, 2422, 2423, 2424, 2425, 2426, 2427, 2428, 2492, 2493, 2494})
+        written = written && Write(Icon(id), ui / "Bitmaps" / (std::to_string(id) + ".bmp"));
+    for (int k = 0; k < 4; ++k) {
+        written = written && Write(Sky(true, k), weather / "Base" / ("Day00" + std::to_string(k) + ".bmp"));
+        written = written && Write(Sky(false, k), weather / "Base" / ("nght00" + std::to_string(k) + ".bmp"));
+    }
+    const char* grounds[5] = {"GndFine", "GndMud", "GndFld", "GndSnow", "GndIce"};
+    for (int g = 0; g < 5; ++g)
+        written = written && WriteLayer(Ground(g), weather / "Ground" / (std::string(grounds[g]) + ".bmp"));
+    const char* kinds[3] = {"Rain", "Fog", "Snow"};
+    for (int b = 1; b <= 3; ++b)
+        for (int s = 1; s <= 3; ++s)
+            written = written && WriteLayer(Precipitation(b, s), weather / "Sky" /
+                                                                     (std::string(kinds[b - 1]) + "00" +
+                                                                      std::to_string(s) + ".bmp"));
+    return written;
+}

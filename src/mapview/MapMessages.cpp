@@ -1,0 +1,237 @@
+#include "mapview/MapMessages.h"
+
+#include "mapview/MapMessageAgeingClock.h"
+#include "mapview/ToolViewReports.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kMinutesPerDay = 24 * 60;
+constexpr int kNarrowestLine = 240;
+
+struct MessagesState
+{
+    MapMessageAgeingClock clock;
+    std::int32_t level = 3;
+    std::function<void()> repaint;
+};
+
+MessagesState& State()
+{
+    static MessagesState state;
+    return state;
+}
+
+QColor FromColourRef(std::uint32_t colour)
+{
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+void Repaint()
+{
+    // Outside the lock: a repaint may draw at once.
+    const std::function<void()> hook = State().repaint;
+    if (hook)
+        hook();
+}
+
+// Darkens every other pixel of the band, then the text with a black edge.
+void DrawLine(QPainter& painter, const QRect& band, const QRect& textRect, const QString& text, const QColor& colour,
+              int edge, int flags)
+{
+    painter.fillRect(band, QBrush(Qt::black, Qt::Dense4Pattern));
+    painter.setPen(Qt::black);
+    for (int dx = -edge; dx <= edge; ++dx)
+        for (int dy = -edge; dy <= edge; ++dy)
+            if (dx != 0 || dy != 0)
+                painter.drawText(textRect.translated(dx, dy), flags, text);
+    painter.setPen(colour);
+    painter.drawText(textRect, flags, text);
+}
+
+bool SkipBlanks(std::string_view text, std::size_t& at)
+{
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    return at < text.size();
+}
+
+// Up to nine digits, so the value stays far inside int32.
+bool ReadNumber(std::string_view text, std::size_t& at, std::int32_t& value)
+{
+    if (!SkipBlanks(text, at) || text[at] < '0' || text[at] > '9')
+        return false;
+    value = 0;
+    int digits = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (++digits > 9)
+            return false;
+        value = value * 10 + (text[at] - '0');
+        ++at;
+    }
+    return true;
+}
+
+bool ReadChar(std::string_view text, std::size_t& at, char wanted)
+{
+    if (!SkipBlanks(text, at) || text[at] != wanted)
+        return false;
+    ++at;
+    return true;
+}
+} // namespace
+
+namespace MapMessages
+{
+std::mutex& GetLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::uint32_t GetReportColour(std::int32_t category)
+{
+    switch (category) {
+    case 2:
+        return kUrgentColour;
+    case 3:
+        return kRoutineColour;
+    default:
+        return kFlashColour;
+    }
+}
+
+void Add(const std::string& text, std::int32_t kind, FPPoint<std::int32_t> position, std::int32_t forceID,
+         std::uint32_t colour, std::int32_t level)
+{
+    (void)kind; // Each kind's arrival sound comes with the sound effects.
+    {
+        const std::lock_guard lock(GetLock());
+        GetToolViewReports().Add(text, position, forceID, colour, ToolViewReports::kShowMilliseconds, level);
+    }
+    Repaint();
+}
+
+void Clear()
+{
+    {
+        const std::lock_guard lock(GetLock());
+        State().clock.Restart();
+        GetToolViewReports().ClearAll();
+    }
+    Repaint();
+}
+
+void AgeAt(std::int64_t now)
+{
+    bool expired = false;
+    {
+        const std::lock_guard lock(GetLock());
+        const std::int64_t elapsed = State().clock.AgeAt(now);
+        if (elapsed == 0)
+            return;
+        ToolViewReports& reports = GetToolViewReports();
+        int current = -1;
+        for (const int slot : reports.GetVisible(3, current))
+            // A message not yet drawn keeps its whole time.
+            if (reports.GetEntry(slot).timeLeft != ToolViewReports::kShowMilliseconds)
+                expired = reports.Age(slot, static_cast<std::int32_t>(elapsed)) || expired;
+    }
+    if (expired)
+        Repaint();
+}
+
+void Age()
+{
+    std::int64_t now = 0;
+    {
+        const std::lock_guard lock(GetLock());
+        now = State().clock.Now();
+    }
+    AgeAt(now);
+}
+
+void Draw(QPainter& painter, int width, int height)
+{
+    (void)height;
+    const std::lock_guard lock(GetLock());
+    ToolViewReports& reports = GetToolViewReports();
+    int current = -1;
+    const std::vector<int> visible = reports.GetVisible(State().level, current);
+    if (visible.empty())
+        return;
+    painter.save();
+    const QFontMetrics metrics(painter.font());
+    const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+    int y = kTop;
+    for (std::size_t position = 0; position < visible.size(); ++position) {
+        const int slot = visible[position];
+        const ToolViewReports::Entry& entry = reports.GetEntry(slot);
+        const QString text = QString::fromStdString(entry.text);
+        // The lines run from 300 pixels in to 300 short of the right edge;
+        // a narrow view still gives them room to read.
+        const QRect measured =
+            metrics.boundingRect(QRect(kLeft, y, std::max(kNarrowestLine, width - 2 * kLeft), 0), flags, text);
+        const QRect band(QPoint(3, measured.top()), QPoint(measured.right(), measured.bottom()));
+        const bool selected = static_cast<int>(position) == current;
+        DrawLine(painter, band, measured, text, FromColourRef(entry.colour), selected ? 2 : 1, flags);
+        if (selected)
+            DrawLine(painter, QRect(), QRect(kLeft - 10, y, 10, measured.height()), QStringLiteral(">"),
+                     FromColourRef(entry.colour), 1, Qt::AlignLeft | Qt::AlignTop);
+        y += measured.height();
+        // Its fifteen seconds start with its first drawing.
+        if (entry.timeLeft == ToolViewReports::kShowMilliseconds)
+            reports.Age(slot, 1);
+    }
+    painter.restore();
+}
+
+void SetLevel(std::int32_t level)
+{
+    const std::lock_guard lock(GetLock());
+    State().level = level;
+}
+
+std::int32_t GetLevel()
+{
+    const std::lock_guard lock(GetLock());
+    return State().level;
+}
+
+void SetRepaintHook(std::function<void()> hook)
+{
+    const std::lock_guard lock(GetLock());
+    State().repaint = std::move(hook);
+}
+
+bool ParseGameTime(std::string_view text, FPDateTime scenarioStart, FPDateTime& time)
+{
+    std::size_t at = 0;
+    if (!SkipBlanks(text, at) || (text[at] != 'd' && text[at] != 'D'))
+        return false;
+    ++at;
+    std::int32_t day = 0;
+    std::int32_t hours = 0;
+    std::int32_t minutes = 0;
+    if (!ReadNumber(text, at, day) || day < 1 || !ReadChar(text, at, ',') || !ReadNumber(text, at, hours) ||
+        hours >= 24 || !ReadChar(text, at, ':') || !ReadNumber(text, at, minutes) || minutes >= 60)
+        return false;
+    if (SkipBlanks(text, at))
+        return false;
+    const std::uint64_t startDay = scenarioStart.GetMinutes() - scenarioStart.GetMinutes() % kMinutesPerDay;
+    const std::uint64_t result = startDay + (static_cast<std::uint64_t>(day) - 1) * kMinutesPerDay +
+                                 static_cast<std::uint64_t>(hours) * 60 + static_cast<std::uint64_t>(minutes);
+    // A day far enough out would leave the calendar's range.
+    if (result >= FPDateTime::kNotSet)
+        return false;
+    time = FPDateTime::FromMinutes(static_cast<std::uint32_t>(result));
+    return true;
+}
+} // namespace MapMessages

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "shell/FGFloatingDialog.h"
+
+class FGMessageTab;
+class FGGameWindow;
+class GameDocument;
+
+// The message log, the floating dialog of type 6: the message tab alone with
+// a close button. The game window's dialog lists keep whether it is up and
+// its place.
+class FGMsgLogDialog final : public FGFloatingDialog
+{
+public:
+    static constexpr int kDialogType = 6;
+    static constexpr const char* kPositionKey = "Scenario Message Log Position";
+
+    FGMsgLogDialog(GameDocument& document, FGGameWindow* gameWindow);
+    ~FGMsgLogDialog() override;
+
+    FGMessageTab* GetTab() const { return m_tab; }
+
+protected:
+    // The bottom-left corner of the game window, over the bars, where it
+    // leaves the map's middle and the controls box free.
+    QPoint DefaultPlacement() const override;
+
+private:
+    FGMessageTab* m_tab = nullptr;
+};
