@@ -7,6 +7,7 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPodIDPtr.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
@@ -231,13 +232,15 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, AUnitNearItsTaskGathersNobody)
     unit->SetLocation({1100, 1000});
     ScenTask* other = PlanTask({1000, 1000}, TaskType::kMove, {20000, 20000});
     plan->AddToSecondExtraList(other);
+    // Looked up by its ID: once deleted the task is gone, not to be touched.
+    const CPodIDPtr<ScenTask> otherRef(other);
     std::int32_t secondary = 0;
     EXPECT_EQ(TaskDoctrine::CheckJoinUp(*task, secondary), 0);
-    EXPECT_NE(other->GetDatabase(), nullptr);
+    EXPECT_NE(otherRef.Get(), nullptr);
     // Standing exactly on the place counts as away from it.
     unit->SetLocation({1000, 1000});
     EXPECT_EQ(TaskDoctrine::CheckJoinUp(*task, secondary), 5);
-    EXPECT_EQ(other->GetDatabase(), nullptr);
+    EXPECT_EQ(otherRef.Get(), nullptr);
 }
 } // namespace
 
@@ -251,6 +254,7 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, AListEntryWhoseTaskIsGoneIsPassedOver)
     plan->AddToSecondExtraList(gone);
     gone->Delete();
     ScenTask* holding = PlanTask({3000, 3000}, TaskType::kHold, {3000, 3000});
+    const CPodIDPtr<ScenTask> holdingRef(holding);
     objective->SetType(TaskType::kExit);
     std::int32_t secondary = 0;
     EXPECT_EQ(TaskDoctrine::CheckExitDepot(*task, secondary), 0);
@@ -260,6 +264,6 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, AListEntryWhoseTaskIsGoneIsPassedOver)
     EXPECT_EQ(TaskDoctrine::AbsorbHoldingPlanTasks(*task), 4);
     ASSERT_EQ(plan->GetPlanTasks().size(), 1U);
     EXPECT_EQ(plan->GetPlanTasks()[0].Get(), nullptr);
-    EXPECT_EQ(holding->GetDatabase(), nullptr);
+    EXPECT_EQ(holdingRef.Get(), nullptr);
 }
 } // namespace
