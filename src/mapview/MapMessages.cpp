@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr std::uint32_t kMinutesPerDay = 24 * 60;
+constexpr std::uint32_t kMapMessagesMinutesPerDay = 24 * 60;
 constexpr int kNarrowestLine = 240;
 
 struct MessagesState
@@ -225,8 +225,8 @@ bool ParseGameTime(std::string_view text, FPDateTime scenarioStart, FPDateTime& 
         return false;
     if (SkipBlanks(text, at))
         return false;
-    const std::uint64_t startDay = scenarioStart.GetMinutes() - scenarioStart.GetMinutes() % kMinutesPerDay;
-    const std::uint64_t result = startDay + (static_cast<std::uint64_t>(day) - 1) * kMinutesPerDay +
+    const std::uint64_t startDay = scenarioStart.GetMinutes() - scenarioStart.GetMinutes() % kMapMessagesMinutesPerDay;
+    const std::uint64_t result = startDay + (static_cast<std::uint64_t>(day) - 1) * kMapMessagesMinutesPerDay +
                                  static_cast<std::uint64_t>(hours) * 60 + static_cast<std::uint64_t>(minutes);
     // A day far enough out would leave the calendar's range.
     if (result >= FPDateTime::kNotSet)

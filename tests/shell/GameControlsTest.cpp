@@ -73,7 +73,7 @@ using game_window_test::WhenModal;
 using game_window_test::SelectedNames;
 // The program's message loop hands the simulation's notifications to the
 // interface at its idle step; here the wait does that.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
+bool ControlsWaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
 {
     return QTest::qWaitFor(
         [&condition] {
@@ -124,7 +124,7 @@ protected:
             WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
         });
         m_control->OnCommand(CGameControl::kNewGame);
-        ASSERT_TRUE(WaitFor([this] { return m_control->GetGameWindow() != nullptr; }));
+        ASSERT_TRUE(ControlsWaitFor([this] { return m_control->GetGameWindow() != nullptr; }));
         m_window = m_control->GetGameWindow();
         m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
         ASSERT_NE(m_view, nullptr);
@@ -132,7 +132,7 @@ protected:
         m_controls = m_window->GetControlsDialog();
         ASSERT_NE(m_controls, nullptr);
         m_speed = m_controls->GetSpeed();
-        ASSERT_TRUE(WaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
+        ASSERT_TRUE(ControlsWaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
     }
 
     std::uint32_t Minutes() const { return m_document->GetEventThread()->GetRunState().gameMinutes; }
@@ -181,19 +181,19 @@ TEST_F(GameControlsTest, SpeedButtonsAndKeysRunAndPauseTheGameOnceTheSimulationT
         QTest::mouseClick(m_speed->GetButton(speed), Qt::LeftButton);
         EXPECT_EQ(m_document->GetLocalSpeed(), speed);
         EXPECT_TRUE(m_speed->GetButton(speed)->isChecked());
-        ASSERT_TRUE(WaitFor([this, speed] { return RunSpeed() == speed && Marked() == speed; })) << speed;
+        ASSERT_TRUE(ControlsWaitFor([this, speed] { return RunSpeed() == speed && Marked() == speed; })) << speed;
     }
     // Shift with any button: the fastest, shown on the fourth.
     QTest::mouseClick(m_speed->GetButton(1), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(m_document->GetLocalSpeed(), 4);
-    ASSERT_TRUE(WaitFor([this] { return RunSpeed() == 4 && Marked() == 3; }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return RunSpeed() == 4 && Marked() == 3; }));
     EXPECT_EQ(m_speed->GetShownEffectiveSpeed(), 4);
     // The pause returns only once the simulation has taken it, and the mark
     // never shows a pause the simulation has not taken.
     QTest::mouseClick(m_speed->GetButton(0), Qt::LeftButton);
     EXPECT_EQ(m_document->GetLocalSpeed(), 0);
-    ASSERT_TRUE(WaitFor([this] { return Marked() == 0; }));
-    ASSERT_TRUE(WaitFor([this] { return RunSpeed() == 0; }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return Marked() == 0; }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return RunSpeed() == 0; }));
     const std::uint32_t paused = Minutes();
     QTest::qWait(300);
     EXPECT_EQ(Minutes(), paused);
@@ -205,10 +205,10 @@ TEST_F(GameControlsTest, SpeedButtonsAndKeysRunAndPauseTheGameOnceTheSimulationT
     KeyOnMap(Qt::Key_Period);
     KeyOnMap(Qt::Key_Period);
     EXPECT_EQ(m_document->GetLocalSpeed(), 2);
-    ASSERT_TRUE(WaitFor([this] { return Marked() == 2 && m_speed->GetButton(2)->isChecked(); }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return Marked() == 2 && m_speed->GetButton(2)->isChecked(); }));
     KeyOnMap(Qt::Key_Space);
     EXPECT_EQ(m_document->GetLocalSpeed(), 0);
-    ASSERT_TRUE(WaitFor([this] { return Marked() == 0 && RunSpeed() == 0; }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return Marked() == 0 && RunSpeed() == 0; }));
     KeyOnMap(Qt::Key_Space);
     EXPECT_EQ(m_document->GetLocalSpeed(), 2);
     for (int i = 0; i < 4; ++i)
@@ -218,7 +218,7 @@ TEST_F(GameControlsTest, SpeedButtonsAndKeysRunAndPauseTheGameOnceTheSimulationT
     EXPECT_EQ(m_document->GetLocalSpeed(), 3);
     KeyOnMap(Qt::Key_Space);
     EXPECT_EQ(m_document->GetLocalSpeed(), 0);
-    ASSERT_TRUE(WaitFor([this] { return RunSpeed() == 0; }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return RunSpeed() == 0; }));
 }
 
 TEST_F(GameControlsTest, RunUntilRunsToTheChosenTimeAndPausesThereWithTheClockShowingIt)
@@ -234,12 +234,12 @@ TEST_F(GameControlsTest, RunUntilRunsToTheChosenTimeAndPausesThereWithTheClockSh
     // At full speed the sample may reach the time at once: what shows it was
     // handed over is where the game stops by itself.
     const std::uint32_t target = start + 21;
-    ASSERT_TRUE(WaitFor([this, target] { return Minutes() >= target && RunSpeed() == 0; }, 60000));
+    ASSERT_TRUE(ControlsWaitFor([this, target] { return Minutes() >= target && RunSpeed() == 0; }, 60000));
     EXPECT_EQ(Minutes(), target);
-    ASSERT_TRUE(WaitFor([this] { return Marked() == 0 && !m_speed->GetRunUntilButton()->isChecked(); }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return Marked() == 0 && !m_speed->GetRunUntilButton()->isChecked(); }));
     EXPECT_EQ(m_speed->GetRunUntilButton()->toolTip(), "Run Until");
     // The clock shows the time the simulation has published.
-    ASSERT_TRUE(WaitFor([this] {
+    ASSERT_TRUE(ControlsWaitFor([this] {
         return m_controls->GetClock()->text().toStdString() == GameTimeText::Format(FPDateTime::FromMinutes(Minutes()));
     }));
     EXPECT_EQ(m_controls->GetClock()->text().toStdString(), GameTimeText::Format(FPDateTime::FromMinutes(target)));
@@ -269,7 +269,7 @@ TEST_F(GameControlsTest, RunUntilKeepsItsTimeBetweenTheClockAndTheEndAndRefusesA
     EXPECT_EQ(late.GetRefusal().toStdString(), FGRunUntilDialog::kPastTimeMessage);
     EXPECT_FALSE(m_document->GetLocalRunUntil().IsSet());
     // Once the minute reaches it, the chosen time moves with the clock.
-    ASSERT_TRUE(WaitFor([this, &late] { return late.GetChosenTime().GetMinutes() >= Minutes() && Minutes() > 0; }));
+    ASSERT_TRUE(ControlsWaitFor([this, &late] { return late.GetChosenTime().GetMinutes() >= Minutes() && Minutes() > 0; }));
     EXPECT_TRUE(late.Apply());
 }
 
@@ -389,7 +389,7 @@ TEST_F(GameControlsTest, AUnitsReportIsListedInItsColourFilteredAndLeadsToItsSen
     const auto adjusted = [](const FGMessageItem& item) {
         return item.text.find("adjusted") != std::string::npos && item.unitObjectID == 0;
     };
-    ASSERT_TRUE(WaitFor([&rowOf, &adjusted] { return rowOf(adjusted) >= 0; })) << [list, &name] {
+    ASSERT_TRUE(ControlsWaitFor([&rowOf, &adjusted] { return rowOf(adjusted) >= 0; })) << [list, &name] {
         std::string texts = name + " not in:";
         for (const FGMessageItem& item : list->GetItems())
             texts += "\n" + item.text + " (" + std::to_string(item.unitObjectID) + ")";
@@ -405,7 +405,7 @@ TEST_F(GameControlsTest, AUnitsReportIsListedInItsColourFilteredAndLeadsToItsSen
     }
     const std::int32_t id = company->GetObjectID();
     const auto sent = [id](const FGMessageItem& item) { return item.unitObjectID == id; };
-    ASSERT_TRUE(WaitFor([&rowOf, &sent] { return rowOf(sent) >= 0; }));
+    ASSERT_TRUE(ControlsWaitFor([&rowOf, &sent] { return rowOf(sent) >= 0; }));
     const int row = rowOf(sent);
     const FGMessageItem item = list->GetItems()[static_cast<std::size_t>(row)];
     EXPECT_NE(item.text.find(" - "), std::string::npos);
@@ -428,19 +428,19 @@ TEST_F(GameControlsTest, AUnitsReportIsListedInItsColourFilteredAndLeadsToItsSen
 TEST_F(GameControlsTest, AReportThatAsksForAPausePausesTheGameOnceAndListedReportsNeverAct)
 {
     QTest::mouseClick(m_speed->GetButton(2), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([this] { return RunSpeed() == 2; }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return RunSpeed() == 2; }));
     {
         const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
         PostReport(m_document->GetPlayer(), Unit("A Company"), kReportFlash, FPPoint<std::int32_t>(-1, -1),
                    "Enemy contact", kReportActionPause);
     }
-    ASSERT_TRUE(WaitFor([this] { return m_document->GetLocalSpeed() == 0 && RunSpeed() == 0; }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return m_document->GetLocalSpeed() == 0 && RunSpeed() == 0; }));
     FGMessageListControl* list = m_window->GetMessageLog()->GetTab()->GetList();
-    ASSERT_TRUE(WaitFor([list] { return !list->GetItems().empty() && list->GetItems().back().category == 1; }));
+    ASSERT_TRUE(ControlsWaitFor([list] { return !list->GetItems().empty() && list->GetItems().back().category == 1; }));
     EXPECT_EQ(list->GetItems().back().colour, 0x5050FFu);
     // Running again, a newly opened log lists the report but nothing pauses.
     QTest::mouseClick(m_speed->GetButton(2), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([this] { return RunSpeed() == 2; }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return RunSpeed() == 2; }));
     {
         FGMsgLogDialog another(*m_document, m_window);
         QTest::qWait(200);
@@ -590,7 +590,7 @@ TEST_F(GameControlsTest, TheControlsPaletteAndLogAreFloatingDialogsKeptFromGameT
     EXPECT_TRUE(m_controls->isVisible());
     EXPECT_TRUE(m_window->GetToolPalette()->isVisible());
     m_window->GetLeaveButton()->click();
-    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    ASSERT_TRUE(ControlsWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
     StartNewGame();
     EXPECT_TRUE(m_window->GetDialogLists().IsShown(m_window->GetDialog(1)));
     EXPECT_TRUE(m_window->GetDialogLists().IsShown(m_window->GetDialog(2)));
@@ -659,7 +659,7 @@ TEST_F(GameControlsTest, AScreenshotShowsTheWindowWithItsBarsControlsAndMessageL
     }
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(Minutes() + 2), std::chrono::seconds(60)));
     FGMessageListControl* log = m_window->GetMessageLog()->GetTab()->GetList();
-    ASSERT_TRUE(WaitFor([this, log] {
+    ASSERT_TRUE(ControlsWaitFor([this, log] {
         return log->GetItems().size() >= 2 && m_controls->GetClock()->text().toStdString() ==
                                                    GameTimeText::Format(FPDateTime::FromMinutes(Minutes()));
     })) << log->GetItems().size() << " " << m_controls->GetClock()->text().toStdString() << " "

@@ -57,7 +57,7 @@ namespace window_commands
 {
 using game_window_test::NoAlert;
 using game_window_test::WhenModal;
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
+bool CommandsWaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
 {
     return QTest::qWaitFor(condition, milliseconds);
 }
@@ -129,18 +129,18 @@ protected:
             WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
         });
         m_control->OnCommand(CGameControl::kNewGame);
-        ASSERT_TRUE(WaitFor([this] { return m_control->GetGameWindow() != nullptr; }));
+        ASSERT_TRUE(CommandsWaitFor([this] { return m_control->GetGameWindow() != nullptr; }));
         m_window = m_control->GetGameWindow();
         m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
         ASSERT_NE(m_view, nullptr);
         m_document = m_control->GetGameDocument();
-        ASSERT_TRUE(WaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
+        ASSERT_TRUE(CommandsWaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
     }
 
     void LeaveGame()
     {
         m_window->GetLeaveButton()->click();
-        ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+        ASSERT_TRUE(CommandsWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
         m_window = nullptr;
     }
 
@@ -261,7 +261,7 @@ TEST_F(GameWindowCommandsTest, SurrenderEndsTheGameWithTheReportAndItsOkLeavesIt
         Button(report, 1)->click();
     });
     m_document->SetLocalSpeed(1);
-    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }, 60000));
+    ASSERT_TRUE(CommandsWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }, 60000));
     EXPECT_NE(result.find("Defeat"), std::string::npos) << result;
 }
 
@@ -345,7 +345,7 @@ TEST_F(GameWindowCommandsTest, DialogsKeepTheirStateAndPlaceFromOneGameToTheNext
     StartNewGame();
     briefing = m_window->GetDialog(8);
     ASSERT_NE(briefing, nullptr);
-    ASSERT_TRUE(WaitFor([briefing] { return briefing->isVisible(); }, 2000));
+    ASSERT_TRUE(CommandsWaitFor([briefing] { return briefing->isVisible(); }, 2000));
     EXPECT_EQ(briefing->pos(), place);
     EXPECT_TRUE(m_window->IsDialogClosed(m_window->GetDialog(9)));
 }
