@@ -421,6 +421,15 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
     ASSERT_NE(view, nullptr);
     FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
     const char* const companies[] = {"1st Tank Company", "B Company", "D Company", "F Company"};
+    // Where each company stands: companies that meet the enemy halt and
+    // fight, and may stand so close that their icons lie over each other.
+    std::vector<FPPoint<std::int32_t>> standing;
+    {
+        std::lock_guard<std::mutex> lock(thread->GetStateLock());
+        for (const char* name : companies)
+            for (ScenRealForce* unit : HeadlessPlan::FindUnits(*document, name))
+                standing.push_back(unit->GetLocation());
+    }
     int beyondRiver = 0;
     for (const char* name : companies) {
         SCOPED_TRACE(name);
@@ -467,6 +476,16 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
             // pixel the sample's units and their routes overlap, so only the
             // close view can show one icon on its own.
             if (level != 2)
+                continue;
+            // An icon under another company's icon cannot show its own fill.
+            bool covered = false;
+            for (const FPPoint<std::int32_t>& other : standing) {
+                if (other == model)
+                    continue;
+                const QPoint otherPoint = view->mapTo(window, view->MapToClient(other));
+                covered = covered || box.intersects(QRect(otherPoint - QPoint(18, 16), QSize(36, 33)));
+            }
+            if (covered)
                 continue;
             const int area = box.width() * box.height();
             const MapShotIconInk ink = MapShotCountIconInk(drawn, box, fill);
