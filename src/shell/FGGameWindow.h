@@ -173,6 +173,7 @@ public:
         kBarCount
     };
     static constexpr int kBarHeight = 30;
+    static constexpr int kGameBarWidth = 130;
     static constexpr int kSideBarWidth = 238;
     struct Places
     {

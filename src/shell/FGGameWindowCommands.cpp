@@ -46,6 +46,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <optional>
 
@@ -384,17 +385,24 @@ FGGameWindow::Places FGGameWindow::LayOut(int cx, int cy, bool sideBar, int dial
         if (present[static_cast<std::size_t>(bar)])
             places.bars[static_cast<std::size_t>(bar)] = QRect(left, y, width, kBarHeight);
     };
-    const auto next = [&](Bar bar, int width) {
-        if (!present[static_cast<std::size_t>(bar)])
-            return;
-        place(bar, x, width);
+    // The three bars keep their widths while they fit before the game bar;
+    // in a narrower window they share the room left in proportion, so none
+    // runs under the game bar and out of the player's reach.
+    const Bar leading[] = {kDisplayBar, kViewBar, kDialogBar};
+    const int wanted[] = {541, 160, 436 + std::max(0, dialogBarExtra)};
+    const int room = std::max(0, cx - x - kGameBarWidth);
+    int total = 0;
+    for (std::size_t i = 0; i < std::size(leading); ++i)
+        total += present[static_cast<std::size_t>(leading[i])] ? wanted[i] : 0;
+    for (std::size_t i = 0; i < std::size(leading); ++i) {
+        if (!present[static_cast<std::size_t>(leading[i])])
+            continue;
+        const int width = total <= room ? wanted[i] : wanted[i] * room / total;
+        place(leading[i], x, width);
         x += width;
-    };
-    next(kDisplayBar, 541);
-    next(kViewBar, 160);
-    next(kDialogBar, 436 + dialogBarExtra);
-    place(kFillerBar, x, cx - x - 130);
-    place(kGameBar, cx - 130, 130);
+    }
+    place(kFillerBar, x, std::max(0, cx - x - kGameBarWidth));
+    place(kGameBar, cx - kGameBarWidth, kGameBarWidth);
     places.map = sideBar ? QRect(kSideBarWidth, 0, cx - kSideBarWidth, cy - kBarHeight)
                          : QRect(0, 0, cx, cy - kBarHeight);
     return places;

@@ -643,5 +643,21 @@ TEST(GameWindowLayOutTest, TheBarsRunAlongTheBottomBesideTheSideBarWhenThereIsOn
     EXPECT_TRUE(fewer.bars[FGGameWindow::kViewBar].isEmpty());
     EXPECT_EQ(fewer.bars[FGGameWindow::kDialogBar], QRect(541, 870, 476, 30));
     EXPECT_EQ(fewer.bars[FGGameWindow::kFillerBar], QRect(1017, 870, 453, 30));
+
+    // In a window too narrow for their widths the three bars share the room
+    // before the game bar and none runs under it.
+    const FGGameWindow::Places narrow = FGGameWindow::LayOut(800, 800, false, 0, all);
+    const QRect& game = narrow.bars[FGGameWindow::kGameBar];
+    EXPECT_EQ(game, QRect(670, 770, 130, 30));
+    int right = 0;
+    for (const FGGameWindow::Bar bar : {FGGameWindow::kDisplayBar, FGGameWindow::kViewBar, FGGameWindow::kDialogBar}) {
+        const QRect& place = narrow.bars[static_cast<std::size_t>(bar)];
+        EXPECT_EQ(place.left(), right) << bar;
+        EXPECT_GT(place.width(), 0) << bar;
+        right = place.left() + place.width();
+    }
+    EXPECT_LE(right, game.left());
+    EXPECT_GE(right, game.left() - 2) << "the room is used, short of rounding";
+    EXPECT_FALSE(narrow.bars[FGGameWindow::kFillerBar].intersects(game));
 }
 } // namespace window_commands
