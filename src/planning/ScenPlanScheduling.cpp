@@ -1,4 +1,5 @@
 #include "planning/ScenPlanScheduling.h"
+#include "planning/ScenPlanSchedulingCreate.h"
 
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -42,21 +43,6 @@ namespace
 constexpr std::int32_t kPlanSchedulingPlayerTaskClass = 3;
 constexpr std::int32_t kPlanSchedulingSideTaskClass = 4;
 constexpr std::int32_t kPlanSchedulingNewTaskLevel = 10;
-
-// Made through the class registry and added to the database, or null.
-template <class T>
-T* PlanSchedulingCreateIn(CPodDatabase& database)
-{
-    auto* object = dynamic_cast<T*>(CPodClassRegistry::Get()->Create(T::GetStaticClassID()));
-    if (object == nullptr)
-        return nullptr;
-    database.AddObject(object);
-    if (object->GetDatabase() != &database) {
-        delete object;
-        return nullptr;
-    }
-    return object;
-}
 } // namespace
 
 ScenTask* ScenPlanScheduling::CreateTask(ScenRealForce* force, std::int32_t taskType, ScenMissionPlan* plan,

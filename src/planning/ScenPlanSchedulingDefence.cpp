@@ -3,6 +3,7 @@
 // planner plans missions itself.
 
 #include "planning/ScenPlanScheduling.h"
+#include "planning/ScenPlanSchedulingCreate.h"
 
 #include "events/ScenReportComposers.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -19,20 +20,6 @@ namespace
 {
 // The formation of a unit that has gone to ground where it stands.
 constexpr std::int32_t kDefenceFormation = 10; // In-Situ
-
-template <class T>
-T* DefenceCreateIn(CPodDatabase& database)
-{
-    auto* object = dynamic_cast<T*>(CPodClassRegistry::Get()->Create(T::GetStaticClassID()));
-    if (object == nullptr)
-        return nullptr;
-    database.AddObject(object);
-    if (object->GetDatabase() != &database) {
-        delete object;
-        return nullptr;
-    }
-    return object;
-}
 } // namespace
 
 void ScenPlanScheduling::FitTaskToPlan(ScenMissionPlan* plan, ScenTask* task)
@@ -74,7 +61,7 @@ ScenMissionPlan* ScenPlanScheduling::PlanDefenceAt(ScenMissionPlan* ended, ScenT
     const FPDateTime now = scenario->GetCurrentTime();
     m_owner->SetReactionStatus(reactionStatus);
 
-    auto* plan = DefenceCreateIn<ScenMissionPlan>(*database);
+    auto* plan = PlanSchedulingCreateIn<ScenMissionPlan>(*database);
     if (plan == nullptr)
         return nullptr;
     ScenOpPlan* opPlan = ended != nullptr ? ended->GetOpPlan() : m_owner->GetOpPlan();
@@ -82,7 +69,7 @@ ScenMissionPlan* ScenPlanScheduling::PlanDefenceAt(ScenMissionPlan* ended, ScenT
         plan->SetOpPlan(opPlan);
         opPlan->AddMissionPlan(plan);
     }
-    if (auto* total = DefenceCreateIn<ScenForceGroup>(*database)) {
+    if (auto* total = PlanSchedulingCreateIn<ScenForceGroup>(*database)) {
         group.CopyTo(*total);
         if (!total->HasHead())
             total->SetRootForce(m_owner);
