@@ -1,7 +1,8 @@
 // A unit's immediate reaction to its situation: the exits a unit takes by
-// its role and rout state when nothing is within its fire.
+// its role and rout state when nothing is within its fire, and what it does
+// under fire by the danger the side knows over its ground and its way ahead.
 
-#include "events/TaskEventTestWorld.h"
+#include "tasks/ThreatReactionTestWorld.h"
 
 #include "events/ScenDefendEvent.h"
 #include "foundation/Random.h"
@@ -12,6 +13,27 @@
 
 namespace
 {
+using Point = ThreatReactionTestWorld::Point;
+
+bool HasDefendStep(const ScenRealForce& unit)
+{
+    return dynamic_cast<ScenDefendEvent*>(unit.GetTask()->GetTaskEvent()) != nullptr;
+}
+
+// A unit that has just lost 6 percent of its men to fire (enough that it
+// always reacts) and sees an enemy far out of its own reach, so that nothing
+// shakes it before it weighs the hit.
+void HitJustNow(ThreatReactionTestWorld& w, ScenRealForce& unit, bool antiArmour)
+{
+    unit.SetPersonnel(ThreatReactionTestWorld::kMen - 60);
+    unit.AddRecentLosses(60);
+    if (antiArmour)
+        unit.SetLastAntiArmourHitTime(w.world.Now());
+    else
+        unit.SetLastAntiPersonnelHitTime(w.world.Now());
+    w.Sees(unit, Point(unit.GetLocation().x - 2000, unit.GetLocation().y));
+}
+
 TEST(TaskDoctrineReactToThreatsTest, WithoutThreatsAUnitActsByItsRoleAndRoutState)
 {
     struct Case
@@ -35,18 +57,86 @@ TEST(TaskDoctrineReactToThreatsTest, WithoutThreatsAUnitActsByItsRoleAndRoutStat
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TaskEventTestWorld world;
-        ScenRealForce* unit = world.AddUnit(TaskType::kHold);
-        unit->SetEstab(world.AddEstab(c.role));
-        unit->SetPersonnel(100);
+        ThreatReactionTestWorld w;
+        ScenRealForce* unit = w.Unit(TaskType::kHold, w.Estab(c.role));
         unit->SetRoutStatus(c.rout);
         ScenTask& task = *unit->GetTask();
-        task.SetLocation(unit->GetLocation());
         const std::uint64_t draws = GetRandomDrawCount();
         EXPECT_EQ(TaskDoctrine::ReactToThreats(task), c.acts);
-        EXPECT_EQ(dynamic_cast<ScenDefendEvent*>(task.GetTaskEvent()) != nullptr, c.acts);
+        EXPECT_EQ(HasDefendStep(*unit), c.acts);
         EXPECT_EQ(unit->GetRoutStatus(), c.rout) << "no fall back and no halt";
         EXPECT_EQ(GetRandomDrawCount(), draws + 1) << "only the fire draw";
+    }
+}
+
+TEST(TaskDoctrineReactToThreatsTest, FireAgainstMenAloneNeverDrivesArmourBack)
+{
+    // Armour on the move, in the open on ground the enemy's fire covers, with
+    // no will of its own to stay: struck by anti-armour fire it mostly falls
+    // back; struck by fire against men only, on the same draws, it goes to
+    // ground and turns to face the fire every time.
+    int fellBack = 0;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        for (const bool antiArmour : {true, false}) {
+            SCOPED_TRACE(antiArmour ? "anti-armour hit" : "anti-personnel hit");
+            ThreatReactionTestWorld w;
+            ScenRealForce* unit = w.Armour(TaskType::kMove);
+            unit->GetTask()->SetLocation(Point(5000, 3000));
+            w.Cover(unit->GetLocation(), 200);
+            HitJustNow(w, *unit, antiArmour);
+            ASSERT_TRUE(unit->CanMoveMounted());
+            ASSERT_GT(ThreatLevelAt(unit->GetLocation(), *unit), CPodFloat(0));
+            SeedRandom(seed);
+            EXPECT_TRUE(TaskDoctrine::ReactToThreats(*unit->GetTask()));
+            if (antiArmour) {
+                fellBack += unit->GetRoutStatus() == kScenRoutRetreating ? 1 : 0;
+                continue;
+            }
+            EXPECT_EQ(unit->GetRoutStatus(), kScenRoutHalted);
+            EXPECT_TRUE(HasDefendStep(*unit));
+        }
+    }
+    // Danger here at most 0.1 and no aggression: it stays on fewer than one
+    // draw in ten.
+    EXPECT_GE(fellBack, 15);
+}
+
+TEST(TaskDoctrineReactToThreatsTest, AWayAheadSaferThanHalfTheDangerHereKeepsAUnitUnderFireGoing)
+{
+    // Fire against men covers the unit's ground with 400 casualties; it has
+    // just been hit and reacts. Its way is the step under way, or, before it
+    // has one, the position its next step takes it to.
+    const Point here(3000, 3000);
+    const Point step(3150, 3000);
+    // The last metre of its cell: even the least step leaves the danger.
+    const Point edge(3099, 3000);
+    struct Case
+    {
+        const char* name;
+        Point at;
+        Point step;
+        std::int32_t coverAhead;
+        bool keepsGoing;
+    } const cases[] = {
+        {"a step into ground with 3/8 of the danger", here, step, 150, true},
+        {"a step into ground with 5/8 of the danger", here, step, 250, false},
+        {"a step into the same danger", here, step, 400, false},
+        {"no step yet: its next position is quiet", edge, FPNullPoint, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreatReactionTestWorld w;
+        ScenRealForce* unit = w.Unit(TaskType::kMove, w.Estab(), c.at);
+        ThreatReactionTestWorld::MoveEast(*unit, c.step);
+        w.Cover(c.at, 400);
+        if (c.step != FPNullPoint)
+            w.Cover(c.step, c.coverAhead);
+        HitJustNow(w, *unit, false);
+        ASSERT_GT(ThreatLevelAt(c.at, *unit), CPodFloat(0));
+        EXPECT_EQ(TaskDoctrine::ReactToThreats(*unit->GetTask()), !c.keepsGoing);
+        EXPECT_EQ(HasDefendStep(*unit), !c.keepsGoing) << "no defend step while it keeps going";
+        EXPECT_EQ(unit->GetRoutStatus(), c.keepsGoing ? kScenRoutNormal : kScenRoutHalted);
     }
 }
 } // namespace
