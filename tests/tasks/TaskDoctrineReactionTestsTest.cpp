@@ -1,7 +1,7 @@
 // The tests a unit's reactions share: the reaction rolls, turning to face a
 // threat and the threat-ahead test.
 
-#include "events/TaskEventTestWorld.h"
+#include "tasks/ThreatReactionTestWorld.h"
 
 #include "foundation/Random.h"
 #include "tasks/TaskDoctrine.h"
@@ -14,17 +14,9 @@ namespace
 class TaskDoctrineReactionTestsTest : public ::testing::Test
 {
 protected:
-    ScenRealForce* Unit(std::int32_t taskType)
-    {
-        EstabForce* estab = world.AddEstab(kEstabRoleLine);
-        estab->SetFullStrength(1000);
-        ScenRealForce* unit = world.AddUnit(taskType);
-        unit->SetEstab(estab);
-        unit->SetPersonnel(1000);
-        return unit;
-    }
+    ScenRealForce* Unit(std::int32_t taskType) { return w.Unit(taskType, w.Estab()); }
 
-    TaskEventTestWorld world;
+    ThreatReactionTestWorld w;
 };
 
 TEST_F(TaskDoctrineReactionTestsTest, AUnitReactsToDirectFireByItsRecentLossesLessSoInAnAssault)
