@@ -30,22 +30,26 @@ struct LinkWorld
     LinkWorld()
     {
         for (ScenSide*& side : sides) {
-            side = new ScenSide();
-            fixture.database->AddObject(side);
+            side = Add<ScenSide>();
             fixture.scenario->AddSide(side);
         }
     }
 
+    // A new object of the class in the fixture's database.
+    template <class T>
+    T* Add()
+    {
+        auto* object = new T();
+        fixture.database->AddObject(object);
+        return object;
+    }
+
     ScenTask* Task(std::int32_t type, bool withGroup = true, ScenSide* side = nullptr)
     {
-        auto* task = new ScenTask();
-        fixture.database->AddObject(task);
+        auto* task = Add<ScenTask>();
         if (withGroup) {
-            auto* group = new ScenForceGroup();
-            fixture.database->AddObject(group);
-            task->SetForceGroup(group);
-            auto* force = new ScenRealForce();
-            fixture.database->AddObject(force);
+            task->SetForceGroup(Add<ScenForceGroup>());
+            auto* force = Add<ScenRealForce>();
             force->SetSide(side != nullptr ? side : sides[0]);
             task->SetForce(force);
         }
@@ -453,8 +457,7 @@ TEST(ScenTaskQueriesTest, ATaskIsAtItsSidesObjectiveWithinTheRadiusOfAnObjective
         objective->SetFrontage(1200);
         objective->SetDepth(800);
         if (c.condition) {
-            auto* condition = new ScenVictoryCondition();
-            world.fixture.database->AddObject(condition);
+            auto* condition = world.Add<ScenVictoryCondition>();
             condition->SetObjective(objective);
             condition->SetOccupationPoints(c.points);
             condition->SetTimePoints(0);
@@ -464,13 +467,11 @@ TEST(ScenTaskQueriesTest, ATaskIsAtItsSidesObjectiveWithinTheRadiusOfAnObjective
         if (!c.itself) {
             // Two levels below the objective, through a plain boss task.
             ScenTask* middle = world.Task(TaskType::kAttack);
-            auto* upper = new ScenMissionPlan();
-            world.fixture.database->AddObject(upper);
+            auto* upper = world.Add<ScenMissionPlan>();
             upper->SetBossTask(objective);
             middle->SetMissionPlan(upper);
             task = world.Task(TaskType::kAttack);
-            auto* lower = new ScenMissionPlan();
-            world.fixture.database->AddObject(lower);
+            auto* lower = world.Add<ScenMissionPlan>();
             lower->SetBossTask(middle);
             task->SetMissionPlan(lower);
             task->SetLocation({10000 + c.distance, 10000});
@@ -499,8 +500,7 @@ TEST(ScenTaskQueriesTest, APlanTaskIsInItsPlansListsWhileThePlanHoldsIt)
         LinkWorld world;
         ScenTask* task = world.Task(TaskType::kMove);
         task->SetTaskClass(c.taskClass);
-        auto* plan = new ScenMissionPlan();
-        world.fixture.database->AddObject(plan);
+        auto* plan = world.Add<ScenMissionPlan>();
         task->SetMissionPlan(plan);
         if (c.planTask)
             plan->AddPlanTask(task);
@@ -691,19 +691,16 @@ TEST(ScenTaskQueryTest, AnAttackLacksAnAssaultPhaseWhenItsPlanListsAttacksOnly)
         ScenTask* task = world.Task(c.type);
         task->SetTaskClass(c.taskClass);
         task->SetLocation({3000, 3000});
-        auto* opPlan = new ScenOpPlan();
-        world.fixture.database->AddObject(opPlan);
+        auto* opPlan = world.Add<ScenOpPlan>();
         task->GetForce()->SetOpPlan(opPlan);
-        auto* plan = new ScenMissionPlan();
-        world.fixture.database->AddObject(plan);
+        auto* plan = world.Add<ScenMissionPlan>();
         for (const std::int32_t type : c.listed)
             plan->AddPlanTask(world.Task(type));
         ScenTask* objective = world.Task(c.type);
         objective->SetLocation({3000, 3000});
         plan->SetObjectiveTask(objective);
         // Another plan first, which the lookups pass over.
-        auto* other = new ScenMissionPlan();
-        world.fixture.database->AddObject(other);
+        auto* other = world.Add<ScenMissionPlan>();
         other->AddPlanTask(world.Task(TaskType::kAttack));
         opPlan->AddMissionPlan(other);
         if (c.found == 0)
@@ -739,13 +736,10 @@ TEST(ScenTaskQueryTest, APlansObjectiveStandsForATaskAtItsPlaceOrNearAPlayersOrd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LinkWorld world;
-        auto* opPlan = new ScenOpPlan();
-        world.fixture.database->AddObject(opPlan);
-        auto* empty = new ScenMissionPlan();
-        world.fixture.database->AddObject(empty);
+        auto* opPlan = world.Add<ScenOpPlan>();
+        auto* empty = world.Add<ScenMissionPlan>();
         opPlan->AddMissionPlan(empty);
-        auto* plan = new ScenMissionPlan();
-        world.fixture.database->AddObject(plan);
+        auto* plan = world.Add<ScenMissionPlan>();
         ScenTask* objective = world.Task(c.type);
         objective->SetLocation({4000, 4000});
         plan->SetObjectiveTask(objective);

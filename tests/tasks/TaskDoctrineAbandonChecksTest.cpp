@@ -3,6 +3,7 @@
 // bunker-down checks of the reassessment.
 
 #include "forces/StaffTestWorld.h"
+#include "tasks/TaskTestBuilders.h"
 
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -57,17 +58,7 @@ protected:
         return made;
     }
 
-    ScenTask* NewTask(ScenRealForce* force, std::int32_t type)
-    {
-        auto* made = world.Add<ScenTask>();
-        made->SetForceGroup(world.Add<ScenForceGroup>());
-        made->SetForce(force);
-        made->SetType(type);
-        made->SetStart(Now());
-        made->SetEnd(Now() + FPDuration::FromMinutes(2 * 1440));
-        force->SetTask(made);
-        return made;
-    }
+    ScenTask* NewTask(ScenRealForce* force, std::int32_t type) { return AddCurrentTask(world, *force, type, 2 * 1440); }
 
     // Gives the task a formation of sub-groups headed by new units, each
     // also a member of the task's group; the heads in the stored order.
@@ -125,6 +116,26 @@ protected:
 
     // The situation as judged this minute; the tests then set what they weigh.
     ScenTaskSituation& Situation(ScenTask& of) { return of.GetSituation(false); }
+
+    // A new unit of the deployment on a move in a mission of the type, its
+    // group halfway between full strength and the floor its task allows (a
+    // loss factor of 1), judging the enemy's strength against its own at the
+    // odds, with middling drive.
+    ScenTask* HalfSpentOnAMove(std::int32_t mission, std::int32_t deployment, CPodFloat odds)
+    {
+        ScenRealForce* force = NewUnit();
+        ScenTask* own = NewTask(force, TaskType::kMove);
+        GivePlan(*own, mission);
+        force->SetDeployment(deployment);
+        ScenForceGroupValues& values = *own->GetForceGroupValues(false);
+        const std::int32_t floor = (1000 * own->GetMinimumStrength().GetRaw()) >> CPodFloat::kFractionBits;
+        values.estabPersonnel = 1000;
+        values.personnel = (1000 + floor) / 2;
+        ScenTaskSituation& situation = Situation(*own);
+        situation.strengthEstimates = {odds, CPodFloat()};
+        situation.drive = CPodFloat(0.5);
+        return own;
+    }
 
     StaffTestWorld world;
     ScenRealForce* unit = nullptr;
@@ -370,18 +381,8 @@ TEST_F(TaskDoctrineFallBackTest, TheFallBackChanceByTheOddsAndTheUnitsState)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScenRealForce* force = NewUnit();
-        ScenTask* own = NewTask(force, TaskType::kMove);
-        GivePlan(*own, c.mission);
-        force->SetDeployment(c.deployment);
-        // Halfway between full strength and the floor: a loss factor of 1.
-        ScenForceGroupValues& values = *own->GetForceGroupValues(false);
-        const std::int32_t floor = (1000 * own->GetMinimumStrength().GetRaw()) >> CPodFloat::kFractionBits;
-        values.estabPersonnel = 1000;
-        values.personnel = (1000 + floor) / 2;
+        ScenTask* own = HalfSpentOnAMove(c.mission, c.deployment, c.ratio);
         ScenTaskSituation& situation = Situation(*own);
-        situation.strengthEstimates = {c.ratio, CPodFloat()};
-        situation.drive = CPodFloat(0.5);
         situation.distress = CPodFloat();
         situation.unitReacting = c.shaken;
         situation.unitRecentLosses = c.shaken;
@@ -623,17 +624,7 @@ TEST_F(TaskDoctrineFallBackTest, TheBunkerDownChanceByTheOddsAndTheUnitsState)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScenRealForce* force = NewUnit();
-        ScenTask* own = NewTask(force, TaskType::kMove);
-        GivePlan(*own, c.mission);
-        force->SetDeployment(c.deployment);
-        ScenForceGroupValues& values = *own->GetForceGroupValues(false);
-        const std::int32_t floor = (1000 * own->GetMinimumStrength().GetRaw()) >> CPodFloat::kFractionBits;
-        values.estabPersonnel = 1000;
-        values.personnel = (1000 + floor) / 2;
-        ScenTaskSituation& situation = Situation(*own);
-        situation.strengthEstimates = {c.strength, CPodFloat()};
-        situation.drive = CPodFloat(0.5);
+        ScenTask* own = HalfSpentOnAMove(c.mission, c.deployment, c.strength);
         EXPECT_NEAR(TaskDoctrine::GetBunkerDownChance(*own, CPodFloat()).ToDouble(), c.expected, 0.01);
     }
 }

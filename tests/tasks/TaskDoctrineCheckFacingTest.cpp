@@ -3,6 +3,7 @@
 // and the chance weighed by its deployment and formation allows.
 
 #include "forces/StaffTestWorld.h"
+#include "tasks/TaskTestBuilders.h"
 
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -26,18 +27,6 @@ namespace
 constexpr std::int32_t kLine = 2;
 constexpr std::int32_t kAllRound = 9;
 
-// A seed whose first draw is exactly the raw value.
-std::uint32_t SeedDrawing(std::int32_t raw)
-{
-    for (std::uint32_t seed = 1; seed < 1000000; ++seed) {
-        SeedRandom(seed);
-        if (Random().GetRaw() == raw)
-            return seed;
-    }
-    ADD_FAILURE() << "no seed draws " << raw;
-    return 1;
-}
-
 TEST(TaskDoctrineFacingChanceTest, BearingsFallIntoTheirQuadrants)
 {
     // Octants 0-1, 2-3, 4-5, 6-7 give quadrants 0, 2, 3, 1.
@@ -54,8 +43,8 @@ TEST(TaskDoctrineFacingChanceTest, TheChanceIsDeploymentTimesClosenessTimesForma
     const CPodFloat north(0);
     const CPodFloat south = FPPi;
     ASSERT_NE(TaskDoctrine::BearingToQuadrant(north), TaskDoctrine::BearingToQuadrant(south));
-    const std::uint32_t zero = SeedDrawing(0);
-    const std::uint32_t tiny = SeedDrawing(1);
+    const std::uint32_t zero = SeedDrawingFirst(0);
+    const std::uint32_t tiny = SeedDrawingFirst(1);
     // Facing into the threat's quadrant, a Line's factor is 0: only a draw
     // of exactly 0 passes.
     SeedRandom(zero);
@@ -80,9 +69,9 @@ TEST(TaskDoctrineFacingChanceTest, TheChanceIsDeploymentTimesClosenessTimesForma
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formation * 10 + c.deployment);
-        SeedRandom(SeedDrawing(c.chance.GetRaw()));
+        SeedRandom(SeedDrawingFirst(c.chance.GetRaw()));
         EXPECT_TRUE(TaskDoctrine::DecideFacingChange(north, south, c.formation, c.deployment, c.closeness));
-        SeedRandom(SeedDrawing(c.chance.GetRaw() + 1));
+        SeedRandom(SeedDrawingFirst(c.chance.GetRaw() + 1));
         EXPECT_FALSE(TaskDoctrine::DecideFacingChange(north, south, c.formation, c.deployment, c.closeness));
     }
 }

@@ -3,17 +3,16 @@
 // reorganise, each guarded by its standing procedure.
 
 #include "forces/StaffTestWorld.h"
+#include "tasks/TaskTestBuilders.h"
 
 #include "events/ScenDailyWeather.h"
 #include "events/ScenWeatherRegion.h"
-#include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
-#include "planning/ScenOpPlan.h"
 #include "tasks/ScenTask.h"
 #include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskDoctrine.h"
@@ -41,29 +40,9 @@ protected:
 
         world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(3 * 1440));
         unit = world.Unit(kEstabSizeCompany, kEstabRoleLine);
-        task = world.Add<ScenTask>();
-        task->SetForceGroup(world.Add<ScenForceGroup>());
-        task->SetForce(unit);
-        task->SetType(TaskType::kMove);
-        task->SetStart(Now());
-        task->SetEnd(Now() + FPDuration::FromMinutes(2 * 1440));
-        unit->SetTask(task);
-
-        plan = world.Add<ScenMissionPlan>();
-        auto* total = world.Add<ScenForceGroup>();
-        total->SetRootForce(unit);
-        plan->SetTotalForceGroup(total);
-        objective = world.Add<ScenTask>();
-        objective->SetType(TaskType::kMove);
-        objective->SetStart(Now());
-        objective->SetEnd(Now() + FPDuration::FromMinutes(2 * 1440));
-        plan->SetObjectiveTask(objective);
-        plan->SetMissionTask(task);
-        task->SetMissionPlan(plan);
-        auto* opPlan = world.Add<ScenOpPlan>();
-        opPlan->AddMissionPlan(plan);
-        plan->SetOpPlan(opPlan);
-        unit->SetOpPlan(opPlan);
+        task = AddCurrentTask(world, *unit, TaskType::kMove, 2 * 1440);
+        plan = AddMissionPlanAround(world, *task, TaskType::kMove, 2 * 1440);
+        objective = plan->GetObjectiveTask();
     }
 
     FPDateTime Now() const { return world.scenario->GetCurrentTime(); }

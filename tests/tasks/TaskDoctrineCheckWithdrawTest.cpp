@@ -3,6 +3,7 @@
 // stronger than itself.
 
 #include "forces/StaffTestWorld.h"
+#include "tasks/TaskTestBuilders.h"
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
@@ -17,18 +18,6 @@
 
 namespace
 {
-// A seed whose first draw is exactly the raw value.
-std::uint32_t CheckWithdrawSeedDrawing(std::int32_t raw)
-{
-    for (std::uint32_t seed = 1; seed < 1000000; ++seed) {
-        SeedRandom(seed);
-        if (Random().GetRaw() == raw)
-            return seed;
-    }
-    ADD_FAILURE() << "no seed draws " << raw;
-    return 1;
-}
-
 class TaskDoctrineCheckWithdrawTest : public ::testing::Test
 {
 protected:
@@ -68,7 +57,7 @@ protected:
 
 TEST_F(TaskDoctrineCheckWithdrawTest, ANewPlanWithdrawsOnlyAboveAWeightedStrengthOfOne)
 {
-    const std::uint32_t even = CheckWithdrawSeedDrawing(2048); // weighs the draw at exactly 1.0
+    const std::uint32_t even = SeedDrawingFirst(2048); // weighs the draw at exactly 1.0
     const CPodFloat middling(0.5);
     EXPECT_EQ(Check(CPodFloat(1), middling, even), 0) << "exactly 1.0 is not enough";
     EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(21, Now(), true));
@@ -80,7 +69,7 @@ TEST_F(TaskDoctrineCheckWithdrawTest, ANewPlanWithdrawsOnlyAboveAWeightedStrengt
 
 TEST_F(TaskDoctrineCheckWithdrawTest, ThePlansThresholdMustBeExceededToo)
 {
-    const std::uint32_t even = CheckWithdrawSeedDrawing(2048);
+    const std::uint32_t even = SeedDrawingFirst(2048);
     plan->SetStrengthThreshold(CPodFloat(1.5));
     EXPECT_EQ(Check(CPodFloat(1.4), CPodFloat(0.5), even), 0);
     EXPECT_EQ(Check(CPodFloat(1.6), CPodFloat(0.5), even), 5);
@@ -88,8 +77,8 @@ TEST_F(TaskDoctrineCheckWithdrawTest, ThePlansThresholdMustBeExceededToo)
 
 TEST_F(TaskDoctrineCheckWithdrawTest, TheCommanderAndTheDrawWeighBetween064And144)
 {
-    const std::uint32_t highest = CheckWithdrawSeedDrawing(4095);
-    const std::uint32_t lowest = CheckWithdrawSeedDrawing(0);
+    const std::uint32_t highest = SeedDrawingFirst(4095);
+    const std::uint32_t lowest = SeedDrawingFirst(0);
     const struct
     {
         double strength;

@@ -3,13 +3,13 @@
 // the unit's reaction status.
 
 #include "forces/StaffTestWorld.h"
+#include "tasks/TaskTestBuilders.h"
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
-#include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
@@ -26,13 +26,7 @@ protected:
     {
         world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(3 * 1440));
         unit = world.Unit(kEstabSizeCompany, kEstabRoleLine);
-        task = world.Add<ScenTask>();
-        task->SetForceGroup(world.Add<ScenForceGroup>());
-        task->SetForce(unit);
-        task->SetType(TaskType::kMove);
-        task->SetStart(Now());
-        task->SetEnd(Now() + FPDuration::FromMinutes(2 * 1440));
-        unit->SetTask(task);
+        task = AddCurrentTask(world, *unit, TaskType::kMove, 2 * 1440);
     }
 
     FPDateTime Now() const { return world.scenario->GetCurrentTime(); }
@@ -41,21 +35,8 @@ protected:
     // the minutes; the plan is listed in the unit's op plan.
     ScenMissionPlan* GivePlan(std::int32_t objectiveMinutes)
     {
-        plan = world.Add<ScenMissionPlan>();
-        auto* total = world.Add<ScenForceGroup>();
-        total->SetRootForce(unit);
-        plan->SetTotalForceGroup(total);
-        objective = world.Add<ScenTask>();
-        objective->SetType(TaskType::kMove);
-        objective->SetStart(Now());
-        objective->SetEnd(Now() + FPDuration::FromMinutes(objectiveMinutes));
-        plan->SetObjectiveTask(objective);
-        plan->SetMissionTask(task);
-        task->SetMissionPlan(plan);
-        auto* opPlan = world.Add<ScenOpPlan>();
-        opPlan->AddMissionPlan(plan);
-        plan->SetOpPlan(opPlan);
-        unit->SetOpPlan(opPlan);
+        plan = AddMissionPlanAround(world, *task, TaskType::kMove, objectiveMinutes);
+        objective = plan->GetObjectiveTask();
         return plan;
     }
 

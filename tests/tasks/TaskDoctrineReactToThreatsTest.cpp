@@ -15,7 +15,7 @@ namespace
 {
 using Point = ThreatReactionTestWorld::Point;
 
-bool HasDefendStep(const ScenRealForce& unit)
+bool ReactHasDefendStep(const ScenRealForce& unit)
 {
     return dynamic_cast<ScenDefendEvent*>(unit.GetTask()->GetTaskEvent()) != nullptr;
 }
@@ -23,7 +23,7 @@ bool HasDefendStep(const ScenRealForce& unit)
 // A unit that has just lost 6 percent of its men to fire (enough that it
 // always reacts) and sees an enemy far out of its own reach, so that nothing
 // shakes it before it weighs the hit.
-void HitJustNow(ThreatReactionTestWorld& w, ScenRealForce& unit, bool antiArmour)
+void ReactHitJustNow(ThreatReactionTestWorld& w, ScenRealForce& unit, bool antiArmour)
 {
     unit.SetPersonnel(ThreatReactionTestWorld::kMen - 60);
     unit.AddRecentLosses(60);
@@ -63,7 +63,7 @@ TEST(TaskDoctrineReactToThreatsTest, WithoutThreatsAUnitActsByItsRoleAndRoutStat
         ScenTask& task = *unit->GetTask();
         const std::uint64_t draws = GetRandomDrawCount();
         EXPECT_EQ(TaskDoctrine::ReactToThreats(task), c.acts);
-        EXPECT_EQ(HasDefendStep(*unit), c.acts);
+        EXPECT_EQ(ReactHasDefendStep(*unit), c.acts);
         EXPECT_EQ(unit->GetRoutStatus(), c.rout) << "no fall back and no halt";
         EXPECT_EQ(GetRandomDrawCount(), draws + 1) << "only the fire draw";
     }
@@ -84,7 +84,7 @@ TEST(TaskDoctrineReactToThreatsTest, FireAgainstMenAloneNeverDrivesArmourBack)
             ScenRealForce* unit = w.Armour(TaskType::kMove);
             unit->GetTask()->SetLocation(Point(5000, 3000));
             w.Cover(unit->GetLocation(), 200);
-            HitJustNow(w, *unit, antiArmour);
+            ReactHitJustNow(w, *unit, antiArmour);
             ASSERT_TRUE(unit->CanMoveMounted());
             ASSERT_GT(ThreatLevelAt(unit->GetLocation(), *unit), CPodFloat(0));
             SeedRandom(seed);
@@ -94,7 +94,7 @@ TEST(TaskDoctrineReactToThreatsTest, FireAgainstMenAloneNeverDrivesArmourBack)
                 continue;
             }
             EXPECT_EQ(unit->GetRoutStatus(), kScenRoutHalted);
-            EXPECT_TRUE(HasDefendStep(*unit));
+            EXPECT_TRUE(ReactHasDefendStep(*unit));
         }
     }
     // Danger here at most 0.1 and no aggression: it stays on fewer than one
@@ -132,10 +132,10 @@ TEST(TaskDoctrineReactToThreatsTest, AWayAheadSaferThanHalfTheDangerHereKeepsAUn
         w.Cover(c.at, 400);
         if (c.step != FPNullPoint)
             w.Cover(c.step, c.coverAhead);
-        HitJustNow(w, *unit, false);
+        ReactHitJustNow(w, *unit, false);
         ASSERT_GT(ThreatLevelAt(c.at, *unit), CPodFloat(0));
         EXPECT_EQ(TaskDoctrine::ReactToThreats(*unit->GetTask()), !c.keepsGoing);
-        EXPECT_EQ(HasDefendStep(*unit), !c.keepsGoing) << "no defend step while it keeps going";
+        EXPECT_EQ(ReactHasDefendStep(*unit), !c.keepsGoing) << "no defend step while it keeps going";
         EXPECT_EQ(unit->GetRoutStatus(), c.keepsGoing ? kScenRoutNormal : kScenRoutHalted);
     }
 }

@@ -3,6 +3,7 @@
 // leaves exactly one successor queued.
 
 #include "forces/StaffTestWorld.h"
+#include "tasks/TaskTestBuilders.h"
 
 #include "forces/ScenForceTestAccess.h"
 
@@ -54,12 +55,7 @@ protected:
     // have the given types.
     ScenTask* GiveTask(std::int32_t missionType, std::int32_t objectiveType)
     {
-        auto* task = world.Add<ScenTask>();
-        task->SetForceGroup(world.Add<ScenForceGroup>());
-        task->SetForce(unit);
-        task->SetType(missionType);
-        task->SetStart(Now());
-        task->SetEnd(Now() + FPDuration::FromMinutes(600));
+        ScenTask* task = AddCurrentTask(world, *unit, missionType, 600);
         auto* plan = world.Add<ScenMissionPlan>();
         auto* objective = world.Add<ScenTask>();
         objective->SetType(objectiveType);
@@ -67,7 +63,6 @@ protected:
         plan->SetObjectiveTask(objective);
         plan->SetMissionTask(task);
         task->SetMissionPlan(plan);
-        unit->SetTask(task);
         return task;
     }
 
