@@ -4,6 +4,7 @@
 
 #include "tasks/ThreatReactionTestWorld.h"
 
+#include "allocation/ThreatLevelAt.h"
 #include "events/ScenDefendEvent.h"
 #include "foundation/Random.h"
 #include "tasks/TaskDoctrine.h"
@@ -97,8 +98,8 @@ TEST(TaskDoctrineReactToThreatsTest, FireAgainstMenAloneNeverDrivesArmourBack)
             EXPECT_TRUE(ReactHasDefendStep(*unit));
         }
     }
-    // Danger here at most 0.1 and no aggression: it stays on fewer than one
-    // draw in ten.
+    // The danger it weighs is half its threat level, so at most 0.11, and it
+    // has no aggression: it stays on about one draw in ten at most.
     EXPECT_GE(fellBack, 15);
 }
 

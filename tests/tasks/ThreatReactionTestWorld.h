@@ -1,13 +1,13 @@
 #pragma once
 
 // The world of the tests of a unit's reaction to threats: the task event
-// world with one side whose influence map covers the ground, a company of a
-// thousand men of the side on a move east at noon, and the enemy pictures
-// and fire cover the side knows of, placed by the test.
+// world at noon with one side whose influence map covers the ground, units
+// of a thousand men of that side, a route east with the step the test
+// chooses, and the enemy pictures and the enemy fire cover the side knows
+// of, placed by the test.
 
 #include "events/TaskEventTestWorld.h"
 
-#include "allocation/ThreatLevelAt.h"
 #include "estab/EstabForce.h"
 #include "forces/ScenForceTestAccess.h"
 #include "forces/ScenForceTypes.h"
