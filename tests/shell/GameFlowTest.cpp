@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GameWindowTestSupport.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -17,6 +19,8 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
+#include "shell/FGGameControlsDialog.h"
+#include "shell/FGGameTimeControl.h"
 #include "shell/FGGameWindow.h"
 #include "shell/StartupWindow.h"
 #include "shell/Win32GameDocument.h"
@@ -128,10 +132,11 @@ TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecond
         GameEventThread* thread = document->GetEventThread();
         ASSERT_NE(thread, nullptr);
         const std::uint32_t start = thread->GetRunState().gameMinutes;
-        m_control->GetGameWindow()->GetRunButton()->click();
+        game_window_test::AskForSpeed(*m_control->GetGameWindow(), 4);
         ASSERT_TRUE(WaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 3; }));
-        m_control->GetGameWindow()->Refresh();
-        EXPECT_FALSE(m_control->GetGameWindow()->GetClock()->text().isEmpty());
+        FGGameTimeControl* clock = m_control->GetGameWindow()->GetControlsDialog()->GetClock();
+        clock->Refresh();
+        EXPECT_FALSE(clock->text().isEmpty());
         m_control->GetGameWindow()->GetLeaveButton()->click();
         ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && m_control->GetGameWindow() == nullptr; }));
         EXPECT_FALSE(m_control->IsGameOpen());
@@ -156,9 +161,9 @@ std::uint32_t RunAFewMinutes(CGameControl& control)
 {
     GameEventThread* thread = control.GetGameDocument()->GetEventThread();
     const std::uint32_t start = thread->GetRunState().gameMinutes;
-    control.GetGameWindow()->GetRunButton()->click();
+    game_window_test::AskForSpeed(*control.GetGameWindow(), 4);
     EXPECT_TRUE(WaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 3; }));
-    control.GetGameWindow()->GetRunButton()->click();
+    game_window_test::AskForSpeed(*control.GetGameWindow(), 0);
     EXPECT_TRUE(WaitFor([thread] { return thread->GetRunState().speed == 0; }));
     return thread->GetRunState().gameMinutes;
 }

@@ -1,20 +1,40 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include "anim/GameAnimForceObject.h"
+#include "app/GameDocument.h"
 #include "forces/ScenBaseForce.h"
 #include "foundation/FPAlertImp.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FPFileDialogImp.h"
+#include "foundation/FPScriptedFileDialog.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "platform/TempFolder.h"
+#include "shell/CGameControl.h"
+#include "shell/FGGameControlsDialog.h"
+#include "shell/FGGameSpeedControl.h"
+#include "shell/FGGameSpeedRadioButton.h"
+#include "shell/FGGameWindow.h"
 #include "tools/ToolSelections.h"
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 // What the game window's tests share: an alert that only records, the
-// answer to the next modal window, and the names of the selected units.
+// answer to the next modal window, the names of the selected units, the
+// program's main window on its start screen over the test content, and a
+// new game of the first scenario started from there as the player does.
 namespace game_window_test
 {
 class NoAlert : public FPAlertImp
@@ -50,4 +70,72 @@ inline std::vector<std::string> SelectedNames()
     }
     return names;
 }
+
+// NEW on the start screen, the first scenario the chooser lists (every
+// sample plays on the same map), Begin: the game window, paused; null when
+// none came up.
+inline FGGameWindow* StartFirstScenario(CGameControl& control)
+{
+    WhenModal([](QWidget* chooser) {
+        auto* list = chooser->findChild<QListWidget*>("control1548");
+        EXPECT_TRUE(list != nullptr && list->count() > 0);
+        if (list != nullptr && list->count() > 0)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              list->visualItemRect(list->item(0)).center());
+        WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
+        chooser->findChild<QPushButton*>("control1")->click();
+    });
+    control.OnCommand(CGameControl::kNewGame);
+    if (!QTest::qWaitFor([&control] { return control.GetGameWindow() != nullptr; }, 20000))
+        return nullptr;
+    return control.GetGameWindow();
+}
+
+// The speed the controls box asks for: 0 pauses, 1 to 3 its buttons, 4
+// the fastest (Shift with a button).
+inline void AskForSpeed(FGGameWindow& window, int speed)
+{
+    FGGameControlsDialog* controls = window.GetControlsDialog();
+    ASSERT_NE(controls, nullptr);
+    FGGameSpeedControl* buttons = controls->GetSpeed();
+    if (speed >= 4)
+        QTest::mouseClick(buttons->GetButton(1), Qt::LeftButton, Qt::ShiftModifier);
+    else
+        QTest::mouseClick(buttons->GetButton(speed), Qt::LeftButton);
+}
+
+// The program's main window at 1280 x 720 on its start screen, reading the
+// built test content and writing into a user data folder of its own, with
+// scripted file dialogs and alerts that only record.
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GNSinglePlayerGameLink::Install();
+        m_previousRoot = FPContentFolders::GetContentRoot();
+        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
+        FPContentFolders::SetUserDataRoot(m_data.Path());
+        SetAlertImp(FPAlertKind::Alert, &m_alert);
+        SetFileDialogImp(&m_files);
+        m_control = new CGameControl();
+        m_control->resize(1280, 720);
+        m_control->StartSession(false, false, "localhost", 1944);
+    }
+    void TearDown() override
+    {
+        delete m_control.data();
+        QApplication::processEvents();
+        GameDocument::SetSinglePlayerOutletMaker({});
+        SetAlertImp(FPAlertKind::Alert, nullptr);
+        SetFileDialogImp(nullptr);
+        FPContentFolders::SetContentRoot(m_previousRoot);
+    }
+
+    TempFolder m_data;
+    std::filesystem::path m_previousRoot;
+    NoAlert m_alert;
+    FPScriptedFileDialog m_files;
+    QPointer<CGameControl> m_control;
+};
 } // namespace game_window_test
