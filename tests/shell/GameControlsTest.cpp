@@ -111,15 +111,11 @@ protected:
 
     void StartNewGame()
     {
-        m_window = game_window_test::StartFirstScenario(*m_control);
+        OpenFirstScenario();
         ASSERT_NE(m_window, nullptr);
-        m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
-        ASSERT_NE(m_view, nullptr);
-        m_document = m_control->GetGameDocument();
         m_controls = m_window->GetControlsDialog();
         ASSERT_NE(m_controls, nullptr);
         m_speed = m_controls->GetSpeed();
-        ASSERT_TRUE(ControlsWaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
     }
 
     std::uint32_t Minutes() const { return m_document->GetEventThread()->GetRunState().gameMinutes; }
@@ -147,9 +143,6 @@ protected:
         QApplication::processEvents();
     }
 
-    FGGameWindow* m_window = nullptr;
-    Win32ScenarioView* m_view = nullptr;
-    GameDocument* m_document = nullptr;
     FGGameControlsDialog* m_controls = nullptr;
     FGGameSpeedControl* m_speed = nullptr;
 };

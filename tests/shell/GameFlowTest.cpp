@@ -41,27 +41,7 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
     return QTest::qWaitFor(condition, milliseconds);
 }
 
-class RecordingAlert : public FPAlertImp
-{
-public:
-    void Show(const char* text) override { texts.emplace_back(text); }
-    std::vector<std::string> texts;
-};
-
-// Answers whatever modal dialog comes up next with the action, once.
-void WhenModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
+using game_window_test::WhenModal;
 
 void ChooseFirstScenario(QWidget* chooser)
 {
@@ -81,30 +61,9 @@ void BeginScenario(QWidget* setup)
     begin->click();
 }
 
-class GameFlowTest : public ::testing::Test
+class GameFlowTest : public game_window_test::ShellTest
 {
 protected:
-    void SetUp() override
-    {
-        GNSinglePlayerGameLink::Install();
-        m_previousRoot = FPContentFolders::GetContentRoot();
-        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
-        FPContentFolders::SetUserDataRoot(m_data.Path());
-        SetAlertImp(FPAlertKind::Alert, &m_alert);
-        SetFileDialogImp(&m_files);
-        m_control = new CGameControl();
-        m_control->resize(1280, 720);
-        m_control->StartSession(false, false, "localhost", 1944);
-    }
-    void TearDown() override
-    {
-        delete m_control.data();
-        QApplication::processEvents();
-        SetAlertImp(FPAlertKind::Alert, nullptr);
-        SetFileDialogImp(nullptr);
-        FPContentFolders::SetContentRoot(m_previousRoot);
-    }
-
     // NEW, the chooser's first scenario, the set-up's Begin: the game window.
     void StartNewGame()
     {
@@ -115,12 +74,6 @@ protected:
         m_control->OnCommand(CGameControl::kNewGame);
         ASSERT_TRUE(WaitFor([this] { return m_control->GetGameWindow() != nullptr && m_control->GetStartScreen() == nullptr; }));
     }
-
-    TempFolder m_data;
-    std::filesystem::path m_previousRoot;
-    RecordingAlert m_alert;
-    FPScriptedFileDialog m_files;
-    QPointer<CGameControl> m_control;
 };
 
 TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecondGame)

@@ -106,15 +106,7 @@ protected:
         FPSettingsStore::Install(nullptr);
     }
 
-    void StartNewGame()
-    {
-        m_window = game_window_test::StartFirstScenario(*m_control);
-        ASSERT_NE(m_window, nullptr);
-        m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
-        ASSERT_NE(m_view, nullptr);
-        m_document = m_control->GetGameDocument();
-        ASSERT_TRUE(CommandsWaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
-    }
+    void StartNewGame() { OpenFirstScenario(); }
 
     void LeaveGame()
     {
@@ -141,9 +133,6 @@ protected:
         return targets;
     }
 
-    FGGameWindow* m_window = nullptr;
-    Win32ScenarioView* m_view = nullptr;
-    GameDocument* m_document = nullptr;
 };
 
 TEST_F(GameWindowCommandsTest, AGameSavedFromTheMenuOpensAgainFromTheStartScreen)
@@ -266,13 +255,7 @@ TEST_F(GameWindowCommandsTest, TheAirStrikeToolSendsTheClickedPointAsThePlayersS
     const std::uint32_t reached = Minutes();
     const std::int32_t checksum = ChecksumNow();
     LeaveGame();
-    HeadlessGame::Settings settings;
-    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
-    settings.until = FPDateTime::FromMinutes(reached);
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
-    EXPECT_FALSE(summary.mismatch.has_value());
-    EXPECT_EQ(summary.replay.finalChecksum, checksum);
+    game_window_test::ExpectRecordingReplaysTo(reached, checksum);
 }
 
 TEST_F(GameWindowCommandsTest, DialogsKeepTheirStateAndPlaceFromOneGameToTheNext)

@@ -63,13 +63,9 @@ protected:
     // NEW, the first scenario (the sample), Begin: the game window, paused.
     void StartNewGame()
     {
-        m_window = game_window_test::StartFirstScenario(*m_control);
+        OpenFirstScenario();
         ASSERT_NE(m_window, nullptr);
-        m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
-        ASSERT_NE(m_view, nullptr);
         ASSERT_NE(m_window->GetToolView(), nullptr);
-        m_document = m_control->GetGameDocument();
-        ASSERT_TRUE(WaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
     }
 
     void Show(int zoom, FPPoint<std::int32_t> centre)
@@ -157,9 +153,6 @@ protected:
         return order->GetNumber();
     }
 
-    FGGameWindow* m_window = nullptr;
-    Win32ScenarioView* m_view = nullptr;
-    GameDocument* m_document = nullptr;
 };
 
 TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGameReplays)
@@ -275,14 +268,7 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
     // The recording of the game replays to the same state.
     m_window->GetLeaveButton()->click();
     ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
-    HeadlessGame::Settings settings;
-    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
-    settings.until = FPDateTime::FromMinutes(reached);
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
-    EXPECT_FALSE(summary.mismatch.has_value());
-    EXPECT_EQ(summary.replay.endMinutes, reached);
-    EXPECT_EQ(summary.replay.finalChecksum, checksum);
+    game_window_test::ExpectRecordingReplaysTo(reached, checksum);
 }
 
 TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)

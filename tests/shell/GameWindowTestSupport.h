@@ -11,12 +11,16 @@
 #include <QWidget>
 
 #include "anim/GameAnimForceObject.h"
+#include "anim/Win32ScenarioView.h"
 #include "app/GameDocument.h"
+#include "app/GameStateRecorder.h"
 #include "forces/ScenBaseForce.h"
 #include "foundation/FPAlertImp.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPScriptedFileDialog.h"
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessPlan.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
@@ -26,6 +30,7 @@
 #include "shell/FGGameWindow.h"
 #include "tools/ToolSelections.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,6 +109,20 @@ inline void AskForSpeed(FGGameWindow& window, int speed)
         QTest::mouseClick(buttons->GetButton(speed), Qt::LeftButton);
 }
 
+// The recording the game left behind replays to the minute reached, where
+// it computes the same checksum.
+inline void ExpectRecordingReplaysTo(std::uint32_t minutes, std::int32_t checksum)
+{
+    HeadlessGame::Settings settings;
+    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
+    settings.until = FPDateTime::FromMinutes(minutes);
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
+    EXPECT_FALSE(summary.mismatch.has_value());
+    EXPECT_EQ(summary.replay.endMinutes, minutes);
+    EXPECT_EQ(summary.replay.finalChecksum, checksum);
+}
+
 // The program's main window at 1280 x 720 on its start screen, reading the
 // built test content and writing into a user data folder of its own, with
 // scripted file dialogs and alerts that only record.
@@ -132,10 +151,34 @@ protected:
         FPContentFolders::SetContentRoot(m_previousRoot);
     }
 
+    // A new game of the first scenario with its map shown: its window, the
+    // window's map view and the game.
+    void OpenFirstScenario()
+    {
+        m_window = StartFirstScenario(*m_control);
+        ASSERT_NE(m_window, nullptr);
+        m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
+        ASSERT_NE(m_view, nullptr);
+        m_document = m_control->GetGameDocument();
+        ASSERT_NE(m_document, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }, 20000));
+    }
+
+    // The same, with the sample plan sent as the player's orders.
+    void OpenFirstScenarioOnTheSamplePlan()
+    {
+        OpenFirstScenario();
+        ASSERT_NE(m_document, nullptr);
+        HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json").Send(*m_document);
+    }
+
     TempFolder m_data;
     std::filesystem::path m_previousRoot;
     NoAlert m_alert;
     FPScriptedFileDialog m_files;
     QPointer<CGameControl> m_control;
+    FGGameWindow* m_window = nullptr;
+    Win32ScenarioView* m_view = nullptr;
+    GameDocument* m_document = nullptr;
 };
 } // namespace game_window_test

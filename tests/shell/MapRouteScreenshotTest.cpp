@@ -42,20 +42,14 @@
 
 namespace
 {
-class MapRouteScreenshotTest : public game_window_test::ShellTest
-{
-protected:
-    FGGameWindow* StartSampleGame() { return game_window_test::StartFirstScenario(*m_control); }
-};
+using MapRouteScreenshotTest = game_window_test::ShellTest;
 
 TEST_F(MapRouteScreenshotTest, ASelectedCompanyShowsTheRouteOfItsTaskOverTheMap)
 {
-    FGGameWindow* window = StartSampleGame();
-    ASSERT_NE(window, nullptr);
-    GameDocument* document = m_control->GetGameDocument();
+    OpenFirstScenarioOnTheSamplePlan();
+    FGGameWindow* window = m_window;
+    GameDocument* document = m_document;
     ASSERT_NE(document, nullptr);
-    const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
-    plan.Send(*document);
     GameEventThread* thread = document->GetEventThread();
     const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(*document, "B Company");
     ASSERT_EQ(units.size(), 1u);

@@ -176,15 +176,11 @@ MapShotIconInk MapShotCountIconInk(const QImage& picture, const QRect& box, FPCo
     return ink;
 }
 
-class MapScreenshotTest : public game_window_test::ShellTest
-{
-protected:
-    FGGameWindow* StartSampleGame() { return game_window_test::StartFirstScenario(*m_control); }
-};
+using MapScreenshotTest = game_window_test::ShellTest;
 
 TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByNight)
 {
-    FGGameWindow* window = StartSampleGame();
+    FGGameWindow* window = game_window_test::StartFirstScenario(*m_control);
     ASSERT_NE(window, nullptr);
     Win32MapView* view = window->GetMapView();
     ASSERT_NE(view, nullptr);
@@ -347,12 +343,10 @@ namespace
 // marched over the bridge are drawn beyond the river.
 TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterFourHoursOnThePlan)
 {
-    FGGameWindow* window = StartSampleGame();
-    ASSERT_NE(window, nullptr);
-    GameDocument* document = m_control->GetGameDocument();
+    OpenFirstScenarioOnTheSamplePlan();
+    FGGameWindow* window = m_window;
+    GameDocument* document = m_document;
     ASSERT_NE(document, nullptr);
-    const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
-    plan.Send(*document);
     GameEventThread* thread = document->GetEventThread();
     const std::uint32_t start = thread->GetRunState().gameMinutes;
     game_window_test::AskForSpeed(*window, 4);
@@ -480,11 +474,10 @@ namespace
 // report (this suite runs under it).
 TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
 {
-    FGGameWindow* window = StartSampleGame();
-    ASSERT_NE(window, nullptr);
-    GameDocument* document = m_control->GetGameDocument();
+    OpenFirstScenarioOnTheSamplePlan();
+    FGGameWindow* window = m_window;
+    GameDocument* document = m_document;
     ASSERT_NE(document, nullptr);
-    HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json").Send(*document);
     GameEventThread* thread = document->GetEventThread();
     Win32MapView* view = window->GetMapView();
     ASSERT_NE(view, nullptr);
