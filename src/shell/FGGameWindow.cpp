@@ -4,7 +4,6 @@
 #include "mapview/MapMessages.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
-#include "shell/FGStratMapControl.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
 #include "shell/FGReportActions.h"
@@ -43,16 +42,14 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
     colours.setColor(QPalette::Window, QColor(40, 46, 32));
     colours.setColor(QPalette::WindowText, QColor(232, 222, 190));
     setPalette(colours);
-    // The panel beside the map: the overview on top, the scenario's title,
-    // the way out of the game and the orders.
+    // The panel beside the map: the scenario's title, the way out of the
+    // game and the orders (the overview, the clock and the speeds are the
+    // controls box's).
     m_panel = new QWidget(this);
     m_panel->setObjectName("panel");
     m_panel->setFixedWidth(kPanelWidth);
     auto* layout = new QVBoxLayout(m_panel);
     layout->setAlignment(Qt::AlignTop);
-    m_stratMap = new FGStratMapControl();
-    layout->addWidget(m_stratMap, 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
     auto* name = new QLabel(QString::fromStdString(title), m_panel);
     QFont big = name->font();
     big.setPointSize(big.pointSize() + 4);
@@ -236,7 +233,6 @@ bool FGGameWindow::Create(QWidget* parent)
     m_mapFrame = m_document.CreateGameViewFrame();
     if (!m_mapFrame->Create(QRect(0, 0, std::max(1, width() - kPanelWidth), height()), this))
         return false;
-    m_stratMap->Create(QPoint(0, 0), m_panel, &m_document, GetMapView());
     // The map and its panel above the row of bars.
     m_topArea = new QWidget(this);
     auto* row = new QHBoxLayout(m_topArea);

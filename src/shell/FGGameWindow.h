@@ -20,7 +20,6 @@ class FGFloatingDialog;
 class FGGameControlsDialog;
 class FGMsgLogDialog;
 class FGReportActions;
-class FGStratMapControl;
 class FGToolBarRow;
 class Win32ToolPalette;
 class QPushButton;
@@ -31,8 +30,8 @@ class Win32ToolView;
 
 // The window a game is played in: the map in its view frame, where the
 // player selects units and gives orders with the map tools, and beside it
-// the overview map, the scenario's title, a button that leaves the game and
-// the orders' task types; the clock and the speeds are the controls box's. Ctrl+1 to Ctrl+6 zoom the map from 64 to 2 metres per pixel,
+// the scenario's title, a button that leaves the game and the orders' task
+// types; the overview, the clock and the speeds are the controls box's. Ctrl+1 to Ctrl+6 zoom the map from 64 to 2 metres per pixel,
 // Ctrl+G switches its grid. Reads the game only through the simulation
 // thread's published run state and, for the overview's units, under its
 // state lock.
@@ -92,7 +91,6 @@ public:
     QPushButton* GetLeaveButton() const { return m_leave; }
     Win32GameViewFrame* GetMapFrame() const { return m_mapFrame; }
     Win32MapView* GetMapView() const;
-    FGStratMapControl* GetStratMap() const { return m_stratMap; }
     // The controls box (dialog 1), the tools palette (2) and the message log
     // (6) while they are made; the tool bars' buttons.
     FGGameControlsDialog* GetControlsDialog() const;
@@ -229,7 +227,6 @@ private:
     Win32GameDocument& m_document;
     QWidget* m_panel = nullptr;
     Win32GameViewFrame* m_mapFrame = nullptr;
-    FGStratMapControl* m_stratMap = nullptr;
     QPushButton* m_leave = nullptr;
     int m_timer = 0;
     bool m_closed = false;

@@ -38,6 +38,7 @@
 #include "scenario/ScenSide.h"
 #include "shell/CGameControl.h"
 #include "shell/FGStratMapControl.h"
+#include "shell/FGGameControlsDialog.h"
 #include "shell/FGGameWindow.h"
 
 #include <algorithm>
@@ -239,7 +240,8 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
     gameView->SetAnimManager(nullptr);
     options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, true);
     // The overview shows the terrain, and the player's units as green dots.
-    FGStratMapControl* overviewControl = window->GetStratMap();
+    ASSERT_NE(window->GetControlsDialog(), nullptr);
+    FGStratMapControl* overviewControl = window->GetControlsDialog()->GetStratMap();
     const QImage overview = overviewControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(overview.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/map-overview.png"), "PNG"));
     EXPECT_NE(overview.pixel(64, 64), Win32StratMapBase::kBackgroundColour | 0xFF000000u);
