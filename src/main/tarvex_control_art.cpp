@@ -204,6 +204,128 @@ QImage Icon(int id)
     return icon;
 }
 
+// The tool palette's button frame: the raised frame in the left 32 pixels,
+// the pressed one in the right 32.
+QImage ToolFrame()
+{
+    QImage frame = Blank(64, 24, QColor(212, 208, 200));
+    QPainter p(&frame);
+    for (int pressed = 0; pressed < 2; ++pressed) {
+        const QRect box(32 * pressed, 0, 32, 24);
+        if (pressed != 0)
+            p.fillRect(box, QColor(176, 172, 164));
+        const QRect edge = box.adjusted(0, 0, -1, -1);
+        p.setPen(pressed != 0 ? QColor(64, 64, 64) : QColor(255, 255, 255));
+        p.drawLine(edge.topLeft(), edge.topRight());
+        p.drawLine(edge.topLeft(), edge.bottomLeft());
+        p.setPen(pressed != 0 ? QColor(255, 255, 255) : QColor(64, 64, 64));
+        p.drawLine(edge.bottomLeft(), edge.bottomRight());
+        p.drawLine(edge.topRight(), edge.bottomRight());
+    }
+    return frame;
+}
+
+// One palette task icon in its 11 x 11 box, in the ink given.
+void ToolTaskIcon(QPainter& p, int type, QPoint at, QColor ink)
+{
+    p.save();
+    p.translate(at);
+    p.setPen(QPen(ink, 1));
+    p.setBrush(Qt::NoBrush);
+    switch (type) {
+    case 13: // Defend: a line held, its front arc facing up
+        p.drawArc(QRect(1, 2, 9, 10), 0, 180 * 16);
+        p.drawLine(1, 7, 9, 7);
+        p.drawLine(5, 7, 5, 10);
+        break;
+    case 4: // Secure: a place ringed and held
+        p.drawEllipse(QRect(1, 1, 8, 8));
+        p.fillRect(QRect(4, 4, 3, 3), ink);
+        break;
+    case 5:   // Secure Crossing: a bridge
+    case 25: { // Deny Crossing: the bridge struck out
+        p.drawLine(0, 3, 10, 3);
+        p.drawLine(0, 7, 10, 7);
+        p.drawLine(2, 3, 2, 7);
+        p.drawLine(8, 3, 8, 7);
+        if (type == 25) {
+            p.drawLine(0, 0, 10, 10);
+            p.drawLine(10, 0, 0, 10);
+        }
+        break;
+    }
+    case 16: // Exit: an arrow out through an edge
+        p.drawLine(8, 0, 8, 10);
+        p.drawLine(0, 5, 10, 5);
+        p.drawLine(10, 5, 7, 2);
+        p.drawLine(10, 5, 7, 8);
+        break;
+    default:
+        break;
+    }
+    p.restore();
+}
+
+// The palette's task icon sheet: task type t at column t mod 8, row t / 8,
+// 11 x 11 at (column * 12 + 1, row * 12 + 1); the disabled icons 48 lower.
+// White is transparent.
+QImage ToolTaskSheet()
+{
+    QImage sheet = Blank(96, 96, Qt::white);
+    QPainter p(&sheet);
+    for (const int type : {4, 5, 13, 16, 25})
+        for (int disabled = 0; disabled < 2; ++disabled)
+            ToolTaskIcon(p, type, QPoint((type % 8) * 12 + 1, (type / 8) * 12 + 1 + 48 * disabled),
+                         disabled != 0 ? QColor(128, 128, 128) : QColor(0, 0, 0));
+    return sheet;
+}
+
+// The supply entry point's icon, 12 x 9 at (2, 37) of its sheet (white is
+// transparent): a yellow disc with the supply arrow.
+QImage ToolEntryPointSheet()
+{
+    QImage sheet = Blank(16, 48, Qt::white);
+    QPainter p(&sheet);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(QColor(255, 200, 0));
+    p.drawEllipse(QRect(3, 37, 9, 8));
+    p.fillRect(QRect(5, 41, 4, 1), Qt::black);
+    p.drawLine(8, 39, 10, 41);
+    p.drawLine(10, 41, 8, 43);
+    return sheet;
+}
+
+// Cancel's three pictures: up, down and disabled, 32 x 24 each: a red cross.
+QImage ToolCancel(char state)
+{
+    const QImage frames = ToolFrame();
+    QImage button = frames.copy(state == 'D' ? 32 : 0, 0, 32, 24);
+    QPainter p(&button);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int shift = state == 'D' ? 1 : 0;
+    p.setPen(QPen(state == 'X' ? QColor(150, 150, 150) : QColor(190, 30, 30), 2));
+    p.drawLine(11 + shift, 7 + shift, 20 + shift, 16 + shift);
+    p.drawLine(20 + shift, 7 + shift, 11 + shift, 16 + shift);
+    return button;
+}
+
+// The air strike's three pictures, as Cancel's: an aircraft seen from above.
+QImage ToolAirStrike(char state)
+{
+    const QImage frames = ToolFrame();
+    QImage button = frames.copy(state == 'D' ? 32 : 0, 0, 32, 24);
+    QPainter p(&button);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(state == 'D' ? 1 : 0, state == 'D' ? 1 : 0);
+    const QColor ink = state == 'X' ? QColor(150, 150, 150) : QColor(40, 60, 90);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRect(QRectF(15, 4, 2, 16));                                            // fuselage
+    p.drawPolygon(QPolygonF({QPointF(6, 11), QPointF(26, 11), QPointF(26, 13), QPointF(6, 13)})); // wings
+    p.drawRect(QRectF(12, 18, 8, 2));                                            // tail
+    return button;
+}
+
 QImage Sky(bool day, int clouds)
 {
     QImage sky(64, 64, QImage::Format_ARGB32);
@@ -281,6 +403,14 @@ bool WriteTarvexControlArt(const std::filesystem::path& contentRoot)
                    Write(ZoomSheet(), ui / "Zoom.bmp");
     for (const int id : {2421, 2422, 2423, 2424, 2425, 2426, 2427, 2428, 2492, 2493, 2494})
         written = written && Write(Icon(id), ui / "Bitmaps" / (std::to_string(id) + ".bmp"));
+    // The tool palette: its frame, its task and entry point icons, Cancel.
+    written = written && Write(ToolFrame(), ui / "Bitmaps" / "1065.bmp") &&
+              Write(ToolTaskSheet(), ui / "Bitmaps" / "1066.bmp") &&
+              Write(ToolEntryPointSheet(), ui / "Bitmaps" / "2406.bmp");
+    for (const char state : {'U', 'D', 'X'})
+        written = written &&
+                  Write(ToolCancel(state), ui / "Bitmaps" / (std::string("TOOL_CANCEL_") + state + ".bmp")) &&
+                  Write(ToolAirStrike(state), ui / "Bitmaps" / (std::string("TOOL_AIR_") + state + ".bmp"));
     for (int k = 0; k < 4; ++k) {
         written = written && Write(Sky(true, k), weather / "Base" / ("Day00" + std::to_string(k) + ".bmp"));
         written = written && Write(Sky(false, k), weather / "Base" / ("nght00" + std::to_string(k) + ".bmp"));

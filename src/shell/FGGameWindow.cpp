@@ -4,15 +4,12 @@
 #include "mapview/MapMessages.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
-#include "shell/FGStratMapControl.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
 #include "shell/FGReportActions.h"
 #include "shell/FGToolBarRow.h"
 #include "tools/Win32ToolPalette.h"
 #include "shell/Win32GameDocument.h"
-#include "app/GameEventThread.h"
-#include "app/GameSpeedManager.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPDateTime.h"
 #include "platform/FPSettingsStore.h"
@@ -45,15 +42,14 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
     colours.setColor(QPalette::Window, QColor(40, 46, 32));
     colours.setColor(QPalette::WindowText, QColor(232, 222, 190));
     setPalette(colours);
-    // The panel beside the map: the overview on top, then the game's clock.
+    // The panel beside the map: the scenario's title, the way out of the
+    // game and the orders (the overview, the clock and the speeds are the
+    // controls box's).
     m_panel = new QWidget(this);
     m_panel->setObjectName("panel");
     m_panel->setFixedWidth(kPanelWidth);
     auto* layout = new QVBoxLayout(m_panel);
     layout->setAlignment(Qt::AlignTop);
-    m_stratMap = new FGStratMapControl();
-    layout->addWidget(m_stratMap, 0, Qt::AlignHCenter);
-    layout->addSpacing(12);
     auto* name = new QLabel(QString::fromStdString(title), m_panel);
     QFont big = name->font();
     big.setPointSize(big.pointSize() + 4);
@@ -62,24 +58,10 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
     name->setAlignment(Qt::AlignCenter);
     name->setWordWrap(true);
     layout->addWidget(name);
-    m_clock = new QLabel(m_panel);
-    m_clock->setObjectName("clock");
-    QFont clockFont = m_clock->font();
-    clockFont.setPointSize(clockFont.pointSize() + 2);
-    m_clock->setFont(clockFont);
-    m_clock->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_clock);
-    m_state = new QLabel(m_panel);
-    m_state->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_state);
-    auto* buttons = new QHBoxLayout();
-    m_run = new QPushButton("Run", m_panel);
-    m_run->setObjectName("run");
+    // The clock and the speeds are the controls box's.
     m_leave = new QPushButton("Leave Game", m_panel);
     m_leave->setObjectName("leave");
-    buttons->addWidget(m_run);
-    buttons->addWidget(m_leave);
-    layout->addLayout(buttons);
+    layout->addWidget(m_leave);
     // The orders: a task type's button takes the new-task tool of that type;
     // the next click on the map gives the selected units the order.
     layout->addSpacing(12);
@@ -107,10 +89,6 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
     connect(&m_ordersTimer, &QTimer::timeout, this, [this] { OnOrdersTimer(); });
     m_autoSaveTimer.setInterval(kAutoSaveMilliseconds);
     connect(&m_autoSaveTimer, &QTimer::timeout, this, [this] { AutoSave(); });
-    connect(m_run, &QPushButton::clicked, this, [this] {
-        m_document.SetLocalSpeed(m_document.GetLocalSpeed() == 0 ? GameSpeedManager::kMaxSpeed : 0);
-        Refresh();
-    });
     connect(m_leave, &QPushButton::clicked, this, [this] { Notify(kLeaveGameCode, nullptr); });
     // The game's keys of the map view: Ctrl+1 (64 m) to Ctrl+6 (2 m), Ctrl+G.
     for (int key = 1; key <= 6; ++key) {
@@ -255,7 +233,6 @@ bool FGGameWindow::Create(QWidget* parent)
     m_mapFrame = m_document.CreateGameViewFrame();
     if (!m_mapFrame->Create(QRect(0, 0, std::max(1, width() - kPanelWidth), height()), this))
         return false;
-    m_stratMap->Create(QPoint(0, 0), m_panel, &m_document, GetMapView());
     // The map and its panel above the row of bars.
     m_topArea = new QWidget(this);
     auto* row = new QHBoxLayout(m_topArea);
@@ -301,16 +278,6 @@ Win32MapView* FGGameWindow::GetMapView() const
 
 void FGGameWindow::Refresh()
 {
-    const GameEventThread* thread = m_document.GetEventThread();
-    if (thread == nullptr)
-        return;
-    const GameEventThread::RunState state = thread->GetRunState();
-    std::string time;
-    FPDateTime::FromMinutes(state.gameMinutes).GetDateTimeText(time);
-    m_clock->setText(QString::fromStdString(time));
-    const bool running = m_document.GetLocalSpeed() != 0;
-    m_run->setText(running ? "Pause" : "Run");
-    m_state->setText(state.gameOver ? "The game is over." : running ? "Running" : "Paused");
     RefreshSurrenderButton();
 }
 

@@ -20,10 +20,8 @@ class FGFloatingDialog;
 class FGGameControlsDialog;
 class FGMsgLogDialog;
 class FGReportActions;
-class FGStratMapControl;
 class FGToolBarRow;
 class Win32ToolPalette;
-class QLabel;
 class QPushButton;
 class Win32GameDocument;
 class Win32GameViewFrame;
@@ -32,9 +30,8 @@ class Win32ToolView;
 
 // The window a game is played in: the map in its view frame, where the
 // player selects units and gives orders with the map tools, and beside it
-// the overview map, the scenario's title, the game time and the speed, the
-// orders' task types, a button that runs or pauses the game and one that
-// leaves it. Ctrl+1 to Ctrl+6 zoom the map from 64 to 2 metres per pixel,
+// the scenario's title, a button that leaves the game and the orders' task
+// types; the overview, the clock and the speeds are the controls box's. Ctrl+1 to Ctrl+6 zoom the map from 64 to 2 metres per pixel,
 // Ctrl+G switches its grid. Reads the game only through the simulation
 // thread's published run state and, for the overview's units, under its
 // state lock.
@@ -91,12 +88,9 @@ public:
     QPushButton* GetTaskButton(std::int32_t taskType) const;
     Win32ToolView* GetToolView() const { return m_toolView.get(); }
 
-    QLabel* GetClock() const { return m_clock; }
-    QPushButton* GetRunButton() const { return m_run; }
     QPushButton* GetLeaveButton() const { return m_leave; }
     Win32GameViewFrame* GetMapFrame() const { return m_mapFrame; }
     Win32MapView* GetMapView() const;
-    FGStratMapControl* GetStratMap() const { return m_stratMap; }
     // The controls box (dialog 1), the tools palette (2) and the message log
     // (6) while they are made; the tool bars' buttons.
     FGGameControlsDialog* GetControlsDialog() const;
@@ -180,6 +174,8 @@ public:
         std::array<QRect, kBarCount> bars;
         QRect sideBar;
         QRect map;
+        // The rows of bars under the map (more than one in a narrow window).
+        int rows = 1;
     };
     // The places in a client area of cx by cy: bars that do not exist
     // (present false) get an empty place and take no width.
@@ -188,12 +184,16 @@ public:
     // Gives the window a bar (owned by the window from then on).
     void SetToolBar(Bar bar, QWidget* widget, int extraWidth = 0);
     QWidget* GetToolBar(Bar bar) const { return m_bars[static_cast<std::size_t>(bar)]; }
+    // The height the rows of bars take at the window's bottom.
+    int GetBarsHeight() const noexcept { return m_barRows * kBarHeight; }
 
     // The game controls box (dialog 1): taken down, or put up again outside
     // the dialog lists; the profile keeps whether it is up.
     void ToggleGameControls();
     bool IsGameControlsShown() const noexcept { return m_controlsBox; }
     bool IsAutoSaveOn() const noexcept { return m_autoSave; }
+    // The window is closing: its dialogs go without putting anything back.
+    bool IsClosing() const noexcept { return m_closed; }
     static constexpr const char* kHideControlsBoxKey = "Hide Game Controls Box";
 
     // A command of the window's menus, keys and bars; false when not its own.
@@ -227,10 +227,6 @@ private:
     Win32GameDocument& m_document;
     QWidget* m_panel = nullptr;
     Win32GameViewFrame* m_mapFrame = nullptr;
-    FGStratMapControl* m_stratMap = nullptr;
-    QLabel* m_clock = nullptr;
-    QLabel* m_state = nullptr;
-    QPushButton* m_run = nullptr;
     QPushButton* m_leave = nullptr;
     int m_timer = 0;
     bool m_closed = false;
@@ -261,6 +257,7 @@ private:
     FGDialogLists m_dialogLists;
     std::array<QWidget*, kBarCount> m_bars{};
     int m_dialogBarExtra = 0;
+    int m_barRows = 1;
     QWidget* m_topArea = nullptr;
     QPushButton* m_menuButton = nullptr;
     QPushButton* m_surrenderButton = nullptr;

@@ -49,6 +49,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -375,36 +376,54 @@ FGGameWindow::Places FGGameWindow::LayOut(int cx, int cy, bool sideBar, int dial
                                          const std::array<bool, kBarCount>& present)
 {
     Places places;
-    int x = 0;
-    if (sideBar) {
+    const int left = sideBar ? kSideBarWidth : 0;
+    if (sideBar)
         places.sideBar = QRect(0, 0, kSideBarWidth, cy);
-        x = kSideBarWidth;
-    }
-    const int y = cy - kBarHeight;
-    const auto place = [&](Bar bar, int left, int width) {
-        if (present[static_cast<std::size_t>(bar)])
-            places.bars[static_cast<std::size_t>(bar)] = QRect(left, y, width, kBarHeight);
-    };
-    // The three bars keep their widths while they fit before the game bar;
-    // in a narrower window they share the room left in proportion, so none
-    // runs under the game bar and out of the player's reach.
+    const int room = std::max(0, cx - left);
+    // The bars keep their widths, so every button stays whole: they run left
+    // to right in their order, and one that does not fit beside the bars
+    // before it starts a row of its own above the next. The last row ends
+    // with the filler and the game bar (a row of its own when it is full).
+    // Only a window narrower than a single bar, smaller than any the game
+    // offers, cuts that bar short.
     const Bar leading[] = {kDisplayBar, kViewBar, kDialogBar};
     const int wanted[] = {541, 160, 436 + std::max(0, dialogBarExtra)};
-    const int room = std::max(0, cx - x - kGameBarWidth);
-    int total = 0;
-    for (std::size_t i = 0; i < std::size(leading); ++i)
-        total += present[static_cast<std::size_t>(leading[i])] ? wanted[i] : 0;
+    struct Placed
+    {
+        Bar bar;
+        int row;
+        int x;
+        int width;
+    };
+    std::vector<Placed> placed;
+    int row = 0;
+    int used = 0;
     for (std::size_t i = 0; i < std::size(leading); ++i) {
         if (!present[static_cast<std::size_t>(leading[i])])
             continue;
-        const int width = total <= room ? wanted[i] : wanted[i] * room / total;
-        place(leading[i], x, width);
-        x += width;
+        const int width = std::min(wanted[i], room);
+        if (used > 0 && used + width > room) {
+            ++row;
+            used = 0;
+        }
+        placed.push_back({leading[i], row, left + used, width});
+        used += width;
     }
-    place(kFillerBar, x, std::max(0, cx - x - kGameBarWidth));
-    place(kGameBar, cx - kGameBarWidth, kGameBarWidth);
-    places.map = sideBar ? QRect(kSideBarWidth, 0, cx - kSideBarWidth, cy - kBarHeight)
-                         : QRect(0, 0, cx, cy - kBarHeight);
+    const int gameWidth = present[kGameBar] ? std::min(kGameBarWidth, room) : 0;
+    if (used > 0 && used + gameWidth > room) {
+        ++row;
+        used = 0;
+    }
+    const int rows = row + 1;
+    places.rows = rows;
+    const auto top = [&](int r) { return cy - (rows - r) * kBarHeight; };
+    for (const Placed& bar : placed)
+        places.bars[static_cast<std::size_t>(bar.bar)] = QRect(bar.x, top(bar.row), bar.width, kBarHeight);
+    if (present[kFillerBar])
+        places.bars[kFillerBar] = QRect(left + used, top(row), std::max(0, room - used - gameWidth), kBarHeight);
+    if (present[kGameBar])
+        places.bars[kGameBar] = QRect(cx - gameWidth, top(row), gameWidth, kBarHeight);
+    places.map = QRect(left, 0, room, std::max(0, cy - rows * kBarHeight));
     return places;
 }
 
@@ -432,6 +451,7 @@ void FGGameWindow::resizeEvent(QResizeEvent* event)
     for (std::size_t bar = 0; bar < present.size(); ++bar)
         present[bar] = m_bars[bar] != nullptr;
     const Places places = LayOut(width(), height(), false, m_dialogBarExtra, present);
+    m_barRows = places.rows;
     for (std::size_t bar = 0; bar < present.size(); ++bar)
         if (m_bars[bar] != nullptr)
             m_bars[bar]->setGeometry(places.bars[bar]);

@@ -19,10 +19,6 @@
 #include <mutex>
 #include <vector>
 
-namespace
-{
-}
-
 FGMessageTab::FGMessageTab(GameDocument& document, QWidget* parent)
     : QWidget(parent), m_document(document), m_player(document.GetPlayer())
 {
@@ -47,11 +43,28 @@ FGMessageTab::FGMessageTab(GameDocument& document, QWidget* parent)
     m_urgent = make(kUrgentButtonId, 2428, "Urgent Reports");
     m_routine = make(kRoutineButtonId, 2427, "Routine Reports");
     layout->addWidget(buttons);
-    connect(m_list, &QListWidget::itemClicked, this, [this] { SelectReportUnit(); });
+    connect(m_list, &QListWidget::itemClicked, this, [this] { OnReportClicked(); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { SelectReportUnit(); });
     if (m_player != nullptr) {
         m_player->Attach(this);
         AddNewReports();
     }
+}
+
+FGMessageTab* FGMessageTab::CreateInPane(GameDocument& document, QWidget* pane)
+{
+    auto* tab = new FGMessageTab(document, pane);
+    tab->m_list->setMinimumSize(kPaneListWidth, kPaneListHeight);
+    tab->move(4, 4);
+    tab->resize(tab->sizeHint());
+    return tab;
+}
+
+FGMessageTab* FGMessageTab::CreateInDialog(int x, int y, GameDocument& document, QWidget* dialog)
+{
+    auto* tab = new FGMessageTab(document, dialog);
+    tab->move(x, y);
+    return tab;
 }
 
 FGMessageTab::~FGMessageTab()
@@ -126,6 +139,16 @@ void FGMessageTab::AddNewReports()
     }
     for (const FGMessageItem& item : added)
         m_list->AddMessage(item);
+}
+
+void FGMessageTab::OnReportClicked()
+{
+    const FGMessageItem* item = m_list->GetSelectedMessage();
+    if (item == nullptr)
+        return;
+    if (item->unitObjectID != 0 && m_notify)
+        m_notify(kActivatePaneCode);
+    SelectReportUnit();
 }
 
 void FGMessageTab::SelectReportUnit()

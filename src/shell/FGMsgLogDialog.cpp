@@ -1,5 +1,7 @@
 #include "shell/FGMsgLogDialog.h"
 
+#include "anim/Win32GameView.h"
+#include "mapview/Win32MapView.h"
 #include "shell/FGGameWindow.h"
 #include "shell/FGMessageTab.h"
 
@@ -15,7 +17,7 @@ FGMsgLogDialog::FGMsgLogDialog(GameDocument& document, FGGameWindow* gameWindow)
     setWindowTitle("Message Log");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    m_tab = new FGMessageTab(document, this);
+    m_tab = FGMessageTab::CreateInDialog(4, 4, document, this);
     layout->addWidget(m_tab, 1);
     auto* close = new QPushButton("Close", this);
     close->setObjectName("control1");
@@ -28,11 +30,45 @@ FGMsgLogDialog::FGMsgLogDialog(GameDocument& document, FGGameWindow* gameWindow)
 
 FGMsgLogDialog::~FGMsgLogDialog() = default;
 
+void FGMsgLogDialog::FlipMapMessages()
+{
+    FGGameWindow* window = GetGameWindow();
+    if (auto* view = window != nullptr ? dynamic_cast<Win32GameView*>(window->GetMapView()) : nullptr)
+        view->ToggleMessageDisplay();
+}
+
+void FGMsgLogDialog::ShowDialog(bool followSelection)
+{
+    // While the log is up it shows the reports instead of the map; only a
+    // log coming up flips the map's display, so the two stay paired.
+    const bool comingUp = !IsShowing();
+    if (comingUp)
+        FlipMapMessages();
+    FGFloatingDialog::ShowDialog(followSelection);
+    if (comingUp && GetGameWindow() != nullptr)
+        GetGameWindow()->ClearMapMessages();
+}
+
+void FGMsgLogDialog::Hide(bool destroyControls)
+{
+    const bool goingDown = IsShowing();
+    FGFloatingDialog::Hide(destroyControls);
+    if (!goingDown)
+        return;
+    FlipMapMessages();
+    // The reports that came while the log was up were posted to the map
+    // too: emptied first, so the player's reports go up once each.
+    if (FGGameWindow* window = GetGameWindow(); window != nullptr && !window->IsClosing()) {
+        window->ClearMapMessages();
+        window->RepostMapMessages();
+    }
+}
+
 QPoint FGMsgLogDialog::DefaultPlacement() const
 {
-    const QWidget* anchor = parentWidget();
+    const FGGameWindow* anchor = GetGameWindow();
     if (anchor == nullptr)
         return FGFloatingDialog::DefaultPlacement();
-    const int top = std::max(8, anchor->height() - FGGameWindow::kBarHeight - height() - 8);
+    const int top = std::max(8, anchor->height() - anchor->GetBarsHeight() - height() - 8);
     return anchor->mapToGlobal(QPoint(8, top));
 }

@@ -19,6 +19,10 @@ public:
     ~FGMsgLogDialog() override;
 
     FGMessageTab* GetTab() const { return m_tab; }
+    // Up, the log takes the reports off the map; hidden, it puts the
+    // player's reports back over the map.
+    void ShowDialog(bool followSelection) override;
+    void Hide(bool destroyControls) override;
 
 protected:
     // The bottom-left corner of the game window, over the bars, where it
@@ -26,5 +30,7 @@ protected:
     QPoint DefaultPlacement() const override;
 
 private:
+    void FlipMapMessages();
+
     FGMessageTab* m_tab = nullptr;
 };

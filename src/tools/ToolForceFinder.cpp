@@ -210,3 +210,30 @@ GameAnimWayPoint* ToolFindOrderWayPoint(ToolView& view, std::int32_t orderNumber
             return candidate.waypoint;
     return nullptr;
 }
+
+GameAnimTask* ToolFindVisibleOrderRoute(ToolView& view, std::int32_t orderNumber)
+{
+    class OrderRouteVisitor final : public GameAnimObjectVisitor
+    {
+    public:
+        explicit OrderRouteVisitor(std::int32_t number) : m_number(number) {}
+        bool Visit(GameAnimObject& object) override
+        {
+            auto* route = dynamic_cast<GameAnimTask*>(&object);
+            if (found == nullptr && route != nullptr && route->HasGameTask() && route->GetTaskKey() == m_number &&
+                route->IsVisible())
+                found = route;
+            return false;
+        }
+        GameAnimTask* found = nullptr;
+
+    private:
+        std::int32_t m_number;
+    };
+    GameAnimManager* manager = view.GetAnimManager();
+    if (manager == nullptr)
+        return nullptr;
+    OrderRouteVisitor visitor(orderNumber);
+    manager->Visit(visitor, false);
+    return visitor.found;
+}

@@ -67,3 +67,7 @@ std::int32_t ToolPixels(std::int32_t n, std::int32_t zoom);
 // route shows it once laid out again; null when there is none.
 class GameAnimWayPoint;
 GameAnimWayPoint* ToolFindOrderWayPoint(ToolView& view, std::int32_t orderNumber, std::int32_t index);
+// The route of the player's order with that number while it is shown; null
+// when it has none or it is hidden.
+class GameAnimTask;
+GameAnimTask* ToolFindVisibleOrderRoute(ToolView& view, std::int32_t orderNumber);

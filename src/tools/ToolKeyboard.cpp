@@ -1,6 +1,8 @@
 #include "tools/ToolKeyboard.h"
 
 #include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimTask.h"
+#include "anim/GameAnimWayPoint.h"
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GamePlan.h"
@@ -13,6 +15,7 @@
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenSide.h"
 #include "tasks/TaskEnumerations.h"
+#include "tools/ToolForceFinder.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 #include "tools/ToolView.h"
@@ -190,6 +193,18 @@ bool SelectByArrow(const ToolEvent& event)
         ScrollTo(event.view, *candidates.back().unit);
     return true;
 }
+
+// The one selected unit, or null when none or several are selected.
+GameAnimForceObject* OnlySelectedUnit()
+{
+    const ToolSelections::Entries& forces = GetToolSelections().GetSelectedForces();
+    return forces.size() == 1 ? SelectedUnit(forces.front()) : nullptr;
+}
+
+// Where Ctrl+Down stands in the selected unit's routes: kept for the whole
+// run, whichever unit is selected.
+std::size_t g_keyStepTask = 0;
+std::size_t g_keyStepWayPoint = 0;
 
 // Insertion by seniority over units in object-ID order, so that equals keep
 // a fixed order whatever the tree's order was.
@@ -431,6 +446,10 @@ bool ToolKeyboard::OnKeyDown(const ToolEvent& event)
     case ToolKey::kDown:
         if (!event.ctrl)
             return SelectByArrow(event);
+        if (event.key == ToolKey::kDown)
+            ToolKeyboard::StepTaskWayPoints(event);
+        else if (event.key == ToolKey::kUp)
+            ToolKeyboard::ToggleOrderEndPoints(event);
         return true;
     case ToolKey::kTab:
         if (game != nullptr) {
@@ -567,4 +586,69 @@ void ToolKeyboard::StepReports(GameDocument& game, std::int32_t key)
     ToolView::InvalidateAllViews();
     if (forceID >= 0 || location != FPPoint<std::int32_t>(-1, -1))
         ShowReportUnit(game, ScenClassId::kScenRealForce, forceID > 0 ? forceID : 0, location);
+}
+
+void ToolKeyboard::StepTaskWayPoints(const ToolEvent& event)
+{
+    GameAnimForceObject* unit = OnlySelectedUnit();
+    if (unit == nullptr)
+        return;
+    const GameAnimTask::Routes& routes = unit->GetTaskRoutes().GetRoutes();
+    if (routes.empty())
+        return;
+    if (g_keyStepTask >= routes.size())
+        g_keyStepTask = 0;
+    if (routes[g_keyStepTask]->GetWaypoints().empty())
+        return;
+    ++g_keyStepWayPoint;
+    if (g_keyStepWayPoint >= routes[g_keyStepTask]->GetWaypoints().size()) {
+        g_keyStepWayPoint = 0;
+        // On to the next route with waypoints, round to this one at worst.
+        for (std::size_t step = 1; step <= routes.size(); ++step) {
+            const std::size_t next = (g_keyStepTask + step) % routes.size();
+            if (!routes[next]->GetWaypoints().empty()) {
+                g_keyStepTask = next;
+                break;
+            }
+        }
+    }
+    GameAnimWayPoint* waypoint = routes[g_keyStepTask]->GetWaypoints()[g_keyStepWayPoint].get();
+    ToolSelections& selections = GetToolSelections();
+    selections.ClearSelection(K::kWayPoints);
+    selections.Select(ToolSelectedWayPoint(waypoint, K::kTaskWayPoint));
+    if (event.view != nullptr)
+        event.view->EnsureVisible(waypoint->GetData().location);
+}
+
+void ToolKeyboard::ToggleOrderEndPoints(const ToolEvent& event)
+{
+    GameAnimForceObject* unit = OnlySelectedUnit();
+    GameDocument* game = GameOf(event);
+    if (unit == nullptr || unit->GetForce() == nullptr || event.view == nullptr)
+        return;
+    const std::int32_t forceID = unit->GetForce()->GetObjectID();
+    // The plan's orders in its own order; their routes say whether they are
+    // shown and still to be carried out.
+    std::vector<std::int32_t> numbers;
+    if (game != nullptr) {
+        const auto lock = LockModel(event);
+        for (const auto& order : game->GetGamePlan().GetTasks())
+            numbers.push_back(order->GetNumber());
+    }
+    ToolSelections& selections = GetToolSelections();
+    for (const std::int32_t number : numbers) {
+        GameAnimTask* route = ToolFindVisibleOrderRoute(*event.view, number);
+        if (route == nullptr || !route->IsPending() || route->GetData().GetForceID() != forceID ||
+            route->GetWaypoints().empty())
+            continue;
+        GameAnimWayPoint* last = route->GetWaypoints().back().get();
+        const bool wasSelected = last->IsSelected();
+        selections.ClearSelection(K::kWayPoints);
+        if (wasSelected) {
+            ScrollTo(event.view, *unit);
+        } else {
+            selections.Select(ToolSelectedWayPoint(last, K::kPlanWayPoint));
+            event.view->EnsureVisible(last->GetData().location);
+        }
+    }
 }

@@ -46,6 +46,14 @@ public:
     static std::vector<Candidate> StepThroughUnits(const ToolEvent& event);
     // Tab: selects the next senior unit with (or, with Shift, without) an order.
     static void SelectSenior(const ToolEvent& event);
+    // Ctrl+Down with one unit selected: the next waypoint of the unit's task
+    // routes, task after task and round again (where it stands is kept from
+    // press to press for the whole run), taken as a task waypoint.
+    static void StepTaskWayPoints(const ToolEvent& event);
+    // Ctrl+Up with one unit selected: the end point of each of the unit's
+    // shown pending orders in the plan, taken as a plan waypoint; pressed
+    // again on a selected one, the map goes back to the unit.
+    static void ToggleOrderEndPoints(const ToolEvent& event);
 
     // A report the player picked, in the message log or over the map: its
     // unit (class and object ID, 0 for none) becomes the selection and the

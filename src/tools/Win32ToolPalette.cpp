@@ -1,11 +1,16 @@
 #include "tools/Win32ToolPalette.h"
 
+#include "foundation/FPContentFolders.h"
 #include "tools/ToolState.h"
 
 #include <QGridLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 #include <array>
+#include <string>
 
 namespace
 {
@@ -22,6 +27,59 @@ constexpr std::array<TaskButton, 5> kTaskButtons = {{{1412, 13, "Def", "Defend T
                                                      {1415, 5, "SCr", "Secure Crossing Task"},
                                                      {1413, 25, "DCr", "Deny Crossing Task"},
                                                      {1425, 16, "Exit", "Exit Task"}}};
+
+// A picture of the palette, drawn at build time into the content root's
+// Graphics/UI/Bitmaps; a null image when it is missing.
+QImage PaletteBitmap(const std::string& name)
+{
+    const std::filesystem::path path = FPContentFolders::GetContentRoot() / "Graphics" / "UI" / "Bitmaps" / (name + ".bmp");
+    const QImage image(QString::fromStdString(path.string()));
+    return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// A rectangle of a sheet, its white made transparent.
+QImage Cutout(const QImage& sheet, const QRect& piece)
+{
+    QImage cut = sheet.copy(piece);
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x)
+            if ((cut.pixel(x, y) & 0x00FFFFFFu) == 0x00FFFFFFu)
+                cut.setPixel(x, y, 0);
+    return cut;
+}
+
+// The looks of a palette button: its frame (raised, or pressed) with the
+// icon centred on it, the pressed look a pixel lower and to the right. A
+// pressed button is also disabled (it cannot be pressed again) and shows
+// its icon; a released disabled one shows the grey icon.
+QIcon ButtonIcon(const QImage& frames, const QImage& icon, const QImage& greyIcon)
+{
+    const auto look = [&](bool pressed, const QImage& drawn) {
+        QImage picture = frames.copy(pressed ? Win32ToolPalette::kButtonWidth : 0, 0, Win32ToolPalette::kButtonWidth,
+                                     Win32ToolPalette::kButtonHeight);
+        QPainter painter(&picture);
+        const QPoint at((picture.width() - drawn.width()) / 2 + (pressed ? 1 : 0),
+                        (picture.height() - drawn.height()) / 2 + (pressed ? 1 : 0));
+        painter.drawImage(at, drawn);
+        painter.end();
+        return QPixmap::fromImage(picture);
+    };
+    QIcon looks;
+    looks.addPixmap(look(false, icon), QIcon::Normal, QIcon::Off);
+    looks.addPixmap(look(true, icon), QIcon::Normal, QIcon::On);
+    looks.addPixmap(look(false, greyIcon), QIcon::Disabled, QIcon::Off);
+    looks.addPixmap(look(true, icon), QIcon::Disabled, QIcon::On);
+    return looks;
+}
+
+// A button shows only its picture, exactly its size.
+void ShowPicture(QToolButton* button, const QIcon& icon)
+{
+    button->setIcon(icon);
+    button->setIconSize(QSize(Win32ToolPalette::kButtonWidth, Win32ToolPalette::kButtonHeight));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setStyleSheet("QToolButton { border: none; padding: 0px; margin: 0px; }");
+}
 } // namespace
 
 Win32ToolPalette::Win32ToolPalette(bool inGame, QWidget* parent) : QDialog(parent, Qt::Tool), ToolPalette(inGame)
@@ -59,6 +117,48 @@ Win32ToolPalette::Win32ToolPalette(bool inGame, QWidget* parent) : QDialog(paren
         grid->addWidget(button, 0, column++);
     grid->addWidget(m_cancel, 0, column);
     m_cancel->setEnabled(false);
+    DrawPictures();
+}
+
+void Win32ToolPalette::DrawPictures()
+{
+    // Without the pictures the buttons keep their captions.
+    const QImage frames = PaletteBitmap("1065");
+    const QImage tasks = PaletteBitmap("1066");
+    if (frames.size() != QSize(2 * kButtonWidth, kButtonHeight) || tasks.size() != QSize(96, 96))
+        return;
+    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
+        const std::int32_t type = m_taskTypes[i];
+        if (type < 0)
+            continue;
+        const QRect icon((type % 8) * 12 + 1, (type / 8) * 12 + 1, 11, 11);
+        ShowPicture(m_buttons[i], ButtonIcon(frames, Cutout(tasks, icon), Cutout(tasks, icon.translated(0, 48))));
+    }
+    const QImage entryPoints = PaletteBitmap("2406");
+    if (!entryPoints.isNull()) {
+        const QImage sep = Cutout(entryPoints, QRect(QPoint(2, 37), QPoint(13, 45)));
+        QImage greySep = sep.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
+        greySep.setAlphaChannel(sep.convertToFormat(QImage::Format_Alpha8));
+        ShowPicture(m_sep, ButtonIcon(frames, sep, greySep));
+    }
+    // The air strike and Cancel are pictures of their own: up, down and
+    // disabled.
+    const auto threeLooks = [this](QToolButton* button, const char* name) {
+        const QImage up = PaletteBitmap(std::string(name) + "_U");
+        const QImage down = PaletteBitmap(std::string(name) + "_D");
+        const QImage off = PaletteBitmap(std::string(name) + "_X");
+        if (button == nullptr || up.isNull() || down.isNull() || off.isNull())
+            return;
+        QIcon looks;
+        looks.addPixmap(QPixmap::fromImage(up), QIcon::Normal, QIcon::Off);
+        looks.addPixmap(QPixmap::fromImage(down), QIcon::Normal, QIcon::On);
+        looks.addPixmap(QPixmap::fromImage(off), QIcon::Disabled, QIcon::Off);
+        looks.addPixmap(QPixmap::fromImage(down), QIcon::Disabled, QIcon::On);
+        ShowPicture(button, looks);
+    };
+    threeLooks(m_airStrike, "TOOL_AIR");
+    threeLooks(m_cancel, "TOOL_CANCEL");
+    m_pictures = true;
 }
 
 QToolButton* Win32ToolPalette::MakeButton(const char* caption, const char* tip, int id)
@@ -66,9 +166,10 @@ QToolButton* Win32ToolPalette::MakeButton(const char* caption, const char* tip, 
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("control%1").arg(id));
     button->setText(caption);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setToolTip(tip);
     button->setCheckable(true);
-    button->setFixedSize(id == 1426 ? 2 * kButtonWidth : kButtonWidth, kButtonHeight);
+    button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }

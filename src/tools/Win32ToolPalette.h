@@ -12,7 +12,9 @@ class QToolButton;
 // The floating palette of map tools: buttons for the objective tasks
 // (Defend, Secure, Secure Crossing, Deny Crossing, Exit), the supply entry
 // point, the air strike (in a game, first) and Cancel, which goes back to
-// the selection tool. The button of the current tool shows pressed.
+// the selection tool. The button of the current tool shows pressed. Each
+// button shows its picture: a task's icon or the entry point's on the
+// button frame, and the air strike's and Cancel's own pictures.
 //
 // A game's palette counts fourteen task buttons where it makes five: the
 // buttons are pressed by their place among those made, and a place beyond
@@ -34,6 +36,9 @@ public:
     // The place of the pressed button, -1 when none is.
     std::int32_t GetPressed() const;
     void SelectToolType(std::int32_t tool);
+    // Whether the buttons show their pictures (drawn at build time into the
+    // content root); without them they show their captions.
+    bool HasPictures() const noexcept { return m_pictures; }
 
 protected:
     void SetToolState(std::int32_t tool, bool enabled) override;
@@ -41,10 +46,12 @@ protected:
 
 private:
     QToolButton* MakeButton(const char* caption, const char* tip, int id);
+    void DrawPictures();
 
     std::vector<QToolButton*> m_buttons;
     std::vector<std::int32_t> m_taskTypes; // per counted button, -1 when not a task button
     QToolButton* m_airStrike = nullptr;
     QToolButton* m_sep = nullptr;
     QToolButton* m_cancel = nullptr;
+    bool m_pictures = false;
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -13,6 +14,12 @@
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/Win32ScenarioView.h"
+#include "mapview/ToolViewReports.h"
+#include "anim/Win32GameView.h"
+#include "app/GameTask.h"
+#include "anim/GameAnimWayPoint.h"
+#include "anim/GameAnimTask.h"
+#include "anim/GameAnimManager.h"
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GamePlan.h"
@@ -57,6 +64,8 @@
 #include "tools/Win32ToolPalette.h"
 #include "tools/ToolState.h"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -83,31 +92,18 @@ bool ControlsWaitFor(const std::function<bool()>& condition, int milliseconds = 
         milliseconds);
 }
 
-class GameControlsTest : public ::testing::Test
+class GameControlsTest : public game_window_test::ShellTest
 {
 protected:
     void SetUp() override
     {
         FPSettingsStore::Install(nullptr);
-        GNSinglePlayerGameLink::Install();
-        m_previousRoot = FPContentFolders::GetContentRoot();
-        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
-        FPContentFolders::SetUserDataRoot(m_data.Path());
-        SetAlertImp(FPAlertKind::Alert, &m_alert);
-        SetFileDialogImp(&m_files);
-        m_control = new CGameControl();
-        m_control->resize(1280, 720);
-        m_control->StartSession(false, false, "localhost", 1944);
+        ShellTest::SetUp();
         StartNewGame();
     }
     void TearDown() override
     {
-        delete m_control.data();
-        QApplication::processEvents();
-        GameDocument::SetSinglePlayerOutletMaker({});
-        SetAlertImp(FPAlertKind::Alert, nullptr);
-        SetFileDialogImp(nullptr);
-        FPContentFolders::SetContentRoot(m_previousRoot);
+        ShellTest::TearDown();
         MapMessageLevel::Set(MapMessageLevel::kDefault);
         MapMessages::Clear();
         FPSettingsStore::Install(nullptr);
@@ -115,24 +111,11 @@ protected:
 
     void StartNewGame()
     {
-        WhenModal([](QWidget* chooser) {
-            auto* list = chooser->findChild<QListWidget*>("control1548");
-            ASSERT_NE(list, nullptr);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              list->visualItemRect(list->item(0)).center());
-            chooser->findChild<QPushButton*>("control1")->click();
-            WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
-        });
-        m_control->OnCommand(CGameControl::kNewGame);
-        ASSERT_TRUE(ControlsWaitFor([this] { return m_control->GetGameWindow() != nullptr; }));
-        m_window = m_control->GetGameWindow();
-        m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
-        ASSERT_NE(m_view, nullptr);
-        m_document = m_control->GetGameDocument();
+        OpenFirstScenario();
+        ASSERT_NE(m_window, nullptr);
         m_controls = m_window->GetControlsDialog();
         ASSERT_NE(m_controls, nullptr);
         m_speed = m_controls->GetSpeed();
-        ASSERT_TRUE(ControlsWaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
     }
 
     std::uint32_t Minutes() const { return m_document->GetEventThread()->GetRunState().gameMinutes; }
@@ -160,14 +143,6 @@ protected:
         QApplication::processEvents();
     }
 
-    TempFolder m_data;
-    std::filesystem::path m_previousRoot;
-    NoAlert m_alert;
-    FPScriptedFileDialog m_files;
-    QPointer<CGameControl> m_control;
-    FGGameWindow* m_window = nullptr;
-    Win32ScenarioView* m_view = nullptr;
-    GameDocument* m_document = nullptr;
     FGGameControlsDialog* m_controls = nullptr;
     FGGameSpeedControl* m_speed = nullptr;
 };
@@ -345,6 +320,94 @@ TEST_F(GameControlsTest, TabStepsThroughTheUnitsWithOrdersFromTheMostSenior)
     EXPECT_EQ(walked.front(), walked.back());
 }
 
+// The selected waypoints (kind, object), in selection order.
+std::vector<std::pair<std::int32_t, GameAnimWayPoint*>> SelectedWayPoints()
+{
+    std::vector<std::pair<std::int32_t, GameAnimWayPoint*>> found;
+    for (const auto& entry : GetToolSelections().GetSelectedWayPoints())
+        if (const auto* waypoint = dynamic_cast<const ToolSelectedWayPoint*>(entry.get()))
+            found.emplace_back(waypoint->GetKind(), waypoint->GetWayPoint());
+    return found;
+}
+
+// Ctrl+Up takes the end point of the selected unit's pending order and, on
+// a second press, goes back to the unit; Ctrl+Down steps through the
+// waypoints of the unit's task routes in their order and round again.
+TEST_F(GameControlsTest, CtrlUpAndDownStepThroughTheSelectedUnitsWayPoints)
+{
+    const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
+    plan.Send(*m_document);
+    ScenRealForce* unit = Unit("B Company");
+    ASSERT_NE(unit, nullptr);
+    GameAnimForceObject* object = nullptr;
+    std::int32_t orderNumber = 0;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        object = dynamic_cast<GameAnimForceObject*>(unit->GetAnimForce());
+        const GameTask* order = m_document->GetGamePlan().FindTaskForForce(unit);
+        ASSERT_NE(order, nullptr);
+        orderNumber = order->GetNumber();
+    }
+    ASSERT_NE(object, nullptr);
+    GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+    GetToolSelections().Select(ToolSelectedForce(object, ToolSelectionKind::kForce));
+    QApplication::processEvents();
+
+    // Ctrl+Up: the last waypoint of the unit's order, as a plan waypoint.
+    KeyOnMap(Qt::Key_Up, Qt::ControlModifier);
+    std::vector<std::pair<std::int32_t, GameAnimWayPoint*>> taken = SelectedWayPoints();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].first, ToolSelectionKind::kPlanWayPoint);
+    ASSERT_NE(taken[0].second, nullptr);
+    const GameAnimTask* route = taken[0].second->GetRoute();
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->GetTaskKey(), orderNumber);
+    EXPECT_EQ(taken[0].second, route->GetWaypoints().back().get());
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+    // Again: the waypoint is let go and the unit stays selected.
+    KeyOnMap(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_TRUE(SelectedWayPoints().empty());
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+
+    // Played a minute at a time until the company has a task route of its own.
+    GameAnimManager& manager = GetGameAnimManager();
+    std::vector<GameAnimWayPoint*> waypoints;
+    for (int minute = 0; minute < 30 && waypoints.empty(); ++minute) {
+        ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(Minutes() + 1), std::chrono::seconds(60)));
+        std::lock_guard<ThreadResource> guard(manager.GetLock());
+        object->Animate();
+        for (const auto& taskRoute : object->GetTaskRoutes().GetRoutes())
+            for (const auto& waypoint : taskRoute->GetWaypoints())
+                waypoints.push_back(waypoint.get());
+    }
+    ASSERT_FALSE(waypoints.empty()) << "the company has no task route";
+    // Wherever the stepping stood, one round of presses meets every waypoint
+    // once, each after the one before it, and the next press starts again.
+    std::vector<GameAnimWayPoint*> stepped;
+    for (std::size_t press = 0; press <= waypoints.size(); ++press) {
+        KeyOnMap(Qt::Key_Down, Qt::ControlModifier);
+        taken = SelectedWayPoints();
+        ASSERT_EQ(taken.size(), 1u) << press;
+        EXPECT_EQ(taken[0].first, ToolSelectionKind::kTaskWayPoint);
+        stepped.push_back(taken[0].second);
+    }
+    EXPECT_EQ(stepped.front(), stepped.back());
+    const auto first = std::find(waypoints.begin(), waypoints.end(), stepped.front());
+    ASSERT_NE(first, waypoints.end());
+    const std::size_t start = static_cast<std::size_t>(first - waypoints.begin());
+    for (std::size_t i = 0; i < waypoints.size(); ++i)
+        EXPECT_EQ(stepped[i], waypoints[(start + i) % waypoints.size()]) << i;
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+
+    // With two units selected neither key takes a waypoint.
+    GetToolSelections().ClearSelection(ToolSelectionKind::kWayPoints);
+    KeyOnMap(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(SelectedNames().size(), 2u);
+    KeyOnMap(Qt::Key_Down, Qt::ControlModifier);
+    KeyOnMap(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_TRUE(SelectedWayPoints().empty());
+}
+
 TEST_F(GameControlsTest, AHaltedGameDisablesTheSpeedButtonsAndCancelKeepsTheRunUntilTime)
 {
     const std::uint32_t start = Minutes();
@@ -423,6 +486,102 @@ TEST_F(GameControlsTest, AUnitsReportIsListedInItsColourFilteredAndLeadsToItsSen
     list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(row)).center());
     EXPECT_EQ(SelectedNames(), std::vector<std::string>{"A Company"});
+}
+
+// The summary pane's page of reports: a click on a report with a sender
+// tells the pane first, then selects the sender; a report without one, and
+// a double click, tell the pane nothing.
+TEST_F(GameControlsTest, ThePanesMessagePageTellsThePaneOfAClickedReportWithASender)
+{
+    ScenRealForce* company = Unit("A Company");
+    ASSERT_NE(company, nullptr);
+    m_document->SendLocationAdjustedReport(company, 1);
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        ASSERT_NE(ReportVerySlowProgress(company), nullptr);
+    }
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(Minutes() + 1), std::chrono::seconds(60)));
+    // The page lists the reports the player holds when it is made.
+    QWidget pane;
+    pane.resize(300, 440);
+    FGMessageTab* page = FGMessageTab::CreateInPane(*m_document, &pane);
+    std::vector<std::int32_t> told;
+    page->SetNotificationHandler([&told](std::int32_t code) { told.push_back(code); });
+    EXPECT_EQ(page->pos(), QPoint(4, 4));
+    FGMessageListControl* list = page->GetList();
+    EXPECT_GE(list->minimumHeight(), FGMessageTab::kPaneListHeight);
+    const std::int32_t id = company->GetObjectID();
+    int withSender = -1;
+    int without = -1;
+    for (int row = 0; row < static_cast<int>(list->GetItems().size()); ++row) {
+        const FGMessageItem& item = list->GetItems()[static_cast<std::size_t>(row)];
+        if (item.unitObjectID == id)
+            withSender = row;
+        else if (item.unitObjectID == 0)
+            without = row;
+    }
+    ASSERT_GE(withSender, 0);
+    ASSERT_GE(without, 0);
+    pane.show();
+    QApplication::processEvents();
+    const auto click = [list](int row) {
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    };
+    GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+    click(withSender);
+    EXPECT_EQ(told, std::vector<std::int32_t>{FGMessageTab::kActivatePaneCode});
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"A Company"});
+    told.clear();
+    click(without);
+    EXPECT_TRUE(told.empty());
+    // A double click selects the sender without a word to the pane.
+    GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+    list->setCurrentRow(withSender);
+    emit list->itemDoubleClicked(list->item(withSender));
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"A Company"});
+}
+
+// While the message log is up the reports are not drawn over the map and
+// the map's are emptied; once it is closed the player's reports go up over
+// the map again, once each.
+TEST_F(GameControlsTest, TheMessageLogTakesTheReportsOffTheMapWhileItIsUp)
+{
+    auto* view = dynamic_cast<Win32GameView*>(m_window->GetMapView());
+    ASSERT_NE(view, nullptr);
+    FGMsgLogDialog* log = m_window->GetMessageLog();
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->IsShowing()) << "the log is up in a first game";
+    EXPECT_FALSE(view->IsMessageDisplayOn());
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        for (const char* name : {"A Company", "B Company"}) {
+            ScenRealForce* company = Unit(name);
+            ASSERT_NE(company, nullptr);
+            ASSERT_NE(ReportVerySlowProgress(company), nullptr);
+        }
+    }
+    ToolViewReports& reports = GetToolViewReports();
+    ASSERT_TRUE(ControlsWaitFor([log] { return log->GetTab()->GetList()->GetItems().size() >= 2; }));
+    // Closed: the map shows its reports again, each of the player's once.
+    m_window->ToggleDialog(FGMsgLogDialog::kDialogType);
+    ASSERT_FALSE(log->IsShowing());
+    EXPECT_TRUE(view->IsMessageDisplayOn());
+    std::vector<std::string> shown;
+    for (int i = 0; i <= reports.GetNewest(); ++i)
+        shown.push_back(reports.GetEntry(i).text);
+    ASSERT_GE(reports.GetNewest(), 1);
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), shown.size()) << "a report went up twice";
+    // Up again: the map's reports are emptied and no longer drawn.
+    m_window->ToggleDialog(FGMsgLogDialog::kDialogType);
+    ASSERT_TRUE(log->IsShowing());
+    EXPECT_FALSE(view->IsMessageDisplayOn());
+    EXPECT_EQ(reports.GetNewest(), -1);
+    // Shown again while up changes nothing.
+    log->ShowDialog(false);
+    EXPECT_FALSE(view->IsMessageDisplayOn());
 }
 
 TEST_F(GameControlsTest, AReportThatAsksForAPausePausesTheGameOnceAndListedReportsNeverAct)
@@ -614,6 +773,83 @@ TEST_F(GameControlsTest, TheToolBarsLieInTheWindowsBarPlacesUnderTheMap)
     EXPECT_EQ(m_window->GetToolBar(FGGameWindow::kDisplayBar), m_window->GetToolBars()->GetDisplayBar());
     const QRect mapPlace(m_view->mapTo(m_window, QPoint(0, 0)), m_view->size());
     EXPECT_LE(mapPlace.bottom(), gameBar->geometry().top() - 1);
+}
+
+// At the smallest window the game offers, 1024 x 768, the bars wrap to a
+// second row and every button lies whole inside the window, clear of every
+// other and of the map; the picture goes to the build folder.
+TEST_F(GameControlsTest, AtTheSmallestWindowEveryBarButtonIsWholeAndApart)
+{
+    m_control->resize(1024, 768);
+    m_window->setGeometry(0, 0, 1024, 768);
+    QApplication::processEvents();
+    EXPECT_EQ(m_window->GetBarsHeight(), 2 * FGGameWindow::kBarHeight);
+    std::vector<std::pair<QRect, std::string>> buttons;
+    for (int bar = 0; bar < FGGameWindow::kBarCount; ++bar) {
+        QWidget* holder = m_window->GetToolBar(static_cast<FGGameWindow::Bar>(bar));
+        ASSERT_NE(holder, nullptr) << bar;
+        for (QAbstractButton* button : holder->findChildren<QAbstractButton*>())
+            buttons.emplace_back(QRect(button->mapTo(m_window, QPoint(0, 0)), button->size()),
+                                 button->objectName().toStdString() + " " + button->text().toStdString());
+    }
+    ASSERT_GE(buttons.size(), 7u + 6u + 16u + 3u);
+    const QRect mapPlace(m_view->mapTo(m_window, QPoint(0, 0)), m_view->size());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const auto& [place, name] = buttons[i];
+        EXPECT_TRUE(m_window->rect().contains(place)) << name;
+        EXPECT_FALSE(place.intersects(mapPlace)) << name;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(place.intersects(buttons[j].first)) << name << " over " << buttons[j].second;
+    }
+    // A button is clipped by nothing: its bar holds it whole.
+    for (int bar = 0; bar < FGGameWindow::kBarCount; ++bar) {
+        QWidget* holder = m_window->GetToolBar(static_cast<FGGameWindow::Bar>(bar));
+        for (QAbstractButton* button : holder->findChildren<QAbstractButton*>())
+            EXPECT_TRUE(holder->rect().contains(button->geometry())) << button->objectName().toStdString();
+    }
+    const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/game-window-narrow.png";
+    EXPECT_TRUE(m_window->grab().save(QString::fromStdString(file), "PNG")) << file;
+}
+
+// The tool palette's buttons are pictures drawn at build time: each its
+// own, the pressed look and the disabled look apart from the raised one.
+TEST_F(GameControlsTest, TheToolPalettesButtonsShowTheirOwnPictures)
+{
+    Win32ToolPalette* palette = m_window->GetToolPalette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->HasPictures());
+    const QSize size(Win32ToolPalette::kButtonWidth, Win32ToolPalette::kButtonHeight);
+    const auto look = [&size](QToolButton* button, QIcon::Mode mode, QIcon::State state) {
+        return button->icon().pixmap(size, mode, state).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    std::vector<QToolButton*> buttons = palette->GetButtons();
+    buttons.push_back(palette->GetCancelButton());
+    std::vector<QImage> raised;
+    for (QToolButton* button : buttons) {
+        ASSERT_FALSE(button->icon().isNull()) << button->text().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_EQ(button->size(), size);
+        raised.push_back(look(button, QIcon::Normal, QIcon::Off));
+        EXPECT_EQ(raised.back().size(), size);
+        EXPECT_NE(raised.back(), look(button, QIcon::Normal, QIcon::On)) << button->text().toStdString();
+        EXPECT_NE(raised.back(), look(button, QIcon::Disabled, QIcon::Off)) << button->text().toStdString();
+    }
+    for (std::size_t i = 0; i < raised.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_NE(raised[i], raised[j]) << buttons[i]->text().toStdString() << " looks like "
+                                            << buttons[j]->text().toStdString();
+    // The task icon is inked in the middle of the frame, whose face shows
+    // in the corner.
+    const QImage defend = raised[1];
+    int inked = 0;
+    for (int y = 6; y < 17; ++y)
+        for (int x = 10; x < 21; ++x)
+            inked += defend.pixelColor(x, y) != defend.pixelColor(4, 4) ? 1 : 0;
+    EXPECT_GE(inked, 10);
+    palette->show();
+    QApplication::processEvents();
+    const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/game-window-tool-palette.png";
+    EXPECT_TRUE(palette->grab().save(QString::fromStdString(file), "PNG")) << file;
 }
 
 // Page Up, Page Down and End step through the reports over the map; the

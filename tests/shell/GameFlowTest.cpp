@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "GameWindowTestSupport.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -17,6 +19,8 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
+#include "shell/FGGameControlsDialog.h"
+#include "shell/FGGameTimeControl.h"
 #include "shell/FGGameWindow.h"
 #include "shell/StartupWindow.h"
 #include "shell/Win32GameDocument.h"
@@ -37,27 +41,7 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
     return QTest::qWaitFor(condition, milliseconds);
 }
 
-class RecordingAlert : public FPAlertImp
-{
-public:
-    void Show(const char* text) override { texts.emplace_back(text); }
-    std::vector<std::string> texts;
-};
-
-// Answers whatever modal dialog comes up next with the action, once.
-void WhenModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
+using game_window_test::WhenModal;
 
 void ChooseFirstScenario(QWidget* chooser)
 {
@@ -77,30 +61,9 @@ void BeginScenario(QWidget* setup)
     begin->click();
 }
 
-class GameFlowTest : public ::testing::Test
+class GameFlowTest : public game_window_test::ShellTest
 {
 protected:
-    void SetUp() override
-    {
-        GNSinglePlayerGameLink::Install();
-        m_previousRoot = FPContentFolders::GetContentRoot();
-        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
-        FPContentFolders::SetUserDataRoot(m_data.Path());
-        SetAlertImp(FPAlertKind::Alert, &m_alert);
-        SetFileDialogImp(&m_files);
-        m_control = new CGameControl();
-        m_control->resize(1280, 720);
-        m_control->StartSession(false, false, "localhost", 1944);
-    }
-    void TearDown() override
-    {
-        delete m_control.data();
-        QApplication::processEvents();
-        SetAlertImp(FPAlertKind::Alert, nullptr);
-        SetFileDialogImp(nullptr);
-        FPContentFolders::SetContentRoot(m_previousRoot);
-    }
-
     // NEW, the chooser's first scenario, the set-up's Begin: the game window.
     void StartNewGame()
     {
@@ -111,12 +74,6 @@ protected:
         m_control->OnCommand(CGameControl::kNewGame);
         ASSERT_TRUE(WaitFor([this] { return m_control->GetGameWindow() != nullptr && m_control->GetStartScreen() == nullptr; }));
     }
-
-    TempFolder m_data;
-    std::filesystem::path m_previousRoot;
-    RecordingAlert m_alert;
-    FPScriptedFileDialog m_files;
-    QPointer<CGameControl> m_control;
 };
 
 TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecondGame)
@@ -128,10 +85,11 @@ TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecond
         GameEventThread* thread = document->GetEventThread();
         ASSERT_NE(thread, nullptr);
         const std::uint32_t start = thread->GetRunState().gameMinutes;
-        m_control->GetGameWindow()->GetRunButton()->click();
+        game_window_test::AskForSpeed(*m_control->GetGameWindow(), 4);
         ASSERT_TRUE(WaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 3; }));
-        m_control->GetGameWindow()->Refresh();
-        EXPECT_FALSE(m_control->GetGameWindow()->GetClock()->text().isEmpty());
+        FGGameTimeControl* clock = m_control->GetGameWindow()->GetControlsDialog()->GetClock();
+        clock->Refresh();
+        EXPECT_FALSE(clock->text().isEmpty());
         m_control->GetGameWindow()->GetLeaveButton()->click();
         ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && m_control->GetGameWindow() == nullptr; }));
         EXPECT_FALSE(m_control->IsGameOpen());
@@ -156,9 +114,9 @@ std::uint32_t RunAFewMinutes(CGameControl& control)
 {
     GameEventThread* thread = control.GetGameDocument()->GetEventThread();
     const std::uint32_t start = thread->GetRunState().gameMinutes;
-    control.GetGameWindow()->GetRunButton()->click();
+    game_window_test::AskForSpeed(*control.GetGameWindow(), 4);
     EXPECT_TRUE(WaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 3; }));
-    control.GetGameWindow()->GetRunButton()->click();
+    game_window_test::AskForSpeed(*control.GetGameWindow(), 0);
     EXPECT_TRUE(WaitFor([thread] { return thread->GetRunState().speed == 0; }));
     return thread->GetRunState().gameMinutes;
 }

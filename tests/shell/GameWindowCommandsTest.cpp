@@ -44,6 +44,7 @@
 #include "shell/CGameControl.h"
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGGameWindow.h"
+#include "shell/FGMsgLogDialog.h"
 #include "tools/ToolState.h"
 
 #include <functional>
@@ -81,18 +82,12 @@ public:
     }
 };
 
-class GameWindowCommandsTest : public ::testing::Test
+class GameWindowCommandsTest : public game_window_test::ShellTest
 {
 protected:
     void SetUp() override
     {
         FPSettingsStore::Install(nullptr);
-        GNSinglePlayerGameLink::Install();
-        m_previousRoot = FPContentFolders::GetContentRoot();
-        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
-        FPContentFolders::SetUserDataRoot(m_data.Path());
-        SetAlertImp(FPAlertKind::Alert, &m_alert);
-        SetFileDialogImp(&m_files);
         for (const auto& [type, key] : {std::pair<std::int32_t, const char*>{1, "Game Controls Box Position"},
                                         {8, "Scenario Briefing Position"},
                                         {9, "Scenario Objectives Position"},
@@ -101,41 +96,17 @@ protected:
             FGGameWindow::SetDialogMaker(type, [type, key](FGGameWindow& window) {
                 return new NoteDialog(type, key, &window);
             });
-        m_control = new CGameControl();
-        m_control->resize(1280, 720);
-        m_control->StartSession(false, false, "localhost", 1944);
+        ShellTest::SetUp();
     }
     void TearDown() override
     {
-        delete m_control.data();
-        QApplication::processEvents();
+        ShellTest::TearDown();
         for (const std::int32_t type : {1, 8, 9, 12, 13})
             FGGameWindow::SetDialogMaker(type, {});
-        GameDocument::SetSinglePlayerOutletMaker({});
-        SetAlertImp(FPAlertKind::Alert, nullptr);
-        SetFileDialogImp(nullptr);
-        FPContentFolders::SetContentRoot(m_previousRoot);
         FPSettingsStore::Install(nullptr);
     }
 
-    void StartNewGame()
-    {
-        WhenModal([](QWidget* chooser) {
-            auto* list = chooser->findChild<QListWidget*>("control1548");
-            ASSERT_NE(list, nullptr);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              list->visualItemRect(list->item(0)).center());
-            chooser->findChild<QPushButton*>("control1")->click();
-            WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
-        });
-        m_control->OnCommand(CGameControl::kNewGame);
-        ASSERT_TRUE(CommandsWaitFor([this] { return m_control->GetGameWindow() != nullptr; }));
-        m_window = m_control->GetGameWindow();
-        m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
-        ASSERT_NE(m_view, nullptr);
-        m_document = m_control->GetGameDocument();
-        ASSERT_TRUE(CommandsWaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
-    }
+    void StartNewGame() { OpenFirstScenario(); }
 
     void LeaveGame()
     {
@@ -162,14 +133,6 @@ protected:
         return targets;
     }
 
-    TempFolder m_data;
-    std::filesystem::path m_previousRoot;
-    NoAlert m_alert;
-    FPScriptedFileDialog m_files;
-    QPointer<CGameControl> m_control;
-    FGGameWindow* m_window = nullptr;
-    Win32ScenarioView* m_view = nullptr;
-    GameDocument* m_document = nullptr;
 };
 
 TEST_F(GameWindowCommandsTest, AGameSavedFromTheMenuOpensAgainFromTheStartScreen)
@@ -292,13 +255,7 @@ TEST_F(GameWindowCommandsTest, TheAirStrikeToolSendsTheClickedPointAsThePlayersS
     const std::uint32_t reached = Minutes();
     const std::int32_t checksum = ChecksumNow();
     LeaveGame();
-    HeadlessGame::Settings settings;
-    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
-    settings.until = FPDateTime::FromMinutes(reached);
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
-    EXPECT_FALSE(summary.mismatch.has_value());
-    EXPECT_EQ(summary.replay.finalChecksum, checksum);
+    game_window_test::ExpectRecordingReplaysTo(reached, checksum);
 }
 
 TEST_F(GameWindowCommandsTest, DialogsKeepTheirStateAndPlaceFromOneGameToTheNext)
@@ -353,6 +310,10 @@ TEST_F(GameWindowCommandsTest, DialogsKeepTheirStateAndPlaceFromOneGameToTheNext
 TEST_F(GameWindowCommandsTest, ThePlayersReportGoesUpOverTheMapOnlyWhileThePlayerStillHoldsIt)
 {
     StartNewGame();
+    // The message log, up in a first game, shows the reports instead of the
+    // map: closed, the map shows them.
+    m_window->ToggleDialog(FGMsgLogDialog::kDialogType);
+    ASSERT_FALSE(m_window->GetMessageLog()->IsShowing());
     m_view->ZoomToCentreOn(3, FPPoint<std::int32_t>(4700, 4500));
     QApplication::processEvents();
     const QImage before = m_view->grab().toImage();
@@ -644,20 +605,55 @@ TEST(GameWindowLayOutTest, TheBarsRunAlongTheBottomBesideTheSideBarWhenThereIsOn
     EXPECT_EQ(fewer.bars[FGGameWindow::kDialogBar], QRect(541, 870, 476, 30));
     EXPECT_EQ(fewer.bars[FGGameWindow::kFillerBar], QRect(1017, 870, 453, 30));
 
-    // In a window too narrow for their widths the three bars share the room
-    // before the game bar and none runs under it.
-    const FGGameWindow::Places narrow = FGGameWindow::LayOut(800, 800, false, 0, all);
-    const QRect& game = narrow.bars[FGGameWindow::kGameBar];
-    EXPECT_EQ(game, QRect(670, 770, 130, 30));
-    int right = 0;
-    for (const FGGameWindow::Bar bar : {FGGameWindow::kDisplayBar, FGGameWindow::kViewBar, FGGameWindow::kDialogBar}) {
-        const QRect& place = narrow.bars[static_cast<std::size_t>(bar)];
-        EXPECT_EQ(place.left(), right) << bar;
-        EXPECT_GT(place.width(), 0) << bar;
-        right = place.left() + place.width();
+}
+
+// In a window narrower than the bars' widths every bar keeps its width (its
+// buttons whole): a bar that does not fit starts a row above the next, and
+// the filler and the game bar end the bottom row.
+TEST(GameWindowLayOutTest, ANarrowWindowPutsTheBarsInRowsWithEveryBarWhole)
+{
+    const std::array<bool, FGGameWindow::kBarCount> all = {true, true, true, true, true};
+    struct Case
+    {
+        int cx;
+        int dialogExtra;
+        int rows;
+        std::array<int, FGGameWindow::kBarCount> row; // each bar's row from the top
+    };
+    const Case cases[] = {
+        {1267, 0, 1, {0, 0, 0, 0, 0}},   // just wide enough for one row
+        {1266, 0, 2, {0, 0, 0, 1, 1}},   // one pixel short: the game bar goes below
+        {1024, 0, 2, {0, 0, 1, 1, 1}},   // the smallest display mode
+        {1440, 544, 2, {0, 0, 1, 1, 1}}, // a window on a 1920 screen: the wide dialog bar
+        {700, 0, 3, {0, 1, 1, 2, 2}},    // below any mode: still whole
+    };
+    for (const Case& c : cases) {
+        const FGGameWindow::Places places = FGGameWindow::LayOut(c.cx, 768, false, c.dialogExtra, all);
+        EXPECT_EQ(places.rows, c.rows) << c.cx;
+        EXPECT_EQ(places.map, QRect(0, 0, c.cx, 768 - 30 * c.rows)) << c.cx;
+        const int wanted[] = {541, 160, 436 + c.dialogExtra};
+        for (int bar = 0; bar < FGGameWindow::kBarCount; ++bar) {
+            const QRect& place = places.bars[static_cast<std::size_t>(bar)];
+            EXPECT_EQ(place.top(), 768 - 30 * (c.rows - c.row[static_cast<std::size_t>(bar)])) << c.cx << " " << bar;
+            EXPECT_EQ(place.height(), 30);
+            EXPECT_TRUE(QRect(0, 0, c.cx, 768).contains(place) || place.isEmpty()) << c.cx << " " << bar;
+            if (bar <= FGGameWindow::kDialogBar) {
+                EXPECT_EQ(place.width(), wanted[bar]) << c.cx << " " << bar;
+            }
+            for (int other = 0; other < bar; ++other)
+                EXPECT_FALSE(place.intersects(places.bars[static_cast<std::size_t>(other)])) << c.cx << " " << bar;
+        }
+        const QRect& game = places.bars[FGGameWindow::kGameBar];
+        EXPECT_EQ(game.right(), c.cx - 1) << c.cx;
+        EXPECT_EQ(game.bottom(), 767) << c.cx;
+        // The filler fills the bottom row up to the game bar.
+        EXPECT_EQ(places.bars[FGGameWindow::kFillerBar].right() + 1, game.left()) << c.cx;
     }
-    EXPECT_LE(right, game.left());
-    EXPECT_GE(right, game.left() - 2) << "the room is used, short of rounding";
-    EXPECT_FALSE(narrow.bars[FGGameWindow::kFillerBar].intersects(game));
+    // Beside the old side bar the row starts after it.
+    const FGGameWindow::Places side = FGGameWindow::LayOut(1280, 768, true, 0, all);
+    EXPECT_EQ(side.rows, 2);
+    EXPECT_EQ(side.bars[FGGameWindow::kDisplayBar].topLeft(), QPoint(238, 708));
+    EXPECT_EQ(side.bars[FGGameWindow::kDialogBar].topLeft(), QPoint(238, 738));
+    EXPECT_EQ(side.map, QRect(238, 0, 1042, 708));
 }
 } // namespace window_commands

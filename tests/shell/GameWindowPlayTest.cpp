@@ -57,50 +57,15 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
     return QTest::qWaitFor(condition, milliseconds);
 }
 
-class GameWindowPlayTest : public ::testing::Test
+class GameWindowPlayTest : public game_window_test::ShellTest
 {
 protected:
-    void SetUp() override
-    {
-        GNSinglePlayerGameLink::Install();
-        m_previousRoot = FPContentFolders::GetContentRoot();
-        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
-        FPContentFolders::SetUserDataRoot(m_data.Path());
-        SetAlertImp(FPAlertKind::Alert, &m_alert);
-        SetFileDialogImp(&m_files);
-        m_control = new CGameControl();
-        m_control->resize(1280, 720);
-        m_control->StartSession(false, false, "localhost", 1944);
-    }
-    void TearDown() override
-    {
-        delete m_control.data();
-        QApplication::processEvents();
-        GameDocument::SetSinglePlayerOutletMaker({});
-        SetAlertImp(FPAlertKind::Alert, nullptr);
-        SetFileDialogImp(nullptr);
-        FPContentFolders::SetContentRoot(m_previousRoot);
-    }
-
     // NEW, the first scenario (the sample), Begin: the game window, paused.
     void StartNewGame()
     {
-        WhenModal([](QWidget* chooser) {
-            auto* list = chooser->findChild<QListWidget*>("control1548");
-            ASSERT_NE(list, nullptr);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              list->visualItemRect(list->item(0)).center());
-            chooser->findChild<QPushButton*>("control1")->click();
-            WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
-        });
-        m_control->OnCommand(CGameControl::kNewGame);
-        ASSERT_TRUE(WaitFor([this] { return m_control->GetGameWindow() != nullptr; }));
-        m_window = m_control->GetGameWindow();
-        m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
-        ASSERT_NE(m_view, nullptr);
+        OpenFirstScenario();
+        ASSERT_NE(m_window, nullptr);
         ASSERT_NE(m_window->GetToolView(), nullptr);
-        m_document = m_control->GetGameDocument();
-        ASSERT_TRUE(WaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }));
     }
 
     void Show(int zoom, FPPoint<std::int32_t> centre)
@@ -188,14 +153,6 @@ protected:
         return order->GetNumber();
     }
 
-    TempFolder m_data;
-    std::filesystem::path m_previousRoot;
-    NoAlert m_alert;
-    FPScriptedFileDialog m_files;
-    QPointer<CGameControl> m_control;
-    FGGameWindow* m_window = nullptr;
-    Win32ScenarioView* m_view = nullptr;
-    GameDocument* m_document = nullptr;
 };
 
 TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGameReplays)
@@ -311,14 +268,7 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
     // The recording of the game replays to the same state.
     m_window->GetLeaveButton()->click();
     ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
-    HeadlessGame::Settings settings;
-    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
-    settings.until = FPDateTime::FromMinutes(reached);
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
-    EXPECT_FALSE(summary.mismatch.has_value());
-    EXPECT_EQ(summary.replay.endMinutes, reached);
-    EXPECT_EQ(summary.replay.finalChecksum, checksum);
+    game_window_test::ExpectRecordingReplaysTo(reached, checksum);
 }
 
 TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)

@@ -4,6 +4,8 @@
 // picture goes to the build folder.
 #include <gtest/gtest.h>
 
+#include "GameWindowTestSupport.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
@@ -40,72 +42,14 @@
 
 namespace
 {
-void RouteShotWhenModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
-
-class MapRouteScreenshotTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GNSinglePlayerGameLink::Install();
-        m_previousRoot = FPContentFolders::GetContentRoot();
-        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
-        FPContentFolders::SetUserDataRoot(m_data.Path());
-        SetFileDialogImp(&m_files);
-        m_control = new CGameControl();
-        m_control->resize(1280, 720);
-        m_control->StartSession(false, false, "localhost", 1944);
-    }
-    void TearDown() override
-    {
-        delete m_control.data();
-        QApplication::processEvents();
-        SetFileDialogImp(nullptr);
-        FPContentFolders::SetContentRoot(m_previousRoot);
-    }
-
-    FGGameWindow* StartSampleGame()
-    {
-        RouteShotWhenModal([](QWidget* chooser) {
-            auto* list = chooser->findChild<QListWidget*>("control1548");
-            if (list != nullptr && list->count() > 0)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  list->visualItemRect(list->item(0)).center());
-            RouteShotWhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
-            chooser->findChild<QPushButton*>("control1")->click();
-        });
-        m_control->OnCommand(CGameControl::kNewGame);
-        if (!QTest::qWaitFor([this] { return m_control->GetGameWindow() != nullptr; }, 20000))
-            return nullptr;
-        return m_control->GetGameWindow();
-    }
-
-    TempFolder m_data;
-    std::filesystem::path m_previousRoot;
-    FPScriptedFileDialog m_files;
-    QPointer<CGameControl> m_control;
-};
+using MapRouteScreenshotTest = game_window_test::ShellTest;
 
 TEST_F(MapRouteScreenshotTest, ASelectedCompanyShowsTheRouteOfItsTaskOverTheMap)
 {
-    FGGameWindow* window = StartSampleGame();
-    ASSERT_NE(window, nullptr);
-    GameDocument* document = m_control->GetGameDocument();
+    OpenFirstScenarioOnTheSamplePlan();
+    FGGameWindow* window = m_window;
+    GameDocument* document = m_document;
     ASSERT_NE(document, nullptr);
-    const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
-    plan.Send(*document);
     GameEventThread* thread = document->GetEventThread();
     const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(*document, "B Company");
     ASSERT_EQ(units.size(), 1u);

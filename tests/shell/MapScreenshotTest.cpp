@@ -4,6 +4,8 @@
 // pattern and shaded by the light.
 #include <gtest/gtest.h>
 
+#include "GameWindowTestSupport.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -36,6 +38,7 @@
 #include "scenario/ScenSide.h"
 #include "shell/CGameControl.h"
 #include "shell/FGStratMapControl.h"
+#include "shell/FGGameControlsDialog.h"
 #include "shell/FGGameWindow.h"
 
 #include <algorithm>
@@ -50,21 +53,6 @@
 
 namespace
 {
-// Answers the next modal dialog with the action, once.
-void MapShotWhenModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
-
 // The ground a test point stands for: the terrain codes it may show.
 enum class MapShotGround
 {
@@ -189,54 +177,11 @@ MapShotIconInk MapShotCountIconInk(const QImage& picture, const QRect& box, FPCo
     return ink;
 }
 
-class MapScreenshotTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        GNSinglePlayerGameLink::Install();
-        m_previousRoot = FPContentFolders::GetContentRoot();
-        FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
-        FPContentFolders::SetUserDataRoot(m_data.Path());
-        SetFileDialogImp(&m_files);
-        m_control = new CGameControl();
-        m_control->resize(1280, 720);
-        m_control->StartSession(false, false, "localhost", 1944);
-    }
-    void TearDown() override
-    {
-        delete m_control.data();
-        QApplication::processEvents();
-        SetFileDialogImp(nullptr);
-        FPContentFolders::SetContentRoot(m_previousRoot);
-    }
-
-    FGGameWindow* StartSampleGame()
-    {
-        MapShotWhenModal([](QWidget* chooser) {
-            auto* list = chooser->findChild<QListWidget*>("control1548");
-            // The first scenario the list shows: every sample plays on the same map.
-            if (list != nullptr && list->count() > 0)
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  list->visualItemRect(list->item(0)).center());
-            MapShotWhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
-            chooser->findChild<QPushButton*>("control1")->click();
-        });
-        m_control->OnCommand(CGameControl::kNewGame);
-        if (!QTest::qWaitFor([this] { return m_control->GetGameWindow() != nullptr; }, 20000))
-            return nullptr;
-        return m_control->GetGameWindow();
-    }
-
-    TempFolder m_data;
-    std::filesystem::path m_previousRoot;
-    FPScriptedFileDialog m_files;
-    QPointer<CGameControl> m_control;
-};
+using MapScreenshotTest = game_window_test::ShellTest;
 
 TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByNight)
 {
-    FGGameWindow* window = StartSampleGame();
+    FGGameWindow* window = game_window_test::StartFirstScenario(*m_control);
     ASSERT_NE(window, nullptr);
     Win32MapView* view = window->GetMapView();
     ASSERT_NE(view, nullptr);
@@ -295,7 +240,8 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
     gameView->SetAnimManager(nullptr);
     options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, true);
     // The overview shows the terrain, and the player's units as green dots.
-    FGStratMapControl* overviewControl = window->GetStratMap();
+    ASSERT_NE(window->GetControlsDialog(), nullptr);
+    FGStratMapControl* overviewControl = window->GetControlsDialog()->GetStratMap();
     const QImage overview = overviewControl->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(overview.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/map-overview.png"), "PNG"));
     EXPECT_NE(overview.pixel(64, 64), Win32StratMapBase::kBackgroundColour | 0xFF000000u);
@@ -399,17 +345,15 @@ namespace
 // marched over the bridge are drawn beyond the river.
 TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterFourHoursOnThePlan)
 {
-    FGGameWindow* window = StartSampleGame();
-    ASSERT_NE(window, nullptr);
-    GameDocument* document = m_control->GetGameDocument();
+    OpenFirstScenarioOnTheSamplePlan();
+    FGGameWindow* window = m_window;
+    GameDocument* document = m_document;
     ASSERT_NE(document, nullptr);
-    const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
-    plan.Send(*document);
     GameEventThread* thread = document->GetEventThread();
     const std::uint32_t start = thread->GetRunState().gameMinutes;
-    window->GetRunButton()->click();
+    game_window_test::AskForSpeed(*window, 4);
     ASSERT_TRUE(QTest::qWaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 240; }, 240000));
-    window->GetRunButton()->click();
+    game_window_test::AskForSpeed(*window, 0);
     ASSERT_TRUE(QTest::qWaitFor([thread] { return thread->GetRunState().speed == 0; }, 20000));
     // A pause may fall before the last leg's ticks have all been shown:
     // the rest of the minute is played out, as the running clock would.
@@ -532,11 +476,10 @@ namespace
 // report (this suite runs under it).
 TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
 {
-    FGGameWindow* window = StartSampleGame();
-    ASSERT_NE(window, nullptr);
-    GameDocument* document = m_control->GetGameDocument();
+    OpenFirstScenarioOnTheSamplePlan();
+    FGGameWindow* window = m_window;
+    GameDocument* document = m_document;
     ASSERT_NE(document, nullptr);
-    HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json").Send(*document);
     GameEventThread* thread = document->GetEventThread();
     Win32MapView* view = window->GetMapView();
     ASSERT_NE(view, nullptr);
@@ -545,7 +488,7 @@ TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
     view->ZoomToCentreOn(2, {4800, 4000});
 
     const std::uint32_t start = thread->GetRunState().gameMinutes;
-    window->GetRunButton()->click();
+    game_window_test::AskForSpeed(*window, 4);
     int frames = 0;
     QImage last;
     const auto running = [thread, start] { return thread->GetRunState().gameMinutes < start + 20; };
@@ -559,7 +502,7 @@ TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
         QApplication::processEvents();
         ++frames;
     }
-    window->GetRunButton()->click();
+    game_window_test::AskForSpeed(*window, 0);
     ASSERT_TRUE(QTest::qWaitFor([thread] { return thread->GetRunState().speed == 0; }, 20000));
     EXPECT_FALSE(running()) << "the game stood still while the view was painted";
     EXPECT_GE(frames, 60);

@@ -2,6 +2,8 @@
 
 #include <QToolButton>
 
+#include "foundation/FPContentFolders.h"
+#include "platform/TempFolder.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 #include "tools/Win32ToolPalette.h"
@@ -40,5 +42,21 @@ TEST(Win32ToolPalette, TheCurrentToolShowsPressedAndCancelGoesBackToTheArrow)
     EXPECT_EQ(palette.GetPressed(), -1);
     EXPECT_FALSE(palette.GetCancelButton()->isEnabled());
     ReleaseTools();
+}
+// A content root without the palette's pictures: the buttons keep their
+// captions instead of drawing nothing.
+TEST(Win32ToolPalette, WithoutItsPicturesThePaletteShowsItsCaptions)
+{
+    const std::filesystem::path previous = FPContentFolders::GetContentRoot();
+    TempFolder empty;
+    FPContentFolders::SetContentRoot(empty.Path());
+    Win32ToolPalette palette(true, nullptr);
+    FPContentFolders::SetContentRoot(previous);
+    EXPECT_FALSE(palette.HasPictures());
+    for (QToolButton* button : palette.GetButtons()) {
+        EXPECT_FALSE(button->text().isEmpty());
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+        EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << button->text().toStdString();
+    }
 }
 } // namespace
