@@ -2,8 +2,10 @@
 
 #include "content/ContentJson.h"
 #include "events/ScenDailyAirEvent.h"
+#include "events/ScenDailyWeather.h"
 #include "events/ScenReinforcement.h"
 #include "events/ScenReinforcementSchedule.h"
+#include "events/ScenWeatherRegion.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "estab/EstabNation.h"
@@ -339,13 +341,49 @@ std::string ContentScenarioReader::GetFileName(const ContentJson& source)
     return source.FileName("file", ".tvs");
 }
 
+namespace
+{
+// Days of weather a scenario may give: a year's.
+constexpr std::size_t kContentMaxWeatherDays = 366;
+
+// The scenario's weather region, when it has one: its name and its days'
+// sun hours, played as they stand (the day past the last repeating it), so
+// that night falls where the scenario says.
+void ContentScenarioReadWeatherRegion(const ContentJson& source, ScenPodDatabase& database, ScenScenario& scenario)
+{
+    if (!source.Has("weather"))
+        return;
+    const ContentJson weather = source.Object("weather");
+    weather.CheckKeys({"name", "days"});
+    CPodVector<ScenDailyWeather> days;
+    for (const ContentJson& daySource : weather.Objects("days", 1, kContentMaxWeatherDays)) {
+        daySource.CheckKeys({"sunrise", "sunset"});
+        ScenDailyWeather day;
+        const std::int32_t sunrise = daySource.Int("sunrise", 1, 22, day.GetSunriseHour());
+        const std::int32_t sunset = daySource.Int("sunset", 1, 22, day.GetSunsetHour());
+        if (sunset <= sunrise)
+            daySource.Fail("sunset", "must come after the sunrise");
+        day.SetSunHours(sunrise, sunset);
+        day.ApplySunHours();
+        days.push_back(day);
+    }
+    auto* region = new ScenWeatherRegion();
+    database.AddObject(region);
+    region->SetName(weather.String("name"));
+    region->SetDays(days);
+    scenario.GetWeatherRegions().push_back(region);
+    scenario.GetWeatherRegion() = region;
+    scenario.SetWeatherOption(ScenScenario::kHistoricalWeather);
+}
+} // namespace
+
 void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& database,
                                   const ContentEstabReader::Index& estab, const std::string& mapFileName,
                                   const std::string& estabFileName, std::int32_t mapWidth, std::int32_t mapHeight)
 {
     source.CheckKeys(
         {"file", "name", "briefing", "map", "estab", "start", "end", "ordersDelay", "copies", "copyColumns",
-         "copySpacing", "sides"});
+         "copySpacing", "weather", "sides"});
     GetFileName(source);
     if (source.FileName("map", ".tvp") != mapFileName)
         source.Fail("map", "names another map than the one built (" + mapFileName + ")");
@@ -376,6 +414,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     header.MapFileName = mapFileName;
     header.EstabFileName = estabFileName;
     header.Write(database);
+    ContentScenarioReadWeatherRegion(source, database, *scenario);
 
     const auto copies = static_cast<std::size_t>(source.Int("copies", 1, static_cast<std::int32_t>(kMaxUnits), 1));
     const auto columns = static_cast<std::size_t>(source.Int(

@@ -125,6 +125,25 @@ void PlanSchedulingEnterRecovery(ScenTask& task, ScenRealForce& unit, std::int32
     TaskDoctrine::PostDefendEvent(task);
 }
 
+// The live Rest task of the unit in the task's mission plan that ends last
+// (the earlier of two that end together); null when there is none.
+ScenTask* PlanSchedulingFindRestHalt(const ScenTask& task, const ScenRealForce& unit)
+{
+    const ScenMissionPlan* plan = task.GetMissionPlan();
+    if (plan == nullptr)
+        return nullptr;
+    ScenTask* found = nullptr;
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
+        ScenTask* rest = entry.Get();
+        if (rest == nullptr || rest->GetType() != TaskType::kRest || rest->GetForce() != &unit ||
+            (rest->GetStatus() != TaskStatus::kCurrent && rest->GetStatus() != TaskStatus::kFuture))
+            continue;
+        if (found == nullptr || rest->GetEndTime() > found->GetEndTime())
+            found = rest;
+    }
+    return found;
+}
+
 // Whether the task is done before its end: a move whose force has arrived.
 // Without a mission plan the task is its own mission.
 bool PlanSchedulingIsTaskComplete(const ScenTask& task, const TaskDoctrine* doctrine)
@@ -288,6 +307,21 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     if (rout != kScenRoutNormal) {
         PlanSchedulingStand(*task);
         return answer();
+    }
+
+    // A halt to rest lasts until the Rest task made for it has run its time:
+    // the unit stands meanwhile, then goes on with its task. (The mission
+    // planning will take the Rest task up as the unit's own; until then it
+    // stays in the plan, and a rest with no such task is left as it is.)
+    if (m_owner->GetReactionStatus() == kScenReactionResting && type != TaskType::kRest) {
+        if (ScenTask* rest = PlanSchedulingFindRestHalt(*task, *m_owner)) {
+            if (now < rest->GetEndTime()) {
+                PlanSchedulingStand(*task);
+                return answer();
+            }
+            rest->SetStatus(TaskStatus::kCompleted);
+            m_owner->SetReactionStatus(kScenReactionNone);
+        }
     }
 
     // A halt to refuel lasts until fuel has come: the unit stands meanwhile.

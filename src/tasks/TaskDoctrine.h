@@ -354,6 +354,13 @@ public:
     static ScenTask* FindBlockingPositions(ScenMissionPlan& plan, const FPPoint<std::int32_t>& routeStart,
                                            ScenTask** second);
 
+    // ----- Delay mission: breaking contact (TaskDoctrineCheckDelayMission.cpp) -----
+    // A new Withdraw task by which the force breaks contact from the point,
+    // put to the Delay plan doctrine: 5 when accepted, else 6 with the
+    // doctrine's code in secondary.
+    static std::int32_t StartDelayWithdrawal(ScenTask& task, const FPPoint<std::int32_t>& point,
+                                             std::int32_t& secondary);
+
 protected:
     TaskDoctrine() = default;
 

@@ -7,11 +7,13 @@
 #include "estab/EstabForce.h"
 #include "estab/EstabService.h"
 #include "estab/EstabSizeClass.h"
+#include "events/ScenReportComposers.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
+#include "intel/UnitActionHistory.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReassessTaskEvent.h"
@@ -35,6 +37,8 @@ void Trace(const char* check)
 constexpr std::int32_t kReasonShorterInterval = 1;
 constexpr std::int32_t kReasonMissionChanged = 5;
 constexpr std::int32_t kReasonRejected = 6;
+// The action a delaying force records as it falls back.
+constexpr std::int32_t kActionFallingBack = 19;
 
 constexpr std::int32_t kRatingEfficiencyIndex = 3;
 
@@ -204,7 +208,12 @@ std::int32_t TaskDoctrine::RunAbandonChecks(ScenTask& task, std::int32_t& second
         if (std::int32_t reason = CheckBunkerDown(task, secondary); reason != 0)
             return reason;
     } else if (std::int32_t reason = CheckDelayMission(task, secondary); reason != 0) {
-        // The falling-back report comes with the delay mission's own rules.
+        // A delaying force that gave ground says so; a rejected change did not happen.
+        if (reason != kReasonRejected) {
+            ScenRealForce* delaying = task.GetForce();
+            delaying->GetActionHistory().RecordAction(Now(), kActionFallingBack);
+            ReportFallingBack(delaying);
+        }
         return reason;
     }
     if (std::int32_t reason = CheckNightHalt(task, nullptr, 2, 1); reason != 0)

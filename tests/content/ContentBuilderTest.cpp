@@ -6,8 +6,10 @@
 #include "estab/EstabPodDatabase.h"
 #include "estab/EstabService.h"
 #include "events/ScenDailyAirEvent.h"
+#include "events/ScenDailyWeather.h"
 #include "events/ScenReinforcement.h"
 #include "events/ScenReinforcementSchedule.h"
+#include "events/ScenWeatherRegion.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
@@ -565,5 +567,71 @@ TEST_F(ContentBuilderTest, AMissingSourceFileIsNamed)
             << error.what();
     }
     EXPECT_FALSE(std::filesystem::exists(Root() / "Maps"));
+}
+} // namespace
+
+namespace
+{
+// The sample with a weather region of the given days put in.
+std::string ContentWeatherScenario(const std::string& sample, const std::string& days)
+{
+    std::string text = sample;
+    const std::string anchor = "\"ordersDelay\": 1.0";
+    text.replace(text.find(anchor), anchor.size(),
+                 anchor + ", \"weather\": { \"name\": \"Vellin\", \"days\": [" + days + "] }");
+    return text;
+}
+
+TEST_F(ContentBuilderTest, AScenarioMayGiveItsWeatherRegionsSunHours)
+{
+    const std::filesystem::path path = Source() / ContentBuilder::kScenarioSource;
+    const std::string sample = ReadText(path);
+    WriteText(path, ContentWeatherScenario(sample, "{ \"sunrise\": 5, \"sunset\": 21 }, { \"sunset\": 19 }"));
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    const ScenWeatherRegion* region = scenario->GetWeatherRegion().Get();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->GetName(), "Vellin");
+    ASSERT_EQ(region->GetDays().GetSize(), 2);
+    EXPECT_EQ(region->GetDays()[0].GetSunriseHour(), 5);
+    EXPECT_EQ(region->GetDays()[0].GetSunsetHour(), 21);
+    // A sun hour left out keeps the day's own.
+    EXPECT_EQ(region->GetDays()[1].GetSunriseHour(), ScenDailyWeather().GetSunriseHour());
+    EXPECT_EQ(region->GetDays()[1].GetSunsetHour(), 19);
+    // Night falls in the region: two in the morning of the first day is dark.
+    EXPECT_TRUE(region->IsDarkAt(scenario->GetStartTime() + FPDuration::FromMinutes(20 * 60)));
+    EXPECT_FALSE(region->IsDarkAt(scenario->GetStartTime() + FPDuration::FromMinutes(6 * 60)));
+}
+
+TEST_F(ContentBuilderTest, BadWeatherDaysAreNamedAndBuildNothing)
+{
+    const struct
+    {
+        const char* days;
+        const char* message;
+    } cases[] = {
+        {"{ \"sunrise\": 19, \"sunset\": 7 }", "weather.days[0].sunset: must come after the sunrise"},
+        {"{ \"sunrise\": 6, \"sunset\": 6 }", "weather.days[0].sunset: must come after the sunrise"},
+        {"{ \"sunrise\": 0 }", "weather.days[0].sunrise: 0 is outside 1..22"},
+        {"{ \"sunset\": 23 }", "weather.days[0].sunset: 23 is outside 1..22"},
+        {"", "weather.days"},
+        {"{ \"moon\": 3 }", "weather.days[0].moon: unknown field"},
+    };
+    const std::filesystem::path path = Source() / ContentBuilder::kScenarioSource;
+    const std::string sample = ReadText(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        WriteText(path, ContentWeatherScenario(sample, c.days));
+        try {
+            ContentBuilder::Build(Source(), Root());
+            ADD_FAILURE() << "built";
+        } catch (const ContentError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+        EXPECT_TRUE(Outputs().empty()) << "an output was left";
+    }
 }
 } // namespace

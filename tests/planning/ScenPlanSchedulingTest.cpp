@@ -8,6 +8,7 @@
 #include "events/ScenEventRunner.h"
 #include "events/ScenMoveEvent.h"
 #include "forces/ScenForceTypes.h"
+#include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodObjectIterator.h"
@@ -248,6 +249,57 @@ TEST_F(ScenPlanSchedulingTest, TheTaskCycleMovesTheUnitOnlyWhenItCanAct)
         EXPECT_EQ(StepOf<ScenDefendEvent>(*task) != nullptr, !c.moves) << "a unit that does not move stands";
         EXPECT_EQ(task->GetStatus(), c.status);
     }
+}
+
+TEST_F(ScenPlanSchedulingTest, AUnitHaltedToRestStandsUntilItsRestTaskEndsThenMarchesOn)
+{
+    ScenTask* task = AddTask(CellCentre(2, 3), TaskType::kMove, {CellCentre(7, 3)});
+    ScenRealForce* unit = task->GetForce();
+    unit->SetTask(task);
+    task->SetStatus(TaskStatus::kCurrent);
+    auto* plan = route.world.Add<ScenMissionPlan>();
+    task->SetMissionPlan(plan);
+    auto* rest = route.world.Add<ScenTask>();
+    rest->SetType(TaskType::kRest);
+    rest->SetForceGroup(task->GetForceGroup());
+    rest->SetStart(Now());
+    rest->SetEnd(Now() + FPDuration::FromMinutes(30));
+    plan->AddPlanTask(rest);
+    unit->SetReactionStatus(kScenReactionResting);
+
+    EXPECT_EQ(unit->GetPlanScheduling().ProcessTask(task, true), AbandonReason::kNotAbandoned);
+    EXPECT_NE(StepOf<ScenDefendEvent>(*task), nullptr) << "resting, it stands";
+    EXPECT_EQ(unit->GetReactionStatus(), kScenReactionResting);
+
+    route.world.scenario->SetCurrentTime(rest->GetEndTime());
+    EXPECT_EQ(unit->GetPlanScheduling().ProcessTask(task, true), AbandonReason::kNotAbandoned);
+    EXPECT_NE(StepOf<ScenMoveEvent>(*task), nullptr) << "rested, it marches on";
+    EXPECT_EQ(unit->GetReactionStatus(), kScenReactionNone);
+    EXPECT_EQ(rest->GetStatus(), TaskStatus::kCompleted);
+}
+
+TEST_F(ScenPlanSchedulingTest, ARestWithoutARestTaskOfItsOwnIsLeftAsItIs)
+{
+    // A Rest task of another unit, and one of this unit already done.
+    ScenTask* task = AddTask(CellCentre(2, 3), TaskType::kMove, {CellCentre(7, 3)});
+    ScenTask* other = AddTask(CellCentre(2, 5), TaskType::kRest, {CellCentre(2, 5)});
+    ScenRealForce* unit = task->GetForce();
+    unit->SetTask(task);
+    task->SetStatus(TaskStatus::kCurrent);
+    auto* plan = route.world.Add<ScenMissionPlan>();
+    task->SetMissionPlan(plan);
+    plan->AddPlanTask(other);
+    auto* done = route.world.Add<ScenTask>();
+    done->SetType(TaskType::kRest);
+    done->SetForceGroup(task->GetForceGroup());
+    done->SetEnd(Now() + FPDuration::FromMinutes(30));
+    done->SetStatus(TaskStatus::kCompleted);
+    plan->AddPlanTask(done);
+    unit->SetReactionStatus(kScenReactionResting);
+
+    EXPECT_EQ(unit->GetPlanScheduling().ProcessTask(task, true), AbandonReason::kNotAbandoned);
+    EXPECT_NE(StepOf<ScenMoveEvent>(*task), nullptr);
+    EXPECT_EQ(unit->GetReactionStatus(), kScenReactionResting);
 }
 
 TEST_F(ScenPlanSchedulingTest, AUnitOffTheMapOrWithoutATaskGetsNoStep)
