@@ -43,6 +43,29 @@ void AddCulledPersonnel(const ScenForceNode& node, const ScenRealForce& force, b
     for (const ScenForceNode* child : kept)
         AddCulledPersonnel(*child, *child->GetForce(), cull, sum);
 }
+
+// The same sum in any order, in 64 bits: the personnel of the node's force
+// when kept (a culled force's children still count), then of everything
+// below it. While no force holds fewer than none, a sum stopped at the int32
+// limit at each step ends at the smaller of that limit and the whole total,
+// whatever the order; false when a force holds fewer.
+bool AddKeptPersonnel(const ScenForceNode& node, const ScenRealForce& force, bool kept, bool cull,
+                      std::int64_t& total)
+{
+    if (kept) {
+        const std::int32_t personnel = force.GetPersonnel();
+        if (personnel < 0)
+            return false;
+        total += personnel;
+    }
+    bool counted = true;
+    node.ForEachChild([cull, &total, &counted](ScenForceNode& child) {
+        const ScenRealForce* childForce = child.GetForce();
+        if (counted && childForce != nullptr)
+            counted = AddKeptPersonnel(child, *childForce, !(cull && IsSupplyOrFirebase(*childForce)), cull, total);
+    });
+    return counted;
+}
 } // namespace
 
 bool CullSupplyAndFirebasingUnitsFunction::operator()(ScenRealForce& force, std::int32_t)
@@ -69,7 +92,12 @@ std::int32_t GetCulledPersonnel(const ScenForceGroup& group)
     if (head == nullptr)
         return 0;
     // Nothing is culled below a supply or fire-base head.
+    const bool cull = !IsSupplyOrFirebase(*head);
+    std::int64_t total = 0;
+    if (AddKeptPersonnel(group, *head, true, cull, total))
+        return static_cast<std::int32_t>(std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
+    // A force with fewer than none: the order of the stopped sums matters.
     std::int32_t sum = 0;
-    AddCulledPersonnel(group, *head, !IsSupplyOrFirebase(*head), sum);
+    AddCulledPersonnel(group, *head, cull, sum);
     return sum;
 }
