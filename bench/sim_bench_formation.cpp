@@ -1,7 +1,8 @@
 // A headquarters building the formation of a 12-unit group (a division HQ,
 // three brigade HQs and eight battalions and companies) and fitting it to
 // the ground, against a plain baseline: one nearest-reachable search per
-// sub-group from the point the build laid it out on, in the same program.
+// sub-group from the point the build laid it out on, by the sub-group's
+// movement type as the fitting's own search, in the same program.
 // Counter times_baseline: the build and fit over the baseline; goal: at most
 // 3 on the sample map (argument 0, the built Sample.tvp), also measured on
 // the large generated map (argument 1).
@@ -14,7 +15,9 @@
 #include "estab/EstabSampleBuilder.h"
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenFormationSubGroup.h"
+#include "forcegroups/ScenSubForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPSize.h"
@@ -151,26 +154,37 @@ FormationBenchWorld& GetFormationWorld(bool onSampleMap)
     return *world;
 }
 
-// Where the built formation put its sub-groups before the fitting.
-std::vector<Point> LaidOutPoints(const FormationBenchWorld& world)
+// Where the built formation put a sub-group before the fitting, and the
+// movement type its search goes by.
+struct LaidOutPoint
 {
-    std::vector<Point> points;
+    Point point;
+    int movementType = kFoot;
+};
+
+std::vector<LaidOutPoint> LaidOutPoints(const FormationBenchWorld& world)
+{
+    std::vector<LaidOutPoint> points;
     const Point origin = world.task->GetLocation();
     for (std::int32_t i = 0; i < world.formation->GetSubGroupCount(); ++i) {
-        const Point local = ScenForceFormation::ToPoint(world.formation->GetSubGroup(i)->GetOffset());
-        points.push_back(origin + FPSize<std::int32_t>(local.x, local.y));
+        ScenFormationSubGroup* subGroup = world.formation->GetSubGroup(i);
+        const Point local = ScenForceFormation::ToPoint(subGroup->GetOffset());
+        const ScenForceGroupValues* values = subGroup->GetValues(false);
+        points.push_back({origin + FPSize<std::int32_t>(local.x, local.y),
+                          values != nullptr ? values->GetMovementType() : kFoot});
     }
     return points;
 }
 
-// One nearest-reachable search from the task's location per sub-group.
-void SearchEachPointOnce(const FormationBenchWorld& world, const std::vector<Point>& points)
+// One nearest-reachable search from the task's location per sub-group, by
+// the sub-group's own movement type as the fitting searches.
+void SearchEachPointOnce(const FormationBenchWorld& world, const std::vector<LaidOutPoint>& points)
 {
     MapTerrainTable& terrain = *ScenScenario::GetTerrainTable();
-    for (Point point : points) {
+    for (LaidOutPoint laidOut : points) {
         ReachableLocationRequest request;
         request.start = world.task->GetLocation();
-        benchmark::DoNotOptimize(FindNearestReachableLocation(terrain, point, kFoot, request));
+        benchmark::DoNotOptimize(FindNearestReachableLocation(terrain, laidOut.point, laidOut.movementType, request));
     }
 }
 
@@ -187,7 +201,7 @@ void BM_BuildAndFitFormation(benchmark::State& state)
         auto fitted = Clock::now();
         building += fitted - start;
         state.PauseTiming();
-        const std::vector<Point> points = LaidOutPoints(world);
+        const std::vector<LaidOutPoint> points = LaidOutPoints(world);
         state.ResumeTiming();
         fitted = Clock::now();
         world.formation->FitSubGroupsToTerrain(world.task);
@@ -204,4 +218,41 @@ void BM_BuildAndFitFormation(benchmark::State& state)
         baseline.count() > 0 ? static_cast<double>(building.count()) / static_cast<double>(baseline.count()) : 0.0;
 }
 BENCHMARK(BM_BuildAndFitFormation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Where a build's time goes, against the same baseline: the part of it no
+// build can skip while a sub-force's values are worked out afresh each time
+// (arg 0: the values of the head's sub-forces alone), and the whole split
+// into sub-forces (arg 1: cutting out each subordinate's tree, working out
+// its values, then dropping it). Counter times_baseline as above.
+void BM_FormationBuildPart(benchmark::State& state)
+{
+    FormationBenchWorld& world = GetFormationWorld(true);
+    world.formation->Build(world.task);
+    const std::vector<LaidOutPoint> points = LaidOutPoints(world);
+    ScenForceGroup& group = *world.task->GetForceGroup();
+    std::vector<CPodPtr<ScenSubForceGroup>> kept;
+    SplitIntoSubForces(group, kept);
+    const bool valuesOnly = state.range(0) == 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration part{};
+    Clock::duration baseline{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (valuesOnly) {
+            for (const CPodPtr<ScenSubForceGroup>& subForce : kept)
+                benchmark::DoNotOptimize(subForce->GetValues(true));
+        } else {
+            std::vector<CPodPtr<ScenSubForceGroup>> subForces;
+            SplitIntoSubForces(group, subForces);
+            benchmark::DoNotOptimize(subForces.data());
+        }
+        const auto plain = Clock::now();
+        part += plain - start;
+        SearchEachPointOnce(world, points);
+        baseline += Clock::now() - plain;
+    }
+    state.counters["times_baseline"] =
+        baseline.count() > 0 ? static_cast<double>(part.count()) / static_cast<double>(baseline.count()) : 0.0;
+}
+BENCHMARK(BM_FormationBuildPart)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace

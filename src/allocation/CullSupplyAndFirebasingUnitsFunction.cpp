@@ -43,6 +43,36 @@ void AddCulledPersonnel(const ScenForceNode& node, const ScenRealForce& force, b
     for (const ScenForceNode* child : kept)
         AddCulledPersonnel(*child, *child->GetForce(), cull, sum);
 }
+
+// The same sum in any order, in 64 bits: the personnel of the node's force
+// when kept (a culled force's children still count), then of everything
+// below it. While no force holds fewer than none, a sum stopped at the int32
+// limit at each step ends at the smaller of that limit and the whole total,
+// whatever the order; counted turns false when a force holds fewer.
+struct KeptPersonnel
+{
+    bool cull = false;
+    bool counted = true;
+    std::int64_t total = 0;
+};
+
+void AddKeptPersonnel(const ScenForceNode& node, const ScenRealForce& force, bool kept, KeptPersonnel& sum)
+{
+    if (kept) {
+        const std::int32_t personnel = force.GetPersonnel();
+        if (personnel < 0) {
+            sum.counted = false;
+            return;
+        }
+        sum.total += personnel;
+    }
+    // One reference captured: the visitor needs no allocation.
+    node.ForEachChild([&sum](ScenForceNode& child) {
+        const ScenRealForce* childForce = child.GetForce();
+        if (sum.counted && childForce != nullptr)
+            AddKeptPersonnel(child, *childForce, !(sum.cull && IsSupplyOrFirebase(*childForce)), sum);
+    });
+}
 } // namespace
 
 bool CullSupplyAndFirebasingUnitsFunction::operator()(ScenRealForce& force, std::int32_t)
@@ -69,7 +99,14 @@ std::int32_t GetCulledPersonnel(const ScenForceGroup& group)
     if (head == nullptr)
         return 0;
     // Nothing is culled below a supply or fire-base head.
+    const bool cull = !IsSupplyOrFirebase(*head);
+    KeptPersonnel kept;
+    kept.cull = cull;
+    AddKeptPersonnel(group, *head, true, kept);
+    if (kept.counted)
+        return static_cast<std::int32_t>(std::min<std::int64_t>(kept.total, std::numeric_limits<std::int32_t>::max()));
+    // A force with fewer than none: the order of the stopped sums matters.
     std::int32_t sum = 0;
-    AddCulledPersonnel(group, *head, !IsSupplyOrFirebase(*head), sum);
+    AddCulledPersonnel(group, *head, cull, sum);
     return sum;
 }

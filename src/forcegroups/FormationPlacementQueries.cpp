@@ -79,7 +79,8 @@ void AllocateSubForcesToSlots(std::vector<ScenFormationSlot>& slots,
         for (const CPodPtr<ScenSubForceGroup>& subForce : subForces) {
             if (subForce->GetAllocated() != 0 || subForce->GetHoldsPosition() != 0 || !mayLead(*subForce))
                 continue;
-            subGroup->AddGroup(*subForce);
+            // A sub-force is spent once allocated: its tree moves over.
+            subGroup->TakeGroup(*subForce);
             subForce->SetAllocated(1);
             break;
         }

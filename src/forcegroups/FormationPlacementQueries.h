@@ -29,6 +29,7 @@ void FillGroupSlot(ScenFormationSlot& slot, ScenForceGroup* group);
 // Support); every sub-force left over becomes an in-situ sub-group when it
 // holds its position, else a Line Filler (Line or HQ head) or a Support
 // Filler; slots left without a head are removed and their sub-groups deleted.
+// A sub-force a slot takes hands its tree over and is left empty.
 void AllocateSubForcesToSlots(std::vector<ScenFormationSlot>& slots,
                               std::vector<CPodPtr<ScenSubForceGroup>>& subForces, ScenFormationSlot& wholeGroup,
                               ScenForceFormation& formation, ScenTask* task);

@@ -146,12 +146,16 @@ void ScenForceFormation::Build(ScenTask* task)
         SplitIntoSubForces(*group, subForces);
         // A sub-group that takes one sub-force whole has its values: nothing
         // in the build changes a force.
-        ScenForceGroupValuesCache valuesCache;
+        // Each sub-force, and at most one merged sub-group per sub-force.
+        ScenForceGroupValuesCache valuesCache(2 * subForces.size());
         for (const CPodPtr<ScenSubForceGroup>& subForce : subForces)
             valuesCache.Remember(*subForce);
         MarkSubForces(subForces, task);
         SizeSubForces(subForces, task);
         SlotList slots;
+        // The guards of the largest layout and a filler per sub-force: the
+        // slots are never moved while they are laid out.
+        slots.reserve(8 + subForces.size());
         LayOutSubGroups(slots, subForces, wholeGroup, task);
         AllocateSubForcesToSlots(slots, subForces, wholeGroup, *this, task);
         SizeSubGroups(slots, task, &valuesCache);

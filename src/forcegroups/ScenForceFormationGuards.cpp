@@ -121,9 +121,15 @@ std::int32_t ScenForceFormation::TakeIconTest(ScenTask* task)
                          return IsBeforeHQFirst(*a, *b);
                      });
     if (sorted.size() == m_subGroups.size()) {
-        m_subGroups.clear();
-        for (ScenFormationSubGroup* subGroup : sorted)
-            m_subGroups.push_back(CPodIDPtr<ScenFormationSubGroup>(subGroup));
+        // References already in that order are kept as they stand.
+        const bool inOrder =
+            std::equal(sorted.begin(), sorted.end(), m_subGroups.begin(),
+                       [](const ScenFormationSubGroup* a, const CPodIDPtr<ScenFormationSubGroup>& b) { return b == a; });
+        if (!inOrder) {
+            m_subGroups.clear();
+            for (ScenFormationSubGroup* subGroup : sorted)
+                m_subGroups.push_back(CPodIDPtr<ScenFormationSubGroup>(subGroup));
+        }
         MarkModified();
     }
     const ScenRealForce* first = sorted.empty() ? nullptr : sorted.front()->GetHead();

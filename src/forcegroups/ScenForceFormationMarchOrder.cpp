@@ -126,9 +126,18 @@ void ScenForceFormation::BuildMarchOrder()
     std::sort(sorted.begin(), sorted.end(), [type](const ScenFormationSubGroup* a, const ScenFormationSubGroup* b) {
         return MarchesBefore(*a, *b, type);
     });
-    m_subGroups.clear();
-    for (ScenFormationSubGroup* subGroup : sorted)
-        m_subGroups.emplace_back(subGroup);
+    // A list already in order (every rebuild of an unchanged formation) is
+    // kept as it stands rather than made again reference by reference.
+    const bool inOrder = sorted.size() == m_subGroups.size() &&
+                         std::equal(sorted.begin(), sorted.end(), m_subGroups.begin(),
+                                    [](const ScenFormationSubGroup* a, const CPodIDPtr<ScenFormationSubGroup>& b) {
+                                        return b == a;
+                                    });
+    if (!inOrder) {
+        m_subGroups.clear();
+        for (ScenFormationSubGroup* subGroup : sorted)
+            m_subGroups.emplace_back(subGroup);
+    }
     MarkModified();
 
     if (HasNoMarchOrder(m_type)) {

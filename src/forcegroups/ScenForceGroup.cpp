@@ -480,6 +480,19 @@ std::int32_t ScenForceGroup::AddGroup(const ScenForceGroup& other)
     return 1;
 }
 
+std::int32_t ScenForceGroup::TakeGroup(ScenForceGroup& other)
+{
+    if (&other == this || HasHead() || !other.HasHead())
+        return AddGroup(other);
+    // What a copy gives, without making the nodes again.
+    SetRootForce(other.GetHead());
+    m_status = other.m_status;
+    TakeChildren(other);
+    Reindex();
+    other.Clear();
+    return 1;
+}
+
 std::int32_t ScenForceGroup::AddEachIndexedForce(const ScenForceGroup& other)
 {
     if (&other == this)

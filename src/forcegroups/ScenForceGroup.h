@@ -71,6 +71,10 @@ public:
     // ----- Merging and removing -----
     // Merges other into this group (a copy when this group has no head); 1.
     std::int32_t AddGroup(const ScenForceGroup& other);
+    // The same for a group that is no longer needed: when this group has no
+    // head and other has one, other's tree moves here as it stands instead
+    // of being copied, and other is left empty. 1.
+    std::int32_t TakeGroup(ScenForceGroup& other);
     // Merges every indexed node of other, in ascending object ID; 1.
     std::int32_t AddEachIndexedForce(const ScenForceGroup& other);
     // Inserts other's tree below parent, a force of this group; 0 when every

@@ -23,10 +23,22 @@ void ScenValuesAdd(std::int32_t& sum, std::int64_t value)
 void ScenValuesAddTable(ScenForceGroupValues::BandTable& sum, const ScenForceGroupValues::BandTable& table,
                         std::int32_t divisor)
 {
-    for (std::size_t row = 0; row < sum.size(); ++row) {
-        for (std::size_t band = 0; band < sum[row].size(); ++band)
-            ScenValuesAdd(sum[row][band], table[row][band] / divisor);
-    }
+    // Every force's four tables pass here at each values walk: a unit that
+    // is not routing (divisor 1) adds its entries as they are, a routing one
+    // (2) halves them toward zero as the division does, without a division
+    // instruction per entry.
+    const auto add = [&sum, &table](auto part) {
+        for (std::size_t row = 0; row < sum.size(); ++row) {
+            for (std::size_t band = 0; band < sum[row].size(); ++band)
+                ScenValuesAdd(sum[row][band], part(table[row][band]));
+        }
+    };
+    if (divisor == 1)
+        add([](std::int32_t entry) { return entry; });
+    else if (divisor == 2)
+        add([](std::int32_t entry) { return entry / 2; });
+    else
+        add([divisor](std::int32_t entry) { return entry / divisor; });
 }
 
 // The smallest positive value seen so far (0 while none).

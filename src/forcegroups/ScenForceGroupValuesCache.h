@@ -2,6 +2,7 @@
 
 #include "forcegroups/ScenForceGroupValues.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -16,6 +17,10 @@ class ScenForceGroup;
 class ScenForceGroupValuesCache
 {
 public:
+    // Room for this many groups' values, so that remembering them copies
+    // none of the records already kept.
+    explicit ScenForceGroupValuesCache(std::size_t expected = 0) { m_entries.reserve(expected); }
+
     // Keeps the group's values as they stand now; nothing for a group without them.
     void Remember(const ScenForceGroup& group);
     // The group's values worked out afresh, as ScenForceGroup::GetValues(true)

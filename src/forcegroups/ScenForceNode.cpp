@@ -99,6 +99,16 @@ std::vector<ScenForceNode*> ScenForceNode::CollectChildren() const
     return children;
 }
 
+void ScenForceNode::TakeChildren(ScenForceNode& other) noexcept
+{
+    if (&other == this)
+        return;
+    m_children = std::move(other.m_children);
+    other.m_children.clear();
+    for (auto& [key, child] : m_children)
+        child->m_parent = this;
+}
+
 void ScenForceNode::DeleteChildren() noexcept
 {
     m_children.clear();

@@ -63,6 +63,9 @@ public:
 protected:
     // Drops every child with its subtree.
     void DeleteChildren() noexcept;
+    // This node's children are dropped and other's children, with their
+    // subtrees, become its own; other is left without children.
+    void TakeChildren(ScenForceNode& other) noexcept;
 
 private:
     ScenForceNode* m_parent = nullptr;

@@ -75,4 +75,18 @@ TEST_F(CullSupplyAndFirebasingUnitsTest, CulledPersonnelStopsAtTheLimitsInTheCop
     group.SetRootForceAndSubordinates(world.division);
     EXPECT_EQ(GetCulledPersonnel(group), CulledCopyPersonnel(group));
 }
+
+TEST_F(CullSupplyAndFirebasingUnitsTest, CulledPersonnelOfCountsPastTheLimitStopsThere)
+{
+    // Nothing below none: the sum ends at the limit, as the copy's does,
+    // with what serves under a culled base counted past it.
+    world.infantry->SetPersonnel(std::numeric_limits<std::int32_t>::max() - 100);
+    ScenRealForce* base = AddBase("Base", world.brigade1, 10);
+    ScenRealForce* late = world.NewUnit(world.builder.GetTankCompany(), "Late", 1000);
+    ForceGroupTestWorld::Subordinate(base, late);
+    ScenForceGroup group;
+    group.SetRootForceAndSubordinates(world.division);
+    EXPECT_EQ(GetCulledPersonnel(group), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(GetCulledPersonnel(group), CulledCopyPersonnel(group));
+}
 } // namespace

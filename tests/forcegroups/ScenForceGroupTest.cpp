@@ -104,6 +104,36 @@ TEST_F(ScenForceGroupTest, OneMergeOfSeveralForcesGathersEachOnesUnitsUnderIt)
     EXPECT_EQ(group.GetIndexedCount(), 6);
 }
 
+TEST_F(ScenForceGroupTest, TakingAGroupMovesItsTreeAsACopyWouldBeAndEmptiesIt)
+{
+    ScenForceGroup full;
+    BuildFull(full);
+    ScenForceGroup copied;
+    copied.AddGroup(full);
+
+    ScenForceGroup taken;
+    EXPECT_EQ(taken.TakeGroup(full), 1);
+    EXPECT_TRUE(taken.IsSameTree(copied)) << Describe(taken);
+    EXPECT_EQ(taken.GetIndexedCount(), 6);
+    // The moved nodes answer to their new group and hang below its root.
+    const ScenForceNode* infantry = taken.FindNode(world.infantry);
+    ASSERT_NE(infantry, nullptr);
+    ASSERT_NE(infantry->GetParent(), nullptr);
+    EXPECT_EQ(infantry->GetParent()->GetParent(), &taken);
+    EXPECT_FALSE(full.HasHead());
+    EXPECT_EQ(full.GetIndexedCount(), 0);
+    EXPECT_EQ(full.FindNode(world.infantry), nullptr);
+
+    // A group with a head merges and leaves the other as it was.
+    ScenForceGroup group;
+    ForceGroupTestWorld::Single(group, world.division);
+    ScenForceGroup part;
+    part.SetRootForceAndSubordinates(world.brigade1);
+    EXPECT_EQ(group.TakeGroup(part), 1);
+    EXPECT_EQ(Describe(group), "Division(1st Brigade(Infantry Tanks))");
+    EXPECT_EQ(Describe(part), "1st Brigade(Infantry Tanks)");
+}
+
 TEST_F(ScenForceGroupTest, AForceAtTheTopOfItsChainBecomesTheNewHead)
 {
     ScenForceGroup group;
