@@ -475,13 +475,29 @@ bool ScenCrossingPoint::ContainsCrossingMission(const ScenMissionPlan* plan) con
     return ScenCrossingListContains(m_crossingMissions, plan);
 }
 
+void ScenCrossingPoint::AppendMission(MissionList& missions, ScenMissionPlan* plan)
+{
+    // The first mission on any of the lists wakes the crossing's event.
+    if (IsDenyingListEmpty() && IsCrossingListEmpty() && IsBridgingListEmpty())
+        ScheduleCrossingEvent(ScenCrossingNow() + FPDuration(1));
+    missions.push_back(CPodIDPtr<ScenMissionPlan>(plan));
+}
+
+void ScenCrossingPoint::AddPassageMission(MissionList& missions, ScenMissionPlan* plan)
+{
+    // A plain crossing point has no bridge to deny or to cross.
+    if (plan == nullptr || m_crossingClass == kCrossingPoint)
+        return;
+    AppendMission(missions, plan);
+    plan->SetCrossingPoint(this);
+    MarkModified();
+}
+
 void ScenCrossingPoint::AddBridgingMission(ScenMissionPlan* plan, bool linkBack)
 {
     if (plan == nullptr || ContainsBridgingMission(plan))
         return;
-    if (IsDenyingListEmpty() && IsCrossingListEmpty() && IsBridgingListEmpty())
-        ScheduleCrossingEvent(ScenCrossingNow() + FPDuration(1));
-    m_bridgingMissions.push_back(CPodIDPtr<ScenMissionPlan>(plan));
+    AppendMission(m_bridgingMissions, plan);
     if (linkBack)
         plan->AddBridgeCrossing(this);
     else
@@ -491,24 +507,12 @@ void ScenCrossingPoint::AddBridgingMission(ScenMissionPlan* plan, bool linkBack)
 
 void ScenCrossingPoint::AddDenyingMission(ScenMissionPlan* plan)
 {
-    if (plan == nullptr || m_crossingClass == kCrossingPoint)
-        return;
-    if (IsDenyingListEmpty() && IsCrossingListEmpty() && IsBridgingListEmpty())
-        ScheduleCrossingEvent(ScenCrossingNow() + FPDuration(1));
-    m_denyingMissions.push_back(CPodIDPtr<ScenMissionPlan>(plan));
-    plan->SetCrossingPoint(this);
-    MarkModified();
+    AddPassageMission(m_denyingMissions, plan);
 }
 
 void ScenCrossingPoint::AddCrossingMission(ScenMissionPlan* plan)
 {
-    if (plan == nullptr || m_crossingClass == kCrossingPoint)
-        return;
-    if (IsDenyingListEmpty() && IsCrossingListEmpty() && IsBridgingListEmpty())
-        ScheduleCrossingEvent(ScenCrossingNow() + FPDuration(1));
-    m_crossingMissions.push_back(CPodIDPtr<ScenMissionPlan>(plan));
-    plan->SetCrossingPoint(this);
-    MarkModified();
+    AddPassageMission(m_crossingMissions, plan);
 }
 
 void ScenCrossingPoint::RemoveBridgingMission(const ScenMissionPlan* plan)
