@@ -69,15 +69,6 @@ const CPodClass& ScenFireEvent::GetClass() const
     return s_fireEventClass;
 }
 
-void ScenFireEvent::Serialize(CPodArchive& archive)
-{
-    ScenTaskEvent::Serialize(archive);
-    archive.SerializeStorable(m_target);
-    archive.SerializeInt32(m_targetPoint.x);
-    archive.SerializeInt32(m_targetPoint.y);
-    archive.SerializeFloat(m_weight);
-}
-
 CPodFloat ScenFireEvent::GetExertionFactor() const
 {
     return GetExertionForTask(GetTask());
@@ -93,29 +84,6 @@ CPodFloat ScenFireEvent::GetExertionForTask(const ScenTask* task)
             rate = CPodFloat(1.25);
     }
     return (kFireExertion * CPodFloat(1)) * rate;
-}
-
-void ScenFireEvent::SetTarget(ScenRealForce* target)
-{
-    m_target = target;
-    MarkModified();
-}
-
-ScenRealForce* ScenFireEvent::GetTarget() const
-{
-    return m_target.Get();
-}
-
-void ScenFireEvent::SetTargetPoint(const FPPoint<std::int32_t>& point)
-{
-    m_targetPoint = point;
-    MarkModified();
-}
-
-void ScenFireEvent::SetWeight(CPodFloat weight)
-{
-    m_weight = weight;
-    MarkModified();
 }
 
 CPodFloat ScenFireEvent::GetPersonnelFactor(std::int32_t personnel)
@@ -299,7 +267,7 @@ void ScenFireEvent::Perform()
 {
     m_lastFiring = Firing();
     StepFrame frame;
-    if (!BeginStep(*this, m_target, m_targetPoint, frame, m_stepTime))
+    if (!BeginStep(*this, GetTargetReference(), GetTargetPoint(), frame, m_stepTime))
         return;
     ScenRealForce& firer = *frame.firer;
     ScenRealForce* target = frame.target;
@@ -308,7 +276,7 @@ void ScenFireEvent::Perform()
     // The firer does not move during the step: its place is where it stood.
     const FPPoint<std::int32_t> firerLocation = firer.GetLocation();
     const CPodFloat elevation =
-        firerLocation != m_targetPoint ? GetElevationFactor(firerLocation, m_targetPoint) : CPodFloat(1);
+        firerLocation != GetTargetPoint() ? GetElevationFactor(firerLocation, GetTargetPoint()) : CPodFloat(1);
 
     std::int32_t vehicleAnimation = kFireVehicleAnimation;
     std::int32_t personnelAnimation = kFirePersonnelAnimation;
@@ -334,7 +302,7 @@ void ScenFireEvent::Perform()
     }
     m_lastFiring =
         ApplyAftermath(firer, target, tally, frame.fireFactor, ranges, vehicleAnimation, personnelAnimation);
-    ShowFiring(m_lastFiring, firer, m_targetPoint);
+    ShowFiring(m_lastFiring, firer, GetTargetPoint());
 }
 
 ScenFireEvent::Firing ScenFireEvent::ApplyAftermath(ScenRealForce& firer, ScenRealForce* target,

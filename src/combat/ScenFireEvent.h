@@ -3,7 +3,7 @@
 #include "combat/ScenFireRanges.h"
 #include "combat/ScenFireTally.h"
 #include "combat/ScenFiringWeapon.h"
-#include "events/ScenTaskEvent.h"
+#include "combat/ScenTargetedTaskEvent.h"
 #include "foundation/FPDateTime.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
@@ -27,7 +27,7 @@ class VectorVehicleTarget;
 // the target's vehicles and at its personnel, then the aftermath on the
 // target (recount, casualty effects, incoming fire, suppression, its
 // destruction and the reports).
-class ScenFireEvent final : public ScenTaskEvent
+class ScenFireEvent final : public ScenTargetedTaskEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenFireEvent; }
@@ -37,22 +37,12 @@ public:
 
     ScenFireEvent();
 
-    // The task part, the target, the target point and the weight.
-    void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
     // 0.6 by the task's rate of fire: x 0.75 slow, x 1.25 rapid.
     CPodFloat GetExertionFactor() const override;
     static CPodFloat GetExertionForTask(const ScenTask* task);
 
-    void SetTarget(ScenRealForce* target);
-    ScenRealForce* GetTarget() const;
-    // No target named at all (a named one that no longer resolves is not empty).
-    bool IsTargetEmpty() const noexcept { return m_target.IsNull(); }
-    void SetTargetPoint(const FPPoint<std::int32_t>& point);
-    const FPPoint<std::int32_t>& GetTargetPoint() const noexcept { return m_targetPoint; }
-    void SetWeight(CPodFloat weight);
-    CPodFloat GetWeight() const noexcept { return m_weight; }
     FPDateTime GetStepTime() const noexcept { return m_stepTime; }
     CPodFloat GetReferenceDensity() const noexcept { return m_referenceDensity; }
     std::int32_t GetLastGroupIndex() const noexcept { return m_lastGroupIndex; }
@@ -339,9 +329,6 @@ protected:
     void Perform() override;
 
 private:
-    CPodIDPtr<ScenRealForce> m_target;
-    FPPoint<std::int32_t> m_targetPoint = FPNullPoint;
-    CPodFloat m_weight = CPodFloat(1);
     // Not stored.
     FPDateTime m_stepTime;
     CPodFloat m_referenceDensity;

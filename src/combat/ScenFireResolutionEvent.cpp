@@ -29,11 +29,7 @@ const CPodClass& ScenFireResolutionEvent::GetClass() const
 
 void ScenFireResolutionEvent::Serialize(CPodArchive& archive)
 {
-    ScenTaskEvent::Serialize(archive);
-    archive.SerializeStorable(m_target);
-    archive.SerializeInt32(m_targetPoint.x);
-    archive.SerializeInt32(m_targetPoint.y);
-    archive.SerializeFloat(m_weight);
+    ScenTargetedTaskEvent::Serialize(archive);
     // The picture reference's stored form, never looked up: a null one is
     // the class ID 0 alone.
     archive.SerializeInt32(m_unread.pictureClassID);
@@ -54,29 +50,6 @@ void ScenFireResolutionEvent::Serialize(CPodArchive& archive)
 CPodFloat ScenFireResolutionEvent::GetExertionFactor() const
 {
     return ScenFireEvent::GetExertionForTask(GetTask());
-}
-
-void ScenFireResolutionEvent::SetTarget(ScenRealForce* target)
-{
-    m_target = target;
-    MarkModified();
-}
-
-ScenRealForce* ScenFireResolutionEvent::GetTarget() const
-{
-    return m_target.Get();
-}
-
-void ScenFireResolutionEvent::SetTargetPoint(const FPPoint<std::int32_t>& point)
-{
-    m_targetPoint = point;
-    MarkModified();
-}
-
-void ScenFireResolutionEvent::SetWeight(CPodFloat weight)
-{
-    m_weight = weight;
-    MarkModified();
 }
 
 void ScenFireResolutionEvent::SetUnread(const Unread& unread)
@@ -117,14 +90,14 @@ void ScenFireResolutionEvent::Perform()
 {
     m_lastFiring = ScenFireEvent::Firing();
     ScenFireEvent::StepFrame frame;
-    if (!ScenFireEvent::BeginStep(*this, m_target, m_targetPoint, frame, m_now))
+    if (!ScenFireEvent::BeginStep(*this, GetTargetReference(), GetTargetPoint(), frame, m_now))
         return;
     ScenRealForce& firer = *frame.firer;
     ScenRealForce* target = frame.target;
     ScenFireTally& tally = frame.tally;
     const ScenFireRanges& ranges = frame.ranges;
 
-    CPodFloat height = GetHeightFactor(firer.GetLocation(), m_targetPoint);
+    CPodFloat height = GetHeightFactor(firer.GetLocation(), GetTargetPoint());
     if (target != nullptr)
         height = ApplyRoutToHeight(height, target->GetRoutStatus());
 
@@ -148,7 +121,7 @@ void ScenFireResolutionEvent::Perform()
     }
     m_lastFiring =
         ApplyAftermath(firer, target, tally, frame.fireFactor, ranges, vehicleAnimation, personnelAnimation);
-    ScenFireEvent::ShowFiring(m_lastFiring, firer, m_targetPoint);
+    ScenFireEvent::ShowFiring(m_lastFiring, firer, GetTargetPoint());
 }
 
 ScenFireEvent::Firing ScenFireResolutionEvent::ApplyAftermath(ScenRealForce& firer, ScenRealForce* target,

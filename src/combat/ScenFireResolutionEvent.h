@@ -4,7 +4,7 @@
 #include "combat/ScenFireRanges.h"
 #include "combat/ScenFireTally.h"
 #include "combat/ScenFiringWeapon.h"
-#include "events/ScenTaskEvent.h"
+#include "combat/ScenTargetedTaskEvent.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
@@ -24,7 +24,7 @@ class ScenRealForce;
 // factors, ranges, exposure, weapons, shots, aftermath) with a height factor
 // in place of the elevation and rout factors, its own fire at vehicles and at
 // men, and its own suppression.
-class ScenFireResolutionEvent final : public ScenTaskEvent
+class ScenFireResolutionEvent final : public ScenTargetedTaskEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenFireResolutionEvent; }
@@ -58,13 +58,6 @@ public:
     // The direct-fire step's: 0.6 by the task's rate of fire.
     CPodFloat GetExertionFactor() const override;
 
-    void SetTarget(ScenRealForce* target);
-    ScenRealForce* GetTarget() const;
-    bool IsTargetEmpty() const noexcept { return m_target.IsNull(); }
-    void SetTargetPoint(const FPPoint<std::int32_t>& point);
-    const FPPoint<std::int32_t>& GetTargetPoint() const noexcept { return m_targetPoint; }
-    void SetWeight(CPodFloat weight);
-    CPodFloat GetWeight() const noexcept { return m_weight; }
     void SetUnread(const Unread& unread);
     const Unread& GetUnread() const noexcept { return m_unread; }
 
@@ -144,9 +137,6 @@ protected:
     void Perform() override;
 
 private:
-    CPodIDPtr<ScenRealForce> m_target;
-    FPPoint<std::int32_t> m_targetPoint = FPNullPoint;
-    CPodFloat m_weight = CPodFloat(1);
     Unread m_unread;
     // Not stored.
     FPDateTime m_now;

@@ -176,7 +176,7 @@ void ScenFireResolutionEvent::ResolveFireAtPersonnel(ScenRealForce& firer, ScenF
                 const CPodFloat cover = ScenFireEvent::GetPersonnelTerrainFactor(range, ground, builtUp);
                 const CPodFloat accuracy = weapon->GetAccuracyAt(kEstabTableAntiPersonnel, range);
                 const CPodFloat sight = ScenFireEvent::GetVisibilityFactor(range, visibility);
-                CPodFloat p = accuracy * sight * posture * m_weight * density * cover * efficiency * targetFactor *
+                CPodFloat p = accuracy * sight * posture * GetWeight() * density * cover * efficiency * targetFactor *
                               height * close;
                 p = std::min(CPodFloat(1), std::max(CPodFloat(), p));
                 const CPodFloat spread = CPodFloatLerp(Random(), CPodFloat(-0.15), CPodFloat(0.15), 0);

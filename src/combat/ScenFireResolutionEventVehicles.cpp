@@ -184,7 +184,7 @@ void ScenFireResolutionEvent::ResolveFireAtVehicles(ScenRealForce& firer, ScenFi
                 motion = ScenFireEvent::GetMotionFactor(target->GetMoveRate(),
                                                         fire.type == kEstabWeaponRPG ? CPodFloat(0.5) : CPodFloat(0.67));
             const CPodFloat visibility = ScenFireEvent::GetVisibilityFactor(range, target->GetVisibilityRange());
-            CPodFloat p = accuracy * size * visibility * motion * posture * m_weight * ground * height * dugIn *
+            CPodFloat p = accuracy * size * visibility * motion * posture * GetWeight() * ground * height * dugIn *
                           efficiency;
             p = std::min(CPodFloat(1), std::max(CPodFloat(), p));
 

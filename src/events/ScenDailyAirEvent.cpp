@@ -23,8 +23,7 @@ const CPodClass& ScenDailyAirEvent::GetClass() const
 
 void ScenDailyAirEvent::Serialize(CPodArchive& archive)
 {
-    ScenEvent::Serialize(archive);
-    archive.SerializeStorable(m_side);
+    ScenSideEvent::Serialize(archive);
     archive.SerializeInt32(m_day);
 }
 
@@ -41,17 +40,6 @@ void ScenDailyAirEvent::Execute()
     const FPDateTime midnight = FPDateTime::FromMinutes((now / kDailyAirMinutesPerDay + 1) * kDailyAirMinutesPerDay);
     if (CPodDatabase* database = GetDatabase(); database != nullptr && m_day < INT32_MAX)
         Post(*database, side, m_day + 1, midnight);
-}
-
-ScenSide* ScenDailyAirEvent::GetSide() const
-{
-    return m_side.Get();
-}
-
-void ScenDailyAirEvent::SetSide(ScenSide* side)
-{
-    m_side = side;
-    MarkModified();
 }
 
 void ScenDailyAirEvent::SetDay(std::int32_t day)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "events/ScenEvent.h"
-#include "pod/CPodIDPtr.h"
+#include "events/ScenSideEvent.h"
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
@@ -12,7 +11,7 @@ class ScenSide;
 // scenario's day, lets the side spread the day's close-air-support sorties
 // over daylight and posts its successor at the next midnight. A scenario's
 // event list carries the first one of each side.
-class ScenDailyAirEvent final : public ScenEvent
+class ScenDailyAirEvent final : public ScenSideEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenDailyAirEvent; }
@@ -26,8 +25,6 @@ public:
     // Nothing without a side or a current scenario.
     void Execute() override;
 
-    ScenSide* GetSide() const;
-    void SetSide(ScenSide* side);
     std::int32_t GetDay() const noexcept { return m_day; }
     void SetDay(std::int32_t day);
 
@@ -36,6 +33,5 @@ public:
     static ScenDailyAirEvent* Post(CPodDatabase& database, ScenSide* side, std::int32_t day, FPDateTime time);
 
 private:
-    CPodIDPtr<ScenSide> m_side;
     std::int32_t m_day = 0;
 };

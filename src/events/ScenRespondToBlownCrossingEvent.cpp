@@ -1,12 +1,10 @@
 #include "events/ScenRespondToBlownCrossingEvent.h"
 
-#include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCrossingPoint.h"
-#include "scenario/ScenVersions.h"
 
 namespace
 {
@@ -21,35 +19,10 @@ const CPodClass& ScenRespondToBlownCrossingEvent::GetClass() const
     return s_respondToBlownCrossingEventClass;
 }
 
-void ScenRespondToBlownCrossingEvent::Serialize(CPodArchive& archive)
-{
-    ScenEvent::Serialize(archive);
-    m_crossingPoint.Serialize(archive);
-    if (archive.GetVersion() >= ScenVersions::kScenVersionCrossingResponseClass)
-        archive.SerializeIntAsByte(m_previousClass);
-}
-
 void ScenRespondToBlownCrossingEvent::Execute()
 {
-    if (ScenCrossingPoint* crossing = m_crossingPoint.Get()) {
+    if (ScenCrossingPoint* crossing = GetCrossingPoint()) {
         const CPtr<ScenCrossingPoint> keepAlive(crossing);
-        crossing->RespondToBlown(m_previousClass);
+        crossing->RespondToBlown(GetPreviousClass());
     }
-}
-
-ScenCrossingPoint* ScenRespondToBlownCrossingEvent::GetCrossingPoint() const
-{
-    return m_crossingPoint.Get();
-}
-
-void ScenRespondToBlownCrossingEvent::SetCrossingPoint(ScenCrossingPoint* crossing)
-{
-    m_crossingPoint = crossing;
-    MarkModified();
-}
-
-void ScenRespondToBlownCrossingEvent::SetPreviousClass(std::int32_t crossingClass)
-{
-    m_previousClass = crossingClass;
-    MarkModified();
 }

@@ -58,6 +58,24 @@ constexpr std::int32_t kScenRealForceCompareMode = 1;
 // pi/8: a direction is read half an octant back.
 constexpr CPodFloat kScenRealForceHalfOctant = CPodFloat(0.392699081);
 
+// The three stored fire tables (personnel, armour, air) are read alike:
+// a row outside the table, or a range past the last band, reads as none.
+using ScenRealForceFireTable = std::array<ScenBaseForce::BandRow, ScenBaseForce::kFireRowCount>;
+
+ScenBaseForce::BandRow ScenRealForceTableRow(const ScenRealForceFireTable& table, std::int32_t row)
+{
+    return IsInValueSet(row, ScenBaseForce::kFireRowCount) ? table[static_cast<std::size_t>(row)]
+                                                           : ScenBaseForce::BandRow{};
+}
+
+std::int16_t ScenRealForceTableValue(const ScenRealForceFireTable& table, std::int32_t row, std::int32_t range)
+{
+    const std::int32_t band = ScenBaseForce::GetRangeBand(range);
+    if (band < 0 || !IsInValueSet(row, ScenBaseForce::kFireRowCount))
+        return 0;
+    return table[static_cast<std::size_t>(row)][static_cast<std::size_t>(band)];
+}
+
 // The weapon types whose pieces mounted on an item count for the weapon
 // ratio: small arms, mortars, guns and rocket launchers.
 bool CountsAsMountedWeapon(std::int32_t weaponType)
@@ -396,41 +414,32 @@ CPodFloat ScenRealForce::GetArmourPerAFV() const
 
 void ScenRealForce::GetAPerFirepowerTable(std::int32_t row, BandRow& bands) const
 {
-    bands = IsInValueSet(row, kFireRowCount) ? m_apTable[static_cast<std::size_t>(row)] : BandRow{};
+    bands = ScenRealForceTableRow(m_apTable, row);
 }
 
 std::int16_t ScenRealForce::GetAPerFirepower(std::int32_t row, std::int32_t range) const
 {
-    const std::int32_t band = GetRangeBand(range);
-    if (band < 0 || !IsInValueSet(row, kFireRowCount))
-        return 0;
-    return m_apTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(band)];
+    return ScenRealForceTableValue(m_apTable, row, range);
 }
 
 void ScenRealForce::GetAArmFirepowerTable(std::int32_t row, BandRow& bands) const
 {
-    bands = IsInValueSet(row, kFireRowCount) ? m_aaTable[static_cast<std::size_t>(row)] : BandRow{};
+    bands = ScenRealForceTableRow(m_aaTable, row);
 }
 
 std::int16_t ScenRealForce::GetAArmFirepower(std::int32_t row, std::int32_t range) const
 {
-    const std::int32_t band = GetRangeBand(range);
-    if (band < 0 || !IsInValueSet(row, kFireRowCount))
-        return 0;
-    return m_aaTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(band)];
+    return ScenRealForceTableValue(m_aaTable, row, range);
 }
 
 void ScenRealForce::GetAAirFirepowerTable(std::int32_t row, BandRow& bands) const
 {
-    bands = IsInValueSet(row, kFireRowCount) ? m_aairTable[static_cast<std::size_t>(row)] : BandRow{};
+    bands = ScenRealForceTableRow(m_aairTable, row);
 }
 
 std::int16_t ScenRealForce::GetAAirFirepower(std::int32_t row, std::int32_t range) const
 {
-    const std::int32_t band = GetRangeBand(range);
-    if (band < 0 || !IsInValueSet(row, kFireRowCount))
-        return 0;
-    return m_aairTable[static_cast<std::size_t>(row)][static_cast<std::size_t>(band)];
+    return ScenRealForceTableValue(m_aairTable, row, range);
 }
 
 std::int16_t ScenRealForce::GetBombardFirepower(std::int32_t row) const

@@ -16,16 +16,15 @@ const NetClass& GNSendLocationAdjustedReportAction::GetClass() const
 
 void GNSendLocationAdjustedReportAction::Serialize(CPodArchive& archive)
 {
-    GNPlayerAction::Serialize(archive);
-    archive.SerializeInt32(m_forceID);
+    GNForceReportAction::Serialize(archive);
     archive.SerializeByte(m_flag);
 }
 
 void GNSendLocationAdjustedReportAction::Apply()
 {
-    GNGameContext* context = GNGameContext::GetCurrent();
-    if (context == nullptr || GetPlayer() == nullptr)
+    GNGameContext* context = GetReportContext();
+    if (context == nullptr)
         return;
-    if (context->ReportOrdersAdjusted(*GetPlayer(), m_forceID, m_flag) && IsLocalPlayer())
+    if (context->ReportOrdersAdjusted(*GetPlayer(), GetForceID(), m_flag) && IsLocalPlayer())
         context->Beep();
 }

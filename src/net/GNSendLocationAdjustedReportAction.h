@@ -1,9 +1,9 @@
 #pragma once
 
-#include "net/GNPlayerAction.h"
+#include "net/GNForceReportAction.h"
 
 // The player's task was moved to the nearest reachable location. Body: force ID (int32), flag (one byte).
-class GNSendLocationAdjustedReportAction : public GNPlayerAction
+class GNSendLocationAdjustedReportAction : public GNForceReportAction
 {
 public:
     static constexpr const char* kClassName = "GNSendLocationAdjustedReportAction";
@@ -14,12 +14,9 @@ public:
     void Serialize(CPodArchive& archive) override;
     void Apply() override;
 
-    std::int32_t GetForceID() const noexcept { return m_forceID; }
-    void SetForceID(std::int32_t forceID) noexcept { m_forceID = forceID; }
     std::uint8_t GetFlag() const noexcept { return m_flag; }
     void SetFlag(std::uint8_t flag) noexcept { m_flag = flag; }
 
 private:
-    std::int32_t m_forceID = 0;
     std::uint8_t m_flag = 0;
 };

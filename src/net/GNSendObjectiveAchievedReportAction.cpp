@@ -16,17 +16,16 @@ const NetClass& GNSendObjectiveAchievedReportAction::GetClass() const
 
 void GNSendObjectiveAchievedReportAction::Serialize(CPodArchive& archive)
 {
-    GNPlayerAction::Serialize(archive);
-    archive.SerializeInt32(m_forceID);
+    GNForceReportAction::Serialize(archive);
     archive.SerializeInt32(m_objectiveID);
     archive.SerializeByte(m_flag);
 }
 
 void GNSendObjectiveAchievedReportAction::Apply()
 {
-    GNGameContext* context = GNGameContext::GetCurrent();
-    if (context == nullptr || GetPlayer() == nullptr)
+    GNGameContext* context = GetReportContext();
+    if (context == nullptr)
         return;
     // No beep: objectives come and go without the player doing anything.
-    context->ReportObjective(*GetPlayer(), m_forceID, m_objectiveID, m_flag);
+    context->ReportObjective(*GetPlayer(), GetForceID(), m_objectiveID, m_flag);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "net/GNPlayerAction.h"
+#include "net/GNForceReportAction.h"
 
 // An objective is achieved or lost. Body: force ID (int32), objective ID (int32), flag (one byte).
-class GNSendObjectiveAchievedReportAction : public GNPlayerAction
+class GNSendObjectiveAchievedReportAction : public GNForceReportAction
 {
 public:
     static constexpr const char* kClassName = "GNSendObjectiveAchievedReportAction";
@@ -14,15 +14,12 @@ public:
     void Serialize(CPodArchive& archive) override;
     void Apply() override;
 
-    std::int32_t GetForceID() const noexcept { return m_forceID; }
-    void SetForceID(std::int32_t forceID) noexcept { m_forceID = forceID; }
     std::int32_t GetObjectiveID() const noexcept { return m_objectiveID; }
     void SetObjectiveID(std::int32_t objectiveID) noexcept { m_objectiveID = objectiveID; }
     std::uint8_t GetFlag() const noexcept { return m_flag; }
     void SetFlag(std::uint8_t flag) noexcept { m_flag = flag; }
 
 private:
-    std::int32_t m_forceID = 0;
     std::int32_t m_objectiveID = 0;
     std::uint8_t m_flag = 0;
 };

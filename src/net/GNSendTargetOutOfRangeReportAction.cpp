@@ -2,7 +2,6 @@
 
 #include "net/GNGameContext.h"
 #include "net/NetClassImp.h"
-#include "pod/CPodArchive.h"
 
 namespace
 {
@@ -14,17 +13,11 @@ const NetClass& GNSendTargetOutOfRangeReportAction::GetClass() const
     return kGNSendTargetOutOfRangeReportActionClass;
 }
 
-void GNSendTargetOutOfRangeReportAction::Serialize(CPodArchive& archive)
-{
-    GNPlayerAction::Serialize(archive);
-    archive.SerializeInt32(m_forceID);
-}
-
 void GNSendTargetOutOfRangeReportAction::Apply()
 {
-    GNGameContext* context = GNGameContext::GetCurrent();
-    if (context == nullptr || GetPlayer() == nullptr)
+    GNGameContext* context = GetReportContext();
+    if (context == nullptr)
         return;
-    if (context->ReportTargetOutOfRange(*GetPlayer(), m_forceID) && IsLocalPlayer())
+    if (context->ReportTargetOutOfRange(*GetPlayer(), GetForceID()) && IsLocalPlayer())
         context->Beep();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "net/GNPlayerAction.h"
+#include "net/GNForceReportAction.h"
 
 // The player's fire task has a target out of range. Body: force ID (int32).
-class GNSendTargetOutOfRangeReportAction : public GNPlayerAction
+class GNSendTargetOutOfRangeReportAction : public GNForceReportAction
 {
 public:
     static constexpr const char* kClassName = "GNSendTargetOutOfRangeReportAction";
@@ -11,12 +11,5 @@ public:
     static constexpr std::int32_t kParentClassID = GNMessageId::kGNPlayerAction;
 
     const NetClass& GetClass() const override;
-    void Serialize(CPodArchive& archive) override;
     void Apply() override;
-
-    std::int32_t GetForceID() const noexcept { return m_forceID; }
-    void SetForceID(std::int32_t forceID) noexcept { m_forceID = forceID; }
-
-private:
-    std::int32_t m_forceID = 0;
 };

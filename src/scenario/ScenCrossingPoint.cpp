@@ -37,13 +37,16 @@ const CPodClassImp<ScenCrossingPoint, CPodFactoryImp<ScenCrossingPoint>>
 constexpr std::array<std::string_view, ScenCrossingPoint::kClassCount> kScenCrossingClassNames{
     "Crossing Point", "Ferry", "Light Road Bridge", "Medium Road Bridge", "Heavy Road Bridge", "Rail Bridge"};
 
-// Map layer codes of the crossing layers.
-constexpr std::int32_t kScenCrossingHeavyBridgeLayer = 46;
-constexpr std::int32_t kScenCrossingMediumBridgeLayer = 47;
-constexpr std::int32_t kScenCrossingLightBridgeLayer = 48;
-constexpr std::int32_t kScenCrossingFerryLayer = 49;
-constexpr std::int32_t kScenCrossingPointLayer = 50;
-constexpr std::int32_t kScenCrossingRailBridgeLayer = 53;
+// The map layer code of each crossing class, by class; one table serves the
+// lookups both ways so that they cannot drift apart.
+constexpr std::array<std::int32_t, ScenCrossingPoint::kClassCount> kScenCrossingClassLayers{
+    50, // crossing point
+    49, // ferry
+    48, // light road bridge
+    47, // medium road bridge
+    46, // heavy road bridge
+    53, // rail bridge
+};
 
 constexpr std::int32_t kScenCrossingMinimumLength = 100;
 constexpr std::int32_t kScenCrossingMinutesPerStep = 1440;
@@ -143,21 +146,31 @@ ScenRealForce* ScenCrossingFindBridgingForce(const ScenMissionPlan* plan, const 
     return function.found;
 }
 
+// A new event of the class in the database; null without a database or when
+// the database refuses it.
+template <class Event>
+Event* ScenCrossingNewEvent(CPodDatabase* database)
+{
+    if (database == nullptr)
+        return nullptr;
+    auto* event = dynamic_cast<Event*>(CPodClassRegistry::Get()->Create(Event::GetStaticClassID()));
+    if (event == nullptr)
+        return nullptr;
+    database->AddObject(event);
+    if (event->GetDatabase() != database) {
+        delete event;
+        return nullptr;
+    }
+    return event;
+}
+
 template <class Event>
 void ScenCrossingPostResponse(ScenCrossingPoint& crossing, std::int32_t crossingClass)
 {
     ScenScenario* scenario = ScenCrossingScenario();
-    CPodDatabase* database = crossing.GetDatabase();
-    if (scenario == nullptr || database == nullptr)
-        return;
-    auto* event = dynamic_cast<Event*>(CPodClassRegistry::Get()->Create(Event::GetStaticClassID()));
+    Event* event = scenario != nullptr ? ScenCrossingNewEvent<Event>(crossing.GetDatabase()) : nullptr;
     if (event == nullptr)
         return;
-    database->AddObject(event);
-    if (event->GetDatabase() != database) {
-        delete event;
-        return;
-    }
     event->SetCrossingPoint(&crossing);
     event->SetPreviousClass(crossingClass);
     event->SetTime(scenario->GetCurrentTime() + kScenCrossingResponseDelay);
@@ -221,38 +234,19 @@ std::string_view ScenCrossingPoint::GetClassName(std::int32_t crossingClass)
 
 std::int32_t ScenCrossingPoint::GetLayerCodeOfClass(std::int32_t crossingClass)
 {
-    switch (crossingClass) {
-    case kCrossingPoint:
-        return kScenCrossingPointLayer;
-    case kFerry:
-        return kScenCrossingFerryLayer;
-    case kMediumRoadBridge:
-        return kScenCrossingMediumBridgeLayer;
-    case kHeavyRoadBridge:
-        return kScenCrossingHeavyBridgeLayer;
-    case kRailBridge:
-        return kScenCrossingRailBridgeLayer;
-    default:
-        return kScenCrossingLightBridgeLayer;
-    }
+    // A class out of range draws on the light bridge layer.
+    if (crossingClass < 0 || crossingClass >= kClassCount)
+        return kScenCrossingClassLayers[kLightRoadBridge];
+    return kScenCrossingClassLayers[static_cast<std::size_t>(crossingClass)];
 }
 
 std::int32_t ScenCrossingPoint::GetClassOfLayerCode(std::int32_t layerCode)
 {
-    switch (layerCode) {
-    case kScenCrossingHeavyBridgeLayer:
-        return kHeavyRoadBridge;
-    case kScenCrossingMediumBridgeLayer:
-        return kMediumRoadBridge;
-    case kScenCrossingLightBridgeLayer:
-        return kLightRoadBridge;
-    case kScenCrossingFerryLayer:
-        return kFerry;
-    case kScenCrossingRailBridgeLayer:
-        return kRailBridge;
-    default:
-        return kCrossingPoint;
-    }
+    // A layer that is no crossing layer reads as a bare crossing point.
+    for (std::int32_t crossingClass = 0; crossingClass < kClassCount; ++crossingClass)
+        if (kScenCrossingClassLayers[static_cast<std::size_t>(crossingClass)] == layerCode)
+            return crossingClass;
+    return kCrossingPoint;
 }
 
 std::int32_t ScenCrossingPoint::GetClassRank(std::int32_t crossingClass)
@@ -475,13 +469,29 @@ bool ScenCrossingPoint::ContainsCrossingMission(const ScenMissionPlan* plan) con
     return ScenCrossingListContains(m_crossingMissions, plan);
 }
 
+void ScenCrossingPoint::AppendMission(MissionList& missions, ScenMissionPlan* plan)
+{
+    // The first mission on any of the lists wakes the crossing's event.
+    if (IsDenyingListEmpty() && IsCrossingListEmpty() && IsBridgingListEmpty())
+        ScheduleCrossingEvent(ScenCrossingNow() + FPDuration(1));
+    missions.push_back(CPodIDPtr<ScenMissionPlan>(plan));
+}
+
+void ScenCrossingPoint::AddPassageMission(MissionList& missions, ScenMissionPlan* plan)
+{
+    // A plain crossing point has no bridge to deny or to cross.
+    if (plan == nullptr || m_crossingClass == kCrossingPoint)
+        return;
+    AppendMission(missions, plan);
+    plan->SetCrossingPoint(this);
+    MarkModified();
+}
+
 void ScenCrossingPoint::AddBridgingMission(ScenMissionPlan* plan, bool linkBack)
 {
     if (plan == nullptr || ContainsBridgingMission(plan))
         return;
-    if (IsDenyingListEmpty() && IsCrossingListEmpty() && IsBridgingListEmpty())
-        ScheduleCrossingEvent(ScenCrossingNow() + FPDuration(1));
-    m_bridgingMissions.push_back(CPodIDPtr<ScenMissionPlan>(plan));
+    AppendMission(m_bridgingMissions, plan);
     if (linkBack)
         plan->AddBridgeCrossing(this);
     else
@@ -491,24 +501,12 @@ void ScenCrossingPoint::AddBridgingMission(ScenMissionPlan* plan, bool linkBack)
 
 void ScenCrossingPoint::AddDenyingMission(ScenMissionPlan* plan)
 {
-    if (plan == nullptr || m_crossingClass == kCrossingPoint)
-        return;
-    if (IsDenyingListEmpty() && IsCrossingListEmpty() && IsBridgingListEmpty())
-        ScheduleCrossingEvent(ScenCrossingNow() + FPDuration(1));
-    m_denyingMissions.push_back(CPodIDPtr<ScenMissionPlan>(plan));
-    plan->SetCrossingPoint(this);
-    MarkModified();
+    AddPassageMission(m_denyingMissions, plan);
 }
 
 void ScenCrossingPoint::AddCrossingMission(ScenMissionPlan* plan)
 {
-    if (plan == nullptr || m_crossingClass == kCrossingPoint)
-        return;
-    if (IsDenyingListEmpty() && IsCrossingListEmpty() && IsBridgingListEmpty())
-        ScheduleCrossingEvent(ScenCrossingNow() + FPDuration(1));
-    m_crossingMissions.push_back(CPodIDPtr<ScenMissionPlan>(plan));
-    plan->SetCrossingPoint(this);
-    MarkModified();
+    AddPassageMission(m_crossingMissions, plan);
 }
 
 void ScenCrossingPoint::RemoveBridgingMission(const ScenMissionPlan* plan)
@@ -547,17 +545,9 @@ void ScenCrossingPoint::ScheduleCrossingEvent(FPDateTime time)
     if (const ScenCrossingEvent* pending = m_crossingEvent.Get(); pending != nullptr && pending->IsExecuting() == 0)
         return;
     ScenScenario* scenario = ScenCrossingScenario();
-    CPodDatabase* database = GetDatabase();
-    if (scenario == nullptr || database == nullptr)
-        return;
-    auto* event = dynamic_cast<ScenCrossingEvent*>(CPodClassRegistry::Get()->Create(ScenCrossingEvent::GetStaticClassID()));
+    auto* event = scenario != nullptr ? ScenCrossingNewEvent<ScenCrossingEvent>(GetDatabase()) : nullptr;
     if (event == nullptr)
         return;
-    database->AddObject(event);
-    if (event->GetDatabase() != database) {
-        delete event;
-        return;
-    }
     event->SetCrossingPoint(this);
     event->SetTime(time);
     scenario->PostEvent(event);

@@ -159,6 +159,9 @@ private:
     void SnapTaskRoutes();
     void ApplyDemolitionBlast(std::int32_t classBefore);
     void RetimeBridgingTasks();
+    void AppendMission(MissionList& missions, ScenMissionPlan* plan);
+    // A denying or crossing mission: both need a bridge to act on.
+    void AddPassageMission(MissionList& missions, ScenMissionPlan* plan);
 
     std::int32_t m_crossingClass = kCrossingPoint;
     std::int32_t m_previousClass = kCrossingPoint;

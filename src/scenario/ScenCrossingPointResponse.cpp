@@ -126,13 +126,28 @@ std::int32_t CrossingResponseLiveCount(ScenSide& side)
     return count;
 }
 
-std::vector<CPtr<ScenTask>> CrossingResponseSideTasks(ScenSide& side)
+// The tasks of a list held, so that a step that removes or deletes tasks does
+// not change what the walk visits.
+std::vector<CPtr<ScenTask>> CrossingResponseHoldTasks(const CPodVector<CPodIDPtr<ScenTask>>& entries)
 {
     std::vector<CPtr<ScenTask>> tasks;
-    for (const CPodIDPtr<ScenTask>& entry : side.GetSideTasks())
+    for (const CPodIDPtr<ScenTask>& entry : entries)
         if (ScenTask* task = entry.Get())
             tasks.emplace_back(task);
     return tasks;
+}
+
+std::vector<CPtr<ScenTask>> CrossingResponseSideTasks(ScenSide& side)
+{
+    return CrossingResponseHoldTasks(side.GetSideTasks());
+}
+
+// The plan of the side's human player, if the side has one.
+ScenPlayerPlan* CrossingResponsePlayerPlan(ScenSide& side)
+{
+    ScenRealForce* root = side.GetOnMapRootForce();
+    ScenHumanPlayer* player = root != nullptr ? root->GetHumanPlayer() : nullptr;
+    return player != nullptr ? player->GetPlayerPlan() : nullptr;
 }
 
 // The mission of the task's force that serves the task, or else the one whose
@@ -407,16 +422,11 @@ void ScenCrossingPoint::RetaskAfterUpgrade(ScenSide& side)
 
 void ScenCrossingPoint::CorrectPlayerPlanAfterBlow(ScenSide& side)
 {
-    ScenRealForce* root = side.GetOnMapRootForce();
-    ScenHumanPlayer* player = root != nullptr ? root->GetHumanPlayer() : nullptr;
-    ScenPlayerPlan* plan = player != nullptr ? player->GetPlayerPlan() : nullptr;
+    ScenPlayerPlan* plan = CrossingResponsePlayerPlan(side);
     if (plan == nullptr)
         return;
     const FPPoint<std::int32_t> location = GetLocation();
-    std::vector<CPtr<ScenTask>> tasks;
-    for (const CPodIDPtr<ScenTask>& entry : plan->GetTasks())
-        if (ScenTask* task = entry.Get())
-            tasks.emplace_back(task);
+    const std::vector<CPtr<ScenTask>> tasks = CrossingResponseHoldTasks(plan->GetTasks());
     for (const CPtr<ScenTask>& entry : tasks) {
         ScenTask& task = *entry;
         if (task.GetType() == TaskType::kConstructBridge || task.GetWaypointCount() == 0 ||
@@ -437,16 +447,11 @@ void ScenCrossingPoint::CorrectPlayerPlanAfterBlow(ScenSide& side)
 
 void ScenCrossingPoint::CorrectPlayerPlanAfterUpgrade(ScenSide& side)
 {
-    ScenRealForce* root = side.GetOnMapRootForce();
-    ScenHumanPlayer* player = root != nullptr ? root->GetHumanPlayer() : nullptr;
-    ScenPlayerPlan* plan = player != nullptr ? player->GetPlayerPlan() : nullptr;
+    ScenPlayerPlan* plan = CrossingResponsePlayerPlan(side);
     if (plan == nullptr)
         return;
     const FPPoint<std::int32_t> location = GetLocation();
-    std::vector<CPtr<ScenTask>> tasks;
-    for (const CPodIDPtr<ScenTask>& entry : plan->GetTasks())
-        if (ScenTask* task = entry.Get())
-            tasks.emplace_back(task);
+    const std::vector<CPtr<ScenTask>> tasks = CrossingResponseHoldTasks(plan->GetTasks());
     for (const CPtr<ScenTask>& entry : tasks) {
         ScenTask& task = *entry;
         if (task.GetType() != TaskType::kConstructBridge || task.GetCrossingPoint() != this ||
@@ -469,8 +474,7 @@ void ScenCrossingPoint::ReplanSide(ScenSide& side, bool blown)
             CorrectPlayerPlanAfterBlow(side);
         else
             CorrectPlayerPlanAfterUpgrade(side);
-        ScenHumanPlayer* player = root->GetHumanPlayer();
-        if (ScenPlayerPlan* plan = player != nullptr ? player->GetPlayerPlan() : nullptr) {
+        if (ScenPlayerPlan* plan = CrossingResponsePlayerPlan(side)) {
             plan->RebuildForceGroups();
             plan->IssueOrders(0, nullptr, false, true, nullptr);
         }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "events/ScenEvent.h"
-#include "pod/CPodIDPtr.h"
+#include "events/ScenUnitBoundEvent.h"
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
@@ -12,26 +11,20 @@ class ScenRealForce;
 // due at its time; it sits in the unit's queued events. Stored as the event
 // part, then the unit. Nothing in play posts one: it comes from a scenario or
 // saved game that holds it.
-class ScenResupplyReassessmentEvent final : public ScenEvent
+class ScenResupplyReassessmentEvent final : public ScenUnitBoundEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenResupplyReassessmentEvent; }
     static constexpr const char* GetStaticClassName() { return "ScenResupplyReassessmentEvent"; }
     static constexpr std::int32_t kEventType = 18;
 
-    void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
     // The unit's task, when it has one, reviews the base's stock (a deployed
     // base at its task's place serves its waiting requests at once).
     void Execute() override;
-    // Leaves the unit's queued events, then the list and the database.
-    void Cancel() override;
 
-    ScenRealForce* GetUnit() const;
+    ScenRealForce* GetUnit() const { return GetForce(); }
     // The previous unit drops the event from its queued events, the new one takes it.
-    void SetUnit(ScenRealForce* unit);
-
-private:
-    CPodIDPtr<ScenRealForce> m_unit;
+    void SetUnit(ScenRealForce* unit) { SetForce(unit); }
 };

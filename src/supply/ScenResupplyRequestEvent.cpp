@@ -38,8 +38,7 @@ ScenResupplyRequestEvent* ScenResupplyRequestEvent::Post(FPDateTime time, ScenRe
 
 void ScenResupplyRequestEvent::Serialize(CPodArchive& archive)
 {
-    ScenEvent::Serialize(archive);
-    archive.SerializeStorable(m_unit);
+    ScenUnitBoundEvent::Serialize(archive);
     archive.SerializeStorable(m_base);
 }
 
@@ -59,29 +58,6 @@ void ScenResupplyRequestEvent::Execute()
         request->SetLocation(unit->GetLocation());
         request->SetPriority(ScenResupplyRequest::kPriorityEmergency);
     }
-}
-
-void ScenResupplyRequestEvent::Cancel()
-{
-    const CPtr<ScenEvent> keepAlive(this);
-    if (ScenRealForce* unit = GetUnit())
-        unit->RemoveEvent(this);
-    ScenEvent::Cancel();
-}
-
-ScenRealForce* ScenResupplyRequestEvent::GetUnit() const
-{
-    return m_unit.Get();
-}
-
-void ScenResupplyRequestEvent::SetUnit(ScenRealForce* unit)
-{
-    if (ScenRealForce* previous = GetUnit())
-        previous->RemoveEvent(this);
-    m_unit = unit;
-    if (unit != nullptr)
-        unit->AddEvent(this);
-    MarkModified();
 }
 
 ScenRealForce* ScenResupplyRequestEvent::GetBase() const

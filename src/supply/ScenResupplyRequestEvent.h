@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/ScenEvent.h"
+#include "events/ScenUnitBoundEvent.h"
 #include "pod/CPodIDPtr.h"
 #include "scenario/ScenClassIds.h"
 
@@ -13,7 +13,7 @@ class ScenRealForce;
 // requesting unit and the base. When it runs, the base's depot opens an
 // emergency request for the unit where it stands, unless the unit has since
 // changed base.
-class ScenResupplyRequestEvent final : public ScenEvent
+class ScenResupplyRequestEvent final : public ScenUnitBoundEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenResupplyRequestEvent; }
@@ -28,16 +28,14 @@ public:
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
     void Execute() override;
-    // Leaves the unit's queued events, then the list and the database.
-    void Cancel() override;
 
-    // The previous unit drops the event from its queued events, the new one takes it.
-    ScenRealForce* GetUnit() const;
-    void SetUnit(ScenRealForce* unit);
+    // The requesting unit; the previous unit drops the event from its queued
+    // events, the new one takes it.
+    ScenRealForce* GetUnit() const { return GetForce(); }
+    void SetUnit(ScenRealForce* unit) { SetForce(unit); }
     ScenRealForce* GetBase() const;
     void SetBase(ScenRealForce* base);
 
 private:
-    CPodIDPtr<ScenRealForce> m_unit;
     CPodIDPtr<ScenRealForce> m_base;
 };

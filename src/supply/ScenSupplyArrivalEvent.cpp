@@ -45,8 +45,7 @@ std::int32_t ScenArrivalKeep(std::int32_t quantity, CPodFloat fraction)
 
 void ScenSupplyArrivalEvent::Serialize(CPodArchive& archive)
 {
-    ScenEvent::Serialize(archive);
-    archive.SerializeStorable(m_side);
+    ScenSideEvent::Serialize(archive);
     archive.SerializeStorable(m_entryPoint);
     archive.SerializeStorable(m_load);
     const std::int32_t version = archive.GetVersion();
@@ -61,17 +60,6 @@ void ScenSupplyArrivalEvent::Serialize(CPodArchive& archive)
 const CPodClass& ScenSupplyArrivalEvent::GetClass() const
 {
     return s_supplyArrivalEventClass;
-}
-
-ScenSide* ScenSupplyArrivalEvent::GetSide() const
-{
-    return m_side.Get();
-}
-
-void ScenSupplyArrivalEvent::SetSide(ScenSide* side)
-{
-    m_side = side;
-    MarkModified();
 }
 
 ScenSupplyEntryPoint* ScenSupplyArrivalEvent::GetEntryPoint() const

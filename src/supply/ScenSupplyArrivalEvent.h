@@ -1,6 +1,6 @@
 #pragma once
 
-#include "events/ScenEvent.h"
+#include "events/ScenSideEvent.h"
 #include "intel/FPRouteOutput.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
@@ -17,7 +17,7 @@ class ScenSupplyEntryPoint;
 // it runs, the enemy along the road takes a share, and the rest goes into
 // the base's depot; without a road it tries again an hour later on a new
 // one, losing part of the load each time.
-class ScenSupplyArrivalEvent final : public ScenEvent
+class ScenSupplyArrivalEvent final : public ScenSideEvent
 {
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenSupplyArrivalEvent; }
@@ -32,8 +32,6 @@ public:
     std::int32_t GetEventType() const override { return kEventType; }
     void Execute() override;
 
-    ScenSide* GetSide() const;
-    void SetSide(ScenSide* side);
     ScenSupplyEntryPoint* GetEntryPoint() const;
     void SetEntryPoint(ScenSupplyEntryPoint* entryPoint);
     ScenRealForce* GetBase() const;
@@ -58,7 +56,6 @@ private:
     // the base's supply line counts as cut either way.
     void Repost();
 
-    CPodIDPtr<ScenSide> m_side;
     CPodIDPtr<ScenSupplyEntryPoint> m_entryPoint;
     ScenDump m_load;
     CPodIDPtr<ScenRealForce> m_base;
