@@ -30,26 +30,30 @@ constexpr std::int32_t kStrikeLeastPersonnel = 20;
 // the enemy is a contact, plus the unit's own footprint.
 constexpr std::int32_t kStrikeSearchRange = 3000;
 
-// The guns of the mission's forces, in the group's stored order of object
-// IDs: units on the map, other than the caller, that can shell and are on
-// a fire task, each of the same weight.
+// The guns of the mission's forces, walked in the group's stored order (its
+// tree from the head down, children in their order): units on the map, other
+// than the caller, that can shell and are on a fire task, each of the same
+// weight.
+void CollectSupportingNode(const ScenForceNode& node, const ScenRealForce& unit,
+                           std::vector<TaskDoctrine::FireSupportRecord>& out)
+{
+    ScenRealForce* force = node.GetForce();
+    const ScenTask* mission = force != nullptr ? force->GetTask() : nullptr;
+    if (force != nullptr && force != &unit && force->IsOnMap() && force->CanBombard() && mission != nullptr &&
+        (mission->GetType() == TaskType::kBombard || mission->GetType() == TaskType::kOnCallSupport))
+        out.push_back({CPtr<ScenRealForce>(force), false, CPodFloat(1)});
+    for (const ScenForceNode* child : node.CollectChildren())
+        CollectSupportingNode(*child, unit, out);
+}
+
 void CollectSupportingUnits(const ScenRealForce& unit, std::vector<TaskDoctrine::FireSupportRecord>& out)
 {
     out.clear();
     const ScenTask* task = unit.GetTask();
     const ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
     const ScenForceGroup* group = plan != nullptr ? plan->GetTotalForceGroup() : nullptr;
-    if (group == nullptr)
-        return;
-    for (const std::int32_t id : group->GetIndexedForceIDs()) {
-        const ScenForceNode* node = group->FindNodeByID(id);
-        ScenRealForce* force = node != nullptr ? node->GetForce() : nullptr;
-        const ScenTask* mission = force != nullptr ? force->GetTask() : nullptr;
-        if (force == nullptr || force == &unit || !force->IsOnMap() || !force->CanBombard() || mission == nullptr ||
-            (mission->GetType() != TaskType::kBombard && mission->GetType() != TaskType::kOnCallSupport))
-            continue;
-        out.push_back({CPtr<ScenRealForce>(force), false, CPodFloat(1)});
-    }
+    if (group != nullptr && group->HasHead())
+        CollectSupportingNode(*group, unit, out);
 }
 } // namespace
 
