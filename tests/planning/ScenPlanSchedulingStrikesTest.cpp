@@ -168,4 +168,29 @@ TEST(ScenPlanSchedulingStrikesTest, OnlyTheMissionsBatteriesOnFireTasksAreOffere
     EXPECT_TRUE(firing->GetTask()->GetSupportRequestFlag());
     EXPECT_EQ(moving->GetTask()->GetTarget(), nullptr);
 }
+TEST(ScenPlanSchedulingStrikesTest, TheTaskCycleCallsForFireUnlessTheUnitIsInFlight)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t rout;
+        std::size_t strikes;
+    } cases[] = {
+        {"steady", kScenRoutNormal, 1},
+        {"retreating", kScenRoutRetreating, 1},
+        {"routing", kScenRoutRouting, 0},
+        {"recovering from a rout", kScenRoutRoutRecovery, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StrikeCaller t;
+        t.unit->SetRoutStatus(c.rout);
+        ScenTask* task = t.unit->GetTask();
+        task->SetStart(t.w.world.Now() - FPDuration(10));
+        task->SetEnd(t.w.world.Now() + FPDuration(600));
+        t.side->GetAirSorties2().push_back(t.w.world.Now() + FPDuration(30));
+        t.unit->GetPlanScheduling().ProcessTask(task, false);
+        EXPECT_EQ(t.Strikes(), c.strikes);
+    }
+}
 } // namespace
