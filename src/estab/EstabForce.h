@@ -217,6 +217,9 @@ public:
     FPDuration GetDuration(std::int32_t index) const noexcept;
     void SetDuration(std::int32_t index, FPDuration duration);
     FPDuration GetSecondDuration(std::int32_t index) const noexcept;
+    // The time a unit of the establishment needs to set up a fire mission:
+    // the first of the two second durations.
+    FPDuration GetFireSetupTime() const noexcept { return GetSecondDuration(0); }
     void SetSecondDuration(std::int32_t index, FPDuration duration);
 
     // --- Task types ---

@@ -75,6 +75,14 @@ public:
     std::int32_t GetFigure4() const noexcept { return m_figures[3]; }
     std::int32_t GetFigure5() const noexcept { return m_figures[4]; }
     std::int32_t GetFigure6() const noexcept { return m_figures[5]; }
+    // The figures a fire mission's timing reads: the longest time to shift
+    // fire to a new target (minutes), the speed of that shift (metres a
+    // minute), the cap on a mission's set-up time and its least set-up time
+    // (minutes).
+    std::int32_t GetSupportBaseTime() const noexcept { return m_figures[2]; }
+    std::int32_t GetFireShiftSpeed() const noexcept { return m_figures[3]; }
+    std::int32_t GetSetupCap() const noexcept { return m_figures[4]; }
+    std::int32_t GetMinSetupTime() const noexcept { return m_figures[5]; }
     // Figure 1..6; another number sets nothing.
     void SetFigure(std::int32_t number, std::int32_t value);
 

@@ -116,6 +116,10 @@ public:
     // op plan.
     bool IsSelfAssigned() const;
 
+    // Whether the plan is current and its Attack or Probe mission has an
+    // Assault task under way among its tasks. The flag is the planners'
+    // (whether sub-plans count); they are not searched yet.
+    bool IsAssaultUnderway(bool includeSubPlans) const;
     // The crossing point the mission is tied to.
     ScenCrossingPoint* GetCrossingPoint() const;
     // Only the plan's own link: the crossing's lists are not touched.

@@ -282,6 +282,9 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         return answer();
     }
 
+    // A unit not in flight calls for fire on the enemies near it.
+    if (m_owner->GetRoutStatus() != kScenRoutRouting && m_owner->GetRoutStatus() != kScenRoutRoutRecovery)
+        RequestStrikes(*task);
     // A unit in action whose nerve fails takes its execution step: it holds
     // on, recovers where it stands, retreats or routs.
     if (!HoldsUnderFire()) {

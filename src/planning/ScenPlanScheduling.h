@@ -152,6 +152,12 @@ public:
     FPDateTime GetLastUpkeep() const noexcept { return m_lastUpkeep; }
     void SetLastUpkeep(FPDateTime time) noexcept { m_lastUpkeep = time; }
 
+    // ----- Fire support for a threatened unit (ScenPlanSchedulingStrikes.cpp) -----
+    // A unit fit to fight that sees enemies near it asks for fire on them:
+    // the artillery of its mission that can shell and the air strikes its
+    // side's waiting sorties can fly.
+    void RequestStrikes(ScenTask& task);
+
     // ----- Halts and defences the abandon checks ask for
     //       (ScenPlanSchedulingDefence.cpp) -----
     // The least the staff does for them until it plans missions itself.

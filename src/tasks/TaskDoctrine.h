@@ -4,11 +4,13 @@
 #include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
+#include "pod/CPtr.h"
 
 #include <cstdint>
 #include <vector>
 
 class EstabForce;
+class ScenBaseForce;
 class EstabWeapon;
 class ScenForceGroup;
 class ScenForceGroupValues;
@@ -346,6 +348,57 @@ public:
     // minutesToNightfall of a twilight of twilightMinutes.
     static CPodFloat GetNightLightFactor(bool dark, std::int32_t minutesLeft, std::int32_t minutesToNightfall,
                                          std::int32_t twilightMinutes);
+
+    // ----- Fire support and air strike requests
+    //       (TaskDoctrineFireSupport.cpp) -----
+    // One artillery unit the planner offers a threatened task: its
+    // preference weight, and whether it has been tasked in this call.
+    struct FireSupportRecord
+    {
+        CPtr<ScenRealForce> unit;
+        bool inUse = false;
+        CPodFloat weight;
+    };
+    // How much a task type cares for fire support, and whether it counts as
+    // attacking (a defending task values dug-in threats less).
+    struct FireSupportPosture
+    {
+        CPodFloat weight;
+        bool offensive = false;
+    };
+    // The posture of a task type; a task with an objective to reach that is
+    // not already attacking counts as attacking, with a weight of at least 1.
+    static FireSupportPosture GetFireSupportPosture(std::int32_t taskType, bool hasObjective);
+    // How near a threat at the distance stands within the search radius:
+    // 1 - d / radius, never below 0.1 (0.1 for a radius of 0 or less).
+    static CPodFloat GetThreatCloseness(std::int32_t distance, std::int32_t radius);
+    // The size the artillery is measured against: the larger of the men and
+    // equipment (the picture's or the enemy counted in its cell) and ten
+    // times its fighting vehicles.
+    static std::int32_t GetThreatSize(const ScenBaseForce& threat, std::int32_t cellElements,
+                                      std::int32_t cellVehicles);
+    // How much one threat is worth engaging, 0..1, at the distance from the
+    // requester, scaled by visibility and the task's posture.
+    static CPodFloat GetThreatPriority(const ScenBaseForce& threat, std::int32_t distance, std::int32_t radius,
+                                       CPodFloat visibility, const FireSupportPosture& posture,
+                                       std::int32_t size);
+    // The factor on a supporter's chance once the firepower allotted so far
+    // is known against the threat's size (0.1..1).
+    static CPodFloat GetSupportDrawFactor(std::int32_t allotted, std::int32_t firepower, std::int32_t size);
+    // The rate of fire and fire duration of a mission against a threat at
+    // the distance (metres from the requester); draws once, and once or twice
+    // more for an assaulting or reorganising threat within 3000 m.
+    static void ChooseFireMode(std::int32_t distance, bool assaulting, std::int32_t& rate, FPDuration& duration);
+    // Where a threat will be when a strike called now arrives after the
+    // delay: ahead along its facing at its speed, kept on the map.
+    static FPPoint<std::int32_t> PredictStrikePoint(const ScenBaseForce& threat, FPDuration delay);
+    // Picks the threats worth engaging, nearest first, and for each tasks
+    // supporting artillery until enough firepower is on it and asks the side
+    // for air strikes against it. The records tasked are marked in use; true
+    // when some record was left free.
+    bool RequestFireSupport(ScenTask& task, const std::vector<CPtr<ScenIntelEnemyForce>>& threats,
+                            std::vector<FireSupportRecord>& supports, std::int32_t airStrikes,
+                            std::int32_t radius);
 
     // ----- Delay missions (TaskDoctrineCheckDelayMission.cpp) -----
     // The live Blocking task of the plan nearest the route's start (null

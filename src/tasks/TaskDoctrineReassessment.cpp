@@ -171,12 +171,6 @@ void TaskDoctrine::HurryReassessment(ScenRealForce& force, ScenRealForce* superi
 // Each answers 0 until its own rules are written; the names and the order in
 // which the reassessment asks them are fixed now.
 
-std::int32_t TaskDoctrine::CheckFireSupport(ScenTask&)
-{
-    Trace("CheckFireSupport");
-    return 0;
-}
-
 namespace
 {
 // A Defend mission whose position holds known enemies and none of the

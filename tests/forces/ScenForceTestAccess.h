@@ -165,6 +165,11 @@ public:
         unit.m_apTable[static_cast<std::size_t>(row)].fill(value);
         unit.MarkModified();
     }
+    static void SetBombardFirepower(ScenRealForce& unit, std::int32_t row, std::int16_t value)
+    {
+        unit.m_bombardFirepower[static_cast<std::size_t>(row)] = value;
+        unit.MarkModified();
+    }
     static void SetBombardCount(ScenRealForce& unit, std::int16_t count)
     {
         unit.m_bombardCount = count;
