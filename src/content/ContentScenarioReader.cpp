@@ -2,8 +2,10 @@
 
 #include "content/ContentJson.h"
 #include "events/ScenDailyAirEvent.h"
+#include "events/ScenDailyWeather.h"
 #include "events/ScenReinforcement.h"
 #include "events/ScenReinforcementSchedule.h"
+#include "events/ScenWeatherRegion.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "estab/EstabNation.h"
@@ -339,13 +341,72 @@ std::string ContentScenarioReader::GetFileName(const ContentJson& source)
     return source.FileName("file", ".tvs");
 }
 
+namespace
+{
+// The scenario's weather: one region whose days, by name of their weather,
+// sun hours and temperatures, the scenario gives; played as they stand (the
+// historical setting), a day past the last repeating it.
+void ContentScenarioReadWeather(const ContentJson& source, ScenPodDatabase& database, ScenScenario& scenario)
+{
+    if (!source.Has("weather"))
+        return;
+    const ContentJson weather = source.Object("weather");
+    weather.CheckKeys({"name", "days"});
+    struct Pattern
+    {
+        const char* name;
+        std::int32_t pattern;
+    };
+    static constexpr Pattern kPatterns[] = {
+        {"clear", ScenDailyWeather::kPatternClear},      {"rain", ScenDailyWeather::kPatternRain},
+        {"fog", ScenDailyWeather::kPatternFog},          {"late rain", ScenDailyWeather::kPatternLateRain},
+        {"snow", ScenDailyWeather::kPatternSnow},
+    };
+    CPodVector<ScenDailyWeather> days;
+    for (const ContentJson& daySource :
+         weather.Objects("days", 1, ContentScenarioReader::kMaxWeatherDays)) {
+        daySource.CheckKeys({"weather", "sunrise", "sunset", "low", "high"});
+        ScenDailyWeather day;
+        const std::int32_t sunrise = daySource.Int("sunrise", 1, 22, day.GetSunriseHour());
+        const std::int32_t sunset = daySource.Int("sunset", 1, 22, day.GetSunsetHour());
+        if (sunset <= sunrise)
+            daySource.Fail("sunset", "must come after the sunrise");
+        day.SetSunHours(sunrise, sunset);
+        const std::int32_t low = daySource.Int("low", -40, 45, day.GetMinTemperature());
+        const std::int32_t high = daySource.Int("high", -40, 45, day.GetMaxTemperature());
+        if (high < low)
+            daySource.Fail("high", "must not be below the low");
+        day.SetTemperatures(low, high);
+        const std::string name = daySource.String("weather", "clear");
+        const Pattern* found = nullptr;
+        for (const Pattern& pattern : kPatterns)
+            if (name == pattern.name)
+                found = &pattern;
+        if (found == nullptr)
+            daySource.Fail("weather", "\"" + name + "\" must be \"clear\", \"rain\", \"fog\", \"late rain\" or \"snow\"");
+        // The hours' light comes from the sun hours; the game lays each
+        // hour's weather out from the pattern as it starts.
+        day.ApplySunHours();
+        day.SetPattern(found->pattern);
+        days.push_back(day);
+    }
+    auto* region = new ScenWeatherRegion();
+    database.AddObject(region);
+    region->SetName(weather.String("name"));
+    region->SetDays(days);
+    scenario.GetWeatherRegions().push_back(region);
+    scenario.GetWeatherRegion() = region;
+    scenario.SetWeatherOption(ScenScenario::kHistoricalWeather);
+}
+} // namespace
+
 void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& database,
                                   const ContentEstabReader::Index& estab, const std::string& mapFileName,
                                   const std::string& estabFileName, std::int32_t mapWidth, std::int32_t mapHeight)
 {
     source.CheckKeys(
         {"file", "name", "briefing", "map", "estab", "start", "end", "ordersDelay", "copies", "copyColumns",
-         "copySpacing", "sides"});
+         "copySpacing", "weather", "sides"});
     GetFileName(source);
     if (source.FileName("map", ".tvp") != mapFileName)
         source.Fail("map", "names another map than the one built (" + mapFileName + ")");
@@ -376,6 +437,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     header.MapFileName = mapFileName;
     header.EstabFileName = estabFileName;
     header.Write(database);
+    ContentScenarioReadWeather(source, database, *scenario);
 
     const auto copies = static_cast<std::size_t>(source.Int("copies", 1, static_cast<std::int32_t>(kMaxUnits), 1));
     const auto columns = static_cast<std::size_t>(source.Int(
