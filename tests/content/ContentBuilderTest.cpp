@@ -356,7 +356,7 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "sides[0].objectives[3].heldBy: must be a text"},
         {"scenario.json", "\"priority\": 1", "\"priority\": -1",
          "scenario.json: sides[0].entryPoints[0].priority: -1 is outside 0..1000"},
-        {"scenario.json", "\"sorties\": 2", "\"sorties\": 99", "scenario.json: sides[0].air.sorties: 99 is outside 0..20"},
+        {"scenario.json", "\"sorties\": 3", "\"sorties\": 99", "scenario.json: sides[0].air.sorties: 99 is outside 0..20"},
         {"scenario.json", "\"weather\": \"late rain\"", "\"weather\": \"drizzle\"",
          "scenario.json: weather.days[0].weather: \"drizzle\" must be \"clear\", \"rain\", \"fog\", \"late rain\" or "
          "\"snow\""},

@@ -7,6 +7,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessPlan.h"
+#include "headless/HeadlessReport.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenVisibleThreats.h"
 #include "net/GNSinglePlayerGameLink.h"
@@ -92,6 +93,10 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfThe
         EXPECT_GT(computer.roundsFired, 0);
         EXPECT_GT(human.menLost, 0);
         EXPECT_GT(human.vehiclesLost, 0);
+        EXPECT_NE(HeadlessReport::FormatSummary(summary, 1.0)
+                      .find("Computer orders:  " + std::to_string(summary.computerOrders) +
+                            " units of the computer side given tasks from the start\n"),
+                  std::string::npos);
 
         HeadlessGame::Settings alone;
         alone.recording = summary.recording;
