@@ -152,7 +152,8 @@ std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
             if (found.size() > 1)
                 fail(order, "unit", "the human side has two units named \"" + order.unit + "\"");
             if (found.empty() && !FindEnemyUnits(document, order.unit).empty())
-                fail(order, "unit", "\"" + order.unit + "\" is a unit of the other side: the plan orders the human side's");
+                fail(order, "unit",
+                     "\"" + order.unit + "\" is a unit of the other side: the plan orders the human side's");
             if (found.empty() || !found.front()->IsOnMap())
                 fail(order, "unit", "the human side has no unit named \"" + order.unit + "\" on the map");
             for (std::size_t i = 0; i < order.waypoints.size(); ++i)
@@ -250,7 +251,8 @@ void HeadlessPlan::WriteComputerOrders(GameDocument& document) const
         order.SetEndTime(end, false);
         order.SetStartAtTime(start, false);
         // The side's headquarters would have planned it: a plan task.
-        ScenTask* task = unit->GetPlanScheduling().CreateTask(unit, m_orders[i].taskType, nullptr, TaskClass::kPlanTask);
+        ScenTask* task =
+            unit->GetPlanScheduling().CreateTask(unit, m_orders[i].taskType, nullptr, TaskClass::kPlanTask);
         if (task == nullptr)
             throw ContentError(m_fileName + ": " + m_orders[i].field + ": the scenario cannot hold the order");
         order.ApplyToScenTask(*task);

@@ -362,8 +362,10 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "\"snow\""},
         {"scenario.json", "\"sunset\": 16", "\"sunset\": 7",
          "scenario.json: weather.days[0].sunset: must come after the sunrise"},
-        {"scenario.json", "\"sunrise\": 7", "\"sunrise\": 0", "scenario.json: weather.days[0].sunrise: 0 is outside 1..22"},
-        {"scenario.json", "\"high\": 15", "\"high\": 2", "scenario.json: weather.days[0].high: must not be below the low"},
+        {"scenario.json", "\"sunrise\": 7", "\"sunrise\": 0",
+         "scenario.json: weather.days[0].sunrise: 0 is outside 1..22"},
+        {"scenario.json", "\"high\": 15", "\"high\": 2",
+         "scenario.json: weather.days[0].high: must not be below the low"},
         {"scenario.json", "\"name\": \"Vellin valley\"", "\"name\": \"Vellin valley\", \"wind\": 3",
          "scenario.json: weather.wind: unknown field"},
     };
