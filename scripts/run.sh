@@ -51,9 +51,16 @@ fi
 # ford with tanks and infantry, calling air strikes as sorties wait; a replay,
 # another scenario or another plan goes as given.
 plan=(--plan content/sample/battle.json)
+# The computer side's units defend and hold where the sample puts them, from
+# the computer side's own plan, unless the game is no new game on the sample
+# or is given another computer plan.
+computer_plan=(--computer-plan content/sample/computer-plan.json)
 for argument in "$@"; do
   case $argument in
     --replay | --replay=* | --scenario | --scenario=* | --plan | --plan=* | --help) plan=() ;;
   esac
+  case $argument in
+    --replay | --replay=* | --scenario | --scenario=* | --computer-plan | --computer-plan=* | --help) computer_plan=() ;;
+  esac
 done
-exec build/release/bin/tarvex-headless "${plan[@]}" "$@"
+exec build/release/bin/tarvex-headless "${plan[@]}" "${computer_plan[@]}" "$@"

@@ -343,28 +343,51 @@ std::string ContentScenarioReader::GetFileName(const ContentJson& source)
 
 namespace
 {
-// Days of weather a scenario may give: a year's.
-constexpr std::size_t kContentMaxWeatherDays = 366;
-
-// The scenario's weather region, when it has one: its name and its days'
-// sun hours, played as they stand (the day past the last repeating it), so
-// that night falls where the scenario says.
-void ContentScenarioReadWeatherRegion(const ContentJson& source, ScenPodDatabase& database, ScenScenario& scenario)
+// The scenario's weather: one region whose days, by name of their weather,
+// sun hours and temperatures, the scenario gives; played as they stand (the
+// historical setting), a day past the last repeating it.
+void ContentScenarioReadWeather(const ContentJson& source, ScenPodDatabase& database, ScenScenario& scenario)
 {
     if (!source.Has("weather"))
         return;
     const ContentJson weather = source.Object("weather");
     weather.CheckKeys({"name", "days"});
+    struct Pattern
+    {
+        const char* name;
+        std::int32_t pattern;
+    };
+    static constexpr Pattern kPatterns[] = {
+        {"clear", ScenDailyWeather::kPatternClear},      {"rain", ScenDailyWeather::kPatternRain},
+        {"fog", ScenDailyWeather::kPatternFog},          {"late rain", ScenDailyWeather::kPatternLateRain},
+        {"snow", ScenDailyWeather::kPatternSnow},
+    };
     CPodVector<ScenDailyWeather> days;
-    for (const ContentJson& daySource : weather.Objects("days", 1, kContentMaxWeatherDays)) {
-        daySource.CheckKeys({"sunrise", "sunset"});
+    for (const ContentJson& daySource :
+         weather.Objects("days", 1, ContentScenarioReader::kMaxWeatherDays)) {
+        daySource.CheckKeys({"weather", "sunrise", "sunset", "low", "high"});
         ScenDailyWeather day;
         const std::int32_t sunrise = daySource.Int("sunrise", 1, 22, day.GetSunriseHour());
         const std::int32_t sunset = daySource.Int("sunset", 1, 22, day.GetSunsetHour());
         if (sunset <= sunrise)
             daySource.Fail("sunset", "must come after the sunrise");
         day.SetSunHours(sunrise, sunset);
+        const std::int32_t low = daySource.Int("low", -40, 45, day.GetMinTemperature());
+        const std::int32_t high = daySource.Int("high", -40, 45, day.GetMaxTemperature());
+        if (high < low)
+            daySource.Fail("high", "must not be below the low");
+        day.SetTemperatures(low, high);
+        const std::string name = daySource.String("weather", "clear");
+        const Pattern* found = nullptr;
+        for (const Pattern& pattern : kPatterns)
+            if (name == pattern.name)
+                found = &pattern;
+        if (found == nullptr)
+            daySource.Fail("weather", "\"" + name + "\" must be \"clear\", \"rain\", \"fog\", \"late rain\" or \"snow\"");
+        // The hours' light comes from the sun hours; the game lays each
+        // hour's weather out from the pattern as it starts.
         day.ApplySunHours();
+        day.SetPattern(found->pattern);
         days.push_back(day);
     }
     auto* region = new ScenWeatherRegion();
@@ -414,7 +437,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     header.MapFileName = mapFileName;
     header.EstabFileName = estabFileName;
     header.Write(database);
-    ContentScenarioReadWeatherRegion(source, database, *scenario);
+    ContentScenarioReadWeather(source, database, *scenario);
 
     const auto copies = static_cast<std::size_t>(source.Int("copies", 1, static_cast<std::int32_t>(kMaxUnits), 1));
     const auto columns = static_cast<std::size_t>(source.Int(

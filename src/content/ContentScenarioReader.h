@@ -48,6 +48,8 @@ public:
     static constexpr std::size_t kMaxUnits = 1200;
     static constexpr std::size_t kMaxDepth = 8;
     static constexpr std::size_t kMaxObjectives = 20;
+    // Two months of a region's weather, day by day.
+    static constexpr std::size_t kMaxWeatherDays = 62;
     // The largest factor of the staffs' times a scenario may give its orders.
     static constexpr double kMaxOrdersDelay = 10.0;
 

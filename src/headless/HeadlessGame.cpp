@@ -90,6 +90,12 @@ public:
             scenario = document.GetScenario();
             if (!recordingTarget.empty() && !CheckRecordingTarget(error))
                 return false;
+            // Before the recording copies the scenario file: what this
+            // writes into it is the game the recording holds.
+            if (beforeStart && !beforeStart(error))
+                return false;
+            if (startSeam)
+                startSeam(document);
             document.SetRecorder(&recorder);
             document.SetRecordingPath(recordingPath);
             document.SetProfileEventID(profileEventID);
@@ -372,6 +378,11 @@ public:
     // Set before Open, for the live game only: run on the simulation thread
     // after each minute's step (and the test seam's).
     std::function<void(ScenScenario&)> liveStep;
+    // Set before Open, for a new game only: changes the opened scenario
+    // before the game starts on it; false with the error refuses the game.
+    std::function<bool(std::string&)> beforeStart;
+    // Set before Open: the settings' test seam of the same name.
+    std::function<void(GameDocument&)> startSeam;
     // Written on the simulation thread, read once it has stopped.
     HeadlessGame::FireSupport fireSupport;
     HeadlessGame::Pass::Fighting fighting;
@@ -451,6 +462,30 @@ bool HeadlessGame::SendPlan(Session& session, const HeadlessPlan& plan, Summary&
         outcome.to = outcome.from;
         summary.orders.push_back(outcome);
     }
+    return true;
+}
+
+// Before the game starts on the working copy: the computer side's orders go
+// into it, so that the recording starts from a scenario that holds them and
+// its replay carries them out as the live game did. A saved game goes on
+// with the orders it holds.
+bool HeadlessGame::WriteComputerPlan(Session& session, const HeadlessPlan& plan, Summary& summary,
+                                     std::string& error)
+{
+    if (std::int32_t state = 0; session.scenario->GetSavedRandomState(state)) {
+        error = plan.GetFileName() + ": a saved game goes on with the orders it holds; the computer side's plan "
+                                     "starts a new game";
+        summary.planRefused = true;
+        return false;
+    }
+    try {
+        plan.WriteComputerOrders(session.document);
+    } catch (const ContentError& refusal) {
+        error = refusal.what();
+        summary.planRefused = true;
+        return false;
+    }
+    summary.computerOrders = static_cast<std::int32_t>(plan.GetOrders().size());
     return true;
 }
 
@@ -627,6 +662,7 @@ bool HeadlessGame::CheckRecordingTarget(const Settings& settings, const std::fil
     const Input inputs[] = {
         {"the scenario file the game plays", settings.scenario},
         {"the plan file", settings.planPath},
+        {"the computer side's plan file", settings.computerPlanPath},
         {"a file the game writes for itself", FPContentFolders::GetFolder("Saved Games") /
                                                   (std::string(kWorkingScenarioName) +
                                                    settings.scenario.extension().string())},
@@ -656,6 +692,11 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
         summary.strikesPlanned = static_cast<std::int32_t>(settings.plan->GetStrikes().size());
         live.liveStep = [&live, strikes = settings.plan->GetStrikes()](ScenScenario&) { CallStrike(live, strikes); };
     }
+    if (settings.computerPlan)
+        live.beforeStart = [&live, &settings, &summary](std::string& error) {
+            return WriteComputerPlan(live, *settings.computerPlan, summary, error);
+        };
+    live.startSeam = settings.beforeStart;
     if (!live.Open(working, settings.scenario, settings.profileEventID, summary.error, settings.afterMinute))
         return false;
     summary.scenarioName = live.scenario->GetName();
@@ -725,6 +766,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
     replay.DumpTermsOnMismatch(summary.recording);
+    replay.startSeam = settings.beforeStart;
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), summary.recording, settings.profileEventID,
                      summary.error, settings.afterMinute))
         return false;
@@ -759,6 +801,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
     }
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
     replay.DumpTermsOnMismatch(settings.recording);
+    replay.startSeam = settings.beforeStart;
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), settings.recording, settings.profileEventID,
                      summary.error, settings.afterMinute))
         return false;

@@ -62,6 +62,11 @@ public:
         // from (which the recording may not replace).
         std::optional<HeadlessPlan> plan;
         std::filesystem::path planPath;
+        // The computer side's orders for a new game, written into the
+        // scenario it starts from, and their file (which the recording may
+        // not replace either).
+        std::optional<HeadlessPlan> computerPlan;
+        std::filesystem::path computerPlanPath;
         // Set: the checksum terms of the state the game (a new game's live
         // pass, or a replay) ends in are written there.
         std::filesystem::path termsPath;
@@ -70,6 +75,11 @@ public:
         // afterLivePass runs once the live pass has stopped, before the replay.
         std::function<void(ScenScenario&)> afterMinute;
         std::function<void(GameDocument&)> afterLivePass;
+        // Test seam: runs on the opened scenario just before the game starts
+        // on it (a computer side's plan already written), in the live game
+        // and its replay alike. What it changes is not in the recording's
+        // scenario, so the replay must be given the same change.
+        std::function<void(GameDocument&)> beforeStart;
     };
 
     // What became of one order of the plan in the live game.
@@ -250,6 +260,8 @@ public:
         // support sortie waited), of how many it asked for.
         std::int32_t strikesCalled = 0;
         std::int32_t strikesPlanned = 0;
+        // The computer side's units given a task by its plan.
+        std::int32_t computerOrders = 0;
         std::string error;
         // The error is the plan's: it names a unit or a point the game does not have.
         bool planRefused = false;
@@ -278,6 +290,7 @@ private:
 
     static bool SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary);
     static void CallStrike(Session& session, const std::vector<HeadlessPlan::Strike>& strikes);
+    static bool WriteComputerPlan(Session& session, const HeadlessPlan& plan, Summary& summary, std::string& error);
     static void ReadOrderOutcomes(Session& session, Summary& summary);
     static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                      std::string& error);

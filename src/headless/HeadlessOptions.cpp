@@ -48,7 +48,8 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             hasValue = true;
         }
         const bool known = name == "--scenario" || name == "--minutes" || name == "--until" || name == "--record" ||
-                           name == "--replay" || name == "--seed" || name == "--plan" || name == "--terms";
+                           name == "--replay" || name == "--seed" || name == "--plan" || name == "--terms" ||
+                           name == "--computer-plan";
         if (!known)
             return Fail("unknown option " + name);
         if (!hasValue) {
@@ -77,6 +78,8 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             replayPath = value;
         } else if (name == "--plan") {
             planPath = value;
+        } else if (name == "--computer-plan") {
+            computerPlanPath = value;
         } else if (name == "--terms") {
             termsPath = value;
         } else {
@@ -93,6 +96,8 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
         return Fail("--replay takes the scenario stored in the recording; drop --scenario");
     if (!replayPath.empty() && !planPath.empty())
         return Fail("--replay replays the orders stored in the recording; drop --plan");
+    if (!replayPath.empty() && !computerPlanPath.empty())
+        return Fail("--replay replays the orders stored in the recording; drop --computer-plan");
 
     GameCommandLineOptionProcessor processor;
     std::string processorError;
@@ -124,6 +129,9 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "  --record PATH      where the recording goes (default: Recordings/ in the data folder)\n"
            "  --replay PATH      replay an existing recording instead of playing a new game\n"
            "  --plan PATH        the human side's orders, given at the start (a JSON file)\n"
+           "  --computer-plan PATH\n"
+           "                     the computer side's orders (\"side\": \"computer\"), its units'\n"
+           "                     tasks from the start\n"
            "  --terms PATH       write every checksum term of the final state to a file\n"
            "  --seed N           the game's random seed (default " +
            std::to_string(kDefaultSeed) +

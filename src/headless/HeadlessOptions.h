@@ -47,6 +47,9 @@ public:
     std::filesystem::path replayPath;
     // Set: the human side's orders, sent at the start of a new game.
     std::filesystem::path planPath;
+    // Set: the computer side's orders, written into the scenario a new game
+    // starts from.
+    std::filesystem::path computerPlanPath;
     // Set: where the checksum terms of the state the run ends in are written,
     // so two runs that reach different checksums can be compared term by term.
     std::filesystem::path termsPath;

@@ -10,9 +10,14 @@
 #include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "map/Map.h"
+#include "planning/ScenPlanScheduling.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
@@ -35,9 +40,13 @@ std::int32_t HeadlessPlanTaskType(const std::string& name)
     return -1;
 }
 
-HeadlessPlan::Order HeadlessPlanReadOrder(const ContentJson& json)
+HeadlessPlan::Order HeadlessPlanReadOrder(const ContentJson& json, HeadlessPlan::Side side)
 {
     json.CheckKeys({"unit", "task", "waypoints", "target", "after"});
+    // The computer side's orders are written into the scenario before the
+    // game starts and carried out from its first minute.
+    if (side == HeadlessPlan::Side::Computer && json.Has("after"))
+        json.Fail("after", "the computer side's orders are carried out from the start");
     HeadlessPlan::Order order;
     order.field = json.GetFieldPath();
     order.unit = json.String("unit");
@@ -87,12 +96,19 @@ HeadlessPlan HeadlessPlan::FromJson(const ContentJson& json)
 {
     HeadlessPlan plan;
     plan.m_fileName = json.GetFileName();
-    json.CheckKeys({"orders", "strikes"});
+    json.CheckKeys({"side", "orders", "strikes"});
+    const std::string side = json.String("side", "human");
+    if (side != "human" && side != "computer")
+        json.Fail("side", "\"" + side + "\" must be \"human\" or \"computer\"");
+    plan.m_side = side == "computer" ? Side::Computer : Side::Human;
+    // Strikes are called by the person; the computer's staff keeps its own.
+    if (plan.m_side == Side::Computer && json.Has("strikes"))
+        json.Fail("strikes", "the computer side calls no air strikes: its plan gives orders");
     // A plan asks for something: orders, strikes or both.
     const bool strikes = json.Has("strikes");
     if (!strikes || json.Has("orders"))
         for (const ContentJson& order : json.Objects("orders", strikes ? 0 : 1, kMaxOrders))
-            plan.m_orders.push_back(HeadlessPlanReadOrder(order));
+            plan.m_orders.push_back(HeadlessPlanReadOrder(order, plan.m_side));
     if (strikes)
         for (const ContentJson& strike : json.Objects("strikes", plan.m_orders.empty() ? 1 : 0, kMaxStrikes))
             plan.m_strikes.push_back(HeadlessPlanReadStrike(strike));
@@ -113,6 +129,8 @@ std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
             fail(item, "target", "the other side has no unit named \"" + item.target + "\" on the map");
         return found.front();
     };
+    if (m_side != Side::Human)
+        throw ContentError(m_fileName + ": side: a plan for the computer side is given as the computer side's plan");
     std::vector<std::vector<FPPoint<std::int32_t>>> waypoints;
     GamePlan& plan = document.GetGamePlan();
     std::vector<ScenRealForce*> units;
@@ -133,6 +151,9 @@ std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
             const std::vector<ScenRealForce*> found = FindUnits(document, order.unit);
             if (found.size() > 1)
                 fail(order, "unit", "the human side has two units named \"" + order.unit + "\"");
+            if (found.empty() && !FindEnemyUnits(document, order.unit).empty())
+                fail(order, "unit",
+                     "\"" + order.unit + "\" is a unit of the other side: the plan orders the human side's");
             if (found.empty() || !found.front()->IsOnMap())
                 fail(order, "unit", "the human side has no unit named \"" + order.unit + "\" on the map");
             for (std::size_t i = 0; i < order.waypoints.size(); ++i)
@@ -172,22 +193,102 @@ std::vector<std::int32_t> HeadlessPlan::Send(GameDocument& document) const
     return numbers;
 }
 
-std::vector<ScenRealForce*> HeadlessPlan::FindUnits(GameDocument& document, const std::string& name)
+void HeadlessPlan::WriteComputerOrders(GameDocument& document) const
 {
+    if (m_side != Side::Computer)
+        throw ContentError(m_fileName + ": side: the computer side's plan says \"side\": \"computer\"");
+    const auto fail = [this](const Order& order, std::string_view key, const std::string& message) {
+        throw ContentError(m_fileName + ": " + order.field + "." + std::string(key) + ": " + message);
+    };
+    ScenScenario* scenario = document.GetScenario();
+    const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
+    if (map == nullptr)
+        throw ContentError(m_fileName + ": the game has no map to give orders on");
+    const FPSize<std::int32_t> size = map->GetSize();
+    // Everything is checked before anything is written.
+    std::vector<ScenRealForce*> units;
+    std::vector<std::vector<FPPoint<std::int32_t>>> waypoints;
+    for (const Order& order : m_orders) {
+        const std::vector<ScenRealForce*> found = FindSideUnits(document, order.unit, false);
+        if (found.size() > 1)
+            fail(order, "unit", "the computer side has two units named \"" + order.unit + "\"");
+        if (found.empty() && !FindSideUnits(document, order.unit, true).empty())
+            fail(order, "unit",
+                 "\"" + order.unit + "\" is a unit of the human side: the computer side's plan orders its own units");
+        if (found.empty() || !found.front()->IsOnMap())
+            fail(order, "unit", "the computer side has no unit named \"" + order.unit + "\" on the map");
+        for (std::size_t i = 0; i < order.waypoints.size(); ++i)
+            if (order.waypoints[i].x > size.cx || order.waypoints[i].y > size.cy)
+                fail(order, "waypoints[" + std::to_string(i) + "]",
+                     "off the map of " + std::to_string(size.cx) + " x " + std::to_string(size.cy) + " m");
+        if (!order.target.empty()) {
+            const std::vector<ScenRealForce*> targets = FindSideUnits(document, order.target, true);
+            if (targets.size() > 1)
+                fail(order, "target", "the human side has two units named \"" + order.target + "\"");
+            if (targets.empty() || !targets.front()->IsOnMap())
+                fail(order, "target", "the human side has no unit named \"" + order.target + "\" on the map");
+            waypoints.push_back({targets.front()->GetLocation()});
+        } else {
+            waypoints.push_back(order.waypoints);
+        }
+        units.push_back(found.front());
+    }
+    for (std::size_t i = 0; i + 1 < units.size(); ++i)
+        for (std::size_t j = i + 1; j < units.size(); ++j)
+            if (units[i] == units[j])
+                fail(m_orders[j], "unit", "\"" + m_orders[j].unit + "\" has an order already (" +
+                                              m_orders[i].field + "): a unit takes one");
+    const FPDateTime start = scenario->GetStartTime();
+    const FPDateTime end = scenario->GetEndTime();
+    for (std::size_t i = 0; i < m_orders.size(); ++i) {
+        ScenRealForce* unit = units[i];
+        // The order is made as the person's are, so that it carries the same
+        // settings (losses, supply levels, rest) a person's order starts with.
+        GameTask order(&document.GetGamePlan(), 0);
+        order.SetType(m_orders[i].taskType, false);
+        order.SetWaypoints(std::vector<GameTask::Point>(waypoints[i].begin(), waypoints[i].end()));
+        order.SetStartTime(start, false);
+        order.SetEndTime(end, false);
+        order.SetStartAtTime(start, false);
+        // The side's headquarters would have planned it: a plan task.
+        ScenTask* task =
+            unit->GetPlanScheduling().CreateTask(unit, m_orders[i].taskType, nullptr, TaskClass::kPlanTask);
+        if (task == nullptr)
+            throw ContentError(m_fileName + ": " + m_orders[i].field + ": the scenario cannot hold the order");
+        order.ApplyToScenTask(*task);
+        // The order's own group holds no unit: the task's is the unit alone.
+        task->SetForce(unit);
+        unit->SetTask(task);
+    }
+    if (!document.Save())
+        throw ContentError(m_fileName + ": the scenario the orders go into cannot be written");
+}
+
+std::vector<ScenRealForce*> HeadlessPlan::FindSideUnits(GameDocument& document, const std::string& name, bool human)
+{
+    const ScenSide* personSide = document.GetSide();
+    if (personSide == nullptr) {
+        // Before the start the person plays the first human player's side.
+        for (CPodObjectIterator<ScenHumanPlayer> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (const ScenHumanPlayer* player = it.Current(); player != nullptr && player->GetCommand() != nullptr) {
+                personSide = player->GetCommand()->GetSide();
+                break;
+            }
+    }
     std::vector<ScenRealForce*> units;
     for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
         if (ScenRealForce* unit = it.Current();
-            unit != nullptr && unit->GetName() == name && unit->GetSide() == document.GetSide())
+            unit != nullptr && unit->GetName() == name && (unit->GetSide() == personSide) == human)
             units.push_back(unit);
     return units;
 }
 
+std::vector<ScenRealForce*> HeadlessPlan::FindUnits(GameDocument& document, const std::string& name)
+{
+    return FindSideUnits(document, name, true);
+}
+
 std::vector<ScenRealForce*> HeadlessPlan::FindEnemyUnits(GameDocument& document, const std::string& name)
 {
-    std::vector<ScenRealForce*> units;
-    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
-        if (ScenRealForce* unit = it.Current();
-            unit != nullptr && unit->GetName() == name && unit->GetSide() != document.GetSide())
-            units.push_back(unit);
-    return units;
+    return FindSideUnits(document, name, false);
 }

@@ -28,6 +28,13 @@ class ScenRealForce;
 // the player would. Each strike is called, as the player calls one, on the
 // named enemy unit where it then stands, at the first game minute a close
 // support sortie waits for the player's side (one strike a minute).
+//
+// A plan for the computer side says so ("side": "computer", the human
+// side's being the default): its headquarters do not plan yet, so its units
+// take their tasks from such a file. Its orders are for its own units, from
+// the start and to the scenario's end (no "after"), and it calls no strikes;
+// they are written into the scenario a new game starts from, before the game
+// starts, so that the recording holds them and a replay carries them out alike.
 class HeadlessPlan
 {
 public:
@@ -51,6 +58,12 @@ public:
         std::string field;
     };
 
+    enum class Side
+    {
+        Human,
+        Computer,
+    };
+
     struct Strike
     {
         // A unit of the other side.
@@ -65,6 +78,7 @@ public:
     const std::string& GetFileName() const noexcept { return m_fileName; }
     const std::vector<Order>& GetOrders() const noexcept { return m_orders; }
     const std::vector<Strike>& GetStrikes() const noexcept { return m_strikes; }
+    Side GetSide() const noexcept { return m_side; }
 
     // Composes the orders in the running game's plan, from now to the
     // scenario's end, and sends them. Throws ContentError, sending nothing,
@@ -73,11 +87,23 @@ public:
     // map (or has twice). Answers each order's task number.
     std::vector<std::int32_t> Send(GameDocument& document) const;
 
+    // A computer side's plan, on a scenario opened and not yet started:
+    // gives each ordered unit its task, to be carried out from the start to
+    // the scenario's end, and saves the scenario. Throws ContentError,
+    // changing nothing, for a unit the computer side does not have on the map
+    // (or has twice), a unit of the human side, a waypoint off the map, or a
+    // target the human side does not have on the map.
+    void WriteComputerOrders(GameDocument& document) const;
+
     // The units of the document's side with the name, in database order;
     // under the simulation state lock.
     static std::vector<ScenRealForce*> FindUnits(GameDocument& document, const std::string& name);
     // The same among the other sides' units.
     static std::vector<ScenRealForce*> FindEnemyUnits(GameDocument& document, const std::string& name);
+    // The units with the name of the side the person plays (human true) or
+    // of the others, in database order; the person's side is the document's
+    // once the game has started, before it that of the first human player.
+    static std::vector<ScenRealForce*> FindSideUnits(GameDocument& document, const std::string& name, bool human);
 
 private:
     static HeadlessPlan FromJson(const ContentJson& json);
@@ -85,4 +111,5 @@ private:
     std::string m_fileName;
     std::vector<Order> m_orders;
     std::vector<Strike> m_strikes;
+    Side m_side = Side::Human;
 };

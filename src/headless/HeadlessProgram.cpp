@@ -100,6 +100,22 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
         }
     }
 
+    settings.computerPlanPath = options.computerPlanPath;
+    if (!options.computerPlanPath.empty()) {
+        if (const std::string problem =
+                HeadlessFiles::DescribeInput(options.computerPlanPath, "the file does not exist");
+            !problem.empty()) {
+            err << program << ": " << problem << "\n";
+            return 2;
+        }
+        try {
+            settings.computerPlan = HeadlessPlan::Load(options.computerPlanPath);
+        } catch (const ContentError& error) {
+            err << program << ": " << error.what() << "\n";
+            return 2;
+        }
+    }
+
     const auto started = std::chrono::steady_clock::now();
     HeadlessGame game;
     HeadlessProgress progress(out, terminal);

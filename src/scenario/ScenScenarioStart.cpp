@@ -30,6 +30,7 @@
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyDeterminationEvent.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 #include <utility>
@@ -230,9 +231,17 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         }
         if (GamePlan* gamePlan = ScenStartLocalGamePlan(*player))
             ScenStartLoadGamePlan(*gamePlan, side);
-    } else if (root != nullptr) {
-        root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr, nullptr,
-                                                0, 1);
+    } else {
+        if (root != nullptr)
+            root->GetPlanScheduling().ReceiveOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr,
+                                                    nullptr, 0, 1);
+        // Until the computer's headquarters plan, a unit of its side that
+        // holds a task when the game starts (written into the scenario as its
+        // orders) carries it out from the start, in the side's order.
+        for (ScenRealForce* force : forces)
+            if (ScenTask* task = force->GetTask(); task != nullptr && task->GetStatus() != TaskStatus::kCompleted &&
+                                                   force->IsOnMap())
+                force->GetPlanScheduling().PlanFormation(*task, 0);
     }
 }
 

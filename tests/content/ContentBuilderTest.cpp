@@ -9,6 +9,7 @@
 #include "events/ScenDailyWeather.h"
 #include "events/ScenReinforcement.h"
 #include "events/ScenReinforcementSchedule.h"
+#include "events/ScenWeatherConditions.h"
 #include "events/ScenWeatherRegion.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -355,7 +356,18 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "sides[0].objectives[3].heldBy: must be a text"},
         {"scenario.json", "\"priority\": 1", "\"priority\": -1",
          "scenario.json: sides[0].entryPoints[0].priority: -1 is outside 0..1000"},
-        {"scenario.json", "\"sorties\": 2", "\"sorties\": 99", "scenario.json: sides[0].air.sorties: 99 is outside 0..20"},
+        {"scenario.json", "\"sorties\": 3", "\"sorties\": 99", "scenario.json: sides[0].air.sorties: 99 is outside 0..20"},
+        {"scenario.json", "\"weather\": \"late rain\"", "\"weather\": \"drizzle\"",
+         "scenario.json: weather.days[0].weather: \"drizzle\" must be \"clear\", \"rain\", \"fog\", \"late rain\" or "
+         "\"snow\""},
+        {"scenario.json", "\"sunset\": 16", "\"sunset\": 7",
+         "scenario.json: weather.days[0].sunset: must come after the sunrise"},
+        {"scenario.json", "\"sunrise\": 7", "\"sunrise\": 0",
+         "scenario.json: weather.days[0].sunrise: 0 is outside 1..22"},
+        {"scenario.json", "\"high\": 15", "\"high\": 2",
+         "scenario.json: weather.days[0].high: must not be below the low"},
+        {"scenario.json", "\"name\": \"Vellin valley\"", "\"name\": \"Vellin valley\", \"wind\": 3",
+         "scenario.json: weather.wind: unknown field"},
     };
     ContentBuilder::Build(Source(), Root());
     const std::map<std::string, std::string> before = Outputs();
@@ -378,6 +390,35 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         WriteText(path, good);
         EXPECT_EQ(Outputs(), before) << "an output changed or a temporary was left";
     }
+}
+
+// The valley's weather: one region of the scenario's days as the source
+// gives them, played as they stand.
+TEST_F(ContentBuilderTest, TheSamplesWeatherIsOneRegionOfItsDays)
+{
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    EXPECT_EQ(scenario->GetWeatherOption(), ScenScenario::kHistoricalWeather);
+    ASSERT_EQ(scenario->GetWeatherRegions().size(), 1U);
+    const ScenWeatherRegion* region = scenario->GetWeatherRegion().Get();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(scenario->GetWeatherRegions()[0].Get(), region);
+    EXPECT_EQ(region->GetName(), "Vellin valley");
+    ASSERT_EQ(region->GetDayCount(), scenario->GetDayCount());
+    const ScenDailyWeather& first = region->GetDays()[0];
+    EXPECT_EQ(first.GetPattern(), ScenDailyWeather::kPatternLateRain);
+    EXPECT_EQ(first.GetSunriseHour(), 7);
+    EXPECT_EQ(first.GetSunsetHour(), 16);
+    EXPECT_EQ(first.GetMinTemperature(), 8);
+    EXPECT_EQ(first.GetMaxTemperature(), 15);
+    // Clear in the morning, rain from the afternoon; dusk the hour after sunset.
+    EXPECT_EQ(first.GetHour(9).baseType, ScenWeatherConditions::kBaseClear);
+    EXPECT_EQ(first.GetHour(14).baseType, ScenWeatherConditions::kBaseRain);
+    EXPECT_EQ(first.GetHour(17).sunState, ScenWeatherConditions::kSunDusk);
+    EXPECT_EQ(region->GetDays()[1].GetPattern(), ScenDailyWeather::kPatternFog);
 }
 
 TEST_F(ContentBuilderTest, CopiesSetOutEachSidesForcesUnderItsOneHead)

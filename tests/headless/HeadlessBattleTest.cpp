@@ -3,6 +3,8 @@
 #include "headless/HeadlessGame.h"
 
 #include "content/ContentError.h"
+#include "events/ScenWeatherConditions.h"
+#include "events/ScenWeatherRegion.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -301,4 +304,50 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixGoesOnFromHourSixWithItsOrdersAndE
         EXPECT_EQ(seen.orders, orders);
         EXPECT_TRUE(seen.withoutEstablishment.empty()) << seen.withoutEstablishment.front();
     }
+}
+
+// The valley's weather changes over the battle's day: the morning is clear,
+// the rain comes in the afternoon, and dusk falls before the twelve hours
+// are out; the replay sees the same hours.
+TEST_F(HeadlessBattleTest, TheWeatherChangesOverTheBattlesDayAndDuskFallsBeforeItsEnd)
+{
+    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
+    settings.minutes = HeadlessGame::kDefaultMinutes;
+    struct Hour
+    {
+        std::int32_t baseType = 0;
+        std::int32_t sunState = 0;
+        bool operator==(const Hour&) const = default;
+    };
+    // Each pass's weather, one entry each time it changes.
+    std::vector<std::vector<Hour>> passes;
+    std::int32_t minutes = 0;
+    settings.afterMinute = [&passes, &minutes](ScenScenario& scenario) {
+        if (minutes++ % HeadlessGame::kDefaultMinutes == 0)
+            passes.emplace_back();
+        ASSERT_FALSE(passes.empty());
+        const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get();
+        ASSERT_NE(region, nullptr);
+        ScenWeatherConditions now;
+        region->GetCurrentWeather(now);
+        const Hour hour{now.baseType, now.sunState};
+        if (passes.back().empty() || !(passes.back().back() == hour))
+            passes.back().push_back(hour);
+    };
+    HeadlessGame game;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1], passes[0]);
+    const std::vector<Hour>& day = passes[0];
+    ASSERT_FALSE(day.empty());
+    EXPECT_EQ(day.front().baseType, ScenWeatherConditions::kBaseClear);
+    const auto rain = std::find_if(day.begin(), day.end(),
+                                   [](const Hour& hour) { return hour.baseType == ScenWeatherConditions::kBaseRain; });
+    EXPECT_NE(rain, day.end()) << "no rain";
+    const auto dusk = std::find_if(day.begin(), day.end(),
+                                   [](const Hour& hour) { return hour.sunState == ScenWeatherConditions::kSunDusk; });
+    EXPECT_NE(dusk, day.end()) << "no dusk";
+    EXPECT_LT(rain, dusk);
 }

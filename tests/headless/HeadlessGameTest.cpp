@@ -655,8 +655,21 @@ std::vector<HeadlessGamePlace> HeadlessGameRiverCrossings(const std::vector<FPPo
     return crossings;
 }
 
+// The sample without its weather, live and replayed: a clear day from the
+// first minute. The march times of the tests that use it are full
+// daylight's; the sample's own day begins in the dawn before its 07:00
+// sunrise, which slows the companies' first hour.
+void HeadlessGameClearSky(GameDocument& document)
+{
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    scenario->GetWeatherRegions().clear();
+    scenario->GetWeatherRegion() = nullptr;
+}
+
 TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWhereThePlanSendsThem)
 {
+    settings.beforeStart = HeadlessGameClearSky;
     // Long enough to be well under way once the orders have come down (a
     // quarter of an hour or a little more in the sample, the brigade's staff
     // time), too short for anyone to arrive.
@@ -787,8 +800,10 @@ TEST_F(HeadlessGameTest, APlanTheGameCannotCarryOutIsRefusedBeforeItRuns)
     } const cases[] = {
         {R"({"unit": "Z Company", "task": "Move", "waypoints": [[100, 100]]})",
          "plan.json: orders[0].unit: the human side has no unit named \"Z Company\""},
+        // A unit of the other side is named as such.
         {R"({"unit": "Varn Regiment HQ", "task": "Move", "waypoints": [[100, 100]]})",
-         "plan.json: orders[0].unit: the human side has no unit named \"Varn Regiment HQ\""},
+         "plan.json: orders[0].unit: \"Varn Regiment HQ\" is a unit of the other side: the plan orders the human "
+         "side's"},
         {R"({"unit": "A Company", "task": "Move", "waypoints": [[100, 100], [10001, 100]]})",
          "plan.json: orders[0].waypoints[1]: off the map of 10000 x 8000 m"},
         // Targets are units of the other side on the map.
@@ -927,6 +942,7 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     // refresh at 66 minutes, and the 1st Tank Company, sent onto the bridge's
     // east end instead of beyond, has just halted there.
     settings.minutes = 67;
+    settings.beforeStart = HeadlessGameClearSky;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
             {"unit": "1st Tank Company", "task": "Move", "waypoints": [[2500, 4000], [4650, 4000], [4900, 4000]]},

@@ -50,6 +50,11 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
          }},
         {{"--record=/tmp/run.tvr"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.recordPath, "/tmp/run.tvr"); }},
         {{"--plan", "orders.json"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.planPath, "orders.json"); }},
+        {{"--plan", "a.json", "--computer-plan=b.json"},
+         [](const HeadlessOptions& o) {
+             EXPECT_EQ(o.planPath, "a.json");
+             EXPECT_EQ(o.computerPlanPath, "b.json");
+         }},
         {{"--terms", "final.txt"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.termsPath, "final.txt"); }},
         {{"--replay", "run.tvr", "--minutes", "5"},
          [](const HeadlessOptions& o) {
@@ -114,6 +119,8 @@ TEST_F(HeadlessOptionsTest, BadCommandLinesSayWhy)
         {{"--replay", "a.tvr", "--record", "b.tvr"}, "drop --record"},
         {{"--replay", "a.tvr", "--scenario", "s.tvs"}, "drop --scenario"},
         {{"--replay", "a.tvr", "--plan", "p.json"}, "drop --plan"},
+        {{"--replay", "a.tvr", "--computer-plan", "c.json"}, "drop --computer-plan"},
+        {{"--computer-plan"}, "option --computer-plan needs a value"},
         {{"/server"}, "/server and /connect need the windowed game"},
         {{"-connect", "example.org"}, "/server and /connect need the windowed game"},
         {{"/SERVER"}, "bad command line parameter: /SERVER"},

@@ -71,6 +71,15 @@ TEST(HeadlessPlanTest, ABadPlanIsRefusedNamingTheField)
         {R"({"strikes": [{"target": "B", "aircraft": 3}]})", "plan.json: strikes[0].aircraft"},
         {R"({"strikes": [{"target": "B"}], "orders": [{"unit": "A"}]})", "plan.json: orders[0].task"},
         {R"({"strikes": {"target": "B"}})", "plan.json: strikes"},
+        // A plan names its side, the human one unless it says otherwise; the
+        // computer side's orders hold from the start and call no strikes.
+        {R"({"side": "blue", "orders": [{"unit": "A", "task": "Defend", "waypoints": [[1, 2]]}]})",
+         "plan.json: side: \"blue\" must be \"human\" or \"computer\""},
+        {R"({"side": "computer", "strikes": [{"target": "B"}]})",
+         "plan.json: strikes: the computer side calls no air strikes"},
+        {R"({"side": "computer", "orders": [{"unit": "A", "task": "Defend", "after": 5, "waypoints": [[1, 2]]}]})",
+         "plan.json: orders[0].after: the computer side's orders are carried out from the start"},
+        {R"({"side": "computer", "orders": []})", "plan.json: orders"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -98,6 +107,20 @@ TEST(HeadlessPlanTest, OrdersMayAimAtAnEnemyUnitAndStrikesNameTheirTargets)
     EXPECT_EQ(plan.GetStrikes()[1].field, "strikes[1]");
     // Strikes alone are a plan.
     EXPECT_EQ(HeadlessPlan::Parse(R"({"strikes": [{"target": "X"}]})", "plan.json").GetStrikes().size(), 1u);
+}
+
+TEST(HeadlessPlanTest, APlanIsTheHumanSidesUnlessItNamesTheComputerSide)
+{
+    EXPECT_EQ(HeadlessPlan::Load(kHeadlessPlanSampleSource / "battle.json").GetSide(), HeadlessPlan::Side::Human);
+    const HeadlessPlan computer = HeadlessPlan::Load(kHeadlessPlanSampleSource / "computer-plan.json");
+    EXPECT_EQ(computer.GetSide(), HeadlessPlan::Side::Computer);
+    ASSERT_FALSE(computer.GetOrders().empty());
+    for (const HeadlessPlan::Order& order : computer.GetOrders()) {
+        SCOPED_TRACE(order.unit);
+        EXPECT_TRUE(order.taskType == TaskType::kDefend || order.taskType == TaskType::kHold);
+        EXPECT_EQ(order.afterMinutes, 0);
+    }
+    EXPECT_TRUE(computer.GetStrikes().empty());
 }
 
 TEST(HeadlessPlanTest, AMissingPlanFileIsRefused)

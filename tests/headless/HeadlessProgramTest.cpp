@@ -168,8 +168,11 @@ TEST_F(HeadlessProgramTest, ARecordPathNamingAnInputOfTheRunIsRefusedBeforeAnyth
     const std::filesystem::path scenario = root / "Scenarios" / "Sample.tvs";
     const std::filesystem::path plan = temp.Path() / "plan.json";
     std::filesystem::copy_file(kProgramTestSampleSource / "plan.json", plan);
+    const std::filesystem::path computerPlan = temp.Path() / "computer-plan.json";
+    std::filesystem::copy_file(kProgramTestSampleSource / "computer-plan.json", computerPlan);
     const std::string scenarioBytes = ProgramTestReadText(scenario);
     const std::string planBytes = ProgramTestReadText(plan);
+    const std::string computerPlanBytes = ProgramTestReadText(computerPlan);
     struct Case
     {
         std::string record;
@@ -178,22 +181,59 @@ TEST_F(HeadlessProgramTest, ARecordPathNamingAnInputOfTheRunIsRefusedBeforeAnyth
         {scenario.string(), "names the scenario file the game plays"},
         {(root / "Scenarios" / ".." / "Scenarios" / "Sample.tvs").string(), "names the scenario file the game plays"},
         {plan.string(), "names the plan file"},
+        {computerPlan.string(), "names the computer side's plan file"},
         {(root / "Maps" / "Sample.tvp").string(), "names the game's map file"},
         {(root / "Estabs" / "Sample.tve").string(), "names the game's establishment file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
-        EXPECT_EQ(Run({"--scenario", scenario.string(), "--plan", plan.string(), "--minutes", "2", "--record", c.record},
+        EXPECT_EQ(Run({"--scenario", scenario.string(), "--plan", plan.string(), "--computer-plan",
+                       computerPlan.string(), "--minutes", "2", "--record", c.record},
                       root),
                   1);
         EXPECT_TRUE(ProgramTestContains(err, c.names)) << err;
         EXPECT_EQ(ProgramTestReadText(scenario), scenarioBytes);
         EXPECT_EQ(ProgramTestReadText(plan), planBytes);
+        EXPECT_EQ(ProgramTestReadText(computerPlan), computerPlanBytes);
     }
     std::filesystem::create_symlink(plan, temp.Path() / "link.json");
     EXPECT_EQ(Run({"--plan", plan.string(), "--minutes", "2", "--record", (temp.Path() / "link.json").string()}), 1);
     EXPECT_TRUE(ProgramTestContains(err, "link.json: is not a regular file (a symbolic link)")) << err;
     EXPECT_EQ(ProgramTestReadText(plan), planBytes);
+}
+
+// The computer side's plan is read and refused as the human side's is: a
+// bad one ends the run with 2, naming the field, and keeps the recording.
+TEST_F(HeadlessProgramTest, AComputerSidesPlanIsCarriedOutOrRefusedNamingTheField)
+{
+    const std::filesystem::path recording = temp.Path() / "kept.tvr";
+    ProgramTestWriteText(recording, "an earlier recording");
+    const std::filesystem::path plan = temp.Path() / "computer.json";
+    struct Case
+    {
+        const char* text;
+        const char* message;
+    } const cases[] = {
+        // Refused as the file is read.
+        {R"({"side": "computer", "strikes": [{"target": "B Company"}]})",
+         "computer.json: strikes: the computer side calls no air strikes"},
+        // Refused once the game has its units.
+        {R"({"side": "computer", "orders": [{"unit": "B Company", "task": "Defend", "waypoints": [[100, 100]]}]})",
+         "computer.json: orders[0].unit: \"B Company\" is a unit of the human side"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ProgramTestWriteText(plan, c.text);
+        EXPECT_EQ(Run({"--computer-plan", plan.string(), "--minutes", "3", "--record", recording.string()}), 2);
+        EXPECT_TRUE(ProgramTestContains(err, c.message)) << err;
+        EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
+    }
+    EXPECT_EQ(Run({"--computer-plan", (kProgramTestSampleSource / "computer-plan.json").string(), "--minutes", "3",
+                   "--record", recording.string()}),
+              0)
+        << err;
+    EXPECT_TRUE(ProgramTestContains(out, "Computer orders:  12 units of the computer side given tasks")) << out;
+    EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches")) << out;
 }
 
 TEST_F(HeadlessProgramTest, SpecialFilesAreNamedForWhatTheyAre)
@@ -222,6 +262,7 @@ TEST_F(HeadlessProgramTest, SpecialFilesAreNamedForWhatTheyAre)
         {{"--scenario", loop.string()}, 1, loop.string() + ": Too many levels of symbolic links"},
         {{"--plan", fifo.string()}, 2, fifo.string() + ": is not a regular file (a FIFO)"},
         {{"--plan", "/dev/zero"}, 2, "/dev/zero: is not a regular file (a character device)"},
+        {{"--computer-plan", fifo.string()}, 2, fifo.string() + ": is not a regular file (a FIFO)"},
         {{"--record", folder.string()}, 1, folder.string() + ": is a directory"},
         {{"--record", "/dev/null"}, 1, "/dev/null: is not a regular file (a character device)"},
         // The system's reason when the recording's place cannot be reached.

@@ -1,0 +1,253 @@
+// The computer side's units in the sample battle: the tasks its plan gives
+// them, what they do with them, what they never see.
+#include "headless/HeadlessGame.h"
+
+#include "app/GameDocument.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPContentFolders.h"
+#include "headless/HeadlessPlan.h"
+#include "headless/HeadlessReport.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenVisibleThreats.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "platform/TempFolder.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace
+{
+const std::filesystem::path kComputerSideContentRoot = TARVEX_TEST_CONTENT_ROOT;
+const std::filesystem::path kComputerSideSampleSource = TARVEX_SAMPLE_SOURCE;
+constexpr std::size_t kComputerSideHuman = 0;
+constexpr std::size_t kComputerSideComputer = 1;
+
+class HeadlessComputerSideTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPContentFolders::SetContentRoot(kComputerSideContentRoot);
+        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
+        GNSinglePlayerGameLink::Install();
+        settings.scenario = kComputerSideContentRoot / HeadlessGame::kSampleScenario;
+        settings.recording = temp.Path() / "battle.tvr";
+        settings.seed = 1;
+    }
+    void TearDown() override
+    {
+        GameDocument::SetSinglePlayerOutletMaker({});
+        FPContentFolders::SetContentRoot({});
+    }
+
+    TempFolder temp;
+    HeadlessGame::Settings settings;
+};
+
+// The computer side's units are those of the side the person does not play.
+ScenSide* ComputerSideOf(ScenScenario& scenario)
+{
+    return scenario.GetSideCount() == 2 ? scenario.GetSide(static_cast<std::int32_t>(kComputerSideComputer)) : nullptr;
+}
+} // namespace
+
+// Without a plan the computer's units stand idle under fire; with one they
+// defend and hold where it puts them, fire back, and the attackers lose men
+// and vehicles. The orders are in the recording: its replay alone, given no
+// plan, reaches the same end.
+TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfTheirPlanAndTheRecordingHoldsThem)
+{
+    settings.plan = HeadlessPlan::Load(kComputerSideSampleSource / "battle.json");
+    settings.minutes = HeadlessGame::kDefaultMinutes;
+    for (const bool withPlan : {false, true}) {
+        SCOPED_TRACE(withPlan);
+        settings.computerPlan.reset();
+        if (withPlan)
+            settings.computerPlan = HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json");
+        HeadlessGame game;
+        HeadlessGame::Summary summary;
+        ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+        EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+        ASSERT_EQ(summary.live.sides.size(), 2U);
+        EXPECT_EQ(summary.replay.sides, summary.live.sides);
+        const HeadlessGame::SideStanding& human = summary.live.sides[kComputerSideHuman];
+        const HeadlessGame::SideStanding& computer = summary.live.sides[kComputerSideComputer];
+        // The attack reaches the defenders either way.
+        EXPECT_GT(computer.menLost, 0);
+        if (!withPlan) {
+            EXPECT_EQ(summary.computerOrders, 0);
+            EXPECT_EQ(computer.roundsFired, 0);
+            EXPECT_EQ(human.menLost, 0);
+            continue;
+        }
+        EXPECT_EQ(summary.computerOrders, static_cast<std::int32_t>(settings.computerPlan->GetOrders().size()));
+        EXPECT_GT(computer.roundsFired, 0);
+        EXPECT_GT(human.menLost, 0);
+        EXPECT_GT(human.vehiclesLost, 0);
+        EXPECT_NE(HeadlessReport::FormatSummary(summary, 1.0)
+                      .find("Computer orders:  " + std::to_string(summary.computerOrders) +
+                            " units of the computer side given tasks from the start\n"),
+                  std::string::npos);
+
+        HeadlessGame::Settings alone;
+        alone.recording = summary.recording;
+        HeadlessGame replayer;
+        HeadlessGame::Summary replayed;
+        ASSERT_TRUE(replayer.Replay(alone, replayed)) << replayed.error;
+        EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
+        EXPECT_EQ(replayed.replay.finalChecksum, summary.live.finalChecksum);
+    }
+}
+
+// A plan that orders what its side cannot is refused before the game
+// starts, naming the field, and no recording is written.
+TEST_F(HeadlessComputerSideTest, APlanForUnitsItsSideDoesNotHaveIsRefusedNamingTheField)
+{
+    const auto order = [](const std::string& unit, const std::string& rest) {
+        return R"({ "unit": ")" + unit + R"(", "task": "Defend", )" + rest + " }";
+    };
+    const auto computerPlan = [](const std::string& orders) {
+        return R"({ "side": "computer", "orders": [ )" + orders + " ] }";
+    };
+    const std::string here = R"("waypoints": [[5600, 2000]])";
+    struct Case
+    {
+        std::string computer;
+        std::string human;
+        std::string message;
+    } const cases[] = {
+        {computerPlan(order("B Company", here)), "",
+         "computer.json: orders[0].unit: \"B Company\" is a unit of the human side"},
+        {computerPlan(order("Z Company", here)), "",
+         "computer.json: orders[0].unit: the computer side has no unit named \"Z Company\" on the map"},
+        // Still to arrive as a reinforcement.
+        {computerPlan(order("3 Armour Company", here)), "",
+         "computer.json: orders[0].unit: the computer side has no unit named \"3 Armour Company\" on the map"},
+        {computerPlan(order("1 Grenadier Company", R"("waypoints": [[5600, 2000], [20000, 10]])")), "",
+         "computer.json: orders[0].waypoints[1]: off the map of 10000 x 8000 m"},
+        {computerPlan(order("1 Grenadier Company", here) + ", " + order("2 Grenadier Company", here) + ", " +
+                      order("1 Grenadier Company", here)),
+         "", "computer.json: orders[2].unit: \"1 Grenadier Company\" has an order already (orders[0])"},
+        {computerPlan(order("1 Grenadier Company", R"("target": "2 Grenadier Company")")), "",
+         "computer.json: orders[0].target: the human side has no unit named \"2 Grenadier Company\""},
+        {R"({ "orders": [ )" + order("1 Grenadier Company", here) + " ] }", "",
+         "computer.json: side: the computer side's plan says \"side\": \"computer\""},
+        {"", computerPlan(order("1 Grenadier Company", here)),
+         "human.json: side: a plan for the computer side is given as the computer side's plan"},
+    };
+    settings.minutes = 5;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.message);
+        settings.computerPlan.reset();
+        settings.plan.reset();
+        if (!test.computer.empty())
+            settings.computerPlan = HeadlessPlan::Parse(test.computer, "computer.json");
+        if (!test.human.empty())
+            settings.plan = HeadlessPlan::Parse(test.human, "human.json");
+        HeadlessGame game;
+        HeadlessGame::Summary summary;
+        EXPECT_FALSE(game.PlayAndReplay(settings, summary));
+        EXPECT_TRUE(summary.planRefused);
+        EXPECT_NE(summary.error.find(test.message), std::string::npos) << summary.error;
+        EXPECT_FALSE(std::filesystem::exists(settings.recording));
+    }
+}
+
+// A saved game goes on with the orders it holds: a computer side's plan,
+// which starts a new game, is refused on one.
+TEST_F(HeadlessComputerSideTest, ASavedGameTakesNoComputerPlan)
+{
+    settings.minutes = 2;
+    const std::filesystem::path saved = temp.Path() / "saved.tvs";
+    HeadlessGame first;
+    bool wasSaved = false;
+    first.SetEndInspector([&saved, &wasSaved](GameDocument& document, bool replay) {
+        if (!replay)
+            wasSaved = document.SaveGameAs(saved);
+    });
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(first.PlayAndReplay(settings, played)) << played.error;
+    ASSERT_TRUE(wasSaved);
+
+    settings.scenario = saved;
+    settings.recording = temp.Path() / "continued.tvr";
+    settings.computerPlan = HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json");
+    HeadlessGame continued;
+    HeadlessGame::Summary summary;
+    EXPECT_FALSE(continued.PlayAndReplay(settings, summary));
+    EXPECT_TRUE(summary.planRefused);
+    EXPECT_NE(summary.error.find("computer-plan.json: a saved game goes on with the orders it holds"),
+              std::string::npos)
+        << summary.error;
+    EXPECT_FALSE(std::filesystem::exists(settings.recording));
+}
+
+// The computer side never sees what its intelligence has not seen. With the
+// human side's units kept out of the computer side's picture (none known at
+// the start, none among the enemies it looks for), its units, under their
+// Defend and Hold tasks, never fire, never list a threat and never come to
+// know one of them, however hard the attack hits them.
+TEST_F(HeadlessComputerSideTest, TheComputersUnitsNeverFireAtOrReactToUnitsItsPictureDoesNotHold)
+{
+    settings.plan = HeadlessPlan::Load(kComputerSideSampleSource / "battle.json");
+    settings.computerPlan = HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json");
+    settings.minutes = HeadlessGame::kDefaultMinutes;
+    settings.beforeStart = [](GameDocument& document) {
+        ScenSide* computer = ComputerSideOf(*document.GetScenario());
+        ASSERT_NE(computer, nullptr);
+        for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+            if (ScenRealForce* unit = it.Current(); unit != nullptr && unit->GetSide() != computer) {
+                if (ScenIntelEnemyForce* picture = unit->GetEnemyPicture())
+                    picture->Reset();
+                computer->RemoveKnownEnemy(unit);
+            }
+    };
+    std::int32_t minutes = 0;
+    std::set<std::string> known;
+    std::set<std::string> threatened;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        ++minutes;
+        ScenSide* computer = ComputerSideOf(scenario);
+        ASSERT_NE(computer, nullptr);
+        for (CPodObjectIterator<ScenRealForce> it(scenario.GetDatabase()); !it.AtEnd(); it.Next()) {
+            ScenRealForce* unit = it.Current();
+            if (unit == nullptr)
+                continue;
+            if (unit->GetSide() != computer) {
+                if (const ScenIntelEnemyForce* picture = unit->GetEnemyPicture();
+                    picture != nullptr && picture->GetStatus() == kScenForceOnMap)
+                    known.insert(unit->GetName());
+                continue;
+            }
+            if (!unit->GetVisibleThreats().GetThreats().empty())
+                threatened.insert(unit->GetName());
+        }
+    };
+    HeadlessGame game;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    // The live game and its replay both looked every minute.
+    EXPECT_EQ(minutes, 2 * HeadlessGame::kDefaultMinutes);
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    const HeadlessGame::SideStanding& human = summary.live.sides[kComputerSideHuman];
+    const HeadlessGame::SideStanding& computer = summary.live.sides[kComputerSideComputer];
+    // The attack came and hurt: there was something to react to.
+    EXPECT_GT(computer.menLost, 0);
+    EXPECT_GT(human.roundsFired, 0);
+    // Nothing came back.
+    EXPECT_EQ(computer.roundsFired, 0);
+    EXPECT_EQ(human.menLost, 0);
+    EXPECT_EQ(human.vehiclesLost, 0);
+    EXPECT_TRUE(known.empty()) << *known.begin();
+    EXPECT_TRUE(threatened.empty()) << *threatened.begin();
+}
