@@ -205,6 +205,9 @@ TEST_F(MapScreenshotTest, TheSampleMapShowsItsGroundAtThreeZoomLevelsByDayAndByN
     ASSERT_NE(gameView, nullptr);
     GameAnimManager nothingOver;
     gameView->SetAnimManager(&nothingOver);
+    // The view takes the light of the scenario's hour on its first frame (the
+    // sample starts before sunrise): draw that frame before choosing each light.
+    window->grab();
     const char* const variantNames[] = {"day", "dusk", "night"};
     for (const Shot& shot : shots) {
         view->ZoomToCentreOn(shot.level, shot.centre);
