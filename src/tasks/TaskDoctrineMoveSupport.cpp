@@ -55,7 +55,6 @@ constexpr std::int32_t kReplanEndMinutes = 15;
 constexpr std::int32_t kHHourSlackMinutes = 120;
 constexpr std::int32_t kMoveSupportFormationAllRound = 9;
 constexpr std::int32_t kMoveSupportFormationInSitu = 10;
-constexpr std::int32_t kMoveSupportFormationUnspecified = 11;
 constexpr std::int32_t kFirstTiredSlots = 6;
 constexpr CPodFloat kTiredMargin = CPodFloat::FromRaw(1352); // 0.33
 constexpr std::int32_t kControlEnemy = 2;
