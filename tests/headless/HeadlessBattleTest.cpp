@@ -302,3 +302,66 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixGoesOnFromHourSixWithItsOrdersAndE
         EXPECT_TRUE(seen.withoutEstablishment.empty()) << seen.withoutEstablishment.front();
     }
 }
+
+
+// A game saved at hour 6 and opened again reaches hour 12 in the state the
+// uninterrupted game reaches: the sides' pictures of the battle come back
+// with it, the sides' minute does not run a second time, and the saved game
+// keeps every member the game stores. The player goes on calling the plan's
+// strikes not yet called, as in the uninterrupted game (where a strike comes
+// after hour 6), so the second half crosses the assault, the fire, a strike
+// and a reinforcement.
+TEST_F(HeadlessBattleTest, AGameSavedAtHourSixReachesHourTwelveWithTheUninterruptedGamesChecksum)
+{
+    const HeadlessPlan battle = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
+    constexpr std::int32_t kHalf = 6 * 60;
+    settings.plan = battle;
+    settings.minutes = 2 * kHalf;
+    HeadlessGame whole;
+    HeadlessGame::Summary uninterrupted;
+    ASSERT_TRUE(whole.PlayAndReplay(settings, uninterrupted)) << uninterrupted.error;
+
+    settings.minutes = kHalf;
+    settings.recording = temp.Path() / "first-half.tvr";
+    const std::filesystem::path saved = temp.Path() / "hour-6.tvs";
+    HeadlessGame firstHalf;
+    bool wasSaved = false;
+    firstHalf.SetEndInspector([&saved, &wasSaved](GameDocument& document, bool replay) {
+        if (!replay)
+            wasSaved = document.SaveGameAs(saved);
+    });
+    HeadlessGame::Summary first;
+    ASSERT_TRUE(firstHalf.PlayAndReplay(settings, first)) << first.error;
+    ASSERT_TRUE(wasSaved);
+
+    settings.scenario = saved;
+    settings.recording = temp.Path() / "second-half.tvr";
+    settings.plan.reset();
+    const std::vector<HeadlessPlan::Strike>& strikes = battle.GetStrikes();
+    if (static_cast<std::size_t>(first.strikesCalled) < strikes.size()) {
+        std::string text = R"({ "strikes": [)";
+        for (std::size_t i = static_cast<std::size_t>(first.strikesCalled); i < strikes.size(); ++i)
+            text += std::string(i == static_cast<std::size_t>(first.strikesCalled) ? "" : ",") +
+                    R"({ "target": ")" + strikes[i].target + R"(" })";
+        settings.plan = HeadlessPlan::Parse(text + "] }", "strikes.json");
+    }
+    HeadlessGame secondHalf;
+    HeadlessGame::Summary second;
+    ASSERT_TRUE(secondHalf.PlayAndReplay(settings, second)) << second.error;
+    EXPECT_EQ(second.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(second.live.startMinutes, first.live.endMinutes);
+    EXPECT_EQ(second.live.endMinutes, uninterrupted.live.endMinutes);
+    EXPECT_EQ(first.strikesCalled + second.strikesCalled, uninterrupted.strikesCalled);
+    EXPECT_EQ(second.live.finalChecksum, uninterrupted.live.finalChecksum);
+    ASSERT_EQ(second.live.sides.size(), uninterrupted.live.sides.size());
+    for (std::size_t i = 0; i < second.live.sides.size(); ++i) {
+        const HeadlessGame::SideStanding& resumed = second.live.sides[i];
+        const HeadlessGame::SideStanding& straight = uninterrupted.live.sides[i];
+        SCOPED_TRACE(straight.name);
+        EXPECT_EQ(resumed.victoryPoints, straight.victoryPoints);
+        EXPECT_EQ(resumed.meterRaw, straight.meterRaw);
+        EXPECT_EQ(resumed.menLost, straight.menLost);
+        EXPECT_EQ(resumed.vehiclesLost, straight.vehiclesLost);
+        EXPECT_EQ(resumed.reinforcementsArrived, straight.reinforcementsArrived);
+    }
+}
