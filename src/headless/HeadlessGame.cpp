@@ -650,6 +650,7 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     Session live;
     live.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
     live.document.SetStandInSeed(settings.seed);
+    live.document.SetEventTimes(m_liveEventTimes);
     live.recordingPath = partial;
     live.recordingTarget = summary.recording;
     if (settings.plan && !settings.plan->GetStrikes().empty()) {
@@ -716,6 +717,7 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
 
     Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
+    replay.document.SetEventTimes(m_replayEventTimes);
     replay.recorder.SetStopAtEnd(true);
     replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
     if (!replay.recorder.OpenReplay(summary.recording, replay.document.GetRecordingCodec(),
@@ -750,6 +752,7 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
     summary.recording = settings.recording;
     Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
+    replay.document.SetEventTimes(m_replayEventTimes);
     replay.recorder.SetStopAtEnd(true);
     replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
     if (!replay.recorder.OpenReplay(settings.recording, replay.document.GetRecordingCodec(),

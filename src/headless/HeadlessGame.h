@@ -15,6 +15,7 @@
 class GameDocument;
 class ScenScenario;
 class ScenSide;
+struct ScenEventTimes;
 
 // A game without a window: opens a scenario (or a saved game, which goes on
 // from where it was saved), starts it, runs it at full speed
@@ -265,6 +266,14 @@ public:
     void SetEndInspector(EndInspector inspector) { m_endInspector = std::move(inspector); }
     // Developer messages of the recorder (none shown by default).
     void SetMessageSink(GameStateRecorder::MessageSink sink) { m_messageSink = std::move(sink); }
+    // Where the runs of the events are timed by class, in the live pass and
+    // in the replay (none by default): a benchmark's look at where the time
+    // goes, which the game never reads.
+    void SetEventTimes(ScenEventTimes* live, ScenEventTimes* replay) noexcept
+    {
+        m_liveEventTimes = live;
+        m_replayEventTimes = replay;
+    }
 
     // Plays, records and replays. False with Summary::error when the game
     // could not start or the recording could not be written or read; a replay
@@ -293,4 +302,6 @@ private:
     ProgressSink m_progressSink;
     EndInspector m_endInspector;
     GameStateRecorder::MessageSink m_messageSink;
+    ScenEventTimes* m_liveEventTimes = nullptr;
+    ScenEventTimes* m_replayEventTimes = nullptr;
 };
