@@ -1,6 +1,7 @@
 // The sample battle played headless, and the per-side count its summary
 // gives: losses by cause, routs, units destroyed, rounds fired, reports.
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
 
 #include "content/ContentError.h"
 #include "forces/ScenForceTypes.h"
@@ -28,7 +29,6 @@
 
 namespace
 {
-const std::filesystem::path kBattleContentRoot = TARVEX_TEST_CONTENT_ROOT;
 const std::filesystem::path kBattleSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::size_t kHumanSide = 0;
 constexpr std::size_t kComputerSide = 1;
@@ -36,35 +36,16 @@ constexpr std::size_t kComputerSide = 1;
 constexpr std::size_t kFireCause = 0;
 constexpr std::size_t kBombardmentCause = 2;
 
-ScenRealForce* HeadlessBattleFindUnit(CPodDatabase& database, const std::string& name)
-{
-    for (const auto& [objectID, entry] : database.GetClassIndex(ScenRealForce::GetStaticClassID()))
-        if (auto* unit = dynamic_cast<ScenRealForce*>(database.GetObject(ScenRealForce::GetStaticClassID(), objectID));
-            unit != nullptr && unit->GetName() == name)
-            return unit;
-    return nullptr;
-}
-
-class HeadlessBattleTest : public ::testing::Test
+// The sample game with seed 1, as the run command plays it.
+class HeadlessBattleTest : public HeadlessSampleTest
 {
 protected:
     void SetUp() override
     {
-        FPContentFolders::SetContentRoot(kBattleContentRoot);
-        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
-        GNSinglePlayerGameLink::Install();
-        settings.scenario = kBattleContentRoot / HeadlessGame::kSampleScenario;
+        HeadlessSampleTest::SetUp();
         settings.recording = temp.Path() / "battle.tvr";
         settings.seed = 1;
     }
-    void TearDown() override
-    {
-        GameDocument::SetSinglePlayerOutletMaker({});
-        FPContentFolders::SetContentRoot({});
-    }
-
-    TempFolder temp;
-    HeadlessGame::Settings settings;
 };
 } // namespace
 
@@ -122,7 +103,7 @@ TEST_F(HeadlessBattleTest, RoutsRecoveriesAndUnitsLostAreCountedOnceForTheirSide
         return scenario.GetCurrentTime() == scenario.GetStartTime() + FPDuration::FromMinutes(minute);
     };
     settings.afterMinute = [&at](ScenScenario& scenario) {
-        ScenRealForce* routed = HeadlessBattleFindUnit(*scenario.GetDatabase(), "5 Grenadier Company");
+        ScenRealForce* routed = HeadlessSampleFindUnit(*scenario.GetDatabase(), "5 Grenadier Company");
         ASSERT_NE(routed, nullptr);
         // Routing for three minutes (its recovery counts as the same rout),
         // then itself again.
@@ -134,11 +115,11 @@ TEST_F(HeadlessBattleTest, RoutsRecoveriesAndUnitsLostAreCountedOnceForTheirSide
             routed->SetRoutStatus(kScenRoutNormal);
         // A halt is no rout.
         if (at(scenario, 4)) {
-            if (ScenRealForce* halted = HeadlessBattleFindUnit(*scenario.GetDatabase(), "6 Grenadier Company"))
+            if (ScenRealForce* halted = HeadlessSampleFindUnit(*scenario.GetDatabase(), "6 Grenadier Company"))
                 halted->SetRoutStatus(kScenRoutHalted);
         }
         if (at(scenario, 8)) {
-            ScenRealForce* lost = HeadlessBattleFindUnit(*scenario.GetDatabase(), "7 Grenadier Company");
+            ScenRealForce* lost = HeadlessSampleFindUnit(*scenario.GetDatabase(), "7 Grenadier Company");
             ASSERT_NE(lost, nullptr);
             EXPECT_EQ(lost->ApplyCasualtyFraction(CPodFloat(1), false), ScenRealForce::kCasualtyGone);
         }
@@ -174,7 +155,7 @@ TEST_F(HeadlessBattleTest, AnOrderHeldBackLeavesOnlyAtItsMinute)
     std::optional<FPPoint<std::int32_t>> start;
     std::optional<FPPoint<std::int32_t>> atMinute;
     settings.afterMinute = [&](ScenScenario& scenario) {
-        const ScenRealForce* force = HeadlessBattleFindUnit(*scenario.GetDatabase(), unit);
+        const ScenRealForce* force = HeadlessSampleFindUnit(*scenario.GetDatabase(), unit);
         ASSERT_NE(force, nullptr);
         if (!start)
             start = force->GetLocation();
@@ -261,15 +242,8 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixGoesOnFromHourSixWithItsOrdersAndE
     const std::size_t orders = settings.plan->GetOrders().size();
     settings.minutes = 6 * 60;
     const std::filesystem::path saved = temp.Path() / "hour-6.tvs";
-    HeadlessGame firstHalf;
-    bool wasSaved = false;
-    firstHalf.SetEndInspector([&saved, &wasSaved](GameDocument& document, bool replay) {
-        if (!replay)
-            wasSaved = document.SaveGameAs(saved);
-    });
     HeadlessGame::Summary first;
-    ASSERT_TRUE(firstHalf.PlayAndReplay(settings, first)) << first.error;
-    ASSERT_TRUE(wasSaved);
+    ASSERT_TRUE(HeadlessSamplePlayAndSave(settings, saved, first)) << first.error;
 
     // The orders come back with the saved game: no plan is given again.
     settings.plan.reset();
@@ -324,15 +298,8 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixReachesHourTwelveWithTheUninterrup
     settings.minutes = kHalf;
     settings.recording = temp.Path() / "first-half.tvr";
     const std::filesystem::path saved = temp.Path() / "hour-6.tvs";
-    HeadlessGame firstHalf;
-    bool wasSaved = false;
-    firstHalf.SetEndInspector([&saved, &wasSaved](GameDocument& document, bool replay) {
-        if (!replay)
-            wasSaved = document.SaveGameAs(saved);
-    });
     HeadlessGame::Summary first;
-    ASSERT_TRUE(firstHalf.PlayAndReplay(settings, first)) << first.error;
-    ASSERT_TRUE(wasSaved);
+    ASSERT_TRUE(HeadlessSamplePlayAndSave(settings, saved, first)) << first.error;
 
     settings.scenario = saved;
     settings.recording = temp.Path() / "second-half.tvr";

@@ -1,4 +1,5 @@
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
@@ -142,29 +143,15 @@ HeadlessGameTestRecords HeadlessGameTestReadRecording(const std::filesystem::pat
     return records;
 }
 
-// The built sample content, with the player's data folder in a temporary one,
-// played on the game network as the program plays it.
-class HeadlessGameTest : public ::testing::Test
+// The sample game, twenty minutes of it unless a test says otherwise.
+class HeadlessGameTest : public HeadlessSampleTest
 {
 protected:
     void SetUp() override
     {
-        FPContentFolders::SetContentRoot(kContentRoot);
-        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
-        GNSinglePlayerGameLink::Install();
-        settings.scenario = kContentRoot / HeadlessGame::kSampleScenario;
-        settings.recording = temp.Path() / "game.tvr";
+        HeadlessSampleTest::SetUp();
         settings.minutes = 20;
-        settings.seed = 5;
     }
-    void TearDown() override
-    {
-        GameDocument::SetSinglePlayerOutletMaker({});
-        FPContentFolders::SetContentRoot({});
-    }
-
-    TempFolder temp;
-    HeadlessGame::Settings settings;
 };
 
 TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
@@ -995,15 +982,6 @@ namespace
 constexpr const char* kLostUnitName = "B Company";
 constexpr std::int32_t kLostUnitMinute = 10;
 
-ScenRealForce* HeadlessGameTestFindUnit(CPodDatabase& database, const std::string& name)
-{
-    for (const auto& [objectID, entry] : database.GetClassIndex(ScenRealForce::GetStaticClassID()))
-        if (auto* unit = dynamic_cast<ScenRealForce*>(database.GetObject(ScenRealForce::GetStaticClassID(), objectID));
-            unit != nullptr && unit->GetName() == name)
-            return unit;
-    return nullptr;
-}
-
 // The person playing the game; the document names it only once the game runs.
 ScenHumanPlayer* HeadlessGameTestFindHuman(CPodDatabase& database)
 {
@@ -1082,7 +1060,7 @@ TEST_F(HeadlessGameTest, AUnitLostMidGameLeavesNoTraceAndTheGameSavesAndReplays)
     settings.afterMinute = [&losses](ScenScenario& scenario) {
         if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kLostUnitMinute))
             return;
-        if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kLostUnitName)) {
+        if (ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), kLostUnitName)) {
             unit->Destroy(kScenRemovalKilled);
             ++losses;
         }
@@ -1090,7 +1068,7 @@ TEST_F(HeadlessGameTest, AUnitLostMidGameLeavesNoTraceAndTheGameSavesAndReplays)
     std::vector<std::string> references = {"not checked"};
     bool savedOk = false;
     settings.afterLivePass = [&](GameDocument& document) {
-        ScenRealForce* unit = HeadlessGameTestFindUnit(document.GetScenarioDatabase(), kLostUnitName);
+        ScenRealForce* unit = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kLostUnitName);
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
         references = HeadlessGameTestReferencesTo(document.GetScenarioDatabase(), *unit, document.GetPlayer());
@@ -1106,7 +1084,7 @@ TEST_F(HeadlessGameTest, AUnitLostMidGameLeavesNoTraceAndTheGameSavesAndReplays)
 
     GameDocument resumed;
     resumed.OpenForPlay(saved);
-    ScenRealForce* unit = HeadlessGameTestFindUnit(resumed.GetScenarioDatabase(), kLostUnitName);
+    ScenRealForce* unit = HeadlessSampleFindUnit(resumed.GetScenarioDatabase(), kLostUnitName);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
     EXPECT_EQ(unit->GetRemovalReason(), kScenRemovalKilled);
@@ -1361,7 +1339,7 @@ TEST_F(HeadlessGameTest, OrdersReachTheUnitsTheirOrdersDelayAfterTheyAreGivenAnd
             seen.estimate = unit->EstimateOrdersDelay(true, false).GetMinutes();
         }
         for (auto& [name, seen] : *log) {
-            const ScenRealForce* unit = HeadlessGameTestFindUnit(database, name);
+            const ScenRealForce* unit = HeadlessSampleFindUnit(database, name);
             if (unit == nullptr)
                 continue;
             if (unit->GetTaskType() == TaskType::kMove) {
@@ -1424,7 +1402,7 @@ TEST_F(HeadlessGameTest, AUnitLeavingRoadColumnForADefendTaskWidensStepByStep)
     std::vector<std::int32_t> frontages[2];
     std::vector<std::int32_t>* log = &frontages[0];
     settings.afterMinute = [&](ScenScenario& scenario) {
-        ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kFootprintUnitName);
+        ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), kFootprintUnitName);
         if (unit == nullptr)
             return;
         if (scenario.GetCurrentTime() == scenario.GetStartTime() + FPDuration::FromMinutes(1)) {
@@ -1673,7 +1651,7 @@ TEST_F(HeadlessGameTest, ABridgeBlownMidGameIsReportedStrikesAMinuteLaterAndNoRo
         seen.classAfter = bridge->GetCrossingClass();
         seen.previousClassAfter = bridge->GetPreviousClass();
         seen.routesOverBridgeAfter = HeadlessGameRoutePointsOnBridges(database);
-        ScenRealForce* victim = HeadlessGameTestFindUnit(database, seen.victim);
+        ScenRealForce* victim = HeadlessSampleFindUnit(database, seen.victim);
         ASSERT_NE(victim, nullptr);
         seen.blastLossesAfter = victim->GetSide()->GetEnemySide()->GetPersonnelLossesByCause(kBlownClassCause);
         seen.victimAfter = victim->GetLocation();
@@ -1779,7 +1757,7 @@ TEST_F(HeadlessGameTest, ReportsAboutEveryUnitOfThePersonsSideReachThePersonAndN
         if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kSurrenderMinute))
             return;
         for (const char* name : {kHumanCompany, kComputerCompany})
-            if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), name)) {
+            if (ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), name)) {
                 EXPECT_EQ(unit->ApplyCasualtyFraction(CPodFloat(1), false), ScenRealForce::kCasualtyGone) << name;
                 ++surrenders;
             }
@@ -1850,7 +1828,7 @@ TEST_F(HeadlessGameTest, TheSamplesReinforcementsArriveAtTheirMinuteNearTheirArr
         if (replay)
             return;
         for (const std::string& name : names) {
-            ScenRealForce* unit = HeadlessGameTestFindUnit(document.GetScenarioDatabase(), name);
+            ScenRealForce* unit = HeadlessSampleFindUnit(document.GetScenarioDatabase(), name);
             ASSERT_NE(unit, nullptr) << name;
             live.push_back({name, unit->GetStatus(), unit->GetArrivalTime().GetMinutes(), unit->GetLocation()});
         }
@@ -2017,7 +1995,7 @@ std::vector<std::vector<HeadlessMarchMinute>> HeadlessGameTestMarch(HeadlessGame
                                         "march.json");
     std::vector<std::vector<HeadlessMarchMinute>> passes;
     settings.afterMinute = [&passes](ScenScenario& scenario) {
-        ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kMarchUnitName);
+        ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), kMarchUnitName);
         ASSERT_NE(unit, nullptr);
         const std::int32_t minute = (scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes();
         if (passes.empty() || (!passes.back().empty() && passes.back().back().minute >= minute))
@@ -2122,25 +2100,25 @@ TEST_F(HeadlessGameTest, AUnitBrokenByLossesMergesAwayAndLeavesTheMapAndTheSumma
     settings.afterMinute = [&](ScenScenario& scenario) {
         if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kBrokenUnitMinute))
             return;
-        if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kBrokenUnitName)) {
+        if (ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), kBrokenUnitName)) {
             unit->ApplyPersonnelLosses(unit->GetPersonnel() - kBrokenUnitSurvivors, 0);
             ++broken;
         }
-        if (const ScenRealForce* neighbour = HeadlessGameTestFindUnit(*scenario.GetDatabase(), "A Company");
+        if (const ScenRealForce* neighbour = HeadlessSampleFindUnit(*scenario.GetDatabase(), "A Company");
             neighbour != nullptr && neighbourBefore < 0)
             neighbourBefore = neighbour->GetPersonnel();
     };
     std::vector<std::string> references = {"not checked"};
     settings.afterLivePass = [&](GameDocument& document) {
         CPodDatabase& database = document.GetScenarioDatabase();
-        ScenRealForce* unit = HeadlessGameTestFindUnit(database, kBrokenUnitName);
+        ScenRealForce* unit = HeadlessSampleFindUnit(database, kBrokenUnitName);
         ASSERT_NE(unit, nullptr);
         EXPECT_FALSE(unit->IsOnMap());
         EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
         EXPECT_EQ(unit->GetRemovalReason(), kScenRemovalDisbanded);
         EXPECT_EQ(unit->GetTask(), nullptr);
         references = HeadlessGameTestReferencesTo(database, *unit, document.GetPlayer());
-        if (const ScenRealForce* neighbour = HeadlessGameTestFindUnit(database, "A Company"))
+        if (const ScenRealForce* neighbour = HeadlessSampleFindUnit(database, "A Company"))
             neighbourAfter = neighbour->GetPersonnel();
     };
     HeadlessGame::Summary summary;
