@@ -39,7 +39,11 @@ struct ScenEventTimes;
 class HeadlessGame
 {
 public:
+    // The stems of the files a run writes for itself in the player's data
+    // folder, each made unique to the run and removed after it: the copy of
+    // the scenario it plays, and the scenario of the recording it replays.
     static constexpr const char* kWorkingScenarioName = "_headless_scenario";
+    static constexpr const char* kReplayScenarioName = "_replay_scenario";
     static constexpr std::int32_t kDefaultMinutes = 720;
     // The content root beside a program in "bin": "../share/tarvex2", in the
     // build tree as in an installation.

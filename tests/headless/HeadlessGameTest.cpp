@@ -159,6 +159,11 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     HeadlessGame game;
     std::vector<HeadlessGame::Progress> progress;
     game.SetProgressSink([&progress](const HeadlessGame::Progress& report) { progress.push_back(report); });
+    std::filesystem::path played;
+    game.SetEndInspector([&played](GameDocument& document, bool replay) {
+        if (!replay)
+            played = document.GetScenarioDatabase().GetPath();
+    });
     settings.termsPath = temp.Path() / "final-terms.txt";
     HeadlessGame::Summary summary;
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
@@ -178,8 +183,13 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     EXPECT_EQ(summary.replay.ticksRun, summary.live.ticksRun);
     EXPECT_EQ(summary.replay.finalChecksum, summary.live.finalChecksum);
     EXPECT_TRUE(std::filesystem::is_regular_file(settings.recording));
-    // The content is played from a copy in the data folder, never written.
-    EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "data" / "Saved Games" / "_headless_scenario.tvs"));
+    // The content is played from a copy in the data folder, never written,
+    // and the copy goes once the game is over.
+    EXPECT_EQ(played.parent_path(), temp.Path() / "data" / "Saved Games");
+    EXPECT_EQ(played.filename().string().rfind(std::string(HeadlessGame::kWorkingScenarioName) + "-", 0), 0U)
+        << played;
+    EXPECT_EQ(played.extension(), ".tvs");
+    EXPECT_FALSE(std::filesystem::exists(played));
 
     ASSERT_FALSE(progress.empty());
     // Each pass reports as it starts, from nothing run, and as it ends.
