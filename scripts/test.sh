@@ -201,12 +201,14 @@ if wanted main; then
   end_phase
 fi
 
-# The headless game on the sample scenario with the sample plan of orders for a
-# fixed number of game minutes, in the clang sanitizer build and in the g++
-# build: each replay must match its recording tick by tick, and both builds must
-# reach the same final checksum. When they do not, the checksum terms of their
-# final states say where they parted: the first object whose terms differ.
-headless_minutes=120
+# The headless game on the sample scenario for a fixed number of game minutes,
+# in the clang sanitizer build and in the g++ build, with each plan below: the
+# sample plan's moves, and the battle plan long enough for its bombardment,
+# the assault over the river and the fire between the two sides. Each replay
+# must match its recording tick by tick, and both builds must reach the same
+# final checksum. When they do not, the checksum terms of their final states
+# say where they parted: the first object whose terms differ.
+headless_games=("content/sample/plan.json 120" "content/sample/battle.json 240")
 first_term_difference() { # clang terms, g++ terms
   awk 'NR == FNR { left[FNR] = $0; count = FNR; next }
     FNR > count || left[FNR] != $0 {
@@ -232,31 +234,34 @@ if wanted headless; then
   [ -f build/release/build.ninja ] || configure_release
   cmake --build build/asan -j "$jobs" --target tarvex-headless
   cmake --build build/release -j "$jobs" --target tarvex-headless
-  checksums=()
   terms_dir=$(mktemp -d)
-  for build in build/asan build/release; do
-    data=$(mktemp -d)
-    headless_rc=0
-    output=$(XDG_DATA_HOME="$data" "$build/bin/tarvex-headless" --minutes "$headless_minutes" --seed 1 \
-      --plan content/sample/plan.json --terms "$terms_dir/${build#build/}.txt") ||
-      headless_rc=$?
-    rm -rf "$data"
-    echo "--- $build"
-    echo "$output"
-    if [ "$headless_rc" -ne 0 ]; then
-      echo "$build: the headless game failed (exit $headless_rc)"
+  for game in "${headless_games[@]}"; do
+    read -r plan minutes <<<"$game"
+    checksums=()
+    for build in build/asan build/release; do
+      data=$(mktemp -d)
+      headless_rc=0
+      output=$(XDG_DATA_HOME="$data" "$build/bin/tarvex-headless" --minutes "$minutes" --seed 1 \
+        --plan "$plan" --terms "$terms_dir/${build#build/}.txt") ||
+        headless_rc=$?
+      rm -rf "$data"
+      echo "--- $build, $plan"
+      echo "$output"
+      if [ "$headless_rc" -ne 0 ]; then
+        echo "$build: the headless game with $plan failed (exit $headless_rc)"
+        rm -rf "$terms_dir"
+        exit 1
+      fi
+      checksums+=("$(sed -n 's/^Final checksum: *//p' <<<"$output")")
+    done
+    if [ -z "${checksums[0]}" ] || [ "${checksums[0]}" != "${checksums[1]}" ]; then
+      echo "the builds part with $plan: final checksum ${checksums[0]:-none} (clang) against ${checksums[1]:-none} (g++)"
+      first_term_difference "$terms_dir/asan.txt" "$terms_dir/release.txt"
       rm -rf "$terms_dir"
       exit 1
     fi
-    checksums+=("$(sed -n 's/^Final checksum: *//p' <<<"$output")")
+    echo "$plan, $minutes game minutes: both builds reach final checksum ${checksums[0]}"
   done
-  if [ -z "${checksums[0]}" ] || [ "${checksums[0]}" != "${checksums[1]}" ]; then
-    echo "the builds part: final checksum ${checksums[0]:-none} (clang) against ${checksums[1]:-none} (g++)"
-    first_term_difference "$terms_dir/asan.txt" "$terms_dir/release.txt"
-    rm -rf "$terms_dir"
-    exit 1
-  fi
   rm -rf "$terms_dir"
-  echo "both builds reach final checksum ${checksums[0]}"
   end_phase
 fi

@@ -371,6 +371,7 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
         m_thread->SetMinuteStep(m_minuteStep);
     if (m_eventWatch)
         m_thread->SetEventWatch(m_eventWatch);
+    m_thread->SetEventTimes(m_eventTimes);
     m_thread->Start();
     m_gameRunning = true;
 }

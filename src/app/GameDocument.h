@@ -23,6 +23,7 @@ class GameSpeedManager;
 class GameStateRecorder;
 class ScenCommand;
 class ScenEvent;
+struct ScenEventTimes;
 class ScenHumanPlayer;
 class ScenRealForce;
 class ScenScenario;
@@ -124,6 +125,9 @@ public:
     // Before the start: called on the simulation thread just before (done
     // false) and after (done true) each event runs; it may look, not change.
     void SetEventWatch(std::function<void(ScenEvent&, bool done)> watch) { m_eventWatch = std::move(watch); }
+    // Before the start: where the runs of the events are timed by class
+    // (none by default), for a benchmark's look at where the time goes.
+    void SetEventTimes(ScenEventTimes* times) noexcept { m_eventTimes = times; }
     // Throws GameStartupException when the number of human players differs
     // from the kind expected (0 scenario, 1 single-player save, 2 two-player save).
     void CheckFileKind(std::int32_t expectedHumanPlayers);
@@ -251,4 +255,5 @@ private:
     std::int32_t m_profileEventID = -1;
     std::function<void(ScenScenario&)> m_minuteStep;
     std::function<void(ScenEvent&, bool)> m_eventWatch;
+    ScenEventTimes* m_eventTimes = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "scenario/ScenScenario.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace
 {
@@ -18,6 +19,11 @@ std::uint32_t GameEventThreadMilliseconds()
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
+}
+
+std::int64_t GameEventThreadNanosecondsSince(std::chrono::steady_clock::time_point started)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count();
 }
 
 // Marks the simulation's random draws for the length of one step.
@@ -240,7 +246,12 @@ void GameEventThread::Tick(std::vector<std::int32_t>& notifications)
     bool minuteEnded = false;
     if (!m_scenario->IsGameOver() && m_tick == m_ticksPerMinute) {
         GameEventSeededScope seeded;
+        const auto started = m_eventTimes != nullptr ? std::chrono::steady_clock::now()
+                                                     : std::chrono::steady_clock::time_point();
         m_minuteStep(*m_scenario);
+        if (m_eventTimes != nullptr)
+            m_eventTimes->Add(ScenEventTimes::kMinuteStepKey, "each minute's step (every unit, the sides)",
+                              GameEventThreadNanosecondsSince(started));
         minuteEnded = true;
     }
     if (m_network != nullptr)
@@ -254,8 +265,14 @@ void GameEventThread::Tick(std::vector<std::int32_t>& notifications)
         if (m_network != nullptr)
             m_network->MinuteDone();
     }
-    if (m_recorder != nullptr)
+    if (m_recorder != nullptr) {
+        const auto started = m_eventTimes != nullptr ? std::chrono::steady_clock::now()
+                                                     : std::chrono::steady_clock::time_point();
         m_recorder->TickStep();
+        if (m_eventTimes != nullptr)
+            m_eventTimes->Add(ScenEventTimes::kTickRecordingKey, "each tick's checksum and recording",
+                              GameEventThreadNanosecondsSince(started));
+    }
 }
 
 bool GameEventThread::WaitForInterface()

@@ -80,6 +80,15 @@ public:
     void SetProfileEventID(std::int32_t objectID) noexcept { m_runner.SetProfileEventID(objectID); }
     // Before the start: a look at every event as it runs (none by default).
     void SetEventWatch(ScenEventRunner::EventWatch watch) { m_runner.SetEventWatch(std::move(watch)); }
+    // Before the start: where each event's run is timed by its class (none
+    // by default).
+    // The minute's step and the tick's checksum and recording are timed
+    // beside them.
+    void SetEventTimes(ScenEventTimes* times) noexcept
+    {
+        m_runner.SetEventTimes(times);
+        m_eventTimes = times;
+    }
     // While a game window is open, a paused game keeps the queued actions.
     void SetGameWindowOpen(bool open) noexcept { m_gameWindowOpen.store(open); }
     // Where the notifications go: the game document (default: this thread's
@@ -138,6 +147,7 @@ private:
     ScenarioStep m_minuteStep;
     ScenarioStep m_endOfGameStep;
     ScenEventRunner m_runner;
+    ScenEventTimes* m_eventTimes = nullptr;
 
     std::mutex m_stateMutex;
     mutable std::mutex m_publishMutex;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPSubject.h"
+#include "scenario/ScenVersions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +39,10 @@ public:
     static constexpr std::int32_t kExtendedInfoCode = 345104;
     static constexpr std::int32_t kFootprintStyleCode = 345105;
     static constexpr std::int32_t kIconStyleCode = 345106;
-    static constexpr std::int32_t kSavedDataVersion = 196;
+    // Saved games are written in the newest form, so they keep every member
+    // the game stores; a fixed number here fell behind the form and lost the
+    // members added after it.
+    static constexpr std::int32_t kSavedDataVersion = ScenVersions::kScenVersionCurrent;
     static constexpr std::int32_t kSavedNodeDataSize = 128;
     static constexpr const char* kProductName = "Tarvex 2";
 

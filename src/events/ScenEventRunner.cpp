@@ -76,10 +76,16 @@ ScenEventRunner::RunResult ScenEventRunner::RunFrontEvent(ScenScenario& scenario
     if (m_eventWatch)
         m_eventWatch(*event, false);
     const std::uint32_t started = m_clock();
+    const auto timed = m_eventTimes != nullptr ? std::chrono::steady_clock::now()
+                                               : std::chrono::steady_clock::time_point();
     if (event->GetObjectID() == m_profileEventID)
         ScenRunnerExecuteProfiled(*event);
     else
         event->Execute();
+    if (m_eventTimes != nullptr)
+        m_eventTimes->Add(
+            m_current.classID, event->GetClass().GetName(),
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - timed).count());
     const std::uint32_t elapsed = m_clock() - started;
     if (m_eventWatch)
         m_eventWatch(*event, true);

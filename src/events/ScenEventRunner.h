@@ -4,10 +4,36 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 class ScenEvent;
 class ScenScenario;
+
+// What the events of each class cost, counted when a runner is given one:
+// how many ran and the steady clock's nanoseconds their runs took, by class
+// ID. Kept beside the game: nothing the game computes reads it.
+struct ScenEventTimes
+{
+    struct Entry
+    {
+        const char* name = "";
+        std::int64_t count = 0;
+        std::int64_t nanoseconds = 0;
+    };
+    // The work of a tick beside the events, under keys no class takes.
+    static constexpr std::int32_t kMinuteStepKey = -2;
+    static constexpr std::int32_t kTickRecordingKey = -1;
+    std::map<std::int32_t, Entry> byClass;
+
+    void Add(std::int32_t key, const char* name, std::int64_t nanoseconds)
+    {
+        Entry& entry = byClass[key];
+        entry.name = name;
+        ++entry.count;
+        entry.nanoseconds += nanoseconds;
+    }
+};
 
 // Runs the due events of the scenario's event list for one tick of a minute,
 // front first: each event is flagged as executing, executed with the random
@@ -60,6 +86,9 @@ public:
     void SetWarningSink(WarningSink sink) { m_warningSink = std::move(sink); }
     // None by default.
     void SetEventWatch(EventWatch watch) { m_eventWatch = std::move(watch); }
+    // Where each event's run is timed (none by default: then nothing is
+    // timed beyond the long-event warning's milliseconds).
+    void SetEventTimes(ScenEventTimes* times) noexcept { m_eventTimes = times; }
 
 private:
     enum class RunResult
@@ -79,4 +108,5 @@ private:
     Clock m_clock;
     WarningSink m_warningSink;
     EventWatch m_eventWatch;
+    ScenEventTimes* m_eventTimes = nullptr;
 };

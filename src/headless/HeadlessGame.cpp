@@ -17,6 +17,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessFiles.h"
+#include "headless/HeadlessWorkingFile.h"
 #include "map/MapPodDatabase.h"
 #include "pod/CPodDatabase.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -663,10 +664,6 @@ bool HeadlessGame::CheckRecordingTarget(const Settings& settings, const std::fil
         {"the scenario file the game plays", settings.scenario},
         {"the plan file", settings.planPath},
         {"the computer side's plan file", settings.computerPlanPath},
-        {"a file the game writes for itself", FPContentFolders::GetFolder("Saved Games") /
-                                                  (std::string(kWorkingScenarioName) +
-                                                   settings.scenario.extension().string())},
-        {"a file the game writes for itself", GameStateRecorder::GetDefaultReplayScenarioPath()},
     };
     for (const Input& input : inputs)
         if (!input.path.empty() && HeadlessFiles::SameFile(target, input.path)) {
@@ -678,14 +675,17 @@ bool HeadlessGame::CheckRecordingTarget(const Settings& settings, const std::fil
 
 bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path& partial, Summary& summary)
 {
-    // The game opens its scenario for writing: play a copy, never the content.
-    const std::filesystem::path working = FPContentFolders::GetFolder("Saved Games") /
-                                          (std::string(kWorkingScenarioName) + settings.scenario.extension().string());
-    if (!HeadlessFiles::CopyFile(settings.scenario, working, summary.error))
+    // The game opens its scenario for writing: play a copy, never the
+    // content, under a name of this run's own, removed once the game is over.
+    HeadlessWorkingFile working;
+    if (!working.Create(FPContentFolders::GetFolder("Saved Games"), kWorkingScenarioName,
+                        settings.scenario.extension().string(), summary.error) ||
+        !HeadlessFiles::CopyFile(settings.scenario, working.GetPath(), summary.error))
         return false;
     Session live;
     live.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
     live.document.SetStandInSeed(settings.seed);
+    live.document.SetEventTimes(m_liveEventTimes);
     live.recordingPath = partial;
     live.recordingTarget = summary.recording;
     if (settings.plan && !settings.plan->GetStrikes().empty()) {
@@ -697,7 +697,8 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
             return WriteComputerPlan(live, *settings.computerPlan, summary, error);
         };
     live.startSeam = settings.beforeStart;
-    if (!live.Open(working, settings.scenario, settings.profileEventID, summary.error, settings.afterMinute))
+    if (!live.Open(working.GetPath(), settings.scenario, settings.profileEventID, summary.error,
+                   settings.afterMinute))
         return false;
     summary.scenarioName = live.scenario->GetName();
     if (settings.plan && !SendPlan(live, *settings.plan, summary))
@@ -746,21 +747,30 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
         summary.error = summary.recording.parent_path().string() + ": cannot be created: " + code.message();
         return false;
     }
-    // Written beside its place, put there once the game has run.
-    const std::filesystem::path partial = HeadlessFiles::GetPartialPath(summary.recording);
-    if (!RunPlay(settings, partial, summary)) {
-        std::filesystem::remove(partial, code);
+    // Written beside its place under a name of this run's own, put there
+    // once the game has run; the replay reads this run's own bytes, whatever
+    // another run puts in the place meanwhile.
+    HeadlessWorkingFile partial;
+    if (!partial.Create(summary.recording.parent_path(), "." + summary.recording.filename().string(), ".partial",
+                        summary.error, 0644))
         return false;
-    }
-    if (!HeadlessFiles::PutInPlace(partial, summary.recording, summary.error))
+    if (!RunPlay(settings, partial.GetPath(), summary))
         return false;
 
+    HeadlessWorkingFile replayScenario;
+    if (!replayScenario.Create(FPContentFolders::GetUserDataRoot(), kReplayScenarioName, "", summary.error))
+        return false;
     Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
+    replay.document.SetEventTimes(m_replayEventTimes);
     replay.recorder.SetStopAtEnd(true);
     replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
-    if (!replay.recorder.OpenReplay(summary.recording, replay.document.GetRecordingCodec(),
-                                    GameStateRecorder::GetDefaultReplayScenarioPath())) {
+    const bool opened = replay.recorder.OpenReplay(partial.GetPath(), replay.document.GetRecordingCodec(),
+                                                   replayScenario.GetPath());
+    if (!HeadlessFiles::PutInPlace(partial.GetPath(), summary.recording, summary.error))
+        return false;
+    partial.Release();
+    if (!opened) {
         summary.error = summary.recording.string() + ": " + replay.recorder.GetLastError();
         return false;
     }
@@ -784,18 +794,18 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
     summary.error = HeadlessFiles::DescribeInput(settings.recording, "no such recording");
     if (!summary.error.empty())
         return false;
-    if (HeadlessFiles::SameFile(settings.recording, GameStateRecorder::GetDefaultReplayScenarioPath())) {
-        summary.error = settings.recording.string() + ": is a file the game writes for itself, not a recording";
-        return false;
-    }
     // The replay stops where the recording ends and writes nothing into it.
     summary.recording = settings.recording;
+    HeadlessWorkingFile replayScenario;
+    if (!replayScenario.Create(FPContentFolders::GetUserDataRoot(), kReplayScenarioName, "", summary.error))
+        return false;
     Session replay;
     replay.recorder.SetMessageSink(m_messageSink ? m_messageSink : [](const std::string&) {});
+    replay.document.SetEventTimes(m_replayEventTimes);
     replay.recorder.SetStopAtEnd(true);
     replay.recorder.SetEndOfRecordingHandler([&replay] { replay.MarkEndOfRecording(); });
     if (!replay.recorder.OpenReplay(settings.recording, replay.document.GetRecordingCodec(),
-                                    GameStateRecorder::GetDefaultReplayScenarioPath())) {
+                                    replayScenario.GetPath())) {
         summary.error = settings.recording.string() + ": " + replay.recorder.GetLastError();
         return false;
     }

@@ -15,6 +15,7 @@
 class GameDocument;
 class ScenScenario;
 class ScenSide;
+struct ScenEventTimes;
 
 // A game without a window: opens a scenario (or a saved game, which goes on
 // from where it was saved), starts it, runs it at full speed
@@ -38,7 +39,11 @@ class ScenSide;
 class HeadlessGame
 {
 public:
+    // The stems of the files a run writes for itself in the player's data
+    // folder, each made unique to the run and removed after it: the copy of
+    // the scenario it plays, and the scenario of the recording it replays.
     static constexpr const char* kWorkingScenarioName = "_headless_scenario";
+    static constexpr const char* kReplayScenarioName = "_replay_scenario";
     static constexpr std::int32_t kDefaultMinutes = 720;
     // The content root beside a program in "bin": "../share/tarvex2", in the
     // build tree as in an installation.
@@ -277,6 +282,14 @@ public:
     void SetEndInspector(EndInspector inspector) { m_endInspector = std::move(inspector); }
     // Developer messages of the recorder (none shown by default).
     void SetMessageSink(GameStateRecorder::MessageSink sink) { m_messageSink = std::move(sink); }
+    // Where the runs of the events are timed by class, in the live pass and
+    // in the replay (none by default): a benchmark's look at where the time
+    // goes, which the game never reads.
+    void SetEventTimes(ScenEventTimes* live, ScenEventTimes* replay) noexcept
+    {
+        m_liveEventTimes = live;
+        m_replayEventTimes = replay;
+    }
 
     // Plays, records and replays. False with Summary::error when the game
     // could not start or the recording could not be written or read; a replay
@@ -306,4 +319,6 @@ private:
     ProgressSink m_progressSink;
     EndInspector m_endInspector;
     GameStateRecorder::MessageSink m_messageSink;
+    ScenEventTimes* m_liveEventTimes = nullptr;
+    ScenEventTimes* m_replayEventTimes = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class CPodArchive;
 class FPRouteOutput;
 class ScenForceGroup;
 class ScenIntelEnemyForce;
@@ -82,6 +83,18 @@ public:
     // zero cells; allocates only here.
     void Resize(std::int32_t width, std::int32_t height);
     void Clear();
+    // Stores the grid's size and every layer, so that a saved game goes on
+    // with the picture its side had: a layer whole, as its cells that are
+    // not 0, or not at all when every cell is 0, whichever is shortest.
+    // Loading keeps what it reads aside, the map as it is, until the grid
+    // the map is bound to is known (ApplyStored): a stored size is never
+    // allocated on the file's word. A stored cell outside its grid, or a
+    // count beyond the bytes left, fails the archive and keeps nothing.
+    void Serialize(CPodArchive& archive);
+    // The layers the last load read, put in place when they were stored for
+    // a grid of this size (true); dropped either way, and false with the
+    // map left as it was when there were none or their grid was another.
+    bool ApplyStored(std::int32_t width, std::int32_t height);
     std::int32_t GetWidth() const noexcept { return m_width; }
     std::int32_t GetHeight() const noexcept { return m_height; }
     std::int32_t GetColumnCount() const noexcept { return m_width; }
@@ -264,6 +277,22 @@ private:
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::array<std::vector<std::uint16_t>, kLayerCount> m_layers;
+    // What a load read, until ApplyStored: the grid it was stored for and
+    // its cells that are not 0.
+    struct StoredCell
+    {
+        std::int32_t layer = 0;
+        std::int32_t index = 0;
+        std::uint16_t value = 0;
+    };
+    struct Stored
+    {
+        bool read = false;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        std::vector<StoredCell> cells;
+    };
+    Stored m_stored;
 };
 
 // The nearest whole number of cells to the radius in metres.

@@ -156,6 +156,11 @@ void ScenScenario::Start()
     StartWeather();
     ScenStartTrace("StartUnits");
     StartUnits();
+    // A new game draws its pictures afresh, whatever maps its file holds.
+    for (ScenSide* side : ScenStartCollectSides(m_sides)) {
+        side->GetSideIntel().Clear();
+        side->GetNextSideIntel().Clear();
+    }
     ScenStartTrace("FillInfluenceMaps");
     FillInfluenceMaps();
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);
@@ -419,9 +424,18 @@ void ScenScenario::Resume()
         for (ScenRealForce* force : ScenStartCollectRealForces(GetDatabase()))
             if (ScenStartIsOnMap(force))
                 force->GetPlanScheduling().AssessEnemyThreats();
-    ScenStartTrace("FillInfluenceMaps");
-    FillInfluenceMaps();
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);
+    // A saved game holds every side's influence maps as they stood: it goes
+    // on with them. The side's minute step is not run again either: its
+    // minute ran before the save, and a second run would count a minute of
+    // victory points and of a surrender offer twice and age the pictures
+    // the fill adds. Only files without the maps draw them anew here.
+    const bool mapsStored = std::all_of(sides.begin(), sides.end(),
+                                        [](const ScenSide* side) { return side->HasStoredInfluenceMaps(); });
+    if (!mapsStored) {
+        ScenStartTrace("FillInfluenceMaps");
+        FillInfluenceMaps();
+    }
     for (std::size_t i = 0; i < sides.size(); ++i) {
         // The player at this machine finds the orders view of the side as it was saved.
         if (const ScenHumanPlayer* player = ScenStartHumanPlayerOf(*sides[i]))
@@ -429,8 +443,10 @@ void ScenScenario::Resume()
                 ScenStartTrace("LoadGamePlan", static_cast<std::int32_t>(i));
                 ScenStartLoadGamePlan(*gamePlan, *sides[i]);
             }
-        ScenStartTrace("SideStepMinute", static_cast<std::int32_t>(i));
-        sides[i]->StepMinute();
+        if (!mapsStored) {
+            ScenStartTrace("SideStepMinute", static_cast<std::int32_t>(i));
+            sides[i]->StepMinute();
+        }
     }
 }
 

@@ -290,6 +290,10 @@ void ScenSide::SerializeConversions(CPodArchive& archive, std::int32_t version)
                 m_weaponKills.emplace(row.name, row.entry);
         }
     }
+    if (version >= ScenVersions::kScenVersionSideInfluenceMaps) {
+        m_intel->Serialize(archive);
+        m_intel2->Serialize(archive);
+    }
 }
 
 bool ScenSide::IsAllied() const

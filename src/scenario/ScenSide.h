@@ -435,8 +435,12 @@ public:
     // minute step makes current (GetSideIntel is the current one).
     ScenSideIntel& GetNextSideIntel() noexcept { return *m_intel2; }
     // Both maps take the map's grid of terrain cells, cleared; the side is
-    // marked modified when the size changes.
+    // marked modified when the size changes. Maps a saved game brought
+    // along for this very grid are kept as they were saved.
     void SizeIntelGrids(const Map& map);
+    // The side's two maps came from its file and fit the map's grid: a game
+    // resumed from it has the picture it was saved with.
+    bool HasStoredInfluenceMaps() const noexcept { return m_influenceMapsStored; }
     // The positions the side proposes for the group within the radius of
     // the start point (one grid point in 300 m), toward the direction point
     // when one is given, appended to the list: each one the group can reach
@@ -780,6 +784,8 @@ private:
     CPodVector<unsigned char> m_controlGrid;
     std::unique_ptr<ScenSideIntel> m_intel;
     std::unique_ptr<ScenSideIntel> m_intel2;
+    // Set when both maps came from the file for the grid they are bound to.
+    bool m_influenceMapsStored = false;
     std::int32_t m_controlGridWidth = 0;
     std::int32_t m_controlGridHeight = 0;
     std::int32_t m_intelGridWidth = 0;

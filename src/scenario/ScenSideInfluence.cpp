@@ -95,8 +95,16 @@ void ScenSide::SizeIntelGrids(const Map& map)
     const std::int32_t height = cellsOver(map.GetSize().cy);
     m_intel->SetSide(this);
     m_intel2->SetSide(this);
-    m_intel->Resize(width, height);
-    m_intel2->Resize(width, height);
+    // Both are asked, so that neither keeps what it read.
+    const bool current = m_intel->ApplyStored(width, height);
+    const bool next = m_intel2->ApplyStored(width, height);
+    if (current && next) {
+        m_influenceMapsStored = true;
+    } else {
+        m_influenceMapsStored = false;
+        m_intel->Resize(width, height);
+        m_intel2->Resize(width, height);
+    }
     if (width != m_intelGridWidth || height != m_intelGridHeight) {
         m_intelGridWidth = width;
         m_intelGridHeight = height;

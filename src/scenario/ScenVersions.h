@@ -344,6 +344,10 @@ inline constexpr std::int32_t kScenVersionRandomState = 196;
 // rallies them as the uninterrupted one would.
 inline constexpr std::int32_t kScenVersionUnitStress = 197;
 
+// Sides store their two influence maps, so a saved game goes on with the
+// picture of the battle the uninterrupted one had instead of drawing it anew.
+inline constexpr std::int32_t kScenVersionSideInfluenceMaps = 202;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionUnitStress;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionSideInfluenceMaps;
 } // namespace ScenVersions

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -214,4 +215,37 @@ TEST_F(ScenEventRunnerTest, TheWatchSeesEachEventJustBeforeAndJustAfterItRuns)
     runner.RunTick(*fixture.scenario, kTicks, kTicks);
     EXPECT_EQ(seen, (std::vector<Seen>{{61, false, 0}, {61, true, 1}, {62, false, 1}, {62, true, 2}}));
     EXPECT_EQ(log, (Ids{61, 62}));
+}
+
+// Each run is timed under its event's class while times are asked for: the
+// count of runs, their name and a time that takes in the run itself. Events
+// not yet due are not counted, and a runner given no times keeps none.
+TEST_F(ScenEventRunnerTest, EachEventsRunIsTimedUnderItsClassWhileTimesAreAsked)
+{
+    ScenEventTimes times;
+    runner.SetEventTimes(&times);
+    TestTimedEvent* slow = Post(61, 0);
+    slow->onExecute = [](TestTimedEvent&) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    };
+    // The events are gone once they have run.
+    const std::int32_t classID = slow->GetClassID();
+    Post(62, 0);
+    Post(63, 1);
+    SetMinute(0);
+    runner.RunTick(*fixture.scenario, kTicks, kTicks);
+    ASSERT_EQ(times.byClass.size(), 1u);
+    const ScenEventTimes::Entry& entry = times.byClass.begin()->second;
+    EXPECT_EQ(times.byClass.begin()->first, classID);
+    EXPECT_STREQ(entry.name, "TestTimedEvent");
+    EXPECT_EQ(entry.count, 2);
+    EXPECT_GE(entry.nanoseconds, 2'000'000);
+
+    runner.SetEventTimes(nullptr);
+    SetMinute(1);
+    runner.RunTick(*fixture.scenario, kTicks, kTicks);
+    EXPECT_EQ(log, (Ids{61, 62, 63}));
+    EXPECT_EQ(times.byClass.begin()->second.count, 2);
 }

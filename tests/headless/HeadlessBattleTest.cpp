@@ -1,6 +1,7 @@
 // The sample battle played headless, and the per-side count its summary
 // gives: losses by cause, routs, units destroyed, rounds fired, reports.
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
 
 #include "content/ContentError.h"
 #include "events/ScenWeatherConditions.h"
@@ -31,7 +32,6 @@
 
 namespace
 {
-const std::filesystem::path kBattleContentRoot = TARVEX_TEST_CONTENT_ROOT;
 const std::filesystem::path kBattleSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::size_t kHumanSide = 0;
 constexpr std::size_t kComputerSide = 1;
@@ -39,35 +39,16 @@ constexpr std::size_t kComputerSide = 1;
 constexpr std::size_t kFireCause = 0;
 constexpr std::size_t kBombardmentCause = 2;
 
-ScenRealForce* HeadlessBattleFindUnit(CPodDatabase& database, const std::string& name)
-{
-    for (const auto& [objectID, entry] : database.GetClassIndex(ScenRealForce::GetStaticClassID()))
-        if (auto* unit = dynamic_cast<ScenRealForce*>(database.GetObject(ScenRealForce::GetStaticClassID(), objectID));
-            unit != nullptr && unit->GetName() == name)
-            return unit;
-    return nullptr;
-}
-
-class HeadlessBattleTest : public ::testing::Test
+// The sample game with seed 1, as the run command plays it.
+class HeadlessBattleTest : public HeadlessSampleTest
 {
 protected:
     void SetUp() override
     {
-        FPContentFolders::SetContentRoot(kBattleContentRoot);
-        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
-        GNSinglePlayerGameLink::Install();
-        settings.scenario = kBattleContentRoot / HeadlessGame::kSampleScenario;
+        HeadlessSampleTest::SetUp();
         settings.recording = temp.Path() / "battle.tvr";
         settings.seed = 1;
     }
-    void TearDown() override
-    {
-        GameDocument::SetSinglePlayerOutletMaker({});
-        FPContentFolders::SetContentRoot({});
-    }
-
-    TempFolder temp;
-    HeadlessGame::Settings settings;
 };
 } // namespace
 
@@ -125,7 +106,7 @@ TEST_F(HeadlessBattleTest, RoutsRecoveriesAndUnitsLostAreCountedOnceForTheirSide
         return scenario.GetCurrentTime() == scenario.GetStartTime() + FPDuration::FromMinutes(minute);
     };
     settings.afterMinute = [&at](ScenScenario& scenario) {
-        ScenRealForce* routed = HeadlessBattleFindUnit(*scenario.GetDatabase(), "5 Grenadier Company");
+        ScenRealForce* routed = HeadlessSampleFindUnit(*scenario.GetDatabase(), "5 Grenadier Company");
         ASSERT_NE(routed, nullptr);
         // Routing for three minutes (its recovery counts as the same rout),
         // then itself again.
@@ -137,11 +118,11 @@ TEST_F(HeadlessBattleTest, RoutsRecoveriesAndUnitsLostAreCountedOnceForTheirSide
             routed->SetRoutStatus(kScenRoutNormal);
         // A halt is no rout.
         if (at(scenario, 4)) {
-            if (ScenRealForce* halted = HeadlessBattleFindUnit(*scenario.GetDatabase(), "6 Grenadier Company"))
+            if (ScenRealForce* halted = HeadlessSampleFindUnit(*scenario.GetDatabase(), "6 Grenadier Company"))
                 halted->SetRoutStatus(kScenRoutHalted);
         }
         if (at(scenario, 8)) {
-            ScenRealForce* lost = HeadlessBattleFindUnit(*scenario.GetDatabase(), "7 Grenadier Company");
+            ScenRealForce* lost = HeadlessSampleFindUnit(*scenario.GetDatabase(), "7 Grenadier Company");
             ASSERT_NE(lost, nullptr);
             EXPECT_EQ(lost->ApplyCasualtyFraction(CPodFloat(1), false), ScenRealForce::kCasualtyGone);
         }
@@ -177,7 +158,7 @@ TEST_F(HeadlessBattleTest, AnOrderHeldBackLeavesOnlyAtItsMinute)
     std::optional<FPPoint<std::int32_t>> start;
     std::optional<FPPoint<std::int32_t>> atMinute;
     settings.afterMinute = [&](ScenScenario& scenario) {
-        const ScenRealForce* force = HeadlessBattleFindUnit(*scenario.GetDatabase(), unit);
+        const ScenRealForce* force = HeadlessSampleFindUnit(*scenario.GetDatabase(), unit);
         ASSERT_NE(force, nullptr);
         if (!start)
             start = force->GetLocation();
@@ -264,15 +245,8 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixGoesOnFromHourSixWithItsOrdersAndE
     const std::size_t orders = settings.plan->GetOrders().size();
     settings.minutes = 6 * 60;
     const std::filesystem::path saved = temp.Path() / "hour-6.tvs";
-    HeadlessGame firstHalf;
-    bool wasSaved = false;
-    firstHalf.SetEndInspector([&saved, &wasSaved](GameDocument& document, bool replay) {
-        if (!replay)
-            wasSaved = document.SaveGameAs(saved);
-    });
     HeadlessGame::Summary first;
-    ASSERT_TRUE(firstHalf.PlayAndReplay(settings, first)) << first.error;
-    ASSERT_TRUE(wasSaved);
+    ASSERT_TRUE(HeadlessSamplePlayAndSave(settings, saved, first)) << first.error;
 
     // The orders come back with the saved game: no plan is given again.
     settings.plan.reset();
@@ -350,4 +324,63 @@ TEST_F(HeadlessBattleTest, TheWeatherChangesOverTheBattlesDayAndDuskFallsBeforeI
                                    [](const Hour& hour) { return hour.sunState == ScenWeatherConditions::kSunDusk; });
     EXPECT_NE(dusk, day.end()) << "no dusk";
     EXPECT_LT(rain, dusk);
+}
+
+// A game saved at hour 6 and opened again reaches hour 12 in the state the
+// uninterrupted game reaches: the sides' pictures of the battle come back
+// with it, the sides' minute does not run a second time, and the saved game
+// keeps every member the game stores. The player goes on calling the plan's
+// strikes not yet called, as in the uninterrupted game (where a strike comes
+// after hour 6), so the second half crosses the assault, the fire, a strike
+// and a reinforcement.
+TEST_F(HeadlessBattleTest, AGameSavedAtHourSixReachesHourTwelveWithTheUninterruptedGamesChecksum)
+{
+    const HeadlessPlan battle = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
+    constexpr std::int32_t kHalf = 6 * 60;
+    settings.plan = battle;
+    // The computer side defends as in the run command's battle; its tasks go
+    // into the saved game with everything else.
+    settings.computerPlan = HeadlessPlan::Load(kBattleSampleSource / "computer-plan.json");
+    settings.minutes = 2 * kHalf;
+    HeadlessGame whole;
+    HeadlessGame::Summary uninterrupted;
+    ASSERT_TRUE(whole.PlayAndReplay(settings, uninterrupted)) << uninterrupted.error;
+
+    settings.minutes = kHalf;
+    settings.recording = temp.Path() / "first-half.tvr";
+    const std::filesystem::path saved = temp.Path() / "hour-6.tvs";
+    HeadlessGame::Summary first;
+    ASSERT_TRUE(HeadlessSamplePlayAndSave(settings, saved, first)) << first.error;
+
+    settings.scenario = saved;
+    settings.recording = temp.Path() / "second-half.tvr";
+    settings.plan.reset();
+    settings.computerPlan.reset();
+    const std::vector<HeadlessPlan::Strike>& strikes = battle.GetStrikes();
+    if (static_cast<std::size_t>(first.strikesCalled) < strikes.size()) {
+        std::string text = R"({ "strikes": [)";
+        for (std::size_t i = static_cast<std::size_t>(first.strikesCalled); i < strikes.size(); ++i)
+            text += std::string(i == static_cast<std::size_t>(first.strikesCalled) ? "" : ",") +
+                    R"({ "target": ")" + strikes[i].target + R"(" })";
+        settings.plan = HeadlessPlan::Parse(text + "] }", "strikes.json");
+    }
+    HeadlessGame secondHalf;
+    HeadlessGame::Summary second;
+    ASSERT_TRUE(secondHalf.PlayAndReplay(settings, second)) << second.error;
+    EXPECT_EQ(second.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(second.live.startMinutes, first.live.endMinutes);
+    EXPECT_EQ(second.live.endMinutes, uninterrupted.live.endMinutes);
+    EXPECT_EQ(first.strikesCalled + second.strikesCalled, uninterrupted.strikesCalled);
+    EXPECT_EQ(second.live.finalChecksum, uninterrupted.live.finalChecksum);
+    ASSERT_EQ(second.live.sides.size(), uninterrupted.live.sides.size());
+    for (std::size_t i = 0; i < second.live.sides.size(); ++i) {
+        const HeadlessGame::SideStanding& resumed = second.live.sides[i];
+        const HeadlessGame::SideStanding& straight = uninterrupted.live.sides[i];
+        SCOPED_TRACE(straight.name);
+        EXPECT_EQ(resumed.victoryPoints, straight.victoryPoints);
+        EXPECT_EQ(resumed.meterRaw, straight.meterRaw);
+        EXPECT_EQ(resumed.menLost, straight.menLost);
+        EXPECT_EQ(resumed.vehiclesLost, straight.vehiclesLost);
+        EXPECT_EQ(resumed.reinforcementsArrived, straight.reinforcementsArrived);
+    }
 }

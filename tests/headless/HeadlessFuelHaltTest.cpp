@@ -4,6 +4,7 @@
 // evening supply has reached it. The game and its replay see the same.
 
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
 
 #include "app/GameDocument.h"
 #include "forces/ScenForceTypes.h"
@@ -25,23 +26,12 @@
 
 namespace
 {
-const std::filesystem::path kFuelHaltContentRoot = TARVEX_TEST_CONTENT_ROOT;
-
 constexpr const char* kTankCompany = "1st Tank Company";
 constexpr const char* kSupplyBase = "Brigade Supply Base";
 // The minute both run dry.
 constexpr std::int32_t kDryMinute = 30;
 constexpr CPodFloat kLowFuel = CPodFloat::FromRaw(410); // 0.1
 constexpr std::int32_t kActionResupplyRequested = 21;
-
-ScenRealForce* FindUnit(CPodDatabase& database, const std::string& name)
-{
-    for (const auto& [objectID, entry] : database.GetClassIndex(ScenRealForce::GetStaticClassID()))
-        if (auto* unit = dynamic_cast<ScenRealForce*>(database.GetObject(ScenRealForce::GetStaticClassID(), objectID));
-            unit != nullptr && unit->GetName() == name)
-            return unit;
-    return nullptr;
-}
 
 bool HasRequestQueued(ScenRealForce& unit)
 {
@@ -79,26 +69,8 @@ void Seen(std::int32_t& first, std::int32_t minute, bool now)
         first = minute;
 }
 
-class HeadlessFuelHaltTest : public ::testing::Test
+class HeadlessFuelHaltTest : public HeadlessSampleTest
 {
-protected:
-    void SetUp() override
-    {
-        FPContentFolders::SetContentRoot(kFuelHaltContentRoot);
-        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
-        GNSinglePlayerGameLink::Install();
-        settings.scenario = kFuelHaltContentRoot / HeadlessGame::kSampleScenario;
-        settings.recording = temp.Path() / "game.tvr";
-        settings.seed = 5;
-    }
-    void TearDown() override
-    {
-        GameDocument::SetSinglePlayerOutletMaker({});
-        FPContentFolders::SetContentRoot({});
-    }
-
-    TempFolder temp;
-    HeadlessGame::Settings settings;
 };
 
 TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplayAgrees)
@@ -115,8 +87,8 @@ TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplay
     std::int32_t previous = 0;
     // Runs alike in the game and its replay.
     settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
-        ScenRealForce* tank = FindUnit(*scenario.GetDatabase(), kTankCompany);
-        ScenRealForce* base = FindUnit(*scenario.GetDatabase(), kSupplyBase);
+        ScenRealForce* tank = HeadlessSampleFindUnit(*scenario.GetDatabase(), kTankCompany);
+        ScenRealForce* base = HeadlessSampleFindUnit(*scenario.GetDatabase(), kSupplyBase);
         ASSERT_NE(tank, nullptr);
         ASSERT_NE(base, nullptr);
         const std::int32_t minute = (scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes();

@@ -1,4 +1,5 @@
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
@@ -142,29 +143,15 @@ HeadlessGameTestRecords HeadlessGameTestReadRecording(const std::filesystem::pat
     return records;
 }
 
-// The built sample content, with the player's data folder in a temporary one,
-// played on the game network as the program plays it.
-class HeadlessGameTest : public ::testing::Test
+// The sample game, twenty minutes of it unless a test says otherwise.
+class HeadlessGameTest : public HeadlessSampleTest
 {
 protected:
     void SetUp() override
     {
-        FPContentFolders::SetContentRoot(kContentRoot);
-        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
-        GNSinglePlayerGameLink::Install();
-        settings.scenario = kContentRoot / HeadlessGame::kSampleScenario;
-        settings.recording = temp.Path() / "game.tvr";
+        HeadlessSampleTest::SetUp();
         settings.minutes = 20;
-        settings.seed = 5;
     }
-    void TearDown() override
-    {
-        GameDocument::SetSinglePlayerOutletMaker({});
-        FPContentFolders::SetContentRoot({});
-    }
-
-    TempFolder temp;
-    HeadlessGame::Settings settings;
 };
 
 TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
@@ -172,6 +159,11 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     HeadlessGame game;
     std::vector<HeadlessGame::Progress> progress;
     game.SetProgressSink([&progress](const HeadlessGame::Progress& report) { progress.push_back(report); });
+    std::filesystem::path played;
+    game.SetEndInspector([&played](GameDocument& document, bool replay) {
+        if (!replay)
+            played = document.GetScenarioDatabase().GetPath();
+    });
     settings.termsPath = temp.Path() / "final-terms.txt";
     HeadlessGame::Summary summary;
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
@@ -191,8 +183,13 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     EXPECT_EQ(summary.replay.ticksRun, summary.live.ticksRun);
     EXPECT_EQ(summary.replay.finalChecksum, summary.live.finalChecksum);
     EXPECT_TRUE(std::filesystem::is_regular_file(settings.recording));
-    // The content is played from a copy in the data folder, never written.
-    EXPECT_TRUE(std::filesystem::is_regular_file(temp.Path() / "data" / "Saved Games" / "_headless_scenario.tvs"));
+    // The content is played from a copy in the data folder, never written,
+    // and the copy goes once the game is over.
+    EXPECT_EQ(played.parent_path(), temp.Path() / "data" / "Saved Games");
+    EXPECT_EQ(played.filename().string().rfind(std::string(HeadlessGame::kWorkingScenarioName) + "-", 0), 0U)
+        << played;
+    EXPECT_EQ(played.extension(), ".tvs");
+    EXPECT_FALSE(std::filesystem::exists(played));
 
     ASSERT_FALSE(progress.empty());
     // Each pass reports as it starts, from nothing run, and as it ends.
@@ -1011,15 +1008,6 @@ namespace
 constexpr const char* kLostUnitName = "B Company";
 constexpr std::int32_t kLostUnitMinute = 10;
 
-ScenRealForce* HeadlessGameTestFindUnit(CPodDatabase& database, const std::string& name)
-{
-    for (const auto& [objectID, entry] : database.GetClassIndex(ScenRealForce::GetStaticClassID()))
-        if (auto* unit = dynamic_cast<ScenRealForce*>(database.GetObject(ScenRealForce::GetStaticClassID(), objectID));
-            unit != nullptr && unit->GetName() == name)
-            return unit;
-    return nullptr;
-}
-
 // The person playing the game; the document names it only once the game runs.
 ScenHumanPlayer* HeadlessGameTestFindHuman(CPodDatabase& database)
 {
@@ -1098,7 +1086,7 @@ TEST_F(HeadlessGameTest, AUnitLostMidGameLeavesNoTraceAndTheGameSavesAndReplays)
     settings.afterMinute = [&losses](ScenScenario& scenario) {
         if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kLostUnitMinute))
             return;
-        if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kLostUnitName)) {
+        if (ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), kLostUnitName)) {
             unit->Destroy(kScenRemovalKilled);
             ++losses;
         }
@@ -1106,7 +1094,7 @@ TEST_F(HeadlessGameTest, AUnitLostMidGameLeavesNoTraceAndTheGameSavesAndReplays)
     std::vector<std::string> references = {"not checked"};
     bool savedOk = false;
     settings.afterLivePass = [&](GameDocument& document) {
-        ScenRealForce* unit = HeadlessGameTestFindUnit(document.GetScenarioDatabase(), kLostUnitName);
+        ScenRealForce* unit = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kLostUnitName);
         ASSERT_NE(unit, nullptr);
         EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
         references = HeadlessGameTestReferencesTo(document.GetScenarioDatabase(), *unit, document.GetPlayer());
@@ -1122,7 +1110,7 @@ TEST_F(HeadlessGameTest, AUnitLostMidGameLeavesNoTraceAndTheGameSavesAndReplays)
 
     GameDocument resumed;
     resumed.OpenForPlay(saved);
-    ScenRealForce* unit = HeadlessGameTestFindUnit(resumed.GetScenarioDatabase(), kLostUnitName);
+    ScenRealForce* unit = HeadlessSampleFindUnit(resumed.GetScenarioDatabase(), kLostUnitName);
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
     EXPECT_EQ(unit->GetRemovalReason(), kScenRemovalKilled);
@@ -1377,7 +1365,7 @@ TEST_F(HeadlessGameTest, OrdersReachTheUnitsTheirOrdersDelayAfterTheyAreGivenAnd
             seen.estimate = unit->EstimateOrdersDelay(true, false).GetMinutes();
         }
         for (auto& [name, seen] : *log) {
-            const ScenRealForce* unit = HeadlessGameTestFindUnit(database, name);
+            const ScenRealForce* unit = HeadlessSampleFindUnit(database, name);
             if (unit == nullptr)
                 continue;
             if (unit->GetTaskType() == TaskType::kMove) {
@@ -1440,7 +1428,7 @@ TEST_F(HeadlessGameTest, AUnitLeavingRoadColumnForADefendTaskWidensStepByStep)
     std::vector<std::int32_t> frontages[2];
     std::vector<std::int32_t>* log = &frontages[0];
     settings.afterMinute = [&](ScenScenario& scenario) {
-        ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kFootprintUnitName);
+        ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), kFootprintUnitName);
         if (unit == nullptr)
             return;
         if (scenario.GetCurrentTime() == scenario.GetStartTime() + FPDuration::FromMinutes(1)) {
@@ -1689,7 +1677,7 @@ TEST_F(HeadlessGameTest, ABridgeBlownMidGameIsReportedStrikesAMinuteLaterAndNoRo
         seen.classAfter = bridge->GetCrossingClass();
         seen.previousClassAfter = bridge->GetPreviousClass();
         seen.routesOverBridgeAfter = HeadlessGameRoutePointsOnBridges(database);
-        ScenRealForce* victim = HeadlessGameTestFindUnit(database, seen.victim);
+        ScenRealForce* victim = HeadlessSampleFindUnit(database, seen.victim);
         ASSERT_NE(victim, nullptr);
         seen.blastLossesAfter = victim->GetSide()->GetEnemySide()->GetPersonnelLossesByCause(kBlownClassCause);
         seen.victimAfter = victim->GetLocation();
@@ -1795,7 +1783,7 @@ TEST_F(HeadlessGameTest, ReportsAboutEveryUnitOfThePersonsSideReachThePersonAndN
         if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kSurrenderMinute))
             return;
         for (const char* name : {kHumanCompany, kComputerCompany})
-            if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), name)) {
+            if (ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), name)) {
                 EXPECT_EQ(unit->ApplyCasualtyFraction(CPodFloat(1), false), ScenRealForce::kCasualtyGone) << name;
                 ++surrenders;
             }
@@ -1866,7 +1854,7 @@ TEST_F(HeadlessGameTest, TheSamplesReinforcementsArriveAtTheirMinuteNearTheirArr
         if (replay)
             return;
         for (const std::string& name : names) {
-            ScenRealForce* unit = HeadlessGameTestFindUnit(document.GetScenarioDatabase(), name);
+            ScenRealForce* unit = HeadlessSampleFindUnit(document.GetScenarioDatabase(), name);
             ASSERT_NE(unit, nullptr) << name;
             live.push_back({name, unit->GetStatus(), unit->GetArrivalTime().GetMinutes(), unit->GetLocation()});
         }
@@ -2033,7 +2021,7 @@ std::vector<std::vector<HeadlessMarchMinute>> HeadlessGameTestMarch(HeadlessGame
                                         "march.json");
     std::vector<std::vector<HeadlessMarchMinute>> passes;
     settings.afterMinute = [&passes](ScenScenario& scenario) {
-        ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kMarchUnitName);
+        ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), kMarchUnitName);
         ASSERT_NE(unit, nullptr);
         const std::int32_t minute = (scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes();
         if (passes.empty() || (!passes.back().empty() && passes.back().back().minute >= minute))
@@ -2138,25 +2126,25 @@ TEST_F(HeadlessGameTest, AUnitBrokenByLossesMergesAwayAndLeavesTheMapAndTheSumma
     settings.afterMinute = [&](ScenScenario& scenario) {
         if (scenario.GetCurrentTime() != scenario.GetStartTime() + FPDuration::FromMinutes(kBrokenUnitMinute))
             return;
-        if (ScenRealForce* unit = HeadlessGameTestFindUnit(*scenario.GetDatabase(), kBrokenUnitName)) {
+        if (ScenRealForce* unit = HeadlessSampleFindUnit(*scenario.GetDatabase(), kBrokenUnitName)) {
             unit->ApplyPersonnelLosses(unit->GetPersonnel() - kBrokenUnitSurvivors, 0);
             ++broken;
         }
-        if (const ScenRealForce* neighbour = HeadlessGameTestFindUnit(*scenario.GetDatabase(), "A Company");
+        if (const ScenRealForce* neighbour = HeadlessSampleFindUnit(*scenario.GetDatabase(), "A Company");
             neighbour != nullptr && neighbourBefore < 0)
             neighbourBefore = neighbour->GetPersonnel();
     };
     std::vector<std::string> references = {"not checked"};
     settings.afterLivePass = [&](GameDocument& document) {
         CPodDatabase& database = document.GetScenarioDatabase();
-        ScenRealForce* unit = HeadlessGameTestFindUnit(database, kBrokenUnitName);
+        ScenRealForce* unit = HeadlessSampleFindUnit(database, kBrokenUnitName);
         ASSERT_NE(unit, nullptr);
         EXPECT_FALSE(unit->IsOnMap());
         EXPECT_EQ(unit->GetStatus(), kScenForceDestroyed);
         EXPECT_EQ(unit->GetRemovalReason(), kScenRemovalDisbanded);
         EXPECT_EQ(unit->GetTask(), nullptr);
         references = HeadlessGameTestReferencesTo(database, *unit, document.GetPlayer());
-        if (const ScenRealForce* neighbour = HeadlessGameTestFindUnit(database, "A Company"))
+        if (const ScenRealForce* neighbour = HeadlessSampleFindUnit(database, "A Company"))
             neighbourAfter = neighbour->GetPersonnel();
     };
     HeadlessGame::Summary summary;

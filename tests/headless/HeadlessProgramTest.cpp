@@ -159,7 +159,8 @@ TEST_F(HeadlessProgramTest, ARecordingThatCannotBeWrittenWholeFailsTheRunWithThe
     EXPECT_TRUE(ProgramTestContains(err, recording.string() + ": the recording cannot be written: File too large"))
         << err;
     EXPECT_EQ(ProgramTestReadText(recording), "an earlier recording");
-    EXPECT_FALSE(std::filesystem::exists(temp.Path() / ".kept.tvr.partial"));
+    for (const auto& entry : std::filesystem::directory_iterator(temp.Path()))
+        EXPECT_NE(entry.path().extension(), ".partial") << entry.path() << ": the partial recording is left";
 }
 
 TEST_F(HeadlessProgramTest, ARecordPathNamingAnInputOfTheRunIsRefusedBeforeAnythingIsWritten)

@@ -1,0 +1,246 @@
+// The sample battle (content/sample/battle.json: the guns shell the far
+// bank, the assault crosses the river by the bridge and the ford, air strikes
+// are called on the enemy armour) played headless for a game day on one
+// core, recorded and replayed with every tick verified; then the same battle
+// with every unit of the scenario set out four times (Scenarios/Sample-4x.tvs
+// of the built content: each copy on its own tile of the map, the battle's
+// orders and strikes given to each copy's own units).
+//
+// Counters, for the live game ("play_") and the replay ("replay_"):
+//   min_per_s        game minutes per wall second
+//   seconds          wall seconds of the pass
+// and replay_over_play (the replay's time over the play's: goal at most
+// 1.2), over_1x (this size's play time over the battle's own: goal at most 5
+// at four times the units), units, events, and peak_MB (the peak resident
+// memory of this size's run alone). Each size then prints where the play's
+// time went: every event type's runs, their time and share of the pass,
+// each minute's step (every unit's upkeep, the sides' step) and each tick's
+// checksum and recording beside them, and the rest. Goal of the battle
+// itself: at least 200 game minutes per second.
+#include <benchmark/benchmark.h>
+
+#include "content/ContentJson.h"
+#include "events/ScenEventRunner.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPContentFolders.h"
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessPlan.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "pod/CPodDatabase.h"
+#include "scenario/ScenPodDatabase.h"
+
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::filesystem::path kBattleContentRoot = TARVEX_CONTENT_ROOT;
+const std::filesystem::path kBattleSampleSource = TARVEX_SAMPLE_SOURCE;
+constexpr std::int32_t kBattleGameMinutes = 24 * 60;
+constexpr double kBattleGoalMinutesPerSecond = 200.0;
+constexpr double kBattleGoalScaledOverOne = 5.0;
+constexpr double kBattleGoalReplayOverPlay = 1.2;
+
+// The play time of the battle at its own size, for the larger one's ratio.
+double g_battlePlaySecondsAtOne = 0.0;
+
+std::string BattleReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The whole process on the core it runs on now: the game's thread and the
+// one waiting for it share it, as on a machine of one core.
+bool BattlePinToOneCore() {
+  const int cpu = sched_getcpu();
+  if (cpu < 0) return false;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  return sched_setaffinity(0, sizeof set, &set) == 0;
+}
+
+bool BattleResetPeakMemory() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+double BattlePeakMegabytes(bool sinceReset) {
+  if (sinceReset) {
+    const std::string status = BattleReadFile("/proc/self/status");
+    const std::size_t at = status.find("VmHWM:");
+    if (at != std::string::npos) return static_cast<double>(std::stoll(status.substr(at + 6))) / 1024.0;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
+}
+
+// Where copy k (from 1) of the scaled scenario stands from the first, read
+// from the scaled source the build wrote ("copyColumns", "copySpacing").
+FPPoint<std::int32_t> BattleCopyShift(int copies, int copy) {
+  if (copies == 1) return {0, 0};
+  const ContentJson scenario = ContentJson::Load(std::filesystem::path(TARVEX_SCALED_SOURCES) /
+                                                 ("sample-" + std::to_string(copies) + "x") / "scenario.json");
+  const std::int32_t columns = scenario.Int("copyColumns", 1, copies, copies);
+  FPPoint<std::int32_t> spacing{0, 0};
+  if (scenario.Has("copySpacing")) spacing = scenario.Point("copySpacing", 100000, 100000);
+  const std::int32_t index = copy - 1;
+  return {index % columns * spacing.x, index / columns * spacing.y};
+}
+
+std::string BattleCopyName(const std::string& name, int copy) {
+  return copy == 1 ? name : name + " #" + std::to_string(copy);
+}
+
+// The battle plan given to each copy: every order to the copy's own unit,
+// aimed at the copy's own enemy or along waypoints shifted onto its tile,
+// and every strike on the copy's own target.
+HeadlessPlan BattlePlanForCopies(int copies) {
+  const ContentJson battle = ContentJson::Load(kBattleSampleSource / "battle.json");
+  constexpr std::int32_t kLargest = 1000000;
+  std::string orders;
+  std::string strikes;
+  for (int copy = 1; copy <= copies; ++copy) {
+    const FPPoint<std::int32_t> shift = BattleCopyShift(copies, copy);
+    for (const ContentJson& order : battle.Objects("orders", 1, HeadlessPlan::kMaxOrders)) {
+      orders += orders.empty() ? "" : ",";
+      orders += "{ \"unit\": \"" + BattleCopyName(order.String("unit"), copy) + "\", \"task\": \"" +
+                order.String("task") + "\"";
+      if (order.Has("after")) orders += ", \"after\": " + std::to_string(order.Int("after", 0, kLargest));
+      if (order.Has("target")) {
+        orders += ", \"target\": \"" + BattleCopyName(order.String("target"), copy) + "\"";
+      } else {
+        orders += ", \"waypoints\": [";
+        const std::vector<FPPoint<std::int32_t>> points =
+            order.Points("waypoints", 1, HeadlessPlan::kMaxWaypoints, kLargest, kLargest);
+        for (std::size_t i = 0; i < points.size(); ++i)
+          orders += (i == 0 ? "[" : ",[") + std::to_string(points[i].x + shift.x) + "," +
+                    std::to_string(points[i].y + shift.y) + "]";
+        orders += "]";
+      }
+      orders += " }";
+    }
+    for (const ContentJson& strike : battle.Objects("strikes", 0, HeadlessPlan::kMaxStrikes))
+      strikes += (strikes.empty() ? "" : ",") + std::string("{ \"target\": \"") +
+                 BattleCopyName(strike.String("target"), copy) + "\" }";
+  }
+  return HeadlessPlan::Parse("{ \"orders\": [" + orders + "], \"strikes\": [" + strikes + "] }", "battle plan");
+}
+
+std::int64_t BattleCountUnits(const std::filesystem::path& scenario) {
+  ScenPodDatabase database;
+  std::string message;
+  if (!database.OpenScenario(scenario.string(), CPodDatabase::kModeReadOnly, message)) return 0;
+  return database.CountEntries(ScenRealForce::GetStaticClassID());
+}
+
+// Every event type of the pass, costliest first (then by name), with its
+// share of the pass's wall time, and what the events leave to the rest.
+void BattlePrintWhereTheTimeGoes(int copies, const ScenEventTimes& times, double passSeconds) {
+  struct Row {
+    std::string name;
+    std::int64_t count;
+    std::int64_t nanoseconds;
+  };
+  std::vector<Row> rows;
+  std::int64_t total = 0;
+  for (const auto& [classID, entry] : times.byClass) {
+    rows.push_back({entry.name, entry.count, entry.nanoseconds});
+    total += entry.nanoseconds;
+  }
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+    return a.nanoseconds != b.nanoseconds ? a.nanoseconds > b.nanoseconds : a.name < b.name;
+  });
+  const double pass = passSeconds > 0.0 ? passSeconds * 1e9 : 1.0;
+  std::printf("\nWhere the play's time goes, the battle at %dx (%.2f s):\n", copies, passSeconds);
+  std::printf("  %-40s %10s %10s %7s\n", "event type", "runs", "ms", "share");
+  for (const Row& row : rows)
+    std::printf("  %-44s %10lld %10.1f %6.1f%%\n", row.name.c_str(), static_cast<long long>(row.count),
+                static_cast<double>(row.nanoseconds) / 1e6, 100.0 * static_cast<double>(row.nanoseconds) / pass);
+  std::printf("  %-44s %10s %10.1f %6.1f%%\n", "the rest (orders, waiting, progress)", "",
+              (pass - static_cast<double>(total)) / 1e6, 100.0 * (pass - static_cast<double>(total)) / pass);
+  std::fflush(stdout);
+}
+
+void BM_SampleBattleDay(benchmark::State& state) {
+  const int copies = static_cast<int>(state.range(0));
+  const std::filesystem::path scenario =
+      kBattleContentRoot / "Scenarios" /
+      (copies == 1 ? std::string("Sample.tvs") : "Sample-" + std::to_string(copies) + "x.tvs");
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("sim-bench-battle-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  FPContentFolders::SetContentRoot(kBattleContentRoot);
+  FPContentFolders::SetUserDataRoot(folder / "data");
+  GNSinglePlayerGameLink::Install();
+  const bool oneCore = BattlePinToOneCore();
+
+  HeadlessGame::Settings settings;
+  settings.scenario = scenario;
+  settings.recording = folder / "battle.tvr";
+  settings.minutes = kBattleGameMinutes;
+  settings.plan = BattlePlanForCopies(copies);
+  const std::int64_t units = BattleCountUnits(scenario);
+  const bool peakReset = BattleResetPeakMemory();
+
+  HeadlessGame::Summary summary;
+  ScenEventTimes playTimes;
+  ScenEventTimes replayTimes;
+  for (auto _ : state) {
+    playTimes = ScenEventTimes();
+    replayTimes = ScenEventTimes();
+    HeadlessGame game;
+    game.SetEventTimes(&playTimes, &replayTimes);
+    summary = HeadlessGame::Summary();
+    if (!game.PlayAndReplay(settings, summary) || !summary.replayMatched) {
+      state.SkipWithError(summary.error.empty() ? "the replay did not match" : summary.error.c_str());
+      break;
+    }
+  }
+  const double play = summary.live.wallSeconds;
+  const double replay = summary.replay.wallSeconds;
+  if (play > 0.0 && replay > 0.0) {
+    state.counters["play_min_per_s"] = static_cast<double>(summary.live.minutesRun) / play;
+    state.counters["replay_min_per_s"] = static_cast<double>(summary.replay.minutesRun) / replay;
+    state.counters["play_seconds"] = play;
+    state.counters["replay_seconds"] = replay;
+    state.counters["replay_over_play"] = replay / play;
+    if (copies == 1) g_battlePlaySecondsAtOne = play;
+    if (copies > 1 && g_battlePlaySecondsAtOne > 0.0) state.counters["over_1x"] = play / g_battlePlaySecondsAtOne;
+    BattlePrintWhereTheTimeGoes(copies, playTimes, play);
+    std::printf("  goals: %.0f game minutes per second%s (goal at least %.0f at 1x), replay %.2f of the play's time "
+                "(goal at most %.1f)",
+                static_cast<double>(summary.live.minutesRun) / play, oneCore ? " on one core" : "",
+                kBattleGoalMinutesPerSecond, replay / play, kBattleGoalReplayOverPlay);
+    if (copies > 1 && g_battlePlaySecondsAtOne > 0.0)
+      std::printf(", %.2f times the 1x battle's time (goal at most %.1f)", play / g_battlePlaySecondsAtOne,
+                  kBattleGoalScaledOverOne);
+    std::printf("\n\n");
+    std::fflush(stdout);
+  }
+  state.counters["units"] = static_cast<double>(units);
+  state.counters["events"] = static_cast<double>(summary.live.eventsRun);
+  state.counters["peak_MB"] = BattlePeakMegabytes(peakReset);
+
+  FPContentFolders::SetContentRoot({});
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(BM_SampleBattleDay)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
