@@ -182,6 +182,8 @@ TEST_F(CoverageSpreadTest, ARepeatedSpreadAddsWhatAFreshSpreadAdds)
         {"the visibility falls", true, [&] { visibility = 1500; }},
         {"no visibility at all", true, [&] { visibility = 0; }},
         {"it is spread as an own force", true, [&] { enemy = false; }},
+        // Part of its reach then lies off the map.
+        {"it moves to the map's corner", true, [&] { force.SetLocation(CellCentre(2, 3)); }},
     };
     std::vector<std::uint16_t> before = layers();
     for (const auto& row : cases) {
