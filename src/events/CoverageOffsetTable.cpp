@@ -282,6 +282,23 @@ const std::array<std::int8_t, ScenBaseForce::kMaxFireRange + 1>& CoverageRangeBa
     return bands;
 }
 
+// The farthest distance beyond the footprint at which the force brings any
+// fire: the last range of the farthest band it fires in (any band in reach
+// when it bombards); -1 when it fires in none.
+std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
+{
+    const auto& rangeBands = CoverageRangeBands();
+    for (std::int32_t range = ScenBaseForce::kMaxFireRange; range >= 0; --range) {
+        const std::int32_t band = rangeBands[static_cast<std::size_t>(range)];
+        if (band < 0)
+            continue;
+        const auto bandIndex = static_cast<std::size_t>(band);
+        if (values.antiPersonnel[bandIndex] != 0 || values.antiArmour[bandIndex] != 0 || values.bombard != 0)
+            return range;
+    }
+    return -1;
+}
+
 // Spreads the force's fire as the table's offsets reach; each addition is
 // also kept in `memo` (three amounts per offset) when given.
 void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32_t step, MapTerrainTable& terrain,
@@ -319,7 +336,16 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
     CoverageTerrainCells& cells = CoverageTerrainFor(terrain, width, height);
     const auto& rangeBands = CoverageRangeBands();
     std::vector<CoverageScratch>& scratch = t_coverageScratch;
-    scratch.assign(entries.size(), CoverageScratch{});
+    // Offsets come nearest first and an offset's line of sight passes only
+    // through offsets no farther than itself: past the last distance at
+    // which the force brings fire nothing is added, and nothing recorded
+    // there is read by a nearer offset, so the walk ends there.
+    const std::int64_t lastWithFire = footprint + CoverageLastRangeWithFire(values);
+    const std::size_t end = static_cast<std::size_t>(
+        std::upper_bound(entries.begin(), entries.end(), lastWithFire,
+                         [](std::int64_t distance, const CoverageOffset& entry) { return distance < entry.distance; }) -
+        entries.begin());
+    scratch.assign(std::max<std::size_t>(end, 1), CoverageScratch{});
     scratch[0] = {firingHeight, CPodFloat()};
     if (origin.column >= 0 && origin.row >= 0 && origin.column < width && origin.row < height) {
         const std::int32_t index = intel.GetCellIndex(origin);
@@ -334,7 +360,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
     const CPodFloat fading =
         blind ? CPodFloat() : CPodFloat(cellSize) / CPodFloat(visibilityRange) * step / cellSize;
 
-    for (std::size_t i = 1; i < entries.size(); ++i) {
+    for (std::size_t i = 1; i < end; ++i) {
         const CoverageOffset& entry = entries[i];
         const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
         const bool onMap = cell.column >= 0 && cell.row >= 0 && cell.column < width && cell.row < height;
