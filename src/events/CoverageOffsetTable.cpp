@@ -175,25 +175,29 @@ struct CoverageSpreadInput
     }
 };
 
-// One addition of a spread: the cell index shifted up by two bits over the
-// layer's place among the three, and the amount.
-struct CoverageAdd
-{
-    std::uint32_t cellAndLayer = 0;
-    std::uint32_t amount = 0;
-};
-
-// What a force's last spread added, and from what.
+// What a force's last spread added, and from what: for each offset of the
+// table, in the table's order, the amounts added to the three layers at the
+// cell it lands on (0: nothing), up to the last offset that added anything.
+// No cell index is kept: equal inputs put every offset on the same cell.
+// An amount is kept up to the largest value a cell holds, which is all that
+// a sum stopping there can tell from a larger one. A force brings its fire
+// only some way out, so the list usually ends well before the table does.
 struct CoverageMemo
 {
     CoverageSpreadInput input;
     bool valid = false;
-    std::vector<CoverageAdd> adds;
+    std::vector<std::uint16_t> amounts;
+    // How far the kept offsets reach from the origin along either axis.
+    std::int32_t reach = 0;
 };
 
-// Grids of more cells than this do not fit the index beside the layer.
-constexpr std::int32_t kCoverageMemoCellLimit = (1 << 30) - 1;
 constexpr std::size_t kCoverageMemoForceLimit = 16384;
+
+// The amount kept of an addition.
+std::uint16_t CoverageKeptAmount(std::uint32_t amount)
+{
+    return static_cast<std::uint16_t>(std::min<std::uint32_t>(amount, ScenSideIntel::kLargestValue));
+}
 
 // Per thread, per kind (own, enemy): the memory of each force's last spread.
 // Only ever looked up by force, never walked, so the order of the buckets
@@ -278,11 +282,28 @@ const std::array<std::int8_t, ScenBaseForce::kMaxFireRange + 1>& CoverageRangeBa
     return bands;
 }
 
+// The farthest distance beyond the footprint at which the force brings any
+// fire: the last range of the farthest band it fires in (any band in reach
+// when it bombards); -1 when it fires in none.
+std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
+{
+    const auto& rangeBands = CoverageRangeBands();
+    for (std::int32_t range = ScenBaseForce::kMaxFireRange; range >= 0; --range) {
+        const std::int32_t band = rangeBands[static_cast<std::size_t>(range)];
+        if (band < 0)
+            continue;
+        const auto bandIndex = static_cast<std::size_t>(band);
+        if (values.antiPersonnel[bandIndex] != 0 || values.antiArmour[bandIndex] != 0 || values.bombard != 0)
+            return range;
+    }
+    return -1;
+}
+
 // Spreads the force's fire as the table's offsets reach; each addition is
-// also appended to `adds` when given.
+// also kept in `memo` (three amounts per offset) when given.
 void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32_t step, MapTerrainTable& terrain,
                           const CoverageSpreadInput& input, ScenSideIntel& intel, int firstLayer,
-                          std::vector<CoverageAdd>* adds)
+                          std::vector<std::uint16_t>* memo)
 {
     const CoverageForceValues& values = input.values;
     const int antiPersonnelLayer = firstLayer;
@@ -296,26 +317,41 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
     const std::int32_t cellSize = input.cellSize;
     const std::int32_t width = input.width;
     const std::int32_t height = input.height;
-    const auto add = [&intel, firstLayer, adds](int layer, std::int32_t index, std::int32_t value) {
+    if (memo != nullptr)
+        memo->assign(3 * entries.size(), 0);
+    // The last offset that added anything, plus one.
+    std::size_t reached = 0;
+    const auto add = [&intel, firstLayer, memo, &reached](std::size_t offset, int layer, std::int32_t index,
+                                                          std::int32_t value) {
         if (value == 0)
             return;
         const auto amount = static_cast<std::uint32_t>(std::max(value, 1));
         intel.AddToCell(layer, index, amount);
-        if (adds != nullptr)
-            adds->push_back({(static_cast<std::uint32_t>(index) << 2) | static_cast<std::uint32_t>(layer - firstLayer),
-                             amount});
+        if (memo != nullptr) {
+            (*memo)[3 * offset + static_cast<std::size_t>(layer - firstLayer)] = CoverageKeptAmount(amount);
+            reached = offset + 1;
+        }
     };
 
     CoverageTerrainCells& cells = CoverageTerrainFor(terrain, width, height);
     const auto& rangeBands = CoverageRangeBands();
     std::vector<CoverageScratch>& scratch = t_coverageScratch;
-    scratch.assign(entries.size(), CoverageScratch{});
+    // Offsets come nearest first and an offset's line of sight passes only
+    // through offsets no farther than itself: past the last distance at
+    // which the force brings fire nothing is added, and nothing recorded
+    // there is read by a nearer offset, so the walk ends there.
+    const std::int64_t lastWithFire = footprint + CoverageLastRangeWithFire(values);
+    const std::size_t end = static_cast<std::size_t>(
+        std::upper_bound(entries.begin(), entries.end(), lastWithFire,
+                         [](std::int64_t distance, const CoverageOffset& entry) { return distance < entry.distance; }) -
+        entries.begin());
+    scratch.assign(std::max<std::size_t>(end, 1), CoverageScratch{});
     scratch[0] = {firingHeight, CPodFloat()};
     if (origin.column >= 0 && origin.row >= 0 && origin.column < width && origin.row < height) {
         const std::int32_t index = intel.GetCellIndex(origin);
-        add(antiPersonnelLayer, index, values.antiPersonnel[0]);
-        add(antiArmourLayer, index, values.antiArmour[0]);
-        add(bombardLayer, index, values.bombard);
+        add(0, antiPersonnelLayer, index, values.antiPersonnel[0]);
+        add(0, antiArmourLayer, index, values.antiArmour[0]);
+        add(0, bombardLayer, index, values.bombard);
     }
 
     // The fading of sight per metre of distance, as a share per 100 m. With
@@ -324,7 +360,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
     const CPodFloat fading =
         blind ? CPodFloat() : CPodFloat(cellSize) / CPodFloat(visibilityRange) * step / cellSize;
 
-    for (std::size_t i = 1; i < entries.size(); ++i) {
+    for (std::size_t i = 1; i < end; ++i) {
         const CoverageOffset& entry = entries[i];
         const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
         const bool onMap = cell.column >= 0 && cell.row >= 0 && cell.column < width && cell.row < height;
@@ -347,9 +383,9 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
             continue;
         if (inFootprint) {
             // Inside its own footprint the force brings its closest fire.
-            add(antiPersonnelLayer, index, values.antiPersonnel[0]);
-            add(antiArmourLayer, index, values.antiArmour[0]);
-            add(bombardLayer, index, values.bombard);
+            add(i, antiPersonnelLayer, index, values.antiPersonnel[0]);
+            add(i, antiArmourLayer, index, values.antiArmour[0]);
+            add(i, bombardLayer, index, values.bombard);
             continue;
         }
         const std::int64_t beyond = std::max<std::int64_t>(0, entry.distance - footprint);
@@ -409,9 +445,40 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
         const auto weighted = [weight](std::int32_t value) {
             return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
         };
-        add(antiPersonnelLayer, index, weighted(values.antiPersonnel[bandIndex]));
-        add(antiArmourLayer, index, weighted(values.antiArmour[bandIndex]));
-        add(bombardLayer, index, weighted(values.bombard));
+        add(i, antiPersonnelLayer, index, weighted(values.antiPersonnel[bandIndex]));
+        add(i, antiArmourLayer, index, weighted(values.antiArmour[bandIndex]));
+        add(i, bombardLayer, index, weighted(values.bombard));
+    }
+    if (memo != nullptr)
+        memo->resize(3 * reached);
+}
+
+// Adds again what a spread kept in `amounts` with the same inputs.
+void CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const CoverageMemo& memo, ScenSideIntel& intel,
+                         int firstLayer)
+{
+    const std::vector<std::uint16_t>& amounts = memo.amounts;
+    const std::size_t count = std::min(amounts.size() / 3, entries.size());
+    if (count == 0)
+        return;
+    const GridLoc origin = memo.input.origin;
+    const std::int32_t width = memo.input.width;
+    const std::int32_t height = memo.input.height;
+    const std::int32_t reach = memo.reach;
+    const bool allOnMap = origin.column - reach >= 0 && origin.row - reach >= 0 && origin.column + reach < width &&
+                          origin.row + reach < height;
+    const std::uint16_t* amount = amounts.data();
+    for (std::size_t i = 0; i < count; ++i, amount += 3) {
+        if ((amount[0] | amount[1] | amount[2]) == 0)
+            continue;
+        const CoverageOffset& entry = entries[i];
+        const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
+        if (!allOnMap && (cell.column < 0 || cell.row < 0 || cell.column >= width || cell.row >= height))
+            continue;
+        const std::int32_t index = intel.GetCellIndex(cell);
+        for (int layer = 0; layer < 3; ++layer)
+            if (amount[layer] != 0)
+                intel.AddToCell(firstLayer + layer, index, amount[layer]);
     }
 }
 } // namespace
@@ -518,17 +585,16 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
     const int firstLayer = enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
                                  : ScenSideIntel::kOwnAntiPersonnelCoverLayer;
 
-    // A cell index and its layer share one word in what is remembered.
-    if (intel.GetCellCount() > kCoverageMemoCellLimit) {
+    // What is kept is placed by the table's first offset being the origin,
+    // as a table built by Build always has it.
+    if (m_entries.front().dx != 0 || m_entries.front().dy != 0) {
         CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, nullptr);
         return;
     }
     std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
     if (const auto found = memos.find(&force); found != memos.end() && found->second.valid &&
                                                found->second.input == input) {
-        for (const CoverageAdd& add : found->second.adds)
-            intel.AddToCell(firstLayer + static_cast<int>(add.cellAndLayer & 3U),
-                            static_cast<std::int32_t>(add.cellAndLayer >> 2), add.amount);
+        CoverageSpreadAgain(m_entries, found->second, intel, firstLayer);
         return;
     }
     // Forces come and go; a thread keeps at most so many of them.
@@ -536,8 +602,10 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
         memos.clear();
     CoverageMemo& memo = memos[&force];
     memo.valid = false;
-    memo.adds.clear();
-    CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, &memo.adds);
+    CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, &memo.amounts);
+    memo.reach = 0;
+    for (std::size_t i = 0; i < memo.amounts.size() / 3; ++i)
+        memo.reach = std::max({memo.reach, std::abs(m_entries[i].dx), std::abs(m_entries[i].dy)});
     memo.input = input;
     memo.valid = true;
 }

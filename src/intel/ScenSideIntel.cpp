@@ -114,16 +114,36 @@ void ScenSideIntel::Resize(std::int32_t width, std::int32_t height)
         m_width = 0;
         m_height = 0;
     }
+    const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
     for (std::vector<std::uint16_t>& layer : m_layers) {
-        layer.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height), 0);
+        layer.assign(cells, 0);
         layer.shrink_to_fit();
     }
+    m_writtenRuns.assign((cells >> kRunBits) + 1, 0);
+    m_writtenRuns.shrink_to_fit();
 }
 
 void ScenSideIntel::Clear()
 {
-    for (std::vector<std::uint16_t>& layer : m_layers)
-        std::fill(layer.begin(), layer.end(), std::uint16_t{0});
+    // Only the runs written since the last clearing hold anything; each
+    // stretch of marked runs is cleared at once in every layer.
+    const std::size_t cells = static_cast<std::size_t>(GetCellCount());
+    const std::size_t runs = m_writtenRuns.size();
+    for (std::size_t run = 0; run < runs;) {
+        if (m_writtenRuns[run] == 0) {
+            ++run;
+            continue;
+        }
+        std::size_t end = run;
+        while (end < runs && m_writtenRuns[end] != 0)
+            m_writtenRuns[end++] = 0;
+        const std::size_t first = std::min(run << kRunBits, cells);
+        const std::size_t last = std::min(end << kRunBits, cells);
+        for (std::vector<std::uint16_t>& layer : m_layers)
+            std::fill(layer.begin() + static_cast<std::ptrdiff_t>(first),
+                      layer.begin() + static_cast<std::ptrdiff_t>(last), std::uint16_t{0});
+        run = end;
+    }
 }
 
 GridLoc ScenSideIntel::GetCellOfIndex(std::int32_t index) const
@@ -149,8 +169,10 @@ std::uint16_t ScenSideIntel::GetLayerValue(int layer, const GridLoc& cell) const
 
 void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t value)
 {
-    if (layer >= 0 && layer < kLayerCount && IsInside(cell))
+    if (layer >= 0 && layer < kLayerCount && IsInside(cell)) {
         m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(GetCellIndex(cell))] = value;
+        MarkWritten(GetCellIndex(cell));
+    }
 }
 
 // ----- Filling -----

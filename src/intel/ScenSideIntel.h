@@ -120,6 +120,7 @@ public:
         std::uint16_t& value = m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(index)];
         const std::uint32_t sum = std::uint32_t{value} + amount;
         value = static_cast<std::uint16_t>(sum < kLargestValue ? sum : kLargestValue);
+        MarkWritten(index);
     }
 
     // ----- Filling -----
@@ -273,6 +274,16 @@ private:
     void CollectAlongPath(const PointList& path, CellList& list, std::int32_t first, std::int32_t last,
                           std::int32_t length, Collect&& collect) const;
 
+    // Cells are cleared in runs of 2^kRunBits of the layers' row order: a
+    // run any layer has taken a value in since the last clearing is marked,
+    // so that clearing a large map whose units stand on a small part of it
+    // costs what that part costs.
+    static constexpr int kRunBits = 7;
+    void MarkWritten(std::int32_t index) noexcept
+    {
+        m_writtenRuns[static_cast<std::size_t>(index) >> kRunBits] = 1;
+    }
+
     ScenSide* m_side = nullptr;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
@@ -293,6 +304,7 @@ private:
         std::vector<StoredCell> cells;
     };
     Stored m_stored;
+    std::vector<std::uint8_t> m_writtenRuns;
 };
 
 // The nearest whole number of cells to the radius in metres.

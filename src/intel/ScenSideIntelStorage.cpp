@@ -112,7 +112,11 @@ bool ScenSideIntel::ApplyStored(std::int32_t width, std::int32_t height)
     Resize(width, height);
     if (GetWidth() != width || GetHeight() != height)
         return false;
-    for (const StoredCell& cell : stored.cells)
+    // Marked as written, so that the next minute's clearing empties them as it
+    // would the cells the side wrote itself.
+    for (const StoredCell& cell : stored.cells) {
         m_layers[static_cast<std::size_t>(cell.layer)][static_cast<std::size_t>(cell.index)] = cell.value;
+        MarkWritten(cell.index);
+    }
     return true;
 }

@@ -26,7 +26,8 @@ T* CPodDowncast(CPodPersistent* object)
     if (object == nullptr)
         return nullptr;
     const std::type_info& type = typeid(*object);
-    if (type == typeid(T))
+    // The same type_info object: exactly a T, without comparing names.
+    if (&type == &typeid(T))
         return static_cast<T*>(object);
     struct Answer
     {
@@ -41,7 +42,10 @@ T* CPodDowncast(CPodPersistent* object)
     Answer& answer = answers[static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> (64 - kSlotBits))];
     if (answer.type == &type)
         return answer.isT ? static_cast<T*>(object) : nullptr;
-    T* const result = dynamic_cast<T*>(object);
+    // The type_info comparison falls back on comparing mangled names (a
+    // string compare per call for every class derived from T), so it is
+    // asked only here, once per class and slot, as dynamic_cast is.
+    T* const result = type == typeid(T) ? static_cast<T*>(object) : dynamic_cast<T*>(object);
     answer = {&type, result != nullptr};
     return result;
 }

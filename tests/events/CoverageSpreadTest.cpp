@@ -91,6 +91,41 @@ TEST_F(CoverageSpreadTest, NothingReachesBeyondThreeKilometres)
         EXPECT_GE(AntiPersonnel(column, 35), 1) << column;
 }
 
+// A force whose fire ends at a band spreads, on the cells it reaches, what
+// the same force firing farther spreads there: the lines of sight to nearer
+// cells never depend on the cells beyond them.
+TEST_F(CoverageSpreadTest, FireEndingAtABandLeavesTheNearerCellsAsAFartherReachingForce)
+{
+    // Uneven ground, so that lines of sight are blocked here and there.
+    for (std::int32_t index = 0; index < map.Table().GetCellCount(); ++index)
+        map.Table().SetCellHeight(index, 100 + (index * 37) % 23);
+    const auto spread = [this](const ScenBaseForce::BandRow& antiPersonnel) {
+        force.values.antiPersonnel = antiPersonnel;
+        ScenSideIntel layers{kCells, kCells};
+        CoverageOffsetTable::Get().Spread(map.Table(), kClear, layers, force, true);
+        const std::uint16_t* cells = layers.GetLayer(ScenSideIntel::kEnemyAntiPersonnelCoverLayer);
+        return std::vector<std::uint16_t>(cells, cells + layers.GetCellCount());
+    };
+    // Fire up to 599 m (the band from 300 m), then none; and the same fire
+    // going on to the last band.
+    const std::vector<std::uint16_t> near = spread({300, 300, 300, 300, 0, 0, 0, 0});
+    const std::vector<std::uint16_t> far = spread({300, 300, 300, 300, 300, 300, 300, 300});
+    std::int32_t reached = 0;
+    for (std::int32_t row = 0; row < kCells; ++row)
+        for (std::int32_t column = 0; column < kCells; ++column) {
+            const std::int64_t dx = column - 35;
+            const std::int64_t dy = row - 35;
+            const std::size_t index = static_cast<std::size_t>(row * kCells + column);
+            if ((dx * dx + dy * dy) * 10000 < 590 * 590) {
+                EXPECT_EQ(near[index], far[index]) << column << "," << row;
+                reached += near[index] != 0 ? 1 : 0;
+            } else if ((dx * dx + dy * dy) * 10000 > 610 * 610) {
+                EXPECT_EQ(near[index], 0) << column << "," << row;
+            }
+        }
+    EXPECT_GT(reached, 20) << "the near fire reaches cells past blocked lines of sight";
+}
+
 TEST_F(CoverageSpreadTest, LowerGroundGetsMoreAndHigherGroundLessFire)
 {
     force.values.antiPersonnel.fill(1000);
@@ -182,6 +217,8 @@ TEST_F(CoverageSpreadTest, ARepeatedSpreadAddsWhatAFreshSpreadAdds)
         {"the visibility falls", true, [&] { visibility = 1500; }},
         {"no visibility at all", true, [&] { visibility = 0; }},
         {"it is spread as an own force", true, [&] { enemy = false; }},
+        // Part of its reach then lies off the map.
+        {"it moves to the map's corner", true, [&] { force.SetLocation(CellCentre(2, 3)); }},
     };
     std::vector<std::uint16_t> before = layers();
     for (const auto& row : cases) {

@@ -265,4 +265,38 @@ TEST_F(ScenSideIntelFillTest, ARoutingOwnUnitAddsHalfItsValuesAndNoFireCover)
     EXPECT_EQ(CellsWith(17), 0);
     world.scenario->SetMap(nullptr);
 }
+// Clearing visits only what was written since the last clearing: values
+// written far apart, at the grid's first and last cells and across the
+// end of a row, in any layer and by either way of writing, are all gone
+// after one clearing, and a second round of writes is cleared as well.
+TEST(ScenSideIntelClearTest, EveryWrittenCellOfAnyLayerReadsZeroAfterClearing)
+{
+    ScenSideIntel map(301, 203);
+    const GridLoc cells[] = {{0, 0}, {300, 202}, {300, 7}, {0, 8}, {150, 101}, {17, 190}};
+    const auto everyCellIsZero = [&map] {
+        for (int layer = 0; layer < ScenSideIntel::kLayerCount; ++layer)
+            for (std::int32_t index = 0; index < map.GetCellCount(); ++index)
+                if (map.GetLayer(layer)[index] != 0)
+                    return false;
+        return true;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        int layer = round;
+        for (const GridLoc& cell : cells) {
+            map.AddToCell(layer, map.GetCellIndex(cell), 40);
+            map.SetLayerValue((layer + 11) % ScenSideIntel::kLayerCount, cell, 7);
+            layer = (layer + 5) % ScenSideIntel::kLayerCount;
+        }
+        ASSERT_FALSE(everyCellIsZero());
+        map.Clear();
+        EXPECT_TRUE(everyCellIsZero());
+    }
+    // A copy clears what the original had written.
+    map.AddToCell(22, map.GetCellIndex(GridLoc(299, 202)), 3);
+    ScenSideIntel copy = map;
+    copy.Clear();
+    EXPECT_EQ(copy.GetLayerValue(22, GridLoc(299, 202)), 0);
+    EXPECT_EQ(map.GetLayerValue(22, GridLoc(299, 202)), 3);
+}
 } // namespace

@@ -151,3 +151,31 @@ TEST(ScenSideIntelStorageTest, ADamagedMapFailsTheArchiveAndNothingOfItIsPutInPl
     }
 }
 } // namespace
+
+namespace
+{
+// Layers put in place from a saved game are emptied by the next minute's
+// clearing as the side's own writes are, wherever on a large map they lie:
+// a resumed game must start its next minute from empty maps, as the
+// uninterrupted game does.
+TEST(ScenSideIntelStorageTest, LayersPutInPlaceFromAFileAreEmptiedByTheNextClearing)
+{
+    ScenSideIntel written(300, 3);
+    const std::int32_t indices[] = {0, 200, 450, 899};
+    for (const std::int32_t index : indices)
+        written.SetLayerValue(ScenSideIntel::kEnemyAntiArmourCoverLayer, written.GetCellOfIndex(index), 40);
+    written.SetLayerValue(ScenSideIntel::kKnownEnemyLayer, written.GetCellOfIndex(777), 3);
+    const std::vector<std::uint8_t> bytes = ScenSideIntelStorageWrite(written);
+
+    ScenSideIntel read(300, 3);
+    CPodByteArchive in(bytes.data(), bytes.size(), kStorageVersion, nullptr);
+    read.Serialize(in);
+    ASSERT_TRUE(read.ApplyStored(300, 3));
+    ASSERT_EQ(read.GetLayerValue(ScenSideIntel::kEnemyAntiArmourCoverLayer, read.GetCellOfIndex(899)), 40);
+    read.Clear();
+    for (int layer = 0; layer < ScenSideIntel::kLayerCount; ++layer)
+        for (std::int32_t index = 0; index < read.GetCellCount(); ++index)
+            ASSERT_EQ(read.GetLayerValue(layer, read.GetCellOfIndex(index)), 0)
+                << "layer " << layer << " cell " << index;
+}
+} // namespace
