@@ -114,7 +114,7 @@ CPodFloat MoveEffectAt(std::int32_t formationType, std::int32_t movementType, co
     return open == CPodFloat() ? effect(1) : open;
 }
 
-std::int32_t MovementTypeOf(ScenForceGroup& group)
+std::int32_t FormationTerrainMovementTypeOf(ScenForceGroup& group)
 {
     const ScenForceGroupValues* values = group.GetValues(false);
     return values != nullptr ? values->GetMovementType() : kEstabMoveFoot;
@@ -162,14 +162,14 @@ void ScenForceFormation::MoveSubGroupsOffImpassableGround(ScenTask* task)
     if (group == nullptr)
         return;
     const Ground ground = GetGround(*task);
-    if (MoveEffectAt(m_type, MovementTypeOf(*group), ground.taskLocation) <= kImpassableEffect)
+    if (MoveEffectAt(m_type, FormationTerrainMovementTypeOf(*group), ground.taskLocation) <= kImpassableEffect)
         return;
     for (const auto& ref : SubGroupList(m_subGroups)) {
         ScenFormationSubGroup* g = ref.Get();
         if (g == nullptr || g->GetDistance() == 0)
             continue;
         const FPPoint<std::int32_t> wanted = ground.Wanted(*g);
-        if (MoveEffectAt(m_type, MovementTypeOf(*g), wanted) > kImpassableEffect)
+        if (MoveEffectAt(m_type, FormationTerrainMovementTypeOf(*g), wanted) > kImpassableEffect)
             continue;
         const std::int32_t d = g->GetDistance();
         const std::int32_t wide = std::max(ground.step, (CPodFloat(1.1) * d).ToInt());

@@ -24,7 +24,7 @@ namespace
 {
 // The standing procedure of fire support and the mark of a small change.
 constexpr std::int32_t kProcedureFireSupport = 10;
-constexpr std::int32_t kProcedureSmallChange = 14;
+constexpr std::int32_t kFireSupportProcedureSmallChange = 14;
 // A firebase is set back this far inside its guns' reach.
 constexpr std::int32_t kFirebaseRangeMargin = 500;
 // The change level of a task whose place was moved.
@@ -43,7 +43,7 @@ void MarkFireSupportAction(ScenRealForce& unit, FPDateTime now)
 {
     SOPLastActionedTimes& procedures = unit.GetSOPLastActionedTimes();
     procedures.MarkActioned(kProcedureFireSupport, now, FPDuration());
-    procedures.MarkActioned(kProcedureSmallChange, now, FPDuration());
+    procedures.MarkActioned(kFireSupportProcedureSmallChange, now, FPDuration());
     unit.GetActionHistory().RecordProcedure(now, kProcedureFireSupport);
 }
 } // namespace
