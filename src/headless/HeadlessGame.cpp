@@ -184,15 +184,14 @@ public:
         } else {
             return;
         }
-        ScenSide* aimedAt = side != nullptr ? side->GetEnemySide() : nullptr;
-        std::int64_t men = 0;
-        std::int64_t vehicles = 0;
-        if (aimedAt != nullptr)
-            for (const CPodIDPtr<ScenRealForce>& entry : aimedAt->GetForces())
-                if (const ScenRealForce* unit = entry.Get()) {
-                    men += unit->GetPersonnel();
-                    vehicles += std::int64_t{unit->GetAFVCount()} + unit->GetOtherVehicleCount();
-                }
+        // What the side aimed at lost is read from the book its losses are
+        // kept in (its enemy's), so that these counts are the same men and
+        // vehicles as the side's own loss lines: the book counts armoured
+        // vehicles, not the trucks a shell or a shrinking crew takes.
+        const ScenSide* aimedAt = side != nullptr ? side->GetEnemySide() : nullptr;
+        const ScenSide* book = aimedAt != nullptr ? aimedAt->GetEnemySide() : nullptr;
+        const std::int64_t men = book != nullptr ? book->GetPersonnelLosses() : 0;
+        const std::int64_t vehicles = book != nullptr ? book->GetVehicleLosses() : 0;
         if (!done) {
             menBefore = men;
             vehiclesBefore = vehicles;
@@ -200,9 +199,9 @@ public:
         }
         ++(strike ? fireSupport.strikesFlown : fireSupport.bombardmentSteps);
         (strike ? fireSupport.menLostToStrikes : fireSupport.menLostToBombardment) +=
-            std::max<std::int64_t>(0, menBefore - men);
+            std::max<std::int64_t>(0, men - menBefore);
         (strike ? fireSupport.vehiclesLostToStrikes : fireSupport.vehiclesLostToBombardment) +=
-            std::max<std::int64_t>(0, vehiclesBefore - vehicles);
+            std::max<std::int64_t>(0, vehicles - vehiclesBefore);
     }
 
     // On the simulation thread: each fire and bombardment step run.

@@ -331,11 +331,11 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "belongs to the other side"},
         {"scenario.json", "\"player\": \"computer\"", "\"player\": \"human\"",
          "scenario.json: sides[1].player: one side is played by a human"},
-        {"scenario.json", "\"start\": \"17 Sep 1944 06:00\"", "\"start\": \"the 17th\"",
+        {"scenario.json", "\"start\": \"17 Sep 1944 05:00\"", "\"start\": \"the 17th\"",
          "scenario.json: start: \"the 17th\" is no date and time"},
         {"scenario.json", "\"file\": \"Sample.tvs\"", "\"file\": \"../Sample.tvs\"",
          "scenario.json: file: \"../Sample.tvs\" is not a plain file name"},
-        {"scenario.json", "\"arrives\": \"17 Sep 1944 12:00\"", "\"arrives\": \"20 Sep 1944 12:00\"",
+        {"scenario.json", "\"arrives\": \"17 Sep 1944 11:00\"", "\"arrives\": \"20 Sep 1944 11:00\"",
          "arrives: must lie between the scenario's start and end"},
         {"scenario.json", "\"name\": \"A Company\"", "\"name\": \"B Company\"",
          "\"B Company\" is used twice"},
@@ -347,8 +347,8 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         {"scenario.json", "\"map\": \"Sample.tvp\"", "\"copies\": 27, \"map\": \"Sample.tvp\"",
          "scenario.json: sides[1].units.subordinates[0].subordinates[1]: more than 1200 units (copies counted), "
          "the most a scenario holds"},
-        {"scenario.json", "\"arrives\": \"17 Sep 1944 12:00\"",
-         "\"knownToEnemy\": true, \"arrives\": \"17 Sep 1944 12:00\"",
+        {"scenario.json", "\"arrives\": \"17 Sep 1944 11:00\"",
+         "\"knownToEnemy\": true, \"arrives\": \"17 Sep 1944 11:00\"",
          "knownToEnemy: a unit that arrives later cannot be known at the start"},
         {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": \"Varn Regiment HQ\"",
          "scenario.json: sides[0].objectives[3].heldBy: the side has no unit named \"Varn Regiment HQ\""},
@@ -360,9 +360,9 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
         {"scenario.json", "\"weather\": \"late rain\"", "\"weather\": \"drizzle\"",
          "scenario.json: weather.days[0].weather: \"drizzle\" must be \"clear\", \"rain\", \"fog\", \"late rain\" or "
          "\"snow\""},
-        {"scenario.json", "\"sunset\": 16", "\"sunset\": 7",
+        {"scenario.json", "\"sunset\": 15", "\"sunset\": 6",
          "scenario.json: weather.days[0].sunset: must come after the sunrise"},
-        {"scenario.json", "\"sunrise\": 7", "\"sunrise\": 0",
+        {"scenario.json", "\"sunrise\": 6", "\"sunrise\": 0",
          "scenario.json: weather.days[0].sunrise: 0 is outside 1..22"},
         {"scenario.json", "\"high\": 15", "\"high\": 2",
          "scenario.json: weather.days[0].high: must not be below the low"},
@@ -410,14 +410,14 @@ TEST_F(ContentBuilderTest, TheSamplesWeatherIsOneRegionOfItsDays)
     ASSERT_EQ(region->GetDayCount(), scenario->GetDayCount());
     const ScenDailyWeather& first = region->GetDays()[0];
     EXPECT_EQ(first.GetPattern(), ScenDailyWeather::kPatternLateRain);
-    EXPECT_EQ(first.GetSunriseHour(), 7);
-    EXPECT_EQ(first.GetSunsetHour(), 16);
+    EXPECT_EQ(first.GetSunriseHour(), 6);
+    EXPECT_EQ(first.GetSunsetHour(), 15);
     EXPECT_EQ(first.GetMinTemperature(), 8);
     EXPECT_EQ(first.GetMaxTemperature(), 15);
     // Clear in the morning, rain from the afternoon; dusk the hour after sunset.
     EXPECT_EQ(first.GetHour(9).baseType, ScenWeatherConditions::kBaseClear);
     EXPECT_EQ(first.GetHour(14).baseType, ScenWeatherConditions::kBaseRain);
-    EXPECT_EQ(first.GetHour(17).sunState, ScenWeatherConditions::kSunDusk);
+    EXPECT_EQ(first.GetHour(16).sunState, ScenWeatherConditions::kSunDusk);
     EXPECT_EQ(region->GetDays()[1].GetPattern(), ScenDailyWeather::kPatternFog);
 }
 
@@ -544,10 +544,10 @@ TEST_F(ContentBuilderTest, TheSamplesLateUnitsAreTheirSidesScheduleOfReinforceme
     const std::string later = "\"name\": \"12 Heavy Weapons Company\"";
     const std::size_t at = text.find(later);
     ASSERT_NE(at, std::string::npos);
-    const std::string atFour = "\"arrives\": \"17 Sep 1944 16:00\"";
-    const std::size_t time = text.find(atFour, at);
+    const std::string atThree = "\"arrives\": \"17 Sep 1944 15:00\"";
+    const std::size_t time = text.find(atThree, at);
     ASSERT_NE(time, std::string::npos);
-    text.replace(time, atFour.size(), "\"arrives\": \"17 Sep 1944 17:00\"");
+    text.replace(time, atThree.size(), "\"arrives\": \"17 Sep 1944 16:00\"");
     WriteText(Source() / ContentBuilder::kScenarioSource, text);
     const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
     ScenarioDocument document;
@@ -562,10 +562,10 @@ TEST_F(ContentBuilderTest, TheSamplesLateUnitsAreTheirSidesScheduleOfReinforceme
         std::string time;
     };
     const std::vector<std::vector<Arrival>> expected = {
-        {{"3rd Tank Company", 200, 4100, "17 Sep 1944 12:00"}},
-        {{"3 Armour Company", 9900, 3800, "17 Sep 1944 10:00"},
-         {"III Battalion HQ", 9800, 6000, "17 Sep 1944 16:00"},
-         {"12 Heavy Weapons Company", 9500, 6200, "17 Sep 1944 17:00"}}};
+        {{"3rd Tank Company", 200, 4100, "17 Sep 1944 11:00"}},
+        {{"3 Armour Company", 9900, 3800, "17 Sep 1944 09:00"},
+         {"III Battalion HQ", 9800, 6000, "17 Sep 1944 15:00"},
+         {"12 Heavy Weapons Company", 9500, 6200, "17 Sep 1944 16:00"}}};
     for (std::int32_t index = 0; index < 2; ++index) {
         SCOPED_TRACE(index);
         ScenSide* side = scenario->GetSide(index);

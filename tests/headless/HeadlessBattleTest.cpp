@@ -83,7 +83,7 @@ TEST_F(HeadlessBattleTest, TheSampleBattleCostsTheDefendersMenByFireAndShellingA
     // hears of the battle.
     EXPECT_GT(human.roundsFired, 0);
     EXPECT_GT(human.reportsSent, 0);
-    // The defenders' 10:00 and 16:00 reinforcements have come on.
+    // The defenders' 09:00 and 15:00 reinforcements have come on.
     EXPECT_EQ(computer.reinforcementsArrived, 2);
 
     const std::string text = HeadlessReport::FormatSummary(summary, 1.0);

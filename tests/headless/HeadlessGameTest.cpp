@@ -206,12 +206,12 @@ TEST_F(HeadlessGameTest, AShortGameIsRecordedAndItsReplayMatches)
     const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
     EXPECT_NE(text.find("Replay:           matches"), std::string::npos) << text;
     EXPECT_NE(text.find(HeadlessReport::FormatChecksum(summary.live.finalChecksum)), std::string::npos) << text;
-    EXPECT_NE(text.find("Game time:        17 Sep 1944 06:20 reached\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Game time:        17 Sep 1944 05:20 reached\n"), std::string::npos) << text;
 }
 
 TEST_F(HeadlessGameTest, ARunPastTheScenariosEndStopsThereAndTheSummarySaysSo)
 {
-    // The sample ending at 06:30, without its later reinforcements.
+    // The sample ending at 05:30, without its later reinforcements.
     const std::filesystem::path source = temp.Path() / "source";
     std::filesystem::create_directories(source);
     for (const char* name : {ContentBuilder::kMapSource, ContentBuilder::kEstabSource})
@@ -219,7 +219,7 @@ TEST_F(HeadlessGameTest, ARunPastTheScenariosEndStopsThereAndTheSummarySaysSo)
     const std::vector<char> bytes = ReadBytes(kSampleSource / ContentBuilder::kScenarioSource);
     std::string text(bytes.begin(), bytes.end());
     text = std::regex_replace(text, std::regex(",\\s*\"arrives\": \"[^\"]*\""), "");
-    text = std::regex_replace(text, std::regex("\"end\": \"[^\"]*\""), "\"end\": \"17 Sep 1944 06:30\"");
+    text = std::regex_replace(text, std::regex("\"end\": \"[^\"]*\""), "\"end\": \"17 Sep 1944 05:30\"");
     std::ofstream(source / ContentBuilder::kScenarioSource, std::ios::binary) << text;
     const ContentBuilder::Outputs built = ContentBuilder::Build(source, temp.Path() / "content");
     settings.scenario = built.scenario;
@@ -232,15 +232,15 @@ TEST_F(HeadlessGameTest, ARunPastTheScenariosEndStopsThereAndTheSummarySaysSo)
     EXPECT_LT(summary.live.endMinutes, summary.live.targetMinutes);
     EXPECT_TRUE(summary.replayMatched);
     const std::string report = HeadlessReport::FormatSummary(summary, 1.0);
-    EXPECT_NE(report.find("reached, not 17 Sep 1944 07:00: the scenario ends at 17 Sep 1944 06:30\n"),
+    EXPECT_NE(report.find("reached, not 17 Sep 1944 06:00: the scenario ends at 17 Sep 1944 05:30\n"),
               std::string::npos)
         << report;
 }
 
-// The sample starts at 06:00: its first supply run is at 18:00, when half of
+// The sample starts at 05:00: its first supply run is at 06:00, when half of
 // each side's daily supply comes in through its entry point, and the replay
 // computes the same run.
-TEST_F(HeadlessGameTest, TheEveningSupplyRunDeliversHalfADaysSupplyAndTheReplayMatches)
+TEST_F(HeadlessGameTest, TheMorningSupplyRunDeliversHalfADaysSupplyAndTheReplayMatches)
 {
     settings.minutes = 12 * 60 + 5;
     HeadlessGame::Summary summary;
@@ -485,7 +485,7 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
 {
     settings.plan = HeadlessPlan::Load(kSampleSource / "fire-plan.json");
     // The sample's sorties come by day over the whole battle: run it all,
-    // 06:00 on the first day to 20:00 on the second.
+    // 05:00 on the first day to 20:00 on the second.
     settings.minutes = 38 * 60;
     // Whether a sortie over an armour company hits anything is a matter of
     // its draws: about half the seeds see both strikes miss. This seed's
@@ -512,7 +512,13 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     // A step a minute for each battery from the minute after the orders.
     EXPECT_GT(fire.bombardmentSteps, 2 * 1000);
     EXPECT_GT(fire.menLostToBombardment, 0);
-    EXPECT_GT(fire.vehiclesLostToBombardment, 0);
+    // The shells destroy trucks, which no side's loss lines count, so
+    // neither does this one: its vehicles are the armoured ones the sides
+    // book to bombardment.
+    std::int64_t bookedToBombardment = 0;
+    for (const HeadlessGame::SideStanding& side : summary.live.sides)
+        bookedToBombardment += side.vehiclesLostByCause[2];
+    EXPECT_EQ(fire.vehiclesLostToBombardment, bookedToBombardment);
     EXPECT_EQ(summary.replay.fireSupport, fire);
     // The shells fell where the order aimed them, on a company of 90 men.
     EXPECT_GE(targetMenAtEnd, 0);
@@ -654,7 +660,7 @@ std::vector<HeadlessGamePlace> HeadlessGameRiverCrossings(const std::vector<FPPo
 
 // The sample without its weather, live and replayed: a clear day from the
 // first minute. The march times of the tests that use it are full
-// daylight's; the sample's own day begins in the dawn before its 07:00
+// daylight's; the sample's own day begins in the dawn before its 06:00
 // sunrise, which slows the companies' first hour.
 void HeadlessGameClearSky(GameDocument& document)
 {
@@ -1866,9 +1872,9 @@ TEST_F(HeadlessGameTest, TheSamplesReinforcementsArriveAtTheirMinuteNearTheirArr
     FPDateTime ten;
     FPDateTime four;
     FPDateTime noon;
-    ASSERT_TRUE(ten.SetFromText("17 Sep 1944 10:00"));
-    ASSERT_TRUE(four.SetFromText("17 Sep 1944 16:00"));
-    ASSERT_TRUE(noon.SetFromText("17 Sep 1944 12:00"));
+    ASSERT_TRUE(ten.SetFromText("17 Sep 1944 09:00"));
+    ASSERT_TRUE(four.SetFromText("17 Sep 1944 15:00"));
+    ASSERT_TRUE(noon.SetFromText("17 Sep 1944 11:00"));
     const FPPoint<std::int32_t> points[] = {{9900, 3800}, {9800, 6000}, {9800, 6000}, {9800, 6000},
                                             {9800, 6000}, {9800, 6000}, {200, 4100}};
     const std::uint32_t times[] = {ten.GetMinutes(), four.GetMinutes(), four.GetMinutes(), four.GetMinutes(),

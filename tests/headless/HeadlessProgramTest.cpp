@@ -314,15 +314,15 @@ TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneE
     } const cases[] = {
         {"whole", game.bytes, 0, "matches (every tick's checksum equal)"},
         {"cut inside the last checksum", game.bytes.substr(0, size - 3), 1,
-         "the recording ENDS EARLY at 17 Sep 1944 06:02 (tick " + std::to_string(game.records - 2) +
+         "the recording ENDS EARLY at 17 Sep 1944 05:02 (tick " + std::to_string(game.records - 2) +
              "): the recording ends inside a checksum record, at byte " + std::to_string(size - 8)},
         {"cut inside a tag", game.bytes.substr(0, size - 800 + 2), 1,
          "the recording ends inside a record, at byte " + std::to_string(size - 800)},
         {"nothing after the header", game.bytes.substr(0, header), 1,
-         "the recording ENDS EARLY at 17 Sep 1944 06:00 (tick 0): the recording ends after its header, at byte " +
+         "the recording ENDS EARLY at 17 Sep 1944 05:00 (tick 0): the recording ends after its header, at byte " +
              std::to_string(header)},
         {"damaged first tag", withTag(header, 7), 1,
-         "the recording is DAMAGED at 17 Sep 1944 06:00 (tick 0): the recording holds an unknown record tag 7, at "
+         "the recording is DAMAGED at 17 Sep 1944 05:00 (tick 0): the recording holds an unknown record tag 7, at "
          "byte " + std::to_string(header)},
         {"damaged tag in the middle", withTag(size - 800, 9), 1,
          "the recording holds an unknown record tag 9, at byte " + std::to_string(size - 800)},
@@ -345,6 +345,6 @@ TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneE
 
     // Told to stop before the end, it matches that far and says so.
     EXPECT_EQ(Run({"--replay", game.path.string(), "--minutes", "1"}), 0) << err;
-    EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches up to 17 Sep 1944 06:01, where it was told to stop")) << out;
+    EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches up to 17 Sep 1944 05:01, where it was told to stop")) << out;
 }
 } // namespace

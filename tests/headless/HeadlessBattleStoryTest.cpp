@@ -1,0 +1,132 @@
+// The sample battle as the run command plays it, both sides under their
+// plans for twelve hours: one run, and everything a player would expect of
+// it checked on that run (the sanitizer build plays it ten times slower).
+#include "headless/HeadlessGame.h"
+
+#include "app/GameDocument.h"
+#include "foundation/FPContentFolders.h"
+#include "headless/HeadlessPlan.h"
+#include "headless/HeadlessReport.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+const std::filesystem::path kStoryContentRoot = TARVEX_TEST_CONTENT_ROOT;
+const std::filesystem::path kStorySampleSource = TARVEX_SAMPLE_SOURCE;
+constexpr std::size_t kStoryHumanSide = 0;
+constexpr std::size_t kStoryComputerSide = 1;
+// The loss causes' places in the side's counts.
+constexpr std::size_t kStoryBombardmentCause = 2;
+constexpr std::size_t kStoryStrikeCause = 3;
+
+class HeadlessBattleStoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FPContentFolders::SetContentRoot(kStoryContentRoot);
+        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
+        GNSinglePlayerGameLink::Install();
+        settings.scenario = kStoryContentRoot / HeadlessGame::kSampleScenario;
+        settings.recording = temp.Path() / "story.tvr";
+        settings.seed = 1;
+    }
+    void TearDown() override
+    {
+        GameDocument::SetSinglePlayerOutletMaker({});
+        FPContentFolders::SetContentRoot({});
+    }
+
+    TempFolder temp;
+    HeadlessGame::Settings settings;
+};
+} // namespace
+
+// The attack across the river against the defence of the computer's plan:
+// both sides lose men and vehicles, a unit breaks into a rout and comes
+// out of it, the guns and the aircraft hit, the morning's supply comes in
+// at the entry point and a column takes it to the units, the defenders'
+// reinforcements come on, and the replay matches tick by tick.
+TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
+{
+    settings.plan = HeadlessPlan::Load(kStorySampleSource / "battle.json");
+    settings.computerPlan = HeadlessPlan::Load(kStorySampleSource / "computer-plan.json");
+    settings.minutes = HeadlessGame::kDefaultMinutes;
+    HeadlessGame game;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_TRUE(summary.replayMatched);
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    EXPECT_EQ(summary.replay.sides, summary.live.sides);
+    EXPECT_EQ(summary.replay.fireSupport, summary.live.fireSupport);
+    const HeadlessGame::SideStanding& human = summary.live.sides[kStoryHumanSide];
+    const HeadlessGame::SideStanding& computer = summary.live.sides[kStoryComputerSide];
+
+    for (const HeadlessGame::SideStanding& side : summary.live.sides) {
+        SCOPED_TRACE(side.name);
+        EXPECT_GT(side.menLost, 0);
+        EXPECT_GT(side.vehiclesLost, 0);
+    }
+    EXPECT_GE(human.unitsRouted + computer.unitsRouted, 1);
+    EXPECT_GE(human.unitsRecovered + computer.unitsRecovered, 1);
+
+    // The guns and the aircraft hit the defenders.
+    const HeadlessGame::FireSupport& fire = summary.live.fireSupport;
+    EXPECT_GT(fire.bombardmentSteps, 0);
+    EXPECT_GE(fire.strikesFlown, 1);
+    EXPECT_GT(computer.menLostByCause[kStoryBombardmentCause], 0);
+    EXPECT_GT(computer.menLostByCause[kStoryStrikeCause] + computer.vehiclesLostByCause[kStoryStrikeCause], 0);
+
+    // The attackers' supply: in at the entry point, out by column, into
+    // the units.
+    EXPECT_GT(human.supplyReceived, 0);
+    EXPECT_GT(human.supplyColumns, 0);
+    EXPECT_GT(human.supplyDelivered, 0);
+    EXPECT_GT(computer.supplyReceived, 0);
+
+    EXPECT_GE(human.reinforcementsArrived, 1);
+    EXPECT_EQ(computer.reinforcementsArrived, 2);
+}
+
+// What the fire support line says the strikes and the bombardment cost is
+// the same count as the sides' own loss lines by those causes: a truck a
+// shell destroys is in neither, a tank a strike destroys is in both.
+TEST_F(HeadlessBattleStoryTest, TheFireSupportLineCountsTheSameLossesAsTheSidesLossLines)
+{
+    settings.plan = HeadlessPlan::Load(kStorySampleSource / "fire-plan.json");
+    settings.minutes = 6 * 60;
+    HeadlessGame game;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    ASSERT_EQ(summary.live.sides.size(), 2U);
+    std::int64_t strikeMen = 0;
+    std::int64_t strikeVehicles = 0;
+    std::int64_t shellMen = 0;
+    std::int64_t shellVehicles = 0;
+    for (const HeadlessGame::SideStanding& side : summary.live.sides) {
+        strikeMen += side.menLostByCause[kStoryStrikeCause];
+        strikeVehicles += side.vehiclesLostByCause[kStoryStrikeCause];
+        shellMen += side.menLostByCause[kStoryBombardmentCause];
+        shellVehicles += side.vehiclesLostByCause[kStoryBombardmentCause];
+    }
+    const HeadlessGame::FireSupport& fire = summary.live.fireSupport;
+    EXPECT_GT(fire.bombardmentSteps, 0);
+    EXPECT_GT(shellMen, 0);
+    EXPECT_EQ(fire.menLostToStrikes, strikeMen);
+    EXPECT_EQ(fire.vehiclesLostToStrikes, strikeVehicles);
+    EXPECT_EQ(fire.menLostToBombardment, shellMen);
+    EXPECT_EQ(fire.vehiclesLostToBombardment, shellVehicles);
+    std::int64_t vehicles = 0;
+    for (const HeadlessGame::SideStanding& side : summary.live.sides)
+        vehicles += side.vehiclesLost;
+    EXPECT_LE(fire.vehiclesLostToStrikes + fire.vehiclesLostToBombardment, vehicles);
+}
