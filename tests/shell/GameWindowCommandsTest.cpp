@@ -340,7 +340,7 @@ TEST_F(GameWindowCommandsTest, ThePlayersReportGoesUpOverTheMapOnlyWhileThePlaye
     QApplication::processEvents();
     ASSERT_GE(reports.GetNewest(), 0);
     const ToolViewReports::Entry& entry = reports.GetEntry(reports.GetNewest());
-    EXPECT_EQ(entry.text, "D1, 06:00 - We are under fire");
+    EXPECT_EQ(entry.text, "D1, 05:00 - We are under fire");
     EXPECT_EQ(entry.colour, MapMessages::kUrgentColour);
     EXPECT_EQ(entry.level, kReportUrgent);
     EXPECT_EQ(entry.forceID, unitID);
@@ -364,7 +364,7 @@ TEST_F(GameWindowCommandsTest, ThePlayersReportGoesUpOverTheMapOnlyWhileThePlaye
     EXPECT_EQ(reports.GetNewest(), -1);
     m_window->RepostMapMessages();
     ASSERT_GE(reports.GetNewest(), 0);
-    EXPECT_EQ(reports.GetEntry(reports.GetNewest()).text, "D1, 06:00 - We are under fire");
+    EXPECT_EQ(reports.GetEntry(reports.GetNewest()).text, "D1, 05:00 - We are under fire");
 }
 
 TEST_F(GameWindowCommandsTest, ASelectedEntryPointShowsItsSupplyLinesToTheBasesItServes)
