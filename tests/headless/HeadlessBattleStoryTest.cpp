@@ -2,6 +2,7 @@
 // plans for twelve hours: one run, and everything a player would expect of
 // it checked on that run (the sanitizer build plays it ten times slower).
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
 
 #include "app/GameDocument.h"
 #include "foundation/FPContentFolders.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-const std::filesystem::path kStoryContentRoot = TARVEX_TEST_CONTENT_ROOT;
 const std::filesystem::path kStorySampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::size_t kStoryHumanSide = 0;
 constexpr std::size_t kStoryComputerSide = 1;
@@ -27,26 +27,16 @@ constexpr std::size_t kStoryComputerSide = 1;
 constexpr std::size_t kStoryBombardmentCause = 2;
 constexpr std::size_t kStoryStrikeCause = 3;
 
-class HeadlessBattleStoryTest : public ::testing::Test
+// The shared sample fixture, played with seed 1 as the run command plays it.
+class HeadlessBattleStoryTest : public HeadlessSampleTest
 {
 protected:
     void SetUp() override
     {
-        FPContentFolders::SetContentRoot(kStoryContentRoot);
-        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
-        GNSinglePlayerGameLink::Install();
-        settings.scenario = kStoryContentRoot / HeadlessGame::kSampleScenario;
+        HeadlessSampleTest::SetUp();
         settings.recording = temp.Path() / "story.tvr";
         settings.seed = 1;
     }
-    void TearDown() override
-    {
-        GameDocument::SetSinglePlayerOutletMaker({});
-        FPContentFolders::SetContentRoot({});
-    }
-
-    TempFolder temp;
-    HeadlessGame::Settings settings;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 // The computer side's units in the sample battle: the tasks its plan gives
 // them, what they do with them, what they never see.
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
 
 #include "app/GameDocument.h"
 #include "forces/ScenForceTypes.h"
@@ -26,31 +27,20 @@
 
 namespace
 {
-const std::filesystem::path kComputerSideContentRoot = TARVEX_TEST_CONTENT_ROOT;
 const std::filesystem::path kComputerSideSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::size_t kComputerSideHuman = 0;
 constexpr std::size_t kComputerSideComputer = 1;
 
-class HeadlessComputerSideTest : public ::testing::Test
+// The shared sample fixture, played with seed 1 as the run command plays it.
+class HeadlessComputerSideTest : public HeadlessSampleTest
 {
 protected:
     void SetUp() override
     {
-        FPContentFolders::SetContentRoot(kComputerSideContentRoot);
-        FPContentFolders::SetUserDataRoot(temp.Path() / "data");
-        GNSinglePlayerGameLink::Install();
-        settings.scenario = kComputerSideContentRoot / HeadlessGame::kSampleScenario;
+        HeadlessSampleTest::SetUp();
         settings.recording = temp.Path() / "battle.tvr";
         settings.seed = 1;
     }
-    void TearDown() override
-    {
-        GameDocument::SetSinglePlayerOutletMaker({});
-        FPContentFolders::SetContentRoot({});
-    }
-
-    TempFolder temp;
-    HeadlessGame::Settings settings;
 };
 
 // The computer side's units are those of the side the person does not play.

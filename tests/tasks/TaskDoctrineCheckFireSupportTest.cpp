@@ -17,6 +17,7 @@
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
+#include "tasks/TaskTestBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -59,21 +60,7 @@ public:
 
     FPDateTime Now() const { return world.scenario->GetCurrentTime(); }
 
-    ScenTask* Task(ScenRealForce* force, std::int32_t type, Point at)
-    {
-        auto* t = world.Add<ScenTask>();
-        auto* group = world.Add<ScenForceGroup>();
-        if (force != nullptr)
-            group->SetRootForce(force);
-        t->SetForceGroup(group);
-        t->SetForce(force);
-        t->SetType(type);
-        t->SetLocation(at);
-        t->SetStatus(TaskStatus::kCurrent);
-        t->SetStart(Now());
-        t->SetEnd(Now() + FPDuration::FromMinutes(600));
-        return t;
-    }
+    ScenTask* Task(ScenRealForce* force, std::int32_t type, Point at) { return AddTaskAt(world, force, type, at); }
 
     // Guns that reach 8000 m when deployed.
     EstabForce* GunEstab()

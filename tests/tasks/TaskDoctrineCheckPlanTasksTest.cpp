@@ -12,6 +12,7 @@
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
+#include "tasks/TaskTestBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -55,21 +56,7 @@ protected:
         return u;
     }
 
-    ScenTask* Task(ScenRealForce* force, std::int32_t type, FPPoint<std::int32_t> at)
-    {
-        auto* t = world.Add<ScenTask>();
-        auto* group = world.Add<ScenForceGroup>();
-        if (force != nullptr)
-            group->SetRootForce(force);
-        t->SetForceGroup(group);
-        t->SetForce(force);
-        t->SetType(type);
-        t->SetLocation(at);
-        t->SetStatus(TaskStatus::kCurrent);
-        t->SetStart(Now());
-        t->SetEnd(Now() + FPDuration::FromMinutes(600));
-        return t;
-    }
+    ScenTask* Task(ScenRealForce* force, std::int32_t type, FPPoint<std::int32_t> at) { return AddTaskAt(world, force, type, at); }
 
     // A plan task for a unit at the point whose own current task is of the
     // type at its own place.

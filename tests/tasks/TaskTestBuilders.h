@@ -14,6 +14,7 @@
 #include "planning/ScenOpPlan.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,26 @@ inline ScenTask* AddCurrentTask(ForceTestWorld& world, ScenRealForce& unit, std:
     task->SetStart(now);
     task->SetEnd(now + FPDuration::FromMinutes(minutes));
     unit.SetTask(task);
+    return task;
+}
+
+// A current task of the type at the point, in a force group rooted at the
+// force (none with no force), from the world's current time for 600 minutes;
+// the force's current task is left as it is.
+inline ScenTask* AddTaskAt(ForceTestWorld& world, ScenRealForce* force, std::int32_t type, FPPoint<std::int32_t> at)
+{
+    const FPDateTime now = world.scenario->GetCurrentTime();
+    auto* task = world.Add<ScenTask>();
+    auto* group = world.Add<ScenForceGroup>();
+    if (force != nullptr)
+        group->SetRootForce(force);
+    task->SetForceGroup(group);
+    task->SetForce(force);
+    task->SetType(type);
+    task->SetLocation(at);
+    task->SetStatus(TaskStatus::kCurrent);
+    task->SetStart(now);
+    task->SetEnd(now + FPDuration::FromMinutes(600));
     return task;
 }
 
