@@ -19,6 +19,7 @@
 // itself: at least 200 game minutes per second.
 #include <benchmark/benchmark.h>
 
+#include "BenchPeakMemory.h"
 #include "content/ContentJson.h"
 #include "events/ScenEventRunner.h"
 #include "forces/ScenRealForce.h"
@@ -54,13 +55,6 @@ constexpr double kBattleGoalReplayOverPlay = 1.2;
 // The play time of the battle at its own size, for the larger one's ratio.
 double g_battlePlaySecondsAtOne = 0.0;
 
-std::string BattleReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The whole process on the core it runs on now: the game's thread and the
 // one waiting for it share it, as on a machine of one core.
 bool BattlePinToOneCore() {
@@ -70,24 +64,6 @@ bool BattlePinToOneCore() {
   CPU_ZERO(&set);
   CPU_SET(cpu, &set);
   return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
-bool BattleResetPeakMemory() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  clear.flush();
-  return static_cast<bool>(clear);
-}
-
-double BattlePeakMegabytes(bool sinceReset) {
-  if (sinceReset) {
-    const std::string status = BattleReadFile("/proc/self/status");
-    const std::size_t at = status.find("VmHWM:");
-    if (at != std::string::npos) return static_cast<double>(std::stoll(status.substr(at + 6))) / 1024.0;
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
 }
 
 // Where copy k (from 1) of the scaled scenario stands from the first, read
@@ -196,7 +172,7 @@ void BM_SampleBattleDay(benchmark::State& state) {
   settings.minutes = kBattleGameMinutes;
   settings.plan = BattlePlanForCopies(copies);
   const std::int64_t units = BattleCountUnits(scenario);
-  const bool peakReset = BattleResetPeakMemory();
+  const bool peakReset = BenchResetPeakMemory();
 
   HeadlessGame::Summary summary;
   ScenEventTimes playTimes;
@@ -235,7 +211,7 @@ void BM_SampleBattleDay(benchmark::State& state) {
   }
   state.counters["units"] = static_cast<double>(units);
   state.counters["events"] = static_cast<double>(summary.live.eventsRun);
-  state.counters["peak_MB"] = BattlePeakMegabytes(peakReset);
+  state.counters["peak_MB"] = BenchPeakMegabytes(peakReset);
 
   FPContentFolders::SetContentRoot({});
   std::error_code ignored;

@@ -20,6 +20,7 @@
 // peak resident memory of this size's run alone).
 #include <benchmark/benchmark.h>
 
+#include "BenchPeakMemory.h"
 #include "content/ContentJson.h"
 #include "foundation/FPContentFolders.h"
 #include "forces/ScenRealForce.h"
@@ -165,21 +166,6 @@ class BenchPassCounters {
   std::vector<int> m_counters;
   bool m_syscallsCounted = true;
 };
-
-// Starts a fresh peak of the resident memory; false where the kernel cannot.
-bool BenchResetPeakMemory() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-  clear.flush();
-  return static_cast<bool>(clear);
-}
-
-double BenchPeakMegabytes(bool sinceReset) {
-  if (sinceReset) return static_cast<double>(BenchStatusValue(BenchReadFile("/proc/self/status"), "VmHWM")) / 1024.0;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
-}
 
 // The names of the units of a tree that stand on the map at the start: a
 // reinforcement gets no order before it arrives.
