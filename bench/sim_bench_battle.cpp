@@ -19,7 +19,7 @@
 // itself: at least 200 game minutes per second.
 #include <benchmark/benchmark.h>
 
-#include "BenchPeakMemory.h"
+#include "BenchHeadlessRun.h"
 #include "content/ContentJson.h"
 #include "events/ScenEventRunner.h"
 #include "forces/ScenRealForce.h"
@@ -66,19 +66,6 @@ bool BattlePinToOneCore() {
   return sched_setaffinity(0, sizeof set, &set) == 0;
 }
 
-// Where copy k (from 1) of the scaled scenario stands from the first, read
-// from the scaled source the build wrote ("copyColumns", "copySpacing").
-FPPoint<std::int32_t> BattleCopyShift(int copies, int copy) {
-  if (copies == 1) return {0, 0};
-  const ContentJson scenario = ContentJson::Load(std::filesystem::path(TARVEX_SCALED_SOURCES) /
-                                                 ("sample-" + std::to_string(copies) + "x") / "scenario.json");
-  const std::int32_t columns = scenario.Int("copyColumns", 1, copies, copies);
-  FPPoint<std::int32_t> spacing{0, 0};
-  if (scenario.Has("copySpacing")) spacing = scenario.Point("copySpacing", 100000, 100000);
-  const std::int32_t index = copy - 1;
-  return {index % columns * spacing.x, index / columns * spacing.y};
-}
-
 std::string BattleCopyName(const std::string& name, int copy) {
   return copy == 1 ? name : name + " #" + std::to_string(copy);
 }
@@ -92,7 +79,7 @@ HeadlessPlan BattlePlanForCopies(int copies) {
   std::string orders;
   std::string strikes;
   for (int copy = 1; copy <= copies; ++copy) {
-    const FPPoint<std::int32_t> shift = BattleCopyShift(copies, copy);
+    const FPPoint<std::int32_t> shift = BenchCopyShift(copies, copy);
     for (const ContentJson& order : battle.Objects("orders", 1, HeadlessPlan::kMaxOrders)) {
       orders += orders.empty() ? "" : ",";
       orders += "{ \"unit\": \"" + BattleCopyName(order.String("unit"), copy) + "\", \"task\": \"" +
@@ -116,13 +103,6 @@ HeadlessPlan BattlePlanForCopies(int copies) {
                  BattleCopyName(strike.String("target"), copy) + "\" }";
   }
   return HeadlessPlan::Parse("{ \"orders\": [" + orders + "], \"strikes\": [" + strikes + "] }", "battle plan");
-}
-
-std::int64_t BattleCountUnits(const std::filesystem::path& scenario) {
-  ScenPodDatabase database;
-  std::string message;
-  if (!database.OpenScenario(scenario.string(), CPodDatabase::kModeReadOnly, message)) return 0;
-  return database.CountEntries(ScenRealForce::GetStaticClassID());
 }
 
 // Every event type of the pass, costliest first (then by name), with its
@@ -155,15 +135,8 @@ void BattlePrintWhereTheTimeGoes(int copies, const ScenEventTimes& times, double
 
 void BM_SampleBattleDay(benchmark::State& state) {
   const int copies = static_cast<int>(state.range(0));
-  const std::filesystem::path scenario =
-      kBattleContentRoot / "Scenarios" /
-      (copies == 1 ? std::string("Sample.tvs") : "Sample-" + std::to_string(copies) + "x.tvs");
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("sim-bench-battle-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  FPContentFolders::SetContentRoot(kBattleContentRoot);
-  FPContentFolders::SetUserDataRoot(folder / "data");
-  GNSinglePlayerGameLink::Install();
+  const std::filesystem::path scenario = BenchSampleScenario(kBattleContentRoot, copies);
+  const std::filesystem::path folder = BenchPrepareRun(kBattleContentRoot, "sim-bench-battle");
   const bool oneCore = BattlePinToOneCore();
 
   HeadlessGame::Settings settings;
@@ -171,7 +144,7 @@ void BM_SampleBattleDay(benchmark::State& state) {
   settings.recording = folder / "battle.tvr";
   settings.minutes = kBattleGameMinutes;
   settings.plan = BattlePlanForCopies(copies);
-  const std::int64_t units = BattleCountUnits(scenario);
+  const std::int64_t units = BenchCountUnits(scenario);
   const bool peakReset = BenchResetPeakMemory();
 
   HeadlessGame::Summary summary;

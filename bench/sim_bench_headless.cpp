@@ -20,7 +20,7 @@
 // peak resident memory of this size's run alone).
 #include <benchmark/benchmark.h>
 
-#include "BenchPeakMemory.h"
+#include "BenchHeadlessRun.h"
 #include "content/ContentJson.h"
 #include "foundation/FPContentFolders.h"
 #include "forces/ScenRealForce.h"
@@ -208,44 +208,22 @@ std::vector<BenchHumanUnit> BenchHumanUnits(int copies) {
   return units;
 }
 
-// Where copy k (from 1) of the scaled scenario stands from the first, read
-// from the scaled source the build wrote ("copyColumns", "copySpacing").
-struct BenchCopyLayout {
-  std::int32_t columns = 1;
-  std::int32_t spacingX = 0;
-  std::int32_t spacingY = 0;
-};
-
-BenchCopyLayout BenchReadCopyLayout(int copies) {
-  BenchCopyLayout layout;
-  if (copies == 1) return layout;
-  const ContentJson scenario = ContentJson::Load(BenchScenarioSource(copies));
-  layout.columns = scenario.Int("copyColumns", 1, copies, copies);
-  if (scenario.Has("copySpacing")) {
-    const FPPoint<std::int32_t> spacing = scenario.Point("copySpacing", 100000, 100000);
-    layout.spacingX = spacing.x;
-    layout.spacingY = spacing.y;
-  }
-  return layout;
-}
-
 // Every unit moves along one of the sample plan's routes, in turn, shifted
 // onto its copy's own ground.
 HeadlessPlan BenchPlanForAll(int copies) {
   const HeadlessPlan sample = HeadlessPlan::Load(kSampleSource / "plan.json");
-  const BenchCopyLayout layout = BenchReadCopyLayout(copies);
+  std::vector<FPPoint<std::int32_t>> shifts;
+  for (int copy = 1; copy <= copies; ++copy) shifts.push_back(BenchCopyShift(copies, copy));
   std::string text = "{ \"orders\": [";
   const std::vector<BenchHumanUnit> units = BenchHumanUnits(copies);
   for (std::size_t i = 0; i < units.size(); ++i) {
     const HeadlessPlan::Order& route = sample.GetOrders()[i % sample.GetOrders().size()];
-    const std::int32_t index = units[i].copy - 1;
-    const std::int32_t shiftX = index % layout.columns * layout.spacingX;
-    const std::int32_t shiftY = index / layout.columns * layout.spacingY;
+    const FPPoint<std::int32_t> shift = shifts[static_cast<std::size_t>(units[i].copy - 1)];
     text.append(i == 0 ? "" : ",").append("{ \"unit\": \"").append(units[i].name);
     text.append("\", \"task\": \"Move\", \"waypoints\": [");
     for (std::size_t w = 0; w < route.waypoints.size(); ++w) {
-      text.append(w == 0 ? "[" : ",[").append(std::to_string(route.waypoints[w].x + shiftX));
-      text.append(",").append(std::to_string(route.waypoints[w].y + shiftY)).append("]");
+      text.append(w == 0 ? "[" : ",[").append(std::to_string(route.waypoints[w].x + shift.x));
+      text.append(",").append(std::to_string(route.waypoints[w].y + shift.y)).append("]");
     }
     text += "] }";
   }
@@ -253,23 +231,10 @@ HeadlessPlan BenchPlanForAll(int copies) {
   return HeadlessPlan::Parse(text, "bench plan");
 }
 
-std::int64_t BenchCountUnits(const std::filesystem::path& scenario) {
-  ScenPodDatabase database;
-  std::string message;
-  if (!database.OpenScenario(scenario.string(), CPodDatabase::kModeReadOnly, message)) return 0;
-  return database.CountEntries(ScenRealForce::GetStaticClassID());
-}
-
 void BM_SampleDayAtScale(benchmark::State& state) {
   const int copies = static_cast<int>(state.range(0));
-  const std::filesystem::path scenario =
-      kContentRoot / "Scenarios" / (copies == 1 ? std::string("Sample.tvs") : "Sample-" + std::to_string(copies) + "x.tvs");
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("sim-bench-headless-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  FPContentFolders::SetContentRoot(kContentRoot);
-  FPContentFolders::SetUserDataRoot(folder / "data");
-  GNSinglePlayerGameLink::Install();
+  const std::filesystem::path scenario = BenchSampleScenario(kContentRoot, copies);
+  const std::filesystem::path folder = BenchPrepareRun(kContentRoot, "sim-bench-headless");
 
   HeadlessGame::Settings settings;
   settings.scenario = scenario;
