@@ -4,8 +4,14 @@
 // sub-group from the point the build laid it out on, by the sub-group's
 // movement type as the fitting's own search, in the same program.
 // Counter times_baseline: the build and fit over the baseline; goal: at most
-// 3 on the sample map (argument 0, the built Sample.tvp), also measured on
-// the large generated map (argument 1).
+// 3 on the sample map.
+// BM_BuildAndFitFormation: the group on open ground at the middle of the map,
+// on the built sample map (argument 0, the built Sample.tvp) and on the large
+// generated map (argument 1).
+// BM_BuildAndFitAtSampleHeadquarters: the same group, built where each of the
+// sample scenario's headquarters stands (both sides, every one of them, none
+// left out), so that the build meets the woods, villages, river banks and
+// roads a player's group stands on; one counter per place and the median.
 
 #include "MapBenchLargeMap.h"
 #include "map/MapPodDatabase.h"
@@ -32,12 +38,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -72,7 +82,9 @@ struct FormationBenchWorld
     ScenTask* task = nullptr;
     ScenForceFormation* formation = nullptr;
 
-    explicit FormationBenchWorld(bool onSampleMap)
+    // The formation is built at the placement; the null point: the middle of
+    // the map.
+    explicit FormationBenchWorld(bool onSampleMap, Point placement = FPNullPoint)
     {
         builder.Build();
         document.SetEstabDatabase(&estabDatabase);
@@ -88,9 +100,9 @@ struct FormationBenchWorld
             scenario->SetFormationEffects(type, effects);
         }
 
-        // The middle of the map, on ground the foot can use.
+        // The middle of the map or the placement, on ground the foot can use.
         MapTerrainTable& terrain = *ScenScenario::GetTerrainTable();
-        Point centre(map->GetSize().cx / 2, map->GetSize().cy / 2);
+        Point centre = placement != FPNullPoint ? placement : Point(map->GetSize().cx / 2, map->GetSize().cy / 2);
         SnapToPassableCell(terrain, centre, kFoot, 0);
         ScenRealForce* division = AddUnit(builder.GetHeadquarters(), nullptr, 200, centre + FPSize<std::int32_t>(0, 1500));
         for (std::int32_t b = 0; b < 3; ++b) {
@@ -140,18 +152,44 @@ struct FormationBenchWorld
     }
 };
 
-// One world per map, made when first asked for. A scenario made becomes the
-// current one and binds its map, so the world asked for is made afresh when
-// the other one was made after it; the earlier ones are kept, never used.
+// Where the sample scenario's headquarters stand (content/sample/scenario.json):
+// every headquarters of both sides, in the file's order. A headquarters
+// builds its formations where it stands or close by, so these are the places
+// a build meets in play: a brigade HQ behind the western woods, battalions in
+// the fields and by the villages west of the river, the defenders' battalions
+// on the river line and the ridge, their regiment and reserve battalion near
+// the eastern edge.
+struct SamplePlacement
+{
+    const char* name;
+    Point at;
+};
+constexpr SamplePlacement kSampleHeadquarters[] = {
+    {"brigade_hq", Point(1500, 4200)},  {"1st_bn_hq", Point(3000, 3000)}, {"2nd_bn_hq", Point(3000, 5200)},
+    {"3rd_bn_hq", Point(1500, 3000)},   {"armoured_hq", Point(1200, 5000)}, {"regiment_hq", Point(8500, 3000)},
+    {"i_bn_hq", Point(6200, 2500)},     {"ii_bn_hq", Point(6200, 5800)},  {"iii_bn_hq", Point(9800, 6000)},
+};
+constexpr std::size_t kSamplePlacementCount = std::size(kSampleHeadquarters);
+
+// One world per map (the middle of the map) and per sample placement (index
+// + 2), each made when first asked for and kept. A scenario made becomes the
+// current one, so the world asked for is made current again; the placement
+// worlds share the sample map and each keeps its own terrain table.
+FormationBenchWorld& GetFormationWorld(std::size_t which)
+{
+    static std::array<FormationBenchWorld*, 2 + kSamplePlacementCount> worlds{};
+    FormationBenchWorld*& world = worlds.at(which);
+    if (world == nullptr) {
+        world = which < 2 ? new FormationBenchWorld(which == 0)
+                          : new FormationBenchWorld(true, kSampleHeadquarters[which - 2].at);
+    }
+    ScenScenario::RestoreCurrent({{"scenario", world->scenario.Get()}});
+    return *world;
+}
+
 FormationBenchWorld& GetFormationWorld(bool onSampleMap)
 {
-    static FormationBenchWorld* world = nullptr;
-    static bool sampleWorld = false;
-    if (world == nullptr || sampleWorld != onSampleMap) {
-        world = new FormationBenchWorld(onSampleMap);
-        sampleWorld = onSampleMap;
-    }
-    return *world;
+    return GetFormationWorld(std::size_t{onSampleMap ? 0U : 1U});
 }
 
 // Where the built formation put a sub-group before the fitting, and the
@@ -188,36 +226,98 @@ void SearchEachPointOnce(const FormationBenchWorld& world, const std::vector<Lai
     }
 }
 
-void BM_BuildAndFitFormation(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+// The time of one build and fit, and of the baseline searches at the points
+// the same build laid its sub-groups out on.
+struct BuildTimes
 {
-    FormationBenchWorld& world = GetFormationWorld(state.range(0) == 0);
-    using Clock = std::chrono::steady_clock;
     Clock::duration building{};
     Clock::duration baseline{};
     std::int64_t subGroups = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        world.formation->Build(world.task);
-        auto fitted = Clock::now();
-        building += fitted - start;
-        state.PauseTiming();
-        const std::vector<LaidOutPoint> points = LaidOutPoints(world);
-        state.ResumeTiming();
-        fitted = Clock::now();
-        world.formation->FitSubGroupsToTerrain(world.task);
-        building += Clock::now() - fitted;
-        state.PauseTiming();
-        subGroups += world.formation->GetSubGroupCount();
-        const auto plain = Clock::now();
-        SearchEachPointOnce(world, points);
-        baseline += Clock::now() - plain;
-        state.ResumeTiming();
+
+    double TimesBaseline() const
+    {
+        return baseline.count() > 0 ? static_cast<double>(building.count()) / static_cast<double>(baseline.count())
+                                    : 0.0;
     }
-    state.counters["sub_groups"] = static_cast<double>(subGroups) / static_cast<double>(state.iterations());
-    state.counters["times_baseline"] =
-        baseline.count() > 0 ? static_cast<double>(building.count()) / static_cast<double>(baseline.count()) : 0.0;
+};
+
+void BuildAndFitOnce(FormationBenchWorld& world, BuildTimes& times)
+{
+    const auto start = Clock::now();
+    world.formation->Build(world.task);
+    times.building += Clock::now() - start;
+    const std::vector<LaidOutPoint> points = LaidOutPoints(world);
+    const auto fitting = Clock::now();
+    world.formation->FitSubGroupsToTerrain(world.task);
+    times.building += Clock::now() - fitting;
+    times.subGroups += world.formation->GetSubGroupCount();
+    // A search at open ground answers in tens of nanoseconds, as little as
+    // the clock's own reading: the searches are repeated and the time shared.
+    constexpr int kBaselineRepeats = 16;
+    const auto plain = Clock::now();
+    for (int repeat = 0; repeat < kBaselineRepeats; ++repeat)
+        SearchEachPointOnce(world, points);
+    times.baseline += (Clock::now() - plain) / kBaselineRepeats;
+}
+
+// The loop's own time (the points' copying, the baseline) is not the build's:
+// the counters hold the build's measured time per iteration.
+void BM_BuildAndFitFormation(benchmark::State& state)
+{
+    FormationBenchWorld& world = GetFormationWorld(state.range(0) == 0);
+    BuildTimes times;
+    for (auto _ : state)
+        BuildAndFitOnce(world, times);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["sub_groups"] = static_cast<double>(times.subGroups) / iterations;
+    state.counters["build_us"] = std::chrono::duration<double, std::micro>(times.building).count() / iterations;
+    state.counters["baseline_us"] = std::chrono::duration<double, std::micro>(times.baseline).count() / iterations;
+    state.counters["times_baseline"] = times.TimesBaseline();
 }
 BENCHMARK(BM_BuildAndFitFormation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Each placement in turn, a fixed number of builds each, then one counter per
+// placement (its build over its own baseline), the median of them and the
+// median build time in microseconds.
+void BM_BuildAndFitAtSampleHeadquarters(benchmark::State& state)
+{
+    constexpr std::int64_t kBuildsPerPlacement = 2000;
+    // Every world made and built once before the timing: a new terrain
+    // table fills its movement tables on first use.
+    for (std::size_t i = 0; i < kSamplePlacementCount; ++i) {
+        BuildTimes warmUp;
+        BuildAndFitOnce(GetFormationWorld(i + 2), warmUp);
+    }
+    std::vector<BuildTimes> times(kSamplePlacementCount);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < kSamplePlacementCount; ++i) {
+            FormationBenchWorld& world = GetFormationWorld(i + 2);
+            for (std::int64_t n = 0; n < kBuildsPerPlacement; ++n)
+                BuildAndFitOnce(world, times[i]);
+        }
+    }
+    const auto builds = static_cast<double>(state.iterations() * kBuildsPerPlacement);
+    std::vector<double> ratios;
+    std::vector<double> buildTimes;
+    for (std::size_t i = 0; i < kSamplePlacementCount; ++i) {
+        const double ratio = times[i].TimesBaseline();
+        ratios.push_back(ratio);
+        buildTimes.push_back(std::chrono::duration<double, std::micro>(times[i].building).count() / builds);
+        state.counters[kSampleHeadquarters[i].name] = ratio;
+        state.counters[std::string(kSampleHeadquarters[i].name) + "_groups"] =
+            static_cast<double>(times[i].subGroups) / builds;
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t n = values.size();
+        return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    };
+    state.counters["median_times_baseline"] = median(ratios);
+    state.counters["median_build_us"] = median(buildTimes);
+}
+BENCHMARK(BM_BuildAndFitAtSampleHeadquarters)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Where a build's time goes, against the same baseline: the part of it no
 // build can skip while a sub-force's values are worked out afresh each time
