@@ -316,20 +316,44 @@ void ScenForceFormation::DeleteSubGroup(ScenFormationSubGroup& subGroup)
 
 void ScenForceFormation::RemoveAllSubGroups()
 {
-    const SubGroupList subGroups = m_subGroups;
-    CPodDatabase* database = GetDatabase();
-    for (const CPodIDPtr<ScenFormationSubGroup>& entry : subGroups) {
+    // Each sub-group once, kept alive until it is deleted.
+    std::vector<CPtr<ScenFormationSubGroup>> subGroups;
+    subGroups.reserve(m_subGroups.size());
+    for (const CPodIDPtr<ScenFormationSubGroup>& entry : m_subGroups) {
         ScenFormationSubGroup* subGroup = entry.Get();
-        if (subGroup == nullptr)
-            continue;
-        const CPtr<ScenFormationSubGroup> keepAlive(subGroup);
-        if (const ScenRealForce* head = subGroup->GetHead()) {
+        if (subGroup != nullptr &&
+            std::none_of(subGroups.begin(), subGroups.end(),
+                         [subGroup](const CPtr<ScenFormationSubGroup>& kept) { return kept.Get() == subGroup; }))
+            subGroups.emplace_back(subGroup);
+    }
+    // The plans of each head let go of its sub-group first, keeping their
+    // routes. A task holds one sub-group, so the tasks still bound can then
+    // all be found in one walk of the database's tasks rather than two per
+    // sub-group: one bound to a sub-group with a head also loses its route,
+    // one bound to a sub-group without a head only the sub-group, as its
+    // deletion would have done.
+    for (const CPtr<ScenFormationSubGroup>& subGroup : subGroups)
+        if (const ScenRealForce* head = subGroup->GetHead())
             UnbindPlanTasks(*head, *subGroup, this);
-            for (CPodObjectIterator<ScenTask> it(database); !it.AtEnd(); it.Next())
-                if (ScenTask* task = it.Current(); task != nullptr && task->GetFormationSubGroupReference() == subGroup)
+    if (!subGroups.empty()) {
+        for (CPodObjectIterator<ScenTask> it(GetDatabase()); !it.AtEnd(); it.Next()) {
+            ScenTask* task = it.Current();
+            if (task == nullptr || task->GetFormationSubGroupReference().IsNull())
+                continue;
+            for (const CPtr<ScenFormationSubGroup>& subGroup : subGroups) {
+                if (!(task->GetFormationSubGroupReference() == subGroup.Get()))
+                    continue;
+                if (subGroup->GetHead() != nullptr)
                     UnbindTask(*task);
+                else
+                    task->SetFormationSubGroup(nullptr);
+                break;
+            }
         }
-        DeleteSubGroup(*subGroup);
+    }
+    for (const CPtr<ScenFormationSubGroup>& subGroup : subGroups) {
+        RemoveSubGroup(subGroup.Get());
+        subGroup->DeleteUnbound();
     }
     m_subGroups.clear();
     MarkModified();

@@ -182,7 +182,14 @@ void ScenFormationSubGroup::Delete()
     for (CPodObjectIterator<ScenTask> it(database); !it.AtEnd(); it.Next())
         if (ScenTask* task = it.Current(); task != nullptr && task->GetFormationSubGroupReference() == this)
             task->SetFormationSubGroup(nullptr);
-    database->DeleteObject(this);
+    DeleteUnbound();
+}
+
+void ScenFormationSubGroup::DeleteUnbound()
+{
+    const CPtr<ScenFormationSubGroup> keepAlive(this);
+    if (CPodDatabase* database = GetDatabase())
+        database->DeleteObject(this);
 }
 
 ScenForceFormation* ScenFormationSubGroup::GetFormation() const

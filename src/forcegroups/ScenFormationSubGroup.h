@@ -49,6 +49,10 @@ public:
     // Unbinds every task of the database that belongs to the sub-group, then
     // deletes it from its database. It may be destroyed by the call.
     virtual void Delete();
+    // Deletes it from its database without looking for tasks: for a caller
+    // that has already unbound every task bound to it. It may be destroyed
+    // by the call.
+    void DeleteUnbound();
 
     // Clears the group and every formation field but the offset.
     void Reset();

@@ -3,12 +3,15 @@
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
+#include "intel/FPRouteOutput.h"
 #include "planning/ScenOpPlan.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace
 {
@@ -258,6 +261,62 @@ TEST_F(ScenForceFormationTest, ResetAndDeleteTakeTheSubGroupsAndUnbindTheirTasks
     for (CPodObjectIterator<ScenFormationSubGroup> it(world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
         ++subGroups;
     EXPECT_EQ(subGroups, 0);
+}
+
+TEST_F(ScenForceFormationTest, RemovingAllSubGroupsUnbindsEachBoundTaskAsItsSubGroupAsks)
+{
+    ScenForceFormation* formation = AddFilledFormation();
+    ScenFormationSubGroup* headless = world.Add<ScenFormationSubGroup>();
+    formation->AddSubGroup(headless);
+    ScenTask* otherTask = world.NewTask(world.brigade2, TaskType::kDefend, kScenFormationLine, false);
+    ScenForceFormation* other = world.NewFormation(otherTask, kScenFormationLine);
+    ScenFormationSubGroup* kept = world.NewSubGroup(other, Role::kRoleLineFiller, world.brigade2);
+    // Every bound task holds a route, so that the one route dropped shows.
+    const auto taskWithRoute = [&](ScenRealForce* force, ScenFormationSubGroup* subGroup) {
+        ScenTask* bound = world.Add<ScenTask>();
+        bound->SetForce(force);
+        FPRouteOutput route;
+        route.GetPoints().assign({FPPoint<std::int32_t>(1000, 1000), FPPoint<std::int32_t>(2000, 1000)});
+        bound->SetRoute(route);
+        bound->SetFormationSubGroup(subGroup);
+        return bound;
+    };
+    ScenTask* leftTask = taskWithRoute(world.infantry, left);
+    ScenTask* missionTask = taskWithRoute(world.brigade1, left);
+    auto* opPlan = world.Add<ScenOpPlan>();
+    auto* plan = world.Add<ScenMissionPlan>();
+    plan->SetMissionTask(missionTask);
+    opPlan->AddMissionPlan(plan);
+    world.brigade1->SetOpPlan(opPlan);
+    ScenTask* fillerTask = taskWithRoute(world.brigade2, filler);
+    ScenTask* headlessTask = taskWithRoute(world.tanks, headless);
+    ScenTask* otherBound = taskWithRoute(world.brigade2, kept);
+
+    formation->RemoveAllSubGroups();
+    EXPECT_EQ(formation->GetSubGroupCount(), 0);
+    struct Case
+    {
+        const char* what;
+        ScenTask* task;
+        bool keepsSubGroup;
+        bool keepsRoute;
+    };
+    const Case cases[] = {
+        {"a task bound to a sub-group with a head", leftTask, false, false},
+        {"a task of the second sub-group", fillerTask, false, false},
+        {"the head's own mission task", missionTask, false, true},
+        {"a task bound to a sub-group without a head", headlessTask, false, true},
+        {"a task of another formation's sub-group", otherBound, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.task->GetFormationSubGroup() != nullptr, c.keepsSubGroup);
+        EXPECT_EQ(c.task->HasRoute(), c.keepsRoute);
+    }
+    std::vector<const ScenFormationSubGroup*> remaining;
+    for (CPodObjectIterator<ScenFormationSubGroup> it(world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
+        remaining.push_back(it.Current());
+    EXPECT_EQ(remaining, std::vector<const ScenFormationSubGroup*>{kept}) << "only the other formation's sub-group is left";
 }
 
 TEST_F(ScenForceFormationTest, MarchOrderLookupsAnswerForAbsentForces)
