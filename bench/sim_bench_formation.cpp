@@ -133,6 +133,17 @@ struct FormationBenchWorld
         task->SetForceFormation(formation);
     }
 
+    // Tasks of nobody's, standing for the other tasks of a game's database:
+    // taking down the last build's sub-groups looks through all of them.
+    void AddOtherTasks(std::int32_t count)
+    {
+        for (std::int32_t i = 0; i < count; ++i) {
+            auto* other = new ScenTask();
+            database->AddObject(other);
+            other->SetType(TaskType::kDefend);
+        }
+    }
+
     ScenRealForce* AddUnit(EstabForce* estab, ScenRealForce* superior, std::int32_t personnel, const Point& at)
     {
         auto* unit = new ScenRealForce();
@@ -171,17 +182,29 @@ constexpr SamplePlacement kSampleHeadquarters[] = {
 };
 constexpr std::size_t kSamplePlacementCount = std::size(kSampleHeadquarters);
 
-// One world per map (the middle of the map) and per sample placement (index
-// + 2), each made when first asked for and kept. A scenario made becomes the
-// current one, so the world asked for is made current again; the placement
-// worlds share the sample map and each keeps its own terrain table.
+// The world of the middle of the sample map whose database also holds this
+// many other tasks.
+constexpr std::size_t kCrowdedWorld = 2 + kSamplePlacementCount;
+constexpr std::int32_t kCrowdedWorldTasks = 1000;
+
+// One world per map (the middle of the map), per sample placement (index
+// + 2) and the crowded one, each made when first asked for and kept. A
+// scenario made becomes the current one, so the world asked for is made
+// current again; the worlds on the sample map share it and each keeps its own
+// terrain table.
 FormationBenchWorld& GetFormationWorld(std::size_t which)
 {
-    static std::array<FormationBenchWorld*, 2 + kSamplePlacementCount> worlds{};
+    static std::array<FormationBenchWorld*, kCrowdedWorld + 1> worlds{};
     FormationBenchWorld*& world = worlds.at(which);
     if (world == nullptr) {
-        world = which < 2 ? new FormationBenchWorld(which == 0)
-                          : new FormationBenchWorld(true, kSampleHeadquarters[which - 2].at);
+        if (which < 2) {
+            world = new FormationBenchWorld(which == 0);
+        } else if (which == kCrowdedWorld) {
+            world = new FormationBenchWorld(true);
+            world->AddOtherTasks(kCrowdedWorldTasks);
+        } else {
+            world = new FormationBenchWorld(true, kSampleHeadquarters[which - 2].at);
+        }
     }
     ScenScenario::RestoreCurrent({{"scenario", world->scenario.Get()}});
     return *world;
@@ -277,6 +300,21 @@ void BM_BuildAndFitFormation(benchmark::State& state)
     state.counters["times_baseline"] = times.TimesBaseline();
 }
 BENCHMARK(BM_BuildAndFitFormation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The middle of the sample map again, in a database that also holds a
+// thousand other tasks, as a game's does: what the build pays for looking
+// through the tasks bound to the sub-groups it takes down.
+void BM_BuildAndFitAmongOtherTasks(benchmark::State& state)
+{
+    FormationBenchWorld& world = GetFormationWorld(kCrowdedWorld);
+    BuildTimes times;
+    for (auto _ : state)
+        BuildAndFitOnce(world, times);
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["build_us"] = std::chrono::duration<double, std::micro>(times.building).count() / iterations;
+    state.counters["times_baseline"] = times.TimesBaseline();
+}
+BENCHMARK(BM_BuildAndFitAmongOtherTasks)->Unit(benchmark::kMicrosecond);
 
 // Each placement in turn, a fixed number of builds each, then one counter per
 // placement (its build over its own baseline), the median of them and the

@@ -329,13 +329,16 @@ void ScenForceFormation::RemoveAllSubGroups()
     // The plans of each head let go of its sub-group first, keeping their
     // routes. A task holds one sub-group, so the tasks still bound can then
     // all be found in one walk of the database's tasks rather than two per
-    // sub-group: one bound to a sub-group with a head also loses its route,
-    // one bound to a sub-group without a head only the sub-group, as its
-    // deletion would have done.
-    for (const CPtr<ScenFormationSubGroup>& subGroup : subGroups)
+    // sub-group, and none when no task may name any of them: one bound to a
+    // sub-group with a head also loses its route, one bound to a sub-group
+    // without a head only the sub-group, as its deletion would have done.
+    bool mayBeBound = false;
+    for (const CPtr<ScenFormationSubGroup>& subGroup : subGroups) {
         if (const ScenRealForce* head = subGroup->GetHead())
             UnbindPlanTasks(*head, *subGroup, this);
-    if (!subGroups.empty()) {
+        mayBeBound = mayBeBound || subGroup->MayBeBoundToTasks();
+    }
+    if (mayBeBound) {
         for (CPodObjectIterator<ScenTask> it(GetDatabase()); !it.AtEnd(); it.Next()) {
             ScenTask* task = it.Current();
             if (task == nullptr || task->GetFormationSubGroupReference().IsNull())

@@ -40,6 +40,7 @@ void ScenFormationSubGroup::Serialize(CPodArchive& archive)
         archive.SerializeInt32(classID);
         archive.SerializeInt32(objectID);
     } else {
+        m_mayBeBoundToTasks = true;
         // Read without following it; a link to anything but a formation is dropped.
         m_formation.Serialize(archive);
         if (m_formation.GetClassID() != ScenClassId::kScenForceFormation)
@@ -179,9 +180,10 @@ void ScenFormationSubGroup::Delete()
     CPodDatabase* database = GetDatabase();
     if (database == nullptr)
         return;
-    for (CPodObjectIterator<ScenTask> it(database); !it.AtEnd(); it.Next())
-        if (ScenTask* task = it.Current(); task != nullptr && task->GetFormationSubGroupReference() == this)
-            task->SetFormationSubGroup(nullptr);
+    if (m_mayBeBoundToTasks)
+        for (CPodObjectIterator<ScenTask> it(database); !it.AtEnd(); it.Next())
+            if (ScenTask* task = it.Current(); task != nullptr && task->GetFormationSubGroupReference() == this)
+                task->SetFormationSubGroup(nullptr);
     DeleteUnbound();
 }
 

@@ -46,13 +46,20 @@ public:
     // the depth), facing, full-frontage flag and formation type.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
-    // Unbinds every task of the database that belongs to the sub-group, then
-    // deletes it from its database. It may be destroyed by the call.
+    // Unbinds every task of the database that belongs to the sub-group (when
+    // any may), then deletes it from its database. It may be destroyed by the
+    // call.
     virtual void Delete();
     // Deletes it from its database without looking for tasks: for a caller
     // that has already unbound every task bound to it. It may be destroyed
     // by the call.
     void DeleteUnbound();
+    // Whether a task may name it: one was bound to it (ScenTask notes each
+    // binding), or it was read from storage, where tasks stored beside it may
+    // name it. Never cleared. A sub-group made in this session that no task
+    // was ever bound to is named by none: deleting it need not look.
+    bool MayBeBoundToTasks() const noexcept { return m_mayBeBoundToTasks; }
+    void NoteTaskBound() noexcept { m_mayBeBoundToTasks = true; }
 
     // Clears the group and every formation field but the offset.
     void Reset();
@@ -107,6 +114,8 @@ public:
 
 private:
     CPodIDPtr<CPodPersistent> m_formation;
+    // Not stored: see MayBeBoundToTasks.
+    bool m_mayBeBoundToTasks = false;
     std::int32_t m_role = 0;
     FPPolarCoord<std::int32_t> m_offset;
     std::int32_t m_frontage = 0;

@@ -917,8 +917,11 @@ ScenFormationSubGroup* ScenTask::GetFormationSubGroup() const
 void ScenTask::SetFormationSubGroup(ScenFormationSubGroup* subGroup)
 {
     m_formationSubGroup = subGroup;
-    if (subGroup != nullptr)
+    if (subGroup != nullptr) {
         m_hasSubGroup = 1;
+        // Deleting the sub-group must now look for the tasks naming it.
+        subGroup->NoteTaskBound();
+    }
     MarkModified();
 }
 

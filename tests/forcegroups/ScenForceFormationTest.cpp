@@ -319,6 +319,32 @@ TEST_F(ScenForceFormationTest, RemovingAllSubGroupsUnbindsEachBoundTaskAsItsSubG
     EXPECT_EQ(remaining, std::vector<const ScenFormationSubGroup*>{kept}) << "only the other formation's sub-group is left";
 }
 
+TEST_F(ScenForceFormationTest, DeletingASubGroupUnbindsTheTasksNamingItInTheSessionAndAfterReading)
+{
+    // Bound in this session, then read back from storage: either way the
+    // task that names the sub-group lets it go when it is deleted.
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "read back" : "this session");
+        world.BuildOrderOfBattle();
+        AddFilledFormation();
+        ScenTask* bound = world.NewTask(world.brigade1, TaskType::kMove, kScenFormationLine, true);
+        bound->SetFormationSubGroup(left);
+        const std::int32_t boundID = bound->GetObjectID();
+        const std::int32_t leftID = left->GetObjectID();
+        if (reopen) {
+            world.WriteAndReopen();
+            bound = world.Get<ScenTask>(boundID);
+            left = world.Get<ScenFormationSubGroup>(leftID);
+            ASSERT_NE(bound, nullptr);
+            ASSERT_NE(left, nullptr);
+            ASSERT_EQ(bound->GetFormationSubGroup(), left);
+        }
+        left->Delete();
+        EXPECT_EQ(world.Get<ScenFormationSubGroup>(leftID), nullptr);
+        EXPECT_TRUE(bound->GetFormationSubGroupReference().IsNull());
+    }
+}
+
 TEST_F(ScenForceFormationTest, MarchOrderLookupsAnswerForAbsentForces)
 {
     ScenForceFormation* formation = AddFilledFormation();
