@@ -117,7 +117,6 @@ void ScenForceFormation::BuildMarchOrder()
         for (const CPodIDPtr<ScenRealForce>& entry : m_marchOrder)
             previous.push_back(entry.Get());
 
-    m_marchOrder.clear();
     std::vector<ScenFormationSubGroup*> sorted;
     for (const CPodIDPtr<ScenFormationSubGroup>& entry : m_subGroups)
         if (ScenFormationSubGroup* subGroup = entry.Get())
@@ -141,15 +140,19 @@ void ScenForceFormation::BuildMarchOrder()
     MarkModified();
 
     if (HasNoMarchOrder(m_type)) {
+        m_marchOrder.clear();
         ClearUnitsAhead(previous);
         return;
     }
 
     const ScenTask* ownTask = GetTask();
     ScenRealForce* head = ownTask != nullptr ? ownTask->GetForce() : nullptr;
-    const auto append = [this](ScenRealForce* force) {
+    // The order is gathered first: a rebuild usually finds the same forces
+    // in the same order, and then keeps the references it holds.
+    std::vector<ScenRealForce*> order;
+    const auto append = [&order](ScenRealForce* force) {
         if (force != nullptr)
-            m_marchOrder.emplace_back(force);
+            order.push_back(force);
     };
     bool headAdded = false;
     bool allEntries = true;
@@ -184,6 +187,15 @@ void ScenForceFormation::BuildMarchOrder()
     }
     if (!headAdded)
         append(head);
+    const bool sameOrder = order.size() == m_marchOrder.size() &&
+                           std::equal(order.begin(), order.end(), m_marchOrder.begin(),
+                                      [](const ScenRealForce* a, const CPodIDPtr<ScenRealForce>& b) { return b == a; });
+    if (!sameOrder) {
+        m_marchOrder.clear();
+        m_marchOrder.reserve(order.size());
+        for (ScenRealForce* force : order)
+            m_marchOrder.emplace_back(force);
+    }
     SetSingleFile(allEntries);
 
     if (!m_singleFile) {

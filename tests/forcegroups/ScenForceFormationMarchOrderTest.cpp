@@ -63,6 +63,29 @@ TEST_F(ScenForceFormationMarchOrderTest, ARoadColumnOfSingleUnitsIsAChainWithThe
     EXPECT_FALSE(formation->HasForceAhead(world.division));
 }
 
+TEST_F(ScenForceFormationMarchOrderTest, ARebuildFollowsChangedRolesAndKeepsAnUnchangedOrder)
+{
+    ScenForceFormation* formation = AddRoadColumn();
+    formation->BuildMarchOrder();
+    formation->BuildMarchOrder();
+    EXPECT_EQ(MarchOrder(*formation), "Infantry Tanks Division Battery") << "rebuilt unchanged";
+    EXPECT_EQ(world.battery->GetUnitAhead(), world.division);
+
+    // The battery leads and the infantry brings up the rear: same forces,
+    // another order.
+    for (std::int32_t i = 0; i < formation->GetSubGroupCount(); ++i) {
+        ScenFormationSubGroup* subGroup = formation->GetSubGroup(i);
+        if (subGroup->GetHead() == world.battery)
+            subGroup->SetRole(Role::kRoleAdvanceGuard);
+        else if (subGroup->GetHead() == world.infantry)
+            subGroup->SetRole(Role::kRoleRearGuard);
+    }
+    formation->BuildMarchOrder();
+    EXPECT_EQ(MarchOrder(*formation), "Battery Tanks Division Infantry");
+    EXPECT_EQ(world.tanks->GetUnitAhead(), world.battery);
+    EXPECT_EQ(world.infantry->GetUnitAhead(), world.division);
+}
+
 TEST_F(ScenForceFormationMarchOrderTest, ALineWithALargerGuardIsNoSingleFileAndWritesNoUnitAhead)
 {
     ScenTask* task = world.NewTask(world.division, TaskType::kMove, kScenFormationLine, true);
