@@ -197,8 +197,10 @@ void ScenForceFormation::BuildInSitu(ScenTask* task)
     if (group == nullptr)
         return;
     const FPPoint<std::int32_t> taskLocation = task->GetLocation();
+    // Each unit stays where it stands: only the trees are wanted, not the
+    // sub-forces' values.
     std::vector<CPodPtr<ScenSubForceGroup>> subForces;
-    SplitIntoSubForces(*group, subForces);
+    SplitIntoSubForces(*group, subForces, false);
     for (const CPodPtr<ScenSubForceGroup>& subForce : subForces) {
         const ScenRealForce* head = subForce->GetHead();
         if (head == nullptr)

@@ -119,12 +119,13 @@ ScenSubForceGroup::ScenSubForceGroup()
 
 ScenSubForceGroup::~ScenSubForceGroup() = default;
 
-void SplitIntoSubForces(const ScenForceGroup& group, std::vector<CPodPtr<ScenSubForceGroup>>& out)
+void SplitIntoSubForces(const ScenForceGroup& group, std::vector<CPodPtr<ScenSubForceGroup>>& out, bool withAmounts)
 {
     for (const ScenForceNode* child : group.CollectChildren()) {
         CPodPtr<ScenSubForceGroup> subForce(new ScenSubForceGroup());
         group.ExtractSubGroup(child->GetForce(), *subForce);
-        subForce->ComputeCategoryAmounts();
+        if (withAmounts)
+            subForce->ComputeCategoryAmounts();
         out.push_back(subForce);
     }
 }

@@ -98,5 +98,7 @@ private:
 };
 
 // Appends one sub-force per child of the group's root, in child order, each
-// with the child's subtree and its category amounts. out is not cleared.
-void SplitIntoSubForces(const ScenForceGroup& group, std::vector<CPodPtr<ScenSubForceGroup>>& out);
+// with the child's subtree and, unless the caller needs only the trees, its
+// category amounts (working out its values). out is not cleared.
+void SplitIntoSubForces(const ScenForceGroup& group, std::vector<CPodPtr<ScenSubForceGroup>>& out,
+                        bool withAmounts = true);
