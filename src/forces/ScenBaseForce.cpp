@@ -12,6 +12,7 @@
 #include "pod/CPodDatabase.h"
 #include "events/ScenWeatherRegion.h"
 #include "scenario/ScenCommand.h"
+#include "scenario/ScenForceAreaIndex.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
@@ -98,6 +99,9 @@ void ScenBaseForce::Serialize(CPodArchive& archive)
     SerializeEnumeration(archive, m_formation, kScenFormationTypeCount);
     archive.SerializeInt32(m_frontage);
     archive.SerializeInt32(m_depth);
+    // A unit read from a file stands where no area index saw it go.
+    if (archive.IsLoading() && IsRealForce())
+        ScenForceAreaIndex::NoteUntrackedChange();
     archive.SerializeIntAsByte(m_reservedState);
     SerializeEnumeration(archive, m_routStatus, kScenRoutStatusCount);
     archive.SerializeFloat(m_staffQuality);
@@ -307,12 +311,25 @@ std::int32_t ScenBaseForce::GetRadius() const noexcept
     return static_cast<std::int32_t>((std::int64_t{m_frontage} + m_depth) / 4);
 }
 
+void ScenBaseForce::NoteFootprintChanged()
+{
+    if (!IsRealForce())
+        return;
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    CPodDatabase* database = GetDatabase();
+    if (scenario != nullptr && database != nullptr && HasObjectID() && scenario->GetDatabase() == database)
+        scenario->NoteForceFootprintChanged(GetObjectID());
+    else
+        ScenForceAreaIndex::NoteUntrackedChange();
+}
+
 // ----- Setters -----
 
 void ScenBaseForce::SetStatus(std::int32_t status)
 {
     m_status = status;
     MarkModified();
+    NoteFootprintChanged();
     // A running game announces status changes through its own events.
     if (CurrentDocumentIsEditor())
         Notify(kStatusSetCode, this);
@@ -341,12 +358,14 @@ void ScenBaseForce::SetLocation(const FPPoint<std::int32_t>& location)
             SnapToPassableCell(*terrain, m_location, GetMoveType(), 0);
     }
     MarkModified();
+    NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetFacing(CPodFloat facing)
 {
     m_facing = facing;
     MarkModified();
+    NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetMoveRate(CPodFloat rate)
@@ -371,12 +390,14 @@ void ScenBaseForce::SetFrontage(std::int32_t frontage)
 {
     m_frontage = frontage;
     MarkModified();
+    NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetDepth(std::int32_t depth)
 {
     m_depth = depth;
     MarkModified();
+    NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetRoutStatus(std::int32_t routStatus)

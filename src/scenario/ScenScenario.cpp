@@ -18,6 +18,7 @@
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
+#include "scenario/ScenForceAreaIndex.h"
 #include "pod/CPodObjectsOf.h"
 #include "pod/CPtr.h"
 #include "scenario/ScenCommand.h"

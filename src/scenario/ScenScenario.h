@@ -32,6 +32,7 @@ class CPodDatabase;
 class EstabForce;
 class MapMovementTable;
 class MapTerrainTable;
+class ScenForceAreaIndex;
 class ScenCommand;
 class ScenCrossingPoint;
 class ScenEvent;
@@ -266,6 +267,9 @@ public:
     // The rectangle a unit covers: its frontage across and its depth along
     // whichever map axis its facing is nearer to. Empty for no unit.
     static FPRect<std::int32_t> GetForceFootprint(const ScenRealForce* force);
+    // A unit of this scenario changed its status, place, facing, frontage or
+    // depth: the index of where units stand follows it.
+    void NoteForceFootprintChanged(std::int32_t objectID);
 
     // --- Deployment grid ---
     const CPodVector<char>& GetDeploymentGrid() const noexcept { return m_deploymentGrid; }
@@ -318,6 +322,8 @@ private:
     FPDateTime m_currentTime;
     std::int32_t m_day = 1;
     ScenEventList m_events;
+    // Where the on-map units stand, for the area queries; built on first use.
+    mutable std::unique_ptr<ScenForceAreaIndex> m_forceAreaIndex;
     std::string m_name;
     std::string m_text2;
     std::string m_briefing;

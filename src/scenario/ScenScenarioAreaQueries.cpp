@@ -4,6 +4,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPMath.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenForceAreaIndex.h"
 #include "scenario/ScenForceInArea.h"
 #include "scenario/ScenScenario.h"
 
@@ -56,17 +57,21 @@ FPRect<std::int32_t> ScenScenario::GetForceFootprint(const ScenRealForce* force)
 
 void ScenScenario::CollectForcesInRect(const FPRect<std::int32_t>& rect, std::vector<ScenForceInArea>& forces) const
 {
-    for (CPodObjectIterator<ScenRealForce> it(GetDatabase()); !it.AtEnd(); it.Next()) {
-        ScenRealForce* force = it.Current();
-        if (force == nullptr || !force->IsOnMap())
-            continue;
-        const FPRect<std::int32_t> footprint = GetForceFootprint(force);
-        if (!footprint.Intersects(rect))
-            continue;
+    // Only the units standing near the rectangle are looked at; the index
+    // answers in object ID order, as a walk of every unit would.
+    if (m_forceAreaIndex == nullptr)
+        m_forceAreaIndex = std::make_unique<ScenForceAreaIndex>();
+    for (ScenRealForce* force : m_forceAreaIndex->CollectInRect(GetDatabase(), rect)) {
         ScenForceInArea& record = forces.emplace_back();
         record.unit = force;
-        record.footprint = footprint;
+        record.footprint = GetForceFootprint(force);
     }
+}
+
+void ScenScenario::NoteForceFootprintChanged(std::int32_t objectID)
+{
+    if (m_forceAreaIndex != nullptr)
+        m_forceAreaIndex->NoteChanged(objectID);
 }
 
 void ScenScenario::RaiseDeploymentGrid(const ScenRealForce* force, std::int32_t deployment)
