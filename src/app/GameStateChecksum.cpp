@@ -708,6 +708,12 @@ std::int32_t ComputeGameStateChecksum(CPodDatabase& scenarioDatabase)
     return ComputeGameStateChecksumAfresh(scenarioDatabase);
 }
 
+void SetGameStateChecksumTimes(CPodDatabase& scenarioDatabase, ScenEventTimes* times)
+{
+    if (auto* scenario = dynamic_cast<ScenPodDatabase*>(&scenarioDatabase))
+        scenario->GetChecksumCache().SetEventTimes(times);
+}
+
 std::int32_t ComputeGameStateChecksumAfresh(CPodDatabase& scenarioDatabase)
 {
     ChecksumSum sum;

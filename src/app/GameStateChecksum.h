@@ -11,6 +11,7 @@ class ScenDepot;
 class ScenRealForce;
 class ScenSide;
 class ScenTask;
+struct ScenEventTimes;
 
 // Condenses the state of the simulation into one int32: every unit (with the
 // depot of every base, its requests and supply runs), every task (with its
@@ -32,6 +33,11 @@ std::int32_t ComputeGameStateChecksumAfresh(CPodDatabase& scenarioDatabase);
 // The same checksum of the current scenario's database; the random state alone
 // when there is no current scenario.
 std::int32_t ComputeGameStateChecksum();
+
+// While times is set, every checksum of the scenario database adds its wall
+// time to it under ScenEventTimes::kTickChecksumKey (null: not timed). Does
+// nothing for a database that is not a scenario's.
+void SetGameStateChecksumTimes(CPodDatabase& scenarioDatabase, ScenEventTimes* times);
 
 // The terms of single objects, as the checksum adds them.
 std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit);
