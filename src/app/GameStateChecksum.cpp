@@ -543,6 +543,31 @@ void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
 
 // ----- Task -----
 
+// The first task before the task and the first after it.
+template <class Sum>
+void ChecksumAddTaskSequence(Sum& sum, const ScenTask& task)
+{
+    const auto& preceding = task.GetPrecedingTasks();
+    const auto& following = task.GetFollowingTasks();
+    ChecksumAddObject(sum, "firstPrecedingTask", preceding.empty() ? nullptr : preceding.front().Get());
+    ChecksumAddObject(sum, "firstFollowingTask", following.empty() ? nullptr : following.front().Get());
+}
+
+// A task with a force: whether the force stands at the task's location and
+// the route's terms, or the mark of no route.
+template <class Sum>
+void ChecksumAddTaskRoute(Sum& sum, const ScenTask& task)
+{
+    if (task.HasRoute()) {
+        ChecksumAddFlag(sum, "forceAtLocation", task.IsForceAtLocation(), 8967, 352354);
+        // The stored route is what bringing it up to date without
+        // recomputing gives.
+        ChecksumAddRoute(sum, task.GetRoute().GetRoute());
+    } else {
+        ChecksumAddInt(sum, "noRoute", -9654);
+    }
+}
+
 template <class Sum>
 void ChecksumAddTask(Sum& sum, const ScenTask& task)
 {
@@ -557,16 +582,8 @@ void ChecksumAddTask(Sum& sum, const ScenTask& task)
         sum.NoteForce();
     }
     sum.BeginForceTerms();
-    if constexpr (Sum::kLinks) {
-        if (task.HasRoute()) {
-            ChecksumAddFlag(sum, "forceAtLocation", task.IsForceAtLocation(), 8967, 352354);
-            // The stored route is what bringing it up to date without
-            // recomputing gives.
-            ChecksumAddRoute(sum, task.GetRoute().GetRoute());
-        } else {
-            ChecksumAddInt(sum, "noRoute", -9654);
-        }
-    }
+    if constexpr (Sum::kLinks)
+        ChecksumAddTaskRoute(sum, task);
     if constexpr (Sum::kOwn) {
         ChecksumAddInt(sum, "status", task.GetStatus());
         ChecksumAddTime(sum, "startTime", task.GetStartTime());
@@ -603,10 +620,7 @@ void ChecksumAddTask(Sum& sum, const ScenTask& task)
     // after it, how long support was asked for, and whether it was asked.
     if constexpr (Sum::kLinks) {
         ChecksumAddObject(sum, "missionPlan", task.GetMissionPlan());
-        const auto& preceding = task.GetPrecedingTasks();
-        const auto& following = task.GetFollowingTasks();
-        ChecksumAddObject(sum, "firstPrecedingTask", preceding.empty() ? nullptr : preceding.front().Get());
-        ChecksumAddObject(sum, "firstFollowingTask", following.empty() ? nullptr : following.front().Get());
+        ChecksumAddTaskSequence(sum, task);
     }
     if constexpr (Sum::kOwn) {
         sum.Add("supportDuration", task.GetSupportDuration().GetMinutes());
@@ -660,6 +674,20 @@ std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRout
     ChecksumLinkSum sum(&keptPoints, nullptr);
     ChecksumAddTask(sum, task);
     hasForce = sum.HasForce();
+    return sum.Get();
+}
+
+std::uint32_t ComputeChecksumTaskFreshLinkTerms(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints,
+                                                bool& hasForce)
+{
+    const ScenRealForce* force = task.GetForce();
+    hasForce = force != nullptr;
+    if (!hasForce)
+        return 0;
+    ChecksumLinkSum sum(&keptPoints, nullptr);
+    ChecksumAddTaskRoute(sum, task);
+    ChecksumAddObject(sum, "force", force);
+    ChecksumAddTaskSequence(sum, task);
     return sum.Get();
 }
 

@@ -76,6 +76,13 @@ struct ChecksumKeptRoutePoints
 // is all that counts: the link terms are then 0). The route's points term
 // comes from keptPoints while the stamp holds, and is kept there otherwise.
 std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints, bool& hasForce);
+// The part of a task's link terms that is read afresh each time even where
+// the rest is kept: its force's term, whether the force stands at the task's
+// location, the route's terms, and its first preceding and following tasks;
+// 0 without a force. A force moves, a route is changed in place and the task
+// lists are open to change without the task's modification count moving.
+std::uint32_t ComputeChecksumTaskFreshLinkTerms(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints,
+                                                bool& hasForce);
 
 // A supply request of a depot as the depot term counts it: its state (0
 // unprocessed .. 12 suspended for want of transport; 13 and 14 count as open)

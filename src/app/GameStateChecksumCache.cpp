@@ -3,6 +3,7 @@
 #include "app/GameStateChecksum.h"
 #include "events/ScenEventRunner.h"
 #include "events/ScenEvent.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
@@ -38,6 +39,7 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
 {
     m_ownTermsRecomputed = 0;
     m_unitLinksRecomputed = 0;
+    m_taskLinksRecomputed = 0;
     if (&database != m_database || ChecksumCacheStamp(database, ScenRealForce::GetStaticClassID()) != m_unitStamp ||
         ChecksumCacheStamp(database, ScenTask::GetStaticClassID()) != m_taskStamp)
         Rebuild(database);
@@ -45,9 +47,12 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
     // a unit or task may (their stamps, above, walk the lists again).
     const std::uint64_t opPlanStamp = ChecksumCacheStamp(database, ScenOpPlan::GetStaticClassID());
     const std::uint64_t missionPlanStamp = ChecksumCacheStamp(database, ScenMissionPlan::GetStaticClassID());
+    const std::uint64_t forceGroupStamp = ChecksumCacheStamp(database, ScenForceGroup::GetStaticClassID());
     const bool plansHold = opPlanStamp == m_opPlanStamp && missionPlanStamp == m_missionPlanStamp;
+    const bool groupsHold = forceGroupStamp == m_forceGroupStamp;
     m_opPlanStamp = opPlanStamp;
     m_missionPlanStamp = missionPlanStamp;
+    m_forceGroupStamp = forceGroupStamp;
 
     // The tasks first: the units' kept link terms then look at modification
     // counts the task walk has just read. The order of the terms does not
@@ -55,15 +60,17 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
     std::uint32_t sum = 0;
     for (TaskEntry& entry : m_tasks) {
         const ScenTask& task = *entry.task;
+        bool unchanged = true;
         if (task.GetModificationCount() != entry.modificationCount) {
             entry.modificationCount = task.GetModificationCount();
             const ChecksumTaskOwnTerms own = ComputeChecksumTaskOwnTerms(task);
             entry.ownHead = own.head;
             entry.ownWithForce = own.withForce;
             ++m_ownTermsRecomputed;
+            unchanged = false;
         }
         bool hasForce = false;
-        const std::uint32_t links = ComputeChecksumTaskLinkTerm(task, entry.keptPoints, hasForce);
+        const std::uint32_t links = TaskLinkTerm(entry, plansHold && groupsHold && unchanged, hasForce);
         sum += entry.ownHead + (hasForce ? entry.ownWithForce + links : 0u);
     }
     for (UnitEntry& entry : m_units) {
@@ -83,6 +90,30 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
     sum += ComputeChecksumSidesTerm(database);
     sum += static_cast<std::uint32_t>(GetRandomSeed());
     return static_cast<std::int32_t>(sum);
+}
+
+std::uint32_t GameStateChecksumCache::TaskLinkTerm(TaskEntry& entry, bool linksMayHold, bool& hasForce)
+{
+    const ScenTask& task = *entry.task;
+    const std::uint32_t freshTerms = ComputeChecksumTaskFreshLinkTerms(task, entry.keptPoints, hasForce);
+    // Without a force the link terms do not count.
+    if (!hasForce)
+        return 0;
+    TaskLinks& links = entry.links;
+    const CPodIDPtr<ScenEvent>& event = task.GetTaskEventReference();
+    if (linksMayHold && links.known &&
+        (links.eventNull ? event.IsNull() : event.GetHandle().GetLoadedObject() == links.event))
+        return freshTerms + links.term;
+
+    ++m_taskLinksRecomputed;
+    bool linked = false;
+    links.term = ComputeChecksumTaskLinkTerm(task, entry.keptPoints, linked) - freshTerms;
+    // As for a unit's: an event reference that names no event in memory is
+    // read afresh each time.
+    links.eventNull = event.IsNull();
+    links.event = event.GetHandle().GetLoadedObject();
+    links.known = links.eventNull || links.event != nullptr;
+    return freshTerms + links.term;
 }
 
 GameStateChecksumCache::WatchedObject GameStateChecksumCache::Watch(const CPodPersistent* object)

@@ -55,6 +55,9 @@ public:
     std::int32_t GetOwnTermsRecomputed() const noexcept { return m_ownTermsRecomputed; }
     // How many units' link terms the last Compute read afresh (bases always are).
     std::int32_t GetUnitLinksRecomputed() const noexcept { return m_unitLinksRecomputed; }
+    // How many tasks' link terms beside their force's and route's the last
+    // Compute read afresh.
+    std::int32_t GetTaskLinksRecomputed() const noexcept { return m_taskLinksRecomputed; }
 
 private:
     // An object a unit's link terms read through, and its modification count then.
@@ -89,6 +92,19 @@ private:
         std::uint32_t ownTerm = 0;
         UnitLinks links;
     };
+    // A task's link terms beside those read afresh each time (its force's,
+    // its route's and its first preceding and following tasks', see
+    // ComputeChecksumTaskFreshLinkTerms): its assigner, force group, event and
+    // mission plan. Kept while the task is unchanged, the indices of the
+    // objects they name have kept their stamps and its event reference holds
+    // the object it held.
+    struct TaskLinks
+    {
+        bool known = false;
+        bool eventNull = true;
+        const CPodPersistent* event = nullptr;
+        std::uint32_t term = 0;
+    };
     struct TaskEntry
     {
         ScenTask* task = nullptr;
@@ -97,12 +113,16 @@ private:
         std::uint32_t ownHead = 0;
         std::uint32_t ownWithForce = 0;
         ChecksumKeptRoutePoints keptPoints;
+        TaskLinks links;
     };
 
     std::int32_t ComputeKept(CPodDatabase& database);
     void Rebuild(CPodDatabase& database);
     // The unit's link terms, kept while what they read holds.
     std::uint32_t UnitLinkTerm(UnitEntry& entry, bool linksMayHold);
+    // The task's link terms, those not read afresh kept while what they
+    // read holds.
+    std::uint32_t TaskLinkTerm(TaskEntry& entry, bool linksMayHold, bool& hasForce);
     static WatchedObject Watch(const CPodPersistent* object);
     // The object has not changed since it was watched.
     static bool WatchHolds(const WatchedObject& watched);
@@ -113,9 +133,11 @@ private:
     // The stamps of the plans' indices when the units' link terms were kept.
     std::uint64_t m_opPlanStamp = 0;
     std::uint64_t m_missionPlanStamp = 0;
+    std::uint64_t m_forceGroupStamp = 0;
     std::vector<UnitEntry> m_units;
     std::vector<TaskEntry> m_tasks;
     std::int32_t m_ownTermsRecomputed = 0;
     std::int32_t m_unitLinksRecomputed = 0;
+    std::int32_t m_taskLinksRecomputed = 0;
     ScenEventTimes* m_eventTimes = nullptr;
 };

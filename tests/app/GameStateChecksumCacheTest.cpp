@@ -52,6 +52,7 @@ struct ChecksumCacheWorld
     std::int32_t Afresh() { return ComputeGameStateChecksumAfresh(*world.scenarioDatabase); }
     std::int32_t Recomputed() { return world.scenarioDatabase->GetChecksumCache().GetOwnTermsRecomputed(); }
     std::int32_t LinksRecomputed() { return world.scenarioDatabase->GetChecksumCache().GetUnitLinksRecomputed(); }
+    std::int32_t TaskLinksRecomputed() { return world.scenarioDatabase->GetChecksumCache().GetTaskLinksRecomputed(); }
 
     // The unit on the task, under a mission plan whose mission is another
     // task of the type given; the checksum kept with it all.
@@ -195,19 +196,67 @@ TEST(GameStateChecksumCacheChangesTest, AUnitsKeptLinkTermsFollowWhatTheyRead)
     }
 }
 
+// A task's link terms beside its force's, route's and neighbours' are kept
+// while nothing they read moves; those are read afresh. Each change here
+// leaves the task alone, after the state it starts from was kept.
+TEST(GameStateChecksumCacheChangesTest, ATasksKeptLinkTermsFollowWhatTheyRead)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&)> prepare;
+        std::function<void(ChecksumCacheWorld&)> make;
+    };
+    const Case cases[] = {
+        {"the task's event leaves the database",
+         [](auto& t) { t.task->SetTaskEvent(t.world.template Add<ScenReceiveOrdersEvent>()); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task->GetTaskEvent()); }},
+        {"the task's mission plan leaves the database",
+         [](auto& t) { t.task->SetMissionPlan(t.world.template Add<ScenMissionPlan>()); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task->GetMissionPlan()); }},
+        {"the task's assigner leaves the database", [](auto& t) { t.task->SetAssigner(t.head); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.head); }},
+        {"the task's force group takes another force", [](auto&) {},
+         [](auto& t) { t.task->GetForceGroup()->SetRootForce(t.head); }},
+        {"a first following task put in the task's list in place",
+         [](auto& t) { t.world.template Add<ScenTask>()->SetType(TaskType::kDefend); },
+         [](auto& t) {
+             for (CPodObjectIterator<ScenTask> it(t.world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
+                 if (it.Current() != t.task)
+                     t.task->GetFollowingTasks().push_back(CPodIDPtr<ScenTask>(it.Current()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld fresh;
+        c.prepare(fresh);
+        const std::int32_t before = fresh.Kept();
+        ASSERT_EQ(before, fresh.Afresh());
+        const std::int32_t taskCount = fresh.task->GetModificationCount();
+        c.make(fresh);
+        ASSERT_EQ(fresh.task->GetModificationCount(), taskCount) << "the task itself is left alone";
+        const std::int32_t after = fresh.Kept();
+        EXPECT_EQ(after, fresh.Afresh());
+        EXPECT_NE(after, before) << "the change counts in the checksum";
+    }
+}
+
 TEST_F(GameStateChecksumCacheTest, OnlyWhatChangedIsWorkedOutAgain)
 {
     Kept();
     EXPECT_EQ(Recomputed(), 4) << "first: every unit and task";
     EXPECT_EQ(LinksRecomputed(), 3) << "first: every unit";
+    EXPECT_EQ(TaskLinksRecomputed(), 1) << "first: the task";
     Kept();
     EXPECT_EQ(Recomputed(), 0) << "nothing changed";
     EXPECT_EQ(LinksRecomputed(), 1) << "nothing changed: the base's depot alone is read again";
+    EXPECT_EQ(TaskLinksRecomputed(), 0);
     unit->SetPersonnel(120);
     task->SetPriority(CPodFloat(3));
     EXPECT_EQ(Kept(), Afresh());
     EXPECT_EQ(Recomputed(), 2);
     EXPECT_EQ(LinksRecomputed(), 2) << "the base and the changed unit";
+    EXPECT_EQ(TaskLinksRecomputed(), 1) << "the changed task";
     // A new object of another class leaves the units and tasks alone.
     world.Add<ScenForceGroup>();
     Kept();
