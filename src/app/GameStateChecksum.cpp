@@ -362,9 +362,16 @@ void ChecksumAddSupplyRunFields(Sum& sum, const std::vector<const ScenSupplyTran
 template <class Sum>
 void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
 {
-    // The entries in the depot's stored order, resolved once.
-    std::vector<const ScenResupplyRequest*> requests;
-    std::vector<ChecksumSupplyRequest> requestRows;
+    // The entries in the depot's stored order, resolved once, into lists
+    // kept for the next depot: a checksum after every tick allocates nothing.
+    thread_local std::vector<const ScenResupplyRequest*> requests;
+    thread_local std::vector<ChecksumSupplyRequest> requestRows;
+    thread_local std::vector<const ScenSupplyTransportEvent*> runs;
+    thread_local std::vector<ChecksumSupplyRun> runRows;
+    requests.clear();
+    requestRows.clear();
+    runs.clear();
+    runRows.clear();
     requests.reserve(static_cast<std::size_t>(depot.GetRequests().GetSize()));
     for (const CPodIDPtr<ScenResupplyRequest>& entry : depot.GetRequests()) {
         const ScenResupplyRequest* request = entry.Get();
@@ -372,8 +379,6 @@ void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
         if (request != nullptr)
             requestRows.push_back({request->GetState(), request->GetPriority()});
     }
-    std::vector<const ScenSupplyTransportEvent*> runs;
-    std::vector<ChecksumSupplyRun> runRows;
     runs.reserve(static_cast<std::size_t>(depot.GetSupplyRuns().GetSize()));
     for (const CPodIDPtr<ScenSupplyTransportEvent>& entry : depot.GetSupplyRuns()) {
         const ScenSupplyTransportEvent* run = entry.Get();

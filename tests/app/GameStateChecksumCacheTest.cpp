@@ -119,6 +119,15 @@ TEST(GameStateChecksumCacheChangesTest, EveryKindOfChangeIsFollowed)
         {"the route emptied", [](auto& t) { t.task->GetRoute().Reset(); }},
         {"a base's depot gains a drawing unit, the base untouched",
          [](auto& t) { t.base->GetDepot().AddDrawingUnit(t.head); }},
+        // The base's depot counts the bases among its drawing units, one of
+        // which the walk meets after the base.
+        {"a unit drawing from the base, after it in the walk, becomes a base, the base untouched",
+         [](auto& t) {
+             ScenRealForce* late = t.world.AddUnit(t.world.builder.GetInfantryBattalion(), 100);
+             t.base->GetDepot().AddDrawingUnit(late);
+             ASSERT_EQ(t.Kept(), t.Afresh());
+             late->SetEstab(t.world.builder.GetSupplyBase());
+         }},
         {"a unit joins", [](auto& t) { t.world.AddUnit(t.world.builder.GetTankCompany(), 60); }},
         {"a unit leaves", [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit); }},
         {"a task leaves", [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task); }},
