@@ -1,22 +1,28 @@
 // The sample battle (content/sample/battle.json: the guns shell the far
 // bank, the assault crosses the river by the bridge and the ford, air strikes
-// are called on the enemy armour) played headless for a game day on one
-// core, recorded and replayed with every tick verified; then the same battle
-// with every unit of the scenario set out four times (Scenarios/Sample-4x.tvs
-// of the built content: each copy on its own tile of the map, the battle's
-// orders and strikes given to each copy's own units).
+// are called on the enemy armour; content/sample/computer-plan.json: the
+// other side defends the far bank and holds its armour back) played headless
+// for a game day on one core, recorded and replayed with every tick verified;
+// then the same battle with every unit of the scenario set out four and
+// sixteen times (Scenarios/Sample-4x.tvs and Sample-16x.tvs of the built
+// content: each copy on its own tile of the map, both sides' orders and the
+// strikes given to each copy's own units).
 //
 // Counters, for the live game ("play_") and the replay ("replay_"):
 //   min_per_s        game minutes per wall second
 //   seconds          wall seconds of the pass
 // and replay_over_play (the replay's time over the play's: goal at most
 // 1.2), over_1x (this size's play time over the battle's own: goal at most 5
-// at four times the units), units, events, and peak_MB (the peak resident
-// memory of this size's run alone). Each size then prints where the play's
-// time went: every event type's runs, their time and share of the pass,
-// each minute's step (every unit's upkeep, the sides' step) and each tick's
-// checksum and recording beside them, and the rest. Goal of the battle
-// itself: at least 200 game minutes per second.
+// at four times the units), units, events, peak_MB (the peak resident
+// memory of this size's run alone), checksum_percent (the share of the
+// play's time the checksum after every tick took: goal under 5 %) and
+// checksum_us_per_unit_minute (its time per unit and game minute, which
+// holds at every size while the checksum grows with the units alone). Each
+// size then prints where the play's time went: every event type's runs,
+// their time and share of the pass, each minute's step (every unit's
+// upkeep, the sides' step), each tick's checksum and the rest of its
+// recording beside them, and the rest. Goal of the battle itself: at least
+// 200 game minutes per second.
 #include <benchmark/benchmark.h>
 
 #include "BenchHeadlessRun.h"
@@ -51,6 +57,7 @@ constexpr std::int32_t kBattleGameMinutes = 24 * 60;
 constexpr double kBattleGoalMinutesPerSecond = 200.0;
 constexpr double kBattleGoalScaledOverOne = 5.0;
 constexpr double kBattleGoalReplayOverPlay = 1.2;
+constexpr double kBattleGoalChecksumPercent = 5.0;
 
 // The play time of the battle at its own size, for the larger one's ratio.
 double g_battlePlaySecondsAtOne = 0.0;
@@ -70,11 +77,12 @@ std::string BattleCopyName(const std::string& name, int copy) {
   return copy == 1 ? name : name + " #" + std::to_string(copy);
 }
 
-// The battle plan given to each copy: every order to the copy's own unit,
-// aimed at the copy's own enemy or along waypoints shifted onto its tile,
-// and every strike on the copy's own target.
-HeadlessPlan BattlePlanForCopies(int copies) {
-  const ContentJson battle = ContentJson::Load(kBattleSampleSource / "battle.json");
+// A plan of the battle given to each copy: every order to the copy's own
+// unit, aimed at the copy's own enemy or along waypoints shifted onto its
+// tile, and every strike on the copy's own target. The plan file's side
+// stays.
+HeadlessPlan BattlePlanForCopies(const std::string& file, int copies) {
+  const ContentJson battle = ContentJson::Load(kBattleSampleSource / file);
   constexpr std::int32_t kLargest = 1000000;
   std::string orders;
   std::string strikes;
@@ -98,11 +106,15 @@ HeadlessPlan BattlePlanForCopies(int copies) {
       }
       orders += " }";
     }
-    for (const ContentJson& strike : battle.Objects("strikes", 0, HeadlessPlan::kMaxStrikes))
-      strikes += (strikes.empty() ? "" : ",") + std::string("{ \"target\": \"") +
-                 BattleCopyName(strike.String("target"), copy) + "\" }";
+    if (battle.Has("strikes"))
+      for (const ContentJson& strike : battle.Objects("strikes", 0, HeadlessPlan::kMaxStrikes))
+        strikes += (strikes.empty() ? "" : ",") + std::string("{ \"target\": \"") +
+                   BattleCopyName(strike.String("target"), copy) + "\" }";
   }
-  return HeadlessPlan::Parse("{ \"orders\": [" + orders + "], \"strikes\": [" + strikes + "] }", "battle plan");
+  const std::string side = battle.Has("side") ? "\"side\": \"" + battle.String("side") + "\", " : "";
+  return HeadlessPlan::Parse("{ " + side + "\"orders\": [" + orders + "]" +
+                                 (strikes.empty() ? "" : ", \"strikes\": [" + strikes + "]") + " }",
+                             file + " for " + std::to_string(copies) + " copies");
 }
 
 // Every event type of the pass, costliest first (then by name), with its
@@ -143,7 +155,8 @@ void BM_SampleBattleDay(benchmark::State& state) {
   settings.scenario = scenario;
   settings.recording = folder / "battle.tvr";
   settings.minutes = kBattleGameMinutes;
-  settings.plan = BattlePlanForCopies(copies);
+  settings.plan = BattlePlanForCopies("battle.json", copies);
+  settings.computerPlan = BattlePlanForCopies("computer-plan.json", copies);
   const std::int64_t units = BenchCountUnits(scenario);
   const bool peakReset = BenchResetPeakMemory();
 
@@ -172,6 +185,16 @@ void BM_SampleBattleDay(benchmark::State& state) {
     if (copies == 1) g_battlePlaySecondsAtOne = play;
     if (copies > 1 && g_battlePlaySecondsAtOne > 0.0) state.counters["over_1x"] = play / g_battlePlaySecondsAtOne;
     BattlePrintWhereTheTimeGoes(copies, playTimes, play);
+    const double checksumSeconds =
+        static_cast<double>(playTimes.GetNanoseconds(ScenEventTimes::kTickChecksumKey)) / 1e9;
+    const double unitMinutes = static_cast<double>(units) * static_cast<double>(summary.live.minutesRun);
+    const double checksumPercent = 100.0 * checksumSeconds / play;
+    const double checksumPerUnitMinute = unitMinutes > 0.0 ? checksumSeconds * 1e6 / unitMinutes : 0.0;
+    state.counters["checksum_percent"] = checksumPercent;
+    state.counters["checksum_us_per_unit_minute"] = checksumPerUnitMinute;
+    std::printf("  the checksum after every tick: %.2f%% of the play's time (goal under %.0f%%), %.3f us per unit "
+                "and game minute\n",
+                checksumPercent, kBattleGoalChecksumPercent, checksumPerUnitMinute);
     std::printf("  goals: %.0f game minutes per second%s (goal at least %.0f at 1x), replay %.2f of the play's time "
                 "(goal at most %.1f)",
                 static_cast<double>(summary.live.minutesRun) / play, oneCore ? " on one core" : "",
@@ -190,6 +213,6 @@ void BM_SampleBattleDay(benchmark::State& state) {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(BM_SampleBattleDay)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SampleBattleDay)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

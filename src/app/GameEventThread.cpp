@@ -1,6 +1,7 @@
 #include "app/GameEventThread.h"
 
 #include "app/GameNetworkLink.h"
+#include "app/GameStateChecksum.h"
 #include "app/GameSpeedManager.h"
 #include "app/GameStateRecorder.h"
 #include "forces/ScenRealForce.h"
@@ -266,13 +267,38 @@ void GameEventThread::Tick(std::vector<std::int32_t>& notifications)
             m_network->MinuteDone();
     }
     if (m_recorder != nullptr) {
-        const auto started = m_eventTimes != nullptr ? std::chrono::steady_clock::now()
-                                                     : std::chrono::steady_clock::time_point();
-        m_recorder->TickStep();
-        if (m_eventTimes != nullptr)
-            m_eventTimes->Add(ScenEventTimes::kTickRecordingKey, "each tick's checksum and recording",
-                              GameEventThreadNanosecondsSince(started));
+        CPodDatabase* database = m_eventTimes != nullptr ? m_scenario->GetDatabase() : nullptr;
+        if (database == nullptr)
+            m_recorder->TickStep();
+        else
+            TimedRecorderTickStep(*database);
     }
+}
+
+void GameEventThread::TimedRecorderTickStep(CPodDatabase& database)
+{
+    // The checksum the recorder asks for times itself under its own key; the
+    // recording is what the step took beside it.
+    struct ChecksumTimes
+    {
+        ChecksumTimes(CPodDatabase& database, ScenEventTimes* times) : database(database)
+        {
+            SetGameStateChecksumTimes(database, times);
+        }
+        ~ChecksumTimes() { SetGameStateChecksumTimes(database, nullptr); }
+        ChecksumTimes(const ChecksumTimes&) = delete;
+        ChecksumTimes& operator=(const ChecksumTimes&) = delete;
+        CPodDatabase& database;
+    };
+    const auto started = std::chrono::steady_clock::now();
+    const std::int64_t checksumBefore = m_eventTimes->GetNanoseconds(ScenEventTimes::kTickChecksumKey);
+    {
+        const ChecksumTimes timed(database, m_eventTimes);
+        m_recorder->TickStep();
+    }
+    const std::int64_t checksum = m_eventTimes->GetNanoseconds(ScenEventTimes::kTickChecksumKey) - checksumBefore;
+    m_eventTimes->Add(ScenEventTimes::kTickRecordingKey, "each tick's recording (beside its checksum)",
+                      GameEventThreadNanosecondsSince(started) - checksum);
 }
 
 bool GameEventThread::WaitForInterface()

@@ -82,8 +82,8 @@ public:
     void SetEventWatch(ScenEventRunner::EventWatch watch) { m_runner.SetEventWatch(std::move(watch)); }
     // Before the start: where each event's run is timed by its class (none
     // by default).
-    // The minute's step and the tick's checksum and recording are timed
-    // beside them.
+    // The minute's step, the tick's checksum and the rest of its recording
+    // are timed beside them, each under its own key.
     void SetEventTimes(ScenEventTimes* times) noexcept
     {
         m_runner.SetEventTimes(times);
@@ -126,6 +126,8 @@ private:
     void ApplyAction(GameRecordedAction& action);
     void RunEndOfGameStepOnce();
     void Tick(std::vector<std::int32_t>& notifications);
+    // The recorder's step of the tick, its checksum and the rest timed apart.
+    void TimedRecorderTickStep(CPodDatabase& database);
     bool WaitForInterface();
     void Publish(std::int32_t speed, bool loopEnded);
     void SendNotifications(std::vector<std::int32_t>& notifications);

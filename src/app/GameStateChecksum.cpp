@@ -362,9 +362,16 @@ void ChecksumAddSupplyRunFields(Sum& sum, const std::vector<const ScenSupplyTran
 template <class Sum>
 void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
 {
-    // The entries in the depot's stored order, resolved once.
-    std::vector<const ScenResupplyRequest*> requests;
-    std::vector<ChecksumSupplyRequest> requestRows;
+    // The entries in the depot's stored order, resolved once, into lists
+    // kept for the next depot: a checksum after every tick allocates nothing.
+    thread_local std::vector<const ScenResupplyRequest*> requests;
+    thread_local std::vector<ChecksumSupplyRequest> requestRows;
+    thread_local std::vector<const ScenSupplyTransportEvent*> runs;
+    thread_local std::vector<ChecksumSupplyRun> runRows;
+    requests.clear();
+    requestRows.clear();
+    runs.clear();
+    runRows.clear();
     requests.reserve(static_cast<std::size_t>(depot.GetRequests().GetSize()));
     for (const CPodIDPtr<ScenResupplyRequest>& entry : depot.GetRequests()) {
         const ScenResupplyRequest* request = entry.Get();
@@ -372,8 +379,6 @@ void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
         if (request != nullptr)
             requestRows.push_back({request->GetState(), request->GetPriority()});
     }
-    std::vector<const ScenSupplyTransportEvent*> runs;
-    std::vector<ChecksumSupplyRun> runRows;
     runs.reserve(static_cast<std::size_t>(depot.GetSupplyRuns().GetSize()));
     for (const CPodIDPtr<ScenSupplyTransportEvent>& entry : depot.GetSupplyRuns()) {
         const ScenSupplyTransportEvent* run = entry.Get();
@@ -543,6 +548,31 @@ void ChecksumAddUnit(Sum& sum, const ScenRealForce& unit)
 
 // ----- Task -----
 
+// The first task before the task and the first after it.
+template <class Sum>
+void ChecksumAddTaskSequence(Sum& sum, const ScenTask& task)
+{
+    const auto& preceding = task.GetPrecedingTasks();
+    const auto& following = task.GetFollowingTasks();
+    ChecksumAddObject(sum, "firstPrecedingTask", preceding.empty() ? nullptr : preceding.front().Get());
+    ChecksumAddObject(sum, "firstFollowingTask", following.empty() ? nullptr : following.front().Get());
+}
+
+// A task with a force: whether the force stands at the task's location and
+// the route's terms, or the mark of no route.
+template <class Sum>
+void ChecksumAddTaskRoute(Sum& sum, const ScenTask& task)
+{
+    if (task.HasRoute()) {
+        ChecksumAddFlag(sum, "forceAtLocation", task.IsForceAtLocation(), 8967, 352354);
+        // The stored route is what bringing it up to date without
+        // recomputing gives.
+        ChecksumAddRoute(sum, task.GetRoute().GetRoute());
+    } else {
+        ChecksumAddInt(sum, "noRoute", -9654);
+    }
+}
+
 template <class Sum>
 void ChecksumAddTask(Sum& sum, const ScenTask& task)
 {
@@ -557,16 +587,8 @@ void ChecksumAddTask(Sum& sum, const ScenTask& task)
         sum.NoteForce();
     }
     sum.BeginForceTerms();
-    if constexpr (Sum::kLinks) {
-        if (task.HasRoute()) {
-            ChecksumAddFlag(sum, "forceAtLocation", task.IsForceAtLocation(), 8967, 352354);
-            // The stored route is what bringing it up to date without
-            // recomputing gives.
-            ChecksumAddRoute(sum, task.GetRoute().GetRoute());
-        } else {
-            ChecksumAddInt(sum, "noRoute", -9654);
-        }
-    }
+    if constexpr (Sum::kLinks)
+        ChecksumAddTaskRoute(sum, task);
     if constexpr (Sum::kOwn) {
         ChecksumAddInt(sum, "status", task.GetStatus());
         ChecksumAddTime(sum, "startTime", task.GetStartTime());
@@ -603,10 +625,7 @@ void ChecksumAddTask(Sum& sum, const ScenTask& task)
     // after it, how long support was asked for, and whether it was asked.
     if constexpr (Sum::kLinks) {
         ChecksumAddObject(sum, "missionPlan", task.GetMissionPlan());
-        const auto& preceding = task.GetPrecedingTasks();
-        const auto& following = task.GetFollowingTasks();
-        ChecksumAddObject(sum, "firstPrecedingTask", preceding.empty() ? nullptr : preceding.front().Get());
-        ChecksumAddObject(sum, "firstFollowingTask", following.empty() ? nullptr : following.front().Get());
+        ChecksumAddTaskSequence(sum, task);
     }
     if constexpr (Sum::kOwn) {
         sum.Add("supportDuration", task.GetSupportDuration().GetMinutes());
@@ -663,6 +682,20 @@ std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRout
     return sum.Get();
 }
 
+std::uint32_t ComputeChecksumTaskFreshLinkTerms(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints,
+                                                bool& hasForce)
+{
+    const ScenRealForce* force = task.GetForce();
+    hasForce = force != nullptr;
+    if (!hasForce)
+        return 0;
+    ChecksumLinkSum sum(&keptPoints, nullptr);
+    ChecksumAddTaskRoute(sum, task);
+    ChecksumAddObject(sum, "force", force);
+    ChecksumAddTaskSequence(sum, task);
+    return sum.Get();
+}
+
 std::uint32_t ComputeChecksumRouteTerm(const FPRouteOutput& route)
 {
     return ChecksumTerm<ChecksumSum, FPRouteOutput>(route, &ChecksumAddRoute<ChecksumSum>);
@@ -706,6 +739,12 @@ std::int32_t ComputeGameStateChecksum(CPodDatabase& scenarioDatabase)
     if (auto* scenario = dynamic_cast<ScenPodDatabase*>(&scenarioDatabase))
         return scenario->GetChecksumCache().Compute(scenarioDatabase);
     return ComputeGameStateChecksumAfresh(scenarioDatabase);
+}
+
+void SetGameStateChecksumTimes(CPodDatabase& scenarioDatabase, ScenEventTimes* times)
+{
+    if (auto* scenario = dynamic_cast<ScenPodDatabase*>(&scenarioDatabase))
+        scenario->GetChecksumCache().SetEventTimes(times);
 }
 
 std::int32_t ComputeGameStateChecksumAfresh(CPodDatabase& scenarioDatabase)

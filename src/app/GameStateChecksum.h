@@ -11,6 +11,7 @@ class ScenDepot;
 class ScenRealForce;
 class ScenSide;
 class ScenTask;
+struct ScenEventTimes;
 
 // Condenses the state of the simulation into one int32: every unit (with the
 // depot of every base, its requests and supply runs), every task (with its
@@ -32,6 +33,11 @@ std::int32_t ComputeGameStateChecksumAfresh(CPodDatabase& scenarioDatabase);
 // The same checksum of the current scenario's database; the random state alone
 // when there is no current scenario.
 std::int32_t ComputeGameStateChecksum();
+
+// While times is set, every checksum of the scenario database adds its wall
+// time to it under ScenEventTimes::kTickChecksumKey (null: not timed). Does
+// nothing for a database that is not a scenario's.
+void SetGameStateChecksumTimes(CPodDatabase& scenarioDatabase, ScenEventTimes* times);
 
 // The terms of single objects, as the checksum adds them.
 std::uint32_t ComputeChecksumUnitTerm(const ScenRealForce& unit);
@@ -70,6 +76,13 @@ struct ChecksumKeptRoutePoints
 // is all that counts: the link terms are then 0). The route's points term
 // comes from keptPoints while the stamp holds, and is kept there otherwise.
 std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints, bool& hasForce);
+// The part of a task's link terms that is read afresh each time even where
+// the rest is kept: its force's term, whether the force stands at the task's
+// location, the route's terms, and its first preceding and following tasks;
+// 0 without a force. A force moves, a route is changed in place and the task
+// lists are open to change without the task's modification count moving.
+std::uint32_t ComputeChecksumTaskFreshLinkTerms(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints,
+                                                bool& hasForce);
 
 // A supply request of a depot as the depot term counts it: its state (0
 // unprocessed .. 12 suspended for want of transport; 13 and 14 count as open)

@@ -22,9 +22,17 @@ struct ScenEventTimes
         std::int64_t nanoseconds = 0;
     };
     // The work of a tick beside the events, under keys no class takes.
+    static constexpr std::int32_t kTickChecksumKey = -3;
     static constexpr std::int32_t kMinuteStepKey = -2;
     static constexpr std::int32_t kTickRecordingKey = -1;
     std::map<std::int32_t, Entry> byClass;
+
+    // The nanoseconds counted under the key so far (0 for none).
+    std::int64_t GetNanoseconds(std::int32_t key) const
+    {
+        const auto found = byClass.find(key);
+        return found != byClass.end() ? found->second.nanoseconds : 0;
+    }
 
     void Add(std::int32_t key, const char* name, std::int64_t nanoseconds)
     {

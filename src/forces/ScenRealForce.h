@@ -162,6 +162,9 @@ public:
     ScenOpPlan* GetOpPlan() const;
     void SetOpPlan(ScenOpPlan* plan);
     ScenEvent* GetCurrentEvent() const;
+    // The reference itself: whether it still names the object it named is
+    // told without reading the object.
+    const CPodIDPtr<ScenEvent>& GetCurrentEventReference() const noexcept { return m_currentEvent; }
     // Records the type of the event it replaces and cancels that event
     // unless it is executing now.
     void SetCurrentEvent(ScenEvent* event);

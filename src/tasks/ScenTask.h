@@ -276,6 +276,9 @@ public:
     void AddCompletionEvent(ScenCompleteMissionEvent* event);
     void RemoveCompletionEvent(const ScenCompleteMissionEvent* event);
     ScenEvent* GetTaskEvent() const;
+    // The reference itself: whether it still names the object it named is
+    // told without reading the object.
+    const CPodIDPtr<ScenEvent>& GetTaskEventReference() const noexcept { return m_taskEvent; }
     // Null also clears the current event of the force whose task this is.
     void SetTaskEvent(ScenEvent* event);
     bool GetEventStartedFlag() const noexcept { return m_eventStartedFlag != 0; }

@@ -10,6 +10,10 @@
 #include "forces/ForceTestWorld.h"
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenRoute.h"
+#include "pod/CPodObjectIterator.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -47,6 +51,22 @@ struct ChecksumCacheWorld
     std::int32_t Kept() { return ComputeGameStateChecksum(*world.scenarioDatabase); }
     std::int32_t Afresh() { return ComputeGameStateChecksumAfresh(*world.scenarioDatabase); }
     std::int32_t Recomputed() { return world.scenarioDatabase->GetChecksumCache().GetOwnTermsRecomputed(); }
+    std::int32_t LinksRecomputed() { return world.scenarioDatabase->GetChecksumCache().GetUnitLinksRecomputed(); }
+    std::int32_t TaskLinksRecomputed() { return world.scenarioDatabase->GetChecksumCache().GetTaskLinksRecomputed(); }
+
+    // The unit on the task, under a mission plan whose mission is another
+    // task of the type given; the checksum kept with it all.
+    ScenMissionPlan* PlanTheUnitsTask(std::int32_t missionType)
+    {
+        auto* mission = world.Add<ScenTask>();
+        mission->SetType(missionType);
+        auto* plan = world.Add<ScenMissionPlan>();
+        plan->SetMissionTask(mission);
+        task->SetMissionPlan(plan);
+        unit->SetTask(task);
+        EXPECT_EQ(Kept(), Afresh());
+        return plan;
+    }
 
     ForceTestWorld world;
     ScenRealForce* head = nullptr;
@@ -99,6 +119,15 @@ TEST(GameStateChecksumCacheChangesTest, EveryKindOfChangeIsFollowed)
         {"the route emptied", [](auto& t) { t.task->GetRoute().Reset(); }},
         {"a base's depot gains a drawing unit, the base untouched",
          [](auto& t) { t.base->GetDepot().AddDrawingUnit(t.head); }},
+        // The base's depot counts the bases among its drawing units, one of
+        // which the walk meets after the base.
+        {"a unit drawing from the base, after it in the walk, becomes a base, the base untouched",
+         [](auto& t) {
+             ScenRealForce* late = t.world.AddUnit(t.world.builder.GetInfantryBattalion(), 100);
+             t.base->GetDepot().AddDrawingUnit(late);
+             ASSERT_EQ(t.Kept(), t.Afresh());
+             late->SetEstab(t.world.builder.GetSupplyBase());
+         }},
         {"a unit joins", [](auto& t) { t.world.AddUnit(t.world.builder.GetTankCompany(), 60); }},
         {"a unit leaves", [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit); }},
         {"a task leaves", [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task); }},
@@ -115,16 +144,128 @@ TEST(GameStateChecksumCacheChangesTest, EveryKindOfChangeIsFollowed)
     }
 }
 
+// A unit's link terms are kept while nothing they read moves. Each change
+// here moves one thing they read and leaves the unit alone, after the state
+// it starts from was kept.
+TEST(GameStateChecksumCacheChangesTest, AUnitsKeptLinkTermsFollowWhatTheyRead)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&)> prepare;
+        std::function<void(ChecksumCacheWorld&)> make;
+    };
+    const Case cases[] = {
+        {"the unit's current event leaves the database",
+         [](auto& t) { t.unit->SetCurrentEvent(t.world.template Add<ScenReceiveOrdersEvent>()); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent()); }},
+        {"the unit's plan leaves the database", [](auto& t) { t.unit->SetOpPlan(t.world.template Add<ScenOpPlan>()); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit->GetOpPlan()); }},
+        {"the unit's task leaves the database", [](auto& t) { t.unit->SetTask(t.task); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task); }},
+        {"the unit's task changes type", [](auto& t) { t.unit->SetTask(t.task); },
+         [](auto& t) { t.task->SetType(TaskType::kDefend); }},
+        {"the unit's task gets a mission plan to rest",
+         [](auto& t) {
+             t.PlanTheUnitsTask(TaskType::kRest);
+             t.task->SetMissionPlan(nullptr);
+         },
+         [](auto& t) {
+             for (CPodObjectIterator<ScenMissionPlan> it(t.world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
+                 t.task->SetMissionPlan(it.Current());
+         }},
+        {"the mission plan's mission becomes a rest",
+         [](auto& t) {
+             t.PlanTheUnitsTask(TaskType::kMove);
+             t.world.template Add<ScenTask>()->SetType(TaskType::kRest);
+         },
+         [](auto& t) {
+             ScenMissionPlan* plan = t.task->GetMissionPlan();
+             for (CPodObjectIterator<ScenTask> it(t.world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
+                 if (it.Current()->GetType() == TaskType::kRest)
+                     plan->SetMissionTask(it.Current());
+         }},
+        {"the mission task's type becomes rest", [](auto& t) { t.PlanTheUnitsTask(TaskType::kMove); },
+         [](auto& t) { t.task->GetMissionPlan()->GetMissionTask()->SetType(TaskType::kRest); }},
+        {"the resting mission's plan leaves the database", [](auto& t) { t.PlanTheUnitsTask(TaskType::kRest); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task->GetMissionPlan()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld fresh;
+        c.prepare(fresh);
+        const std::int32_t before = fresh.Kept();
+        ASSERT_EQ(before, fresh.Afresh());
+        const std::int32_t unitCount = fresh.unit->GetModificationCount();
+        c.make(fresh);
+        ASSERT_EQ(fresh.unit->GetModificationCount(), unitCount) << "the unit itself is left alone";
+        const std::int32_t after = fresh.Kept();
+        EXPECT_EQ(after, fresh.Afresh());
+        EXPECT_NE(after, before) << "the change counts in the checksum";
+    }
+}
+
+// A task's link terms beside its force's, route's and neighbours' are kept
+// while nothing they read moves; those are read afresh. Each change here
+// leaves the task alone, after the state it starts from was kept.
+TEST(GameStateChecksumCacheChangesTest, ATasksKeptLinkTermsFollowWhatTheyRead)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&)> prepare;
+        std::function<void(ChecksumCacheWorld&)> make;
+    };
+    const Case cases[] = {
+        {"the task's event leaves the database",
+         [](auto& t) { t.task->SetTaskEvent(t.world.template Add<ScenReceiveOrdersEvent>()); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task->GetTaskEvent()); }},
+        {"the task's mission plan leaves the database",
+         [](auto& t) { t.task->SetMissionPlan(t.world.template Add<ScenMissionPlan>()); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task->GetMissionPlan()); }},
+        {"the task's assigner leaves the database", [](auto& t) { t.task->SetAssigner(t.head); },
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.head); }},
+        {"the task's force group takes another force", [](auto&) {},
+         [](auto& t) { t.task->GetForceGroup()->SetRootForce(t.head); }},
+        {"a first following task put in the task's list in place",
+         [](auto& t) { t.world.template Add<ScenTask>()->SetType(TaskType::kDefend); },
+         [](auto& t) {
+             for (CPodObjectIterator<ScenTask> it(t.world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
+                 if (it.Current() != t.task)
+                     t.task->GetFollowingTasks().push_back(CPodIDPtr<ScenTask>(it.Current()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld fresh;
+        c.prepare(fresh);
+        const std::int32_t before = fresh.Kept();
+        ASSERT_EQ(before, fresh.Afresh());
+        const std::int32_t taskCount = fresh.task->GetModificationCount();
+        c.make(fresh);
+        ASSERT_EQ(fresh.task->GetModificationCount(), taskCount) << "the task itself is left alone";
+        const std::int32_t after = fresh.Kept();
+        EXPECT_EQ(after, fresh.Afresh());
+        EXPECT_NE(after, before) << "the change counts in the checksum";
+    }
+}
+
 TEST_F(GameStateChecksumCacheTest, OnlyWhatChangedIsWorkedOutAgain)
 {
     Kept();
     EXPECT_EQ(Recomputed(), 4) << "first: every unit and task";
+    EXPECT_EQ(LinksRecomputed(), 3) << "first: every unit";
+    EXPECT_EQ(TaskLinksRecomputed(), 1) << "first: the task";
     Kept();
     EXPECT_EQ(Recomputed(), 0) << "nothing changed";
+    EXPECT_EQ(LinksRecomputed(), 1) << "nothing changed: the base's depot alone is read again";
+    EXPECT_EQ(TaskLinksRecomputed(), 0);
     unit->SetPersonnel(120);
     task->SetPriority(CPodFloat(3));
     EXPECT_EQ(Kept(), Afresh());
     EXPECT_EQ(Recomputed(), 2);
+    EXPECT_EQ(LinksRecomputed(), 2) << "the base and the changed unit";
+    EXPECT_EQ(TaskLinksRecomputed(), 1) << "the changed task";
     // A new object of another class leaves the units and tasks alone.
     world.Add<ScenForceGroup>();
     Kept();

@@ -1250,6 +1250,29 @@ TEST_F(HeadlessGameTest, TheKeptChecksumIsTheOneWorkedOutAfreshEveryMinuteOfPlay
     EXPECT_EQ(differed.load(), 0);
 }
 
+// The same through the sample battle, both sides given their orders: units
+// fight, rest, take and lose events and plans, bases draw supplies, while
+// most units' kept link terms stand from one tick to the next.
+TEST_F(HeadlessGameTest, TheKeptChecksumIsTheOneWorkedOutAfreshEveryMinuteOfTheBattle)
+{
+    settings.minutes = 240;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "battle.json");
+    settings.computerPlan = HeadlessPlan::Load(kSampleSource / "computer-plan.json");
+    std::atomic<int> compared{0};
+    std::atomic<int> differed{0};
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        CPodDatabase& database = *scenario.GetDatabase();
+        if (ComputeGameStateChecksum(database) != ComputeGameStateChecksumAfresh(database))
+            ++differed;
+        ++compared;
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    EXPECT_EQ(compared.load(), 2 * 240);
+    EXPECT_EQ(differed.load(), 0);
+}
+
 TEST_F(HeadlessGameTest, TheHumanSideScoresTimeOnTheGroundItHoldsAndTheSummaryShowsEachSidesStanding)
 {
     settings.minutes = 30;
