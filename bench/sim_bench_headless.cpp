@@ -16,8 +16,12 @@
 //                      woken again (its voluntary context switches, its own
 //                      250 ms progress timeouts included) per game minute
 // and replay_reads_per_min (the replay's reads of its recording per game
-// minute), replay_over_play (replay speed over play speed), units, and peak_MB (the
-// peak resident memory of this size's run alone).
+// minute), replay_over_play (replay speed over play speed, each measured as
+// game minutes per CPU second of the simulation thread, so that time the
+// thread spent waiting for a core another program held counts against
+// neither), replay_over_play_wall (the same by wall seconds, which a loaded
+// machine sways pass by pass), units, and peak_MB (the peak resident memory
+// of this size's run alone).
 #include <benchmark/benchmark.h>
 
 #include "BenchHeadlessRun.h"
@@ -262,11 +266,14 @@ void BM_SampleDayAtScale(benchmark::State& state) {
   const HeadlessGame::Pass* runs[2] = {&summary.live, &summary.replay};
   const char* names[2] = {"play_", "replay_"};
   double speeds[2] = {0.0, 0.0};
+  double cpuSpeeds[2] = {0.0, 0.0};
   for (int i = 0; i < 2; ++i) {
     const double minutes = static_cast<double>(runs[i]->minutesRun);
     if (minutes <= 0.0 || runs[i]->wallSeconds <= 0.0) continue;
     const std::string name = names[i];
     speeds[i] = minutes / runs[i]->wallSeconds;
+    if (passes[i].workCpuNanoseconds > 0)
+      cpuSpeeds[i] = minutes / (static_cast<double>(passes[i].workCpuNanoseconds) / 1e9);
     state.counters[name + "min_per_s"] = speeds[i];
     state.counters[name + "cpu_us_per_unit_min"] =
         static_cast<double>(passes[i].workCpuNanoseconds) / 1000.0 / (minutes * static_cast<double>(units));
@@ -279,7 +286,8 @@ void BM_SampleDayAtScale(benchmark::State& state) {
   if (summary.replay.minutesRun > 0)
     state.counters["replay_reads_per_min"] =
         static_cast<double>(summary.replay.recordingReads) / static_cast<double>(summary.replay.minutesRun);
-  state.counters["replay_over_play"] = speeds[0] > 0.0 ? speeds[1] / speeds[0] : 0.0;
+  state.counters["replay_over_play"] = cpuSpeeds[0] > 0.0 ? cpuSpeeds[1] / cpuSpeeds[0] : 0.0;
+  state.counters["replay_over_play_wall"] = speeds[0] > 0.0 ? speeds[1] / speeds[0] : 0.0;
   state.counters["units"] = static_cast<double>(units);
   state.counters["peak_MB"] = BenchPeakMegabytes(peakReset);
 

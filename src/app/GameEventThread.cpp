@@ -214,7 +214,8 @@ void GameEventThread::Run()
                 // A recorded action that ends the game ends it as a live one does.
                 RunEndOfGameStepOnce();
             }
-            if (!m_scenario->IsGameOver()) {
+            // A replay that has met its recording's end plays no tick past it.
+            if (!m_scenario->IsGameOver() && (m_recorder == nullptr || !m_recorder->IsStopRequested())) {
                 Tick(notifications);
                 RunEndOfGameStepOnce();
             }

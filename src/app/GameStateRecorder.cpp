@@ -562,6 +562,17 @@ bool GameStateRecorder::ReadTag(std::int32_t& tag, std::int64_t tick)
 
 std::unique_ptr<GameRecordedAction> GameStateRecorder::ReadNext()
 {
+    std::unique_ptr<GameRecordedAction> action = ReadNextAction();
+    // A replay told to stop at its recording's end stops as it meets it,
+    // before the run loop plays the tick whose checksum is missing: the game
+    // is left in the last state the recording holds, as the recorded game was.
+    if (!action && m_stopAtEnd && m_replayEnd && IsReplaying())
+        EndOfRecording();
+    return action;
+}
+
+std::unique_ptr<GameRecordedAction> GameStateRecorder::ReadNextAction()
+{
     if (!IsReplaying())
         return nullptr;
     const std::int64_t tick = m_tickSteps;

@@ -145,7 +145,9 @@ public:
     // rule: its actions are replayed, its checksums are not compared.
     bool IsChecksumRuleOlder() const noexcept { return m_checksumRuleOlder; }
 
-    // The simulation thread's three steps.
+    // The simulation thread's three steps. Under SetStopAtEnd, ReadNext
+    // ends the replay (and requests the stop) as soon as it meets the end
+    // of the records, before the tick it reads for is played.
     void WriteMessage(const GameRecordedAction& action);
     std::unique_ptr<GameRecordedAction> ReadNext();
     void TickStep();
@@ -165,6 +167,7 @@ public:
 private:
     class RecordingFile;
 
+    std::unique_ptr<GameRecordedAction> ReadNextAction();
     bool ReadTag(std::int32_t& tag, std::int64_t tick);
     void NoteReplayEnd(ReplayEnd::Kind kind, std::uint64_t offset, std::int64_t tick, const std::string& reason);
     void EndOfRecording();

@@ -566,53 +566,62 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     } else {
         pass.endMinutes = session.scenario->GetCurrentTime().GetMinutes();
         pass.finalChecksum = ComputeGameStateChecksum(session.document.GetScenarioDatabase());
-        pass.sides.clear();
-        for (std::int32_t i = 0; i < session.scenario->GetSideCount(); ++i) {
-            ScenSide* side = session.scenario->GetSide(i);
-            if (side == nullptr)
-                continue;
-            SideStanding standing{side->GetName(), side->GetVictoryPoints(), side->GetVictoryMeter().GetRaw(),
-                                  side->GetResultLevel(), side->GetSurrenderState()};
-            standing.suppliedAmmo = side->GetDump2().GetAmmo();
-            standing.suppliedBasics = side->GetDump2().GetBasics();
-            standing.suppliedFuel = side->GetDump2().GetFuel();
-            standing.airSorties = side->GetAirSorties().GetSize() + side->GetAirSorties2().GetSize();
-            standing.reinforcementsArrived = HeadlessCountArrivedReinforcements(*side);
-            if (const ScenSide* enemy = side->GetEnemySide()) {
-                standing.menLost = enemy->GetPersonnelLosses();
-                standing.vehiclesLost = enemy->GetVehicleLosses();
-            }
-            const ScenSide::SupplyTally& tally = side->GetSupplyTally();
-            standing.supplyReceived = tally.received;
-            standing.supplyDelivered = tally.delivered;
-            standing.supplyLost = tally.lost;
-            standing.supplyColumns = tally.columns;
-            ReadBattleCount(session, i, *side, standing);
-            std::int64_t units = 0;
-            std::int64_t fatigue = 0;
-            std::int64_t morale = 0;
-            for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces()) {
-                const ScenRealForce* unit = entry.Get();
-                if (unit == nullptr || !unit->IsOnMap())
-                    continue;
-                ++units;
-                fatigue += unit->GetFatigue().GetRaw();
-                morale += unit->GetMorale().GetRaw();
-            }
-            standing.unitsOnMap = static_cast<std::int32_t>(units);
-            for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces())
-                if (const ScenRealForce* unit = entry.Get(); unit != nullptr &&
-                                                             unit->GetStatus() == kScenForceDestroyed &&
-                                                             unit->GetRemovalReason() == kScenRemovalDisbanded)
-                    ++standing.unitsDisbanded;
-            if (units > 0) {
-                standing.meanFatigueRaw = static_cast<std::int32_t>(fatigue / units);
-                standing.meanMoraleRaw = static_cast<std::int32_t>(morale / units);
-            }
-            pass.sides.push_back(standing);
-        }
     }
+    // Where the game stopped, whichever way the pass ended: a replay that
+    // stopped at its recording's end stands in the last state the recording
+    // holds, the one the recorded game ended in.
+    ReadSideStandings(session, pass);
     return true;
+}
+
+// After a pass, its thread stopped: each side where the game stands.
+void HeadlessGame::ReadSideStandings(Session& session, Pass& pass)
+{
+    pass.sides.clear();
+    for (std::int32_t i = 0; i < session.scenario->GetSideCount(); ++i) {
+        ScenSide* side = session.scenario->GetSide(i);
+        if (side == nullptr)
+            continue;
+        SideStanding standing{side->GetName(), side->GetVictoryPoints(), side->GetVictoryMeter().GetRaw(),
+                              side->GetResultLevel(), side->GetSurrenderState()};
+        standing.suppliedAmmo = side->GetDump2().GetAmmo();
+        standing.suppliedBasics = side->GetDump2().GetBasics();
+        standing.suppliedFuel = side->GetDump2().GetFuel();
+        standing.airSorties = side->GetAirSorties().GetSize() + side->GetAirSorties2().GetSize();
+        standing.reinforcementsArrived = HeadlessCountArrivedReinforcements(*side);
+        if (const ScenSide* enemy = side->GetEnemySide()) {
+            standing.menLost = enemy->GetPersonnelLosses();
+            standing.vehiclesLost = enemy->GetVehicleLosses();
+        }
+        const ScenSide::SupplyTally& tally = side->GetSupplyTally();
+        standing.supplyReceived = tally.received;
+        standing.supplyDelivered = tally.delivered;
+        standing.supplyLost = tally.lost;
+        standing.supplyColumns = tally.columns;
+        ReadBattleCount(session, i, *side, standing);
+        std::int64_t units = 0;
+        std::int64_t fatigue = 0;
+        std::int64_t morale = 0;
+        for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces()) {
+            const ScenRealForce* unit = entry.Get();
+            if (unit == nullptr || !unit->IsOnMap())
+                continue;
+            ++units;
+            fatigue += unit->GetFatigue().GetRaw();
+            morale += unit->GetMorale().GetRaw();
+        }
+        standing.unitsOnMap = static_cast<std::int32_t>(units);
+        for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces())
+            if (const ScenRealForce* unit = entry.Get(); unit != nullptr &&
+                                                         unit->GetStatus() == kScenForceDestroyed &&
+                                                         unit->GetRemovalReason() == kScenRemovalDisbanded)
+                ++standing.unitsDisbanded;
+        if (units > 0) {
+            standing.meanFatigueRaw = static_cast<std::int32_t>(fatigue / units);
+            standing.meanMoraleRaw = static_cast<std::int32_t>(morale / units);
+        }
+        pass.sides.push_back(standing);
+    }
 }
 
 // After a pass, its thread stopped: the side's losses by cause as its

@@ -308,6 +308,7 @@ private:
     static bool CheckRecordingTarget(const Settings& settings, const std::filesystem::path& target,
                                      std::string& error);
     bool RunPlay(const Settings& settings, const std::filesystem::path& partial, Summary& summary);
+    static void ReadSideStandings(Session& session, Pass& pass);
     static void ReadBattleCount(Session& session, std::int32_t sideIndex, ScenSide& side,
                                 SideStanding& standing);
     static bool WriteTerms(Session& session, const Settings& settings, Summary& summary);

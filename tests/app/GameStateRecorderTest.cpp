@@ -360,13 +360,15 @@ TEST(GameStateRecorderTest, AnUnknownActionClassOrHugeActionLengthEndsTheRecordi
 namespace
 {
 // Reads a replay to its end the way the run loop does, without the loop: the
-// checksums are not compared, only read.
-std::optional<GameStateRecorder::ReplayEnd> ReadToEnd(GameTestWorld& replay)
+// checksums are not compared, only read. Says whether the stop was requested
+// while a tick's records were read, before the loop would play that tick.
+std::optional<GameStateRecorder::ReplayEnd> ReadToEnd(GameTestWorld& replay, bool& stoppedBeforeTick)
 {
     replay.recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ContinueUnverified);
     for (int tick = 0; tick < 1000 && replay.recorder.IsReplaying(); ++tick) {
         while (replay.recorder.ReadNext()) {
         }
+        stoppedBeforeTick = replay.recorder.IsStopRequested();
         replay.recorder.TickStep();
     }
     return replay.recorder.GetReplayEnd();
@@ -392,18 +394,22 @@ TEST(GameStateRecorderTest, AReplayNamesHowAndWhereItsRecordingEndsAndStopsThere
         std::uint64_t offset;
         std::int64_t tick;
         const char* reason;
+        // The end is met reading a tick's records, before the tick is played
+        // (the game stays in the last state the recording holds), rather
+        // than in the tick's own checksum record.
+        bool stopsBeforeTick;
     } const cases[] = {
-        {"whole", good, Kind::Whole, size, records, ""},
+        {"whole", good, Kind::Whole, size, records, "", true},
         {"cut in the last checksum", std::vector<std::uint8_t>(good.begin(), good.end() - 3), Kind::Cut, size - 8,
-         records - 1, "ends inside a checksum record"},
+         records - 1, "ends inside a checksum record", false},
         {"cut after a tag", std::vector<std::uint8_t>(good.begin(), good.end() - 4), Kind::Cut, size - 8, records - 1,
-         "ends inside a checksum record"},
+         "ends inside a checksum record", false},
         {"unknown tag", [&good, size] {
              std::vector<std::uint8_t> bytes = good;
              bytes[size - 80] = 0x33;
              return bytes;
          }(),
-         Kind::Damaged, size - 80, records - 10, "unknown record tag 51"},
+         Kind::Damaged, size - 80, records - 10, "unknown record tag 51", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,8 +418,10 @@ TEST(GameStateRecorderTest, AReplayNamesHowAndWhereItsRecordingEndsAndStopsThere
         GameTestWorld replay;
         replay.recorder.SetStopAtEnd(true);
         ASSERT_TRUE(replay.recorder.OpenReplay(path, replay.network, folder.Path() / "_replay_scenario"));
-        const std::optional<GameStateRecorder::ReplayEnd> end = ReadToEnd(replay);
+        bool stoppedBeforeTick = false;
+        const std::optional<GameStateRecorder::ReplayEnd> end = ReadToEnd(replay, stoppedBeforeTick);
         ASSERT_TRUE(end.has_value());
+        EXPECT_EQ(stoppedBeforeTick, c.stopsBeforeTick);
         EXPECT_EQ(end->kind, c.kind);
         EXPECT_EQ(end->offset, c.offset);
         EXPECT_EQ(end->tick, c.tick);

@@ -52,6 +52,32 @@ protected:
 };
 } // namespace
 
+// A recording replayed alone, to its end, reports each side as the game it
+// recorded ended: the replay stops in the last state the recording holds
+// and plays no tick past it.
+TEST_F(HeadlessBattleTest, ARecordingReplayedToItsEndReportsEachSideAsThePlayedGameDid)
+{
+    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
+    settings.minutes = HeadlessGame::kDefaultMinutes;
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    ASSERT_EQ(played.live.sides.size(), 2U);
+
+    HeadlessGame::Settings alone;
+    alone.recording = settings.recording;
+    HeadlessGame::Summary replayed;
+    ASSERT_TRUE(HeadlessGame().Replay(alone, replayed)) << replayed.error;
+    EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(replayed.replay.endMinutes, played.live.endMinutes);
+    EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
+    EXPECT_EQ(replayed.replay.sides, played.live.sides);
+    EXPECT_EQ(replayed.replay.fireSupport, played.live.fireSupport);
+    EXPECT_EQ(replayed.replay.fighting, played.live.fighting);
+    EXPECT_EQ(replayed.replay.eventsRun, played.live.eventsRun);
+    const std::string text = HeadlessReport::FormatSummary(replayed, 1.0);
+    EXPECT_NE(text.find("Battle " + played.live.sides[kComputerSide].name + ":"), std::string::npos) << text;
+}
+
 // Twelve hours of the battle the run command plays: the guns shell the far
 // bank, the assault crosses, a strike is flown, the defenders' reinforcements
 // come on, and the replay counts every number of the summary the same.
