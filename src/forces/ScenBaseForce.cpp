@@ -4,6 +4,7 @@
 #include "estab/EstabForce.h"
 #include "foundation/FPPolarCoord.h"
 #include "intel/MapReachableSearch.h"
+#include "intel/ScenForcePlacementLog.h"
 #include "map/MapTerrainTable.h"
 #include "pod/CPodAbstractFactoryImp.h"
 #include "pod/CPodArchive.h"
@@ -118,6 +119,9 @@ void ScenBaseForce::Serialize(CPodArchive& archive)
         archive.SerializeFloat(m_fuelStockLevel);
         archive.SerializeFloat(m_basicsStockLevel);
     }
+    // A force read again in place may stand elsewhere.
+    if (archive.IsLoading())
+        ScenForcePlacementLog::NoteChanged(*this);
 }
 
 void ScenBaseForce::Delete()
@@ -313,6 +317,7 @@ void ScenBaseForce::SetStatus(std::int32_t status)
 {
     m_status = status;
     MarkModified();
+    ScenForcePlacementLog::NoteChanged(*this);
     // A running game announces status changes through its own events.
     if (CurrentDocumentIsEditor())
         Notify(kStatusSetCode, this);
@@ -341,6 +346,7 @@ void ScenBaseForce::SetLocation(const FPPoint<std::int32_t>& location)
             SnapToPassableCell(*terrain, m_location, GetMoveType(), 0);
     }
     MarkModified();
+    ScenForcePlacementLog::NoteChanged(*this);
 }
 
 void ScenBaseForce::SetFacing(CPodFloat facing)
@@ -365,18 +371,21 @@ void ScenBaseForce::SetFormation(std::int32_t formation)
 {
     m_formation = formation;
     MarkModified();
+    ScenForcePlacementLog::NoteChanged(*this);
 }
 
 void ScenBaseForce::SetFrontage(std::int32_t frontage)
 {
     m_frontage = frontage;
     MarkModified();
+    ScenForcePlacementLog::NoteChanged(*this);
 }
 
 void ScenBaseForce::SetDepth(std::int32_t depth)
 {
     m_depth = depth;
     MarkModified();
+    ScenForcePlacementLog::NoteChanged(*this);
 }
 
 void ScenBaseForce::SetRoutStatus(std::int32_t routStatus)
