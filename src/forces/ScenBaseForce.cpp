@@ -130,6 +130,8 @@ void ScenBaseForce::Delete()
     if (!m_estab.IsNull())
         m_estab.SetNull();
     MarkModified();
+    // A picture of a deleted unit is left without a real unit.
+    ScenForcePlacementLog::NoteChanged(*this);
     if (CPodDatabase* database = GetDatabase())
         database->DeleteObject(this);
 }
