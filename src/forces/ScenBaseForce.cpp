@@ -4,6 +4,7 @@
 #include "estab/EstabForce.h"
 #include "foundation/FPPolarCoord.h"
 #include "intel/MapReachableSearch.h"
+#include "intel/ScenForcePlacementLog.h"
 #include "map/MapTerrainTable.h"
 #include "pod/CPodAbstractFactoryImp.h"
 #include "pod/CPodArchive.h"
@@ -122,6 +123,9 @@ void ScenBaseForce::Serialize(CPodArchive& archive)
         archive.SerializeFloat(m_fuelStockLevel);
         archive.SerializeFloat(m_basicsStockLevel);
     }
+    // A force read again in place may stand elsewhere.
+    if (archive.IsLoading())
+        ScenForcePlacementLog::NoteChanged(*this);
 }
 
 void ScenBaseForce::Delete()
@@ -130,6 +134,8 @@ void ScenBaseForce::Delete()
     if (!m_estab.IsNull())
         m_estab.SetNull();
     MarkModified();
+    // A picture of a deleted unit is left without a real unit.
+    ScenForcePlacementLog::NoteChanged(*this);
     if (CPodDatabase* database = GetDatabase())
         database->DeleteObject(this);
 }
@@ -313,6 +319,8 @@ std::int32_t ScenBaseForce::GetRadius() const noexcept
 
 void ScenBaseForce::NoteFootprintChanged()
 {
+    // The sides' filings of known enemies follow every force, pictures included.
+    ScenForcePlacementLog::NoteChanged(*this);
     if (!IsRealForce())
         return;
     ScenScenario* scenario = ScenScenario::GetCurrentScenario();
@@ -384,6 +392,7 @@ void ScenBaseForce::SetFormation(std::int32_t formation)
 {
     m_formation = formation;
     MarkModified();
+    NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetFrontage(std::int32_t frontage)

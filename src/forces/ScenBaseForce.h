@@ -342,7 +342,8 @@ protected:
     std::int64_t GetSeniorityRank() const;
 
 private:
-    // A real unit's footprint may have moved: the scenario's area index is told.
+    // A force's place, footprint or status may have changed: the sides' filings of
+    // known enemies and, for a real unit, the scenario's area index are told.
     void NoteFootprintChanged();
     // The establishment's figure of a row x ratio, integer part in 16 bits.
     static std::int16_t ScaleFigure(std::int32_t figure, CPodFloat ratio);

@@ -603,6 +603,8 @@ public:
     void ClearRoutStart();
     // Metres; worked out on first use (a unit never asked holds -1) and kept.
     std::int32_t GetVisibilityRange();
+    // The range if worked out, else -1; works nothing out.
+    std::int32_t GetVisibilityRangeIfKnown() const noexcept { return m_visibilityRange; }
     CPodFloat GetEditorFactor() const noexcept { return m_editorFactor; }
     // Clamped to 0..1.
     void SetEditorFactor(CPodFloat factor);

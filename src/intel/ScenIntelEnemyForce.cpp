@@ -7,6 +7,7 @@
 #include "estab/EstabWeapon.h"
 #include "events/ScenEvent.h"
 #include "forces/ScenRealForce.h"
+#include "intel/ScenForcePlacementLog.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
@@ -258,6 +259,7 @@ void ScenIntelEnemyForce::SetRealForce(ScenRealForce* force)
 {
     m_realForce = force;
     MarkModified();
+    ScenForcePlacementLog::NoteChanged(*this);
 }
 
 ScenSide* ScenIntelEnemyForce::GetOwnerSide() const

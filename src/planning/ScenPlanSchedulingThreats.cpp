@@ -7,6 +7,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenKnownEnemyIndex.h"
 #include "intel/ScenUnitThreat.h"
 #include "intel/ScenVisibleThreats.h"
 #include "pod/CPtr.h"
@@ -22,7 +23,7 @@ namespace
 // Gaps (after both footprints) within which an enemy is touching, and
 // within which any new sight of it is a contact.
 constexpr std::int32_t kThreatTouchDistance = 50;
-constexpr std::int32_t kThreatContactDistance = 3000;
+constexpr std::int32_t kThreatContactDistance = ScenKnownEnemyIndex::kContactDistance;
 // Margins of what is already known over what the unit could learn.
 constexpr CPodFloat kThreatMargin = CPodFloat(0.3);
 constexpr CPodFloat kThreatPoorMargin = CPodFloat(0.1);
@@ -35,19 +36,8 @@ constexpr CPodFloat kThreatIdentifyingLosses = CPodFloat(0.25);
 // How far beyond both footprints a belief is checked on the spot, and how
 // far one is checked by sight and how far the unit must then be from it.
 constexpr std::int32_t kThreatOnTheSpot = 50;
-constexpr std::int32_t kThreatInSight = 500;
+constexpr std::int32_t kThreatInSight = ScenKnownEnemyIndex::kInSightDistance;
 constexpr std::int32_t kThreatElsewhere = 1000;
-
-// Whether the two points lie certainly more than the distance apart as the
-// game measures lengths: a side of their bounding square exceeds it by more
-// than the length's rounding (a fraction of a metre in a thousand).
-bool IsPlainlyFartherThan(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b, std::int64_t distance)
-{
-    const std::int64_t dx = std::int64_t{a.x} - b.x;
-    const std::int64_t dy = std::int64_t{a.y} - b.y;
-    const std::int64_t limit = distance + distance / 256 + 16;
-    return dx > limit || -dx > limit || dy > limit || -dy > limit;
-}
 
 // The chance that a unit looks round this minute, by its rout status.
 CPodFloat LookChance(std::int32_t routStatus)
@@ -107,27 +97,12 @@ void ScenPlanScheduling::AssessEnemyThreats()
     // walk would pass over apart. An enemy the unit does not list, standing
     // and believed far beyond anything the walk tests, changes nothing and
     // draws nothing there, and nothing the walk does to other pictures moves
-    // it nearer: it is left out on a bounding-square test, so that a look
-    // costs about what the enemies near the unit cost, not what every enemy
-    // of the side does. Its visibility is read as the walk reads it, once
-    // the enemy is known to be beyond touching distance.
+    // it nearer: it is left out on a bounding-square test, and the side's
+    // index of its known enemies by place hands over only those near enough
+    // to pass it, in list order, so that a look costs about what the enemies
+    // near the unit cost, not what every enemy of the side does.
     std::vector<CPtr<ScenIntelEnemyForce>> known;
-    for (const CPodIDPtr<ScenIntelEnemyForce>& held : side->GetKnownEnemies()) {
-        ScenIntelEnemyForce* picture = held.Get();
-        if (picture == nullptr)
-            continue;
-        if (ScenRealForce* real = picture->GetRealForce(); real != nullptr && !isListed(picture)) {
-            const std::int64_t reach = std::int64_t{unitRadius} + picture->GetRadius();
-            if (IsPlainlyFartherThan(here, picture->GetLocation(), reach + kThreatInSight)) {
-                if (!real->IsOnMap())
-                    continue;
-                if (IsPlainlyFartherThan(here, real->GetLocation(), reach + kThreatContactDistance) &&
-                    IsPlainlyFartherThan(here, real->GetLocation(), reach + real->GetVisibilityRange()))
-                    continue;
-            }
-        }
-        known.emplace_back(picture);
-    }
+    side->GetKnownEnemyIndex().CollectLookedAt(here, unitRadius, listedEnemies, known);
 
     for (const CPtr<ScenIntelEnemyForce>& held : known) {
         ScenIntelEnemyForce& enemy = *held.Get();

@@ -10,6 +10,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenKnownEnemyIndex.h"
 #include "intel/ScenSideIntel.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
@@ -127,6 +128,13 @@ ScenSide::ScenSide()
 
 ScenSide::~ScenSide() = default;
 
+ScenKnownEnemyIndex& ScenSide::GetKnownEnemyIndex()
+{
+    if (m_knownEnemyIndex == nullptr)
+        m_knownEnemyIndex = std::make_unique<ScenKnownEnemyIndex>(*this);
+    return *m_knownEnemyIndex;
+}
+
 const CPodClass& ScenSide::GetClass() const
 {
     return s_scenSideClass;
@@ -173,6 +181,8 @@ void ScenSide::Serialize(CPodArchive& archive)
         pool.Serialize(archive);
     m_enemySide.Serialize(archive);
     m_knownEnemies.Serialize(archive);
+    if (archive.IsLoading() && m_knownEnemyIndex != nullptr)
+        m_knownEnemyIndex->Invalidate();
     m_controlGrid.Serialize(archive);
     if (version < ScenVersions::kScenVersionSideGridByteDropped) {
         std::uint8_t discarded = 0;
@@ -623,6 +633,8 @@ void ScenSide::RemoveKnownEnemy(const ScenRealForce* force)
     if (picture == nullptr)
         return;
     ScenSideListRemove(m_knownEnemies, picture);
+    if (m_knownEnemyIndex != nullptr)
+        m_knownEnemyIndex->Invalidate();
     MarkModified();
 }
 

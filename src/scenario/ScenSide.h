@@ -41,6 +41,7 @@ class GameTask;
 class ScenDump;
 class ScenForceGroup;
 class ScenIntelEnemyForce;
+class ScenKnownEnemyIndex;
 class ScenRealForce;
 class ScenReinforcementSchedule;
 class ScenSideIntel;
@@ -234,6 +235,8 @@ public:
     ScenSide* GetEnemySide() const;
     void SetEnemySide(ScenSide* side);
     CPodVector<CPodIDPtr<ScenIntelEnemyForce>>& GetKnownEnemies() noexcept { return m_knownEnemies; }
+    // The known enemies filed by place, made on first use (simulation thread).
+    ScenKnownEnemyIndex& GetKnownEnemyIndex();
     // The distance from the point to the nearest enemy unit the side knows
     // of on the map within maxRange; maxRange when there is none.
     std::int32_t GetDistanceToNearestKnownEnemy(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const;
@@ -781,6 +784,7 @@ private:
     std::array<CPodIDPtrVector<EstabForce>, kEstabPoolCount> m_estabPools;
     CPodIDPtr<ScenSide> m_enemySide;
     CPodVector<CPodIDPtr<ScenIntelEnemyForce>> m_knownEnemies;
+    std::unique_ptr<ScenKnownEnemyIndex> m_knownEnemyIndex;
     CPodVector<unsigned char> m_controlGrid;
     std::unique_ptr<ScenSideIntel> m_intel;
     std::unique_ptr<ScenSideIntel> m_intel2;

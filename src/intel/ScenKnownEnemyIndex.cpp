@@ -1,0 +1,252 @@
+#include "intel/ScenKnownEnemyIndex.h"
+
+#include "forces/ScenRealForce.h"
+#include "intel/ScenForcePlacementLog.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenSide.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+// The length a test of "plainly farther than the distance" allows on
+// either axis: the distance and its rounding (a fraction of a metre in a
+// thousand).
+std::int64_t PlainLimit(std::int64_t distance) noexcept
+{
+    return distance + distance / 256 + 16;
+}
+
+bool IsPlainlyFartherThan(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b, std::int64_t distance)
+{
+    const std::int64_t dx = std::int64_t{a.x} - b.x;
+    const std::int64_t dy = std::int64_t{a.y} - b.y;
+    const std::int64_t limit = PlainLimit(distance);
+    return dx > limit || -dx > limit || dy > limit || -dy > limit;
+}
+
+std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) noexcept
+{
+    const std::int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+// Rows in the high half, columns (offset to stay positive) in the low: one
+// row's cells are consecutive keys, in column order.
+std::int64_t CellKeyOf(std::int64_t row, std::int64_t column) noexcept
+{
+    return row * (std::int64_t{1} << 32) + (column + (std::int64_t{1} << 31));
+}
+
+std::int64_t KeyOf(const ScenBaseForce& force)
+{
+    return ScenForcePlacementLog::KeyOf(force.GetClassID(), force.GetObjectID());
+}
+} // namespace
+
+bool ScenKnownEnemyIndex::IsLookedAt(ScenIntelEnemyForce* picture, const FPPoint<std::int32_t>& here,
+                                     std::int32_t unitRadius, const std::vector<const ScenIntelEnemyForce*>& listed)
+{
+    if (picture == nullptr)
+        return false;
+    ScenRealForce* real = picture->GetRealForce();
+    if (real == nullptr || std::binary_search(listed.begin(), listed.end(), picture, std::less<>()))
+        return true;
+    const std::int64_t reach = std::int64_t{unitRadius} + picture->GetRadius();
+    if (!IsPlainlyFartherThan(here, picture->GetLocation(), reach + kInSightDistance))
+        return true;
+    if (!real->IsOnMap())
+        return false;
+    return !IsPlainlyFartherThan(here, real->GetLocation(), reach + kContactDistance) ||
+           !IsPlainlyFartherThan(here, real->GetLocation(), reach + real->GetVisibilityRange());
+}
+
+void ScenKnownEnemyIndex::CollectLookedAt(const FPPoint<std::int32_t>& here, std::int32_t unitRadius,
+                                          const std::vector<const ScenIntelEnemyForce*>& listed,
+                                          std::vector<CPtr<ScenIntelEnemyForce>>& out)
+{
+    Update();
+    const auto& known = m_side.GetKnownEnemies();
+    std::vector<std::int32_t>& positions = m_scratch;
+    positions.clear();
+    // Reaches as wide as the widest the look's tests can take with any
+    // picture filed now: what lies beyond both is passed over by the test.
+    const std::int64_t reach = std::int64_t{unitRadius} + m_largestRadius;
+    CollectWithin(m_believed, here, PlainLimit(reach + kInSightDistance), positions);
+    CollectWithin(m_real, here, PlainLimit(reach + std::max(kContactDistance, m_largestVisibility)), positions);
+    positions.insert(positions.end(), m_always.begin(), m_always.end());
+    for (const ScenIntelEnemyForce* picture : listed) {
+        if (picture == nullptr)
+            continue;
+        const std::int64_t key = KeyOf(*picture);
+        for (auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::pair{key, INT32_MIN});
+             it != m_byKey.end() && it->first == key; ++it)
+            positions.push_back(it->second);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    bool visibilityLearnt = false;
+    for (const std::int32_t position : positions) {
+        ScenIntelEnemyForce* picture = known[static_cast<std::size_t>(position)].Get();
+        if (IsLookedAt(picture, here, unitRadius, listed))
+            out.emplace_back(picture);
+        visibilityLearnt = visibilityLearnt || m_entries[static_cast<std::size_t>(position)].always;
+    }
+    // The test may have worked out how far a real unit is seen: such a unit
+    // leaves the pictures read at every look.
+    if (visibilityLearnt)
+        for (const std::int32_t position : std::vector<std::int32_t>(m_always))
+            if (!File(position))
+                m_valid = false;
+}
+
+ScenKnownEnemyIndex::CellKey ScenKnownEnemyIndex::CellOf(const FPPoint<std::int32_t>& point) noexcept
+{
+    return CellKeyOf(FloorDivide(point.y, kCellSize), FloorDivide(point.x, kCellSize));
+}
+
+void ScenKnownEnemyIndex::AddTo(Grid& grid, CellKey cell, std::int32_t position)
+{
+    grid[cell].push_back(position);
+}
+
+void ScenKnownEnemyIndex::RemoveFrom(Grid& grid, CellKey cell, std::int32_t position)
+{
+    const auto found = grid.find(cell);
+    if (found == grid.end())
+        return;
+    std::vector<std::int32_t>& positions = found->second;
+    positions.erase(std::remove(positions.begin(), positions.end(), position), positions.end());
+    if (positions.empty())
+        grid.erase(found);
+}
+
+void ScenKnownEnemyIndex::CollectWithin(const Grid& grid, const FPPoint<std::int32_t>& here, std::int64_t reach,
+                                        std::vector<std::int32_t>& out)
+{
+    if (reach < 0 || grid.empty())
+        return;
+    const std::int64_t left = FloorDivide(std::int64_t{here.x} - reach, kCellSize);
+    const std::int64_t right = FloorDivide(std::int64_t{here.x} + reach, kCellSize);
+    const std::int64_t top = FloorDivide(std::int64_t{here.y} - reach, kCellSize);
+    const std::int64_t bottom = FloorDivide(std::int64_t{here.y} + reach, kCellSize);
+    // Coordinates are 32-bit: no cell lies outside these.
+    constexpr std::int64_t kFirstCell = INT32_MIN / kCellSize - 1;
+    constexpr std::int64_t kLastCell = INT32_MAX / kCellSize + 1;
+    const std::int64_t firstColumn = std::max(left, kFirstCell);
+    const std::int64_t lastColumn = std::min(right, kLastCell);
+    const std::int64_t firstRow = std::max(top, kFirstCell);
+    const std::int64_t lastRow = std::min(bottom, kLastCell);
+    // A reach wider than the filed rows reads every cell instead.
+    if (lastRow - firstRow >= static_cast<std::int64_t>(grid.size())) {
+        for (const auto& [cell, positions] : grid) {
+            const std::int64_t column = cell - FloorDivide(cell, std::int64_t{1} << 32) * (std::int64_t{1} << 32) -
+                                        (std::int64_t{1} << 31);
+            const std::int64_t row = (cell - column - (std::int64_t{1} << 31)) / (std::int64_t{1} << 32);
+            if (row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn)
+                out.insert(out.end(), positions.begin(), positions.end());
+        }
+        return;
+    }
+    for (std::int64_t row = firstRow; row <= lastRow; ++row)
+        for (auto it = grid.lower_bound(CellKeyOf(row, firstColumn));
+             it != grid.end() && it->first <= CellKeyOf(row, lastColumn); ++it)
+            out.insert(out.end(), it->second.begin(), it->second.end());
+}
+
+void ScenKnownEnemyIndex::Update()
+{
+    const ScenForcePlacementLog& log = ScenForcePlacementLog::ForThisThread();
+    if (m_valid && (log.GetSerial() != m_logSerial || m_logRead < log.GetFirst() ||
+                    m_entries.size() != m_side.GetKnownEnemies().size()))
+        m_valid = false;
+    if (m_valid) {
+        const std::uint64_t end = log.GetEnd();
+        for (std::uint64_t at = m_logRead; at < end && m_valid; ++at) {
+            const std::int64_t key = log.At(at);
+            for (auto it = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::pair{key, INT32_MIN});
+                 it != m_byKey.end() && it->first == key && m_valid; ++it)
+                m_valid = File(it->second);
+        }
+    }
+    if (!m_valid)
+        Rebuild();
+    m_logSerial = log.GetSerial();
+    m_logRead = log.GetEnd();
+}
+
+void ScenKnownEnemyIndex::Rebuild()
+{
+    const auto& known = m_side.GetKnownEnemies();
+    m_entries.assign(known.size(), Entry());
+    m_believed.clear();
+    m_real.clear();
+    m_always.clear();
+    m_byKey.clear();
+    m_largestRadius = 0;
+    m_largestVisibility = 0;
+    m_valid = true;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+        const std::int32_t position = static_cast<std::int32_t>(i);
+        File(position);
+        const Entry& entry = m_entries[i];
+        if (known[i].Get() != nullptr) {
+            m_byKey.emplace_back(entry.pictureKey, position);
+            if (entry.realKey != 0)
+                m_byKey.emplace_back(entry.realKey, position);
+        }
+    }
+    std::sort(m_byKey.begin(), m_byKey.end());
+}
+
+void ScenKnownEnemyIndex::Unfile(std::int32_t position)
+{
+    Entry& entry = m_entries[static_cast<std::size_t>(position)];
+    if (entry.believedCell != kNoCell)
+        RemoveFrom(m_believed, entry.believedCell, position);
+    if (entry.realCell != kNoCell)
+        RemoveFrom(m_real, entry.realCell, position);
+    if (entry.always)
+        m_always.erase(std::remove(m_always.begin(), m_always.end(), position), m_always.end());
+    entry.believedCell = kNoCell;
+    entry.realCell = kNoCell;
+    entry.always = false;
+}
+
+bool ScenKnownEnemyIndex::File(std::int32_t position)
+{
+    Unfile(position);
+    Entry& entry = m_entries[static_cast<std::size_t>(position)];
+    ScenIntelEnemyForce* picture = m_side.GetKnownEnemies()[static_cast<std::size_t>(position)].Get();
+    // The look passes over a null picture.
+    if (picture == nullptr)
+        return true;
+    const std::int64_t pictureKey = KeyOf(*picture);
+    const ScenRealForce* real = picture->GetRealForce();
+    const std::int64_t realKey = real != nullptr ? KeyOf(*real) : 0;
+    // The keys are filed as they were at the last fresh filing.
+    const bool sameKeys = entry.pictureKey == 0 || (entry.pictureKey == pictureKey && entry.realKey == realKey);
+    entry.pictureKey = pictureKey;
+    entry.realKey = realKey;
+    if (real == nullptr) {
+        entry.always = true;
+        m_always.push_back(position);
+        return sameKeys;
+    }
+    m_largestRadius = std::max(m_largestRadius, picture->GetRadius());
+    entry.believedCell = CellOf(picture->GetLocation());
+    AddTo(m_believed, entry.believedCell, position);
+    if (real->IsOnMap()) {
+        const std::int32_t visibility = real->GetVisibilityRangeIfKnown();
+        if (visibility < 0) {
+            entry.always = true;
+            m_always.push_back(position);
+        } else {
+            m_largestVisibility = std::max(m_largestVisibility, visibility);
+            entry.realCell = CellOf(real->GetLocation());
+            AddTo(m_real, entry.realCell, position);
+        }
+    }
+    return sameKeys;
+}
