@@ -175,20 +175,38 @@ struct CoverageSpreadInput
     }
 };
 
-// What a force's last spread added, and from what: for each offset of the
-// table, in the table's order, the amounts added to the three layers at the
-// cell it lands on (0: nothing), up to the last offset that added anything.
-// No cell index is kept: equal inputs put every offset on the same cell.
-// An amount is kept up to the largest value a cell holds, which is all that
-// a sum stopping there can tell from a larger one. A force brings its fire
-// only some way out, so the list usually ends well before the table does.
+// One cell a spread added to: where it lies from the force's cell and the
+// amounts added to the three layers there (0: nothing).
+struct CoverageKeptCell
+{
+    std::int16_t dx = 0;
+    std::int16_t dy = 0;
+    std::array<std::uint16_t, 3> amounts{};
+};
+
+// What a force's last spread added, and from what: the cells it added to,
+// by row, then column. No cell index is kept: equal inputs put every offset
+// on the same cell. An amount is kept up to the largest value a cell holds,
+// which is all that a sum stopping there can tell from a larger one; and
+// as sums stopping there never fall, the order of the additions cannot
+// change a cell. A force brings its fire only some way out, so the list
+// usually holds far fewer cells than the table does.
 struct CoverageMemo
 {
     CoverageSpreadInput input;
     bool valid = false;
-    std::vector<std::uint16_t> amounts;
-    // How far the kept offsets reach from the origin along either axis.
+    std::vector<CoverageKeptCell> cells;
+    // How far the kept cells reach from the origin along either axis.
     std::int32_t reach = 0;
+};
+
+// The table's row order, as a spread reads it.
+struct CoverageRows
+{
+    const std::vector<std::int32_t>& order;
+    const std::vector<std::int32_t>& starts;
+    const std::vector<std::int32_t>& reachUpTo;
+    std::int32_t halfSide = 0;
 };
 
 constexpr std::size_t kCoverageMemoForceLimit = 16384;
@@ -299,11 +317,35 @@ std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
     return -1;
 }
 
-// Spreads the force's fire as the table's offsets reach; each addition is
-// also kept in `memo` (three amounts per offset) when given.
-void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32_t step, MapTerrainTable& terrain,
-                          const CoverageSpreadInput& input, ScenSideIntel& intel, int firstLayer,
-                          std::vector<std::uint16_t>* memo)
+// Per thread: the amounts one spread adds, three per offset in the table's
+// order, before they go to the map by row.
+thread_local std::vector<std::uint16_t> t_coverageAmounts;
+
+// Adds the kept cells to the map around the origin, row by row.
+void CoverageAddKept(const std::vector<CoverageKeptCell>& kept, const GridLoc& origin, std::int32_t reach,
+                     ScenSideIntel& intel, int firstLayer)
+{
+    const std::int32_t width = intel.GetWidth();
+    const std::int32_t height = intel.GetHeight();
+    const bool allOnMap = origin.column - reach >= 0 && origin.row - reach >= 0 && origin.column + reach < width &&
+                          origin.row + reach < height;
+    for (const CoverageKeptCell& cell : kept) {
+        const std::int32_t column = origin.column + cell.dx;
+        const std::int32_t row = origin.row + cell.dy;
+        if (!allOnMap && (column < 0 || row < 0 || column >= width || row >= height))
+            continue;
+        const std::int32_t index = row * width + column;
+        for (int layer = 0; layer < 3; ++layer)
+            if (const std::uint16_t amount = cell.amounts[static_cast<std::size_t>(layer)]; amount != 0)
+                intel.AddToCell(firstLayer + layer, index, amount);
+    }
+}
+
+// Works out the force's fire as the table's offsets reach, keeps every
+// addition in `kept` (by row) with its reach, and adds them to the map.
+void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const CoverageRows& rows, std::int32_t step,
+                          MapTerrainTable& terrain, const CoverageSpreadInput& input, ScenSideIntel& intel,
+                          int firstLayer, std::vector<CoverageKeptCell>& kept, std::int32_t& keptReach)
 {
     const CoverageForceValues& values = input.values;
     const int antiPersonnelLayer = firstLayer;
@@ -317,20 +359,15 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
     const std::int32_t cellSize = input.cellSize;
     const std::int32_t width = input.width;
     const std::int32_t height = input.height;
-    if (memo != nullptr)
-        memo->assign(3 * entries.size(), 0);
     // The last offset that added anything, plus one.
     std::size_t reached = 0;
-    const auto add = [&intel, firstLayer, memo, &reached](std::size_t offset, int layer, std::int32_t index,
-                                                          std::int32_t value) {
+    std::vector<std::uint16_t>& amounts = t_coverageAmounts;
+    const auto add = [&amounts, firstLayer, &reached](std::size_t offset, int layer, std::int32_t value) {
         if (value == 0)
             return;
         const auto amount = static_cast<std::uint32_t>(std::max(value, 1));
-        intel.AddToCell(layer, index, amount);
-        if (memo != nullptr) {
-            (*memo)[3 * offset + static_cast<std::size_t>(layer - firstLayer)] = CoverageKeptAmount(amount);
-            reached = offset + 1;
-        }
+        amounts[3 * offset + static_cast<std::size_t>(layer - firstLayer)] = CoverageKeptAmount(amount);
+        reached = offset + 1;
     };
 
     CoverageTerrainCells& cells = CoverageTerrainFor(terrain, width, height);
@@ -346,12 +383,12 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
                          [](std::int64_t distance, const CoverageOffset& entry) { return distance < entry.distance; }) -
         entries.begin());
     scratch.assign(std::max<std::size_t>(end, 1), CoverageScratch{});
+    amounts.assign(3 * std::max<std::size_t>(end, 1), 0);
     scratch[0] = {firingHeight, CPodFloat()};
     if (origin.column >= 0 && origin.row >= 0 && origin.column < width && origin.row < height) {
-        const std::int32_t index = intel.GetCellIndex(origin);
-        add(0, antiPersonnelLayer, index, values.antiPersonnel[0]);
-        add(0, antiArmourLayer, index, values.antiArmour[0]);
-        add(0, bombardLayer, index, values.bombard);
+        add(0, antiPersonnelLayer, values.antiPersonnel[0]);
+        add(0, antiArmourLayer, values.antiArmour[0]);
+        add(0, bombardLayer, values.bombard);
     }
 
     // The fading of sight per metre of distance, as a share per 100 m. With
@@ -383,9 +420,9 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
             continue;
         if (inFootprint) {
             // Inside its own footprint the force brings its closest fire.
-            add(i, antiPersonnelLayer, index, values.antiPersonnel[0]);
-            add(i, antiArmourLayer, index, values.antiArmour[0]);
-            add(i, bombardLayer, index, values.bombard);
+            add(i, antiPersonnelLayer, values.antiPersonnel[0]);
+            add(i, antiArmourLayer, values.antiArmour[0]);
+            add(i, bombardLayer, values.bombard);
             continue;
         }
         const std::int64_t beyond = std::max<std::int64_t>(0, entry.distance - footprint);
@@ -445,42 +482,35 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
         const auto weighted = [weight](std::int32_t value) {
             return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
         };
-        add(i, antiPersonnelLayer, index, weighted(values.antiPersonnel[bandIndex]));
-        add(i, antiArmourLayer, index, weighted(values.antiArmour[bandIndex]));
-        add(i, bombardLayer, index, weighted(values.bombard));
+        add(i, antiPersonnelLayer, weighted(values.antiPersonnel[bandIndex]));
+        add(i, antiArmourLayer, weighted(values.antiArmour[bandIndex]));
+        add(i, bombardLayer, weighted(values.bombard));
     }
-    if (memo != nullptr)
-        memo->resize(3 * reached);
+
+    // The additions by row: the offsets of the rows and columns the reached
+    // ones span, in the table's row order, that added anything.
+    kept.clear();
+    keptReach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
+    if (reached != 0)
+        for (std::int32_t dy = -keptReach; dy <= keptReach; ++dy) {
+            const auto row = static_cast<std::size_t>(dy + rows.halfSide);
+            const auto first = static_cast<std::size_t>(rows.starts[row]);
+            const auto last = static_cast<std::size_t>(rows.starts[row + 1]);
+            for (std::size_t k = first; k < last; ++k) {
+                const auto offset = static_cast<std::size_t>(rows.order[k]);
+                if (offset >= reached)
+                    continue;
+                const std::uint16_t* added = &amounts[3 * offset];
+                if ((added[0] | added[1] | added[2]) == 0)
+                    continue;
+                const CoverageOffset& entry = entries[offset];
+                kept.push_back({static_cast<std::int16_t>(entry.dx), static_cast<std::int16_t>(entry.dy),
+                                {added[0], added[1], added[2]}});
+            }
+        }
+    CoverageAddKept(kept, origin, keptReach, intel, firstLayer);
 }
 
-// Adds again what a spread kept in `amounts` with the same inputs.
-void CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const CoverageMemo& memo, ScenSideIntel& intel,
-                         int firstLayer)
-{
-    const std::vector<std::uint16_t>& amounts = memo.amounts;
-    const std::size_t count = std::min(amounts.size() / 3, entries.size());
-    if (count == 0)
-        return;
-    const GridLoc origin = memo.input.origin;
-    const std::int32_t width = memo.input.width;
-    const std::int32_t height = memo.input.height;
-    const std::int32_t reach = memo.reach;
-    const bool allOnMap = origin.column - reach >= 0 && origin.row - reach >= 0 && origin.column + reach < width &&
-                          origin.row + reach < height;
-    const std::uint16_t* amount = amounts.data();
-    for (std::size_t i = 0; i < count; ++i, amount += 3) {
-        if ((amount[0] | amount[1] | amount[2]) == 0)
-            continue;
-        const CoverageOffset& entry = entries[i];
-        const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
-        if (!allOnMap && (cell.column < 0 || cell.row < 0 || cell.column >= width || cell.row >= height))
-            continue;
-        const std::int32_t index = intel.GetCellIndex(cell);
-        for (int layer = 0; layer < 3; ++layer)
-            if (amount[layer] != 0)
-                intel.AddToCell(firstLayer + layer, index, amount[layer]);
-    }
-}
 } // namespace
 
 CoverageOffsetTable& CoverageOffsetTable::Get()
@@ -495,6 +525,10 @@ void CoverageOffsetTable::Build(std::int32_t cellStep, std::int32_t radius)
     static std::atomic<std::uint64_t> s_lastGeneration{0};
     m_generation = s_lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
     m_entries.clear();
+    m_halfSide = 0;
+    m_rowOrder.clear();
+    m_rowStarts.clear();
+    m_reachUpTo.clear();
     m_cellStep = cellStep;
     if (cellStep < 1 || radius < 0)
         return;
@@ -526,6 +560,23 @@ void CoverageOffsetTable::Build(std::int32_t cellStep, std::int32_t radius)
         const auto [stepX, stepY] = CoverageFirstStep(entry.dx, entry.dy);
         const std::int32_t found = indexOf[slot(entry.dx - stepX, entry.dy - stepY)];
         entry.parent = found >= 0 ? found : 0;
+    }
+    // The square's slots run by row, then column.
+    m_halfSide = cells;
+    m_rowStarts.reserve(static_cast<std::size_t>(side) + 1);
+    m_rowOrder.reserve(m_entries.size());
+    for (std::int32_t dy = -cells; dy <= cells; ++dy) {
+        m_rowStarts.push_back(static_cast<std::int32_t>(m_rowOrder.size()));
+        for (std::int32_t dx = -cells; dx <= cells; ++dx)
+            if (const std::int32_t index = indexOf[slot(dx, dy)]; index >= 0)
+                m_rowOrder.push_back(index);
+    }
+    m_rowStarts.push_back(static_cast<std::int32_t>(m_rowOrder.size()));
+    m_reachUpTo.reserve(m_entries.size());
+    std::int32_t farthest = 0;
+    for (const CoverageOffset& entry : m_entries) {
+        farthest = std::max({farthest, std::abs(entry.dx), std::abs(entry.dy)});
+        m_reachUpTo.push_back(farthest);
     }
 }
 
@@ -587,14 +638,17 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
 
     // What is kept is placed by the table's first offset being the origin,
     // as a table built by Build always has it.
+    const CoverageRows rows{m_rowOrder, m_rowStarts, m_reachUpTo, m_halfSide};
     if (m_entries.front().dx != 0 || m_entries.front().dy != 0) {
-        CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, nullptr);
+        std::vector<CoverageKeptCell> kept;
+        std::int32_t reach = 0;
+        CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, kept, reach);
         return;
     }
     std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
     if (const auto found = memos.find(&force); found != memos.end() && found->second.valid &&
                                                found->second.input == input) {
-        CoverageSpreadAgain(m_entries, found->second, intel, firstLayer);
+        CoverageAddKept(found->second.cells, input.origin, found->second.reach, intel, firstLayer);
         return;
     }
     // Forces come and go; a thread keeps at most so many of them.
@@ -602,10 +656,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
         memos.clear();
     CoverageMemo& memo = memos[&force];
     memo.valid = false;
-    CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, &memo.amounts);
-    memo.reach = 0;
-    for (std::size_t i = 0; i < memo.amounts.size() / 3; ++i)
-        memo.reach = std::max({memo.reach, std::abs(m_entries[i].dx), std::abs(m_entries[i].dy)});
+    CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, memo.cells, memo.reach);
     memo.input = input;
     memo.valid = true;
 }
