@@ -175,29 +175,35 @@ struct CoverageSpreadInput
     }
 };
 
-// One cell a spread added to: where it lies from the force's cell and the
-// amounts added to the three layers there (0: nothing).
-struct CoverageKeptCell
+// What one spread added, row by row: each row of its square that took
+// anything, from the first to the last cell of it that did, as where that
+// stretch lies from the force's cell and its amounts for the three layers,
+// cell after cell (0: nothing). No cell index is kept: equal inputs put
+// every offset on the same cell.
+struct CoverageKeptRow
 {
-    std::int16_t dx = 0;
     std::int16_t dy = 0;
-    std::array<std::uint16_t, 3> amounts{};
+    std::int16_t firstDx = 0;
+    std::int32_t count = 0;
+};
+struct CoverageKept
+{
+    std::vector<CoverageKeptRow> rows;
+    std::vector<std::uint16_t> amounts;
+    // How far the kept cells reach from the origin along either axis.
+    std::int32_t reach = 0;
 };
 
-// What a force's last spread added, and from what: the cells it added to,
-// by row, then column. No cell index is kept: equal inputs put every offset
-// on the same cell. An amount is kept up to the largest value a cell holds,
-// which is all that a sum stopping there can tell from a larger one; and
-// as sums stopping there never fall, the order of the additions cannot
-// change a cell. A force brings its fire only some way out, so the list
-// usually holds far fewer cells than the table does.
+// What a force's last spread added, and from what. An amount is kept up to
+// the largest value a cell holds, which is all that a sum stopping there can
+// tell from a larger one; and as sums stopping there never fall, the order
+// of the additions cannot change a cell. A force brings its fire only some
+// way out, so what is kept is usually far less than the table.
 struct CoverageMemo
 {
     CoverageSpreadInput input;
     bool valid = false;
-    std::vector<CoverageKeptCell> cells;
-    // How far the kept cells reach from the origin along either axis.
-    std::int32_t reach = 0;
+    CoverageKept kept;
 };
 
 // The table's row order, as a spread reads it.
@@ -272,6 +278,9 @@ struct CoverageTerrainCells
 
 thread_local CoverageTerrainCells t_coverageTerrain;
 
+// How many offsets ahead a spread asks for the terrain cell it will read.
+constexpr std::size_t kCoveragePrefetchAhead = 16;
+
 CoverageTerrainCells& CoverageTerrainFor(MapTerrainTable& terrain, std::int32_t width, std::int32_t height)
 {
     CoverageTerrainCells& cells = t_coverageTerrain;
@@ -321,31 +330,41 @@ std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
 // order, before they go to the map by row.
 thread_local std::vector<std::uint16_t> t_coverageAmounts;
 
-// Adds the kept cells to the map around the origin, row by row.
-void CoverageAddKept(const std::vector<CoverageKeptCell>& kept, const GridLoc& origin, std::int32_t reach,
-                     ScenSideIntel& intel, int firstLayer)
+// Adds what was kept to the map around the origin, row by row.
+void CoverageAddKept(const CoverageKept& kept, const GridLoc& origin, ScenSideIntel& intel, int firstLayer)
 {
     const std::int32_t width = intel.GetWidth();
     const std::int32_t height = intel.GetHeight();
+    const std::int32_t reach = kept.reach;
     const bool allOnMap = origin.column - reach >= 0 && origin.row - reach >= 0 && origin.column + reach < width &&
                           origin.row + reach < height;
-    for (const CoverageKeptCell& cell : kept) {
-        const std::int32_t column = origin.column + cell.dx;
-        const std::int32_t row = origin.row + cell.dy;
-        if (!allOnMap && (column < 0 || row < 0 || column >= width || row >= height))
+    const std::uint16_t* amount = kept.amounts.data();
+    for (const CoverageKeptRow& stretch : kept.rows) {
+        const std::int32_t row = origin.row + stretch.dy;
+        const std::int32_t firstColumn = origin.column + stretch.firstDx;
+        const std::uint16_t* next = amount + 3 * static_cast<std::ptrdiff_t>(stretch.count);
+        if (!allOnMap && (row < 0 || row >= height)) {
+            amount = next;
             continue;
-        const std::int32_t index = row * width + column;
-        for (int layer = 0; layer < 3; ++layer)
-            if (const std::uint16_t amount = cell.amounts[static_cast<std::size_t>(layer)]; amount != 0)
-                intel.AddToCell(firstLayer + layer, index, amount);
+        }
+        for (std::int32_t k = 0; k < stretch.count; ++k, amount += 3) {
+            const std::int32_t column = firstColumn + k;
+            if (!allOnMap && (column < 0 || column >= width))
+                continue;
+            const std::int32_t index = row * width + column;
+            for (int layer = 0; layer < 3; ++layer)
+                if (amount[layer] != 0)
+                    intel.AddToCell(firstLayer + layer, index, amount[layer]);
+        }
+        amount = next;
     }
 }
 
 // Works out the force's fire as the table's offsets reach, keeps every
-// addition in `kept` (by row) with its reach, and adds them to the map.
+// addition in `kept`, and adds them to the map.
 void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const CoverageRows& rows, std::int32_t step,
                           MapTerrainTable& terrain, const CoverageSpreadInput& input, ScenSideIntel& intel,
-                          int firstLayer, std::vector<CoverageKeptCell>& kept, std::int32_t& keptReach)
+                          int firstLayer, CoverageKept& kept)
 {
     const CoverageForceValues& values = input.values;
     const int antiPersonnelLayer = firstLayer;
@@ -398,6 +417,18 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
         blind ? CPodFloat() : CPodFloat(cellSize) / CPodFloat(visibilityRange) * step / cellSize;
 
     for (std::size_t i = 1; i < end; ++i) {
+        // The offsets go round the force, so the terrain cells they read lie
+        // on ever other lines of memory, which on a large map are seldom in
+        // the cache: ask for the cell some offsets ahead now. Only a hint to
+        // the processor; nothing read depends on it.
+        if (i + kCoveragePrefetchAhead < end) {
+            const CoverageOffset& ahead = entries[i + kCoveragePrefetchAhead];
+            const std::int32_t column = origin.column + ahead.dx;
+            const std::int32_t row = origin.row + ahead.dy;
+            if (column >= 0 && row >= 0 && column < width && row < height)
+                __builtin_prefetch(&cells.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                                static_cast<std::size_t>(column)]);
+        }
         const CoverageOffset& entry = entries[i];
         const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
         const bool onMap = cell.column >= 0 && cell.row >= 0 && cell.column < width && cell.row < height;
@@ -487,28 +518,39 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
         add(i, bombardLayer, weighted(values.bombard));
     }
 
-    // The additions by row: the offsets of the rows and columns the reached
-    // ones span, in the table's row order, that added anything.
-    kept.clear();
-    keptReach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
-    if (reached != 0)
-        for (std::int32_t dy = -keptReach; dy <= keptReach; ++dy) {
-            const auto row = static_cast<std::size_t>(dy + rows.halfSide);
-            const auto first = static_cast<std::size_t>(rows.starts[row]);
-            const auto last = static_cast<std::size_t>(rows.starts[row + 1]);
-            for (std::size_t k = first; k < last; ++k) {
-                const auto offset = static_cast<std::size_t>(rows.order[k]);
-                if (offset >= reached)
-                    continue;
-                const std::uint16_t* added = &amounts[3 * offset];
-                if ((added[0] | added[1] | added[2]) == 0)
-                    continue;
-                const CoverageOffset& entry = entries[offset];
-                kept.push_back({static_cast<std::int16_t>(entry.dx), static_cast<std::int16_t>(entry.dy),
-                                {added[0], added[1], added[2]}});
-            }
+    // The additions by row: in each row of the square the reached offsets
+    // span, the stretch from the first to the last offset (in the table's
+    // row order, so by column) that added anything; one not reached added
+    // nothing.
+    kept.rows.clear();
+    kept.amounts.clear();
+    kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
+    const auto added = [&amounts, reached](std::size_t offset) {
+        return offset < reached &&
+               (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
+    };
+    for (std::int32_t dy = -kept.reach; dy <= kept.reach && reached != 0; ++dy) {
+        const auto row = static_cast<std::size_t>(dy + rows.halfSide);
+        auto first = static_cast<std::size_t>(rows.starts[row]);
+        auto last = static_cast<std::size_t>(rows.starts[row + 1]);
+        while (first < last && !added(static_cast<std::size_t>(rows.order[first])))
+            ++first;
+        while (last > first && !added(static_cast<std::size_t>(rows.order[last - 1])))
+            --last;
+        if (first == last)
+            continue;
+        for (std::size_t k = first; k < last; ++k) {
+            const auto offset = static_cast<std::size_t>(rows.order[k]);
+            const std::int32_t dx = entries[offset].dx;
+            // A new stretch where the columns break off.
+            if (k == first || dx != kept.rows.back().firstDx + kept.rows.back().count)
+                kept.rows.push_back({static_cast<std::int16_t>(dy), static_cast<std::int16_t>(dx), 0});
+            ++kept.rows.back().count;
+            for (std::size_t layer = 0; layer < 3; ++layer)
+                kept.amounts.push_back(offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0});
         }
-    CoverageAddKept(kept, origin, keptReach, intel, firstLayer);
+    }
+    CoverageAddKept(kept, origin, intel, firstLayer);
 }
 
 } // namespace
@@ -640,15 +682,14 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
     // as a table built by Build always has it.
     const CoverageRows rows{m_rowOrder, m_rowStarts, m_reachUpTo, m_halfSide};
     if (m_entries.front().dx != 0 || m_entries.front().dy != 0) {
-        std::vector<CoverageKeptCell> kept;
-        std::int32_t reach = 0;
-        CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, kept, reach);
+        CoverageKept kept;
+        CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, kept);
         return;
     }
     std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
     if (const auto found = memos.find(&force); found != memos.end() && found->second.valid &&
                                                found->second.input == input) {
-        CoverageAddKept(found->second.cells, input.origin, found->second.reach, intel, firstLayer);
+        CoverageAddKept(found->second.kept, input.origin, intel, firstLayer);
         return;
     }
     // Forces come and go; a thread keeps at most so many of them.
@@ -656,7 +697,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
         memos.clear();
     CoverageMemo& memo = memos[&force];
     memo.valid = false;
-    CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, memo.cells, memo.reach);
+    CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, memo.kept);
     memo.input = input;
     memo.valid = true;
 }
