@@ -3,12 +3,21 @@
 // sight walks) and its picture to the opposing side's, against a plain pass
 // that adds a constant to the same cover cells without any sight walk. The
 // goal: a refill within ten times the plain pass.
+//
+// BM_InfluenceMinute plays the maps' part of a game minute (the next maps
+// cleared, then every unit and its picture added) on the built sample and
+// its copies 4 and 16 times over (each on its own tile of a larger map),
+// with every unit standing (its fire cover added again as kept) or every
+// unit moved a cell each minute (worked out afresh). ns_per_unit is the time
+// per unit per minute; the goal is that it grows by at most a third from
+// the sample to its 16 copies.
 #include <benchmark/benchmark.h>
 
 #include "app/ScenarioDocument.h"
 #include "content/ContentBuilder.h"
 #include "events/CoverageOffsetTable.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/GridLoc.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessGame.h"
 #include "intel/ScenIntelEnemyForce.h"
@@ -20,6 +29,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,14 +41,24 @@ namespace {
 // for play (from a copy: opening writes to the file).
 class InfluenceBenchSample {
  public:
-  InfluenceBenchSample() {
+  // copies 1 builds the sample from its sources; 4 and 16 open the build's
+  // scaled copies.
+  explicit InfluenceBenchSample(int copies = 1) {
     m_folder = std::filesystem::temp_directory_path() / ("sim-bench-influence-" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_folder);
-    ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
-    FPContentFolders::SetContentRoot(m_folder / "content");
+    std::filesystem::path scenario;
+    if (copies == 1) {
+      ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
+      FPContentFolders::SetContentRoot(m_folder / "content");
+      scenario = m_folder / "content" / HeadlessGame::kSampleScenario;
+    } else {
+      FPContentFolders::SetContentRoot(TARVEX_CONTENT_ROOT);
+      scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" /
+                 ("Sample-" + std::to_string(copies) + "x.tvs");
+    }
     FPContentFolders::SetUserDataRoot(m_folder / "data");
     const std::filesystem::path copy = m_folder / "bench.tvs";
-    std::filesystem::copy_file(m_folder / "content" / HeadlessGame::kSampleScenario, copy);
+    std::filesystem::copy_file(scenario, copy);
     m_document = std::make_unique<ScenarioDocument>(ScenarioDocument::Kind::Game);
     m_document->OpenForPlay(copy);
     for (CPodObjectIterator<ScenRealForce> it(&m_document->GetScenarioDatabase()); !it.AtEnd(); it.Next())
@@ -116,5 +136,44 @@ void BM_InfluencePlainPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InfluencePlainPass)->Unit(benchmark::kMicrosecond);
+
+// A minute of the maps at range(0) copies; range(1) 1 moves every unit a
+// cell east and back on alternate minutes.
+void BM_InfluenceMinute(benchmark::State& state) {
+  InfluenceBenchSample sample(static_cast<int>(state.range(0)));
+  const bool moving = state.range(1) != 0;
+  std::int32_t shift = GetTerrainCellSize();
+  std::vector<ScenSide*> sides;
+  for (ScenRealForce* force : sample.forces)
+    if (std::find(sides.begin(), sides.end(), force->GetSide()) == sides.end()) sides.push_back(force->GetSide());
+  for (auto _ : state) {
+    if (moving) {
+      state.PauseTiming();
+      for (ScenRealForce* force : sample.forces) {
+        force->SetLocation(force->GetLocation() + FPPoint<std::int32_t>(shift, 0));
+        if (ScenIntelEnemyForce* picture = force->GetEnemyPicture())
+          picture->SetLocation(picture->GetLocation() + FPPoint<std::int32_t>(shift, 0));
+      }
+      shift = -shift;
+      state.ResumeTiming();
+    }
+    // Each side's next map once, as its minute step clears it.
+    for (ScenSide* side : sides) side->GetNextSideIntel().Clear();
+    for (ScenRealForce* force : sample.forces) {
+      force->GetSide()->GetNextSideIntel().AddOwnForce(*force);
+      ScenSide* enemy = force->GetSide()->GetEnemySide();
+      if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); picture != nullptr && enemy != nullptr)
+        enemy->GetNextSideIntel().AddEnemyPicture(*picture);
+    }
+  }
+  const auto units = static_cast<double>(sample.forces.size());
+  state.counters["units"] = units;
+  state.counters["ns_per_unit"] = benchmark::Counter(units * static_cast<double>(state.iterations()) / 1e9,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_InfluenceMinute)
+    ->ArgsProduct({{1, 4, 16}, {0, 1}})
+    ->ArgNames({"copies", "moving"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -175,20 +175,44 @@ struct CoverageSpreadInput
     }
 };
 
-// What a force's last spread added, and from what: for each offset of the
-// table, in the table's order, the amounts added to the three layers at the
-// cell it lands on (0: nothing), up to the last offset that added anything.
-// No cell index is kept: equal inputs put every offset on the same cell.
-// An amount is kept up to the largest value a cell holds, which is all that
-// a sum stopping there can tell from a larger one. A force brings its fire
-// only some way out, so the list usually ends well before the table does.
+// What one spread added, row by row: each row of its square that took
+// anything, from the first to the last cell of it that did, as where that
+// stretch lies from the force's cell and its amounts for the three layers,
+// cell after cell (0: nothing). No cell index is kept: equal inputs put
+// every offset on the same cell.
+struct CoverageKeptRow
+{
+    std::int16_t dy = 0;
+    std::int16_t firstDx = 0;
+    std::int32_t count = 0;
+};
+struct CoverageKept
+{
+    std::vector<CoverageKeptRow> rows;
+    std::vector<std::uint16_t> amounts;
+    // How far the kept cells reach from the origin along either axis.
+    std::int32_t reach = 0;
+};
+
+// What a force's last spread added, and from what. An amount is kept up to
+// the largest value a cell holds, which is all that a sum stopping there can
+// tell from a larger one; and as sums stopping there never fall, the order
+// of the additions cannot change a cell. A force brings its fire only some
+// way out, so what is kept is usually far less than the table.
 struct CoverageMemo
 {
     CoverageSpreadInput input;
     bool valid = false;
-    std::vector<std::uint16_t> amounts;
-    // How far the kept offsets reach from the origin along either axis.
-    std::int32_t reach = 0;
+    CoverageKept kept;
+};
+
+// The table's row order, as a spread reads it.
+struct CoverageRows
+{
+    const std::vector<std::int32_t>& order;
+    const std::vector<std::int32_t>& starts;
+    const std::vector<std::int32_t>& reachUpTo;
+    std::int32_t halfSide = 0;
 };
 
 constexpr std::size_t kCoverageMemoForceLimit = 16384;
@@ -254,6 +278,9 @@ struct CoverageTerrainCells
 
 thread_local CoverageTerrainCells t_coverageTerrain;
 
+// How many offsets ahead a spread asks for the terrain cell it will read.
+constexpr std::size_t kCoveragePrefetchAhead = 16;
+
 CoverageTerrainCells& CoverageTerrainFor(MapTerrainTable& terrain, std::int32_t width, std::int32_t height)
 {
     CoverageTerrainCells& cells = t_coverageTerrain;
@@ -299,11 +326,45 @@ std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
     return -1;
 }
 
-// Spreads the force's fire as the table's offsets reach; each addition is
-// also kept in `memo` (three amounts per offset) when given.
-void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32_t step, MapTerrainTable& terrain,
-                          const CoverageSpreadInput& input, ScenSideIntel& intel, int firstLayer,
-                          std::vector<std::uint16_t>* memo)
+// Per thread: the amounts one spread adds, three per offset in the table's
+// order, before they go to the map by row.
+thread_local std::vector<std::uint16_t> t_coverageAmounts;
+
+// Adds what was kept to the map around the origin, row by row.
+void CoverageAddKept(const CoverageKept& kept, const GridLoc& origin, ScenSideIntel& intel, int firstLayer)
+{
+    const std::int32_t width = intel.GetWidth();
+    const std::int32_t height = intel.GetHeight();
+    const std::int32_t reach = kept.reach;
+    const bool allOnMap = origin.column - reach >= 0 && origin.row - reach >= 0 && origin.column + reach < width &&
+                          origin.row + reach < height;
+    const std::uint16_t* amount = kept.amounts.data();
+    for (const CoverageKeptRow& stretch : kept.rows) {
+        const std::int32_t row = origin.row + stretch.dy;
+        const std::int32_t firstColumn = origin.column + stretch.firstDx;
+        const std::uint16_t* next = amount + 3 * static_cast<std::ptrdiff_t>(stretch.count);
+        if (!allOnMap && (row < 0 || row >= height)) {
+            amount = next;
+            continue;
+        }
+        for (std::int32_t k = 0; k < stretch.count; ++k, amount += 3) {
+            const std::int32_t column = firstColumn + k;
+            if (!allOnMap && (column < 0 || column >= width))
+                continue;
+            const std::int32_t index = row * width + column;
+            for (int layer = 0; layer < 3; ++layer)
+                if (amount[layer] != 0)
+                    intel.AddToCell(firstLayer + layer, index, amount[layer]);
+        }
+        amount = next;
+    }
+}
+
+// Works out the force's fire as the table's offsets reach, keeps every
+// addition in `kept`, and adds them to the map.
+void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const CoverageRows& rows, std::int32_t step,
+                          MapTerrainTable& terrain, const CoverageSpreadInput& input, ScenSideIntel& intel,
+                          int firstLayer, CoverageKept& kept)
 {
     const CoverageForceValues& values = input.values;
     const int antiPersonnelLayer = firstLayer;
@@ -317,20 +378,15 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
     const std::int32_t cellSize = input.cellSize;
     const std::int32_t width = input.width;
     const std::int32_t height = input.height;
-    if (memo != nullptr)
-        memo->assign(3 * entries.size(), 0);
     // The last offset that added anything, plus one.
     std::size_t reached = 0;
-    const auto add = [&intel, firstLayer, memo, &reached](std::size_t offset, int layer, std::int32_t index,
-                                                          std::int32_t value) {
+    std::vector<std::uint16_t>& amounts = t_coverageAmounts;
+    const auto add = [&amounts, firstLayer, &reached](std::size_t offset, int layer, std::int32_t value) {
         if (value == 0)
             return;
         const auto amount = static_cast<std::uint32_t>(std::max(value, 1));
-        intel.AddToCell(layer, index, amount);
-        if (memo != nullptr) {
-            (*memo)[3 * offset + static_cast<std::size_t>(layer - firstLayer)] = CoverageKeptAmount(amount);
-            reached = offset + 1;
-        }
+        amounts[3 * offset + static_cast<std::size_t>(layer - firstLayer)] = CoverageKeptAmount(amount);
+        reached = offset + 1;
     };
 
     CoverageTerrainCells& cells = CoverageTerrainFor(terrain, width, height);
@@ -346,12 +402,12 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
                          [](std::int64_t distance, const CoverageOffset& entry) { return distance < entry.distance; }) -
         entries.begin());
     scratch.assign(std::max<std::size_t>(end, 1), CoverageScratch{});
+    amounts.assign(3 * std::max<std::size_t>(end, 1), 0);
     scratch[0] = {firingHeight, CPodFloat()};
     if (origin.column >= 0 && origin.row >= 0 && origin.column < width && origin.row < height) {
-        const std::int32_t index = intel.GetCellIndex(origin);
-        add(0, antiPersonnelLayer, index, values.antiPersonnel[0]);
-        add(0, antiArmourLayer, index, values.antiArmour[0]);
-        add(0, bombardLayer, index, values.bombard);
+        add(0, antiPersonnelLayer, values.antiPersonnel[0]);
+        add(0, antiArmourLayer, values.antiArmour[0]);
+        add(0, bombardLayer, values.bombard);
     }
 
     // The fading of sight per metre of distance, as a share per 100 m. With
@@ -361,6 +417,18 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
         blind ? CPodFloat() : CPodFloat(cellSize) / CPodFloat(visibilityRange) * step / cellSize;
 
     for (std::size_t i = 1; i < end; ++i) {
+        // The offsets go round the force, so the terrain cells they read lie
+        // on ever other lines of memory, which on a large map are seldom in
+        // the cache: ask for the cell some offsets ahead now. Only a hint to
+        // the processor; nothing read depends on it.
+        if (i + kCoveragePrefetchAhead < end) {
+            const CoverageOffset& ahead = entries[i + kCoveragePrefetchAhead];
+            const std::int32_t column = origin.column + ahead.dx;
+            const std::int32_t row = origin.row + ahead.dy;
+            if (column >= 0 && row >= 0 && column < width && row < height)
+                __builtin_prefetch(&cells.cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                                static_cast<std::size_t>(column)]);
+        }
         const CoverageOffset& entry = entries[i];
         const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
         const bool onMap = cell.column >= 0 && cell.row >= 0 && cell.column < width && cell.row < height;
@@ -383,9 +451,9 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
             continue;
         if (inFootprint) {
             // Inside its own footprint the force brings its closest fire.
-            add(i, antiPersonnelLayer, index, values.antiPersonnel[0]);
-            add(i, antiArmourLayer, index, values.antiArmour[0]);
-            add(i, bombardLayer, index, values.bombard);
+            add(i, antiPersonnelLayer, values.antiPersonnel[0]);
+            add(i, antiArmourLayer, values.antiArmour[0]);
+            add(i, bombardLayer, values.bombard);
             continue;
         }
         const std::int64_t beyond = std::max<std::int64_t>(0, entry.distance - footprint);
@@ -445,42 +513,46 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, std::int32
         const auto weighted = [weight](std::int32_t value) {
             return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
         };
-        add(i, antiPersonnelLayer, index, weighted(values.antiPersonnel[bandIndex]));
-        add(i, antiArmourLayer, index, weighted(values.antiArmour[bandIndex]));
-        add(i, bombardLayer, index, weighted(values.bombard));
+        add(i, antiPersonnelLayer, weighted(values.antiPersonnel[bandIndex]));
+        add(i, antiArmourLayer, weighted(values.antiArmour[bandIndex]));
+        add(i, bombardLayer, weighted(values.bombard));
     }
-    if (memo != nullptr)
-        memo->resize(3 * reached);
+
+    // The additions by row: in each row of the square the reached offsets
+    // span, the stretch from the first to the last offset (in the table's
+    // row order, so by column) that added anything; one not reached added
+    // nothing.
+    kept.rows.clear();
+    kept.amounts.clear();
+    kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
+    const auto added = [&amounts, reached](std::size_t offset) {
+        return offset < reached &&
+               (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
+    };
+    for (std::int32_t dy = -kept.reach; dy <= kept.reach && reached != 0; ++dy) {
+        const auto row = static_cast<std::size_t>(dy + rows.halfSide);
+        auto first = static_cast<std::size_t>(rows.starts[row]);
+        auto last = static_cast<std::size_t>(rows.starts[row + 1]);
+        while (first < last && !added(static_cast<std::size_t>(rows.order[first])))
+            ++first;
+        while (last > first && !added(static_cast<std::size_t>(rows.order[last - 1])))
+            --last;
+        if (first == last)
+            continue;
+        for (std::size_t k = first; k < last; ++k) {
+            const auto offset = static_cast<std::size_t>(rows.order[k]);
+            const std::int32_t dx = entries[offset].dx;
+            // A new stretch where the columns break off.
+            if (k == first || dx != kept.rows.back().firstDx + kept.rows.back().count)
+                kept.rows.push_back({static_cast<std::int16_t>(dy), static_cast<std::int16_t>(dx), 0});
+            ++kept.rows.back().count;
+            for (std::size_t layer = 0; layer < 3; ++layer)
+                kept.amounts.push_back(offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0});
+        }
+    }
+    CoverageAddKept(kept, origin, intel, firstLayer);
 }
 
-// Adds again what a spread kept in `amounts` with the same inputs.
-void CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const CoverageMemo& memo, ScenSideIntel& intel,
-                         int firstLayer)
-{
-    const std::vector<std::uint16_t>& amounts = memo.amounts;
-    const std::size_t count = std::min(amounts.size() / 3, entries.size());
-    if (count == 0)
-        return;
-    const GridLoc origin = memo.input.origin;
-    const std::int32_t width = memo.input.width;
-    const std::int32_t height = memo.input.height;
-    const std::int32_t reach = memo.reach;
-    const bool allOnMap = origin.column - reach >= 0 && origin.row - reach >= 0 && origin.column + reach < width &&
-                          origin.row + reach < height;
-    const std::uint16_t* amount = amounts.data();
-    for (std::size_t i = 0; i < count; ++i, amount += 3) {
-        if ((amount[0] | amount[1] | amount[2]) == 0)
-            continue;
-        const CoverageOffset& entry = entries[i];
-        const GridLoc cell(origin.column + entry.dx, origin.row + entry.dy);
-        if (!allOnMap && (cell.column < 0 || cell.row < 0 || cell.column >= width || cell.row >= height))
-            continue;
-        const std::int32_t index = intel.GetCellIndex(cell);
-        for (int layer = 0; layer < 3; ++layer)
-            if (amount[layer] != 0)
-                intel.AddToCell(firstLayer + layer, index, amount[layer]);
-    }
-}
 } // namespace
 
 CoverageOffsetTable& CoverageOffsetTable::Get()
@@ -495,6 +567,10 @@ void CoverageOffsetTable::Build(std::int32_t cellStep, std::int32_t radius)
     static std::atomic<std::uint64_t> s_lastGeneration{0};
     m_generation = s_lastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
     m_entries.clear();
+    m_halfSide = 0;
+    m_rowOrder.clear();
+    m_rowStarts.clear();
+    m_reachUpTo.clear();
     m_cellStep = cellStep;
     if (cellStep < 1 || radius < 0)
         return;
@@ -526,6 +602,23 @@ void CoverageOffsetTable::Build(std::int32_t cellStep, std::int32_t radius)
         const auto [stepX, stepY] = CoverageFirstStep(entry.dx, entry.dy);
         const std::int32_t found = indexOf[slot(entry.dx - stepX, entry.dy - stepY)];
         entry.parent = found >= 0 ? found : 0;
+    }
+    // The square's slots run by row, then column.
+    m_halfSide = cells;
+    m_rowStarts.reserve(static_cast<std::size_t>(side) + 1);
+    m_rowOrder.reserve(m_entries.size());
+    for (std::int32_t dy = -cells; dy <= cells; ++dy) {
+        m_rowStarts.push_back(static_cast<std::int32_t>(m_rowOrder.size()));
+        for (std::int32_t dx = -cells; dx <= cells; ++dx)
+            if (const std::int32_t index = indexOf[slot(dx, dy)]; index >= 0)
+                m_rowOrder.push_back(index);
+    }
+    m_rowStarts.push_back(static_cast<std::int32_t>(m_rowOrder.size()));
+    m_reachUpTo.reserve(m_entries.size());
+    std::int32_t farthest = 0;
+    for (const CoverageOffset& entry : m_entries) {
+        farthest = std::max({farthest, std::abs(entry.dx), std::abs(entry.dy)});
+        m_reachUpTo.push_back(farthest);
     }
 }
 
@@ -587,14 +680,16 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
 
     // What is kept is placed by the table's first offset being the origin,
     // as a table built by Build always has it.
+    const CoverageRows rows{m_rowOrder, m_rowStarts, m_reachUpTo, m_halfSide};
     if (m_entries.front().dx != 0 || m_entries.front().dy != 0) {
-        CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, nullptr);
+        CoverageKept kept;
+        CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, kept);
         return;
     }
     std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
     if (const auto found = memos.find(&force); found != memos.end() && found->second.valid &&
                                                found->second.input == input) {
-        CoverageSpreadAgain(m_entries, found->second, intel, firstLayer);
+        CoverageAddKept(found->second.kept, input.origin, intel, firstLayer);
         return;
     }
     // Forces come and go; a thread keeps at most so many of them.
@@ -602,10 +697,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
         memos.clear();
     CoverageMemo& memo = memos[&force];
     memo.valid = false;
-    CoverageSpreadAfresh(m_entries, step, terrain, input, intel, firstLayer, &memo.amounts);
-    memo.reach = 0;
-    for (std::size_t i = 0; i < memo.amounts.size() / 3; ++i)
-        memo.reach = std::max({memo.reach, std::abs(m_entries[i].dx), std::abs(m_entries[i].dy)});
+    CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, memo.kept);
     memo.input = input;
     memo.valid = true;
 }

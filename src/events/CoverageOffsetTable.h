@@ -86,6 +86,15 @@ public:
 private:
     std::int32_t m_cellStep = 0;
     std::vector<CoverageOffset> m_entries;
+    // The offsets' indices by row, then column of the square they lie in
+    // (a spread adds to the map's cells in this order, walking each layer
+    // along its rows instead of round and round), where each row's start in
+    // that order (row dy at dy + the square's half side, one more closing the
+    // last), and how far the offsets up to each index reach along either axis.
+    std::int32_t m_halfSide = 0;
+    std::vector<std::int32_t> m_rowOrder;
+    std::vector<std::int32_t> m_rowStarts;
+    std::vector<std::int32_t> m_reachUpTo;
     // New, and never taken by another table, at every Build: what a spread
     // remembers of one build is never reused after another.
     std::uint64_t m_generation = 0;

@@ -126,24 +126,34 @@ void ScenSideIntel::Resize(std::int32_t width, std::int32_t height)
 void ScenSideIntel::Clear()
 {
     // Only the runs written since the last clearing hold anything; each
-    // stretch of marked runs is cleared at once in every layer.
+    // stretch of runs marked for a group is cleared at once in the group's
+    // layers.
+    static constexpr std::array<int, kLayerGroupCount + 1> kGroupFirstLayers = {
+        0, kEnemyAntiPersonnelLayer, kOwnAntiPersonnelCoverLayer, kEnemyAntiPersonnelCoverLayer, kLayerCount};
     const std::size_t cells = static_cast<std::size_t>(GetCellCount());
     const std::size_t runs = m_writtenRuns.size();
-    for (std::size_t run = 0; run < runs;) {
-        if (m_writtenRuns[run] == 0) {
-            ++run;
-            continue;
+    for (int group = 0; group < kLayerGroupCount; ++group) {
+        const std::uint8_t bit = LayerGroupBit(kGroupFirstLayers[static_cast<std::size_t>(group)]);
+        for (std::size_t run = 0; run < runs;) {
+            if ((m_writtenRuns[run] & bit) == 0) {
+                ++run;
+                continue;
+            }
+            std::size_t end = run;
+            while (end < runs && (m_writtenRuns[end] & bit) != 0)
+                ++end;
+            const std::size_t first = std::min(run << kRunBits, cells);
+            const std::size_t last = std::min(end << kRunBits, cells);
+            for (int layer = kGroupFirstLayers[static_cast<std::size_t>(group)];
+                 layer < kGroupFirstLayers[static_cast<std::size_t>(group) + 1]; ++layer) {
+                std::vector<std::uint16_t>& values = m_layers[static_cast<std::size_t>(layer)];
+                std::fill(values.begin() + static_cast<std::ptrdiff_t>(first),
+                          values.begin() + static_cast<std::ptrdiff_t>(last), std::uint16_t{0});
+            }
+            run = end;
         }
-        std::size_t end = run;
-        while (end < runs && m_writtenRuns[end] != 0)
-            m_writtenRuns[end++] = 0;
-        const std::size_t first = std::min(run << kRunBits, cells);
-        const std::size_t last = std::min(end << kRunBits, cells);
-        for (std::vector<std::uint16_t>& layer : m_layers)
-            std::fill(layer.begin() + static_cast<std::ptrdiff_t>(first),
-                      layer.begin() + static_cast<std::ptrdiff_t>(last), std::uint16_t{0});
-        run = end;
     }
+    std::fill(m_writtenRuns.begin(), m_writtenRuns.end(), std::uint8_t{0});
 }
 
 GridLoc ScenSideIntel::GetCellOfIndex(std::int32_t index) const
@@ -171,7 +181,7 @@ void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t 
 {
     if (layer >= 0 && layer < kLayerCount && IsInside(cell)) {
         m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(GetCellIndex(cell))] = value;
-        MarkWritten(GetCellIndex(cell));
+        MarkWritten(layer, GetCellIndex(cell));
     }
 }
 

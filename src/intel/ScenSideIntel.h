@@ -120,7 +120,7 @@ public:
         std::uint16_t& value = m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(index)];
         const std::uint32_t sum = std::uint32_t{value} + amount;
         value = static_cast<std::uint16_t>(sum < kLargestValue ? sum : kLargestValue);
-        MarkWritten(index);
+        MarkWritten(layer, index);
     }
 
     // ----- Filling -----
@@ -275,13 +275,26 @@ private:
                           std::int32_t length, Collect&& collect) const;
 
     // Cells are cleared in runs of 2^kRunBits of the layers' row order: a
-    // run any layer has taken a value in since the last clearing is marked,
-    // so that clearing a large map whose units stand on a small part of it
-    // costs what that part costs.
+    // run a layer has taken a value in since the last clearing is marked for
+    // the layer's group, so that clearing a large map whose units stand on a
+    // small part of it costs what that part costs. The groups are the layers
+    // written together: own values (0-6), enemy values (7-16), own fire
+    // cover (17-19) and enemy fire cover (20-22); a spread of fire cover
+    // reaches far wider than any unit's footprint, and its runs need only
+    // its own three layers cleared.
     static constexpr int kRunBits = 7;
-    void MarkWritten(std::int32_t index) noexcept
+    static constexpr int kLayerGroupCount = 4;
+    static constexpr std::uint8_t LayerGroupBit(int layer) noexcept
     {
-        m_writtenRuns[static_cast<std::size_t>(index) >> kRunBits] = 1;
+        if (layer < kEnemyAntiPersonnelLayer)
+            return 1;
+        if (layer < kOwnAntiPersonnelCoverLayer)
+            return 2;
+        return layer < kEnemyAntiPersonnelCoverLayer ? 4 : 8;
+    }
+    void MarkWritten(int layer, std::int32_t index) noexcept
+    {
+        m_writtenRuns[static_cast<std::size_t>(index) >> kRunBits] |= LayerGroupBit(layer);
     }
 
     ScenSide* m_side = nullptr;

@@ -116,7 +116,7 @@ bool ScenSideIntel::ApplyStored(std::int32_t width, std::int32_t height)
     // would the cells the side wrote itself.
     for (const StoredCell& cell : stored.cells) {
         m_layers[static_cast<std::size_t>(cell.layer)][static_cast<std::size_t>(cell.index)] = cell.value;
-        MarkWritten(cell.index);
+        MarkWritten(cell.layer, cell.index);
     }
     return true;
 }

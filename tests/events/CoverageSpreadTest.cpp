@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -230,5 +231,55 @@ TEST_F(CoverageSpreadTest, ARepeatedSpreadAddsWhatAFreshSpreadAdds)
         EXPECT_EQ(repeated, fresh);
         EXPECT_EQ(fresh != before, row.changesTheSpread);
         before = fresh;
+    }
+}
+
+// Sums stop at the top whatever order a spread adds its cells in: a force
+// spread onto cells already near the top (and, kept, spread again) gives each
+// cell what it held plus the force's amounts, stopped at the largest value,
+// as read from the same force spread onto an empty map. Cells at the map's
+// edge, where part of the reach lies off the map, are included.
+TEST_F(CoverageSpreadTest, SpreadsOntoNearlyFullCellsStopAtTheTopAsSumsOfTheAmounts)
+{
+    force.values.antiPersonnel = {9000, 8000, 7000, 6000, 5000, 4000, 3000, 2000};
+    force.values.antiArmour.fill(30);
+    force.values.bombard = 20;
+    for (std::int32_t index = 0; index < map.Table().GetCellCount(); ++index)
+        map.Table().SetCellHeight(index, 100 + (index * 37) % 23);
+    constexpr int kFirst = ScenSideIntel::kEnemyAntiPersonnelCoverLayer;
+    for (const GridLoc& location : {GridLoc(35, 35), GridLoc(1, 68)}) {
+        SCOPED_TRACE(location.column * 100 + location.row);
+        force.SetLocation(CellCentre(location.column, location.row));
+        ScenSideIntel alone{kCells, kCells};
+        CoverageOffsetTable::Get().Build(100, CoverageOffsetTable::kBindRadius);
+        CoverageOffsetTable::Get().Spread(map.Table(), kClear, alone, force, true);
+
+        // What each cell held before: some near the top, some at it, some empty.
+        ScenSideIntel full{kCells, kCells};
+        const auto before = [](int layer, std::int32_t index) -> std::uint32_t {
+            switch ((index + layer) % 4) {
+            case 0: return 0;
+            case 1: return 60000;
+            case 2: return ScenSideIntel::kLargestValue - 1;
+            default: return ScenSideIntel::kLargestValue;
+            }
+        };
+        for (int layer = kFirst; layer < kFirst + 3; ++layer)
+            for (std::int32_t index = 0; index < full.GetCellCount(); ++index)
+                full.AddToCell(layer, index, before(layer, index));
+        // Worked out afresh with another table, then added again as kept.
+        CoverageOffsetTable::Get().Build(100, CoverageOffsetTable::kBindRadius);
+        CoverageOffsetTable::Get().Spread(map.Table(), kClear, full, force, true);
+        CoverageOffsetTable::Get().Spread(map.Table(), kClear, full, force, true);
+
+        std::int32_t stopped = 0;
+        for (int layer = kFirst; layer < kFirst + 3; ++layer)
+            for (std::int32_t index = 0; index < full.GetCellCount(); ++index) {
+                const std::uint32_t sum = before(layer, index) + 2u * alone.GetLayer(layer)[index];
+                const std::uint32_t expected = std::min<std::uint32_t>(sum, ScenSideIntel::kLargestValue);
+                ASSERT_EQ(full.GetLayer(layer)[index], expected) << layer << " " << index;
+                stopped += sum > ScenSideIntel::kLargestValue && alone.GetLayer(layer)[index] != 0 ? 1 : 0;
+            }
+        EXPECT_GT(stopped, 100) << "the case where the top is reached is exercised";
     }
 }

@@ -6,10 +6,13 @@
 #include "forces/ForceTestWorld.h"
 #include "intel/IntelTestForces.h"
 #include "intel/RouteTestSupport.h"
+#include "pod/CPodByteArchive.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -298,5 +301,40 @@ TEST(ScenSideIntelClearTest, EveryWrittenCellOfAnyLayerReadsZeroAfterClearing)
     copy.Clear();
     EXPECT_EQ(copy.GetLayerValue(22, GridLoc(299, 202)), 0);
     EXPECT_EQ(map.GetLayerValue(22, GridLoc(299, 202)), 3);
+}
+
+// Clearing goes by the groups of layers a run was written in: a cell of any
+// one layer, written by adding, by setting or by a load, is gone after one
+// clearing, whatever the other layers of its run hold, and a run written in
+// one group leaves no value behind in another group's layers.
+TEST(ScenSideIntelClearTest, ACellOfEachLayerWrittenEachWayIsGoneAfterClearing)
+{
+    const GridLoc cell(130, 3);
+    for (int layer = 0; layer < ScenSideIntel::kLayerCount; ++layer)
+        for (int way = 0; way < 3; ++way) {
+            SCOPED_TRACE(std::to_string(layer) + " way " + std::to_string(way));
+            ScenSideIntel map(200, 5);
+            // Another group's layer written elsewhere in the same run.
+            map.AddToCell((layer + 12) % ScenSideIntel::kLayerCount, map.GetCellIndex(GridLoc(129, 3)), 5);
+            if (way == 0) {
+                map.AddToCell(layer, map.GetCellIndex(cell), 9);
+            } else if (way == 1) {
+                map.SetLayerValue(layer, cell, 9);
+            } else {
+                ScenSideIntel stored(200, 5);
+                stored.SetLayerValue(layer, cell, 9);
+                CPodByteArchive out(1, nullptr);
+                stored.Serialize(out);
+                const std::vector<std::uint8_t> bytes = out.GetBytes();
+                CPodByteArchive in(bytes.data(), bytes.size(), 1, nullptr);
+                map.Serialize(in);
+                ASSERT_TRUE(map.ApplyStored(200, 5));
+            }
+            ASSERT_EQ(map.GetLayerValue(layer, cell), 9);
+            map.Clear();
+            for (int any = 0; any < ScenSideIntel::kLayerCount; ++any)
+                for (std::int32_t index = 0; index < map.GetCellCount(); ++index)
+                    ASSERT_EQ(map.GetLayer(any)[index], 0) << any << " " << index;
+        }
 }
 } // namespace
