@@ -10,6 +10,7 @@
 #include "foundation/FPRect.h"
 #include "foundation/GridLoc.h"
 #include "intel/FPRouteOutput.h"
+#include "intel/ScenKnownEnemyIndex.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
 #include "map/Map.h"
@@ -345,13 +346,10 @@ std::int32_t ScenSide::GetDistanceToNearestEnemyHeldCell(const FPPoint<std::int3
 
 std::int32_t ScenSide::GetDistanceToNearestKnownEnemy(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const
 {
-    std::vector<ScenIntelEnemyForce*> near;
-    CollectKnownEnemiesWithin(near, point, maxRange);
-    std::int32_t best = maxRange;
-    for (const ScenIntelEnemyForce* picture : near)
-        if (!picture->GetLocation().IsFartherThan(point, best))
-            best = picture->GetLocation().DistanceTo(point);
-    return best;
+    // Every defending unit asks this each minute: the filing by place reads
+    // only the cells within maxRange instead of the whole list. It is a cache
+    // of the list, so a const question may bring it up to date.
+    return const_cast<ScenSide*>(this)->GetKnownEnemyIndex().GetDistanceToNearest(point, maxRange);
 }
 
 std::int32_t ScenSide::GetDistanceToNearestOwnForce(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const
