@@ -104,18 +104,21 @@ bool ScenSide::IsKnownEnemyWithin(const ScenRealForce* force, std::int32_t range
         point = force->GetLocation();
     }
     const FPDateTime now = ScenQueryNow();
+    // Every unit asks this each minute of a battle: the place is tested
+    // first, so that the pictures out of range, most of a large battle's,
+    // cost no look at their report's age or their real unit. The tests only
+    // read, so their order changes no answer.
     for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
         const ScenIntelEnemyForce* picture = entry.Get();
-        if (picture == nullptr || picture->GetInfoAgeBand() != 0)
+        if (picture == nullptr || picture->GetLocation().IsFartherThan(point, range) ||
+            picture->GetInfoAgeBand() != 0)
             continue;
         const ScenRealForce* real = picture->GetRealForce();
         if (real == nullptr || !real->IsOnMap() || picture->GetTaskType() != kScenTaskAssault)
             continue;
         if (picture->GetRoutStatus() != kScenRoutNormal && picture->GetRoutStatus() != kScenRoutHalted)
             continue;
-        if (ScenQueryMinutesSince(picture->GetLastSeenTime(), now) > kScenFreshSightingMinutes)
-            continue;
-        if (!picture->GetLocation().IsFartherThan(point, range))
+        if (ScenQueryMinutesSince(picture->GetLastSeenTime(), now) <= kScenFreshSightingMinutes)
             return true;
     }
     return false;
