@@ -101,6 +101,29 @@ void ScenKnownEnemyIndex::CollectLookedAt(const FPPoint<std::int32_t>& here, std
                 m_valid = false;
 }
 
+std::int32_t ScenKnownEnemyIndex::GetDistanceToNearest(const FPPoint<std::int32_t>& point, std::int32_t maxRange)
+{
+    Update();
+    const auto& known = m_side.GetKnownEnemies();
+    std::vector<std::int32_t>& positions = m_scratch;
+    positions.clear();
+    // Every picture not farther than maxRange lies within maxRange on both
+    // axes; pictures without a real unit have no believed cell filed.
+    CollectWithin(m_believed, point, maxRange, positions);
+    positions.insert(positions.end(), m_always.begin(), m_always.end());
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    std::int32_t best = maxRange;
+    for (const std::int32_t position : positions) {
+        const ScenIntelEnemyForce* picture = known[static_cast<std::size_t>(position)].Get();
+        if (picture == nullptr || !picture->IsOnMap() || picture->GetLocation().IsFartherThan(point, maxRange))
+            continue;
+        if (!picture->GetLocation().IsFartherThan(point, best))
+            best = picture->GetLocation().DistanceTo(point);
+    }
+    return best;
+}
+
 ScenKnownEnemyIndex::CellKey ScenKnownEnemyIndex::CellOf(const FPPoint<std::int32_t>& point) noexcept
 {
     return CellKeyOf(FloorDivide(point.y, kCellSize), FloorDivide(point.x, kCellSize));

@@ -60,6 +60,12 @@ public:
                          const std::vector<const ScenIntelEnemyForce*>& listed,
                          std::vector<CPtr<ScenIntelEnemyForce>>& out);
 
+    // The distance from point to the nearest picture on the map not farther
+    // than maxRange, or maxRange when there is none: what a walk of the
+    // side's whole list gets, for it reads the pictures believed in the
+    // cells within maxRange and those without a filed place, in list order.
+    std::int32_t GetDistanceToNearest(const FPPoint<std::int32_t>& point, std::int32_t maxRange);
+
     // Everything is filed afresh before the next look.
     void Invalidate() noexcept { m_valid = false; }
 

@@ -10,6 +10,7 @@
 #include "foundation/FPRect.h"
 #include "foundation/GridLoc.h"
 #include "intel/FPRouteOutput.h"
+#include "intel/ScenKnownEnemyIndex.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
 #include "map/Map.h"
@@ -103,18 +104,21 @@ bool ScenSide::IsKnownEnemyWithin(const ScenRealForce* force, std::int32_t range
         point = force->GetLocation();
     }
     const FPDateTime now = ScenQueryNow();
+    // Every unit asks this each minute of a battle: the place is tested
+    // first, so that the pictures out of range, most of a large battle's,
+    // cost no look at their report's age or their real unit. The tests only
+    // read, so their order changes no answer.
     for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
         const ScenIntelEnemyForce* picture = entry.Get();
-        if (picture == nullptr || picture->GetInfoAgeBand() != 0)
+        if (picture == nullptr || picture->GetLocation().IsFartherThan(point, range) ||
+            picture->GetInfoAgeBand() != 0)
             continue;
         const ScenRealForce* real = picture->GetRealForce();
         if (real == nullptr || !real->IsOnMap() || picture->GetTaskType() != kScenTaskAssault)
             continue;
         if (picture->GetRoutStatus() != kScenRoutNormal && picture->GetRoutStatus() != kScenRoutHalted)
             continue;
-        if (ScenQueryMinutesSince(picture->GetLastSeenTime(), now) > kScenFreshSightingMinutes)
-            continue;
-        if (!picture->GetLocation().IsFartherThan(point, range))
+        if (ScenQueryMinutesSince(picture->GetLastSeenTime(), now) <= kScenFreshSightingMinutes)
             return true;
     }
     return false;
@@ -345,13 +349,10 @@ std::int32_t ScenSide::GetDistanceToNearestEnemyHeldCell(const FPPoint<std::int3
 
 std::int32_t ScenSide::GetDistanceToNearestKnownEnemy(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const
 {
-    std::vector<ScenIntelEnemyForce*> near;
-    CollectKnownEnemiesWithin(near, point, maxRange);
-    std::int32_t best = maxRange;
-    for (const ScenIntelEnemyForce* picture : near)
-        if (!picture->GetLocation().IsFartherThan(point, best))
-            best = picture->GetLocation().DistanceTo(point);
-    return best;
+    // Every defending unit asks this each minute: the filing by place reads
+    // only the cells within maxRange instead of the whole list. It is a cache
+    // of the list, so a const question may bring it up to date.
+    return const_cast<ScenSide*>(this)->GetKnownEnemyIndex().GetDistanceToNearest(point, maxRange);
 }
 
 std::int32_t ScenSide::GetDistanceToNearestOwnForce(const FPPoint<std::int32_t>& point, std::int32_t maxRange) const

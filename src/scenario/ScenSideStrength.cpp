@@ -222,7 +222,12 @@ std::int32_t ScenSide::GetRetreatingEnemyPersonnelNear(const FPPoint<std::int32_
     std::int64_t personnel = 0;
     for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
         const ScenIntelEnemyForce* picture = entry.Get();
-        if (picture == nullptr || picture->GetInfoAgeBand() != 0)
+        // Retreating and near first: most pictures of a large battle are
+        // neither, and then cost no look at their report's age or their
+        // real unit. The tests only read, so their order changes no sum.
+        bool armour = false;
+        if (picture == nullptr || !ScenSideRetreatingWithin(*picture, point, armourRadius, radius, armour) ||
+            picture->GetInfoAgeBand() != 0)
             continue;
         const ScenRealForce* real = picture->GetRealForce();
         if (real == nullptr || !real->IsOnMap())
@@ -230,9 +235,6 @@ std::int32_t ScenSide::GetRetreatingEnemyPersonnelNear(const FPPoint<std::int32_
         // A sighting stamped after now is not old.
         const FPDateTime seen = picture->GetLastSeenTime();
         if (seen < now && (now - seen).GetMinutes() > kScenRetreatSightingMinutes)
-            continue;
-        bool armour = false;
-        if (!ScenSideRetreatingWithin(*picture, point, armourRadius, radius, armour))
             continue;
         personnel += std::int64_t{picture->GetPersonnel()} * (armour ? kScenArmourPersonnelWeight : 1);
     }

@@ -253,6 +253,106 @@ TEST_F(ScenKnownEnemyIndexTest, ScatteredEnemiesMovingAcrossCellBordersMatchTheW
     }
 }
 
+// The nearest picture on the map not farther than maxRange, by a walk of
+// the side's whole list in its order.
+std::int32_t WalkedNearest(ScenSide& side, FPPoint<std::int32_t> point, std::int32_t maxRange)
+{
+    std::int32_t best = maxRange;
+    for (const CPodIDPtr<ScenIntelEnemyForce>& held : side.GetKnownEnemies()) {
+        const ScenIntelEnemyForce* picture = held.Get();
+        if (picture == nullptr || !picture->IsOnMap() || picture->GetLocation().IsFartherThan(point, maxRange))
+            continue;
+        if (!picture->GetLocation().IsFartherThan(point, best))
+            best = picture->GetLocation().DistanceTo(point);
+    }
+    return best;
+}
+
+TEST_F(ScenKnownEnemyIndexTest, NearestKnownEnemyAtTheEdgesOfTheRangeAndOfTheCells)
+{
+    // Looks from a cell corner: one metre either way crosses a border.
+    const FPPoint<std::int32_t> here{3 * kCell, 2 * kCell};
+    const FPPoint<std::int32_t> far{here.x + 90000, here.y};
+    struct Case
+    {
+        FPPoint<std::int32_t> believed;
+        std::int32_t maxRange;
+        std::int32_t nearest;
+    };
+    const Case cases[] = {
+        // A metre within maxRange along an axis, at it and beyond it.
+        {{here.x + 2999, here.y}, 3000, 2999},
+        {{here.x + 3000, here.y}, 3000, 3000},
+        {{here.x + 3001, here.y}, 3000, 3000},
+        {{here.x, here.y - 2499}, 2500, 2499},
+        // Just within maxRange on a diagonal.
+        {{here.x - 1800, here.y + 2399}, 3000, 2999},
+        // One metre beyond the look's cell on either axis, and in it.
+        {{here.x - 1, here.y - 1}, 100, 1},
+        {{here.x + kCell, here.y}, kCell + 1, kCell},
+        // The last metre of the farthest cell the range reaches.
+        {{here.x - kCell - 1, here.y}, kCell + 2, kCell + 1},
+        {{here.x, here.y + 2 * kCell - 1}, 2 * kCell, 2 * kCell - 1},
+        // Several cells away within a wide range.
+        {{here.x - 3 * kCell - 5, here.y + 2 * kCell}, 5 * kCell, 14772},
+        // A range below zero finds nothing.
+        {{here.x, here.y}, -1, -1},
+        {{here.x, here.y}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.believed.x - here.x << "," << c.believed.y - here.y << " within "
+                                        << c.maxRange);
+        ScenIntelEnemyForce* picture = Enemy(c.believed, far, true);
+        // Filed by place, not among the pictures read at every look.
+        LearnVisibility();
+        EXPECT_EQ(c.nearest, WalkedNearest(*sides[0], here, c.maxRange));
+        EXPECT_EQ(c.nearest, sides[0]->GetDistanceToNearestKnownEnemy(here, c.maxRange));
+        // Out of the way for the next case.
+        picture->SetLocation({here.x + 200000, here.y});
+    }
+}
+
+TEST_F(ScenKnownEnemyIndexTest, NearestKnownEnemyFollowsPicturesMovedOrChangedBetweenQuestions)
+{
+    const FPPoint<std::int32_t> here{kCell - 1, kCell};
+    const FPPoint<std::int32_t> far{here.x + 90000, here.y};
+    ScenIntelEnemyForce* moving = Enemy({here.x + 20000, here.y}, far, true);
+    ScenIntelEnemyForce* orphan = Enemy({here.x + 30000, here.y}, far, true);
+    ScenIntelEnemyForce* hidden = Enemy({here.x + 40000, here.y}, far, false);
+    LearnVisibility();
+    const std::int32_t range = 6000;
+    const auto expectSame = [&](std::int32_t nearest) {
+        EXPECT_EQ(nearest, WalkedNearest(*sides[0], here, range));
+        EXPECT_EQ(nearest, sides[0]->GetDistanceToNearestKnownEnemy(here, range));
+    };
+    expectSame(range);
+
+    // Believed across a cell border into reach.
+    moving->SetLocation({here.x + 2, here.y + 5000});
+    expectSame(5000);
+    // A picture left without its real unit is still a known enemy where believed.
+    orphan->SetRealForce(nullptr);
+    orphan->SetLocation({here.x - 3000, here.y});
+    expectSame(3000);
+    // A picture off the map is passed over wherever it is believed, and
+    // counts again once back on it.
+    hidden->SetLocation({here.x, here.y + 1000});
+    hidden->SetStatus(kScenForceInactive);
+    expectSame(3000);
+    hidden->SetStatus(kScenForceOnMap);
+    expectSame(1000);
+    // A picture whose real unit stands off the map still counts by its belief.
+    hidden->GetRealForce()->SetStatus(kScenForceInactive);
+    expectSame(1000);
+    // Moved away again, each in turn.
+    hidden->SetLocation({here.x, here.y + 9000});
+    expectSame(3000);
+    orphan->SetLocation({here.x - 6000, here.y - 1});
+    expectSame(5000);
+    moving->SetLocation({here.x + 6001, here.y});
+    expectSame(range);
+}
+
 TEST_F(ScenKnownEnemyIndexTest, ALogThatDroppedUnreadChangesFilesEverythingAfresh)
 {
     const FPPoint<std::int32_t> here{0, 0};
