@@ -18,6 +18,7 @@
 #include "tasks/TaskEnumerations.h"
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -78,6 +79,35 @@ struct ChecksumCacheWorld
 class GameStateChecksumCacheTest : public ::testing::Test, public ChecksumCacheWorld
 {
 };
+
+// A change to something an object's kept link terms read, made after the
+// state it starts from was kept, the object itself left alone.
+struct LinkChange
+{
+    const char* change;
+    std::function<void(ChecksumCacheWorld&)> prepare;
+    std::function<void(ChecksumCacheWorld&)> make;
+};
+
+// Each change leaves the object (whose modification count `countOf` reads)
+// untouched, moves the kept checksum and keeps it the one worked out afresh.
+void ExpectEachLinkChangeFollowed(const std::vector<LinkChange>& cases,
+                                  const std::function<std::int32_t(ChecksumCacheWorld&)>& countOf)
+{
+    for (const LinkChange& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld fresh;
+        c.prepare(fresh);
+        const std::int32_t before = fresh.Kept();
+        ASSERT_EQ(before, fresh.Afresh());
+        const std::int32_t count = countOf(fresh);
+        c.make(fresh);
+        ASSERT_EQ(countOf(fresh), count) << "the object itself is left alone";
+        const std::int32_t after = fresh.Kept();
+        EXPECT_EQ(after, fresh.Afresh());
+        EXPECT_NE(after, before) << "the change counts in the checksum";
+    }
+}
 
 // Every kind of change the kept terms must follow, each made after the
 // checksum was kept: the kept checksum moves with it and stays the one
@@ -149,13 +179,7 @@ TEST(GameStateChecksumCacheChangesTest, EveryKindOfChangeIsFollowed)
 // it starts from was kept.
 TEST(GameStateChecksumCacheChangesTest, AUnitsKeptLinkTermsFollowWhatTheyRead)
 {
-    struct Case
-    {
-        const char* change;
-        std::function<void(ChecksumCacheWorld&)> prepare;
-        std::function<void(ChecksumCacheWorld&)> make;
-    };
-    const Case cases[] = {
+    const std::vector<LinkChange> cases = {
         {"the unit's current event leaves the database",
          [](auto& t) { t.unit->SetCurrentEvent(t.world.template Add<ScenReceiveOrdersEvent>()); },
          [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.unit->GetCurrentEvent()); }},
@@ -190,19 +214,7 @@ TEST(GameStateChecksumCacheChangesTest, AUnitsKeptLinkTermsFollowWhatTheyRead)
         {"the resting mission's plan leaves the database", [](auto& t) { t.PlanTheUnitsTask(TaskType::kRest); },
          [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task->GetMissionPlan()); }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        ChecksumCacheWorld fresh;
-        c.prepare(fresh);
-        const std::int32_t before = fresh.Kept();
-        ASSERT_EQ(before, fresh.Afresh());
-        const std::int32_t unitCount = fresh.unit->GetModificationCount();
-        c.make(fresh);
-        ASSERT_EQ(fresh.unit->GetModificationCount(), unitCount) << "the unit itself is left alone";
-        const std::int32_t after = fresh.Kept();
-        EXPECT_EQ(after, fresh.Afresh());
-        EXPECT_NE(after, before) << "the change counts in the checksum";
-    }
+    ExpectEachLinkChangeFollowed(cases, [](ChecksumCacheWorld& t) { return t.unit->GetModificationCount(); });
 }
 
 // A task's link terms beside its force's, route's and neighbours' are kept
@@ -210,13 +222,7 @@ TEST(GameStateChecksumCacheChangesTest, AUnitsKeptLinkTermsFollowWhatTheyRead)
 // leaves the task alone, after the state it starts from was kept.
 TEST(GameStateChecksumCacheChangesTest, ATasksKeptLinkTermsFollowWhatTheyRead)
 {
-    struct Case
-    {
-        const char* change;
-        std::function<void(ChecksumCacheWorld&)> prepare;
-        std::function<void(ChecksumCacheWorld&)> make;
-    };
-    const Case cases[] = {
+    const std::vector<LinkChange> cases = {
         {"the task's event leaves the database",
          [](auto& t) { t.task->SetTaskEvent(t.world.template Add<ScenReceiveOrdersEvent>()); },
          [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.task->GetTaskEvent()); }},
@@ -235,19 +241,7 @@ TEST(GameStateChecksumCacheChangesTest, ATasksKeptLinkTermsFollowWhatTheyRead)
                      t.task->GetFollowingTasks().push_back(CPodIDPtr<ScenTask>(it.Current()));
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.change);
-        ChecksumCacheWorld fresh;
-        c.prepare(fresh);
-        const std::int32_t before = fresh.Kept();
-        ASSERT_EQ(before, fresh.Afresh());
-        const std::int32_t taskCount = fresh.task->GetModificationCount();
-        c.make(fresh);
-        ASSERT_EQ(fresh.task->GetModificationCount(), taskCount) << "the task itself is left alone";
-        const std::int32_t after = fresh.Kept();
-        EXPECT_EQ(after, fresh.Afresh());
-        EXPECT_NE(after, before) << "the change counts in the checksum";
-    }
+    ExpectEachLinkChangeFollowed(cases, [](ChecksumCacheWorld& t) { return t.task->GetModificationCount(); });
 }
 
 TEST_F(GameStateChecksumCacheTest, OnlyWhatChangedIsWorkedOutAgain)

@@ -1228,13 +1228,13 @@ TEST_F(HeadlessGameTest, BothSidesInfluenceMapsFillEveryMinuteAndTheReplayMatche
     }
 }
 
-// The checksum the scenario database keeps between ticks is, at every minute
-// of the sample game played on its plan (orders, routes, moves, arrivals,
-// digging in) and of its replay from the recording, the one worked out afresh.
-TEST_F(HeadlessGameTest, TheKeptChecksumIsTheOneWorkedOutAfreshEveryMinuteOfPlayAndReplay)
+namespace
 {
-    settings.minutes = 150;
-    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+// Plays and replays the game the settings name, comparing after every minute
+// of both the checksum the scenario database keeps between ticks with the one
+// worked out afresh.
+void ExpectKeptChecksumAfreshEveryMinute(HeadlessGame::Settings& settings)
+{
     std::atomic<int> compared{0};
     std::atomic<int> differed{0};
     settings.afterMinute = [&](ScenScenario& scenario) {
@@ -1246,31 +1246,29 @@ TEST_F(HeadlessGameTest, TheKeptChecksumIsTheOneWorkedOutAfreshEveryMinuteOfPlay
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
-    EXPECT_EQ(compared.load(), 2 * 150);
+    EXPECT_EQ(compared.load(), 2 * settings.minutes.value_or(0));
     EXPECT_EQ(differed.load(), 0);
 }
+} // namespace
 
-// The same through the sample battle, both sides given their orders: units
-// fight, rest, take and lose events and plans, bases draw supplies, while
-// most units' kept link terms stand from one tick to the next.
+// The sample game played on its plan (orders, routes, moves, arrivals,
+// digging in) and its replay from the recording.
+TEST_F(HeadlessGameTest, TheKeptChecksumIsTheOneWorkedOutAfreshEveryMinuteOfPlayAndReplay)
+{
+    settings.minutes = 150;
+    settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    ExpectKeptChecksumAfreshEveryMinute(settings);
+}
+
+// The sample battle, both sides given their orders: units fight, rest, take
+// and lose events and plans, bases draw supplies, while most units' kept link
+// terms stand from one tick to the next.
 TEST_F(HeadlessGameTest, TheKeptChecksumIsTheOneWorkedOutAfreshEveryMinuteOfTheBattle)
 {
     settings.minutes = 240;
     settings.plan = HeadlessPlan::Load(kSampleSource / "battle.json");
     settings.computerPlan = HeadlessPlan::Load(kSampleSource / "computer-plan.json");
-    std::atomic<int> compared{0};
-    std::atomic<int> differed{0};
-    settings.afterMinute = [&](ScenScenario& scenario) {
-        CPodDatabase& database = *scenario.GetDatabase();
-        if (ComputeGameStateChecksum(database) != ComputeGameStateChecksumAfresh(database))
-            ++differed;
-        ++compared;
-    };
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
-    EXPECT_TRUE(summary.replayMatched);
-    EXPECT_EQ(compared.load(), 2 * 240);
-    EXPECT_EQ(differed.load(), 0);
+    ExpectKeptChecksumAfreshEveryMinute(settings);
 }
 
 TEST_F(HeadlessGameTest, TheHumanSideScoresTimeOnTheGroundItHoldsAndTheSummaryShowsEachSidesStanding)
