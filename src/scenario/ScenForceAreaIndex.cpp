@@ -162,11 +162,8 @@ void ScenForceAreaIndex::Settle(CPodDatabase* database)
     m_pending.clear();
 }
 
-std::vector<ScenRealForce*> ScenForceAreaIndex::CollectInRect(CPodDatabase* database, const FPRect<std::int32_t>& rect)
+std::vector<std::int32_t> ScenForceAreaIndex::CandidatesOf(CPodDatabase* database, const FPRect<std::int32_t>& rect)
 {
-    std::vector<ScenRealForce*> found;
-    if (database == nullptr)
-        return found;
     if (NeedsBuild(database))
         Build(database);
     else
@@ -181,9 +178,31 @@ std::vector<ScenRealForce*> ScenForceAreaIndex::CollectInRect(CPodDatabase* data
     // Object ID order, each unit once: the order of a walk of the database.
     std::sort(candidates.begin(), candidates.end());
     candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-    for (const std::int32_t objectID : candidates) {
+    return candidates;
+}
+
+std::vector<ScenRealForce*> ScenForceAreaIndex::CollectInRect(CPodDatabase* database, const FPRect<std::int32_t>& rect)
+{
+    std::vector<ScenRealForce*> found;
+    if (database == nullptr)
+        return found;
+    for (const std::int32_t objectID : CandidatesOf(database, rect)) {
         ScenRealForce* force = ScenAreaIndexFind(database, objectID);
         if (force != nullptr && force->IsOnMap() && ScenScenario::GetForceFootprint(force).Intersects(rect))
+            found.push_back(force);
+    }
+    return found;
+}
+
+std::vector<ScenRealForce*> ScenForceAreaIndex::CollectStandingInRect(CPodDatabase* database,
+                                                                      const FPRect<std::int32_t>& rect)
+{
+    std::vector<ScenRealForce*> found;
+    if (database == nullptr)
+        return found;
+    for (const std::int32_t objectID : CandidatesOf(database, rect)) {
+        ScenRealForce* force = ScenAreaIndexFind(database, objectID);
+        if (force != nullptr && force->IsOnMap() && rect.Contains(force->GetLocation()))
             found.push_back(force);
     }
     return found;

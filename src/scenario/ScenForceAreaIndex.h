@@ -42,6 +42,11 @@ public:
     // The units of the database that are on the map and whose footprint meets
     // the rectangle (touching edges do not meet), in object ID order.
     std::vector<ScenRealForce*> CollectInRect(CPodDatabase* database, const FPRect<std::int32_t>& rect);
+    // The units of the database that are on the map and whose location lies
+    // inside the rectangle, edges included, in object ID order. A unit's
+    // location lies inside its footprint, so its own cell is among the
+    // footprint's cells whatever its frontage and depth, even none.
+    std::vector<ScenRealForce*> CollectStandingInRect(CPodDatabase* database, const FPRect<std::int32_t>& rect);
 
     // The unit's status, place, facing, frontage or depth changed.
     void NoteChanged(std::int32_t objectID);
@@ -70,6 +75,7 @@ private:
     bool NeedsBuild(CPodDatabase* database) const;
     void Build(CPodDatabase* database);
     void Settle(CPodDatabase* database);
+    std::vector<std::int32_t> CandidatesOf(CPodDatabase* database, const FPRect<std::int32_t>& rect);
     void Place(std::int32_t objectID, const ScenRealForce* force, Entry& entry);
     CellRange CellsOf(const FPRect<std::int32_t>& rect) const;
     std::int32_t CellAlong(std::int64_t coordinate, std::int64_t origin, std::int32_t count) const;

@@ -264,6 +264,9 @@ public:
     // Appends a record for every on-map unit whose footprint meets the
     // rectangle (touching edges do not meet), in object ID order.
     void CollectForcesInRect(const FPRect<std::int32_t>& rect, std::vector<ScenForceInArea>& forces) const;
+    // Appends every on-map unit whose location lies inside the rectangle
+    // (edges included), in object ID order.
+    void CollectForcesStandingInRect(const FPRect<std::int32_t>& rect, std::vector<ScenRealForce*>& forces) const;
     // The rectangle a unit covers: its frontage across and its depth along
     // whichever map axis its facing is nearer to. Empty for no unit.
     static FPRect<std::int32_t> GetForceFootprint(const ScenRealForce* force);

@@ -68,6 +68,15 @@ void ScenScenario::CollectForcesInRect(const FPRect<std::int32_t>& rect, std::ve
     }
 }
 
+void ScenScenario::CollectForcesStandingInRect(const FPRect<std::int32_t>& rect,
+                                               std::vector<ScenRealForce*>& forces) const
+{
+    if (m_forceAreaIndex == nullptr)
+        m_forceAreaIndex = std::make_unique<ScenForceAreaIndex>();
+    const std::vector<ScenRealForce*> found = m_forceAreaIndex->CollectStandingInRect(GetDatabase(), rect);
+    forces.insert(forces.end(), found.begin(), found.end());
+}
+
 void ScenScenario::NoteForceFootprintChanged(std::int32_t objectID)
 {
     if (m_forceAreaIndex != nullptr)

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -244,9 +245,31 @@ std::int32_t ScenSide::GetRetreatingEnemyPersonnelNear(const FPPoint<std::int32_
 std::int32_t ScenSide::GetRetreatingOwnPersonnelNear(const FPPoint<std::int32_t>& point, std::int32_t armourRadius,
                                                      std::int32_t radius, const ScenRealForce* leaveOut) const
 {
+    // Every unit's morale asks this each minute: the scenario's filing of
+    // units by place gives the few standing near the point. A unit within
+    // the larger radius stands inside the square of that half-side, edges
+    // included; the sum is the same whichever order the units come in.
+    CPodDatabase* database = GetDatabase();
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    std::vector<ScenRealForce*> near;
+    if (database != nullptr && scenario != nullptr && scenario->GetDatabase() == database) {
+        const std::int64_t reach = std::max({std::int64_t{armourRadius}, std::int64_t{radius}, std::int64_t{0}});
+        const auto bound = [](std::int64_t value) {
+            return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+        };
+        const FPRect<std::int32_t> square(bound(point.x - reach), bound(point.y - reach), bound(point.x + reach),
+                                          bound(point.y + reach));
+        scenario->CollectForcesStandingInRect(square, near);
+        // The filing holds both sides' units.
+        std::erase_if(near, [this](const ScenRealForce* force) { return force->GetSide() != this; });
+    } else {
+        // A side outside the running scenario has no filing to ask.
+        for (const CPodIDPtr<ScenRealForce>& entry : m_forces)
+            if (ScenRealForce* force = entry.Get())
+                near.push_back(force);
+    }
     std::int64_t personnel = 0;
-    for (const CPodIDPtr<ScenRealForce>& entry : m_forces) {
-        const ScenRealForce* force = entry.Get();
+    for (const ScenRealForce* force : near) {
         if (force == nullptr || force == leaveOut || !force->IsOnMap())
             continue;
         bool armour = false;

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace
 {
 using ScenSideStrengthTest = ScenSideTestWorld;
@@ -172,5 +176,102 @@ TEST_F(ScenSideStrengthTest, RetreatingOwnPersonnelLeavesOutTheAskingUnitAndThos
     gone->SetStatus(kScenForceInactive);
     EXPECT_EQ(own->GetRetreatingOwnPersonnelNear(place, 0, 200, asking), 80);
     EXPECT_EQ(own->GetRetreatingOwnPersonnelNear(place, 0, 199, asking), 0);
+}
+
+// The side's units near a place are read from the scenario's filing of units
+// by place; the answer must be the one of a walk of all the side's units.
+class ScenSideRetreatingOwnTest : public ScenSideTestWorld
+{
+protected:
+    // A retreating unit of the side; a zero frontage and depth by default.
+    ScenRealForce* AddRetreating(ScenSide* side, const Point& location, std::int32_t personnel, bool armour = false,
+                                 std::int32_t frontage = 0, std::int32_t depth = 0)
+    {
+        ScenRealForce* unit = AddUnit(side, location, personnel, frontage, depth);
+        unit->SetRoutStatus(kScenRoutRetreating);
+        if (armour)
+            unit->SetEstab(NewEstab(kEstabArmArmour));
+        units.push_back(unit);
+        return unit;
+    }
+
+    // The plain walk of every unit, as the side's own list holds them.
+    std::int32_t Walk(const Point& point, std::int32_t armourRadius, std::int32_t radius,
+                      const ScenRealForce* leaveOut) const
+    {
+        std::int64_t personnel = 0;
+        for (const ScenRealForce* unit : units) {
+            if (unit == leaveOut || unit->GetSide() != own || !unit->IsOnMap() ||
+                unit->GetRoutStatus() < kScenRoutRetreating)
+                continue;
+            const bool armour = unit->GetEstab() != nullptr && unit->GetEstab()->GetArm() == kEstabArmArmour;
+            if (!unit->GetLocation().IsFartherThan(point, armour ? armourRadius : radius))
+                personnel += std::int64_t{unit->GetPersonnel()} * (armour ? 5 : 1);
+        }
+        return static_cast<std::int32_t>(personnel);
+    }
+
+    std::vector<ScenRealForce*> units;
+};
+
+TEST_F(ScenSideRetreatingOwnTest, NearbyRetreatingOwnPersonnelIsTheSumOfTheWalkOfEverySideUnit)
+{
+    ASSERT_EQ(ScenScenario::GetCurrentScenario(), fixture.scenario);
+    // An anchor at the origin lays the filing's cells (at least 1024 m) from
+    // 0, so that x = 1024 is a cell border.
+    AddRetreating(own, Point(0, 0), 1);
+    const Point place(600, 600);
+    ScenRealForce* asking = AddRetreating(own, place, 1000);
+    AddRetreating(own, Point(1024, 600), 2);                    // at the radius, on a cell border
+    AddRetreating(own, Point(600, 175), 4);                     // one metre beyond
+    AddRetreating(own, Point(600 + 254, 600 + 339), 8);         // diagonal, just inside
+    AddRetreating(own, Point(176, 600), 16, true);              // armour at the armour radius
+    AddRetreating(own, Point(600, 1150), 32, true, 400, 300);   // armour beyond the radius
+    AddRetreating(own, Point(600, 900), 64, false, 600, 600);   // wide, well inside
+    AddRetreating(enemy, Point(650, 650), 128);                 // the other side's
+    ScenRealForce* steady = AddRetreating(own, Point(550, 550), 256);
+    steady->SetRoutStatus(kScenRoutNormal);
+    ScenRealForce* gone = AddRetreating(own, Point(550, 650), 512);
+    gone->SetStatus(kScenForceInactive);
+
+    struct Case
+    {
+        std::int32_t armourRadius;
+        std::int32_t radius;
+        std::int32_t personnel;
+    } const cases[] = {
+        {424, 424, 2 + 8 + 16 * 5 + 64},          // the square's edge falls on a cell border
+        {423, 424, 2 + 8 + 64},                   // the armour one metre short
+        {550, 423, 16 * 5 + 32 * 5 + 64},         // the armour radius beyond the radius
+        {0, 425, 2 + 4 + 8 + 64},                 // the one beyond counts once the radius grows
+        {0, 0, 0},
+        {-5, -5, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.armourRadius << " / " << row.radius);
+        EXPECT_EQ(own->GetRetreatingOwnPersonnelNear(place, row.armourRadius, row.radius, asking), row.personnel);
+        EXPECT_EQ(own->GetRetreatingOwnPersonnelNear(place, row.armourRadius, row.radius, asking),
+                  Walk(place, row.armourRadius, row.radius, asking));
+    }
+    // Without leaving out the asker, it counts where it stands.
+    EXPECT_EQ(own->GetRetreatingOwnPersonnelNear(place, 0, 0, nullptr), 1000);
+
+    // Questions from all over the ground, and from beyond it, agree with the
+    // walk; so do they after units move, one of them beyond the ground the
+    // filing was laid out over, and after one comes back onto the map.
+    const auto sweep = [&](const char* label) {
+        for (std::int32_t y = -512; y <= 2560; y += 256)
+            for (std::int32_t x = -512; x <= 2560; x += 256)
+                for (const auto& [armourRadius, radius] : {std::pair{1024, 512}, std::pair{255, 768}})
+                    EXPECT_EQ(own->GetRetreatingOwnPersonnelNear(Point(x, y), armourRadius, radius, asking),
+                              Walk(Point(x, y), armourRadius, radius, asking))
+                        << label << " at (" << x << ", " << y << ") " << armourRadius << " / " << radius;
+    };
+    sweep("as set out");
+    units[2]->SetLocation(Point(1999, 1199));
+    units[3]->SetLocation(Point(1024, 1024));
+    gone->SetStatus(kScenForceOnMap);
+    sweep("after the moves");
+    EXPECT_EQ(own->GetRetreatingOwnPersonnelNear(Point(1999, 1199), 0, 0, nullptr), 2);
 }
 } // namespace
