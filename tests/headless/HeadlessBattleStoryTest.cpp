@@ -27,17 +27,7 @@ constexpr std::size_t kStoryComputerSide = 1;
 constexpr std::size_t kStoryBombardmentCause = 2;
 constexpr std::size_t kStoryStrikeCause = 3;
 
-// The shared sample fixture, played with seed 1 as the run command plays it.
-class HeadlessBattleStoryTest : public HeadlessSampleTest
-{
-protected:
-    void SetUp() override
-    {
-        HeadlessSampleTest::SetUp();
-        settings.recording = temp.Path() / "story.tvr";
-        settings.seed = 1;
-    }
-};
+using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 } // namespace
 
 // The attack across the river against the defence of the computer's plan:

@@ -39,17 +39,7 @@ constexpr std::size_t kComputerSide = 1;
 constexpr std::size_t kFireCause = 0;
 constexpr std::size_t kBombardmentCause = 2;
 
-// The sample game with seed 1, as the run command plays it.
-class HeadlessBattleTest : public HeadlessSampleTest
-{
-protected:
-    void SetUp() override
-    {
-        HeadlessSampleTest::SetUp();
-        settings.recording = temp.Path() / "battle.tvr";
-        settings.seed = 1;
-    }
-};
+using HeadlessBattleTest = HeadlessSampleSeedOneTest;
 } // namespace
 
 // A recording replayed alone, to its end, reports each side as the game it

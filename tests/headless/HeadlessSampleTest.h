@@ -43,6 +43,18 @@ protected:
     HeadlessGame::Settings settings;
 };
 
+// The sample game with seed 1, as the run command plays it: the battle the
+// sample's story tests follow.
+class HeadlessSampleSeedOneTest : public HeadlessSampleTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessSampleTest::SetUp();
+        settings.seed = 1;
+    }
+};
+
 // The unit of the name, of either side; null when the game has none.
 inline ScenRealForce* HeadlessSampleFindUnit(CPodDatabase& database, const std::string& name)
 {
