@@ -3,6 +3,8 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 
+#include <algorithm>
+
 namespace
 {
 bool ForceGroupProcessNode(const ScenForceNode& node, ForceGroupProcessFunction& function, std::int32_t depth)
@@ -18,20 +20,14 @@ bool ForceGroupProcessNode(const ScenForceNode& node, ForceGroupProcessFunction&
     return false;
 }
 
-class ForceGroupSeedFunction final : public ForceGroupProcessFunction
+// The seeding walk changes no tree: it goes through each node's children
+// in place instead of copying their list.
+void ForceGroupSeedNode(const ScenForceNode& node, std::vector<ScenRealForce*>& units)
 {
-public:
-    explicit ForceGroupSeedFunction(std::vector<ScenRealForce*>& units) : m_units(units) {}
-
-    bool operator()(ScenRealForce& force, std::int32_t) override
-    {
-        m_units.push_back(&force);
-        return false;
-    }
-
-private:
-    std::vector<ScenRealForce*>& m_units;
-};
+    if (ScenRealForce* force = node.GetForce())
+        units.push_back(force);
+    node.ForEachChild([&units](const ScenForceNode& child) { ForceGroupSeedNode(child, units); });
+}
 } // namespace
 
 ForceGroupProcessFunction::~ForceGroupProcessFunction() = default;
@@ -45,6 +41,12 @@ bool ProcessForceGroup(const ScenForceGroup& group, ForceGroupProcessFunction& f
 
 void SeedVectorOfUnits(const ScenForceGroup& group, std::vector<ScenRealForce*>& units)
 {
-    ForceGroupSeedFunction seed(units);
-    ProcessForceGroup(group, seed);
+    if (!group.HasHead())
+        return;
+    // Room for the whole group at once, still doubling when a caller appends
+    // group after group to one list.
+    const std::size_t needed = units.size() + static_cast<std::size_t>(group.GetIndexedCount());
+    if (needed > units.capacity())
+        units.reserve(std::max(needed, 2 * units.capacity()));
+    ForceGroupSeedNode(group, units);
 }

@@ -11,6 +11,7 @@
 #include "forces/ScenRealForce.h"
 #include "intel/MapReachableSearch.h"
 #include "map/MapTerrainTable.h"
+#include "pod/CPodDowncast.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 
@@ -73,7 +74,7 @@ void AllocateSubForcesToSlots(std::vector<ScenFormationSlot>& slots,
         return (ga != nullptr ? ga->GetObjectID() : 0) > (gb != nullptr ? gb->GetObjectID() : 0);
     });
     for (std::size_t i : order) {
-        auto* subGroup = dynamic_cast<ScenFormationSubGroup*>(slots[i].group.Get());
+        auto* subGroup = CPodDowncast<ScenFormationSubGroup>(slots[i].group.Get());
         if (subGroup == nullptr)
             continue;
         for (const CPodPtr<ScenSubForceGroup>& subForce : subForces) {
@@ -105,7 +106,7 @@ void AllocateSubForcesToSlots(std::vector<ScenFormationSlot>& slots,
 
     for (std::size_t i = slots.size(); i-- > 0;) {
         CPodPtr<ScenForceGroup> group = slots[i].group;
-        auto* subGroup = dynamic_cast<ScenFormationSubGroup*>(group.Get());
+        auto* subGroup = CPodDowncast<ScenFormationSubGroup>(group.Get());
         if (subGroup == nullptr || subGroup->HasHead())
             continue;
         formation.RemoveSubGroup(subGroup);

@@ -18,6 +18,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPSize.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPodDowncast.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -301,7 +302,7 @@ void ScenForceFormation::SizeSubGroups(SlotList& slots, ScenTask* task, ScenForc
 {
     const bool full = task->GetFormationFlag();
     for (ScenFormationSlot& slot : slots) {
-        auto* g = dynamic_cast<ScenFormationSubGroup*>(slot.group.Get());
+        auto* g = CPodDowncast<ScenFormationSubGroup>(slot.group.Get());
         if (g == nullptr)
             continue;
         const std::int32_t t = g->GetFormationType();
@@ -352,7 +353,7 @@ void ScenForceFormation::MeasureSlots(const SlotList& slots, ScenTask* task, std
 {
     Box box;
     for (const ScenFormationSlot& slot : slots)
-        if (const auto* g = dynamic_cast<const ScenFormationSubGroup*>(slot.group.Get()))
+        if (const auto* g = CPodDowncast<ScenFormationSubGroup>(slot.group.Get()))
             box.Include(*g);
     FinishMeasure(box, m_type, task, frontage, depth, forwardExtent);
 }

@@ -15,6 +15,7 @@
 #include "foundation/Random.h"
 #include "map/MapTerrainTable.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDowncast.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 
@@ -25,7 +26,7 @@ namespace
 {
 ScenFormationSubGroup* SubGroupOf(const ScenFormationSlot& slot)
 {
-    return dynamic_cast<ScenFormationSubGroup*>(slot.group.Get());
+    return CPodDowncast<ScenFormationSubGroup>(slot.group.Get());
 }
 
 bool IsFillerSlot(const ScenFormationSlot& slot)

@@ -15,6 +15,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPSize.h"
 #include "foundation/Random.h"
+#include "pod/CPodDowncast.h"
 #include "tasks/ScenTask.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ using Role = ScenFormationSubGroup::Role;
 
 ScenFormationSubGroup* GuardsSubGroupOf(const ScenFormationSlot& slot)
 {
-    return dynamic_cast<ScenFormationSubGroup*>(slot.group.Get());
+    return CPodDowncast<ScenFormationSubGroup>(slot.group.Get());
 }
 
 // One guard found by its role, with its depth d, frontage f and forward extent e.

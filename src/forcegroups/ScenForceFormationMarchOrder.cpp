@@ -179,10 +179,8 @@ void ScenForceFormation::BuildMarchOrder()
                 append(entry.Get());
             continue;
         }
-        std::vector<ScenRealForce*> units;
-        SeedVectorOfUnits(*subGroup, units);
-        for (ScenRealForce* unit : units)
-            append(unit);
+        // The seeding hands over only forces that can be read.
+        SeedVectorOfUnits(*subGroup, order);
         allEntries = false;
     }
     if (!headAdded)

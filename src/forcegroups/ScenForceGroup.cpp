@@ -2,7 +2,6 @@
 
 #include "estab/EstabForce.h"
 #include "forcegroups/DetermineForceGroupValuesFunction.h"
-#include "forcegroups/ForceGroupProcessFunction.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenForceQueries.h"
 #include "forces/ScenRealForce.h"
@@ -31,6 +30,17 @@ const CPodClassImp<ScenForceGroup, CPodFactoryImp<ScenForceGroup>>
 constexpr std::int64_t kForceGroupMinNodeBytes = 12;
 // A stored reference of the older layout: class ID and object ID.
 constexpr std::int64_t kForceGroupReferenceBytes = 8;
+
+// The values walk: every force of the subtree in pre-order, children in
+// child order, as ProcessForceGroup hands them to the fill, but without the
+// copy of each node's child list or a call through the walk's interface.
+void ForceGroupAddValues(const ScenForceNode& node, ScenForceGroupValues& values, std::int32_t depth)
+{
+    if (const ScenRealForce* force = node.GetForce())
+        values.AddForce(DetermineForceGroupValuesFunction::ReadFigures(*force, depth));
+    node.ForEachChild(
+        [&values, depth](const ScenForceNode& child) { ForceGroupAddValues(child, values, depth + 1); });
+}
 
 FPDateTime ForceGroupCurrentTime()
 {
@@ -755,8 +765,9 @@ ScenForceGroupValues* ScenForceGroup::GetValues(bool recompute)
         m_values = std::make_unique<ScenForceGroupValues>();
     const FPDateTime now = ForceGroupCurrentTime();
     if (created || recompute || now.GetMinutes() > m_values->stamp.GetMinutes()) {
-        DetermineForceGroupValuesFunction fill(*m_values);
-        ProcessForceGroup(*this, fill);
+        m_values->Reset();
+        if (HasHead())
+            ForceGroupAddValues(*this, *m_values, 0);
         m_values->DeriveValues();
         m_values->stamp = now;
     }

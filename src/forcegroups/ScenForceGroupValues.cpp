@@ -20,6 +20,18 @@ void ScenValuesAdd(std::int32_t& sum, std::int64_t value)
                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
+// a + b stopped at the int32 limits, as ScenValuesAdd gives, without a
+// branch or a 64-bit sum, so that a loop of them runs several entries at a
+// time: the sum wraps only when a and b have one sign and the wrapped sum the
+// other, and then stops at the limit of a's sign.
+std::int32_t ScenValuesSaturatingAdd(std::int32_t a, std::int32_t b)
+{
+    const auto wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+    const std::int32_t overflow = ((a ^ wrapped) & (b ^ wrapped)) >> 31;
+    const std::int32_t limit = (a >> 31) ^ std::numeric_limits<std::int32_t>::max();
+    return (limit & overflow) | (wrapped & ~overflow);
+}
+
 void ScenValuesAddTable(ScenForceGroupValues::BandTable& sum, const ScenForceGroupValues::BandTable& table,
                         std::int32_t divisor)
 {
@@ -27,11 +39,15 @@ void ScenValuesAddTable(ScenForceGroupValues::BandTable& sum, const ScenForceGro
     // is not routing (divisor 1) adds its entries as they are, a routing one
     // (2) halves them toward zero as the division does, without a division
     // instruction per entry.
+    // The sums go to a table of their own first: the compiler then need not
+    // fear that the two tables overlap, and adds several entries at once.
     const auto add = [&sum, &table](auto part) {
+        ScenForceGroupValues::BandTable result;
         for (std::size_t row = 0; row < sum.size(); ++row) {
             for (std::size_t band = 0; band < sum[row].size(); ++band)
-                ScenValuesAdd(sum[row][band], part(table[row][band]));
+                result[row][band] = ScenValuesSaturatingAdd(sum[row][band], part(table[row][band]));
         }
+        sum = result;
     };
     if (divisor == 1)
         add([](std::int32_t entry) { return entry; });

@@ -1,33 +1,26 @@
 #include "forcegroups/ScenForceGroupValuesCache.h"
 
-#include "forcegroups/ForceGroupProcessFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 
 namespace
 {
-// The forces the values walk reads, with their depths.
-class WalkRecorder final : public ForceGroupProcessFunction
+// The forces the values walk reads, with their depths, in its order.
+void RecordWalk(const ScenForceNode& node, std::int32_t depth, std::vector<std::pair<std::int32_t, std::int32_t>>& walk)
 {
-public:
-    explicit WalkRecorder(std::vector<std::pair<std::int32_t, std::int32_t>>& walk) : m_walk(walk) {}
-
-    bool operator()(ScenRealForce& force, std::int32_t depth) override
-    {
-        m_walk.emplace_back(force.GetObjectID(), depth);
-        return false;
-    }
-
-private:
-    std::vector<std::pair<std::int32_t, std::int32_t>>& m_walk;
-};
+    if (const ScenRealForce* force = node.GetForce())
+        walk.emplace_back(force->GetObjectID(), depth);
+    node.ForEachChild([depth, &walk](const ScenForceNode& child) { RecordWalk(child, depth + 1, walk); });
+}
 } // namespace
 
 ScenForceGroupValuesCache::Walk ScenForceGroupValuesCache::WalkOf(const ScenForceGroup& group)
 {
     Walk walk;
-    WalkRecorder recorder(walk);
-    ProcessForceGroup(group, recorder);
+    if (group.HasHead()) {
+        walk.reserve(static_cast<std::size_t>(group.GetIndexedCount()));
+        RecordWalk(group, 0, walk);
+    }
     return walk;
 }
 

@@ -84,12 +84,6 @@ ScenForceNode* ScenForceNode::GetFirstChild() const
     return m_children.empty() ? nullptr : m_children.begin()->second.get();
 }
 
-void ScenForceNode::ForEachChild(const std::function<void(ScenForceNode&)>& visitor) const
-{
-    for (const auto& [key, child] : m_children)
-        visitor(*child);
-}
-
 std::vector<ScenForceNode*> ScenForceNode::CollectChildren() const
 {
     std::vector<ScenForceNode*> children;

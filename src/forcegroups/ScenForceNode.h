@@ -54,9 +54,16 @@ public:
     ScenForceNode* FindChild(std::int32_t forceID) const;
     // The first child in child order; null without children.
     ScenForceNode* GetFirstChild() const;
-    // Calls the visitor for each child in child order. The visitor must not
-    // add or remove children of this node.
-    void ForEachChild(const std::function<void(ScenForceNode&)>& visitor) const;
+    // Calls the visitor (any callable taking a ScenForceNode&) for each
+    // child in child order. The visitor must not add or remove children of
+    // this node. Called directly, without a copy of the child list, as the
+    // walks of every build and every values record go through here.
+    template <class Visitor>
+    void ForEachChild(Visitor&& visitor) const
+    {
+        for (const auto& entry : m_children)
+            visitor(*entry.second);
+    }
     // The children in child order, for walks that change the tree.
     std::vector<ScenForceNode*> CollectChildren() const;
 

@@ -1,6 +1,7 @@
 #include "forcegroups/ScenFormationSlot.h"
 
 #include "forcegroups/ScenFormationSubGroup.h"
+#include "pod/CPodDowncast.h"
 #include "tasks/ScenTask.h"
 
 #include <cstdlib>
@@ -9,7 +10,7 @@ namespace
 {
 ScenFormationSubGroup* FormationSlotSubGroup(const CPodPtr<ScenForceGroup>& group)
 {
-    return dynamic_cast<ScenFormationSubGroup*>(group.Get());
+    return CPodDowncast<ScenFormationSubGroup>(group.Get());
 }
 } // namespace
 

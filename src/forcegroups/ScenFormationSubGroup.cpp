@@ -7,6 +7,7 @@
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
+#include "pod/CPodDowncast.h"
 #include "pod/CPodFactoryImp.h"
 #include "pod/CPodObjectIterator.h"
 #include "pod/CPtr.h"
@@ -196,7 +197,7 @@ void ScenFormationSubGroup::DeleteUnbound()
 
 ScenForceFormation* ScenFormationSubGroup::GetFormation() const
 {
-    return dynamic_cast<ScenForceFormation*>(m_formation.Get());
+    return CPodDowncast<ScenForceFormation>(m_formation.Get());
 }
 
 namespace

@@ -1,7 +1,6 @@
 #include "forcegroups/ScenSubForceGroup.h"
 
 #include "estab/EstabForce.h"
-#include "forcegroups/ForceGroupProcessFunction.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenFormationSlot.h"
 #include "forcegroups/ScenForceNode.h"
@@ -78,32 +77,41 @@ CPodFloat DistanceRatio(std::int32_t distance, std::int32_t scale)
     return CPodFloat::FromRatio(distance, std::max(scale, 1));
 }
 
-class GetClosestUnitFunction final : public ForceGroupProcessFunction
+// The unit of a tree closest to a point within the limit, the first met in
+// the walk's order among equals. A read of the tree only: it goes through
+// each node's children in place.
+class ClosestUnitSearch
 {
 public:
-    GetClosestUnitFunction(std::int32_t limit, const FPPoint<std::int32_t>& point, bool hqOnly)
+    ClosestUnitSearch(std::int32_t limit, const FPPoint<std::int32_t>& point, bool hqOnly)
         : m_limit(limit), m_point(point), m_hqOnly(hqOnly)
     {
     }
 
-    bool operator()(ScenRealForce& force, std::int32_t) override
+    void Visit(const ScenForceNode& node)
     {
-        if (m_hqOnly) {
-            const EstabForce* estab = force.GetEstab();
-            if (estab == nullptr || estab->GetRole() != kEstabRoleHQ)
-                return false;
-        }
-        const std::int32_t distance = force.GetLocation().DistanceTo(m_point);
-        if (distance > m_limit || distance >= m_best)
-            return false;
-        m_best = distance;
-        result = &force;
-        return false;
+        if (ScenRealForce* force = node.GetForce())
+            Consider(*force);
+        node.ForEachChild([this](const ScenForceNode& child) { Visit(child); });
     }
 
     ScenRealForce* result = nullptr;
 
 private:
+    void Consider(ScenRealForce& force)
+    {
+        if (m_hqOnly) {
+            const EstabForce* estab = force.GetEstab();
+            if (estab == nullptr || estab->GetRole() != kEstabRoleHQ)
+                return;
+        }
+        const std::int32_t distance = force.GetLocation().DistanceTo(m_point);
+        if (distance > m_limit || distance >= m_best)
+            return;
+        m_best = distance;
+        result = &force;
+    }
+
     std::int32_t m_limit;
     FPPoint<std::int32_t> m_point;
     bool m_hqOnly;
@@ -169,9 +177,9 @@ std::int32_t ScenSubForceGroup::MeasureDistance(const ScenForceGroup& group, con
     const EstabForce* estab = head->GetEstab();
     // A large HQ counts from its staff, not from its farthest-flung units.
     const bool hqOnly = estab != nullptr && estab->GetRole() == kEstabRoleHQ && estab->GetSize() <= kEstabSizeBrigade;
-    GetClosestUnitFunction function(kClosestUnitLimit, point, hqOnly);
-    ProcessForceGroup(group, function);
-    const ScenRealForce* from = function.result != nullptr ? function.result : head;
+    ClosestUnitSearch search(kClosestUnitLimit, point, hqOnly);
+    search.Visit(group);
+    const ScenRealForce* from = search.result != nullptr ? search.result : head;
     return from->GetLocation().DistanceTo(point);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 
@@ -144,6 +146,61 @@ TEST(ScenForceGroupValuesTest, BandAnswersSaturateAtSixteenBitsInsteadOfWrapping
     EXPECT_EQ(values.GetAntiArmourValue(1, 0), std::numeric_limits<std::int16_t>::min());
     // Range queries use the full 32-bit sums.
     EXPECT_EQ(values.GetAntiPersonnelRange(CPodFloat(0.5)), 0);
+}
+
+// The fire tables' sums stop at the int32 limits at each force, whatever the
+// sign, and are exact up to the limits themselves.
+TEST(ScenForceGroupValuesTest, FireTableSumsStopAtTheThirtyTwoBitLimitsForceByForce)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kHalf = 1 << 30;
+    struct Case
+    {
+        std::initializer_list<std::int32_t> entries;
+        bool lastRouting;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {{kMax - 10, 20}, false, kMax},
+        {{kMin + 10, -20}, false, kMin},
+        {{kHalf, kHalf}, false, kMax},
+        {{kHalf - 1, kHalf}, false, kMax},
+        {{-kHalf, -kHalf}, false, kMin},
+        {{-kHalf, -kHalf - 1}, false, kMin},
+        {{kMax, -1}, false, kMax - 1},
+        {{kMin, kMax}, false, -1},
+        // Stopped at the limit, then taken down again by the next force.
+        {{kMax - 1, 10, -5}, false, kMax - 5},
+        {{kMin + 1, -10, 5}, false, kMin + 5},
+        // A routing force's entry is halved toward zero before it is added.
+        {{kMax - 2, 7}, true, kMax},
+        {{kMax - 4, 7}, true, kMax - 1},
+        {{10, -7}, true, 7},
+        {{kMin + 2, -7}, true, kMin},
+    };
+    for (const Case& c : cases) {
+        ScenForceGroupValues values;
+        std::size_t index = 0;
+        for (const std::int32_t entry : c.entries) {
+            ScenForceFigures force = LineForce();
+            ++index;
+            if (c.lastRouting && index == c.entries.size())
+                force.routStatus = kScenRoutRouting;
+            force.antiPersonnel[0][3] = entry;
+            force.antiArmour[1][7] = entry;
+            values.AddForce(force);
+        }
+        values.DeriveValues();
+        SCOPED_TRACE(testing::Message() << "expected " << c.expected);
+        EXPECT_EQ(values.antiPersonnel[0][3], c.expected);
+        EXPECT_EQ(values.antiArmour[1][7], c.expected);
+        EXPECT_EQ(values.footAntiPersonnel[0][3], c.expected);
+        EXPECT_EQ(values.footAntiArmour[1][7], c.expected);
+        // The entries beside them stay 0.
+        EXPECT_EQ(values.antiPersonnel[0][2], 0);
+        EXPECT_EQ(values.antiArmour[1][6], 0);
+    }
 }
 
 TEST(ScenForceGroupValuesTest, TheElementCountSaturatesAtSixteenBits)
