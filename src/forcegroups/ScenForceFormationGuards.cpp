@@ -5,6 +5,7 @@
 #include "forcegroups/ScenForceFormation.h"
 
 #include "allocation/CullSupplyAndFirebasingUnitsFunction.h"
+#include "estab/EstabForce.h"
 #include "estab/EstabForceIcon.h"
 #include "forcegroups/FormationPlacementQueries.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -113,14 +114,36 @@ std::int32_t ScenForceFormation::EstimateGuardExtent(ScenForceGroup& group, std:
 
 std::int32_t ScenForceFormation::TakeIconTest(ScenTask* task)
 {
+    // Each sub-group's place in the order (HQ first, then by object ID) is
+    // read once, not at every comparison; the few sub-groups of a formation
+    // are then sorted by insertion, which keeps equals in their order as a
+    // stable sort does and needs no buffer.
+    struct Keyed
+    {
+        bool hq;
+        std::int32_t id;
+        ScenFormationSubGroup* subGroup;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(m_subGroups.size());
+    for (const auto& ref : m_subGroups) {
+        ScenFormationSubGroup* subGroup = ref.Get();
+        if (subGroup == nullptr)
+            continue;
+        const ScenRealForce* subHead = subGroup->GetHead();
+        const EstabForce* estab = subHead != nullptr ? subHead->GetEstab() : nullptr;
+        const Keyed entry{estab != nullptr && estab->GetRole() == kEstabRoleHQ, subGroup->GetObjectID(), subGroup};
+        // As IsBeforeHQFirst orders them.
+        const auto before = [](const Keyed& a, const Keyed& b) { return a.hq != b.hq ? a.hq : a.id < b.id; };
+        auto place = keyed.end();
+        while (place != keyed.begin() && before(entry, *(place - 1)))
+            --place;
+        keyed.insert(place, entry);
+    }
     std::vector<ScenFormationSubGroup*> sorted;
-    for (const auto& ref : m_subGroups)
-        if (ScenFormationSubGroup* subGroup = ref.Get())
-            sorted.push_back(subGroup);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ScenFormationSubGroup* a, const ScenFormationSubGroup* b) {
-                         return IsBeforeHQFirst(*a, *b);
-                     });
+    sorted.reserve(keyed.size());
+    for (const Keyed& entry : keyed)
+        sorted.push_back(entry.subGroup);
     if (sorted.size() == m_subGroups.size()) {
         // References already in that order are kept as they stand.
         const bool inOrder =

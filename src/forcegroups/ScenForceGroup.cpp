@@ -498,7 +498,10 @@ std::int32_t ScenForceGroup::TakeGroup(ScenForceGroup& other)
     SetRootForce(other.GetHead());
     m_status = other.m_status;
     TakeChildren(other);
-    Reindex();
+    // The head is indexed already: only the subtrees taken over are added,
+    // as a full reindex would add them.
+    if (HasForce())
+        ForEachChild([this](ScenForceNode& child) { IndexSubtree(child); });
     other.Clear();
     return 1;
 }

@@ -296,6 +296,48 @@ TEST_F(ScenForceFormationGuardsTest, EachFormationPlacesItsGuardsAndReRolesTheMi
     world.divisionEstab->GetIcon().SetFlag(false);
 }
 
+// Placing the guards lists the sub-groups with headquarters heads first,
+// each part by object ID, whatever order they were added in.
+TEST_F(ScenForceFormationGuardsTest, PlacingGuardsListsHeadquartersSubGroupsFirstThenByObjectID)
+{
+    struct Case
+    {
+        std::vector<bool> hqHeads;
+        // The added sub-groups (by the order they were made in) as listed.
+        std::vector<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {{false, false, true}, {2, 0, 1}},
+        {{false, true, true}, {1, 2, 0}},
+        {{true, false, false}, {0, 1, 2}},
+        {{false, false, false}, {0, 1, 2}},
+        {{true, true, true}, {0, 1, 2}},
+    };
+    const std::int32_t roles[] = {Role::kRoleLeftGuard, Role::kRoleCentreGuard, Role::kRoleRightGuard};
+    for (const Case& c : cases) {
+        Start(kScenFormationLine, false);
+        std::vector<ScenFormationSubGroup*> made;
+        for (std::size_t i = 0; i < c.hqHeads.size(); ++i) {
+            EstabForce* estab = c.hqHeads[i] ? world.builder.GetHeadquarters() : world.builder.GetInfantryBattalion();
+            ScenFormationSubGroup* subGroup = world.NewSubGroup(formation, roles[i], world.NewUnit(estab, "Guard", 600));
+            subGroup->SetDepth(100);
+            subGroup->SetFrontage(200);
+            ScenFormationSlot slot;
+            slot.group = subGroup;
+            slot.index = roles[i];
+            slots.push_back(slot);
+            made.push_back(subGroup);
+        }
+        // Made in ascending object ID, so the list below is read by position.
+        ASSERT_LT(made[0]->GetObjectID(), made[1]->GetObjectID());
+        ASSERT_LT(made[1]->GetObjectID(), made[2]->GetObjectID());
+        formation->PlaceGuards(slots, task);
+        ASSERT_EQ(formation->GetSubGroupCount(), 3);
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(formation->GetSubGroup(static_cast<std::int32_t>(i)), made[c.expected[i]]) << "place " << i;
+    }
+}
+
 TEST_F(ScenForceFormationGuardsTest, RoadColumnStacksItsGuardsAheadAndTheRearGuardBehindTheFillers)
 {
     Start(kScenFormationRoadColumn, false);
