@@ -38,9 +38,9 @@ void ScenValuesAddTable(ScenForceGroupValues::BandTable& sum, const ScenForceGro
     // Every force's four tables pass here at each values walk: a unit that
     // is not routing (divisor 1) adds its entries as they are, a routing one
     // (2) halves them toward zero as the division does, without a division
-    // instruction per entry.
-    // The sums go to a table of their own first: the compiler then need not
-    // fear that the two tables overlap, and adds several entries at once.
+    // instruction per entry. The sums go to a table of their own first: the
+    // compiler then need not fear that the two tables overlap, and adds
+    // several entries at once.
     const auto add = [&sum, &table](auto part) {
         ScenForceGroupValues::BandTable result;
         for (std::size_t row = 0; row < sum.size(); ++row) {
