@@ -183,9 +183,11 @@ struct CoverageSpreadInput
 
 // What one spread added, row by row: each row of its square that took
 // anything, from the first to the last cell of it that did, as where that
-// stretch lies from the force's cell and its amounts for the three layers,
-// cell after cell (0: nothing). No cell index is kept: equal inputs put
-// every offset on the same cell.
+// stretch lies from the force's cell and its amounts (0: nothing), the
+// stretch's cells for the first layer, then for the second, then for the
+// third, so that each layer's stretch is added to a run of neighbouring
+// cells at once. No cell index is kept: equal inputs put every offset on the
+// same cell.
 struct CoverageKeptRow
 {
     std::int16_t dy = 0;
@@ -198,6 +200,9 @@ struct CoverageKept
     std::vector<std::uint16_t> amounts;
     // How far the kept cells reach from the origin along either axis.
     std::int32_t reach = 0;
+    // Bit l set when layer l took anything: a layer that took nothing is not
+    // walked at all.
+    std::uint8_t layers = 0;
 };
 
 // What a force's last spread added, and from what. An amount is kept up to
@@ -376,19 +381,21 @@ void CoverageAddKept(const CoverageKept& kept, const GridLoc& origin, ScenSideIn
     for (const CoverageKeptRow& stretch : kept.rows) {
         const std::int32_t row = origin.row + stretch.dy;
         const std::int32_t firstColumn = origin.column + stretch.firstDx;
-        const std::uint16_t* next = amount + 3 * static_cast<std::ptrdiff_t>(stretch.count);
+        const std::int32_t count = stretch.count;
+        const std::uint16_t* next = amount + 3 * static_cast<std::ptrdiff_t>(count);
         if (!allOnMap && (row < 0 || row >= height)) {
             amount = next;
             continue;
         }
-        for (std::int32_t k = 0; k < stretch.count; ++k, amount += 3) {
-            const std::int32_t column = firstColumn + k;
-            if (!allOnMap && (column < 0 || column >= width))
-                continue;
-            const std::int32_t index = row * width + column;
+        // The part of the stretch on the map.
+        const std::int32_t first = allOnMap ? 0 : std::clamp(-firstColumn, 0, count);
+        const std::int32_t last = allOnMap ? count : std::clamp(width - firstColumn, first, count);
+        if (first < last) {
+            const std::int32_t index = row * width + firstColumn + first;
             for (int layer = 0; layer < 3; ++layer)
-                if (amount[layer] != 0)
-                    intel.AddToCell(firstLayer + layer, index, amount[layer]);
+                if ((kept.layers & (1u << layer)) != 0)
+                    intel.AddToRow(firstLayer + layer, index, amount + static_cast<std::ptrdiff_t>(layer) * count + first,
+                                   last - first);
         }
         amount = next;
     }
@@ -421,6 +428,7 @@ void CoverageKeepAndAdd(const std::vector<CoverageOffset>& entries, const Covera
 {
     kept.rows.clear();
     kept.amounts.clear();
+    kept.layers = 0;
     kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
     const auto added = [&amounts, reached](std::size_t offset) {
         return offset < reached &&
@@ -436,15 +444,24 @@ void CoverageKeepAndAdd(const std::vector<CoverageOffset>& entries, const Covera
             --last;
         if (first == last)
             continue;
-        for (std::size_t k = first; k < last; ++k) {
-            const auto offset = static_cast<std::size_t>(rows.order[k]);
-            const std::int32_t dx = entries[offset].dx;
-            // A new stretch where the columns break off.
-            if (k == first || dx != kept.rows.back().firstDx + kept.rows.back().count)
-                kept.rows.push_back({static_cast<std::int16_t>(dy), static_cast<std::int16_t>(dx), 0});
-            ++kept.rows.back().count;
+        std::size_t stretchStart = first;
+        for (std::size_t k = first; k <= last; ++k) {
+            // A stretch ends where the columns break off, or with the row.
+            const bool ends = k == last || (k > stretchStart && entries[static_cast<std::size_t>(rows.order[k])].dx !=
+                                                                    entries[static_cast<std::size_t>(rows.order[k - 1])].dx + 1);
+            if (!ends)
+                continue;
+            kept.rows.push_back({static_cast<std::int16_t>(dy),
+                                 static_cast<std::int16_t>(entries[static_cast<std::size_t>(rows.order[stretchStart])].dx),
+                                 static_cast<std::int32_t>(k - stretchStart)});
             for (std::size_t layer = 0; layer < 3; ++layer)
-                kept.amounts.push_back(offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0});
+                for (std::size_t j = stretchStart; j < k; ++j) {
+                    const auto offset = static_cast<std::size_t>(rows.order[j]);
+                    const std::uint16_t amount = offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0};
+                    kept.amounts.push_back(amount);
+                    kept.layers |= static_cast<std::uint8_t>(amount != 0 ? 1u << layer : 0u);
+                }
+            stretchStart = k;
         }
     }
     CoverageAddKept(kept, origin, intel, firstLayer);

@@ -9,6 +9,7 @@
 #include "scenario/ScenSide.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -183,6 +184,38 @@ void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t 
         m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(GetCellIndex(cell))] = value;
         MarkWritten(layer, GetCellIndex(cell));
     }
+}
+
+void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count)
+{
+    if (count <= 0)
+        return;
+    std::uint16_t* values = m_layers[static_cast<std::size_t>(layer)].data() + index;
+    // A 16-bit sum that wraps went past kLargestValue: the same as stopping
+    // the 32-bit sum there. Eight cells at a time, as one vector of lanes
+    // (the lanes where the sum wrapped are set to all ones), then the rest.
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    constexpr std::int32_t kLanes = 8;
+    std::int32_t k = 0;
+    for (; k + kLanes <= count; k += kLanes) {
+        Lanes value;
+        Lanes amount;
+        std::memcpy(&value, values + k, sizeof value);
+        std::memcpy(&amount, amounts + k, sizeof amount);
+        const Lanes sum = value + amount;
+        const Lanes result = sum | reinterpret_cast<Lanes>(sum < value);
+        std::memcpy(values + k, &result, sizeof result);
+    }
+    for (; k < count; ++k) {
+        const std::uint16_t value = values[k];
+        const auto sum = static_cast<std::uint16_t>(value + amounts[k]);
+        values[k] = sum < value ? kLargestValue : sum;
+    }
+    const std::size_t firstRun = static_cast<std::size_t>(index) >> kRunBits;
+    const std::size_t lastRun = static_cast<std::size_t>(index + count - 1) >> kRunBits;
+    const std::uint8_t bit = LayerGroupBit(layer);
+    for (std::size_t run = firstRun; run <= lastRun; ++run)
+        m_writtenRuns[run] |= bit;
 }
 
 // ----- Filling -----

@@ -123,6 +123,11 @@ public:
         MarkWritten(layer, index);
     }
 
+    // Adds count amounts to the neighbouring cells of a layer from the index
+    // on, each as AddToCell does (0 adds nothing); the cells must lie inside
+    // the grid on one row. A spread of fire cover adds its rows this way.
+    void AddToRow(int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count);
+
     // ----- Filling -----
     // A unit of the map's own side: its fire, armour, rating, personnel and
     // elements into layers 0-6 and its fire cover into 17-19; then the
