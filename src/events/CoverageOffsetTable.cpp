@@ -1,5 +1,7 @@
 #include "events/CoverageOffsetTable.h"
 
+#include "events/CoverageKept.h"
+
 #include "events/ScenWeatherConditions.h"
 #include "events/ScenWeatherRegion.h"
 #include "forces/ScenBaseForce.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -181,29 +184,6 @@ struct CoverageSpreadInput
     }
 };
 
-// What one spread added, row by row: each row of its square that took
-// anything, from the first to the last cell of it that did, as where that
-// stretch lies from the force's cell and its amounts (0: nothing), the
-// stretch's cells for the first layer, then for the second, then for the
-// third, so that each layer's stretch is added to a run of neighbouring
-// cells at once. No cell index is kept: equal inputs put every offset on the
-// same cell.
-struct CoverageKeptRow
-{
-    std::int16_t dy = 0;
-    std::int16_t firstDx = 0;
-    std::int32_t count = 0;
-};
-struct CoverageKept
-{
-    std::vector<CoverageKeptRow> rows;
-    std::vector<std::uint16_t> amounts;
-    // How far the kept cells reach from the origin along either axis.
-    std::int32_t reach = 0;
-    // Bit l set when layer l took anything: a layer that took nothing is not
-    // walked at all.
-    std::uint8_t layers = 0;
-};
 
 // What a force's last spread added, and from what. An amount is kept up to
 // the largest value a cell holds, which is all that a sum stopping there can
@@ -235,7 +215,9 @@ struct CoverageMemo
 {
     CoverageSpreadInput input;
     bool valid = false;
-    CoverageKept kept;
+    // Never changed once made: a map that holds on to what a force added
+    // (until it takes it away again) keeps it whatever the force adds next.
+    std::shared_ptr<const CoverageKept> kept;
     CoverageSight sight;
 };
 
@@ -359,6 +341,18 @@ std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
     return -1;
 }
 
+// A kept addition to fill anew: the old one when nothing else holds it,
+// else a new one, so that what a map holds never changes under it.
+std::shared_ptr<CoverageKept> CoverageNewKept(std::shared_ptr<const CoverageKept>& old)
+{
+    if (old != nullptr && old.use_count() == 1) {
+        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(old);
+        old.reset();
+        return reused;
+    }
+    return std::make_shared<CoverageKept>();
+}
+
 // A band's fire on a cell seen with the weight: at least 1 where there is any.
 std::int32_t CoverageWeighted(std::int32_t value, CPodFloat weight)
 {
@@ -372,33 +366,11 @@ thread_local std::vector<std::uint16_t> t_coverageAmounts;
 // Adds what was kept to the map around the origin, row by row.
 void CoverageAddKept(const CoverageKept& kept, const GridLoc& origin, ScenSideIntel& intel, int firstLayer)
 {
-    const std::int32_t width = intel.GetWidth();
-    const std::int32_t height = intel.GetHeight();
-    const std::int32_t reach = kept.reach;
-    const bool allOnMap = origin.column - reach >= 0 && origin.row - reach >= 0 && origin.column + reach < width &&
-                          origin.row + reach < height;
-    const std::uint16_t* amount = kept.amounts.data();
-    for (const CoverageKeptRow& stretch : kept.rows) {
-        const std::int32_t row = origin.row + stretch.dy;
-        const std::int32_t firstColumn = origin.column + stretch.firstDx;
-        const std::int32_t count = stretch.count;
-        const std::uint16_t* next = amount + 3 * static_cast<std::ptrdiff_t>(count);
-        if (!allOnMap && (row < 0 || row >= height)) {
-            amount = next;
-            continue;
-        }
-        // The part of the stretch on the map.
-        const std::int32_t first = allOnMap ? 0 : std::clamp(-firstColumn, 0, count);
-        const std::int32_t last = allOnMap ? count : std::clamp(width - firstColumn, first, count);
-        if (first < last) {
-            const std::int32_t index = row * width + firstColumn + first;
-            for (int layer = 0; layer < 3; ++layer)
-                if ((kept.layers & (1u << layer)) != 0)
-                    intel.AddToRow(firstLayer + layer, index, amount + static_cast<std::ptrdiff_t>(layer) * count + first,
-                                   last - first);
-        }
-        amount = next;
-    }
+    ForEachCoverageKeptRow(kept, origin, intel.GetWidth(), intel.GetHeight(),
+                           [&intel, firstLayer](int layer, std::int32_t index, const std::uint16_t* amounts,
+                                                std::int32_t count) {
+                               intel.AddToRow(firstLayer + layer, index, amounts, count);
+                           });
 }
 
 // How many offsets a spread looks at: offsets come nearest first and an
@@ -418,13 +390,11 @@ std::size_t CoverageOffsetsLookedAt(const std::vector<CoverageOffset>& entries, 
 }
 
 // Keeps the additions of one spread (three amounts per offset, up to the
-// last offset that added anything, `reached`) by row in `kept`, and adds
-// them to the map: in each row of the square the reached offsets span, the
+// last offset that added anything, `reached`) by row in `kept`: in each row of the square the reached offsets span, the
 // stretch from the first to the last offset (in the table's row order, so
 // by column) that added anything; one not reached added nothing.
-void CoverageKeepAndAdd(const std::vector<CoverageOffset>& entries, const CoverageRows& rows,
-                        const std::vector<std::uint16_t>& amounts, std::size_t reached, const GridLoc& origin,
-                        ScenSideIntel& intel, int firstLayer, CoverageKept& kept)
+void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows& rows,
+                  const std::vector<std::uint16_t>& amounts, std::size_t reached, CoverageKept& kept)
 {
     kept.rows.clear();
     kept.amounts.clear();
@@ -464,11 +434,10 @@ void CoverageKeepAndAdd(const std::vector<CoverageOffset>& entries, const Covera
             stretchStart = k;
         }
     }
-    CoverageAddKept(kept, origin, intel, firstLayer);
 }
 
-// Works out the force's fire as the table's offsets reach, keeps every
-// addition in `kept`, and adds them to the map; `sight`, when given, keeps
+// Works out the force's fire as the table's offsets reach and keeps every
+// addition in `kept` (the map lends its grid); `sight`, when given, keeps
 // how each offset looked.
 void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const CoverageRows& rows, std::int32_t step,
                           MapTerrainTable& terrain, const CoverageSpreadInput& input, ScenSideIntel& intel,
@@ -629,17 +598,16 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
         add(i, antiArmourLayer, CoverageWeighted(values.antiArmour[bandIndex], weight));
         add(i, bombardLayer, CoverageWeighted(values.bombard, weight));
     }
-    CoverageKeepAndAdd(entries, rows, amounts, reached, origin, intel, firstLayer, kept);
+    CoverageKeep(entries, rows, amounts, reached, kept);
 }
 
 // The same spread again for a force whose sight is as at its last spread
 // (only its fire changed), from how each offset looked then: no terrain read
-// and no line of sight walked. False, with nothing added, when the new fire
+// and no line of sight walked. False, with nothing kept, when the new fire
 // reaches farther than that spread looked or falls in a band whose offsets
 // it did not look at; the spread must then be worked out afresh.
 bool CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const CoverageRows& rows, std::int32_t step,
-                         const CoverageSpreadInput& input, const CoverageSight& sight, ScenSideIntel& intel,
-                         int firstLayer, CoverageKept& kept)
+                         const CoverageSpreadInput& input, const CoverageSight& sight, CoverageKept& kept)
 {
     const CoverageForceValues& values = input.values;
     const std::int64_t footprint = std::int64_t{input.footprintCells} * step;
@@ -678,7 +646,7 @@ bool CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const Cover
         add(i, 1, CoverageWeighted(values.antiArmour[bandIndex], weight));
         add(i, 2, CoverageWeighted(values.bombard, weight));
     }
-    CoverageKeepAndAdd(entries, rows, amounts, reached, input.origin, intel, firstLayer, kept);
+    CoverageKeep(entries, rows, amounts, reached, kept);
     return true;
 }
 
@@ -811,30 +779,44 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
     // What is kept is placed by the table's first offset being the origin,
     // as a table built by Build always has it.
     const CoverageRows rows{m_rowOrder, m_rowStarts, m_reachUpTo, m_halfSide};
+    std::shared_ptr<const CoverageKept> placed;
     if (m_entries.front().dx != 0 || m_entries.front().dy != 0) {
-        CoverageKept kept;
-        CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, kept, nullptr);
-        return;
-    }
-    std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
-    if (const auto found = memos.find(&force); found != memos.end() && found->second.valid) {
-        CoverageMemo& memo = found->second;
-        if (memo.input == input) {
-            CoverageAddKept(memo.kept, input.origin, intel, firstLayer);
-            return;
+        auto kept = std::make_shared<CoverageKept>();
+        CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, nullptr);
+        placed = std::move(kept);
+    } else {
+        std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
+        if (const auto found = memos.find(&force); found != memos.end() && found->second.valid) {
+            CoverageMemo& memo = found->second;
+            if (memo.input == input) {
+                placed = memo.kept;
+            } else if (memo.input.SameSight(input)) {
+                std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
+                if (CoverageSpreadAgain(m_entries, rows, step, input, memo.sight, *kept)) {
+                    memo.input = input;
+                    memo.kept = kept;
+                    placed = std::move(kept);
+                }
+            }
         }
-        if (memo.input.SameSight(input) &&
-            CoverageSpreadAgain(m_entries, rows, step, input, memo.sight, intel, firstLayer, memo.kept)) {
+        if (placed == nullptr) {
+            // Forces come and go; a thread keeps at most so many of them.
+            if (memos.size() >= kCoverageMemoForceLimit && memos.find(&force) == memos.end())
+                memos.clear();
+            CoverageMemo& memo = memos[&force];
+            memo.valid = false;
+            std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
+            CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, &memo.sight);
             memo.input = input;
-            return;
+            memo.kept = kept;
+            memo.valid = true;
+            placed = std::move(kept);
         }
     }
-    // Forces come and go; a thread keeps at most so many of them.
-    if (memos.size() >= kCoverageMemoForceLimit && memos.find(&force) == memos.end())
-        memos.clear();
-    CoverageMemo& memo = memos[&force];
-    memo.valid = false;
-    CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, memo.kept, &memo.sight);
-    memo.input = input;
-    memo.valid = true;
+    // A side's map that keeps its fire cover from minute to minute takes the
+    // addition to hold; any other map takes the cells at once.
+    if (intel.HoldsCoverSpreads())
+        intel.HoldCoverSpread(&force, enemy, input.origin, std::move(placed));
+    else
+        CoverageAddKept(*placed, input.origin, intel, firstLayer);
 }
