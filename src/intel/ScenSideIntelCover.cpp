@@ -4,6 +4,7 @@
 #include "intel/ScenSideIntel.h"
 
 #include <algorithm>
+#include <cstring>
 
 void ScenSideIntelCover::Hold(const void* force, bool enemy, const GridLoc& origin,
                               std::shared_ptr<const CoverageKept> kept)
@@ -61,6 +62,46 @@ void ScenSideIntelCover::Forget(const ScenSideIntel& map) noexcept
     }
 }
 
+namespace
+{
+// Adds (or takes away) a stretch of amounts to exact sums and puts each sum,
+// stopped at the largest value, in its cell; eight cells at a time as
+// vectors of lanes, then the rest. A sum never falls below what was added
+// to it, nor grows past what 32 bits hold.
+template <bool kTakeAway>
+void ScenSideIntelCoverAddRow(std::uint32_t* sums, std::uint16_t* cells, const std::uint16_t* amounts,
+                              std::int32_t count)
+{
+    using Amounts = std::uint16_t __attribute__((vector_size(16)));
+    using Sums = std::uint32_t __attribute__((vector_size(32)));
+    constexpr std::int32_t kLanes = 8;
+    const Sums top = {ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
+                      ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
+                      ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue};
+    std::int32_t k = 0;
+    for (; k + kLanes <= count; k += kLanes) {
+        Amounts amount;
+        Sums sum;
+        std::memcpy(&amount, amounts + k, sizeof amount);
+        std::memcpy(&sum, sums + k, sizeof sum);
+        if constexpr (kTakeAway)
+            sum -= __builtin_convertvector(amount, Sums);
+        else
+            sum += __builtin_convertvector(amount, Sums);
+        std::memcpy(sums + k, &sum, sizeof sum);
+        const Amounts stopped = __builtin_convertvector(sum < top ? sum : top, Amounts);
+        std::memcpy(cells + k, &stopped, sizeof stopped);
+    }
+    for (; k < count; ++k) {
+        if constexpr (kTakeAway)
+            sums[k] -= amounts[k];
+        else
+            sums[k] += amounts[k];
+        cells[k] = static_cast<std::uint16_t>(std::min<std::uint32_t>(sums[k], ScenSideIntel::kLargestValue));
+    }
+}
+} // namespace
+
 void ScenSideIntelCover::AddSpread(ScenSideIntel& map, const Held& held, bool enemy, bool takeAway)
 {
     const int firstLayer = enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
@@ -70,17 +111,12 @@ void ScenSideIntelCover::AddSpread(ScenSideIntel& map, const Held& held, bool en
                            [&](int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count) {
                                std::uint32_t* sums =
                                    m_sums[firstSum + static_cast<std::size_t>(layer)].data() + index;
-                               std::uint16_t* cells = map.m_layers[static_cast<std::size_t>(firstLayer + layer)].data() + index;
-                               // A sum never falls below what was added to it.
+                               std::uint16_t* cells =
+                                   map.m_layers[static_cast<std::size_t>(firstLayer + layer)].data() + index;
                                if (takeAway)
-                                   for (std::int32_t k = 0; k < count; ++k)
-                                       sums[k] -= amounts[k];
+                                   ScenSideIntelCoverAddRow<true>(sums, cells, amounts, count);
                                else
-                                   for (std::int32_t k = 0; k < count; ++k)
-                                       sums[k] += amounts[k];
-                               for (std::int32_t k = 0; k < count; ++k)
-                                   cells[k] = static_cast<std::uint16_t>(
-                                       std::min<std::uint32_t>(sums[k], ScenSideIntel::kLargestValue));
+                                   ScenSideIntelCoverAddRow<false>(sums, cells, amounts, count);
                                map.MarkRowWritten(firstLayer + layer, index, count);
                            });
 }
