@@ -4,8 +4,10 @@
 // that adds a constant to the same cover cells without any sight walk. The
 // goal: a refill within ten times the plain pass.
 //
-// BM_InfluenceMinute plays the maps' part of a game minute (the next maps
-// cleared, then every unit and its picture added) on the built sample and
+// BM_InfluenceMinute plays the maps' part of a game minute (every unit and
+// its picture added to the next maps, then each side's exchange of its maps,
+// which turns the fire cover held for the next map into the new current
+// one's) on the built sample and
 // its copies 4 and 16 times over (each on its own tile of a larger map),
 // with every unit standing (its fire cover added again as kept) or every
 // unit moved a cell each minute (worked out afresh). ns_per_unit is the time
@@ -157,14 +159,14 @@ void BM_InfluenceMinute(benchmark::State& state) {
       shift = -shift;
       state.ResumeTiming();
     }
-    // Each side's next map once, as its minute step clears it.
-    for (ScenSide* side : sides) side->GetNextSideIntel().Clear();
     for (ScenRealForce* force : sample.forces) {
       force->GetSide()->GetNextSideIntel().AddOwnForce(*force);
       ScenSide* enemy = force->GetSide()->GetEnemySide();
       if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); picture != nullptr && enemy != nullptr)
         enemy->GetNextSideIntel().AddEnemyPicture(*picture);
     }
+    // Each side's maps exchanged once, as its minute step does it.
+    for (ScenSide* side : sides) side->ExchangeInfluenceMaps();
   }
   const auto units = static_cast<double>(sample.forces.size());
   state.counters["units"] = units;

@@ -1,5 +1,7 @@
 #include "events/CoverageOffsetTable.h"
 
+#include "events/CoverageKept.h"
+
 #include "events/ScenWeatherConditions.h"
 #include "events/ScenWeatherRegion.h"
 #include "forces/ScenBaseForce.h"
@@ -15,6 +17,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -164,46 +167,58 @@ struct CoverageSpreadInput
     std::int32_t cellSize = 0;
     CoverageForceValues values;
 
-    bool operator==(const CoverageSpreadInput& other) const
+    // Everything but the fire: equal sight puts every offset on the same
+    // cell and sees it as clearly.
+    bool SameSight(const CoverageSpreadInput& other) const
     {
         return generation == other.generation && terrainStamp == other.terrainStamp && terrain == other.terrain &&
                origin.column == other.origin.column && origin.row == other.origin.row &&
                firingHeight == other.firingHeight && footprintCells == other.footprintCells &&
                visibilityRange == other.visibilityRange && width == other.width && height == other.height &&
-               cellSize == other.cellSize && values.antiPersonnel == other.values.antiPersonnel &&
+               cellSize == other.cellSize;
+    }
+    bool operator==(const CoverageSpreadInput& other) const
+    {
+        return SameSight(other) && values.antiPersonnel == other.values.antiPersonnel &&
                values.antiArmour == other.values.antiArmour && values.bombard == other.values.bombard;
     }
 };
 
-// What one spread added, row by row: each row of its square that took
-// anything, from the first to the last cell of it that did, as where that
-// stretch lies from the force's cell and its amounts for the three layers,
-// cell after cell (0: nothing). No cell index is kept: equal inputs put
-// every offset on the same cell.
-struct CoverageKeptRow
-{
-    std::int16_t dy = 0;
-    std::int16_t firstDx = 0;
-    std::int32_t count = 0;
-};
-struct CoverageKept
-{
-    std::vector<CoverageKeptRow> rows;
-    std::vector<std::uint16_t> amounts;
-    // How far the kept cells reach from the origin along either axis.
-    std::int32_t reach = 0;
-};
 
 // What a force's last spread added, and from what. An amount is kept up to
 // the largest value a cell holds, which is all that a sum stopping there can
 // tell from a larger one; and as sums stopping there never fall, the order
 // of the additions cannot change a cell. A force brings its fire only some
 // way out, so what is kept is usually far less than the table.
+// How a spread found each offset up to the last it looked at, whatever the
+// fire it brought: a force's fire changes from minute to minute with its
+// condition far more often than where it stands, and with equal sight every
+// offset's weight is the same again, so that new fire needs no line of sight
+// walked. An offset is off the map, blocked or out of every band (adds
+// nothing), inside the footprint (adds the closest fire as it is), weighted
+// (adds its band's fire times the weight), or not looked at because the
+// force brought no fire in its band then.
+enum class CoverageSightKind : std::uint8_t
+{
+    kNothing,
+    kNotLooked,
+    kFootprint,
+    kWeighted,
+};
+struct CoverageSight
+{
+    std::vector<CoverageSightKind> kinds;
+    std::vector<std::int32_t> weights;
+};
+
 struct CoverageMemo
 {
     CoverageSpreadInput input;
     bool valid = false;
-    CoverageKept kept;
+    // Never changed once made: a map that holds on to what a force added
+    // (until it takes it away again) keeps it whatever the force adds next.
+    std::shared_ptr<const CoverageKept> kept;
+    CoverageSight sight;
 };
 
 // The table's row order, as a spread reads it.
@@ -326,6 +341,24 @@ std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
     return -1;
 }
 
+// A kept addition to fill anew: the old one when nothing else holds it,
+// else a new one, so that what a map holds never changes under it.
+std::shared_ptr<CoverageKept> CoverageNewKept(std::shared_ptr<const CoverageKept>& old)
+{
+    if (old != nullptr && old.use_count() == 1) {
+        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(old);
+        old.reset();
+        return reused;
+    }
+    return std::make_shared<CoverageKept>();
+}
+
+// A band's fire on a cell seen with the weight: at least 1 where there is any.
+std::int32_t CoverageWeighted(std::int32_t value, CPodFloat weight)
+{
+    return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
+}
+
 // Per thread: the amounts one spread adds, three per offset in the table's
 // order, before they go to the map by row.
 thread_local std::vector<std::uint16_t> t_coverageAmounts;
@@ -333,38 +366,82 @@ thread_local std::vector<std::uint16_t> t_coverageAmounts;
 // Adds what was kept to the map around the origin, row by row.
 void CoverageAddKept(const CoverageKept& kept, const GridLoc& origin, ScenSideIntel& intel, int firstLayer)
 {
-    const std::int32_t width = intel.GetWidth();
-    const std::int32_t height = intel.GetHeight();
-    const std::int32_t reach = kept.reach;
-    const bool allOnMap = origin.column - reach >= 0 && origin.row - reach >= 0 && origin.column + reach < width &&
-                          origin.row + reach < height;
-    const std::uint16_t* amount = kept.amounts.data();
-    for (const CoverageKeptRow& stretch : kept.rows) {
-        const std::int32_t row = origin.row + stretch.dy;
-        const std::int32_t firstColumn = origin.column + stretch.firstDx;
-        const std::uint16_t* next = amount + 3 * static_cast<std::ptrdiff_t>(stretch.count);
-        if (!allOnMap && (row < 0 || row >= height)) {
-            amount = next;
+    ForEachCoverageKeptRow(kept, origin, intel.GetWidth(), intel.GetHeight(),
+                           [&intel, firstLayer](int layer, std::int32_t index, const std::uint16_t* amounts,
+                                                std::int32_t count) {
+                               intel.AddToRow(firstLayer + layer, index, amounts, count);
+                           });
+}
+
+// How many offsets a spread looks at: offsets come nearest first and an
+// offset's line of sight passes only through offsets no farther than itself,
+// so past the last distance at which the force brings fire nothing is added,
+// and nothing recorded there is read by a nearer offset. Never fewer than
+// the origin alone.
+std::size_t CoverageOffsetsLookedAt(const std::vector<CoverageOffset>& entries, std::int64_t footprint,
+                                    const CoverageForceValues& values)
+{
+    const std::int64_t lastWithFire = footprint + CoverageLastRangeWithFire(values);
+    const std::size_t end = static_cast<std::size_t>(
+        std::upper_bound(entries.begin(), entries.end(), lastWithFire,
+                         [](std::int64_t distance, const CoverageOffset& entry) { return distance < entry.distance; }) -
+        entries.begin());
+    return std::max<std::size_t>(end, 1);
+}
+
+// Keeps the additions of one spread (three amounts per offset, up to the
+// last offset that added anything, `reached`) by row in `kept`: in each row of the square the reached offsets span, the
+// stretch from the first to the last offset (in the table's row order, so
+// by column) that added anything; one not reached added nothing.
+void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows& rows,
+                  const std::vector<std::uint16_t>& amounts, std::size_t reached, CoverageKept& kept)
+{
+    kept.rows.clear();
+    kept.amounts.clear();
+    kept.layers = 0;
+    kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
+    const auto added = [&amounts, reached](std::size_t offset) {
+        return offset < reached &&
+               (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
+    };
+    for (std::int32_t dy = -kept.reach; dy <= kept.reach && reached != 0; ++dy) {
+        const auto row = static_cast<std::size_t>(dy + rows.halfSide);
+        auto first = static_cast<std::size_t>(rows.starts[row]);
+        auto last = static_cast<std::size_t>(rows.starts[row + 1]);
+        while (first < last && !added(static_cast<std::size_t>(rows.order[first])))
+            ++first;
+        while (last > first && !added(static_cast<std::size_t>(rows.order[last - 1])))
+            --last;
+        if (first == last)
             continue;
-        }
-        for (std::int32_t k = 0; k < stretch.count; ++k, amount += 3) {
-            const std::int32_t column = firstColumn + k;
-            if (!allOnMap && (column < 0 || column >= width))
+        std::size_t stretchStart = first;
+        for (std::size_t k = first; k <= last; ++k) {
+            // A stretch ends where the columns break off, or with the row.
+            const bool ends = k == last || (k > stretchStart && entries[static_cast<std::size_t>(rows.order[k])].dx !=
+                                                                    entries[static_cast<std::size_t>(rows.order[k - 1])].dx + 1);
+            if (!ends)
                 continue;
-            const std::int32_t index = row * width + column;
-            for (int layer = 0; layer < 3; ++layer)
-                if (amount[layer] != 0)
-                    intel.AddToCell(firstLayer + layer, index, amount[layer]);
+            kept.rows.push_back({static_cast<std::int16_t>(dy),
+                                 static_cast<std::int16_t>(entries[static_cast<std::size_t>(rows.order[stretchStart])].dx),
+                                 static_cast<std::int32_t>(k - stretchStart)});
+            for (std::size_t layer = 0; layer < 3; ++layer)
+                for (std::size_t j = stretchStart; j < k; ++j) {
+                    const auto offset = static_cast<std::size_t>(rows.order[j]);
+                    const std::uint16_t amount = offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0};
+                    kept.amounts.push_back(amount);
+                    kept.layers |= static_cast<std::uint8_t>(amount != 0 ? 1u << layer : 0u);
+                }
+            stretchStart = k;
         }
-        amount = next;
     }
 }
 
-// Works out the force's fire as the table's offsets reach, keeps every
-// addition in `kept`, and adds them to the map.
+// Works out the force's fire as the table's offsets reach and keeps every
+// addition in `kept` (the map lends its grid); `sight`, when given, keeps
+// how each offset looked.
 void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const CoverageRows& rows, std::int32_t step,
                           MapTerrainTable& terrain, const CoverageSpreadInput& input, ScenSideIntel& intel,
-                          int firstLayer, CoverageKept& kept)
+                          int firstLayer, CoverageKept& kept, CoverageSight* sight)
 {
     const CoverageForceValues& values = input.values;
     const int antiPersonnelLayer = firstLayer;
@@ -392,19 +469,22 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
     CoverageTerrainCells& cells = CoverageTerrainFor(terrain, width, height);
     const auto& rangeBands = CoverageRangeBands();
     std::vector<CoverageScratch>& scratch = t_coverageScratch;
-    // Offsets come nearest first and an offset's line of sight passes only
-    // through offsets no farther than itself: past the last distance at
-    // which the force brings fire nothing is added, and nothing recorded
-    // there is read by a nearer offset, so the walk ends there.
-    const std::int64_t lastWithFire = footprint + CoverageLastRangeWithFire(values);
-    const std::size_t end = static_cast<std::size_t>(
-        std::upper_bound(entries.begin(), entries.end(), lastWithFire,
-                         [](std::int64_t distance, const CoverageOffset& entry) { return distance < entry.distance; }) -
-        entries.begin());
-    scratch.assign(std::max<std::size_t>(end, 1), CoverageScratch{});
-    amounts.assign(3 * std::max<std::size_t>(end, 1), 0);
+    const std::size_t end = CoverageOffsetsLookedAt(entries, footprint, values);
+    scratch.assign(end, CoverageScratch{});
+    amounts.assign(3 * end, 0);
+    CoverageSight unkept;
+    CoverageSight& looked = sight != nullptr ? *sight : unkept;
+    looked.kinds.assign(sight != nullptr ? end : 0, CoverageSightKind::kNothing);
+    looked.weights.assign(sight != nullptr ? end : 0, 0);
+    const auto see = [sight](std::size_t offset, CoverageSightKind kind, CPodFloat weight = CPodFloat()) {
+        if (sight != nullptr) {
+            sight->kinds[offset] = kind;
+            sight->weights[offset] = weight.GetRaw();
+        }
+    };
     scratch[0] = {firingHeight, CPodFloat()};
     if (origin.column >= 0 && origin.row >= 0 && origin.column < width && origin.row < height) {
+        see(0, CoverageSightKind::kFootprint);
         add(0, antiPersonnelLayer, values.antiPersonnel[0]);
         add(0, antiArmourLayer, values.antiArmour[0]);
         add(0, bombardLayer, values.bombard);
@@ -451,6 +531,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
             continue;
         if (inFootprint) {
             // Inside its own footprint the force brings its closest fire.
+            see(i, CoverageSightKind::kFootprint);
             add(i, antiPersonnelLayer, values.antiPersonnel[0]);
             add(i, antiArmourLayer, values.antiArmour[0]);
             add(i, bombardLayer, values.bombard);
@@ -463,8 +544,10 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
         if (band < 0)
             continue;
         const std::size_t bandIndex = static_cast<std::size_t>(band);
-        if (values.antiPersonnel[bandIndex] == 0 && values.antiArmour[bandIndex] == 0 && values.bombard == 0)
+        if (values.antiPersonnel[bandIndex] == 0 && values.antiArmour[bandIndex] == 0 && values.bombard == 0) {
+            see(i, CoverageSightKind::kNotLooked);
             continue;
+        }
 
         // The line of sight back toward the force. The blocking test
         // compares the recorded height with distance x slope and the walk
@@ -510,48 +593,63 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
         const CPodFloat weight =
             CPodFloatLerp(clear, kCoverageClearSight, CPodFloat(1), 0) * heightFactor *
             cells.Effect(terrain, cell, index);
-        const auto weighted = [weight](std::int32_t value) {
-            return value != 0 ? std::max(1, (CPodFloat(value) * weight).ToInt()) : 0;
-        };
-        add(i, antiPersonnelLayer, weighted(values.antiPersonnel[bandIndex]));
-        add(i, antiArmourLayer, weighted(values.antiArmour[bandIndex]));
-        add(i, bombardLayer, weighted(values.bombard));
+        see(i, CoverageSightKind::kWeighted, weight);
+        add(i, antiPersonnelLayer, CoverageWeighted(values.antiPersonnel[bandIndex], weight));
+        add(i, antiArmourLayer, CoverageWeighted(values.antiArmour[bandIndex], weight));
+        add(i, bombardLayer, CoverageWeighted(values.bombard, weight));
     }
-
-    // The additions by row: in each row of the square the reached offsets
-    // span, the stretch from the first to the last offset (in the table's
-    // row order, so by column) that added anything; one not reached added
-    // nothing.
-    kept.rows.clear();
-    kept.amounts.clear();
-    kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
-    const auto added = [&amounts, reached](std::size_t offset) {
-        return offset < reached &&
-               (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
-    };
-    for (std::int32_t dy = -kept.reach; dy <= kept.reach && reached != 0; ++dy) {
-        const auto row = static_cast<std::size_t>(dy + rows.halfSide);
-        auto first = static_cast<std::size_t>(rows.starts[row]);
-        auto last = static_cast<std::size_t>(rows.starts[row + 1]);
-        while (first < last && !added(static_cast<std::size_t>(rows.order[first])))
-            ++first;
-        while (last > first && !added(static_cast<std::size_t>(rows.order[last - 1])))
-            --last;
-        if (first == last)
-            continue;
-        for (std::size_t k = first; k < last; ++k) {
-            const auto offset = static_cast<std::size_t>(rows.order[k]);
-            const std::int32_t dx = entries[offset].dx;
-            // A new stretch where the columns break off.
-            if (k == first || dx != kept.rows.back().firstDx + kept.rows.back().count)
-                kept.rows.push_back({static_cast<std::int16_t>(dy), static_cast<std::int16_t>(dx), 0});
-            ++kept.rows.back().count;
-            for (std::size_t layer = 0; layer < 3; ++layer)
-                kept.amounts.push_back(offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0});
-        }
-    }
-    CoverageAddKept(kept, origin, intel, firstLayer);
+    CoverageKeep(entries, rows, amounts, reached, kept);
 }
+
+// The same spread again for a force whose sight is as at its last spread
+// (only its fire changed), from how each offset looked then: no terrain read
+// and no line of sight walked. False, with nothing kept, when the new fire
+// reaches farther than that spread looked or falls in a band whose offsets
+// it did not look at; the spread must then be worked out afresh.
+bool CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const CoverageRows& rows, std::int32_t step,
+                         const CoverageSpreadInput& input, const CoverageSight& sight, CoverageKept& kept)
+{
+    const CoverageForceValues& values = input.values;
+    const std::int64_t footprint = std::int64_t{input.footprintCells} * step;
+    const std::size_t end = CoverageOffsetsLookedAt(entries, footprint, values);
+    if (end > sight.kinds.size())
+        return false;
+    const auto& rangeBands = CoverageRangeBands();
+    std::vector<std::uint16_t>& amounts = t_coverageAmounts;
+    amounts.assign(3 * end, 0);
+    std::size_t reached = 0;
+    const auto add = [&amounts, &reached](std::size_t offset, std::size_t layer, std::int32_t value) {
+        if (value == 0)
+            return;
+        amounts[3 * offset + layer] = CoverageKeptAmount(static_cast<std::uint32_t>(std::max(value, 1)));
+        reached = offset + 1;
+    };
+    for (std::size_t i = 0; i < end; ++i) {
+        const CoverageSightKind kind = sight.kinds[i];
+        if (kind == CoverageSightKind::kNothing)
+            continue;
+        if (kind == CoverageSightKind::kFootprint) {
+            add(i, 0, values.antiPersonnel[0]);
+            add(i, 1, values.antiArmour[0]);
+            add(i, 2, values.bombard);
+            continue;
+        }
+        // Only an offset in reach of a band is looked at or weighted.
+        const std::int64_t beyond = std::max<std::int64_t>(0, entries[i].distance - footprint);
+        const auto bandIndex = static_cast<std::size_t>(rangeBands[static_cast<std::size_t>(beyond)]);
+        if (values.antiPersonnel[bandIndex] == 0 && values.antiArmour[bandIndex] == 0 && values.bombard == 0)
+            continue;
+        if (kind == CoverageSightKind::kNotLooked)
+            return false;
+        const CPodFloat weight = CPodFloat::FromRaw(sight.weights[i]);
+        add(i, 0, CoverageWeighted(values.antiPersonnel[bandIndex], weight));
+        add(i, 1, CoverageWeighted(values.antiArmour[bandIndex], weight));
+        add(i, 2, CoverageWeighted(values.bombard, weight));
+    }
+    CoverageKeep(entries, rows, amounts, reached, kept);
+    return true;
+}
+
 
 } // namespace
 
@@ -681,23 +779,44 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
     // What is kept is placed by the table's first offset being the origin,
     // as a table built by Build always has it.
     const CoverageRows rows{m_rowOrder, m_rowStarts, m_reachUpTo, m_halfSide};
+    std::shared_ptr<const CoverageKept> placed;
     if (m_entries.front().dx != 0 || m_entries.front().dy != 0) {
-        CoverageKept kept;
-        CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, kept);
-        return;
+        auto kept = std::make_shared<CoverageKept>();
+        CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, nullptr);
+        placed = std::move(kept);
+    } else {
+        std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
+        if (const auto found = memos.find(&force); found != memos.end() && found->second.valid) {
+            CoverageMemo& memo = found->second;
+            if (memo.input == input) {
+                placed = memo.kept;
+            } else if (memo.input.SameSight(input)) {
+                std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
+                if (CoverageSpreadAgain(m_entries, rows, step, input, memo.sight, *kept)) {
+                    memo.input = input;
+                    memo.kept = kept;
+                    placed = std::move(kept);
+                }
+            }
+        }
+        if (placed == nullptr) {
+            // Forces come and go; a thread keeps at most so many of them.
+            if (memos.size() >= kCoverageMemoForceLimit && memos.find(&force) == memos.end())
+                memos.clear();
+            CoverageMemo& memo = memos[&force];
+            memo.valid = false;
+            std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
+            CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, &memo.sight);
+            memo.input = input;
+            memo.kept = kept;
+            memo.valid = true;
+            placed = std::move(kept);
+        }
     }
-    std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
-    if (const auto found = memos.find(&force); found != memos.end() && found->second.valid &&
-                                               found->second.input == input) {
-        CoverageAddKept(found->second.kept, input.origin, intel, firstLayer);
-        return;
-    }
-    // Forces come and go; a thread keeps at most so many of them.
-    if (memos.size() >= kCoverageMemoForceLimit && memos.find(&force) == memos.end())
-        memos.clear();
-    CoverageMemo& memo = memos[&force];
-    memo.valid = false;
-    CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, memo.kept);
-    memo.input = input;
-    memo.valid = true;
+    // A side's map that keeps its fire cover from minute to minute takes the
+    // addition to hold; any other map takes the cells at once.
+    if (intel.HoldsCoverSpreads())
+        intel.HoldCoverSpread(&force, enemy, input.origin, std::move(placed));
+    else
+        CoverageAddKept(*placed, input.origin, intel, firstLayer);
 }

@@ -4,11 +4,13 @@
 #include "forcegroups/ScenStrengthCounts.h"
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntelCover.h"
 #include "map/MapTerrainTable.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -101,7 +103,97 @@ ScenSideIntel::ScenSideIntel(std::int32_t columns, std::int32_t rows)
     Resize(columns, rows);
 }
 
-ScenSideIntel::~ScenSideIntel() = default;
+ScenSideIntel::ScenSideIntel(const ScenSideIntel& other)
+    : m_side(other.m_side), m_width(other.m_width), m_height(other.m_height), m_stored(other.m_stored),
+      m_coverWritten(other.m_coverWritten)
+{
+    other.AddHeldCover();
+    m_layers = other.m_layers;
+    m_writtenRuns = other.m_writtenRuns;
+}
+
+ScenSideIntel& ScenSideIntel::operator=(const ScenSideIntel& other)
+{
+    if (this == &other)
+        return *this;
+    other.AddHeldCover();
+    m_side = other.m_side;
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_layers = other.m_layers;
+    m_stored = other.m_stored;
+    m_writtenRuns = other.m_writtenRuns;
+    m_coverWritten = true;
+    if (m_cover != nullptr)
+        m_cover->Replaced(*this);
+    return *this;
+}
+
+ScenSideIntel::~ScenSideIntel()
+{
+    if (m_cover != nullptr)
+        m_cover->Forget(*this);
+}
+
+void ScenSideIntel::ShareCover(ScenSideIntel& current, ScenSideIntel& next)
+{
+    if (current.m_cover != nullptr)
+        current.m_cover->Forget(current);
+    if (next.m_cover != nullptr)
+        next.m_cover->Forget(next);
+    auto cover = std::make_shared<ScenSideIntelCover>(current, next);
+    current.m_cover = cover;
+    next.m_cover = std::move(cover);
+}
+
+void ScenSideIntel::Exchange(std::unique_ptr<ScenSideIntel>& current, std::unique_ptr<ScenSideIntel>& next)
+{
+    ScenSideIntelCover::Exchange(current, next);
+}
+
+bool ScenSideIntel::HoldsCoverSpreads() const noexcept
+{
+    return m_cover != nullptr && m_cover->HoldsSpreadsFor(*this);
+}
+
+void ScenSideIntel::HoldCoverSpread(const void* force, bool enemy, const GridLoc& origin,
+                                    std::shared_ptr<const CoverageKept> kept)
+{
+    if (HoldsCoverSpreads())
+        m_cover->Hold(force, enemy, origin, std::move(kept));
+}
+
+void ScenSideIntel::AddHeldCover() const
+{
+    if (m_cover != nullptr)
+        m_cover->AddHeldTo(*this);
+}
+
+void ScenSideIntel::TakeCoverFrom(ScenSideIntel& other)
+{
+    for (int layer = kOwnAntiPersonnelCoverLayer; layer < kLayerCount; ++layer)
+        m_layers[static_cast<std::size_t>(layer)].swap(other.m_layers[static_cast<std::size_t>(layer)]);
+    constexpr std::uint8_t kCoverBits = LayerGroupBit(kOwnAntiPersonnelCoverLayer) |
+                                        LayerGroupBit(kEnemyAntiPersonnelCoverLayer);
+    const std::size_t runs = std::min(m_writtenRuns.size(), other.m_writtenRuns.size());
+    for (std::size_t run = 0; run < runs; ++run) {
+        const std::uint8_t mine = m_writtenRuns[run];
+        const std::uint8_t theirs = other.m_writtenRuns[run];
+        m_writtenRuns[run] = static_cast<std::uint8_t>((mine & ~kCoverBits) | (theirs & kCoverBits));
+        other.m_writtenRuns[run] = static_cast<std::uint8_t>((theirs & ~kCoverBits) | (mine & kCoverBits));
+    }
+}
+
+void ScenSideIntel::MarkRowWritten(int layer, std::int32_t index, std::int32_t count) noexcept
+{
+    if (count <= 0)
+        return;
+    const std::size_t firstRun = static_cast<std::size_t>(index) >> kRunBits;
+    const std::size_t lastRun = static_cast<std::size_t>(index + count - 1) >> kRunBits;
+    const std::uint8_t bit = LayerGroupBit(layer);
+    for (std::size_t run = firstRun; run <= lastRun; ++run)
+        m_writtenRuns[run] |= bit;
+}
 
 // ----- Grid -----
 
@@ -121,9 +213,20 @@ void ScenSideIntel::Resize(std::int32_t width, std::int32_t height)
     }
     m_writtenRuns.assign((cells >> kRunBits) + 1, 0);
     m_writtenRuns.shrink_to_fit();
+    m_coverWritten = false;
+    if (m_cover != nullptr)
+        m_cover->Replaced(*this);
 }
 
 void ScenSideIntel::Clear()
+{
+    ClearCells();
+    m_coverWritten = false;
+    if (m_cover != nullptr)
+        m_cover->Replaced(*this);
+}
+
+void ScenSideIntel::ClearCells()
 {
     // Only the runs written since the last clearing hold anything; each
     // stretch of runs marked for a group is cleared at once in the group's
@@ -167,6 +270,8 @@ const std::uint16_t* ScenSideIntel::GetLayer(int layer) const
 {
     if (layer < 0 || layer >= kLayerCount || GetCellCount() == 0)
         return nullptr;
+    if (layer >= kOwnAntiPersonnelCoverLayer)
+        AddHeldCover();
     return m_layers[static_cast<std::size_t>(layer)].data();
 }
 
@@ -174,15 +279,51 @@ std::uint16_t ScenSideIntel::GetLayerValue(int layer, const GridLoc& cell) const
 {
     if (layer < 0 || layer >= kLayerCount || !IsInside(cell))
         return 0;
+    if (layer >= kOwnAntiPersonnelCoverLayer)
+        AddHeldCover();
     return m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(GetCellIndex(cell))];
 }
 
 void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t value)
 {
     if (layer >= 0 && layer < kLayerCount && IsInside(cell)) {
+        if (layer >= kOwnAntiPersonnelCoverLayer) {
+            AddHeldCover();
+            m_coverWritten = true;
+        }
         m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(GetCellIndex(cell))] = value;
         MarkWritten(layer, GetCellIndex(cell));
     }
+}
+
+void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (layer >= kOwnAntiPersonnelCoverLayer)
+        m_coverWritten = true;
+    std::uint16_t* values = m_layers[static_cast<std::size_t>(layer)].data() + index;
+    // A 16-bit sum that wraps went past kLargestValue: the same as stopping
+    // the 32-bit sum there. Eight cells at a time, as one vector of lanes
+    // (the lanes where the sum wrapped are set to all ones), then the rest.
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    constexpr std::int32_t kLanes = 8;
+    std::int32_t k = 0;
+    for (; k + kLanes <= count; k += kLanes) {
+        Lanes value;
+        Lanes amount;
+        std::memcpy(&value, values + k, sizeof value);
+        std::memcpy(&amount, amounts + k, sizeof amount);
+        const Lanes sum = value + amount;
+        const Lanes result = sum | reinterpret_cast<Lanes>(sum < value);
+        std::memcpy(values + k, &result, sizeof result);
+    }
+    for (; k < count; ++k) {
+        const std::uint16_t value = values[k];
+        const auto sum = static_cast<std::uint16_t>(value + amounts[k]);
+        values[k] = sum < value ? kLargestValue : sum;
+    }
+    MarkRowWritten(layer, index, count);
 }
 
 // ----- Filling -----

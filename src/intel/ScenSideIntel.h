@@ -6,14 +6,17 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+struct CoverageKept;
 class CPodArchive;
 class FPRouteOutput;
 class ScenForceGroup;
 class ScenIntelEnemyForce;
 class ScenRealForce;
 class ScenSide;
+class ScenSideIntelCover;
 struct PositionCandidate;
 struct ScenStrengthCounts;
 
@@ -38,6 +41,10 @@ struct ScenStrengthCounts;
 // Sums saturate at 65535 instead of wrapping: a cell under a dense stack of
 // units must never read as nearly empty. Every peer runs this same rule, so
 // lockstep and replays agree.
+//
+// A side's two maps share what holds its fire cover from minute to minute
+// (ScenSideIntelCover, see there); the side's minute step exchanges them
+// with Exchange. A copy of a map shares nothing.
 class ScenSideIntel
 {
 public:
@@ -71,9 +78,23 @@ public:
     explicit ScenSideIntel(ScenSide* side) noexcept : m_side(side) {}
     // A map of the given size, all zero; a negative size is taken as 0.
     ScenSideIntel(std::int32_t columns, std::int32_t rows);
-    ScenSideIntel(const ScenSideIntel&) = default;
-    ScenSideIntel& operator=(const ScenSideIntel&) = default;
+    // A copy holds every cell the original reads, spreads held for it
+    // included, and shares nothing; a map of a side assigned to takes the
+    // cells and stays its side's.
+    ScenSideIntel(const ScenSideIntel& other);
+    ScenSideIntel& operator=(const ScenSideIntel& other);
     virtual ~ScenSideIntel();
+
+    // The side's two maps share what holds the fire cover from minute to
+    // minute, anew; neither holds spreads before the first exchange.
+    static void ShareCover(ScenSideIntel& current, ScenSideIntel& next);
+    // The side's minute step: the next map becomes the current one and the
+    // old current one, emptied, the next.
+    static void Exchange(std::unique_ptr<ScenSideIntel>& current, std::unique_ptr<ScenSideIntel>& next);
+    // Spreads of fire cover into this map are held until the exchange
+    // instead of being added at once.
+    bool HoldsCoverSpreads() const noexcept;
+    void HoldCoverSpread(const void* force, bool enemy, const GridLoc& origin, std::shared_ptr<const CoverageKept> kept);
 
     ScenSide* GetSide() const noexcept { return m_side; }
     void SetSide(ScenSide* side) noexcept { m_side = side; }
@@ -117,11 +138,18 @@ public:
     // of cells.
     void AddToCell(int layer, std::int32_t index, std::uint32_t amount)
     {
+        if (layer >= kOwnAntiPersonnelCoverLayer)
+            m_coverWritten = true;
         std::uint16_t& value = m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(index)];
         const std::uint32_t sum = std::uint32_t{value} + amount;
         value = static_cast<std::uint16_t>(sum < kLargestValue ? sum : kLargestValue);
         MarkWritten(layer, index);
     }
+
+    // Adds count amounts to the neighbouring cells of a layer from the index
+    // on, each as AddToCell does (0 adds nothing); the cells must lie inside
+    // the grid on one row. A spread of fire cover adds its rows this way.
+    void AddToRow(int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count);
 
     // ----- Filling -----
     // A unit of the map's own side: its fire, armour, rating, personnel and
@@ -253,6 +281,18 @@ public:
                                FPRouteOutput* route) const;
 
 private:
+    friend class ScenSideIntelCover;
+
+    // Clear without telling what holds the fire cover.
+    void ClearCells();
+    // Exchanges the fire-cover layers (and the marks of their written runs)
+    // with the other map, of the same size.
+    void TakeCoverFrom(ScenSideIntel& other);
+    void MarkRowWritten(int layer, std::int32_t index, std::int32_t count) noexcept;
+    // Held spreads for this map added to it before its cover is read or
+    // written from outside.
+    void AddHeldCover() const;
+
     // The window [first, end) of columns and rows of r cells around the cell.
     struct Window
     {
@@ -318,6 +358,10 @@ private:
     };
     Stored m_stored;
     std::vector<std::uint8_t> m_writtenRuns;
+    std::shared_ptr<ScenSideIntelCover> m_cover;
+    // The fire-cover layers were written other than by what holds them
+    // since the last exchange.
+    bool m_coverWritten = false;
 };
 
 // The nearest whole number of cells to the radius in metres.

@@ -18,6 +18,9 @@ constexpr std::int64_t kSideIntelWholeCellBytes = 2;
 
 void ScenSideIntel::Serialize(CPodArchive& archive)
 {
+    // A map stores every cell it reads, spreads held for it included.
+    if (archive.IsStoring())
+        AddHeldCover();
     std::int32_t width = m_width;
     std::int32_t height = m_height;
     archive.SerializeInt32(width);
@@ -117,6 +120,8 @@ bool ScenSideIntel::ApplyStored(std::int32_t width, std::int32_t height)
     for (const StoredCell& cell : stored.cells) {
         m_layers[static_cast<std::size_t>(cell.layer)][static_cast<std::size_t>(cell.index)] = cell.value;
         MarkWritten(cell.layer, cell.index);
+        if (cell.layer >= kOwnAntiPersonnelCoverLayer)
+            m_coverWritten = true;
     }
     return true;
 }

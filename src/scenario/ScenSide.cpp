@@ -695,13 +695,17 @@ void ScenSide::ClearConditionalVictoryFlags()
 void ScenSide::StepMinute()
 {
     // What the units added during the minute becomes what the side knows.
-    std::swap(m_intel, m_intel2);
-    m_intel2->Clear();
+    ExchangeInfluenceMaps();
     UpdateAirSorties();
     UpdateSurrenderOffer();
     UpdateControlGrid();
     TallyVictoryPoints();
     CheckIdleReplan();
+}
+
+void ScenSide::ExchangeInfluenceMaps()
+{
+    ScenSideIntel::Exchange(m_intel, m_intel2);
 }
 
 void ScenSide::ConvertSecureCrossingTasks()

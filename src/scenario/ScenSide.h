@@ -444,6 +444,9 @@ public:
     // The side's two maps came from its file and fit the map's grid: a game
     // resumed from it has the picture it was saved with.
     bool HasStoredInfluenceMaps() const noexcept { return m_influenceMapsStored; }
+    // What the minute step does with the maps: the next map becomes the
+    // current one and the old current one, emptied, the next.
+    void ExchangeInfluenceMaps();
     // The positions the side proposes for the group within the radius of
     // the start point (one grid point in 300 m), toward the direction point
     // when one is given, appended to the list: each one the group can reach

@@ -105,6 +105,7 @@ void ScenSide::SizeIntelGrids(const Map& map)
         m_intel->Resize(width, height);
         m_intel2->Resize(width, height);
     }
+    ScenSideIntel::ShareCover(*m_intel, *m_intel2);
     if (width != m_intelGridWidth || height != m_intelGridHeight) {
         m_intelGridWidth = width;
         m_intelGridHeight = height;

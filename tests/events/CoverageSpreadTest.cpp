@@ -234,6 +234,69 @@ TEST_F(CoverageSpreadTest, ARepeatedSpreadAddsWhatAFreshSpreadAdds)
     }
 }
 
+// A force whose fire changes while it stands where it stood is spread again
+// from how its last spread saw each cell: whatever the change (fire in a
+// band it had none in, fire reaching farther or less far than before, fire
+// gone and back), it adds what a spread of a freshly built table adds. Uneven
+// ground and a short visibility block some lines of sight.
+TEST_F(CoverageSpreadTest, NewFireFromWhereTheForceStoodAddsWhatAFreshSpreadAdds)
+{
+    force.values.antiPersonnel = {900, 800, 0, 0, 500, 0, 0, 0};
+    force.values.antiArmour = {50, 40, 0, 0, 0, 0, 0, 0};
+    force.values.bombard = 0;
+    force.SetFrontage(200);
+    force.SetDepth(200);
+    for (std::int32_t index = 0; index < map.Table().GetCellCount(); ++index)
+        map.Table().SetCellHeight(index, 100 + (index * 37) % 23);
+    const std::int32_t visibility = 2500;
+    const auto layers = [&] {
+        ScenSideIntel spread{kCells, kCells};
+        CoverageOffsetTable::Get().Spread(map.Table(), visibility, spread, force, true);
+        std::vector<std::uint16_t> values;
+        for (int layer = ScenSideIntel::kEnemyAntiPersonnelCoverLayer;
+             layer <= ScenSideIntel::kEnemyAntiPersonnelCoverLayer + 2; ++layer)
+            values.insert(values.end(), spread.GetLayer(layer), spread.GetLayer(layer) + spread.GetCellCount());
+        return values;
+    };
+    using Fire = ScenBaseForce::BandRow;
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"its fire in the bands it fired in changes", [&] { force.values.antiPersonnel[1] = 650; }},
+        {"it fires in a band within its reach it had no fire in", [&] { force.values.antiPersonnel[2] = 300; }},
+        {"its anti-armour fire reaches a band its other fire reached",
+         [&] { force.values.antiArmour[4] = 25; }},
+        {"its farthest fire falls silent", [&] { force.values.antiPersonnel[4] = 0; }},
+        {"its fire reaches farther than ever", [&] { force.values.antiPersonnel[7] = 200; }},
+        {"every band halves", [&] {
+             for (auto& value : force.values.antiPersonnel)
+                 value = static_cast<std::int16_t>(value / 2);
+         }},
+        {"it only bombards", [&] {
+             force.values.antiPersonnel = Fire{};
+             force.values.antiArmour = Fire{};
+             force.values.bombard = 30;
+         }},
+        {"its direct fire is back", [&] {
+             force.values.antiPersonnel = {900, 800, 0, 0, 500, 0, 0, 0};
+             force.values.bombard = 0;
+         }},
+    };
+    std::vector<std::uint16_t> before = layers();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.change);
+        row.make();
+        const std::vector<std::uint16_t> repeated = layers();
+        CoverageOffsetTable::Get().Build(100, CoverageOffsetTable::kBindRadius);
+        const std::vector<std::uint16_t> fresh = layers();
+        EXPECT_EQ(repeated, fresh);
+        EXPECT_NE(fresh, before) << "the change reaches the map";
+        before = fresh;
+    }
+}
+
 // Sums stop at the top whatever order a spread adds its cells in: a force
 // spread onto cells already near the top (and, kept, spread again) gives each
 // cell what it held plus the force's amounts, stopped at the largest value,

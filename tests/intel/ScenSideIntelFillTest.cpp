@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
+
 
 namespace
 {
@@ -268,6 +272,50 @@ TEST_F(ScenSideIntelFillTest, ARoutingOwnUnitAddsHalfItsValuesAndNoFireCover)
     EXPECT_EQ(CellsWith(17), 0);
     world.scenario->SetMap(nullptr);
 }
+// A row of amounts added at once gives each cell what adding them one by one
+// gives: the sum, stopping at the largest value, every cell of the row (as
+// many as fill whole groups of lanes and the rest after them) and none
+// beside it; the row, which crosses a clearing run's end, is gone after
+// clearing.
+TEST(ScenSideIntelRowTest, ARowAddsEachAmountStoppingAtTheTopAndIsClearedWithItsRuns)
+{
+    constexpr std::uint32_t kTop = ScenSideIntel::kLargestValue;
+    const struct
+    {
+        std::uint32_t before;
+        std::uint32_t amount;
+    } cells[] = {{0, 0},         {0, 7},         {100, 0},       {kTop - 1, 1},  {kTop - 1, 2},
+                 {kTop, 0},      {kTop, kTop},   {60000, 10000}, {60000, 5535},  {60000, 5534},
+                 {1, kTop},      {0, kTop},      {32768, 32768}, {32767, 32768}, {5, 6},
+                 {kTop - 7, 3},  {40000, 40000}, {0, 1},         {9, 9}};
+    constexpr int kLayer = ScenSideIntel::kEnemyAntiArmourCoverLayer;
+    constexpr std::int32_t kFirst = 120;
+    constexpr auto kCount = static_cast<std::int32_t>(std::size(cells));
+    ScenSideIntel map(301, 3);
+    ScenSideIntel oneByOne(301, 3);
+    std::vector<std::uint16_t> amounts;
+    for (std::int32_t k = 0; k < kCount; ++k) {
+        const auto& cell = cells[static_cast<std::size_t>(k)];
+        map.SetLayerValue(kLayer, map.GetCellOfIndex(kFirst + k), static_cast<std::uint16_t>(cell.before));
+        oneByOne.AddToCell(kLayer, kFirst + k, cell.before);
+        oneByOne.AddToCell(kLayer, kFirst + k, cell.amount);
+        amounts.push_back(static_cast<std::uint16_t>(cell.amount));
+    }
+    map.AddToRow(kLayer, kFirst, amounts.data(), kCount);
+    for (std::int32_t index = 0; index < map.GetCellCount(); ++index) {
+        ASSERT_EQ(map.GetLayer(kLayer)[index], oneByOne.GetLayer(kLayer)[index]) << index;
+        if (index >= kFirst && index < kFirst + kCount) {
+            const auto& cell = cells[static_cast<std::size_t>(index - kFirst)];
+            ASSERT_EQ(map.GetLayer(kLayer)[index], std::min(cell.before + cell.amount, kTop)) << index;
+        } else {
+            ASSERT_EQ(map.GetLayer(kLayer)[index], 0) << index;
+        }
+    }
+    map.Clear();
+    for (std::int32_t index = 0; index < map.GetCellCount(); ++index)
+        ASSERT_EQ(map.GetLayer(kLayer)[index], 0) << index;
+}
+
 // Clearing visits only what was written since the last clearing: values
 // written far apart, at the grid's first and last cells and across the
 // end of a row, in any layer and by either way of writing, are all gone
