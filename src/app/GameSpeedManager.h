@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -59,6 +60,15 @@ public:
     void SetSimulationRunning(bool running);
     void SetAcknowledgeLimit(std::chrono::milliseconds limit);
 
+    // Called whenever a player's request changes (a speed, a run-until time,
+    // the players removed), after the manager's lock is released: the
+    // simulation thread's wake-up, so that a paused loop asleep between its
+    // polls sees a new speed at once. One listener at a time, known by its
+    // owner; removing it waits for a call in progress, so the owner may go
+    // once RemoveRequestListener returns.
+    void SetRequestListener(const void* owner, std::function<void()> listener);
+    void RemoveRequestListener(const void* owner);
+
 private:
     struct Outcome
     {
@@ -74,6 +84,7 @@ private:
     void CommitSpeedLocked(std::int32_t speed, Outcome& outcome);
     bool WaitForAcknowledgement(std::unique_lock<std::mutex>& lock);
     void SendOutcome(const Outcome& outcome);
+    void TellRequestListener();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_acknowledgedChanged;
@@ -84,4 +95,10 @@ private:
     FPDateTime m_gameTime{0};
     std::chrono::milliseconds m_acknowledgeLimit = kDefaultAcknowledgeLimit;
     std::vector<Player> m_players;
+
+    // Held while the listener is called or changed; taken after m_mutex is
+    // released, never with it.
+    std::mutex m_listenerMutex;
+    const void* m_listenerOwner = nullptr;
+    std::function<void()> m_listener;
 };
