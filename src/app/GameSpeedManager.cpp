@@ -62,7 +62,7 @@ void GameSpeedManager::SetRunUntil(std::int32_t playerID, FPDateTime time)
     TellRequestListener();
 }
 
-bool GameSpeedManager::SetPlayerSpeed(std::int32_t playerID, std::int32_t speed)
+bool GameSpeedManager::SetPlayerSpeed(std::int32_t playerID, std::int32_t speed, FPDateTime runUntil)
 {
     speed = std::clamp<std::int32_t>(speed, 0, kMaxSpeed);
     std::unique_lock lock(m_mutex);
@@ -71,7 +71,7 @@ bool GameSpeedManager::SetPlayerSpeed(std::int32_t playerID, std::int32_t speed)
         return true;
     const std::int32_t oldSpeed = player->requestedSpeed;
     player->requestedSpeed = speed;
-    player->runUntil = FPDateTime();
+    player->runUntil = runUntil;
     const bool waits = playerID == m_localPlayer && speed == 0 && oldSpeed != 0;
     if (waits)
         m_acknowledged = false;

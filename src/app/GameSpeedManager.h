@@ -42,8 +42,11 @@ public:
     FPDateTime GetRunUntil(std::int32_t playerID) const;
     void SetRunUntil(std::int32_t playerID, FPDateTime time);
     // A local pause from a running speed waits for the acknowledgement;
-    // false when the wait ran out or no simulation thread was running.
-    bool SetPlayerSpeed(std::int32_t playerID, std::int32_t speed);
+    // false when the wait ran out or no simulation thread was running. The
+    // run-until time is set with the speed (an unset one clears it), in one
+    // step: a simulation thread woken by the new speed never runs at it
+    // without the time to stop at.
+    bool SetPlayerSpeed(std::int32_t playerID, std::int32_t speed, FPDateTime runUntil = FPDateTime());
     // Empties the player list and waits for the acknowledgement like a pause.
     bool RemoveAllPlayers();
 

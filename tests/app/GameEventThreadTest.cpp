@@ -55,8 +55,7 @@ TEST(GameEventThreadTest, AWaiterIsWokenAtMinutesAndThePauseNotAtEveryTick)
     });
     world.thread->Start();
     const std::uint32_t until = world.StartMinutes() + 5;
-    world.speed.SetPlayerSpeed(0, 4);
-    world.speed.SetRunUntil(0, FPDateTime::FromMinutes(until));
+    world.speed.SetPlayerSpeed(0, 4, FPDateTime::FromMinutes(until));
     // The predicate runs once on entry and once for every wake-up.
     std::atomic<int> checks{0};
     ASSERT_TRUE(world.thread->WaitForRunState(

@@ -161,6 +161,26 @@ TEST(GameSpeedManagerTest, TheRequestListenerHearsEveryChangedRequestAndNoPoll)
     EXPECT_EQ(heard, 4);
 }
 
+TEST(GameSpeedManagerTest, ASpeedWithARunUntilTimeIsOneRequest)
+{
+    GameSpeedManager manager;
+    manager.AddPlayer(0);
+    std::vector<std::pair<std::int32_t, FPDateTime>> heard;
+    // What a woken simulation thread would find at each notice.
+    manager.SetRequestListener(&manager, [&] { heard.emplace_back(manager.GetPlayerSpeed(0), manager.GetRunUntil(0)); });
+    manager.Poll(FPDateTime(100));
+    manager.SetPlayerSpeed(0, 2, FPDateTime(110));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, GameSpeedManager::kMaxSpeed);
+    EXPECT_EQ(heard[0].second, FPDateTime(110));
+    EXPECT_EQ(manager.Poll(FPDateTime(105)), GameSpeedManager::kMaxSpeed);
+    EXPECT_EQ(manager.Poll(FPDateTime(110)), 0);
+    // A speed alone still clears the time.
+    manager.SetPlayerSpeed(0, 3, FPDateTime(200));
+    manager.SetPlayerSpeed(0, 3);
+    EXPECT_FALSE(manager.GetRunUntil(0).IsSet());
+}
+
 TEST(GameSpeedManagerTest, OnlyTheListenersOwnerRemovesIt)
 {
     GameSpeedManager manager;
