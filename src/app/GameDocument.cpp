@@ -408,12 +408,12 @@ FPDateTime GameDocument::GetLocalRunUntil() const
     return m_speedManager ? m_speedManager->GetRunUntil(kGameDocumentLocalPlayerID) : FPDateTime();
 }
 
-void GameDocument::SetLocalSpeed(std::int32_t speed)
+void GameDocument::SetLocalSpeed(std::int32_t speed, FPDateTime runUntil)
 {
     if (!m_speedManager || speed == GetLocalSpeed())
         return;
     m_savedSpeed = GetLocalSpeed();
-    m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, speed);
+    m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, speed, runUntil);
     GetOutlet().SetSpeed(speed);
     Notify(kSpeedChangedCode, nullptr);
 }
@@ -452,9 +452,9 @@ bool GameDocument::RunUntil(FPDateTime time, std::chrono::milliseconds limit)
 {
     if (!m_thread || !m_speedManager)
         return false;
-    // A new speed clears the run-until time, so the time comes second.
-    m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, kGameDocumentFullSpeed);
-    SetLocalRunUntil(time);
+    // One step: the simulation thread, woken by the speed, must not run a
+    // pass at full speed without the time to stop at.
+    m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, kGameDocumentFullSpeed, time);
     const std::uint32_t minutes = time.GetMinutes();
     const bool reached = m_thread->WaitForRunState(
         [minutes](const GameEventThread::RunState& state) {

@@ -146,7 +146,9 @@ public:
     bool IsPaused() const { return GetEffectiveSpeed() == 0; }
     std::int32_t GetLocalSpeed() const;
     FPDateTime GetLocalRunUntil() const;
-    void SetLocalSpeed(std::int32_t speed);
+    // With a run-until time, the speed and the time go to the speed manager
+    // in one step (an unset time clears the one set before).
+    void SetLocalSpeed(std::int32_t speed, FPDateTime runUntil = FPDateTime());
     void SetLocalRunUntil(FPDateTime time);
     void TogglePause();
     // Runs at full speed until the game time, then waits for the pause;

@@ -47,6 +47,7 @@ GameEventThread::GameEventThread(GameSpeedManager& speedManager)
 
 GameEventThread::~GameEventThread()
 {
+    m_speedManager.RemoveRequestListener(this);
     // Run uses this object's members: the thread must be gone before they are.
     m_stop.store(true);
     Wake();
@@ -75,12 +76,17 @@ void GameEventThread::Start()
             m_runState.gameMinutes = m_scenario->GetCurrentTime().GetMinutes();
     }
     m_speedManager.SetSimulationRunning(true);
+    // A paused loop sleeps between its polls: a new speed or run-until time
+    // cuts the sleep short, so the game starts when asked, not up to a sleep
+    // later.
+    m_speedManager.SetRequestListener(this, [this] { Wake(); });
     Thread::Start();
 }
 
 void GameEventThread::Stop()
 {
     m_speedManager.RemoveAllPlayers();
+    m_speedManager.RemoveRequestListener(this);
     m_stop.store(true);
     Wake();
     const auto start = std::chrono::steady_clock::now();

@@ -52,12 +52,17 @@ FPDateTime GameSpeedManager::GetRunUntil(std::int32_t playerID) const
 
 void GameSpeedManager::SetRunUntil(std::int32_t playerID, FPDateTime time)
 {
-    std::lock_guard lock(m_mutex);
-    if (Player* player = FindPlayerLocked(playerID))
+    {
+        std::lock_guard lock(m_mutex);
+        Player* player = FindPlayerLocked(playerID);
+        if (player == nullptr)
+            return;
         player->runUntil = time;
+    }
+    TellRequestListener();
 }
 
-bool GameSpeedManager::SetPlayerSpeed(std::int32_t playerID, std::int32_t speed)
+bool GameSpeedManager::SetPlayerSpeed(std::int32_t playerID, std::int32_t speed, FPDateTime runUntil)
 {
     speed = std::clamp<std::int32_t>(speed, 0, kMaxSpeed);
     std::unique_lock lock(m_mutex);
@@ -66,10 +71,15 @@ bool GameSpeedManager::SetPlayerSpeed(std::int32_t playerID, std::int32_t speed)
         return true;
     const std::int32_t oldSpeed = player->requestedSpeed;
     player->requestedSpeed = speed;
-    player->runUntil = FPDateTime();
-    if (playerID != m_localPlayer || speed != 0 || oldSpeed == 0)
+    player->runUntil = runUntil;
+    const bool waits = playerID == m_localPlayer && speed == 0 && oldSpeed != 0;
+    if (waits)
+        m_acknowledged = false;
+    lock.unlock();
+    TellRequestListener();
+    if (!waits)
         return true;
-    m_acknowledged = false;
+    lock.lock();
     return WaitForAcknowledgement(lock);
 }
 
@@ -78,6 +88,9 @@ bool GameSpeedManager::RemoveAllPlayers()
     std::unique_lock lock(m_mutex);
     m_players.clear();
     m_acknowledged = false;
+    lock.unlock();
+    TellRequestListener();
+    lock.lock();
     return WaitForAcknowledgement(lock);
 }
 
@@ -189,4 +202,27 @@ void GameSpeedManager::SendOutcome(const Outcome& outcome)
         Notify(kRunUntilReachedCode, nullptr);
     if (outcome.speedChanged)
         Notify(kSpeedChangedCode, reinterpret_cast<void*>(static_cast<std::intptr_t>(outcome.newSpeed)));
+}
+
+void GameSpeedManager::SetRequestListener(const void* owner, std::function<void()> listener)
+{
+    std::lock_guard lock(m_listenerMutex);
+    m_listenerOwner = owner;
+    m_listener = std::move(listener);
+}
+
+void GameSpeedManager::RemoveRequestListener(const void* owner)
+{
+    std::lock_guard lock(m_listenerMutex);
+    if (m_listenerOwner != owner)
+        return;
+    m_listenerOwner = nullptr;
+    m_listener = nullptr;
+}
+
+void GameSpeedManager::TellRequestListener()
+{
+    std::lock_guard lock(m_listenerMutex);
+    if (m_listener)
+        m_listener();
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -41,8 +42,11 @@ public:
     FPDateTime GetRunUntil(std::int32_t playerID) const;
     void SetRunUntil(std::int32_t playerID, FPDateTime time);
     // A local pause from a running speed waits for the acknowledgement;
-    // false when the wait ran out or no simulation thread was running.
-    bool SetPlayerSpeed(std::int32_t playerID, std::int32_t speed);
+    // false when the wait ran out or no simulation thread was running. The
+    // run-until time is set with the speed (an unset one clears it), in one
+    // step: a simulation thread woken by the new speed never runs at it
+    // without the time to stop at.
+    bool SetPlayerSpeed(std::int32_t playerID, std::int32_t speed, FPDateTime runUntil = FPDateTime());
     // Empties the player list and waits for the acknowledgement like a pause.
     bool RemoveAllPlayers();
 
@@ -59,6 +63,15 @@ public:
     void SetSimulationRunning(bool running);
     void SetAcknowledgeLimit(std::chrono::milliseconds limit);
 
+    // Called whenever a player's request changes (a speed, a run-until time,
+    // the players removed), after the manager's lock is released: the
+    // simulation thread's wake-up, so that a paused loop asleep between its
+    // polls sees a new speed at once. One listener at a time, known by its
+    // owner; removing it waits for a call in progress, so the owner may go
+    // once RemoveRequestListener returns.
+    void SetRequestListener(const void* owner, std::function<void()> listener);
+    void RemoveRequestListener(const void* owner);
+
 private:
     struct Outcome
     {
@@ -74,6 +87,7 @@ private:
     void CommitSpeedLocked(std::int32_t speed, Outcome& outcome);
     bool WaitForAcknowledgement(std::unique_lock<std::mutex>& lock);
     void SendOutcome(const Outcome& outcome);
+    void TellRequestListener();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_acknowledgedChanged;
@@ -84,4 +98,10 @@ private:
     FPDateTime m_gameTime{0};
     std::chrono::milliseconds m_acknowledgeLimit = kDefaultAcknowledgeLimit;
     std::vector<Player> m_players;
+
+    // Held while the listener is called or changed; taken after m_mutex is
+    // released, never with it.
+    std::mutex m_listenerMutex;
+    const void* m_listenerOwner = nullptr;
+    std::function<void()> m_listener;
 };

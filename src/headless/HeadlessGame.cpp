@@ -527,9 +527,9 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     if (m_progressSink)
         m_progressSink({replay, pass.startMinutes, 0, total, 0.0, false});
     const auto started = std::chrono::steady_clock::now();
-    // A new speed clears the time to run until: the time comes second.
-    session.document.SetLocalSpeed(GameSpeedManager::kMaxSpeed);
-    session.document.SetLocalRunUntil(FPDateTime::FromMinutes(targetMinutes));
+    // The speed and the time to run until in one step: the simulation thread,
+    // woken by the speed, never runs without the time to stop at.
+    session.document.SetLocalSpeed(GameSpeedManager::kMaxSpeed, FPDateTime::FromMinutes(targetMinutes));
     const auto finished = [&session, targetMinutes](const GameEventThread::RunState& state) {
         return state.loopEnded || state.gameOver || session.endOfRecording.load() ||
                (state.speed == 0 && state.gameMinutes >= targetMinutes);

@@ -16,6 +16,7 @@
 #include "scenario/ScenSide.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <queue>
@@ -35,36 +36,163 @@ constexpr unsigned char kScenControlEnemyArea = 3;
 constexpr int kScenSeedMovementType = 1;
 constexpr std::int64_t kScenSeedStepBase = 101;
 
-struct ScenSeedCell
-{
-    std::uint8_t owner = kScenSeedNobody;
-    std::int64_t cost = 0;
-};
+// The eight neighbours in a fixed order: row above, same row, row below.
+constexpr std::int32_t kScenSeedNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 
+// An entry of the fill's queue: a cell, the side it goes to and what
+// reaching it cost.
 struct ScenSeedEntry
 {
     std::uint8_t owner;
     std::int64_t cost;
     std::int32_t column;
     std::int32_t row;
-    // Push order: entries of equal cost come out first pushed first, so the
-    // fill, and which side wins a tie, never depends on the queue's layout.
-    std::uint64_t sequence;
 };
 
-struct ScenSeedLater
+// The fill's queue in general: a heap, cheapest first. Entries of equal cost
+// come out first pushed first, so the fill, and which side wins a tie, never
+// depends on the queue's layout.
+class ScenSeedHeap
 {
-    bool operator()(const ScenSeedEntry& a, const ScenSeedEntry& b) const
+public:
+    void Push(const ScenSeedEntry& entry) { m_heap.push({entry, m_sequence++}); }
+    bool Pop(ScenSeedEntry& entry)
     {
-        if (a.cost != b.cost)
-            return a.cost > b.cost;
-        return a.sequence > b.sequence;
+        if (m_heap.empty())
+            return false;
+        entry = m_heap.top().entry;
+        m_heap.pop();
+        return true;
     }
+
+private:
+    struct Item
+    {
+        ScenSeedEntry entry;
+        std::uint64_t sequence;
+    };
+    struct Later
+    {
+        bool operator()(const Item& a, const Item& b) const
+        {
+            if (a.entry.cost != b.entry.cost)
+                return a.entry.cost > b.entry.cost;
+            return a.sequence > b.sequence;
+        }
+    };
+    std::priority_queue<Item, std::vector<Item>, Later> m_heap;
+    std::uint64_t m_sequence = 0;
 };
 
-// The eight neighbours in a fixed order: row above, same row, row below.
-constexpr std::int32_t kScenSeedNeighbours[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+// The fill's queue when no step can make a cell cheaper than the one it is
+// reached from (no speed above the step's base): a ring of buckets, one per
+// cost, each taken first in, first out. It hands the entries out in the
+// heap's order (cheapest first, at equal cost first pushed first), since no
+// entry is ever pushed cheaper than the one last taken, at a constant cost
+// each instead of the heap's logarithm of a map-wide queue.
+class ScenSeedBuckets
+{
+public:
+    static constexpr std::int64_t kRing = 128;
+    static_assert(kRing > kScenSeedStepBase, "a step must not wrap around the ring");
+
+    void Push(const ScenSeedEntry& entry)
+    {
+        m_buckets[static_cast<std::size_t>(entry.cost % kRing)].push_back({entry.owner, entry.column, entry.row});
+        ++m_count;
+    }
+    bool Pop(ScenSeedEntry& entry)
+    {
+        if (m_count == 0)
+            return false;
+        for (;;) {
+            std::vector<Item>& bucket = m_buckets[static_cast<std::size_t>(m_cost % kRing)];
+            if (m_read < bucket.size()) {
+                const Item item = bucket[m_read++];
+                --m_count;
+                entry = {item.owner, m_cost, item.column, item.row};
+                return true;
+            }
+            bucket.clear();
+            m_read = 0;
+            ++m_cost;
+        }
+    }
+
+private:
+    struct Item
+    {
+        std::uint8_t owner;
+        std::int32_t column;
+        std::int32_t row;
+    };
+    std::array<std::vector<Item>, kRing> m_buckets;
+    std::int64_t m_cost = 0;
+    std::size_t m_read = 0;
+    std::size_t m_count = 0;
+};
+
+// Whether every step of the fill over the table costs at least nothing.
+bool ScenSeedStepsNeverLowerTheCost(const MapMovementTable* movement)
+{
+    if (movement == nullptr || movement->GetCells() == nullptr)
+        return true;
+    const std::uint8_t* cells = movement->GetCells();
+    const std::size_t count = static_cast<std::size_t>(std::int64_t{movement->GetWidth()} * movement->GetHeight());
+    return std::all_of(cells, cells + count, [](std::uint8_t speed) { return speed <= kScenSeedStepBase; });
+}
+
+// Claims every cell the forces' cells reach, cheapest first: the cells next
+// to a claimed one at its own cost, even cells no one can enter, and further
+// only through enterable cells, each step costing the more the slower the
+// cell it enters. The queue decides only how fast; the order is the same.
+template <class Queue>
+void ScenSeedFill(std::vector<std::uint8_t>& owners, std::int32_t columns, std::int32_t rows,
+                  const MapMovementTable* movement)
+{
+    Queue queue;
+    const auto ownerAt = [&](std::int32_t column, std::int32_t row) -> std::uint8_t& {
+        return owners[static_cast<std::size_t>(std::int64_t{row} * columns + column)];
+    };
+    const auto pushNeighbours = [&](std::int32_t column, std::int32_t row, std::uint8_t owner, std::int64_t cost,
+                                    const MapMovementTable* stepTable) {
+        for (const auto& offset : kScenSeedNeighbours) {
+            const std::int32_t nextColumn = column + offset[0];
+            const std::int32_t nextRow = row + offset[1];
+            if (nextColumn < 0 || nextRow < 0 || nextColumn >= columns || nextRow >= rows)
+                continue;
+            if (ownerAt(nextColumn, nextRow) != kScenSeedNobody)
+                continue;
+            std::int64_t nextCost = cost;
+            if (stepTable != nullptr) {
+                const std::int64_t speed = stepTable->GetValue(nextColumn, nextRow);
+                if (speed == 0)
+                    continue;
+                nextCost = cost - speed + kScenSeedStepBase;
+            }
+            queue.Push({owner, nextCost, nextColumn, nextRow});
+        }
+    };
+    // The forces' first neighbours are claimed at the forces' own cost, even
+    // cells no one can enter; the fill goes on only through enterable ones.
+    for (std::int32_t row = 0; row < rows; ++row)
+        for (std::int32_t column = 0; column < columns; ++column)
+            if (const std::uint8_t owner = ownerAt(column, row); owner != kScenSeedNobody)
+                pushNeighbours(column, row, owner, 0, nullptr);
+    ScenSeedEntry entry{};
+    while (queue.Pop(entry)) {
+        std::uint8_t& owner = ownerAt(entry.column, entry.row);
+        if (owner != kScenSeedNobody)
+            continue;
+        owner = entry.owner;
+        // A cell no one can enter is claimed when a force stands next to it,
+        // but the fill does not go on through it (nor goes anywhere without
+        // a movement table).
+        if (movement != nullptr && movement->GetValue(entry.column, entry.row) != 0)
+            pushNeighbours(entry.column, entry.row, entry.owner, entry.cost, movement);
+    }
+}
 
 // Cells per side of a grid of the extent, rounded up; 0 for an empty extent.
 std::int32_t ScenControlCellsOver(std::int32_t extent, std::int32_t cellSize)
@@ -102,9 +230,9 @@ void ScenSide::SeedControlGrid()
     const std::int32_t terrainCell = std::max(terrain->GetCellSize(), 1);
     if (columns <= 0 || rows <= 0)
         return;
-    std::vector<ScenSeedCell> cells(static_cast<std::size_t>(std::int64_t{columns} * rows));
-    const auto cellAt = [&](std::int32_t column, std::int32_t row) -> ScenSeedCell& {
-        return cells[static_cast<std::size_t>(std::int64_t{row} * columns + column)];
+    std::vector<std::uint8_t> owners(static_cast<std::size_t>(std::int64_t{columns} * rows), kScenSeedNobody);
+    const auto ownerAt = [&](std::int32_t column, std::int32_t row) -> std::uint8_t& {
+        return owners[static_cast<std::size_t>(std::int64_t{row} * columns + column)];
     };
     // A location off the terrain grid (a damaged file) claims nothing.
     const auto claim = [&](const ScenRealForce* force, auto&& owner) {
@@ -117,8 +245,8 @@ void ScenSide::SeedControlGrid()
         const std::int32_t row = location.y / terrainCell;
         if (column >= columns || row >= rows)
             return;
-        ScenSeedCell& cell = cellAt(column, row);
-        cell = {owner(cell.owner), 0};
+        std::uint8_t& cell = ownerAt(column, row);
+        cell = owner(cell);
     };
     if (const ScenSide* enemy = GetEnemySide())
         for (const CPodIDPtr<ScenRealForce>& entry : enemy->m_forces)
@@ -129,47 +257,11 @@ void ScenSide::SeedControlGrid()
             return was == kScenSeedEnemy || was == kScenSeedBoth ? kScenSeedBoth : kScenSeedOwn;
         });
 
-    std::priority_queue<ScenSeedEntry, std::vector<ScenSeedEntry>, ScenSeedLater> queue;
-    std::uint64_t sequence = 0;
-    const auto pushNeighbours = [&](std::int32_t column, std::int32_t row, std::uint8_t owner, std::int64_t cost,
-                                    const MapMovementTable* movement) {
-        for (const auto& offset : kScenSeedNeighbours) {
-            const std::int32_t nextColumn = column + offset[0];
-            const std::int32_t nextRow = row + offset[1];
-            if (nextColumn < 0 || nextRow < 0 || nextColumn >= columns || nextRow >= rows)
-                continue;
-            if (cellAt(nextColumn, nextRow).owner != kScenSeedNobody)
-                continue;
-            std::int64_t nextCost = cost;
-            if (movement != nullptr) {
-                const std::int64_t speed = movement->GetValue(nextColumn, nextRow);
-                if (speed == 0)
-                    continue;
-                nextCost = cost - speed + kScenSeedStepBase;
-            }
-            queue.push({owner, nextCost, nextColumn, nextRow, sequence++});
-        }
-    };
-    // The forces' first neighbours are claimed at the forces' own cost, even
-    // cells no one can enter; the fill goes on only through enterable ones.
-    for (std::int32_t row = 0; row < rows; ++row)
-        for (std::int32_t column = 0; column < columns; ++column)
-            if (const ScenSeedCell& cell = cellAt(column, row); cell.owner != kScenSeedNobody)
-                pushNeighbours(column, row, cell.owner, cell.cost, nullptr);
     const CPtr<const MapMovementTable> movement = terrain->GetMovementTable(kScenSeedMovementType, 0);
-    while (!queue.empty()) {
-        const ScenSeedEntry entry = queue.top();
-        queue.pop();
-        ScenSeedCell& cell = cellAt(entry.column, entry.row);
-        if (cell.owner != kScenSeedNobody)
-            continue;
-        cell = {entry.owner, entry.cost};
-        // A cell no one can enter is claimed when a force stands next to it,
-        // but the fill does not go on through it (nor goes anywhere without
-        // a movement table).
-        if (movement != nullptr && movement->GetValue(entry.column, entry.row) != 0)
-            pushNeighbours(entry.column, entry.row, entry.owner, entry.cost, movement.Get());
-    }
+    if (ScenSeedStepsNeverLowerTheCost(movement.Get()))
+        ScenSeedFill<ScenSeedBuckets>(owners, columns, rows, movement.Get());
+    else
+        ScenSeedFill<ScenSeedHeap>(owners, columns, rows, movement.Get());
 
     const std::int32_t controlCell = GetControlGridCellSize();
     const std::int64_t span = (std::int64_t{controlCell} + terrainCell - 1) / terrainCell;
@@ -186,7 +278,7 @@ void ScenSide::SeedControlGrid()
                     if (column >= columns || row >= rows)
                         continue;
                     const std::uint8_t owner =
-                        cellAt(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row)).owner;
+                        ownerAt(static_cast<std::int32_t>(column), static_cast<std::int32_t>(row));
                     if (owner == kScenSeedOwn)
                         ++own;
                     else if (owner == kScenSeedEnemy || owner == kScenSeedBoth)

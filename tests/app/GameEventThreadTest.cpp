@@ -55,8 +55,7 @@ TEST(GameEventThreadTest, AWaiterIsWokenAtMinutesAndThePauseNotAtEveryTick)
     });
     world.thread->Start();
     const std::uint32_t until = world.StartMinutes() + 5;
-    world.speed.SetPlayerSpeed(0, 4);
-    world.speed.SetRunUntil(0, FPDateTime::FromMinutes(until));
+    world.speed.SetPlayerSpeed(0, 4, FPDateTime::FromMinutes(until));
     // The predicate runs once on entry and once for every wake-up.
     std::atomic<int> checks{0};
     ASSERT_TRUE(world.thread->WaitForRunState(
@@ -136,5 +135,27 @@ TEST(GameEventThreadTest, AnActionThatEndsTheGameRunsTheEndStepOnceAndStopsTheTi
     world.thread->Stop();
     EXPECT_EQ(world.endOfGameSteps.load(), 1);
     EXPECT_EQ(world.thread->GetRunState().ticksRun, ticks);
+}
+
+TEST(GameEventThreadTest, APausedGameStartsWhenTheSpeedIsSetNotASleepLater)
+{
+    GameTestWorld world;
+    world.thread->Start();
+    world.speed.SetPlayerSpeed(0, 4);
+    ASSERT_TRUE(world.thread->WaitForRunState([](const auto& s) { return s.ticksRun > 0; }, std::chrono::seconds(30)));
+    // Right after the pause is acknowledged the loop sleeps for its paused
+    // interval; without the wake-up every resume below would wait that out.
+    auto quickest = std::chrono::steady_clock::duration::max();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_TRUE(world.speed.SetPlayerSpeed(0, 0));
+        const std::int64_t ticks = world.thread->GetRunState().ticksRun;
+        const auto resumed = std::chrono::steady_clock::now();
+        world.speed.SetPlayerSpeed(0, 4);
+        ASSERT_TRUE(world.thread->WaitForRunState([ticks](const auto& s) { return s.speed == 4 && s.ticksRun > ticks; },
+                                                  std::chrono::seconds(30)));
+        quickest = std::min(quickest, std::chrono::steady_clock::now() - resumed);
+    }
+    world.thread->Stop();
+    EXPECT_LT(quickest, std::chrono::milliseconds(GameEventThread::kPausedSleepMilliseconds / 2));
 }
 } // namespace

@@ -133,4 +133,70 @@ TEST(GameSpeedManagerTest, APauseNeverHangsWhenNoSimulationAnswers)
         EXPECT_FALSE(manager.RemoveAllPlayers());
     }
 }
+
+TEST(GameSpeedManagerTest, TheRequestListenerHearsEveryChangedRequestAndNoPoll)
+{
+    GameSpeedManager manager;
+    manager.SetAcknowledgeLimit(std::chrono::milliseconds(10));
+    manager.AddPlayer(0);
+    int heard = 0;
+    manager.SetRequestListener(&manager, [&heard] { ++heard; });
+    manager.SetPlayerSpeed(0, 3);
+    EXPECT_EQ(heard, 1);
+    manager.SetRunUntil(0, FPDateTime(200));
+    EXPECT_EQ(heard, 2);
+    // The simulation's own polls and commits are not requests.
+    manager.Poll(FPDateTime(100));
+    manager.CommitSpeed(4);
+    manager.GetEffectiveSpeed();
+    EXPECT_EQ(heard, 2);
+    // A request for a player the game does not have changes nothing.
+    manager.SetPlayerSpeed(7, 1);
+    manager.SetRunUntil(7, FPDateTime(300));
+    EXPECT_EQ(heard, 2);
+    // A pause tells the listener before it waits for the acknowledgement.
+    manager.SetPlayerSpeed(0, 0);
+    EXPECT_EQ(heard, 3);
+    manager.RemoveAllPlayers();
+    EXPECT_EQ(heard, 4);
+}
+
+TEST(GameSpeedManagerTest, ASpeedWithARunUntilTimeIsOneRequest)
+{
+    GameSpeedManager manager;
+    manager.AddPlayer(0);
+    std::vector<std::pair<std::int32_t, FPDateTime>> heard;
+    // What a woken simulation thread would find at each notice.
+    manager.SetRequestListener(&manager, [&] { heard.emplace_back(manager.GetPlayerSpeed(0), manager.GetRunUntil(0)); });
+    manager.Poll(FPDateTime(100));
+    manager.SetPlayerSpeed(0, 2, FPDateTime(110));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, GameSpeedManager::kMaxSpeed);
+    EXPECT_EQ(heard[0].second, FPDateTime(110));
+    EXPECT_EQ(manager.Poll(FPDateTime(105)), GameSpeedManager::kMaxSpeed);
+    EXPECT_EQ(manager.Poll(FPDateTime(110)), 0);
+    // A speed alone still clears the time.
+    manager.SetPlayerSpeed(0, 3, FPDateTime(200));
+    manager.SetPlayerSpeed(0, 3);
+    EXPECT_FALSE(manager.GetRunUntil(0).IsSet());
+}
+
+TEST(GameSpeedManagerTest, OnlyTheListenersOwnerRemovesIt)
+{
+    GameSpeedManager manager;
+    manager.AddPlayer(0);
+    int first = 0;
+    int second = 0;
+    const int firstOwner = 0;
+    const int secondOwner = 0;
+    manager.SetRequestListener(&firstOwner, [&first] { ++first; });
+    manager.SetRequestListener(&secondOwner, [&second] { ++second; });
+    manager.RemoveRequestListener(&firstOwner);
+    manager.SetPlayerSpeed(0, 2);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    manager.RemoveRequestListener(&secondOwner);
+    manager.SetPlayerSpeed(0, 3);
+    EXPECT_EQ(second, 1);
+}
 } // namespace

@@ -143,8 +143,7 @@ public:
     // Runs at full speed until the game time, then waits for the pause.
     bool RunUntilMinute(std::uint32_t minutes)
     {
-        speed.SetPlayerSpeed(0, 4);
-        speed.SetRunUntil(0, FPDateTime::FromMinutes(minutes));
+        speed.SetPlayerSpeed(0, 4, FPDateTime::FromMinutes(minutes));
         return WaitPausedAt(minutes);
     }
 

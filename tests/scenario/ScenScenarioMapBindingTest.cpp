@@ -21,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <queue>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -260,6 +264,114 @@ TEST_F(ScenControlGridSeedTest, AUnitOffTheTerrainGridClaimsNothing)
     }
     own->SeedControlGrid();
     EXPECT_EQ(Rows(*own), std::vector<std::string>(12, "11111111113333333333"));
+}
+
+// Ground of several speeds, to check the seeded grid against a plain fill of
+// the same rule: the cells next to a unit go to its side, and from there every
+// cell to the side that reaches it cheapest (a step costs 101 less the speed
+// of the cell it enters), at equal cost to the one that got there first.
+class ScenControlGridFillTest : public ScenControlGridSeedTest
+{
+protected:
+    static constexpr std::int32_t kTown = 18;
+    static constexpr std::int32_t kStream = 56;
+
+    // Lays woods (50), town and a stream (30) over the west and the east,
+    // puts the units down (two of them, in the south-west, on open ground
+    // with a column between them as near to both) and binds the map.
+    void Bind(CPodFloat townSpeed)
+    {
+        terrain.SetEffect(kTown, townSpeed, townSpeed);
+        terrain.SetEffect(kStream, CPodFloat(0.3), CPodFloat(0.3));
+        for (std::int32_t row = 0; row < 12; ++row) {
+            terrain.Put(4, row, row % 3 == 0 ? kStream : kWoods);
+            terrain.Put(14, row, row % 4 == 1 ? kStream : kTown);
+            if (row % 2 == 0)
+                terrain.Put(6, row, kTown);
+        }
+        for (std::int32_t column = 11; column < 20; ++column)
+            terrain.Put(column, 6, column % 2 == 0 ? kWoods : kTown);
+        for (const Point& cell : {Point(1, 1), Point(7, 10), Point(12, 2), Point(0, 9)})
+            AddUnit(own, kScenForceOnMap, CellCentre(cell.x, cell.y));
+        for (const Point& cell : {Point(18, 10), Point(8, 3), Point(15, 0), Point(2, 9)})
+            AddUnit(enemy, kScenForceOnMap, CellCentre(cell.x, cell.y));
+        fixture.scenario->SetMap(terrain.map);
+    }
+
+    // The plain fill over the bound foot table: a priority queue of
+    // (cost, order pushed), the own side's units at 1, the enemy's at 2.
+    std::vector<std::uint8_t> PlainFill()
+    {
+        const CPtr<const MapMovementTable> table = terrain.Table().GetMovementTable(1, 0);
+        EXPECT_NE(table.Get(), nullptr);
+        std::vector<std::uint8_t> owners(20 * 12, 0);
+        for (const Point& cell : {Point(1, 1), Point(7, 10), Point(12, 2), Point(0, 9)})
+            owners[static_cast<std::size_t>(cell.y * 20 + cell.x)] = 1;
+        for (const Point& cell : {Point(18, 10), Point(8, 3), Point(15, 0), Point(2, 9)})
+            owners[static_cast<std::size_t>(cell.y * 20 + cell.x)] = 2;
+        using Entry = std::tuple<std::int64_t, std::int64_t, std::int32_t, std::uint8_t>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
+        std::int64_t pushed = 0;
+        const auto push = [&](std::int32_t cell, std::uint8_t owner, std::int64_t cost, bool step) {
+            for (std::int32_t dy = -1; dy <= 1; ++dy)
+                for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                    const std::int32_t x = cell % 20 + dx;
+                    const std::int32_t y = cell / 20 + dy;
+                    if ((dx == 0 && dy == 0) || x < 0 || y < 0 || x >= 20 || y >= 12 || owners[y * 20 + x] != 0)
+                        continue;
+                    const std::int64_t speed = table->GetValue(x, y);
+                    if (step && speed == 0)
+                        continue;
+                    queue.emplace(step ? cost - speed + 101 : cost, pushed++, y * 20 + x, owner);
+                }
+        };
+        for (std::int32_t cell = 0; cell < 20 * 12; ++cell)
+            if (owners[static_cast<std::size_t>(cell)] != 0)
+                push(cell, owners[static_cast<std::size_t>(cell)], 0, false);
+        while (!queue.empty()) {
+            const auto [cost, order, cell, owner] = queue.top();
+            queue.pop();
+            if (owners[static_cast<std::size_t>(cell)] != 0)
+                continue;
+            owners[static_cast<std::size_t>(cell)] = owner;
+            if (table->GetValue(cell % 20, cell / 20) != 0)
+                push(cell, owner, cost, true);
+        }
+        return owners;
+    }
+
+    // What a side's grid shows of the fill: its own cells 1, the rest 3.
+    static std::vector<std::string> Seen(const std::vector<std::uint8_t>& owners, std::uint8_t side)
+    {
+        std::vector<std::string> rows(12, std::string(20, '3'));
+        for (std::int32_t cell = 0; cell < 20 * 12; ++cell)
+            if (owners[static_cast<std::size_t>(cell)] == side)
+                rows[static_cast<std::size_t>(cell / 20)][static_cast<std::size_t>(cell % 20)] = '1';
+        return rows;
+    }
+
+    void ExpectThePlainFill()
+    {
+        const std::vector<std::uint8_t> owners = PlainFill();
+        EXPECT_EQ(Rows(*own), Seen(owners, 1));
+        EXPECT_EQ(Rows(*enemy), Seen(owners, 2));
+        // Both sides hold ground: the fill did reach across the map.
+        EXPECT_NE(Seen(owners, 1), std::vector<std::string>(12, std::string(20, '3')));
+        EXPECT_NE(Seen(owners, 2), std::vector<std::string>(12, std::string(20, '3')));
+    }
+};
+
+TEST_F(ScenControlGridFillTest, GroundOfSeveralSpeedsIsSharedAsThePlainFillSharesIt)
+{
+    Bind(CPodFloat(0.8));
+    ExpectThePlainFill();
+}
+
+TEST_F(ScenControlGridFillTest, GroundFasterThanTheStepsBaseIsSharedAsThePlainFillSharesIt)
+{
+    // A town of speed 150: a step into it lowers the cost.
+    Bind(CPodFloat(1.5));
+    ExpectThePlainFill();
 }
 
 TEST(ScenControlGridSizeTest, TheGridCoversTheMapInWholeCells)
