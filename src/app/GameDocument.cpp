@@ -436,14 +436,12 @@ void GameDocument::TogglePause()
         m_savedRunUntil = runUntil;
         return;
     }
-    FPDateTime runUntil;
-    if (m_savedSpeed != 0) {
-        SetLocalSpeed(m_savedSpeed);
-        runUntil = m_savedRunUntil;
-    } else {
-        SetLocalSpeed(kGameDocumentResumeSpeed);
-    }
-    SetLocalRunUntil(runUntil);
+    // The speed and its run-until in one step: the woken simulation thread
+    // must not run without the time to stop at.
+    if (m_savedSpeed != 0)
+        SetLocalSpeed(m_savedSpeed, m_savedRunUntil);
+    else
+        SetLocalSpeed(kGameDocumentResumeSpeed, FPDateTime());
     m_savedSpeed = 0;
     m_savedRunUntil = FPDateTime();
 }

@@ -217,7 +217,10 @@ bool FGGameWindow::AutoSave()
             QMessageBox::critical(this, "Auto Save Failed",
                                   QStringLiteral("Failed trying to auto save game: %1")
                                       .arg(QString::fromStdString(path.string())));
-        m_document.SetLocalSpeed(speed);
+        // The speed and its run-until in one step: the woken simulation
+        // thread must not run without the time to stop at. The run-until
+        // alone again when the speed did not change (a save while paused).
+        m_document.SetLocalSpeed(speed, runUntil);
         m_document.SetLocalRunUntil(runUntil);
     }
     m_saveInProgress = false;

@@ -556,10 +556,10 @@ void FGGameWindow::SaveGame()
             QMessageBox::critical(this, "Save Failed",
                                   QStringLiteral("Failed trying to save game: %1").arg(QString::fromStdString(*chosen)));
     }
-    if (pausedHere) {
-        m_document.SetLocalSpeed(speed);
-        m_document.SetLocalRunUntil(runUntil);
-    }
+    // The speed and its run-until in one step: the woken simulation thread
+    // must not run without the time to stop at.
+    if (pausedHere)
+        m_document.SetLocalSpeed(speed, runUntil);
     m_saveInProgress = false;
 }
 
