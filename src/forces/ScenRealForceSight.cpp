@@ -13,11 +13,13 @@
 #include "map/MapTerrainTable.h"
 #include "scenario/ScenScenario.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -114,26 +116,74 @@ struct SightMemo
     CPodFloat probability;
 };
 
-using SightPair = std::pair<const ScenRealForce*, const ScenRealForce*>;
-
-struct SightPairHash
+// One observer's kept sights: the targets in address order (searched, never
+// walked for a result) beside their memos, so that a look round, which asks
+// for one observer's sights one after another, reads a short array instead
+// of a large table's scattered entries.
+struct ObserverSights
 {
-    std::size_t operator()(const SightPair& pair) const noexcept
+    std::vector<const ScenRealForce*> targets;
+    std::vector<SightMemo> memos;
+    // Where the last asked target was: a look asks the same targets in the
+    // same order minute after minute, so the next one is usually just after.
+    std::size_t next = 0;
+
+    // The memo of the target, added empty when the observer has none;
+    // added tells which.
+    SightMemo& Find(const ScenRealForce* target, bool& added)
     {
-        const std::size_t first = std::hash<const ScenRealForce*>()(pair.first);
-        return first ^ (std::hash<const ScenRealForce*>()(pair.second) + 0x9e3779b97f4a7c15ULL + (first << 6) +
-                        (first >> 2));
+        added = false;
+        std::size_t at = next;
+        if (at >= targets.size() || targets[at] != target) {
+            const auto found = std::lower_bound(targets.begin(), targets.end(), target, std::less<>());
+            at = static_cast<std::size_t>(found - targets.begin());
+            if (found == targets.end() || *found != target) {
+                targets.insert(found, target);
+                memos.insert(memos.begin() + static_cast<std::ptrdiff_t>(at), SightMemo());
+                added = true;
+            }
+        }
+        next = at + 1;
+        return memos[at];
     }
 };
 
 // Per thread: each observer's last sight of each target, and from what. Most
 // pairs of units stand still from one minute's look round to the next, and a
 // sight line walks every cell between them; equal inputs give the equal
-// chance, so it is handed back while every input holds. Only ever looked up
-// by pair, never walked, so the order of the buckets cannot reach a result;
-// an address taken over by a later unit is harmless, since its entry is used
-// only when every input is equal.
-thread_local std::unordered_map<SightPair, SightMemo, SightPairHash> t_sightMemos;
+// chance, so it is handed back while every input holds. Observers are only
+// ever looked up by address, never walked, so neither the buckets' order nor
+// the addresses' can reach a result; an address taken over by a later unit
+// is harmless, since its entry is used only when every input is equal.
+struct SightMemoStore
+{
+    std::unordered_map<const ScenRealForce*, ObserverSights> byObserver;
+    // The observer asked last and its sights (a node's value keeps its
+    // address until it is erased): a look asks for one observer's sights in
+    // a row.
+    const ScenRealForce* lastObserver = nullptr;
+    ObserverSights* lastSights = nullptr;
+    std::size_t pairs = 0;
+
+    void Clear()
+    {
+        byObserver.clear();
+        lastObserver = nullptr;
+        lastSights = nullptr;
+        pairs = 0;
+    }
+
+    ObserverSights& For(const ScenRealForce* observer)
+    {
+        if (observer != lastObserver || lastSights == nullptr) {
+            lastSights = &byObserver[observer];
+            lastObserver = observer;
+        }
+        return *lastSights;
+    }
+};
+
+thread_local SightMemoStore t_sightMemos;
 constexpr std::size_t kSightMemoPairLimit = 1U << 18;
 } // namespace
 
@@ -200,13 +250,15 @@ CPodFloat ScenRealForce::GetSightProbability(const ScenRealForce& other) const
         input.baseEffect = map->GetVisEffect(input.line.visibilitySlot);
     }
 
-    auto& memos = t_sightMemos;
+    SightMemoStore& store = t_sightMemos;
     // Units come and go; a thread keeps at most so many pairs.
-    if (memos.size() >= kSightMemoPairLimit)
-        memos.clear();
-    const auto [found, added] = memos.try_emplace(SightPair{this, &other});
-    SightMemo& memo = found->second;
-    if (!added && memo.input == input)
+    if (store.pairs >= kSightMemoPairLimit)
+        store.Clear();
+    bool added = false;
+    SightMemo& memo = store.For(this).Find(&other, added);
+    if (added)
+        ++store.pairs;
+    else if (memo.input == input)
         return memo.probability;
     memo.input = input;
     memo.probability = terrain->GetSightProbability(input.line, input.observerRadius, input.targetRadius);

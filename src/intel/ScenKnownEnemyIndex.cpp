@@ -6,6 +6,9 @@
 #include "scenario/ScenSide.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace
@@ -84,8 +87,7 @@ void ScenKnownEnemyIndex::CollectLookedAt(const FPPoint<std::int32_t>& here, std
              it != m_byKey.end() && it->first == key; ++it)
             positions.push_back(it->second);
     }
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    PutInListOrder(positions);
     bool visibilityLearnt = false;
     for (const std::int32_t position : positions) {
         ScenIntelEnemyForce* picture = known[static_cast<std::size_t>(position)].Get();
@@ -111,8 +113,7 @@ std::int32_t ScenKnownEnemyIndex::GetDistanceToNearest(const FPPoint<std::int32_
     // axes; pictures without a real unit have no believed cell filed.
     CollectWithin(m_believed, point, maxRange, positions);
     positions.insert(positions.end(), m_always.begin(), m_always.end());
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    PutInListOrder(positions);
     std::int32_t best = maxRange;
     for (const std::int32_t position : positions) {
         const ScenIntelEnemyForce* picture = known[static_cast<std::size_t>(position)].Get();
@@ -122,6 +123,22 @@ std::int32_t ScenKnownEnemyIndex::GetDistanceToNearest(const FPPoint<std::int32_
             best = picture->GetLocation().DistanceTo(point);
     }
     return best;
+}
+
+void ScenKnownEnemyIndex::PutInListOrder(std::vector<std::int32_t>& positions)
+{
+    // A mark per list position, read back in order: what sorting the
+    // positions and dropping repeats gives, at a cost of the candidates and a
+    // word per 64 pictures instead of a sort of the candidates.
+    m_marks.assign((m_entries.size() + 63) / 64, 0);
+    for (const std::int32_t position : positions)
+        m_marks[static_cast<std::size_t>(position) / 64] |= std::uint64_t{1} << (static_cast<unsigned>(position) % 64);
+    positions.clear();
+    for (std::size_t word = 0; word < m_marks.size(); ++word)
+        for (std::uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t bit = static_cast<std::size_t>(std::countr_zero(bits));
+            positions.push_back(static_cast<std::int32_t>(word * 64 + bit));
+        }
 }
 
 ScenKnownEnemyIndex::CellKey ScenKnownEnemyIndex::CellOf(const FPPoint<std::int32_t>& point) noexcept

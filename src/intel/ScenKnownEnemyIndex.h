@@ -90,6 +90,8 @@ private:
     static void CollectWithin(const Grid& grid, const FPPoint<std::int32_t>& here, std::int64_t reach,
                               std::vector<std::int32_t>& out);
 
+    // The positions (each within the list) in list order, once each.
+    void PutInListOrder(std::vector<std::int32_t>& positions);
     // Files the list afresh, or catches up with the log.
     void Update();
     void Rebuild();
@@ -113,4 +115,5 @@ private:
     std::int32_t m_largestRadius = 0;
     std::int32_t m_largestVisibility = 0;
     std::vector<std::int32_t> m_scratch;
+    std::vector<std::uint64_t> m_marks;
 };

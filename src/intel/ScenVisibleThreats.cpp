@@ -11,6 +11,9 @@
 #include "scenario/ScenScenario.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace
 {
@@ -88,8 +91,60 @@ void ScenVisibleThreats::RemoveThreat(const ScenUnitThreat* entry)
 
 void ScenVisibleThreats::Sort()
 {
-    std::stable_sort(m_threats.begin(), m_threats.end(),
-                     [](const ScenUnitThreat& a, const ScenUnitThreat& b) { return a.IsBefore(b); });
+    // An entry's weight, whether its owner and enemy resolve and how far the
+    // enemy stands are read once per entry instead of at every comparison
+    // (each resolving three references), when every entry names the same
+    // owner, as every list the planner keeps does. The comparison answers as
+    // IsBefore does, pair for pair, so the stable sort orders the list exactly
+    // as it would with IsBefore, ties and unresolved entries included.
+    const std::size_t count = m_threats.size();
+    if (count < 2)
+        return;
+    const ScenRealForce* owner = m_threats.front().GetOwner();
+    struct Key
+    {
+        bool active = false;
+        bool resolved = false;
+        std::int64_t squared = 0;
+    };
+    std::vector<Key> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ScenUnitThreat& threat = m_threats[i];
+        if (i > 0 && threat.GetOwner() != owner) {
+            std::stable_sort(m_threats.begin(), m_threats.end(),
+                             [](const ScenUnitThreat& a, const ScenUnitThreat& b) { return a.IsBefore(b); });
+            return;
+        }
+        Key& key = keys[i];
+        key.active = threat.GetValue() > CPodFloat();
+        const ScenIntelEnemyForce* enemy = threat.GetEnemy();
+        key.resolved = owner != nullptr && enemy != nullptr;
+        if (key.resolved) {
+            // In 64 bits: squares of map distances overflow 32.
+            const std::int64_t dx = std::int64_t{enemy->GetLocation().x} - owner->GetLocation().x;
+            const std::int64_t dy = std::int64_t{enemy->GetLocation().y} - owner->GetLocation().y;
+            key.squared = dx * dx + dy * dy;
+        }
+    }
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        const Key& mine = keys[a];
+        const Key& theirs = keys[b];
+        if (!mine.active)
+            return false;
+        if (!theirs.active)
+            return true;
+        if (!mine.resolved || !theirs.resolved)
+            return false;
+        return mine.squared < theirs.squared;
+    });
+    std::vector<ScenUnitThreat> sorted;
+    sorted.reserve(count);
+    for (const std::size_t i : order)
+        sorted.push_back(m_threats[i]);
+    m_threats.swap(sorted);
 }
 
 int ScenVisibleThreats::GetNearestThreatDistance(bool centreToCentre) const

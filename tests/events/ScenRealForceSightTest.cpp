@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -129,4 +131,63 @@ TEST(ScenRealForceSightTest, AKeptSightFollowsEveryChangeItDependsOn)
         EXPECT_NE(kept, before) << "the change counts";
     }
 }
+
+// Kept sights are filed per observer by target: asked in any order, for
+// several observers in turn, with targets added and moved between looks,
+// each answer is the one a unit that never looked works out from the same
+// place. The targets stand at distances whose chances differ, and at night
+// the farther ones stand beyond sight, so an answer filed under the wrong
+// target shows.
+TEST(ScenRealForceSightTest, KeptSightsOfManyTargetsMatchAFreshLook)
+{
+    TaskEventTestWorld world;
+    world.SetNow(0, 12);
+    ScenRealForce* first = world.AddUnit(TaskType::kDefend, {3000, 3000});
+    ScenRealForce* second = world.AddUnit(TaskType::kDefend, {3000, 3600});
+    std::vector<ScenRealForce*> targets;
+    for (const std::int32_t east : {0, 150, 400, 900, 1600, 2500, 3500, 4300, 5000})
+        targets.push_back(world.AddUnit(TaskType::kDefend, {3000 + east, 3000}));
+
+    // Every observer's answers this round against a unit of its own place
+    // that asks each target once.
+    const auto expectFresh = [&world, &targets](ScenRealForce& observer, const std::vector<std::size_t>& order) {
+        ScenRealForce* fresh = world.AddUnit(TaskType::kDefend, observer.GetLocation());
+        for (const std::size_t i : order) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(observer.GetSightProbability(*targets[i]), fresh->GetSightProbability(*targets[i]));
+        }
+    };
+    const std::vector<std::size_t> forward{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<std::size_t> backward{8, 7, 6, 5, 4, 3, 2, 1, 0};
+    const std::vector<std::size_t> jumbled{4, 0, 8, 2, 6, 1, 7, 3, 5};
+
+    std::set<CPodFloat> chances;
+    for (ScenRealForce* target : targets)
+        chances.insert(first->GetSightProbability(*target));
+    ASSERT_GE(chances.size(), 6U) << "the distances must give different chances";
+
+    expectFresh(*first, backward);
+    expectFresh(*second, forward);
+    expectFresh(*first, jumbled);
+    // A target joins (asked in the middle of a round), then one moves and an
+    // observer moves: the others keep their own answers.
+    targets.push_back(world.AddUnit(TaskType::kDefend, {3700, 3000}));
+    expectFresh(*first, {0, 1, 9, 2, 3, 4, 5, 6, 7, 8});
+    targets[3]->SetLocation({5000, 3000});
+    expectFresh(*second, jumbled);
+    expectFresh(*first, forward);
+    first->SetLocation({2500, 3000});
+    expectFresh(*second, backward);
+    expectFresh(*first, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+
+    // Night shortens every sight to a few hundred metres: the observer back
+    // where it stood sees the nearest targets and no farther.
+    world.SetNow(0, 23);
+    first->SetLocation({3000, 3000});
+    expectFresh(*first, jumbled);
+    expectFresh(*second, forward);
+    EXPECT_GT(first->GetSightProbability(*targets[1]), CPodFloat());
+    EXPECT_EQ(first->GetSightProbability(*targets[3]), CPodFloat()) << "beyond the night's sight";
+}
+
 } // namespace

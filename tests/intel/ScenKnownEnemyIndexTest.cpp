@@ -221,8 +221,9 @@ TEST_F(ScenKnownEnemyIndexTest, MovesFootprintsStatusAndRemovalsBetweenLooksAreF
 TEST_F(ScenKnownEnemyIndexTest, ScatteredEnemiesMovingAcrossCellBordersMatchTheWalkAtEveryLook)
 {
     // A fixed scatter over a few cells with coordinates on and beside the
-    // borders; looks from points on borders too. Nothing random is drawn.
-    const std::int32_t offsets[] = {-kCell, -1, 0, 1, kCell / 2, kCell - 1, kCell, 3 * kCell + 7};
+    // borders (more pictures than a word of 64 marks); looks from points on
+    // borders too. Nothing random is drawn.
+    const std::int32_t offsets[] = {-kCell, -1, 0, 1, kCell / 2, kCell - 1, kCell, 3 * kCell + 7, 2 * kCell + 3};
     std::vector<ScenIntelEnemyForce*> enemies;
     std::int32_t n = 0;
     for (const std::int32_t dx : offsets)

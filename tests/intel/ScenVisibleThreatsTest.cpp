@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -88,6 +91,64 @@ TEST_F(ScenVisibleThreatsTest, ActiveThreatsComeFirstNearestFirstAndTheRestKeepT
     for (const ScenUnitThreat& threat : threats.GetThreats())
         order.push_back(threat.GetEnemy());
     EXPECT_EQ(order, (std::vector<ScenIntelEnemyForce*>{enemies[2], enemies[1], enemies[0], enemies[3]}));
+}
+
+// The sort reads each entry once; it must order every list as a stable sort
+// by IsBefore does, with ties of distance, inactive and negative weights, an
+// entry whose enemy is gone, and a list whose entries name different owners.
+TEST_F(ScenVisibleThreatsTest, TheSortOrdersAsAStableSortByIsBefore)
+{
+    struct Entry
+    {
+        double value;
+        std::int32_t east;
+        std::int32_t north;
+        bool gone;
+        bool otherOwner;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Entry> entries;
+    };
+    const Case cases[] = {
+        {"ties of distance keep their order",
+         {{1, 300, 0, false, false}, {2, 0, 300, false, false}, {1, -300, 0, false, false}, {3, 100, 0, false, false}}},
+        {"inactive and negative weights go last in their order",
+         {{0, 50, 0, false, false}, {-1, 10, 0, false, false}, {1, 900, 0, false, false}, {0, 5, 0, false, false},
+          {2, 400, 0, false, false}}},
+        {"an entry whose enemy is gone",
+         {{1, 800, 0, false, false}, {1, 0, 0, true, false}, {1, 200, 0, false, false}, {0, 100, 0, false, false},
+          {1, 500, 0, false, false}}},
+        {"entries of another owner",
+         {{1, 800, 0, false, false}, {1, 100, 0, false, true}, {1, 400, 0, false, false}, {0, 50, 0, false, true},
+          {1, 600, 0, false, true}}},
+        {"far apart on both axes",
+         {{1, 2000000, -2000000, false, false}, {1, -2000000, 2000000, false, false}, {1, 2000, 0, false, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenRealForce* owner = Owner({3000, 3000});
+        ScenRealForce* other = Owner({9000, 9000});
+        ScenVisibleThreats& threats = owner->GetVisibleThreats();
+        for (const Entry& entry : c.entries) {
+            ScenIntelEnemyForce* enemy = entry.gone ? nullptr : Enemy({3000 + entry.east, 3000 + entry.north});
+            ScenUnitThreat threat(entry.otherOwner ? other : owner, enemy);
+            threat.SetValue(CPodFloat(entry.value));
+            threats.AddThreat(threat);
+        }
+        std::vector<ScenUnitThreat> expected = threats.GetThreats();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const ScenUnitThreat& a, const ScenUnitThreat& b) { return a.IsBefore(b); });
+        threats.Sort();
+        ASSERT_EQ(threats.GetThreats().size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(threats.GetThreats()[i].GetEnemy(), expected[i].GetEnemy());
+            EXPECT_EQ(threats.GetThreats()[i].GetOwner(), expected[i].GetOwner());
+            EXPECT_EQ(threats.GetThreats()[i].GetValue(), expected[i].GetValue());
+        }
+    }
 }
 
 TEST_F(ScenVisibleThreatsTest, EntriesAreFoundAndRemovedByTheirEnemy)
