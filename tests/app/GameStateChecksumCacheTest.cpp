@@ -14,6 +14,7 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
+#include "supply/ScenDepot.h"
 #include "supply/ScenResupplyRequest.h"
 #include "supply/ScenSupplyTransportEvent.h"
 #include "tasks/ScenTask.h"
@@ -91,6 +92,8 @@ struct ChecksumCacheWorld
     ScenTask* task = nullptr;
     ScenResupplyRequest* request = nullptr;
     ScenSupplyTransportEvent* run = nullptr;
+    // The base's depot as a caller may hold it from one step to the next.
+    ScenDepot* heldDepot = nullptr;
 };
 
 class GameStateChecksumCacheTest : public ::testing::Test, public ChecksumCacheWorld
@@ -333,7 +336,10 @@ TEST(GameStateChecksumCacheWorkTest, AChangeWorksOutItselfAndWhatReadsItAlone)
 // objects of their own: each change here leaves the base alone.
 TEST(GameStateChecksumCacheChangesTest, ABasesKeptTermsFollowItsDepotsRequestsAndRuns)
 {
-    const auto prepare = [](ChecksumCacheWorld& t) { t.GiveTheBaseARequestAndARun(); };
+    const auto prepare = [](ChecksumCacheWorld& t) {
+        t.GiveTheBaseARequestAndARun();
+        t.heldDepot = &t.base->GetDepot();
+    };
     const std::vector<LinkChange> cases = {
         {"a request's state", prepare, [](auto& t) { t.request->SetState(4); }},
         {"a request's load changed in place", prepare, [](auto& t) { t.request->GetLoad().SetAmmo(300); }},
@@ -344,6 +350,16 @@ TEST(GameStateChecksumCacheChangesTest, ABasesKeptTermsFollowItsDepotsRequestsAn
         {"a run's time", prepare, [](auto& t) { t.run->SetTime(FPDateTime::FromMinutes(600)); }},
         {"a run's load changed in place", prepare, [](auto& t) { t.run->GetLoad().SetFuel(40); }},
         {"a run's column changed in place", prepare, [](auto& t) { t.run->GetColumn().SetBasics(9); }},
+        // Changes through the depot held from before the last checksum.
+        {"a request added through the held depot", prepare,
+         [](auto& t) { t.heldDepot->AddRequest(t.world.template Add<ScenResupplyRequest>()); }},
+        {"a drawing unit removed through the held depot", prepare,
+         [](auto& t) { t.heldDepot->RemoveDrawingUnit(t.unit); }},
+        {"a run removed through the held depot", prepare, [](auto& t) { t.heldDepot->RemoveSupplyRun(t.run); }},
+        {"the stock changed in place through the held depot", prepare,
+         [](auto& t) { t.heldDepot->GetStock().SetFuel(1234); }},
+        {"the last threat report through the held depot", prepare,
+         [](auto& t) { t.heldDepot->SetLastThreatReportTime(FPDateTime::FromMinutes(700)); }},
     };
     ExpectEachLinkChangeFollowed(cases, [](ChecksumCacheWorld& t) { return t.base->GetModificationCount(); });
 }
