@@ -3,13 +3,16 @@
 // sample set out four times over (argument 1 or 4), each played a while with
 // the sample orders so that its units have tasks and routes:
 // - the checksum of that state, against one plain pass over the same units and
-//   tasks reading one member of each (goal: within 20 times that pass);
+//   tasks reading one member of each (goal: within 20 times that pass), and
+//   beside it the walk over every unit and task that the checksum falls back
+//   to when its database's change notes cannot be followed;
 // - its share of the wall time of a recorded game (goal: under 5 %).
 #include <benchmark/benchmark.h>
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameStateChecksum.h"
+#include "app/GameStateChecksumCache.h"
 #include "app/GameStateRecorder.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
@@ -128,6 +131,17 @@ void BM_GameStateChecksum(benchmark::State& state) {
   const double plainSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - plainStarted).count() / kPlainRepeats;
 
+  // The full walk, timed apart: the kept terms forgotten before each.
+  constexpr int kWalkRepeats = 200;
+  GameStateChecksumCache walker;
+  const auto walkStarted = std::chrono::steady_clock::now();
+  for (int i = 0; i < kWalkRepeats; ++i) {
+    walker.Clear();
+    benchmark::DoNotOptimize(walker.Compute(database));
+  }
+  const double walkSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - walkStarted).count() / kWalkRepeats;
+
   double checksumSeconds = 0.0;
   std::int64_t checksums = 0;
   for (auto _ : state) {
@@ -141,6 +155,7 @@ void BM_GameStateChecksum(benchmark::State& state) {
   state.counters["plain_pass_us"] = plainSeconds * 1e6;
   state.counters["times_plain_pass"] =
       plainSeconds > 0.0 && checksums > 0 ? checksumSeconds / static_cast<double>(checksums) / plainSeconds : 0.0;
+  state.counters["full_walk_times_plain_pass"] = plainSeconds > 0.0 ? walkSeconds / plainSeconds : 0.0;
 }
 BENCHMARK(BM_GameStateChecksum)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 

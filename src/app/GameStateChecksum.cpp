@@ -83,9 +83,11 @@ public:
     static constexpr bool kLinks = true;
 
     // The kept points of a task's route, or a unit's base flag worked out
-    // with its own terms; null: worked out here.
-    explicit ChecksumLinkSum(ChecksumKeptRoutePoints* keptPoints, const bool* knownBase) noexcept
-        : m_keptPoints(keptPoints), m_knownBase(knownBase)
+    // with its own terms and the flags of the units it may read; null:
+    // worked out here.
+    explicit ChecksumLinkSum(ChecksumKeptRoutePoints* keptPoints, const bool* knownBase,
+                             const ChecksumBaseFlags* baseFlags = nullptr) noexcept
+        : m_keptPoints(keptPoints), m_knownBase(knownBase), m_baseFlags(baseFlags)
     {
     }
 
@@ -96,10 +98,12 @@ public:
     bool HasForce() const noexcept { return m_hasForce; }
     ChecksumKeptRoutePoints* GetKeptPoints() const noexcept { return m_keptPoints; }
     const bool* GetKnownBase() const noexcept { return m_knownBase; }
+    const ChecksumBaseFlags* GetBaseFlags() const noexcept { return m_baseFlags; }
 
 private:
     ChecksumKeptRoutePoints* m_keptPoints;
     const bool* m_knownBase;
+    const ChecksumBaseFlags* m_baseFlags;
     bool m_hasForce = false;
     std::uint32_t m_sum = 0;
 };
@@ -357,8 +361,20 @@ void ChecksumAddSupplyRunFields(Sum& sum, const std::vector<const ScenSupplyTran
     sum.Add("depotRunRequests", requests);
 }
 
-// The depot's terms are read afresh at every checksum (the cache keeps none
-// of them): its requests and runs change without the base being touched.
+// Whether a drawing unit of a depot is a base: asked of the flags the cache
+// keeps where it gives them, which spares asking each unit's establishment.
+template <class Sum>
+bool ChecksumDrawingUnitIsBase(const Sum& sum, const ScenRealForce& unit)
+{
+    if constexpr (std::is_same_v<Sum, ChecksumLinkSum>)
+        if (sum.GetBaseFlags() != nullptr)
+            return sum.GetBaseFlags()->IsBase(unit);
+    (void)sum;
+    return unit.IsBase();
+}
+
+// The depot's terms: the base's link terms (its requests and runs are
+// objects of their own).
 template <class Sum>
 void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
 {
@@ -393,7 +409,7 @@ void ChecksumAddDepot(Sum& sum, const ScenDepot& depot)
     std::int32_t subBases = 0;
     for (const CPodIDPtr<ScenRealForce>& entry : depot.GetDrawingUnits()) {
         const ScenRealForce* unit = entry.Get();
-        subBases += unit != nullptr && unit->IsBase() ? 1 : 0;
+        subBases += unit != nullptr && ChecksumDrawingUnitIsBase(sum, *unit) ? 1 : 0;
     }
     ChecksumAddInt(sum, "depotDrawingSubBases", subBases);
     ChecksumAddSupplyRunRows(sum, std::span<const ChecksumSupplyRun>(runRows));
@@ -660,9 +676,9 @@ std::uint32_t ComputeChecksumUnitOwnTerm(const ScenRealForce& unit)
     return sum.Get();
 }
 
-std::uint32_t ComputeChecksumUnitLinkTerm(const ScenRealForce& unit, bool isBase)
+std::uint32_t ComputeChecksumUnitLinkTerm(const ScenRealForce& unit, bool isBase, const ChecksumBaseFlags* flags)
 {
-    ChecksumLinkSum sum(nullptr, &isBase);
+    ChecksumLinkSum sum(nullptr, &isBase, flags);
     ChecksumAddUnit(sum, unit);
     return sum.Get();
 }
@@ -679,20 +695,6 @@ std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRout
     ChecksumLinkSum sum(&keptPoints, nullptr);
     ChecksumAddTask(sum, task);
     hasForce = sum.HasForce();
-    return sum.Get();
-}
-
-std::uint32_t ComputeChecksumTaskFreshLinkTerms(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints,
-                                                bool& hasForce)
-{
-    const ScenRealForce* force = task.GetForce();
-    hasForce = force != nullptr;
-    if (!hasForce)
-        return 0;
-    ChecksumLinkSum sum(&keptPoints, nullptr);
-    ChecksumAddTaskRoute(sum, task);
-    ChecksumAddObject(sum, "force", force);
-    ChecksumAddTaskSequence(sum, task);
     return sum.Get();
 }
 

@@ -52,8 +52,22 @@ std::uint32_t ComputeChecksumSidesTerm(CPodDatabase& scenarioDatabase);
 // object's own stored members make, and what its links to other objects
 // make (see GameStateChecksumCache). Own plus links is the object's term.
 std::uint32_t ComputeChecksumUnitOwnTerm(const ScenRealForce& unit);
-// isBase is the unit's IsBase(), as the cache kept it with the own part.
-std::uint32_t ComputeChecksumUnitLinkTerm(const ScenRealForce& unit, bool isBase);
+
+// Whether a unit is a base, as a reader that keeps it knows it (the depot
+// term counts the bases among a depot's drawing units).
+class ChecksumBaseFlags
+{
+public:
+    virtual bool IsBase(const ScenRealForce& unit) const = 0;
+
+protected:
+    ~ChecksumBaseFlags() = default;
+};
+
+// isBase is the unit's IsBase(), as the cache kept it with the own part; the
+// drawing units of a base's depot are asked of flags (null: of each unit).
+std::uint32_t ComputeChecksumUnitLinkTerm(const ScenRealForce& unit, bool isBase,
+                                          const ChecksumBaseFlags* flags = nullptr);
 
 // A task's own terms: those of every task (its class) and those that count
 // only for a task with a force.
@@ -76,13 +90,6 @@ struct ChecksumKeptRoutePoints
 // is all that counts: the link terms are then 0). The route's points term
 // comes from keptPoints while the stamp holds, and is kept there otherwise.
 std::uint32_t ComputeChecksumTaskLinkTerm(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints, bool& hasForce);
-// The part of a task's link terms that is read afresh each time even where
-// the rest is kept: its force's term, whether the force stands at the task's
-// location, the route's terms, and its first preceding and following tasks;
-// 0 without a force. A force moves, a route is changed in place and the task
-// lists are open to change without the task's modification count moving.
-std::uint32_t ComputeChecksumTaskFreshLinkTerms(const ScenTask& task, ChecksumKeptRoutePoints& keptPoints,
-                                                bool& hasForce);
 
 // A supply request of a depot as the depot term counts it: its state (0
 // unprocessed .. 12 suspended for want of transport; 13 and 14 count as open)

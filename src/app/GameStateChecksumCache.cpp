@@ -1,27 +1,23 @@
 #include "app/GameStateChecksumCache.h"
 
 #include "app/GameStateChecksum.h"
-#include "events/ScenEventRunner.h"
 #include "events/ScenEvent.h"
+#include "events/ScenEventRunner.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/Random.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
-#include "foundation/Random.h"
-#include "pod/CPodClassIndex.h"
+#include "pod/CPodChangeFeed.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectIterator.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenResupplyRequest.h"
+#include "supply/ScenSupplyTransportEvent.h"
 #include "tasks/ScenTask.h"
 
+#include <algorithm>
 #include <chrono>
-
-namespace
-{
-std::uint64_t ChecksumCacheStamp(CPodDatabase& database, std::int32_t classID)
-{
-    return database.GetClassIndex(classID).GetStamp();
-}
-} // namespace
 
 std::int32_t GameStateChecksumCache::Compute(CPodDatabase& database)
 {
@@ -40,163 +36,279 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
     m_ownTermsRecomputed = 0;
     m_unitLinksRecomputed = 0;
     m_taskLinksRecomputed = 0;
-    if (&database != m_database || ChecksumCacheStamp(database, ScenRealForce::GetStaticClassID()) != m_unitStamp ||
-        ChecksumCacheStamp(database, ScenTask::GetStaticClassID()) != m_taskStamp)
+    CPodChangeFeed& feed = database.GetChangeFeed();
+    if (!feed.IsStarted())
+        feed.Start();
+    // The notes are taken even when the database is another one: from here
+    // on its feed notes for this cache.
+    const bool followed = feed.Take(this, m_changed, m_left);
+    if (!followed || &database != m_database)
         Rebuild(database);
-    // A plan made, dropped or read in may be one a kept link term named, as
-    // a unit or task may (their stamps, above, walk the lists again).
-    const std::uint64_t opPlanStamp = ChecksumCacheStamp(database, ScenOpPlan::GetStaticClassID());
-    const std::uint64_t missionPlanStamp = ChecksumCacheStamp(database, ScenMissionPlan::GetStaticClassID());
-    const std::uint64_t forceGroupStamp = ChecksumCacheStamp(database, ScenForceGroup::GetStaticClassID());
-    const bool plansHold = opPlanStamp == m_opPlanStamp && missionPlanStamp == m_missionPlanStamp;
-    const bool groupsHold = forceGroupStamp == m_forceGroupStamp;
-    m_opPlanStamp = opPlanStamp;
-    m_missionPlanStamp = missionPlanStamp;
-    m_forceGroupStamp = forceGroupStamp;
-
-    // The tasks first: the units' kept link terms then look at modification
-    // counts the task walk has just read. The order of the terms does not
-    // change their sum.
-    std::uint32_t sum = 0;
-    for (TaskEntry& entry : m_tasks) {
-        const ScenTask& task = *entry.task;
-        bool unchanged = true;
-        if (task.GetModificationCount() != entry.modificationCount) {
-            entry.modificationCount = task.GetModificationCount();
-            const ChecksumTaskOwnTerms own = ComputeChecksumTaskOwnTerms(task);
-            entry.ownHead = own.head;
-            entry.ownWithForce = own.withForce;
-            ++m_ownTermsRecomputed;
-            unchanged = false;
-        }
-        bool hasForce = false;
-        const std::uint32_t links = TaskLinkTerm(entry, plansHold && groupsHold && unchanged, hasForce);
-        sum += entry.ownHead + (hasForce ? entry.ownWithForce + links : 0u);
-    }
-    for (UnitEntry& entry : m_units) {
-        const ScenRealForce& unit = *entry.unit;
-        bool unchanged = true;
-        if (unit.GetModificationCount() != entry.modificationCount) {
-            entry.modificationCount = unit.GetModificationCount();
-            entry.ownTerm = ComputeChecksumUnitOwnTerm(unit);
-            entry.isBase = unit.IsBase();
-            ++m_ownTermsRecomputed;
-            unchanged = false;
-        }
-        sum += entry.ownTerm + UnitLinkTerm(entry, plansHold && unchanged);
-    }
+    else
+        ApplyChanges();
     // The sides' air support is read afresh: it is short, and changes every
     // tick sorties come and go.
+    std::uint32_t sum = m_total;
     sum += ComputeChecksumSidesTerm(database);
     sum += static_cast<std::uint32_t>(GetRandomSeed());
     return static_cast<std::int32_t>(sum);
 }
 
-std::uint32_t GameStateChecksumCache::TaskLinkTerm(TaskEntry& entry, bool linksMayHold, bool& hasForce)
-{
-    const ScenTask& task = *entry.task;
-    const std::uint32_t freshTerms = ComputeChecksumTaskFreshLinkTerms(task, entry.keptPoints, hasForce);
-    // Without a force the link terms do not count.
-    if (!hasForce)
-        return 0;
-    TaskLinks& links = entry.links;
-    const CPodIDPtr<ScenEvent>& event = task.GetTaskEventReference();
-    if (linksMayHold && links.known &&
-        (links.eventNull ? event.IsNull() : event.GetHandle().GetLoadedObject() == links.event))
-        return freshTerms + links.term;
-
-    ++m_taskLinksRecomputed;
-    bool linked = false;
-    links.term = ComputeChecksumTaskLinkTerm(task, entry.keptPoints, linked) - freshTerms;
-    // As for a unit's: an event reference that names no event in memory is
-    // read afresh each time.
-    links.eventNull = event.IsNull();
-    links.event = event.GetHandle().GetLoadedObject();
-    links.known = links.eventNull || links.event != nullptr;
-    return freshTerms + links.term;
-}
-
-GameStateChecksumCache::WatchedObject GameStateChecksumCache::Watch(const CPodPersistent* object)
-{
-    return {object, object != nullptr ? object->GetModificationCount() : 0};
-}
-
-bool GameStateChecksumCache::WatchHolds(const WatchedObject& watched)
-{
-    // It still exists: its class index's stamp, which its leaving would have
-    // moved, was checked first.
-    return watched.object == nullptr || watched.object->GetModificationCount() == watched.modificationCount;
-}
-
-std::uint32_t GameStateChecksumCache::UnitLinkTerm(UnitEntry& entry, bool linksMayHold)
-{
-    const ScenRealForce& unit = *entry.unit;
-    // A base's depot changes without the base or its stamps moving.
-    if (entry.isBase) {
-        ++m_unitLinksRecomputed;
-        entry.links.known = false;
-        return ComputeChecksumUnitLinkTerm(unit, true);
-    }
-    UnitLinks& links = entry.links;
-    const CPodIDPtr<ScenEvent>& event = unit.GetCurrentEventReference();
-    if (linksMayHold && links.known &&
-        (links.eventNull ? event.IsNull() : event.GetHandle().GetLoadedObject() == links.event) &&
-        WatchHolds(links.task) && WatchHolds(links.missionPlan) &&
-        WatchHolds(links.missionTask) && WatchHolds(links.objectiveTask))
-        return links.term;
-
-    ++m_unitLinksRecomputed;
-    links.term = ComputeChecksumUnitLinkTerm(unit, false);
-    // Reading the terms brought every object they name into memory. An event
-    // reference that names none there (its event gone) is read afresh each time.
-    links.eventNull = event.IsNull();
-    links.event = event.GetHandle().GetLoadedObject();
-    const ScenTask* task = unit.GetTask();
-    const ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
-    links.task = Watch(task);
-    links.missionPlan = Watch(plan);
-    links.missionTask = Watch(plan != nullptr ? plan->GetMissionTask() : nullptr);
-    links.objectiveTask = Watch(plan != nullptr ? plan->GetObjectiveTask() : nullptr);
-    links.known = links.eventNull || links.event != nullptr;
-    return links.term;
-}
-
 void GameStateChecksumCache::Clear()
 {
     m_database = nullptr;
-    m_unitStamp = 0;
-    m_taskStamp = 0;
-    m_units.clear();
-    m_tasks.clear();
+    m_entries.clear();
+    m_watchers.clear();
+    m_queue.clear();
+    m_total = 0;
 }
 
 void GameStateChecksumCache::Rebuild(CPodDatabase& database)
 {
-    // The same walk as the checksum's own: reading an object that is not in
-    // memory yet brings it in, which changes its index's stamp, so the stamps
-    // are taken once the walk is over. Every term is worked out again: an
-    // object met before may stand where another stood.
+    // The same walk as the checksum's own. Reading an object that is not in
+    // memory yet brings it in, which the feed notes for the next checksum.
     Clear();
+    ++m_fullWalks;
+    m_database = &database;
+    std::vector<Entry*> walked;
     for (CPodObjectIterator<ScenRealForce> it(&database); !it.AtEnd(); it.Next())
         if (ScenRealForce* unit = it.Current()) {
-            UnitEntry& entry = m_units.emplace_back();
-            entry.unit = unit;
-            entry.modificationCount = unit->GetModificationCount();
-            entry.ownTerm = ComputeChecksumUnitOwnTerm(*unit);
-            entry.isBase = unit->IsBase();
-            ++m_ownTermsRecomputed;
+            Entry& entry = m_entries[unit];
+            entry.object = unit;
+            walked.push_back(&entry);
         }
     for (CPodObjectIterator<ScenTask> it(&database); !it.AtEnd(); it.Next())
         if (ScenTask* task = it.Current()) {
-            TaskEntry& entry = m_tasks.emplace_back();
-            entry.task = task;
-            entry.modificationCount = task->GetModificationCount();
-            const ChecksumTaskOwnTerms own = ComputeChecksumTaskOwnTerms(*task);
-            entry.ownHead = own.head;
-            entry.ownWithForce = own.withForce;
-            ++m_ownTermsRecomputed;
+            Entry& entry = m_entries[task];
+            entry.object = task;
+            entry.isTask = true;
+            walked.push_back(&entry);
         }
-    m_database = &database;
-    m_unitStamp = ChecksumCacheStamp(database, ScenRealForce::GetStaticClassID());
-    m_taskStamp = ChecksumCacheStamp(database, ScenTask::GetStaticClassID());
+    // Every unit's flag first: a depot's term asks it of its drawing units.
+    for (Entry* entry : walked)
+        if (!entry->isTask)
+            ComputeOwn(*entry);
+    for (Entry* entry : walked)
+        Recompute(*entry);
+    WorkOutQueued();
+}
+
+void GameStateChecksumCache::ApplyChanges()
+{
+    // The objects that left first: their terms go, and every term that read
+    // them is worked out again. The entries go before any term is queued, so
+    // that no queued term is one that left.
+    for (const CPodPersistent* object : m_left)
+        RemoveEntry(object);
+    for (const CPodPersistent* object : m_left)
+        QueueWatchers(object, Happened::kLeft);
+    for (const CPodPersistent* object : m_left)
+        m_watchers.erase(object);
+
+    const std::int32_t unitClass = ScenRealForce::GetStaticClassID();
+    const std::int32_t taskClass = ScenTask::GetStaticClassID();
+    for (CPodPersistent* object : m_changed) {
+        if (object == nullptr)
+            continue;
+        const std::int32_t classID = object->GetClassID();
+        if (classID == unitClass || classID == taskClass) {
+            auto [found, added] = m_entries.try_emplace(object);
+            Entry& entry = found->second;
+            if (added) {
+                entry.object = object;
+                entry.isTask = classID == taskClass;
+            } else if (entry.modificationCount != object->GetModificationCount()) {
+                entry.ownStale = true;
+            }
+            Queue(entry);
+        }
+        QueueWatchers(object, Happened::kChanged);
+    }
+    WorkOutQueued();
+}
+
+void GameStateChecksumCache::Queue(Entry& entry)
+{
+    if (entry.queued)
+        return;
+    entry.queued = true;
+    m_queue.push_back(&entry);
+}
+
+void GameStateChecksumCache::QueueWatchers(const CPodPersistent* object, Happened happened)
+{
+    // Only the address counts: an object that left may be gone.
+    const auto found = m_watchers.find(object);
+    if (found == m_watchers.end())
+        return;
+    for (const Watcher& watcher : found->second) {
+        const bool reads = happened == Happened::kLeft ||
+                           (happened == Happened::kChanged && watcher.kind == WatchKind::kContent) ||
+                           (happened == Happened::kBaseFlagFlipped && watcher.kind == WatchKind::kBaseFlag);
+        if (reads)
+            Queue(*watcher.entry);
+    }
+}
+
+void GameStateChecksumCache::WorkOutQueued()
+{
+    // Working a unit out may queue the bases that count it: the list grows
+    // while it is walked.
+    for (std::size_t i = 0; i < m_queue.size(); ++i) {
+        Entry& entry = *m_queue[i];
+        entry.queued = false;
+        Recompute(entry);
+    }
+    m_queue.clear();
+}
+
+void GameStateChecksumCache::ComputeOwn(Entry& entry)
+{
+    entry.modificationCount = entry.object->GetModificationCount();
+    entry.ownStale = false;
+    ++m_ownTermsRecomputed;
+    if (entry.isTask) {
+        const ChecksumTaskOwnTerms own = ComputeChecksumTaskOwnTerms(*static_cast<const ScenTask*>(entry.object));
+        entry.own = own.head;
+        entry.ownWithForce = own.withForce;
+        return;
+    }
+    const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
+    entry.own = ComputeChecksumUnitOwnTerm(unit);
+    const bool wasBase = entry.isBase;
+    entry.isBase = unit.IsBase();
+    // The depots that count this unit among their bases count again.
+    if (entry.isBase != wasBase)
+        QueueWatchers(entry.object, Happened::kBaseFlagFlipped);
+}
+
+void GameStateChecksumCache::Recompute(Entry& entry)
+{
+    if (entry.ownStale)
+        ComputeOwn(entry);
+    std::uint32_t term = 0;
+    m_scratchWatches.clear();
+    if (entry.isTask) {
+        ++m_taskLinksRecomputed;
+        const auto& task = *static_cast<const ScenTask*>(entry.object);
+        bool hasForce = false;
+        const std::uint32_t links = ComputeChecksumTaskLinkTerm(task, entry.keptPoints, hasForce);
+        // Without a force the class is all that counts.
+        term = entry.own + (hasForce ? entry.ownWithForce + links : 0U);
+        CollectTaskWatches(entry, m_scratchWatches);
+    } else {
+        ++m_unitLinksRecomputed;
+        const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
+        term = entry.own + ComputeChecksumUnitLinkTerm(unit, entry.isBase, this);
+        CollectUnitWatches(entry, m_scratchWatches);
+    }
+    m_total += term - entry.term;
+    entry.term = term;
+    SetWatches(entry, m_scratchWatches);
+}
+
+void GameStateChecksumCache::CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const
+{
+    const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
+    const auto add = [&watches](const CPodPersistent* object, WatchKind kind) {
+        if (object != nullptr)
+            watches.push_back({object, kind});
+    };
+    // The task's type, and whether the unit rests: the task, its mission
+    // plan and the plan's mission and objective tasks.
+    const ScenTask* task = unit.GetTask();
+    const ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
+    add(task, WatchKind::kContent);
+    add(plan, WatchKind::kContent);
+    add(plan != nullptr ? plan->GetMissionTask() : nullptr, WatchKind::kContent);
+    add(plan != nullptr ? plan->GetObjectiveTask() : nullptr, WatchKind::kContent);
+    add(unit.GetOpPlan(), WatchKind::kIdentity);
+    add(unit.GetCurrentEvent(), WatchKind::kIdentity);
+    add(unit.GetSuperior(), WatchKind::kIdentity);
+    if (!entry.isBase)
+        return;
+    // A base's depot lies in the unit; its requests and runs are objects of
+    // their own, and each names a unit or request by its ID.
+    const ScenDepot& depot = unit.GetDepot();
+    for (const CPodIDPtr<ScenResupplyRequest>& reference : depot.GetRequests())
+        if (const ScenResupplyRequest* request = reference.Get()) {
+            add(request, WatchKind::kContent);
+            add(request->GetRequestingUnit(), WatchKind::kIdentity);
+        }
+    for (const CPodIDPtr<ScenSupplyTransportEvent>& reference : depot.GetSupplyRuns())
+        if (const ScenSupplyTransportEvent* run = reference.Get()) {
+            add(run, WatchKind::kContent);
+            add(run->GetRequest(), WatchKind::kIdentity);
+        }
+    for (const CPodIDPtr<ScenRealForce>& reference : depot.GetDrawingUnits())
+        add(reference.Get(), WatchKind::kBaseFlag);
+}
+
+void GameStateChecksumCache::CollectTaskWatches(const Entry& entry, std::vector<Watch>& watches) const
+{
+    const auto& task = *static_cast<const ScenTask*>(entry.object);
+    const auto add = [&watches](const CPodPersistent* object, WatchKind kind) {
+        if (object != nullptr)
+            watches.push_back({object, kind});
+    };
+    // The force group says which force the task has; the force's place says
+    // whether it stands at the task's location.
+    add(task.GetForceGroup(), WatchKind::kContent);
+    add(task.GetForce(), WatchKind::kContent);
+    add(task.GetAssigner(), WatchKind::kIdentity);
+    add(task.GetTaskEvent(), WatchKind::kIdentity);
+    add(task.GetMissionPlan(), WatchKind::kIdentity);
+    const auto& preceding = task.GetPrecedingTasks();
+    const auto& following = task.GetFollowingTasks();
+    add(preceding.empty() ? nullptr : preceding.front().Get(), WatchKind::kIdentity);
+    add(following.empty() ? nullptr : following.front().Get(), WatchKind::kIdentity);
+}
+
+void GameStateChecksumCache::SetWatches(Entry& entry, std::vector<Watch>& watches)
+{
+    // Mostly a term reads what it read before: the reverse lists then stand.
+    if (watches == entry.watches)
+        return;
+    Unwatch(entry);
+    entry.watches.swap(watches);
+    for (const Watch& watch : entry.watches)
+        m_watchers[watch.object].push_back({&entry, watch.kind});
+}
+
+void GameStateChecksumCache::Unwatch(Entry& entry)
+{
+    for (const Watch& watch : entry.watches) {
+        const auto found = m_watchers.find(watch.object);
+        if (found == m_watchers.end())
+            continue;
+        std::vector<Watcher>& watchers = found->second;
+        const auto same = std::find_if(watchers.begin(), watchers.end(), [&](const Watcher& watcher) {
+            return watcher.entry == &entry && watcher.kind == watch.kind;
+        });
+        if (same != watchers.end())
+            watchers.erase(same);
+        if (watchers.empty())
+            m_watchers.erase(found);
+    }
+    entry.watches.clear();
+}
+
+void GameStateChecksumCache::RemoveEntry(const CPodPersistent* object)
+{
+    const auto found = m_entries.find(object);
+    if (found == m_entries.end())
+        return;
+    Entry& entry = found->second;
+    m_total -= entry.term;
+    Unwatch(entry);
+    m_entries.erase(found);
+}
+
+bool GameStateChecksumCache::IsBase(const ScenRealForce& unit) const
+{
+    const auto found = m_entries.find(&unit);
+    // A unit the walk has not met asks its establishment.
+    if (found == m_entries.end() || found->second.isTask || found->second.ownStale)
+        return unit.IsBase();
+    return found->second.isBase;
 }

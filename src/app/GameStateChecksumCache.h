@@ -3,37 +3,43 @@
 #include "app/GameStateChecksum.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CPodDatabase;
 class CPodPersistent;
-class ScenRealForce;
-class ScenTask;
 struct ScenEventTimes;
 
-// Keeps the game-state checksum's terms of a database's units and tasks from
-// one tick to the next, so that the checksum after a tick costs about as much
-// as the objects that tick changed rather than a full pass over every one.
+// Keeps the game-state checksum's terms of a database's units and tasks, and
+// their running total, from one tick to the next, so that the checksum after
+// a tick costs about as much as the objects that tick changed rather than a
+// walk over every unit and task.
 //
-// Each term is split in two. What an object's own stored members make (read
-// from the object alone) is kept with the object's modification count, which
-// every change of a stored member raises, and is worked out again only when
-// that count moves. What the object's links make (the objects it refers to,
-// its task's type, its route's figures, a base's depot) is read afresh each
-// time, except for a unit that is no base: its link terms are kept too while
-// nothing they read has moved (see UnitLinks). A route's points, the long
-// part of a task's link terms, are kept with the route's points stamp. The
-// list of units and tasks is kept with their class indices' stamps and
-// walked again whenever one of them changes.
+// The database's change feed (CPodChangeFeed) says which objects changed,
+// came in or left since the last checksum. Each unit's and task's term is
+// split in two: what its own stored members make, worked out again when its
+// modification count moved, and what its links make (the objects it names,
+// its task's type and plans, its route, a base's depot with its requests,
+// supply runs and drawing units), worked out again whenever the object or
+// anything those terms read changed. For that each kept term lists what it
+// read, and the cache keeps the reverse: for each object read, the terms that
+// read it and how:
+// - its content (a unit's task and the plans and tasks whether it rests
+//   depends on, a task's force group and force, a depot's requests and
+//   runs): any change of it;
+// - its identity alone (a superior, an event, a plan, an assigner, the first
+//   task before and after): only its leaving;
+// - whether it is a base (a depot's drawing units): only when that flips.
 //
-// A base's depot (its requests and supply runs with their fields) and the
-// sides' air support are read afresh each time: they change without their
-// unit's modification count moving.
+// Whatever the feed cannot follow (another database, the feed lost: the file
+// read again, an object dropped or given another ID) makes the cache walk
+// every unit and task afresh.
 //
 // The sum is the same value, bit for bit, that adding up every term afresh
-// gives. The cache holds no reference: it checks the stamps before it reads
-// an object, and a database whose objects it does not know is walked afresh.
-class GameStateChecksumCache
+// gives: the terms are added modulo 2^32, so neither the order in which they
+// are worked out nor that of the (unordered) maps that find them matters. The
+// sides' air support and the random state are read afresh each time.
+class GameStateChecksumCache : private ChecksumBaseFlags
 {
 public:
     GameStateChecksumCache() = default;
@@ -43,7 +49,7 @@ public:
     // The checksum of the database's state (units, tasks, sides, the random state).
     std::int32_t Compute(CPodDatabase& database);
 
-    // Forgets every kept term.
+    // Forgets every kept term: the next Compute walks every unit and task.
     void Clear();
 
     // While set, each Compute adds its wall time to the times under
@@ -53,91 +59,95 @@ public:
     // How many own terms the last Compute worked out again (for tests and
     // measurements: a tick that changed nothing recomputes none).
     std::int32_t GetOwnTermsRecomputed() const noexcept { return m_ownTermsRecomputed; }
-    // How many units' link terms the last Compute read afresh (bases always are).
+    // How many units' link terms the last Compute worked out again.
     std::int32_t GetUnitLinksRecomputed() const noexcept { return m_unitLinksRecomputed; }
-    // How many tasks' link terms beside their force's and route's the last
-    // Compute read afresh.
+    // How many tasks' link terms the last Compute worked out again.
     std::int32_t GetTaskLinksRecomputed() const noexcept { return m_taskLinksRecomputed; }
+    // How many times Compute has walked every unit and task.
+    std::int64_t GetFullWalks() const noexcept { return m_fullWalks; }
 
 private:
-    // An object a unit's link terms read through, and its modification count then.
-    struct WatchedObject
+    enum class WatchKind : std::uint8_t
+    {
+        kContent,
+        kIdentity,
+        kBaseFlag,
+    };
+    // What befell an object that kept terms read.
+    enum class Happened : std::uint8_t
+    {
+        kChanged,
+        kLeft,
+        kBaseFlagFlipped,
+    };
+    struct Entry;
+    // An object a kept term read, and how.
+    struct Watch
     {
         const CPodPersistent* object = nullptr;
+        WatchKind kind = WatchKind::kContent;
+        bool operator==(const Watch&) const = default;
+    };
+    // A kept term that read an object, and how.
+    struct Watcher
+    {
+        Entry* entry = nullptr;
+        WatchKind kind = WatchKind::kContent;
+    };
+    struct Entry
+    {
+        CPodPersistent* object = nullptr;
+        bool isTask = false;
         std::int32_t modificationCount = 0;
-    };
-    // What a unit's link terms were worked out from, beyond the unit's own
-    // references (which its modification count covers) and the existence of
-    // the plans, tasks and units they name (which their class indices'
-    // stamps cover): the object its current event reference held, and the
-    // unit's task, that task's mission plan and the plan's mission and
-    // objective tasks with their modification counts (the task's type and
-    // whether the unit rests read them).
-    struct UnitLinks
-    {
-        bool known = false;
-        bool eventNull = true;
-        const CPodPersistent* event = nullptr;
-        WatchedObject task;
-        WatchedObject missionPlan;
-        WatchedObject missionTask;
-        WatchedObject objectiveTask;
-        std::uint32_t term = 0;
-    };
-    struct UnitEntry
-    {
-        ScenRealForce* unit = nullptr;
-        std::int32_t modificationCount = 0;
-        bool isBase = false;
-        std::uint32_t ownTerm = 0;
-        UnitLinks links;
-    };
-    // A task's link terms beside those read afresh each time (its force's,
-    // its route's and its first preceding and following tasks', see
-    // ComputeChecksumTaskFreshLinkTerms): its assigner, force group, event and
-    // mission plan. Kept while the task is unchanged, the indices of the
-    // objects they name have kept their stamps and its event reference holds
-    // the object it held.
-    struct TaskLinks
-    {
-        bool known = false;
-        bool eventNull = true;
-        const CPodPersistent* event = nullptr;
-        std::uint32_t term = 0;
-    };
-    struct TaskEntry
-    {
-        ScenTask* task = nullptr;
-        std::int32_t modificationCount = 0;
-        // The own terms added before and after the check for a force.
-        std::uint32_t ownHead = 0;
+        // The own terms are to be worked out again.
+        bool ownStale = true;
+        // On the list of terms to work out again.
+        bool queued = false;
+        // A unit's own term, or a task's own terms before its check for a force.
+        std::uint32_t own = 0;
+        // A task's own terms that count only with a force.
         std::uint32_t ownWithForce = 0;
+        // A unit: whether it is a base, worked out with its own terms.
+        bool isBase = false;
+        // The term as it stands in the total.
+        std::uint32_t term = 0;
         ChecksumKeptRoutePoints keptPoints;
-        TaskLinks links;
+        std::vector<Watch> watches;
     };
 
     std::int32_t ComputeKept(CPodDatabase& database);
+    // Every unit and task worked out afresh.
     void Rebuild(CPodDatabase& database);
-    // The unit's link terms, kept while what they read holds.
-    std::uint32_t UnitLinkTerm(UnitEntry& entry, bool linksMayHold);
-    // The task's link terms, those not read afresh kept while what they
-    // read holds.
-    std::uint32_t TaskLinkTerm(TaskEntry& entry, bool linksMayHold, bool& hasForce);
-    static WatchedObject Watch(const CPodPersistent* object);
-    // The object has not changed since it was watched.
-    static bool WatchHolds(const WatchedObject& watched);
+    // What the feed's notes name worked out again.
+    void ApplyChanges();
+    void Queue(Entry& entry);
+    void QueueWatchers(const CPodPersistent* object, Happened happened);
+    void WorkOutQueued();
+    // The entry's term worked out again (its own terms only when stale).
+    void Recompute(Entry& entry);
+    void ComputeOwn(Entry& entry);
+    void CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const;
+    void CollectTaskWatches(const Entry& entry, std::vector<Watch>& watches) const;
+    void SetWatches(Entry& entry, std::vector<Watch>& watches);
+    void Unwatch(Entry& entry);
+    void RemoveEntry(const CPodPersistent* object);
+
+    // ChecksumBaseFlags: a unit's flag as kept with its own terms.
+    bool IsBase(const ScenRealForce& unit) const override;
 
     CPodDatabase* m_database = nullptr;
-    std::uint64_t m_unitStamp = 0;
-    std::uint64_t m_taskStamp = 0;
-    // The stamps of the plans' indices when the units' link terms were kept.
-    std::uint64_t m_opPlanStamp = 0;
-    std::uint64_t m_missionPlanStamp = 0;
-    std::uint64_t m_forceGroupStamp = 0;
-    std::vector<UnitEntry> m_units;
-    std::vector<TaskEntry> m_tasks;
+    std::unordered_map<const CPodPersistent*, Entry> m_entries;
+    std::unordered_map<const CPodPersistent*, std::vector<Watcher>> m_watchers;
+    std::vector<Entry*> m_queue;
+    // The sum of every kept term.
+    std::uint32_t m_total = 0;
+    // The feed's notes, their room kept from one tick to the next.
+    std::vector<CPodPersistent*> m_changed;
+    std::vector<const CPodPersistent*> m_left;
+    std::vector<Watch> m_scratchWatches;
     std::int32_t m_ownTermsRecomputed = 0;
     std::int32_t m_unitLinksRecomputed = 0;
     std::int32_t m_taskLinksRecomputed = 0;
+    std::int64_t m_fullWalks = 0;
     ScenEventTimes* m_eventTimes = nullptr;
 };

@@ -79,8 +79,21 @@ bool IsTaskMovingInFormation(const ScenTask& task, bool ignoreSubGroupFlag)
            (!ignoreSubGroupFlag && task.HasFormationSubGroup());
 }
 
+FPRouteOutput& ScenRoute::GetRoute() noexcept
+{
+    NoteRouteChanged();
+    return m_route;
+}
+
+void ScenRoute::NoteRouteChanged() noexcept
+{
+    if (m_owner != nullptr)
+        m_owner->NoteChanged();
+}
+
 void ScenRoute::Reset()
 {
+    NoteRouteChanged();
     m_route = FPRouteOutput();
     m_leadIndices.clear();
     m_holdIndex = -1;
@@ -97,6 +110,7 @@ void ScenRoute::CopyFrom(const ScenRoute& other)
 {
     if (&other == this)
         return;
+    NoteRouteChanged();
     m_route = other.m_route;
     m_leadIndices = other.m_leadIndices;
     m_holdIndex = other.m_holdIndex;
@@ -359,6 +373,7 @@ bool ScenRoute::Reevaluate(ScenForceGroup* group, bool skip)
     RouteSearchSettings settings;
     settings.assault = m_owner != nullptr && m_owner->GetType() == TaskType::kAssault;
     PrepareRouteSearch(request, group, points[0], points[points.GetSize() - 1], settings);
+    NoteRouteChanged();
     m_route.Evaluate(request, nullptr);
     m_evaluationTime = now;
     return true;
@@ -904,6 +919,7 @@ std::int32_t GetFormationOffsetSteps(const ScenTask& task)
 
 void ScenRoute::AppendPoint(const FPPoint<std::int32_t>& point, std::int32_t leadIndex)
 {
+    NoteRouteChanged();
     m_route.GetPoints().push_back(point);
     m_leadIndices.push_back(ScenRouteLeadIndex(leadIndex));
 }
@@ -1096,6 +1112,7 @@ std::int32_t ScenRoute::BuildApproach(const FormationContext& context, const Rou
                                       std::int32_t approach, std::int32_t shift, CPodFloat threatWeight,
                                       std::int32_t covered)
 {
+    NoteRouteChanged();
     ScenRealForce* force = m_owner->GetForce();
     if (force->GetLocation() == offsetPath[join]) {
         AppendPoint(offsetPath[join], join + shift);
@@ -1187,6 +1204,7 @@ std::int32_t ScenRoute::AppendTail(const RoutePath& offsetPath, std::int32_t app
 
 void ScenRoute::PlanFormationRoute(CPodFloat threatWeight, std::int32_t covered)
 {
+    NoteRouteChanged();
     const ScenMissionPlan* plan = m_owner->GetMissionPlan();
     FormationContext context;
     context.lead = plan != nullptr ? plan->GetBossTask() : nullptr;

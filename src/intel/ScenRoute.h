@@ -85,7 +85,8 @@ public:
     ScenTask* GetOwner() const noexcept { return m_owner; }
     bool HasRoute() const { return m_route.GetPointCount() > 0; }
     const FPRouteOutput& GetRoute() const noexcept { return m_route; }
-    FPRouteOutput& GetRoute() noexcept { return m_route; }
+    // The route to change in place: its task is noted as changed.
+    FPRouteOutput& GetRoute() noexcept;
     const CPodVector<std::int16_t>& GetLeadIndices() const noexcept { return m_leadIndices; }
     // For each route point, the index of the lead route point it keeps station on.
     void SetLeadIndices(const CPodVector<std::int16_t>& indices) { m_leadIndices = indices; }
@@ -191,6 +192,11 @@ public:
     void SetMark(std::int32_t markedIndex, std::int32_t stepsSinceMark) noexcept;
 
 private:
+    // Every change of the planned route (its points or its evaluation) notes
+    // the owning task in its database's change feed: what is worked out from
+    // the task, its checksum term, reads the route.
+    void NoteRouteChanged() noexcept;
+
     // The route of a formation member or its own, chosen as planning does;
     // shortest selects the direct search without threat or cover.
     void PlanRouteFor(CPodFloat threatWeight, std::int32_t covered, bool shortest);

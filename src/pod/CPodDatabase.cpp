@@ -290,6 +290,8 @@ bool CPodDatabase::Close()
 
 void CPodDatabase::Clear()
 {
+    // Every object goes: whatever a reader kept of them is worth nothing.
+    GetChangeFeed().NoteLost();
     m_metaData.clear();
     m_storedMetaData.clear();
     m_storedMetaDataOffset = -1;
@@ -370,10 +372,17 @@ void CPodDatabase::AddObject(CPodPersistent* object)
         return;
     }
     EnsureIndex();
-    if (IsStorableObjectID(object->GetObjectID()))
+    // An object that comes with its own ID may take over an entry that
+    // references already name (resolving to nothing until now): a change the
+    // change feed cannot follow. A new ID names nothing yet.
+    bool takesOverEntry = false;
+    if (IsStorableObjectID(object->GetObjectID())) {
+        const CPodClassIndex* classMap = ClassMap(classID);
+        takesOverEntry = classMap != nullptr && classMap->find(object->GetObjectID()) != classMap->end();
         RaiseNextObjectID(object->GetObjectID());
-    else
+    } else {
         object->SetObjectID(NextObjectID());
+    }
     object->SetDatabase(this);
     CPodObjectHandle handle = CreateEntry(classID, object->GetObjectID());
     // An object that takes over a stored entry replaces it: its old chain is
@@ -382,6 +391,10 @@ void CPodDatabase::AddObject(CPodPersistent* object)
         QueueChainForFreeing(handle);
     handle.SetObject(object);
     handle.SetSavedModificationCount(CPodObjectEntry::kNeverSaved);
+    if (takesOverEntry)
+        GetChangeFeed().NoteLost();
+    else
+        object->NoteChanged();
 }
 
 CPodPersistent* CPodDatabase::GetObject(std::int32_t classID, std::int32_t objectID)
@@ -402,8 +415,10 @@ void CPodDatabase::Delete(std::int32_t classID, std::int32_t objectID)
     CPodObjectHandle handle = FindEntry(classID, objectID);
     if (!handle.NamesEntry())
         return;
-    if (CPodPersistent* object = handle.GetObject())
+    if (CPodPersistent* object = handle.GetObject()) {
+        GetChangeFeed().NoteLeft(*object);
         object->SetDatabase(nullptr);
+    }
     if (handle.GetFirstNode() != -1)
         QueueChainForFreeing(handle);
     handle.Clear();
@@ -524,6 +539,9 @@ CPodPersistent* CPodDatabase::CreateInstance(CPodObjectEntry& entry, std::int32_
     entry.SetObject(object);
     if (CPodClassIndex* classMap = ClassMap(classID))
         classMap->Restamp();
+    // An object read in is new to whoever reads the change feed: nothing
+    // worked out before can have read it (reading it would have read it in).
+    object->NoteChanged();
     return object;
 }
 
@@ -595,6 +613,8 @@ void CPodDatabase::DropObject(std::int32_t classID, std::int32_t objectID)
         return;
     CPodPersistent* object = found->second.TakeObject();
     classMap->Restamp();
+    // What references to it resolve to changes without a change of its own.
+    GetChangeFeed().NoteLost();
     if (object != nullptr)
         object->Release();
 }
@@ -730,6 +750,8 @@ bool CPodDatabase::ApplyIndex(const std::vector<CPodIndexEntry>& entries)
             // index, unless entries that handles kept across a close lie beyond.
             CPodObjectEntry* entry = &classMap->try_emplace(classMap->end(), stored.objectID)->second;
             entry->SetFirstNode(stored.firstNode);
+            if (entry->GetObject() != nullptr)
+                GetChangeFeed().NoteLost();
             entry->SetObject(nullptr);
             entry->SetSavedModificationCount(0);
             classMap->Restamp();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pod/CPodChangeFeed.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -47,4 +49,11 @@ public:
     // Stores the bytes as the object's new node chain; false on failure.
     virtual bool WriteObjectData(std::int32_t classID, std::int32_t objectID,
                                  const std::uint8_t* bytes, std::int32_t length) = 0;
+
+    // What changed among the store's objects since its reader last looked
+    // (see CPodChangeFeed). Every store keeps one; only a started one notes.
+    CPodChangeFeed& GetChangeFeed() noexcept { return m_changeFeed; }
+
+private:
+    CPodChangeFeed m_changeFeed;
 };

@@ -22,7 +22,27 @@ CPodPersistent& CPodPersistent::operator=(const CPodPersistent& other)
     return *this;
 }
 
-CPodPersistent::~CPodPersistent() = default;
+CPodPersistent::~CPodPersistent()
+{
+    if (m_feedSlot >= 0 && m_database != nullptr)
+        m_database->GetChangeFeed().Forget(*this);
+}
+
+void CPodPersistent::SetDatabase(CPodObjectStore* database) noexcept
+{
+    if (database == m_database)
+        return;
+    if (m_feedSlot >= 0 && m_database != nullptr)
+        m_database->GetChangeFeed().Forget(*this);
+    m_database = database;
+}
+
+void CPodPersistent::SetObjectID(std::int32_t objectID) noexcept
+{
+    if (objectID != m_objectID && m_database != nullptr)
+        m_database->GetChangeFeed().NoteLost();
+    m_objectID = objectID;
+}
 
 void CPodPersistent::Serialize(CPodArchive& archive)
 {
@@ -49,4 +69,12 @@ void CPodPersistent::MarkModified() noexcept
 {
     // Only inequality with the saved count matters, so wrapping is harmless.
     m_modificationCount = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_modificationCount) + 1U);
+    NoteChanged();
+}
+
+void CPodPersistent::NoteChanged() noexcept
+{
+    // Once listed, later changes cost nothing more until the list is taken.
+    if (m_feedSlot < 0 && m_database != nullptr)
+        m_database->GetChangeFeed().NoteChanged(*this);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class CPodChangeFeed;
 class CPodClass;
 class CPodDatabase;
 class CPodObjectStore;
@@ -42,22 +43,35 @@ public:
     // The owning database; null until the object is added to or read from one.
     CPodDatabase* GetDatabase() const noexcept;
     CPodObjectStore* GetObjectStore() const noexcept { return m_database; }
-    void SetDatabase(CPodObjectStore* database) noexcept { m_database = database; }
+    void SetDatabase(CPodObjectStore* database) noexcept;
 
     std::int32_t GetObjectID() const noexcept { return m_objectID; }
-    void SetObjectID(std::int32_t objectID) noexcept { m_objectID = objectID; }
+    // Another ID for an object already in a store is a change its store's
+    // change feed cannot follow.
+    void SetObjectID(std::int32_t objectID) noexcept;
     bool HasObjectID() const noexcept { return m_objectID != kNoObjectID; }
 
     std::int32_t GetClassID() const;
     // Whether this object's class is baseClassID or derives from it.
     bool IsKindOf(std::int32_t baseClassID) const;
 
-    // Every change of a stored member calls this so that the next save writes the object.
+    // Every change of a stored member calls this so that the next save writes
+    // the object; it also notes the change in the store's change feed.
     void MarkModified() noexcept;
     std::int32_t GetModificationCount() const noexcept { return m_modificationCount; }
+    // Notes in the store's change feed a change that readers of the object
+    // see but that is no stored member of it, or that is made in place
+    // through a reference the object handed out (its route, its lists):
+    // whatever was worked out from the object is worked out again.
+    void NoteChanged() noexcept;
 
 private:
+    friend class CPodChangeFeed;
+
     CPodObjectStore* m_database = nullptr;
     std::int32_t m_objectID = kNoObjectID;
     std::int32_t m_modificationCount = 0;
+    // Where the object stands in its store's list of changes; -1 when it is
+    // not listed.
+    std::int32_t m_feedSlot = -1;
 };

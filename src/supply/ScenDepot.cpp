@@ -86,8 +86,15 @@ void ScenDepot::SetInitialLevels(CPodFloat ammo, CPodFloat basics, CPodFloat fue
     m_initialFuelLevel = fuel;
 }
 
+void ScenDepot::NoteOwnerChanged() noexcept
+{
+    if (m_owner != nullptr)
+        m_owner->NoteChanged();
+}
+
 void ScenDepot::AddDrawingUnit(ScenRealForce* unit)
 {
+    NoteOwnerChanged();
     for (const CPodIDPtr<ScenRealForce>& listed : m_drawingUnits)
         if (listed == unit)
             return;
@@ -101,6 +108,7 @@ bool ScenDepot::HasDrawingUnit(const ScenRealForce* unit) const
 
 void ScenDepot::RemoveDrawingUnit(const ScenRealForce* unit)
 {
+    NoteOwnerChanged();
     const auto entry = std::find(m_drawingUnits.begin(), m_drawingUnits.end(), unit);
     if (entry != m_drawingUnits.end())
         m_drawingUnits.erase(entry);
@@ -108,6 +116,7 @@ void ScenDepot::RemoveDrawingUnit(const ScenRealForce* unit)
 
 void ScenDepot::ReleaseDrawingUnits()
 {
+    NoteOwnerChanged();
     // Copied first: clearing a unit's base may reach back into this list.
     const CPodVector<CPodIDPtr<ScenRealForce>> units = m_drawingUnits;
     m_drawingUnits.clear();
@@ -168,6 +177,7 @@ bool ScenDepot::HoldsAnything() const noexcept
 
 void ScenDepot::Clear()
 {
+    NoteOwnerChanged();
     m_base = nullptr;
     m_stock.Clear();
     m_requirement.Clear();
@@ -194,12 +204,14 @@ void ScenDepot::SetStockRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFl
 
 void ScenDepot::AddRequest(ScenResupplyRequest* request)
 {
+    NoteOwnerChanged();
     if (request != nullptr && !HoldsRequest(request))
         m_requests.emplace_back(request);
 }
 
 void ScenDepot::RemoveRequest(const ScenResupplyRequest* request)
 {
+    NoteOwnerChanged();
     std::erase_if(m_requests, [request](const CPodIDPtr<ScenResupplyRequest>& entry) { return entry.Get() == request; });
 }
 
@@ -238,6 +250,7 @@ ScenResupplyRequest* ScenDepot::FindRequestOf(const ScenRealForce* unit) const
 
 void ScenDepot::CancelUnitRequests(const ScenRealForce* unit)
 {
+    NoteOwnerChanged();
     if (unit == nullptr)
         return;
     std::vector<CPtr<ScenResupplyRequest>> doomed;
@@ -255,6 +268,7 @@ void ScenDepot::CancelUnitRequests(const ScenRealForce* unit)
 
 void ScenDepot::SortRequests()
 {
+    NoteOwnerChanged();
     std::stable_sort(m_requests.begin(), m_requests.end(),
                      [](const CPodIDPtr<ScenResupplyRequest>& left, const CPodIDPtr<ScenResupplyRequest>& right) {
                          const ScenResupplyRequest* a = left.Get();
@@ -486,6 +500,7 @@ std::int32_t ScenDepotTimesRatio(std::int32_t value, std::int64_t ratio)
 
 void ScenDepot::RetreatStock(CPodFloat fraction)
 {
+    NoteOwnerChanged();
     const std::int64_t share = std::int64_t{fraction.GetRaw()} << (FPFixed64::kFractionBits - CPodFloat::kFractionBits);
     std::int32_t ammo = ScenDepotTimesRatio(m_stock.GetAmmo(), share);
     std::int32_t basics = ScenDepotTimesRatio(m_stock.GetBasics(), share);

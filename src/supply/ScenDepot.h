@@ -52,7 +52,12 @@ public:
     ScenRealForce* GetBase() const noexcept { return m_base; }
     void SetBase(ScenRealForce* base) noexcept { m_base = base; }
 
-    ScenDump& GetStock() noexcept { return m_stock; }
+    // The stock to change in place: the base is noted as changed.
+    ScenDump& GetStock() noexcept
+    {
+        NoteOwnerChanged();
+        return m_stock;
+    }
     const ScenDump& GetStock() const noexcept { return m_stock; }
     ScenDump& GetStandardStockRequirement() noexcept { return m_requirement; }
     const ScenDump& GetStandardStockRequirement() const noexcept { return m_requirement; }
@@ -164,7 +169,11 @@ public:
     // without drawing units.
     ScenRealForce* GetSeniorDrawingUnit() const;
     FPDateTime GetTimeLastDeployed() const noexcept { return m_timeLastDeployed; }
-    void SetTimeLastDeployed(FPDateTime time) noexcept { m_timeLastDeployed = time; }
+    void SetTimeLastDeployed(FPDateTime time) noexcept
+    {
+        NoteOwnerChanged();
+        m_timeLastDeployed = time;
+    }
 
     // The standard stock level of the echelon the base serves.
     CPodFloat GetStandardStockLevel() const;
@@ -210,13 +219,21 @@ public:
     // the road lose their unit and their column's end at it.
     void DetachUnit(ScenRealForce* unit);
     // Forgets the drawing units without touching them.
-    void ClearDrawingUnits() { m_drawingUnits.clear(); }
+    void ClearDrawingUnits()
+    {
+        NoteOwnerChanged();
+        m_drawingUnits.clear();
+    }
     // The base leaves play: each column goes to the base of its far end,
     // else to the nearest base of the side, else is called off.
     void HandOverSupplyRuns();
     // Empties the depot as Clear does.
     void Reset() { Clear(); }
-    void SetLastThreatReportTime(FPDateTime time) noexcept { m_lastThreatReportTime = time; }
+    void SetLastThreatReportTime(FPDateTime time) noexcept
+    {
+        NoteOwnerChanged();
+        m_lastThreatReportTime = time;
+    }
     // Each entry of b with a count gets half (rounded up) of a's count of its type.
     static void HalveVehicleCounts(const VehicleList& a, VehicleList& b);
     // Appends the column unless it is held already.
@@ -301,6 +318,11 @@ public:
     void Clear();
 
 private:
+    // Every change of what the depot holds (its lists, stock and times) notes
+    // its base in its database's change feed, whoever holds the depot: the
+    // base's checksum term reads them.
+    void NoteOwnerChanged() noexcept;
+
     ScenRealForce* m_owner;
     ScenRealForce* m_base = nullptr;
     ScenDump m_stock;

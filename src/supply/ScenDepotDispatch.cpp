@@ -69,6 +69,7 @@ CPodFloat ScenDepotResupplyFraction(const ScenRealForce* base)
 
 void ScenDepot::RaiseRequests()
 {
+    NoteOwnerChanged();
     ScenRealForce* base = m_owner;
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (base == nullptr || scenario == nullptr)
@@ -110,6 +111,7 @@ void ScenDepot::RaiseRequests()
 
 void ScenDepot::RefreshRequests()
 {
+    NoteOwnerChanged();
     std::vector<CPtr<ScenResupplyRequest>> dropped;
     for (std::size_t index = 0; index < m_requests.size();) {
         ScenResupplyRequest* request = m_requests[index].Get();
@@ -223,6 +225,7 @@ bool ScenDepot::PlanSupplyRoute(FPRouteOutput& route, const FPPoint<std::int32_t
 
 void ScenDepot::CheckSupplyLines()
 {
+    NoteOwnerChanged();
     ScenRealForce* base = m_owner;
     if (base == nullptr)
         return;
@@ -262,6 +265,7 @@ void ScenDepot::CheckSupplyLines()
 
 void ScenDepot::DetachUnit(ScenRealForce* unit)
 {
+    NoteOwnerChanged();
     if (unit == nullptr)
         return;
     for (std::size_t index = 0; index < m_requests.size();) {
@@ -315,6 +319,7 @@ ScenRealForce* ScenDepotNearestOtherBase(const ScenRealForce* base)
 
 void ScenDepot::HandOverSupplyRuns()
 {
+    NoteOwnerChanged();
     ScenRealForce* base = m_owner;
     if (base == nullptr)
         return;
@@ -384,12 +389,14 @@ void ScenDepot::HalveVehicleCounts(const VehicleList& a, VehicleList& b)
 
 void ScenDepot::AddSupplyRun(ScenSupplyTransportEvent* run)
 {
+    NoteOwnerChanged();
     if (run != nullptr && !HasSupplyRun(run))
         m_supplyRuns.emplace_back(run);
 }
 
 void ScenDepot::RemoveSupplyRun(const ScenSupplyTransportEvent* run)
 {
+    NoteOwnerChanged();
     std::erase_if(m_supplyRuns,
                   [run](const CPodIDPtr<ScenSupplyTransportEvent>& entry) { return entry.Get() == run; });
 }

@@ -83,6 +83,7 @@ bool ScenCycleIsTransport(const EstabVehicle* vehicle)
 
 void ScenDepot::RunSupplyCycle(bool daily)
 {
+    NoteOwnerChanged();
     ScenRealForce* base = m_owner;
     if (base == nullptr)
         return;

@@ -101,7 +101,13 @@ public:
     void ComputeUrgency(CPodFloat heldFraction);
     std::int32_t GetPriority() const noexcept { return m_priority; }
     void SetPriority(std::int32_t priority);
-    ScenDump& GetLoad() noexcept { return m_load; }
+    // The load to change in place: the request is noted as changed (its
+    // base's checksum term reads it).
+    ScenDump& GetLoad() noexcept
+    {
+        NoteChanged();
+        return m_load;
+    }
     const ScenDump& GetLoad() const noexcept { return m_load; }
     ScenSupplyEntryPoint* GetEntryPoint() const;
     void SetEntryPoint(ScenSupplyEntryPoint* entryPoint);

@@ -222,6 +222,8 @@ ScenSupplyTransportEvent::Attack ScenSupplyTransportEvent::ResolveAttack(std::in
 
 ScenSupplyTransportEvent::LegOutcome ScenSupplyTransportEvent::AssessLeg()
 {
+    // The run's column, load and place change in here; its base's checksum term reads them.
+    NoteChanged();
     LegOutcome outcome;
     ScenRealForce* base = GetOwningBase();
     ScenResupplyRequest* request = GetRequest();
@@ -305,6 +307,8 @@ ScenSupplyTransportEvent::LegOutcome ScenSupplyTransportEvent::AssessLeg()
 
 void ScenSupplyTransportEvent::Execute()
 {
+    // The run's column, load and place change in here; its base's checksum term reads them.
+    NoteChanged();
     ScenRealForce* base = GetOwningBase();
     if (base == nullptr)
         return;
@@ -455,6 +459,8 @@ void ScenSupplyTransportEvent::Execute()
 
 bool ScenSupplyTransportEvent::ReturnToBase(ScenRealForce* at, bool fromRoute)
 {
+    // The run's column, load and place change in here; its base's checksum term reads them.
+    NoteChanged();
     ScenRealForce* base = GetOwningBase();
     if (base == nullptr || !base->IsOnMap())
         return false;
@@ -503,6 +509,8 @@ bool ScenSupplyTransportEvent::ReturnToBase(ScenRealForce* at, bool fromRoute)
 
 void ScenSupplyTransportEvent::WaitAround(ScenRealForce* at, ScenRealForce* home)
 {
+    // The run's column, load and place change in here; its base's checksum term reads them.
+    NoteChanged();
     const FPPoint<std::int32_t> position = at != nullptr && at->IsOnMap() ? at->GetLocation() : m_position;
     DispatchNextLeg(ScenTransportNow() + FPDuration(60), position, at, home, FPRouteOutput());
 }
@@ -527,6 +535,8 @@ ScenSupplyTransportEvent* ScenSupplyTransportEvent::DispatchNextLeg(FPDateTime a
 
 void ScenSupplyTransportEvent::ReturnColumnHome()
 {
+    // The run's column, load and place change in here; its base's checksum term reads them.
+    NoteChanged();
     ScenRealForce* base = GetOwningBase();
     if (base == nullptr || !base->IsOnMap())
         return;

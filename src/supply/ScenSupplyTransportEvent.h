@@ -62,9 +62,19 @@ public:
     void SetDestination(ScenRealForce* destination);
     ScenResupplyRequest* GetRequest() const;
     void SetRequest(ScenResupplyRequest* request);
-    ScenTransportColumn& GetColumn() noexcept { return m_column; }
+    // The column and the load to change in place: the run is noted as
+    // changed (its base's checksum term reads them).
+    ScenTransportColumn& GetColumn() noexcept
+    {
+        NoteChanged();
+        return m_column;
+    }
     const ScenTransportColumn& GetColumn() const noexcept { return m_column; }
-    ScenDump& GetLoad() noexcept { return m_load; }
+    ScenDump& GetLoad() noexcept
+    {
+        NoteChanged();
+        return m_load;
+    }
     const ScenDump& GetLoad() const noexcept { return m_load; }
     const FPRouteOutput& GetRoute() const noexcept { return m_route; }
     void SetRoute(const FPRouteOutput& route);

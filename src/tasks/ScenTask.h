@@ -152,8 +152,18 @@ public:
     const RefVector<ScenTask>& GetPrecedingTasks() const noexcept { return m_precedingTasks; }
     const RefVector<ScenTask>& GetFollowingTasks() const noexcept { return m_followingTasks; }
     const RefVector<ScenTask>& GetLinkedTasks() const noexcept { return m_linkedTasks; }
-    RefVector<ScenTask>& GetPrecedingTasks() noexcept { return m_precedingTasks; }
-    RefVector<ScenTask>& GetFollowingTasks() noexcept { return m_followingTasks; }
+    // The lists to change in place: the task is noted as changed (what is
+    // worked out from it reads the first of each).
+    RefVector<ScenTask>& GetPrecedingTasks() noexcept
+    {
+        NoteChanged();
+        return m_precedingTasks;
+    }
+    RefVector<ScenTask>& GetFollowingTasks() noexcept
+    {
+        NoteChanged();
+        return m_followingTasks;
+    }
     RefVector<ScenTask>& GetLinkedTasks() noexcept { return m_linkedTasks; }
     // The last of the following tasks whose force is the force; null when none.
     ScenTask* FindFollowingTaskOfForce(const ScenRealForce* force) const;

@@ -14,6 +14,9 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenResupplyRequest.h"
+#include "supply/ScenSupplyTransportEvent.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -54,6 +57,19 @@ struct ChecksumCacheWorld
     std::int32_t Recomputed() { return world.scenarioDatabase->GetChecksumCache().GetOwnTermsRecomputed(); }
     std::int32_t LinksRecomputed() { return world.scenarioDatabase->GetChecksumCache().GetUnitLinksRecomputed(); }
     std::int32_t TaskLinksRecomputed() { return world.scenarioDatabase->GetChecksumCache().GetTaskLinksRecomputed(); }
+    std::int64_t FullWalks() { return world.scenarioDatabase->GetChecksumCache().GetFullWalks(); }
+
+    // A request of the unit and a supply run to it, held by the base's depot.
+    void GiveTheBaseARequestAndARun()
+    {
+        request = world.Add<ScenResupplyRequest>();
+        request->SetRequestingUnit(unit);
+        run = world.Add<ScenSupplyTransportEvent>();
+        run->SetRequest(request);
+        run->GetColumn().SetPersonnel(20);
+        base->GetDepot().AddRequest(request);
+        base->GetDepot().AddSupplyRun(run);
+    }
 
     // The unit on the task, under a mission plan whose mission is another
     // task of the type given; the checksum kept with it all.
@@ -74,6 +90,10 @@ struct ChecksumCacheWorld
     ScenRealForce* unit = nullptr;
     ScenRealForce* base = nullptr;
     ScenTask* task = nullptr;
+    ScenResupplyRequest* request = nullptr;
+    ScenSupplyTransportEvent* run = nullptr;
+    // The base's depot as a caller may hold it from one step to the next.
+    ScenDepot* heldDepot = nullptr;
 };
 
 class GameStateChecksumCacheTest : public ::testing::Test, public ChecksumCacheWorld
@@ -250,20 +270,165 @@ TEST_F(GameStateChecksumCacheTest, OnlyWhatChangedIsWorkedOutAgain)
     EXPECT_EQ(Recomputed(), 4) << "first: every unit and task";
     EXPECT_EQ(LinksRecomputed(), 3) << "first: every unit";
     EXPECT_EQ(TaskLinksRecomputed(), 1) << "first: the task";
+    EXPECT_EQ(FullWalks(), 1);
     Kept();
     EXPECT_EQ(Recomputed(), 0) << "nothing changed";
-    EXPECT_EQ(LinksRecomputed(), 1) << "nothing changed: the base's depot alone is read again";
+    EXPECT_EQ(LinksRecomputed(), 0) << "nothing changed, the base's depot included";
     EXPECT_EQ(TaskLinksRecomputed(), 0);
     unit->SetPersonnel(120);
     task->SetPriority(CPodFloat(3));
     EXPECT_EQ(Kept(), Afresh());
     EXPECT_EQ(Recomputed(), 2);
-    EXPECT_EQ(LinksRecomputed(), 2) << "the base and the changed unit";
+    EXPECT_EQ(LinksRecomputed(), 1) << "the changed unit; the base it draws from counts only whether it is a base";
     EXPECT_EQ(TaskLinksRecomputed(), 1) << "the changed task";
     // A new object of another class leaves the units and tasks alone.
     world.Add<ScenForceGroup>();
     Kept();
     EXPECT_EQ(Recomputed(), 0);
+    EXPECT_EQ(FullWalks(), 1) << "every step followed from the notes";
+}
+
+// What one change works out again: the object changed and the terms that
+// read what changed, nothing else.
+TEST(GameStateChecksumCacheWorkTest, AChangeWorksOutItselfAndWhatReadsItAlone)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&)> make;
+        std::int32_t own;
+        std::int32_t unitLinks;
+        std::int32_t taskLinks;
+    };
+    const Case cases[] = {
+        {"the task's force moves: the unit, and the task through its force",
+         [](auto& t) { t.unit->SetLocation(Point(1100, 2000)); }, 1, 1, 1},
+        {"a route point moved in place: the task alone, its own terms kept",
+         [](auto& t) { t.task->GetRoute().GetRoute().GetPoints()[1] = Point(1111, 2222); }, 0, 0, 1},
+        {"a request of the base's depot changes state: the base alone",
+         [](auto& t) { t.request->SetState(1); }, 0, 1, 0},
+        {"a supply run's column changed in place: the base alone",
+         [](auto& t) { t.run->GetColumn().SetPersonnel(5); }, 0, 1, 0},
+        {"the headquarters moves: itself alone (its unit names it, no more)",
+         [](auto& t) { t.head->SetLocation(Point(10, 10)); }, 1, 1, 0},
+        {"a drawing unit becomes a base: it and the base that counts it",
+         [](auto& t) { t.unit->SetEstab(t.world.builder.GetSupplyBase()); }, 1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld t;
+        t.GiveTheBaseARequestAndARun();
+        const std::int32_t before = t.Kept();
+        t.Kept();
+        ASSERT_EQ(t.Recomputed() + t.LinksRecomputed() + t.TaskLinksRecomputed(), 0);
+        c.make(t);
+        const std::int32_t after = t.Kept();
+        EXPECT_EQ(t.Recomputed(), c.own);
+        EXPECT_EQ(t.LinksRecomputed(), c.unitLinks);
+        EXPECT_EQ(t.TaskLinksRecomputed(), c.taskLinks);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, t.Afresh());
+        EXPECT_EQ(t.FullWalks(), 1);
+    }
+}
+
+// A base's depot lies in the base, but its requests and supply runs are
+// objects of their own: each change here leaves the base alone.
+TEST(GameStateChecksumCacheChangesTest, ABasesKeptTermsFollowItsDepotsRequestsAndRuns)
+{
+    const auto prepare = [](ChecksumCacheWorld& t) {
+        t.GiveTheBaseARequestAndARun();
+        t.heldDepot = &t.base->GetDepot();
+    };
+    const std::vector<LinkChange> cases = {
+        {"a request's state", prepare, [](auto& t) { t.request->SetState(4); }},
+        {"a request's load changed in place", prepare, [](auto& t) { t.request->GetLoad().SetAmmo(300); }},
+        {"a request's unit leaves the database", prepare,
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.request->GetRequestingUnit()); }},
+        {"the request leaves the database, still listed", prepare,
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.request); }},
+        {"a run's time", prepare, [](auto& t) { t.run->SetTime(FPDateTime::FromMinutes(600)); }},
+        {"a run's load changed in place", prepare, [](auto& t) { t.run->GetLoad().SetFuel(40); }},
+        {"a run's column changed in place", prepare, [](auto& t) { t.run->GetColumn().SetBasics(9); }},
+        // Changes through the depot held from before the last checksum.
+        {"a request added through the held depot", prepare,
+         [](auto& t) { t.heldDepot->AddRequest(t.world.template Add<ScenResupplyRequest>()); }},
+        {"a drawing unit removed through the held depot", prepare,
+         [](auto& t) { t.heldDepot->RemoveDrawingUnit(t.unit); }},
+        {"a run removed through the held depot", prepare, [](auto& t) { t.heldDepot->RemoveSupplyRun(t.run); }},
+        {"the stock changed in place through the held depot", prepare,
+         [](auto& t) { t.heldDepot->GetStock().SetFuel(1234); }},
+        {"the last threat report through the held depot", prepare,
+         [](auto& t) { t.heldDepot->SetLastThreatReportTime(FPDateTime::FromMinutes(700)); }},
+    };
+    ExpectEachLinkChangeFollowed(cases, [](ChecksumCacheWorld& t) { return t.base->GetModificationCount(); });
+}
+
+// Objects that come and go between two checksums, whether or not the
+// database then holds another where one stood.
+TEST(GameStateChecksumCacheChangesTest, ObjectsAddedAndDeletedBetweenTwoChecksumsCountAsTheyStand)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&)> make;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a unit added and deleted",
+         [](auto& t) {
+             t.world.scenarioDatabase->DeleteObject(t.world.AddUnit(t.world.builder.GetTankCompany(), 60));
+         },
+         false},
+        {"a task added and deleted",
+         [](auto& t) { t.world.scenarioDatabase->DeleteObject(t.world.template Add<ScenTask>()); }, false},
+        {"a unit deleted and another added",
+         [](auto& t) {
+             t.world.scenarioDatabase->DeleteObject(t.head);
+             t.world.AddUnit(t.world.builder.GetHeadquarters(), 50);
+         },
+         true},
+        {"a task deleted and another added with the unit as its force",
+         [](auto& t) {
+             t.world.scenarioDatabase->DeleteObject(t.task);
+             auto* group = t.world.template Add<ScenForceGroup>();
+             group->SetRootForce(t.unit);
+             t.world.template Add<ScenTask>()->SetForceGroup(group);
+         },
+         true},
+        {"a request added to the depot and deleted",
+         [](auto& t) {
+             auto* request = t.world.template Add<ScenResupplyRequest>();
+             t.base->GetDepot().AddRequest(request);
+             t.world.scenarioDatabase->DeleteObject(request);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld t;
+        const std::int32_t before = t.Kept();
+        c.make(t);
+        const std::int32_t after = t.Kept();
+        EXPECT_EQ(after, t.Afresh());
+        EXPECT_EQ(after != before, c.moves);
+        EXPECT_EQ(t.FullWalks(), 1) << "followed from the notes";
+        // And the next change after is followed too.
+        t.unit->SetPersonnel(77);
+        EXPECT_EQ(t.Kept(), t.Afresh());
+    }
+}
+
+// A change the database's notes cannot follow makes the next checksum walk
+// every unit and task afresh.
+TEST_F(GameStateChecksumCacheTest, AChangeTheNotesCannotFollowWalksEverythingAgain)
+{
+    const std::int32_t before = Kept();
+    head->SetObjectID(9000);
+    EXPECT_EQ(Kept(), Afresh());
+    EXPECT_NE(Kept(), before);
+    EXPECT_EQ(FullWalks(), 2);
+    EXPECT_EQ(Recomputed(), 0) << "and from there follows the notes again";
 }
 
 // A file written and read back, into a new database and into the same one

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CPodPersistent;
+
+// What changed among a store's objects since a reader last looked: the
+// objects that changed or came in (each once, however often it changed) and
+// those that left. A reader that keeps something worked out from the objects
+// (the game-state checksum's terms) takes the notes after each step and works
+// out again only what they name, instead of walking every object.
+//
+// Nothing is noted until a reader starts the feed. Whatever the feed cannot
+// follow (the store cleared or reopened, an object dropped after a failed
+// read, an object given another ID, an object taking over an ID something may
+// already name, notes piling up that no reader takes) leaves it "lost": the
+// next Take says so, and the reader starts again from a full walk.
+//
+// Objects that changed are held by plain pointer: an object leaving its store
+// (deleted, dropped, destroyed) is taken off the list first. Left objects are
+// held as addresses only, never followed.
+class CPodChangeFeed
+{
+public:
+    // Left objects kept at most before the feed gives up and reports itself
+    // lost (a reader that stopped taking notes must not make it grow forever).
+    static constexpr std::size_t kMaxLeftObjects = 1U << 16;
+
+    CPodChangeFeed() = default;
+    CPodChangeFeed(const CPodChangeFeed&) = delete;
+    CPodChangeFeed& operator=(const CPodChangeFeed&) = delete;
+
+    // Starts the feed. It notes from the first Take on, which reports it lost
+    // (what came before was never noted).
+    void Start();
+    bool IsStarted() const noexcept { return m_started; }
+
+    // The object changed or came into the store.
+    void NoteChanged(CPodPersistent& object) noexcept
+    {
+        if (m_noting)
+            Append(object);
+    }
+    // The object leaves the store: off the list of changes, onto that of the
+    // objects that left.
+    void NoteLeft(CPodPersistent& object) noexcept;
+    // The object leaves the list of changes without being noted as gone (it
+    // moves to another store or is destroyed outside any).
+    void Forget(CPodPersistent& object) noexcept;
+    // Something changed that the feed cannot follow.
+    void NoteLost() noexcept;
+
+    // Hands over to the reader (any address that names it) the objects that
+    // changed (each once, none that left) and those that left since the last
+    // Take (the lists are replaced), and empties the feed. False when the
+    // feed was lost in between, was never taken from, or was last taken from
+    // by another reader (each would miss what the other took): the lists
+    // then say nothing and the reader must look at every object.
+    bool Take(const void* reader, std::vector<CPodPersistent*>& changed, std::vector<const CPodPersistent*>& left);
+
+private:
+    void Append(CPodPersistent& object) noexcept;
+    // Empties both lists, taking every listed object off.
+    void Empty() noexcept;
+
+    bool m_started = false;
+    bool m_lost = true;
+    // Started and not lost: while lost, nothing is worth noting.
+    bool m_noting = false;
+    const void* m_reader = nullptr;
+    // Null where an object left after it was listed.
+    std::vector<CPodPersistent*> m_changed;
+    std::vector<const CPodPersistent*> m_left;
+};
