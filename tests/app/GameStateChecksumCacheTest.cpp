@@ -490,6 +490,23 @@ TEST_F(GameStateChecksumCacheTest, ObjectsNoTermReadsCostNoWork)
     EXPECT_EQ(FullWalks(), 1);
 }
 
+// A unit and a task that came in after the first walk are followed like the
+// others: their leaving takes their terms out again.
+TEST_F(GameStateChecksumCacheTest, ObjectsThatCameInLaterAreFollowedToTheirLeaving)
+{
+    const std::int32_t before = Kept();
+    ScenRealForce* joined = world.AddUnit(world.builder.GetTankCompany(), 60);
+    auto* joinedTask = world.Add<ScenTask>();
+    joinedTask->SetType(TaskType::kDefend);
+    const std::int32_t with = Kept();
+    ASSERT_EQ(with, Afresh());
+    ASSERT_NE(with, before);
+    world.scenarioDatabase->DeleteObject(joined);
+    world.scenarioDatabase->DeleteObject(joinedTask);
+    EXPECT_EQ(Kept(), before);
+    EXPECT_EQ(FullWalks(), 1);
+}
+
 // A change the database's notes cannot follow makes the next checksum walk
 // every unit and task afresh.
 TEST_F(GameStateChecksumCacheTest, AChangeTheNotesCannotFollowWalksEverythingAgain)
