@@ -308,11 +308,16 @@ void GameStateChecksumCache::CollectTaskWatches(const Entry& entry, std::vector<
 void GameStateChecksumCache::SetWatches(Entry& entry, std::vector<Watch>& watches)
 {
     // Mostly a term reads what it read before: the reverse lists then stand.
-    if (watches == entry.watches)
+    if (std::ranges::equal(watches, entry.Watches()))
         return;
     Unwatch(entry);
-    entry.watches.swap(watches);
-    for (const Watch& watch : entry.watches) {
+    if (watches.size() <= kInlineWatches) {
+        std::copy(watches.begin(), watches.end(), entry.inlineWatches.begin());
+        entry.inlineWatchCount = static_cast<std::uint8_t>(watches.size());
+    } else {
+        entry.spilledWatches.swap(watches);
+    }
+    for (const Watch& watch : entry.Watches()) {
         m_watchers[watch.object].push_back({&entry, watch.kind});
         // The watched objects are read just now: they are there. Only a
         // term reading the content follows the object's changes.
@@ -331,7 +336,7 @@ void GameStateChecksumCache::FollowEntry(CPodPersistent& object) const
 
 void GameStateChecksumCache::Unwatch(Entry& entry)
 {
-    for (const Watch& watch : entry.watches) {
+    for (const Watch& watch : entry.Watches()) {
         const auto found = m_watchers.find(watch.object);
         if (found == m_watchers.end())
             continue;
@@ -344,7 +349,8 @@ void GameStateChecksumCache::Unwatch(Entry& entry)
         if (watchers.empty())
             m_watchers.erase(found);
     }
-    entry.watches.clear();
+    entry.inlineWatchCount = 0;
+    entry.spilledWatches.clear();
 }
 
 void GameStateChecksumCache::RemoveEntry(const CPodPersistent* object)

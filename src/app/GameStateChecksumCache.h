@@ -2,7 +2,9 @@
 
 #include "app/GameStateChecksum.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -88,6 +90,7 @@ private:
         kBaseFlagFlipped,
     };
     struct Entry;
+    static constexpr std::size_t kInlineWatches = 8;
     // An object a kept term read, and how.
     struct Watch
     {
@@ -119,7 +122,18 @@ private:
         // The term as it stands in the total.
         std::uint32_t term = 0;
         ChecksumKeptRoutePoints keptPoints;
-        std::vector<Watch> watches;
+        // What the term read: up to kInlineWatches (every task's, every unit's
+        // but a base's) lie in the entry itself, where comparing them with
+        // what the term reads now touches no other memory; more spill over.
+        std::array<Watch, kInlineWatches> inlineWatches{};
+        std::uint8_t inlineWatchCount = 0;
+        std::vector<Watch> spilledWatches;
+        std::span<const Watch> Watches() const noexcept
+        {
+            if (!spilledWatches.empty())
+                return spilledWatches;
+            return {inlineWatches.data(), inlineWatchCount};
+        }
     };
 
     std::int32_t ComputeKept(CPodDatabase& database);
