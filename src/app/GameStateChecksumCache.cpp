@@ -11,6 +11,7 @@
 #include "pod/CPodChangeFeed.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenSide.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyRequest.h"
 #include "supply/ScenSupplyTransportEvent.h"
@@ -42,14 +43,15 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
     // The notes are taken even when the database is another one: from here
     // on its feed notes for this cache.
     const bool followed = feed.Take(this, m_changed, m_left);
+    m_feed = &feed;
     if (!followed || &database != m_database)
         Rebuild(database);
     else
         ApplyChanges();
-    // The sides' air support is read afresh: it is short, and changes every
-    // tick sorties come and go.
+    if (m_sidesStale)
+        ComputeSides(database);
     std::uint32_t sum = m_total;
-    sum += ComputeChecksumSidesTerm(database);
+    sum += m_sidesTerm;
     sum += static_cast<std::uint32_t>(GetRandomSeed());
     return static_cast<std::int32_t>(sum);
 }
@@ -61,6 +63,28 @@ void GameStateChecksumCache::Clear()
     m_watchers.clear();
     m_queue.clear();
     m_total = 0;
+    m_sides.clear();
+    m_sidesTerm = 0;
+    m_sidesStale = true;
+}
+
+void GameStateChecksumCache::ComputeSides(CPodDatabase& database)
+{
+    // The sides' air support, which changes as sorties come and go (each
+    // side notes its changes, made in place or not).
+    m_sides.clear();
+    for (CPodObjectIterator<ScenSide> it(&database); !it.AtEnd(); it.Next())
+        if (ScenSide* side = it.Current()) {
+            m_feed->Follow(*side, CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving);
+            m_sides.push_back(side);
+        }
+    m_sidesTerm = ComputeChecksumSidesTerm(database);
+    m_sidesStale = false;
+}
+
+bool GameStateChecksumCache::IsSide(const CPodPersistent* object) const noexcept
+{
+    return std::find(m_sides.begin(), m_sides.end(), object) != m_sides.end();
 }
 
 void GameStateChecksumCache::Rebuild(CPodDatabase& database)
@@ -75,6 +99,7 @@ void GameStateChecksumCache::Rebuild(CPodDatabase& database)
         if (ScenRealForce* unit = it.Current()) {
             Entry& entry = m_entries[unit];
             entry.object = unit;
+            FollowEntry(*unit);
             walked.push_back(&entry);
         }
     for (CPodObjectIterator<ScenTask> it(&database); !it.AtEnd(); it.Next())
@@ -82,6 +107,7 @@ void GameStateChecksumCache::Rebuild(CPodDatabase& database)
             Entry& entry = m_entries[task];
             entry.object = task;
             entry.isTask = true;
+            FollowEntry(*task);
             walked.push_back(&entry);
         }
     // Every unit's flag first: a depot's term asks it of its drawing units.
@@ -95,34 +121,49 @@ void GameStateChecksumCache::Rebuild(CPodDatabase& database)
 
 void GameStateChecksumCache::ApplyChanges()
 {
-    // The objects that left first: their terms go, and every term that read
-    // them is worked out again. The entries go before any term is queued, so
-    // that no queued term is one that left.
+    // The objects that left first (the feed names only those whose leaving
+    // this cache follows): their terms go, and every term that read them is
+    // worked out again. The entries go before any term is queued, so that no
+    // queued term is one that left.
     for (const CPodPersistent* object : m_left)
         RemoveEntry(object);
-    for (const CPodPersistent* object : m_left)
+    for (const CPodPersistent* object : m_left) {
         QueueWatchers(object, Happened::kLeft);
+        if (IsSide(object))
+            m_sidesStale = true;
+    }
     for (const CPodPersistent* object : m_left)
         m_watchers.erase(object);
 
     const std::int32_t unitClass = ScenRealForce::GetStaticClassID();
     const std::int32_t taskClass = ScenTask::GetStaticClassID();
+    const std::int32_t sideClass = ScenSide::GetStaticClassID();
     for (CPodPersistent* object : m_changed) {
         if (object == nullptr)
             continue;
+        // Most changes are of objects no kept term reads (events, mostly):
+        // one check each. An object that is not followed yet may be a unit,
+        // a task or a side that came in.
+        const bool followed = m_feed->IsFollowed(*object, CPodChangeFeed::kFollowChanges);
         const std::int32_t classID = object->GetClassID();
+        if (classID == sideClass) {
+            m_sidesStale = true;
+            continue;
+        }
         if (classID == unitClass || classID == taskClass) {
             auto [found, added] = m_entries.try_emplace(object);
             Entry& entry = found->second;
             if (added) {
                 entry.object = object;
                 entry.isTask = classID == taskClass;
+                FollowEntry(*object);
             } else if (entry.modificationCount != object->GetModificationCount()) {
                 entry.ownStale = true;
             }
             Queue(entry);
         }
-        QueueWatchers(object, Happened::kChanged);
+        if (followed)
+            QueueWatchers(object, Happened::kChanged);
     }
     WorkOutQueued();
 }
@@ -267,17 +308,35 @@ void GameStateChecksumCache::CollectTaskWatches(const Entry& entry, std::vector<
 void GameStateChecksumCache::SetWatches(Entry& entry, std::vector<Watch>& watches)
 {
     // Mostly a term reads what it read before: the reverse lists then stand.
-    if (watches == entry.watches)
+    if (std::ranges::equal(watches, entry.Watches()))
         return;
     Unwatch(entry);
-    entry.watches.swap(watches);
-    for (const Watch& watch : entry.watches)
+    if (watches.size() <= kInlineWatches) {
+        std::copy(watches.begin(), watches.end(), entry.inlineWatches.begin());
+        entry.inlineWatchCount = static_cast<std::uint8_t>(watches.size());
+    } else {
+        entry.spilledWatches.swap(watches);
+    }
+    for (const Watch& watch : entry.Watches()) {
         m_watchers[watch.object].push_back({&entry, watch.kind});
+        // The watched objects are read just now: they are there. Only a
+        // term reading the content follows the object's changes.
+        const std::uint8_t what =
+            watch.kind == WatchKind::kContent
+                ? static_cast<std::uint8_t>(CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving)
+                : CPodChangeFeed::kFollowLeaving;
+        m_feed->Follow(const_cast<CPodPersistent&>(*watch.object), what);
+    }
+}
+
+void GameStateChecksumCache::FollowEntry(CPodPersistent& object) const
+{
+    m_feed->Follow(object, CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving);
 }
 
 void GameStateChecksumCache::Unwatch(Entry& entry)
 {
-    for (const Watch& watch : entry.watches) {
+    for (const Watch& watch : entry.Watches()) {
         const auto found = m_watchers.find(watch.object);
         if (found == m_watchers.end())
             continue;
@@ -290,7 +349,8 @@ void GameStateChecksumCache::Unwatch(Entry& entry)
         if (watchers.empty())
             m_watchers.erase(found);
     }
-    entry.watches.clear();
+    entry.inlineWatchCount = 0;
+    entry.spilledWatches.clear();
 }
 
 void GameStateChecksumCache::RemoveEntry(const CPodPersistent* object)

@@ -2,12 +2,16 @@
 
 #include "app/GameStateChecksum.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
+class CPodChangeFeed;
 class CPodDatabase;
 class CPodPersistent;
+class ScenSide;
 struct ScenEventTimes;
 
 // Keeps the game-state checksum's terms of a database's units and tasks, and
@@ -37,8 +41,13 @@ struct ScenEventTimes;
 //
 // The sum is the same value, bit for bit, that adding up every term afresh
 // gives: the terms are added modulo 2^32, so neither the order in which they
-// are worked out nor that of the (unordered) maps that find them matters. The
-// sides' air support and the random state are read afresh each time.
+// are worked out nor that of the (unordered) maps that find them matters.
+//
+// Each kept term marks, through the feed, what it follows of the objects it
+// read (CPodChangeFeed::Follow): changes of an object no term reads cost one
+// check, and leaving ones nothing. The sides' air support is kept as one
+// term, worked out again when a side changed, came in or left; the random
+// state is read afresh each time.
 class GameStateChecksumCache : private ChecksumBaseFlags
 {
 public:
@@ -81,6 +90,7 @@ private:
         kBaseFlagFlipped,
     };
     struct Entry;
+    static constexpr std::size_t kInlineWatches = 8;
     // An object a kept term read, and how.
     struct Watch
     {
@@ -112,7 +122,18 @@ private:
         // The term as it stands in the total.
         std::uint32_t term = 0;
         ChecksumKeptRoutePoints keptPoints;
-        std::vector<Watch> watches;
+        // What the term read: up to kInlineWatches (every task's, every unit's
+        // but a base's) lie in the entry itself, where comparing them with
+        // what the term reads now touches no other memory; more spill over.
+        std::array<Watch, kInlineWatches> inlineWatches{};
+        std::uint8_t inlineWatchCount = 0;
+        std::vector<Watch> spilledWatches;
+        std::span<const Watch> Watches() const noexcept
+        {
+            if (!spilledWatches.empty())
+                return spilledWatches;
+            return {inlineWatches.data(), inlineWatchCount};
+        }
     };
 
     std::int32_t ComputeKept(CPodDatabase& database);
@@ -131,16 +152,26 @@ private:
     void SetWatches(Entry& entry, std::vector<Watch>& watches);
     void Unwatch(Entry& entry);
     void RemoveEntry(const CPodPersistent* object);
+    // A unit or task with a kept term: its changes and leaving are followed.
+    void FollowEntry(CPodPersistent& object) const;
+    void ComputeSides(CPodDatabase& database);
+    bool IsSide(const CPodPersistent* object) const noexcept;
 
     // ChecksumBaseFlags: a unit's flag as kept with its own terms.
     bool IsBase(const ScenRealForce& unit) const override;
 
     CPodDatabase* m_database = nullptr;
+    // The feed of the database last taken from.
+    CPodChangeFeed* m_feed = nullptr;
     std::unordered_map<const CPodPersistent*, Entry> m_entries;
     std::unordered_map<const CPodPersistent*, std::vector<Watcher>> m_watchers;
     std::vector<Entry*> m_queue;
-    // The sum of every kept term.
+    // The sum of every kept unit and task term.
     std::uint32_t m_total = 0;
+    // The sides' term, and the sides it read (a few: found by a plain walk).
+    std::uint32_t m_sidesTerm = 0;
+    bool m_sidesStale = true;
+    std::vector<const CPodPersistent*> m_sides;
     // The feed's notes, their room kept from one tick to the next.
     std::vector<CPodPersistent*> m_changed;
     std::vector<const CPodPersistent*> m_left;

@@ -35,6 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace
 {
@@ -431,7 +432,7 @@ void HeadlessGame::CallStrike(Session& session, const std::vector<HeadlessPlan::
     if (session.strikesCalled >= static_cast<std::int32_t>(strikes.size()))
         return;
     ScenSide* side = session.document.GetSide();
-    if (side == nullptr || side->GetAirSorties().GetSize() == 0)
+    if (side == nullptr || std::as_const(*side).GetAirSorties().GetSize() == 0)
         return;
     const HeadlessPlan::Strike& strike = strikes[static_cast<std::size_t>(session.strikesCalled)];
     const std::vector<ScenRealForce*> found = HeadlessPlan::FindEnemyUnits(session.document, strike.target);
@@ -587,7 +588,8 @@ void HeadlessGame::ReadSideStandings(Session& session, Pass& pass)
         standing.suppliedAmmo = side->GetDump2().GetAmmo();
         standing.suppliedBasics = side->GetDump2().GetBasics();
         standing.suppliedFuel = side->GetDump2().GetFuel();
-        standing.airSorties = side->GetAirSorties().GetSize() + side->GetAirSorties2().GetSize();
+        standing.airSorties =
+            std::as_const(*side).GetAirSorties().GetSize() + std::as_const(*side).GetAirSorties2().GetSize();
         standing.reinforcementsArrived = HeadlessCountArrivedReinforcements(*side);
         if (const ScenSide* enemy = side->GetEnemySide()) {
             standing.menLost = enemy->GetPersonnelLosses();

@@ -17,6 +17,7 @@
 #include "tasks/TaskEnumerations.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -70,7 +71,7 @@ void ScenPlanScheduling::RequestStrikes(ScenTask& task)
     std::vector<TaskDoctrine::FireSupportRecord> supports;
     CollectSupportingUnits(*unit, supports);
     // The sorties the side's staff has waiting to call on.
-    const std::int32_t strikes = side->GetAirSorties2().GetSize();
+    const std::int32_t strikes = std::as_const(*side).GetAirSorties2().GetSize();
     if (supports.empty() && strikes == 0)
         return;
     const std::int32_t radius = kStrikeSearchRange + unit->GetRadius();

@@ -42,7 +42,8 @@ void CPodChangeFeed::Forget(CPodPersistent& object) noexcept
 void CPodChangeFeed::NoteLeft(CPodPersistent& object) noexcept
 {
     Forget(object);
-    if (!m_noting)
+    // The reader keeps nothing of an object whose leaving it does not follow.
+    if (!m_noting || !IsFollowed(object, kFollowLeaving))
         return;
     if (m_left.size() >= kMaxLeftObjects) {
         NoteLost();
@@ -53,6 +54,20 @@ void CPodChangeFeed::NoteLeft(CPodPersistent& object) noexcept
     } catch (...) {
         NoteLost();
     }
+}
+
+void CPodChangeFeed::Follow(CPodPersistent& object, std::uint8_t what) const noexcept
+{
+    if (object.m_followRound != m_round) {
+        object.m_followRound = m_round;
+        object.m_followed = 0;
+    }
+    object.m_followed |= what;
+}
+
+bool CPodChangeFeed::IsFollowed(const CPodPersistent& object, std::uint8_t what) const noexcept
+{
+    return object.m_followRound == m_round && (object.m_followed & what) != 0;
 }
 
 void CPodChangeFeed::NoteLost() noexcept
@@ -82,6 +97,10 @@ bool CPodChangeFeed::Take(const void* reader, std::vector<CPodPersistent*>& chan
     }
     if (m_lost) {
         Empty();
+        // The reader starts again from nothing: what it followed is forgotten.
+        // Round 0 is that of objects never marked.
+        if (++m_round == 0)
+            m_round = 1;
         m_lost = false;
         m_noting = m_started;
         return false;

@@ -19,13 +19,24 @@ class CPodPersistent;
 //
 // Objects that changed are held by plain pointer: an object leaving its store
 // (deleted, dropped, destroyed) is taken off the list first. Left objects are
-// held as addresses only, never followed.
+// held as addresses only, never read.
+//
+// The reader marks on each object what it follows of it (its changes, its
+// leaving), so that what it does not follow costs it one check: it skips
+// changes of objects it follows no changes of, and the feed notes the leaving
+// only of objects whose leaving is followed. The marks hold for one round: a
+// Take that hands over nothing (the reader must look at every object) starts
+// another, in which no object is marked until the reader marks it again.
 class CPodChangeFeed
 {
 public:
     // Left objects kept at most before the feed gives up and reports itself
     // lost (a reader that stopped taking notes must not make it grow forever).
     static constexpr std::size_t kMaxLeftObjects = 1U << 16;
+
+    // What a reader follows of an object (bits).
+    static constexpr std::uint8_t kFollowChanges = 1;
+    static constexpr std::uint8_t kFollowLeaving = 2;
 
     CPodChangeFeed() = default;
     CPodChangeFeed(const CPodChangeFeed&) = delete;
@@ -51,6 +62,12 @@ public:
     // Something changed that the feed cannot follow.
     void NoteLost() noexcept;
 
+    // The reader follows these of the object (kFollow bits) from now until
+    // the round ends; marks only add up within a round.
+    void Follow(CPodPersistent& object, std::uint8_t what) const noexcept;
+    // Whether the reader follows any of these of the object in this round.
+    bool IsFollowed(const CPodPersistent& object, std::uint8_t what) const noexcept;
+
     // Hands over to the reader (any address that names it) the objects that
     // changed (each once, none that left) and those that left since the last
     // Take (the lists are replaced), and empties the feed. False when the
@@ -69,6 +86,8 @@ private:
     // Started and not lost: while lost, nothing is worth noting.
     bool m_noting = false;
     const void* m_reader = nullptr;
+    // The round of the marks on objects that hold (objects start at 0).
+    std::uint32_t m_round = 1;
     // Null where an object left after it was listed.
     std::vector<CPodPersistent*> m_changed;
     std::vector<const CPodPersistent*> m_left;

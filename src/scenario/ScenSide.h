@@ -276,13 +276,31 @@ public:
     CPodFloat GetFactorB() const noexcept { return m_factorB; }
 
     // --- Air support ---
-    CPodVector<ScenAirAvailability>& GetAirAvailability() noexcept { return m_airAvailability; }
-    CPodList<FPDateTime>& GetAirSorties() noexcept { return m_airSorties; }
-    CPodList<FPDateTime>& GetAirSorties2() noexcept { return m_airSorties2; }
+    // The records to change in place: the side is noted as changed (what is
+    // worked out from the side, its checksum term, reads them).
+    CPodVector<ScenAirAvailability>& GetAirAvailability() noexcept
+    {
+        NoteChanged();
+        return m_airAvailability;
+    }
+    CPodList<FPDateTime>& GetAirSorties() noexcept
+    {
+        NoteChanged();
+        return m_airSorties;
+    }
+    CPodList<FPDateTime>& GetAirSorties2() noexcept
+    {
+        NoteChanged();
+        return m_airSorties2;
+    }
     const CPodVector<ScenAirAvailability>& GetAirAvailability() const noexcept { return m_airAvailability; }
     const CPodList<FPDateTime>& GetAirSorties() const noexcept { return m_airSorties; }
     const CPodList<FPDateTime>& GetAirSorties2() const noexcept { return m_airSorties2; }
-    CPodList<FPDateTime>::iterator GetAirSortieIterator() { return m_airSorties.begin(); }
+    CPodList<FPDateTime>::iterator GetAirSortieIterator()
+    {
+        NoteChanged();
+        return m_airSorties.begin();
+    }
     FPDuration GetStrikeDelay() const noexcept { return m_strikeDelay; }
 
     // --- Daily supply and air support arriving from off the map ---

@@ -14,6 +14,7 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
+#include "scenario/ScenSide.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyRequest.h"
 #include "supply/ScenSupplyTransportEvent.h"
@@ -417,6 +418,93 @@ TEST(GameStateChecksumCacheChangesTest, ObjectsAddedAndDeletedBetweenTwoChecksum
         t.unit->SetPersonnel(77);
         EXPECT_EQ(t.Kept(), t.Afresh());
     }
+}
+
+// The sides' air support is kept between checksums and follows each side's
+// changes, those made in place through the lists it hands out included, and
+// sides that come and go; no unit or task is worked out again for them.
+TEST(GameStateChecksumCacheChangesTest, TheSidesKeptAirSupportFollowsEachSide)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void(ChecksumCacheWorld&, ScenSide&)> make;
+    };
+    const Case cases[] = {
+        {"a waiting sortie added in place",
+         [](auto&, ScenSide& side) { side.GetAirSorties().push_back(FPDateTime::FromMinutes(600)); }},
+        {"a lapsed sortie's time changed in place",
+         [](auto&, ScenSide& side) { side.GetAirSorties2().front() = FPDateTime::FromMinutes(530); }},
+        {"a day's used counter changed in place",
+         [](auto&, ScenSide& side) { side.GetAirAvailability()[0].types[0].used[2] = 3; }},
+        {"the first waiting sortie changed through the side's iterator",
+         [](auto&, ScenSide& side) { *side.GetAirSortieIterator() = FPDateTime::FromMinutes(505); }},
+        {"a side with sorties comes in",
+         [](auto& t, ScenSide&) {
+             t.world.template Add<ScenSide>()->GetAirSorties().push_back(FPDateTime::FromMinutes(700));
+         }},
+        {"the side leaves", [](auto& t, ScenSide& side) { t.world.scenarioDatabase->DeleteObject(&side); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ChecksumCacheWorld t;
+        auto* side = t.world.Add<ScenSide>();
+        ScenAirAvailability day;
+        day.types[0].counts[3] = 4;
+        side->GetAirAvailability().push_back(day);
+        side->GetAirSorties().push_back(FPDateTime::FromMinutes(500));
+        side->GetAirSorties2().push_back(FPDateTime::FromMinutes(520));
+        const std::int32_t before = t.Kept();
+        ASSERT_EQ(before, t.Afresh());
+        c.make(t, *side);
+        const std::int32_t after = t.Kept();
+        EXPECT_EQ(after, t.Afresh());
+        EXPECT_NE(after, before) << "the change counts in the checksum";
+        EXPECT_EQ(t.Recomputed(), 0) << "no unit or task read the side";
+        EXPECT_EQ(t.FullWalks(), 1) << "followed from the notes";
+    }
+}
+
+// Objects no kept term reads come, change and go without any term being
+// worked out again, while one a term reads still moves it when it leaves.
+TEST_F(GameStateChecksumCacheTest, ObjectsNoTermReadsCostNoWork)
+{
+    auto* unread = world.Add<ScenReceiveOrdersEvent>();
+    auto* read = world.Add<ScenReceiveOrdersEvent>();
+    task->SetTaskEvent(read);
+    const std::int32_t before = Kept();
+    ASSERT_EQ(before, Afresh());
+    unread->MarkModified();
+    read->MarkModified();
+    EXPECT_EQ(Kept(), before);
+    EXPECT_EQ(Recomputed() + LinksRecomputed() + TaskLinksRecomputed(), 0)
+        << "an event's change is read by no term, even one whose identity a term reads";
+    world.scenarioDatabase->DeleteObject(unread);
+    EXPECT_EQ(Kept(), before);
+    EXPECT_EQ(TaskLinksRecomputed(), 0);
+    world.scenarioDatabase->DeleteObject(read);
+    const std::int32_t after = Kept();
+    EXPECT_EQ(after, Afresh());
+    EXPECT_NE(after, before);
+    EXPECT_EQ(TaskLinksRecomputed(), 1) << "the task that named the event that left";
+    EXPECT_EQ(FullWalks(), 1);
+}
+
+// A unit and a task that came in after the first walk are followed like the
+// others: their leaving takes their terms out again.
+TEST_F(GameStateChecksumCacheTest, ObjectsThatCameInLaterAreFollowedToTheirLeaving)
+{
+    const std::int32_t before = Kept();
+    ScenRealForce* joined = world.AddUnit(world.builder.GetTankCompany(), 60);
+    auto* joinedTask = world.Add<ScenTask>();
+    joinedTask->SetType(TaskType::kDefend);
+    const std::int32_t with = Kept();
+    ASSERT_EQ(with, Afresh());
+    ASSERT_NE(with, before);
+    world.scenarioDatabase->DeleteObject(joined);
+    world.scenarioDatabase->DeleteObject(joinedTask);
+    EXPECT_EQ(Kept(), before);
+    EXPECT_EQ(FullWalks(), 1);
 }
 
 // A change the database's notes cannot follow makes the next checksum walk

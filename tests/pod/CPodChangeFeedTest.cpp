@@ -74,6 +74,7 @@ TEST_F(CPodChangeFeedTest, AnObjectChangedOftenIsNamedOnceAndAgainAfterTheNotesA
 
 TEST_F(CPodChangeFeedTest, ObjectsThatComeInAreNamedAndThoseThatLeaveAreNamedApart)
 {
+    feed().Follow(*first, CPodChangeFeed::kFollowLeaving);
     TestRecord* added = NewRecord(3);
     database.AddObject(added);
     first->MarkModified();
@@ -81,6 +82,32 @@ TEST_F(CPodChangeFeedTest, ObjectsThatComeInAreNamedAndThoseThatLeaveAreNamedApa
     ASSERT_TRUE(Take());
     EXPECT_EQ(changed, std::vector<CPodPersistent*>{added}) << "a changed object that left is no longer named";
     EXPECT_EQ(left, std::vector<const CPodPersistent*>{first});
+}
+
+// The reader keeps nothing of an object whose leaving it does not follow:
+// its leaving is not named, and what the reader follows of an object holds
+// until the reader has to look at everything again.
+TEST_F(CPodChangeFeedTest, OnlyTheLeavingTheReaderFollowsIsNamed)
+{
+    feed().Follow(*first, CPodChangeFeed::kFollowChanges);
+    EXPECT_TRUE(feed().IsFollowed(*first, CPodChangeFeed::kFollowChanges));
+    EXPECT_FALSE(feed().IsFollowed(*first, CPodChangeFeed::kFollowLeaving)) << "only what was asked is followed";
+    EXPECT_FALSE(feed().IsFollowed(*second, CPodChangeFeed::kFollowChanges));
+    feed().Follow(*first, CPodChangeFeed::kFollowLeaving);
+    EXPECT_TRUE(feed().IsFollowed(*first, CPodChangeFeed::kFollowChanges)) << "marks add up";
+    second->MarkModified();
+    database.DeleteObject(second);
+    ASSERT_TRUE(Take());
+    EXPECT_TRUE(left.empty()) << "an object whose leaving nobody follows leaves unnamed";
+    EXPECT_TRUE(changed.empty());
+
+    first->SetObjectID(500); // lost: the reader looks at everything again
+    EXPECT_FALSE(Take());
+    EXPECT_FALSE(feed().IsFollowed(*first, CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving))
+        << "a reader starting again follows nothing it has not marked again";
+    database.DeleteObject(first);
+    ASSERT_TRUE(Take());
+    EXPECT_TRUE(left.empty());
 }
 
 TEST_F(CPodChangeFeedTest, AnObjectReadFromTheFileIsNamedAsComingIn)
@@ -167,8 +194,10 @@ TEST(CPodChangeFeedBoundTest, TooManyObjectsLeftUntakenLoseTheFeed)
             t.database.AddObject(records.back());
         }
         ASSERT_TRUE(t.Take());
-        for (TestRecord* record : records)
+        for (TestRecord* record : records) {
+            t.feed().Follow(*record, CPodChangeFeed::kFollowLeaving);
             t.database.DeleteObject(record);
+        }
         const bool followed = t.Take();
         EXPECT_EQ(followed, leaving <= CPodChangeFeed::kMaxLeftObjects);
         EXPECT_EQ(t.left.size(), followed ? leaving : 0U);
