@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr std::int32_t kRecord = TestRecord::GetStaticClassID();
+constexpr std::int32_t kWrittenRecordClass = TestRecord::GetStaticClassID();
 
 TEST(CPodDatabaseWriteArchiveTest, WritesTheRootUnderItsClassAndObjectID)
 {
@@ -24,7 +24,7 @@ TEST(CPodDatabaseWriteArchiveTest, WritesTheRootUnderItsClassAndObjectID)
     archive.Run();
     EXPECT_FALSE(archive.HasFailed());
     ASSERT_EQ(store.writes, 1);
-    EXPECT_EQ(store.StoredBytes(kRecord, 4), TestRecordBytes(0x01020304, "HQ", 0, -1));
+    EXPECT_EQ(store.StoredBytes(kWrittenRecordClass, 4), TestRecordBytes(0x01020304, "HQ", 0, -1));
 }
 
 TEST(CPodDatabaseWriteArchiveTest, AReferenceIsItsClassAndObjectIDAndNullIsZeroMinus1)
@@ -42,9 +42,9 @@ TEST(CPodDatabaseWriteArchiveTest, AReferenceIsItsClassAndObjectIDAndNullIsZeroM
         std::int32_t objectID;
     };
     const Case cases[] = {
-        {"object", &target, kRecord, 9},
+        {"object", &target, kWrittenRecordClass, 9},
         {"null", nullptr, 0, -1},
-        {"object without an ID", &unsaved, kRecord, -1},
+        {"object without an ID", &unsaved, kWrittenRecordClass, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,7 +53,7 @@ TEST(CPodDatabaseWriteArchiveTest, AReferenceIsItsClassAndObjectIDAndNullIsZeroM
         record.other = c.other;
         CPodDatabaseWriteArchive archive(store, record);
         archive.Run();
-        EXPECT_EQ(store.StoredBytes(kRecord, 1), TestRecordBytes(0, "", c.classID, c.objectID));
+        EXPECT_EQ(store.StoredBytes(kWrittenRecordClass, 1), TestRecordBytes(0, "", c.classID, c.objectID));
     }
 }
 
@@ -73,7 +73,7 @@ TEST(CPodDatabaseWriteArchiveTest, WrittenObjectsReadBackThroughTheReadArchive)
         archive.Run();
         ASSERT_FALSE(archive.HasFailed());
     }
-    auto* loaded = static_cast<TestRecord*>(store.GetObject(kRecord, 1));
+    auto* loaded = static_cast<TestRecord*>(store.GetObject(kWrittenRecordClass, 1));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->name, first.name);
     auto* loadedSecond = static_cast<TestRecord*>(loaded->other);
@@ -92,7 +92,7 @@ TEST(CPodDatabaseWriteArchiveTest, SeventeenBytesGrowTheBufferFrom16To32)
     archive.Run();
     EXPECT_EQ(archive.GetLength(), 17);
     EXPECT_EQ(archive.GetCapacity(), 32);
-    EXPECT_EQ(store.StoredBytes(kRecord, 1).size(), 17U);
+    EXPECT_EQ(store.StoredBytes(kWrittenRecordClass, 1).size(), 17U);
 }
 
 TEST(CPodDatabaseWriteArchiveTest, ARefusedWriteSetsTheFailedFlag)

@@ -18,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::int32_t kRecordClass = TestRecord::GetStaticClassID();
+constexpr std::int32_t kSafetyRecordClass = TestRecord::GetStaticClassID();
 constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
 
 class CPodFileSafetyTest : public PodFileTestBase
@@ -43,7 +43,7 @@ protected:
         // apart from it.
         TestDatabase database;
         ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-        auto* third = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 3));
+        auto* third = dynamic_cast<TestRecord*>(database.GetObject(kSafetyRecordClass, 3));
         ASSERT_NE(third, nullptr);
         third->value = 99;
         third->MarkModified();
@@ -61,7 +61,7 @@ protected:
         WriteFile(std::filesystem::path(path).filename().string(), before);
         TestDatabase again;
         ASSERT_TRUE(again.Open(path, CPodDatabase::kModeReadWrite));
-        third = dynamic_cast<TestRecord*>(again.GetObject(kRecordClass, 3));
+        third = dynamic_cast<TestRecord*>(again.GetObject(kSafetyRecordClass, 3));
         third->value = 99;
         third->MarkModified();
         const std::int64_t headerWrite = steps - 3;
@@ -79,7 +79,7 @@ protected:
     {
         TestDatabase database;
         EXPECT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
-        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 1));
+        auto* first = dynamic_cast<TestRecord*>(database.GetObject(kSafetyRecordClass, 1));
         EXPECT_NE(first, nullptr);
         if (first == nullptr)
             return {};
@@ -139,12 +139,12 @@ TEST_F(CPodFileSafetyTest, AFifoInPlaceOfTheIndexFileIsPassedOverForARebuild)
     // A first-format file: one record, its index kept beside it.
     const std::string path = WriteFile("old.tvs", PodBytes()
                                                       .Header(8, kPodFormatSeparateIndexFile, 188, 7, 1)
-                                                      .Node(kRecordClass, 1, -1, 0, {0, 0, 0, 0, 0, 0, 0, 0})
+                                                      .Node(kSafetyRecordClass, 1, -1, 0, {0, 0, 0, 0, 0, 0, 0, 0})
                                                       .Get());
     ASSERT_EQ(mkfifo(CPodIndexFile::PathFor(path).c_str(), 0600), 0);
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
-    EXPECT_TRUE(database.Contains(kRecordClass, 1));
+    EXPECT_TRUE(database.Contains(kSafetyRecordClass, 1));
 }
 
 TEST_F(CPodFileSafetyTest, CreatingNeverOverwritesOrFollowsWhatLiesBesideThePath)
@@ -165,7 +165,7 @@ TEST_F(CPodFileSafetyTest, CreatingNeverOverwritesOrFollowsWhatLiesBesideThePath
     EXPECT_EQ(FilesInFolder(), 5u);
     TestDatabase reopened;
     ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
-    EXPECT_TRUE(reopened.Contains(kRecordClass, 1));
+    EXPECT_TRUE(reopened.Contains(kSafetyRecordClass, 1));
 }
 
 TEST_F(CPodFileSafetyTest, ASaveIntoAFileReplacedOrRemovedWhileOpenFailsAndTouchesNothing)
@@ -365,7 +365,7 @@ TEST_F(CPodFileSafetyTest, AFileCutShortInsideItsLastNodeOpensWithOnlyThatObject
     TestDatabase database;
     ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadOnly));
     for (const std::int32_t objectID : {1, 3}) {
-        auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, objectID));
+        auto* record = dynamic_cast<TestRecord*>(database.GetObject(kSafetyRecordClass, objectID));
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->value, objectID * 11);
     }
@@ -390,7 +390,7 @@ TEST_F(CPodFileSafetyTest, AFileReachedThroughALinkOrAnotherNameIsSavedInPlace)
             TestDatabase database;
             ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
             for (const std::int32_t objectID : {1, 3}) {
-                auto* record = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, objectID));
+                auto* record = dynamic_cast<TestRecord*>(database.GetObject(kSafetyRecordClass, objectID));
                 ASSERT_NE(record, nullptr);
                 record->value += 100;
                 record->name += " and more";
@@ -537,7 +537,7 @@ void CPodFileSafetyTestSaveLongThenShort(TestDatabase& database, const std::func
     payload->MarkModified();
     ASSERT_TRUE(database.Save());
     between();
-    auto* third = dynamic_cast<TestRecord*>(database.GetObject(kRecordClass, 3));
+    auto* third = dynamic_cast<TestRecord*>(database.GetObject(kSafetyRecordClass, 3));
     ASSERT_NE(third, nullptr);
     third->value = 99;
     third->MarkModified();
