@@ -35,6 +35,17 @@ protected:
     {
         CoverageOffsetTable::Get().Spread(map.Table(), visibility, intel, force, enemy);
     }
+    // The force spread into a map of its own: every cover layer from
+    // firstLayer to the last, one after another.
+    std::vector<std::uint16_t> SpreadIntoEmptyMap(std::int32_t visibility, bool enemy, int firstLayer)
+    {
+        ScenSideIntel spread{kCells, kCells};
+        CoverageOffsetTable::Get().Spread(map.Table(), visibility, spread, force, enemy);
+        std::vector<std::uint16_t> values;
+        for (int layer = firstLayer; layer <= ScenSideIntel::kEnemyAntiPersonnelCoverLayer + 2; ++layer)
+            values.insert(values.end(), spread.GetLayer(layer), spread.GetLayer(layer) + spread.GetCellCount());
+        return values;
+    }
     std::uint16_t AntiPersonnel(std::int32_t column, std::int32_t row) const
     {
         return intel.GetLayerValue(ScenSideIntel::kEnemyAntiPersonnelCoverLayer, GridLoc(column, row));
@@ -194,13 +205,7 @@ TEST_F(CoverageSpreadTest, ARepeatedSpreadAddsWhatAFreshSpreadAdds)
     std::int32_t visibility = kClear;
     bool enemy = true;
     const auto layers = [&] {
-        ScenSideIntel spread{kCells, kCells};
-        CoverageOffsetTable::Get().Spread(map.Table(), visibility, spread, force, enemy);
-        std::vector<std::uint16_t> values;
-        for (int layer = ScenSideIntel::kOwnAntiPersonnelCoverLayer;
-             layer <= ScenSideIntel::kEnemyAntiPersonnelCoverLayer + 2; ++layer)
-            values.insert(values.end(), spread.GetLayer(layer), spread.GetLayer(layer) + spread.GetCellCount());
-        return values;
+        return SpreadIntoEmptyMap(visibility, enemy, ScenSideIntel::kOwnAntiPersonnelCoverLayer);
     };
     const struct
     {
@@ -250,13 +255,7 @@ TEST_F(CoverageSpreadTest, NewFireFromWhereTheForceStoodAddsWhatAFreshSpreadAdds
         map.Table().SetCellHeight(index, 100 + (index * 37) % 23);
     const std::int32_t visibility = 2500;
     const auto layers = [&] {
-        ScenSideIntel spread{kCells, kCells};
-        CoverageOffsetTable::Get().Spread(map.Table(), visibility, spread, force, true);
-        std::vector<std::uint16_t> values;
-        for (int layer = ScenSideIntel::kEnemyAntiPersonnelCoverLayer;
-             layer <= ScenSideIntel::kEnemyAntiPersonnelCoverLayer + 2; ++layer)
-            values.insert(values.end(), spread.GetLayer(layer), spread.GetLayer(layer) + spread.GetCellCount());
-        return values;
+        return SpreadIntoEmptyMap(visibility, true, ScenSideIntel::kEnemyAntiPersonnelCoverLayer);
     };
     using Fire = ScenBaseForce::BandRow;
     const struct
