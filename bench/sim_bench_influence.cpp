@@ -89,6 +89,17 @@ void ClearNextMaps(const std::vector<ScenRealForce*>& forces) {
   }
 }
 
+// Every force's own cover into its side's next map and its picture's into
+// the enemy's, as a minute does it.
+void SpreadEveryForce(const std::vector<ScenRealForce*>& forces) {
+  for (ScenRealForce* force : forces) {
+    force->GetSide()->GetNextSideIntel().AddOwnForce(*force);
+    ScenSide* enemy = force->GetSide()->GetEnemySide();
+    if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); picture != nullptr && enemy != nullptr)
+      enemy->GetNextSideIntel().AddEnemyPicture(*picture);
+  }
+}
+
 // One full refill, as the start of a game does it.
 void BM_InfluenceRefill(benchmark::State& state) {
   InfluenceBenchSample sample;
@@ -96,12 +107,7 @@ void BM_InfluenceRefill(benchmark::State& state) {
     state.PauseTiming();
     ClearNextMaps(sample.forces);
     state.ResumeTiming();
-    for (ScenRealForce* force : sample.forces) {
-      force->GetSide()->GetNextSideIntel().AddOwnForce(*force);
-      ScenSide* enemy = force->GetSide()->GetEnemySide();
-      if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); picture != nullptr && enemy != nullptr)
-        enemy->GetNextSideIntel().AddEnemyPicture(*picture);
-    }
+    SpreadEveryForce(sample.forces);
   }
   state.counters["units"] = static_cast<double>(sample.forces.size());
 }
@@ -159,12 +165,7 @@ void BM_InfluenceMinute(benchmark::State& state) {
       shift = -shift;
       state.ResumeTiming();
     }
-    for (ScenRealForce* force : sample.forces) {
-      force->GetSide()->GetNextSideIntel().AddOwnForce(*force);
-      ScenSide* enemy = force->GetSide()->GetEnemySide();
-      if (ScenIntelEnemyForce* picture = force->GetEnemyPicture(); picture != nullptr && enemy != nullptr)
-        enemy->GetNextSideIntel().AddEnemyPicture(*picture);
-    }
+    SpreadEveryForce(sample.forces);
     // Each side's maps exchanged once, as its minute step does it.
     for (ScenSide* side : sides) side->ExchangeInfluenceMaps();
   }

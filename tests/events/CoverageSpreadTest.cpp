@@ -46,6 +46,17 @@ protected:
             values.insert(values.end(), spread.GetLayer(layer), spread.GetLayer(layer) + spread.GetCellCount());
         return values;
     }
+    // The spread `layers` reads, once through the table as it stands (with
+    // whatever it kept from earlier spreads) and once through a table built
+    // afresh: the two must be equal. Returns the fresh one.
+    std::vector<std::uint16_t> SpreadAgainAndFromAFreshTable(const std::function<std::vector<std::uint16_t>()>& layers)
+    {
+        const std::vector<std::uint16_t> repeated = layers();
+        CoverageOffsetTable::Get().Build(100, CoverageOffsetTable::kBindRadius);
+        std::vector<std::uint16_t> fresh = layers();
+        EXPECT_EQ(repeated, fresh) << "the kept spread against a fresh table's";
+        return fresh;
+    }
     std::uint16_t AntiPersonnel(std::int32_t column, std::int32_t row) const
     {
         return intel.GetLayerValue(ScenSideIntel::kEnemyAntiPersonnelCoverLayer, GridLoc(column, row));
@@ -230,10 +241,7 @@ TEST_F(CoverageSpreadTest, ARepeatedSpreadAddsWhatAFreshSpreadAdds)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.change);
         row.make();
-        const std::vector<std::uint16_t> repeated = layers();
-        CoverageOffsetTable::Get().Build(100, CoverageOffsetTable::kBindRadius);
-        const std::vector<std::uint16_t> fresh = layers();
-        EXPECT_EQ(repeated, fresh);
+        const std::vector<std::uint16_t> fresh = SpreadAgainAndFromAFreshTable(layers);
         EXPECT_EQ(fresh != before, row.changesTheSpread);
         before = fresh;
     }
@@ -287,10 +295,7 @@ TEST_F(CoverageSpreadTest, NewFireFromWhereTheForceStoodAddsWhatAFreshSpreadAdds
     for (const auto& row : cases) {
         SCOPED_TRACE(row.change);
         row.make();
-        const std::vector<std::uint16_t> repeated = layers();
-        CoverageOffsetTable::Get().Build(100, CoverageOffsetTable::kBindRadius);
-        const std::vector<std::uint16_t> fresh = layers();
-        EXPECT_EQ(repeated, fresh);
+        const std::vector<std::uint16_t> fresh = SpreadAgainAndFromAFreshTable(layers);
         EXPECT_NE(fresh, before) << "the change reaches the map";
         before = fresh;
     }
