@@ -6,6 +6,7 @@
 #include "estab/EstabVehicle.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenUnitEquipment.h"
+#include "intel/FPRouteOutput.h"
 #include "foundation/Random.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenResupplyRequest.h"
@@ -158,9 +159,18 @@ TEST_F(ScenSupplyTransportEventTest, AnUnfinishedFetchFromAnEntryPointGoesBackTo
         home->SetOwningBase(base);
         home->SetDestination(base);
         home->SetRequest(request);
+        // The column stands at its base at the end of its road home, so the
+        // leg has no road to judge and nothing to draw: the outcome must not
+        // hang on what earlier draws left in the generator.
+        home->SetPosition(base->GetLocation());
+        FPRouteOutput road;
+        road.GetPoints().push_back(base->GetLocation());
+        home->SetRoute(road);
         home->GetLoad().SetAmmo(100);
         base->GetDepot().GetStock().Clear();
+        const std::uint64_t drawsBefore = GetRandomDrawCount();
         home->Execute();
+        EXPECT_EQ(GetRandomDrawCount(), drawsBefore);
         EXPECT_EQ(request->GetState(), c.state);
         EXPECT_EQ(request->GetLoad().GetAmmo(), 200);
         EXPECT_EQ(base->GetDepot().GetStock().GetAmmo(), 100);
