@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/GameStateChecksum.h"
+#include "pod/CPodChangeFeed.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
-class CPodChangeFeed;
 class CPodDatabase;
 class CPodPersistent;
 class ScenSide;
@@ -41,7 +40,15 @@ struct ScenEventTimes;
 //
 // The sum is the same value, bit for bit, that adding up every term afresh
 // gives: the terms are added modulo 2^32, so neither the order in which they
-// are worked out nor that of the (unordered) maps that find them matters.
+// are worked out nor where they are kept matters.
+//
+// What the cache keeps of an object (its term, the terms that read it) lies
+// in a node of a dense table whose index the object holds as the feed's
+// reader slot: a changed object reaches its term and its readers without
+// hashing its address. A slot counts only if the node it names holds the
+// same object (a slot from another cache, an earlier round or a node since
+// freed names none); an object that left is found by the slot the feed
+// noted with its address.
 //
 // Each kept term marks, through the feed, what it follows of the objects it
 // read (CPodChangeFeed::Follow): changes of an object no term reads cost one
@@ -89,24 +96,40 @@ private:
         kLeft,
         kBaseFlagFlipped,
     };
-    struct Entry;
+    static constexpr std::int32_t kNone = -1;
     static constexpr std::size_t kInlineWatches = 8;
-    // An object a kept term read, and how.
+    // An object a kept term read, and how; with its node once kept. An
+    // object that left leaves its place in the terms that read it empty (no
+    // object, no node) until they are worked out again.
     struct Watch
     {
         const CPodPersistent* object = nullptr;
         WatchKind kind = WatchKind::kContent;
-        bool operator==(const Watch&) const = default;
+        std::int32_t node = kNone;
+        bool Reads(const Watch& other) const noexcept { return object == other.object && kind == other.kind; }
     };
     // A kept term that read an object, and how.
     struct Watcher
     {
-        Entry* entry = nullptr;
+        std::int32_t entry = kNone;
         WatchKind kind = WatchKind::kContent;
+    };
+    // What the cache keeps of one object: its own kept term (a unit's or a
+    // task's) and the kept terms that read it. The object holds its node's
+    // index as the feed's reader slot, so that a change of it, or its
+    // leaving, reaches them without a look-up.
+    struct Node
+    {
+        // Null: the node is free.
+        const CPodPersistent* object = nullptr;
+        std::int32_t entry = kNone;
+        std::vector<Watcher> watchers;
     };
     struct Entry
     {
+        // Null: the entry is free.
         CPodPersistent* object = nullptr;
+        std::int32_t node = kNone;
         bool isTask = false;
         std::int32_t modificationCount = 0;
         // The own terms are to be worked out again.
@@ -128,7 +151,7 @@ private:
         std::array<Watch, kInlineWatches> inlineWatches{};
         std::uint8_t inlineWatchCount = 0;
         std::vector<Watch> spilledWatches;
-        std::span<const Watch> Watches() const noexcept
+        std::span<Watch> Watches() noexcept
         {
             if (!spilledWatches.empty())
                 return spilledWatches;
@@ -141,17 +164,32 @@ private:
     void Rebuild(CPodDatabase& database);
     // What the feed's notes name worked out again.
     void ApplyChanges();
-    void Queue(Entry& entry);
-    void QueueWatchers(const CPodPersistent* object, Happened happened);
+    // The object's node in this cache, or kNone.
+    std::int32_t FindNode(const CPodPersistent& object) const noexcept;
+    // The node of an object that left, found by its address and slot alone.
+    std::int32_t FindLeftNode(const CPodChangeFeed::LeftObject& left) const noexcept;
+    // The object's node, made if it has none.
+    std::int32_t NodeFor(CPodPersistent& object);
+    // Frees the node when it keeps nothing any more.
+    void ReleaseNodeIfUnused(std::int32_t node);
+    // A kept term for a unit or task that has none.
+    std::int32_t AddEntry(CPodPersistent& object, bool isTask);
+    void Queue(std::int32_t entry);
+    void QueueWatchers(std::int32_t node, Happened happened);
     void WorkOutQueued();
     // The entry's term worked out again (its own terms only when stale).
-    void Recompute(Entry& entry);
+    void Recompute(std::int32_t index);
     void ComputeOwn(Entry& entry);
     void CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const;
     void CollectTaskWatches(const Entry& entry, std::vector<Watch>& watches) const;
-    void SetWatches(Entry& entry, std::vector<Watch>& watches);
-    void Unwatch(Entry& entry);
-    void RemoveEntry(const CPodPersistent* object);
+    void SetWatches(std::int32_t index, std::vector<Watch>& watches);
+    // The entry reads the object as the watch says / no longer does.
+    void AddWatch(std::int32_t entry, Watch& watch);
+    void DropWatch(std::int32_t entry, const Watch& watch);
+    void Unwatch(std::int32_t entry);
+    void RemoveEntry(std::int32_t entry);
+    // The node's object left: the terms that read it keep an empty place.
+    void ForgetLeftNode(std::int32_t node);
     // A unit or task with a kept term: its changes and leaving are followed.
     void FollowEntry(CPodPersistent& object) const;
     void ComputeSides(CPodDatabase& database);
@@ -163,9 +201,12 @@ private:
     CPodDatabase* m_database = nullptr;
     // The feed of the database last taken from.
     CPodChangeFeed* m_feed = nullptr;
-    std::unordered_map<const CPodPersistent*, Entry> m_entries;
-    std::unordered_map<const CPodPersistent*, std::vector<Watcher>> m_watchers;
-    std::vector<Entry*> m_queue;
+    // The nodes and entries, each with the free places to fill first.
+    std::vector<Node> m_nodes;
+    std::vector<std::int32_t> m_freeNodes;
+    std::vector<Entry> m_entries;
+    std::vector<std::int32_t> m_freeEntries;
+    std::vector<std::int32_t> m_queue;
     // The sum of every kept unit and task term.
     std::uint32_t m_total = 0;
     // The sides' term, and the sides it read (a few: found by a plain walk).
@@ -174,7 +215,7 @@ private:
     std::vector<const CPodPersistent*> m_sides;
     // The feed's notes, their room kept from one tick to the next.
     std::vector<CPodPersistent*> m_changed;
-    std::vector<const CPodPersistent*> m_left;
+    std::vector<CPodChangeFeed::LeftObject> m_left;
     std::vector<Watch> m_scratchWatches;
     std::int32_t m_ownTermsRecomputed = 0;
     std::int32_t m_unitLinksRecomputed = 0;
