@@ -490,6 +490,115 @@ TEST_F(GameStateChecksumCacheTest, ObjectsNoTermReadsCostNoWork)
     EXPECT_EQ(FullWalks(), 1);
 }
 
+// Where a kept term and its readers lie is found from the object itself. An
+// object that leaves gives up that place, and those that come in after it
+// (at once, or some at the same address) each get one of their own: a term
+// that read the one that left is never taken to read another.
+TEST_F(GameStateChecksumCacheTest, PlacesGivenUpByObjectsThatLeftServeThoseThatComeIn)
+{
+    unit->SetTask(task);
+    auto* gone = world.Add<ScenReceiveOrdersEvent>();
+    auto* goneTaskEvent = world.Add<ScenReceiveOrdersEvent>();
+    unit->SetCurrentEvent(gone);
+    task->SetTaskEvent(goneTaskEvent);
+    ASSERT_EQ(Kept(), Afresh());
+    // Both leave, their readers left alone: each reader keeps a place empty.
+    world.scenarioDatabase->DeleteObject(gone);
+    world.scenarioDatabase->DeleteObject(goneTaskEvent);
+    ASSERT_EQ(Kept(), Afresh());
+
+    // Objects come in and are read at once, each read as its content.
+    auto* nextTask = world.Add<ScenTask>();
+    auto* nextGroup = world.Add<ScenForceGroup>();
+    auto* nextPlan = world.Add<ScenMissionPlan>();
+    auto* nextEvent = world.Add<ScenReceiveOrdersEvent>();
+    nextGroup->SetRootForce(unit);
+    nextTask->SetForceGroup(nextGroup);
+    nextTask->SetMissionPlan(nextPlan);
+    unit->SetTask(nextTask);
+    unit->SetCurrentEvent(nextEvent);
+    ASSERT_EQ(Kept(), Afresh());
+
+    // Each change reaches the terms that read it, and only through its own place.
+    struct Case
+    {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"the new force group takes another force", [&] { nextGroup->SetRootForce(head); }},
+        {"the new plan gets a resting mission", [&] {
+             auto* rest = world.Add<ScenTask>();
+             rest->SetType(TaskType::kRest);
+             nextPlan->SetMissionTask(rest);
+         }},
+        {"the new task changes type", [&] { nextTask->SetType(TaskType::kDefend); }},
+        {"the new event leaves", [&] { world.scenarioDatabase->DeleteObject(nextEvent); }},
+        {"the old task leaves", [&] { world.scenarioDatabase->DeleteObject(task); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::int32_t before = Kept();
+        c.make();
+        const std::int32_t after = Kept();
+        EXPECT_EQ(after, Afresh());
+        EXPECT_NE(after, before);
+    }
+    EXPECT_EQ(FullWalks(), 1) << "every step followed from the notes";
+}
+
+// Objects keep the place a cache gave them after it forgot them, was used on
+// another database or another cache took the notes: none of it is taken for
+// what the cache keeps now.
+TEST(GameStateChecksumCacheSlotsTest, PlacesLeftOnObjectsByAnEarlierUseAreNotTrusted)
+{
+    struct Case
+    {
+        const char* use;
+        // Done between two kept checksums of the database, after a change.
+        std::function<void(ChecksumCacheWorld&, GameStateChecksumCache&)> between;
+        std::int64_t fullWalks;
+    };
+    const Case cases[] = {
+        {"the database's own cache cleared",
+         [](auto& t, GameStateChecksumCache&) { t.world.scenarioDatabase->GetChecksumCache().Clear(); }, 2},
+        {"another cache took the notes of the same database",
+         [](auto& t, GameStateChecksumCache& other) {
+             EXPECT_EQ(other.Compute(*t.world.scenarioDatabase), t.Afresh());
+         },
+         2},
+        {"the cache used on another database",
+         [](auto& t, GameStateChecksumCache&) {
+             ChecksumCacheWorld elsewhere;
+             elsewhere.unit->SetPersonnel(31);
+             GameStateChecksumCache& cache = t.world.scenarioDatabase->GetChecksumCache();
+             EXPECT_EQ(cache.Compute(*elsewhere.world.scenarioDatabase), elsewhere.Afresh());
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        ChecksumCacheWorld t;
+        GameStateChecksumCache other;
+        t.unit->SetTask(t.task);
+        ASSERT_EQ(t.Kept(), t.Afresh());
+        t.unit->SetPersonnel(220);
+        c.between(t, other);
+        EXPECT_EQ(t.Kept(), t.Afresh());
+        const std::int64_t walks = t.FullWalks();
+        EXPECT_EQ(walks, c.fullWalks) << "the first walk, and one afresh after the earlier use";
+        // From there on the notes are followed again: a change read only
+        // through a link, then one of the unit itself.
+        t.task->SetType(TaskType::kAttack);
+        EXPECT_EQ(t.Kept(), t.Afresh());
+        t.unit->SetLocation(Point(1700, 2100));
+        EXPECT_EQ(t.Kept(), t.Afresh());
+        t.world.scenarioDatabase->DeleteObject(t.task);
+        EXPECT_EQ(t.Kept(), t.Afresh());
+        EXPECT_EQ(t.FullWalks(), walks);
+    }
+}
+
 // A unit and a task that came in after the first walk are followed like the
 // others: their leaving takes their terms out again.
 TEST_F(GameStateChecksumCacheTest, ObjectsThatCameInLaterAreFollowedToTheirLeaving)
