@@ -50,6 +50,8 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
         ApplyChanges();
     if (m_sidesStale)
         ComputeSides(database);
+    else if (m_someSideChanged)
+        ComputeChangedSides();
     std::uint32_t sum = m_total;
     sum += m_sidesTerm;
     sum += static_cast<std::uint32_t>(GetRandomSeed());
@@ -68,25 +70,44 @@ void GameStateChecksumCache::Clear()
     m_sides.clear();
     m_sidesTerm = 0;
     m_sidesStale = true;
+    m_someSideChanged = false;
 }
 
 void GameStateChecksumCache::ComputeSides(CPodDatabase& database)
 {
     // The sides' air support, which changes as sorties come and go (each
-    // side notes its changes, made in place or not).
+    // side notes its changes, made in place or not). Each side's term is
+    // kept, so that a side's change works out that side's alone.
     m_sides.clear();
+    m_sidesTerm = 0;
     for (CPodObjectIterator<ScenSide> it(&database); !it.AtEnd(); it.Next())
         if (ScenSide* side = it.Current()) {
             m_feed->Follow(*side, CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving);
-            m_sides.push_back(side);
+            m_sides.push_back({side, ComputeChecksumSideTerm(*side), false});
+            m_sidesTerm += m_sides.back().term;
         }
-    m_sidesTerm = ComputeChecksumSidesTerm(database);
     m_sidesStale = false;
+    m_someSideChanged = false;
 }
 
-bool GameStateChecksumCache::IsSide(const CPodPersistent* object) const noexcept
+void GameStateChecksumCache::ComputeChangedSides()
 {
-    return std::find(m_sides.begin(), m_sides.end(), object) != m_sides.end();
+    for (KeptSide& kept : m_sides)
+        if (kept.changed) {
+            const std::uint32_t term = ComputeChecksumSideTerm(*kept.side);
+            m_sidesTerm += term - kept.term;
+            kept.term = term;
+            kept.changed = false;
+        }
+    m_someSideChanged = false;
+}
+
+std::int32_t GameStateChecksumCache::FindSide(const CPodPersistent* object) const noexcept
+{
+    for (std::size_t i = 0; i < m_sides.size(); ++i)
+        if (m_sides[i].side == object)
+            return static_cast<std::int32_t>(i);
+    return kNone;
 }
 
 std::int32_t GameStateChecksumCache::FindNode(const CPodPersistent& object) const noexcept
@@ -123,7 +144,8 @@ std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
     Node& node = m_nodes[static_cast<std::size_t>(index)];
     node.object = &object;
     node.entry = kNone;
-    node.watchers.clear();
+    for (std::vector<std::int32_t>& readers : node.readers)
+        readers.clear();
     m_feed->SetReaderSlot(object, index);
     return index;
 }
@@ -131,7 +153,7 @@ std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
 void GameStateChecksumCache::ReleaseNodeIfUnused(std::int32_t index)
 {
     Node& node = m_nodes[static_cast<std::size_t>(index)];
-    if (node.entry != kNone || !node.watchers.empty())
+    if (node.entry != kNone || node.HasReaders())
         return;
     // The object keeps its slot: it names a free node, or later another
     // object's, which FindNode tells apart.
@@ -200,7 +222,7 @@ void GameStateChecksumCache::ApplyChanges()
     for (const CPodChangeFeed::LeftObject& left : m_left) {
         if (const std::int32_t node = FindLeftNode(left); node != kNone)
             QueueWatchers(node, Happened::kLeft);
-        if (IsSide(left.object))
+        if (FindSide(left.object) != kNone)
             m_sidesStale = true;
     }
     for (const CPodChangeFeed::LeftObject& left : m_left)
@@ -222,7 +244,13 @@ void GameStateChecksumCache::ApplyChanges()
         if (kept == kNone) {
             const std::int32_t classID = object->GetClassID();
             if (classID == sideClass) {
-                m_sidesStale = true;
+                // A side kept already changed; any other came in.
+                if (const std::int32_t side = m_sidesStale ? kNone : FindSide(object); side != kNone) {
+                    m_sides[static_cast<std::size_t>(side)].changed = true;
+                    m_someSideChanged = true;
+                } else {
+                    m_sidesStale = true;
+                }
                 continue;
             }
             if (classID == unitClass || classID == taskClass) {
@@ -252,13 +280,23 @@ void GameStateChecksumCache::Queue(std::int32_t index)
 
 void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
 {
-    // Queueing adds no node: the list stands while it is walked.
-    for (const Watcher& watcher : m_nodes[static_cast<std::size_t>(node)].watchers) {
-        const bool reads = happened == Happened::kLeft ||
-                           (happened == Happened::kChanged && watcher.kind == WatchKind::kContent) ||
-                           (happened == Happened::kBaseFlagFlipped && watcher.kind == WatchKind::kBaseFlag);
-        if (reads)
-            Queue(watcher.entry);
+    // Queueing adds no node: the lists stand while they are walked.
+    const Node& watched = m_nodes[static_cast<std::size_t>(node)];
+    const auto queueAll = [this](const std::vector<std::int32_t>& readers) {
+        for (const std::int32_t entry : readers)
+            Queue(entry);
+    };
+    switch (happened) {
+    case Happened::kChanged:
+        queueAll(watched.readers[static_cast<std::size_t>(WatchKind::kContent)]);
+        break;
+    case Happened::kBaseFlagFlipped:
+        queueAll(watched.readers[static_cast<std::size_t>(WatchKind::kBaseFlag)]);
+        break;
+    case Happened::kLeft:
+        for (const std::vector<std::int32_t>& readers : watched.readers)
+            queueAll(readers);
+        break;
     }
 }
 
@@ -384,35 +422,56 @@ void GameStateChecksumCache::SetWatches(std::int32_t index, std::vector<Watch>& 
     const std::span<Watch> kept = entry.Watches();
     const auto reads = [](const Watch& a, const Watch& b) { return a.Reads(b); };
     // Mostly a term reads what it read before: the readers' lists then stand.
-    if (std::ranges::equal(watches, kept, reads)) {
+    if (std::ranges::equal(watches, kept, reads))
+        return;
+    if (kept.size() > kMatchedWatches || watches.size() > kMatchedWatches) {
+        // A base with many requests and runs: its list is made anew.
+        Unwatch(index);
+        for (Watch& watch : watches)
+            AddWatch(index, watch);
+        StoreWatches(entry, watches);
         return;
     }
-    if (watches.size() == kept.size()) {
-        // Mostly one object in its place changed (a unit's current event, a
-        // task's event): only those places are followed anew. Every place
-        // that goes is let go first, so that a node freed is one no place
-        // keeps.
-        for (std::size_t i = 0; i < kept.size(); ++i)
-            if (!kept[i].Reads(watches[i]))
-                DropWatch(index, kept[i]);
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            if (kept[i].Reads(watches[i]))
-                watches[i].node = kept[i].node;
-            else
-                AddWatch(index, watches[i]);
+    // Mostly one object came, went or changed places (a unit's current
+    // event, a task's event): the watches still read keep their places in
+    // the readers' lists, which for a plan or a headquarters named by
+    // hundreds of units are long. Every watch that goes is let go first, so
+    // that a node freed is one no watch keeps.
+    std::uint32_t keptMatched = 0;
+    std::uint32_t newMatched = 0;
+    // Those in their places first, then the rest wherever they are.
+    for (std::size_t i = 0; i < std::min(watches.size(), kept.size()); ++i)
+        if (kept[i].Reads(watches[i])) {
+            keptMatched |= 1U << i;
+            newMatched |= 1U << i;
+            watches[i].node = kept[i].node;
         }
-        std::copy(watches.begin(), watches.end(), kept.begin());
-        return;
-    }
-    Unwatch(index);
-    for (Watch& watch : watches)
-        AddWatch(index, watch);
+    for (std::size_t i = 0; i < watches.size(); ++i)
+        for (std::size_t j = 0; j < kept.size() && (newMatched & (1U << i)) == 0; ++j)
+            if ((keptMatched & (1U << j)) == 0 && kept[j].Reads(watches[i])) {
+                keptMatched |= 1U << j;
+                newMatched |= 1U << i;
+                watches[i].node = kept[j].node;
+            }
+    for (std::size_t j = 0; j < kept.size(); ++j)
+        if ((keptMatched & (1U << j)) == 0)
+            DropWatch(index, kept[j]);
+    for (std::size_t i = 0; i < watches.size(); ++i)
+        if ((newMatched & (1U << i)) == 0)
+            AddWatch(index, watches[i]);
+    StoreWatches(entry, watches);
+}
+
+void GameStateChecksumCache::StoreWatches(Entry& entry, std::vector<Watch>& watches)
+{
     // Adding a watch adds no entry: the reference stands.
     if (watches.size() <= kInlineWatches) {
         std::copy(watches.begin(), watches.end(), entry.inlineWatches.begin());
         entry.inlineWatchCount = static_cast<std::uint8_t>(watches.size());
+        entry.spilledWatches.clear();
     } else {
         entry.spilledWatches.swap(watches);
+        entry.inlineWatchCount = 0;
     }
 }
 
@@ -420,7 +479,7 @@ void GameStateChecksumCache::AddWatch(std::int32_t entry, Watch& watch)
 {
     auto& object = const_cast<CPodPersistent&>(*watch.object);
     watch.node = NodeFor(object);
-    m_nodes[static_cast<std::size_t>(watch.node)].watchers.push_back({entry, watch.kind});
+    m_nodes[static_cast<std::size_t>(watch.node)].readers[static_cast<std::size_t>(watch.kind)].push_back(entry);
     // The watched objects are read just now: they are there. Only a term
     // reading the content follows the object's changes.
     const std::uint8_t what = watch.kind == WatchKind::kContent
@@ -435,14 +494,13 @@ void GameStateChecksumCache::DropWatch(std::int32_t entry, const Watch& watch)
     // A place whose object left is empty: its node went with it.
     if (watch.node == kNone)
         return;
-    std::vector<Watcher>& watchers = m_nodes[static_cast<std::size_t>(watch.node)].watchers;
-    const auto same = std::find_if(watchers.begin(), watchers.end(), [&](const Watcher& watcher) {
-        return watcher.entry == entry && watcher.kind == watch.kind;
-    });
-    if (same != watchers.end()) {
+    std::vector<std::int32_t>& readers =
+        m_nodes[static_cast<std::size_t>(watch.node)].readers[static_cast<std::size_t>(watch.kind)];
+    const auto same = std::find(readers.begin(), readers.end(), entry);
+    if (same != readers.end()) {
         // The order of a node's readers counts for nothing.
-        *same = watchers.back();
-        watchers.pop_back();
+        *same = readers.back();
+        readers.pop_back();
     }
     ReleaseNodeIfUnused(watch.node);
 }
@@ -477,13 +535,15 @@ void GameStateChecksumCache::ForgetLeftNode(std::int32_t index)
     // Each term that read the object keeps its place empty until it is
     // worked out again (it is queued): another object that takes over the
     // node, or the address, is then never taken for this one.
-    for (const Watcher& watcher : node.watchers)
-        for (Watch& watch : m_entries[static_cast<std::size_t>(watcher.entry)].Watches())
-            if (watch.node == index) {
-                watch.object = nullptr;
-                watch.node = kNone;
-            }
-    node.watchers.clear();
+    for (std::vector<std::int32_t>& readers : node.readers) {
+        for (const std::int32_t reader : readers)
+            for (Watch& watch : m_entries[static_cast<std::size_t>(reader)].Watches())
+                if (watch.node == index) {
+                    watch.object = nullptr;
+                    watch.node = kNone;
+                }
+        readers.clear();
+    }
     ReleaseNodeIfUnused(index);
 }
 

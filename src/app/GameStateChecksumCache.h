@@ -89,6 +89,7 @@ private:
         kIdentity,
         kBaseFlag,
     };
+    static constexpr std::size_t kWatchKinds = 3;
     // What befell an object that kept terms read.
     enum class Happened : std::uint8_t
     {
@@ -98,6 +99,8 @@ private:
     };
     static constexpr std::int32_t kNone = -1;
     static constexpr std::size_t kInlineWatches = 8;
+    // Lists up to this long are changed watch by watch, longer ones made anew.
+    static constexpr std::size_t kMatchedWatches = 32;
     // An object a kept term read, and how; with its node once kept. An
     // object that left leaves its place in the terms that read it empty (no
     // object, no node) until they are worked out again.
@@ -108,12 +111,6 @@ private:
         std::int32_t node = kNone;
         bool Reads(const Watch& other) const noexcept { return object == other.object && kind == other.kind; }
     };
-    // A kept term that read an object, and how.
-    struct Watcher
-    {
-        std::int32_t entry = kNone;
-        WatchKind kind = WatchKind::kContent;
-    };
     // What the cache keeps of one object: its own kept term (a unit's or a
     // task's) and the kept terms that read it. The object holds its node's
     // index as the feed's reader slot, so that a change of it, or its
@@ -123,7 +120,14 @@ private:
         // Null: the node is free.
         const CPodPersistent* object = nullptr;
         std::int32_t entry = kNone;
-        std::vector<Watcher> watchers;
+        // The entries whose terms read the object, by how they read it (a
+        // change of the object walks only those that read its content, though
+        // a plan or a headquarters may be named by hundreds of units).
+        std::array<std::vector<std::int32_t>, kWatchKinds> readers;
+        bool HasReaders() const noexcept
+        {
+            return !readers[0].empty() || !readers[1].empty() || !readers[2].empty();
+        }
     };
     struct Entry
     {
@@ -183,6 +187,8 @@ private:
     void CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const;
     void CollectTaskWatches(const Entry& entry, std::vector<Watch>& watches) const;
     void SetWatches(std::int32_t index, std::vector<Watch>& watches);
+    // The watches become the entry's list (the vector's room may be swapped).
+    void StoreWatches(Entry& entry, std::vector<Watch>& watches);
     // The entry reads the object as the watch says / no longer does.
     void AddWatch(std::int32_t entry, Watch& watch);
     void DropWatch(std::int32_t entry, const Watch& watch);
@@ -192,8 +198,11 @@ private:
     void ForgetLeftNode(std::int32_t node);
     // A unit or task with a kept term: its changes and leaving are followed.
     void FollowEntry(CPodPersistent& object) const;
+    // Every side's term afresh, or those of the sides that changed alone.
     void ComputeSides(CPodDatabase& database);
-    bool IsSide(const CPodPersistent* object) const noexcept;
+    void ComputeChangedSides();
+    // The side's place among the kept ones, or kNone.
+    std::int32_t FindSide(const CPodPersistent* object) const noexcept;
 
     // ChecksumBaseFlags: a unit's flag as kept with its own terms.
     bool IsBase(const ScenRealForce& unit) const override;
@@ -209,10 +218,19 @@ private:
     std::vector<std::int32_t> m_queue;
     // The sum of every kept unit and task term.
     std::uint32_t m_total = 0;
-    // The sides' term, and the sides it read (a few: found by a plain walk).
+    // The sides' term, and each side's (a few: found by a plain walk).
     std::uint32_t m_sidesTerm = 0;
+    // Every side's term is to be worked out again (a side came in or left).
     bool m_sidesStale = true;
-    std::vector<const CPodPersistent*> m_sides;
+    // Some side changed: its term alone is worked out again.
+    bool m_someSideChanged = false;
+    struct KeptSide
+    {
+        const ScenSide* side = nullptr;
+        std::uint32_t term = 0;
+        bool changed = false;
+    };
+    std::vector<KeptSide> m_sides;
     // The feed's notes, their room kept from one tick to the next.
     std::vector<CPodPersistent*> m_changed;
     std::vector<CPodChangeFeed::LeftObject> m_left;

@@ -465,6 +465,43 @@ TEST(GameStateChecksumCacheChangesTest, TheSidesKeptAirSupportFollowsEachSide)
     }
 }
 
+// Each side's air support is kept apart: a change of one side works that
+// side out again and leaves the others' as they were kept.
+TEST_F(GameStateChecksumCacheTest, EachSidesAirSupportIsKeptApart)
+{
+    ScenSide* sides[] = {world.Add<ScenSide>(), world.Add<ScenSide>(), world.Add<ScenSide>()};
+    for (ScenSide* side : sides)
+        side->GetAirSorties().push_back(FPDateTime::FromMinutes(500));
+    ASSERT_EQ(Kept(), Afresh());
+    struct Case
+    {
+        const char* change;
+        std::vector<std::size_t> changed;
+    };
+    const Case cases[] = {
+        {"the first side", {0}},
+        {"the last side", {2}},
+        {"the middle one", {1}},
+        {"two sides at once", {0, 2}},
+        {"every side", {0, 1, 2}},
+    };
+    std::int32_t minutes = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::int32_t before = Kept();
+        for (const std::size_t side : c.changed)
+            sides[side]->GetAirSorties().push_back(FPDateTime::FromMinutes(minutes += 7));
+        const std::int32_t after = Kept();
+        EXPECT_EQ(after, Afresh());
+        EXPECT_NE(after, before);
+    }
+    world.scenarioDatabase->DeleteObject(sides[1]);
+    EXPECT_EQ(Kept(), Afresh()) << "a side that leaves";
+    sides[2]->GetAirSorties2().push_back(FPDateTime::FromMinutes(900));
+    EXPECT_EQ(Kept(), Afresh()) << "a side changed after another left";
+    EXPECT_EQ(FullWalks(), 1);
+}
+
 // Objects no kept term reads come, change and go without any term being
 // worked out again, while one a term reads still moves it when it leaves.
 TEST_F(GameStateChecksumCacheTest, ObjectsNoTermReadsCostNoWork)
