@@ -293,6 +293,9 @@ void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
     case Happened::kBaseFlagFlipped:
         queueAll(watched.readers[static_cast<std::size_t>(WatchKind::kBaseFlag)]);
         break;
+    case Happened::kMoved:
+        queueAll(watched.readers[static_cast<std::size_t>(WatchKind::kLocation)]);
+        break;
     case Happened::kLeft:
         for (const std::vector<std::int32_t>& readers : watched.readers)
             queueAll(readers);
@@ -330,6 +333,14 @@ void GameStateChecksumCache::ComputeOwn(Entry& entry)
     // The depots that count this unit among their bases count again.
     if (entry.isBase != wasBase)
         QueueWatchers(entry.node, Happened::kBaseFlagFlipped);
+    // The tasks whose force it is look again whether it stands at their place.
+    const FPPoint<std::int32_t> location = unit.GetLocation();
+    if (!entry.located || location.x != entry.locationX || location.y != entry.locationY) {
+        entry.located = true;
+        entry.locationX = location.x;
+        entry.locationY = location.y;
+        QueueWatchers(entry.node, Happened::kMoved);
+    }
 }
 
 void GameStateChecksumCache::Recompute(std::int32_t index)
@@ -406,7 +417,12 @@ void GameStateChecksumCache::CollectTaskWatches(const Entry& entry, std::vector<
     // The force group says which force the task has; the force's place says
     // whether it stands at the task's location.
     add(task.GetForceGroup(), WatchKind::kContent);
-    add(task.GetForce(), WatchKind::kContent);
+    // Of the force the task reads where it stands, which the force's kept own
+    // terms follow; a force with no kept term (not met yet) is read whole.
+    const ScenRealForce* force = task.GetForce();
+    const std::int32_t forceNode = force != nullptr ? FindNode(*force) : kNone;
+    const bool forceKept = forceNode != kNone && m_nodes[static_cast<std::size_t>(forceNode)].entry != kNone;
+    add(force, forceKept ? WatchKind::kLocation : WatchKind::kContent);
     add(task.GetAssigner(), WatchKind::kIdentity);
     add(task.GetTaskEvent(), WatchKind::kIdentity);
     add(task.GetMissionPlan(), WatchKind::kIdentity);
@@ -482,10 +498,10 @@ void GameStateChecksumCache::AddWatch(std::int32_t entry, Watch& watch)
     m_nodes[static_cast<std::size_t>(watch.node)].readers[static_cast<std::size_t>(watch.kind)].push_back(entry);
     // The watched objects are read just now: they are there. Only a term
     // reading the content follows the object's changes.
-    const std::uint8_t what = watch.kind == WatchKind::kContent
-                                  ? static_cast<std::uint8_t>(CPodChangeFeed::kFollowChanges |
-                                                              CPodChangeFeed::kFollowLeaving)
-                                  : CPodChangeFeed::kFollowLeaving;
+    const bool readsChanges = watch.kind == WatchKind::kContent || watch.kind == WatchKind::kLocation;
+    const std::uint8_t what = readsChanges ? static_cast<std::uint8_t>(CPodChangeFeed::kFollowChanges |
+                                                                       CPodChangeFeed::kFollowLeaving)
+                                           : CPodChangeFeed::kFollowLeaving;
     m_feed->Follow(object, what);
 }
 

@@ -32,7 +32,9 @@ struct ScenEventTimes;
 //   runs): any change of it;
 // - its identity alone (a superior, an event, a plan, an assigner, the first
 //   task before and after): only its leaving;
-// - whether it is a base (a depot's drawing units): only when that flips.
+// - whether it is a base (a depot's drawing units): only when that flips;
+// - where a unit stands (a task's force, which most ticks changes its
+//   figures without moving): only when its kept own terms find it moved.
 //
 // Whatever the feed cannot follow (another database, the feed lost: the file
 // read again, an object dropped or given another ID) makes the cache walk
@@ -88,14 +90,17 @@ private:
         kContent,
         kIdentity,
         kBaseFlag,
+        // A unit's location (a task's force), read as its own terms keep it.
+        kLocation,
     };
-    static constexpr std::size_t kWatchKinds = 3;
+    static constexpr std::size_t kWatchKinds = 4;
     // What befell an object that kept terms read.
     enum class Happened : std::uint8_t
     {
         kChanged,
         kLeft,
         kBaseFlagFlipped,
+        kMoved,
     };
     static constexpr std::int32_t kNone = -1;
     static constexpr std::size_t kInlineWatches = 8;
@@ -126,7 +131,7 @@ private:
         std::array<std::vector<std::int32_t>, kWatchKinds> readers;
         bool HasReaders() const noexcept
         {
-            return !readers[0].empty() || !readers[1].empty() || !readers[2].empty();
+            return !readers[0].empty() || !readers[1].empty() || !readers[2].empty() || !readers[3].empty();
         }
     };
     struct Entry
@@ -144,8 +149,12 @@ private:
         std::uint32_t own = 0;
         // A task's own terms that count only with a force.
         std::uint32_t ownWithForce = 0;
-        // A unit: whether it is a base, worked out with its own terms.
+        // A unit: whether it is a base and where it stands, as its own terms
+        // were last worked out.
         bool isBase = false;
+        bool located = false;
+        std::int32_t locationX = 0;
+        std::int32_t locationY = 0;
         // The term as it stands in the total.
         std::uint32_t term = 0;
         ChecksumKeptRoutePoints keptPoints;

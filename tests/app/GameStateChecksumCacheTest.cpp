@@ -312,8 +312,10 @@ TEST(GameStateChecksumCacheWorkTest, AChangeWorksOutItselfAndWhatReadsItAlone)
          [](auto& t) { t.run->GetColumn().SetPersonnel(5); }, 0, 1, 0},
         {"the headquarters moves: itself alone (its unit names it, no more)",
          [](auto& t) { t.head->SetLocation(Point(10, 10)); }, 1, 1, 0},
-        {"a drawing unit becomes a base: it and the base that counts it",
-         [](auto& t) { t.unit->SetEstab(t.world.builder.GetSupplyBase()); }, 1, 2, 1},
+        {"the task's force changes a figure where it stands: the unit alone, the task reads only its place",
+         [](auto& t) { t.unit->SetPersonnel(120); }, 1, 1, 0},
+        {"a drawing unit becomes a base where it stands: it and the base that counts it",
+         [](auto& t) { t.unit->SetEstab(t.world.builder.GetSupplyBase()); }, 1, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
