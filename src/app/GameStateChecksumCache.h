@@ -54,9 +54,9 @@ struct ScenEventTimes;
 //
 // Each kept term marks, through the feed, what it follows of the objects it
 // read (CPodChangeFeed::Follow): changes of an object no term reads cost one
-// check, and leaving ones nothing. The sides' air support is kept as one
-// term, worked out again when a side changed, came in or left; the random
-// state is read afresh each time.
+// check, and leaving ones nothing. Each side's air support is kept as a
+// term of its own, worked out again when that side changed; all of them when
+// a side came in or left. The random state is read afresh each time.
 class GameStateChecksumCache : private ChecksumBaseFlags
 {
 public:
