@@ -62,8 +62,10 @@ void GameStateChecksumCache::Clear()
 {
     m_database = nullptr;
     m_nodes.clear();
+    m_readers.clear();
     m_freeNodes.clear();
     m_entries.clear();
+    m_queued.clear();
     m_freeEntries.clear();
     m_queue.clear();
     m_total = 0;
@@ -140,20 +142,27 @@ std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
     } else {
         index = static_cast<std::int32_t>(m_nodes.size());
         m_nodes.emplace_back();
+        m_readers.emplace_back();
     }
     Node& node = m_nodes[static_cast<std::size_t>(index)];
     node.object = &object;
     node.entry = kNone;
-    for (std::vector<std::int32_t>& readers : node.readers)
+    for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)])
         readers.clear();
     m_feed->SetReaderSlot(object, index);
     return index;
 }
 
+bool GameStateChecksumCache::HasReaders(std::int32_t node) const noexcept
+{
+    const Readers& readers = m_readers[static_cast<std::size_t>(node)];
+    return std::ranges::any_of(readers, [](const std::vector<std::int32_t>& kind) { return !kind.empty(); });
+}
+
 void GameStateChecksumCache::ReleaseNodeIfUnused(std::int32_t index)
 {
     Node& node = m_nodes[static_cast<std::size_t>(index)];
-    if (node.entry != kNone || node.HasReaders())
+    if (node.entry != kNone || HasReaders(index))
         return;
     // The object keeps its slot: it names a free node, or later another
     // object's, which FindNode tells apart.
@@ -170,7 +179,9 @@ std::int32_t GameStateChecksumCache::AddEntry(CPodPersistent& object, bool isTas
     } else {
         index = static_cast<std::int32_t>(m_entries.size());
         m_entries.emplace_back();
+        m_queued.push_back(0);
     }
+    m_queued[static_cast<std::size_t>(index)] = 0;
     const std::int32_t node = NodeFor(object);
     m_nodes[static_cast<std::size_t>(node)].entry = index;
     Entry& entry = m_entries[static_cast<std::size_t>(index)];
@@ -271,33 +282,33 @@ void GameStateChecksumCache::ApplyChanges()
 
 void GameStateChecksumCache::Queue(std::int32_t index)
 {
-    Entry& entry = m_entries[static_cast<std::size_t>(index)];
-    if (entry.queued)
+    std::uint8_t& queued = m_queued[static_cast<std::size_t>(index)];
+    if (queued != 0)
         return;
-    entry.queued = true;
+    queued = 1;
     m_queue.push_back(index);
 }
 
 void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
 {
     // Queueing adds no node: the lists stand while they are walked.
-    const Node& watched = m_nodes[static_cast<std::size_t>(node)];
+    const Readers& watched = m_readers[static_cast<std::size_t>(node)];
     const auto queueAll = [this](const std::vector<std::int32_t>& readers) {
         for (const std::int32_t entry : readers)
             Queue(entry);
     };
     switch (happened) {
     case Happened::kChanged:
-        queueAll(watched.readers[static_cast<std::size_t>(WatchKind::kContent)]);
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kContent)]);
         break;
     case Happened::kBaseFlagFlipped:
-        queueAll(watched.readers[static_cast<std::size_t>(WatchKind::kBaseFlag)]);
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kBaseFlag)]);
         break;
     case Happened::kMoved:
-        queueAll(watched.readers[static_cast<std::size_t>(WatchKind::kLocation)]);
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kLocation)]);
         break;
     case Happened::kLeft:
-        for (const std::vector<std::int32_t>& readers : watched.readers)
+        for (const std::vector<std::int32_t>& readers : watched)
             queueAll(readers);
         break;
     }
@@ -309,7 +320,7 @@ void GameStateChecksumCache::WorkOutQueued()
     // while it is walked.
     for (std::size_t i = 0; i < m_queue.size(); ++i) {
         const std::int32_t index = m_queue[i];
-        m_entries[static_cast<std::size_t>(index)].queued = false;
+        m_queued[static_cast<std::size_t>(index)] = 0;
         Recompute(index);
     }
     m_queue.clear();
@@ -495,7 +506,7 @@ void GameStateChecksumCache::AddWatch(std::int32_t entry, Watch& watch)
 {
     auto& object = const_cast<CPodPersistent&>(*watch.object);
     watch.node = NodeFor(object);
-    m_nodes[static_cast<std::size_t>(watch.node)].readers[static_cast<std::size_t>(watch.kind)].push_back(entry);
+    m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)].push_back(entry);
     // The watched objects are read just now: they are there. Only a term
     // reading the content follows the object's changes.
     const bool readsChanges = watch.kind == WatchKind::kContent || watch.kind == WatchKind::kLocation;
@@ -511,7 +522,7 @@ void GameStateChecksumCache::DropWatch(std::int32_t entry, const Watch& watch)
     if (watch.node == kNone)
         return;
     std::vector<std::int32_t>& readers =
-        m_nodes[static_cast<std::size_t>(watch.node)].readers[static_cast<std::size_t>(watch.kind)];
+        m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)];
     const auto same = std::find(readers.begin(), readers.end(), entry);
     if (same != readers.end()) {
         // The order of a node's readers counts for nothing.
@@ -540,18 +551,17 @@ void GameStateChecksumCache::RemoveEntry(std::int32_t index)
     entry.object = nullptr;
     entry.node = kNone;
     entry.term = 0;
-    entry.queued = false;
+    m_queued[static_cast<std::size_t>(index)] = 0;
     m_freeEntries.push_back(index);
     ReleaseNodeIfUnused(node);
 }
 
 void GameStateChecksumCache::ForgetLeftNode(std::int32_t index)
 {
-    Node& node = m_nodes[static_cast<std::size_t>(index)];
     // Each term that read the object keeps its place empty until it is
     // worked out again (it is queued): another object that takes over the
     // node, or the address, is then never taken for this one.
-    for (std::vector<std::int32_t>& readers : node.readers) {
+    for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)]) {
         for (const std::int32_t reader : readers)
             for (Watch& watch : m_entries[static_cast<std::size_t>(reader)].Watches())
                 if (watch.node == index) {

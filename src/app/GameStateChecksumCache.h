@@ -119,21 +119,19 @@ private:
     // What the cache keeps of one object: its own kept term (a unit's or a
     // task's) and the kept terms that read it. The object holds its node's
     // index as the feed's reader slot, so that a change of it, or its
-    // leaving, reaches them without a look-up.
+    // leaving, reaches them without a look-up. The node's readers lie in a
+    // table of their own (m_readers, by the same index): finding a changed
+    // object's node and term reads a small record alone.
     struct Node
     {
         // Null: the node is free.
         const CPodPersistent* object = nullptr;
         std::int32_t entry = kNone;
-        // The entries whose terms read the object, by how they read it (a
-        // change of the object walks only those that read its content, though
-        // a plan or a headquarters may be named by hundreds of units).
-        std::array<std::vector<std::int32_t>, kWatchKinds> readers;
-        bool HasReaders() const noexcept
-        {
-            return !readers[0].empty() || !readers[1].empty() || !readers[2].empty() || !readers[3].empty();
-        }
     };
+    // The entries whose terms read a node's object, by how they read it (a
+    // change of the object walks only those that read its content, though a
+    // plan or a headquarters may be named by hundreds of units).
+    using Readers = std::array<std::vector<std::int32_t>, kWatchKinds>;
     struct Entry
     {
         // Null: the entry is free.
@@ -143,8 +141,6 @@ private:
         std::int32_t modificationCount = 0;
         // The own terms are to be worked out again.
         bool ownStale = true;
-        // On the list of terms to work out again.
-        bool queued = false;
         // A unit's own term, or a task's own terms before its check for a force.
         std::uint32_t own = 0;
         // A task's own terms that count only with a force.
@@ -181,6 +177,7 @@ private:
     std::int32_t FindNode(const CPodPersistent& object) const noexcept;
     // The node of an object that left, found by its address and slot alone.
     std::int32_t FindLeftNode(const CPodChangeFeed::LeftObject& left) const noexcept;
+    bool HasReaders(std::int32_t node) const noexcept;
     // The object's node, made if it has none.
     std::int32_t NodeFor(CPodPersistent& object);
     // Frees the node when it keeps nothing any more.
@@ -221,8 +218,12 @@ private:
     CPodChangeFeed* m_feed = nullptr;
     // The nodes and entries, each with the free places to fill first.
     std::vector<Node> m_nodes;
+    std::vector<Readers> m_readers;
     std::vector<std::int32_t> m_freeNodes;
     std::vector<Entry> m_entries;
+    // Whether each entry is on the list of terms to work out again (apart
+    // from the entries, so that queueing touches a byte each).
+    std::vector<std::uint8_t> m_queued;
     std::vector<std::int32_t> m_freeEntries;
     std::vector<std::int32_t> m_queue;
     // The sum of every kept unit and task term.
