@@ -17,7 +17,8 @@
 // memory of this size's run alone), checksum_percent (the share of the
 // play's time the checksum after every tick took: goal under 5 %) and
 // checksum_us_per_unit_minute (its time per unit and game minute, which
-// holds at every size while the checksum grows with the units alone). Each
+// holds at every size while the checksum grows with the units alone), with
+// the final checksum (speed work must leave it as it is). Each
 // size then prints where the play's time went: every event type's runs,
 // their time and share of the pass, each minute's step (every unit's
 // upkeep, the sides' step), each tick's checksum and the rest of its
@@ -193,8 +194,9 @@ void BM_SampleBattleDay(benchmark::State& state) {
     state.counters["checksum_percent"] = checksumPercent;
     state.counters["checksum_us_per_unit_minute"] = checksumPerUnitMinute;
     std::printf("  the checksum after every tick: %.2f%% of the play's time (goal under %.0f%%), %.3f us per unit "
-                "and game minute\n",
-                checksumPercent, kBattleGoalChecksumPercent, checksumPerUnitMinute);
+                "and game minute; final checksum %08x\n",
+                checksumPercent, kBattleGoalChecksumPercent, checksumPerUnitMinute,
+                static_cast<unsigned>(summary.live.finalChecksum));
     std::printf("  goals: %.0f game minutes per second%s (goal at least %.0f at 1x), replay %.2f of the play's time "
                 "(goal at most %.1f)",
                 static_cast<double>(summary.live.minutesRun) / play, oneCore ? " on one core" : "",

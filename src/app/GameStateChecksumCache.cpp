@@ -50,6 +50,8 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
         ApplyChanges();
     if (m_sidesStale)
         ComputeSides(database);
+    else if (m_someSideChanged)
+        ComputeChangedSides();
     std::uint32_t sum = m_total;
     sum += m_sidesTerm;
     sum += static_cast<std::uint32_t>(GetRandomSeed());
@@ -59,32 +61,141 @@ std::int32_t GameStateChecksumCache::ComputeKept(CPodDatabase& database)
 void GameStateChecksumCache::Clear()
 {
     m_database = nullptr;
+    m_nodes.clear();
+    m_readers.clear();
+    m_freeNodes.clear();
     m_entries.clear();
-    m_watchers.clear();
+    m_queued.clear();
+    m_freeEntries.clear();
     m_queue.clear();
     m_total = 0;
     m_sides.clear();
     m_sidesTerm = 0;
     m_sidesStale = true;
+    m_someSideChanged = false;
 }
 
 void GameStateChecksumCache::ComputeSides(CPodDatabase& database)
 {
     // The sides' air support, which changes as sorties come and go (each
-    // side notes its changes, made in place or not).
+    // side notes its changes, made in place or not). Each side's term is
+    // kept, so that a side's change works out that side's alone.
     m_sides.clear();
+    m_sidesTerm = 0;
     for (CPodObjectIterator<ScenSide> it(&database); !it.AtEnd(); it.Next())
         if (ScenSide* side = it.Current()) {
             m_feed->Follow(*side, CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving);
-            m_sides.push_back(side);
+            m_sides.push_back({side, ComputeChecksumSideTerm(*side), false});
+            m_sidesTerm += m_sides.back().term;
         }
-    m_sidesTerm = ComputeChecksumSidesTerm(database);
     m_sidesStale = false;
+    m_someSideChanged = false;
 }
 
-bool GameStateChecksumCache::IsSide(const CPodPersistent* object) const noexcept
+void GameStateChecksumCache::ComputeChangedSides()
 {
-    return std::find(m_sides.begin(), m_sides.end(), object) != m_sides.end();
+    for (KeptSide& kept : m_sides)
+        if (kept.changed) {
+            const std::uint32_t term = ComputeChecksumSideTerm(*kept.side);
+            m_sidesTerm += term - kept.term;
+            kept.term = term;
+            kept.changed = false;
+        }
+    m_someSideChanged = false;
+}
+
+std::int32_t GameStateChecksumCache::FindSide(const CPodPersistent* object) const noexcept
+{
+    for (std::size_t i = 0; i < m_sides.size(); ++i)
+        if (m_sides[i].side == object)
+            return static_cast<std::int32_t>(i);
+    return kNone;
+}
+
+std::int32_t GameStateChecksumCache::FindNode(const CPodPersistent& object) const noexcept
+{
+    const std::int32_t slot = m_feed->GetReaderSlot(object);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_nodes.size() ||
+        m_nodes[static_cast<std::size_t>(slot)].object != &object)
+        return kNone;
+    return slot;
+}
+
+std::int32_t GameStateChecksumCache::FindLeftNode(const CPodChangeFeed::LeftObject& left) const noexcept
+{
+    // Only the address counts: the object may be gone.
+    const std::int32_t slot = left.readerSlot;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_nodes.size() ||
+        m_nodes[static_cast<std::size_t>(slot)].object != left.object)
+        return kNone;
+    return slot;
+}
+
+std::int32_t GameStateChecksumCache::NodeFor(CPodPersistent& object)
+{
+    if (const std::int32_t found = FindNode(object); found != kNone)
+        return found;
+    std::int32_t index = kNone;
+    if (!m_freeNodes.empty()) {
+        index = m_freeNodes.back();
+        m_freeNodes.pop_back();
+    } else {
+        index = static_cast<std::int32_t>(m_nodes.size());
+        m_nodes.emplace_back();
+        m_readers.emplace_back();
+    }
+    Node& node = m_nodes[static_cast<std::size_t>(index)];
+    node.object = &object;
+    node.entry = kNone;
+    for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)])
+        readers.clear();
+    m_feed->SetReaderSlot(object, index);
+    return index;
+}
+
+bool GameStateChecksumCache::HasReaders(std::int32_t node) const noexcept
+{
+    const Readers& readers = m_readers[static_cast<std::size_t>(node)];
+    return std::ranges::any_of(readers, [](const std::vector<std::int32_t>& kind) { return !kind.empty(); });
+}
+
+void GameStateChecksumCache::ReleaseNodeIfUnused(std::int32_t index)
+{
+    Node& node = m_nodes[static_cast<std::size_t>(index)];
+    if (node.entry != kNone || HasReaders(index))
+        return;
+    // The object keeps its slot: it names a free node, or later another
+    // object's, which FindNode tells apart.
+    node.object = nullptr;
+    m_freeNodes.push_back(index);
+}
+
+std::int32_t GameStateChecksumCache::AddEntry(CPodPersistent& object, bool isTask)
+{
+    std::int32_t index = kNone;
+    if (!m_freeEntries.empty()) {
+        index = m_freeEntries.back();
+        m_freeEntries.pop_back();
+    } else {
+        index = static_cast<std::int32_t>(m_entries.size());
+        m_entries.emplace_back();
+        m_queued.push_back(0);
+    }
+    m_queued[static_cast<std::size_t>(index)] = 0;
+    const std::int32_t node = NodeFor(object);
+    m_nodes[static_cast<std::size_t>(node)].entry = index;
+    Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    // A reused place starts as a new entry does, keeping only its room.
+    std::vector<Watch> room;
+    room.swap(entry.spilledWatches);
+    entry = Entry();
+    room.clear();
+    entry.spilledWatches.swap(room);
+    entry.object = &object;
+    entry.node = node;
+    entry.isTask = isTask;
+    FollowEntry(object);
+    return index;
 }
 
 void GameStateChecksumCache::Rebuild(CPodDatabase& database)
@@ -94,28 +205,18 @@ void GameStateChecksumCache::Rebuild(CPodDatabase& database)
     Clear();
     ++m_fullWalks;
     m_database = &database;
-    std::vector<Entry*> walked;
     for (CPodObjectIterator<ScenRealForce> it(&database); !it.AtEnd(); it.Next())
-        if (ScenRealForce* unit = it.Current()) {
-            Entry& entry = m_entries[unit];
-            entry.object = unit;
-            FollowEntry(*unit);
-            walked.push_back(&entry);
-        }
+        if (ScenRealForce* unit = it.Current())
+            AddEntry(*unit, false);
     for (CPodObjectIterator<ScenTask> it(&database); !it.AtEnd(); it.Next())
-        if (ScenTask* task = it.Current()) {
-            Entry& entry = m_entries[task];
-            entry.object = task;
-            entry.isTask = true;
-            FollowEntry(*task);
-            walked.push_back(&entry);
-        }
+        if (ScenTask* task = it.Current())
+            AddEntry(*task, true);
     // Every unit's flag first: a depot's term asks it of its drawing units.
-    for (Entry* entry : walked)
-        if (!entry->isTask)
-            ComputeOwn(*entry);
-    for (Entry* entry : walked)
-        Recompute(*entry);
+    for (Entry& entry : m_entries)
+        if (!entry.isTask)
+            ComputeOwn(entry);
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        Recompute(static_cast<std::int32_t>(i));
     WorkOutQueued();
 }
 
@@ -125,15 +226,19 @@ void GameStateChecksumCache::ApplyChanges()
     // this cache follows): their terms go, and every term that read them is
     // worked out again. The entries go before any term is queued, so that no
     // queued term is one that left.
-    for (const CPodPersistent* object : m_left)
-        RemoveEntry(object);
-    for (const CPodPersistent* object : m_left) {
-        QueueWatchers(object, Happened::kLeft);
-        if (IsSide(object))
+    for (const CPodChangeFeed::LeftObject& left : m_left)
+        if (const std::int32_t node = FindLeftNode(left); node != kNone)
+            if (const std::int32_t entry = m_nodes[static_cast<std::size_t>(node)].entry; entry != kNone)
+                RemoveEntry(entry);
+    for (const CPodChangeFeed::LeftObject& left : m_left) {
+        if (const std::int32_t node = FindLeftNode(left); node != kNone)
+            QueueWatchers(node, Happened::kLeft);
+        if (FindSide(left.object) != kNone)
             m_sidesStale = true;
     }
-    for (const CPodPersistent* object : m_left)
-        m_watchers.erase(object);
+    for (const CPodChangeFeed::LeftObject& left : m_left)
+        if (const std::int32_t node = FindLeftNode(left); node != kNone)
+            ForgetLeftNode(node);
 
     const std::int32_t unitClass = ScenRealForce::GetStaticClassID();
     const std::int32_t taskClass = ScenTask::GetStaticClassID();
@@ -145,49 +250,67 @@ void GameStateChecksumCache::ApplyChanges()
         // one check each. An object that is not followed yet may be a unit,
         // a task or a side that came in.
         const bool followed = m_feed->IsFollowed(*object, CPodChangeFeed::kFollowChanges);
-        const std::int32_t classID = object->GetClassID();
-        if (classID == sideClass) {
-            m_sidesStale = true;
-            continue;
-        }
-        if (classID == unitClass || classID == taskClass) {
-            auto [found, added] = m_entries.try_emplace(object);
-            Entry& entry = found->second;
-            if (added) {
-                entry.object = object;
-                entry.isTask = classID == taskClass;
-                FollowEntry(*object);
-            } else if (entry.modificationCount != object->GetModificationCount()) {
-                entry.ownStale = true;
+        std::int32_t node = FindNode(*object);
+        std::int32_t kept = node != kNone ? m_nodes[static_cast<std::size_t>(node)].entry : kNone;
+        if (kept == kNone) {
+            const std::int32_t classID = object->GetClassID();
+            if (classID == sideClass) {
+                // A side kept already changed; any other came in.
+                if (const std::int32_t side = m_sidesStale ? kNone : FindSide(object); side != kNone) {
+                    m_sides[static_cast<std::size_t>(side)].changed = true;
+                    m_someSideChanged = true;
+                } else {
+                    m_sidesStale = true;
+                }
+                continue;
             }
-            Queue(entry);
+            if (classID == unitClass || classID == taskClass) {
+                kept = AddEntry(*object, classID == taskClass);
+                node = m_entries[static_cast<std::size_t>(kept)].node;
+            }
+        } else if (Entry& entry = m_entries[static_cast<std::size_t>(kept)];
+                   entry.modificationCount != object->GetModificationCount()) {
+            entry.ownStale = true;
         }
-        if (followed)
-            QueueWatchers(object, Happened::kChanged);
+        if (kept != kNone)
+            Queue(kept);
+        if (followed && node != kNone)
+            QueueWatchers(node, Happened::kChanged);
     }
     WorkOutQueued();
 }
 
-void GameStateChecksumCache::Queue(Entry& entry)
+void GameStateChecksumCache::Queue(std::int32_t index)
 {
-    if (entry.queued)
+    std::uint8_t& queued = m_queued[static_cast<std::size_t>(index)];
+    if (queued != 0)
         return;
-    entry.queued = true;
-    m_queue.push_back(&entry);
+    queued = 1;
+    m_queue.push_back(index);
 }
 
-void GameStateChecksumCache::QueueWatchers(const CPodPersistent* object, Happened happened)
+void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
 {
-    // Only the address counts: an object that left may be gone.
-    const auto found = m_watchers.find(object);
-    if (found == m_watchers.end())
-        return;
-    for (const Watcher& watcher : found->second) {
-        const bool reads = happened == Happened::kLeft ||
-                           (happened == Happened::kChanged && watcher.kind == WatchKind::kContent) ||
-                           (happened == Happened::kBaseFlagFlipped && watcher.kind == WatchKind::kBaseFlag);
-        if (reads)
-            Queue(*watcher.entry);
+    // Queueing adds no node: the lists stand while they are walked.
+    const Readers& watched = m_readers[static_cast<std::size_t>(node)];
+    const auto queueAll = [this](const std::vector<std::int32_t>& readers) {
+        for (const std::int32_t entry : readers)
+            Queue(entry);
+    };
+    switch (happened) {
+    case Happened::kChanged:
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kContent)]);
+        break;
+    case Happened::kBaseFlagFlipped:
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kBaseFlag)]);
+        break;
+    case Happened::kMoved:
+        queueAll(watched[static_cast<std::size_t>(WatchKind::kLocation)]);
+        break;
+    case Happened::kLeft:
+        for (const std::vector<std::int32_t>& readers : watched)
+            queueAll(readers);
+        break;
     }
 }
 
@@ -196,9 +319,9 @@ void GameStateChecksumCache::WorkOutQueued()
     // Working a unit out may queue the bases that count it: the list grows
     // while it is walked.
     for (std::size_t i = 0; i < m_queue.size(); ++i) {
-        Entry& entry = *m_queue[i];
-        entry.queued = false;
-        Recompute(entry);
+        const std::int32_t index = m_queue[i];
+        m_queued[static_cast<std::size_t>(index)] = 0;
+        Recompute(index);
     }
     m_queue.clear();
 }
@@ -220,11 +343,21 @@ void GameStateChecksumCache::ComputeOwn(Entry& entry)
     entry.isBase = unit.IsBase();
     // The depots that count this unit among their bases count again.
     if (entry.isBase != wasBase)
-        QueueWatchers(entry.object, Happened::kBaseFlagFlipped);
+        QueueWatchers(entry.node, Happened::kBaseFlagFlipped);
+    // The tasks whose force it is look again whether it stands at their place.
+    const FPPoint<std::int32_t> location = unit.GetLocation();
+    if (!entry.located || location.x != entry.locationX || location.y != entry.locationY) {
+        entry.located = true;
+        entry.locationX = location.x;
+        entry.locationY = location.y;
+        QueueWatchers(entry.node, Happened::kMoved);
+    }
 }
 
-void GameStateChecksumCache::Recompute(Entry& entry)
+void GameStateChecksumCache::Recompute(std::int32_t index)
 {
+    // No entry is added while terms are worked out: the reference stands.
+    Entry& entry = m_entries[static_cast<std::size_t>(index)];
     if (entry.ownStale)
         ComputeOwn(entry);
     std::uint32_t term = 0;
@@ -245,7 +378,7 @@ void GameStateChecksumCache::Recompute(Entry& entry)
     }
     m_total += term - entry.term;
     entry.term = term;
-    SetWatches(entry, m_scratchWatches);
+    SetWatches(index, m_scratchWatches);
 }
 
 void GameStateChecksumCache::CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const
@@ -295,7 +428,12 @@ void GameStateChecksumCache::CollectTaskWatches(const Entry& entry, std::vector<
     // The force group says which force the task has; the force's place says
     // whether it stands at the task's location.
     add(task.GetForceGroup(), WatchKind::kContent);
-    add(task.GetForce(), WatchKind::kContent);
+    // Of the force the task reads where it stands, which the force's kept own
+    // terms follow; a force with no kept term (not met yet) is read whole.
+    const ScenRealForce* force = task.GetForce();
+    const std::int32_t forceNode = force != nullptr ? FindNode(*force) : kNone;
+    const bool forceKept = forceNode != kNone && m_nodes[static_cast<std::size_t>(forceNode)].entry != kNone;
+    add(force, forceKept ? WatchKind::kLocation : WatchKind::kContent);
     add(task.GetAssigner(), WatchKind::kIdentity);
     add(task.GetTaskEvent(), WatchKind::kIdentity);
     add(task.GetMissionPlan(), WatchKind::kIdentity);
@@ -305,28 +443,134 @@ void GameStateChecksumCache::CollectTaskWatches(const Entry& entry, std::vector<
     add(following.empty() ? nullptr : following.front().Get(), WatchKind::kIdentity);
 }
 
-void GameStateChecksumCache::SetWatches(Entry& entry, std::vector<Watch>& watches)
+void GameStateChecksumCache::SetWatches(std::int32_t index, std::vector<Watch>& watches)
 {
-    // Mostly a term reads what it read before: the reverse lists then stand.
-    if (std::ranges::equal(watches, entry.Watches()))
+    Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    const std::span<Watch> kept = entry.Watches();
+    const auto reads = [](const Watch& a, const Watch& b) { return a.Reads(b); };
+    // Mostly a term reads what it read before: the readers' lists then stand.
+    if (std::ranges::equal(watches, kept, reads))
         return;
-    Unwatch(entry);
+    if (kept.size() > kMatchedWatches || watches.size() > kMatchedWatches) {
+        // A base with many requests and runs: its list is made anew.
+        Unwatch(index);
+        for (Watch& watch : watches)
+            AddWatch(index, watch);
+        StoreWatches(entry, watches);
+        return;
+    }
+    // Mostly one object came, went or changed places (a unit's current
+    // event, a task's event): the watches still read keep their places in
+    // the readers' lists, which for a plan or a headquarters named by
+    // hundreds of units are long. Every watch that goes is let go first, so
+    // that a node freed is one no watch keeps.
+    std::uint32_t keptMatched = 0;
+    std::uint32_t newMatched = 0;
+    // Those in their places first, then the rest wherever they are.
+    for (std::size_t i = 0; i < std::min(watches.size(), kept.size()); ++i)
+        if (kept[i].Reads(watches[i])) {
+            keptMatched |= 1U << i;
+            newMatched |= 1U << i;
+            watches[i].node = kept[i].node;
+        }
+    for (std::size_t i = 0; i < watches.size(); ++i)
+        for (std::size_t j = 0; j < kept.size() && (newMatched & (1U << i)) == 0; ++j)
+            if ((keptMatched & (1U << j)) == 0 && kept[j].Reads(watches[i])) {
+                keptMatched |= 1U << j;
+                newMatched |= 1U << i;
+                watches[i].node = kept[j].node;
+            }
+    for (std::size_t j = 0; j < kept.size(); ++j)
+        if ((keptMatched & (1U << j)) == 0)
+            DropWatch(index, kept[j]);
+    for (std::size_t i = 0; i < watches.size(); ++i)
+        if ((newMatched & (1U << i)) == 0)
+            AddWatch(index, watches[i]);
+    StoreWatches(entry, watches);
+}
+
+void GameStateChecksumCache::StoreWatches(Entry& entry, std::vector<Watch>& watches)
+{
+    // Adding a watch adds no entry: the reference stands.
     if (watches.size() <= kInlineWatches) {
         std::copy(watches.begin(), watches.end(), entry.inlineWatches.begin());
         entry.inlineWatchCount = static_cast<std::uint8_t>(watches.size());
+        entry.spilledWatches.clear();
     } else {
         entry.spilledWatches.swap(watches);
+        entry.inlineWatchCount = 0;
     }
-    for (const Watch& watch : entry.Watches()) {
-        m_watchers[watch.object].push_back({&entry, watch.kind});
-        // The watched objects are read just now: they are there. Only a
-        // term reading the content follows the object's changes.
-        const std::uint8_t what =
-            watch.kind == WatchKind::kContent
-                ? static_cast<std::uint8_t>(CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving)
-                : CPodChangeFeed::kFollowLeaving;
-        m_feed->Follow(const_cast<CPodPersistent&>(*watch.object), what);
+}
+
+void GameStateChecksumCache::AddWatch(std::int32_t entry, Watch& watch)
+{
+    auto& object = const_cast<CPodPersistent&>(*watch.object);
+    watch.node = NodeFor(object);
+    m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)].push_back(entry);
+    // The watched objects are read just now: they are there. Only a term
+    // reading the content follows the object's changes.
+    const bool readsChanges = watch.kind == WatchKind::kContent || watch.kind == WatchKind::kLocation;
+    const std::uint8_t what = readsChanges ? static_cast<std::uint8_t>(CPodChangeFeed::kFollowChanges |
+                                                                       CPodChangeFeed::kFollowLeaving)
+                                           : CPodChangeFeed::kFollowLeaving;
+    m_feed->Follow(object, what);
+}
+
+void GameStateChecksumCache::DropWatch(std::int32_t entry, const Watch& watch)
+{
+    // A place whose object left is empty: its node went with it.
+    if (watch.node == kNone)
+        return;
+    std::vector<std::int32_t>& readers =
+        m_readers[static_cast<std::size_t>(watch.node)][static_cast<std::size_t>(watch.kind)];
+    const auto same = std::find(readers.begin(), readers.end(), entry);
+    if (same != readers.end()) {
+        // The order of a node's readers counts for nothing.
+        *same = readers.back();
+        readers.pop_back();
     }
+    ReleaseNodeIfUnused(watch.node);
+}
+
+void GameStateChecksumCache::Unwatch(std::int32_t index)
+{
+    Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    for (const Watch& watch : entry.Watches())
+        DropWatch(index, watch);
+    entry.inlineWatchCount = 0;
+    entry.spilledWatches.clear();
+}
+
+void GameStateChecksumCache::RemoveEntry(std::int32_t index)
+{
+    Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    m_total -= entry.term;
+    Unwatch(index);
+    const std::int32_t node = entry.node;
+    m_nodes[static_cast<std::size_t>(node)].entry = kNone;
+    entry.object = nullptr;
+    entry.node = kNone;
+    entry.term = 0;
+    m_queued[static_cast<std::size_t>(index)] = 0;
+    m_freeEntries.push_back(index);
+    ReleaseNodeIfUnused(node);
+}
+
+void GameStateChecksumCache::ForgetLeftNode(std::int32_t index)
+{
+    // Each term that read the object keeps its place empty until it is
+    // worked out again (it is queued): another object that takes over the
+    // node, or the address, is then never taken for this one.
+    for (std::vector<std::int32_t>& readers : m_readers[static_cast<std::size_t>(index)]) {
+        for (const std::int32_t reader : readers)
+            for (Watch& watch : m_entries[static_cast<std::size_t>(reader)].Watches())
+                if (watch.node == index) {
+                    watch.object = nullptr;
+                    watch.node = kNone;
+                }
+        readers.clear();
+    }
+    ReleaseNodeIfUnused(index);
 }
 
 void GameStateChecksumCache::FollowEntry(CPodPersistent& object) const
@@ -334,41 +578,15 @@ void GameStateChecksumCache::FollowEntry(CPodPersistent& object) const
     m_feed->Follow(object, CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving);
 }
 
-void GameStateChecksumCache::Unwatch(Entry& entry)
-{
-    for (const Watch& watch : entry.Watches()) {
-        const auto found = m_watchers.find(watch.object);
-        if (found == m_watchers.end())
-            continue;
-        std::vector<Watcher>& watchers = found->second;
-        const auto same = std::find_if(watchers.begin(), watchers.end(), [&](const Watcher& watcher) {
-            return watcher.entry == &entry && watcher.kind == watch.kind;
-        });
-        if (same != watchers.end())
-            watchers.erase(same);
-        if (watchers.empty())
-            m_watchers.erase(found);
-    }
-    entry.inlineWatchCount = 0;
-    entry.spilledWatches.clear();
-}
-
-void GameStateChecksumCache::RemoveEntry(const CPodPersistent* object)
-{
-    const auto found = m_entries.find(object);
-    if (found == m_entries.end())
-        return;
-    Entry& entry = found->second;
-    m_total -= entry.term;
-    Unwatch(entry);
-    m_entries.erase(found);
-}
-
 bool GameStateChecksumCache::IsBase(const ScenRealForce& unit) const
 {
-    const auto found = m_entries.find(&unit);
+    const std::int32_t node = FindNode(unit);
+    const std::int32_t index = node != kNone ? m_nodes[static_cast<std::size_t>(node)].entry : kNone;
     // A unit the walk has not met asks its establishment.
-    if (found == m_entries.end() || found->second.isTask || found->second.ownStale)
+    if (index == kNone)
         return unit.IsBase();
-    return found->second.isBase;
+    const Entry& entry = m_entries[static_cast<std::size_t>(index)];
+    if (entry.isTask || entry.ownStale)
+        return unit.IsBase();
+    return entry.isBase;
 }

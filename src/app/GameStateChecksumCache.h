@@ -1,14 +1,13 @@
 #pragma once
 
 #include "app/GameStateChecksum.h"
+#include "pod/CPodChangeFeed.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
-class CPodChangeFeed;
 class CPodDatabase;
 class CPodPersistent;
 class ScenSide;
@@ -33,7 +32,9 @@ struct ScenEventTimes;
 //   runs): any change of it;
 // - its identity alone (a superior, an event, a plan, an assigner, the first
 //   task before and after): only its leaving;
-// - whether it is a base (a depot's drawing units): only when that flips.
+// - whether it is a base (a depot's drawing units): only when that flips;
+// - where a unit stands (a task's force, which most ticks changes its
+//   figures without moving): only when its kept own terms find it moved.
 //
 // Whatever the feed cannot follow (another database, the feed lost: the file
 // read again, an object dropped or given another ID) makes the cache walk
@@ -41,13 +42,21 @@ struct ScenEventTimes;
 //
 // The sum is the same value, bit for bit, that adding up every term afresh
 // gives: the terms are added modulo 2^32, so neither the order in which they
-// are worked out nor that of the (unordered) maps that find them matters.
+// are worked out nor where they are kept matters.
+//
+// What the cache keeps of an object (its term, the terms that read it) lies
+// in a node of a dense table whose index the object holds as the feed's
+// reader slot: a changed object reaches its term and its readers without
+// hashing its address. A slot counts only if the node it names holds the
+// same object (a slot from another cache, an earlier round or a node since
+// freed names none); an object that left is found by the slot the feed
+// noted with its address.
 //
 // Each kept term marks, through the feed, what it follows of the objects it
 // read (CPodChangeFeed::Follow): changes of an object no term reads cost one
-// check, and leaving ones nothing. The sides' air support is kept as one
-// term, worked out again when a side changed, came in or left; the random
-// state is read afresh each time.
+// check, and leaving ones nothing. Each side's air support is kept as a
+// term of its own, worked out again when that side changed; all of them when
+// a side came in or left. The random state is read afresh each time.
 class GameStateChecksumCache : private ChecksumBaseFlags
 {
 public:
@@ -81,44 +90,67 @@ private:
         kContent,
         kIdentity,
         kBaseFlag,
+        // A unit's location (a task's force), read as its own terms keep it.
+        kLocation,
     };
+    static constexpr std::size_t kWatchKinds = 4;
     // What befell an object that kept terms read.
     enum class Happened : std::uint8_t
     {
         kChanged,
         kLeft,
         kBaseFlagFlipped,
+        kMoved,
     };
-    struct Entry;
+    static constexpr std::int32_t kNone = -1;
     static constexpr std::size_t kInlineWatches = 8;
-    // An object a kept term read, and how.
+    // Lists up to this long are changed watch by watch, longer ones made anew.
+    static constexpr std::size_t kMatchedWatches = 32;
+    // An object a kept term read, and how; with its node once kept. An
+    // object that left leaves its place in the terms that read it empty (no
+    // object, no node) until they are worked out again.
     struct Watch
     {
         const CPodPersistent* object = nullptr;
         WatchKind kind = WatchKind::kContent;
-        bool operator==(const Watch&) const = default;
+        std::int32_t node = kNone;
+        bool Reads(const Watch& other) const noexcept { return object == other.object && kind == other.kind; }
     };
-    // A kept term that read an object, and how.
-    struct Watcher
+    // What the cache keeps of one object: its own kept term (a unit's or a
+    // task's) and the kept terms that read it. The object holds its node's
+    // index as the feed's reader slot, so that a change of it, or its
+    // leaving, reaches them without a look-up. The node's readers lie in a
+    // table of their own (m_readers, by the same index): finding a changed
+    // object's node and term reads a small record alone.
+    struct Node
     {
-        Entry* entry = nullptr;
-        WatchKind kind = WatchKind::kContent;
+        // Null: the node is free.
+        const CPodPersistent* object = nullptr;
+        std::int32_t entry = kNone;
     };
+    // The entries whose terms read a node's object, by how they read it (a
+    // change of the object walks only those that read its content, though a
+    // plan or a headquarters may be named by hundreds of units).
+    using Readers = std::array<std::vector<std::int32_t>, kWatchKinds>;
     struct Entry
     {
+        // Null: the entry is free.
         CPodPersistent* object = nullptr;
+        std::int32_t node = kNone;
         bool isTask = false;
         std::int32_t modificationCount = 0;
         // The own terms are to be worked out again.
         bool ownStale = true;
-        // On the list of terms to work out again.
-        bool queued = false;
         // A unit's own term, or a task's own terms before its check for a force.
         std::uint32_t own = 0;
         // A task's own terms that count only with a force.
         std::uint32_t ownWithForce = 0;
-        // A unit: whether it is a base, worked out with its own terms.
+        // A unit: whether it is a base and where it stands, as its own terms
+        // were last worked out.
         bool isBase = false;
+        bool located = false;
+        std::int32_t locationX = 0;
+        std::int32_t locationY = 0;
         // The term as it stands in the total.
         std::uint32_t term = 0;
         ChecksumKeptRoutePoints keptPoints;
@@ -128,7 +160,7 @@ private:
         std::array<Watch, kInlineWatches> inlineWatches{};
         std::uint8_t inlineWatchCount = 0;
         std::vector<Watch> spilledWatches;
-        std::span<const Watch> Watches() const noexcept
+        std::span<Watch> Watches() noexcept
         {
             if (!spilledWatches.empty())
                 return spilledWatches;
@@ -141,21 +173,42 @@ private:
     void Rebuild(CPodDatabase& database);
     // What the feed's notes name worked out again.
     void ApplyChanges();
-    void Queue(Entry& entry);
-    void QueueWatchers(const CPodPersistent* object, Happened happened);
+    // The object's node in this cache, or kNone.
+    std::int32_t FindNode(const CPodPersistent& object) const noexcept;
+    // The node of an object that left, found by its address and slot alone.
+    std::int32_t FindLeftNode(const CPodChangeFeed::LeftObject& left) const noexcept;
+    bool HasReaders(std::int32_t node) const noexcept;
+    // The object's node, made if it has none.
+    std::int32_t NodeFor(CPodPersistent& object);
+    // Frees the node when it keeps nothing any more.
+    void ReleaseNodeIfUnused(std::int32_t node);
+    // A kept term for a unit or task that has none.
+    std::int32_t AddEntry(CPodPersistent& object, bool isTask);
+    void Queue(std::int32_t entry);
+    void QueueWatchers(std::int32_t node, Happened happened);
     void WorkOutQueued();
     // The entry's term worked out again (its own terms only when stale).
-    void Recompute(Entry& entry);
+    void Recompute(std::int32_t index);
     void ComputeOwn(Entry& entry);
     void CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const;
     void CollectTaskWatches(const Entry& entry, std::vector<Watch>& watches) const;
-    void SetWatches(Entry& entry, std::vector<Watch>& watches);
-    void Unwatch(Entry& entry);
-    void RemoveEntry(const CPodPersistent* object);
+    void SetWatches(std::int32_t index, std::vector<Watch>& watches);
+    // The watches become the entry's list (the vector's room may be swapped).
+    void StoreWatches(Entry& entry, std::vector<Watch>& watches);
+    // The entry reads the object as the watch says / no longer does.
+    void AddWatch(std::int32_t entry, Watch& watch);
+    void DropWatch(std::int32_t entry, const Watch& watch);
+    void Unwatch(std::int32_t entry);
+    void RemoveEntry(std::int32_t entry);
+    // The node's object left: the terms that read it keep an empty place.
+    void ForgetLeftNode(std::int32_t node);
     // A unit or task with a kept term: its changes and leaving are followed.
     void FollowEntry(CPodPersistent& object) const;
+    // Every side's term afresh, or those of the sides that changed alone.
     void ComputeSides(CPodDatabase& database);
-    bool IsSide(const CPodPersistent* object) const noexcept;
+    void ComputeChangedSides();
+    // The side's place among the kept ones, or kNone.
+    std::int32_t FindSide(const CPodPersistent* object) const noexcept;
 
     // ChecksumBaseFlags: a unit's flag as kept with its own terms.
     bool IsBase(const ScenRealForce& unit) const override;
@@ -163,18 +216,34 @@ private:
     CPodDatabase* m_database = nullptr;
     // The feed of the database last taken from.
     CPodChangeFeed* m_feed = nullptr;
-    std::unordered_map<const CPodPersistent*, Entry> m_entries;
-    std::unordered_map<const CPodPersistent*, std::vector<Watcher>> m_watchers;
-    std::vector<Entry*> m_queue;
+    // The nodes and entries, each with the free places to fill first.
+    std::vector<Node> m_nodes;
+    std::vector<Readers> m_readers;
+    std::vector<std::int32_t> m_freeNodes;
+    std::vector<Entry> m_entries;
+    // Whether each entry is on the list of terms to work out again (apart
+    // from the entries, so that queueing touches a byte each).
+    std::vector<std::uint8_t> m_queued;
+    std::vector<std::int32_t> m_freeEntries;
+    std::vector<std::int32_t> m_queue;
     // The sum of every kept unit and task term.
     std::uint32_t m_total = 0;
-    // The sides' term, and the sides it read (a few: found by a plain walk).
+    // The sides' term, and each side's (a few: found by a plain walk).
     std::uint32_t m_sidesTerm = 0;
+    // Every side's term is to be worked out again (a side came in or left).
     bool m_sidesStale = true;
-    std::vector<const CPodPersistent*> m_sides;
+    // Some side changed: its term alone is worked out again.
+    bool m_someSideChanged = false;
+    struct KeptSide
+    {
+        const ScenSide* side = nullptr;
+        std::uint32_t term = 0;
+        bool changed = false;
+    };
+    std::vector<KeptSide> m_sides;
     // The feed's notes, their room kept from one tick to the next.
     std::vector<CPodPersistent*> m_changed;
-    std::vector<const CPodPersistent*> m_left;
+    std::vector<CPodChangeFeed::LeftObject> m_left;
     std::vector<Watch> m_scratchWatches;
     std::int32_t m_ownTermsRecomputed = 0;
     std::int32_t m_unitLinksRecomputed = 0;

@@ -50,24 +50,41 @@ void CPodChangeFeed::NoteLeft(CPodPersistent& object) noexcept
         return;
     }
     try {
-        m_left.push_back(&object);
+        m_left.push_back({&object, GetReaderSlot(object)});
     } catch (...) {
         NoteLost();
     }
 }
 
-void CPodChangeFeed::Follow(CPodPersistent& object, std::uint8_t what) const noexcept
+void CPodChangeFeed::BringToRound(CPodPersistent& object) const noexcept
 {
     if (object.m_followRound != m_round) {
         object.m_followRound = m_round;
         object.m_followed = 0;
+        object.m_readerSlot = kNoReaderSlot;
     }
+}
+
+void CPodChangeFeed::Follow(CPodPersistent& object, std::uint8_t what) const noexcept
+{
+    BringToRound(object);
     object.m_followed |= what;
 }
 
 bool CPodChangeFeed::IsFollowed(const CPodPersistent& object, std::uint8_t what) const noexcept
 {
     return object.m_followRound == m_round && (object.m_followed & what) != 0;
+}
+
+void CPodChangeFeed::SetReaderSlot(CPodPersistent& object, std::int32_t slot) const noexcept
+{
+    BringToRound(object);
+    object.m_readerSlot = slot;
+}
+
+std::int32_t CPodChangeFeed::GetReaderSlot(const CPodPersistent& object) const noexcept
+{
+    return object.m_followRound == m_round ? object.m_readerSlot : kNoReaderSlot;
 }
 
 void CPodChangeFeed::NoteLost() noexcept
@@ -86,8 +103,7 @@ void CPodChangeFeed::Empty() noexcept
     m_left.clear();
 }
 
-bool CPodChangeFeed::Take(const void* reader, std::vector<CPodPersistent*>& changed,
-                          std::vector<const CPodPersistent*>& left)
+bool CPodChangeFeed::Take(const void* reader, std::vector<CPodPersistent*>& changed, std::vector<LeftObject>& left)
 {
     changed.clear();
     left.clear();

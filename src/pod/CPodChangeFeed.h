@@ -24,9 +24,13 @@ class CPodPersistent;
 // The reader marks on each object what it follows of it (its changes, its
 // leaving), so that what it does not follow costs it one check: it skips
 // changes of objects it follows no changes of, and the feed notes the leaving
-// only of objects whose leaving is followed. The marks hold for one round: a
-// Take that hands over nothing (the reader must look at every object) starts
-// another, in which no object is marked until the reader marks it again.
+// only of objects whose leaving is followed. It may also keep one number on
+// the object (its "reader slot": where it keeps what it worked out of the
+// object), so that a named object leads it there without a look-up; an
+// object that leaves is named with the slot it held. Marks and slots hold for
+// one round: a Take that hands over nothing (the reader must look at every
+// object) starts another, in which no object is marked and none holds a slot
+// until the reader sets them again.
 class CPodChangeFeed
 {
 public:
@@ -37,6 +41,17 @@ public:
     // What a reader follows of an object (bits).
     static constexpr std::uint8_t kFollowChanges = 1;
     static constexpr std::uint8_t kFollowLeaving = 2;
+    // The reader slot of an object that holds none in this round.
+    static constexpr std::int32_t kNoReaderSlot = -1;
+
+    // An object that left (its address only: it may be gone) and the reader
+    // slot it held then.
+    struct LeftObject
+    {
+        const CPodPersistent* object = nullptr;
+        std::int32_t readerSlot = kNoReaderSlot;
+        bool operator==(const LeftObject&) const = default;
+    };
 
     CPodChangeFeed() = default;
     CPodChangeFeed(const CPodChangeFeed&) = delete;
@@ -67,6 +82,10 @@ public:
     void Follow(CPodPersistent& object, std::uint8_t what) const noexcept;
     // Whether the reader follows any of these of the object in this round.
     bool IsFollowed(const CPodPersistent& object, std::uint8_t what) const noexcept;
+    // The reader's number on the object until the round ends (or it sets
+    // another); kNoReaderSlot when it set none in this round.
+    void SetReaderSlot(CPodPersistent& object, std::int32_t slot) const noexcept;
+    std::int32_t GetReaderSlot(const CPodPersistent& object) const noexcept;
 
     // Hands over to the reader (any address that names it) the objects that
     // changed (each once, none that left) and those that left since the last
@@ -74,12 +93,14 @@ public:
     // feed was lost in between, was never taken from, or was last taken from
     // by another reader (each would miss what the other took): the lists
     // then say nothing and the reader must look at every object.
-    bool Take(const void* reader, std::vector<CPodPersistent*>& changed, std::vector<const CPodPersistent*>& left);
+    bool Take(const void* reader, std::vector<CPodPersistent*>& changed, std::vector<LeftObject>& left);
 
 private:
     void Append(CPodPersistent& object) noexcept;
     // Empties both lists, taking every listed object off.
     void Empty() noexcept;
+    // The object's marks and slot as of this round (cleared if set in another).
+    void BringToRound(CPodPersistent& object) const noexcept;
 
     bool m_started = false;
     bool m_lost = true;
@@ -90,5 +111,5 @@ private:
     std::uint32_t m_round = 1;
     // Null where an object left after it was listed.
     std::vector<CPodPersistent*> m_changed;
-    std::vector<const CPodPersistent*> m_left;
+    std::vector<LeftObject> m_left;
 };

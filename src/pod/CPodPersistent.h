@@ -74,8 +74,10 @@ private:
     // Where the object stands in its store's list of changes; -1 when it is
     // not listed.
     std::int32_t m_feedSlot = -1;
-    // What the feed's reader follows of the object (CPodChangeFeed::Follow),
-    // valid while m_followRound is the feed's round.
+    // What the feed's reader follows of the object (CPodChangeFeed::Follow)
+    // and the number it keeps on it (CPodChangeFeed::SetReaderSlot), valid
+    // while m_followRound is the feed's round.
     std::uint32_t m_followRound = 0;
     std::uint8_t m_followed = 0;
+    std::int32_t m_readerSlot = -1;
 };

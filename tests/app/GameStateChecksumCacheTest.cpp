@@ -312,8 +312,10 @@ TEST(GameStateChecksumCacheWorkTest, AChangeWorksOutItselfAndWhatReadsItAlone)
          [](auto& t) { t.run->GetColumn().SetPersonnel(5); }, 0, 1, 0},
         {"the headquarters moves: itself alone (its unit names it, no more)",
          [](auto& t) { t.head->SetLocation(Point(10, 10)); }, 1, 1, 0},
-        {"a drawing unit becomes a base: it and the base that counts it",
-         [](auto& t) { t.unit->SetEstab(t.world.builder.GetSupplyBase()); }, 1, 2, 1},
+        {"the task's force changes a figure where it stands: the unit alone, the task reads only its place",
+         [](auto& t) { t.unit->SetPersonnel(120); }, 1, 1, 0},
+        {"a drawing unit becomes a base where it stands: it and the base that counts it",
+         [](auto& t) { t.unit->SetEstab(t.world.builder.GetSupplyBase()); }, 1, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -465,6 +467,43 @@ TEST(GameStateChecksumCacheChangesTest, TheSidesKeptAirSupportFollowsEachSide)
     }
 }
 
+// Each side's air support is kept apart: a change of one side works that
+// side out again and leaves the others' as they were kept.
+TEST_F(GameStateChecksumCacheTest, EachSidesAirSupportIsKeptApart)
+{
+    ScenSide* sides[] = {world.Add<ScenSide>(), world.Add<ScenSide>(), world.Add<ScenSide>()};
+    for (ScenSide* side : sides)
+        side->GetAirSorties().push_back(FPDateTime::FromMinutes(500));
+    ASSERT_EQ(Kept(), Afresh());
+    struct Case
+    {
+        const char* change;
+        std::vector<std::size_t> changed;
+    };
+    const Case cases[] = {
+        {"the first side", {0}},
+        {"the last side", {2}},
+        {"the middle one", {1}},
+        {"two sides at once", {0, 2}},
+        {"every side", {0, 1, 2}},
+    };
+    std::int32_t minutes = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::int32_t before = Kept();
+        for (const std::size_t side : c.changed)
+            sides[side]->GetAirSorties().push_back(FPDateTime::FromMinutes(minutes += 7));
+        const std::int32_t after = Kept();
+        EXPECT_EQ(after, Afresh());
+        EXPECT_NE(after, before);
+    }
+    world.scenarioDatabase->DeleteObject(sides[1]);
+    EXPECT_EQ(Kept(), Afresh()) << "a side that leaves";
+    sides[2]->GetAirSorties2().push_back(FPDateTime::FromMinutes(900));
+    EXPECT_EQ(Kept(), Afresh()) << "a side changed after another left";
+    EXPECT_EQ(FullWalks(), 1);
+}
+
 // Objects no kept term reads come, change and go without any term being
 // worked out again, while one a term reads still moves it when it leaves.
 TEST_F(GameStateChecksumCacheTest, ObjectsNoTermReadsCostNoWork)
@@ -488,6 +527,115 @@ TEST_F(GameStateChecksumCacheTest, ObjectsNoTermReadsCostNoWork)
     EXPECT_NE(after, before);
     EXPECT_EQ(TaskLinksRecomputed(), 1) << "the task that named the event that left";
     EXPECT_EQ(FullWalks(), 1);
+}
+
+// Where a kept term and its readers lie is found from the object itself. An
+// object that leaves gives up that place, and those that come in after it
+// (at once, or some at the same address) each get one of their own: a term
+// that read the one that left is never taken to read another.
+TEST_F(GameStateChecksumCacheTest, PlacesGivenUpByObjectsThatLeftServeThoseThatComeIn)
+{
+    unit->SetTask(task);
+    auto* gone = world.Add<ScenReceiveOrdersEvent>();
+    auto* goneTaskEvent = world.Add<ScenReceiveOrdersEvent>();
+    unit->SetCurrentEvent(gone);
+    task->SetTaskEvent(goneTaskEvent);
+    ASSERT_EQ(Kept(), Afresh());
+    // Both leave, their readers left alone: each reader keeps a place empty.
+    world.scenarioDatabase->DeleteObject(gone);
+    world.scenarioDatabase->DeleteObject(goneTaskEvent);
+    ASSERT_EQ(Kept(), Afresh());
+
+    // Objects come in and are read at once, each read as its content.
+    auto* nextTask = world.Add<ScenTask>();
+    auto* nextGroup = world.Add<ScenForceGroup>();
+    auto* nextPlan = world.Add<ScenMissionPlan>();
+    auto* nextEvent = world.Add<ScenReceiveOrdersEvent>();
+    nextGroup->SetRootForce(unit);
+    nextTask->SetForceGroup(nextGroup);
+    nextTask->SetMissionPlan(nextPlan);
+    unit->SetTask(nextTask);
+    unit->SetCurrentEvent(nextEvent);
+    ASSERT_EQ(Kept(), Afresh());
+
+    // Each change reaches the terms that read it, and only through its own place.
+    struct Case
+    {
+        const char* change;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"the new force group takes another force", [&] { nextGroup->SetRootForce(head); }},
+        {"the new plan gets a resting mission", [&] {
+             auto* rest = world.Add<ScenTask>();
+             rest->SetType(TaskType::kRest);
+             nextPlan->SetMissionTask(rest);
+         }},
+        {"the new task changes type", [&] { nextTask->SetType(TaskType::kDefend); }},
+        {"the new event leaves", [&] { world.scenarioDatabase->DeleteObject(nextEvent); }},
+        {"the old task leaves", [&] { world.scenarioDatabase->DeleteObject(task); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const std::int32_t before = Kept();
+        c.make();
+        const std::int32_t after = Kept();
+        EXPECT_EQ(after, Afresh());
+        EXPECT_NE(after, before);
+    }
+    EXPECT_EQ(FullWalks(), 1) << "every step followed from the notes";
+}
+
+// Objects keep the place a cache gave them after it forgot them, was used on
+// another database or another cache took the notes: none of it is taken for
+// what the cache keeps now.
+TEST(GameStateChecksumCacheSlotsTest, PlacesLeftOnObjectsByAnEarlierUseAreNotTrusted)
+{
+    struct Case
+    {
+        const char* use;
+        // Done between two kept checksums of the database, after a change.
+        std::function<void(ChecksumCacheWorld&, GameStateChecksumCache&)> between;
+        std::int64_t fullWalks;
+    };
+    const Case cases[] = {
+        {"the database's own cache cleared",
+         [](auto& t, GameStateChecksumCache&) { t.world.scenarioDatabase->GetChecksumCache().Clear(); }, 2},
+        {"another cache took the notes of the same database",
+         [](auto& t, GameStateChecksumCache& other) {
+             EXPECT_EQ(other.Compute(*t.world.scenarioDatabase), t.Afresh());
+         },
+         2},
+        {"the cache used on another database",
+         [](auto& t, GameStateChecksumCache&) {
+             ChecksumCacheWorld elsewhere;
+             elsewhere.unit->SetPersonnel(31);
+             GameStateChecksumCache& cache = t.world.scenarioDatabase->GetChecksumCache();
+             EXPECT_EQ(cache.Compute(*elsewhere.world.scenarioDatabase), elsewhere.Afresh());
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        ChecksumCacheWorld t;
+        GameStateChecksumCache other;
+        t.unit->SetTask(t.task);
+        ASSERT_EQ(t.Kept(), t.Afresh());
+        t.unit->SetPersonnel(220);
+        c.between(t, other);
+        EXPECT_EQ(t.Kept(), t.Afresh());
+        const std::int64_t walks = t.FullWalks();
+        EXPECT_EQ(walks, c.fullWalks) << "the first walk, and one afresh after the earlier use";
+        // From there on the notes are followed again: a change read only
+        // through a link, then one of the unit itself.
+        t.task->SetType(TaskType::kAttack);
+        EXPECT_EQ(t.Kept(), t.Afresh());
+        t.unit->SetLocation(Point(1700, 2100));
+        EXPECT_EQ(t.Kept(), t.Afresh());
+        t.world.scenarioDatabase->DeleteObject(t.task);
+        EXPECT_EQ(t.Kept(), t.Afresh());
+        EXPECT_EQ(t.FullWalks(), walks);
+    }
 }
 
 // A unit and a task that came in after the first walk are followed like the

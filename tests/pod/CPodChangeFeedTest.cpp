@@ -35,7 +35,7 @@ struct ChangeFeedWorld
     TestRecord* first = nullptr;
     TestRecord* second = nullptr;
     std::vector<CPodPersistent*> changed;
-    std::vector<const CPodPersistent*> left;
+    std::vector<CPodChangeFeed::LeftObject> left;
 };
 
 class CPodChangeFeedTest : public PodFileTestBase, public ChangeFeedWorld
@@ -49,7 +49,7 @@ TEST(CPodChangeFeedNotStartedTest, NotesNothingUntilStarted)
     database.AddObject(record);
     record->MarkModified();
     std::vector<CPodPersistent*> changed;
-    std::vector<const CPodPersistent*> left;
+    std::vector<CPodChangeFeed::LeftObject> left;
     EXPECT_FALSE(database.GetChangeFeed().Take(this, changed, left));
     EXPECT_TRUE(changed.empty());
 }
@@ -81,7 +81,7 @@ TEST_F(CPodChangeFeedTest, ObjectsThatComeInAreNamedAndThoseThatLeaveAreNamedApa
     database.DeleteObject(first); // the database's entry held the last count
     ASSERT_TRUE(Take());
     EXPECT_EQ(changed, std::vector<CPodPersistent*>{added}) << "a changed object that left is no longer named";
-    EXPECT_EQ(left, std::vector<const CPodPersistent*>{first});
+    EXPECT_EQ(left, (std::vector<CPodChangeFeed::LeftObject>{{first, CPodChangeFeed::kNoReaderSlot}}));
 }
 
 // The reader keeps nothing of an object whose leaving it does not follow:
@@ -108,6 +108,36 @@ TEST_F(CPodChangeFeedTest, OnlyTheLeavingTheReaderFollowsIsNamed)
     database.DeleteObject(first);
     ASSERT_TRUE(Take());
     EXPECT_TRUE(left.empty());
+}
+
+// The reader's number on an object holds beside its marks for the round, is
+// handed back with the object's leaving (when the object may be gone), and
+// is forgotten with the marks when the reader must look at everything again.
+TEST_F(CPodChangeFeedTest, AReaderSlotHoldsForTheRoundAndLeavesWithItsObject)
+{
+    EXPECT_EQ(feed().GetReaderSlot(*first), CPodChangeFeed::kNoReaderSlot);
+    feed().SetReaderSlot(*first, 7);
+    feed().Follow(*first, CPodChangeFeed::kFollowLeaving);
+    feed().Follow(*second, CPodChangeFeed::kFollowLeaving);
+    feed().SetReaderSlot(*second, 3);
+    EXPECT_EQ(feed().GetReaderSlot(*first), 7) << "marking an object keeps its slot";
+    EXPECT_TRUE(feed().IsFollowed(*second, CPodChangeFeed::kFollowLeaving)) << "setting a slot keeps the marks";
+    feed().SetReaderSlot(*second, 4);
+    EXPECT_EQ(feed().GetReaderSlot(*second), 4) << "the last slot set holds";
+
+    database.DeleteObject(first);
+    ASSERT_TRUE(Take());
+    EXPECT_EQ(left, (std::vector<CPodChangeFeed::LeftObject>{{first, 7}}));
+
+    const int otherReader = 0;
+    EXPECT_FALSE(feed().Take(&otherReader, changed, left)) << "another reader starts a round of its own";
+    EXPECT_EQ(feed().GetReaderSlot(*second), CPodChangeFeed::kNoReaderSlot) << "a new round holds no slot";
+    EXPECT_FALSE(Take());
+    feed().Follow(*second, CPodChangeFeed::kFollowLeaving);
+    EXPECT_EQ(feed().GetReaderSlot(*second), CPodChangeFeed::kNoReaderSlot) << "marking again brings no old slot back";
+    database.DeleteObject(second);
+    ASSERT_TRUE(Take());
+    EXPECT_EQ(left, (std::vector<CPodChangeFeed::LeftObject>{{second, CPodChangeFeed::kNoReaderSlot}}));
 }
 
 TEST_F(CPodChangeFeedTest, AnObjectReadFromTheFileIsNamedAsComingIn)
@@ -214,7 +244,7 @@ TEST(CPodChangeFeedOwnershipTest, AnObjectToldItBelongsNowhereLeavesTheList)
     database.AddObject(record);
     database.GetChangeFeed().Start();
     std::vector<CPodPersistent*> changed;
-    std::vector<const CPodPersistent*> left;
+    std::vector<CPodChangeFeed::LeftObject> left;
     ASSERT_FALSE(database.GetChangeFeed().Take(this, changed, left));
     record->MarkModified();
     record->SetDatabase(nullptr);
