@@ -47,14 +47,13 @@ using HeadlessBattleTest = HeadlessSampleSeedOneTest;
 // and plays no tick past it.
 TEST_F(HeadlessBattleTest, ARecordingReplayedToItsEndReportsEachSideAsThePlayedGameDid)
 {
-    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
-    HeadlessGame::Summary played;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false);
+    const HeadlessGame::Summary& played = battle.summary;
+    ASSERT_TRUE(battle.played) << played.error;
     ASSERT_EQ(played.live.sides.size(), 2U);
 
     HeadlessGame::Settings alone;
-    alone.recording = settings.recording;
+    alone.recording = battle.recording;
     HeadlessGame::Summary replayed;
     ASSERT_TRUE(HeadlessGame().Replay(alone, replayed)) << replayed.error;
     EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
@@ -73,11 +72,9 @@ TEST_F(HeadlessBattleTest, ARecordingReplayedToItsEndReportsEachSideAsThePlayedG
 // come on, and the replay counts every number of the summary the same.
 TEST_F(HeadlessBattleTest, TheSampleBattleCostsTheDefendersMenByFireAndShellingAndTheReplayCountsAlike)
 {
-    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
-    HeadlessGame game;
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false);
+    const HeadlessGame::Summary& summary = battle.summary;
+    ASSERT_TRUE(battle.played) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
     ASSERT_EQ(summary.live.sides.size(), 2U);
     EXPECT_EQ(summary.replay.sides, summary.live.sides);
@@ -357,10 +354,11 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixReachesHourTwelveWithTheUninterrup
     // The computer side defends as in the run command's battle; its tasks go
     // into the saved game with everything else.
     settings.computerPlan = HeadlessPlan::Load(kBattleSampleSource / "computer-plan.json");
-    settings.minutes = 2 * kHalf;
-    HeadlessGame whole;
-    HeadlessGame::Summary uninterrupted;
-    ASSERT_TRUE(whole.PlayAndReplay(settings, uninterrupted)) << uninterrupted.error;
+    // The uninterrupted game is the run command's twelve-hour battle.
+    static_assert(2 * kHalf == HeadlessGame::kDefaultMinutes);
+    const HeadlessSampleBattle& whole = HeadlessSampleTwelveHourBattle(true);
+    const HeadlessGame::Summary& uninterrupted = whole.summary;
+    ASSERT_TRUE(whole.played) << uninterrupted.error;
 
     settings.minutes = kHalf;
     settings.recording = temp.Path() / "first-half.tvr";
