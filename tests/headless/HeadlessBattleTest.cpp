@@ -298,33 +298,13 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixGoesOnFromHourSixWithItsOrdersAndE
 // are out; the replay sees the same hours.
 TEST_F(HeadlessBattleTest, TheWeatherChangesOverTheBattlesDayAndDuskFallsBeforeItsEnd)
 {
-    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
-    struct Hour
-    {
-        std::int32_t baseType = 0;
-        std::int32_t sunState = 0;
-        bool operator==(const Hour&) const = default;
-    };
-    // Each pass's weather, one entry each time it changes.
-    std::vector<std::vector<Hour>> passes;
-    std::int32_t minutes = 0;
-    settings.afterMinute = [&passes, &minutes](ScenScenario& scenario) {
-        if (minutes++ % HeadlessGame::kDefaultMinutes == 0)
-            passes.emplace_back();
-        ASSERT_FALSE(passes.empty());
-        const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get();
-        ASSERT_NE(region, nullptr);
-        ScenWeatherConditions now;
-        region->GetCurrentWeather(now);
-        const Hour hour{now.baseType, now.sunState};
-        if (passes.back().empty() || !(passes.back().back() == hour))
-            passes.back().push_back(hour);
-    };
-    HeadlessGame game;
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
-    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    using Hour = HeadlessSampleBattle::Weather;
+    // The game watched its weather every minute of both passes.
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false);
+    ASSERT_TRUE(battle.played) << battle.summary.error;
+    EXPECT_EQ(battle.summary.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_TRUE(battle.weatherRegionEveryMinute);
+    const std::vector<std::vector<Hour>>& passes = battle.weatherByPass;
     ASSERT_EQ(passes.size(), 2U);
     EXPECT_EQ(passes[1], passes[0]);
     const std::vector<Hour>& day = passes[0];

@@ -5,6 +5,8 @@
 // saved at its end.
 
 #include "app/GameDocument.h"
+#include "events/ScenWeatherConditions.h"
+#include "events/ScenWeatherRegion.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessGame.h"
@@ -12,12 +14,15 @@
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodDatabase.h"
+#include "scenario/ScenScenario.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 // The built sample content, with the player's data folder in a temporary one,
 // played on the game network as the program plays it: the settings name the
@@ -67,9 +72,21 @@ protected:
 // as the program; a test run alone plays the game itself.
 struct HeadlessSampleBattle
 {
+    // The valley's weather at one minute.
+    struct Weather
+    {
+        std::int32_t baseType = 0;
+        std::int32_t sunState = 0;
+        bool operator==(const Weather&) const = default;
+    };
+
     bool played = false;
     HeadlessGame::Summary summary;
     std::filesystem::path recording;
+    // Each pass's weather (the live game's, then the replay's), one entry
+    // each time it changes; empty after a minute without a weather region.
+    std::vector<std::vector<Weather>> weatherByPass;
+    bool weatherRegionEveryMinute = true;
 };
 
 // Needs the sample fixture's set-up (content root and game network).
@@ -92,6 +109,21 @@ inline const HeadlessSampleBattle& HeadlessSampleTwelveHourBattle(bool withCompu
     settings.plan = HeadlessPlan::Load(sampleSource / "battle.json");
     if (withComputerPlan)
         settings.computerPlan = HeadlessPlan::Load(sampleSource / "computer-plan.json");
+    std::int32_t minutes = 0;
+    settings.afterMinute = [&game, &minutes](ScenScenario& scenario) {
+        if (minutes++ % HeadlessGame::kDefaultMinutes == 0)
+            game.weatherByPass.emplace_back();
+        const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get();
+        if (region == nullptr) {
+            game.weatherRegionEveryMinute = false;
+            return;
+        }
+        ScenWeatherConditions now;
+        region->GetCurrentWeather(now);
+        const HeadlessSampleBattle::Weather weather{now.baseType, now.sunState};
+        if (game.weatherByPass.back().empty() || !(game.weatherByPass.back().back() == weather))
+            game.weatherByPass.back().push_back(weather);
+    };
     // What the game writes beside the recording stays out of the asking
     // test's folder, which goes with that test.
     const std::filesystem::path dataRoot = FPContentFolders::GetUserDataRoot();
