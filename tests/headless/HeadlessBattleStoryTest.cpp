@@ -1,6 +1,7 @@
 // The sample battle as the run command plays it, both sides under their
-// plans for twelve hours: one run, and everything a player would expect of
-// it checked on that run (the sanitizer build plays it ten times slower).
+// plans for twelve hours: one run, shared with the other tests of that game,
+// and everything a player would expect of it checked on that run (the
+// sanitizer build plays it ten times slower).
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
 
@@ -37,12 +38,9 @@ using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 // reinforcements come on, and the replay matches tick by tick.
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {
-    settings.plan = HeadlessPlan::Load(kStorySampleSource / "battle.json");
-    settings.computerPlan = HeadlessPlan::Load(kStorySampleSource / "computer-plan.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
-    HeadlessGame game;
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(true);
+    const HeadlessGame::Summary& summary = battle.summary;
+    ASSERT_TRUE(battle.played) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
     EXPECT_TRUE(summary.replayMatched);
     ASSERT_EQ(summary.live.sides.size(), 2U);

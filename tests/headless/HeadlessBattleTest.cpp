@@ -47,14 +47,13 @@ using HeadlessBattleTest = HeadlessSampleSeedOneTest;
 // and plays no tick past it.
 TEST_F(HeadlessBattleTest, ARecordingReplayedToItsEndReportsEachSideAsThePlayedGameDid)
 {
-    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
-    HeadlessGame::Summary played;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false);
+    const HeadlessGame::Summary& played = battle.summary;
+    ASSERT_TRUE(battle.played) << played.error;
     ASSERT_EQ(played.live.sides.size(), 2U);
 
     HeadlessGame::Settings alone;
-    alone.recording = settings.recording;
+    alone.recording = battle.recording;
     HeadlessGame::Summary replayed;
     ASSERT_TRUE(HeadlessGame().Replay(alone, replayed)) << replayed.error;
     EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
@@ -73,11 +72,9 @@ TEST_F(HeadlessBattleTest, ARecordingReplayedToItsEndReportsEachSideAsThePlayedG
 // come on, and the replay counts every number of the summary the same.
 TEST_F(HeadlessBattleTest, TheSampleBattleCostsTheDefendersMenByFireAndShellingAndTheReplayCountsAlike)
 {
-    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
-    HeadlessGame game;
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false);
+    const HeadlessGame::Summary& summary = battle.summary;
+    ASSERT_TRUE(battle.played) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
     ASSERT_EQ(summary.live.sides.size(), 2U);
     EXPECT_EQ(summary.replay.sides, summary.live.sides);
@@ -301,33 +298,13 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixGoesOnFromHourSixWithItsOrdersAndE
 // are out; the replay sees the same hours.
 TEST_F(HeadlessBattleTest, TheWeatherChangesOverTheBattlesDayAndDuskFallsBeforeItsEnd)
 {
-    settings.plan = HeadlessPlan::Load(kBattleSampleSource / "battle.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
-    struct Hour
-    {
-        std::int32_t baseType = 0;
-        std::int32_t sunState = 0;
-        bool operator==(const Hour&) const = default;
-    };
-    // Each pass's weather, one entry each time it changes.
-    std::vector<std::vector<Hour>> passes;
-    std::int32_t minutes = 0;
-    settings.afterMinute = [&passes, &minutes](ScenScenario& scenario) {
-        if (minutes++ % HeadlessGame::kDefaultMinutes == 0)
-            passes.emplace_back();
-        ASSERT_FALSE(passes.empty());
-        const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get();
-        ASSERT_NE(region, nullptr);
-        ScenWeatherConditions now;
-        region->GetCurrentWeather(now);
-        const Hour hour{now.baseType, now.sunState};
-        if (passes.back().empty() || !(passes.back().back() == hour))
-            passes.back().push_back(hour);
-    };
-    HeadlessGame game;
-    HeadlessGame::Summary summary;
-    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
-    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    using Hour = HeadlessSampleBattle::Weather;
+    // The game watched its weather every minute of both passes.
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false);
+    ASSERT_TRUE(battle.played) << battle.summary.error;
+    EXPECT_EQ(battle.summary.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_TRUE(battle.weatherRegionEveryMinute);
+    const std::vector<std::vector<Hour>>& passes = battle.weatherByPass;
     ASSERT_EQ(passes.size(), 2U);
     EXPECT_EQ(passes[1], passes[0]);
     const std::vector<Hour>& day = passes[0];
@@ -357,10 +334,11 @@ TEST_F(HeadlessBattleTest, AGameSavedAtHourSixReachesHourTwelveWithTheUninterrup
     // The computer side defends as in the run command's battle; its tasks go
     // into the saved game with everything else.
     settings.computerPlan = HeadlessPlan::Load(kBattleSampleSource / "computer-plan.json");
-    settings.minutes = 2 * kHalf;
-    HeadlessGame whole;
-    HeadlessGame::Summary uninterrupted;
-    ASSERT_TRUE(whole.PlayAndReplay(settings, uninterrupted)) << uninterrupted.error;
+    // The uninterrupted game is the run command's twelve-hour battle.
+    static_assert(2 * kHalf == HeadlessGame::kDefaultMinutes);
+    const HeadlessSampleBattle& whole = HeadlessSampleTwelveHourBattle(true);
+    const HeadlessGame::Summary& uninterrupted = whole.summary;
+    ASSERT_TRUE(whole.played) << uninterrupted.error;
 
     settings.minutes = kHalf;
     settings.recording = temp.Path() / "first-half.tvr";

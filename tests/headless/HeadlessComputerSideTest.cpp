@@ -56,16 +56,11 @@ ScenSide* ComputerSideOf(ScenScenario& scenario)
 // plan, reaches the same end.
 TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfTheirPlanAndTheRecordingHoldsThem)
 {
-    settings.plan = HeadlessPlan::Load(kComputerSideSampleSource / "battle.json");
-    settings.minutes = HeadlessGame::kDefaultMinutes;
     for (const bool withPlan : {false, true}) {
         SCOPED_TRACE(withPlan);
-        settings.computerPlan.reset();
-        if (withPlan)
-            settings.computerPlan = HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json");
-        HeadlessGame game;
-        HeadlessGame::Summary summary;
-        ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+        const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(withPlan);
+        const HeadlessGame::Summary& summary = battle.summary;
+        ASSERT_TRUE(battle.played) << summary.error;
         EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
         ASSERT_EQ(summary.live.sides.size(), 2U);
         EXPECT_EQ(summary.replay.sides, summary.live.sides);
@@ -79,7 +74,9 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfThe
             EXPECT_EQ(human.menLost, 0);
             continue;
         }
-        EXPECT_EQ(summary.computerOrders, static_cast<std::int32_t>(settings.computerPlan->GetOrders().size()));
+        EXPECT_EQ(summary.computerOrders,
+                  static_cast<std::int32_t>(
+                      HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json").GetOrders().size()));
         EXPECT_GT(computer.roundsFired, 0);
         EXPECT_GT(human.menLost, 0);
         EXPECT_GT(human.vehiclesLost, 0);

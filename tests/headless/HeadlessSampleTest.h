@@ -5,17 +5,24 @@
 // saved at its end.
 
 #include "app/GameDocument.h"
+#include "events/ScenWeatherConditions.h"
+#include "events/ScenWeatherRegion.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessPlan.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodDatabase.h"
+#include "scenario/ScenScenario.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 // The built sample content, with the player's data folder in a temporary one,
 // played on the game network as the program plays it: the settings name the
@@ -54,6 +61,78 @@ protected:
         settings.seed = 1;
     }
 };
+
+// The twelve-hour sample battle as the run command plays it: seed 1, the
+// battle plan, and the computer side's plan when asked for. Several tests
+// check that very game; under the sanitizers it takes the better part of a
+// minute to play and replay, so each test program plays each of the two
+// once, on first asking, and the tests read the same summary and replay
+// the same recording. Neither may be changed: a test that needs another
+// game plays its own. The recording and the game's data folder live as long
+// as the program; a test run alone plays the game itself.
+struct HeadlessSampleBattle
+{
+    // The valley's weather at one minute.
+    struct Weather
+    {
+        std::int32_t baseType = 0;
+        std::int32_t sunState = 0;
+        bool operator==(const Weather&) const = default;
+    };
+
+    bool played = false;
+    HeadlessGame::Summary summary;
+    std::filesystem::path recording;
+    // Each pass's weather (the live game's, then the replay's), one entry
+    // each time it changes; empty after a minute without a weather region.
+    std::vector<std::vector<Weather>> weatherByPass;
+    bool weatherRegionEveryMinute = true;
+};
+
+// Needs the sample fixture's set-up (content root and game network).
+inline const HeadlessSampleBattle& HeadlessSampleTwelveHourBattle(bool withComputerPlan)
+{
+    static TempFolder folder;
+    static std::map<bool, HeadlessSampleBattle> games;
+    const auto [entry, fresh] = games.try_emplace(withComputerPlan);
+    HeadlessSampleBattle& game = entry->second;
+    if (!fresh)
+        return game;
+    const std::filesystem::path contentRoot = TARVEX_TEST_CONTENT_ROOT;
+    const std::filesystem::path sampleSource = TARVEX_SAMPLE_SOURCE;
+    const std::string name = withComputerPlan ? "both-plans" : "battle-plan";
+    HeadlessGame::Settings settings;
+    settings.scenario = contentRoot / HeadlessGame::kSampleScenario;
+    settings.recording = folder.Path() / (name + ".tvr");
+    settings.seed = 1;
+    settings.minutes = HeadlessGame::kDefaultMinutes;
+    settings.plan = HeadlessPlan::Load(sampleSource / "battle.json");
+    if (withComputerPlan)
+        settings.computerPlan = HeadlessPlan::Load(sampleSource / "computer-plan.json");
+    std::int32_t minutes = 0;
+    settings.afterMinute = [&game, &minutes](ScenScenario& scenario) {
+        if (minutes++ % HeadlessGame::kDefaultMinutes == 0)
+            game.weatherByPass.emplace_back();
+        const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get();
+        if (region == nullptr) {
+            game.weatherRegionEveryMinute = false;
+            return;
+        }
+        ScenWeatherConditions now;
+        region->GetCurrentWeather(now);
+        const HeadlessSampleBattle::Weather weather{now.baseType, now.sunState};
+        if (game.weatherByPass.back().empty() || !(game.weatherByPass.back().back() == weather))
+            game.weatherByPass.back().push_back(weather);
+    };
+    // What the game writes beside the recording stays out of the asking
+    // test's folder, which goes with that test.
+    const std::filesystem::path dataRoot = FPContentFolders::GetUserDataRoot();
+    FPContentFolders::SetUserDataRoot(folder.Path() / name);
+    game.played = HeadlessGame().PlayAndReplay(settings, game.summary);
+    FPContentFolders::SetUserDataRoot(dataRoot);
+    game.recording = settings.recording;
+    return game;
+}
 
 // The unit of the name, of either side; null when the game has none.
 inline ScenRealForce* HeadlessSampleFindUnit(CPodDatabase& database, const std::string& name)
