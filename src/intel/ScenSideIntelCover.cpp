@@ -107,12 +107,13 @@ void ScenSideIntelCover::AddSpread(ScenSideIntel& map, const Held& held, bool en
     const int firstLayer = enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
                                  : ScenSideIntel::kOwnAntiPersonnelCoverLayer;
     const std::size_t firstSum = enemy ? 3 : 0;
+    const auto cells = static_cast<std::size_t>(map.GetCellCount());
     ForEachCoverageKeptRow(*held.kept, held.origin, map.GetWidth(), map.GetHeight(),
                            [&](int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count) {
                                std::uint32_t* sums =
-                                   m_sums[firstSum + static_cast<std::size_t>(layer)].data() + index;
+                                   m_sums.Data() + (firstSum + static_cast<std::size_t>(layer)) * cells + index;
                                std::uint16_t* cells =
-                                   map.m_layers[static_cast<std::size_t>(firstLayer + layer)].data() + index;
+                                   map.LayerCells(firstLayer + layer) + index;
                                if (takeAway)
                                    ScenSideIntelCoverAddRow<true>(sums, cells, amounts, count);
                                else
@@ -154,7 +155,7 @@ void ScenSideIntelCover::Exchange(std::unique_ptr<ScenSideIntel>& current, std::
         return;
     }
     const auto cells = static_cast<std::size_t>(current->GetCellCount());
-    const bool fromSums = cover->m_summed && !current->m_coverWritten && cover->m_sums[0].size() == cells;
+    const bool fromSums = cover->m_summed && !current->m_coverWritten && cover->m_sums.Size() == kSumLayers * cells;
     std::swap(current, next);
     // The map filled during the minute, whose cover layers hold nothing,
     // becomes the current one.
@@ -180,10 +181,7 @@ void ScenSideIntelCover::Exchange(std::unique_ptr<ScenSideIntel>& current, std::
             for (const Held& held : spreads)
                 cover->AddSpread(*current, held, key.second, true);
     } else {
-        for (std::vector<std::uint32_t>& sums : cover->m_sums) {
-            sums.assign(cells, 0);
-            sums.shrink_to_fit();
-        }
+        cover->m_sums.Assign(kSumLayers * cells);
         cover->AddAllHeld(*current);
     }
     next->ClearCells();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/GridLoc.h"
+#include "intel/ScenSideIntelCells.h"
 
 #include <array>
 #include <cstdint>
@@ -80,6 +81,8 @@ private:
     std::size_t m_heldCount = 0;
     HeldSpreads m_held;
     HeldSpreads m_added;
-    // The exact sums of the own (0-2) and enemy (3-5) cover layers.
-    std::array<std::vector<std::uint32_t>, 6> m_sums;
+    // The exact sums of the own (0-2) and enemy (3-5) cover layers, one
+    // layer after the other.
+    static constexpr std::size_t kSumLayers = 6;
+    ScenSideIntelCells<std::uint32_t> m_sums;
 };
