@@ -108,6 +108,7 @@ ScenSideIntel::ScenSideIntel(const ScenSideIntel& other)
       m_coverWritten(other.m_coverWritten)
 {
     other.AddHeldCover();
+    m_layerStride = other.m_layerStride;
     m_valueCells = other.m_valueCells;
     m_coverCells = other.m_coverCells;
     m_writtenRuns = other.m_writtenRuns;
@@ -121,6 +122,7 @@ ScenSideIntel& ScenSideIntel::operator=(const ScenSideIntel& other)
     m_side = other.m_side;
     m_width = other.m_width;
     m_height = other.m_height;
+    m_layerStride = other.m_layerStride;
     m_valueCells = other.m_valueCells;
     m_coverCells = other.m_coverCells;
     m_stored = other.m_stored;
@@ -208,8 +210,10 @@ void ScenSideIntel::Resize(std::int32_t width, std::int32_t height)
         m_height = 0;
     }
     const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    m_valueCells.Assign(cells * kOwnAntiPersonnelCoverLayer);
-    m_coverCells.Assign(cells * (kLayerCount - kOwnAntiPersonnelCoverLayer));
+    constexpr std::size_t kRunCells = std::size_t{1} << kRunBits;
+    m_layerStride = (cells + kRunCells - 1) / kRunCells * kRunCells;
+    m_valueCells.Assign(m_layerStride * kOwnAntiPersonnelCoverLayer);
+    m_coverCells.Assign(m_layerStride * (kLayerCount - kOwnAntiPersonnelCoverLayer));
     m_writtenRuns.assign((cells >> kRunBits) + 1, 0);
     m_writtenRuns.shrink_to_fit();
     m_coverWritten = false;
