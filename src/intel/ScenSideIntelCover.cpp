@@ -123,11 +123,9 @@ void ScenSideIntelCoverAddRow(ScenSideIntelCover::Overflow& overflow, std::uint6
             sum = value + amount;
             uncertain = reinterpret_cast<Lanes>(sum < value) | reinterpret_cast<Lanes>(sum == top);
         }
-        std::uint64_t any = 0;
         std::uint64_t halves[2];
         std::memcpy(halves, &uncertain, sizeof halves);
-        any = halves[0] | halves[1];
-        if (any == 0) {
+        if ((halves[0] | halves[1]) == 0) {
             std::memcpy(cells + k, &sum, sizeof sum);
             continue;
         }

@@ -2,7 +2,6 @@
 
 #include "foundation/GridLoc.h"
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
