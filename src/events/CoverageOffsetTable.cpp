@@ -218,8 +218,6 @@ struct CoverageMemo
     // Never changed once made: a map that holds on to what a force added
     // (until it takes it away again) keeps it whatever the force adds next.
     std::shared_ptr<const CoverageKept> kept;
-    // The addition kept before the last one, while a map may still hold it.
-    std::shared_ptr<const CoverageKept> spare;
     CoverageSight sight;
 };
 
@@ -343,22 +341,15 @@ std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
     return -1;
 }
 
-// A kept addition to fill anew, the memory's own one taken from it: the
-// last one when nothing else holds it, else the one before it once nothing
-// else does (a side's map holds a force's addition until the minute after
-// the next has replaced it), else a new one; so that what a map holds never
-// changes under it, while a force whose fire changes every minute fills the
-// room of its own earlier additions instead of new memory.
-std::shared_ptr<CoverageKept> CoverageNewKept(CoverageMemo& memo)
+// A kept addition to fill anew: the old one when nothing else holds it,
+// else a new one, so that what a map holds never changes under it.
+std::shared_ptr<CoverageKept> CoverageNewKept(std::shared_ptr<const CoverageKept>& old)
 {
-    std::shared_ptr<const CoverageKept> last = std::move(memo.kept);
-    memo.kept.reset();
-    if (last != nullptr && last.use_count() == 1)
-        return std::const_pointer_cast<CoverageKept>(last);
-    std::shared_ptr<const CoverageKept> before = std::move(memo.spare);
-    memo.spare = std::move(last);
-    if (before != nullptr && before.use_count() == 1)
-        return std::const_pointer_cast<CoverageKept>(before);
+    if (old != nullptr && old.use_count() == 1) {
+        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(old);
+        old.reset();
+        return reused;
+    }
     return std::make_shared<CoverageKept>();
 }
 
@@ -800,7 +791,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
             if (memo.input == input) {
                 placed = memo.kept;
             } else if (memo.input.SameSight(input)) {
-                std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo);
+                std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
                 if (CoverageSpreadAgain(m_entries, rows, step, input, memo.sight, *kept)) {
                     memo.input = input;
                     memo.kept = kept;
@@ -814,7 +805,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
                 memos.clear();
             CoverageMemo& memo = memos[&force];
             memo.valid = false;
-            std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo);
+            std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
             CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, &memo.sight);
             memo.input = input;
             memo.kept = kept;
