@@ -21,7 +21,8 @@
 // thread spent waiting for a core another program held counts against
 // neither), replay_over_play_wall (the same by wall seconds, which a loaded
 // machine sways pass by pass), units, and peak_MB (the peak resident memory
-// of this size's run alone).
+// of this size's run alone). TARVEX_BENCH_MINUTES plays fewer game minutes
+// than the day (see BenchGameMinutes).
 #include <benchmark/benchmark.h>
 
 #include "BenchHeadlessRun.h"
@@ -40,6 +41,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,23 @@ namespace {
 const std::filesystem::path kContentRoot = TARVEX_CONTENT_ROOT;
 const std::filesystem::path kSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::int32_t kGameMinutes = 24 * 60;
+
+// The game minutes each size plays: a day, or what TARVEX_BENCH_MINUTES
+// asks for (a whole number from 1 to a day), so that a slow simulated-cache
+// run of the large sizes stays short. Anything else is refused and the day
+// is played.
+std::int32_t BenchGameMinutes() {
+  const char* text = std::getenv("TARVEX_BENCH_MINUTES");
+  if (text == nullptr || *text == '\0') return kGameMinutes;
+  char* end = nullptr;
+  const long minutes = std::strtol(text, &end, 10);
+  if (*end != '\0' || minutes < 1 || minutes > kGameMinutes) {
+    std::fprintf(stderr, "TARVEX_BENCH_MINUTES=%s is not a whole number of minutes from 1 to %d; playing %d\n",
+                 text, kGameMinutes, kGameMinutes);
+    return kGameMinutes;
+  }
+  return static_cast<std::int32_t>(minutes);
+}
 
 std::string BenchReadFile(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -243,7 +263,7 @@ void BM_SampleDayAtScale(benchmark::State& state) {
   HeadlessGame::Settings settings;
   settings.scenario = scenario;
   settings.recording = folder / "bench.tvr";
-  settings.minutes = kGameMinutes;
+  settings.minutes = BenchGameMinutes();
   settings.plan = BenchPlanForAll(copies);
   const std::int64_t units = BenchCountUnits(scenario);
   const bool peakReset = BenchResetPeakMemory();

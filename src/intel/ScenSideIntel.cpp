@@ -108,7 +108,9 @@ ScenSideIntel::ScenSideIntel(const ScenSideIntel& other)
       m_coverWritten(other.m_coverWritten)
 {
     other.AddHeldCover();
-    m_layers = other.m_layers;
+    m_layerStride = other.m_layerStride;
+    m_valueCells = other.m_valueCells;
+    m_coverCells = other.m_coverCells;
     m_writtenRuns = other.m_writtenRuns;
 }
 
@@ -120,7 +122,9 @@ ScenSideIntel& ScenSideIntel::operator=(const ScenSideIntel& other)
     m_side = other.m_side;
     m_width = other.m_width;
     m_height = other.m_height;
-    m_layers = other.m_layers;
+    m_layerStride = other.m_layerStride;
+    m_valueCells = other.m_valueCells;
+    m_coverCells = other.m_coverCells;
     m_stored = other.m_stored;
     m_writtenRuns = other.m_writtenRuns;
     m_coverWritten = true;
@@ -171,8 +175,7 @@ void ScenSideIntel::AddHeldCover() const
 
 void ScenSideIntel::TakeCoverFrom(ScenSideIntel& other)
 {
-    for (int layer = kOwnAntiPersonnelCoverLayer; layer < kLayerCount; ++layer)
-        m_layers[static_cast<std::size_t>(layer)].swap(other.m_layers[static_cast<std::size_t>(layer)]);
+    m_coverCells.Swap(other.m_coverCells);
     constexpr std::uint8_t kCoverBits = LayerGroupBit(kOwnAntiPersonnelCoverLayer) |
                                         LayerGroupBit(kEnemyAntiPersonnelCoverLayer);
     const std::size_t runs = std::min(m_writtenRuns.size(), other.m_writtenRuns.size());
@@ -207,10 +210,10 @@ void ScenSideIntel::Resize(std::int32_t width, std::int32_t height)
         m_height = 0;
     }
     const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    for (std::vector<std::uint16_t>& layer : m_layers) {
-        layer.assign(cells, 0);
-        layer.shrink_to_fit();
-    }
+    constexpr std::size_t kRunCells = std::size_t{1} << kRunBits;
+    m_layerStride = (cells + kRunCells - 1) / kRunCells * kRunCells;
+    m_valueCells.Assign(m_layerStride * kOwnAntiPersonnelCoverLayer);
+    m_coverCells.Assign(m_layerStride * (kLayerCount - kOwnAntiPersonnelCoverLayer));
     m_writtenRuns.assign((cells >> kRunBits) + 1, 0);
     m_writtenRuns.shrink_to_fit();
     m_coverWritten = false;
@@ -249,9 +252,8 @@ void ScenSideIntel::ClearCells()
             const std::size_t last = std::min(end << kRunBits, cells);
             for (int layer = kGroupFirstLayers[static_cast<std::size_t>(group)];
                  layer < kGroupFirstLayers[static_cast<std::size_t>(group) + 1]; ++layer) {
-                std::vector<std::uint16_t>& values = m_layers[static_cast<std::size_t>(layer)];
-                std::fill(values.begin() + static_cast<std::ptrdiff_t>(first),
-                          values.begin() + static_cast<std::ptrdiff_t>(last), std::uint16_t{0});
+                std::uint16_t* values = LayerCells(layer);
+                std::fill(values + first, values + last, std::uint16_t{0});
             }
             run = end;
         }
@@ -272,7 +274,7 @@ const std::uint16_t* ScenSideIntel::GetLayer(int layer) const
         return nullptr;
     if (layer >= kOwnAntiPersonnelCoverLayer)
         AddHeldCover();
-    return m_layers[static_cast<std::size_t>(layer)].data();
+    return LayerCells(layer);
 }
 
 std::uint16_t ScenSideIntel::GetLayerValue(int layer, const GridLoc& cell) const
@@ -281,7 +283,7 @@ std::uint16_t ScenSideIntel::GetLayerValue(int layer, const GridLoc& cell) const
         return 0;
     if (layer >= kOwnAntiPersonnelCoverLayer)
         AddHeldCover();
-    return m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(GetCellIndex(cell))];
+    return LayerCells(layer)[static_cast<std::size_t>(GetCellIndex(cell))];
 }
 
 void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t value)
@@ -291,7 +293,7 @@ void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t 
             AddHeldCover();
             m_coverWritten = true;
         }
-        m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(GetCellIndex(cell))] = value;
+        LayerCells(layer)[static_cast<std::size_t>(GetCellIndex(cell))] = value;
         MarkWritten(layer, GetCellIndex(cell));
     }
 }
@@ -302,7 +304,7 @@ void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t*
         return;
     if (layer >= kOwnAntiPersonnelCoverLayer)
         m_coverWritten = true;
-    std::uint16_t* values = m_layers[static_cast<std::size_t>(layer)].data() + index;
+    std::uint16_t* values = LayerCells(layer) + index;
     // A 16-bit sum that wraps went past kLargestValue: the same as stopping
     // the 32-bit sum there. Eight cells at a time, as one vector of lanes
     // (the lanes where the sum wrapped are set to all ones), then the rest.
@@ -786,7 +788,7 @@ void ScenSideIntel::AddEnemyCountsAt(const GridLoc& cell, ScenStrengthCounts& co
         return;
     const std::size_t index = static_cast<std::size_t>(GetCellIndex(cell));
     for (int layer = kEnemyAntiPersonnelLayer; layer <= kKnownEnemyLayer; ++layer) {
-        const std::int32_t value = m_layers[static_cast<std::size_t>(layer)][index];
+        const std::int32_t value = LayerCells(layer)[index];
         IntelAddCount(counts, static_cast<std::size_t>(layer - kEnemyAntiPersonnelLayer),
                       (CPodFloat(value) * factor).ToInt());
     }
@@ -854,9 +856,9 @@ void ScenSideIntel::AddOwnCountsAt(const GridLoc& cell, ScenStrengthCounts& coun
         return;
     const std::size_t index = static_cast<std::size_t>(GetCellIndex(cell));
     for (int layer = 0; layer <= 4; ++layer)
-        IntelAddCount(counts, static_cast<std::size_t>(layer), m_layers[static_cast<std::size_t>(layer)][index]);
-    IntelAddCount(counts, ScenStrengthCounts::kPersonnel, m_layers[kOwnPersonnelLayer][index]);
-    IntelAddCount(counts, ScenStrengthCounts::kPersonnel + 1, m_layers[kOwnUnitLayer][index]);
+        IntelAddCount(counts, static_cast<std::size_t>(layer), LayerCells(layer)[index]);
+    IntelAddCount(counts, ScenStrengthCounts::kPersonnel, LayerCells(kOwnPersonnelLayer)[index]);
+    IntelAddCount(counts, ScenStrengthCounts::kPersonnel + 1, LayerCells(kOwnUnitLayer)[index]);
 }
 
 void ScenSideIntel::AddOwnCountsForCells(const CellList& cells, ScenStrengthCounts& counts) const

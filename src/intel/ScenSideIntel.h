@@ -2,6 +2,7 @@
 
 #include "foundation/FPPoint.h"
 #include "foundation/GridLoc.h"
+#include "intel/ScenSideIntelCells.h"
 #include "pod/CPodFloat.h"
 
 #include <array>
@@ -140,7 +141,7 @@ public:
     {
         if (layer >= kOwnAntiPersonnelCoverLayer)
             m_coverWritten = true;
-        std::uint16_t& value = m_layers[static_cast<std::size_t>(layer)][static_cast<std::size_t>(index)];
+        std::uint16_t& value = LayerCells(layer)[static_cast<std::size_t>(index)];
         const std::uint32_t sum = std::uint32_t{value} + amount;
         value = static_cast<std::uint16_t>(sum < kLargestValue ? sum : kLargestValue);
         MarkWritten(layer, index);
@@ -322,7 +323,11 @@ private:
     // cover (17-19) and enemy fire cover (20-22); a spread of fire cover
     // reaches far wider than any unit's footprint, and its runs need only
     // its own three layers cleared.
-    static constexpr int kRunBits = 7;
+    //
+    // A run is one cache line of a layer (each layer starts on a line of its
+    // own): a unit's footprint marks a few cells of many rows, and a longer
+    // run would clear far more of a wide map than was written.
+    static constexpr int kRunBits = 5;
     static constexpr int kLayerGroupCount = 4;
     static constexpr std::uint8_t LayerGroupBit(int layer) noexcept
     {
@@ -337,10 +342,30 @@ private:
         m_writtenRuns[static_cast<std::size_t>(index) >> kRunBits] |= LayerGroupBit(layer);
     }
 
+    // The cells of a layer, in row order.
+    std::uint16_t* LayerCells(int layer) noexcept
+    {
+        return layer < kOwnAntiPersonnelCoverLayer
+                   ? m_valueCells.Data() + static_cast<std::size_t>(layer) * m_layerStride
+                   : m_coverCells.Data() +
+                         static_cast<std::size_t>(layer - kOwnAntiPersonnelCoverLayer) * m_layerStride;
+    }
+    const std::uint16_t* LayerCells(int layer) const noexcept
+    {
+        return const_cast<ScenSideIntel*>(this)->LayerCells(layer);
+    }
+
     ScenSide* m_side = nullptr;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
-    std::array<std::vector<std::uint16_t>, kLayerCount> m_layers;
+    // The layers one after the other: the unit values (0-16) in one block
+    // and the fire cover (17-22), which the minute step hands from map to
+    // map whole, in another.
+    // Cells from one layer's first to the next's: the cell count rounded up
+    // to whole runs.
+    std::size_t m_layerStride = 0;
+    ScenSideIntelCells<std::uint16_t> m_valueCells;
+    ScenSideIntelCells<std::uint16_t> m_coverCells;
     // What a load read, until ApplyStored: the grid it was stored for and
     // its cells that are not 0.
     struct StoredCell

@@ -64,41 +64,77 @@ void ScenSideIntelCover::Forget(const ScenSideIntel& map) noexcept
 
 namespace
 {
-// Adds (or takes away) a stretch of amounts to exact sums and puts each sum,
-// stopped at the largest value, in its cell; eight cells at a time as
-// vectors of lanes, then the rest. A sum never falls below what was added
-// to it, nor grows past what 32 bits hold.
+// One cell whose exact sum may lie at or past the largest value: its sum
+// taken from the kept overflow when the cell stopped there, else from the
+// cell itself, and put back the same way.
 template <bool kTakeAway>
-void ScenSideIntelCoverAddRow(std::uint32_t* sums, std::uint16_t* cells, const std::uint16_t* amounts,
-                              std::int32_t count)
+void ScenSideIntelCoverAddCell(ScenSideIntelCover::Overflow& overflow, std::uint64_t key, std::uint16_t& cell,
+                               std::uint16_t amount)
 {
-    using Amounts = std::uint16_t __attribute__((vector_size(16)));
-    using Sums = std::uint32_t __attribute__((vector_size(32)));
+    std::uint32_t sum = cell;
+    const auto found = cell == ScenSideIntel::kLargestValue ? overflow.find(key) : overflow.end();
+    if (found != overflow.end())
+        sum = found->second;
+    if constexpr (kTakeAway)
+        sum -= amount;
+    else
+        sum += amount;
+    if (sum < ScenSideIntel::kLargestValue) {
+        cell = static_cast<std::uint16_t>(sum);
+        if (found != overflow.end())
+            overflow.erase(found);
+        return;
+    }
+    cell = ScenSideIntel::kLargestValue;
+    if (found != overflow.end())
+        found->second = sum;
+    else
+        overflow.emplace(key, sum);
+}
+
+// Adds (or takes away) a stretch of amounts to the exact sums of cells,
+// eight cells at a time as vectors of lanes where none of them is at or
+// reaches the largest value, one by one otherwise. A sum never falls below
+// what was added to it, nor grows past what 32 bits hold.
+template <bool kTakeAway>
+void ScenSideIntelCoverAddRow(ScenSideIntelCover::Overflow& overflow, std::uint64_t firstKey, std::uint16_t* cells,
+                              const std::uint16_t* amounts, std::int32_t count)
+{
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
     constexpr std::int32_t kLanes = 8;
-    const Sums top = {ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
-                      ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
-                      ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue};
+    constexpr Lanes top = {ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
+                           ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
+                           ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
+                           ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue};
     std::int32_t k = 0;
     for (; k + kLanes <= count; k += kLanes) {
-        Amounts amount;
-        Sums sum;
+        Lanes value;
+        Lanes amount;
+        std::memcpy(&value, cells + k, sizeof value);
         std::memcpy(&amount, amounts + k, sizeof amount);
-        std::memcpy(&sum, sums + k, sizeof sum);
-        if constexpr (kTakeAway)
-            sum -= __builtin_convertvector(amount, Sums);
-        else
-            sum += __builtin_convertvector(amount, Sums);
-        std::memcpy(sums + k, &sum, sizeof sum);
-        const Amounts stopped = __builtin_convertvector(sum < top ? sum : top, Amounts);
-        std::memcpy(cells + k, &stopped, sizeof stopped);
+        Lanes sum;
+        Lanes uncertain;
+        if constexpr (kTakeAway) {
+            sum = value - amount;
+            uncertain = reinterpret_cast<Lanes>(value == top);
+        } else {
+            // A lane that wrapped or reached the top (a cell at the top
+            // does either) needs its exact sum.
+            sum = value + amount;
+            uncertain = reinterpret_cast<Lanes>(sum < value) | reinterpret_cast<Lanes>(sum == top);
+        }
+        std::uint64_t halves[2];
+        std::memcpy(halves, &uncertain, sizeof halves);
+        if ((halves[0] | halves[1]) == 0) {
+            std::memcpy(cells + k, &sum, sizeof sum);
+            continue;
+        }
+        for (std::int32_t lane = k; lane < k + kLanes; ++lane)
+            ScenSideIntelCoverAddCell<kTakeAway>(overflow, firstKey + static_cast<std::uint64_t>(lane), cells[lane],
+                                                 amounts[lane]);
     }
-    for (; k < count; ++k) {
-        if constexpr (kTakeAway)
-            sums[k] -= amounts[k];
-        else
-            sums[k] += amounts[k];
-        cells[k] = static_cast<std::uint16_t>(std::min<std::uint32_t>(sums[k], ScenSideIntel::kLargestValue));
-    }
+    for (; k < count; ++k)
+        ScenSideIntelCoverAddCell<kTakeAway>(overflow, firstKey + static_cast<std::uint64_t>(k), cells[k], amounts[k]);
 }
 } // namespace
 
@@ -107,16 +143,18 @@ void ScenSideIntelCover::AddSpread(ScenSideIntel& map, const Held& held, bool en
     const int firstLayer = enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
                                  : ScenSideIntel::kOwnAntiPersonnelCoverLayer;
     const std::size_t firstSum = enemy ? 3 : 0;
+    const auto cellCount = static_cast<std::uint64_t>(map.GetCellCount());
     ForEachCoverageKeptRow(*held.kept, held.origin, map.GetWidth(), map.GetHeight(),
                            [&](int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count) {
-                               std::uint32_t* sums =
-                                   m_sums[firstSum + static_cast<std::size_t>(layer)].data() + index;
+                               const std::uint64_t firstKey =
+                                   (firstSum + static_cast<std::uint64_t>(layer)) * cellCount +
+                                   static_cast<std::uint64_t>(index);
                                std::uint16_t* cells =
-                                   map.m_layers[static_cast<std::size_t>(firstLayer + layer)].data() + index;
+                                   map.LayerCells(firstLayer + layer) + index;
                                if (takeAway)
-                                   ScenSideIntelCoverAddRow<true>(sums, cells, amounts, count);
+                                   ScenSideIntelCoverAddRow<true>(m_overflow, firstKey, cells, amounts, count);
                                else
-                                   ScenSideIntelCoverAddRow<false>(sums, cells, amounts, count);
+                                   ScenSideIntelCoverAddRow<false>(m_overflow, firstKey, cells, amounts, count);
                                map.MarkRowWritten(firstLayer + layer, index, count);
                            });
 }
@@ -154,7 +192,7 @@ void ScenSideIntelCover::Exchange(std::unique_ptr<ScenSideIntel>& current, std::
         return;
     }
     const auto cells = static_cast<std::size_t>(current->GetCellCount());
-    const bool fromSums = cover->m_summed && !current->m_coverWritten && cover->m_sums[0].size() == cells;
+    const bool fromSums = cover->m_summed && !current->m_coverWritten && cover->m_summedCells == cells;
     std::swap(current, next);
     // The map filled during the minute, whose cover layers hold nothing,
     // becomes the current one.
@@ -180,10 +218,8 @@ void ScenSideIntelCover::Exchange(std::unique_ptr<ScenSideIntel>& current, std::
             for (const Held& held : spreads)
                 cover->AddSpread(*current, held, key.second, true);
     } else {
-        for (std::vector<std::uint32_t>& sums : cover->m_sums) {
-            sums.assign(cells, 0);
-            sums.shrink_to_fit();
-        }
+        cover->m_overflow.clear();
+        cover->m_summedCells = cells;
         cover->AddAllHeld(*current);
     }
     next->ClearCells();

@@ -2,10 +2,10 @@
 
 #include "foundation/GridLoc.h"
 
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,9 +22,9 @@ class ScenSideIntel;
 // was added the minute before and is not added again, and adding what is
 // new: a unit that stands with the same fire costs nothing.
 //
-// The exact sums are kept beside the maps' cells, which stop at 65535: a
-// cell read is the sum stopped there, as adding one unit after another
-// would leave it, whatever came and went.
+// A cell stops at 65535; the exact sums of the few cells at that value are
+// kept beside the maps, so that a cell read is the sum stopped there, as
+// adding one unit after another would leave it, whatever came and went.
 //
 // Whatever else writes to, empties, loads or replaces one of the two maps,
 // or reads the next map's cover before the step, gets the maps as if every
@@ -34,6 +34,10 @@ class ScenSideIntel;
 class ScenSideIntelCover
 {
 public:
+    // Exact sums by cover layer (own 0-2, enemy 3-5) times the cell count
+    // plus the cell's index. Only ever looked up by cell, never walked.
+    using Overflow = std::unordered_map<std::uint64_t, std::uint32_t>;
+
     ScenSideIntelCover(ScenSideIntel& current, ScenSideIntel& next) noexcept : m_current(&current), m_next(&next) {}
 
     bool HoldsSpreadsFor(const ScenSideIntel& map) const noexcept { return m_holding && m_next == &map; }
@@ -80,6 +84,9 @@ private:
     std::size_t m_heldCount = 0;
     HeldSpreads m_held;
     HeldSpreads m_added;
-    // The exact sums of the own (0-2) and enemy (3-5) cover layers.
-    std::array<std::vector<std::uint32_t>, 6> m_sums;
+    // The exact sums of the cells of the current map's cover that stopped at
+    // the largest value (any other cell holds its exact sum), and the grid
+    // size they were summed for.
+    Overflow m_overflow;
+    std::size_t m_summedCells = 0;
 };

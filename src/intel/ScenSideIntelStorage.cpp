@@ -3,6 +3,7 @@
 #include "pod/CPodArchive.h"
 
 #include <limits>
+#include <span>
 
 namespace
 {
@@ -39,7 +40,8 @@ void ScenSideIntel::Serialize(CPodArchive& archive)
         stored.height = height;
     }
     for (int layerIndex = 0; layerIndex < kLayerCount && !archive.HasFailed(); ++layerIndex) {
-        const std::vector<std::uint16_t>& layer = m_layers[static_cast<std::size_t>(layerIndex)];
+        const std::span<const std::uint16_t> layer(LayerCells(layerIndex),
+                                                   static_cast<std::size_t>(GetCellCount()));
         std::int32_t filled = 0;
         if (archive.IsStoring())
             for (const std::uint16_t value : layer)
@@ -118,7 +120,7 @@ bool ScenSideIntel::ApplyStored(std::int32_t width, std::int32_t height)
     // Marked as written, so that the next minute's clearing empties them as it
     // would the cells the side wrote itself.
     for (const StoredCell& cell : stored.cells) {
-        m_layers[static_cast<std::size_t>(cell.layer)][static_cast<std::size_t>(cell.index)] = cell.value;
+        LayerCells(cell.layer)[static_cast<std::size_t>(cell.index)] = cell.value;
         MarkWritten(cell.layer, cell.index);
         if (cell.layer >= kOwnAntiPersonnelCoverLayer)
             m_coverWritten = true;

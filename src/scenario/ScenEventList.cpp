@@ -63,7 +63,8 @@ void ScenEventList::Insert(ScenEvent* event)
     auto minute = m_minutes.lower_bound(links.time);
     if (minute == m_minutes.end() || minute->first != links.time) {
         ScenEvent* next = minute == m_minutes.end() ? nullptr : minute->second.front().first;
-        m_minutes.emplace_hint(minute, links.time, MinuteRuns{Run{links.orderingValue, event, event}});
+        m_minutes.emplace_hint(minute, links.time, TakeSpareRuns())->second.push_back(
+            Run{links.orderingValue, event, event});
         Link(event, next);
         return;
     }
@@ -165,13 +166,31 @@ void ScenEventList::RemoveFromIndex(ScenEvent* event)
         return;
     if (run->first == event && run->last == event) {
         runs.erase(run);
-        if (runs.empty())
+        if (runs.empty()) {
+            KeepSpareRuns(std::move(runs));
             m_minutes.erase(minute);
+        }
     } else if (run->first == event) {
         run->first = links.next;
     } else if (run->last == event) {
         run->last = links.previous;
     }
+}
+
+ScenEventList::MinuteRuns ScenEventList::TakeSpareRuns() const
+{
+    if (m_spareRuns.empty())
+        return MinuteRuns();
+    MinuteRuns runs = std::move(m_spareRuns.back());
+    m_spareRuns.pop_back();
+    runs.clear();
+    return runs;
+}
+
+void ScenEventList::KeepSpareRuns(MinuteRuns&& runs) const
+{
+    if (m_spareRuns.size() < kMostSpareRuns && runs.capacity() != 0)
+        m_spareRuns.push_back(std::move(runs));
 }
 
 void ScenEventList::Unlink(ScenEvent* event)

@@ -73,6 +73,12 @@ private:
     // The runs of one minute, by ascending ordering value.
     using MinuteRuns = std::vector<Run>;
 
+    // A minute's runs that passed keep their room for a minute to come: a
+    // minute's runs grow one by one as its events are posted, every minute.
+    MinuteRuns TakeSpareRuns() const;
+    void KeepSpareRuns(MinuteRuns&& runs) const;
+    static constexpr std::size_t kMostSpareRuns = 16;
+
     void Insert(ScenEvent* event);
     // Finds the place by scanning from the back, for a list out of key order:
     // the event to insert in front of (null for the back).
@@ -95,6 +101,7 @@ private:
     mutable ScenEvent* m_back = nullptr;
     mutable std::int32_t m_size = 0;
     mutable std::map<std::uint32_t, MinuteRuns> m_minutes;
+    mutable std::vector<MinuteRuns> m_spareRuns;
     mutable std::vector<CPodIDPtr<ScenEvent>> m_pending;
     mutable bool m_pendingLegacy = false;
     // Adjacent pairs out of key order; the index is kept only while none is.

@@ -132,6 +132,11 @@ TEST_F(ScenSideIntelCoverTest, EachMinutesCoverIsWhatItsSpreadsAddToAnEmptyMap)
         {"every unit stands again", [] {}, all},
         {"a unit moves a cell", [&] { rifles.SetLocation(CellCentre(21, 20)); }, all},
         {"a unit's fire changes where it stands", [&] { guns.values.antiPersonnel[1] = 400; }, all},
+        // Minute after minute: what the unit added two minutes before is no
+        // longer held by either map, and its room takes the new addition.
+        {"its fire changes again", [&] { guns.values.antiPersonnel[1] = 450; }, all},
+        {"and again", [&] { guns.values.antiPersonnel[1] = 500; }, all},
+        {"and back", [&] { guns.values.antiPersonnel[1] = 400; }, all},
         {"a unit dies", [] {}, {{&rifles, false}, {&guns, false}, {&enemy, true}}},
         {"a picture is forgotten", [] {}, {{&rifles, false}, {&guns, false}}},
         {"both come back", [] {}, all},
@@ -258,5 +263,31 @@ TEST_F(ScenSideIntelCoverTest, OtherWritesAndReadsSeeEverySpreadAdded)
         PlayMinute(all);
         PlayMinute(all);
     }
+}
+
+// A unit spread again with other fire within one minute adds each spread as
+// it was made, and what the maps hold of its earlier minutes stays as it
+// was added: the exchange takes it away exactly, then and the minute after.
+TEST_F(ScenSideIntelCoverTest, AUnitWhoseFireChangesWithinAMinuteLeavesWhatTheMapsHoldAsItWas)
+{
+    const std::vector<CoverSpread> all = {{&rifles, false}, {&guns, false}, {&mortars, false}, {&enemy, true}};
+    const std::vector<CoverSpread> others = {{&rifles, false}, {&mortars, false}, {&enemy, true}};
+    const std::int16_t fires[] = {400, 450, 500, 550};
+    PlayMinute(all);
+    PlayMinute(all);
+    const auto spreadWithEachFire = [&](ScenSideIntel& intel) {
+        Spread(intel, others);
+        for (const std::int16_t fire : fires) {
+            guns.values.antiPersonnel[1] = fire;
+            Spread(intel, {{&guns, false}});
+        }
+    };
+    spreadWithEachFire(*next);
+    ScenSideIntel::Exchange(current, next);
+    ScenSideIntel reference(kCells, kCells);
+    spreadWithEachFire(reference);
+    EXPECT_EQ(Cover(*current), Cover(reference));
+    PlayMinute(all);
+    PlayMinute(all);
 }
 } // namespace

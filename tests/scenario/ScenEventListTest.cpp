@@ -147,6 +147,29 @@ TEST_F(ScenEventListTest, RescheduleMovesTheEvent)
     EXPECT_EQ(event->GetTime(), FPDateTime(kScenTestStartMinutes + 9));
 }
 
+TEST_F(ScenEventListTest, MinutesThatEmptiedLeaveNothingBehindInTheMinutesPostedAfterThem)
+{
+    // Minutes 5 and 6 run dry, one by cancelling and one by running its
+    // events; later minutes then order their events as if those never were.
+    ScenEvent* early[] = {Add(70, 5), Add(61, 5), Add(130, 5), Add(63, 6)};
+    for (ScenEvent* event : early)
+        Post(event);
+    for (ScenEvent* event : early)
+        fixture.scenario->GetEvents().Cancel(event);
+    ASSERT_TRUE(fixture.scenario->GetEvents().IsEmpty());
+    // The later minute first, then the earlier in front of it: 65 and 125
+    // share ordering value 5/60, 62 comes before them, 71 after, and 120
+    // (ordering value 0) first of all.
+    Post(Add(64, 8));
+    Post(Add(121, 8));
+    Post(Add(65, 7));
+    Post(Add(71, 7));
+    Post(Add(125, 7));
+    Post(Add(62, 7));
+    Post(Add(120, 7));
+    EXPECT_EQ(Order(), (Ids{120, 62, 65, 125, 71, 121, 64}));
+}
+
 TEST_F(ScenEventListTest, SameOrderAsAPlainScanOverManyPosts)
 {
     // A reference list built by the plain back-to-front scan of the posting
