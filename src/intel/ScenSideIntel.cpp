@@ -10,6 +10,7 @@
 #include "scenario/ScenSide.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -176,14 +177,12 @@ void ScenSideIntel::AddHeldCover() const
 void ScenSideIntel::TakeCoverFrom(ScenSideIntel& other)
 {
     m_coverCells.Swap(other.m_coverCells);
-    constexpr std::uint8_t kCoverBits = LayerGroupBit(kOwnAntiPersonnelCoverLayer) |
-                                        LayerGroupBit(kEnemyAntiPersonnelCoverLayer);
     const std::size_t runs = std::min(m_writtenRuns.size(), other.m_writtenRuns.size());
     for (std::size_t run = 0; run < runs; ++run) {
-        const std::uint8_t mine = m_writtenRuns[run];
-        const std::uint8_t theirs = other.m_writtenRuns[run];
-        m_writtenRuns[run] = static_cast<std::uint8_t>((mine & ~kCoverBits) | (theirs & kCoverBits));
-        other.m_writtenRuns[run] = static_cast<std::uint8_t>((theirs & ~kCoverBits) | (mine & kCoverBits));
+        const RunMarks mine = m_writtenRuns[run];
+        const RunMarks theirs = other.m_writtenRuns[run];
+        m_writtenRuns[run] = (mine & ~kCoverLayerBits) | (theirs & kCoverLayerBits);
+        other.m_writtenRuns[run] = (theirs & ~kCoverLayerBits) | (mine & kCoverLayerBits);
     }
 }
 
@@ -193,7 +192,7 @@ void ScenSideIntel::MarkRowWritten(int layer, std::int32_t index, std::int32_t c
         return;
     const std::size_t firstRun = static_cast<std::size_t>(index) >> kRunBits;
     const std::size_t lastRun = static_cast<std::size_t>(index + count - 1) >> kRunBits;
-    const std::uint8_t bit = LayerGroupBit(layer);
+    const RunMarks bit = LayerBit(layer);
     for (std::size_t run = firstRun; run <= lastRun; ++run)
         m_writtenRuns[run] |= bit;
 }
@@ -231,34 +230,24 @@ void ScenSideIntel::Clear()
 
 void ScenSideIntel::ClearCells()
 {
-    // Only the runs written since the last clearing hold anything; each
-    // stretch of runs marked for a group is cleared at once in the group's
-    // layers.
-    static constexpr std::array<int, kLayerGroupCount + 1> kGroupFirstLayers = {
-        0, kEnemyAntiPersonnelLayer, kOwnAntiPersonnelCoverLayer, kEnemyAntiPersonnelCoverLayer, kLayerCount};
+    // Only the runs written since the last clearing hold anything, and only
+    // in the layers marked for them.
     const std::size_t cells = static_cast<std::size_t>(GetCellCount());
     const std::size_t runs = m_writtenRuns.size();
-    for (int group = 0; group < kLayerGroupCount; ++group) {
-        const std::uint8_t bit = LayerGroupBit(kGroupFirstLayers[static_cast<std::size_t>(group)]);
-        for (std::size_t run = 0; run < runs;) {
-            if ((m_writtenRuns[run] & bit) == 0) {
-                ++run;
-                continue;
-            }
-            std::size_t end = run;
-            while (end < runs && (m_writtenRuns[end] & bit) != 0)
-                ++end;
-            const std::size_t first = std::min(run << kRunBits, cells);
-            const std::size_t last = std::min(end << kRunBits, cells);
-            for (int layer = kGroupFirstLayers[static_cast<std::size_t>(group)];
-                 layer < kGroupFirstLayers[static_cast<std::size_t>(group) + 1]; ++layer) {
-                std::uint16_t* values = LayerCells(layer);
-                std::fill(values + first, values + last, std::uint16_t{0});
-            }
-            run = end;
+    for (std::size_t run = 0; run < runs; ++run) {
+        RunMarks marks = m_writtenRuns[run];
+        if (marks == 0)
+            continue;
+        m_writtenRuns[run] = 0;
+        const std::size_t first = std::min(run << kRunBits, cells);
+        const std::size_t last = std::min((run + 1) << kRunBits, cells);
+        while (marks != 0) {
+            const int layer = std::countr_zero(marks);
+            marks &= marks - 1;
+            std::uint16_t* values = LayerCells(layer);
+            std::fill(values + first, values + last, std::uint16_t{0});
         }
     }
-    std::fill(m_writtenRuns.begin(), m_writtenRuns.end(), std::uint8_t{0});
 }
 
 GridLoc ScenSideIntel::GetCellOfIndex(std::int32_t index) const

@@ -317,29 +317,25 @@ private:
 
     // Cells are cleared in runs of 2^kRunBits of the layers' row order: a
     // run a layer has taken a value in since the last clearing is marked for
-    // the layer's group, so that clearing a large map whose units stand on a
-    // small part of it costs what that part costs. The groups are the layers
-    // written together: own values (0-6), enemy values (7-16), own fire
-    // cover (17-19) and enemy fire cover (20-22); a spread of fire cover
-    // reaches far wider than any unit's footprint, and its runs need only
-    // its own three layers cleared.
+    // that layer, so that clearing a large map whose units stand on a small
+    // part of it costs what that part costs, and a run is cleared only in
+    // the layers written there. A unit adds to only those of its group's
+    // layers it has a value for (an infantry unit has no anti-armour fire,
+    // a spread of fire cover writes its own three layers), and clearing the
+    // rest of the group would bring in lines of memory that hold nothing.
     //
     // A run is one cache line of a layer (each layer starts on a line of its
     // own): a unit's footprint marks a few cells of many rows, and a longer
     // run would clear far more of a wide map than was written.
     static constexpr int kRunBits = 5;
-    static constexpr int kLayerGroupCount = 4;
-    static constexpr std::uint8_t LayerGroupBit(int layer) noexcept
-    {
-        if (layer < kEnemyAntiPersonnelLayer)
-            return 1;
-        if (layer < kOwnAntiPersonnelCoverLayer)
-            return 2;
-        return layer < kEnemyAntiPersonnelCoverLayer ? 4 : 8;
-    }
+    using RunMarks = std::uint32_t;
+    static_assert(kLayerCount <= 32, "each layer needs a bit of a run's marks");
+    static constexpr RunMarks LayerBit(int layer) noexcept { return RunMarks{1} << layer; }
+    // The marks of the fire-cover layers, which an exchange of cover swaps.
+    static constexpr RunMarks kCoverLayerBits = ~RunMarks{0} << kOwnAntiPersonnelCoverLayer;
     void MarkWritten(int layer, std::int32_t index) noexcept
     {
-        m_writtenRuns[static_cast<std::size_t>(index) >> kRunBits] |= LayerGroupBit(layer);
+        m_writtenRuns[static_cast<std::size_t>(index) >> kRunBits] |= LayerBit(layer);
     }
 
     // The cells of a layer, in row order.
@@ -382,7 +378,7 @@ private:
         std::vector<StoredCell> cells;
     };
     Stored m_stored;
-    std::vector<std::uint8_t> m_writtenRuns;
+    std::vector<RunMarks> m_writtenRuns;
     std::shared_ptr<ScenSideIntelCover> m_cover;
     // The fire-cover layers were written other than by what holds them
     // since the last exchange.
