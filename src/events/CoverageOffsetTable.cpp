@@ -198,17 +198,25 @@ struct CoverageSpreadInput
 // nothing), inside the footprint (adds the closest fire as it is), weighted
 // (adds its band's fire times the weight), or not looked at because the
 // force brought no fire in its band then.
-enum class CoverageSightKind : std::uint8_t
+//
+// One number per offset holds both how it looked and its weight, so that a
+// spread again reads a single array: a weight as it is, the other kinds as
+// the three lowest numbers. A weight that would fall on one of those is kept
+// as not looked at, which sends a spread that needs it back to working the
+// offset out afresh.
+namespace CoverageLook
 {
-    kNothing,
-    kNotLooked,
-    kFootprint,
-    kWeighted,
-};
+constexpr std::int32_t kNothing = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kNotLooked = kNothing + 1;
+constexpr std::int32_t kFootprint = kNothing + 2;
+inline std::int32_t Weighted(CPodFloat weight)
+{
+    return weight.GetRaw() > kFootprint ? weight.GetRaw() : kNotLooked;
+}
+} // namespace CoverageLook
 struct CoverageSight
 {
-    std::vector<CoverageSightKind> kinds;
-    std::vector<std::int32_t> weights;
+    std::vector<std::int32_t> looks;
 };
 
 struct CoverageMemo
@@ -474,17 +482,14 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
     amounts.assign(3 * end, 0);
     CoverageSight unkept;
     CoverageSight& looked = sight != nullptr ? *sight : unkept;
-    looked.kinds.assign(sight != nullptr ? end : 0, CoverageSightKind::kNothing);
-    looked.weights.assign(sight != nullptr ? end : 0, 0);
-    const auto see = [sight](std::size_t offset, CoverageSightKind kind, CPodFloat weight = CPodFloat()) {
-        if (sight != nullptr) {
-            sight->kinds[offset] = kind;
-            sight->weights[offset] = weight.GetRaw();
-        }
+    looked.looks.assign(sight != nullptr ? end : 0, CoverageLook::kNothing);
+    const auto see = [sight](std::size_t offset, std::int32_t look) {
+        if (sight != nullptr)
+            sight->looks[offset] = look;
     };
     scratch[0] = {firingHeight, CPodFloat()};
     if (origin.column >= 0 && origin.row >= 0 && origin.column < width && origin.row < height) {
-        see(0, CoverageSightKind::kFootprint);
+        see(0, CoverageLook::kFootprint);
         add(0, antiPersonnelLayer, values.antiPersonnel[0]);
         add(0, antiArmourLayer, values.antiArmour[0]);
         add(0, bombardLayer, values.bombard);
@@ -531,7 +536,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
             continue;
         if (inFootprint) {
             // Inside its own footprint the force brings its closest fire.
-            see(i, CoverageSightKind::kFootprint);
+            see(i, CoverageLook::kFootprint);
             add(i, antiPersonnelLayer, values.antiPersonnel[0]);
             add(i, antiArmourLayer, values.antiArmour[0]);
             add(i, bombardLayer, values.bombard);
@@ -545,7 +550,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
             continue;
         const std::size_t bandIndex = static_cast<std::size_t>(band);
         if (values.antiPersonnel[bandIndex] == 0 && values.antiArmour[bandIndex] == 0 && values.bombard == 0) {
-            see(i, CoverageSightKind::kNotLooked);
+            see(i, CoverageLook::kNotLooked);
             continue;
         }
 
@@ -593,7 +598,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
         const CPodFloat weight =
             CPodFloatLerp(clear, kCoverageClearSight, CPodFloat(1), 0) * heightFactor *
             cells.Effect(terrain, cell, index);
-        see(i, CoverageSightKind::kWeighted, weight);
+        see(i, CoverageLook::Weighted(weight));
         add(i, antiPersonnelLayer, CoverageWeighted(values.antiPersonnel[bandIndex], weight));
         add(i, antiArmourLayer, CoverageWeighted(values.antiArmour[bandIndex], weight));
         add(i, bombardLayer, CoverageWeighted(values.bombard, weight));
@@ -612,7 +617,7 @@ bool CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const Cover
     const CoverageForceValues& values = input.values;
     const std::int64_t footprint = std::int64_t{input.footprintCells} * step;
     const std::size_t end = CoverageOffsetsLookedAt(entries, footprint, values);
-    if (end > sight.kinds.size())
+    if (end > sight.looks.size())
         return false;
     const auto& rangeBands = CoverageRangeBands();
     std::vector<std::uint16_t>& amounts = t_coverageAmounts;
@@ -625,10 +630,10 @@ bool CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const Cover
         reached = offset + 1;
     };
     for (std::size_t i = 0; i < end; ++i) {
-        const CoverageSightKind kind = sight.kinds[i];
-        if (kind == CoverageSightKind::kNothing)
+        const std::int32_t look = sight.looks[i];
+        if (look == CoverageLook::kNothing)
             continue;
-        if (kind == CoverageSightKind::kFootprint) {
+        if (look == CoverageLook::kFootprint) {
             add(i, 0, values.antiPersonnel[0]);
             add(i, 1, values.antiArmour[0]);
             add(i, 2, values.bombard);
@@ -639,9 +644,9 @@ bool CoverageSpreadAgain(const std::vector<CoverageOffset>& entries, const Cover
         const auto bandIndex = static_cast<std::size_t>(rangeBands[static_cast<std::size_t>(beyond)]);
         if (values.antiPersonnel[bandIndex] == 0 && values.antiArmour[bandIndex] == 0 && values.bombard == 0)
             continue;
-        if (kind == CoverageSightKind::kNotLooked)
+        if (look == CoverageLook::kNotLooked)
             return false;
-        const CPodFloat weight = CPodFloat::FromRaw(sight.weights[i]);
+        const CPodFloat weight = CPodFloat::FromRaw(look);
         add(i, 0, CoverageWeighted(values.antiPersonnel[bandIndex], weight));
         add(i, 1, CoverageWeighted(values.antiArmour[bandIndex], weight));
         add(i, 2, CoverageWeighted(values.bombard, weight));
