@@ -57,7 +57,7 @@ struct ScenEventTimes;
 // check, and leaving ones nothing. Each side's air support is kept as a
 // term of its own, worked out again when that side changed; all of them when
 // a side came in or left. The random state is read afresh each time.
-class GameStateChecksumCache : private ChecksumBaseFlags
+class GameStateChecksumCache final : private ChecksumBaseFlags
 {
 public:
     GameStateChecksumCache() = default;
