@@ -47,9 +47,11 @@ function(tarvex_unity target)
   endif()
 endfunction()
 
-# tarvex_tests(<folder> DEPS libs... [LABELS l...] [ENV k=v...])
+# tarvex_tests(<folder> DEPS libs... [LABELS l...] [ENV k=v...] [EACH_TEST])
+# EACH_TEST keeps one process per test even where the others run in shards:
+# the interface's tests each start from a fresh application.
 function(tarvex_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST" "" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
   if(NOT sources)
     return()
@@ -87,11 +89,12 @@ function(tarvex_tests folder)
   if(ARG_ENV)
     list(APPEND props ENVIRONMENT "${ARG_ENV}")
   endif()
-  if(TARVEX_TEST_SHARDS GREATER 0)
-    # A sanitizer runtime takes a good part of a second to start a big
-    # program, so one process per test costs more than the tests themselves.
-    # Here each program runs whole, split into GoogleTest shards that CTest
-    # runs side by side: the same tests, a few processes per program.
+  if(TARVEX_TEST_SHARDS GREATER 0 AND NOT ARG_EACH_TEST)
+    # Starting a program that takes every library whole costs more than most
+    # of its tests (a sanitizer runtime takes a good part of a second), so
+    # one process per test costs more than the tests themselves. Here each
+    # program runs whole, split into GoogleTest shards that CTest runs side
+    # by side: the same tests, a few processes per program.
     math(EXPR last_shard "${TARVEX_TEST_SHARDS} - 1")
     foreach(index RANGE ${last_shard})
       set(test_name "${target}/shard${index}")

@@ -95,8 +95,9 @@ trap 'print_phases $? || exit $?' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# The sanitizer builds run each test program whole, in shards (see
-# cmake/TarvexLibrary.cmake); the main build keeps one ctest entry per test.
+# Every build runs each test program whole, in shards (see
+# cmake/TarvexLibrary.cmake); the interface's programs keep one ctest entry
+# per test.
 shards=$(( jobs > 4 ? jobs : 4 ))
 
 # Every build compiles each library in unity batches (see cmake/TarvexLibrary.cmake).
@@ -110,7 +111,7 @@ configure_asan() {
     -DTARVEX_FUZZ=ON -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
 }
 configure_release() {
-  configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS=0
+  configure build/release -DCMAKE_CXX_COMPILER=g++ -DTARVEX_TEST_SHARDS="$shards"
 }
 
 begin_phase "set-up"
