@@ -359,6 +359,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tarvex-art: cannot create %s\n", folder.path().toLocal8Bit().constData());
         return 1;
     }
+    // The icon sheets first: their sources are the ones a person edits, and a
+    // spoiled one is refused before anything else is drawn or written.
+    if (argc == 3 && !WriteTarvexIconSheets(argv[2], argv[1]))
+        return 1;
     QImage background(kArtWidth, kArtHeight, QImage::Format_RGB32);
     DrawArtBackground(background);
     QImage buttons(320, 36 * KXGraphics::kButtonCount, QImage::Format_ARGB32_Premultiplied);
@@ -375,8 +379,7 @@ int main(int argc, char** argv)
         }
     }
     if (argc == 3 &&
-        (!DrawArtMapPatterns(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]) + "/map-patterns.json") ||
-         !WriteTarvexIconSheets(argv[2], argv[1])))
+        !DrawArtMapPatterns(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]) + "/map-patterns.json"))
         return 1;
     if (!WriteTarvexControlArt(argv[1]))
         return 1;

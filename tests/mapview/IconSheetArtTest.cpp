@@ -214,6 +214,12 @@ TEST_F(IconSheetArtErrorTest, EntriesThatWouldNotFitTheirPlacesAreRefusedByName)
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(SheetWritten(Win32ForceIcons::kResourceID));
         EXPECT_FALSE(SheetWritten(Win32TaskIcons::kResourceID));
+        // Nor any other picture: a refused source leaves the content as it was.
+        std::vector<std::string> written;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_ / "root"))
+            if (entry.is_regular_file())
+                written.push_back(entry.path().string());
+        EXPECT_TRUE(written.empty()) << written.front();
     }
 }
 
