@@ -7,6 +7,7 @@
 #include "app/ScenarioDocument.h"
 #include "events/ScenWeatherConditions.h"
 #include "events/ScenWeatherRegion.h"
+#include "intel/ScenForceMemoSlots.h"
 #include "forces/ScenForceTypes.h"
 #include "map/Map.h"
 #include "map/MapSightLine.h"
@@ -17,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -151,35 +151,24 @@ struct ObserverSights
 // Per thread: each observer's last sight of each target, and from what. Most
 // pairs of units stand still from one minute's look round to the next, and a
 // sight line walks every cell between them; equal inputs give the equal
-// chance, so it is handed back while every input holds. Observers are only
-// ever looked up by address, never walked, so neither the buckets' order nor
-// the addresses' can reach a result; an address taken over by a later unit
-// is harmless, since its entry is used only when every input is equal.
+// chance, so it is handed back while every input holds. Observers are found
+// by their slot, never walked; an entry left by a unit that is gone is
+// harmless, since an entry is used only when every input is equal.
 struct SightMemoStore
 {
-    std::unordered_map<const ScenRealForce*, ObserverSights> byObserver;
-    // The observer asked last and its sights (a node's value keeps its
-    // address until it is erased): a look asks for one observer's sights in
-    // a row.
-    const ScenRealForce* lastObserver = nullptr;
-    ObserverSights* lastSights = nullptr;
+    ScenForceMemoSlots<ObserverSights> byObserver;
     std::size_t pairs = 0;
 
     void Clear()
     {
-        byObserver.clear();
-        lastObserver = nullptr;
-        lastSights = nullptr;
+        byObserver.Clear();
         pairs = 0;
     }
 
-    ObserverSights& For(const ScenRealForce* observer)
+    ObserverSights& For(const ScenRealForce& observer)
     {
-        if (observer != lastObserver || lastSights == nullptr) {
-            lastSights = &byObserver[observer];
-            lastObserver = observer;
-        }
-        return *lastSights;
+        bool added = false;
+        return byObserver.Get(&observer, observer.MemoSlot(ScenBaseForce::kSightMemo), added);
     }
 };
 
@@ -255,7 +244,7 @@ CPodFloat ScenRealForce::GetSightProbability(const ScenRealForce& other) const
     if (store.pairs >= kSightMemoPairLimit)
         store.Clear();
     bool added = false;
-    SightMemo& memo = store.For(this).Find(&other, added);
+    SightMemo& memo = store.For(*this).Find(&other, added);
     if (added)
         ++store.pairs;
     else if (memo.input == input)
