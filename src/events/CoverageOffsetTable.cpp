@@ -226,6 +226,9 @@ struct CoverageMemo
     // Never changed once made: a map that holds on to what a force added
     // (until it takes it away again) keeps it whatever the force adds next.
     std::shared_ptr<const CoverageKept> kept;
+    // The addition made before it, which a map may still hold for a minute:
+    // once no map does, its room takes the next addition.
+    std::shared_ptr<const CoverageKept> spare;
     CoverageSight sight;
 };
 
@@ -349,14 +352,26 @@ std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
 }
 
 // A kept addition to fill anew: the old one when nothing else holds it,
-// else a new one, so that what a map holds never changes under it.
-std::shared_ptr<CoverageKept> CoverageNewKept(std::shared_ptr<const CoverageKept>& old)
+// else the one before it when nothing holds that any more, else a new one,
+// so that what a map holds never changes under it. An addition a map holds
+// is held for a minute or so: a force whose fire changes every minute takes
+// turns with two, whose rows and amounts keep their room.
+std::shared_ptr<CoverageKept> CoverageNewKept(CoverageMemo& memo)
 {
-    if (old != nullptr && old.use_count() == 1) {
-        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(old);
-        old.reset();
+    if (memo.kept != nullptr && memo.kept.use_count() == 1) {
+        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(memo.kept);
+        memo.kept.reset();
         return reused;
     }
+    std::shared_ptr<const CoverageKept> before = std::move(memo.kept);
+    memo.kept.reset();
+    if (memo.spare != nullptr && memo.spare.use_count() == 1) {
+        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(memo.spare);
+        memo.spare = std::move(before);
+        return reused;
+    }
+    if (before != nullptr)
+        memo.spare = std::move(before);
     return std::make_shared<CoverageKept>();
 }
 
@@ -796,7 +811,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
             if (memo.input == input) {
                 placed = memo.kept;
             } else if (memo.input.SameSight(input)) {
-                std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
+                std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo);
                 if (CoverageSpreadAgain(m_entries, rows, step, input, memo.sight, *kept)) {
                     memo.input = input;
                     memo.kept = kept;
@@ -811,7 +826,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
             bool added = false;
             CoverageMemo& memo = memos.Get(&force, slot, added);
             memo.valid = false;
-            std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
+            std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo);
             CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, &memo.sight);
             memo.input = input;
             memo.kept = kept;
