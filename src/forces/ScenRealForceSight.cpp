@@ -125,16 +125,29 @@ struct ObserverSights
     std::vector<const ScenRealForce*> targets;
     std::vector<SightMemo> memos;
     // Where the last asked target was: a look asks the same targets in the
-    // same order minute after minute, so the next one is usually just after.
+    // same order minute after minute, so the next one is usually just after,
+    // or a few further on when the look passes some over, and a new look
+    // starts near the first.
     std::size_t next = 0;
+    static constexpr std::size_t kLookAhead = 4;
 
     // The memo of the target, added empty when the observer has none;
     // added tells which.
     SightMemo& Find(const ScenRealForce* target, bool& added)
     {
         added = false;
+        // Just after the last one, else (a new look) from the first.
         std::size_t at = next;
-        if (at >= targets.size() || targets[at] != target) {
+        std::size_t ahead = std::min(targets.size(), next + kLookAhead);
+        while (at < ahead && targets[at] != target)
+            ++at;
+        if (at >= ahead && next != 0) {
+            at = 0;
+            ahead = std::min(targets.size(), kLookAhead);
+            while (at < ahead && targets[at] != target)
+                ++at;
+        }
+        if (at >= ahead) {
             const auto found = std::lower_bound(targets.begin(), targets.end(), target, std::less<>());
             at = static_cast<std::size_t>(found - targets.begin());
             if (found == targets.end() || *found != target) {
@@ -144,6 +157,12 @@ struct ObserverSights
             }
         }
         next = at + 1;
+        // The memo likely asked next is read from memory while the look
+        // goes on. Only a hint to the processor.
+        if (next < memos.size()) {
+            __builtin_prefetch(&memos[next]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&memos[next] + 1) - 1);
+        }
         return memos[at];
     }
 };
