@@ -23,10 +23,10 @@ public:
     // The owner's value, nullptr when the slot is not its own.
     Value* Find(const void* owner, std::int32_t slot) noexcept
     {
-        if (slot < 0 || static_cast<std::size_t>(slot) >= m_owners.size() ||
-            m_owners[static_cast<std::size_t>(slot)] != owner)
+        if (slot < 0 || static_cast<std::size_t>(slot) >= m_entries.size() ||
+            m_entries[static_cast<std::size_t>(slot)].owner != owner)
             return nullptr;
-        return &m_values[static_cast<std::size_t>(slot)];
+        return &m_entries[static_cast<std::size_t>(slot)].value;
     }
 
     // The owner's value; when the slot is not its own, a new value in a new
@@ -38,21 +38,21 @@ public:
         if (Value* value = Find(owner, slot))
             return *value;
         added = true;
-        slot = static_cast<std::int32_t>(m_owners.size());
-        m_owners.push_back(owner);
-        m_values.emplace_back();
-        return m_values.back();
+        slot = static_cast<std::int32_t>(m_entries.size());
+        m_entries.push_back({owner, Value()});
+        return m_entries.back().value;
     }
 
-    std::size_t Size() const noexcept { return m_owners.size(); }
+    std::size_t Size() const noexcept { return m_entries.size(); }
 
-    void Clear() noexcept
-    {
-        m_owners.clear();
-        m_values.clear();
-    }
+    void Clear() noexcept { m_entries.clear(); }
 
 private:
-    std::vector<const void*> m_owners;
-    std::vector<Value> m_values;
+    // The owner beside its value: a look-up reads one place in memory.
+    struct Entry
+    {
+        const void* owner = nullptr;
+        Value value;
+    };
+    std::vector<Entry> m_entries;
 };
