@@ -226,9 +226,6 @@ struct CoverageMemo
     // Never changed once made: a map that holds on to what a force added
     // (until it takes it away again) keeps it whatever the force adds next.
     std::shared_ptr<const CoverageKept> kept;
-    // The addition made before it, which a map may still hold for a minute:
-    // once no map does, its room takes the next addition.
-    std::shared_ptr<const CoverageKept> spare;
     CoverageSight sight;
 };
 
@@ -352,26 +349,14 @@ std::int32_t CoverageLastRangeWithFire(const CoverageForceValues& values)
 }
 
 // A kept addition to fill anew: the old one when nothing else holds it,
-// else the one before it when nothing holds that any more, else a new one,
-// so that what a map holds never changes under it. An addition a map holds
-// is held for a minute or so: a force whose fire changes every minute takes
-// turns with two, whose rows and amounts keep their room.
-std::shared_ptr<CoverageKept> CoverageNewKept(CoverageMemo& memo)
+// else a new one, so that what a map holds never changes under it.
+std::shared_ptr<CoverageKept> CoverageNewKept(std::shared_ptr<const CoverageKept>& old)
 {
-    if (memo.kept != nullptr && memo.kept.use_count() == 1) {
-        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(memo.kept);
-        memo.kept.reset();
+    if (old != nullptr && old.use_count() == 1) {
+        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(old);
+        old.reset();
         return reused;
     }
-    std::shared_ptr<const CoverageKept> before = std::move(memo.kept);
-    memo.kept.reset();
-    if (memo.spare != nullptr && memo.spare.use_count() == 1) {
-        std::shared_ptr<CoverageKept> reused = std::const_pointer_cast<CoverageKept>(memo.spare);
-        memo.spare = std::move(before);
-        return reused;
-    }
-    if (before != nullptr)
-        memo.spare = std::move(before);
     return std::make_shared<CoverageKept>();
 }
 
@@ -426,6 +411,19 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
         return offset < reached &&
                (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
     };
+    // Each row's part from its first to its last offset that added
+    // anything, found first, so that the kept lists are made as long as they
+    // will be at once instead of growing (and being copied) as they fill.
+    struct KeptRowPart
+    {
+        std::int32_t dy = 0;
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+    thread_local std::vector<KeptRowPart> t_parts;
+    std::vector<KeptRowPart>& parts = t_parts;
+    parts.clear();
+    std::size_t slots = 0;
     for (std::int32_t dy = -kept.reach; dy <= kept.reach && reached != 0; ++dy) {
         const auto row = static_cast<std::size_t>(dy + rows.halfSide);
         auto first = static_cast<std::size_t>(rows.starts[row]);
@@ -436,6 +434,15 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
             --last;
         if (first == last)
             continue;
+        parts.push_back({dy, first, last});
+        slots += last - first;
+    }
+    kept.rows.reserve(parts.size());
+    kept.amounts.reserve(3 * slots);
+    for (const KeptRowPart& part : parts) {
+        const std::int32_t dy = part.dy;
+        const std::size_t first = part.first;
+        const std::size_t last = part.last;
         std::size_t stretchStart = first;
         for (std::size_t k = first; k <= last; ++k) {
             // A stretch ends where the columns break off, or with the row.
@@ -811,7 +818,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
             if (memo.input == input) {
                 placed = memo.kept;
             } else if (memo.input.SameSight(input)) {
-                std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo);
+                std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
                 if (CoverageSpreadAgain(m_entries, rows, step, input, memo.sight, *kept)) {
                     memo.input = input;
                     memo.kept = kept;
@@ -826,7 +833,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
             bool added = false;
             CoverageMemo& memo = memos.Get(&force, slot, added);
             memo.valid = false;
-            std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo);
+            std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
             CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, &memo.sight);
             memo.input = input;
             memo.kept = kept;
