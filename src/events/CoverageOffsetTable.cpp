@@ -7,6 +7,7 @@
 #include "forces/ScenBaseForce.h"
 #include "foundation/FPMath.h"
 #include "foundation/GridLoc.h"
+#include "intel/ScenForceMemoSlots.h"
 #include "intel/ScenSideIntel.h"
 #include "map/Map.h"
 #include "map/MapTerrainTable.h"
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 namespace
@@ -246,11 +246,10 @@ std::uint16_t CoverageKeptAmount(std::uint32_t amount)
     return static_cast<std::uint16_t>(std::min<std::uint32_t>(amount, ScenSideIntel::kLargestValue));
 }
 
-// Per thread, per kind (own, enemy): the memory of each force's last spread.
-// Only ever looked up by force, never walked, so the order of the buckets
-// cannot reach a result; a force's entry is used only when every input is
-// equal, so an address taken over by a later force is harmless.
-thread_local std::array<std::unordered_map<const ScenBaseForce*, CoverageMemo>, 2> t_coverageMemos;
+// Per thread, per kind (own, enemy): the memory of each force's last spread,
+// found by the force's slot. Never walked; a force's entry is used only when
+// every input is equal, so an entry left by a force that is gone is harmless.
+thread_local std::array<ScenForceMemoSlots<CoverageMemo>, 2> t_coverageMemos;
 
 // What spreads read of one cell of the terrain, read once: the sight effect
 // and height of the coarse cell (which the terrain itself reads once and
@@ -412,6 +411,19 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
         return offset < reached &&
                (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
     };
+    // Each row's part from its first to its last offset that added
+    // anything, found first, so that the kept lists are made as long as they
+    // will be at once instead of growing (and being copied) as they fill.
+    struct KeptRowPart
+    {
+        std::int32_t dy = 0;
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+    thread_local std::vector<KeptRowPart> t_parts;
+    std::vector<KeptRowPart>& parts = t_parts;
+    parts.clear();
+    std::size_t slots = 0;
     for (std::int32_t dy = -kept.reach; dy <= kept.reach && reached != 0; ++dy) {
         const auto row = static_cast<std::size_t>(dy + rows.halfSide);
         auto first = static_cast<std::size_t>(rows.starts[row]);
@@ -422,6 +434,15 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
             --last;
         if (first == last)
             continue;
+        parts.push_back({dy, first, last});
+        slots += last - first;
+    }
+    kept.rows.reserve(parts.size());
+    kept.amounts.reserve(3 * slots);
+    for (const KeptRowPart& part : parts) {
+        const std::int32_t dy = part.dy;
+        const std::size_t first = part.first;
+        const std::size_t last = part.last;
         std::size_t stretchStart = first;
         for (std::size_t k = first; k <= last; ++k) {
             // A stretch ends where the columns break off, or with the row.
@@ -790,9 +811,10 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
         CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, nullptr);
         placed = std::move(kept);
     } else {
-        std::unordered_map<const ScenBaseForce*, CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
-        if (const auto found = memos.find(&force); found != memos.end() && found->second.valid) {
-            CoverageMemo& memo = found->second;
+        ScenForceMemoSlots<CoverageMemo>& memos = t_coverageMemos[enemy ? 1 : 0];
+        std::int32_t& slot = force.MemoSlot(enemy ? ScenBaseForce::kEnemyCoverMemo : ScenBaseForce::kOwnCoverMemo);
+        if (CoverageMemo* found = memos.Find(&force, slot); found != nullptr && found->valid) {
+            CoverageMemo& memo = *found;
             if (memo.input == input) {
                 placed = memo.kept;
             } else if (memo.input.SameSight(input)) {
@@ -806,9 +828,10 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
         }
         if (placed == nullptr) {
             // Forces come and go; a thread keeps at most so many of them.
-            if (memos.size() >= kCoverageMemoForceLimit && memos.find(&force) == memos.end())
-                memos.clear();
-            CoverageMemo& memo = memos[&force];
+            if (memos.Size() >= kCoverageMemoForceLimit && memos.Find(&force, slot) == nullptr)
+                memos.Clear();
+            bool added = false;
+            CoverageMemo& memo = memos.Get(&force, slot, added);
             memo.valid = false;
             std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
             CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, &memo.sight);

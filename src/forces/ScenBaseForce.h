@@ -322,6 +322,13 @@ public:
     bool IsAnimRefreshPending() const noexcept { return m_animRefreshPending; }
     void SetAnimRefreshPending(bool pending) noexcept { m_animRefreshPending = pending; }
 
+    // Where this force's working lies in the per-thread tables that keep it
+    // between minutes (ScenForceMemoSlots): its fire cover as an own unit
+    // and as a picture of an enemy one, and its sights of other units. Never
+    // stored; no result depends on it.
+    enum MemoKind : int { kOwnCoverMemo = 0, kEnemyCoverMemo, kSightMemo, kMemoKindCount };
+    std::int32_t& MemoSlot(MemoKind kind) const noexcept { return m_memoSlots[static_cast<std::size_t>(kind)]; }
+
     // The tests fill and read members that only later game code sets.
     friend class ScenForceTestAccess;
 
@@ -386,6 +393,7 @@ private:
     CPodFloat m_basicsStockLevel = CPodFloat(1);
     GameAnimForce* m_animForce = nullptr;
     bool m_animRefreshPending = true;
+    mutable std::array<std::int32_t, kMemoKindCount> m_memoSlots{-1, -1, -1};
 };
 
 template <class Force>

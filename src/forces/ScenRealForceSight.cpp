@@ -7,6 +7,7 @@
 #include "app/ScenarioDocument.h"
 #include "events/ScenWeatherConditions.h"
 #include "events/ScenWeatherRegion.h"
+#include "intel/ScenForceMemoSlots.h"
 #include "forces/ScenForceTypes.h"
 #include "map/Map.h"
 #include "map/MapSightLine.h"
@@ -17,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -125,16 +125,29 @@ struct ObserverSights
     std::vector<const ScenRealForce*> targets;
     std::vector<SightMemo> memos;
     // Where the last asked target was: a look asks the same targets in the
-    // same order minute after minute, so the next one is usually just after.
+    // same order minute after minute, so the next one is usually just after,
+    // or a few further on when the look passes some over, and a new look
+    // starts near the first.
     std::size_t next = 0;
+    static constexpr std::size_t kLookAhead = 4;
 
     // The memo of the target, added empty when the observer has none;
     // added tells which.
     SightMemo& Find(const ScenRealForce* target, bool& added)
     {
         added = false;
+        // Just after the last one, else (a new look) from the first.
         std::size_t at = next;
-        if (at >= targets.size() || targets[at] != target) {
+        std::size_t ahead = std::min(targets.size(), next + kLookAhead);
+        while (at < ahead && targets[at] != target)
+            ++at;
+        if (at >= ahead && next != 0) {
+            at = 0;
+            ahead = std::min(targets.size(), kLookAhead);
+            while (at < ahead && targets[at] != target)
+                ++at;
+        }
+        if (at >= ahead) {
             const auto found = std::lower_bound(targets.begin(), targets.end(), target, std::less<>());
             at = static_cast<std::size_t>(found - targets.begin());
             if (found == targets.end() || *found != target) {
@@ -144,6 +157,12 @@ struct ObserverSights
             }
         }
         next = at + 1;
+        // The memo likely asked next is read from memory while the look
+        // goes on. Only a hint to the processor.
+        if (next < memos.size()) {
+            __builtin_prefetch(&memos[next]);
+            __builtin_prefetch(reinterpret_cast<const char*>(&memos[next] + 1) - 1);
+        }
         return memos[at];
     }
 };
@@ -151,35 +170,24 @@ struct ObserverSights
 // Per thread: each observer's last sight of each target, and from what. Most
 // pairs of units stand still from one minute's look round to the next, and a
 // sight line walks every cell between them; equal inputs give the equal
-// chance, so it is handed back while every input holds. Observers are only
-// ever looked up by address, never walked, so neither the buckets' order nor
-// the addresses' can reach a result; an address taken over by a later unit
-// is harmless, since its entry is used only when every input is equal.
+// chance, so it is handed back while every input holds. Observers are found
+// by their slot, never walked; an entry left by a unit that is gone is
+// harmless, since an entry is used only when every input is equal.
 struct SightMemoStore
 {
-    std::unordered_map<const ScenRealForce*, ObserverSights> byObserver;
-    // The observer asked last and its sights (a node's value keeps its
-    // address until it is erased): a look asks for one observer's sights in
-    // a row.
-    const ScenRealForce* lastObserver = nullptr;
-    ObserverSights* lastSights = nullptr;
+    ScenForceMemoSlots<ObserverSights> byObserver;
     std::size_t pairs = 0;
 
     void Clear()
     {
-        byObserver.clear();
-        lastObserver = nullptr;
-        lastSights = nullptr;
+        byObserver.Clear();
         pairs = 0;
     }
 
-    ObserverSights& For(const ScenRealForce* observer)
+    ObserverSights& For(const ScenRealForce& observer)
     {
-        if (observer != lastObserver || lastSights == nullptr) {
-            lastSights = &byObserver[observer];
-            lastObserver = observer;
-        }
-        return *lastSights;
+        bool added = false;
+        return byObserver.Get(&observer, observer.MemoSlot(ScenBaseForce::kSightMemo), added);
     }
 };
 
@@ -255,7 +263,7 @@ CPodFloat ScenRealForce::GetSightProbability(const ScenRealForce& other) const
     if (store.pairs >= kSightMemoPairLimit)
         store.Clear();
     bool added = false;
-    SightMemo& memo = store.For(this).Find(&other, added);
+    SightMemo& memo = store.For(*this).Find(&other, added);
     if (added)
         ++store.pairs;
     else if (memo.input == input)

@@ -76,8 +76,14 @@ void ScenKnownEnemyIndex::CollectLookedAt(const FPPoint<std::int32_t>& here, std
     // Reaches as wide as the widest the look's tests can take with any
     // picture filed now: what lies beyond both is passed over by the test.
     const std::int64_t reach = std::int64_t{unitRadius} + m_largestRadius;
-    CollectWithin(m_believed, here, PlainLimit(reach + kInSightDistance), positions);
-    CollectWithin(m_real, here, PlainLimit(reach + std::max(kContactDistance, m_largestVisibility)), positions);
+    const std::int64_t believedReach = PlainLimit(reach + kInSightDistance);
+    const std::int64_t realReach = PlainLimit(reach + std::max(kContactDistance, m_largestVisibility));
+    CollectWithin(m_believed, here, believedReach, positions);
+    CollectWithin(m_real, here, realReach, positions);
+    // The cells reach a good way past those squares (on a large map, into
+    // other forces' country): what the filed places show to lie beyond both
+    // is passed over before any picture or unit is read.
+    KeepFiledWithin(positions, here, believedReach, realReach);
     positions.insert(positions.end(), m_always.begin(), m_always.end());
     for (const ScenIntelEnemyForce* picture : listed) {
         if (picture == nullptr)
@@ -101,6 +107,25 @@ void ScenKnownEnemyIndex::CollectLookedAt(const FPPoint<std::int32_t>& here, std
         for (const std::int32_t position : std::vector<std::int32_t>(m_always))
             if (!File(position))
                 m_valid = false;
+}
+
+void ScenKnownEnemyIndex::KeepFiledWithin(std::vector<std::int32_t>& positions, const FPPoint<std::int32_t>& here,
+                                          std::int64_t believedReach, std::int64_t realReach) const
+{
+    const auto within = [&here](const FPPoint<std::int32_t>& place, std::int64_t reach) {
+        const std::int64_t dx = std::int64_t{place.x} - here.x;
+        const std::int64_t dy = std::int64_t{place.y} - here.y;
+        return dx <= reach && -dx <= reach && dy <= reach && -dy <= reach;
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const std::int32_t position = positions[i];
+        const Entry& entry = m_entries[static_cast<std::size_t>(position)];
+        if ((entry.believedCell != kNoCell && within(entry.believed, believedReach)) ||
+            (entry.realCell != kNoCell && within(entry.real, realReach)))
+            positions[kept++] = position;
+    }
+    positions.resize(kept);
 }
 
 std::int32_t ScenKnownEnemyIndex::GetDistanceToNearest(const FPPoint<std::int32_t>& point, std::int32_t maxRange)
@@ -275,7 +300,8 @@ bool ScenKnownEnemyIndex::File(std::int32_t position)
         return sameKeys;
     }
     m_largestRadius = std::max(m_largestRadius, picture->GetRadius());
-    entry.believedCell = CellOf(picture->GetLocation());
+    entry.believed = picture->GetLocation();
+    entry.believedCell = CellOf(entry.believed);
     AddTo(m_believed, entry.believedCell, position);
     if (real->IsOnMap()) {
         const std::int32_t visibility = real->GetVisibilityRangeIfKnown();
@@ -284,7 +310,8 @@ bool ScenKnownEnemyIndex::File(std::int32_t position)
             m_always.push_back(position);
         } else {
             m_largestVisibility = std::max(m_largestVisibility, visibility);
-            entry.realCell = CellOf(real->GetLocation());
+            entry.real = real->GetLocation();
+            entry.realCell = CellOf(entry.real);
             AddTo(m_real, entry.realCell, position);
         }
     }

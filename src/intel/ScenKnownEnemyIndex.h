@@ -80,8 +80,15 @@ private:
         std::int64_t realKey = 0;
         CellKey believedCell = kNoCell;
         CellKey realCell = kNoCell;
+        // The places filed in those cells, each valid while its cell is.
+        FPPoint<std::int32_t> believed;
+        FPPoint<std::int32_t> real;
         bool always = false;
     };
+    // Keeps of the positions gathered from the cells those whose filed
+    // picture or real unit lies within the reach of here on both axes.
+    void KeepFiledWithin(std::vector<std::int32_t>& positions, const FPPoint<std::int32_t>& here,
+                         std::int64_t believedReach, std::int64_t realReach) const;
 
     static CellKey CellOf(const FPPoint<std::int32_t>& point) noexcept;
     static void AddTo(Grid& grid, CellKey cell, std::int32_t position);

@@ -419,13 +419,38 @@ void ScenSideIntel::SpreadValues(const FPPoint<std::int32_t>& location, std::int
         gains[static_cast<std::size_t>(layer)] =
             static_cast<std::uint32_t>(std::clamp<std::int64_t>(always[i] / divisor, 1, kLargestValue));
 
-    for (std::int64_t row = firstRow; row <= lastRow; ++row)
-        for (std::int64_t column = firstColumn; column <= lastColumn; ++column) {
-            const std::int32_t index = static_cast<std::int32_t>(row * m_width + column);
-            for (int filled = firstLayer; filled < layer; ++filled)
-                if (const std::uint32_t gain = gains[static_cast<std::size_t>(filled)]; gain != 0)
-                    AddToCell(filled, index, gain);
+    // Each cell of each layer gains on its own, so the square is filled
+    // layer by layer and row by row. On a large map the layers' rows lie
+    // far apart and are seldom in the cache: every row is asked for first,
+    // so that their reads overlap. Only a hint to the processor.
+    const auto count = static_cast<std::int32_t>(lastColumn - firstColumn + 1);
+    for (int filled = firstLayer; filled < layer; ++filled) {
+        if (gains[static_cast<std::size_t>(filled)] == 0)
+            continue;
+        const std::uint16_t* cells = LayerCells(filled);
+        for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+            const std::uint16_t* first = cells + row * m_width + firstColumn;
+            __builtin_prefetch(first, 1);
+            __builtin_prefetch(first + count - 1, 1);
         }
+    }
+    for (int filled = firstLayer; filled < layer; ++filled) {
+        const std::uint32_t gain = gains[static_cast<std::size_t>(filled)];
+        if (gain == 0)
+            continue;
+        if (filled >= kOwnAntiPersonnelCoverLayer)
+            m_coverWritten = true;
+        std::uint16_t* cells = LayerCells(filled);
+        for (std::int64_t row = firstRow; row <= lastRow; ++row) {
+            const auto index = static_cast<std::int32_t>(row * m_width + firstColumn);
+            std::uint16_t* line = cells + index;
+            for (std::int32_t k = 0; k < count; ++k) {
+                const std::uint32_t sum = std::uint32_t{line[k]} + gain;
+                line[k] = static_cast<std::uint16_t>(sum < kLargestValue ? sum : kLargestValue);
+            }
+            MarkRowWritten(filled, index, count);
+        }
+    }
 }
 
 // ----- Queries of one layer -----

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 void ScenSideIntelCover::Hold(const void* force, bool enemy, const GridLoc& origin,
                               std::shared_ptr<const CoverageKept> kept)
 {
     if (m_next == nullptr || kept == nullptr)
         return;
-    m_held[Key(force, enemy)].push_back({origin, std::move(kept)});
-    if (++m_heldCount >= kMostHeld)
+    m_held.push_back({Key(force, enemy), static_cast<std::uint32_t>(m_held.size()), origin, std::move(kept)});
+    if (m_held.size() >= kMostHeld)
         AddHeldTo(*m_next);
 }
 
@@ -21,20 +22,18 @@ void ScenSideIntelCover::AddHeldTo(const ScenSideIntel& map)
     if (m_next != &map || m_held.empty())
         return;
     ScenSideIntel& next = *m_next;
-    for (const auto& [key, spreads] : m_held)
-        for (const Held& held : spreads)
-            ForEachCoverageKeptRow(*held.kept, held.origin, next.GetWidth(), next.GetHeight(),
-                                   [&next, enemy = key.second](int layer, std::int32_t index,
-                                                               const std::uint16_t* amounts, std::int32_t count) {
-                                       next.AddToRow((enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
-                                                            : ScenSideIntel::kOwnAntiPersonnelCoverLayer) +
-                                                         layer,
-                                                     index, amounts, count);
-                                   });
+    for (const Held& held : m_held)
+        ForEachCoverageKeptRow(*held.kept, held.origin, next.GetWidth(), next.GetHeight(),
+                               [&next, enemy = held.key.second](int layer, std::int32_t index,
+                                                                const std::uint16_t* amounts, std::int32_t count) {
+                                   next.AddToRow((enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
+                                                        : ScenSideIntel::kOwnAntiPersonnelCoverLayer) +
+                                                     layer,
+                                                 index, amounts, count);
+                               });
     // The map's cover has been written to: the exchange puts the cover
     // together anew, and what is held from now on is added after.
     m_held.clear();
-    m_heldCount = 0;
 }
 
 void ScenSideIntelCover::Replaced(const ScenSideIntel& map)
@@ -42,7 +41,6 @@ void ScenSideIntelCover::Replaced(const ScenSideIntel& map)
     if (&map == m_next) {
         // What was held was added to the map's old cells, which are gone.
         m_held.clear();
-        m_heldCount = 0;
     }
     if (&map == m_current)
         m_summed = false;
@@ -54,12 +52,22 @@ void ScenSideIntelCover::Forget(const ScenSideIntel& map) noexcept
         m_next = nullptr;
         m_holding = false;
         m_held.clear();
-        m_heldCount = 0;
     }
     if (&map == m_current) {
         m_current = nullptr;
         m_summed = false;
     }
+}
+
+void ScenSideIntelCover::SortByUnit(HeldSpreads& spreads)
+{
+    std::sort(spreads.begin(), spreads.end(), [](const Held& a, const Held& b) {
+        if (a.key.first != b.key.first)
+            return std::less<const void*>()(a.key.first, b.key.first);
+        if (a.key.second != b.key.second)
+            return b.key.second;
+        return a.order < b.order;
+    });
 }
 
 namespace
@@ -161,9 +169,8 @@ void ScenSideIntelCover::AddSpread(ScenSideIntel& map, const Held& held, bool en
 
 void ScenSideIntelCover::AddAllHeld(ScenSideIntel& map)
 {
-    for (const auto& [key, spreads] : m_held)
-        for (const Held& held : spreads)
-            AddSpread(map, held, key.second, false);
+    for (const Held& held : m_held)
+        AddSpread(map, held, held.key.second, false);
 }
 
 void ScenSideIntelCover::Exchange(std::unique_ptr<ScenSideIntel>& current, std::unique_ptr<ScenSideIntel>& next)
@@ -196,27 +203,47 @@ void ScenSideIntelCover::Exchange(std::unique_ptr<ScenSideIntel>& current, std::
     std::swap(current, next);
     // The map filled during the minute, whose cover layers hold nothing,
     // becomes the current one.
+    // Both lists by unit: the last minute's was sorted at its step.
+    SortByUnit(cover->m_held);
     if (fromSums) {
         // It takes over the last minute's cover, and only what changed is
-        // taken away and added.
+        // taken away and added: each unit's spreads are paired with its
+        // spreads of the minute before.
         current->TakeCoverFrom(*next);
-        for (auto& [key, spreads] : cover->m_held) {
-            const auto before = cover->m_added.find(key);
-            if (before != cover->m_added.end() && before->second == spreads) {
-                cover->m_added.erase(before);
-                continue;
+        const HeldSpreads& now = cover->m_held;
+        const HeldSpreads& before = cover->m_added;
+        const auto unitEnd = [](const HeldSpreads& spreads, std::size_t first) {
+            std::size_t end = first + 1;
+            while (end < spreads.size() && spreads[end].key == spreads[first].key)
+                ++end;
+            return end;
+        };
+        const auto keyLess = [](const Key& a, const Key& b) {
+            if (a.first != b.first)
+                return std::less<const void*>()(a.first, b.first);
+            return a.second < b.second;
+        };
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (i < now.size() || j < before.size()) {
+            const bool takeOld = i == now.size() || (j < before.size() && keyLess(before[j].key, now[i].key));
+            const bool addNew = j == before.size() || (i < now.size() && keyLess(now[i].key, before[j].key));
+            const std::size_t nowEnd = takeOld ? i : unitEnd(now, i);
+            const std::size_t beforeEnd = addNew ? j : unitEnd(before, j);
+            const bool same = nowEnd - i == beforeEnd - j &&
+                              std::equal(now.begin() + static_cast<std::ptrdiff_t>(i),
+                                         now.begin() + static_cast<std::ptrdiff_t>(nowEnd),
+                                         before.begin() + static_cast<std::ptrdiff_t>(j),
+                                         [](const Held& a, const Held& b) { return a.SameAs(b); });
+            if (!same) {
+                for (std::size_t k = j; k < beforeEnd; ++k)
+                    cover->AddSpread(*current, before[k], before[k].key.second, true);
+                for (std::size_t k = i; k < nowEnd; ++k)
+                    cover->AddSpread(*current, now[k], now[k].key.second, false);
             }
-            if (before != cover->m_added.end()) {
-                for (const Held& held : before->second)
-                    cover->AddSpread(*current, held, key.second, true);
-                cover->m_added.erase(before);
-            }
-            for (const Held& held : spreads)
-                cover->AddSpread(*current, held, key.second, false);
+            i = nowEnd;
+            j = beforeEnd;
         }
-        for (const auto& [key, spreads] : cover->m_added)
-            for (const Held& held : spreads)
-                cover->AddSpread(*current, held, key.second, true);
     } else {
         cover->m_overflow.clear();
         cover->m_summedCells = cells;
@@ -227,8 +254,8 @@ void ScenSideIntelCover::Exchange(std::unique_ptr<ScenSideIntel>& current, std::
     next->m_coverWritten = false;
     cover->m_current = current.get();
     cover->m_next = next.get();
-    cover->m_added = std::move(cover->m_held);
+    // The lists trade places, so that both keep their room.
+    std::swap(cover->m_added, cover->m_held);
     cover->m_held.clear();
-    cover->m_heldCount = 0;
     cover->m_summed = true;
 }

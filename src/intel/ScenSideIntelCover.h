@@ -3,7 +3,7 @@
 #include "foundation/GridLoc.h"
 
 #include <cstdint>
-#include <map>
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -55,23 +55,33 @@ public:
     static void Exchange(std::unique_ptr<ScenSideIntel>& current, std::unique_ptr<ScenSideIntel>& next);
 
 private:
+    // By unit (an own unit or a picture of an enemy one); a unit spread twice
+    // in a minute adds twice.
+    using Key = std::pair<const void*, bool>;
     struct Held
     {
+        Key key;
+        // The spread's place among those held this minute.
+        std::uint32_t order = 0;
         GridLoc origin;
         std::shared_ptr<const CoverageKept> kept;
-        bool operator==(const Held& other) const noexcept
+        // The same addition to the same cells.
+        bool SameAs(const Held& other) const noexcept
         {
             return origin.column == other.origin.column && origin.row == other.origin.row && kept == other.kept;
         }
     };
-    // By unit (an own unit or a picture of an enemy one); a unit spread twice
-    // in a minute adds twice. Walked only to add and take away exact sums,
-    // whose order cannot change a cell.
-    using Key = std::pair<const void*, bool>;
-    using HeldSpreads = std::map<Key, std::vector<Held>>;
+    // The spreads one after another, in a list whose room is kept from
+    // minute to minute (so that holding allocates nothing); at the minute
+    // step sorted by unit and, for one unit, in the order they were held.
+    // Sorted by address only to pair each unit's spreads with the minute
+    // before; walked only to add and take away exact sums, whose order
+    // cannot change a cell.
+    using HeldSpreads = std::vector<Held>;
     // At most so many spreads a minute, so that no exact sum can wrap.
     static constexpr std::size_t kMostHeld = 65536;
 
+    static void SortByUnit(HeldSpreads& spreads);
     void AddSpread(ScenSideIntel& map, const Held& held, bool enemy, bool takeAway);
     void AddAllHeld(ScenSideIntel& map);
 
@@ -81,7 +91,6 @@ private:
     bool m_holding = false;
     // The current map's cover is the held sums of m_added.
     bool m_summed = false;
-    std::size_t m_heldCount = 0;
     HeldSpreads m_held;
     HeldSpreads m_added;
     // The exact sums of the cells of the current map's cover that stopped at

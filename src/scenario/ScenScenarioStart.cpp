@@ -52,12 +52,18 @@ void ScenStartTrace(std::string_view step, std::int32_t sideIndex = -1)
 
 // Every real unit of the database in object ID order, read once so that a
 // step that changes units does not change what the walk visits.
-std::vector<ScenRealForce*> ScenStartCollectRealForces(CPodDatabase* database)
+void ScenStartCollectRealForces(CPodDatabase* database, std::vector<ScenRealForce*>& forces)
 {
-    std::vector<ScenRealForce*> forces;
+    forces.clear();
     for (CPodObjectIterator<ScenRealForce> it(database); !it.AtEnd(); it.Next())
         if (ScenRealForce* force = it.Current())
             forces.push_back(force);
+}
+
+std::vector<ScenRealForce*> ScenStartCollectRealForces(CPodDatabase* database)
+{
+    std::vector<ScenRealForce*> forces;
+    ScenStartCollectRealForces(database, forces);
     return forces;
 }
 
@@ -458,9 +464,16 @@ void ScenScenario::StepMinute()
     // cycle. Units that stand without orders, or wait for a later event, had
     // no cycle this minute: theirs runs as the minute ends, in unit order, so
     // that the sides' influence maps show every unit every minute.
-    for (ScenRealForce* force : ScenStartCollectRealForces(GetDatabase()))
+    // The list keeps its room from minute to minute (per thread, as each
+    // game steps on its own thread): a list as long as the units, made and
+    // dropped every minute, costs the allocator more than its walk.
+    thread_local std::vector<ScenRealForce*> t_upkeepForces;
+    std::vector<ScenRealForce*>& forces = t_upkeepForces;
+    ScenStartCollectRealForces(GetDatabase(), forces);
+    for (ScenRealForce* force : forces)
         if (force->IsOnMap())
             force->GetPlanScheduling().RunUpkeep();
+    forces.clear();
     ScenStartTrace("AdvanceClock");
     SetCurrentTime(m_currentTime + FPDuration(1));
     const std::vector<ScenSide*> sides = ScenStartCollectSides(m_sides);
