@@ -535,9 +535,20 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
         return state.loopEnded || state.gameOver || session.endOfRecording.load() ||
                (state.speed == 0 && state.gameMinutes >= targetMinutes);
     };
+    // The simulation thread wakes this one at each new game minute; the
+    // progress report rides on the first of those wake-ups once its interval
+    // has passed, so a fast game wakes this thread once a minute and no more.
+    // Only minutes slower than twice the interval leave the report to the
+    // wait's own limit.
+    auto nextReport = started + kHeadlessProgressInterval;
+    const auto finishedOrReport = [&finished, &nextReport](const GameEventThread::RunState& state) {
+        return finished(state) || std::chrono::steady_clock::now() >= nextReport;
+    };
     for (;;) {
-        const bool done = thread.WaitForRunState(finished, kHeadlessProgressInterval);
+        thread.WaitForRunState(finishedOrReport, 2 * kHeadlessProgressInterval);
         const GameEventThread::RunState state = thread.GetRunState();
+        const bool done = finished(state);
+        nextReport = std::chrono::steady_clock::now() + kHeadlessProgressInterval;
         if (m_progressSink) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             m_progressSink({replay, state.gameMinutes, state.minutesRun, total,
