@@ -3,7 +3,9 @@
 // Sample-16x.tvs of the built content, each copy on its own tile of a map laid
 // out as many times), every human-side unit on the map ordered across its
 // copy's river along one of the sample plan's routes. Each size
-// is played (recorded) and replayed (every tick verified) once.
+// is played (recorded) and replayed (every tick verified) three times
+// (TARVEX_BENCH_REPEATS), and each pass reports its run that used the least
+// CPU (see BenchRepeats).
 //
 // Counters, for the live game ("play_") and the replay ("replay_"):
 //   min_per_s          game minutes per wall second
@@ -72,6 +74,25 @@ std::int32_t BenchGameMinutes() {
     return kGameMinutes;
   }
   return static_cast<std::int32_t>(minutes);
+}
+
+// How many times each size is played and replayed: 3, or what
+// TARVEX_BENCH_REPEATS asks for (1 to 10). A shared machine's other programs
+// only ever slow a run down (they take the caches and the memory bus the
+// large sizes live on), so each pass's figures are those of its run that
+// used the least CPU.
+int BenchRepeats() {
+  constexpr int kRepeats = 3;
+  const char* text = std::getenv("TARVEX_BENCH_REPEATS");
+  if (text == nullptr || *text == '\0') return kRepeats;
+  char* end = nullptr;
+  const long repeats = std::strtol(text, &end, 10);
+  if (*end != '\0' || repeats < 1 || repeats > 10) {
+    std::fprintf(stderr, "TARVEX_BENCH_REPEATS=%s is not a whole number from 1 to 10; playing %d times\n", text,
+                 kRepeats);
+    return kRepeats;
+  }
+  return static_cast<int>(repeats);
 }
 
 std::string BenchReadFile(const std::filesystem::path& path) {
@@ -268,22 +289,36 @@ void BM_SampleDayAtScale(benchmark::State& state) {
   const std::int64_t units = BenchCountUnits(scenario);
   const bool peakReset = BenchResetPeakMemory();
 
+  // Per pass (play, replay): the counters and the summary's pass of the run
+  // that used the least CPU.
   BenchPassCounters passes[2];
+  HeadlessGame::Pass kept[2];
   HeadlessGame::Summary summary;
+  const int repeats = BenchRepeats();
   for (auto _ : state) {
-    HeadlessGame game;
-    game.SetProgressSink([&passes](const HeadlessGame::Progress& progress) {
-      BenchPassCounters& pass = passes[progress.replay ? 1 : 0];
-      if (progress.minutesRun == 0 && !progress.finished) pass.Begin();
-      if (progress.finished) pass.End();
-    });
-    summary = HeadlessGame::Summary();
-    if (!game.PlayAndReplay(settings, summary) || !summary.replayMatched) {
-      state.SkipWithError(summary.error.empty() ? "the replay did not match" : summary.error.c_str());
-      break;
+    for (int run = 0; run < repeats; ++run) {
+      BenchPassCounters counted[2];
+      HeadlessGame game;
+      game.SetProgressSink([&counted](const HeadlessGame::Progress& progress) {
+        BenchPassCounters& pass = counted[progress.replay ? 1 : 0];
+        if (progress.minutesRun == 0 && !progress.finished) pass.Begin();
+        if (progress.finished) pass.End();
+      });
+      summary = HeadlessGame::Summary();
+      if (!game.PlayAndReplay(settings, summary) || !summary.replayMatched) {
+        state.SkipWithError(summary.error.empty() ? "the replay did not match" : summary.error.c_str());
+        break;
+      }
+      const HeadlessGame::Pass* ran[2] = {&summary.live, &summary.replay};
+      for (int i = 0; i < 2; ++i) {
+        if (run == 0 || counted[i].workCpuNanoseconds < passes[i].workCpuNanoseconds) {
+          passes[i] = counted[i];
+          kept[i] = *ran[i];
+        }
+      }
     }
   }
-  const HeadlessGame::Pass* runs[2] = {&summary.live, &summary.replay};
+  const HeadlessGame::Pass* runs[2] = {&kept[0], &kept[1]};
   const char* names[2] = {"play_", "replay_"};
   double speeds[2] = {0.0, 0.0};
   double cpuSpeeds[2] = {0.0, 0.0};
@@ -303,9 +338,10 @@ void BM_SampleDayAtScale(benchmark::State& state) {
     state.counters[name + "wakeups_per_min"] = static_cast<double>(passes[i].wakeUps) / minutes;
   }
   // System calls reading the recording, per game minute replayed.
-  if (summary.replay.minutesRun > 0)
+  if (kept[1].minutesRun > 0)
     state.counters["replay_reads_per_min"] =
-        static_cast<double>(summary.replay.recordingReads) / static_cast<double>(summary.replay.minutesRun);
+        static_cast<double>(kept[1].recordingReads) / static_cast<double>(kept[1].minutesRun);
+  state.counters["runs"] = repeats;
   state.counters["replay_over_play"] = cpuSpeeds[0] > 0.0 ? cpuSpeeds[1] / cpuSpeeds[0] : 0.0;
   state.counters["replay_over_play_wall"] = speeds[0] > 0.0 ? speeds[1] / speeds[0] : 0.0;
   state.counters["units"] = static_cast<double>(units);
