@@ -59,21 +59,26 @@ const std::filesystem::path kContentRoot = TARVEX_CONTENT_ROOT;
 const std::filesystem::path kSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::int32_t kGameMinutes = 24 * 60;
 
-// The game minutes each size plays: a day, or what TARVEX_BENCH_MINUTES
-// asks for (a whole number from 1 to a day), so that a slow simulated-cache
-// run of the large sizes stays short. Anything else is refused and the day
-// is played.
-std::int32_t BenchGameMinutes() {
-  const char* text = std::getenv("TARVEX_BENCH_MINUTES");
-  if (text == nullptr || *text == '\0') return kGameMinutes;
+// A whole number from low to high set in the environment variable name;
+// unset, the fallback. Anything else is reported and the fallback used.
+long BenchSetting(const char* name, long low, long high, long fallback) {
+  const char* text = std::getenv(name);
+  if (text == nullptr || *text == '\0') return fallback;
   char* end = nullptr;
-  const long minutes = std::strtol(text, &end, 10);
-  if (*end != '\0' || minutes < 1 || minutes > kGameMinutes) {
-    std::fprintf(stderr, "TARVEX_BENCH_MINUTES=%s is not a whole number of minutes from 1 to %d; playing %d\n",
-                 text, kGameMinutes, kGameMinutes);
-    return kGameMinutes;
+  const long value = std::strtol(text, &end, 10);
+  if (*end != '\0' || value < low || value > high) {
+    std::fprintf(stderr, "%s=%s is not a whole number from %ld to %ld; using %ld\n", name, text, low, high,
+                 fallback);
+    return fallback;
   }
-  return static_cast<std::int32_t>(minutes);
+  return value;
+}
+
+// The game minutes each size plays: a day, or what TARVEX_BENCH_MINUTES
+// asks for, so that a slow simulated-cache run of the large sizes stays
+// short.
+std::int32_t BenchGameMinutes() {
+  return static_cast<std::int32_t>(BenchSetting("TARVEX_BENCH_MINUTES", 1, kGameMinutes, kGameMinutes));
 }
 
 // How many times each size is played and replayed: 3, or what
@@ -81,19 +86,7 @@ std::int32_t BenchGameMinutes() {
 // only ever slow a run down (they take the caches and the memory bus the
 // large sizes live on), so each pass's figures are those of its run that
 // used the least CPU.
-int BenchRepeats() {
-  constexpr int kRepeats = 3;
-  const char* text = std::getenv("TARVEX_BENCH_REPEATS");
-  if (text == nullptr || *text == '\0') return kRepeats;
-  char* end = nullptr;
-  const long repeats = std::strtol(text, &end, 10);
-  if (*end != '\0' || repeats < 1 || repeats > 10) {
-    std::fprintf(stderr, "TARVEX_BENCH_REPEATS=%s is not a whole number from 1 to 10; playing %d times\n", text,
-                 kRepeats);
-    return kRepeats;
-  }
-  return static_cast<int>(repeats);
-}
+int BenchRepeats() { return static_cast<int>(BenchSetting("TARVEX_BENCH_REPEATS", 1, 10, 3)); }
 
 std::string BenchReadFile(const std::filesystem::path& path) {
   std::ifstream in(path);

@@ -830,8 +830,7 @@ void CoverageOffsetTable::Spread(MapTerrainTable& terrain, std::int32_t visibili
             // Forces come and go; a thread keeps at most so many of them.
             if (memos.Size() >= kCoverageMemoForceLimit && memos.Find(&force, slot) == nullptr)
                 memos.Clear();
-            bool added = false;
-            CoverageMemo& memo = memos.Get(&force, slot, added);
+            CoverageMemo& memo = memos.Get(&force, slot);
             memo.valid = false;
             std::shared_ptr<CoverageKept> kept = CoverageNewKept(memo.kept);
             CoverageSpreadAfresh(m_entries, rows, step, terrain, input, intel, firstLayer, *kept, &memo.sight);

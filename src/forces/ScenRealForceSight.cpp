@@ -186,8 +186,7 @@ struct SightMemoStore
 
     ObserverSights& For(const ScenRealForce& observer)
     {
-        bool added = false;
-        return byObserver.Get(&observer, observer.MemoSlot(ScenBaseForce::kSightMemo), added);
+        return byObserver.Get(&observer, observer.MemoSlot(ScenBaseForce::kSightMemo));
     }
 };
 

@@ -30,14 +30,12 @@ public:
     }
 
     // The owner's value; when the slot is not its own, a new value in a new
-    // slot, whose number is written to slot, and added is set. A reference
-    // stays valid until the next value is added or the table is emptied.
-    Value& Get(const void* owner, std::int32_t& slot, bool& added)
+    // slot, whose number is written to slot. A reference stays valid until
+    // the next value is added or the table is emptied.
+    Value& Get(const void* owner, std::int32_t& slot)
     {
-        added = false;
         if (Value* value = Find(owner, slot))
             return *value;
-        added = true;
         slot = static_cast<std::int32_t>(m_entries.size());
         m_entries.push_back({owner, Value()});
         return m_entries.back().value;

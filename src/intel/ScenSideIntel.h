@@ -354,12 +354,12 @@ private:
     ScenSide* m_side = nullptr;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
-    // The layers one after the other: the unit values (0-16) in one block
-    // and the fire cover (17-22), which the minute step hands from map to
-    // map whole, in another.
     // Cells from one layer's first to the next's: the cell count rounded up
     // to whole runs.
     std::size_t m_layerStride = 0;
+    // The layers one after the other: the unit values (0-16) in one block
+    // and the fire cover (17-22), which the minute step hands from map to
+    // map whole, in another.
     ScenSideIntelCells<std::uint16_t> m_valueCells;
     ScenSideIntelCells<std::uint16_t> m_coverCells;
     // What a load read, until ApplyStored: the grid it was stored for and

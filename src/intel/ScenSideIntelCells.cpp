@@ -90,4 +90,3 @@ void ScenSideIntelCells<T>::Release() noexcept
 }
 
 template class ScenSideIntelCells<std::uint16_t>;
-template class ScenSideIntelCells<std::uint32_t>;

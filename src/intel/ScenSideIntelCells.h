@@ -59,4 +59,3 @@ private:
 };
 
 extern template class ScenSideIntelCells<std::uint16_t>;
-extern template class ScenSideIntelCells<std::uint32_t>;

@@ -16,7 +16,6 @@
 namespace
 {
 using CellsOf16 = ScenSideIntelCells<std::uint16_t>;
-using CellsOf32 = ScenSideIntelCells<std::uint32_t>;
 
 constexpr std::size_t kCellsFirstOnOwnPages = CellsOf16::kOwnPagesBytes / sizeof(std::uint16_t);
 
@@ -55,27 +54,27 @@ TEST(ScenSideIntelCellsTest, EveryCellStartsAtZeroAndKeepsWhatIsWrittenWhateverT
 
 TEST(ScenSideIntelCellsTest, ACopyAndAMoveHoldTheSameCellsAndShareNone)
 {
-    CellsOf32 original;
+    CellsOf16 original;
     original.Assign(kCellsFirstOnOwnPages);
     original.Data()[0] = 1;
-    original.Data()[kCellsFirstOnOwnPages - 1] = 0xFFFFFFFFu;
-    CellsOf32 copy;
+    original.Data()[kCellsFirstOnOwnPages - 1] = 0xFFFFu;
+    CellsOf16 copy;
     copy.Assign(3);
     copy = original;
     ASSERT_EQ(copy.Size(), original.Size());
     EXPECT_NE(copy.Data(), original.Data());
     copy.Data()[0] = 2;
-    EXPECT_EQ(original.Data()[0], 1u);
-    EXPECT_EQ(copy.Data()[kCellsFirstOnOwnPages - 1], 0xFFFFFFFFu);
+    EXPECT_EQ(original.Data()[0], 1);
+    EXPECT_EQ(copy.Data()[kCellsFirstOnOwnPages - 1], 0xFFFFu);
 
-    const std::uint32_t* cells = original.Data();
-    CellsOf32 moved(std::move(original));
+    const std::uint16_t* cells = original.Data();
+    CellsOf16 moved(std::move(original));
     EXPECT_EQ(moved.Data(), cells);
     EXPECT_EQ(original.Size(), 0u);
     EXPECT_EQ(original.Data(), nullptr);
     original = std::move(moved);
     EXPECT_EQ(original.Data(), cells);
-    EXPECT_EQ(original.Data()[kCellsFirstOnOwnPages - 1], 0xFFFFFFFFu);
+    EXPECT_EQ(original.Data()[kCellsFirstOnOwnPages - 1], 0xFFFFu);
 
     original.Assign(0);
     EXPECT_EQ(original.Size(), 0u);

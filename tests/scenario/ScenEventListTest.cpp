@@ -149,8 +149,8 @@ TEST_F(ScenEventListTest, RescheduleMovesTheEvent)
 
 TEST_F(ScenEventListTest, MinutesThatEmptiedLeaveNothingBehindInTheMinutesPostedAfterThem)
 {
-    // Minutes 5 and 6 run dry, one by cancelling and one by running its
-    // events; later minutes then order their events as if those never were.
+    // Minutes 5 and 6 run dry as their events are cancelled; later minutes
+    // then order their events as if those never were.
     ScenEvent* early[] = {Add(70, 5), Add(61, 5), Add(130, 5), Add(63, 6)};
     for (ScenEvent* event : early)
         Post(event);
