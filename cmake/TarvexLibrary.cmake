@@ -36,10 +36,13 @@ function(tarvex_library name)
 endfunction()
 
 # Unity builds compile a library's .cpp files in batches, one translation unit
-# per batch: each header is parsed once per batch instead of once per file,
-# which roughly halves a cold build. Libraries and test programs take part, so
-# file-local names carry a prefix of their file's class. Off by default so an
-# edit recompiles one file while working; scripts/test.sh turns it on.
+# per batch: each header is parsed, and each inline function and template
+# used compiled, once per batch instead of once per file, which roughly halves
+# a cold build. Batches of 32 took 30 % less CPU than batches of 8 (g++, all
+# targets) while the largest batch still compiles in about 20 s and 1.1 GB.
+# Libraries and test programs take part, so file-local names carry a prefix
+# of their file's class. Off by default so an edit recompiles one file while
+# working; scripts/test.sh turns it on.
 # TARVEX_UNITY_BATCH=0 puts a whole library in one unit: handy to find clashes.
 function(tarvex_unity target)
   if(TARVEX_UNITY)

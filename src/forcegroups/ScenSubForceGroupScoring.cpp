@@ -64,8 +64,8 @@ CPodFloat EstimateForceRatio(const ScenForceGroupValues& values, const ScenStren
 // The combat strength of the group against the counted opposition, as a
 // ratio: 20 when nothing is counted, never below 0.05. (Computed here until
 // the strength counts answer it themselves.)
-CPodFloat EstimateCombatStrength(const ScenForceGroupValues& values, const ScenStrengthCounts& counts,
-                                 CPodFloat own, CPodFloat enemy)
+CPodFloat ScoringCombatStrength(const ScenForceGroupValues& values, const ScenStrengthCounts& counts,
+                                CPodFloat own, CPodFloat enemy)
 {
     const CPodFloat enemyElements = Whole(counts.counters[kElements]) * enemy;
     if (enemyElements.ToInt() <= 0)
@@ -160,7 +160,7 @@ void ScenSubForceGroup::ScoreCandidates(const std::vector<TaskCandidate>& candid
             strength = strength * CPodFloat(0.5);
         record.demandRatio = DemandRatio(strength, candidate.demand);
         record.surplus = Surplus(strength, candidate.demand);
-        CPodFloat combat = EstimateCombatStrength(*values, candidate.opposition, CPodFloat(1), CPodFloat(1));
+        CPodFloat combat = ScoringCombatStrength(*values, candidate.opposition, CPodFloat(1), CPodFloat(1));
         if (isBase)
             combat = combat * CPodFloat(0.5);
         record.combatRatio = combat;
@@ -300,7 +300,7 @@ void ScenSubForceGroup::ReassessCandidates()
         record.demandRatio = DemandRatio(remaining, candidate.demand);
         if (remaining > candidate.demand)
             record.surplus = Surplus(remaining, candidate.demand);
-        record.combatRatio = EstimateCombatStrength(*values, candidate.opposition, CPodFloat(1), CPodFloat(1));
+        record.combatRatio = ScoringCombatStrength(*values, candidate.opposition, CPodFloat(1), CPodFloat(1));
         record.score = ScoreCandidate(candidate, record);
     }
 }

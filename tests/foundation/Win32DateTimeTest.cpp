@@ -12,7 +12,7 @@ namespace {
 
 const Win32DateTime service;
 
-FPDateTimeFields Fields(int year, int month, int day, int hour = 0, int minute = 0)
+FPDateTimeFields Win32Fields(int year, int month, int day, int hour = 0, int minute = 0)
 {
     FPDateTimeFields fields;
     fields.year = static_cast<int16_t>(year);
@@ -25,7 +25,7 @@ FPDateTimeFields Fields(int year, int month, int day, int hour = 0, int minute =
 
 uint32_t MinutesOf(int year, int month, int day, int hour = 0, int minute = 0)
 {
-    const std::optional<uint32_t> minutes = service.FieldsToMinutes(Fields(year, month, day, hour, minute));
+    const std::optional<uint32_t> minutes = service.FieldsToMinutes(Win32Fields(year, month, day, hour, minute));
     EXPECT_TRUE(minutes.has_value()) << year << "-" << month << "-" << day;
     return minutes.value_or(0);
 }
@@ -117,27 +117,27 @@ TEST(Win32DateTimeTest, FieldsOutOfRangeAreRefused)
         FPDateTimeFields fields;
     };
     const Case cases[] = {
-        {"month 0", Fields(1944, 0, 1)},
-        {"month 13", Fields(1944, 13, 1)},
-        {"day 0", Fields(1944, 6, 0)},
-        {"day 32", Fields(1944, 1, 32)},
-        {"31 April", Fields(1944, 4, 31)},
-        {"29 February 1943", Fields(1943, 2, 29)},
-        {"29 February 2100", Fields(2100, 2, 29)},
-        {"hour 24", Fields(1944, 6, 6, 24, 0)},
-        {"hour -1", Fields(1944, 6, 6, -1, 0)},
-        {"minute 60", Fields(1944, 6, 6, 6, 60)},
-        {"minute -1", Fields(1944, 6, 6, 6, -1)},
-        {"before the base date", Fields(1903, 12, 31, 23, 59)},
-        {"negative year", Fields(-5, 1, 1)},
-        {"beyond 32 bits", Fields(6000, 1, 1)},
+        {"month 0", Win32Fields(1944, 0, 1)},
+        {"month 13", Win32Fields(1944, 13, 1)},
+        {"day 0", Win32Fields(1944, 6, 0)},
+        {"day 32", Win32Fields(1944, 1, 32)},
+        {"31 April", Win32Fields(1944, 4, 31)},
+        {"29 February 1943", Win32Fields(1943, 2, 29)},
+        {"29 February 2100", Win32Fields(2100, 2, 29)},
+        {"hour 24", Win32Fields(1944, 6, 6, 24, 0)},
+        {"hour -1", Win32Fields(1944, 6, 6, -1, 0)},
+        {"minute 60", Win32Fields(1944, 6, 6, 6, 60)},
+        {"minute -1", Win32Fields(1944, 6, 6, 6, -1)},
+        {"before the base date", Win32Fields(1903, 12, 31, 23, 59)},
+        {"negative year", Win32Fields(-5, 1, 1)},
+        {"beyond 32 bits", Win32Fields(6000, 1, 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(service.FieldsToMinutes(c.fields).has_value());
     }
     // The day of week is output only.
-    FPDateTimeFields wrongWeekday = Fields(1944, 6, 6);
+    FPDateTimeFields wrongWeekday = Win32Fields(1944, 6, 6);
     wrongWeekday.dayOfWeek = 99;
     EXPECT_EQ(service.FieldsToMinutes(wrongWeekday), kDDayDays * 1440);
 }

@@ -17,7 +17,7 @@ namespace
 
 using Point = FPPoint<std::int32_t>;
 
-constexpr std::int32_t kCell = 100;
+constexpr std::int32_t kMovementTableCell = 100;
 
 // A table of 4 x 3 cells of 100 m:
 //   row 0:  10  20   0  40
@@ -27,7 +27,7 @@ std::unique_ptr<MapMovementTable> MakeSmallTable()
 {
     const std::vector<std::uint8_t> bytes = {10, 20, 0, 40, 0, 60, 0, 80, 90, 0, 0, 255};
     auto table = std::make_unique<MapMovementTable>(5);
-    EXPECT_TRUE(table->SetData(bytes.data(), 4, 3, kCell));
+    EXPECT_TRUE(table->SetData(bytes.data(), 4, 3, kMovementTableCell));
     return table;
 }
 
@@ -63,7 +63,7 @@ TEST(MapMovementTableTest, ValuesByIndexCellAndPoint)
     ASSERT_TRUE(table->IsValid());
     EXPECT_EQ(table->GetWidth(), 4);
     EXPECT_EQ(table->GetHeight(), 3);
-    EXPECT_EQ(table->GetCellSize(), kCell);
+    EXPECT_EQ(table->GetCellSize(), kMovementTableCell);
 
     EXPECT_EQ(table->GetValue(7), 80);
     EXPECT_EQ(table->GetValue(3, 1), 80);
@@ -169,7 +169,7 @@ TEST(MapMovementTableTest, NewDataDropsRegionsLabelledFromTheOld)
     EXPECT_FALSE(table->AreCellsConnected(0, 0, 3, 0));
     // Open the column between the two groups, on a wider grid.
     const std::vector<std::uint8_t> bytes = {10, 20, 30, 40, 50, 0, 60, 0, 80, 0, 90, 0, 0, 255, 0};
-    ASSERT_TRUE(table->SetData(bytes.data(), 5, 3, kCell));
+    ASSERT_TRUE(table->SetData(bytes.data(), 5, 3, kMovementTableCell));
     EXPECT_EQ(table->GetRegions(), nullptr);
     EXPECT_TRUE(table->AreCellsConnected(0, 0, 3, 2));
     EXPECT_FALSE(table->AreCellsConnected(0, 0, 4, 2));

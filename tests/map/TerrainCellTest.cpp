@@ -10,8 +10,8 @@
 
 namespace
 {
-constexpr std::int32_t kWoods = 13;
-constexpr std::int32_t kLake = 9;
+constexpr std::int32_t kTerrainCellWoods = 13;
+constexpr std::int32_t kTerrainCellLake = 9;
 } // namespace
 
 TEST(TerrainCellTest, PercentagesTurnIntoTheNearestLevel)
@@ -28,17 +28,17 @@ TEST(TerrainCellTest, PercentagesTurnIntoTheNearestLevel)
     for (const Case& c : cases) {
         TerrainCell cell;
         for (std::int32_t percent : c.entered)
-            cell.SetLayer(kWoods, percent);
+            cell.SetLayer(kTerrainCellWoods, percent);
         SCOPED_TRACE(testing::PrintToString(c.entered));
-        EXPECT_EQ(cell.GetCoverage(kWoods), c.coverage);
-        EXPECT_EQ(cell.HasLayer(kWoods), c.coverage > 0);
+        EXPECT_EQ(cell.GetCoverage(kTerrainCellWoods), c.coverage);
+        EXPECT_EQ(cell.HasLayer(kTerrainCellWoods), c.coverage > 0);
     }
 }
 
 TEST(TerrainCellTest, SharedBitsCannotBeToldApart)
 {
     TerrainCell cell;
-    cell.SetLayer(kLake, 100);
+    cell.SetLayer(kTerrainCellLake, 100);
     EXPECT_TRUE(cell.HasLayer(10)); // Major River
     EXPECT_TRUE(cell.HasLayer(8));  // Water
     EXPECT_EQ(cell.GetCoverage(10), 100);
@@ -99,7 +99,7 @@ TEST(TerrainCellTest, HeightSitsInElevenBitsAroundTheOtherFields)
     top.SetHeight(2047);
     EXPECT_EQ(top.GetHeight(), 2047);
     EXPECT_EQ(top.word0 & 0x80000000u, 0u);
-    top.SetLayer(kWoods, 100);
+    top.SetLayer(kTerrainCellWoods, 100);
     EXPECT_EQ(top.GetHeight(), 2047);
 }
 
@@ -127,7 +127,7 @@ TEST(TerrainCellTest, PriorityListsGiveTheFirstCodeHeld)
     EXPECT_EQ(cell.GetAreaCode(), 20);
     EXPECT_EQ(cell.GetVegetationCode(), 15);
     EXPECT_EQ(cell.GetLineCode(), 53);
-    cell.SetLayer(kLake, 33);
+    cell.SetLayer(kTerrainCellLake, 33);
     EXPECT_EQ(cell.GetAreaCode(), 10); // the shared water bit answers as Major River first
 }
 

@@ -11,8 +11,8 @@
 
 namespace
 {
-constexpr std::int32_t kMob = kEstabFormationMob;
-constexpr std::int32_t kColumn = kEstabFormationRoadColumn;
+constexpr std::int32_t kFireEffectMob = kEstabFormationMob;
+constexpr std::int32_t kFireEffectColumn = kEstabFormationRoadColumn;
 
 TEST(TerrainFireEffectTest, DirectFireFactorBandsAreStrictAndChosenByValue)
 {
@@ -76,10 +76,10 @@ protected:
 TEST_F(TerrainFireEffectCellTest, OpenGroundKeepsTheMapsValue)
 {
     const TerrainCellDescriptor open;
-    EXPECT_EQ(TerrainFireEffect::Compute(CPodFloat(1), open, kDirectFire, kDeploymentUndeployed, kMob), CPodFloat(1));
+    EXPECT_EQ(TerrainFireEffect::Compute(CPodFloat(1), open, kDirectFire, kDeploymentUndeployed, kFireEffectMob), CPodFloat(1));
     // v x DirectFireDeploymentFactor(0, v) for a map whose open ground covers a little.
     const CPodFloat v(0.7);
-    EXPECT_EQ(TerrainFireEffect::Compute(v, open, kDirectFire, kDeploymentUndeployed, kMob), v * CPodFloat(0.81));
+    EXPECT_EQ(TerrainFireEffect::Compute(v, open, kDirectFire, kDeploymentUndeployed, kFireEffectMob), v * CPodFloat(0.81));
 }
 
 TEST_F(TerrainFireEffectCellTest, WoodsDugInIsTheWoodsValueTimesTheDugInFactor)
@@ -87,7 +87,7 @@ TEST_F(TerrainFireEffectCellTest, WoodsDugInIsTheWoodsValueTimesTheDugInFactor)
     TerrainCellDescriptor cell;
     cell.vegetationLayer = &woods;
     // 1.0 x 0.41 stays 0.41, which is not above 0.41: the band above 0.2, column 3.
-    const CPodFloat effect = TerrainFireEffect::Compute(CPodFloat(1), cell, kDirectFire, kDeploymentDugIn, kMob);
+    const CPodFloat effect = TerrainFireEffect::Compute(CPodFloat(1), cell, kDirectFire, kDeploymentDugIn, kFireEffectMob);
     EXPECT_EQ(effect, CPodFloat(0.41) * CPodFloat(0.25));
     EXPECT_EQ(effect.GetRaw(), 419); // 0.1025, floored in the product
 }
@@ -96,13 +96,13 @@ TEST_F(TerrainFireEffectCellTest, AreaLayerReplacesTheMapsValueAndVegetationMult
 {
     TerrainCellDescriptor cell;
     cell.areaLayer = &town;
-    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.5), cell, kDirectFire, 0, kMob), CPodFloat(0.41));
+    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.5), cell, kDirectFire, 0, kFireEffectMob), CPodFloat(0.41));
     cell.vegetationLayer = &woods;
-    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.5), cell, kDirectFire, 0, kMob),
+    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.5), cell, kDirectFire, 0, kFireEffectMob),
               CPodFloat(0.41) * CPodFloat(0.41));
     // Lines do not protect a force that is not strung along them.
     cell.lineLayer = &road;
-    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.5), cell, kDirectFire, 0, kMob),
+    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.5), cell, kDirectFire, 0, kFireEffectMob),
               CPodFloat(0.41) * CPodFloat(0.41));
 }
 
@@ -110,12 +110,12 @@ TEST_F(TerrainFireEffectCellTest, AreaFireOnAFortifiedForceIsATenth)
 {
     TerrainCellDescriptor cell;
     cell.areaLayer = &town;
-    EXPECT_EQ(TerrainFireEffect::Compute(CPodFloat(1), cell, kAreaFire, kDeploymentFortified, kMob),
+    EXPECT_EQ(TerrainFireEffect::Compute(CPodFloat(1), cell, kAreaFire, kDeploymentFortified, kFireEffectMob),
               CPodFloat(0.61) * CPodFloat(0.1));
     // Area fire above 1.0 (woods spread shell bursts) is not capped.
     TerrainCellDescriptor inWoods;
     inWoods.vegetationLayer = &woods;
-    EXPECT_EQ(TerrainFireEffect::Compute(CPodFloat(1), inWoods, kAreaFire, kDeploymentUndeployed, kMob),
+    EXPECT_EQ(TerrainFireEffect::Compute(CPodFloat(1), inWoods, kAreaFire, kDeploymentUndeployed, kFireEffectMob),
               CPodFloat(1.15));
 }
 
@@ -141,12 +141,12 @@ TEST_F(TerrainFireEffectCellTest, RoadColumnTakesTheRoadsExposureUntilItDeploys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(v, cell, kDirectFire, c.deployment, kColumn), c.expected);
+        EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(v, cell, kDirectFire, c.deployment, kFireEffectColumn), c.expected);
     }
     // 0.41 + 0.59 x 0.75 = 0.8525, floored along the way.
-    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(v, cell, kDirectFire, kDeploymentTakingCover, kColumn).GetRaw(),
+    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(v, cell, kDirectFire, kDeploymentTakingCover, kFireEffectColumn).GetRaw(),
               3491);
-    EXPECT_EQ(TerrainFireEffect::Compute(v, cell, kDirectFire, kDeploymentTakingCover, kColumn),
+    EXPECT_EQ(TerrainFireEffect::Compute(v, cell, kDirectFire, kDeploymentTakingCover, kFireEffectColumn),
               CPodFloat::FromRaw(3491) * CPodFloat(0.67));
 }
 
@@ -155,15 +155,15 @@ TEST_F(TerrainFireEffectCellTest, RoadColumnWithoutARoadOrOnACoveredRoad)
     TerrainCellDescriptor cell;
     cell.areaLayer = &town;
     // No line layer: the road's exposure is 1.0.
-    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.9), cell, kDirectFire, 0, kColumn), CPodFloat(0.9));
+    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.9), cell, kDirectFire, 0, kFireEffectColumn), CPodFloat(0.9));
     // A road that covers better than the ground beside it: the ground's cover.
     MapLineLayer sunkenRoad;
     sunkenRoad.SetHitEffect(kDirectFire, CPodFloat(0.2));
     cell.lineLayer = &sunkenRoad;
-    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.9), cell, kDirectFire, kDeploymentDeployed, kColumn),
+    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.9), cell, kDirectFire, kDeploymentDeployed, kFireEffectColumn),
               CPodFloat(0.9) * CPodFloat(0.41));
     // Undeployed on it: the road's value times the map's.
-    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.9), cell, kDirectFire, 0, kColumn),
+    EXPECT_EQ(TerrainFireEffect::ComputeTerrainValue(CPodFloat(0.9), cell, kDirectFire, 0, kFireEffectColumn),
               CPodFloat(0.9) * CPodFloat(0.2));
 }
 } // namespace

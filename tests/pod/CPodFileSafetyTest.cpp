@@ -19,7 +19,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::int32_t kSafetyRecordClass = TestRecord::GetStaticClassID();
-constexpr std::int32_t kPayloadClass = TestPayload::GetStaticClassID();
+constexpr std::int32_t kFileSafetyPayloadClass = TestPayload::GetStaticClassID();
 
 class CPodFileSafetyTest : public PodFileTestBase
 {
@@ -101,7 +101,7 @@ protected:
     static void ExpectNewContents(TestDatabase& database)
     {
         EXPECT_EQ(RecordValueOf(database, 1), 99);
-        auto* added = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 4));
+        auto* added = dynamic_cast<TestPayload*>(database.GetObject(kFileSafetyPayloadClass, 4));
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->bytes, Bytes(500, 0x3c));
         EXPECT_TRUE(database.CheckIntegrity());
@@ -369,8 +369,8 @@ TEST_F(CPodFileSafetyTest, AFileCutShortInsideItsLastNodeOpensWithOnlyThatObject
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->value, objectID * 11);
     }
-    EXPECT_TRUE(database.Contains(kPayloadClass, 2));
-    EXPECT_EQ(database.GetObject(kPayloadClass, 2), nullptr);
+    EXPECT_TRUE(database.Contains(kFileSafetyPayloadClass, 2));
+    EXPECT_EQ(database.GetObject(kFileSafetyPayloadClass, 2), nullptr);
 }
 
 } // namespace
@@ -396,7 +396,7 @@ TEST_F(CPodFileSafetyTest, AFileReachedThroughALinkOrAnotherNameIsSavedInPlace)
                 record->name += " and more";
                 record->MarkModified();
             }
-            auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 2));
+            auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kFileSafetyPayloadClass, 2));
             ASSERT_NE(payload, nullptr);
             payload->bytes.assign(300, 0x11);
             payload->MarkModified();
@@ -531,7 +531,7 @@ TEST_F(CPodFileSafetyTest, AJournalEmptiedAfterASaveIsNeverRolledBack)
 // second one a record: its journal is written over the longer one.
 void CPodFileSafetyTestSaveLongThenShort(TestDatabase& database, const std::function<void()>& between)
 {
-    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kPayloadClass, 2));
+    auto* payload = dynamic_cast<TestPayload*>(database.GetObject(kFileSafetyPayloadClass, 2));
     ASSERT_NE(payload, nullptr);
     std::fill_n(payload->bytes.begin(), 600, std::uint8_t{0x11});
     payload->MarkModified();

@@ -44,7 +44,7 @@ std::ostream& operator<<(std::ostream& out, const TracedStep& step)
     return out << step.step << "/" << step.side << "/" << step.events;
 }
 
-class RecordingObserver final : public FPObserver
+class StartRecordingObserver final : public FPObserver
 {
 public:
     void Update(int32_t code, void* data) override
@@ -596,7 +596,7 @@ TEST_F(ScenScenarioStartTest, TheMinuteStepsEverySideInOrderAndEndsPastTheEndTim
 
 TEST_F(ScenScenarioStartTest, TheEndOfTheGameTalliesEverySideThenTellsTheGameDocument)
 {
-    RecordingObserver observer;
+    StartRecordingObserver observer;
     document.Attach(&observer);
     fixture.scenario->EndGame();
     document.Detach(&observer);

@@ -21,7 +21,7 @@ namespace
 using Point = FPPoint<std::int32_t>;
 
 constexpr std::int32_t kRoad = 42;
-constexpr std::int32_t kWoods = 13;
+constexpr std::int32_t kSideSitesWoods = 13;
 constexpr std::int32_t kTown = 17;
 constexpr double kTolerance = 3.0 / 4096;
 
@@ -273,7 +273,7 @@ TEST_F(ScenSideSiteScoreTest, ABaseSiteWithoutARoadOrATownOnRoughGroundIsRejecte
     for (std::int32_t row = 0; row < kRows; ++row)
         for (std::int32_t column = 0; column < kColumns; ++column)
             if (!(row == 6 && (column == 9 || column == 11)) && !(row == 7 && column == 10))
-                Put(column, row, kWoods);
+                Put(column, row, kSideSitesWoods);
     Put(10, 6, kRoad);
     EXPECT_EQ(score().rejected, 1) << "rough ground without a town";
     Put(11, 6, kTown);

@@ -52,7 +52,7 @@ namespace window_play
 using game_window_test::NoAlert;
 using game_window_test::WhenModal;
 using game_window_test::SelectedNames;
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
+bool PlayWaitFor(const std::function<bool()>& condition, int milliseconds = 20000)
 {
     return QTest::qWaitFor(condition, milliseconds);
 }
@@ -198,7 +198,7 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
     const FPPoint<std::int32_t> target(5600, 4200);
     const std::int32_t number = OrderAcross(company, target, FPPoint<std::int32_t>(3300, 4400));
     ASSERT_GE(number, 0);
-    ASSERT_TRUE(WaitFor([this] { return !m_window->AreOrdersPending(); }, 2000));
+    ASSERT_TRUE(PlayWaitFor([this] { return !m_window->AreOrdersPending(); }, 2000));
     const std::uint32_t start = Minutes();
     const FPPoint<std::int32_t> from = LocationOf(company);
     // Once the order has come down to the company, its route is planned.
@@ -251,7 +251,7 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
     GameTask* order = m_document->GetGamePlan().FindTaskByNumber(number);
     ASSERT_NE(order, nullptr);
     EXPECT_EQ(order->GetWaypoint(0), OnPixel(moved));
-    ASSERT_TRUE(WaitFor([this] { return !m_window->AreOrdersPending(); }, 2000));
+    ASSERT_TRUE(PlayWaitFor([this] { return !m_window->AreOrdersPending(); }, 2000));
     const std::uint32_t dragged = Minutes();
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(dragged + 3), std::chrono::seconds(60)));
     {
@@ -267,7 +267,7 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
 
     // The recording of the game replays to the same state.
     m_window->GetLeaveButton()->click();
-    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
     game_window_test::ExpectRecordingReplaysTo(reached, checksum);
 }
 
@@ -280,13 +280,13 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
     const std::int32_t seed = dynamic_cast<GNSinglePlayerGameLink&>(m_document->GetRecordingCodec()).GetRandomSeed();
     const FPPoint<std::int32_t> target(6000, 4400);
     ASSERT_GE(OrderAcross("D Company", target, FPPoint<std::int32_t>(4700, 4500)), 0);
-    ASSERT_TRUE(WaitFor([this] { return !m_window->AreOrdersPending(); }, 2000));
+    ASSERT_TRUE(PlayWaitFor([this] { return !m_window->AreOrdersPending(); }, 2000));
     const std::uint32_t start = Minutes();
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 30), std::chrono::seconds(60)));
     const std::int32_t checksum = ChecksumNow();
     const FPPoint<std::int32_t> point = OnPixel(target);
     m_window->GetLeaveButton()->click();
-    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
 
     const std::filesystem::path planPath = m_data.Path() / "window-plan.json";
     std::ofstream(planPath) << "{ \"orders\": [ { \"unit\": \"D Company\", \"task\": \"Move\", \"waypoints\": [["
@@ -324,7 +324,7 @@ TEST_F(GameWindowPlayTest, AnAutoSavedGameLoadsFromTheStartScreenAndPlaysOnAlike
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 1), std::chrono::seconds(60)));
     const std::int32_t checksum = ChecksumNow();
     m_window->GetLeaveButton()->click();
-    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
 
     m_files.AddAnswer(saved.string());
     m_control->OnCommand(CGameControl::kLoadGame);
@@ -348,7 +348,7 @@ TEST_F(GameWindowPlayTest, KeysAndClicksWhileTheGameEndsReachNoToolOfIt)
         QTest::keyClick(view, Qt::Key_Delete);
         QApplication::processEvents();
     }
-    ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
     QTest::qWait(InteractionFilter::kClickMilliseconds + 100);
     EXPECT_EQ(GetActiveTool(), nullptr);
     EXPECT_FALSE(GetToolSelections().HasSelection(ToolSelectionKind::kAll));

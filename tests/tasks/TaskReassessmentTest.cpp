@@ -29,7 +29,7 @@ namespace
 {
 std::vector<std::string> g_asked;
 
-void Record(const char* check)
+void RecordCheck(const char* check)
 {
     g_asked.emplace_back(check);
 }
@@ -40,7 +40,7 @@ protected:
     TaskReassessmentTest()
     {
         g_asked.clear();
-        TaskDoctrine::SetCheckTrace(&Record);
+        TaskDoctrine::SetCheckTrace(&RecordCheck);
         world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(2 * 1440));
         unit = world.Unit(kEstabSizeBattalion, kEstabRoleLine);
         // Armed, so that the disband gate lets it go on.
