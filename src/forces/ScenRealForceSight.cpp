@@ -136,18 +136,19 @@ struct ObserverSights
     SightMemo& Find(const ScenRealForce* target, bool& added)
     {
         added = false;
+        // The few targets from first on; the end of the list when not among them.
+        const auto lookAhead = [this, target](std::size_t first) {
+            const std::size_t ahead = std::min(targets.size(), first + kLookAhead);
+            for (std::size_t at = first; at < ahead; ++at)
+                if (targets[at] == target)
+                    return at;
+            return targets.size();
+        };
         // Just after the last one, else (a new look) from the first.
-        std::size_t at = next;
-        std::size_t ahead = std::min(targets.size(), next + kLookAhead);
-        while (at < ahead && targets[at] != target)
-            ++at;
-        if (at >= ahead && next != 0) {
-            at = 0;
-            ahead = std::min(targets.size(), kLookAhead);
-            while (at < ahead && targets[at] != target)
-                ++at;
-        }
-        if (at >= ahead) {
+        std::size_t at = lookAhead(next);
+        if (at == targets.size() && next != 0)
+            at = lookAhead(0);
+        if (at == targets.size()) {
             const auto found = std::lower_bound(targets.begin(), targets.end(), target, std::less<>());
             at = static_cast<std::size_t>(found - targets.begin());
             if (found == targets.end() || *found != target) {

@@ -317,6 +317,20 @@ void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t*
     MarkRowWritten(layer, index, count);
 }
 
+void ScenSideIntel::AddEvenlyToRow(int layer, std::int32_t index, std::uint32_t amount, std::int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (layer >= kOwnAntiPersonnelCoverLayer)
+        m_coverWritten = true;
+    std::uint16_t* values = LayerCells(layer) + index;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::uint32_t sum = std::uint32_t{values[k]} + amount;
+        values[k] = static_cast<std::uint16_t>(sum < kLargestValue ? sum : kLargestValue);
+    }
+    MarkRowWritten(layer, index, count);
+}
+
 // ----- Filling -----
 
 void ScenSideIntel::AddOwnForce(ScenRealForce& unit)
@@ -438,18 +452,8 @@ void ScenSideIntel::SpreadValues(const FPPoint<std::int32_t>& location, std::int
         const std::uint32_t gain = gains[static_cast<std::size_t>(filled)];
         if (gain == 0)
             continue;
-        if (filled >= kOwnAntiPersonnelCoverLayer)
-            m_coverWritten = true;
-        std::uint16_t* cells = LayerCells(filled);
-        for (std::int64_t row = firstRow; row <= lastRow; ++row) {
-            const auto index = static_cast<std::int32_t>(row * m_width + firstColumn);
-            std::uint16_t* line = cells + index;
-            for (std::int32_t k = 0; k < count; ++k) {
-                const std::uint32_t sum = std::uint32_t{line[k]} + gain;
-                line[k] = static_cast<std::uint16_t>(sum < kLargestValue ? sum : kLargestValue);
-            }
-            MarkRowWritten(filled, index, count);
-        }
+        for (std::int64_t row = firstRow; row <= lastRow; ++row)
+            AddEvenlyToRow(filled, static_cast<std::int32_t>(row * m_width + firstColumn), gain, count);
     }
 }
 

@@ -59,13 +59,18 @@ void ScenSideIntelCover::Forget(const ScenSideIntel& map) noexcept
     }
 }
 
+bool ScenSideIntelCover::KeyLess(const Key& a, const Key& b) noexcept
+{
+    if (a.first != b.first)
+        return std::less<const void*>()(a.first, b.first);
+    return a.second < b.second;
+}
+
 void ScenSideIntelCover::SortByUnit(HeldSpreads& spreads)
 {
     std::sort(spreads.begin(), spreads.end(), [](const Held& a, const Held& b) {
-        if (a.key.first != b.key.first)
-            return std::less<const void*>()(a.key.first, b.key.first);
-        if (a.key.second != b.key.second)
-            return b.key.second;
+        if (a.key != b.key)
+            return KeyLess(a.key, b.key);
         return a.order < b.order;
     });
 }
@@ -218,16 +223,11 @@ void ScenSideIntelCover::Exchange(std::unique_ptr<ScenSideIntel>& current, std::
                 ++end;
             return end;
         };
-        const auto keyLess = [](const Key& a, const Key& b) {
-            if (a.first != b.first)
-                return std::less<const void*>()(a.first, b.first);
-            return a.second < b.second;
-        };
         std::size_t i = 0;
         std::size_t j = 0;
         while (i < now.size() || j < before.size()) {
-            const bool takeOld = i == now.size() || (j < before.size() && keyLess(before[j].key, now[i].key));
-            const bool addNew = j == before.size() || (i < now.size() && keyLess(now[i].key, before[j].key));
+            const bool takeOld = i == now.size() || (j < before.size() && KeyLess(before[j].key, now[i].key));
+            const bool addNew = j == before.size() || (i < now.size() && KeyLess(now[i].key, before[j].key));
             const std::size_t nowEnd = takeOld ? i : unitEnd(now, i);
             const std::size_t beforeEnd = addNew ? j : unitEnd(before, j);
             const bool same = nowEnd - i == beforeEnd - j &&

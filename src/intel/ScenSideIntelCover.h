@@ -81,6 +81,8 @@ private:
     // At most so many spreads a minute, so that no exact sum can wrap.
     static constexpr std::size_t kMostHeld = 65536;
 
+    // The order of units the held lists are sorted in and paired by.
+    static bool KeyLess(const Key& a, const Key& b) noexcept;
     static void SortByUnit(HeldSpreads& spreads);
     void AddSpread(ScenSideIntel& map, const Held& held, bool enemy, bool takeAway);
     void AddAllHeld(ScenSideIntel& map);
