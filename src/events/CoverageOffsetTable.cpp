@@ -199,24 +199,29 @@ struct CoverageSpreadInput
 // (adds its band's fire times the weight), or not looked at because the
 // force brought no fire in its band then.
 //
-// One number per offset holds both how it looked and its weight, so that a
-// spread again reads a single array: a weight as it is, the other kinds as
-// the three lowest numbers. A weight that would fall on one of those is kept
-// as not looked at, which sends a spread that needs it back to working the
-// offset out afresh.
+// One 16-bit number per offset holds both how it looked and its weight, so
+// that a spread again reads a single array, and a short one: with a large
+// game every force's looks are seldom still in the cache a minute later, and
+// half the bytes are half the lines fetched. A weight is kept as it is (its
+// raw value; weights stay well below the 8 that 16 bits reach), the other
+// kinds as the three lowest numbers. A weight that would fall on one of those
+// or past what 16 bits hold is kept as not looked at, which sends a spread
+// that needs it back to working the offset out afresh.
 namespace CoverageLook
 {
-constexpr std::int32_t kNothing = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kNotLooked = kNothing + 1;
-constexpr std::int32_t kFootprint = kNothing + 2;
-inline std::int32_t Weighted(CPodFloat weight)
+using Look = std::int16_t;
+constexpr Look kNothing = std::numeric_limits<Look>::min();
+constexpr Look kNotLooked = kNothing + 1;
+constexpr Look kFootprint = kNothing + 2;
+inline Look Weighted(CPodFloat weight)
 {
-    return weight.GetRaw() > kFootprint ? weight.GetRaw() : kNotLooked;
+    const std::int32_t raw = weight.GetRaw();
+    return raw > kFootprint && raw <= std::numeric_limits<Look>::max() ? static_cast<Look>(raw) : kNotLooked;
 }
 } // namespace CoverageLook
 struct CoverageSight
 {
-    std::vector<std::int32_t> looks;
+    std::vector<CoverageLook::Look> looks;
 };
 
 struct CoverageMemo
@@ -504,7 +509,7 @@ void CoverageSpreadAfresh(const std::vector<CoverageOffset>& entries, const Cove
     CoverageSight unkept;
     CoverageSight& looked = sight != nullptr ? *sight : unkept;
     looked.looks.assign(sight != nullptr ? end : 0, CoverageLook::kNothing);
-    const auto see = [sight](std::size_t offset, std::int32_t look) {
+    const auto see = [sight](std::size_t offset, CoverageLook::Look look) {
         if (sight != nullptr)
             sight->looks[offset] = look;
     };

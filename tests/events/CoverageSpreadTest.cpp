@@ -6,6 +6,8 @@
 #include "intel/IntelTestForces.h"
 #include "intel/RouteTestSupport.h"
 #include "intel/ScenSideIntel.h"
+#include "map/Map.h"
+#include "map/TerrainFireEffect.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +301,30 @@ TEST_F(CoverageSpreadTest, NewFireFromWhereTheForceStoodAddsWhatAFreshSpreadAdds
         EXPECT_NE(fresh, before) << "the change reaches the map";
         before = fresh;
     }
+}
+
+// Ground that multiplies fire many times over gives weights too large to
+// keep with how each cell was seen: the force's next spread with new fire
+// works those cells out afresh instead of reading a cut-down weight, and
+// adds what a fresh table's spread adds.
+TEST_F(CoverageSpreadTest, NewFireOnGroundOfVeryLargeWeightsAddsWhatAFreshSpreadAdds)
+{
+    map.map->SetHitEffect(kDirectFire, CPodFloat(30));
+    map.map->SetHitEffect(kAreaFire, CPodFloat(30));
+    force.values.antiPersonnel = {900, 800, 600, 0, 0, 0, 0, 0};
+    force.values.antiArmour.fill(0);
+    force.values.bombard = 0;
+    const auto layers = [&] { return SpreadIntoEmptyMap(kClear, true, ScenSideIntel::kEnemyAntiPersonnelCoverLayer); };
+    const std::vector<std::uint16_t> before = layers();
+    // Beyond the footprint cells take their band's fire times a weight of
+    // more than eight (the footprint's own 900 is not weighted): past what a
+    // 16-bit weight of 4096 to the unit reaches.
+    const auto antiPersonnel = before.begin() + kCells * kCells;
+    EXPECT_GT(*std::max_element(before.begin(), antiPersonnel), 8 * 800);
+    force.values.antiPersonnel[1] = 700;
+    force.values.antiPersonnel[2] = 500;
+    const std::vector<std::uint16_t> fresh = SpreadAgainAndFromAFreshTable(layers);
+    EXPECT_NE(fresh, before) << "the change reaches the map";
 }
 
 // Sums stop at the top whatever order a spread adds its cells in: a force
