@@ -402,23 +402,28 @@ std::size_t CoverageOffsetsLookedAt(const std::vector<CoverageOffset>& entries, 
 }
 
 // Keeps the additions of one spread (three amounts per offset, up to the
-// last offset that added anything, `reached`) by row in `kept`: in each row of the square the reached offsets span, the
-// stretch from the first to the last offset (in the table's row order, so
-// by column) that added anything; one not reached added nothing.
+// last offset that added anything, `reached`) by row and layer in `kept`: in
+// each row of the square the reached offsets span, and for each layer, the
+// stretch from the first to the last offset (in the table's row order, so by
+// column) that added anything to that layer; one not reached added nothing.
 void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows& rows,
                   const std::vector<std::uint16_t>& amounts, std::size_t reached, CoverageKept& kept)
 {
     kept.rows.clear();
     kept.amounts.clear();
-    kept.layers = 0;
     kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
+    const auto amountAt = [&amounts, &rows, reached](std::size_t k, std::size_t layer) {
+        const auto offset = static_cast<std::size_t>(rows.order[k]);
+        return offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0};
+    };
     const auto added = [&amounts, reached](std::size_t offset) {
         return offset < reached &&
                (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
     };
     // Each row's part from its first to its last offset that added
-    // anything, found first, so that the kept lists are made as long as they
-    // will be at once instead of growing (and being copied) as they fill.
+    // anything, found first, so that the kept lists are made about as long as
+    // they will be at once instead of growing (and being copied) as they
+    // fill.
     struct KeptRowPart
     {
         std::int32_t dy = 0;
@@ -442,7 +447,7 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
         parts.push_back({dy, first, last});
         slots += last - first;
     }
-    kept.rows.reserve(parts.size());
+    kept.rows.reserve(3 * parts.size());
     kept.amounts.reserve(3 * slots);
     for (const KeptRowPart& part : parts) {
         const std::int32_t dy = part.dy;
@@ -455,16 +460,22 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
                                                                     entries[static_cast<std::size_t>(rows.order[k - 1])].dx + 1);
             if (!ends)
                 continue;
-            kept.rows.push_back({static_cast<std::int16_t>(dy),
-                                 static_cast<std::int16_t>(entries[static_cast<std::size_t>(rows.order[stretchStart])].dx),
-                                 static_cast<std::int32_t>(k - stretchStart)});
-            for (std::size_t layer = 0; layer < 3; ++layer)
-                for (std::size_t j = stretchStart; j < k; ++j) {
-                    const auto offset = static_cast<std::size_t>(rows.order[j]);
-                    const std::uint16_t amount = offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0};
-                    kept.amounts.push_back(amount);
-                    kept.layers |= static_cast<std::uint8_t>(amount != 0 ? 1u << layer : 0u);
-                }
+            for (std::size_t layer = 0; layer < 3; ++layer) {
+                // The layer's own part of the stretch.
+                std::size_t from = stretchStart;
+                std::size_t to = k;
+                while (from < to && amountAt(from, layer) == 0)
+                    ++from;
+                while (to > from && amountAt(to - 1, layer) == 0)
+                    --to;
+                if (from == to)
+                    continue;
+                kept.rows.push_back({static_cast<std::int16_t>(dy),
+                                     static_cast<std::int16_t>(entries[static_cast<std::size_t>(rows.order[from])].dx),
+                                     static_cast<std::int16_t>(to - from), static_cast<std::uint8_t>(layer)});
+                for (std::size_t j = from; j < to; ++j)
+                    kept.amounts.push_back(amountAt(j, layer));
+            }
             stretchStart = k;
         }
     }

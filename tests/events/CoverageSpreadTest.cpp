@@ -202,6 +202,46 @@ TEST_F(CoverageSpreadTest, ATableOfAnotherCellSizeSpreadsNothing)
 }
 } // namespace
 
+// Each kind of fire lands on the map as if the force brought that kind
+// alone, however far its other kinds reach: anti-armour fire that stops
+// short of the anti-personnel fire, bombardment that reaches past it, in the
+// middle of the map and by its edge, where part of each reach lies off it.
+TEST_F(CoverageSpreadTest, EachKindOfFireLandsAsIfTheForceBroughtItAlone)
+{
+    for (std::int32_t index = 0; index < map.Table().GetCellCount(); ++index)
+        map.Table().SetCellHeight(index, 100 + (index * 37) % 23);
+    using Fire = ScenBaseForce::BandRow;
+    const Fire antiPersonnel = {600, 500, 400, 300, 0, 0, 0, 0};
+    const Fire antiArmour = {200, 150, 100, 0, 0, 0, 0, 0};
+    constexpr std::int32_t kBombard = 40;
+    constexpr int kFirst = ScenSideIntel::kEnemyAntiPersonnelCoverLayer;
+    const auto spread = [this](const Fire& personnel, const Fire& armour, std::int32_t bombard, int layer) {
+        force.values.antiPersonnel = personnel;
+        force.values.antiArmour = armour;
+        force.values.bombard = bombard;
+        ScenSideIntel layers{kCells, kCells};
+        CoverageOffsetTable::Get().Spread(map.Table(), kClear, layers, force, true);
+        const std::uint16_t* cells = layers.GetLayer(layer);
+        return std::vector<std::uint16_t>(cells, cells + layers.GetCellCount());
+    };
+    for (const GridLoc& location : {GridLoc(35, 35), GridLoc(2, 67)}) {
+        SCOPED_TRACE(location.column * 100 + location.row);
+        force.SetLocation(CellCentre(location.column, location.row));
+        const std::vector<std::uint16_t> alone[] = {spread(antiPersonnel, Fire{}, 0, kFirst),
+                                                    spread(Fire{}, antiArmour, 0, kFirst + 1),
+                                                    spread(Fire{}, Fire{}, kBombard, kFirst + 2)};
+        for (int layer = 0; layer < 3; ++layer) {
+            SCOPED_TRACE(layer);
+            EXPECT_GT(std::count_if(alone[layer].begin(), alone[layer].end(), [](std::uint16_t v) { return v != 0; }),
+                      10);
+            EXPECT_EQ(spread(antiPersonnel, antiArmour, kBombard, kFirst + layer), alone[layer]);
+            EXPECT_EQ(spread(antiPersonnel, antiArmour, 0, kFirst + layer), layer == 2 ? std::vector<std::uint16_t>(
+                                                                                              alone[2].size(), 0)
+                                                                                        : alone[layer]);
+        }
+    }
+}
+
 // A force spread again with every input equal adds what it added before;
 // with any one input changed it adds what a spread of a freshly built table
 // (which remembers nothing) adds.
