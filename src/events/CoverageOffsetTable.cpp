@@ -379,7 +379,7 @@ thread_local std::vector<std::uint16_t> t_coverageAmounts;
 void CoverageAddKept(const CoverageKept& kept, const GridLoc& origin, ScenSideIntel& intel, int firstLayer)
 {
     ForEachCoverageKeptRow(kept, origin, intel.GetWidth(), intel.GetHeight(),
-                           [&intel, firstLayer](int layer, std::int32_t index, const std::uint16_t* amounts,
+                           [&intel, firstLayer](int layer, std::int32_t index, const auto* amounts,
                                                 std::int32_t count) {
                                intel.AddToRow(firstLayer + layer, index, amounts, count);
                            });
@@ -410,6 +410,7 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
                   const std::vector<std::uint16_t>& amounts, std::size_t reached, CoverageKept& kept)
 {
     kept.rows.clear();
+    kept.narrowAmounts.clear();
     kept.amounts.clear();
     kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
     const auto amountAt = [&amounts, &rows, reached](std::size_t k, std::size_t layer) {
@@ -448,7 +449,7 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
         slots += last - first;
     }
     kept.rows.reserve(3 * parts.size());
-    kept.amounts.reserve(3 * slots);
+    kept.narrowAmounts.reserve(3 * slots);
     for (const KeptRowPart& part : parts) {
         const std::int32_t dy = part.dy;
         const std::size_t first = part.first;
@@ -470,11 +471,19 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
                     --to;
                 if (from == to)
                     continue;
+                std::uint16_t largest = 0;
+                for (std::size_t j = from; j < to; ++j)
+                    largest = std::max(largest, amountAt(j, layer));
+                const bool narrow = largest <= std::numeric_limits<std::uint8_t>::max();
                 kept.rows.push_back({static_cast<std::int16_t>(dy),
                                      static_cast<std::int16_t>(entries[static_cast<std::size_t>(rows.order[from])].dx),
-                                     static_cast<std::int16_t>(to - from), static_cast<std::uint8_t>(layer)});
-                for (std::size_t j = from; j < to; ++j)
-                    kept.amounts.push_back(amountAt(j, layer));
+                                     static_cast<std::int16_t>(to - from), static_cast<std::uint8_t>(layer), narrow});
+                for (std::size_t j = from; j < to; ++j) {
+                    if (narrow)
+                        kept.narrowAmounts.push_back(static_cast<std::uint8_t>(amountAt(j, layer)));
+                    else
+                        kept.amounts.push_back(amountAt(j, layer));
+                }
             }
             stretchStart = k;
         }

@@ -287,16 +287,15 @@ void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t 
     }
 }
 
-void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count)
+namespace
 {
-    if (count <= 0)
-        return;
-    if (layer >= kOwnAntiPersonnelCoverLayer)
-        m_coverWritten = true;
-    std::uint16_t* values = LayerCells(layer) + index;
-    // A 16-bit sum that wraps went past kLargestValue: the same as stopping
-    // the 32-bit sum there. Eight cells at a time, as one vector of lanes
-    // (the lanes where the sum wrapped are set to all ones), then the rest.
+// Adds the amounts to the cells, each sum stopping at the largest value. A
+// 16-bit sum that wraps went past it: the same as stopping the 32-bit sum
+// there. Eight cells at a time, as one vector of lanes (the lanes where the
+// sum wrapped are set to all ones), then the rest.
+template <class Amount>
+void ScenSideIntelAddToCells(std::uint16_t* values, const Amount* amounts, std::int32_t count)
+{
     using Lanes = std::uint16_t __attribute__((vector_size(16)));
     constexpr std::int32_t kLanes = 8;
     std::int32_t k = 0;
@@ -304,7 +303,14 @@ void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t*
         Lanes value;
         Lanes amount;
         std::memcpy(&value, values + k, sizeof value);
-        std::memcpy(&amount, amounts + k, sizeof amount);
+        if constexpr (sizeof(Amount) == sizeof(std::uint16_t)) {
+            std::memcpy(&amount, amounts + k, sizeof amount);
+        } else {
+            using Bytes = std::uint8_t __attribute__((vector_size(8)));
+            Bytes bytes;
+            std::memcpy(&bytes, amounts + k, sizeof bytes);
+            amount = __builtin_convertvector(bytes, Lanes);
+        }
         const Lanes sum = value + amount;
         const Lanes result = sum | reinterpret_cast<Lanes>(sum < value);
         std::memcpy(values + k, &result, sizeof result);
@@ -312,8 +318,28 @@ void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t*
     for (; k < count; ++k) {
         const std::uint16_t value = values[k];
         const auto sum = static_cast<std::uint16_t>(value + amounts[k]);
-        values[k] = sum < value ? kLargestValue : sum;
+        values[k] = sum < value ? ScenSideIntel::kLargestValue : sum;
     }
+}
+} // namespace
+
+void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (layer >= kOwnAntiPersonnelCoverLayer)
+        m_coverWritten = true;
+    ScenSideIntelAddToCells(LayerCells(layer) + index, amounts, count);
+    MarkRowWritten(layer, index, count);
+}
+
+void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint8_t* amounts, std::int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (layer >= kOwnAntiPersonnelCoverLayer)
+        m_coverWritten = true;
+    ScenSideIntelAddToCells(LayerCells(layer) + index, amounts, count);
     MarkRowWritten(layer, index, count);
 }
 

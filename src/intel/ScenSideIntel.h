@@ -151,6 +151,7 @@ public:
     // on, each as AddToCell does (0 adds nothing); the cells must lie inside
     // the grid on one row. A spread of fire cover adds its rows this way.
     void AddToRow(int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count);
+    void AddToRow(int layer, std::int32_t index, const std::uint8_t* amounts, std::int32_t count);
     // The same amount to count neighbouring cells of a layer from the index
     // on, each as AddToCell does; the cells must lie inside the grid on one
     // row. A unit's values are spread over its footprint this way.

@@ -25,7 +25,7 @@ void ScenSideIntelCover::AddHeldTo(const ScenSideIntel& map)
     for (const Held& held : m_held)
         ForEachCoverageKeptRow(*held.kept, held.origin, next.GetWidth(), next.GetHeight(),
                                [&next, enemy = held.key.second](int layer, std::int32_t index,
-                                                                const std::uint16_t* amounts, std::int32_t count) {
+                                                                const auto* amounts, std::int32_t count) {
                                    next.AddToRow((enemy ? ScenSideIntel::kEnemyAntiPersonnelCoverLayer
                                                         : ScenSideIntel::kOwnAntiPersonnelCoverLayer) +
                                                      layer,
@@ -105,15 +105,32 @@ void ScenSideIntelCoverAddCell(ScenSideIntelCover::Overflow& overflow, std::uint
         overflow.emplace(key, sum);
 }
 
+using ScenSideIntelCoverLanes = std::uint16_t __attribute__((vector_size(16)));
+
+// Eight amounts from on, as 16-bit lanes.
+inline ScenSideIntelCoverLanes ScenSideIntelCoverLoad(const std::uint16_t* amounts)
+{
+    ScenSideIntelCoverLanes lanes;
+    std::memcpy(&lanes, amounts, sizeof lanes);
+    return lanes;
+}
+inline ScenSideIntelCoverLanes ScenSideIntelCoverLoad(const std::uint8_t* amounts)
+{
+    using Bytes = std::uint8_t __attribute__((vector_size(8)));
+    Bytes bytes;
+    std::memcpy(&bytes, amounts, sizeof bytes);
+    return __builtin_convertvector(bytes, ScenSideIntelCoverLanes);
+}
+
 // Adds (or takes away) a stretch of amounts to the exact sums of cells,
 // eight cells at a time as vectors of lanes where none of them is at or
 // reaches the largest value, one by one otherwise. A sum never falls below
 // what was added to it, nor grows past what 32 bits hold.
-template <bool kTakeAway>
+template <bool kTakeAway, class Amount>
 void ScenSideIntelCoverAddRow(ScenSideIntelCover::Overflow& overflow, std::uint64_t firstKey, std::uint16_t* cells,
-                              const std::uint16_t* amounts, std::int32_t count)
+                              const Amount* amounts, std::int32_t count)
 {
-    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    using Lanes = ScenSideIntelCoverLanes;
     constexpr std::int32_t kLanes = 8;
     constexpr Lanes top = {ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
                            ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
@@ -122,9 +139,8 @@ void ScenSideIntelCoverAddRow(ScenSideIntelCover::Overflow& overflow, std::uint6
     std::int32_t k = 0;
     for (; k + kLanes <= count; k += kLanes) {
         Lanes value;
-        Lanes amount;
         std::memcpy(&value, cells + k, sizeof value);
-        std::memcpy(&amount, amounts + k, sizeof amount);
+        const Lanes amount = ScenSideIntelCoverLoad(amounts + k);
         Lanes sum;
         Lanes uncertain;
         if constexpr (kTakeAway) {
@@ -158,7 +174,7 @@ void ScenSideIntelCover::AddSpread(ScenSideIntel& map, const Held& held, bool en
     const std::size_t firstSum = enemy ? 3 : 0;
     const auto cellCount = static_cast<std::uint64_t>(map.GetCellCount());
     ForEachCoverageKeptRow(*held.kept, held.origin, map.GetWidth(), map.GetHeight(),
-                           [&](int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count) {
+                           [&](int layer, std::int32_t index, const auto* amounts, std::int32_t count) {
                                const std::uint64_t firstKey =
                                    (firstSum + static_cast<std::uint64_t>(layer)) * cellCount +
                                    static_cast<std::uint64_t>(index);
