@@ -413,10 +413,6 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
     kept.narrowAmounts.clear();
     kept.amounts.clear();
     kept.reach = reached != 0 ? rows.reachUpTo[reached - 1] : 0;
-    const auto amountAt = [&amounts, &rows, reached](std::size_t k, std::size_t layer) {
-        const auto offset = static_cast<std::size_t>(rows.order[k]);
-        return offset < reached ? amounts[3 * offset + layer] : std::uint16_t{0};
-    };
     const auto added = [&amounts, reached](std::size_t offset) {
         return offset < reached &&
                (amounts[3 * offset] | amounts[3 * offset + 1] | amounts[3 * offset + 2]) != 0;
@@ -450,6 +446,10 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
     }
     kept.rows.reserve(3 * parts.size());
     kept.narrowAmounts.reserve(3 * slots);
+    // One stretch's amounts, the first layer's, then the second's, then the
+    // third's, read from the spread's offsets once.
+    thread_local std::vector<std::uint16_t> t_stretch;
+    std::vector<std::uint16_t>& stretch = t_stretch;
     for (const KeptRowPart& part : parts) {
         const std::int32_t dy = part.dy;
         const std::size_t first = part.first;
@@ -461,28 +461,42 @@ void CoverageKeep(const std::vector<CoverageOffset>& entries, const CoverageRows
                                                                     entries[static_cast<std::size_t>(rows.order[k - 1])].dx + 1);
             if (!ends)
                 continue;
+            const std::size_t count = k - stretchStart;
+            stretch.resize(3 * count);
+            for (std::size_t j = 0; j < count; ++j) {
+                const auto offset = static_cast<std::size_t>(rows.order[stretchStart + j]);
+                const bool inReach = offset < reached;
+                for (std::size_t layer = 0; layer < 3; ++layer)
+                    stretch[layer * count + j] = inReach ? amounts[3 * offset + layer] : std::uint16_t{0};
+            }
+            const std::int16_t firstDx = static_cast<std::int16_t>(entries[static_cast<std::size_t>(rows.order[stretchStart])].dx);
             for (std::size_t layer = 0; layer < 3; ++layer) {
                 // The layer's own part of the stretch.
-                std::size_t from = stretchStart;
-                std::size_t to = k;
-                while (from < to && amountAt(from, layer) == 0)
+                const std::uint16_t* layerAmounts = stretch.data() + layer * count;
+                std::size_t from = 0;
+                std::size_t to = count;
+                while (from < to && layerAmounts[from] == 0)
                     ++from;
-                while (to > from && amountAt(to - 1, layer) == 0)
+                while (to > from && layerAmounts[to - 1] == 0)
                     --to;
                 if (from == to)
                     continue;
-                std::uint16_t largest = 0;
+                std::uint16_t bits = 0;
                 for (std::size_t j = from; j < to; ++j)
-                    largest = std::max(largest, amountAt(j, layer));
-                const bool narrow = largest <= std::numeric_limits<std::uint8_t>::max();
-                kept.rows.push_back({static_cast<std::int16_t>(dy),
-                                     static_cast<std::int16_t>(entries[static_cast<std::size_t>(rows.order[from])].dx),
+                    bits = static_cast<std::uint16_t>(bits | layerAmounts[j]);
+                const bool narrow = bits <= std::numeric_limits<std::uint8_t>::max();
+                // The columns of a stretch follow one another, so the
+                // layer's part starts `from` columns in.
+                kept.rows.push_back({static_cast<std::int16_t>(dy), static_cast<std::int16_t>(firstDx + from),
                                      static_cast<std::int16_t>(to - from), static_cast<std::uint8_t>(layer), narrow});
-                for (std::size_t j = from; j < to; ++j) {
-                    if (narrow)
-                        kept.narrowAmounts.push_back(static_cast<std::uint8_t>(amountAt(j, layer)));
-                    else
-                        kept.amounts.push_back(amountAt(j, layer));
+                if (narrow) {
+                    const std::size_t at = kept.narrowAmounts.size();
+                    kept.narrowAmounts.resize(at + (to - from));
+                    std::uint8_t* out = kept.narrowAmounts.data() + at;
+                    for (std::size_t j = from; j < to; ++j)
+                        *out++ = static_cast<std::uint8_t>(layerAmounts[j]);
+                } else {
+                    kept.amounts.insert(kept.amounts.end(), layerAmounts + from, layerAmounts + to);
                 }
             }
             stretchStart = k;
