@@ -5,6 +5,7 @@
 #include "forces/ScenRealForce.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntelCover.h"
+#include "intel/ScenSideIntelLanes.h"
 #include "map/MapTerrainTable.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
@@ -287,60 +288,42 @@ void ScenSideIntel::SetLayerValue(int layer, const GridLoc& cell, std::uint16_t 
     }
 }
 
-namespace
-{
-// Adds the amounts to the cells, each sum stopping at the largest value. A
-// 16-bit sum that wraps went past it: the same as stopping the 32-bit sum
-// there. Eight cells at a time, as one vector of lanes (the lanes where the
-// sum wrapped are set to all ones), then the rest.
 template <class Amount>
-void ScenSideIntelAddToCells(std::uint16_t* values, const Amount* amounts, std::int32_t count)
+void ScenSideIntel::AddAmountsToRow(int layer, std::int32_t index, const Amount* amounts, std::int32_t count)
 {
-    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    if (count <= 0)
+        return;
+    if (layer >= kOwnAntiPersonnelCoverLayer)
+        m_coverWritten = true;
+    std::uint16_t* values = LayerCells(layer) + index;
+    // A 16-bit sum that wraps went past kLargestValue: the same as stopping
+    // the 32-bit sum there. Eight cells at a time, as one vector of lanes
+    // (the lanes where the sum wrapped are set to all ones), then the rest.
+    using Lanes = ScenSideIntelLanes;
     constexpr std::int32_t kLanes = 8;
     std::int32_t k = 0;
     for (; k + kLanes <= count; k += kLanes) {
-        Lanes value;
-        Lanes amount;
-        std::memcpy(&value, values + k, sizeof value);
-        if constexpr (sizeof(Amount) == sizeof(std::uint16_t)) {
-            std::memcpy(&amount, amounts + k, sizeof amount);
-        } else {
-            using Bytes = std::uint8_t __attribute__((vector_size(8)));
-            Bytes bytes;
-            std::memcpy(&bytes, amounts + k, sizeof bytes);
-            amount = __builtin_convertvector(bytes, Lanes);
-        }
-        const Lanes sum = value + amount;
+        const Lanes value = ScenSideIntelLoadLanes(values + k);
+        const Lanes sum = value + ScenSideIntelLoadLanes(amounts + k);
         const Lanes result = sum | reinterpret_cast<Lanes>(sum < value);
         std::memcpy(values + k, &result, sizeof result);
     }
     for (; k < count; ++k) {
         const std::uint16_t value = values[k];
         const auto sum = static_cast<std::uint16_t>(value + amounts[k]);
-        values[k] = sum < value ? ScenSideIntel::kLargestValue : sum;
+        values[k] = sum < value ? kLargestValue : sum;
     }
+    MarkRowWritten(layer, index, count);
 }
-} // namespace
 
 void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint16_t* amounts, std::int32_t count)
 {
-    if (count <= 0)
-        return;
-    if (layer >= kOwnAntiPersonnelCoverLayer)
-        m_coverWritten = true;
-    ScenSideIntelAddToCells(LayerCells(layer) + index, amounts, count);
-    MarkRowWritten(layer, index, count);
+    AddAmountsToRow(layer, index, amounts, count);
 }
 
 void ScenSideIntel::AddToRow(int layer, std::int32_t index, const std::uint8_t* amounts, std::int32_t count)
 {
-    if (count <= 0)
-        return;
-    if (layer >= kOwnAntiPersonnelCoverLayer)
-        m_coverWritten = true;
-    ScenSideIntelAddToCells(LayerCells(layer) + index, amounts, count);
-    MarkRowWritten(layer, index, count);
+    AddAmountsToRow(layer, index, amounts, count);
 }
 
 void ScenSideIntel::AddEvenlyToRow(int layer, std::int32_t index, std::uint32_t amount, std::int32_t count)

@@ -295,6 +295,9 @@ private:
     // with the other map, of the same size.
     void TakeCoverFrom(ScenSideIntel& other);
     void MarkRowWritten(int layer, std::int32_t index, std::int32_t count) noexcept;
+    // AddToRow for amounts of either width.
+    template <class Amount>
+    void AddAmountsToRow(int layer, std::int32_t index, const Amount* amounts, std::int32_t count);
     // Held spreads for this map added to it before its cover is read or
     // written from outside.
     void AddHeldCover() const;

@@ -2,6 +2,7 @@
 
 #include "events/CoverageKept.h"
 #include "intel/ScenSideIntel.h"
+#include "intel/ScenSideIntelLanes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -105,23 +106,6 @@ void ScenSideIntelCoverAddCell(ScenSideIntelCover::Overflow& overflow, std::uint
         overflow.emplace(key, sum);
 }
 
-using ScenSideIntelCoverLanes = std::uint16_t __attribute__((vector_size(16)));
-
-// Eight amounts from on, as 16-bit lanes.
-inline ScenSideIntelCoverLanes ScenSideIntelCoverLoad(const std::uint16_t* amounts)
-{
-    ScenSideIntelCoverLanes lanes;
-    std::memcpy(&lanes, amounts, sizeof lanes);
-    return lanes;
-}
-inline ScenSideIntelCoverLanes ScenSideIntelCoverLoad(const std::uint8_t* amounts)
-{
-    using Bytes = std::uint8_t __attribute__((vector_size(8)));
-    Bytes bytes;
-    std::memcpy(&bytes, amounts, sizeof bytes);
-    return __builtin_convertvector(bytes, ScenSideIntelCoverLanes);
-}
-
 // Adds (or takes away) a stretch of amounts to the exact sums of cells,
 // eight cells at a time as vectors of lanes where none of them is at or
 // reaches the largest value, one by one otherwise. A sum never falls below
@@ -130,7 +114,7 @@ template <bool kTakeAway, class Amount>
 void ScenSideIntelCoverAddRow(ScenSideIntelCover::Overflow& overflow, std::uint64_t firstKey, std::uint16_t* cells,
                               const Amount* amounts, std::int32_t count)
 {
-    using Lanes = ScenSideIntelCoverLanes;
+    using Lanes = ScenSideIntelLanes;
     constexpr std::int32_t kLanes = 8;
     constexpr Lanes top = {ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
                            ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue,
@@ -138,9 +122,8 @@ void ScenSideIntelCoverAddRow(ScenSideIntelCover::Overflow& overflow, std::uint6
                            ScenSideIntel::kLargestValue, ScenSideIntel::kLargestValue};
     std::int32_t k = 0;
     for (; k + kLanes <= count; k += kLanes) {
-        Lanes value;
-        std::memcpy(&value, cells + k, sizeof value);
-        const Lanes amount = ScenSideIntelCoverLoad(amounts + k);
+        const Lanes value = ScenSideIntelLoadLanes(cells + k);
+        const Lanes amount = ScenSideIntelLoadLanes(amounts + k);
         Lanes sum;
         Lanes uncertain;
         if constexpr (kTakeAway) {

@@ -359,8 +359,8 @@ TEST_F(CoverageSpreadTest, NewFireOnGroundOfVeryLargeWeightsAddsWhatAFreshSpread
     // Beyond the footprint cells take their band's fire times a weight of
     // more than eight (the footprint's own 900 is not weighted): past what a
     // 16-bit weight of 4096 to the unit reaches.
-    const auto antiPersonnel = before.begin() + kCells * kCells;
-    EXPECT_GT(*std::max_element(before.begin(), antiPersonnel), 8 * 800);
+    const auto antiPersonnelEnd = before.begin() + kCells * kCells;
+    EXPECT_GT(*std::max_element(before.begin(), antiPersonnelEnd), 8 * 800);
     force.values.antiPersonnel[1] = 700;
     force.values.antiPersonnel[2] = 500;
     const std::vector<std::uint16_t> fresh = SpreadAgainAndFromAFreshTable(layers);
