@@ -115,8 +115,9 @@ void BM_SimulatedMinuteHeadless(benchmark::State& state) {
   thread.Start();
   for (auto _ : state) {
     const std::uint32_t until = bench.scenario_->GetCurrentTime().GetMinutes() + 1;
-    speed.SetPlayerSpeed(0, 4);
-    speed.SetRunUntil(0, FPDateTime::FromMinutes(until));
+    // Full speed and where to stop, in one request: set apart, the thread can
+    // run at full speed past the minute before the run-until time arrives.
+    speed.SetPlayerSpeed(0, GameSpeedManager::kMaxSpeed, FPDateTime::FromMinutes(until));
     // Cuts the paused loop's 100 ms sleep short, so only the minute is timed.
     thread.Wake();
     if (!thread.WaitForRunState(
