@@ -372,6 +372,7 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     if (m_eventWatch)
         m_thread->SetEventWatch(m_eventWatch);
     m_thread->SetEventTimes(m_eventTimes);
+    m_thread->SetDisplayed(m_displayed);
     m_thread->Start();
     m_gameRunning = true;
 }

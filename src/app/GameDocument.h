@@ -128,6 +128,9 @@ public:
     // Before the start: where the runs of the events are timed by class
     // (none by default), for a benchmark's look at where the time goes.
     void SetEventTimes(ScenEventTimes* times) noexcept { m_eventTimes = times; }
+    // Set before the game starts: no display shows it (see
+    // GameEventThread::SetDisplayed).
+    void SetDisplayed(bool displayed) noexcept { m_displayed = displayed; }
     // Throws GameStartupException when the number of human players differs
     // from the kind expected (0 scenario, 1 single-player save, 2 two-player save).
     void CheckFileKind(std::int32_t expectedHumanPlayers);
@@ -258,4 +261,5 @@ private:
     std::function<void(ScenScenario&)> m_minuteStep;
     std::function<void(ScenEvent&, bool)> m_eventWatch;
     ScenEventTimes* m_eventTimes = nullptr;
+    bool m_displayed = true;
 };

@@ -229,16 +229,21 @@ void GameEventThread::Run()
         Publish(speed, false);
         SendNotifications(notifications);
 
-        std::uint32_t now = GameEventThreadMilliseconds();
+        const std::uint32_t now = GameEventThreadMilliseconds();
         const auto speedIndex = static_cast<std::size_t>(std::clamp<std::int32_t>(speed, 0, 4));
         m_refreshCountdown = std::min(m_refreshCountdown, kTicksPerRefresh[speedIndex]) - 1;
-        if (m_refreshCountdown <= 0 || now - lastRefresh > kRefreshCeilingMilliseconds) {
-            if (now - lastRefresh < kRefreshFloorMilliseconds)
-                Sleep(kRefreshFloorMilliseconds - (now - lastRefresh));
+        const RefreshStep step = PaceRefresh(speed, m_refreshCountdown, now - lastRefresh, m_displayed.load());
+        if (step.sleepMilliseconds != 0)
+            Sleep(step.sleepMilliseconds);
+        if (step.refresh) {
             lastRefresh = GameEventThreadMilliseconds();
             notifications.push_back(kRefreshCode);
             SendNotifications(notifications);
             m_refreshCountdown = kTicksPerRefresh[speedIndex];
+        } else {
+            // A refresh waiting for its 100 ms stays due, and the count does
+            // not run on below it.
+            m_refreshCountdown = std::max(m_refreshCountdown, 0);
         }
         WaitForInterface();
     }
@@ -306,6 +311,21 @@ void GameEventThread::TimedRecorderTickStep(CPodDatabase& database)
     const std::int64_t checksum = m_eventTimes->GetNanoseconds(ScenEventTimes::kTickChecksumKey) - checksumBefore;
     m_eventTimes->Add(ScenEventTimes::kTickRecordingKey, "each tick's recording (beside its checksum)",
                       GameEventThreadNanosecondsSince(started) - checksum);
+}
+
+GameEventThread::RefreshStep GameEventThread::PaceRefresh(std::int32_t speed, std::int32_t countdown,
+                                                          std::uint32_t sinceLast, bool displayed) noexcept
+{
+    if (countdown > 0 && sinceLast <= kRefreshCeilingMilliseconds)
+        return {};
+    if (sinceLast >= kRefreshFloorMilliseconds)
+        return {0, true};
+    // A sleep here would hold full speed to the ticks of one table entry
+    // per 100 ms, which a small game runs in far less: a window shows no
+    // more than that, but a game nobody watches would sleep for nothing.
+    if (!displayed && speed >= static_cast<std::int32_t>(kTicksPerRefresh.size()) - 1)
+        return {};
+    return {kRefreshFloorMilliseconds - sinceLast, true};
 }
 
 bool GameEventThread::WaitForInterface()

@@ -91,6 +91,9 @@ public:
     }
     // While a game window is open, a paused game keeps the queued actions.
     void SetGameWindowOpen(bool open) noexcept { m_gameWindowOpen.store(open); }
+    // Whether a display shows the game as it runs (the default). A game
+    // nobody watches (the headless one) runs full speed back to back.
+    void SetDisplayed(bool displayed) noexcept { m_displayed.store(displayed); }
     // Where the notifications go: the game document (default: this thread's
     // own subject).
     void SetNotifier(FPSubject* notifier) noexcept { m_notifier = notifier; }
@@ -119,6 +122,22 @@ public:
     static bool IsRunStateMilestone(const RunState& before, std::uint32_t gameMinutes, std::int32_t speed,
                                     bool gameOver, bool loopEnded);
 
+    // What a running pass does about the display refresh: sleep so long
+    // first (0: not at all), then refresh or not.
+    struct RefreshStep
+    {
+        std::uint32_t sleepMilliseconds = 0;
+        bool refresh = false;
+    };
+    // The pace of the refreshes at a speed, given the ticks left before the
+    // next one (this pass's already counted) and the milliseconds since the
+    // last. Refreshes stay 100 ms apart at least and 500 ms at most, the loop
+    // sleeping to keep them apart, which is what paces a displayed game. A
+    // game nobody watches runs full speed back to back: a refresh due sooner
+    // waits for the 100 ms instead of the loop.
+    static RefreshStep PaceRefresh(std::int32_t speed, std::int32_t countdown, std::uint32_t sinceLast,
+                                   bool displayed) noexcept;
+
 protected:
     void Run() override;
 
@@ -135,6 +154,7 @@ private:
     GameSpeedManager& m_speedManager;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_gameWindowOpen{false};
+    std::atomic<bool> m_displayed{true};
     std::int32_t m_ticksPerMinute = 10;
     std::int32_t m_refreshCountdown = 0;
     std::int32_t m_tick = 0;

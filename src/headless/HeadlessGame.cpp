@@ -100,6 +100,8 @@ public:
                 startSeam(document);
             document.SetRecorder(&recorder);
             document.SetRecordingPath(recordingPath);
+            // Nobody watches: full speed is not held to a display's pace.
+            document.SetDisplayed(false);
             document.SetProfileEventID(profileEventID);
             document.SetMinuteStep([afterMinute, this](ScenScenario& stepped) {
                 stepped.StepMinute();

@@ -18,6 +18,44 @@ TEST(GameEventThreadTicksTest, TicksPerMinuteFollowTheUnitCount)
     }
 }
 
+// Ticks left before the refresh (this pass's counted) and the milliseconds
+// since the last: a displayed game sleeps to keep refreshes 100 ms apart,
+// which paces it; a game nobody watches never sleeps at full speed, and a
+// refresh it made due sooner waits for the 100 ms; none is ever more than
+// 500 ms late.
+TEST(GameEventThreadTicksTest, RefreshesArePacedAndAnUnwatchedGameAtFullSpeedNeverSleeps)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t speed;
+        bool displayed;
+        std::int32_t countdown;
+        std::uint32_t sinceLast;
+        std::uint32_t sleep;
+        bool refresh;
+    } const cases[] = {
+        {"speed 1 refreshes after every tick, 100 ms apart", 1, true, 0, 30, 70, true},
+        {"speed 1 a tick after 100 ms", 1, true, 0, 100, 0, true},
+        {"speed 3 within its 25 ticks", 3, true, 7, 250, 0, false},
+        {"speed 3 at its 25th tick", 3, true, 0, 40, 60, true},
+        {"speed 3 past 500 ms before its 25 ticks", 3, true, 7, 501, 0, true},
+        {"unwatched speed 3 is paced all the same", 3, false, 0, 40, 60, true},
+        {"full speed within its ticks", 4, true, 5000, 90, 0, false},
+        {"displayed full speed ran its ticks in 30 ms: it sleeps", 4, true, 0, 30, 70, true},
+        {"unwatched full speed ran its ticks in 30 ms: no sleep, the refresh waits", 4, false, 0, 30, 0, false},
+        {"unwatched full speed's waiting refresh once 100 ms have passed", 4, false, 0, 100, 0, true},
+        {"full speed past 500 ms", 4, false, 5000, 501, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameEventThread::RefreshStep step =
+            GameEventThread::PaceRefresh(c.speed, c.countdown, c.sinceLast, c.displayed);
+        EXPECT_EQ(step.sleepMilliseconds, c.sleep);
+        EXPECT_EQ(step.refresh, c.refresh);
+    }
+}
+
 TEST(GameEventThreadTicksTest, StartCountsTheUnitsOfTheScenarioDatabase)
 {
     for (const auto& [units, ticks] : {std::pair{39, 42}, std::pair{40, 49}}) {
