@@ -128,11 +128,13 @@ TEST_F(FPApplicationLoopTest, AWaitWithoutLimitEndsWhenTheWaitingThreadIsTermina
 TEST_F(FPApplicationLoopTest, AWaitEndsWhenTheLoopEndsWithoutDraining)
 {
     ThreadEvent waiting;
+    ThreadEvent returned;
     std::atomic<bool> result{false};
     FunctionThread simulation([&](FunctionThread&) {
         subject.Notify(1, nullptr);
         waiting.Set();
         result = WaitForPendingUpdates(kThreadNoTimeLimit);
+        returned.Set();
     });
     application.On(kStart, [&] {
         simulation.Start();
@@ -141,6 +143,9 @@ TEST_F(FPApplicationLoopTest, AWaitEndsWhenTheLoopEndsWithoutDraining)
     });
     application.Post(kStart);
     application.Run();
+    // The waiting thread wakes on its own once the loop has ended; ending it
+    // before it has would end the wait some other way.
+    EXPECT_TRUE(returned.Wait(10000));
     simulation.Terminate();
     EXPECT_TRUE(result.load());
     EXPECT_TRUE(observer.heard.empty());
