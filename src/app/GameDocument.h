@@ -128,8 +128,8 @@ public:
     // Before the start: where the runs of the events are timed by class
     // (none by default), for a benchmark's look at where the time goes.
     void SetEventTimes(ScenEventTimes* times) noexcept { m_eventTimes = times; }
-    // Set before the game starts: no display shows it (see
-    // GameEventThread::SetDisplayed).
+    // Before the start: whether a display shows the game (the default); the
+    // headless game sets false (see GameEventThread::SetDisplayed).
     void SetDisplayed(bool displayed) noexcept { m_displayed = displayed; }
     // Throws GameStartupException when the number of human players differs
     // from the kind expected (0 scenario, 1 single-player save, 2 two-player save).
