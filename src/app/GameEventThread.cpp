@@ -323,7 +323,7 @@ GameEventThread::RefreshStep GameEventThread::PaceRefresh(std::int32_t speed, st
     // A sleep here would hold full speed to the ticks of one table entry
     // per 100 ms, which a small game runs in far less: a window shows no
     // more than that, but a game nobody watches would sleep for nothing.
-    if (!displayed && speed >= static_cast<std::int32_t>(kTicksPerRefresh.size()) - 1)
+    if (!displayed && speed >= GameSpeedManager::kMaxSpeed)
         return {};
     return {kRefreshFloorMilliseconds - sinceLast, true};
 }

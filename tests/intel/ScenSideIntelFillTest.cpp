@@ -314,6 +314,30 @@ TEST(ScenSideIntelRowTest, ARowAddsEachAmountStoppingAtTheTopAndIsClearedWithIts
     map.Clear();
     for (std::int32_t index = 0; index < map.GetCellCount(); ++index)
         ASSERT_EQ(map.GetLayer(kLayer)[index], 0) << index;
+
+    // Amounts kept a byte each add the same as the same amounts two bytes
+    // each, stopping at the top alike: each cell's amount taken to a byte.
+    ScenSideIntel wide(301, 3);
+    ScenSideIntel narrow(301, 3);
+    std::vector<std::uint16_t> wideAmounts;
+    std::vector<std::uint8_t> narrowAmounts;
+    for (std::int32_t k = 0; k < kCount; ++k) {
+        const auto& cell = cells[static_cast<std::size_t>(k)];
+        const auto amount = static_cast<std::uint8_t>(std::min<std::uint32_t>(cell.amount, 255));
+        wide.SetLayerValue(kLayer, wide.GetCellOfIndex(kFirst + k), static_cast<std::uint16_t>(cell.before));
+        narrow.SetLayerValue(kLayer, narrow.GetCellOfIndex(kFirst + k), static_cast<std::uint16_t>(cell.before));
+        wideAmounts.push_back(amount);
+        narrowAmounts.push_back(amount);
+    }
+    wide.AddToRow(kLayer, kFirst, wideAmounts.data(), kCount);
+    narrow.AddToRow(kLayer, kFirst, narrowAmounts.data(), kCount);
+    for (std::int32_t k = 0; k < kCount; ++k) {
+        const auto& cell = cells[static_cast<std::size_t>(k)];
+        ASSERT_EQ(narrow.GetLayer(kLayer)[kFirst + k], wide.GetLayer(kLayer)[kFirst + k]) << k;
+        ASSERT_EQ(narrow.GetLayer(kLayer)[kFirst + k],
+                  std::min(cell.before + std::min<std::uint32_t>(cell.amount, 255), kTop))
+            << k;
+    }
 }
 
 // Clearing visits only what was written since the last clearing: values
