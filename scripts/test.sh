@@ -82,6 +82,8 @@ print_phases() {
   read_cpu
   printf '  %-36s %8ss %8ss  %s\n' "total" "$(elapsed_since "$run_start")" "$cpu_now" \
     "$([ "$rc" -eq 0 ] && echo ok || echo "FAILED (exit $rc)")"
+  print_timings
+  rm -rf "$timing_dir"
   # CI reads the closing lines of the main build's ctest: repeat its summary last.
   if [ -n "$release_log" ] && [ -s "$release_log" ]; then
     echo
@@ -90,6 +92,55 @@ print_phases() {
   fi
   rm -f "$times_file"
   return "$rc"
+}
+
+# --- where the time goes --------------------------------------------------
+# Each build's compile steps of this run (from ninja's own log) and each test
+# program's time (summed over its shards), so the slowest show at the end.
+timing_dir=$(mktemp -d)
+build_timed() { # build-dir, cmake --build arguments...
+  local dir=$1 before=0
+  [ -f "$dir/.ninja_log" ] && before=$(wc -l <"$dir/.ninja_log")
+  local rc=0
+  cmake --build "$dir" "${@:2}" || rc=$?
+  if [ -f "$dir/.ninja_log" ]; then
+    tail -n +"$((before + 1))" "$dir/.ninja_log" |
+      awk -v b="${dir#build/}" -F'\t' '!/^#/ && $4 ~ /\.o$/ { print $2 - $1, b, $4 }' >>"$timing_dir/compile.txt"
+  fi
+  return "$rc"
+}
+ctest_timed() { # label, ctest arguments...
+  local label=$1
+  ctest "${@:2}" | tee "$timing_dir/ctest-$label.txt"
+}
+print_timings() {
+  local line ms build object cxx
+  if [ -s "$timing_dir/compile.txt" ]; then
+    echo
+    echo "Slowest translation units compiled in this run (seconds, build, object):"
+    sort -rn "$timing_dir/compile.txt" | head -n 10 | while read -r ms build object; do
+      line=$(awk -v m="$ms" 'BEGIN { printf "%7.1f", m / 1000 }')
+      cxx="build/$build/${object%.o}"
+      if [[ $object == */Unity/unity_* ]] && [ -f "$cxx" ]; then
+        # A unity batch: say how many files it holds and which come first.
+        object="$object ($(grep -c '^#include' "$cxx") files from $(grep -m1 '^#include' "$cxx" |
+          sed 's/.*"\(.*\)".*/\1/; s#.*/src/##; s#.*/tests/#tests/#'))"
+      fi
+      echo "  $line  $build  $object"
+    done
+  fi
+  if compgen -G "$timing_dir/ctest-*.txt" >/dev/null; then
+    echo
+    echo "Slowest test programs in this run (seconds summed over their shards, build):"
+    for file in "$timing_dir"/ctest-*.txt; do
+      build=${file##*/ctest-}; build=${build%.txt}
+      sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\1 \2/p' "$file" |
+        awk -v b="$build" '{ sub(/\/shard[0-9]+$/, "", $1); t[$1] += $2; n[$1]++ }
+          END { for (p in t) printf "%.1f %s %s (%d)\n", t[p], b, p, n[p] }'
+    done | sort -rn | head -n 10 | while read -r ms build object; do
+      printf '  %7s  %-8s %s\n' "$ms" "$build" "$object"
+    done
+  fi
 }
 trap 'print_phases $? || exit $?' EXIT
 trap 'exit 130' INT
@@ -122,12 +173,12 @@ end_phase
 if wanted asan || wanted fuzz; then
   begin_phase "asan+ubsan configure+build (clang)"
   configure_asan
-  cmake --build build/asan -j "$jobs"
+  build_timed build/asan -j "$jobs"
   end_phase
 fi
 if wanted asan; then
   begin_phase "asan+ubsan tests"
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
+  ctest_timed asan --test-dir build/asan --output-on-failure -j "$jobs" --timeout 600
   end_phase
 fi
 
@@ -136,10 +187,10 @@ if wanted tsan; then
   begin_phase "tsan configure+build (clang)"
   configure build/tsan -DCMAKE_CXX_COMPILER=clang++ -DTARVEX_SANITIZE=thread \
     -DTARVEX_BENCH=OFF -DTARVEX_GUI=OFF -DTARVEX_TEST_SHARDS="$shards"
-  cmake --build build/tsan -j "$jobs" --target tarvex_thread_tests
+  build_timed build/tsan -j "$jobs" --target tarvex_thread_tests
   end_phase
   begin_phase "tsan tests (label threads)"
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 600
+  ctest_timed tsan --test-dir build/tsan --output-on-failure -j "$jobs" -L threads --no-tests=ignore --timeout 600
   end_phase
 fi
 
@@ -194,11 +245,11 @@ fi
 if wanted main; then
   begin_phase "main configure+build (g++)"
   configure_release
-  cmake --build build/release -j "$jobs"
+  build_timed build/release -j "$jobs"
   end_phase
   begin_phase "main tests (g++)"
   release_log=$(mktemp)
-  ctest --test-dir build/release --output-on-failure -j "$jobs" --timeout 600 | tee "$release_log"
+  ctest_timed release --test-dir build/release --output-on-failure -j "$jobs" --timeout 600 | tee "$release_log"
   end_phase
 fi
 
