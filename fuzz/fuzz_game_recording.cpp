@@ -3,6 +3,7 @@
 // clear refusal or a named end (whole, cut or damaged at a byte inside the
 // file), never a crash, a hang or an allocation the file cannot back, and
 // the replay that stops at the end must leave the file as it was.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -48,8 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       recorder.TickStep();
     }
     const std::optional<GameStateRecorder::ReplayEnd>& end = recorder.GetReplayEnd();
+    // A whole recording ends with the file, or with its closing record when
+    // its build writes one.
+    const std::uint64_t wholeEnd =
+        recorder.IsEndUnchecked() ? size : size - std::min<std::uint64_t>(size, GameStateRecorder::kClosingRecordSize);
     if (tick < 10000 && (!end || !recorder.IsStopRequested() || end->offset > size ||
-                         (end->kind == GameStateRecorder::ReplayEnd::Kind::Whole && end->offset != size)))
+                         (end->kind == GameStateRecorder::ReplayEnd::Kind::Whole && end->offset != wholeEnd)))
       std::abort();
   }
   recorder.StopRecording();

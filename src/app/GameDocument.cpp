@@ -322,10 +322,17 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     // where the saved game left off.
     if (std::int32_t state = 0; scenario->GetSavedRandomState(state))
         SeedRandom(state);
-    if (m_recorder != nullptr && !m_recorder->IsReplaying())
-        m_recorder->StartRecording(m_recordingPath.empty() ? GameStateRecorder::GetDefaultRecordingPath()
-                                                           : m_recordingPath,
-                                   GetScenarioDatabase().GetPath(), outlet.GetNetworkLink());
+    if (m_recorder != nullptr) {
+        // The clock the recording closes with, and that names a mismatch's time.
+        m_recorder->SetGameTimeSource([this] {
+            const ScenScenario* running = GetScenario();
+            return running != nullptr ? running->GetCurrentTime() : FPDateTime();
+        });
+        if (!m_recorder->IsReplaying())
+            m_recorder->StartRecording(m_recordingPath.empty() ? GameStateRecorder::GetDefaultRecordingPath()
+                                                               : m_recordingPath,
+                                       GetScenarioDatabase().GetPath(), outlet.GetNetworkLink(), GetContentFiles());
+    }
 
     if (fromSavedGame) {
         scenario->Resume();
@@ -387,8 +394,11 @@ void GameDocument::EndGame()
         m_speedManager->Detach(this);
         m_speedManager.reset();
     }
-    if (m_recorder != nullptr)
+    if (m_recorder != nullptr) {
         m_recorder->StopRecording();
+        // The recorder may outlive this document.
+        m_recorder->SetGameTimeSource({});
+    }
     m_gameRunning = false;
 }
 
@@ -472,8 +482,11 @@ bool GameDocument::SaveGameAs(const std::filesystem::path& path)
     const std::lock_guard lock(m_thread->GetStateLock());
     // Orders sent and not yet taken (the game is paused) are in the file.
     m_thread->ApplyPendingActions();
-    if (ScenScenario* scenario = GetScenario())
+    if (ScenScenario* scenario = GetScenario()) {
         scenario->SetSavedRandomState(GetRandomSeed());
+        // A game continued on other files says so before it starts.
+        scenario->SetContentFiles(GetContentFiles());
+    }
     return SaveAs(path);
 }
 

@@ -3,6 +3,8 @@
 #include "app/GameLog.h"
 #include "app/GameStateChecksum.h"
 #include "foundation/FPContentFolders.h"
+#include "pod/CPodByteArchive.h"
+#include "scenario/ScenScenario.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,12 +44,40 @@ void RecorderAppendInt32(std::vector<std::uint8_t>& bytes, std::int32_t value)
         bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
 }
 
+void RecorderAppendInt64(std::vector<std::uint8_t>& bytes, std::int64_t value)
+{
+    const auto bits = static_cast<std::uint64_t>(value);
+    for (int shift = 0; shift < 64; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(bits >> shift));
+}
+
 std::int32_t RecorderDecodeInt32(const std::uint8_t* data)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[0]) |
                                      (static_cast<std::uint32_t>(data[1]) << 8) |
                                      (static_cast<std::uint32_t>(data[2]) << 16) |
                                      (static_cast<std::uint32_t>(data[3]) << 24));
+}
+
+std::int64_t RecorderDecodeInt64(const std::uint8_t* data)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(static_cast<std::uint32_t>(RecorderDecodeInt32(data))) |
+                                     (static_cast<std::uint64_t>(static_cast<std::uint32_t>(RecorderDecodeInt32(data + 4)))
+                                      << 32));
+}
+
+// What a closing record says, its tag and all.
+struct RecorderClosing
+{
+    std::int64_t ticks = 0;
+    std::uint32_t minutes = 0;
+    std::int64_t offset = 0;
+};
+
+RecorderClosing RecorderDecodeClosing(const std::uint8_t* body)
+{
+    return {RecorderDecodeInt64(body), static_cast<std::uint32_t>(RecorderDecodeInt32(body + 8)),
+            RecorderDecodeInt64(body + 12)};
 }
 
 bool RecorderWriteAll(int fd, const std::uint8_t* data, std::size_t size)
@@ -127,6 +157,7 @@ public:
         m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
         m_ok = Check(m_fd >= 0) && IsRegular() && Lock(LOCK_EX) && Check(::ftruncate(m_fd, 0) == 0);
         m_buffer.clear();
+        m_flushed = 0;
         m_writing = m_ok;
         return m_ok;
     }
@@ -141,6 +172,7 @@ public:
                Check(::ftruncate(m_fd, static_cast<off_t>(wholeEnd)) == 0) &&
                Check(::lseek(m_fd, 0, SEEK_END) == static_cast<off_t>(wholeEnd));
         m_buffer.clear();
+        m_flushed = wholeEnd;
         m_writing = m_ok;
         return m_ok;
     }
@@ -165,10 +197,18 @@ public:
 
     void Flush()
     {
-        if (m_ok && !m_buffer.empty())
+        if (m_ok && !m_buffer.empty()) {
+            if (m_writeObserver)
+                m_writeObserver(m_flushed);
             m_ok = Check(RecorderWriteAll(m_fd, m_buffer.data(), m_buffer.size()));
+            m_flushed += m_buffer.size();
+        }
         m_buffer.clear();
     }
+
+    // Where the next byte written will lie in the file.
+    std::uint64_t GetWriteOffset() const noexcept { return m_flushed + m_buffer.size(); }
+    void SetWriteObserver(std::function<void(std::uint64_t)> observer) { m_writeObserver = std::move(observer); }
 
     // A short read leaves the file not ok, which also tells the end was met.
     bool Read(std::uint8_t* data, std::size_t size)
@@ -204,14 +244,17 @@ public:
     std::uint64_t GetOffset() const noexcept { return m_offset; }
 
     // Reads ahead without moving on; returns how many bytes it got.
-    std::size_t Peek(std::uint8_t* data, std::size_t size) const
+    std::size_t Peek(std::uint8_t* data, std::size_t size) const { return PeekAt(m_offset, data, size); }
+    std::size_t PeekAt(std::uint64_t offset, std::uint8_t* data, std::size_t size) const
     {
         if (!m_ok || size == 0)
             return 0;
         ++m_readCalls;
-        const ssize_t got = ::pread(m_fd, data, size, static_cast<off_t>(m_offset));
+        const ssize_t got = ::pread(m_fd, data, size, static_cast<off_t>(offset));
         return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
+    // The size the file had when it was opened for reading.
+    std::uint64_t GetSize() const noexcept { return m_size; }
 
     void MarkWholeRecord() noexcept { m_wholeEnd = m_offset; }
     std::int64_t GetReadCalls() const noexcept { return m_readCalls; }
@@ -297,12 +340,32 @@ private:
     std::uint64_t m_size = 0;
     std::uint64_t m_offset = 0;
     std::uint64_t m_wholeEnd = 0;
+    std::uint64_t m_flushed = 0;
+    std::function<void(std::uint64_t)> m_writeObserver;
     mutable std::int64_t m_readCalls = 0;
 };
 
 GameStateRecorder::GameStateRecorder() : m_file(std::make_unique<RecordingFile>())
 {
     m_checksumSource = [] { return ComputeGameStateChecksum(); };
+    SetGameTimeSource({});
+}
+
+void GameStateRecorder::SetGameTimeSource(GameTimeSource source)
+{
+    if (source) {
+        m_gameTimeSource = std::move(source);
+        return;
+    }
+    m_gameTimeSource = [] {
+        const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+        return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+    };
+}
+
+void GameStateRecorder::SetWriteObserver(std::function<void(std::uint64_t)> observer)
+{
+    m_file->SetWriteObserver(std::move(observer));
 }
 
 GameStateRecorder::~GameStateRecorder() = default;
@@ -326,11 +389,13 @@ void GameStateRecorder::ShowMessage(const std::string& text) const
 }
 
 bool GameStateRecorder::StartRecording(const std::filesystem::path& recordingPath,
-                                       const std::filesystem::path& scenarioPath, const GameNetworkLink& network)
+                                       const std::filesystem::path& scenarioPath, const GameNetworkLink& network,
+                                       const std::vector<FPFileIdentity>& files)
 {
     StopRecording();
     m_recordingPath = recordingPath;
     m_tickSteps = 0;
+    m_lastTickMinutes = m_gameTimeSource ? m_gameTimeSource().GetMinutes() : 0;
     m_lastError.clear();
     m_writeError.clear();
     m_file->ClearError();
@@ -346,6 +411,14 @@ bool GameStateRecorder::StartRecording(const std::filesystem::path& recordingPat
         header.insert(header.end(), pathText.begin(), pathText.end());
         RecorderAppendInt32(header, static_cast<std::int32_t>(scenario.size()));
         header.insert(header.end(), scenario.begin(), scenario.end());
+        CPodByteArchive list(kBuild, nullptr);
+        std::vector<FPFileIdentity> listed(files.begin(),
+                                           files.begin() + std::min<std::ptrdiff_t>(
+                                                               static_cast<std::ptrdiff_t>(files.size()),
+                                                               FPFileIdentity::kMaxListSize));
+        FPFileIdentity::SerializeList(list, listed);
+        RecorderAppendInt32(header, static_cast<std::int32_t>(list.GetBytes().size()));
+        header.insert(header.end(), list.GetBytes().begin(), list.GetBytes().end());
         network.WriteGameSettings(header);
         std::error_code ignored;
         std::filesystem::create_directories(recordingPath.parent_path(), ignored);
@@ -386,6 +459,9 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     m_lastError.clear();
     m_file->ClearError();
     m_checksumRuleOlder = false;
+    m_recordedFiles.clear();
+    m_recordedEndMinutes.reset();
+    m_closingOffset.reset();
     m_recordingPath = recordingPath;
     if (!m_file->OpenForReading(recordingPath))
         return FailReplay(RecorderText("The recording \"%s\" cannot be opened: %s", recordingPath.c_str(),
@@ -435,6 +511,8 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     std::vector<std::uint8_t> scenario(static_cast<std::size_t>(scenarioSize));
     if (!m_file->Read(scenario.data(), scenario.size()))
         return FailReplay("The recording is cut short in its scenario");
+    if (m_recordedBuild >= kContentFilesBuild && !ReadFileList())
+        return false;
 
     // The settings have no length of their own: the codec reads what it needs
     // from the bytes that follow, and the file is then positioned after them.
@@ -453,6 +531,8 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     if (!m_file->Read(settings.data(), settingsSize))
         return FailReplay("The recording's settings are cut short");
     m_file->MarkWholeRecord();
+    if (!IsEndUnchecked())
+        FindClosingRecord();
 
     // The working copy replaces whatever is there, and a link there is
     // removed rather than written through.
@@ -482,9 +562,63 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     return true;
 }
 
+bool GameStateRecorder::ReadFileList()
+{
+    std::int32_t length = 0;
+    if (!m_file->ReadInt32(length))
+        return FailReplay("The recording is cut short before its list of files");
+    if (length < 0 || static_cast<std::uint32_t>(length) > kMaxFileListLength ||
+        static_cast<std::uint64_t>(length) > m_file->GetRemaining())
+        return FailReplay(RecorderText("The recording's list of files of %d bytes is impossible", length));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (!m_file->Read(bytes.data(), bytes.size()))
+        return FailReplay("The recording is cut short in its list of files");
+    CPodByteArchive list(bytes.data(), bytes.size(), m_recordedBuild, nullptr);
+    try {
+        FPFileIdentity::SerializeList(list, m_recordedFiles);
+    } catch (const std::exception&) {
+        list.SetFailed();
+    }
+    if (list.HasFailed() || list.GetPosition() != bytes.size()) {
+        m_recordedFiles.clear();
+        return FailReplay("The recording's list of files is damaged");
+    }
+    return true;
+}
+
+// A finished recording ends with its closing record, which names the byte it
+// begins at: found there, the recording's length is known before it is read.
+// Whether it is whole is still checked as the records are read.
+void GameStateRecorder::FindClosingRecord()
+{
+    const std::uint64_t size = m_file->GetSize();
+    if (size < m_file->GetOffset() + kClosingRecordSize)
+        return;
+    std::uint8_t bytes[kClosingRecordSize];
+    const std::uint64_t at = size - kClosingRecordSize;
+    if (m_file->PeekAt(at, bytes, sizeof bytes) != sizeof bytes || RecorderDecodeInt32(bytes) != kTagClosing)
+        return;
+    const RecorderClosing closing = RecorderDecodeClosing(bytes + 4);
+    if (closing.offset < 0 || static_cast<std::uint64_t>(closing.offset) != at || closing.ticks < 1)
+        return;
+    m_closingOffset = at;
+    m_recordedEndMinutes = closing.minutes;
+}
+
 void GameStateRecorder::StopRecording()
 {
     const bool recording = m_state == State::Recording;
+    // The game was played to where it stopped: the closing record says so,
+    // and how far it got. A recording without it was never finished.
+    if (recording && m_file->IsOk()) {
+        std::vector<std::uint8_t> closing;
+        RecorderAppendInt32(closing, kTagClosing);
+        RecorderAppendInt64(closing, m_tickSteps);
+        RecorderAppendInt32(closing, static_cast<std::int32_t>(m_lastTickMinutes));
+        RecorderAppendInt64(closing, static_cast<std::int64_t>(m_file->GetWriteOffset()));
+        m_file->Write(closing.data(), closing.size());
+        m_file->Flush();
+    }
     m_file->Close();
     if (recording && m_writeError.empty())
         m_writeError = m_file->GetError();
@@ -511,7 +645,11 @@ std::int64_t GameStateRecorder::GetReadCallCount() const noexcept
 
 bool GameStateRecorder::IsAtRecordingEnd() const noexcept
 {
-    return m_pendingTag == 0 && m_file->GetRemaining() == 0;
+    if (m_pendingTag != 0)
+        return false;
+    if (IsEndUnchecked())
+        return m_file->GetRemaining() == 0;
+    return m_closingOffset && m_file->GetOffset() == *m_closingOffset;
 }
 
 void GameStateRecorder::NoteReplayEnd(ReplayEnd::Kind kind, std::uint64_t offset, std::int64_t tick,
@@ -541,9 +679,14 @@ bool GameStateRecorder::ReadTag(std::int32_t& tag, std::int64_t tick)
     const std::uint64_t remaining = m_file->GetRemaining();
     if (remaining == 0) {
         // The file ends between two records. Without even the starting
-        // state's checksum it holds no game: the writer stopped after its header.
+        // state's checksum it holds no game: the writer stopped after its
+        // header. Without its closing record the game that wrote it never
+        // finished it; a build that closed none cannot tell.
         if (tick == 0)
             NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends after its header");
+        else if (!IsEndUnchecked())
+            NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick,
+                          "the recording has no closing record: the game writing it stopped before it was over");
         else
             NoteReplayEnd(ReplayEnd::Kind::Whole, m_recordStart, tick, "");
         return false;
@@ -552,12 +695,45 @@ bool GameStateRecorder::ReadTag(std::int32_t& tag, std::int64_t tick)
         NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends inside a record");
         return false;
     }
+    if (tag == kTagClosing && !IsEndUnchecked()) {
+        ReadClosingRecord(tick);
+        return false;
+    }
     if (tag != kTagAction && tag != kTagChecksum) {
         NoteReplayEnd(ReplayEnd::Kind::Damaged, m_recordStart, tick,
                       RecorderText("the recording holds an unknown record tag %d", tag));
         return false;
     }
     return true;
+}
+
+// The closing record must be the last bytes of the file, begin where it
+// says, and count the ticks the recording holds.
+void GameStateRecorder::ReadClosingRecord(std::int64_t tick)
+{
+    if (tick == 0) {
+        NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends after its header");
+        return;
+    }
+    std::uint8_t body[kClosingRecordSize - 4];
+    if (m_file->GetRemaining() < sizeof body || !m_file->Read(body, sizeof body)) {
+        NoteReplayEnd(ReplayEnd::Kind::Cut, m_recordStart, tick, "the recording ends inside its closing record");
+        return;
+    }
+    const RecorderClosing closing = RecorderDecodeClosing(body);
+    if (closing.offset < 0 || static_cast<std::uint64_t>(closing.offset) != m_recordStart)
+        NoteReplayEnd(ReplayEnd::Kind::Damaged, m_recordStart, tick,
+                      RecorderText("the recording's closing record names byte %lld as its own",
+                                   static_cast<long long>(closing.offset)));
+    else if (closing.ticks != tick)
+        NoteReplayEnd(ReplayEnd::Kind::Damaged, m_recordStart, tick,
+                      RecorderText("the recording's closing record counts %lld ticks, but the recording holds %lld",
+                                   static_cast<long long>(closing.ticks), static_cast<long long>(tick)));
+    else if (m_file->GetRemaining() != 0)
+        NoteReplayEnd(ReplayEnd::Kind::Damaged, m_recordStart, tick,
+                      "the recording goes on after its closing record");
+    else
+        NoteReplayEnd(ReplayEnd::Kind::Whole, m_recordStart, tick, "");
 }
 
 std::unique_ptr<GameRecordedAction> GameStateRecorder::ReadNext()
@@ -626,6 +802,8 @@ void GameStateRecorder::TickStep()
         if (m_file->IsOk()) {
             m_file->WriteInt32(kTagChecksum);
             m_file->WriteInt32(m_checksumSource());
+            if (m_gameTimeSource)
+                m_lastTickMinutes = m_gameTimeSource().GetMinutes();
         }
         if (!m_file->IsOk()) {
             m_writeError = m_file->GetError();

@@ -2,6 +2,7 @@
 
 #include "app/GameNetworkLink.h"
 #include "foundation/FPDateTime.h"
+#include "foundation/FPFileIdentity.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,10 +15,17 @@
 // Records a game action by action with the game-state checksum after every
 // tick, and replays a recording with the same checks.
 //
-// File layout, little-endian: format byte 4; int32 build 33; int32 length and
+// File layout, little-endian: format byte 4; int32 build 34; int32 length and
 // the bytes of the scenario path; int32 size and the bytes of the scenario
-// file; the game settings; then records, each an int32 tag: 1, an int32
-// length and a framed action; 2, an int32 checksum.
+// file; int32 size and the list of the files the game was made with (its map
+// and establishment, FPFileIdentity::SerializeList); the game settings; then
+// records, each an int32 tag: 1, an int32 length and a framed action; 2, an
+// int32 checksum; and last 3, the closing record: int64 the ticks recorded,
+// int32 the game minutes at the end and int64 the byte the record begins at.
+// A recording without its closing record was not finished (its game was
+// killed or failed): it ends early at its last whole record. Build 33 wrote
+// neither the list of files nor the closing record: a cut between two of its
+// records cannot be told from its end.
 //
 // The file is held under an advisory lock, so a second game cannot write into
 // a recording in use. StartRecording, OpenReplay and StopRecording run while
@@ -26,12 +34,21 @@ class GameStateRecorder
 {
 public:
     static constexpr std::uint8_t kFormat = 4;
-    static constexpr std::int32_t kBuild = 33;
+    static constexpr std::int32_t kBuild = 34;
     // The first build whose checksums follow the checksum's current rule: an
     // earlier build's checksums cannot be compared with this build's.
     static constexpr std::int32_t kChecksumRuleBuild = 33;
+    // The first build whose header lists the files the game was made with.
+    static constexpr std::int32_t kContentFilesBuild = 34;
+    // The first build that closes a finished recording with a closing record.
+    static constexpr std::int32_t kClosingRecordBuild = 34;
     static constexpr std::int32_t kTagAction = 1;
     static constexpr std::int32_t kTagChecksum = 2;
+    static constexpr std::int32_t kTagClosing = 3;
+    // The closing record, its tag included.
+    static constexpr std::size_t kClosingRecordSize = 4 + 8 + 4 + 8;
+    // Far above the few files a game names; a larger list is damage.
+    static constexpr std::uint32_t kMaxFileListLength = 64u * 1024u;
     static constexpr std::size_t kBufferFlushSize = 1024;
     // Far above any path or action the game writes; a larger length is damage.
     static constexpr std::uint32_t kMaxPathLength = 4096;
@@ -69,16 +86,19 @@ public:
     {
         enum class Kind
         {
-            // The file ended between two records, after the starting state's checksum.
+            // The recording's closing record, or for a build that wrote none,
+            // the file's end between two records after the starting state's checksum.
             Whole,
-            // The file ends inside a record, or before the starting state's checksum.
+            // The file ends inside a record, before the starting state's
+            // checksum, or without its closing record.
             Cut,
             // A record that cannot be valid: an unknown tag, an impossible
             // length, an action that cannot be read or stands where a checksum belongs.
             Damaged,
         };
         Kind kind = Kind::Whole;
-        // Where the missing, cut or damaged record begins (the file's size for Whole).
+        // Where the missing, cut or damaged record begins (for Whole, the
+        // closing record, or the file's size when there is none).
         std::uint64_t offset = 0;
         // The tick whose checksum the replay did not get: the states before it were verified.
         std::int64_t tick = 0;
@@ -103,7 +123,10 @@ public:
     // Developer messages (the game log by default).
     void SetMessageSink(MessageSink sink) { m_messageSink = std::move(sink); }
     void SetChecksumSource(ChecksumSource source) { m_checksumSource = std::move(source); }
-    void SetGameTimeSource(GameTimeSource source) { m_gameTimeSource = std::move(source); }
+    // The game's clock, read after each tick recorded (the closing record
+    // ends with it) and for a mismatch's message. None puts back the one
+    // read by default: the current scenario's.
+    void SetGameTimeSource(GameTimeSource source);
     void SetMismatchPolicy(MismatchPolicy policy) { m_mismatchPolicy = policy; }
     // Whether a replay stops the run loop where its recording ends (or is cut
     // or damaged) instead of recording the game on into the same file.
@@ -117,16 +140,18 @@ public:
     // Whether a recording of another build of format 4 is replayed.
     void SetAcceptOtherBuild(bool accept) { m_acceptOtherBuild = accept; }
 
-    // Starts a new recording of the game opened from the scenario file. False,
-    // with a message, GetLastError (the system's reason) and the state off,
-    // when it cannot be written; the game then goes on unrecorded.
+    // Starts a new recording of the game opened from the scenario file, made
+    // with the files listed. False, with a message, GetLastError (the
+    // system's reason) and the state off, when it cannot be written; the
+    // game then goes on unrecorded.
     bool StartRecording(const std::filesystem::path& recordingPath, const std::filesystem::path& scenarioPath,
-                        const GameNetworkLink& network);
+                        const GameNetworkLink& network, const std::vector<FPFileIdentity>& files = {});
     // Opens a recording for a verified replay and extracts its scenario to the
     // given path (a file there is replaced, never followed through a link).
     // False, with GetLastError set and the state off, for a bad recording.
     bool OpenReplay(const std::filesystem::path& recordingPath, GameRecordingCodec& codec,
                     const std::filesystem::path& replayScenarioPath);
+    // A recording being written is finished with its closing record.
     void StopRecording();
 
     State GetState() const noexcept { return m_state; }
@@ -141,6 +166,17 @@ public:
     const std::string& GetRecordedScenarioPath() const noexcept { return m_recordedScenarioPath; }
     const std::filesystem::path& GetReplayScenarioPath() const noexcept { return m_replayScenarioPath; }
     std::int32_t GetRecordedBuild() const noexcept { return m_recordedBuild; }
+    // The files the open recording's game was made with (none before build 34).
+    const std::vector<FPFileIdentity>& GetRecordedFiles() const noexcept { return m_recordedFiles; }
+    // The game time the open recording ends at, as its closing record says;
+    // none when it has no closing record (yet to be checked as it is read).
+    const std::optional<std::uint32_t>& GetRecordedEndMinutes() const noexcept { return m_recordedEndMinutes; }
+    // The open recording was made by a build that did not close its
+    // recordings: where it ends, it may as well have been cut.
+    bool IsEndUnchecked() const noexcept { return m_recordedBuild < kClosingRecordBuild; }
+    // Test seam: called before each write of a recording with the bytes the
+    // file holds then, so a test can cut it where a kill would.
+    void SetWriteObserver(std::function<void(std::uint64_t)> observer);
     // The open recording was made by a build whose checksums follow an older
     // rule: its actions are replayed, its checksums are not compared.
     bool IsChecksumRuleOlder() const noexcept { return m_checksumRuleOlder; }
@@ -156,7 +192,8 @@ public:
     const std::optional<Mismatch>& GetMismatch() const noexcept { return m_mismatch; }
     // The read system calls the recorder has made on its files, all told.
     std::int64_t GetReadCallCount() const noexcept;
-    // A replay has read every byte of its recording.
+    // A replay has read every record of its recording: only the closing
+    // record is left (every byte, for a build without one).
     bool IsAtRecordingEnd() const noexcept;
     // Set once a replay has met the end of its records, or a cut or damaged one.
     const std::optional<ReplayEnd>& GetReplayEnd() const noexcept { return m_replayEnd; }
@@ -169,6 +206,9 @@ private:
 
     std::unique_ptr<GameRecordedAction> ReadNextAction();
     bool ReadTag(std::int32_t& tag, std::int64_t tick);
+    void ReadClosingRecord(std::int64_t tick);
+    bool ReadFileList();
+    void FindClosingRecord();
     void NoteReplayEnd(ReplayEnd::Kind kind, std::uint64_t offset, std::int64_t tick, const std::string& reason);
     void EndOfRecording();
     void ReportMismatch(std::int32_t recorded, std::int32_t computed);
@@ -184,6 +224,11 @@ private:
     std::int32_t m_verificationCountdown = 0;
     std::int32_t m_verificationInterval = 1;
     std::string m_recordedScenarioPath;
+    std::vector<FPFileIdentity> m_recordedFiles;
+    std::optional<std::uint32_t> m_recordedEndMinutes;
+    std::optional<std::uint64_t> m_closingOffset;
+    // The game time after the last tick recorded.
+    std::uint32_t m_lastTickMinutes = 0;
     std::filesystem::path m_replayScenarioPath;
     GameRecordingCodec* m_codec = nullptr;
     std::string m_lastError;

@@ -12,6 +12,7 @@
 #include "map/MapVersions.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPodFileError.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenScenarioHeader.h"
@@ -55,6 +56,16 @@ std::string DocumentFindContentFile(const std::filesystem::path& folder, const s
         return {};
     return found.front();
 }
+// A game's file cut short may still open (indexed from what is left), but it
+// is not the file the game was made from: it is refused, naming the file.
+void DocumentRefuseCutShort(const CPodDatabase& database, const char* kind, const std::filesystem::path& file)
+{
+    if (database.IsCutShort() || (!database.IsOpen() && database.GetLastError() == CPodFileError::kCutShort))
+        throw GameStartupException(std::string("The ") + kind +
+                                       " file is damaged: it is cut short (the file ends before its index does)",
+                                   file);
+}
+
 // Loads every object of a database; stored data that cannot be valid refuses
 // the file it lies in.
 void DocumentLoadEveryObject(CPodDatabase& database, const char* kind, const std::filesystem::path& file)
@@ -125,7 +136,9 @@ void ScenarioDocument::OpenForPlay(const std::filesystem::path& path)
     // A saved game's events reach units under orders, and a unit read before
     // the establishment database is open would lose its establishment for
     // good: the events are read once that database is.
-    if (!m_scenarioDatabase->OpenScenario(path.string(), CPodDatabase::kModeReadWrite, message, false))
+    const bool opened = m_scenarioDatabase->OpenScenario(path.string(), CPodDatabase::kModeReadWrite, message, false);
+    DocumentRefuseCutShort(*m_scenarioDatabase, "scenario", path);
+    if (!opened)
         throw GameStartupException(message.empty() ? std::string("Scenario database could not be opened") : message);
     // The establishment and map are read whole as they open; whatever else
     // damaged data raises while the scenario is checked and set up lies in
@@ -147,6 +160,8 @@ void ScenarioDocument::OpenForPlay(const std::filesystem::path& path)
 bool ScenarioDocument::LoadDatabases(bool skipScenarioChecks)
 {
     GameLog& log = GetGameLog();
+    m_contentFiles.clear();
+    m_contentFilesKnown = false;
     if (!skipScenarioChecks) {
         if (m_scenarioDatabase->GetDataVersion() > ScenVersions::kScenVersionCurrent)
             throw GameStartupException(std::string("The Scenario file requires a newer version of ") + kProductName +
@@ -222,6 +237,7 @@ bool ScenarioDocument::LoadEstabDatabase()
     } catch (const std::exception& error) {
         throw GameStartupException(std::string("The establishment file is damaged: ") + error.what(), path);
     }
+    DocumentRefuseCutShort(*m_ownEstabDatabase, "establishment", path);
     if (!opened)
         throw GameStartupException(message.empty() ? std::string("Estab database could not be opened") : message,
                                    path);
@@ -245,9 +261,44 @@ bool ScenarioDocument::LoadMapDatabase()
     } catch (const std::exception& error) {
         throw GameStartupException(std::string("The map file is damaged: ") + error.what(), path);
     }
+    DocumentRefuseCutShort(*m_mapDatabase, "map", path);
     if (!opened)
         throw GameStartupException("Map database could not be opened", path);
     return true;
+}
+
+const std::vector<FPFileIdentity>& ScenarioDocument::GetContentFiles()
+{
+    if (m_contentFilesKnown)
+        return m_contentFiles;
+    m_contentFilesKnown = true;
+    m_contentFiles.clear();
+    struct File
+    {
+        const char* role;
+        const CPodDatabase* database;
+    };
+    const File files[] = {{kEstablishmentFileRole, m_estabDatabase}, {kMapFileRole, m_mapDatabase.get()}};
+    for (const File& file : files) {
+        if (file.database == nullptr || !file.database->IsOpen() || file.database->GetPath().empty())
+            continue;
+        FPFileIdentity identity;
+        std::string error;
+        if (FPFileIdentity::FromFile(file.role, file.database->GetPath(), identity, error))
+            m_contentFiles.push_back(identity);
+        else
+            GetGameLog().WriteLine("The " + std::string(file.role) + " file " + file.database->GetPath() +
+                                   " cannot be read for its digest: " + error);
+    }
+    return m_contentFiles;
+}
+
+std::vector<std::string> ScenarioDocument::DescribeSavedContentDifferences()
+{
+    const ScenScenario* scenario = GetScenario();
+    if (scenario == nullptr || scenario->GetContentFiles().empty())
+        return {};
+    return FPFileIdentity::DescribeDifferences(scenario->GetContentFiles(), GetContentFiles(), "the saved game");
 }
 
 bool ScenarioDocument::Save()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FPFileIdentity.h"
 #include "foundation/FPSubject.h"
 #include "scenario/ScenVersions.h"
 
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPodDatabase;
 class EstabPodDatabase;
@@ -45,6 +47,9 @@ public:
     static constexpr std::int32_t kSavedDataVersion = ScenVersions::kScenVersionCurrent;
     static constexpr std::int32_t kSavedNodeDataSize = 128;
     static constexpr const char* kProductName = "Tarvex 2";
+    // What the files a game is made with are to it, as their identities name them.
+    static constexpr const char* kEstablishmentFileRole = "establishment";
+    static constexpr const char* kMapFileRole = "map";
 
     struct ForceSymbolSettings
     {
@@ -93,6 +98,14 @@ public:
     virtual bool LoadEstabDatabase();
     virtual bool LoadMapDatabase();
 
+    // The establishment and map files the open scenario reads, by size and
+    // digest; worked out once, on first asking, after LoadDatabases. A file
+    // that cannot be read again is left out.
+    const std::vector<FPFileIdentity>& GetContentFiles();
+    // One line for each file the open saved game names that this game reads
+    // with other bytes (none for a scenario, or a game saved by an older build).
+    std::vector<std::string> DescribeSavedContentDifferences();
+
     bool Save();
     bool SaveAs(const std::filesystem::path& path);
     // Prepares the loaded scenario for play.
@@ -126,6 +139,8 @@ private:
     ScenScenario* m_scenario = nullptr;
     Map* m_map = nullptr;
     ForceSymbolSettings m_symbols;
+    std::vector<FPFileIdentity> m_contentFiles;
+    bool m_contentFilesKnown = false;
 };
 
 ScenarioDocument* GetCurrentDocument() noexcept;

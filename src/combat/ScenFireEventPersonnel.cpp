@@ -309,10 +309,13 @@ ScenFireEvent::GroupFactors ScenFireEvent::GetGroupFactors(const ScenFireTally& 
         cover = Ratio64(narrow, across) * (across > wide ? Ratio64(wide, across) : CPodFloat(1));
     const std::int64_t burstArea = (FPFixed64(kPi) * FPFixed64(radius) * FPFixed64(radius)).ToInt();
     const std::int64_t reached = (FPFixed64(burstArea) * FPFixed64(cover)).ToInt();
+    // The share of the area stays in 64 bits until the men multiply it: a
+    // burst reaches a few hundredths of a wide target, which 12 fraction
+    // bits would cut by a fraction of a man per hundred.
     // A target of no area: every man is within reach of the burst.
-    const CPodFloat share = area > 0 ? std::min(CPodFloat(1), Ratio64(reached, area)) : CPodFloat(1);
+    const FPFixed64 share = area > 0 ? std::min(FPFixed64(1), FPFixed64(reached) / FPFixed64(area)) : FPFixed64(1);
     const std::int32_t men = group.exposedMen + group.openTopOccupants;
-    const FPFixed64 perRound = FPFixed64(men) * FPFixed64(share);
+    const FPFixed64 perRound = FPFixed64(men) * share;
     factors.menPerRound = std::max(CPodFloat(1), perRound.ToCPodFloat());
     factors.suppressionPerRound = factors.menPerRound * CPodFloat(10);
     return factors;

@@ -90,6 +90,12 @@ public:
         try {
             document.OpenForPlay(path);
             scenario = document.GetScenario();
+            // A replay is made with the recording's files, a continued game
+            // with the saved game's: other bytes play another game.
+            fileDifferences = replaying ? FPFileIdentity::DescribeDifferences(recorder.GetRecordedFiles(),
+                                                                              document.GetContentFiles(),
+                                                                              "the recording")
+                                        : document.DescribeSavedContentDifferences();
             if (!recordingTarget.empty() && !CheckRecordingTarget(error))
                 return false;
             // Before the recording copies the scenario file: what this
@@ -395,6 +401,9 @@ public:
     std::int32_t strikesCalled = 0;
     std::filesystem::path checksumDump;
     std::string checksumDumpError;
+    // Set by Open: the files the game reads with other bytes than those its
+    // saved game or recording was made with.
+    std::vector<std::string> fileDifferences;
 
 private:
     // The recording may not replace a file the game reads.
@@ -511,7 +520,15 @@ void HeadlessGame::ReadOrderOutcomes(Session& session, Summary& summary)
     }
 }
 
-bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary)
+void HeadlessGame::Notice(const std::vector<std::string>& lines) const
+{
+    if (m_noticeSink)
+        for (const std::string& line : lines)
+            m_noticeSink(line);
+}
+
+bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary,
+                           std::optional<std::uint32_t> progressEndMinutes)
 {
     GameEventThread& thread = session.Thread();
     {
@@ -524,7 +541,11 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
         summary.error = "the game is already at or past the time to run until";
         return false;
     }
-    const auto total = static_cast<std::int64_t>(targetMinutes - pass.startMinutes);
+    const std::uint32_t progressEnd =
+        progressEndMinutes && *progressEndMinutes > pass.startMinutes && *progressEndMinutes < targetMinutes
+            ? *progressEndMinutes
+            : targetMinutes;
+    const auto total = static_cast<std::int64_t>(progressEnd - pass.startMinutes);
     // The pass's first report comes as it starts, so whoever watches it (a
     // benchmark counting the pass's costs) sees where it begins.
     if (m_progressSink)
@@ -711,6 +732,8 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     live.document.SetEventTimes(m_liveEventTimes);
     live.recordingPath = partial;
     live.recordingTarget = summary.recording;
+    if (settings.beforeRecordingWrite)
+        live.recorder.SetWriteObserver(settings.beforeRecordingWrite);
     if (settings.plan && !settings.plan->GetStrikes().empty()) {
         summary.strikesPlanned = static_cast<std::int32_t>(settings.plan->GetStrikes().size());
         live.liveStep = [&live, strikes = settings.plan->GetStrikes()](ScenScenario&) { CallStrike(live, strikes); };
@@ -724,6 +747,8 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
                    settings.afterMinute))
         return false;
     summary.scenarioName = live.scenario->GetName();
+    summary.savedFileDifferences = live.fileDifferences;
+    Notice(live.fileDifferences);
     if (settings.plan && !SendPlan(live, *settings.plan, summary))
         return false;
     // A player under total staff support leaves its side's close support to
@@ -803,6 +828,8 @@ bool HeadlessGame::PlayAndReplay(const Settings& settings, Summary& summary)
     if (!replay.Open(replay.recorder.GetReplayScenarioPath(), summary.recording, settings.profileEventID,
                      summary.error, settings.afterMinute))
         return false;
+    summary.recordedFileDifferences = replay.fileDifferences;
+    Notice(replay.fileDifferences);
     if (!RunPass(replay, summary.live.endMinutes, true, summary.replay, summary))
         return false;
     if (m_endInspector)
@@ -839,6 +866,8 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
                      summary.error, settings.afterMinute))
         return false;
     summary.scenarioName = replay.scenario->GetName();
+    summary.recordedFileDifferences = replay.fileDifferences;
+    Notice(replay.fileDifferences);
     std::uint32_t start = 0;
     {
         const std::lock_guard lock(replay.Thread().GetStateLock());
@@ -849,7 +878,9 @@ bool HeadlessGame::Replay(const Settings& settings, Summary& summary)
         target = settings.until->GetMinutes();
     else if (settings.minutes)
         target = start + static_cast<std::uint32_t>(*settings.minutes);
-    if (!RunPass(replay, target, true, summary.replay, summary))
+    // The progress counts to the recording's end when its closing record
+    // says where that is, not to the scenario's.
+    if (!RunPass(replay, target, true, summary.replay, summary, replay.recorder.GetRecordedEndMinutes()))
         return false;
     summary.replay.recordingReads = replay.recorder.GetReadCallCount();
     DecideVerdict(replay, settings.until || settings.minutes, summary);
@@ -893,5 +924,9 @@ void HeadlessGame::DecideVerdict(Session& session, bool bounded, Summary& summar
         // The game ended before the recording did.
         summary.verdict = Verdict::Differs;
     }
+    // A recording of a build that closed none may have been cut between two
+    // records: its end reads as a whole recording's, and the summary says so.
+    if (summary.verdict == Verdict::Matches && !summary.live.ran && recorder.IsEndUnchecked())
+        summary.uncheckedEndBuild = recorder.GetRecordedBuild();
     summary.replayMatched = summary.verdict == Verdict::Matches || summary.verdict == Verdict::MatchesToBound;
 }

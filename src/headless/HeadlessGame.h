@@ -85,6 +85,9 @@ public:
         // and its replay alike. What it changes is not in the recording's
         // scenario, so the replay must be given the same change.
         std::function<void(GameDocument&)> beforeStart;
+        // Test seam: told, before each write of the live game's recording,
+        // how many bytes the file holds then (where a kill would cut it).
+        std::function<void(std::uint64_t)> beforeRecordingWrite;
     };
 
     // What became of one order of the plan in the live game.
@@ -259,6 +262,15 @@ public:
         // The recording's checksums follow an older rule than this build's:
         // its actions were replayed, its checksums not compared.
         std::int32_t olderChecksumRuleBuild = 0;
+        // The build of a recording that does not say where it ends (it has
+        // no closing record), replayed to the end of its file: it may have
+        // been cut between two records. 0 when the end was checked.
+        std::int32_t uncheckedEndBuild = 0;
+        // The files the game read that differ from those the saved game it
+        // continues, or the recording it replays, was made with: one line
+        // each, said before the game started.
+        std::vector<std::string> savedFileDifferences;
+        std::vector<std::string> recordedFileDifferences;
         // The plan's orders, in its order.
         std::vector<OrderOutcome> orders;
         // The plan's strikes called in the live game (each when a close
@@ -282,6 +294,10 @@ public:
     void SetEndInspector(EndInspector inspector) { m_endInspector = std::move(inspector); }
     // Developer messages of the recorder (none shown by default).
     void SetMessageSink(GameStateRecorder::MessageSink sink) { m_messageSink = std::move(sink); }
+    // What the player must hear before a game starts: a file that differs
+    // from the one the saved game or the recording was made with.
+    using NoticeSink = std::function<void(const std::string&)>;
+    void SetNoticeSink(NoticeSink sink) { m_noticeSink = std::move(sink); }
     // Where the runs of the events are timed by class, in the live pass and
     // in the replay (none by default): a benchmark's look at where the time
     // goes, which the game never reads.
@@ -312,12 +328,17 @@ private:
     static void ReadBattleCount(Session& session, std::int32_t sideIndex, ScenSide& side,
                                 SideStanding& standing);
     static bool WriteTerms(Session& session, const Settings& settings, Summary& summary);
-    bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary);
+    // progressEndMinutes, when set, is where the progress line counts to: a
+    // replay's recording may end before the time it runs to.
+    bool RunPass(Session& session, std::uint32_t targetMinutes, bool replay, Pass& pass, Summary& summary,
+                 std::optional<std::uint32_t> progressEndMinutes = {});
+    void Notice(const std::vector<std::string>& lines) const;
     // The one place a replay's verdict is decided, from what the recorder met
     // and, after a live pass, the pass it replays (live.ran).
     static void DecideVerdict(Session& session, bool bounded, Summary& summary);
 
     ProgressSink m_progressSink;
+    NoticeSink m_noticeSink;
     EndInspector m_endInspector;
     GameStateRecorder::MessageSink m_messageSink;
     ScenEventTimes* m_liveEventTimes = nullptr;

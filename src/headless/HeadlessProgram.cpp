@@ -120,6 +120,8 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
     HeadlessGame game;
     HeadlessProgress progress(out, terminal);
     game.SetProgressSink([&progress](const HeadlessGame::Progress& report) { progress.Show(report); });
+    // Before the game starts: it will not be the game its file was made with.
+    game.SetNoticeSink([&err, &program](const std::string& line) { err << program << ": warning: " << line << "\n"; });
     HeadlessGame::Summary summary;
     const bool ran =
         options.replayPath.empty() ? game.PlayAndReplay(settings, summary) : game.Replay(settings, summary);

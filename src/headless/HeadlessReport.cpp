@@ -156,6 +156,11 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
     text += "Fighting:         " + std::to_string(reached.fighting.fireSteps) + " fire steps, " +
             std::to_string(reached.fighting.bombardmentSteps) + " bombardment steps\n";
     text += "Recording:        " + summary.recording.string() + "\n";
+    // Said before the game started, and again here.
+    for (const std::string& difference : summary.savedFileDifferences)
+        text += "Files:            " + difference + "\n";
+    for (const std::string& difference : summary.recordedFileDifferences)
+        text += "Files:            " + difference + "\n";
     if (summary.replay.ran)
         text += "Replayed:         " + HeadlessReportPass(summary.replay) + "\n";
     std::string verdict;
@@ -175,6 +180,10 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
         break;
     case HeadlessGame::Verdict::Matches:
         verdict = "matches (every tick's checksum equal)";
+        if (summary.uncheckedEndBuild != 0)
+            verdict += "; the recording was made by build " + std::to_string(summary.uncheckedEndBuild) +
+                       ", which does not mark where a recording ends: its end cannot be checked (one cut between "
+                       "two records reads the same)";
         break;
     case HeadlessGame::Verdict::MatchesToBound:
         verdict = "matches up to " + HeadlessReportTime(summary.replay.endMinutes) +
@@ -189,6 +198,9 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
         else
             verdict = "MISMATCH: the replay ended at " + HeadlessReportTime(summary.replay.endMinutes) +
                       " with checksum " + FormatChecksum(summary.replay.finalChecksum);
+        // The game read other files than the recorded one did.
+        if (!summary.recordedFileDifferences.empty())
+            verdict += "; the likely cause: " + summary.recordedFileDifferences.front();
         break;
     case HeadlessGame::Verdict::EndsEarly:
         verdict = fault("the recording ENDS EARLY");

@@ -25,6 +25,13 @@ bool IsOutOfTheFight(const ScenIntelEnemyForce& enemy)
     const std::int32_t rout = enemy.GetRoutStatus();
     return rout == kScenRoutRouting || rout == kScenRoutRoutRecovery;
 }
+
+// The enemy to fight: one that stands, has halted or is retreating. A unit
+// recovering from a retreat still threatens, but is no one to seek out.
+bool IsFightingEnemy(const ScenIntelEnemyForce& enemy)
+{
+    return enemy.GetRoutStatus() <= kScenRoutRetreating;
+}
 } // namespace
 
 void ScenVisibleThreats::Serialize(CPodArchive& archive)
@@ -218,7 +225,7 @@ ScenIntelEnemyForce* ScenVisibleThreats::GetNearestEnemy() const
     std::int32_t best = 0;
     for (const ScenUnitThreat& threat : m_threats) {
         ScenIntelEnemyForce* enemy = threat.GetEnemy();
-        if (enemy == nullptr || IsOutOfTheFight(*enemy))
+        if (enemy == nullptr || !IsFightingEnemy(*enemy))
             continue;
         const std::int32_t d = here.DistanceTo(enemy->GetLocation());
         if (nearest == nullptr || d < best) {

@@ -195,9 +195,16 @@ void CPodArchive::SerializeString(std::string& value)
     }
     std::uint32_t length = 0;
     SerializeInt32(length);
+    // An archive that has failed already is read no further: a list that
+    // refused its count left the bytes that follow unread, and they are no
+    // string's length.
+    if (HasFailed()) {
+        value.clear();
+        return;
+    }
     if (length > kMaxStringLength)
         throw CPodBadDataException();
-    if (HasFailed() || !CanRead(length)) {
+    if (!CanRead(length)) {
         // Truncated data: nothing to allocate for, the archive reports the failure.
         SetFailed();
         value.clear();

@@ -87,7 +87,8 @@ public:
     // outside 0..255 do not survive.
     void SerializeIntAsByte(std::int32_t& value);
     // int32 length, then the bytes, no terminator. A length above 65536 throws
-    // CPodBadDataException (when storing, after the length has been written).
+    // CPodBadDataException (when storing, after the length has been written);
+    // an archive that has failed loads an empty string and throws nothing.
     void SerializeString(std::string& value);
     // A fixed-point number as its raw int32 (its only member).
     template <class Fixed>

@@ -217,7 +217,10 @@ bool CPodDatabase::Open(const std::string& path, std::int32_t mode)
     m_lastNode = m_file.GetNodeCount() - 1;
     // A meta-data area that cannot be reached is not an open failure: the
     // index is then rebuilt from the node headers when it is first needed.
-    if (m_file.SeekMetaData()) {
+    // The area lies behind the last node and ends with its marker, so a file
+    // that holds the marker holds every node and every object the index names.
+    const bool seeking = m_file.SeekMetaData();
+    if (seeking) {
         for (;;) {
             auto blob = std::make_unique<CPodBlob>();
             std::int32_t key = 0;
@@ -226,6 +229,7 @@ bool CPodDatabase::Open(const std::string& path, std::int32_t mode)
             m_metaData[key] = std::move(blob);
         }
     }
+    m_cutShort = m_file.GetFormatVersion() != kPodFormatSeparateIndexFile && (!seeking || !m_file.HasMetDataEnd());
     m_indexLoaded = false;
     // Only a save compares with the stored area; a file open for reading
     // never saves.
@@ -292,6 +296,7 @@ void CPodDatabase::Clear()
 {
     // Every object goes: whatever a reader kept of them is worth nothing.
     GetChangeFeed().NoteLost();
+    m_cutShort = false;
     m_metaData.clear();
     m_storedMetaData.clear();
     m_storedMetaDataOffset = -1;
@@ -1196,6 +1201,8 @@ bool CPodDatabase::SaveCreatedFile()
     }
     m_storedMetaData.swap(m_metaDataArea);
     m_storedMetaDataOffset = NodeOffset(m_file.GetNodeCount());
+    // The whole area has been written behind the last node.
+    m_cutShort = false;
     for (const auto& [entry, modificationCount] : written)
         entry->SetSavedModificationCount(modificationCount);
     return allSerialised;
@@ -1287,6 +1294,8 @@ bool CPodDatabase::Save()
 
     m_storedMetaData.swap(m_metaDataArea);
     m_storedMetaDataOffset = NodeOffset(m_file.GetNodeCount());
+    // The whole area has been written behind the last node.
+    m_cutShort = false;
     m_pendingChains = std::move(plan.unfreedChains);
     for (const StagedObject& object : staged)
         object.entry->SetSavedModificationCount(object.modificationCount);

@@ -67,6 +67,11 @@ public:
     // and the meta-data are read; a first-format file also reads its index
     // file now and fails when neither it nor the node headers give an index.
     bool Open(const std::string& path, std::int32_t mode);
+    // The open file ends before the end of its meta-data area (the file was
+    // cut short): the nodes and the index it once held may not all be there.
+    // It still opens, indexed from its node headers, for a caller that can
+    // use what is left; a game's files are refused.
+    bool IsCutShort() const noexcept { return m_cutShort; }
     // Writes the whole database to a new file at path in the current format.
     // An open database first reads every object; when one cannot be read the
     // database stays with its old file and nothing is created.
@@ -215,6 +220,7 @@ private:
     // Counted apart from the database: handles outlive it (CPodEntryTable).
     CPtr<CPodEntryTable> m_entries;
     bool m_indexLoaded = true;
+    bool m_cutShort = false;
     std::int32_t m_firstFreeNode = -1;
     std::int32_t m_lastNode = -1;
     std::int32_t m_nextObjectID = 1;

@@ -330,7 +330,17 @@ bool CPodFile::ReadHeader()
     const CPodFileHeader previous = m_header;
     m_header = header;
     if (!CheckHeaderAgainstFile(fileSize) || !SeekFor(m_header.headerSize)) {
+        // A header as files are written, whose nodes would all lie within
+        // the format's offsets, over a file too short for them: a file cut
+        // short, not one that lies about its sizes.
+        const bool cut = m_header.headerSize == kPodHeaderSize && m_header.nodeHeaderSize == kPodNodeHeaderSize &&
+                         m_header.nodeDataSize >= 1 && m_header.nodeCount > 0 && fileSize <= kPodMaxFileOffset &&
+                         NodeOffset(m_header.nodeCount) <= kPodMaxFileOffset &&
+                         NodeOffset(m_header.nodeCount - 1) + kPodNodeHeaderSize > fileSize;
         m_header = previous;
+        if (cut) {
+            Fail(CPodFileError::kCutShort);
+        }
         return false;
     }
     return true;
@@ -553,6 +563,7 @@ bool CPodFile::SeekMetaData()
     PrepareForPositionedRead();
     m_metaDataFileLength = std::max<int64_t>(m_file.GetSize(), 0);
     m_metaDataReadOffset = offset;
+    m_metaDataEndMet = false;
     HintOpeningReads(offset);
     return true;
 }
@@ -592,6 +603,7 @@ bool CPodFile::ReadMetaRecord(int32_t& key, CPodBlob& blob)
     const int32_t readKey = CPodNodeHeader::DecodeInt32(fields);
     if (readKey == kPodMetaDataEndMarker) {
         // The end of the area, or of the file: either way the file stays usable.
+        m_metaDataEndMet = true;
         m_stream.clear();
         return false;
     }

@@ -87,6 +87,9 @@ public:
 
     bool SeekMetaData();
     bool ReadMetaRecord(int32_t& key, CPodBlob& blob);
+    // Since SeekMetaData, ReadMetaRecord has met the marker that ends the
+    // area: every record lay inside the file, and the nodes before them.
+    bool HasMetDataEnd() const noexcept { return m_metaDataEndMet; }
     bool WriteMetaRecord(int32_t key, const CPodBlob& blob);
     bool WriteMetaEnd();
 
@@ -320,4 +323,5 @@ private:
     // of the records read from it.
     int64_t m_metaDataFileLength = 0;
     int64_t m_metaDataReadOffset = -1;
+    bool m_metaDataEndMet = false;
 };

@@ -25,4 +25,7 @@ enum class CPodFileError : std::uint8_t {
     // damaged until the journal beside it is rolled back, which the next
     // read-write open (or closing the file, when the disk works again) does.
     kRollBackFailed,
+    // The file ends before the nodes its header counts: it was cut short.
+    // Nothing was opened.
+    kCutShort,
 };

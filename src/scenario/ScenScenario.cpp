@@ -141,6 +141,10 @@ void ScenScenario::Serialize(CPodArchive& archive)
         archive.SerializeInt32(m_savedRandomState);
         archive.SerializeByte(m_hasSavedRandomState);
     }
+    if (version >= ScenVersions::kScenVersionContentFiles)
+        FPFileIdentity::SerializeList(archive, m_contentFiles);
+    else if (archive.IsLoading())
+        m_contentFiles.clear();
 }
 
 // --- Event list ---
@@ -283,6 +287,12 @@ std::optional<std::filesystem::path> ScenScenario::ResolveEstabFile() const
 }
 
 // --- Game settings ---
+
+void ScenScenario::SetContentFiles(const std::vector<FPFileIdentity>& files)
+{
+    m_contentFiles = files;
+    MarkModified();
+}
 
 void ScenScenario::SetSavedRandomState(std::int32_t state)
 {

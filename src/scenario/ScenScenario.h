@@ -2,6 +2,7 @@
 
 #include "estab/EstabFormationEffects.h"
 #include "foundation/FPDateTime.h"
+#include "foundation/FPFileIdentity.h"
 #include "foundation/FPPoint.h"
 #include "foundation/FPRect.h"
 #include "map/Map.h"
@@ -195,6 +196,10 @@ public:
         return m_hasSavedRandomState;
     }
     void SetSavedRandomState(std::int32_t state);
+    // The map and establishment files the game was saved with; none for a
+    // scenario, or a game saved by an older build.
+    const std::vector<FPFileIdentity>& GetContentFiles() const noexcept { return m_contentFiles; }
+    void SetContentFiles(const std::vector<FPFileIdentity>& files);
     void SetOrdersDelay(CPodFloat factor);
     std::int32_t GetWeatherOption() const noexcept { return m_weatherOption; }
     void SetWeatherOption(std::int32_t option);
@@ -353,5 +358,6 @@ private:
     CPodFloat m_maxCombatPower;
     std::int32_t m_savedRandomState = 0;
     bool m_hasSavedRandomState = false;
+    std::vector<FPFileIdentity> m_contentFiles;
     std::array<std::int32_t, kCombatPowerBandCount> m_combatPowerBands{};
 };

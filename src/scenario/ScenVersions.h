@@ -348,6 +348,10 @@ inline constexpr std::int32_t kScenVersionUnitStress = 197;
 // picture of the battle the uninterrupted one had instead of drawing it anew.
 inline constexpr std::int32_t kScenVersionSideInfluenceMaps = 202;
 
+// A saved game names the map and establishment files it was saved with, by
+// size and digest, so a game continued on other files says so.
+inline constexpr std::int32_t kScenVersionContentFiles = 203;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionSideInfluenceMaps;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionContentFiles;
 } // namespace ScenVersions

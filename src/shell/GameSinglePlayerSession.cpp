@@ -19,7 +19,26 @@
 #include "shell/SinglePlayerSetupDialog.h"
 #include "shell/Win32GameDocument.h"
 
+#include <string>
 #include <system_error>
+#include <vector>
+
+namespace
+{
+// A game read from other files than the ones it was made with plays another
+// game: the player hears of it before it starts, and the log keeps it.
+void GameSessionWarnOfOtherFiles(const std::vector<std::string>& differences)
+{
+    if (differences.empty())
+        return;
+    std::string text = "This game reads other files than it was made with, and may not play as it did:";
+    for (const std::string& difference : differences) {
+        GetGameLog().WriteLine("[STARTUP] " + difference);
+        text += "\n" + difference;
+    }
+    FPAlert alert(text.c_str());
+}
+} // namespace
 
 GameSinglePlayerSession::GameSinglePlayerSession(Kind kind) : m_kind(kind)
 {
@@ -113,6 +132,8 @@ void GameSinglePlayerSession::Open(const std::filesystem::path& path)
         m_document->SetPlayerPath(path);
         m_document->OpenForPlay(m_recorder.GetReplayScenarioPath());
         log.WriteLine("[STARTUP] Game Document successfully created");
+        GameSessionWarnOfOtherFiles(FPFileIdentity::DescribeDifferences(
+            m_recorder.GetRecordedFiles(), m_document->GetContentFiles(), "the recording"));
         return;
     }
     const std::filesystem::path working = MakeWorkingCopy(path);
@@ -120,6 +141,7 @@ void GameSinglePlayerSession::Open(const std::filesystem::path& path)
     if (m_kind == Kind::SavedGame) {
         log.WriteLine("[STARTUP] Creating Game Document from Saved Game file");
         m_document = OpenSavedGameForGame(working, path, 1);
+        GameSessionWarnOfOtherFiles(m_document->DescribeSavedContentDifferences());
     } else {
         log.WriteLine("[STARTUP] Creating Game Document from Scenario file");
         m_document = OpenScenarioForGame(working, path);

@@ -1,3 +1,4 @@
+#include "app/GameRecordingTestLayout.h"
 #include "app/GameTestWorld.h"
 
 #include <fstream>
@@ -135,10 +136,8 @@ TEST(GameStateRecorderTest, ARecordingOfAnOlderChecksumRuleIsReplayedUnverifiedA
         RecordGame(world, folder.Path() / "game.tvr", 55, run);
     }
     std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
-    ASSERT_GT(bytes.size(), 5u);
     const std::int32_t olderBuild = GameStateRecorder::kChecksumRuleBuild - 1;
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<std::size_t>(1 + i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(olderBuild) >> (8 * i));
+    ASSERT_TRUE(game_recording_test::ToOlderBuild(bytes, olderBuild));
     // The recording ends with a checksum, which now differs from this build's.
     bytes.back() ^= 0x5A;
     WriteBytes(run.recording, bytes);
@@ -169,6 +168,69 @@ TEST(GameStateRecorderTest, ARecordingOfAnOlderChecksumRuleIsReplayedUnverifiedA
     ASSERT_TRUE(current.OpenReplay(again.recording, replay.network, folder.Path() / "_replay_again"));
     EXPECT_FALSE(current.IsChecksumRuleOlder());
     EXPECT_EQ(current.GetState(), GameStateRecorder::State::ReplayingVerified);
+}
+
+// A finished recording names the files its game read and closes with its
+// length, which a replay knows as soon as it opens it.
+TEST(GameStateRecorderTest, AFinishedRecordingNamesItsFilesAndSaysWhereItEndsBeforeItIsRead)
+{
+    TempFolder folder;
+    const std::filesystem::path map = folder.Path() / "Valley.tvp";
+    WriteBytes(map, {'a', 'b', 'c'});
+    std::vector<FPFileIdentity> files(1);
+    std::string error;
+    ASSERT_TRUE(FPFileIdentity::FromFile("map", map, files[0], error)) << error;
+    const std::filesystem::path recording = folder.Path() / "game.tvr";
+    {
+        GameTestWorld world;
+        ASSERT_TRUE(world.recorder.StartRecording(recording, world.path, world.network, files));
+        world.thread->Start();
+        ASSERT_TRUE(world.RunUntilMinute(world.StartMinutes() + 3));
+        world.thread->Stop();
+        world.recorder.StopRecording();
+    }
+    GameTestWorld replay;
+    ASSERT_TRUE(replay.recorder.OpenReplay(recording, replay.network, folder.Path() / "_replay_scenario"));
+    EXPECT_FALSE(replay.recorder.IsEndUnchecked());
+    EXPECT_EQ(replay.recorder.GetRecordedEndMinutes(), replay.StartMinutes() + 3);
+    ASSERT_EQ(replay.recorder.GetRecordedFiles().size(), 1u);
+    const FPFileIdentity& recorded = replay.recorder.GetRecordedFiles().front();
+    EXPECT_EQ(recorded.GetRole(), "map");
+    EXPECT_EQ(recorded.GetName(), "Valley.tvp");
+    EXPECT_EQ(recorded.GetSize(), 3);
+    EXPECT_TRUE(recorded.HasSameContent(files[0]));
+    EXPECT_TRUE(recorded.GetPath().empty()) << "another machine's folders mean nothing";
+}
+
+// A recording of the build before the closing record replays as it always
+// did, to the end of its file, and says its end cannot be checked.
+TEST(GameStateRecorderTest, ARecordingOfABuildWithoutClosingRecordsReplaysToTheEndOfItsFile)
+{
+    TempFolder folder;
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        RecordGame(world, folder.Path() / "game.tvr", 55, run);
+    }
+    std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
+    ASSERT_TRUE(game_recording_test::ToOlderBuild(bytes, GameStateRecorder::kClosingRecordBuild - 1));
+    WriteBytes(run.recording, bytes);
+    GameTestWorld replay;
+    replay.recorder.SetStopAtEnd(true);
+    ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_scenario"))
+        << replay.recorder.GetLastError();
+    EXPECT_TRUE(replay.recorder.IsEndUnchecked());
+    EXPECT_FALSE(replay.recorder.GetRecordedEndMinutes().has_value());
+    EXPECT_TRUE(replay.recorder.GetRecordedFiles().empty());
+    replay.thread->Start();
+    replay.speed.SetPlayerSpeed(0, 4);
+    ASSERT_TRUE(replay.thread->WaitForRunState([](const auto& s) { return s.loopEnded; }, std::chrono::seconds(30)));
+    replay.thread->Stop();
+    EXPECT_FALSE(replay.recorder.GetMismatch().has_value());
+    ASSERT_TRUE(replay.recorder.GetReplayEnd().has_value());
+    EXPECT_EQ(replay.recorder.GetReplayEnd()->kind, GameStateRecorder::ReplayEnd::Kind::Whole);
+    EXPECT_EQ(replay.recorder.GetReplayEnd()->offset, bytes.size());
+    EXPECT_EQ(replay.Unit(1)->GetPersonnel(), 55);
 }
 
 TEST(GameStateRecorderTest, AReplayedGameEndingActionRunsTheSameEndStep)
@@ -203,8 +265,10 @@ TEST(GameStateRecorderTest, ARecordingCutByACrashIsTruncatedToItsLastWholeRecord
         RecordGame(world, folder.Path() / "game.tvr", 55, run);
     }
     std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
-    const std::size_t whole = bytes.size();
-    bytes.insert(bytes.end(), {2, 0, 0, 0, 0x12});  // a checksum record cut short
+    // Killed in the middle of a checksum record, before the closing record.
+    const std::size_t whole = bytes.size() - GameStateRecorder::kClosingRecordSize;
+    bytes.resize(whole);
+    bytes.insert(bytes.end(), {2, 0, 0, 0, 0x12});
     WriteBytes(run.recording, bytes);
 
     GameTestWorld replay;
@@ -214,10 +278,23 @@ TEST(GameStateRecorderTest, ARecordingCutByACrashIsTruncatedToItsLastWholeRecord
     replay.thread->Stop();
     replay.recorder.StopRecording();
     const std::vector<std::uint8_t> after = ReadBytes(run.recording);
-    ASSERT_EQ(after.size(), whole + 42u * 8u);
+    ASSERT_EQ(after.size(), whole + 42u * 8u + GameStateRecorder::kClosingRecordSize);
     EXPECT_TRUE(std::equal(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(whole), bytes.begin()));
     EXPECT_EQ(after[whole], 2);
     EXPECT_FALSE(replay.recorder.GetMismatch().has_value());
+    // The game recorded on is closed again, and replays whole.
+    GameTestWorld again;
+    again.recorder.SetStopAtEnd(true);
+    ASSERT_TRUE(again.recorder.OpenReplay(run.recording, again.network, folder.Path() / "_replay_again"));
+    EXPECT_EQ(again.recorder.GetRecordedEndMinutes(), again.StartMinutes() + 4);
+    again.thread->Start();
+    again.speed.SetPlayerSpeed(0, 4);
+    ASSERT_TRUE(again.thread->WaitForRunState([](const auto& s) { return s.loopEnded; }, std::chrono::seconds(30)));
+    again.thread->Stop();
+    ASSERT_TRUE(again.recorder.GetReplayEnd().has_value());
+    EXPECT_EQ(again.recorder.GetReplayEnd()->kind, GameStateRecorder::ReplayEnd::Kind::Whole);
+    EXPECT_EQ(again.recorder.GetReplayEnd()->offset, after.size() - GameStateRecorder::kClosingRecordSize);
+    EXPECT_FALSE(again.recorder.GetMismatch().has_value());
 }
 
 TEST(GameStateRecorderTest, ASecondGameCannotWriteIntoARecordingInUse)
@@ -281,6 +358,7 @@ TEST(GameStateRecorderTest, BadRecordingsAreRefusedWithAClearError)
     };
     const std::size_t pathLength = good[5];
     const std::size_t scenarioSizeAt = 9 + pathLength;
+    const std::size_t listAt = game_recording_test::FileListOffset(good);
     struct Case
     {
         const char* name;
@@ -296,6 +374,12 @@ TEST(GameStateRecorderTest, BadRecordingsAreRefusedWithAClearError)
         {"scenario larger than the file", withInt32(scenarioSizeAt, 0x10000000u), "larger than the file"},
         {"no scenario", withInt32(scenarioSizeAt, 0), "no scenario"},
         {"cut in the scenario", std::vector<std::uint8_t>(good.begin(), good.begin() + 40), "larger than the file"},
+        {"cut before the list of files",
+         std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(listAt + 2)),
+         "cut short before its list of files"},
+        {"huge list of files", withInt32(listAt, 0x7FFFFFF0u), "list of files of"},
+        {"list of files counting more than it holds", withInt32(listAt + 4, 1), "list of files is damaged"},
+        {"list of files counting thousands", withInt32(listAt + 4, 5000), "list of files is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -383,8 +467,16 @@ TEST(GameStateRecorderTest, AReplayNamesHowAndWhereItsRecordingEndsAndStopsThere
         RecordGame(world, folder.Path() / "game.tvr", 55, run);
     }
     const std::vector<std::uint8_t> good = ReadBytes(run.recording);
-    const std::size_t size = good.size();
+    // The records end where the closing record begins.
+    const std::size_t size = good.size() - GameStateRecorder::kClosingRecordSize;
     const auto records = static_cast<std::int64_t>(run.checksums.size());
+    const auto withInt32 = [&good](std::size_t at, std::int32_t value) {
+        std::vector<std::uint8_t> bytes = good;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+        return bytes;
+    };
+    const auto cutAt = [&good](std::size_t length) { return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)); };
     using Kind = GameStateRecorder::ReplayEnd::Kind;
     struct Case
     {
@@ -393,23 +485,36 @@ TEST(GameStateRecorderTest, AReplayNamesHowAndWhereItsRecordingEndsAndStopsThere
         Kind kind;
         std::uint64_t offset;
         std::int64_t tick;
-        const char* reason;
+        std::string reason;
         // The end is met reading a tick's records, before the tick is played
         // (the game stays in the last state the recording holds), rather
         // than in the tick's own checksum record.
         bool stopsBeforeTick;
     } const cases[] = {
         {"whole", good, Kind::Whole, size, records, "", true},
-        {"cut in the last checksum", std::vector<std::uint8_t>(good.begin(), good.end() - 3), Kind::Cut, size - 8,
-         records - 1, "ends inside a checksum record", false},
-        {"cut after a tag", std::vector<std::uint8_t>(good.begin(), good.end() - 4), Kind::Cut, size - 8, records - 1,
+        // Killed before it was closed: every record is there but the last.
+        {"without its closing record", cutAt(size), Kind::Cut, size, records, "has no closing record", true},
+        {"cut in the closing record", cutAt(size + 10), Kind::Cut, size, records, "ends inside its closing record",
+         true},
+        {"cut in the last checksum", cutAt(size - 3), Kind::Cut, size - 8, records - 1,
          "ends inside a checksum record", false},
+        {"cut after a tag", cutAt(size - 4), Kind::Cut, size - 8, records - 1, "ends inside a checksum record", false},
         {"unknown tag", [&good, size] {
              std::vector<std::uint8_t> bytes = good;
              bytes[size - 80] = 0x33;
              return bytes;
          }(),
          Kind::Damaged, size - 80, records - 10, "unknown record tag 51", true},
+        {"closing record counting another tick", withInt32(size + 4, static_cast<std::int32_t>(records - 1)),
+         Kind::Damaged, size, records, "counts " + std::to_string(records - 1) + " ticks", true},
+        {"closing record naming another byte", withInt32(size + 16, static_cast<std::int32_t>(size + 8)),
+         Kind::Damaged, size, records, "names byte", true},
+        {"bytes after the closing record", [&good] {
+             std::vector<std::uint8_t> bytes = good;
+             bytes.insert(bytes.end(), {2, 0, 0, 0, 1, 2, 3, 4});
+             return bytes;
+         }(),
+         Kind::Damaged, size, records, "goes on after its closing record", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -104,6 +104,7 @@ public:
             return action;
         });
         recorder.SetChecksumSource([this] { return ComputeGameStateChecksum(*fixture.database); });
+        recorder.SetGameTimeSource([this] { return fixture.scenario->GetCurrentTime(); });
         recorder.SetMessageSink([this](const std::string& text) { messages.push_back(text); });
         speed.AddPlayer(0);
         thread = std::make_unique<GameEventThread>(speed);

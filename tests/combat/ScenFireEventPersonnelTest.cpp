@@ -220,6 +220,40 @@ TEST(ScenFireEventPersonnelTest, DensityOfTheMenAndTheReachOfABurst)
     EXPECT_EQ(burst.menPerRound, CPodFloat(1000));
 }
 
+// The men one round reaches, men x min(1, reached area / target area), is
+// worked out whole in the 64-bit type: the share of the area keeps its 16
+// fraction bits until the men multiply it. Raw values worked by hand.
+TEST(ScenFireEventPersonnelTest, MenReachedPerRoundKeepTheShareOfTheAreaInSixtyFourBits)
+{
+    FireTestWorld w;
+    const struct
+    {
+        const char* name;
+        std::int32_t type, burst, frontage, depth, men;
+        std::int32_t raw;
+    } cases[] = {
+        // Effective radius 15, area 706 of 20000: share 2313 / 65536.
+        {"mortar over 200 x 100 m, 1000 men", kEstabWeaponMortar, 20, 200, 100, 1000, 144562},
+        // A gun's radius is half its burst: 20 m, area 1256 of 5000.
+        {"gun over 100 x 50 m, 300 men", kEstabWeaponGun, 40, 100, 50, 300, 308662},
+        // The burst (30 m across) covers a third of the depth and two thirds
+        // of the front: 156 of 200 square metres.
+        {"mortar wider than a 20 x 10 m target, 50 men", kEstabWeaponMortar, 20, 20, 10, 50, 159743},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EstabWeapon* weapon = w.Weapon(c.type, 0.5, 0, 2000, 1, 1.0, c.burst);
+        w.target->SetPersonnel(c.men);
+        w.target->SetFrontage(c.frontage);
+        w.target->SetDepth(c.depth);
+        ScenFireTally group;
+        group.exposedMen = c.men;
+        const ScenFireEvent::GroupFactors factors = w.event->GetGroupFactors(group, FireTestWorld::Entry(weapon, 1), 500);
+        EXPECT_EQ(factors.menPerRound.GetRaw(), c.raw);
+        EXPECT_EQ(factors.suppressionPerRound, factors.menPerRound * CPodFloat(10));
+    }
+}
+
 TEST(ScenFireEventPersonnelTest, HoldFireOnlyForPoorShots)
 {
     FireTestWorld w;

@@ -2,6 +2,7 @@
 #include "headless/HeadlessSampleTest.h"
 
 #include "app/GameDocument.h"
+#include "app/GameRecordingTestLayout.h"
 #include "app/GameEventThread.h"
 #include "app/GameStateChecksum.h"
 #include "app/GameStandInNetwork.h"
@@ -63,6 +64,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <utility>
@@ -86,12 +88,14 @@ struct HeadlessGameTestRecords
     std::vector<std::int32_t> checksums;
     // Every action as the network framed it.
     std::vector<std::vector<std::uint8_t>> actions;
+    // Every record read, the closing record last.
     bool complete = false;
 };
 
 // Reads a recording as the recorder writes it: format byte, build, scenario
-// path and file, the game settings (as many bytes as the codec reads), then
-// the records, each tagged 1 (length and framed action) or 2 (checksum).
+// path and file, the list of files, the game settings (as many bytes as the
+// codec reads), then the records, each tagged 1 (length and framed action)
+// or 2 (checksum), and last the closing record (3, twenty bytes).
 HeadlessGameTestRecords HeadlessGameTestReadRecording(const std::filesystem::path& path, GameRecordingCodec& codec)
 {
     const std::vector<char> file = ReadBytes(path);
@@ -121,12 +125,19 @@ HeadlessGameTestRecords HeadlessGameTestReadRecording(const std::filesystem::pat
     int32(); // build
     skip(int32()); // scenario path
     skip(int32()); // scenario file
+    skip(int32()); // the files the game was made with
     if (!ok)
         return records;
     at += codec.ReadGameSettings(bytes.data() + at, bytes.size() - at);
+    bool closed = false;
     while (ok && at < bytes.size()) {
         const std::int32_t tag = int32();
-        if (tag == GameStateRecorder::kTagChecksum) {
+        if (tag == GameStateRecorder::kTagClosing && !closed) {
+            skip(static_cast<std::int32_t>(GameStateRecorder::kClosingRecordSize - 4));
+            closed = true;
+        } else if (closed) {
+            ok = false;
+        } else if (tag == GameStateRecorder::kTagChecksum) {
             records.checksums.push_back(int32());
         } else if (tag == GameStateRecorder::kTagAction) {
             const std::int32_t size = int32();
@@ -139,7 +150,7 @@ HeadlessGameTestRecords HeadlessGameTestReadRecording(const std::filesystem::pat
             ok = false;
         }
     }
-    records.complete = ok;
+    records.complete = ok && closed;
     return records;
 }
 
@@ -341,9 +352,10 @@ TEST_F(HeadlessGameTest, AReplayOfAnAlteredRecordingReportsTheMismatch)
     HeadlessGame::Summary played;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
     std::vector<char> bytes = ReadBytes(settings.recording);
-    // The last record is the final tick's checksum.
-    ASSERT_GT(bytes.size(), 8u);
-    bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x40);
+    // The last record before the closing one is the final tick's checksum.
+    const std::size_t last = bytes.size() - GameStateRecorder::kClosingRecordSize - 1;
+    ASSERT_GT(last, 8u);
+    bytes[last] = static_cast<char>(bytes[last] ^ 0x40);
     std::ofstream(settings.recording, std::ios::binary | std::ios::trunc).write(bytes.data(),
                                                                                 static_cast<std::streamsize>(bytes.size()));
 
@@ -376,10 +388,8 @@ TEST_F(HeadlessGameTest, ARecordingOfAnOlderChecksumRuleIsNotReportedAsAMismatch
     HeadlessGame::Summary played;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
     std::vector<char> bytes = ReadBytes(settings.recording);
-    ASSERT_GT(bytes.size(), 8u);
     const std::int32_t olderBuild = GameStateRecorder::kChecksumRuleBuild - 1;
-    for (int i = 0; i < 4; ++i)
-        bytes[static_cast<std::size_t>(1 + i)] = static_cast<char>(static_cast<std::uint32_t>(olderBuild) >> (8 * i));
+    ASSERT_TRUE(game_recording_test::ToOlderBuild(bytes, olderBuild));
     bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x40);
     std::ofstream(settings.recording, std::ios::binary | std::ios::trunc).write(bytes.data(),
                                                                                 static_cast<std::streamsize>(bytes.size()));
@@ -397,6 +407,118 @@ TEST_F(HeadlessGameTest, ARecordingOfAnOlderChecksumRuleIsNotReportedAsAMismatch
                         ", whose checksums follow an older rule"),
               std::string::npos)
         << text;
+}
+
+// A replay's progress counts to where its recording ends (its closing record
+// says so), or to the time it was told to stop at, not to the scenario's end.
+TEST_F(HeadlessGameTest, AReplaysProgressCountsToTheRecordingsEndNotTheScenarios)
+{
+    settings.minutes = 3;
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    struct Case
+    {
+        const char* name;
+        std::optional<std::int32_t> minutes;
+        std::int64_t total;
+    } const cases[] = {{"to its end", std::nullopt, 3}, {"told to stop sooner", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessGame::Settings replaySettings;
+        replaySettings.recording = settings.recording;
+        replaySettings.minutes = c.minutes;
+        HeadlessGame game;
+        std::vector<HeadlessGame::Progress> progress;
+        game.SetProgressSink([&progress](const HeadlessGame::Progress& report) { progress.push_back(report); });
+        HeadlessGame::Summary replayed;
+        ASSERT_TRUE(game.Replay(replaySettings, replayed)) << replayed.error;
+        EXPECT_TRUE(replayed.replayMatched);
+        ASSERT_FALSE(progress.empty());
+        for (const HeadlessGame::Progress& report : progress)
+            EXPECT_EQ(report.minutesTotal, c.total);
+        EXPECT_TRUE(progress.back().finished);
+        EXPECT_EQ(progress.back().minutesRun, c.total);
+        const std::string line = HeadlessReport::FormatProgress(progress.back());
+        EXPECT_NE(line.find(std::to_string(c.total) + "/" + std::to_string(c.total) + " min"), std::string::npos)
+            << line;
+    }
+}
+
+// A recording of the build before recordings were closed replays to the end
+// of its file as it always did; its end may be a cut, and the summary says
+// it cannot be checked.
+TEST_F(HeadlessGameTest, ARecordingWithoutAClosingRecordOfAnOlderBuildMatchesAndSaysItsEndIsUnchecked)
+{
+    settings.minutes = 2;
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    std::vector<char> bytes = ReadBytes(settings.recording);
+    const std::int32_t build = GameStateRecorder::kClosingRecordBuild - 1;
+    ASSERT_TRUE(game_recording_test::ToOlderBuild(bytes, build));
+    std::ofstream(settings.recording, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    HeadlessGame::Settings replaySettings;
+    replaySettings.recording = settings.recording;
+    HeadlessGame::Summary replayed;
+    ASSERT_TRUE(HeadlessGame().Replay(replaySettings, replayed)) << replayed.error;
+    EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(replayed.uncheckedEndBuild, build);
+    EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);
+    const std::string text = HeadlessReport::FormatSummary(replayed, 1.0);
+    EXPECT_NE(text.find("Replay:           matches (every tick's checksum equal); the recording was made by build " +
+                        std::to_string(build) + ", which does not mark where a recording ends"),
+              std::string::npos)
+        << text;
+}
+
+// A saved game names the map and establishment it was saved with; continued
+// on another file of either, the game says so before it starts, naming it.
+TEST_F(HeadlessGameTest, AGameContinuedOnOtherFilesSaysSoBeforeItStartsNamingTheFile)
+{
+    settings.minutes = 2;
+    const std::filesystem::path saved = temp.Path() / "saved.tvg";
+    HeadlessGame::Summary first;
+    ASSERT_TRUE(HeadlessSamplePlayAndSave(settings, saved, first)) << first.error;
+    settings.scenario = saved;
+    settings.minutes = 1;
+    // What the run says, in the order it says it.
+    std::vector<std::string> said;
+    const auto play = [this, &said](HeadlessGame::Summary& summary) {
+        said.clear();
+        HeadlessGame game;
+        game.SetNoticeSink([&said](const std::string& line) { said.push_back(line); });
+        game.SetProgressSink([&said](const HeadlessGame::Progress&) {
+            if (said.empty() || said.back() != "progress")
+                said.push_back("progress");
+        });
+        return game.PlayAndReplay(settings, summary);
+    };
+    HeadlessGame::Summary same;
+    ASSERT_TRUE(play(same)) << same.error;
+    EXPECT_TRUE(same.savedFileDifferences.empty());
+    EXPECT_EQ(said.front(), "progress");
+
+    // An establishment a byte longer still loads, but is another file.
+    const std::filesystem::path root = temp.Path() / "content";
+    std::filesystem::copy(kContentRoot, root, std::filesystem::copy_options::recursive);
+    const std::filesystem::path estab = root / "Estabs" / "Sample.tve";
+    std::ofstream(estab, std::ios::binary | std::ios::app).put('\0');
+    FPContentFolders::SetContentRoot(root);
+    HeadlessGame::Summary other;
+    ASSERT_TRUE(play(other)) << other.error;
+    ASSERT_EQ(other.savedFileDifferences.size(), 1u);
+    const std::string& line = other.savedFileDifferences.front();
+    EXPECT_EQ(line.rfind("the establishment file " + estab.string() + " (", 0), 0u) << line;
+    EXPECT_NE(line.find("differs from the one the saved game was made with (Sample.tve, " +
+                        std::to_string(std::filesystem::file_size(estab) - 1) + " bytes"),
+              std::string::npos)
+        << line;
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said.front(), line) << "said before the game starts";
+    EXPECT_TRUE(other.recordedFileDifferences.empty()) << "its replay reads the files it was recorded with";
+    const std::string text = HeadlessReport::FormatSummary(other, 1.0);
+    EXPECT_NE(text.find("Files:            " + line + "\n"), std::string::npos) << text;
 }
 
 // The sample scenario with one unit whose establishment is gone and the

@@ -3,6 +3,8 @@
 #include "app/GameDocument.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessPlan.h"
+#include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <csignal>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <sstream>
@@ -279,13 +282,16 @@ TEST_F(HeadlessProgramTest, SpecialFilesAreNamedForWhatTheyAre)
 }
 
 // A recording of a few minutes, its bytes, and the number of its checksum
-// records (the game has no actions: every record is a checksum's eight bytes).
+// records (the game has no actions: every record but the closing one is a
+// checksum's eight bytes).
 struct HeadlessProgramTestRecording
 {
     std::filesystem::path path;
     std::string bytes;
     std::size_t records = 0;
-    std::size_t HeaderSize() const { return bytes.size() - 8 * records; }
+    // Where the closing record begins.
+    std::size_t RecordsEnd() const { return bytes.size() - GameStateRecorder::kClosingRecordSize; }
+    std::size_t HeaderSize() const { return RecordsEnd() - 8 * records; }
 };
 
 TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneEndsEarlyOrIsDamaged)
@@ -297,8 +303,8 @@ TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneE
     ASSERT_TRUE(std::regex_search(out, ticks, std::regex(R"(Played: .*\(3 minutes, (\d+) ticks\))")));
     game.records = std::stoul(ticks[1]) + 1;
     game.bytes = ProgramTestReadText(game.path);
-    ASSERT_GT(game.bytes.size(), 8 * game.records);
-    const std::size_t size = game.bytes.size();
+    ASSERT_GT(game.RecordsEnd(), 8 * game.records);
+    const std::size_t size = game.RecordsEnd();
     const std::size_t header = game.HeaderSize();
     const auto withTag = [&game](std::size_t at, char tag) {
         std::string bytes = game.bytes;
@@ -312,7 +318,12 @@ TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneE
         int code;
         std::string verdict;
     } const cases[] = {
-        {"whole", game.bytes, 0, "matches (every tick's checksum equal)"},
+        {"whole", game.bytes, 0, "matches (every tick's checksum equal)\n"},
+        // Killed after its last tick, before it was closed.
+        {"without its closing record", game.bytes.substr(0, size), 1,
+         "the recording ENDS EARLY at 17 Sep 1944 05:03 (tick " + std::to_string(game.records - 1) +
+             "): the recording has no closing record: the game writing it stopped before it was over, at byte " +
+             std::to_string(size) + "; every tick before matched"},
         {"cut inside the last checksum", game.bytes.substr(0, size - 3), 1,
          "the recording ENDS EARLY at 17 Sep 1944 05:02 (tick " + std::to_string(game.records - 2) +
              "): the recording ends inside a checksum record, at byte " + std::to_string(size - 8)},
@@ -346,5 +357,144 @@ TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneE
     // Told to stop before the end, it matches that far and says so.
     EXPECT_EQ(Run({"--replay", game.path.string(), "--minutes", "1"}), 0) << err;
     EXPECT_TRUE(ProgramTestContains(out, "Replay:           matches up to 17 Sep 1944 05:01, where it was told to stop")) << out;
+}
+
+// The game killed at any write of its recording: the recording is only ever
+// appended to, so a kill leaves the bytes of the writes before it and maybe
+// part of the one it interrupted. Every such file replays the game it holds
+// and says it ends early, or is refused; none passes for a whole recording.
+TEST_F(HeadlessProgramTest, ARecordingKilledAtAnyWriteEndsEarlyOrIsRefusedAndNeverMatches)
+{
+    HeadlessGame::Settings settings;
+    settings.scenario = kProgramTestContentRoot / HeadlessGame::kSampleScenario;
+    settings.recording = temp.Path() / "game.tvr";
+    settings.minutes = 6;
+    settings.plan = HeadlessPlan::Load(kProgramTestSampleSource / "plan.json");
+    std::vector<std::uint64_t> writes;
+    settings.beforeRecordingWrite = [&writes](std::uint64_t size) { writes.push_back(size); };
+    GNSinglePlayerGameLink::Install();
+    FPContentFolders::SetContentRoot(kProgramTestContentRoot);
+    HeadlessGame::Summary played;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, played)) << played.error;
+    const std::string whole = ProgramTestReadText(settings.recording);
+    // The header, the plan's orders, the checksums and the closing record.
+    ASSERT_GE(writes.size(), 4u);
+    writes.push_back(whole.size());
+    for (std::size_t write = 0; write + 1 < writes.size(); ++write) {
+        const std::uint64_t before = writes[write];
+        const std::uint64_t after = writes[write + 1];
+        ASSERT_LT(before, after);
+        for (const std::uint64_t cut : {before, before + (after - before) / 2}) {
+            SCOPED_TRACE("killed in write " + std::to_string(write) + ", the file cut at byte " + std::to_string(cut));
+            const std::filesystem::path path = temp.Path() / "killed.tvr";
+            ProgramTestWriteText(path, whole.substr(0, cut));
+            EXPECT_EQ(Run({"--replay", path.string()}), 1);
+            EXPECT_FALSE(ProgramTestContains(out, "Replay:           matches")) << out;
+            if (!err.empty()) {
+                // Refused before it plays: too little of it to replay.
+                EXPECT_TRUE(ProgramTestContains(err, path.string() + ": ")) << err;
+                continue;
+            }
+            EXPECT_TRUE(ProgramTestContains(out, "Replay:           the recording ENDS EARLY at 17 Sep 1944 05:0"))
+                << out;
+            // A kill between two writes leaves whole records only.
+            if (cut == before)
+                EXPECT_TRUE(ProgramTestContains(out, ", at byte " + std::to_string(cut) + "; every tick before matched"))
+                    << out;
+        }
+    }
+}
+
+// Damaged content: a cut file is refused by name, whether a game is played
+// on it or a recording replayed; a file damaged where the format cannot see
+// it plays, and the replay of a recording made with the good file names it
+// before it starts, and as the likely cause if the replay parts.
+TEST_F(HeadlessProgramTest, DamagedContentIsRefusedOrNamedAsDifferingFromTheRecordings)
+{
+    const std::filesystem::path recording = temp.Path() / "good.tvr";
+    ASSERT_EQ(Run({"--minutes", "3", "--record", recording.string()}), 0) << err;
+    // Where a file's nodes end and its index begins: header, node count and size.
+    const auto layout = [](const std::string& bytes) {
+        const auto int32 = [&bytes](std::size_t at) {
+            std::uint32_t value = 0;
+            for (int i = 3; i >= 0; --i)
+                value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+            return static_cast<std::size_t>(value);
+        };
+        const std::size_t nodeBytes = 16 + int32(12);
+        return std::pair<std::size_t, std::size_t>{nodeBytes, 32 + int32(28) * nodeBytes};
+    };
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        // The file's bytes, its node size and where its index begins.
+        std::function<std::string(const std::string&, std::size_t, std::size_t)> damage;
+        bool cut;
+    } const cases[] = {
+        {"establishment cut at its index", "Estabs/Sample.tve",
+         [](const std::string& b, std::size_t, std::size_t index) { return b.substr(0, index); }, true},
+        {"establishment cut inside its index", "Estabs/Sample.tve",
+         [](const std::string& b, std::size_t, std::size_t index) { return b.substr(0, index + 40); }, true},
+        {"establishment cut inside an object", "Estabs/Sample.tve",
+         [](const std::string& b, std::size_t node, std::size_t index) { return b.substr(0, index - 20 * node - 100); },
+         true},
+        {"establishment cut in its last object", "Estabs/Sample.tve",
+         [](const std::string& b, std::size_t, std::size_t index) { return b.substr(0, index - 35); }, true},
+        {"map cut inside an object", "Maps/Sample.tvp",
+         [](const std::string& b, std::size_t node, std::size_t index) { return b.substr(0, index - 50 * node - 7); },
+         true},
+        {"establishment with a flipped index entry", "Estabs/Sample.tve",
+         [](std::string b, std::size_t, std::size_t index) {
+             b[index + 8 + 12 * 5] ^= 0x01;
+             return b;
+         },
+         false},
+        {"establishment with a flipped object byte", "Estabs/Sample.tve",
+         [](std::string b, std::size_t, std::size_t) {
+             b[3836] ^= 0x01;
+             return b;
+         },
+         false},
+        {"map with a flipped object byte", "Maps/Sample.tvp",
+         [](std::string b, std::size_t node, std::size_t) {
+             b[32 + 40 * node + 100] ^= 0x01;
+             return b;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path root = CopyContent();
+        const std::filesystem::path file = root / c.file;
+        const std::string bytes = ProgramTestReadText(file);
+        const auto [node, index] = layout(bytes);
+        ASSERT_LT(index, bytes.size());
+        ProgramTestWriteText(file, c.damage(bytes, node, index));
+
+        // Played on: a cut file is refused, naming it.
+        const std::filesystem::path played = temp.Path() / "played.tvr";
+        const int code = Run({"--minutes", "2", "--record", played.string()}, root);
+        if (c.cut) {
+            EXPECT_EQ(code, 1);
+            EXPECT_TRUE(ProgramTestContains(err, file.string() + ": ")) << err;
+            EXPECT_TRUE(ProgramTestContains(err, "is damaged: it is cut short")) << err;
+        }
+        // The recording made with the good file, replayed on this one.
+        const int replayed = Run({"--replay", recording.string()}, root);
+        if (replayed == 1 && !ProgramTestContains(out, "Replay:")) {
+            EXPECT_TRUE(ProgramTestContains(err, file.string() + ": ")) << err;
+            if (c.cut)
+                EXPECT_TRUE(ProgramTestContains(err, "is damaged: it is cut short")) << err;
+            continue;
+        }
+        EXPECT_FALSE(c.cut) << "a cut file played: " << out;
+        const std::string differs = "the " + std::string(c.file[0] == 'E' ? "establishment" : "map") + " file " +
+                                    file.string() + " (";
+        EXPECT_TRUE(ProgramTestContains(err, "tarvex-headless: warning: " + differs)) << err;
+        EXPECT_TRUE(ProgramTestContains(out, "Files:            " + differs)) << out;
+        if (ProgramTestContains(out, "MISMATCH"))
+            EXPECT_TRUE(ProgramTestContains(out, "; the likely cause: " + differs)) << out;
+    }
 }
 } // namespace

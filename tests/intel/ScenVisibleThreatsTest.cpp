@@ -246,6 +246,45 @@ TEST_F(ScenVisibleThreatsTest, TheNearestEnemyAndTheEnemiesByPlace)
     EXPECT_EQ(places.size(), 4U) << "emptied first";
 }
 
+// The nearest enemy is chosen among units still fighting (halted and
+// retreating ones count; routing ones and those recovering from a retreat or
+// a rout do not), while the nearest threat leaves out only the routing and
+// those recovering from a rout. Each row puts an enemy of one rout status
+// 100 m east ahead of a fighting enemy; a tie puts the fighting one as near,
+// after it in the list.
+TEST_F(ScenVisibleThreatsTest, TheNearestEnemyAndTheNearestThreatByRoutStatus)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t rout;
+        bool tie;
+        bool nearestIsTheRowsEnemy;
+        int threatDistance;
+    } const cases[] = {
+        {"normal", kScenRoutNormal, false, true, 100},
+        {"halted", kScenRoutHalted, false, true, 100},
+        {"retreating", kScenRoutRetreating, false, true, 100},
+        {"routing", kScenRoutRouting, false, false, 400},
+        {"retreat recovery", kScenRoutRetreatRecovery, false, false, 100},
+        {"rout recovery", kScenRoutRoutRecovery, false, false, 400},
+        {"retreating, tied: the first wins", kScenRoutRetreating, true, true, 100},
+        {"retreat recovery, tied", kScenRoutRetreatRecovery, true, false, 100},
+        {"routing, tied", kScenRoutRouting, true, false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenRealForce* owner = Owner({3000, 3000});
+        ScenVisibleThreats& threats = owner->GetVisibleThreats();
+        ScenIntelEnemyForce* row = Enemy({3100, 3000}, c.rout);
+        ScenIntelEnemyForce* fighting = Enemy(c.tie ? FPPoint<std::int32_t>{3000, 3100} : FPPoint<std::int32_t>{3000, 3400});
+        threats.AddThreat(ScenUnitThreat(owner, row));
+        threats.AddThreat(ScenUnitThreat(owner, fighting));
+        EXPECT_EQ(threats.GetNearestEnemy(), c.nearestIsTheRowsEnemy ? row : fighting);
+        EXPECT_EQ(threats.GetNearestThreatDistance(true), c.threatDistance);
+    }
+}
+
 TEST_F(ScenVisibleThreatsTest, ThreatsNearARouteAheadOfTheReferencePoint)
 {
     ScenRealForce* owner = Owner({3000, 3000});

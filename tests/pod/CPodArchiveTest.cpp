@@ -199,6 +199,24 @@ TEST(CPodArchiveTest, StringOfExactly65536BytesIsAccepted)
     EXPECT_EQ(loaded, text);
 }
 
+// Once a read has failed, what follows is no string's length: it loads
+// empty instead of throwing for a length it never had.
+TEST(CPodArchiveTest, AStringReadAfterTheArchiveFailedLoadsEmptyAndThrowsNothing)
+{
+    const Bytes written = Bytes{0xff, 0xff, 0xff, 0x7f};
+    std::istringstream stream(TextOf(written));
+    CPodStreamReadArchive archive(stream);
+    archive.SetFailed();
+    std::string loaded = "old";
+    EXPECT_NO_THROW(archive.SerializeString(loaded));
+    EXPECT_EQ(loaded, "");
+    EXPECT_TRUE(archive.HasFailed());
+
+    std::istringstream fresh(TextOf(written));
+    CPodStreamReadArchive unfailed(fresh);
+    EXPECT_THROW(unfailed.SerializeString(loaded), CPodBadDataException);
+}
+
 TEST(CPodArchiveTest, StoringALongerStringWritesTheLengthThenThrows)
 {
     std::string text(CPodArchive::kMaxStringLength + 1, 'x');

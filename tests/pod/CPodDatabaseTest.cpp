@@ -750,6 +750,46 @@ TEST_F(CPodDatabaseTest, AFileWithoutAnIndexOpensAndIsIndexedOnFirstUse)
     EXPECT_EQ(IndexOf(database), stored);
 }
 
+// A file cut anywhere ends before its meta-data area's end marker: it still
+// opens, but says it was cut, so a game can refuse it. Saving the database
+// writes the area whole again.
+TEST_F(CPodDatabaseTest, AFileCutShortAnywhereSaysSoAndStillOpens)
+{
+    const std::string path = SavedFile("cut.tvs");
+    const std::vector<std::uint8_t> whole = ReadFile(path);
+    // Six nodes of 16 + 128 bytes behind the 32-byte header, then the area.
+    const std::size_t area = 32 + 6 * 144;
+    ASSERT_GT(whole.size(), area + 8);
+    struct Case
+    {
+        const char* name;
+        std::size_t length;
+        bool cut;
+    } const cases[] = {
+        {"whole", whole.size(), false},
+        {"inside the end marker", whole.size() - 1, true},
+        {"inside the index", area + 6, true},
+        {"after the last node", area, true},
+        {"inside the last node", area - 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("cut.tvs", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.length)));
+        TestDatabase database;
+        ASSERT_TRUE(database.Open(path, CPodDatabase::kModeReadWrite));
+        EXPECT_EQ(database.IsCutShort(), c.cut);
+        if (!c.cut)
+            continue;
+        ASSERT_NE(database.GetObject(kDatabaseRecordClass, 1), nullptr);
+        ASSERT_TRUE(database.Save());
+        EXPECT_FALSE(database.IsCutShort());
+        database.Close();
+        TestDatabase reopened;
+        ASSERT_TRUE(reopened.Open(path, CPodDatabase::kModeReadOnly));
+        EXPECT_FALSE(reopened.IsCutShort());
+    }
+}
+
 // Loading one names two objects that are not stored, one ID above it and one
 // below: their entries appear ahead of and behind a walk that loads in order.
 class CPodDatabaseTestReferrer : public CPodPersistent

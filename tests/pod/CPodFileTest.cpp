@@ -48,12 +48,14 @@ TEST_F(CPodFileTest, OpensAHeaderWhoseMagicIsPodAndReadsEveryField)
 }
 
 // Headers that must be refused at open, read-only and read/write alike; the
-// file is left closed and untouched.
+// file is left closed and untouched. A header as written over a file too
+// short for its nodes says the file was cut short.
 TEST_F(CPodFileTest, RefusesHeadersThatDoNotDescribeTheFile)
 {
     struct Case {
         const char* name;
         Bytes bytes;
+        bool cutShort = false;
     };
     const Bytes goodNode = PodBytes().Node(5, 1, -1, 0, {1, 2, 3, 4}).Get();
     const Bytes fullHeader = PodBytes().Header(4, 2, 0, 0, 0).Get();
@@ -77,8 +79,8 @@ TEST_F(CPodFileTest, RefusesHeadersThatDoNotDescribeTheFile)
         {"node data size zero", PodBytes().Header(0, 2, 0, 0, 0).Get()},
         {"node data size negative", PodBytes().Header(-16, 2, 0, 0, 0).Get()},
         {"node count negative", PodBytes().Header(4, 2, 0, 0, -1).Get()},
-        {"more nodes than the file holds", withNode(PodBytes().Header(4, 2, 0, 0, 2))},
-        {"last node's header cut short", Bytes(oneNodeFile.begin(), oneNodeFile.begin() + 32 + 15)},
+        {"more nodes than the file holds", withNode(PodBytes().Header(4, 2, 0, 0, 2)), true},
+        {"last node's header cut short", Bytes(oneNodeFile.begin(), oneNodeFile.begin() + 32 + 15), true},
         {"node area overflows 32 bits", withNode(PodBytes().Header(INT32_MAX, 2, 0, 0, INT32_MAX))},
         {"node data size larger than the file", withNode(PodBytes().Header(1 << 30, 2, 0, 0, 1))},
     };
@@ -88,8 +90,10 @@ TEST_F(CPodFileTest, RefusesHeadersThatDoNotDescribeTheFile)
         CPodDataFile file;
         EXPECT_FALSE(file.OpenReadOnly(path));
         EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.GetLastError() == CPodFileError::kCutShort, c.cutShort);
         EXPECT_FALSE(file.OpenReadWrite(path));
         EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.GetLastError() == CPodFileError::kCutShort, c.cutShort);
         EXPECT_EQ(ReadFile(path), c.bytes);
     }
     EXPECT_FALSE(TraceLines().empty());

@@ -8,6 +8,7 @@
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenSide.h"
 
+#include "platform/TempFolder.h"
 #include "pod/CPodObjectIterator.h"
 
 #include <gtest/gtest.h>
@@ -109,9 +110,10 @@ TEST(ScenScenarioTest, FileBeforeTheExtraFieldsKeepsTheirInitialValues)
     fixture.scenario->Serialize(out);
     MapTestArchive current(ScenVersions::kScenVersionCurrent);
     fixture.scenario->Serialize(current);
-    // Two empty texts (4 bytes each), one byte and one int32 more, and the
-    // saved random state (an int32 and a byte).
-    EXPECT_EQ(current.Bytes().size(), out.Bytes().size() + 4 + 4 + 1 + 4 + 4 + 1);
+    // Two empty texts (4 bytes each), one byte and one int32 more, the
+    // saved random state (an int32 and a byte) and an empty list of the
+    // files a saved game names (its count).
+    EXPECT_EQ(current.Bytes().size(), out.Bytes().size() + 4 + 4 + 1 + 4 + 4 + 1 + 4);
 }
 
 TEST(ScenScenarioTest, ASavedRandomStateIsKeptByTheFileAndAbsentFromOlderOnes)
@@ -131,6 +133,36 @@ TEST(ScenScenarioTest, ASavedRandomStateIsKeptByTheFileAndAbsentFromOlderOnes)
         const bool kept = read.GetSavedRandomState(state);
         EXPECT_EQ(kept, version >= ScenVersions::kScenVersionRandomState);
         EXPECT_EQ(state, kept ? 123456789 : 0);
+    }
+}
+
+// A saved game names the files it was saved with; a file of the version
+// before holds none and reads as naming none.
+TEST(ScenScenarioTest, TheFilesAGameWasSavedWithAreKeptByTheFileAndAbsentFromOlderOnes)
+{
+    ScenTestScenario fixture;
+    TempFolder folder;
+    const std::filesystem::path map = folder.Path() / "Valley.tvp";
+    std::ofstream(map, std::ios::binary) << "map bytes";
+    std::vector<FPFileIdentity> files(1);
+    std::string error;
+    ASSERT_TRUE(FPFileIdentity::FromFile("map", map, files[0], error)) << error;
+    fixture.scenario->SetContentFiles(files);
+    for (const std::int32_t version : {ScenVersions::kScenVersionCurrent, ScenVersions::kScenVersionContentFiles - 1}) {
+        SCOPED_TRACE(version);
+        MapTestArchive out(version);
+        fixture.scenario->Serialize(out);
+        MapTestArchive in(version, out.Bytes());
+        ScenScenario read;
+        read.SetContentFiles(files);
+        read.Serialize(in);
+        ASSERT_FALSE(in.HasFailed());
+        const bool kept = version >= ScenVersions::kScenVersionContentFiles;
+        ASSERT_EQ(read.GetContentFiles().size(), kept ? 1u : 0u);
+        if (kept) {
+            EXPECT_EQ(read.GetContentFiles()[0].GetName(), "Valley.tvp");
+            EXPECT_TRUE(read.GetContentFiles()[0].HasSameContent(files[0]));
+        }
     }
 }
 
@@ -318,9 +350,9 @@ TEST(ScenScenarioTest, StoredDeploymentGridOfTheWrongLengthIsNotUsed)
     fixture.scenario->Serialize(out);
     std::vector<std::uint8_t> bytes = out.Bytes();
     const std::int32_t cells = fixture.scenario->GetDeploymentGrid().GetSize();
-    // After the grid (count, bytes) come the combat power (int32) and the
-    // saved random state (int32 and a byte).
-    const std::size_t countAt = bytes.size() - 5 - 4 - static_cast<std::size_t>(cells) - 4;
+    // After the grid (count, bytes) come the combat power (int32), the
+    // saved random state (int32 and a byte) and the empty list of files (a count).
+    const std::size_t countAt = bytes.size() - 4 - 5 - 4 - static_cast<std::size_t>(cells) - 4;
     const std::int32_t shorter = cells - 1;
     for (int i = 0; i < 4; ++i)
         bytes[countAt + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(shorter >> (8 * i));

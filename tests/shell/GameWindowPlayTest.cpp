@@ -335,6 +335,34 @@ TEST_F(GameWindowPlayTest, AnAutoSavedGameLoadsFromTheStartScreenAndPlaysOnAlike
     EXPECT_EQ(ChecksumNow(), checksum);
 }
 
+// A saved game loaded on another establishment file than the one it was
+// saved with says so before it starts, naming the file, and then plays on.
+TEST_F(GameWindowPlayTest, ASavedGameLoadedOnAnotherEstablishmentSaysSoBeforeItStarts)
+{
+    StartNewGame();
+    ASSERT_TRUE(m_window->AutoSave());
+    const std::filesystem::path saved = FGGameWindow::AutoSavePath(1);
+    m_window->GetLeaveButton()->click();
+    ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+
+    // A byte longer, it still loads, but is another file.
+    const std::filesystem::path root = m_data.Path() / "other-content";
+    std::filesystem::copy(TARVEX_TEST_CONTENT_ROOT, root, std::filesystem::copy_options::recursive);
+    const std::filesystem::path estab = root / "Estabs" / "Sample.tve";
+    std::ofstream(estab, std::ios::binary | std::ios::app).put('\0');
+    FPContentFolders::SetContentRoot(root);
+    m_alert.texts.clear();
+    m_files.AddAnswer(saved.string());
+    m_control->OnCommand(CGameControl::kLoadGame);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr);
+    ASSERT_EQ(m_alert.texts.size(), 1u);
+    EXPECT_NE(m_alert.texts.front().find("the establishment file " + estab.string() + " ("), std::string::npos)
+        << m_alert.texts.front();
+    EXPECT_NE(m_alert.texts.front().find("differs from the one the saved game was made with (Sample.tve, "),
+              std::string::npos)
+        << m_alert.texts.front();
+}
+
 TEST_F(GameWindowPlayTest, KeysAndClicksWhileTheGameEndsReachNoToolOfIt)
 {
     StartNewGame();
