@@ -59,7 +59,7 @@ endfunction()
 
 # tarvex_tests(<folder> DEPS libs... [LABELS l...] [ENV k=v...] [EACH_TEST])
 # EACH_TEST keeps one process per test even where the others run in shards:
-# the interface's tests each start from a fresh application.
+# the shell's tests each start from a fresh application.
 function(tarvex_tests folder)
   cmake_parse_arguments(ARG "EACH_TEST" "" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
