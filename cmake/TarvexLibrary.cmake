@@ -44,6 +44,13 @@ endfunction()
 # of their file's class. Off by default so an edit recompiles one file while
 # working; scripts/test.sh turns it on.
 # TARVEX_UNITY_BATCH=0 puts a whole library in one unit: handy to find clashes.
+# Precompiled headers were measured on top of the batches and left out: a
+# batch parses its headers once already, so a header of the standard library
+# and GoogleTest saved nothing measurable in a test batch (clang, sanitizers),
+# and one of Qt saved about 4 s of CPU per interface batch (g++) but cost
+# 15 s to build, once per set of flags (-O0 tests, -O2 libraries); and the
+# compiler cache does not keep a compile that reads one unless told to be
+# sloppy about it, so every later run would compile those batches again.
 function(tarvex_unity target)
   if(TARVEX_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH})
@@ -52,7 +59,7 @@ endfunction()
 
 # tarvex_tests(<folder> DEPS libs... [LABELS l...] [ENV k=v...] [EACH_TEST])
 # EACH_TEST keeps one process per test even where the others run in shards:
-# the interface's tests each start from a fresh application.
+# the shell's tests each start from a fresh application.
 function(tarvex_tests folder)
   cmake_parse_arguments(ARG "EACH_TEST" "" "DEPS;LABELS;ENV" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")

@@ -147,8 +147,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Every build runs each test program whole, in shards (see
-# cmake/TarvexLibrary.cmake); the interface's programs keep one ctest entry
-# per test.
+# cmake/TarvexLibrary.cmake); the shell's program keeps one ctest entry per
+# test.
 shards=$(( jobs > 4 ? jobs : 4 ))
 
 # Every build compiles each library in unity batches (see cmake/TarvexLibrary.cmake).

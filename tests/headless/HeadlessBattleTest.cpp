@@ -44,18 +44,18 @@ using HeadlessBattleTest = HeadlessSampleSeedOneTest;
 
 // A recording replayed alone, to its end, reports each side as the game it
 // recorded ended: the replay stops in the last state the recording holds
-// and plays no tick past it.
+// and plays no tick past it. The battle is the one both sides fight under
+// their plans, whose recording the computer side's tests replay alone too.
 TEST_F(HeadlessBattleTest, ARecordingReplayedToItsEndReportsEachSideAsThePlayedGameDid)
 {
-    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(false);
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(true);
     const HeadlessGame::Summary& played = battle.summary;
     ASSERT_TRUE(battle.played) << played.error;
     ASSERT_EQ(played.live.sides.size(), 2U);
 
-    HeadlessGame::Settings alone;
-    alone.recording = battle.recording;
-    HeadlessGame::Summary replayed;
-    ASSERT_TRUE(HeadlessGame().Replay(alone, replayed)) << replayed.error;
+    const HeadlessSampleBattleReplay& alone = HeadlessSampleTwelveHourBattleReplay(true);
+    const HeadlessGame::Summary& replayed = alone.summary;
+    ASSERT_TRUE(alone.replayed) << replayed.error;
     EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
     EXPECT_EQ(replayed.replay.endMinutes, played.live.endMinutes);
     EXPECT_EQ(replayed.replay.finalChecksum, played.live.finalChecksum);

@@ -85,11 +85,11 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfThe
                             " units of the computer side given tasks from the start\n"),
                   std::string::npos);
 
-        HeadlessGame::Settings alone;
-        alone.recording = summary.recording;
-        HeadlessGame replayer;
-        HeadlessGame::Summary replayed;
-        ASSERT_TRUE(replayer.Replay(alone, replayed)) << replayed.error;
+        // The recording replayed alone (shared with the other tests of a
+        // replay alone).
+        const HeadlessSampleBattleReplay& alone = HeadlessSampleTwelveHourBattleReplay(withPlan);
+        const HeadlessGame::Summary& replayed = alone.summary;
+        ASSERT_TRUE(alone.replayed) << replayed.error;
         EXPECT_EQ(replayed.verdict, HeadlessGame::Verdict::Matches);
         EXPECT_EQ(replayed.replay.finalChecksum, summary.live.finalChecksum);
     }

@@ -1,7 +1,7 @@
 // Units that run dry in the sample game: the tank company asks its base for
-// fuel and is refuelled by the evening supply run; the supply base, which
-// has nobody to ask, halts to refuel and fills up from its depot once the
-// evening supply has reached it. The game and its replay see the same.
+// fuel and is refuelled; the supply base, which has nobody to ask, halts to
+// refuel and fills up from its depot once supply has reached it. The game
+// and its replay see the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -75,7 +75,10 @@ class HeadlessFuelHaltTest : public HeadlessSampleTest
 
 TEST_F(HeadlessFuelHaltTest, AUnitAsksForFuelABaseHaltsAndBothRefuelAndTheReplayAgrees)
 {
-    settings.minutes = 24 * 60;
+    // Both have their fuel again by 10:30 (the base about 09:50, the tank
+    // company about 10:10): six hours see the whole story, first minutes
+    // and all.
+    settings.minutes = 6 * 60;
     // The tank company on the move; the base told to stay where it is, so
     // that it is reassessed.
     settings.plan = HeadlessPlan::Parse(

@@ -250,10 +250,11 @@ TEST_F(HeadlessGameTest, ARunPastTheScenariosEndStopsThereAndTheSummarySaysSo)
 
 // The sample starts at 05:00: its first supply run is at 06:00, when half of
 // each side's daily supply comes in through its entry point, and the replay
-// computes the same run.
+// computes the same run. The next run is at 18:00: the game stops five
+// minutes after the first.
 TEST_F(HeadlessGameTest, TheMorningSupplyRunDeliversHalfADaysSupplyAndTheReplayMatches)
 {
-    settings.minutes = 12 * 60 + 5;
+    settings.minutes = 60 + 5;
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
@@ -606,9 +607,10 @@ TEST_F(HeadlessGameTest, AMissingScenarioOrRecordingIsAnError)
 TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheReplayCountsTheSame)
 {
     settings.plan = HeadlessPlan::Load(kSampleSource / "fire-plan.json");
-    // The sample's sorties come by day over the whole battle: run it all,
-    // 05:00 on the first day to 20:00 on the second.
-    settings.minutes = 38 * 60;
+    // The sample's sorties come by day: both strikes are flown in the
+    // morning. Eighteen hours, to 23:00, give each battery its thousand
+    // steps and more.
+    settings.minutes = 18 * 60;
     // Whether a sortie over an armour company hits anything is a matter of
     // its draws: about half the seeds see both strikes miss. This seed's
     // strikes hit, so that the losses they cause are counted and replayed.
@@ -2083,13 +2085,15 @@ TEST_F(HeadlessGameTest, TanksAndARifleCompanyAttackingOverTheRiverInflictLosses
         << text;
 }
 
-// A whole day of the sample: each side's supply comes in at its entry point
-// at 06:00 and 18:00; three units of each base that have used up their fuel
-// and food by the afternoon call for more at the evening run, the bases'
-// columns bring it, and the summary's supply line says so.
+// A day of the sample's supply: each side's supply comes in at its entry
+// point at 06:00 and 18:00; three units of each base that have used up their
+// fuel and food by the afternoon call for more at the evening run, the bases'
+// columns bring it, and the summary's supply line says so. The columns have
+// delivered by 19:00, and nothing comes in again before the next morning's
+// run: the game stops at 19:30.
 TEST_F(HeadlessGameTest, ADayOfSupplyComesInAtTheEntryPointsAndReachesTheUnitsAndTheReplayMatches)
 {
-    settings.minutes = 24 * 60;
+    settings.minutes = 14 * 60 + 30;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     std::int32_t lowest = 0;
     // Runs alike in the game and its replay.

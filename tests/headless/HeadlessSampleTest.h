@@ -134,6 +134,39 @@ inline const HeadlessSampleBattle& HeadlessSampleTwelveHourBattle(bool withCompu
     return game;
 }
 
+// A twelve-hour battle's recording replayed alone, as the run command's
+// replay of a recording replays it: no plan, no seams. Played once per
+// program, on first asking, like the battle itself; the tests that check a
+// replay alone read the same summary.
+struct HeadlessSampleBattleReplay
+{
+    bool replayed = false;
+    HeadlessGame::Summary summary;
+};
+
+// Needs the sample fixture's set-up (content root and game network).
+inline const HeadlessSampleBattleReplay& HeadlessSampleTwelveHourBattleReplay(bool withComputerPlan)
+{
+    static TempFolder folder;
+    static std::map<bool, HeadlessSampleBattleReplay> replays;
+    const auto [entry, fresh] = replays.try_emplace(withComputerPlan);
+    HeadlessSampleBattleReplay& replay = entry->second;
+    if (!fresh)
+        return replay;
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(withComputerPlan);
+    if (!battle.played) {
+        replay.summary.error = "the battle was not played: " + battle.summary.error;
+        return replay;
+    }
+    HeadlessGame::Settings alone;
+    alone.recording = battle.recording;
+    const std::filesystem::path dataRoot = FPContentFolders::GetUserDataRoot();
+    FPContentFolders::SetUserDataRoot(folder.Path() / (withComputerPlan ? "both-plans" : "battle-plan"));
+    replay.replayed = HeadlessGame().Replay(alone, replay.summary);
+    FPContentFolders::SetUserDataRoot(dataRoot);
+    return replay;
+}
+
 // The unit of the name, of either side; null when the game has none.
 inline ScenRealForce* HeadlessSampleFindUnit(CPodDatabase& database, const std::string& name)
 {

@@ -6,11 +6,20 @@
 
 #include <memory>
 #include <tuple>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 namespace
 {
+// A class of its own under the unit stand-in, one per N. Only its type
+// matters to the conversion, so it keeps the unit's persistent class instead
+// of registering one: eighty registered classes took seconds to compile.
+template <std::int32_t N>
+class CPodDowncastTestUnit final : public UnitStandIn
+{
+};
+
 // Eighty classes under the unit stand-in, more than the answers kept, so that
 // kept answers are overwritten and share their places while the walk goes
 // round.
@@ -18,7 +27,7 @@ template <std::int32_t... IDs>
 std::vector<std::unique_ptr<CPodPersistent>> MakeDerivedUnits(std::integer_sequence<std::int32_t, IDs...>)
 {
     std::vector<std::unique_ptr<CPodPersistent>> objects;
-    (objects.push_back(std::make_unique<StandIn<110 + IDs, UnitStandIn>>()), ...);
+    (objects.push_back(std::unique_ptr<CPodPersistent>(new CPodDowncastTestUnit<IDs>)), ...);
     return objects;
 }
 
@@ -34,8 +43,8 @@ TEST(CPodDowncastTest, EveryClassConvertsAsDynamicCastDoesWhateverCameBefore)
     objects.push_back(std::make_unique<DerivedUnitStandIn>());
     for (int round = 0; round < 3; ++round)
         for (const std::unique_ptr<CPodPersistent>& object : objects) {
-            SCOPED_TRACE(object->GetClassID());
             CPodPersistent* raw = object.get();
+            SCOPED_TRACE(typeid(*raw).name());
             EXPECT_EQ(CPodDowncast<UnitStandIn>(raw), dynamic_cast<UnitStandIn*>(raw));
             EXPECT_EQ(CPodDowncast<UnrelatedStandIn>(raw), dynamic_cast<UnrelatedStandIn*>(raw));
             EXPECT_EQ(CPodDowncast<DerivedUnitStandIn>(raw), dynamic_cast<DerivedUnitStandIn*>(raw));
