@@ -8,6 +8,9 @@
 #include "anim/GameAnimEffects.h"
 #include "anim/GameAnimExplosion.h"
 #include "anim/GameAnimFiring.h"
+#include "anim/GameAnimForceObject.h"
+#include "anim/Win32GameAnimForce.h"
+#include "forces/ForceTestWorld.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "anim/GameAnimRefreshContext.h"
@@ -19,6 +22,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,6 +247,40 @@ TEST(GameAnimEffectsTest, EffectsHandedOverOnAnotherThreadBecomeObjectsAtTheNext
     manager.Clear();
     FPAnimationAddBombardment(Point(1, 1), 0, 0);
     EXPECT_EQ(manager.GetObjectCount(), 0U);
+}
+
+// A tracer starts where its firing unit is shown each time it is drawn,
+// and is drawn no more once that unit's object has gone.
+TEST(GameAnimEffectsTest, ATracerFollowsItsFirersObjectAndIsSkippedOnceItHasGone)
+{
+    ForceTestWorld world;
+    ScenRealForce* firer = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    firer->SetStatus(0);
+    firer->SetLocation(Point(1000, 1000));
+    GameAnimManager manager;
+    manager.Add(new GameAnimEffects(), GameAnimManager::kBombardmentLayer);
+    auto object = std::unique_ptr<GameAnimForceObject>(CreateGameAnimForce(firer, &manager, nullptr, {}));
+    std::thread simulation([firer] {
+        FPAnimationAddFiring(firer->GetObjectID(), Point(1000, 1000), Point(1000, 5000), 0, 0, true);
+    });
+    simulation.join();
+    manager.AnimateAll();
+    const std::vector<GameAnimFiring*> tracers = Collect<GameAnimFiring>(manager);
+    ASSERT_EQ(tracers.size(), 1U);
+    // The unit has moved on since it fired: the tracer starts where it is shown.
+    firer->SetLocation(Point(3000, 1000));
+    object->ResetMotion();
+    EXPECT_EQ(tracers[0]->PointAt(CPodFloat(0)), Point(3000, 1000));
+    EffectContext drawn;
+    EXPECT_TRUE(tracers[0]->Draw(drawn));
+    ASSERT_EQ(drawn.lines.size(), 1U);
+    object.reset();
+    EffectContext after;
+    EXPECT_FALSE(tracers[0]->Draw(after));
+    EXPECT_TRUE(after.lines.empty());
+    // A tracer from no unit starts where it was told.
+    GameAnimFiring plain(Point(10, 10), Point(10, 90), 0, 0);
+    EXPECT_EQ(plain.PointAt(CPodFloat(0)), Point(10, 10));
 }
 
 TEST(GameAnimEffectsTest, AFloodBetweenTwoTicksIsCappedAndTheQueueEmptiesAtTheTick)

@@ -108,7 +108,7 @@ TEST(GameAnimForceObjectTest, MovingUnitGlidesFromItsLocationToTheMoveDestinatio
     unit->SetLocation(FPPoint<int32_t>(10000, 5000));
     GameAnimManager manager;
     manager.SetStep(CPodFloat::FromRaw(1024));
-    RecordingUnitObject object(unit, &manager, nullptr, nullptr);
+    RecordingUnitObject object(unit, &manager, nullptr, {});
     EXPECT_EQ(unit->GetAnimForce(), &object);
     EXPECT_EQ(object.GetMotionState(), 2);
     EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(10000, 5000));
@@ -136,7 +136,7 @@ TEST(GameAnimForceObjectTest, DestroyedUnitJumpsToItsLocationAndUnitOffTheMapIsR
     unit->SetStatus(GameAnimForceData::kOnMap);
     unit->SetLocation(FPPoint<int32_t>(0, 0));
     GameAnimManager manager;
-    RecordingUnitObject object(unit, &manager, nullptr, nullptr);
+    RecordingUnitObject object(unit, &manager, nullptr, {});
 
     unit->SetStatus(GameAnimForceData::kInactive);
     object.Animate();
@@ -169,7 +169,7 @@ TEST(GameAnimForceObjectTest, SymbolIsCentredByTheIconSizeAndSelectedUnitsAreLef
     ForceTestWorld world;
     ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
     unit->SetStatus(GameAnimForceData::kOnMap);
-    RecordingUnitObject object(unit, nullptr, nullptr, nullptr);
+    RecordingUnitObject object(unit, nullptr, nullptr, {});
     OffsetOnlyContext context;
     context.SetDrawOffset(5, 7);
 
@@ -277,7 +277,7 @@ TEST(GameAnimForceObjectTest, UnitFilterPicksUnitsByEstablishmentAndWhatTheSnaps
             unit->GetActionHistory().RecordAction(FPDateTime(ForceTestWorld::kScenarioMinute - 59), 1);
         if (u.estab == b.GetInfantryBattalion())
             unit->GetActionHistory().RecordAction(FPDateTime(ForceTestWorld::kScenarioMinute - 60), 1);
-        RecordingUnitObject object(unit, nullptr, nullptr, nullptr);
+        RecordingUnitObject object(unit, nullptr, nullptr, {});
         EXPECT_EQ(object.GetData().CanBombard(), guns);
         for (int32_t filter = -1; filter <= 15; ++filter) {
             if (filter == 12 || filter == 13 || filter == 6 || filter == 7)
@@ -291,7 +291,7 @@ TEST(GameAnimForceObjectTest, UnitFilterPicksUnitsByEstablishmentAndWhatTheSnaps
     ScenRealForce* soft = world.AddUnit(b.GetInfantryBattalion(), 100);
     soft->SetStatus(GameAnimForceData::kOnMap);
     b.GetInfantryBattalion()->SetTargetClass(kEstabTargetSoft);
-    RecordingUnitObject softObject(soft, nullptr, nullptr, nullptr);
+    RecordingUnitObject softObject(soft, nullptr, nullptr, {});
     EXPECT_TRUE(softObject.PassesUnitFilter(7, nullptr, true, false));
     EXPECT_FALSE(softObject.PassesUnitFilter(6, nullptr, true, false));
     b.GetInfantryBattalion()->SetSubType(3);
@@ -300,10 +300,10 @@ TEST(GameAnimForceObjectTest, UnitFilterPicksUnitsByEstablishmentAndWhatTheSnaps
     // Pictures and units off the map are never filtered out.
     ScenRealForce* destroyed = world.AddUnit(b.GetTankCompany(), 100);
     destroyed->SetStatus(GameAnimForceData::kDestroyed);
-    RecordingUnitObject destroyedObject(destroyed, nullptr, nullptr, nullptr);
+    RecordingUnitObject destroyedObject(destroyed, nullptr, nullptr, {});
     auto* picture = world.Add<ScenIntelEnemyForce>();
     picture->SetRealForce(destroyed);
-    RecordingUnitObject pictureObject(picture, nullptr, nullptr, nullptr);
+    RecordingUnitObject pictureObject(picture, nullptr, nullptr, {});
     for (int32_t filter = 1; filter <= 14; ++filter) {
         EXPECT_TRUE(destroyedObject.PassesUnitFilter(filter, nullptr, true, true)) << filter;
         EXPECT_TRUE(pictureObject.PassesUnitFilter(filter, nullptr, true, true)) << filter;
@@ -351,7 +351,7 @@ TEST(GameAnimForceObjectTest, OrderFiltersReadThePlayersPlan)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingUnitObject object(c.unit, nullptr, nullptr, nullptr);
+        RecordingUnitObject object(c.unit, nullptr, nullptr, {});
         EXPECT_EQ(object.PassesUnitFilter(12, &plan, true, false), c.noOrders);
         EXPECT_EQ(object.PassesUnitFilter(13, &plan, true, false), c.withOrders);
         // Outside a game every unit counts as without orders; the editor has none.
@@ -368,7 +368,7 @@ TEST(GameAnimForceObjectTest, TheUnitsNotificationsSetTheDisplayStatusAndRestart
     unit->SetStatus(GameAnimForceData::kOnMap);
     unit->SetLocation(FPPoint<int32_t>(100, 100));
     GameAnimManager manager;
-    RecordingUnitObject object(unit, &manager, nullptr, nullptr);
+    RecordingUnitObject object(unit, &manager, nullptr, {});
 
     object.SetSelected(true);
     unit->Notify(GameAnimForceObject::kUnitDestroyedCode, unit);

@@ -3,7 +3,8 @@
 // player's orders follow the plan, which of the side's objectives are shown,
 // and what the drawing context is asked to draw.
 
-#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
 #include "anim/GameAnimManager.h"
@@ -25,6 +26,14 @@
 #include <vector>
 
 namespace {
+
+// The layers of a game for the side, as the game's start builds them.
+void BuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
+{
+    GameAnimForceData::Context context;
+    context.plan = plan;
+    GameAnimObjectBuilder(side, nullptr, context).Build(manager);
+}
 
 using Point = FPPoint<int32_t>;
 
@@ -304,7 +313,7 @@ TEST(GameAnimTaskTest, OnlyASelectedUnitKeepsRoutesAndTheSelectionsLayerDrawsThe
     ScenTask* current = w.AddTask(TaskType::kMove, GameAnimTaskData::kCurrent, 0, 30, {{2500, 1500}, {3000, 2000}});
     w.world.a->SetTask(current);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.world.sides[0], nullptr, &w.world.plan);
+    BuildLayers(manager, w.world.sides[0], &w.world.plan);
     auto* object = dynamic_cast<GameAnimForceObject*>(w.world.a->GetAnimForce());
     ASSERT_NE(object, nullptr);
     manager.AnimateAll();
@@ -508,7 +517,7 @@ TEST(GameAnimTaskTest, ObjectivesAreDrawnOnlyWhileTheViewShowsThemAndTheirTaskIs
     const Point bridgeAt(4000, 2000);
     AddObjective(w, w.sides[0], &bridgeAt, 100, 20);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.sides[0], nullptr, &w.plan);
+    BuildLayers(manager, w.sides[0], &w.plan);
     FPMapViewOptions options;
     const auto objectiveMarkers = [&] {
         RecordingContext context(&options);

@@ -1,4 +1,5 @@
-#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimManager.h"
@@ -19,6 +20,14 @@
 #include <vector>
 
 namespace {
+
+// The layers of a game for the side, as the game's start builds them.
+void BuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
+{
+    GameAnimForceData::Context context;
+    context.plan = plan;
+    GameAnimObjectBuilder(side, nullptr, context).Build(manager);
+}
 
 // Two own units on the map, and a picture of an enemy unit the side knows.
 struct SideWorld
@@ -88,7 +97,7 @@ std::vector<ScenBaseForce*> Sorted(std::vector<ScenBaseForce*> units)
 // Both sides' layers are built; the view's perspective decides which are
 // drawn. The player's own view shows its units and its pictures of the enemy,
 // never the enemy's units themselves.
-TEST(GameAnimForceHandlerTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
+TEST(GameAnimUnitHandlersTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
 {
     SideWorld w;
     auto* known = w.world.Add<ScenIntelEnemyForce>();
@@ -97,7 +106,7 @@ TEST(GameAnimForceHandlerTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
     known->SetStatus(GameAnimForceData::kOnMap);
     w.enemy->GetKnownEnemies().emplace_back(known);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.side, nullptr);
+    BuildLayers(manager, w.side, nullptr);
     EXPECT_NE(w.enemyUnit->GetAnimForce(), nullptr);
 
     struct Case
@@ -129,14 +138,14 @@ TEST(GameAnimForceHandlerTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
 // A destroyed unit is drawn no longer as a symbol but as a location marker
 // where it fell, by the destroyed units' layer, and only while the view
 // shows destroyed units.
-TEST(GameAnimForceHandlerTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewShowsThem)
+TEST(GameAnimUnitHandlersTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewShowsThem)
 {
     SideWorld w;
     w.first->SetLocation(FPPoint<int32_t>(3200, 3200));
     w.second->SetLocation(FPPoint<int32_t>(9000, 9000));
     w.first->SetStatus(GameAnimForceData::kDestroyed);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.side, nullptr);
+    BuildLayers(manager, w.side, nullptr);
     manager.AnimateAll();
     const auto* fallen = dynamic_cast<GameAnimForceObject*>(w.first->GetAnimForce());
     ASSERT_NE(fallen, nullptr);
@@ -161,11 +170,13 @@ TEST(GameAnimForceHandlerTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewSh
     EXPECT_EQ(shown.pixel(50 + 10, 50 + 10), qRgb(255, 255, 255));
 }
 
-TEST(GameAnimForceHandlerTest, UnitsJoiningAndLeavingTheSideGainAndLoseTheirObjectsOnTheNextTick)
+TEST(GameAnimUnitHandlersTest, UnitsJoiningAndLeavingTheSideGainAndLoseTheirObjectsOnTheNextTick)
 {
     SideWorld w;
     GameAnimManager manager;
-    GameAnimForceHandler handler(w.side, GameAnimForceHandler::Kind::OwnUnits, nullptr, w.side);
+    GameAnimForceData::Context context;
+    context.playerSide = w.side;
+    GameAnimRealForceHandler handler(w.side, GameAnimRealForceHandler::kPlayerSideView, nullptr, context);
     handler.Populate();
     EXPECT_EQ(handler.GetObjectCount(), 2u);
 
