@@ -346,6 +346,7 @@ public:
     const std::array<int32_t, kDepotSummarySize>& GetDepotSummary() const { return m_depotSummary; }
     bool GetCapacityFlag() const { return m_capacityFlag; }
     const RingRanges& GetRingRanges() const { return m_ringRanges; }
+    void SetRingRanges(const RingRanges& rings) { m_ringRanges = rings; }
 
     // The unit filter's reads: whether the unit can bombard, an action
     // within the hour before the copy, and when the copy was made.

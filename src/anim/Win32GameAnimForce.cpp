@@ -1,6 +1,7 @@
 #include "anim/Win32GameAnimForce.h"
 
 #include "anim/FootprintTileSet.h"
+#include "anim/ForceIconForms.h"
 #include "anim/ForceIconRendererSelector.h"
 #include "anim/ForceIconRendererTraditional.h"
 #include "anim/Win32GameAnimRefreshContext.h"
@@ -19,20 +20,6 @@
 
 #include <vector>
 
-namespace {
-
-// Rows: the establishment's size code; columns: the zoom level.
-constexpr int kIconForms[9][9] = {
-    {0, 3, 0, 0, 0, 0, 0, 0, 0}, {0, 3, 0, 0, 0, 0, 0, 0, 4}, {0, 3, 0, 0, 0, 0, 0, 4, 2},
-    {0, 3, 0, 0, 0, 0, 4, 2, 5}, {0, 3, 0, 0, 0, 4, 2, 5, 5}, {0, 3, 0, 0, 4, 2, 5, 5, 5},
-    {0, 3, 0, 4, 2, 5, 5, 5, 0}, {0, 0, 4, 2, 5, 5, 5, 5, 5}, {0, 4, 1, 2, 5, 5, 5, 5, 5},
-};
-
-// The range band limits the firepower rows are read against.
-constexpr std::array<int32_t, 8> kBandLimits = {0, 100, 250, 500, 1000, 1500, 2000, 3000};
-
-}  // namespace
-
 Win32GameAnimForce::~Win32GameAnimForce()
 {
     DetachFromUnit();
@@ -40,22 +27,7 @@ Win32GameAnimForce::~Win32GameAnimForce()
 
 int Win32GameAnimForce::GetIconForm(int32_t sizeCode, int32_t zoom, bool autoscale, bool extended)
 {
-    int form = kFormNormal;
-    if (sizeCode >= 0 && sizeCode < 9 && zoom >= 0 && zoom < 9)
-        form = kIconForms[sizeCode][zoom];
-    if (!autoscale) {
-        if (form == kFormSmall || form == kFormTiny || form == kFormNone)
-            form = kFormNormal;
-        else if (form == kFormSmallExtended)
-            form = kFormLargeExtended;
-    }
-    if (!extended) {
-        if (form == kFormLargeExtended)
-            form = kFormNormal;
-        else if (form == kFormSmallExtended)
-            form = kFormSmall;
-    }
-    return form;
+    return ForceIconForms::ChooseForm(sizeCode, zoom, autoscale, extended);
 }
 
 void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags*/, int /*style*/, bool colourFilter)
@@ -102,10 +74,10 @@ void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags
 
 int32_t Win32GameAnimForce::GetMaxRangeOfRow(const std::array<int16_t, 8>& bands)
 {
+    int32_t row[8] = {};
     for (std::size_t band = 0; band < bands.size(); ++band)
-        if (bands[band] == 0)
-            return kBandLimits[band == 0 ? 0 : band - 1];
-    return kBandLimits.back();
+        row[band] = bands[band];
+    return ForceIconForms::GetMaximumRange(row);
 }
 
 void Win32GameAnimForce::DrawRangeRings(GameAnimRefreshContext& context)

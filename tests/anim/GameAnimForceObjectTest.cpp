@@ -12,6 +12,7 @@
 #include "anim/Win32GameAnimForce.h"
 #include "anim/Win32GameAnimRefreshContext.h"
 #include "foundation/FPMapViewOptions.h"
+#include "foundation/ThreadResource.h"
 #include "events/ScenMoveEvent.h"
 #include "forces/ForceTestWorld.h"
 
@@ -19,6 +20,8 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <thread>
 
 #include <algorithm>
 #include <memory>
@@ -127,6 +130,63 @@ TEST(GameAnimForceObjectTest, MovingUnitGlidesFromItsLocationToTheMoveDestinatio
     object.Animate();
     EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(10400, 5800));
     unit->SetCurrentEvent(nullptr);
+}
+
+// The simulation thread restarts a unit's leg while the view holds the
+// animation lock: it never waits for it, and the drawn leg changes only when
+// the next tick's animation takes the change, under the lock.
+TEST(GameAnimForceObjectTest, ALegRestartedWhileTheViewDrawsLandsAtTheNextTickUnderTheAnimationLock)
+{
+    ForceTestWorld world;
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetLocation(FPPoint<int32_t>(1000, 1000));
+    GameAnimManager manager;
+    manager.SetStep(CPodFloat::FromRaw(2048));
+    RecordingUnitObject object(unit, &manager, nullptr, {});
+    auto* move = world.Add<ScenMoveEvent>();
+    move->SetDestination(FPPoint<int32_t>(1000, 3000));
+    unit->SetCurrentEvent(move);
+    {
+        std::lock_guard<ThreadResource> drawing(manager.GetLock());
+        std::thread simulation([&object] {
+            object.SetMotionState(1);
+            object.RestartMotion();
+        });
+        simulation.join();
+        EXPECT_EQ(object.GetMotionState(), 2) << "changed while the view held the lock";
+        EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(1000, 1000));
+    }
+    object.Animate();
+    EXPECT_EQ(object.GetMotionState(), 0);
+    EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(1000, 2000));
+    // With the lock free the change is made at once.
+    unit->SetCurrentEvent(nullptr);
+    std::thread simulation([&object] { object.RestartMotion(); });
+    simulation.join();
+    EXPECT_EQ(object.GetMotionState(), 2);
+    EXPECT_EQ(object.GetRatio(), CPodFloat());
+}
+
+// Asked from another thread, a snapshot is only marked: the next tick copies it.
+TEST(GameAnimForceObjectTest, ASnapshotAskedForFromTheSimulationIsCopiedAtTheNextTick)
+{
+    ForceTestWorld world;
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetName("Before");
+    GameAnimManager manager;
+    RecordingUnitObject object(unit, &manager, nullptr, {});
+    object.Animate();
+    ASSERT_EQ(object.GetData().GetShortName(), "Before");
+    unit->SetName("After");
+    object.Animate();
+    EXPECT_EQ(object.GetData().GetShortName(), "Before") << "copied without being asked";
+    std::thread simulation([&object] { object.SyncFromModel(false); });
+    simulation.join();
+    EXPECT_EQ(object.GetData().GetShortName(), "Before");
+    object.Animate();
+    EXPECT_EQ(object.GetData().GetShortName(), "After");
 }
 
 TEST(GameAnimForceObjectTest, DestroyedUnitJumpsToItsLocationAndUnitOffTheMapIsReinitialisedOnReturn)

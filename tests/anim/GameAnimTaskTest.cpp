@@ -8,6 +8,8 @@
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
 #include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectiveData.h"
+#include "estab/EstabForce.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "anim/GameAnimRefreshContext.h"
 #include "anim/GameAnimTask.h"
@@ -509,6 +511,50 @@ TEST(GameAnimTaskTest, ObjectiveRoutesFollowTheSidesObjectivesWorthPointsAndDraw
     manager.ResetAll();
     EXPECT_EQ(KeysOf(handler->GetObjectiveRoutes()), (std::vector<int32_t>{ford->GetObjectID()}));
     EXPECT_NE(handler->GetObjectiveRoutes()[0]->GetTaskKey(), bridgeKey);
+}
+
+// An objective's data: its side's condition on the task, or, for a task the
+// side has made no objective, the task type's name, nothing scored, no group.
+TEST(GameAnimTaskTest, ObjectiveDataCopiesTheSidesConditionOrShowsTheTaskTypeAlone)
+{
+    GameOrdersTestWorld w;
+    const Point bridgeAt(4000, 2000);
+    ScenTask* bridge = AddObjective(w, w.sides[0], &bridgeAt, 100, 20);
+    for (const CPodIDPtr<ScenVictoryCondition>& entry : w.sides[0]->GetVictoryConditions()) {
+        entry.Get()->SetDescription("The bridge");
+        entry.Get()->SetConditionGroup(3);
+    }
+    GameAnimObjectiveData data;
+    data.CopyFromTask(*bridge, w.sides[0]);
+    EXPECT_EQ(data.Description, "The bridge");
+    EXPECT_EQ(data.ConditionFirst, 100);
+    EXPECT_EQ(data.ConditionSecond, 20);
+    EXPECT_EQ(data.Group, 3);
+    EXPECT_EQ(data.Radius, (800 + 400) / 4);
+    EXPECT_EQ(data.ObjectiveFlag, 0);
+
+    // The other side has no condition on the task.
+    GameAnimObjectiveData none;
+    none.CopyFromTask(*bridge, w.sides[1]);
+    EXPECT_EQ(none.Description, GetTaskTypeName(TaskType::kSecure));
+    EXPECT_FALSE(none.Description.empty());
+    for (const int32_t value : {none.SideBestA, none.SideBestB, none.ConditionValue1, none.ConditionValue2,
+                                none.ConditionValue3, none.ConditionValue4, none.ConditionValue5, none.ConditionValue6,
+                                none.ConditionValue7, none.ConditionFirst, none.ConditionSecond, none.Radius})
+        EXPECT_EQ(value, 0);
+    EXPECT_EQ(none.ObjectiveFlag, 0);
+    EXPECT_EQ(none.Group, -1);
+
+    // The objective's route keeps the data; a held objective takes the held marker.
+    for (const CPodIDPtr<ScenVictoryCondition>& entry : w.sides[0]->GetVictoryConditions())
+        entry.Get()->UpdateHoldScoring(true);
+    GameAnimGameTaskHandler handler(&w.plan, nullptr);
+    handler.RebuildObjectives();
+    ASSERT_EQ(handler.GetObjectiveRoutes().size(), 1u);
+    const GameAnimTask& route = *handler.GetObjectiveRoutes()[0];
+    EXPECT_EQ(route.GetData().GetObjectiveData().Description, "The bridge");
+    EXPECT_EQ(route.GetData().GetObjectiveData().ObjectiveFlag, 1);
+    EXPECT_EQ(route.GetWaypoints()[0]->GetData().GetMarkerStyle(), 18);
 }
 
 TEST(GameAnimTaskTest, ObjectivesAreDrawnOnlyWhileTheViewShowsThemAndTheirTaskIsOpen)

@@ -1,5 +1,7 @@
+#include "anim/GameAnimEnemyForceHandler.h"
 #include "anim/GameAnimObjectBuilder.h"
 #include "anim/GameAnimRealForceHandler.h"
+#include "app/GameOrdersTestWorld.h"
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimManager.h"
@@ -74,17 +76,21 @@ struct CollectingVisitor final : GameAnimObjectVisitor
     std::vector<ScenBaseForce*> units;
 };
 
-// The drawing pass's filter, recording the units it would draw.
+// The drawing pass's filter, recording the units it would draw and the
+// drawing pass each was reached in.
 struct RecordingRefreshVisitor final : GameAnimRefreshVisitor
 {
     using GameAnimRefreshVisitor::GameAnimRefreshVisitor;
     bool Visit(GameAnimObject& object) override
     {
-        if (auto* unit = dynamic_cast<GameAnimForceObject*>(&object))
+        if (auto* unit = dynamic_cast<GameAnimForceObject*>(&object)) {
             units.push_back(unit->GetForce());
+            passes.push_back(GameAnimForceObject::GetDrawingPass());
+        }
         return false;
     }
     std::vector<ScenBaseForce*> units;
+    std::vector<int32_t> passes;
 };
 
 std::vector<ScenBaseForce*> Sorted(std::vector<ScenBaseForce*> units)
@@ -192,6 +198,100 @@ TEST(GameAnimUnitHandlersTest, UnitsJoiningAndLeavingTheSideGainAndLoseTheirObje
     EXPECT_EQ(w.first->GetAnimForce(), nullptr);
     ASSERT_NE(handler.FindObject(reinforcement), nullptr);
     EXPECT_EQ(reinforcement->GetAnimForce(), handler.FindObject(reinforcement));
+}
+
+// A unit put under another superior moves to the layer of its new depth at
+// the next refresh of the layers, and is then drawn with its new superior's
+// subordinates, under it.
+TEST(GameAnimUnitHandlersTest, AReattachedUnitMovesToTheLayerOfItsNewDepth)
+{
+    GameOrdersTestWorld o;
+    o.sides[0]->CopyOnMapGroupTo(o.plan.GetOwnOnMapForces());
+    GameAnimManager manager;
+    GameAnimForceData::Context context;
+    context.plan = &o.plan;
+    GameAnimObjectBuilder builder(o.sides[0], nullptr, context);
+    builder.Build(manager);
+    GameAnimRealForceHandler& forces = *builder.GetPlayerForces();
+    const auto layerOf = [&forces](const ScenRealForce* unit) {
+        for (std::size_t i = 0; i < forces.GetLayerCount(); ++i)
+            for (const GameAnimForceObject* object : forces.GetLayer(i))
+                if (object->GetForce() == unit)
+                    return static_cast<int32_t>(i);
+        return -1;
+    };
+    EXPECT_EQ(layerOf(o.hq), 0);
+    EXPECT_EQ(layerOf(o.a), 1);
+    EXPECT_EQ(layerOf(o.a1), 2);
+
+    // a1 leaves a for the headquarters.
+    o.a->RemoveSubordinate(o.a1);
+    o.a1->SetSuperior(o.hq);
+    o.hq->AddSubordinate(o.a1);
+    o.sides[0]->GetOnMapForceGroup()->SetRootForceAndSubordinates(o.hq);
+    o.sides[0]->CopyOnMapGroupTo(o.plan.GetOwnOnMapForces());
+    EXPECT_EQ(layerOf(o.a1), 2) << "moved before the layers were refreshed";
+    forces.RefreshLayers(false);
+    EXPECT_EQ(layerOf(o.a1), 1);
+    const GameAnimForceObject* object = forces.FindAnimForce(o.a1);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->GetData().GetParentLink(), nullptr);
+    EXPECT_EQ(object->GetData().GetParentLink()->GetForce(), o.hq);
+
+    // Drawn after the deeper units and before its headquarters.
+    FPMapViewOptions options;
+    QImage image(8, 8, QImage::Format_RGB32);
+    QPainter painter(&image);
+    Win32GameAnimRefreshContext drawing(&painter, QPoint(0, 0), &options);
+    RecordingRefreshVisitor visitor(&drawing);
+    forces.Accept(visitor, false);
+    const auto at = [&visitor](const ScenBaseForce* unit) {
+        return std::find(visitor.units.begin(), visitor.units.end(), unit) - visitor.units.begin();
+    };
+    EXPECT_LT(at(o.a2), at(o.a1));
+    EXPECT_LT(at(o.b1), at(o.a1));
+    EXPECT_LT(at(o.a1), at(o.hq));
+}
+
+// With the intelligence filter at 1 or 2 the pictures are walked twice,
+// old sightings' pass first; otherwise once.
+TEST(GameAnimUnitHandlersTest, PicturesAreWalkedInAMarkerPassFirstWhileOldSightingsShowAsMarkers)
+{
+    SideWorld w;
+    auto* old = w.world.Add<ScenIntelEnemyForce>();
+    old->SetRealForce(w.enemyUnit);
+    old->SetOwnerSide(w.side);
+    old->SetStatus(GameAnimForceData::kOnMap);
+    old->SetLastSeenTime(FPDateTime(ForceTestWorld::kScenarioMinute - 120));
+    w.side->GetKnownEnemies().emplace_back(old);
+    GameAnimManager manager;
+    GameAnimForceData::Context context;
+    context.playerSide = w.side;
+    GameAnimEnemyForceHandler pictures(w.side, GameAnimEnemyForceHandler::kPlayerSideView, nullptr, context);
+    pictures.Populate();
+    for (const int32_t filter : {0, 1, 2, 3}) {
+        SCOPED_TRACE(filter);
+        FPMapViewOptions options;
+        while (options.GetIntelFilter() != filter)
+            options.NextIntelFilter();
+        QImage image(8, 8, QImage::Format_RGB32);
+        QPainter painter(&image);
+        Win32GameAnimRefreshContext drawing(&painter, QPoint(0, 0), &options);
+        RecordingRefreshVisitor visitor(&drawing);
+        pictures.Accept(visitor, false);
+        const bool twice = filter == 1 || filter == 2;
+        // The last picture first in each pass.
+        const std::vector<ScenBaseForce*> once{old, w.picture};
+        std::vector<ScenBaseForce*> expected = once;
+        std::vector<int32_t> passes{0, 0};
+        if (twice) {
+            expected.insert(expected.end(), once.begin(), once.end());
+            passes = {1, 1, 0, 0};
+        }
+        EXPECT_EQ(visitor.units, expected);
+        EXPECT_EQ(visitor.passes, passes);
+        EXPECT_EQ(GameAnimForceObject::GetDrawingPass(), 0);
+    }
 }
 
 }  // namespace
