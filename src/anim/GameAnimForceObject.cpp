@@ -326,6 +326,15 @@ void GameAnimForceObject::AnimateLocked()
     if (m_data.GetStatus() != kShown)
         return;
     std::lock_guard<std::mutex> guard(m_motionLock);
+    // A picture stands where its side last placed the unit: it moves when
+    // the side's information does, at once.
+    if (!m_unit->IsRealForce() && m_motionState != kOffMap) {
+        const FPPoint<int32_t> believed = m_unit->GetLocation();
+        if (believed != m_to) {
+            m_from = believed;
+            m_to = believed;
+        }
+    }
     if (m_motionState == kOffMap) {
         // Back on the map: start again where the unit stands.
         FPPoint<int32_t> start;

@@ -2,6 +2,7 @@
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
+#include "anim/GameAnimManager.h"
 #include "anim/GameAnimRefreshContext.h"
 #include "anim/GameAnimTask.h"
 #include "anim/GameAnimUnitHandler.h"
@@ -10,6 +11,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPMapViewOptions.h"
 #include "foundation/FPSubject.h"
+#include "foundation/ThreadResource.h"
 
 #include <algorithm>
 
@@ -18,6 +20,8 @@ namespace
 // Interface thread only, as all drawing.
 GameAnimSelections::ToolStateReader g_reader = nullptr;
 FPSubject* g_selection = nullptr;
+// The layers alive, to follow a selection installed after them.
+std::vector<GameAnimSelections*> g_layers;
 bool g_wayPointDragging = false;
 int32_t g_dragX = 0;
 int32_t g_dragY = 0;
@@ -69,6 +73,8 @@ void GameAnimSelections::InstallToolState(ToolStateReader reader, FPSubject* sel
 {
     g_reader = reader;
     g_selection = selection;
+    for (GameAnimSelections* layer : g_layers)
+        layer->FollowSelection();
 }
 
 GameAnimSelections::ToolState GameAnimSelections::ReadToolState()
@@ -109,6 +115,7 @@ GameAnimSelections::GameAnimSelections(std::vector<GameAnimUnitHandler*> unitHan
                                        bool inGame)
     : m_unitHandlers(std::move(unitHandlers)), m_orders(orders), m_inGame(inGame)
 {
+    g_layers.push_back(this);
     FollowSelection();
 }
 
@@ -122,16 +129,28 @@ void GameAnimSelections::FollowSelection()
 
 GameAnimSelections::~GameAnimSelections()
 {
+    std::erase(g_layers, this);
     StopObserving();
 }
 
 void GameAnimSelections::Update(int32_t code, void* data)
 {
+    std::unique_lock<ThreadResource> managed;
+    if (GameAnimManager* manager = GetManager())
+        managed = std::unique_lock<ThreadResource>(manager->GetLock());
     if (code == kMoveAppliedCode) {
         const ToolState state = ReadState();
         if (state.draggingUnits)
             for (GameAnimForceObject* unit : state.units)
                 unit->ResetMotion();
+        return;
+    }
+    if (code == kSelectionChangedCode) {
+        // A unit just selected shows its routes and rings at once, also in a
+        // paused game, whose clock would build them only when it runs again.
+        for (GameAnimForceObject* unit : ReadState().units)
+            if (unit->GetTaskRoutes().IsEmpty() || !unit->GetData().GetRingRanges().valid)
+                unit->SyncFromModel(false);
         return;
     }
     FPObserver::Update(code, data);
