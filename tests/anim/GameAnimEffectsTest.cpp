@@ -22,6 +22,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -206,21 +207,31 @@ TEST(GameAnimBombardmentTest, ExplosionsFallAroundThePointForOneExplosionsLength
         auto* bombardment = new GameAnimBombardment(Point(4000, 3000), c.spread, c.group);
         manager.Add(bombardment, GameAnimManager::kBombardmentLayer);
         const int32_t length = bombardment->GetRemainingTicks();
-        std::vector<GameAnimExplosion*> explosions;
+        // What each explosion was when first seen: it is deleted once it has
+        // played out, so only its serial number and copies are kept.
+        struct Seen {
+            int32_t serial;
+            bool playsSound;
+            int32_t group;
+            Point point;
+        };
+        std::vector<Seen> explosions;
         for (int32_t tick = 0; tick <= length + 1; ++tick) {
             manager.AnimateAll();
-            for (GameAnimExplosion* explosion : Collect<GameAnimExplosion>(manager))
-                if (std::find(explosions.begin(), explosions.end(), explosion) == explosions.end())
-                    explosions.push_back(explosion);
+            for (const GameAnimExplosion* explosion : Collect<GameAnimExplosion>(manager))
+                if (std::none_of(explosions.begin(), explosions.end(),
+                                 [explosion](const Seen& seen) { return seen.serial == explosion->GetSerial(); }))
+                    explosions.push_back({explosion->GetSerial(), explosion->PlaysSound(), explosion->GetSoundGroup(),
+                                          explosion->GetPoint()});
         }
         EXPECT_TRUE(Collect<GameAnimBombardment>(manager).empty()) << "the bombardment has ended";
         ASSERT_EQ(explosions.size(), c.explosions);
         const int32_t scatter = GameAnimBombardment::GetScatter(c.spread);
         for (std::size_t i = 0; i < explosions.size(); ++i) {
-            EXPECT_EQ(explosions[i]->PlaysSound(), i == 0) << i;
-            EXPECT_EQ(explosions[i]->GetSoundGroup(), c.group);
-            EXPECT_LE(std::abs(explosions[i]->GetPoint().x - 4000), scatter);
-            EXPECT_LE(std::abs(explosions[i]->GetPoint().y - 3000), scatter);
+            EXPECT_EQ(explosions[i].playsSound, i == 0) << i;
+            EXPECT_EQ(explosions[i].group, c.group);
+            EXPECT_LE(std::abs(explosions[i].point.x - 4000), scatter);
+            EXPECT_LE(std::abs(explosions[i].point.y - 3000), scatter);
         }
     }
 }

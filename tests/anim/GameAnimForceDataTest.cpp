@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr int32_t kNow = ForceTestWorld::kScenarioMinute;
+constexpr int32_t kForceDataNow = ForceTestWorld::kScenarioMinute;
 
 // The record of the unit copied as the map copies it: under the state lock.
-GameAnimForceData Snapshot(ScenBaseForce& model, const GameAnimForceData::Context& context = {})
+GameAnimForceData ForceDataSnapshot(ScenBaseForce& model, const GameAnimForceData::Context& context = {})
 {
     std::mutex stateLock;
     GameAnimForceData data(nullptr, model.IsRealForce());
@@ -35,14 +35,14 @@ GameAnimForceData Snapshot(ScenBaseForce& model, const GameAnimForceData::Contex
     return data;
 }
 
-ScenRealForce* OnMap(ForceTestWorld& world, EstabForce* estab, int32_t personnel)
+ScenRealForce* ForceDataOnMap(ForceTestWorld& world, EstabForce* estab, int32_t personnel)
 {
     ScenRealForce* unit = world.AddUnit(estab, personnel);
     unit->SetStatus(GameAnimForceData::kOnMap);
     return unit;
 }
 
-ScenTask* TaskOfType(ForceTestWorld& world, ScenRealForce* unit, int32_t type)
+ScenTask* ForceDataTaskOfType(ForceTestWorld& world, ScenRealForce* unit, int32_t type)
 {
     auto* task = world.Add<ScenTask>();
     task->SetType(type);
@@ -54,9 +54,9 @@ ScenTask* TaskOfType(ForceTestWorld& world, ScenRealForce* unit, int32_t type)
 TEST(GameAnimForceDataTest, AfterResetTheRecordHoldsTheEmptyValuesAndTheirTexts)
 {
     ForceTestWorld world;
-    ScenRealForce* unit = OnMap(world, world.builder.GetTankCompany(), 80);
+    ScenRealForce* unit = ForceDataOnMap(world, world.builder.GetTankCompany(), 80);
     unit->SetRoutStatus(GameAnimForceData::kRouting);
-    GameAnimForceData data = Snapshot(*unit);
+    GameAnimForceData data = ForceDataSnapshot(*unit);
     ASSERT_STREQ(data.GetActivityText(), "Routing");
     data.Reset();
     EXPECT_STREQ(data.GetActivityText(), "Waiting");
@@ -85,7 +85,7 @@ TEST(GameAnimForceDataTest, ARoutingUnitShowsHalfItsFightingValuesAndAHaltedOneA
     b.GetTankCompany()->SetSecondValue(41);
     b.GetTankCompany()->SetThirdValue(33);
     b.GetTankCompany()->SetEngineerValue(27);
-    ScenRealForce* unit = OnMap(world, b.GetTankCompany(), b.GetTankCompany()->GetFullStrength());
+    ScenRealForce* unit = ForceDataOnMap(world, b.GetTankCompany(), b.GetTankCompany()->GetFullStrength());
     CPodVector<ScenUnitEquipment> kit;
     kit.emplace_back(b.GetTank(), 12);
     kit.emplace_back(b.GetAntiTankGun(), 4);
@@ -107,7 +107,7 @@ TEST(GameAnimForceDataTest, ARoutingUnitShowsHalfItsFightingValuesAndAHaltedOneA
     };
     const auto read = [&unit](int32_t routStatus) {
         unit->SetRoutStatus(routStatus);
-        const GameAnimForceData data = Snapshot(*unit);
+        const GameAnimForceData data = ForceDataSnapshot(*unit);
         return Values{data.GetActivityText(),    data.GetMeanArmour(),    data.GetAntiPersonnelValue(),
                       data.GetAntiArmourValue(), data.GetIndirectRange(), data.GetScaledRating(),
                       data.GetScaledRating4(),   data.GetScaledRating3(), data.GetCombatPowerClass()};
@@ -173,15 +173,15 @@ TEST(GameAnimForceDataTest, ActivityAndPostureFollowTheTaskTheEventAndTheDeploym
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScenRealForce* unit = OnMap(world, c.estab, 100);
+        ScenRealForce* unit = ForceDataOnMap(world, c.estab, 100);
         unit->SetDeployment(c.deployment);
-        ScenTask* task = TaskOfType(world, unit, c.taskType);
+        ScenTask* task = ForceDataTaskOfType(world, unit, c.taskType);
         task->SetPlanTaskType(c.planRole);
         if (c.firing) {
             auto* fire = world.Add<ScenFireEvent>();
             unit->SetCurrentEvent(fire);
         }
-        const GameAnimForceData data = Snapshot(*unit);
+        const GameAnimForceData data = ForceDataSnapshot(*unit);
         EXPECT_STREQ(data.GetActivityText(), c.activity);
         EXPECT_STREQ(data.GetPostureText(), c.posture);
         EXPECT_EQ(data.GetCurrentActionType(), c.firing ? 11 : GameAnimForceData::kBlankTask);
@@ -207,15 +207,15 @@ TEST(GameAnimForceDataTest, RecentActivityTellsTheWorstWithinFiveMinutes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScenRealForce* unit = OnMap(world, world.builder.GetInfantryBattalion(), 300);
+        ScenRealForce* unit = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
         if (c.lossesAgo >= 0) {
-            world.scenario->SetCurrentTime(FPDateTime(kNow - c.lossesAgo));
+            world.scenario->SetCurrentTime(FPDateTime(kForceDataNow - c.lossesAgo));
             unit->ApplyPersonnelLosses(5, 0);
         }
         if (c.fireAgo >= 0)
-            unit->SetLastFireTime(FPDateTime(kNow - c.fireAgo));
-        world.scenario->SetCurrentTime(FPDateTime(kNow));
-        EXPECT_EQ(Snapshot(*unit).GetRecentActivity(), c.expected);
+            unit->SetLastFireTime(FPDateTime(kForceDataNow - c.fireAgo));
+        world.scenario->SetCurrentTime(FPDateTime(kForceDataNow));
+        EXPECT_EQ(ForceDataSnapshot(*unit).GetRecentActivity(), c.expected);
     }
 }
 
@@ -244,7 +244,7 @@ TEST(GameAnimForceDataTest, AUnitWithOrdersInThePlayersPlanShowsWhiteOnBlack)
     int32_t number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScenRealForce* unit = OnMap(world, world.builder.GetInfantryBattalion(), 300);
+        ScenRealForce* unit = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
         unit->SetCommand(command);
         if (c.ordered) {
             auto order = std::make_unique<GameTask>(&plan, ++number);
@@ -252,7 +252,7 @@ TEST(GameAnimForceDataTest, AUnitWithOrdersInThePlayersPlanShowsWhiteOnBlack)
             plan.AddTask(std::move(order));
         }
         unit->SetStatus(c.status);
-        const GameAnimForceData data = Snapshot(*unit, context);
+        const GameAnimForceData data = ForceDataSnapshot(*unit, context);
         EXPECT_EQ(data.GetPrimaryColour().GetValue(), c.panel);
         EXPECT_EQ(data.GetSecondaryColour().GetValue(), c.ink);
     }
@@ -263,7 +263,7 @@ TEST(GameAnimForceDataTest, AUnitWithOrdersInThePlayersPlanShowsWhiteOnBlack)
 TEST(GameAnimForceDataTest, OldPicturesAreDrawnTowardGreyOrBlack)
 {
     ForceTestWorld world;
-    ScenRealForce* enemy = OnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* enemy = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
     const FPColor panel(0x00C8C8C8u);  // 200 in every channel
     struct Case {
         const char* what;
@@ -282,13 +282,13 @@ TEST(GameAnimForceDataTest, OldPicturesAreDrawnTowardGreyOrBlack)
         SCOPED_TRACE(c.what);
         GameAnimForceData data;
         if (c.seenAgo < 0) {
-            data = Snapshot(*enemy);
+            data = ForceDataSnapshot(*enemy);
         } else {
             auto* picture = world.Add<ScenIntelEnemyForce>();
             picture->SetRealForce(enemy);
             picture->SetStatus(GameAnimForceData::kOnMap);
-            picture->SetLastSeenTime(FPDateTime(kNow - c.seenAgo));
-            data = Snapshot(*picture);
+            picture->SetLastSeenTime(FPDateTime(kForceDataNow - c.seenAgo));
+            data = ForceDataSnapshot(*picture);
         }
         EXPECT_EQ(data.GetInfoAgeBand(), c.band);
         EXPECT_EQ(data.GetInfoAgeText(), c.age);
@@ -306,7 +306,7 @@ TEST(GameAnimForceDataTest, OldPicturesAreDrawnTowardGreyOrBlack)
 TEST(GameAnimForceDataTest, APictureShowsWhatItsSideBelievesNotTheUnit)
 {
     ForceTestWorld world;
-    ScenRealForce* enemy = OnMap(world, world.builder.GetTankCompany(), 90);
+    ScenRealForce* enemy = ForceDataOnMap(world, world.builder.GetTankCompany(), 90);
     enemy->SetLocation(FPPoint<int32_t>(7000, 7000));
     enemy->SetRoutStatus(2);
     auto* picture = world.Add<ScenIntelEnemyForce>();
@@ -315,9 +315,9 @@ TEST(GameAnimForceDataTest, APictureShowsWhatItsSideBelievesNotTheUnit)
     picture->SetLocation(FPPoint<int32_t>(6500, 7200));
     picture->SetPersonnel(40);
     picture->SetQuality(CPodFloat(0.5));
-    picture->SetLastSeenTime(FPDateTime(kNow - 1));
+    picture->SetLastSeenTime(FPDateTime(kForceDataNow - 1));
     picture->SetEstab(world.builder.GetTankCompany());
-    const GameAnimForceData data = Snapshot(*picture);
+    const GameAnimForceData data = ForceDataSnapshot(*picture);
     EXPECT_FALSE(data.IsRealUnit());
     EXPECT_EQ(data.GetLocation(), FPPoint<int32_t>());
     EXPECT_EQ(data.GetPersonnel(), 40);
@@ -335,8 +335,8 @@ TEST(GameAnimForceDataTest, APictureShowsWhatItsSideBelievesNotTheUnit)
 TEST(GameAnimForceDataTest, MissingEstablishmentPlansAndBaseGiveTheEmptyValues)
 {
     ForceTestWorld world;
-    ScenRealForce* unit = OnMap(world, nullptr, 50);
-    const GameAnimForceData data = Snapshot(*unit);
+    ScenRealForce* unit = ForceDataOnMap(world, nullptr, 50);
+    const GameAnimForceData data = ForceDataSnapshot(*unit);
     EXPECT_EQ(data.GetEstab(), nullptr);
     EXPECT_EQ(data.GetInitialStrength(), CPodFloat());
     EXPECT_EQ(data.GetInitialEquipment(), CPodFloat());
@@ -364,13 +364,13 @@ TEST(GameAnimForceDataTest, MissingEstablishmentPlansAndBaseGiveTheEmptyValues)
 TEST(GameAnimForceDataTest, TheTasksForceGroupIsCopiedAndFollowsItsChanges)
 {
     ForceTestWorld world;
-    ScenRealForce* head = OnMap(world, world.builder.GetHeadquarters(), 30);
-    ScenRealForce* company = OnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* head = ForceDataOnMap(world, world.builder.GetHeadquarters(), 30);
+    ScenRealForce* company = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
     company->SetSuperior(head);
     head->AddSubordinate(company);
     auto* group = world.Add<ScenForceGroup>();
     group->SetRootForce(head);
-    ScenTask* task = TaskOfType(world, head, 13);
+    ScenTask* task = ForceDataTaskOfType(world, head, 13);
     task->SetForceGroup(group);
     GameAnimForceData data(nullptr, true);
     std::mutex stateLock;
@@ -401,13 +401,13 @@ TEST(GameAnimForceDataTest, TheSupplyRequestStateFollowsTheRequestAtTheBase)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScenRealForce* base = OnMap(world, world.builder.GetSupplyBase(), 60);
+        ScenRealForce* base = ForceDataOnMap(world, world.builder.GetSupplyBase(), 60);
         base->ResetDepotLevels();
-        ScenRealForce* unit = OnMap(world, world.builder.GetInfantryBattalion(), 300);
+        ScenRealForce* unit = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
         unit->SetBase(base);
         if (c.requestState >= 0)
             base->GetDepot().CreateRequest(unit)->SetState(c.requestState);
-        const GameAnimForceData data = Snapshot(*unit, context);
+        const GameAnimForceData data = ForceDataSnapshot(*unit, context);
         EXPECT_EQ(data.GetSupplyRequestState(), c.shown);
         if (c.requestState < 0)
             EXPECT_TRUE(data.GetSupplyRoute().empty());
@@ -417,17 +417,17 @@ TEST(GameAnimForceDataTest, TheSupplyRequestStateFollowsTheRequestAtTheBase)
 TEST(GameAnimForceDataTest, TheAggregateWeighsRatiosByPersonnel)
 {
     ForceTestWorld world;
-    ScenRealForce* large = OnMap(world, world.builder.GetInfantryBattalion(), 300);
-    ScenRealForce* small = OnMap(world, world.builder.GetInfantryBattalion(), 100);
-    GameAnimForceData first = Snapshot(*large);
-    GameAnimForceData second = Snapshot(*small);
+    ScenRealForce* large = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* small = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 100);
+    GameAnimForceData first = ForceDataSnapshot(*large);
+    GameAnimForceData second = ForceDataSnapshot(*small);
     // Strength is personnel over the establishment's: set it as the model keeps it.
     ASSERT_EQ(first.GetPersonnel(), 300);
     const int32_t full = world.builder.GetInfantryBattalion()->GetFullStrength();
     large->SetPersonnel(full);
     small->SetPersonnel(full / 2);
-    first = Snapshot(*large);
-    second = Snapshot(*small);
+    first = ForceDataSnapshot(*large);
+    second = ForceDataSnapshot(*small);
     GameAnimForceData aggregate;
     aggregate.AggregateSelection({&first, &second});
     EXPECT_EQ(aggregate.GetPersonnel(), full + full / 2);
@@ -448,10 +448,85 @@ TEST(GameAnimForceDataTest, TheAggregateWeighsRatiosByPersonnel)
     EXPECT_EQ(one.GetStrength(), second.GetStrength());
 }
 
+TEST(GameAnimForceDataTest, AfterConstructionTheRecordHoldsTheEmptyValues)
+{
+    const GameAnimForceData data(nullptr, false);
+    EXPECT_FALSE(data.IsRealUnit());
+    EXPECT_EQ(data.GetStatus(), GameAnimForceData::kInactive);
+    EXPECT_EQ(data.GetFormation(), 11);
+    EXPECT_EQ(data.GetFuelLevel(), CPodFloat(-1));
+    EXPECT_EQ(data.GetTreeDepth(), 12);
+    EXPECT_EQ(data.GetInfoAgeBand(), 2);
+    EXPECT_EQ(data.GetPrimaryColour(), FPColor(0x00FFFFFFu));
+    // A picture's record has no groups; an own unit's has them, empty.
+    EXPECT_EQ(data.GetTaskGroup(), nullptr);
+    const GameAnimForceData own(nullptr, true);
+    ASSERT_NE(own.GetTaskGroup(), nullptr);
+    EXPECT_FALSE(own.GetTaskGroup()->HasHead());
+    EXPECT_EQ(own.GetGroupsValid(), 1);
+}
+
+TEST(GameAnimForceDataTest, OwnUnitIsCopiedAsItIs)
+{
+    ForceTestWorld world;
+    ScenRealForce* top = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    unit->SetSuperior(top);
+    unit->SetName("2nd Company");
+    unit->SetLocation(FPPoint<int32_t>(12000, 3400));
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetRoutStatus(GameAnimForceData::kRouting);
+    const GameAnimForceData data = ForceDataSnapshot(*unit);
+    EXPECT_TRUE(data.IsRealUnit());
+    EXPECT_EQ(data.GetShortName(), "2nd Company");
+    EXPECT_EQ(data.GetLocation(), FPPoint<int32_t>(12000, 3400));
+    EXPECT_EQ(data.GetPersonnel(), 300);
+    EXPECT_EQ(data.GetRoutStatus(), GameAnimForceData::kRouting);
+    EXPECT_EQ(data.GetInfoQuality(), CPodFloat(1));
+    EXPECT_EQ(data.GetEstab(), world.builder.GetInfantryBattalion());
+    EXPECT_EQ(data.GetSuperiorLink().objectID, top->GetObjectID());
+}
+
+// The icon's panel and ink: the command's colours, white and black when
+// there is no command or the side does not know the picture's command.
+TEST(GameAnimForceDataTest, PanelColoursComeFromTheCommandOrAreWhiteAndBlack)
+{
+    ForceTestWorld world;
+    auto* command = world.Add<ScenCommand>();
+    command->SetColours(FPColor(0x00336699u), FPColor(0x00FFEEDDu));
+    ScenRealForce* commanded = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    commanded->SetCommand(command);
+    ScenRealForce* alone = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    auto* known = world.Add<ScenIntelEnemyForce>();
+    known->SetRealForce(commanded);
+    known->SetQuality(ScenIntelEnemyForce::kCommandQuality);
+    auto* vague = world.Add<ScenIntelEnemyForce>();
+    vague->SetRealForce(commanded);
+    vague->SetQuality(CPodFloat(0.5));
+    struct Case
+    {
+        const char* what;
+        ScenBaseForce* model;
+        std::uint32_t panel;
+        std::uint32_t ink;
+    } const cases[] = {
+        {"own unit with a command", commanded, 0x00336699u, 0x00FFEEDDu},
+        {"own unit without one", alone, 0x00FFFFFFu, 0},
+        {"picture whose command is known", known, 0x00336699u, 0x00FFEEDDu},
+        {"picture whose command is not", vague, 0x00FFFFFFu, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameAnimForceData data = ForceDataSnapshot(*c.model);
+        EXPECT_EQ(data.GetPrimaryColour().GetValue(), c.panel);
+        EXPECT_EQ(data.GetSecondaryColour().GetValue(), c.ink);
+    }
+}
+
 TEST(GameAnimForceDataTest, UnitOffTheMapKeepsItsLastValuesUnlessForced)
 {
     ForceTestWorld world;
-    ScenRealForce* unit = OnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* unit = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
     unit->SetLocation(FPPoint<int32_t>(100, 200));
     GameAnimForceData data;
     data.CopyFromUnit(*unit, {}, false);
@@ -478,7 +553,7 @@ TEST(GameAnimForceDataTest, UnitOffTheMapKeepsItsLastValuesUnlessForced)
 TEST(GameAnimForceDataTest, UnitDetailsCarryTheCommanderAndTheHistoryOrTheirPlaceholders)
 {
     ForceTestWorld world;
-    ScenRealForce* unit = OnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* unit = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
     unit->SetTraining(CPodFloat(0.75));
     GameAnimForceData data;
     data.CopyUnitDetails(*unit);
@@ -494,7 +569,7 @@ TEST(GameAnimForceDataTest, UnitDetailsCarryTheCommanderAndTheHistoryOrTheirPlac
 TEST(GameAnimForceDataTest, SnapshotWaitsForTheStateLock)
 {
     ForceTestWorld world;
-    ScenRealForce* unit = OnMap(world, world.builder.GetInfantryBattalion(), 300);
+    ScenRealForce* unit = ForceDataOnMap(world, world.builder.GetInfantryBattalion(), 300);
     unit->SetLocation(FPPoint<int32_t>(1, 1));
     std::mutex stateLock;
     GameAnimForceData data;

@@ -22,7 +22,7 @@
 namespace {
 
 // The layers of a game for the side, as the game's start builds them.
-void BuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
+void ObjectiveShotBuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
 {
     GameAnimForceData::Context context;
     context.plan = plan;
@@ -71,7 +71,7 @@ TEST(GameAnimObjectiveScreenshotTest, VictoryObjectivesWorthPointsAreMarkedWhere
     AddShotObjective(w, ridge, 150);
     AddShotObjective(w, worthless, 0);
     GameAnimManager manager;
-    BuildLayers(manager, w.sides[0], &w.plan);
+    ObjectiveShotBuildLayers(manager, w.sides[0], &w.plan);
 
     FPMapViewOptions options;
     options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);

@@ -30,9 +30,9 @@ using Point = FPPoint<int32_t>;
 
 // Records lines, circles and legs in map metres, with the draw offset in
 // force when each was asked for.
-class RecordingContext final : public GameAnimRefreshContext {
+class SelectionsContext final : public GameAnimRefreshContext {
 public:
-    explicit RecordingContext(FPMapViewOptions* options) : GameAnimRefreshContext(options) {}
+    explicit SelectionsContext(FPMapViewOptions* options) : GameAnimRefreshContext(options) {}
 
     struct Line {
         Point from;
@@ -105,8 +105,8 @@ private:
 };
 
 // The orders fixture's layers, with the plan's copies of both sides' trees.
-struct SelectionWorld {
-    SelectionWorld()
+struct SelectionsWorld {
+    SelectionsWorld()
     {
         world.sides[0]->CopyOnMapGroupTo(world.plan.GetOwnOnMapForces());
         world.sides[1]->CopyOnMapGroupTo(world.plan.GetEnemyOnMapForces());
@@ -117,15 +117,15 @@ struct SelectionWorld {
         builder->Build(manager);
         manager.AnimateAll();
     }
-    ~SelectionWorld() { manager.Clear(); }
+    ~SelectionsWorld() { manager.Clear(); }
 
     GameAnimForceObject& Object(ScenRealForce* unit)
     {
         return *dynamic_cast<GameAnimForceObject*>(unit->GetAnimForce());
     }
-    std::unique_ptr<RecordingContext> Draw()
+    std::unique_ptr<SelectionsContext> Draw()
     {
-        auto context = std::make_unique<RecordingContext>(&options);
+        auto context = std::make_unique<SelectionsContext>(&options);
         builder->GetSelections()->Draw(*context);
         return context;
     }
@@ -146,9 +146,9 @@ struct SelectionWorld {
     FPMapViewOptions options;
 };
 
-bool HasLine(const RecordingContext& drawn, Point from, Point to, uint32_t colour, int width)
+bool SelectionsHasLine(const SelectionsContext& drawn, Point from, Point to, uint32_t colour, int width)
 {
-    return std::any_of(drawn.lines.begin(), drawn.lines.end(), [&](const RecordingContext::Line& line) {
+    return std::any_of(drawn.lines.begin(), drawn.lines.end(), [&](const SelectionsContext::Line& line) {
         return line.from == from && line.to == to && line.colour == colour && line.width == width;
     });
 }
@@ -157,18 +157,18 @@ bool HasLine(const RecordingContext& drawn, Point from, Point to, uint32_t colou
 // itself linked to its superior; two selected units show no links.
 TEST(GameAnimSelectionsTest, OneSelectedUnitIsLinkedToItsSubordinatesAndSuperiorButTwoAreNot)
 {
-    SelectionWorld w;
+    SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
     w.Object(o.a).SetSelected(true);
     const auto oneDrawn = w.Draw();
-    const RecordingContext& one = *oneDrawn;
+    const SelectionsContext& one = *oneDrawn;
     const Point a(2000, 1000);
     for (const Point below : {Point(2100, 1000), Point(2200, 1000)}) {
-        EXPECT_TRUE(HasLine(one, below, a, 0x206020u, 3)) << below.x;
-        EXPECT_TRUE(HasLine(one, below, a, 0x40C040u, 1)) << below.x;
+        EXPECT_TRUE(SelectionsHasLine(one, below, a, 0x206020u, 3)) << below.x;
+        EXPECT_TRUE(SelectionsHasLine(one, below, a, 0x40C040u, 1)) << below.x;
     }
-    EXPECT_TRUE(HasLine(one, Point(1000, 1000), a, 0xFF4040u, 1)) << "no link to the superior";
-    EXPECT_FALSE(HasLine(one, Point(3100, 1000), a, 0x40C040u, 1)) << "linked to a unit of another branch";
+    EXPECT_TRUE(SelectionsHasLine(one, Point(1000, 1000), a, 0xFF4040u, 1)) << "no link to the superior";
+    EXPECT_FALSE(SelectionsHasLine(one, Point(3100, 1000), a, 0x40C040u, 1)) << "linked to a unit of another branch";
 
     w.Object(o.b).SetSelected(true);
     EXPECT_TRUE(w.Draw()->lines.empty());
@@ -182,7 +182,7 @@ TEST(GameAnimSelectionsTest, OneSelectedUnitIsLinkedToItsSubordinatesAndSuperior
 // 4 (the default) shows none unless the new-task tool asks for some.
 TEST(GameAnimSelectionsTest, RingsOfOneRangeLieTwoPixelsApartAndModeFourShowsNone)
 {
-    SelectionWorld w;
+    SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
     w.options.SetZoomLevel(3);
     // Anti-armour maximum and anti-personnel maximum both 500 from a 100 m
@@ -216,7 +216,7 @@ TEST(GameAnimSelectionsTest, RingsOfOneRangeLieTwoPixelsApartAndModeFourShowsNon
             w.options.NextRangeRings();
         const auto drawn = w.Draw();
         std::vector<std::pair<uint32_t, uint32_t>> rings;
-        for (const RecordingContext::Circle& circle : drawn->circles) {
+        for (const SelectionsContext::Circle& circle : drawn->circles) {
             EXPECT_EQ(circle.centre, Point(3100, 1000));
             rings.emplace_back(circle.radius, circle.colour);
         }
@@ -245,7 +245,7 @@ TEST(GameAnimSelectionsTest, RingsOfOneRangeLieTwoPixelsApartAndModeFourShowsNon
         const auto drawn = w.Draw();
         GameAnimSelections::InstallToolState(nullptr, nullptr);
         std::vector<std::pair<uint32_t, uint32_t>> rings;
-        for (const RecordingContext::Circle& circle : drawn->circles)
+        for (const SelectionsContext::Circle& circle : drawn->circles)
             rings.emplace_back(circle.radius, circle.colour);
         EXPECT_EQ(rings, tool.rings);
     }
@@ -262,7 +262,7 @@ TEST(GameAnimSelectionsTest, RingsOfOneRangeLieTwoPixelsApartAndModeFourShowsNon
 // details, none without.
 TEST(GameAnimSelectionsTest, TwoSelectedUnitsEachShowTheirRingsWhileUnitDetailsAreShown)
 {
-    SelectionWorld w;
+    SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
     while (w.options.GetRangeRings() != 1)
         w.options.NextRangeRings();
@@ -282,7 +282,7 @@ TEST(GameAnimSelectionsTest, TwoSelectedUnitsEachShowTheirRingsWhileUnitDetailsA
 // a dragged one its outline where it is going.
 TEST(GameAnimSelectionsTest, SelectedWaypointsHighlightTheirLegsAndShowFootprintsAndGhosts)
 {
-    SelectionWorld w;
+    SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
     GameTask& order = o.Order(o.a, TaskType::kMove, {4000, 1000});
     o.plan.CreateTask(TaskType::kMove, {6000, 1000}, {o.a}, 0);

@@ -30,7 +30,7 @@
 namespace {
 
 // The layers of a game for the side, as the game's start builds them.
-void BuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
+void TaskTestBuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
 {
     GameAnimForceData::Context context;
     context.plan = plan;
@@ -315,7 +315,7 @@ TEST(GameAnimTaskTest, OnlyASelectedUnitKeepsRoutesAndTheSelectionsLayerDrawsThe
     ScenTask* current = w.AddTask(TaskType::kMove, GameAnimTaskData::kCurrent, 0, 30, {{2500, 1500}, {3000, 2000}});
     w.world.a->SetTask(current);
     GameAnimManager manager;
-    BuildLayers(manager, w.world.sides[0], &w.world.plan);
+    TaskTestBuildLayers(manager, w.world.sides[0], &w.world.plan);
     auto* object = dynamic_cast<GameAnimForceObject*>(w.world.a->GetAnimForce());
     ASSERT_NE(object, nullptr);
     manager.AnimateAll();
@@ -563,7 +563,7 @@ TEST(GameAnimTaskTest, ObjectivesAreDrawnOnlyWhileTheViewShowsThemAndTheirTaskIs
     const Point bridgeAt(4000, 2000);
     AddObjective(w, w.sides[0], &bridgeAt, 100, 20);
     GameAnimManager manager;
-    BuildLayers(manager, w.sides[0], &w.plan);
+    TaskTestBuildLayers(manager, w.sides[0], &w.plan);
     FPMapViewOptions options;
     const auto objectiveMarkers = [&] {
         RecordingContext context(&options);

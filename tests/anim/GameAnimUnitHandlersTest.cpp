@@ -24,7 +24,7 @@
 namespace {
 
 // The layers of a game for the side, as the game's start builds them.
-void BuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
+void HandlersBuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
 {
     GameAnimForceData::Context context;
     context.plan = plan;
@@ -32,9 +32,9 @@ void BuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
 }
 
 // Two own units on the map, and a picture of an enemy unit the side knows.
-struct SideWorld
+struct HandlersSideWorld
 {
-    SideWorld()
+    HandlersSideWorld()
     {
         side = world.Add<ScenSide>();
         enemy = world.Add<ScenSide>();
@@ -65,7 +65,7 @@ struct SideWorld
 };
 
 // Finds the unit objects the handlers pass to a visitor.
-struct CollectingVisitor final : GameAnimObjectVisitor
+struct HandlersCollectingVisitor final : GameAnimObjectVisitor
 {
     bool Visit(GameAnimObject& object) override
     {
@@ -78,7 +78,7 @@ struct CollectingVisitor final : GameAnimObjectVisitor
 
 // The drawing pass's filter, recording the units it would draw and the
 // drawing pass each was reached in.
-struct RecordingRefreshVisitor final : GameAnimRefreshVisitor
+struct HandlersRefreshVisitor final : GameAnimRefreshVisitor
 {
     using GameAnimRefreshVisitor::GameAnimRefreshVisitor;
     bool Visit(GameAnimObject& object) override
@@ -93,7 +93,7 @@ struct RecordingRefreshVisitor final : GameAnimRefreshVisitor
     std::vector<int32_t> passes;
 };
 
-std::vector<ScenBaseForce*> Sorted(std::vector<ScenBaseForce*> units)
+std::vector<ScenBaseForce*> HandlersSorted(std::vector<ScenBaseForce*> units)
 {
     std::sort(units.begin(), units.end());
     units.erase(std::unique(units.begin(), units.end()), units.end());
@@ -105,14 +105,14 @@ std::vector<ScenBaseForce*> Sorted(std::vector<ScenBaseForce*> units)
 // never the enemy's units themselves.
 TEST(GameAnimUnitHandlersTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
 {
-    SideWorld w;
+    HandlersSideWorld w;
     auto* known = w.world.Add<ScenIntelEnemyForce>();
     known->SetRealForce(w.first);
     known->SetOwnerSide(w.enemy);
     known->SetStatus(GameAnimForceData::kOnMap);
     w.enemy->GetKnownEnemies().emplace_back(known);
     GameAnimManager manager;
-    BuildLayers(manager, w.side, nullptr);
+    HandlersBuildLayers(manager, w.side, nullptr);
     EXPECT_NE(w.enemyUnit->GetAnimForce(), nullptr);
 
     struct Case
@@ -135,9 +135,9 @@ TEST(GameAnimUnitHandlersTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
         QImage image(8, 8, QImage::Format_RGB32);
         QPainter painter(&image);
         Win32GameAnimRefreshContext context(&painter, QPoint(0, 0), &options);
-        RecordingRefreshVisitor visitor(&context);
+        HandlersRefreshVisitor visitor(&context);
         manager.Visit(visitor, false);
-        EXPECT_EQ(Sorted(visitor.units), Sorted(c.drawn));
+        EXPECT_EQ(HandlersSorted(visitor.units), HandlersSorted(c.drawn));
     }
 }
 
@@ -146,12 +146,12 @@ TEST(GameAnimUnitHandlersTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
 // shows destroyed units.
 TEST(GameAnimUnitHandlersTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewShowsThem)
 {
-    SideWorld w;
+    HandlersSideWorld w;
     w.first->SetLocation(FPPoint<int32_t>(3200, 3200));
     w.second->SetLocation(FPPoint<int32_t>(9000, 9000));
     w.first->SetStatus(GameAnimForceData::kDestroyed);
     GameAnimManager manager;
-    BuildLayers(manager, w.side, nullptr);
+    HandlersBuildLayers(manager, w.side, nullptr);
     manager.AnimateAll();
     const auto* fallen = dynamic_cast<GameAnimForceObject*>(w.first->GetAnimForce());
     ASSERT_NE(fallen, nullptr);
@@ -178,7 +178,7 @@ TEST(GameAnimUnitHandlersTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewSh
 
 TEST(GameAnimUnitHandlersTest, UnitsJoiningAndLeavingTheSideGainAndLoseTheirObjectsOnTheNextTick)
 {
-    SideWorld w;
+    HandlersSideWorld w;
     GameAnimManager manager;
     GameAnimForceData::Context context;
     context.playerSide = w.side;
@@ -243,7 +243,7 @@ TEST(GameAnimUnitHandlersTest, AReattachedUnitMovesToTheLayerOfItsNewDepth)
     QImage image(8, 8, QImage::Format_RGB32);
     QPainter painter(&image);
     Win32GameAnimRefreshContext drawing(&painter, QPoint(0, 0), &options);
-    RecordingRefreshVisitor visitor(&drawing);
+    HandlersRefreshVisitor visitor(&drawing);
     forces.Accept(visitor, false);
     const auto at = [&visitor](const ScenBaseForce* unit) {
         return std::find(visitor.units.begin(), visitor.units.end(), unit) - visitor.units.begin();
@@ -257,7 +257,7 @@ TEST(GameAnimUnitHandlersTest, AReattachedUnitMovesToTheLayerOfItsNewDepth)
 // old sightings' pass first; otherwise once.
 TEST(GameAnimUnitHandlersTest, PicturesAreWalkedInAMarkerPassFirstWhileOldSightingsShowAsMarkers)
 {
-    SideWorld w;
+    HandlersSideWorld w;
     auto* old = w.world.Add<ScenIntelEnemyForce>();
     old->SetRealForce(w.enemyUnit);
     old->SetOwnerSide(w.side);
@@ -277,7 +277,7 @@ TEST(GameAnimUnitHandlersTest, PicturesAreWalkedInAMarkerPassFirstWhileOldSighti
         QImage image(8, 8, QImage::Format_RGB32);
         QPainter painter(&image);
         Win32GameAnimRefreshContext drawing(&painter, QPoint(0, 0), &options);
-        RecordingRefreshVisitor visitor(&drawing);
+        HandlersRefreshVisitor visitor(&drawing);
         pictures.Accept(visitor, false);
         const bool twice = filter == 1 || filter == 2;
         // The last picture first in each pass.

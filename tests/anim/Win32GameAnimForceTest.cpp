@@ -21,16 +21,16 @@
 
 namespace {
 
-constexpr QRgb kGround = 0xFF203020u;
+constexpr QRgb kWin32ForceGround = 0xFF203020u;
 
-struct ForceDrawing {
-    ForceDrawing() { FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT); }
+struct Win32ForceDrawing {
+    Win32ForceDrawing() { FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT); }
 
     // The unit drawn alone, its display location in the middle of the picture.
     QImage Draw(Win32GameAnimForce& object, const std::function<void(GameAnimRefreshContext&)>& draw)
     {
         QImage image(400, 400, QImage::Format_RGB32);
-        image.fill(kGround);
+        image.fill(kWin32ForceGround);
         QPainter painter(&image);
         const int zoom = options.GetZoomLevel();
         const FPPoint<int32_t> at = object.GetDisplayLocation();
@@ -44,7 +44,7 @@ struct ForceDrawing {
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                count += image.pixel(x, y) != kGround ? 1 : 0;
+                count += image.pixel(x, y) != kWin32ForceGround ? 1 : 0;
         return count;
     }
     static int Coloured(const QImage& image, QRgb colour)
@@ -65,7 +65,7 @@ struct ForceDrawing {
 // Footprint style 4 draws no outline.
 TEST(Win32GameAnimForceTest, TheFormAndTheFootprintStyleDecideWhatASelectedUnitShows)
 {
-    ForceDrawing d;
+    Win32ForceDrawing d;
     ScenRealForce* unit = d.world.AddUnit(d.world.builder.GetInfantryBattalion(), 600);
     ASSERT_EQ(d.world.builder.GetInfantryBattalion()->GetSize(), 5);
     unit->SetStatus(GameAnimForceData::kOnMap);
@@ -106,12 +106,12 @@ TEST(Win32GameAnimForceTest, TheFormAndTheFootprintStyleDecideWhatASelectedUnitS
         int middle = 0;
         for (int y = 195; y <= 205; ++y)
             for (int x = 195; x <= 205; ++x)
-                middle += image.pixel(x, y) != kGround ? 1 : 0;
+                middle += image.pixel(x, y) != kWin32ForceGround ? 1 : 0;
         EXPECT_EQ(middle > 50, c.symbol) << middle << " pixels in the middle";
         int rim = 0;
         for (int y = 160; y <= 240; ++y)
             for (int x = 160; x <= 240; ++x)
-                if ((std::abs(x - 200) > 20 || std::abs(y - 200) > 20) && image.pixel(x, y) != kGround)
+                if ((std::abs(x - 200) > 20 || std::abs(y - 200) > 20) && image.pixel(x, y) != kWin32ForceGround)
                     ++rim;
         EXPECT_EQ(rim > 20, c.outline) << rim << " pixels around the icon";
     }
@@ -121,7 +121,7 @@ TEST(Win32GameAnimForceTest, TheFormAndTheFootprintStyleDecideWhatASelectedUnitS
 // the three colours otherwise, anti-personnel from the footprint's edge.
 TEST(Win32GameAnimForceTest, RangeRingsShowTheEstablishmentsReachAndNothingWithoutOne)
 {
-    ForceDrawing d;
+    Win32ForceDrawing d;
     d.options.SetZoomLevel(5);
     ScenRealForce* battery = d.world.AddUnit(d.world.builder.GetArtilleryBattery(), 100);
     ScenRealForce* unknown = d.world.AddUnit(nullptr, 100);
@@ -136,7 +136,7 @@ TEST(Win32GameAnimForceTest, RangeRingsShowTheEstablishmentsReachAndNothingWitho
     const auto rings = [&d](Win32GameAnimForce& object) {
         return d.Draw(object, [&object](GameAnimRefreshContext& context) { object.DrawRangeRings(context); });
     };
-    EXPECT_EQ(ForceDrawing::Changed(rings(without)), 0);
+    EXPECT_EQ(Win32ForceDrawing::Changed(rings(without)), 0);
     const QImage image = rings(withEstab);
     image.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/unit-range-rings.png"), "PNG");
     // Each ring crosses the row through the middle at its radius.

@@ -53,7 +53,7 @@ using MapUnitsTest = game_window_test::ShellTest;
 using Point = FPPoint<std::int32_t>;
 
 // Runs the game to the minute and stands there with every notification delivered.
-void PlayUntil(GameDocument& document, std::uint32_t minutes)
+void MapUnitsPlayUntil(GameDocument& document, std::uint32_t minutes)
 {
     GameEventThread* thread = document.GetEventThread();
     if (thread->GetRunState().gameMinutes >= minutes)
@@ -69,7 +69,7 @@ void PlayUntil(GameDocument& document, std::uint32_t minutes)
     QApplication::processEvents();
 }
 
-GameAnimForceObject* ObjectOf(const ScenBaseForce* unit)
+GameAnimForceObject* MapUnitsObjectOf(const ScenBaseForce* unit)
 {
     return unit != nullptr ? dynamic_cast<GameAnimForceObject*>(unit->GetAnimForce()) : nullptr;
 }
@@ -77,7 +77,7 @@ GameAnimForceObject* ObjectOf(const ScenBaseForce* unit)
 // The window's record of every unit on the map against the model, and of
 // every picture of the player's side against the picture, read while the
 // game stands.
-void ExpectRecordsHoldTheModel(GameDocument& document, std::uint32_t minute)
+void MapUnitsExpectRecordsHoldTheModel(GameDocument& document, std::uint32_t minute)
 {
     SCOPED_TRACE("minute " + std::to_string(minute));
     std::lock_guard<std::mutex> lock(document.GetEventThread()->GetStateLock());
@@ -94,7 +94,7 @@ void ExpectRecordsHoldTheModel(GameDocument& document, std::uint32_t minute)
             if (unit == nullptr || !unit->IsOnMap())
                 continue;
             SCOPED_TRACE(unit->GetName());
-            const GameAnimForceObject* object = ObjectOf(unit);
+            const GameAnimForceObject* object = MapUnitsObjectOf(unit);
             ASSERT_NE(object, nullptr);
             const GameAnimForceData& data = object->GetData();
             GameAnimForceData fresh(nullptr, true);
@@ -118,7 +118,7 @@ void ExpectRecordsHoldTheModel(GameDocument& document, std::uint32_t minute)
         if (picture == nullptr || !picture->IsOnMap())
             continue;
         SCOPED_TRACE(picture->GetName());
-        const GameAnimForceObject* object = ObjectOf(picture);
+        const GameAnimForceObject* object = MapUnitsObjectOf(picture);
         ASSERT_NE(object, nullptr);
         const GameAnimForceData& data = object->GetData();
         EXPECT_FALSE(data.IsRealUnit());
@@ -179,13 +179,13 @@ TEST_F(MapUnitsTest, TheWindowsRecordsHoldTheModelsValuesThroughTheSampleBattle)
     GameEventThread* thread = m_document->GetEventThread();
     const std::uint32_t start = thread->GetRunState().gameMinutes;
     for (const std::uint32_t minute : {start, start + 60, start + 240}) {
-        PlayUntil(*m_document, minute);
-        ExpectRecordsHoldTheModel(*m_document, minute - start);
+        MapUnitsPlayUntil(*m_document, minute);
+        MapUnitsExpectRecordsHoldTheModel(*m_document, minute - start);
     }
 }
 
 // Selects a unit as the map tools do.
-void Select(GameAnimForceObject* object)
+void MapUnitsSelect(GameAnimForceObject* object)
 {
     ToolSelections& selections = GetToolSelections();
     selections.ClearSelection(ToolSelectionKind::kAll);
@@ -194,13 +194,13 @@ void Select(GameAnimForceObject* object)
     selections.NotifyIfChanged();
 }
 
-struct Shot {
+struct MapUnitsShot {
     QImage picture;
     QPoint at; // the view's client origin in the picture
 };
 
 // The window at the size, the view centred on the point at the zoom level.
-Shot TakeShot(CGameControl& control, FGGameWindow& window, QSize size, int level, const Point& centre,
+MapUnitsShot MapUnitsTakeShot(CGameControl& control, FGGameWindow& window, QSize size, int level, const Point& centre,
               const std::string& name)
 {
     control.resize(size);
@@ -210,7 +210,7 @@ Shot TakeShot(CGameControl& control, FGGameWindow& window, QSize size, int level
     Win32MapView* view = window.GetMapView();
     view->ZoomToCentreOn(level, centre);
     view->Invalidate();
-    Shot shot;
+    MapUnitsShot shot;
     shot.picture = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.at = view->mapTo(&window, QPoint(0, 0));
     const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/" + name + "-" + std::to_string(size.width()) +
@@ -219,7 +219,7 @@ Shot TakeShot(CGameControl& control, FGGameWindow& window, QSize size, int level
     return shot;
 }
 
-bool NearColour(const QImage& image, QPoint p, QRgb colour, int reach)
+bool MapUnitsNearColour(const QImage& image, QPoint p, QRgb colour, int reach)
 {
     for (int dy = -reach; dy <= reach; ++dy)
         for (int dx = -reach; dx <= reach; ++dx)
@@ -253,13 +253,13 @@ TEST_F(MapUnitsTest, ASelectedBattalionHeadquartersShowsItsLinksRingsAndOrder)
     FPMapViewOptions& options = m_window->GetMapFrame()->GetOptions();
     while (options.GetRangeRings() != 0)
         options.NextRangeRings();
-    GameAnimForceObject* object = ObjectOf(hq);
+    GameAnimForceObject* object = MapUnitsObjectOf(hq);
     ASSERT_NE(object, nullptr);
-    Select(object);
+    MapUnitsSelect(object);
     ASSERT_TRUE(object->GetData().GetRingRanges().valid);
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
-        const Shot shot = TakeShot(*m_control, *m_window, size, 3, object->GetDisplayLocation(), "selected-battalion");
+        const MapUnitsShot shot = MapUnitsTakeShot(*m_control, *m_window, size, 3, object->GetDisplayLocation(), "selected-battalion");
         Win32MapView* view = m_window->GetMapView();
         const auto onPicture = [&](const Point& p) { return shot.at + view->MapToClient(p); };
         const Point at = object->GetDisplayLocation();
@@ -275,7 +275,7 @@ TEST_F(MapUnitsTest, ASelectedBattalionHeadquartersShowsItsLinksRingsAndOrder)
             const QPoint apart = onPicture(to) - onPicture(at);
             if (std::abs(apart.x()) < 48 && std::abs(apart.y()) < 44)
                 continue;
-            EXPECT_TRUE(NearColour(shot.picture, onPicture(middle), qRgb(64, 192, 64), 1))
+            EXPECT_TRUE(MapUnitsNearColour(shot.picture, onPicture(middle), qRgb(64, 192, 64), 1))
                 << "no link to " << company->GetData().GetShortName();
         }
         // Each ring crosses the row through the headquarters at its radius.
@@ -288,14 +288,14 @@ TEST_F(MapUnitsTest, ASelectedBattalionHeadquartersShowsItsLinksRingsAndOrder)
             if (!QRect(shot.at, view->size()).contains(p))
                 continue;
             const QRgb colour = qRgb(ring.colour.GetRed(), ring.colour.GetGreen(), ring.colour.GetBlue());
-            ringsSeen += NearColour(shot.picture, p, colour, 1) ? 1 : 0;
+            ringsSeen += MapUnitsNearColour(shot.picture, p, colour, 1) ? 1 : 0;
         }
         EXPECT_GE(ringsSeen, 1);
         // The order's leg from the battalion: white over black.
         const Point leg((at.x + order.x) / 2, (at.y + order.y) / 2);
-        EXPECT_TRUE(NearColour(shot.picture, onPicture(leg), qRgb(255, 255, 255), 1)) << "no order route";
+        EXPECT_TRUE(MapUnitsNearColour(shot.picture, onPicture(leg), qRgb(255, 255, 255), 1)) << "no order route";
     }
-    Select(nullptr);
+    MapUnitsSelect(nullptr);
 }
 
 // After the sample's first hour an enemy the side has not seen for a while
@@ -308,27 +308,27 @@ TEST_F(MapUnitsTest, AnOldSightingShowsAsAMarker)
     const std::uint32_t start = document.GetEventThread()->GetRunState().gameMinutes;
     ScenIntelEnemyForce* old = nullptr;
     for (std::uint32_t minute = start + 10; minute <= start + 120 && old == nullptr; minute += 10) {
-        PlayUntil(document, minute);
+        MapUnitsPlayUntil(document, minute);
         std::lock_guard<std::mutex> lock(document.GetEventThread()->GetStateLock());
         for (const CPodIDPtr<ScenIntelEnemyForce>& entry : document.GetSide()->GetKnownEnemies())
             if (ScenIntelEnemyForce* picture = entry.Get(); picture != nullptr && picture->IsOnMap())
-                if (const GameAnimForceObject* object = ObjectOf(picture);
+                if (const GameAnimForceObject* object = MapUnitsObjectOf(picture);
                     object != nullptr && object->GetData().GetInfoAgeClass() == 1)
                     old = picture;
     }
     ASSERT_NE(old, nullptr) << "no sighting older than five minutes in two hours";
     FPMapViewOptions& options = m_window->GetMapFrame()->GetOptions();
-    const Point at = ObjectOf(old)->GetDisplayLocation();
+    const Point at = MapUnitsObjectOf(old)->GetDisplayLocation();
     const auto shoot = [&](int32_t filter, QSize size) {
         while (options.GetIntelFilter() != filter)
             options.NextIntelFilter();
-        return TakeShot(*m_control, *m_window, size, 2, at, "old-sighting-filter" + std::to_string(filter));
+        return MapUnitsTakeShot(*m_control, *m_window, size, 2, at, "old-sighting-filter" + std::to_string(filter));
     };
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
-        const Shot none = shoot(0, size);
-        const Shot marker = shoot(1, size);
-        const Shot symbol = shoot(3, size);
+        const MapUnitsShot none = shoot(0, size);
+        const MapUnitsShot marker = shoot(1, size);
+        const MapUnitsShot symbol = shoot(3, size);
         const QPoint centre = marker.at + m_window->GetMapView()->MapToClient(at);
         int markerInk = 0;
         int symbolInk = 0;
@@ -370,9 +370,9 @@ TEST_F(MapUnitsTest, TheSamplesObjectivesAreMarked)
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
         options.SetSwitch(FPMapViewOptions::kVictoryObjectivesSwitch, false);
-        const Shot plain = TakeShot(*m_control, *m_window, size, 4, Point(5000, 4000), "objectives-hidden");
+        const MapUnitsShot plain = MapUnitsTakeShot(*m_control, *m_window, size, 4, Point(5000, 4000), "objectives-hidden");
         options.SetSwitch(FPMapViewOptions::kVictoryObjectivesSwitch, true);
-        const Shot marked = TakeShot(*m_control, *m_window, size, 4, Point(5000, 4000), "objectives");
+        const MapUnitsShot marked = MapUnitsTakeShot(*m_control, *m_window, size, 4, Point(5000, 4000), "objectives");
         for (const Point& objective : objectives) {
             const QPoint p = marked.at + m_window->GetMapView()->MapToClient(objective);
             int changed = 0;
@@ -392,12 +392,12 @@ TEST_F(MapUnitsTest, ADefendingCompanysFootprintIsTintedCellByCell)
     GameDocument& document = *m_document;
     const std::vector<ScenRealForce*> found = HeadlessPlan::FindUnits(document, "E Company");
     ASSERT_EQ(found.size(), 1u);
-    auto* object = dynamic_cast<Win32GameAnimForce*>(ObjectOf(found[0]));
+    auto* object = dynamic_cast<Win32GameAnimForce*>(MapUnitsObjectOf(found[0]));
     ASSERT_NE(object, nullptr);
     EXPECT_STREQ(object->GetData().GetActivityText(), "Defending");
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
-        Shot shot = TakeShot(*m_control, *m_window, size, 2, object->GetDisplayLocation(), "footprint-plain");
+        MapUnitsShot shot = MapUnitsTakeShot(*m_control, *m_window, size, 2, object->GetDisplayLocation(), "footprint-plain");
         Win32MapView* view = m_window->GetMapView();
         const QImage before = shot.picture;
         {
