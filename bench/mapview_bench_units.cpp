@@ -427,6 +427,12 @@ void BM_SelectionFrame(benchmark::State& state)
             options.NextRangeRings(); // 4 (none) to 0: every ring
             QImage frame(kViewWidth, kViewHeight, QImage::Format_RGB32);
             const auto paint = [&] {
+                // One frame first, so that the icons' caches are filled.
+                {
+                    QPainter dc(&frame);
+                    Win32GameAnimRefreshContext context(&dc, QPoint(0, 0), &options);
+                    layers.manager->DrawAll(context);
+                }
                 const Clock::time_point begin = Clock::now();
                 for (int i = 0; i < kFrames; ++i) {
                     frame.fill(Qt::darkGreen);

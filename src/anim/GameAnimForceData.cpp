@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr const char* kActivityTexts[GameAnimForceData::kActivityTextCount] = {
+constexpr const char* kForceDataActivityTexts[GameAnimForceData::kActivityTextCount] = {
     "Routing",  "Rout Recovery", "Retreating", "Retreat Recovery", "Halted",      "Bunkering Down",
     "Resting",  "Reorging",      "Withdrawing", "Moving",          "Assaulting",  "Bombarding",
     "On Call",  "Firing",        "Waiting",    "Defending",        "Resting",     "Reorging",
     "In Reserve", "In Garrison", "Constructing Bridge", "Refueling"};
 
-constexpr const char* kPostureTexts[GameAnimForceData::kPostureTextCount] = {
+constexpr const char* kForceDataPostureTexts[GameAnimForceData::kPostureTextCount] = {
     "Firing", "Bombarding", "Moving", "Stopped", "Taking Cover", "Deployed", "Dug In", "Entrenched", "Fortified"};
 
 constexpr FPColor kFilterYellow(0x0000FFFFu);
@@ -28,7 +28,7 @@ constexpr FPColor kFilterGrey(0x00808080u);
 constexpr FPColor kFilterBlack(0u);
 
 // A group copied by content, when both exist.
-void CopyGroupContent(const std::unique_ptr<ScenForceGroup>& from, std::unique_ptr<ScenForceGroup>& to)
+void ForceDataCopyGroupContent(const std::unique_ptr<ScenForceGroup>& from, std::unique_ptr<ScenForceGroup>& to)
 {
     if (!from || !to)
         return;
@@ -160,12 +160,12 @@ GameAnimForceData& GameAnimForceData::operator=(const GameAnimForceData& other)
     m_prevSiblingLink = other.m_prevSiblingLink;
     m_nextSiblingLink = other.m_nextSiblingLink;
     m_firstChildLink = other.m_firstChildLink;
-    CopyGroupContent(other.m_planGroup, m_planGroup);
-    CopyGroupContent(other.m_opPlanGroup, m_opPlanGroup);
-    CopyGroupContent(other.m_opPlanCurrentGroup, m_opPlanCurrentGroup);
-    CopyGroupContent(other.m_missionGroup, m_missionGroup);
-    CopyGroupContent(other.m_taskGroup, m_taskGroup);
-    CopyGroupContent(other.m_formationGroup, m_formationGroup);
+    ForceDataCopyGroupContent(other.m_planGroup, m_planGroup);
+    ForceDataCopyGroupContent(other.m_opPlanGroup, m_opPlanGroup);
+    ForceDataCopyGroupContent(other.m_opPlanCurrentGroup, m_opPlanCurrentGroup);
+    ForceDataCopyGroupContent(other.m_missionGroup, m_missionGroup);
+    ForceDataCopyGroupContent(other.m_taskGroup, m_taskGroup);
+    ForceDataCopyGroupContent(other.m_formationGroup, m_formationGroup);
     m_groupsValid = other.m_groupsValid;
     m_bombardingCount = other.m_bombardingCount;
     m_estab = other.m_estab;
@@ -357,12 +357,12 @@ void GameAnimForceData::Reset()
 
 const char* GameAnimForceData::GetActivityText(int32_t activity)
 {
-    return activity >= 0 && activity < kActivityTextCount ? kActivityTexts[activity] : "";
+    return activity >= 0 && activity < kActivityTextCount ? kForceDataActivityTexts[activity] : "";
 }
 
 const char* GameAnimForceData::GetPostureText(int32_t posture)
 {
-    return posture >= 0 && posture < kPostureTextCount ? kPostureTexts[posture] : "";
+    return posture >= 0 && posture < kPostureTextCount ? kForceDataPostureTexts[posture] : "";
 }
 
 int32_t GameAnimForceData::GetActionTypeOfEvent(int32_t eventType)

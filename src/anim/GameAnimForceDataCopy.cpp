@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr int32_t kPlanRoleReserve = 5;
-constexpr int32_t kHoldTask = 12;
+constexpr int32_t kForceDataReserveRole = 5;
+constexpr int32_t kForceDataHoldTask = 12;
 
-FPDateTime CopyNow()
+FPDateTime ForceDataNow()
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
@@ -66,7 +66,7 @@ bool CopyGroupContentIfChanged(const ScenForceGroup* source, ScenForceGroup& tar
 // The formation's layout of its task's force: the head, then each sub-group
 // in the order of its role under the head. Made here, apart from the
 // formation, whose own list must not be reordered by a display.
-void LayOutFormation(const ScenForceFormation& formation, const ScenTask& task, ScenForceGroup& out)
+void ForceDataLayOutFormation(const ScenForceFormation& formation, const ScenTask& task, ScenForceGroup& out)
 {
     out.Clear();
     ScenRealForce* head = task.GetForce();
@@ -88,7 +88,7 @@ void LayOutFormation(const ScenForceFormation& formation, const ScenTask& task, 
 
 // A mission plan's subject stands apart from the force of its objective
 // task while that task has a force formation.
-bool IsPlanSubjectDetached(const ScenMissionPlan& plan)
+bool ForceDataSubjectDetached(const ScenMissionPlan& plan)
 {
     const ScenTask* objective = plan.GetObjectiveTask();
     return objective != nullptr && plan.GetPlanSubject() != objective->GetForce() &&
@@ -137,7 +137,7 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
 {
     auto* real = model.IsRealForce() ? static_cast<ScenRealForce*>(&model) : nullptr;
     const auto* picture = model.IsIntelForce() ? static_cast<const ScenIntelEnemyForce*>(&model) : nullptr;
-    const FPDateTime now = CopyNow();
+    const FPDateTime now = ForceDataNow();
     m_copyTime = now;
     bool groupsChanged = false;
     bool superiorChanged = false;
@@ -231,7 +231,7 @@ void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
         if (!same) {
             m_groupSources[4] = {formation, formation->GetObjectID(), formation->GetModificationCount()};
             ScenForceGroup laidOut;
-            LayOutFormation(*formation, *task, laidOut);
+            ForceDataLayOutFormation(*formation, *task, laidOut);
             groupsChanged = CopyGroupContentIfChanged(&laidOut, *m_formationGroup) || groupsChanged;
         }
     } else {
@@ -257,7 +257,7 @@ void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& contex
     m_isInPlayerPlan = unit.GetPlayerOrdersFlag();
     if (const ScenTask* task = unit.GetTask())
         if (const ScenMissionPlan* mission = task->GetMissionPlan()) {
-            m_subjectDetachedFlag = IsPlanSubjectDetached(*mission);
+            m_subjectDetachedFlag = ForceDataSubjectDetached(*mission);
             m_missionTaskFlag = mission->TestTaskFlag(mission->GetMissionTask());
         }
     (void)context;
@@ -300,7 +300,7 @@ void GameAnimForceData::CopyRecentActivity(const ScenRealForce& unit)
 
 void GameAnimForceData::RefreshClock(const ScenBaseForce& model)
 {
-    m_copyTime = CopyNow();
+    m_copyTime = ForceDataNow();
     if (model.IsRealForce()) {
         CopyRecentActivity(static_cast<const ScenRealForce&>(model));
     } else if (model.IsIntelForce()) {
@@ -624,17 +624,17 @@ void GameAnimForceData::DeriveActivityAndPosture(const ScenBaseForce& model)
         case 11:
             activity = 13;
             break;
-        case kHoldTask:
+        case kForceDataHoldTask:
             activity = real != nullptr && real->IsStatic() ? 19 : 14;
             break;
         case 13: {
             // A reserve by its task's plan role, or its mission's boss task's.
             bool reserve = false;
             if (const ScenTask* task = real != nullptr ? real->GetTask() : nullptr) {
-                reserve = task->GetPlanTaskType() == kPlanRoleReserve;
+                reserve = task->GetPlanTaskType() == kForceDataReserveRole;
                 if (const ScenMissionPlan* mission = task->GetMissionPlan())
                     if (const ScenTask* boss = mission->GetBossTask())
-                        reserve = reserve || boss->GetPlanTaskType() == kPlanRoleReserve;
+                        reserve = reserve || boss->GetPlanTaskType() == kForceDataReserveRole;
             }
             activity = reserve ? 18 : 15;
             break;

@@ -13,29 +13,29 @@
 
 namespace {
 
-constexpr int32_t kMaxTreeDepth = 64;
+constexpr int32_t kForceDataMaxTreeDepth = 64;
 
-GameAnimForceObject* ObjectOfNode(const ScenForceNode* node)
+GameAnimForceObject* ForceDataObjectOfNode(const ScenForceNode* node)
 {
     if (node == nullptr || !node->HasForce())
         return nullptr;
     return GameAnimForceData::Link{ScenRealForce::GetStaticClassID(), node->GetForceID()}.Resolve();
 }
 
-GameAnimForceData::Link LinkOfNode(const ScenForceNode* node)
+GameAnimForceData::Link ForceDataLinkOfNode(const ScenForceNode* node)
 {
     if (node == nullptr || !node->HasForce())
         return {};
     return GameAnimForceData::Link{ScenRealForce::GetStaticClassID(), node->GetForceID()};
 }
 
-bool IsRooted(const ScenForceGroup* group)
+bool ForceDataIsRooted(const ScenForceGroup* group)
 {
     return group != nullptr && group->HasHead();
 }
 
 // The parent node of the force in the group, or null (no node, or the root).
-const ScenForceNode* ParentNodeIn(const ScenForceGroup* group, int32_t forceID)
+const ScenForceNode* ForceDataParentNodeIn(const ScenForceGroup* group, int32_t forceID)
 {
     const ScenForceNode* node = group != nullptr ? group->FindNodeByID(forceID) : nullptr;
     const ScenForceNode* parent = node != nullptr ? node->GetParent() : nullptr;
@@ -83,11 +83,11 @@ ScenForceGroup* GameAnimForceData::GetForceGroupByKind(int32_t kind, bool onMap,
 ScenForceGroup* GameAnimForceData::GetDisplayedGroup(int32_t kind, bool onMap, const Context& context) const
 {
     ScenForceGroup* group = GetForceGroupByKind(kind, onMap, context);
-    if (!IsRooted(group) && kind == 6)
+    if (!ForceDataIsRooted(group) && kind == 6)
         group = GetForceGroupByKind(5, onMap, context);
-    if (!IsRooted(group))
+    if (!ForceDataIsRooted(group))
         group = GetForceGroupByKind(0, onMap, context);
-    return IsRooted(group) ? group : nullptr;
+    return ForceDataIsRooted(group) ? group : nullptr;
 }
 
 int32_t GameAnimForceData::GetOwnID() const
@@ -107,7 +107,7 @@ GameAnimForceObject* GameAnimForceData::FindPlanSuperior(const Context& context)
     } else if (m_side != nullptr) {
         group = m_side->GetOnMapForceGroup().Get();
     }
-    return ObjectOfNode(ParentNodeIn(group, id));
+    return ForceDataObjectOfNode(ForceDataParentNodeIn(group, id));
 }
 
 GameAnimForceObject* GameAnimForceData::FindPlanSuperiorInPlayerGroup(const Context& context) const
@@ -119,7 +119,7 @@ GameAnimForceObject* GameAnimForceData::FindPlanSuperiorInPlayerGroup(const Cont
     if (!m_isPlayerSide)
         return GetSuperiorAnim();
     const ScenForceGroup* group = context.plan != nullptr ? &context.plan->GetTaskedForces() : nullptr;
-    return ObjectOfNode(ParentNodeIn(group, GetOwnID()));
+    return ForceDataObjectOfNode(ForceDataParentNodeIn(group, GetOwnID()));
 }
 
 GameAnimForceObject* GameAnimForceData::GetDisplaySuperior(int32_t kind, const Context& context) const
@@ -135,7 +135,7 @@ GameAnimForceObject* GameAnimForceData::GetDisplaySuperior(int32_t kind, const C
     const ScenForceNode* parent = node != nullptr ? node->GetParent() : nullptr;
     if (parent == nullptr || !parent->HasForce())
         return GetSuperiorAnim();
-    return ObjectOfNode(parent);
+    return ForceDataObjectOfNode(parent);
 }
 
 std::vector<GameAnimForceObject*> GameAnimForceData::GetSubordinatesOfKind(int32_t kind, const Context& context) const
@@ -146,7 +146,7 @@ std::vector<GameAnimForceObject*> GameAnimForceData::GetSubordinatesOfKind(int32
     if (node == nullptr)
         return out;
     node->ForEachChild([&out](const ScenForceNode& child) {
-        if (GameAnimForceObject* object = ObjectOfNode(&child))
+        if (GameAnimForceObject* object = ForceDataObjectOfNode(&child))
             out.push_back(object);
     });
     return out;
@@ -162,7 +162,7 @@ GameAnimForceObject* GameAnimForceData::GetFirstSibling() const
 {
     GameAnimForceObject* reached = GetOwnerObject();
     int32_t steps = 0;
-    for (GameAnimForceObject* before = GetPrevSiblingLink(); before != nullptr && steps < kMaxTreeDepth;
+    for (GameAnimForceObject* before = GetPrevSiblingLink(); before != nullptr && steps < kForceDataMaxTreeDepth;
          before = before->GetData().GetPrevSiblingLink(), ++steps)
         reached = before;
     return reached;
@@ -172,7 +172,7 @@ GameAnimForceObject* GameAnimForceData::GetLastSibling() const
 {
     GameAnimForceObject* reached = GetOwnerObject();
     int32_t steps = 0;
-    for (GameAnimForceObject* after = GetNextSiblingLink(); after != nullptr && steps < kMaxTreeDepth;
+    for (GameAnimForceObject* after = GetNextSiblingLink(); after != nullptr && steps < kForceDataMaxTreeDepth;
          after = after->GetData().GetNextSiblingLink(), ++steps)
         reached = after;
     return reached;
@@ -182,7 +182,7 @@ void GameAnimForceData::GetLayerChange(int32_t& oldDepth, int32_t& newDepth)
 {
     oldDepth = m_treeDepth;
     int32_t depth = 0;
-    for (const GameAnimForceObject* up = GetParentLink(); up != nullptr && depth < kMaxTreeDepth;
+    for (const GameAnimForceObject* up = GetParentLink(); up != nullptr && depth < kForceDataMaxTreeDepth;
          up = up->GetData().GetParentLink())
         ++depth;
     m_treeDepth = depth;
@@ -250,7 +250,7 @@ void GameAnimForceData::RefreshSuperiors(ScenRealForce& unit, const Context& con
     const ScenForceGroup* sideGroup = nullptr;
     if (context.plan != nullptr)
         sideGroup = ownSide ? &context.plan->GetOwnOnMapForces() : &context.plan->GetEnemyOnMapForces();
-    if (ownSide && !IsRooted(sideGroup))
+    if (ownSide && !ForceDataIsRooted(sideGroup))
         return;
     if (rebuildPlanGroup && context.game && ownSide)
         BuildPlanGroup(unit, context);
@@ -261,7 +261,7 @@ void GameAnimForceData::RefreshSuperiors(ScenRealForce& unit, const Context& con
     const ScenForceNode* node = displayed != nullptr ? displayed->FindNodeByID(id) : nullptr;
     const ScenForceNode* parent = node != nullptr ? node->GetParent() : nullptr;
     if (parent != nullptr && parent->HasForce())
-        m_parentLink = LinkOfNode(parent);
+        m_parentLink = ForceDataLinkOfNode(parent);
     if (m_parentLink.IsNull() && kind >= 1 && kind <= 6) {
         const GameAnimForceObject* fallback =
             kind <= 2 ? FindPlanSuperiorInPlayerGroup(context) : GetSuperiorAnim();
@@ -271,7 +271,7 @@ void GameAnimForceData::RefreshSuperiors(ScenRealForce& unit, const Context& con
             m_parentLink = m_superiorAnim;
     }
     if (node != nullptr)
-        m_firstChildLink = LinkOfNode(node->GetFirstChild());
+        m_firstChildLink = ForceDataLinkOfNode(node->GetFirstChild());
     // 18. The superior in the player's plan, shown as an extra link when it
     // is not the displayed parent.
     m_planSuperior = Link();
@@ -308,12 +308,12 @@ void GameAnimForceData::RefreshSuperiors(ScenRealForce& unit, const Context& con
     parentNode->ForEachChild([&](const ScenForceNode& child) {
         if (passed) {
             if (m_nextSiblingLink.IsNull())
-                m_nextSiblingLink = LinkOfNode(&child);
+                m_nextSiblingLink = ForceDataLinkOfNode(&child);
             return;
         }
         if (child.GetForceID() == id) {
             passed = true;
-            m_prevSiblingLink = LinkOfNode(previous);
+            m_prevSiblingLink = ForceDataLinkOfNode(previous);
             return;
         }
         previous = &child;

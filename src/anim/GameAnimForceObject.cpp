@@ -33,19 +33,19 @@ constexpr int32_t kRatioOne = 4096;
 constexpr int32_t kRatioCap = 1 << 30;
 // Changes the simulation leaves beyond this many before a tick's animation
 // takes them keep only the latest.
-constexpr std::size_t kMaxMotionChanges = 256;
+constexpr std::size_t kForceObjectMaxMotionChanges = 256;
 
 // The living unit objects by their unit's class and object ID.
-std::mutex g_liveMutex;
-std::unordered_map<uint64_t, GameAnimForceObject*> g_live;
+std::mutex g_forceObjectLiveMutex;
+std::unordered_map<uint64_t, GameAnimForceObject*> g_forceObjectLive;
 
-uint64_t LiveKey(int32_t classID, int32_t objectID)
+uint64_t ForceObjectLiveKey(int32_t classID, int32_t objectID)
 {
     return (static_cast<uint64_t>(static_cast<uint32_t>(classID)) << 32) | static_cast<uint32_t>(objectID);
 }
 
 // The ring colours by kind.
-const FPColor kRingColours[8] = {FPColor(0x000080u), FPColor(0x0000A0u), FPColor(0x0000C0u), FPColor(0x008000u),
+const FPColor kForceObjectRingColours[8] = {FPColor(0x000080u), FPColor(0x0000A0u), FPColor(0x0000C0u), FPColor(0x008000u),
                                  FPColor(0x00A000u), FPColor(0x00C000u), FPColor(0x000000u), FPColor(0xC00000u)};
 
 }  // namespace
@@ -70,8 +70,8 @@ GameAnimForceObject::GameAnimForceObject(ScenBaseForce* unit, GameAnimManager* m
             m_data.CopyUnitDetails(static_cast<const ScenRealForce&>(*m_unit));
     }
     if (!m_link.IsNull()) {
-        std::lock_guard<std::mutex> live(g_liveMutex);
-        g_live[LiveKey(m_link.classID, m_link.objectID)] = this;
+        std::lock_guard<std::mutex> live(g_forceObjectLiveMutex);
+        g_forceObjectLive[ForceObjectLiveKey(m_link.classID, m_link.objectID)] = this;
     }
     m_unit->Attach(this);
     ResetMotion();
@@ -88,10 +88,10 @@ GameAnimForceObject::~GameAnimForceObject()
 void GameAnimForceObject::DetachFromUnit()
 {
     if (!m_link.IsNull()) {
-        std::lock_guard<std::mutex> live(g_liveMutex);
-        const auto found = g_live.find(LiveKey(m_link.classID, m_link.objectID));
-        if (found != g_live.end() && found->second == this)
-            g_live.erase(found);
+        std::lock_guard<std::mutex> live(g_forceObjectLiveMutex);
+        const auto found = g_forceObjectLive.find(ForceObjectLiveKey(m_link.classID, m_link.objectID));
+        if (found != g_forceObjectLive.end() && found->second == this)
+            g_forceObjectLive.erase(found);
     }
     StopObserving();
     GameAnimStateLock lock(m_stateLock);
@@ -101,9 +101,9 @@ void GameAnimForceObject::DetachFromUnit()
 
 GameAnimForceObject* GameAnimForceObject::FindLive(int32_t classID, int32_t objectID)
 {
-    std::lock_guard<std::mutex> live(g_liveMutex);
-    const auto found = g_live.find(LiveKey(classID, objectID));
-    return found != g_live.end() ? found->second : nullptr;
+    std::lock_guard<std::mutex> live(g_forceObjectLiveMutex);
+    const auto found = g_forceObjectLive.find(ForceObjectLiveKey(classID, objectID));
+    return found != g_forceObjectLive.end() ? found->second : nullptr;
 }
 
 FPPoint<int32_t> GameAnimForceObject::Interpolate(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to,
@@ -171,7 +171,7 @@ void GameAnimForceObject::PostMotionChange(const MotionChange& change)
 {
     {
         std::lock_guard<std::mutex> guard(m_motionLock);
-        if (m_motionChanges.size() >= kMaxMotionChanges)
+        if (m_motionChanges.size() >= kForceObjectMaxMotionChanges)
             m_motionChanges.erase(m_motionChanges.begin());
         m_motionChanges.push_back(change);
     }
@@ -492,22 +492,22 @@ std::vector<GameAnimForceObject::Ring> GameAnimForceObject::ComputeRangeRings(in
         rings.push_back({kind, shown, shown, colour});
     };
     if (cursor == 14) {
-        add(7, kRingColours[7]);
-        add(6, kRingColours[6]);
+        add(7, kForceObjectRingColours[7]);
+        add(6, kForceObjectRingColours[6]);
     } else if (cursor == 16) {
         add(2, FPColor(0x0000C0u));
         add(5, FPColor(0x00C000u));
     } else if (cursor < 0) {
         if ((ringsMode == 3 || ringsMode == 0) && ranges.canBombard) {
-            add(7, kRingColours[7]);
-            add(6, kRingColours[6]);
+            add(7, kForceObjectRingColours[7]);
+            add(6, kForceObjectRingColours[6]);
         }
         if (ringsMode == 2 || ringsMode == 0)
             for (const int32_t kind : {2, 1, 0})
-                add(kind, kRingColours[kind]);
+                add(kind, kForceObjectRingColours[kind]);
         if (ringsMode == 1 || ringsMode == 0)
             for (const int32_t kind : {5, 4, 3})
-                add(kind, kRingColours[kind]);
+                add(kind, kForceObjectRingColours[kind]);
     }
     std::stable_sort(rings.begin(), rings.end(), [](const Ring& a, const Ring& b) {
         if (a.range != b.range)

@@ -18,16 +18,16 @@
 namespace
 {
 // Interface thread only, as all drawing.
-GameAnimSelections::ToolStateReader g_reader = nullptr;
-FPSubject* g_selection = nullptr;
+GameAnimSelections::ToolStateReader g_selectionsReader = nullptr;
+FPSubject* g_selectionsSubject = nullptr;
 // The layers alive, to follow a selection installed after them.
-std::vector<GameAnimSelections*> g_layers;
+std::vector<GameAnimSelections*> g_selectionsLayers;
 bool g_wayPointDragging = false;
 int32_t g_dragX = 0;
 int32_t g_dragY = 0;
 
-constexpr FPColor kBlack(0x000000u);
-constexpr FPColor kBlue(0xFF0000u);
+constexpr FPColor kSelectionsBlack(0x000000u);
+constexpr FPColor kSelectionsBlue(0xFF0000u);
 // Command links: to a subordinate, the superior and the plan's superior;
 // each a dark 3-pixel line under a light 1-pixel one.
 constexpr FPColor kSubordinateDark(0x206020u);
@@ -37,18 +37,18 @@ constexpr FPColor kSuperiorLight(0xFF4040u);
 constexpr FPColor kSecondDark(0x705656u);
 constexpr FPColor kSecondLight(0x947070u);
 
-bool IsShownStatus(const GameAnimForceObject& unit)
+bool SelectionsIsShown(const GameAnimForceObject& unit)
 {
     const int32_t status = unit.GetData().GetStatus();
     return status == GameAnimForceObject::kShown || status == GameAnimForceObject::kShownWhenSelected;
 }
 
-bool PassesFilter(const GameAnimForceObject& unit, const FPMapViewOptions* options)
+bool SelectionsPassesFilter(const GameAnimForceObject& unit, const FPMapViewOptions* options)
 {
     return options == nullptr || unit.PassesUnitFilter(*options);
 }
 
-void DrawLink(GameAnimRefreshContext& context, const FPPoint<int32_t>& from, const FPPoint<int32_t>& to, FPColor dark,
+void SelectionsDrawLink(GameAnimRefreshContext& context, const FPPoint<int32_t>& from, const FPPoint<int32_t>& to, FPColor dark,
               FPColor light)
 {
     context.DrawLine(from, to, dark, 3);
@@ -57,31 +57,31 @@ void DrawLink(GameAnimRefreshContext& context, const FPPoint<int32_t>& from, con
 
 // A supply line: along the route when the unit has one (then a blue line
 // from its end to the unit), else straight from the unit to its base.
-void DrawSupplyLine(GameAnimRefreshContext& context, const FPPoint<int32_t>& unit, const FPPoint<int32_t>& base,
+void SelectionsDrawSupplyLine(GameAnimRefreshContext& context, const FPPoint<int32_t>& unit, const FPPoint<int32_t>& base,
                     const std::vector<FPPoint<int32_t>>& route, FPColor colour)
 {
     if (route.empty()) {
-        DrawLink(context, unit, base, kBlack, colour);
+        SelectionsDrawLink(context, unit, base, kSelectionsBlack, colour);
         return;
     }
     context.DrawRouteInColour(route, colour);
-    DrawLink(context, route.back(), unit, kBlack, kBlue);
+    SelectionsDrawLink(context, route.back(), unit, kSelectionsBlack, kSelectionsBlue);
 }
 } // namespace
 
 void GameAnimSelections::InstallToolState(ToolStateReader reader, FPSubject* selection)
 {
-    g_reader = reader;
-    g_selection = selection;
-    for (GameAnimSelections* layer : g_layers)
+    g_selectionsReader = reader;
+    g_selectionsSubject = selection;
+    for (GameAnimSelections* layer : g_selectionsLayers)
         layer->FollowSelection();
 }
 
 GameAnimSelections::ToolState GameAnimSelections::ReadToolState()
 {
     ToolState state;
-    if (g_reader != nullptr) {
-        g_reader(state);
+    if (g_selectionsReader != nullptr) {
+        g_selectionsReader(state);
     } else {
         state.draggingWaypoints = g_wayPointDragging;
         state.dragOffset = FPPoint<int32_t>(g_dragX, g_dragY);
@@ -91,17 +91,17 @@ GameAnimSelections::ToolState GameAnimSelections::ReadToolState()
 
 GameAnimForceObject* GameAnimSelections::GetFirstSelectedUnit()
 {
-    if (g_reader == nullptr)
+    if (g_selectionsReader == nullptr)
         return nullptr;
     ToolState state;
-    g_reader(state);
+    g_selectionsReader(state);
     return state.units.empty() ? nullptr : state.units.front();
 }
 
 void GameAnimSelections::NotifySelectionChanged()
 {
-    if (g_selection != nullptr)
-        g_selection->Notify(kSelectionChangedCode, g_selection);
+    if (g_selectionsSubject != nullptr)
+        g_selectionsSubject->Notify(kSelectionChangedCode, g_selectionsSubject);
 }
 
 void GameAnimSelections::SetWayPointDrag(bool dragging, int32_t dx, int32_t dy)
@@ -115,7 +115,7 @@ GameAnimSelections::GameAnimSelections(std::vector<GameAnimUnitHandler*> unitHan
                                        bool inGame)
     : m_unitHandlers(std::move(unitHandlers)), m_orders(orders), m_inGame(inGame)
 {
-    g_layers.push_back(this);
+    g_selectionsLayers.push_back(this);
     FollowSelection();
 }
 
@@ -123,13 +123,13 @@ void GameAnimSelections::FollowSelection()
 {
     // The tools' selection may come after the layers (or again after a
     // release): the layer observes whichever is installed.
-    if (g_selection != nullptr && !g_selection->IsAttached(this))
-        g_selection->Attach(this);
+    if (g_selectionsSubject != nullptr && !g_selectionsSubject->IsAttached(this))
+        g_selectionsSubject->Attach(this);
 }
 
 GameAnimSelections::~GameAnimSelections()
 {
-    std::erase(g_layers, this);
+    std::erase(g_selectionsLayers, this);
     StopObserving();
 }
 
@@ -203,7 +203,7 @@ void GameAnimSelections::DrawThreatLinks(GameAnimRefreshContext& context, GameAn
         if (picture == nullptr || picture->GetData().GetStatus() != GameAnimForceObject::kShown)
             continue;
         const FPPoint<int32_t> to = picture->GetDisplayLocation();
-        context.DrawLine(from, to, kBlack, 5);
+        context.DrawLine(from, to, kSelectionsBlack, 5);
         context.DrawLine(from, to, BlackToRedGradient(threat.intensity), 3);
     }
 }
@@ -230,12 +230,12 @@ void GameAnimSelections::DrawCommandLinks(GameAnimRefreshContext& context, GameA
     const FPPoint<int32_t> at = unit.GetDisplayLocation();
     std::vector<GameAnimForceObject*> linked;
     for (GameAnimForceObject* subordinate : subordinates)
-        if (subordinate->GetData().GetStatus() == GameAnimForceObject::kShown && PassesFilter(*subordinate, options)) {
+        if (subordinate->GetData().GetStatus() == GameAnimForceObject::kShown && SelectionsPassesFilter(*subordinate, options)) {
             subordinate->DrawUnit(context);
             linked.push_back(subordinate);
         }
     for (GameAnimForceObject* subordinate : linked)
-        DrawLink(context, subordinate->GetDisplayLocation(), at, kSubordinateDark, kSubordinateLight);
+        SelectionsDrawLink(context, subordinate->GetDisplayLocation(), at, kSubordinateDark, kSubordinateLight);
     struct Up {
         GameAnimForceObject* unit;
         FPColor dark;
@@ -247,8 +247,8 @@ void GameAnimSelections::DrawCommandLinks(GameAnimRefreshContext& context, GameA
         if (up.unit == nullptr || up.unit == &unit)
             continue;
         up.unit->DrawUnit(context);
-        if (PassesFilter(*up.unit, options))
-            DrawLink(context, up.unit->GetDisplayLocation(), at, up.dark, up.light);
+        if (SelectionsPassesFilter(*up.unit, options))
+            SelectionsDrawLink(context, up.unit->GetDisplayLocation(), at, up.dark, up.light);
     }
 }
 
@@ -259,19 +259,19 @@ void GameAnimSelections::DrawSupplyLinks(GameAnimRefreshContext& context, GameAn
     const FPPoint<int32_t> at = unit.GetDisplayLocation();
     const FPColor baseColour = GetLevelColour(data.GetSupplyState(), true);
     if (const GameAnimForceObject* base = data.GetBaseAnim())
-        if (base->IsVisible() && PassesFilter(*base, options))
-            DrawSupplyLine(context, at, base->GetDisplayLocation(), data.GetSupplyRoute(), baseColour);
+        if (base->IsVisible() && SelectionsPassesFilter(*base, options))
+            SelectionsDrawSupplyLine(context, at, base->GetDisplayLocation(), data.GetSupplyRoute(), baseColour);
     if (!data.IsBase())
         return;
     if (data.IsAtEntryPoint())
-        DrawSupplyLine(context, at, data.GetEntryPointLocation(), {}, baseColour);
+        SelectionsDrawSupplyLine(context, at, data.GetEntryPointLocation(), {}, baseColour);
     for (const int32_t id : data.GetDrawingUnits()) {
         const GameAnimForceObject* drawing =
             GameAnimForceData::Link{ScenRealForce::GetStaticClassID(), id}.Resolve();
-        if (drawing == nullptr || drawing == &unit || !drawing->IsVisible() || !PassesFilter(*drawing, options))
+        if (drawing == nullptr || drawing == &unit || !drawing->IsVisible() || !SelectionsPassesFilter(*drawing, options))
             continue;
         const GameAnimForceData& supplied = drawing->GetData();
-        DrawSupplyLine(context, drawing->GetDisplayLocation(), at, supplied.GetSupplyRoute(),
+        SelectionsDrawSupplyLine(context, drawing->GetDisplayLocation(), at, supplied.GetSupplyRoute(),
                        GetLevelColour(supplied.GetSupplyState(), false));
     }
 }
@@ -347,7 +347,7 @@ bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
     }
     std::vector<GameAnimForceObject*> selected;
     for (GameAnimForceObject* unit : state.units)
-        if (unit != nullptr && IsShownStatus(*unit))
+        if (unit != nullptr && SelectionsIsShown(*unit))
             selected.push_back(unit);
     const bool lineOfSightTool = state.activeTool == kUnitToUnitLOSTool;
     // 2. The units, with their links or rings.

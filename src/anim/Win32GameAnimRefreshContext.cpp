@@ -217,10 +217,36 @@ void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uin
     const auto r = static_cast<int32_t>(std::min<uint32_t>(radiusMetres, 1u << 28));
     const QPoint topLeft = MapToView(FPPoint<int32_t>(centre.x - r, centre.y - r));
     const QPoint bottomRight = MapToView(FPPoint<int32_t>(centre.x + r, centre.y + r));
+    const QRect box(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+    // A ring that misses the picture, or holds all of it inside, shows nothing.
+    if (const QPaintDevice* device = m_dc->device(); device != nullptr && m_dc->deviceTransform().isAffine()) {
+        const QRect shown(0, 0, device->width(), device->height());
+        const QRect onDevice = m_dc->deviceTransform().mapRect(box);
+        if (!onDevice.adjusted(-width, -width, width, width).intersects(shown))
+            return;
+        const QPoint middle = onDevice.center();
+        const int64_t inner = std::max(0, onDevice.width() / 2 - width);
+        const auto inside = [&middle, inner](const QPoint& corner) {
+            const int64_t dx = corner.x() - middle.x();
+            const int64_t dy = corner.y() - middle.y();
+            return dx * dx + dy * dy < inner * inner;
+        };
+        if (inside(shown.topLeft()) && inside(shown.topRight()) && inside(shown.bottomLeft()) &&
+            inside(shown.bottomRight()))
+            return;
+    }
     PainterStateScope scope(*m_dc);
-    m_dc->setPen(SolidPen(colour, width));
     m_dc->setBrush(Qt::NoBrush);
-    m_dc->drawEllipse(QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+    if (width == 2 && !m_dc->testRenderHint(QPainter::Antialiasing)) {
+        // Two thin rings side by side look as one wide ring and take the
+        // painter's fast path for thin lines, which a wide pen does not.
+        m_dc->setPen(SolidPen(colour, 1));
+        m_dc->drawEllipse(box);
+        m_dc->drawEllipse(box.adjusted(1, 1, -1, -1));
+        return;
+    }
+    m_dc->setPen(SolidPen(colour, width));
+    m_dc->drawEllipse(box);
 }
 
 void Win32GameAnimRefreshContext::DrawFilledCircleInPixels(const FPPoint<int32_t>& centre, const FPColor& fill,

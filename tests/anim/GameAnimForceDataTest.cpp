@@ -409,8 +409,9 @@ TEST(GameAnimForceDataTest, TheSupplyRequestStateFollowsTheRequestAtTheBase)
             base->GetDepot().CreateRequest(unit)->SetState(c.requestState);
         const GameAnimForceData data = ForceDataSnapshot(*unit, context);
         EXPECT_EQ(data.GetSupplyRequestState(), c.shown);
-        if (c.requestState < 0)
+        if (c.requestState < 0) {
             EXPECT_TRUE(data.GetSupplyRoute().empty());
+        }
     }
 }
 

@@ -163,7 +163,7 @@ TEST(GameAnimSelectionsTest, OneSelectedUnitIsLinkedToItsSubordinatesAndSuperior
     const auto oneDrawn = w.Draw();
     const SelectionsContext& one = *oneDrawn;
     const Point a(2000, 1000);
-    for (const Point below : {Point(2100, 1000), Point(2200, 1000)}) {
+    for (const Point& below : {Point(2100, 1000), Point(2200, 1000)}) {
         EXPECT_TRUE(SelectionsHasLine(one, below, a, 0x206020u, 3)) << below.x;
         EXPECT_TRUE(SelectionsHasLine(one, below, a, 0x40C040u, 1)) << below.x;
     }
