@@ -398,7 +398,8 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
 BENCHMARK(BM_SnapshotRefreshAfterMinute)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Frames of the whole map's units (zoom 3) after an hour of the sample on its
-// plan: nothing selected, 20 units selected, one headquarters selected.
+// plan: nothing selected, 20 units selected with every kind of ring, the same
+// 20 with one kind (anti-personnel), one headquarters selected.
 void BM_SelectionFrame(benchmark::State& state)
 {
     UnitsBenchSetup::Get();
@@ -409,9 +410,11 @@ void BM_SelectionFrame(benchmark::State& state)
     FPContentFolders::SetUserDataRoot(folder / "data");
     GNSinglePlayerGameLink::Install();
     using Clock = std::chrono::steady_clock;
-    constexpr int kFrames = 30;
+    constexpr int kFrames = 10;
+    constexpr int kRounds = 6;
     double plain = 0.0;
     double twenty = 0.0;
+    double twentyOneKind = 0.0;
     double single = 0.0;
     for (auto _ : state) {
         HeadlessGame::Settings settings;
@@ -424,15 +427,19 @@ void BM_SelectionFrame(benchmark::State& state)
             layers.Build(document);
             FPMapViewOptions options;
             options.SetZoomLevel(3);
-            options.NextRangeRings(); // 4 (none) to 0: every ring
+            const auto ringsShown = [&options](int32_t mode) {
+                while (options.GetRangeRings() != mode)
+                    options.NextRangeRings();
+            };
+            ringsShown(0); // every ring
             QImage frame(kViewWidth, kViewHeight, QImage::Format_RGB32);
+            // One frame first, so that the icons' caches are filled.
+            {
+                QPainter dc(&frame);
+                Win32GameAnimRefreshContext context(&dc, QPoint(0, 0), &options);
+                layers.manager->DrawAll(context);
+            }
             const auto paint = [&] {
-                // One frame first, so that the icons' caches are filled.
-                {
-                    QPainter dc(&frame);
-                    Win32GameAnimRefreshContext context(&dc, QPoint(0, 0), &options);
-                    layers.manager->DrawAll(context);
-                }
                 const Clock::time_point begin = Clock::now();
                 for (int i = 0; i < kFrames; ++i) {
                     frame.fill(Qt::darkGreen);
@@ -460,11 +467,23 @@ void BM_SelectionFrame(benchmark::State& state)
                     }
                 }
             };
-            plain = paint();
-            select(20, false);
-            twenty = paint();
-            select(1, true);
-            single = paint();
+            // The three frames take turns over several rounds, and each keeps its fastest round, so that a
+            // busy machine's pauses fall on none of them in particular.
+            const auto fastest = [](double& kept, double measured) {
+                if (kept == 0.0 || measured < kept)
+                    kept = measured;
+            };
+            for (int round = 0; round < kRounds; ++round) {
+                select(0, false);
+                fastest(plain, paint());
+                select(20, false);
+                fastest(twenty, paint());
+                ringsShown(1);
+                fastest(twentyOneKind, paint());
+                ringsShown(0);
+                select(1, true);
+                fastest(single, paint());
+            }
             select(0, false);
         };
         HeadlessGame game;
@@ -479,7 +498,9 @@ void BM_SelectionFrame(benchmark::State& state)
         state.counters["plain_ms"] = plain * 1e3;
         state.counters["twenty_selected_ms"] = twenty * 1e3;
         state.counters["headquarters_selected_ms"] = single * 1e3;
+        state.counters["twenty_one_ring_kind_ms"] = twentyOneKind * 1e3;
         state.counters["twenty_ratio"] = twenty / plain;
+        state.counters["twenty_one_ring_kind_ratio"] = twentyOneKind / plain;
         state.counters["headquarters_ratio"] = single / plain;
     }
 }
