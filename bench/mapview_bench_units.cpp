@@ -1,4 +1,4 @@
-// Two costs of the units on the map.
+// Three costs of the units on the map.
 //
 // One frame of units on a 1920 x 1080 game view in the traditional style,
 // against a plain baseline in the same program: blitting the same number of
@@ -8,19 +8,39 @@
 // core. The icons read the force icon sheet the build draws into the content
 // root.
 //
-// The snapshot refresh: the display records of every unit of both sides
-// copied from the model after each battle minute of the headless sample on
-// its plan, on the simulation thread between minutes, against the
-// simulation's own time for the minute. Goal: below 2 % of it
-// (counter snapshot_share_pct).
+// The snapshot refresh: the full display record of every unit of both sides
+// (units and pictures) copied from the model after each battle minute of the
+// headless sample and of its copy sixteen times over (about 1,000 units), on
+// the simulation thread between minutes, as the map's handlers refresh them
+// at a minute's end; against the simulation's own time for the minute, and
+// against the short record the map once kept, copied in the same program.
+// Goal: the full refresh below 2 % of the minute (counter full_share_pct).
+//
+// The selection: one frame of the sample's map after an hour on its plan
+// with 20 of the player's units selected (each with its range rings and the
+// routes of its tasks and orders), and with one headquarters selected (its
+// command links), against the same frame with nothing selected. Goal: the
+// selected frames within 1.3 times the plain one (counters *_ratio).
 
 #include "mapview/ForceIconDrawParams.h"
 #include "mapview/ForceIconUnitValues.h"
 #include "mapview/MapViewGlobals.h"
 #include "mapview/Win32ForceIcons.h"
 
+#include "anim/GameAnimEnemyForceHandler.h"
 #include "anim/GameAnimForceData.h"
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
+#include "anim/Win32GameAnimRefreshContext.h"
+#include "app/GameDocument.h"
+#include "app/GamePlan.h"
+#include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenSide.h"
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessPlan.h"
 #include "net/GNSinglePlayerGameLink.h"
@@ -36,7 +56,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -173,10 +195,132 @@ void BM_OpaqueImageBlits(benchmark::State& state)
 }
 BENCHMARK(BM_OpaqueImageBlits)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// The sample played for an hour on its plan; after each minute of the live
-// game, every unit's display record is refreshed from the model.
+// The display record as the map kept it before it held every field group:
+// about forty values, copied as that record copied them.
+struct ShortRecord
+{
+    EstabForceIcon icon;
+    std::string shortName;
+    std::string longName;
+    FPColor primary;
+    FPColor secondary;
+    ScenSide* side = nullptr;
+    EstabForce* estab = nullptr;
+    int32_t status = 0;
+    FPDateTime copyTime;
+    bool canBombard = false;
+    int32_t bridges = 0;
+    bool recentAction = false;
+    FPPoint<int32_t> location;
+    bool playerSide = false;
+    int32_t infoAgeBand = 0;
+    int32_t infoAgeClass = 0;
+    CPodFloat infoQuality;
+    int32_t superiorDepth = 0;
+    CPodFloat strength;
+    int32_t personnel = 0;
+    CPodFloat cohesion;
+    CPodFloat fatigue;
+    CPodFloat morale;
+    int32_t routStatus = 0;
+    CPodFloat facing;
+    int32_t frontage = 0;
+    int32_t depth = 0;
+    int32_t deployment = 0;
+    int32_t formation = 0;
+    CPodFloat ammo;
+    CPodFloat fuel;
+    CPodFloat basics;
+
+    void Copy(const ScenBaseForce& model, const ScenSide* player)
+    {
+        const auto* real = model.IsRealForce() ? static_cast<const ScenRealForce*>(&model) : nullptr;
+        const auto* picture = model.IsIntelForce() ? static_cast<const ScenIntelEnemyForce*>(&model) : nullptr;
+        icon = model.GetIcon();
+        shortName = model.GetName();
+        longName = model.GetSecondName();
+        if (const ScenCommand* command = model.GetCommand()) {
+            primary = command->GetPrimaryColour();
+            secondary = command->GetSecondaryColour();
+        }
+        side = model.GetSide();
+        estab = model.GetEstab();
+        status = model.GetStatus();
+        const FPDateTime now = ScenScenario::GetCurrentScenario()->GetCurrentTime();
+        copyTime = now;
+        canBombard = model.CanBombard();
+        bridges = 0;
+        recentAction = false;
+        if (real != nullptr) {
+            bridges = real->GetBridgeCount();
+            const UnitActionHistory& history = real->GetActionHistory();
+            for (int32_t i = 0; i < history.GetCount() && !recentAction; ++i) {
+                const FPDateTime logged = history.GetEntry(i).time;
+                recentAction = logged > now || (now - logged).GetMinutes() < 60;
+            }
+            location = real->GetLocation();
+            playerSide = side == player;
+            infoQuality = CPodFloat(1);
+            int32_t steps = 0;
+            for (const ScenRealForce* up = real->GetSuperior(); up != nullptr && steps < 64; up = up->GetSuperior())
+                ++steps;
+            superiorDepth = steps;
+        } else if (picture != nullptr) {
+            infoAgeBand = picture->GetInfoAgeBand();
+            infoQuality = picture->GetIntelQuality();
+            const FPDateTime seen = picture->GetLastSeenTime();
+            const uint64_t age = seen < now ? (now - seen).GetMinutes() : 0;
+            infoAgeClass = age <= 5 ? 0 : (age < 60 ? 1 : 2);
+        }
+        strength = model.GetPersonnelRatio();
+        personnel = model.GetPersonnel();
+        cohesion = model.GetCohesion();
+        fatigue = model.GetFatigue();
+        morale = model.GetMorale();
+        routStatus = model.GetRoutStatus();
+        facing = model.GetFacing();
+        frontage = model.GetFrontage();
+        depth = model.GetDepth();
+        deployment = model.GetDeployment();
+        formation = model.GetFormation();
+        ammo = model.GetAmmoLevel();
+        fuel = estab != nullptr ? model.GetFuelLevelIfUsed() : CPodFloat(-1);
+        basics = model.GetBasicsLevel();
+    }
+};
+
+// The map's layers of a game, built on the simulation thread in a seam of
+// the headless game (nothing else runs then), or once it has stopped.
+struct BenchLayers
+{
+    void Build(GameDocument& document)
+    {
+        manager = std::make_unique<GameAnimManager>();
+        GameAnimForceData::Context context;
+        context.plan = &document.GetGamePlan();
+        context.playerSide = document.GetSide();
+        GameAnimObjectBuilder builder(document.GetSide(), nullptr, context);
+        builder.Build(*manager);
+        for (GameAnimUnitHandler* handler : std::initializer_list<GameAnimUnitHandler*>{
+                 builder.GetPlayerForces(), builder.GetPlayerPictures(), builder.GetOtherForces(),
+                 builder.GetOtherPictures()})
+            if (handler != nullptr)
+                handlers.push_back(handler);
+        playerForces = builder.GetPlayerForces();
+        playerSide = document.GetSide();
+    }
+
+    std::unique_ptr<GameAnimManager> manager;
+    std::vector<GameAnimUnitHandler*> handlers;
+    GameAnimRealForceHandler* playerForces = nullptr;
+    ScenSide* playerSide = nullptr;
+};
+
+// Each minute of the live game: every record refreshed as a minute's end
+// refreshes it, and the same units copied into the short record.
 void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
 {
+    const int copies = static_cast<int>(state.range(0));
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("mapview-bench-units-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
@@ -184,39 +328,56 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
     FPContentFolders::SetUserDataRoot(folder / "data");
     GNSinglePlayerGameLink::Install();
     using Clock = std::chrono::steady_clock;
-    double snapshotSeconds = 0.0;
+    double fullSeconds = 0.0;
+    double shortSeconds = 0.0;
     double minuteSeconds = 0.0;
     std::int64_t minutes = 0;
     std::int64_t units = 0;
     for (auto _ : state) {
         HeadlessGame::Settings settings;
-        settings.scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" / "Sample.tvs";
+        settings.scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" /
+                            (copies == 1 ? std::string("Sample.tvs") : "Sample-" + std::to_string(copies) + "x.tvs");
         settings.recording = folder / "bench.tvr";
         settings.minutes = 60;
-        settings.plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
+        if (copies == 1)
+            settings.plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
         bool live = true;
+        GameDocument* playing = nullptr;
+        BenchLayers layers;
+        std::vector<ShortRecord> records;
         Clock::time_point last{};
-        std::vector<GameAnimForceData> records;
-        settings.afterMinute = [&](ScenScenario& scenario) {
+        settings.beforeStart = [&playing](GameDocument& document) { playing = &document; };
+        settings.afterMinute = [&](ScenScenario&) {
             const Clock::time_point begin = Clock::now();
-            if (!live)
+            if (!live || playing == nullptr)
                 return;
+            if (!layers.manager) {
+                layers.Build(*playing);
+                last = Clock::now();
+                return;
+            }
+            for (GameAnimUnitHandler* handler : layers.handlers)
+                handler->Reset();
+            const Clock::time_point full = Clock::now();
             std::size_t i = 0;
-            for (CPodObjectIterator<ScenRealForce> it(scenario.GetDatabase()); !it.AtEnd(); it.Next(), ++i) {
-                if (records.size() <= i)
-                    records.emplace_back();
-                records[i].CopyFromUnit(*it.Current(), nullptr, true);
-            }
+            for (GameAnimUnitHandler* handler : layers.handlers)
+                handler->ForEachObject([&](GameAnimForceObject& object) {
+                    if (records.size() <= i)
+                        records.emplace_back();
+                    records[i++].Copy(*object.GetForce(), layers.playerSide);
+                });
             const Clock::time_point end = Clock::now();
-            if (last != Clock::time_point{}) {
-                minuteSeconds += std::chrono::duration<double>(begin - last).count();
-                snapshotSeconds += std::chrono::duration<double>(end - begin).count();
-                ++minutes;
-                units = static_cast<std::int64_t>(i);
-            }
+            minuteSeconds += std::chrono::duration<double>(begin - last).count();
+            fullSeconds += std::chrono::duration<double>(full - begin).count();
+            shortSeconds += std::chrono::duration<double>(end - full).count();
+            ++minutes;
+            units = static_cast<std::int64_t>(i);
             last = Clock::now();
         };
-        settings.afterLivePass = [&live](GameDocument&) { live = false; };
+        settings.afterLivePass = [&](GameDocument&) {
+            live = false;
+            layers = BenchLayers();
+        };
         HeadlessGame game;
         HeadlessGame::Summary summary;
         if (!game.PlayAndReplay(settings, summary)) {
@@ -227,11 +388,122 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
     std::filesystem::remove_all(folder);
     if (minutes > 0 && minuteSeconds > 0.0) {
         state.counters["units"] = static_cast<double>(units);
-        state.counters["snapshot_us_per_minute"] = snapshotSeconds * 1e6 / static_cast<double>(minutes);
+        state.counters["full_us_per_minute"] = fullSeconds * 1e6 / static_cast<double>(minutes);
+        state.counters["short_us_per_minute"] = shortSeconds * 1e6 / static_cast<double>(minutes);
         state.counters["minute_us"] = minuteSeconds * 1e6 / static_cast<double>(minutes);
-        state.counters["snapshot_share_pct"] = 100.0 * snapshotSeconds / minuteSeconds;
+        state.counters["full_share_pct"] = 100.0 * fullSeconds / minuteSeconds;
+        state.counters["short_share_pct"] = 100.0 * shortSeconds / minuteSeconds;
     }
 }
-BENCHMARK(BM_SnapshotRefreshAfterMinute)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotRefreshAfterMinute)->Arg(1)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Frames of the whole map's units (zoom 3) after an hour of the sample on its
+// plan: nothing selected, 20 units selected with every kind of ring, the same
+// 20 with one kind (anti-personnel), one headquarters selected.
+void BM_SelectionFrame(benchmark::State& state)
+{
+    UnitsBenchSetup::Get();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("mapview-bench-selection-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    FPContentFolders::SetContentRoot(TARVEX_CONTENT_ROOT);
+    FPContentFolders::SetUserDataRoot(folder / "data");
+    GNSinglePlayerGameLink::Install();
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFrames = 10;
+    constexpr int kRounds = 6;
+    double plain = 0.0;
+    double twenty = 0.0;
+    double twentyOneKind = 0.0;
+    double single = 0.0;
+    for (auto _ : state) {
+        HeadlessGame::Settings settings;
+        settings.scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" / "Sample.tvs";
+        settings.recording = folder / "bench.tvr";
+        settings.minutes = 60;
+        settings.plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
+        settings.afterLivePass = [&](GameDocument& document) {
+            BenchLayers layers;
+            layers.Build(document);
+            FPMapViewOptions options;
+            options.SetZoomLevel(3);
+            const auto ringsShown = [&options](int32_t mode) {
+                while (options.GetRangeRings() != mode)
+                    options.NextRangeRings();
+            };
+            ringsShown(0); // every ring
+            QImage frame(kViewWidth, kViewHeight, QImage::Format_RGB32);
+            // One frame first, so that the icons' caches are filled.
+            {
+                QPainter dc(&frame);
+                Win32GameAnimRefreshContext context(&dc, QPoint(0, 0), &options);
+                layers.manager->DrawAll(context);
+            }
+            const auto paint = [&] {
+                const Clock::time_point begin = Clock::now();
+                for (int i = 0; i < kFrames; ++i) {
+                    frame.fill(Qt::darkGreen);
+                    QPainter dc(&frame);
+                    Win32GameAnimRefreshContext context(&dc, QPoint(0, 0), &options);
+                    layers.manager->DrawAll(context);
+                }
+                return std::chrono::duration<double>(Clock::now() - begin).count() / kFrames;
+            };
+            std::vector<GameAnimForceObject*> own;
+            layers.playerForces->ForEachObject([&own](GameAnimForceObject& object) {
+                if (object.GetData().GetStatus() == GameAnimForceObject::kShown)
+                    own.push_back(&object);
+            });
+            const auto select = [&own](std::size_t count, bool headquarters) {
+                std::size_t chosen = 0;
+                for (GameAnimForceObject* object : own) {
+                    const EstabForce* estab = object->GetData().GetEstab();
+                    const bool isHQ = estab != nullptr && estab->GetRole() == kEstabRoleHQ;
+                    const bool pick = chosen < count && (!headquarters || isHQ);
+                    object->SetSelected(pick);
+                    if (pick) {
+                        object->SyncFromModelLocked(false, true);
+                        ++chosen;
+                    }
+                }
+            };
+            // The three frames take turns over several rounds, and each keeps its fastest round, so that a
+            // busy machine's pauses fall on none of them in particular.
+            const auto fastest = [](double& kept, double measured) {
+                if (kept == 0.0 || measured < kept)
+                    kept = measured;
+            };
+            for (int round = 0; round < kRounds; ++round) {
+                select(0, false);
+                fastest(plain, paint());
+                select(20, false);
+                fastest(twenty, paint());
+                ringsShown(1);
+                fastest(twentyOneKind, paint());
+                ringsShown(0);
+                select(1, true);
+                fastest(single, paint());
+            }
+            select(0, false);
+        };
+        HeadlessGame game;
+        HeadlessGame::Summary summary;
+        if (!game.PlayAndReplay(settings, summary)) {
+            state.SkipWithError(summary.error.c_str());
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+    if (plain > 0.0) {
+        state.counters["plain_ms"] = plain * 1e3;
+        state.counters["twenty_selected_ms"] = twenty * 1e3;
+        state.counters["headquarters_selected_ms"] = single * 1e3;
+        state.counters["twenty_one_ring_kind_ms"] = twentyOneKind * 1e3;
+        state.counters["twenty_ratio"] = twenty / plain;
+        state.counters["twenty_one_ring_kind_ratio"] = twentyOneKind / plain;
+        state.counters["headquarters_ratio"] = single / plain;
+    }
+}
+BENCHMARK(BM_SelectionFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "anim/ForceIconTraditionalDrawing.h"
 #include "anim/GameAnimForceData.h"
 #include "anim/GameAnimForceObject.h"
+#include "mapview/ForceIconDrawParams.h"
 
 #include "mapview/ForceIconColours.h"
 #include "mapview/ForceIconUnitValues.h"
@@ -39,34 +40,62 @@ ForceIconUnitValues ForceIconRendererTraditional::ReadUnitValues(const GameAnimF
     values.basicsLevel = data.GetBasicsLevel();
     values.fuelLevel = data.GetFuelLevel();
     values.infoQuality = data.GetInfoQuality();
+    values.bridges = data.GetBridges();
+    values.recentActivity = data.GetRecentActivity();
+    values.missionTaskType = data.GetMissionTaskType();
+    values.hasPendingOrders = data.HasPendingOrders();
+    values.combatPowerClass = data.GetCombatPowerClass();
+    values.capacityFlag = data.GetCapacityFlag();
+    values.artyAmmoLevel = data.GetArtyAmmoLevel();
+    values.supplyState = data.GetSupplyState();
+    values.currentActionType = data.GetCurrentActionType();
     return values;
+}
+
+ForceIconUnitValues ForceIconRendererTraditional::ReadUnitValues(const GameAnimForceData& data,
+                                                                 const ForceIconDrawParams& params)
+{
+    ForceIconUnitValues values = ReadUnitValues(data);
+    if (params.colourFilter != 0)
+        ApplyColourFilter(data, values.colours);
+    return values;
+}
+
+void ForceIconRendererTraditional::ApplyColourFilter(const GameAnimForceData& data, ForceIconColours& colours)
+{
+    GameAnimForceData::ColourFilter filter;
+    if (!data.GetColourFilter(filter))
+        return;
+    for (FPColor* colour : {&colours.fill, &colours.light, &colours.dark, &colours.name, &colours.primary,
+                            &colours.secondary})
+        *colour = filter.Apply(*colour);
 }
 
 void ForceIconRendererTraditional::DrawLarge(Win32GameAnimRefreshContext& context, const GameAnimForceData& data,
                                              const ForceIconDrawParams& params)
 {
-    ForceIconTraditionalDrawing::DrawIcon(context, ReadUnitValues(data), GetDisplayLocation(data), params,
+    ForceIconTraditionalDrawing::DrawIcon(context, ReadUnitValues(data, params), GetDisplayLocation(data), params,
                                           ForceIconTraditionalDrawing::IconForm::Large);
 }
 
 void ForceIconRendererTraditional::DrawNormal(Win32GameAnimRefreshContext& context, const GameAnimForceData& data,
                                               const ForceIconDrawParams& params)
 {
-    ForceIconTraditionalDrawing::DrawIcon(context, ReadUnitValues(data), GetDisplayLocation(data), params,
+    ForceIconTraditionalDrawing::DrawIcon(context, ReadUnitValues(data, params), GetDisplayLocation(data), params,
                                           ForceIconTraditionalDrawing::IconForm::Normal);
 }
 
 void ForceIconRendererTraditional::DrawSmall(Win32GameAnimRefreshContext& context, const GameAnimForceData& data,
                                              const ForceIconDrawParams& params)
 {
-    ForceIconTraditionalDrawing::DrawIcon(context, ReadUnitValues(data), GetDisplayLocation(data), params,
+    ForceIconTraditionalDrawing::DrawIcon(context, ReadUnitValues(data, params), GetDisplayLocation(data), params,
                                           ForceIconTraditionalDrawing::IconForm::Small);
 }
 
 void ForceIconRendererTraditional::DrawTiny(Win32GameAnimRefreshContext& context, const GameAnimForceData& data,
                                             const ForceIconDrawParams& params)
 {
-    ForceIconTraditionalDrawing::DrawIcon(context, ReadUnitValues(data), GetDisplayLocation(data), params,
+    ForceIconTraditionalDrawing::DrawIcon(context, ReadUnitValues(data, params), GetDisplayLocation(data), params,
                                           ForceIconTraditionalDrawing::IconForm::Tiny);
 }
 
@@ -95,8 +124,8 @@ bool ForceIconRendererTraditional::IsIconVisible(Win32GameAnimRefreshContext& co
     return IsViewRectVisible(context, GetDisplayLocation(data), halfSize);
 }
 
-void ForceIconRendererTraditional::GetIconColours(const GameAnimForceData& data, const ForceIconDrawParams&,
+void ForceIconRendererTraditional::GetIconColours(const GameAnimForceData& data, const ForceIconDrawParams& params,
                                                   ForceIconColours& colours)
 {
-    colours = ReadUnitValues(data).colours;
+    colours = ReadUnitValues(data, params).colours;
 }

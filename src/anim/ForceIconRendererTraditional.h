@@ -6,6 +6,7 @@
 
 #include "foundation/FPPoint.h"
 
+struct ForceIconColours;
 struct ForceIconUnitValues;
 
 // The traditional look of units on the map: the bevelled GDI icons, and the
@@ -42,6 +43,10 @@ public:
 
     // What the icons show of the unit's snapshot.
     static ForceIconUnitValues ReadUnitValues(const GameAnimForceData& data);
+    // The same with the unit's colour filter applied when the drawing asks
+    // for it (the selected unit yellowed, old pictures darkened).
+    static ForceIconUnitValues ReadUnitValues(const GameAnimForceData& data, const ForceIconDrawParams& params);
+    static void ApplyColourFilter(const GameAnimForceData& data, ForceIconColours& colours);
     // Where the unit is drawn.
     static FPPoint<int32_t> GetDisplayLocation(const GameAnimForceData& data);
 };

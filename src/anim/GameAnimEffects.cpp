@@ -16,18 +16,24 @@ GameAnimEffects::~GameAnimEffects()
 }
 
 void GameAnimEffects::AddFiring(const FPPoint<int32_t>& from, const FPPoint<int32_t>& target, int32_t size,
-                                int32_t soundGroup, bool /*playSound*/)
+                                int32_t soundGroup, bool playSound)
+{
+    AddFiringFrom(0, from, target, size, soundGroup, playSound);
+}
+
+void GameAnimEffects::AddFiringFrom(int32_t firerID, const FPPoint<int32_t>& from, const FPPoint<int32_t>& target,
+                                    int32_t size, int32_t soundGroup, bool /*playSound*/)
 {
     const std::lock_guard lock(m_queueMutex);
     if (m_queue.size() < kMaxQueued)
-        m_queue.push_back({true, from, target, size, soundGroup});
+        m_queue.push_back({true, firerID, from, target, size, soundGroup});
 }
 
 void GameAnimEffects::AddBombardment(const FPPoint<int32_t>& point, int32_t spread, int32_t soundGroup)
 {
     const std::lock_guard lock(m_queueMutex);
     if (m_queue.size() < kMaxQueued)
-        m_queue.push_back({false, {}, point, spread, soundGroup});
+        m_queue.push_back({false, 0, {}, point, spread, soundGroup});
 }
 
 std::size_t GameAnimEffects::GetQueuedCount() const
@@ -53,7 +59,7 @@ void GameAnimEffects::Animate()
         return;
     for (const Effect& effect : effects) {
         if (effect.firing)
-            manager->Add(new GameAnimFiring(effect.from, effect.point, effect.size, effect.soundGroup),
+            manager->Add(new GameAnimFiring(effect.firerID, effect.from, effect.point, effect.size, effect.soundGroup),
                          GameAnimManager::kFiringLayer);
         else
             manager->Add(new GameAnimBombardment(effect.point, effect.size, effect.soundGroup),

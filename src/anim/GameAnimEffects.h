@@ -27,6 +27,8 @@ public:
     // Any thread.
     void AddFiring(const FPPoint<int32_t>& from, const FPPoint<int32_t>& target, int32_t size, int32_t soundGroup,
                    bool playSound) override;
+    void AddFiringFrom(int32_t firerID, const FPPoint<int32_t>& from, const FPPoint<int32_t>& target, int32_t size,
+                       int32_t soundGroup, bool playSound) override;
     void AddBombardment(const FPPoint<int32_t>& point, int32_t spread, int32_t soundGroup) override;
 
     bool Draw(GameAnimRefreshContext& context) override;
@@ -40,6 +42,7 @@ private:
     struct Effect
     {
         bool firing = false;
+        int32_t firerID = 0;
         FPPoint<int32_t> from;
         FPPoint<int32_t> point;
         int32_t size = 0;

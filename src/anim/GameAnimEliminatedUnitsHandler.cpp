@@ -1,12 +1,12 @@
 #include "anim/GameAnimEliminatedUnitsHandler.h"
 
-#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimUnitHandler.h"
 #include "anim/GameAnimRefreshContext.h"
 
 #include "foundation/FPMapViewOptions.h"
 
-GameAnimEliminatedUnitsHandler::GameAnimEliminatedUnitsHandler(GameAnimForceHandler* ownUnits,
-                                                               GameAnimForceHandler* pictures)
+GameAnimEliminatedUnitsHandler::GameAnimEliminatedUnitsHandler(GameAnimUnitHandler* ownUnits,
+                                                               GameAnimUnitHandler* pictures)
     : m_ownUnits(ownUnits), m_pictures(pictures)
 {
 }

@@ -2,7 +2,7 @@
 
 #include "anim/GameAnimObject.h"
 
-class GameAnimForceHandler;
+class GameAnimUnitHandler;
 
 // The player's destroyed units and destroyed enemy pictures, each as a
 // location marker where it fell, drawn under every living unit while the
@@ -10,13 +10,13 @@ class GameAnimForceHandler;
 class GameAnimEliminatedUnitsHandler final : public GameAnimObject
 {
 public:
-    GameAnimEliminatedUnitsHandler(GameAnimForceHandler* ownUnits, GameAnimForceHandler* pictures);
+    GameAnimEliminatedUnitsHandler(GameAnimUnitHandler* ownUnits, GameAnimUnitHandler* pictures);
 
     bool Draw(GameAnimRefreshContext& context) override;
     void Animate() override {}
     void Reset() override {}
 
 private:
-    GameAnimForceHandler* m_ownUnits;
-    GameAnimForceHandler* m_pictures;
+    GameAnimUnitHandler* m_ownUnits;
+    GameAnimUnitHandler* m_pictures;
 };

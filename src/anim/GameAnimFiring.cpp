@@ -1,6 +1,9 @@
 #include "anim/GameAnimFiring.h"
 
+#include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimRefreshContext.h"
+
+#include "forces/ScenRealForce.h"
 
 #include <algorithm>
 
@@ -19,9 +22,10 @@ int32_t GameAnimFiringCoordinate(int32_t from, int32_t to, CPodFloat t)
 }
 }  // namespace
 
-GameAnimFiring::GameAnimFiring(const FPPoint<int32_t>& from, const FPPoint<int32_t>& target, int32_t size,
-                               int32_t soundGroup)
-    : m_from(from),
+GameAnimFiring::GameAnimFiring(int32_t firerID, const FPPoint<int32_t>& from, const FPPoint<int32_t>& target,
+                               int32_t size, int32_t soundGroup)
+    : m_firerID(firerID),
+      m_from(from),
       m_target(target),
       m_lineWidth(2 + std::clamp(size, 0, 2)),
       m_colour(GetGroupColour(soundGroup)),
@@ -44,23 +48,47 @@ FPColor GameAnimFiring::GetGroupColour(int32_t soundGroup)
     }
 }
 
-FPPoint<int32_t> GameAnimFiring::PointAt(CPodFloat t) const
+FPPoint<int32_t> GameAnimFiring::PointAt(const FPPoint<int32_t>& from, CPodFloat t) const
 {
-    return FPPoint<int32_t>(GameAnimFiringCoordinate(m_from.x, m_target.x, t),
-                            GameAnimFiringCoordinate(m_from.y, m_target.y, t));
+    return FPPoint<int32_t>(GameAnimFiringCoordinate(from.x, m_target.x, t),
+                            GameAnimFiringCoordinate(from.y, m_target.y, t));
 }
 
-void GameAnimFiring::GetDash(FPPoint<int32_t>& start, FPPoint<int32_t>& end) const
+FPPoint<int32_t> GameAnimFiring::PointAt(CPodFloat t) const
 {
-    start = PointAt(std::max(CPodFloat(0), m_progress));
-    end = PointAt(std::min(CPodFloat(1), m_progress + kFiringDash));
+    FPPoint<int32_t> from = m_from;
+    GetStart(from);
+    return PointAt(from, t);
+}
+
+bool GameAnimFiring::GetStart(FPPoint<int32_t>& from) const
+{
+    from = m_from;
+    if (m_firerID == 0)
+        return true;
+    const GameAnimForceObject* firer = GameAnimForceObject::FindLive(ScenRealForce::GetStaticClassID(), m_firerID);
+    if (firer == nullptr)
+        return false;
+    from = firer->GetDisplayLocation();
+    return true;
+}
+
+bool GameAnimFiring::GetDash(FPPoint<int32_t>& start, FPPoint<int32_t>& end) const
+{
+    FPPoint<int32_t> from;
+    if (!GetStart(from))
+        return false;
+    start = PointAt(from, std::max(CPodFloat(0), m_progress));
+    end = PointAt(from, std::min(CPodFloat(1), m_progress + kFiringDash));
+    return true;
 }
 
 bool GameAnimFiring::Draw(GameAnimRefreshContext& context)
 {
     FPPoint<int32_t> start;
     FPPoint<int32_t> end;
-    GetDash(start, end);
+    if (!GetDash(start, end))
+        return false;
     context.DrawLine(start, end, m_colour, m_lineWidth);
     return true;
 }

@@ -1,7 +1,9 @@
 #include "anim/GameAnimForceObject.h"
 
 #include "anim/GameAnimManager.h"
+#include "anim/GameAnimStateLock.h"
 #include "anim/GameAnimRefreshContext.h"
+#include "anim/GameAnimSelections.h"
 
 #include "foundation/ThreadResource.h"
 
@@ -16,7 +18,9 @@
 #include "forces/ScenBaseForce.h"
 #include "forces/ScenRealForce.h"
 
+#include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 namespace {
 
@@ -27,22 +31,49 @@ std::atomic<int32_t> g_drawingPass{0};
 constexpr int32_t kRatioOne = 4096;
 // Far past any leg's end; stops a unit that never restarts from wrapping.
 constexpr int32_t kRatioCap = 1 << 30;
+// Changes the simulation leaves beyond this many before a tick's animation
+// takes them keep only the latest.
+constexpr std::size_t kForceObjectMaxMotionChanges = 256;
+
+// The living unit objects by their unit's class and object ID.
+std::mutex g_forceObjectLiveMutex;
+std::unordered_map<uint64_t, GameAnimForceObject*> g_forceObjectLive;
+
+uint64_t ForceObjectLiveKey(int32_t classID, int32_t objectID)
+{
+    return (static_cast<uint64_t>(static_cast<uint32_t>(classID)) << 32) | static_cast<uint32_t>(objectID);
+}
+
+// The ring colours by kind.
+const FPColor kForceObjectRingColours[8] = {FPColor(0x000080u), FPColor(0x0000A0u), FPColor(0x0000C0u), FPColor(0x008000u),
+                                 FPColor(0x00A000u), FPColor(0x00C000u), FPColor(0x000000u), FPColor(0xC00000u)};
 
 }  // namespace
 
 GameAnimForceObject::GameAnimForceObject(ScenBaseForce* unit, GameAnimManager* manager, std::mutex* stateLock,
-                                         const ScenSide* playerSide)
-    : m_unit(unit), m_stateLock(stateLock), m_playerSide(playerSide), m_data(this, unit->IsRealForce())
+                                         const GameAnimForceData::Context& context)
+    : m_unit(unit),
+      m_stateLock(stateLock),
+      m_context(context),
+      m_interfaceThread(std::this_thread::get_id()),
+      m_data(this, unit->IsRealForce())
 {
     SetDrawingPass(0);
-    {
-        auto lock = LockState();
-        m_unit->SetAnimForce(this);
-        RequestRefresh();
-    }
-    m_unit->Attach(this);
     if (manager != nullptr)
         AttachToManager(manager);
+    {
+        GameAnimStateLock lock(m_stateLock);
+        m_link = GameAnimForceData::Link::Of(m_unit.Get());
+        m_unit->SetAnimForce(this);
+        RequestRefresh();
+        if (m_unit->IsRealForce())
+            m_data.CopyUnitDetails(static_cast<const ScenRealForce&>(*m_unit));
+    }
+    if (!m_link.IsNull()) {
+        std::lock_guard<std::mutex> live(g_forceObjectLiveMutex);
+        g_forceObjectLive[ForceObjectLiveKey(m_link.classID, m_link.objectID)] = this;
+    }
+    m_unit->Attach(this);
     ResetMotion();
 }
 
@@ -50,23 +81,29 @@ GameAnimForceObject::~GameAnimForceObject()
 {
     DetachFromUnit();
     // The last count may go here, so it goes under the state lock.
-    auto lock = LockState();
+    GameAnimStateLock lock(m_stateLock);
     m_unit = nullptr;
 }
 
 void GameAnimForceObject::DetachFromUnit()
 {
+    if (!m_link.IsNull()) {
+        std::lock_guard<std::mutex> live(g_forceObjectLiveMutex);
+        const auto found = g_forceObjectLive.find(ForceObjectLiveKey(m_link.classID, m_link.objectID));
+        if (found != g_forceObjectLive.end() && found->second == this)
+            g_forceObjectLive.erase(found);
+    }
     StopObserving();
-    auto lock = LockState();
+    GameAnimStateLock lock(m_stateLock);
     if (m_unit && m_unit->GetAnimForce() == this)
         m_unit->SetAnimForce(nullptr);
 }
 
-std::unique_lock<std::mutex> GameAnimForceObject::LockState() const
+GameAnimForceObject* GameAnimForceObject::FindLive(int32_t classID, int32_t objectID)
 {
-    if (m_stateLock == nullptr)
-        return {};
-    return std::unique_lock<std::mutex>(*m_stateLock);
+    std::lock_guard<std::mutex> live(g_forceObjectLiveMutex);
+    const auto found = g_forceObjectLive.find(ForceObjectLiveKey(classID, objectID));
+    return found != g_forceObjectLive.end() ? found->second : nullptr;
 }
 
 FPPoint<int32_t> GameAnimForceObject::Interpolate(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to,
@@ -106,25 +143,67 @@ FPPoint<int32_t> GameAnimForceObject::GetDisplayLocation() const
     return Interpolate(m_from, m_to, m_ratio);
 }
 
+// ----- The leg -----
+
+void GameAnimForceObject::ApplyMotionChange(const MotionChange& change)
+{
+    if (!change.restart) {
+        m_motionState = change.state;
+        return;
+    }
+    m_ratio = CPodFloat::FromRaw(0);
+    if (m_motionState == kOffMap || !change.onMap)
+        return;
+    m_motionState = change.state;
+    m_from = change.from;
+    m_to = change.to;
+}
+
+void GameAnimForceObject::ApplyMotionChanges()
+{
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    for (const MotionChange& change : m_motionChanges)
+        ApplyMotionChange(change);
+    m_motionChanges.clear();
+}
+
+void GameAnimForceObject::PostMotionChange(const MotionChange& change)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_motionLock);
+        if (m_motionChanges.size() >= kForceObjectMaxMotionChanges)
+            m_motionChanges.erase(m_motionChanges.begin());
+        m_motionChanges.push_back(change);
+    }
+    GameAnimManager* manager = GetManager();
+    if (manager == nullptr) {
+        ApplyMotionChanges();
+        return;
+    }
+    // Never waits: the view may hold the manager's lock while it waits for
+    // the state lock this thread may hold. Taken, the change is made now;
+    // otherwise the next tick's animation makes it.
+    ThreadResource& lock = manager->GetLock();
+    if (lock.Lock(0)) {
+        ApplyMotionChanges();
+        lock.Unlock();
+    }
+}
+
 void GameAnimForceObject::RestartMotion()
 {
-    FPPoint<int32_t> start;
-    FPPoint<int32_t> end;
-    const int32_t state = ReadUnitMotion(*m_unit, start, end);
-    const bool onMap = m_unit->GetStatus() == GameAnimForceData::kOnMap;
-    std::lock_guard<std::mutex> guard(m_motionLock);
-    m_ratio = CPodFloat::FromRaw(0);
-    if (m_motionState == kOffMap || !onMap)
-        return;
-    m_motionState = state;
-    m_from = start;
-    m_to = end;
+    MotionChange change;
+    change.restart = true;
+    change.state = ReadUnitMotion(*m_unit, change.from, change.to);
+    change.onMap = m_unit->GetStatus() == GameAnimForceData::kOnMap;
+    PostMotionChange(change);
 }
 
 void GameAnimForceObject::SetMotionState(int32_t state)
 {
-    std::lock_guard<std::mutex> guard(m_motionLock);
-    m_motionState = state;
+    MotionChange change;
+    change.state = state;
+    PostMotionChange(change);
 }
 
 int32_t GameAnimForceObject::GetMotionState() const
@@ -133,25 +212,63 @@ int32_t GameAnimForceObject::GetMotionState() const
     return m_motionState;
 }
 
-void GameAnimForceObject::SyncFromModelLocked(bool forced)
+CPodFloat GameAnimForceObject::GetRatio() const
 {
-    const bool refresh = TakeRefreshRequest();
-    if (refresh)
-        m_data.CopyFromUnit(*m_unit, m_playerSide, forced);
-    // The task routes exist only while the unit is selected.
-    if (IsSelected() && m_unit->IsRealForce())
-        m_taskRoutes.Sync(static_cast<const ScenRealForce&>(*m_unit), refresh);
-    else if (!m_taskRoutes.IsEmpty())
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    return m_ratio;
+}
+
+// ----- The snapshot -----
+
+void GameAnimForceObject::SyncFromModel(bool forced)
+{
+    if (!OnInterfaceThread()) {
+        // The simulation thread holds the state lock: the unit is marked and
+        // the next tick's animation copies it under the manager's lock.
+        m_unit->SetAnimRefreshPending(true);
+        RequestRefresh();
+        return;
+    }
+    GameAnimStateLock lock(m_stateLock);
+    SyncFromModelLocked(forced);
+}
+
+void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
+{
+    const bool requested = TakeRefreshRequest() || m_unit->IsAnimRefreshPending();
+    const int32_t modification = m_unit->GetModificationCount();
+    const bool changed = modification != m_seenModification;
+    if (requested || (always && changed)) {
+        m_data.CopyFromUnit(*m_unit, m_context, forced);
+        m_seenModification = modification;
+    } else if (always) {
+        m_data.RefreshClock(*m_unit);
+    }
+    // The task routes, the threats and the rings exist only while the unit
+    // is selected.
+    auto* real = m_unit->IsRealForce() ? static_cast<ScenRealForce*>(m_unit.Get()) : nullptr;
+    if (IsSelected() && real != nullptr && real->GetTask() != nullptr) {
+        const bool rebuild = requested || (always && changed) || m_taskRoutes.IsEmpty();
+        m_taskRoutes.Sync(*real, rebuild);
+        if (rebuild)
+            m_data.RefreshThreats(*real);
+    } else if (!m_taskRoutes.IsEmpty()) {
         m_taskRoutes.Clear();
+    }
+    if (IsSelected() && real != nullptr && (requested || (always && changed) || !m_data.GetRingRanges().valid))
+        m_data.RefreshRingRanges(*real, m_context);
+    m_unit->SetAnimRefreshPending(false);
 }
 
 void GameAnimForceObject::ResetMotion()
 {
-    auto lock = LockState();
+    GameAnimStateLock lock(m_stateLock);
     SyncFromModelLocked(false);
     const int32_t status = m_unit->GetStatus();
     const FPPoint<int32_t> location = m_unit->GetLocation();
     std::lock_guard<std::mutex> guard(m_motionLock);
+    // What the simulation left before this fresh read no longer counts.
+    m_motionChanges.clear();
     if (status != GameAnimForceData::kOnMap) {
         m_motionState = kOffMap;
         if (status == GameAnimForceData::kDestroyed)
@@ -164,31 +281,60 @@ void GameAnimForceObject::ResetMotion()
     m_ratio = CPodFloat::FromRaw(0);
 }
 
+void GameAnimForceObject::ShowAt(const FPPoint<int32_t>& point)
+{
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    m_motionChanges.clear();
+    m_from = point;
+    m_to = point;
+    m_ratio = CPodFloat::FromRaw(0);
+    Show();
+}
+
 void GameAnimForceObject::Animate()
 {
+    GameAnimStateLock lock(m_stateLock);
+    AnimateLocked();
+}
+
+void GameAnimForceObject::AnimateLocked()
+{
     GameAnimManager* manager = GetManager();
-    auto lock = LockState();
-    std::lock_guard<std::mutex> guard(m_motionLock);
-    // Not clamped: more ticks than expected keep the unit at the leg's end.
-    if (manager != nullptr)
-        m_ratio = m_ratio.GetRaw() < kRatioCap ? m_ratio + manager->GetStep() : m_ratio;
+    const CPodFloat step = manager != nullptr ? manager->GetStep() : CPodFloat();
+    ApplyMotionChanges();
     const int32_t status = m_unit->GetStatus();
-    if (status != GameAnimForceData::kOnMap) {
-        if (status == GameAnimForceData::kDestroyed) {
-            m_data.SetStatus(kShownDestroyed);
-            m_from = m_unit->GetLocation();
-            m_to = m_from;
-            Show();
-        } else {
-            m_motionState = kOffMap;
-            Hide();
+    {
+        std::lock_guard<std::mutex> guard(m_motionLock);
+        // Not clamped: more ticks than expected keep the unit at the leg's end.
+        if (manager != nullptr && m_ratio.GetRaw() < kRatioCap)
+            m_ratio = m_ratio + step;
+        if (status != GameAnimForceData::kOnMap) {
+            if (status == GameAnimForceData::kDestroyed) {
+                m_data.SetStatus(kShownDestroyed);
+                m_from = m_unit->GetLocation();
+                m_to = m_from;
+                Show();
+            } else {
+                m_motionState = kOffMap;
+                Hide();
+            }
+            return;
         }
-        return;
     }
     Show();
     SyncFromModelLocked(false);
     if (m_data.GetStatus() != kShown)
         return;
+    std::lock_guard<std::mutex> guard(m_motionLock);
+    // A picture stands where its side last placed the unit: it moves when
+    // the side's information does, at once.
+    if (!m_unit->IsRealForce() && m_motionState != kOffMap) {
+        const FPPoint<int32_t> believed = m_unit->GetLocation();
+        if (believed != m_to) {
+            m_from = believed;
+            m_to = believed;
+        }
+    }
     if (m_motionState == kOffMap) {
         // Back on the map: start again where the unit stands.
         FPPoint<int32_t> start;
@@ -197,6 +343,14 @@ void GameAnimForceObject::Animate()
         m_from = m_unit->GetLocation();
         m_to = m_from;
     }
+}
+
+void GameAnimForceObject::NotifyFirstSelectedChanged()
+{
+    if (GameAnimSelections::GetFirstSelectedUnit() != this)
+        return;
+    if (GameDocument* game = GameDocument::GetCurrentGame())
+        game->Notify(kFirstSelectedChangedCode, nullptr);
 }
 
 void GameAnimForceObject::Update(int32_t code, void* data)
@@ -222,20 +376,25 @@ void GameAnimForceObject::Update(int32_t code, void* data)
     case kReinforcementPlacedCode:
         m_data.SetStatus(kShown);
         break;
-    case kUnitEditedCode:
+    case kUnitEditedCode: {
+        {
+            GameAnimStateLock lock(m_stateLock);
+            m_unit->SetAnimRefreshPending(false);
+        }
         TakeRefreshRequest();
         ResetMotion();
-        RequestRefresh();
-        {
-            auto lock = LockState();
-            SyncFromModelLocked(false);
-        }
+        GameAnimStateLock lock(m_stateLock);
+        m_unit->SetAnimRefreshPending(true);
+        SyncFromModelLocked(false);
         break;
+    }
     default:
         FPObserver::Update(code, data);
         break;
     }
 }
+
+// ----- Drawing -----
 
 GameAnimForceObject::ViewSettings GameAnimForceObject::ReadViewSettings(const FPMapViewOptions* options)
 {
@@ -246,6 +405,7 @@ GameAnimForceObject::ViewSettings GameAnimForceObject::ReadViewSettings(const FP
         settings.symbolFlag = options->IsMilitarySymbols();
         settings.symbolStyle = options->GetIconStyle();
         settings.unitFilter = options->GetUnitFilter();
+        settings.iconSize = options->GetIconSize();
     }
     return settings;
 }
@@ -256,6 +416,11 @@ bool GameAnimForceObject::Draw(GameAnimRefreshContext& context)
     if (!settings.showForces || IsSelected())
         return false;
     return DrawUnit(context, settings, GetDrawingPass());
+}
+
+bool GameAnimForceObject::DrawUnit(GameAnimRefreshContext& context)
+{
+    return DrawUnit(context, ReadViewSettings(context.GetOptions()), GetDrawingPass());
 }
 
 bool GameAnimForceObject::DrawUnit(GameAnimRefreshContext& context, const ViewSettings& settings, int32_t pass)
@@ -309,14 +474,78 @@ int32_t GameAnimForceObject::GetDrawingPass()
     return g_drawingPass.load(std::memory_order_relaxed);
 }
 
+std::vector<GameAnimForceObject::Ring> GameAnimForceObject::ComputeRangeRings(int32_t ringsMode, int32_t cursor,
+                                                                               int32_t twoPixels) const
+{
+    std::vector<Ring> rings;
+    if (m_data.GetStatus() != kShown)
+        return rings;
+    const GameAnimForceData::RingRanges& ranges = m_data.GetRingRanges();
+    const int32_t radius = ranges.footprintRadius;
+    // A range of 0 has nothing to show (a unit without an establishment has
+    // only such ranges); direct fire reaches from the footprint's edge.
+    const auto add = [&rings, &ranges, radius](int32_t kind, FPColor colour) {
+        const int32_t range = ranges.ranges[static_cast<std::size_t>(kind)];
+        if (range <= 0)
+            return;
+        const int32_t shown = kind <= 5 ? range + radius : range;
+        rings.push_back({kind, shown, shown, colour});
+    };
+    if (cursor == 14) {
+        add(7, kForceObjectRingColours[7]);
+        add(6, kForceObjectRingColours[6]);
+    } else if (cursor == 16) {
+        add(2, FPColor(0x0000C0u));
+        add(5, FPColor(0x00C000u));
+    } else if (cursor < 0) {
+        if ((ringsMode == 3 || ringsMode == 0) && ranges.canBombard) {
+            add(7, kForceObjectRingColours[7]);
+            add(6, kForceObjectRingColours[6]);
+        }
+        if (ringsMode == 2 || ringsMode == 0)
+            for (const int32_t kind : {2, 1, 0})
+                add(kind, kForceObjectRingColours[kind]);
+        if (ringsMode == 1 || ringsMode == 0)
+            for (const int32_t kind : {5, 4, 3})
+                add(kind, kForceObjectRingColours[kind]);
+    }
+    std::stable_sort(rings.begin(), rings.end(), [](const Ring& a, const Ring& b) {
+        if (a.range != b.range)
+            return a.range > b.range;
+        return a.kind > b.kind;
+    });
+    // Rings that would lie on each other are drawn side by side, inward.
+    for (std::size_t i = 1; i < rings.size(); ++i) {
+        const Ring& previous = rings[i - 1];
+        if (rings[i].range == previous.range || rings[i].range == previous.radius)
+            rings[i].radius = previous.radius - twoPixels;
+    }
+    return rings;
+}
+
+void GameAnimForceObject::DrawSelectedRangeRings(GameAnimRefreshContext& context)
+{
+    const FPMapViewOptions* options = context.GetOptions();
+    const GameAnimSelections::ToolState tool = GameAnimSelections::ReadToolState();
+    const int32_t cursor = tool.activeTool == GameAnimSelections::kNewTaskTool ? tool.cursorId : -1;
+    // The new-task tool shows its own rings, or none.
+    if (tool.activeTool == GameAnimSelections::kNewTaskTool && cursor != 14 && cursor != 16)
+        return;
+    const int32_t mode = options != nullptr ? options->GetRangeRings() : 4;
+    const FPPoint<int32_t> centre = GetDisplayLocation();
+    for (const Ring& ring : ComputeRangeRings(mode, cursor, context.PixelsToMetres(2)))
+        if (ring.radius > 0)
+            context.DrawCircle(centre, static_cast<uint32_t>(ring.radius), ring.colour, 2);
+}
+
+// ----- The unit filter -----
+
 bool GameAnimForceObject::PassesUnitFilter(const FPMapViewOptions& options) const
 {
     const int32_t filter = options.GetUnitFilter();
     if (filter != 12 && filter != 13)
         return PassesUnitFilter(filter, nullptr, false, false);
-    GameDocument* game = GameDocument::GetCurrentGame();
-    return PassesUnitFilter(filter, game != nullptr ? &game->GetGamePlan() : nullptr, CurrentDocumentIsGame(),
-                            CurrentDocumentIsEditor());
+    return PassesUnitFilter(filter, m_context.plan, m_context.game, m_context.editor);
 }
 
 bool GameAnimForceObject::PassesUnitFilter(int32_t filter, const GamePlan* plan, bool inGame, bool inEditor) const

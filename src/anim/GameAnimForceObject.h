@@ -4,14 +4,16 @@
 #include "anim/GameAnimObject.h"
 #include "anim/GameAnimTaskRoutes.h"
 #include "forces/GameAnimForce.h"
+#include "forces/ScenBaseForce.h"
 #include "foundation/FPObserver.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPtr.h"
-#include "forces/ScenBaseForce.h"
 
 #include <cstdint>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 class FPMapViewOptions;
 class GameAnimManager;
@@ -26,11 +28,17 @@ class ScenSide;
 // (the simulation-side base), so the model can restart the leg when the
 // unit's task step starts or its movement is re-planned.
 //
-// Threads: RestartMotion and SetMotionState run on the simulation thread,
-// Animate, the drawing and GetDisplayLocation on the interface thread. The
-// leg (from, to, ratio, motion state) sits behind the object's own lock, and
-// the interface thread reads the model only under the simulation's state
-// lock, which is passed in (null: no game runs, nothing else moves the model).
+// Threads. The drawn members (the leg, the ratio, the motion state and the
+// snapshot) change only under the animation manager's lock. The simulation
+// thread's calls (RestartMotion, SetMotionState, SyncFromModel) must never
+// wait for that lock, which the view holds while it waits for the
+// simulation's state lock: they read the model (on the simulation thread),
+// take the manager's lock only when it is free at once, and otherwise leave
+// the change with the object (behind a lock of its own under which nothing
+// else is taken) for the next tick's animation, which makes it under the
+// manager's lock. The interface thread reads the model only under the
+// simulation's state lock, which is passed in (null: no game runs, nothing
+// else moves the model).
 class GameAnimForceObject : public GameAnimObject, public GameAnimForce, public FPObserver
 {
 public:
@@ -41,6 +49,9 @@ public:
     static constexpr int32_t kUnitStatusSetCode = 91004;
     static constexpr int32_t kReinforcementPlacedCode = 91005;
     static constexpr int32_t kUnitEditedCode = 92001;
+    // What the game document hears when the first selected unit's displayed
+    // groups or superior changed.
+    static constexpr int32_t kFirstSelectedChangedCode = 91006;
     // The display status of a unit that has left play.
     static constexpr int32_t kShownLeftPlay = 4;
 
@@ -69,9 +80,10 @@ public:
         int32_t unitFilter = 0;
     };
 
-    // Attaches itself to the unit and the manager, then reads the unit.
+    // Attaches itself to the unit and the manager, then reads the unit. The
+    // context tells the snapshot about the game around the unit.
     GameAnimForceObject(ScenBaseForce* unit, GameAnimManager* manager, std::mutex* stateLock,
-                        const ScenSide* playerSide);
+                        const GameAnimForceData::Context& context);
     ~GameAnimForceObject() override;
 
     // Takes the object off its unit, so that the simulation no longer calls
@@ -79,6 +91,12 @@ public:
     // destructor calls this first: no thread may reach an object part of
     // which is already gone.
     void DetachFromUnit();
+
+    // The living unit object of a model unit (class and object ID), or null:
+    // how records, tracers and the selections follow a unit without holding
+    // its object. Interface thread.
+    static GameAnimForceObject* FindLive(int32_t classID, int32_t objectID);
+    const GameAnimForceData::Link& GetUnitLink() const { return m_link; }
 
     // The unit was deleted (the handler drops the object), destroyed, left
     // play, changed its status, was placed as a reinforcement or was edited.
@@ -96,19 +114,39 @@ public:
     static int32_t ReadUnitMotion(const ScenBaseForce& unit, FPPoint<int32_t>& legStart, FPPoint<int32_t>& legEnd);
 
     FPPoint<int32_t> GetDisplayLocation() const;
-    // A new leg starts (simulation thread, or under the state lock).
+    // A new leg starts. Simulation thread (or the state lock held).
     void RestartMotion() override;
+    // Stores the motion state (simulation thread, or the state lock held).
     void SetMotionState(int32_t state);
     int32_t GetMotionState() const;
+    CPodFloat GetRatio() const;
     // Re-reads the position and state from the unit (interface thread).
     void ResetMotion();
+    // Shows the unit standing at the point (the true positions at the end).
+    void ShowAt(const FPPoint<int32_t>& point);
+    // Copies the snapshot when the model asked for it and, for a selected
+    // own unit with a task, rebuilds its task routes and threats. forced:
+    // copy a unit not on the map too. On the interface thread it takes the
+    // state lock; on the simulation thread it marks the unit for the next
+    // tick's copy.
+    void SyncFromModel(bool forced);
+    // The same with the state lock already held (or no game running), on
+    // the interface thread; always: copy without a request too when the
+    // model changed the unit since the last copy (else only what the clock
+    // changes).
+    void SyncFromModelLocked(bool forced, bool always = false);
     // One tick of the animation clock.
     void Animate() override;
+    // The same with the state lock already held (the handlers take it once
+    // for all their units).
+    void AnimateLocked();
     void Reset() override {}
     bool Draw(GameAnimRefreshContext& context) override;
     // The drawing decision for one unit, in the given pass (1: the pre-pass
     // of old sightings, 0: the normal pass).
     bool DrawUnit(GameAnimRefreshContext& context, const ViewSettings& settings, int32_t pass);
+    // The same in the pass the enemy pictures' handler has set.
+    bool DrawUnit(GameAnimRefreshContext& context);
 
     // Whether the view's unit filter lets the unit be drawn. Pictures and
     // units not standing on the map always pass; the rest are judged by
@@ -123,43 +161,72 @@ public:
     static ViewSettings ReadViewSettings(const FPMapViewOptions* options);
     const GameAnimForceData& GetData() const { return m_data; }
     GameAnimForceData& GetData() { return m_data; }
+    const GameAnimForceData::Context& GetContext() const { return m_context; }
     ScenBaseForce* GetForce() const { return m_unit.Get(); }
     // The routes of the unit's current and coming tasks, kept while the
     // unit is selected.
     const GameAnimTaskRoutes& GetTaskRoutes() const { return m_taskRoutes; }
     void DrawTaskRoutes(GameAnimRefreshContext& context) const { m_taskRoutes.DrawTaskRoutes(context); }
+    // The range rings of the selected unit, drawn by the selections layer.
+    void DrawSelectedRangeRings(GameAnimRefreshContext& context);
     // The drawing pass flag the enemy pictures' handler sets for its pre-pass.
     static void SetDrawingPass(int32_t pass);
     static int32_t GetDrawingPass();
+    // Tells the game document when this is the first selected unit.
+    void NotifyFirstSelectedChanged();
 
-protected:
+    // The rings the view asks for, with the radius each is drawn at after
+    // rings of equal range were set side by side; nothing for a unit not on
+    // the map. cursor: the new-task tool's cursor while it is active, else
+    // -1.
+    struct Ring {
+        int32_t kind = 0;
+        int32_t range = 0;
+        int32_t radius = 0;
+        FPColor colour;
+    };
+    std::vector<Ring> ComputeRangeRings(int32_t ringsMode, int32_t cursor, int32_t twoPixels) const;
+
+    // Drawing operations of the unit's symbol (the Windows form implements them).
     // The symbol centred on the display location after the origin shift.
     virtual void DrawSymbol(GameAnimRefreshContext& context, int flags, int style, bool withName) = 0;
     // A small marker at the display location (old sightings).
     virtual void DrawMarker(GameAnimRefreshContext& context) = 0;
-
-public:
     // The unit's location marker where the model last had it: how the
     // destroyed units' layer shows a destroyed unit.
     virtual void DrawAtModelLocation(GameAnimRefreshContext& context, bool selected) = 0;
 
-protected:
-
 private:
-    // Takes the state lock when there is one.
-    std::unique_lock<std::mutex> LockState() const;
-    // Copies the snapshot when the model asked for it; state lock held.
-    void SyncFromModelLocked(bool forced);
+    // One change of the leg made by the simulation thread while the
+    // manager's lock was taken.
+    struct MotionChange {
+        bool restart = false;
+        int32_t state = 0;
+        FPPoint<int32_t> from;
+        FPPoint<int32_t> to;
+        bool onMap = true;
+    };
+    bool OnInterfaceThread() const { return std::this_thread::get_id() == m_interfaceThread; }
+    // Applies the changes left by the simulation thread; manager's lock held.
+    void ApplyMotionChanges();
+    // Leaves a change, then applies it at once when the manager's lock is free.
+    void PostMotionChange(const MotionChange& change);
+    void ApplyMotionChange(const MotionChange& change);
 
     // Counted: the simulation may drop the unit while its object still draws.
     CPtr<ScenBaseForce> m_unit;
+    GameAnimForceData::Link m_link;
     std::mutex* m_stateLock;
-    const ScenSide* m_playerSide;
+    GameAnimForceData::Context m_context;
+    std::thread::id m_interfaceThread;
     GameAnimForceData m_data;
     GameAnimTaskRoutes m_taskRoutes;
     mutable std::mutex m_motionLock;
+    std::vector<MotionChange> m_motionChanges;
     FPPoint<int32_t> m_from;
     FPPoint<int32_t> m_to;
     CPodFloat m_ratio;
     int32_t m_motionState = -1;
+    // The unit's modification count at the last copy (-1: never copied).
+    int32_t m_seenModification = -1;
 };

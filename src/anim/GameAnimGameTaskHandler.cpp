@@ -136,6 +136,7 @@ void GameAnimGameTaskHandler::RebuildObjectives()
     const bool gameOver = scenario != nullptr && scenario->IsGameOver();
     for (std::size_t i = 0; i < m_objectives.size(); ++i) {
         m_objectives[i]->RefreshData(*candidates[i]);
+        m_objectives[i]->GetData().CopyObjective(*candidates[i], side);
         m_objectives[i]->SetClock(now, gameOver);
         m_objectives[i]->RebuildWaypoints(*candidates[i], GameAnimTask::kStraightLegs, nullptr);
     }

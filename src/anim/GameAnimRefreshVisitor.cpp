@@ -1,6 +1,6 @@
 #include "anim/GameAnimRefreshVisitor.h"
 
-#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimUnitHandler.h"
 #include "anim/GameAnimObject.h"
 #include "anim/GameAnimRefreshContext.h"
 
@@ -14,7 +14,7 @@ bool GameAnimRefreshVisitor::Visit(GameAnimObject& object)
 bool GameAnimRefreshVisitor::Enter(GameAnimObject& handler)
 {
     // A side's units and pictures are drawn only in the perspectives that show them.
-    if (const auto* forces = dynamic_cast<const GameAnimForceHandler*>(&handler))
+    if (const auto* forces = dynamic_cast<const GameAnimUnitHandler*>(&handler))
         return m_context->GetOptions() == nullptr || forces->IsShownIn(*m_context->GetOptions());
     return true;
 }

@@ -12,6 +12,7 @@ public:
 
     bool Visit(GameAnimObject& object) override;
     bool Enter(GameAnimObject& handler) override;
+    GameAnimRefreshContext* GetContext() const { return m_context; }
 
 private:
     GameAnimRefreshContext* m_context;

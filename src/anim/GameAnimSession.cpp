@@ -1,10 +1,12 @@
 #include "anim/GameAnimSession.h"
 
 #include "anim/GameAnimEffects.h"
-#include "anim/GameAnimForceHandler.h"
 #include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
+#include "app/ScenarioDocument.h"
 #include "pod/CPodFloat.h"
 
 void StartGameAnimation(GameDocument& document)
@@ -19,7 +21,15 @@ void StartGameAnimation(GameDocument& document)
     }
     if (!document.IsAttached(&manager)) {
         // The layers are built once per game, with the notifications.
-        BuildGameAnimLayers(manager, document.GetSide(), stateLock, &document.GetGamePlan());
+        GameAnimForceData::Context context;
+        context.plan = &document.GetGamePlan();
+        context.game = true;
+        context.editor = false;
+        GameAnimObjectBuilder builder(document.GetSide(), stateLock, context);
+        builder.Build(manager);
+        // The view tool bar's change of command level reaches the player's units.
+        if (GameAnimRealForceHandler* forces = builder.GetPlayerForces())
+            document.Attach(forces);
         // Fire and bombardment reach the map through it while the layers last.
         manager.Add(new GameAnimEffects(), GameAnimManager::kBombardmentLayer);
         document.Attach(&manager);

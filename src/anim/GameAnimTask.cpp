@@ -169,9 +169,13 @@ void GameAnimTask::RebuildWaypoints(const ScenTask& task, int32_t legMode, const
         GameAnimWayPointData& data = ResetWaypointData(i);
         data.markerCode = i + 1 < count ? GameAnimWayPointData::kPlainWaypointMarker : task.GetType();
         data.location = task.GetWaypoint(static_cast<int32_t>(i));
-        // An objective's selected waypoint is ringed by the task's area.
-        if (m_mode == kObjectiveMode)
-            data.objectiveRadius = task.GetRadius();
+        // An objective's selected waypoint is ringed by the task's area; a
+        // held one takes the held marker.
+        if (m_mode == kObjectiveMode) {
+            const GameAnimObjectiveData& objective = m_data.GetObjectiveData();
+            data.objectiveRadius = objective.Radius != 0 ? objective.Radius : task.GetRadius();
+            data.objectiveFlag = objective.ObjectiveFlag != 0;
+        }
         if (defend)
             continue;
         if (i == 0) {

@@ -55,3 +55,9 @@ void GameAnimTaskData::CopyFromGameTask(const GameTask& order)
     m_shownDepth = m_depth;
     m_shownFacing = m_facing;
 }
+
+void GameAnimTaskData::CopyObjective(const ScenTask& task, ScenSide* side)
+{
+    m_objective.SetOwner(this);
+    m_objective.CopyFromTask(task, side);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/GameAnimObjectiveData.h"
 #include "foundation/FPDateTime.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
@@ -7,6 +8,7 @@
 #include <cstdint>
 
 class GameTask;
+class ScenSide;
 class ScenTask;
 
 // The display snapshot of one task or order: what its route, its markers and
@@ -26,6 +28,10 @@ public:
 
     void CopyFromScenTask(const ScenTask& task);
     void CopyFromGameTask(const GameTask& order);
+    // The objective's snapshot, for an objective's route: its side's
+    // condition on the task (side null: the task's own side).
+    void CopyObjective(const ScenTask& task, ScenSide* side);
+    const GameAnimObjectiveData& GetObjectiveData() const { return m_objective; }
 
     int32_t GetStatus() const { return m_status; }
     void SetStatus(int32_t status) { m_status = status; }
@@ -71,4 +77,5 @@ private:
     int32_t m_shownFrontage = 0;
     int32_t m_shownDepth = 0;
     CPodFloat m_shownFacing;
+    GameAnimObjectiveData m_objective{this};
 };

@@ -1,26 +1,24 @@
 #include "anim/Win32GameAnimForce.h"
 
+#include "anim/FootprintTileSet.h"
+#include "anim/ForceIconForms.h"
 #include "anim/ForceIconRendererSelector.h"
 #include "anim/ForceIconRendererTraditional.h"
 #include "anim/Win32GameAnimRefreshContext.h"
 
 #include "estab/EstabForce.h"
+#include "forces/ScenForceTypes.h"
+#include "map/MapTerrainTable.h"
+#include "scenario/ScenScenario.h"
 #include "foundation/FPMapViewOptions.h"
 #include "mapview/ForceIconDrawParams.h"
 #include "mapview/ForceIconUnitValues.h"
 #include "mapview/MapViewGlobals.h"
 #include "mapview/Win32ForceIcons.h"
 
-namespace {
+#include <QPainter>
 
-// Rows: the establishment's size code; columns: the zoom level.
-constexpr int kIconForms[9][9] = {
-    {0, 3, 0, 0, 0, 0, 0, 0, 0}, {0, 3, 0, 0, 0, 0, 0, 0, 4}, {0, 3, 0, 0, 0, 0, 0, 4, 2},
-    {0, 3, 0, 0, 0, 0, 4, 2, 5}, {0, 3, 0, 0, 0, 4, 2, 5, 5}, {0, 3, 0, 0, 4, 2, 5, 5, 5},
-    {0, 3, 0, 4, 2, 5, 5, 5, 0}, {0, 0, 4, 2, 5, 5, 5, 5, 5}, {0, 4, 1, 2, 5, 5, 5, 5, 5},
-};
-
-}  // namespace
+#include <vector>
 
 Win32GameAnimForce::~Win32GameAnimForce()
 {
@@ -29,22 +27,7 @@ Win32GameAnimForce::~Win32GameAnimForce()
 
 int Win32GameAnimForce::GetIconForm(int32_t sizeCode, int32_t zoom, bool autoscale, bool extended)
 {
-    int form = kFormNormal;
-    if (sizeCode >= 0 && sizeCode < 9 && zoom >= 0 && zoom < 9)
-        form = kIconForms[sizeCode][zoom];
-    if (!autoscale) {
-        if (form == kFormSmall || form == kFormTiny || form == kFormNone)
-            form = kFormNormal;
-        else if (form == kFormSmallExtended)
-            form = kFormLargeExtended;
-    }
-    if (!extended) {
-        if (form == kFormLargeExtended)
-            form = kFormNormal;
-        else if (form == kFormSmallExtended)
-            form = kFormSmall;
-    }
-    return form;
+    return ForceIconForms::ChooseForm(sizeCode, zoom, autoscale, extended);
 }
 
 void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags*/, int /*style*/, bool colourFilter)
@@ -89,6 +72,86 @@ void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags
     }
 }
 
+int32_t Win32GameAnimForce::GetMaxRangeOfRow(const std::array<int16_t, 8>& bands)
+{
+    int32_t row[8] = {};
+    for (std::size_t band = 0; band < bands.size(); ++band)
+        row[band] = bands[band];
+    return ForceIconForms::GetMaximumRange(row);
+}
+
+void Win32GameAnimForce::DrawRangeRings(GameAnimRefreshContext& context)
+{
+    auto* view = dynamic_cast<Win32GameAnimRefreshContext*>(&context);
+    const EstabForce* estab = GetData().GetEstab();
+    if (view == nullptr || view->GetDC() == nullptr || estab == nullptr)
+        return;
+    const GameAnimForceData& data = GetData();
+    int32_t radius = data.GetFormation() == kScenFormationRoadColumn
+                         ? data.GetDepth() / 2
+                         : static_cast<int32_t>((int64_t{data.GetFrontage()} + data.GetDepth()) / 4);
+    if (radius == 0)
+        radius = kDefaultRingRadius;
+    std::array<int16_t, 8> antiArmour{};
+    std::array<int16_t, 8> antiPersonnel{};
+    estab->GetAArmTable(1, antiArmour);
+    estab->GetAPerTable(1, antiPersonnel);
+    const int zoom = context.GetZoomLevel();
+    struct Ring {
+        int32_t pixels;
+        QColor colour;
+    };
+    const Ring rings[] = {
+        {estab->GetBombardMaxRange(1) >> zoom, QColor(0, 0, 128)},
+        {(GetMaxRangeOfRow(antiArmour) + radius) >> zoom, QColor(128, 0, 0)},
+        {(GetMaxRangeOfRow(antiPersonnel) + radius) >> zoom, QColor(0, 128, 0)},
+    };
+    const QPoint centre = view->MapToView(GetDisplayLocation());
+    QPainter& dc = *view->GetDC();
+    dc.save();
+    dc.setBrush(Qt::NoBrush);
+    for (const Ring& ring : rings) {
+        if (ring.pixels == 0)
+            continue;
+        QPen pen(ring.colour);
+        pen.setWidth(0);
+        dc.setPen(pen);
+        dc.drawEllipse(QRect(centre - QPoint(ring.pixels, ring.pixels), centre + QPoint(ring.pixels, ring.pixels)));
+    }
+    dc.restore();
+}
+
+void Win32GameAnimForce::DrawFootprintTiles(Win32GameAnimRefreshContext& context)
+{
+    const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    if (terrain == nullptr || context.GetDC() == nullptr)
+        return;
+    const int32_t cell = terrain->GetCellSize();
+    const QImage* tile = nullptr;
+    QSize size;
+    // Levels without a tile (0, 7 and 8) show no footprint.
+    if (cell <= 0 || !GetFootprintTileSet(cell).GetTile(context.GetZoomLevel(), !GetData().IsRealUnit(), tile, size))
+        return;
+    std::vector<FPPoint<int32_t>> cells;
+    terrain->GetGridPointsInRect(GetDisplayLocation(), GetData().GetFrontage() / 2, GetData().GetDepth() / 2, cells,
+                                 cell);
+    const QRect destination(0, 0, cell, cell);
+    const double facing = GetData().GetFacing().ToDouble();
+    context.BeginTransformedDrawing();
+    context.ResetTransform();
+    QPainter& dc = *context.GetDC();
+    const QTransform kept = dc.worldTransform();
+    for (const FPPoint<int32_t>& point : cells) {
+        context.Translate(-cell / 2.0, -cell / 2.0);
+        context.Rotate(-facing);
+        context.Translate(point.x, point.y);
+        context.ApplyViewTransform();
+        context.AlphaBlendBitmap(*tile, destination);
+        dc.setWorldTransform(kept);
+    }
+    context.EndTransformedDrawing();
+}
+
 void Win32GameAnimForce::DrawMarker(GameAnimRefreshContext& context)
 {
     auto* view = dynamic_cast<Win32GameAnimRefreshContext*>(&context);
@@ -114,6 +177,7 @@ void Win32GameAnimForce::DrawFootprintOutline(Win32GameAnimRefreshContext& conte
 {
     const FPMapViewOptions* options = context.GetOptions();
     const int32_t style = options != nullptr ? options->GetFootprintStyle() : 0;
+    // Styles 4 and beyond draw no outline.
     ForceIconRendererSelector& selector = ForceIconRendererSelector::GetInstance();
     if (style == 0 || style == 1)
         selector.DrawBoxFootprintOutline(context, GetData(), params);
@@ -122,7 +186,7 @@ void Win32GameAnimForce::DrawFootprintOutline(Win32GameAnimRefreshContext& conte
 }
 
 GameAnimForceObject* CreateGameAnimForce(ScenBaseForce* unit, GameAnimManager* manager, std::mutex* stateLock,
-                                         const ScenSide* playerSide)
+                                         const GameAnimForceData::Context& context)
 {
-    return new Win32GameAnimForce(unit, manager, stateLock, playerSide);
+    return new Win32GameAnimForce(unit, manager, stateLock, context);
 }

@@ -2,12 +2,18 @@
 
 #include "anim/GameAnimForceObject.h"
 
+#include <array>
+#include <cstdint>
+
 class Win32GameAnimRefreshContext;
 struct ForceIconDrawParams;
 
 // The unit object every unit on the map gets: it draws the symbol through
 // the renderer of the view's icon style at the size the zoom level suits,
-// and the outline marker of an old sighting.
+// the outline marker of an old sighting, the location marker of a destroyed
+// unit, the footprint outline of a selected one, and on request the
+// establishment's range rings and a tinted picture of the footprint, cell
+// by cell.
 class Win32GameAnimForce final : public GameAnimForceObject
 {
 public:
@@ -18,6 +24,8 @@ public:
     static constexpr int kFormLargeExtended = 3;
     static constexpr int kFormSmallExtended = 4;
     static constexpr int kFormNone = 5;
+    // The footprint radius a unit without one is given for its rings.
+    static constexpr int32_t kDefaultRingRadius = 150;
 
     using GameAnimForceObject::GameAnimForceObject;
     ~Win32GameAnimForce() override;
@@ -26,17 +34,26 @@ public:
     // view's autoscale and extended-information settings; codes or levels
     // outside the table draw the normal form.
     static int GetIconForm(int32_t sizeCode, int32_t zoom, bool autoscale, bool extended);
+    // The reach of a firepower row by range band: the limit of the band
+    // before the first band without fire (0 when the first has none), 3000
+    // when every band has fire.
+    static int32_t GetMaxRangeOfRow(const std::array<int16_t, 8>& bands);
 
-    void DrawAtModelLocation(GameAnimRefreshContext& context, bool selected) override;
-
-protected:
     void DrawSymbol(GameAnimRefreshContext& context, int flags, int style, bool colourFilter) override;
     void DrawMarker(GameAnimRefreshContext& context) override;
-
-private:
+    void DrawAtModelLocation(GameAnimRefreshContext& context, bool selected) override;
+    // The outline of the footprint by the view's footprint style: box (0,
+    // 1), rounded (2, 3), none for any other.
     void DrawFootprintOutline(Win32GameAnimRefreshContext& context, const ForceIconDrawParams& params);
+    // The establishment's reach: indirect fire, anti-armour and
+    // anti-personnel fire (each direct one from the footprint's edge), as
+    // thin circles; nothing without an establishment.
+    void DrawRangeRings(GameAnimRefreshContext& context);
+    // The footprint tinted cell by cell with the tiles of the zoom level
+    // (own units blue, pictures red), turned with the unit's facing.
+    void DrawFootprintTiles(Win32GameAnimRefreshContext& context);
 };
 
 // Every unit object the handlers make comes from here; the caller owns it.
 GameAnimForceObject* CreateGameAnimForce(ScenBaseForce* unit, GameAnimManager* manager, std::mutex* stateLock,
-                                         const ScenSide* playerSide);
+                                         const GameAnimForceData::Context& context);

@@ -14,12 +14,75 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QLine>
 #include <QPolygon>
+#include <QVector>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The curve's points lie a pixel or two apart: those within half a pixel of
+// the straight line between the points kept on either side are left out, so
+// that the line drawn is the same and far fewer segments are drawn.
+QPolygon ThinCurve(const std::vector<FPPoint<int32_t>>& curve)
+{
+    std::vector<QPoint> points;
+    points.reserve(curve.size());
+    for (const FPPoint<int32_t>& p : curve) {
+        const QPoint point(p.x, p.y);
+        if (points.empty() || points.back() != point)
+            points.push_back(point);
+    }
+    QPolygon kept;
+    if (points.size() < 3) {
+        for (const QPoint& point : points)
+            kept << point;
+        return kept;
+    }
+    std::vector<bool> keep(points.size(), false);
+    keep.front() = true;
+    keep.back() = true;
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, points.size() - 1}};
+    while (!spans.empty()) {
+        const auto [first, last] = spans.back();
+        spans.pop_back();
+        const int64_t dx = points[last].x() - points[first].x();
+        const int64_t dy = points[last].y() - points[first].y();
+        const int64_t length2 = dx * dx + dy * dy;
+        std::size_t farthest = first;
+        int64_t farthestCross = 0;
+        for (std::size_t i = first + 1; i < last; ++i) {
+            const int64_t ex = points[i].x() - points[first].x();
+            const int64_t ey = points[i].y() - points[first].y();
+            // Twice the triangle's area: the distance from the line times its length;
+            // with the ends together, the distance from the end itself.
+            const int64_t cross = length2 == 0 ? (ex * ex + ey * ey) : std::llabs(ex * dy - ey * dx);
+            if (cross > farthestCross) {
+                farthestCross = cross;
+                farthest = i;
+            }
+        }
+        // Half a pixel: cross^2 > length^2 / 4 (or distance^2 > 1/4 with the ends together),
+        // in floating point, for points far off the picture.
+        const auto wide = static_cast<double>(farthestCross);
+        const bool far = length2 == 0 ? wide * 4 > 1 : wide * wide * 4 > static_cast<double>(length2);
+        if (farthest != first && far) {
+            keep[farthest] = true;
+            spans.emplace_back(first, farthest);
+            spans.emplace_back(farthest, last);
+        }
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (keep[i])
+            kept << points[i];
+    }
+    return kept;
+}
 
 QColor ToQColor(const FPColor& colour)
 {
@@ -34,6 +97,28 @@ QPen SolidPen(const FPColor& colour, int width)
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
+}
+
+// A line of thinned points in a solid pen. A wide line without smoothing is
+// drawn as separate segments with square ends: these the painter fills
+// straight away, where a line with rounded joins is outlined first; the
+// square ends fill each join, and the two differ by a few pixels at the
+// line's ends.
+void DrawThinnedLine(QPainter& dc, const QPolygon& polygon, const FPColor& colour, int width)
+{
+    QPen pen = SolidPen(colour, width);
+    if (width <= 1 || dc.testRenderHint(QPainter::Antialiasing) || polygon.size() < 2) {
+        dc.setPen(pen);
+        dc.drawPolyline(polygon);
+        return;
+    }
+    pen.setCapStyle(Qt::SquareCap);
+    dc.setPen(pen);
+    QVector<QLine> segments;
+    segments.reserve(polygon.size() - 1);
+    for (qsizetype i = 1; i < polygon.size(); ++i)
+        segments.append(QLine(polygon[i - 1], polygon[i]));
+    dc.drawLines(segments);
 }
 
 // Selects a pen and brush for one shape and gives the painter's own back,
@@ -138,13 +223,16 @@ void Win32GameAnimRefreshContext::DrawRoute(const GameAnimRoutePoints& points, F
         curve.AddPoint(p.x(), p.y(), inner);
     }
     curve.CloseAndGenerate();
-    QPolygon polygon;
-    for (const FPPoint<int32_t>& p : curve.GetOutput())
-        polygon << QPoint(p.x, p.y);
+    const QPolygon polygon = ThinCurve(curve.GetOutput());
+    // A route wholly off the picture shows nothing.
+    if (const QPaintDevice* device = m_dc->device(); device != nullptr && m_dc->deviceTransform().isAffine()) {
+        const QRect onDevice = m_dc->deviceTransform().mapRect(polygon.boundingRect()).adjusted(-2, -2, 2, 2);
+        if (!onDevice.intersects(QRect(0, 0, device->width(), device->height())))
+            return;
+    }
     PainterStateScope scope(*m_dc);
     m_dc->setBrush(Qt::NoBrush);
-    m_dc->setPen(SolidPen(edge, 3));
-    m_dc->drawPolyline(polygon);
+    DrawThinnedLine(*m_dc, polygon, edge, 3);
     m_dc->setPen(SolidPen(line, 1));
     m_dc->drawPolyline(polygon);
 }
@@ -217,10 +305,36 @@ void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uin
     const auto r = static_cast<int32_t>(std::min<uint32_t>(radiusMetres, 1u << 28));
     const QPoint topLeft = MapToView(FPPoint<int32_t>(centre.x - r, centre.y - r));
     const QPoint bottomRight = MapToView(FPPoint<int32_t>(centre.x + r, centre.y + r));
+    const QRect box(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
+    // A ring that misses the picture, or holds all of it inside, shows nothing.
+    if (const QPaintDevice* device = m_dc->device(); device != nullptr && m_dc->deviceTransform().isAffine()) {
+        const QRect shown(0, 0, device->width(), device->height());
+        const QRect onDevice = m_dc->deviceTransform().mapRect(box);
+        if (!onDevice.adjusted(-width, -width, width, width).intersects(shown))
+            return;
+        const QPoint middle = onDevice.center();
+        const int64_t inner = std::max(0, onDevice.width() / 2 - width);
+        const auto inside = [&middle, inner](const QPoint& corner) {
+            const int64_t dx = corner.x() - middle.x();
+            const int64_t dy = corner.y() - middle.y();
+            return dx * dx + dy * dy < inner * inner;
+        };
+        if (inside(shown.topLeft()) && inside(shown.topRight()) && inside(shown.bottomLeft()) &&
+            inside(shown.bottomRight()))
+            return;
+    }
     PainterStateScope scope(*m_dc);
-    m_dc->setPen(SolidPen(colour, width));
     m_dc->setBrush(Qt::NoBrush);
-    m_dc->drawEllipse(QRect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y())));
+    if (width == 2 && !m_dc->testRenderHint(QPainter::Antialiasing)) {
+        // Two thin rings side by side look as one wide ring and take the
+        // painter's fast path for thin lines, which a wide pen does not.
+        m_dc->setPen(SolidPen(colour, 1));
+        m_dc->drawEllipse(box);
+        m_dc->drawEllipse(box.adjusted(1, 1, -1, -1));
+        return;
+    }
+    m_dc->setPen(SolidPen(colour, width));
+    m_dc->drawEllipse(box);
 }
 
 void Win32GameAnimRefreshContext::DrawFilledCircleInPixels(const FPPoint<int32_t>& centre, const FPColor& fill,
@@ -246,12 +360,8 @@ void Win32GameAnimRefreshContext::DrawLines(const GameAnimPackedPoints& points, 
         curve.AddPoint(p.x(), p.y(), packed.GetFlag());
     }
     curve.CloseAndGenerate();
-    QPolygon polygon;
-    for (const FPPoint<int32_t>& p : curve.GetOutput())
-        polygon << QPoint(p.x, p.y);
     PainterStateScope scope(*m_dc);
-    m_dc->setPen(SolidPen(colour, width));
-    m_dc->drawPolyline(polygon);
+    DrawThinnedLine(*m_dc, ThinCurve(curve.GetOutput()), colour, width);
 }
 
 void Win32GameAnimRefreshContext::DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width)

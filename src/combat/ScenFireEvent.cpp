@@ -409,5 +409,5 @@ void ScenFireEvent::DestroyIfWipedOut(ScenRealForce& firer, ScenRealForce& targe
 void ScenFireEvent::ShowFiring(const Firing& shown, const ScenRealForce& firer, const FPPoint<std::int32_t>& point)
 {
     if (shown.shown)
-        FPAnimationAddFiring(firer.GetLocation(), point, shown.intensity, shown.kind, true);
+        FPAnimationAddFiring(firer.GetObjectID(), firer.GetLocation(), point, shown.intensity, shown.kind, true);
 }

@@ -299,7 +299,7 @@ void ScenBombardEvent::Perform()
     const ScenCommand* command = force->GetCommand();
     const auto* player = command != nullptr ? dynamic_cast<const ScenHumanPlayer*>(command->GetPlayer()) : nullptr;
     if (player != nullptr && player->IsLocalPlayer())
-        FPAnimationAddFiring(force->GetLocation(), target, band, shellKind, false);
+        FPAnimationAddFiring(force->GetObjectID(), force->GetLocation(), target, band, shellKind, false);
 }
 
 void ApplyAreaEffect(std::vector<ScenForceInArea>& list, const ScenBlastEffect& group,

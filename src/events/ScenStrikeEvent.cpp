@@ -139,7 +139,7 @@ CPodFloat StrikeFlakOfUnit(ScenRealForce& unit, const FPPoint<std::int32_t>& tar
         unit.SetAmmoQuantity(ammo, std::max(0, held - rounds));
     }
     if (fired != 0)
-        FPAnimationAddFiring(unit.GetLocation(), target, fired <= 4 ? 0 : fired <= 12 ? 1 : 2, kind, true);
+        FPAnimationAddFiring(unit.GetObjectID(), unit.GetLocation(), target, fired <= 4 ? 0 : fired <= 12 ? 1 : 2, kind, true);
     return total;
 }
 const CPodClassImp<ScenStrikeEvent, CPodFactoryImp<ScenStrikeEvent>> s_strikeEventClass(ScenEvent::GetStaticClassID(),

@@ -11,6 +11,12 @@ FPAnimation::~FPAnimation() = default;
 
 void FPAnimation::AddFiring(const FPPoint<int32_t>&, const FPPoint<int32_t>&, int32_t, int32_t, bool) {}
 
+void FPAnimation::AddFiringFrom(int32_t /*firerID*/, const FPPoint<int32_t>& from, const FPPoint<int32_t>& target,
+                                int32_t size, int32_t soundGroup, bool playSound)
+{
+    AddFiring(from, target, size, soundGroup, playSound);
+}
+
 void FPAnimation::AddBombardment(const FPPoint<int32_t>&, int32_t, int32_t) {}
 
 void SetFPAnimation(FPAnimation* player)
@@ -32,6 +38,14 @@ void FPAnimationAddFiring(const FPPoint<int32_t>& from, const FPPoint<int32_t>& 
     const std::lock_guard lock(g_fpAnimationMutex);
     if (g_fpAnimation != nullptr)
         g_fpAnimation->AddFiring(from, target, size, soundGroup, playSound);
+}
+
+void FPAnimationAddFiring(int32_t firerID, const FPPoint<int32_t>& from, const FPPoint<int32_t>& target,
+                          int32_t size, int32_t soundGroup, bool playSound)
+{
+    const std::lock_guard lock(g_fpAnimationMutex);
+    if (g_fpAnimation != nullptr)
+        g_fpAnimation->AddFiringFrom(firerID, from, target, size, soundGroup, playSound);
 }
 
 void FPAnimationAddBombardment(const FPPoint<int32_t>& point, int32_t spread, int32_t soundGroup)

@@ -16,6 +16,10 @@ class FPAnimation {
   // group of the weapon (the shell or flak kind).
   virtual void AddFiring(const FPPoint<int32_t>& from, const FPPoint<int32_t>& target, int32_t size,
                          int32_t soundGroup, bool playSound);
+  // The same from a firing unit (its object ID; 0 for none), whose shown
+  // place the tracer follows while it lasts. By default the place given.
+  virtual void AddFiringFrom(int32_t firerID, const FPPoint<int32_t>& from, const FPPoint<int32_t>& target,
+                             int32_t size, int32_t soundGroup, bool playSound);
   // Explosions scattered around the point: spread 0 to 2 and the sound group.
   virtual void AddBombardment(const FPPoint<int32_t>& point, int32_t spread, int32_t soundGroup);
 };
@@ -29,4 +33,6 @@ void ClearFPAnimation(FPAnimation* player);
 // Hand an effect to the installed player, if any; from any thread.
 void FPAnimationAddFiring(const FPPoint<int32_t>& from, const FPPoint<int32_t>& target, int32_t size,
                           int32_t soundGroup, bool playSound);
+void FPAnimationAddFiring(int32_t firerID, const FPPoint<int32_t>& from, const FPPoint<int32_t>& target,
+                          int32_t size, int32_t soundGroup, bool playSound);
 void FPAnimationAddBombardment(const FPPoint<int32_t>& point, int32_t spread, int32_t soundGroup);

@@ -153,6 +153,26 @@ void FPMapViewOptions::SetIconStyle(int style) {
   OptionsChanged();
 }
 
+void FPMapViewOptions::SetIconSize(int size) {
+  m_iconSize = size;
+  OptionsChanged();
+}
+
+void FPMapViewOptions::SetCommandLevel(int level) {
+  m_commandLevel = level;
+  OptionsChanged();
+}
+
+void FPMapViewOptions::SetGroupingKind(int kind) {
+  m_groupingKind = kind;
+  OptionsChanged();
+}
+
+void FPMapViewOptions::SetUnitDetailsShown(bool shown) {
+  m_unitDetailsShown = shown;
+  OptionsChanged();
+}
+
 const char* FPMapViewOptions::GetUnitFilterLabel(int value) { return Label(kUnitFilterLabels, value); }
 const char* FPMapViewOptions::GetIntelFilterLabel(int value) { return Label(kIntelFilterLabels, value); }
 const char* FPMapViewOptions::GetDisplayLinesLabel(int value) { return Label(kDisplayLinesLabels, value); }

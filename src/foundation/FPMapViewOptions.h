@@ -92,6 +92,20 @@ class FPMapViewOptions {
   void SetFootprintStyle(int style);
   void SetIconStyle(int style);
 
+  // What the selected units' drawing reads: the icon size (0 large, 1
+  // small), the group kind the command links follow (0 the side's tree .. 6
+  // the task's formation; default 1, the player's orders), the group kind
+  // the displayed tree's links follow, and whether a selected unit's range
+  // rings are drawn.
+  int32_t GetIconSize() const { return m_iconSize; }
+  void SetIconSize(int size);
+  int32_t GetCommandLevel() const { return m_commandLevel; }
+  void SetCommandLevel(int level);
+  int32_t GetGroupingKind() const { return m_groupingKind; }
+  void SetGroupingKind(int kind);
+  bool GetUnitDetailsShown() const { return m_unitDetailsShown; }
+  void SetUnitDetailsShown(bool shown);
+
   // The labels of the display tool bar; "" for a value outside the list.
   static const char* GetUnitFilterLabel(int value);
   static const char* GetIntelFilterLabel(int value);
@@ -117,4 +131,8 @@ class FPMapViewOptions {
   int32_t m_perspective = 0;
   int32_t m_displayValue = 1;
   int32_t m_overlay = 0;
+  int32_t m_iconSize = 0;
+  int32_t m_commandLevel = 1;
+  int32_t m_groupingKind = 0;
+  bool m_unitDetailsShown = true;
 };

@@ -106,6 +106,15 @@ public:
     // that, else 2; the interval counts double except in high sun at the
     // real unit's place.
     std::int32_t GetInfoAgeBand() const;
+    // How old the picture is as the map shows it: 0 when the unit was seen
+    // at most 5 minutes ago, 1 less than an hour ago, 2 longer ago.
+    std::int32_t GetInfoAgeDisplayBand() const;
+    // The same as a text: "Current", "Recent", "1 Hour", "N Hours" under a
+    // day, then "1 Day" or "N Days".
+    std::string GetInfoAgeText() const;
+    // "Excellent" for a picture shown exactly, else "Good" at quality 0.8 or
+    // more, "Poor" at 0.4 or more, else "Vague".
+    std::string GetInfoQualityText() const;
     // How far the side believes the unit's anti-personnel fire reaches, in
     // metres, at the fraction of its strongest band (0.33 for a fraction of
     // 1 or more); four footprint radii while the unit has not been seen firing.

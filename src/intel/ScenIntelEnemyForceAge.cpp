@@ -46,6 +46,51 @@ std::int32_t ScenIntelEnemyForce::GetInfoAgeBand() const
     return age < 2 * interval ? 1 : 2;
 }
 
+namespace
+{
+// Whole minutes since the unit was last seen (0 for a sighting not yet past).
+std::uint64_t ScenIntelMinutesSinceSeen(FPDateTime lastSeen)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+    return lastSeen < now ? (now - lastSeen).GetMinutes() : 0;
+}
+} // namespace
+
+std::int32_t ScenIntelEnemyForce::GetInfoAgeDisplayBand() const
+{
+    const std::uint64_t age = ScenIntelMinutesSinceSeen(m_lastSeen);
+    if (age <= 5)
+        return 0;
+    return age < 60 ? 1 : 2;
+}
+
+std::string ScenIntelEnemyForce::GetInfoAgeText() const
+{
+    const std::uint64_t age = ScenIntelMinutesSinceSeen(m_lastSeen);
+    if (age <= 5)
+        return "Current";
+    if (age < 60)
+        return "Recent";
+    const std::uint64_t hours = age / 60;
+    if (hours < 24)
+        return hours == 1 ? "1 Hour" : std::to_string(hours) + " Hours";
+    // Capped so the text stays short (at most eleven characters).
+    const std::uint64_t days = std::min<std::uint64_t>(age / 1440, 99999);
+    return days == 1 ? "1 Day" : std::to_string(days) + " Days";
+}
+
+std::string ScenIntelEnemyForce::GetInfoQualityText() const
+{
+    if (m_quality >= CPodFloat(1))
+        return "Excellent";
+    if (m_quality >= CPodFloat(0.8))
+        return "Good";
+    if (m_quality >= CPodFloat(0.4))
+        return "Poor";
+    return "Vague";
+}
+
 std::int32_t ScenIntelEnemyForce::EstimateFireRange(CPodFloat fraction) const
 {
     const ScenRealForce* real = GetRealForce();

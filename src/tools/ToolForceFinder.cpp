@@ -1,6 +1,6 @@
 #include "tools/ToolForceFinder.h"
 
-#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimUnitHandler.h"
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
 #include "anim/GameAnimManager.h"
@@ -54,7 +54,7 @@ void ToolForceFinder::Run()
 
 bool ToolForceFinder::Enter(GameAnimObject& handler)
 {
-    auto* units = dynamic_cast<GameAnimForceHandler*>(&handler);
+    auto* units = dynamic_cast<GameAnimUnitHandler*>(&handler);
     if (units == nullptr)
         return true;
     const FPMapViewOptions* options = m_view.GetMapViewOptions();

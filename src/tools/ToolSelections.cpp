@@ -2,10 +2,12 @@
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimObject.h"
+#include "anim/GameAnimSelections.h"
 #include "anim/GameAnimSupplyEntryPoint.h"
 #include "anim/GameAnimWayPoint.h"
 #include "foundation/FPMapViewOptions.h"
 #include "tools/ToolForceFinder.h"
+#include "tools/ToolState.h"
 #include "tools/ToolView.h"
 
 #include <algorithm>
@@ -25,6 +27,34 @@ std::int32_t FirstKind(const ToolSelections::Entries& entries)
 {
     return entries.empty() ? -1 : entries.front()->GetKind();
 }
+
+// What the map's selection layer draws from: the selection, the current
+// tool and a drag under way.
+void ReadSelectionForMap(GameAnimSelections::ToolState& out)
+{
+    if (!g_selections)
+        return;
+    const ToolSelections& selections = *g_selections;
+    for (const auto& entry : selections.GetSelectedForces())
+        if (const auto* force = dynamic_cast<const ToolSelectedForce*>(entry.get()))
+            if (force->GetAnimForce() != nullptr)
+                out.units.push_back(force->GetAnimForce());
+    for (const auto& entry : selections.GetSelectedWayPoints())
+        if (const auto* waypoint = dynamic_cast<const ToolSelectedWayPoint*>(entry.get()))
+            if (waypoint->GetWayPoint() != nullptr)
+                out.waypoints.push_back(waypoint->GetWayPoint());
+    for (std::int32_t kind = 1; kind <= ToolSelectionKind::kLast; ++kind)
+        if (selections.HasSelection(kind))
+            out.kinds |= 1u << kind;
+    if (const ToolState* tool = GetActiveTool()) {
+        out.activeTool = tool->GetToolId();
+        out.cursorId = tool->GetCursorId();
+    }
+    out.draggingUnits = selections.IsMovingForces();
+    out.draggingWaypoints = selections.IsMovingWayPoints();
+    const FPSize<std::int32_t> offset = selections.GetDragOffset();
+    out.dragOffset = FPPoint<std::int32_t>(offset.cx, offset.cy);
+}
 } // namespace
 
 namespace K = ToolSelectionKind;
@@ -34,12 +64,14 @@ ToolSelections& GetToolSelections()
     if (!g_selections) {
         g_selections = std::make_unique<ToolSelections>();
         GameAnimObject::SetSelectedDestroyedHook(&DropDestroyedObject);
+        GameAnimSelections::InstallToolState(&ReadSelectionForMap, g_selections.get());
     }
     return *g_selections;
 }
 
 void ReleaseToolSelections()
 {
+    GameAnimSelections::InstallToolState(nullptr, nullptr);
     g_selections.reset();
 }
 

@@ -8,6 +8,9 @@
 #include "anim/GameAnimEffects.h"
 #include "anim/GameAnimExplosion.h"
 #include "anim/GameAnimFiring.h"
+#include "anim/GameAnimForceObject.h"
+#include "anim/Win32GameAnimForce.h"
+#include "forces/ForceTestWorld.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "anim/GameAnimRefreshContext.h"
@@ -19,6 +22,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,21 +207,31 @@ TEST(GameAnimBombardmentTest, ExplosionsFallAroundThePointForOneExplosionsLength
         auto* bombardment = new GameAnimBombardment(Point(4000, 3000), c.spread, c.group);
         manager.Add(bombardment, GameAnimManager::kBombardmentLayer);
         const int32_t length = bombardment->GetRemainingTicks();
-        std::vector<GameAnimExplosion*> explosions;
+        // What each explosion was when first seen: it is deleted once it has
+        // played out, so only its serial number and copies are kept.
+        struct Seen {
+            int32_t serial;
+            bool playsSound;
+            int32_t group;
+            Point point;
+        };
+        std::vector<Seen> explosions;
         for (int32_t tick = 0; tick <= length + 1; ++tick) {
             manager.AnimateAll();
-            for (GameAnimExplosion* explosion : Collect<GameAnimExplosion>(manager))
-                if (std::find(explosions.begin(), explosions.end(), explosion) == explosions.end())
-                    explosions.push_back(explosion);
+            for (const GameAnimExplosion* explosion : Collect<GameAnimExplosion>(manager))
+                if (std::none_of(explosions.begin(), explosions.end(),
+                                 [explosion](const Seen& seen) { return seen.serial == explosion->GetSerial(); }))
+                    explosions.push_back({explosion->GetSerial(), explosion->PlaysSound(), explosion->GetSoundGroup(),
+                                          explosion->GetPoint()});
         }
         EXPECT_TRUE(Collect<GameAnimBombardment>(manager).empty()) << "the bombardment has ended";
         ASSERT_EQ(explosions.size(), c.explosions);
         const int32_t scatter = GameAnimBombardment::GetScatter(c.spread);
         for (std::size_t i = 0; i < explosions.size(); ++i) {
-            EXPECT_EQ(explosions[i]->PlaysSound(), i == 0) << i;
-            EXPECT_EQ(explosions[i]->GetSoundGroup(), c.group);
-            EXPECT_LE(std::abs(explosions[i]->GetPoint().x - 4000), scatter);
-            EXPECT_LE(std::abs(explosions[i]->GetPoint().y - 3000), scatter);
+            EXPECT_EQ(explosions[i].playsSound, i == 0) << i;
+            EXPECT_EQ(explosions[i].group, c.group);
+            EXPECT_LE(std::abs(explosions[i].point.x - 4000), scatter);
+            EXPECT_LE(std::abs(explosions[i].point.y - 3000), scatter);
         }
     }
 }
@@ -243,6 +258,40 @@ TEST(GameAnimEffectsTest, EffectsHandedOverOnAnotherThreadBecomeObjectsAtTheNext
     manager.Clear();
     FPAnimationAddBombardment(Point(1, 1), 0, 0);
     EXPECT_EQ(manager.GetObjectCount(), 0U);
+}
+
+// A tracer starts where its firing unit is shown each time it is drawn,
+// and is drawn no more once that unit's object has gone.
+TEST(GameAnimEffectsTest, ATracerFollowsItsFirersObjectAndIsSkippedOnceItHasGone)
+{
+    ForceTestWorld world;
+    ScenRealForce* firer = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    firer->SetStatus(0);
+    firer->SetLocation(Point(1000, 1000));
+    GameAnimManager manager;
+    manager.Add(new GameAnimEffects(), GameAnimManager::kBombardmentLayer);
+    auto object = std::unique_ptr<GameAnimForceObject>(CreateGameAnimForce(firer, &manager, nullptr, {}));
+    std::thread simulation([firer] {
+        FPAnimationAddFiring(firer->GetObjectID(), Point(1000, 1000), Point(1000, 5000), 0, 0, true);
+    });
+    simulation.join();
+    manager.AnimateAll();
+    const std::vector<GameAnimFiring*> tracers = Collect<GameAnimFiring>(manager);
+    ASSERT_EQ(tracers.size(), 1U);
+    // The unit has moved on since it fired: the tracer starts where it is shown.
+    firer->SetLocation(Point(3000, 1000));
+    object->ResetMotion();
+    EXPECT_EQ(tracers[0]->PointAt(CPodFloat(0)), Point(3000, 1000));
+    EffectContext drawn;
+    EXPECT_TRUE(tracers[0]->Draw(drawn));
+    ASSERT_EQ(drawn.lines.size(), 1U);
+    object.reset();
+    EffectContext after;
+    EXPECT_FALSE(tracers[0]->Draw(after));
+    EXPECT_TRUE(after.lines.empty());
+    // A tracer from no unit starts where it was told.
+    GameAnimFiring plain(Point(10, 10), Point(10, 90), 0, 0);
+    EXPECT_EQ(plain.PointAt(CPodFloat(0)), Point(10, 10));
 }
 
 TEST(GameAnimEffectsTest, AFloodBetweenTwoTicksIsCappedAndTheQueueEmptiesAtTheTick)

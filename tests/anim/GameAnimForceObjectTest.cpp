@@ -12,6 +12,7 @@
 #include "anim/Win32GameAnimForce.h"
 #include "anim/Win32GameAnimRefreshContext.h"
 #include "foundation/FPMapViewOptions.h"
+#include "foundation/ThreadResource.h"
 #include "events/ScenMoveEvent.h"
 #include "forces/ForceTestWorld.h"
 
@@ -19,6 +20,8 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <thread>
 
 #include <algorithm>
 #include <memory>
@@ -108,7 +111,7 @@ TEST(GameAnimForceObjectTest, MovingUnitGlidesFromItsLocationToTheMoveDestinatio
     unit->SetLocation(FPPoint<int32_t>(10000, 5000));
     GameAnimManager manager;
     manager.SetStep(CPodFloat::FromRaw(1024));
-    RecordingUnitObject object(unit, &manager, nullptr, nullptr);
+    RecordingUnitObject object(unit, &manager, nullptr, {});
     EXPECT_EQ(unit->GetAnimForce(), &object);
     EXPECT_EQ(object.GetMotionState(), 2);
     EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(10000, 5000));
@@ -129,6 +132,63 @@ TEST(GameAnimForceObjectTest, MovingUnitGlidesFromItsLocationToTheMoveDestinatio
     unit->SetCurrentEvent(nullptr);
 }
 
+// The simulation thread restarts a unit's leg while the view holds the
+// animation lock: it never waits for it, and the drawn leg changes only when
+// the next tick's animation takes the change, under the lock.
+TEST(GameAnimForceObjectTest, ALegRestartedWhileTheViewDrawsLandsAtTheNextTickUnderTheAnimationLock)
+{
+    ForceTestWorld world;
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetLocation(FPPoint<int32_t>(1000, 1000));
+    GameAnimManager manager;
+    manager.SetStep(CPodFloat::FromRaw(2048));
+    RecordingUnitObject object(unit, &manager, nullptr, {});
+    auto* move = world.Add<ScenMoveEvent>();
+    move->SetDestination(FPPoint<int32_t>(1000, 3000));
+    unit->SetCurrentEvent(move);
+    {
+        std::lock_guard<ThreadResource> drawing(manager.GetLock());
+        std::thread simulation([&object] {
+            object.SetMotionState(1);
+            object.RestartMotion();
+        });
+        simulation.join();
+        EXPECT_EQ(object.GetMotionState(), 2) << "changed while the view held the lock";
+        EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(1000, 1000));
+    }
+    object.Animate();
+    EXPECT_EQ(object.GetMotionState(), 0);
+    EXPECT_EQ(object.GetDisplayLocation(), FPPoint<int32_t>(1000, 2000));
+    // With the lock free the change is made at once.
+    unit->SetCurrentEvent(nullptr);
+    std::thread simulation([&object] { object.RestartMotion(); });
+    simulation.join();
+    EXPECT_EQ(object.GetMotionState(), 2);
+    EXPECT_EQ(object.GetRatio(), CPodFloat());
+}
+
+// Asked from another thread, a snapshot is only marked: the next tick copies it.
+TEST(GameAnimForceObjectTest, ASnapshotAskedForFromTheSimulationIsCopiedAtTheNextTick)
+{
+    ForceTestWorld world;
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetName("Before");
+    GameAnimManager manager;
+    RecordingUnitObject object(unit, &manager, nullptr, {});
+    object.Animate();
+    ASSERT_EQ(object.GetData().GetShortName(), "Before");
+    unit->SetName("After");
+    object.Animate();
+    EXPECT_EQ(object.GetData().GetShortName(), "Before") << "copied without being asked";
+    std::thread simulation([&object] { object.SyncFromModel(false); });
+    simulation.join();
+    EXPECT_EQ(object.GetData().GetShortName(), "Before");
+    object.Animate();
+    EXPECT_EQ(object.GetData().GetShortName(), "After");
+}
+
 TEST(GameAnimForceObjectTest, DestroyedUnitJumpsToItsLocationAndUnitOffTheMapIsReinitialisedOnReturn)
 {
     ForceTestWorld world;
@@ -136,7 +196,7 @@ TEST(GameAnimForceObjectTest, DestroyedUnitJumpsToItsLocationAndUnitOffTheMapIsR
     unit->SetStatus(GameAnimForceData::kOnMap);
     unit->SetLocation(FPPoint<int32_t>(0, 0));
     GameAnimManager manager;
-    RecordingUnitObject object(unit, &manager, nullptr, nullptr);
+    RecordingUnitObject object(unit, &manager, nullptr, {});
 
     unit->SetStatus(GameAnimForceData::kInactive);
     object.Animate();
@@ -169,7 +229,7 @@ TEST(GameAnimForceObjectTest, SymbolIsCentredByTheIconSizeAndSelectedUnitsAreLef
     ForceTestWorld world;
     ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
     unit->SetStatus(GameAnimForceData::kOnMap);
-    RecordingUnitObject object(unit, nullptr, nullptr, nullptr);
+    RecordingUnitObject object(unit, nullptr, nullptr, {});
     OffsetOnlyContext context;
     context.SetDrawOffset(5, 7);
 
@@ -277,7 +337,7 @@ TEST(GameAnimForceObjectTest, UnitFilterPicksUnitsByEstablishmentAndWhatTheSnaps
             unit->GetActionHistory().RecordAction(FPDateTime(ForceTestWorld::kScenarioMinute - 59), 1);
         if (u.estab == b.GetInfantryBattalion())
             unit->GetActionHistory().RecordAction(FPDateTime(ForceTestWorld::kScenarioMinute - 60), 1);
-        RecordingUnitObject object(unit, nullptr, nullptr, nullptr);
+        RecordingUnitObject object(unit, nullptr, nullptr, {});
         EXPECT_EQ(object.GetData().CanBombard(), guns);
         for (int32_t filter = -1; filter <= 15; ++filter) {
             if (filter == 12 || filter == 13 || filter == 6 || filter == 7)
@@ -291,7 +351,7 @@ TEST(GameAnimForceObjectTest, UnitFilterPicksUnitsByEstablishmentAndWhatTheSnaps
     ScenRealForce* soft = world.AddUnit(b.GetInfantryBattalion(), 100);
     soft->SetStatus(GameAnimForceData::kOnMap);
     b.GetInfantryBattalion()->SetTargetClass(kEstabTargetSoft);
-    RecordingUnitObject softObject(soft, nullptr, nullptr, nullptr);
+    RecordingUnitObject softObject(soft, nullptr, nullptr, {});
     EXPECT_TRUE(softObject.PassesUnitFilter(7, nullptr, true, false));
     EXPECT_FALSE(softObject.PassesUnitFilter(6, nullptr, true, false));
     b.GetInfantryBattalion()->SetSubType(3);
@@ -300,10 +360,10 @@ TEST(GameAnimForceObjectTest, UnitFilterPicksUnitsByEstablishmentAndWhatTheSnaps
     // Pictures and units off the map are never filtered out.
     ScenRealForce* destroyed = world.AddUnit(b.GetTankCompany(), 100);
     destroyed->SetStatus(GameAnimForceData::kDestroyed);
-    RecordingUnitObject destroyedObject(destroyed, nullptr, nullptr, nullptr);
+    RecordingUnitObject destroyedObject(destroyed, nullptr, nullptr, {});
     auto* picture = world.Add<ScenIntelEnemyForce>();
     picture->SetRealForce(destroyed);
-    RecordingUnitObject pictureObject(picture, nullptr, nullptr, nullptr);
+    RecordingUnitObject pictureObject(picture, nullptr, nullptr, {});
     for (int32_t filter = 1; filter <= 14; ++filter) {
         EXPECT_TRUE(destroyedObject.PassesUnitFilter(filter, nullptr, true, true)) << filter;
         EXPECT_TRUE(pictureObject.PassesUnitFilter(filter, nullptr, true, true)) << filter;
@@ -351,7 +411,7 @@ TEST(GameAnimForceObjectTest, OrderFiltersReadThePlayersPlan)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingUnitObject object(c.unit, nullptr, nullptr, nullptr);
+        RecordingUnitObject object(c.unit, nullptr, nullptr, {});
         EXPECT_EQ(object.PassesUnitFilter(12, &plan, true, false), c.noOrders);
         EXPECT_EQ(object.PassesUnitFilter(13, &plan, true, false), c.withOrders);
         // Outside a game every unit counts as without orders; the editor has none.
@@ -368,7 +428,7 @@ TEST(GameAnimForceObjectTest, TheUnitsNotificationsSetTheDisplayStatusAndRestart
     unit->SetStatus(GameAnimForceData::kOnMap);
     unit->SetLocation(FPPoint<int32_t>(100, 100));
     GameAnimManager manager;
-    RecordingUnitObject object(unit, &manager, nullptr, nullptr);
+    RecordingUnitObject object(unit, &manager, nullptr, {});
 
     object.SetSelected(true);
     unit->Notify(GameAnimForceObject::kUnitDestroyedCode, unit);

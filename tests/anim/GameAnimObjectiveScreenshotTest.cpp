@@ -3,7 +3,8 @@
 // map point, an objective worth nothing none, and the picture goes to the
 // build folder.
 
-#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
 #include "anim/GameAnimManager.h"
 #include "anim/Win32GameView.h"
 #include "app/GameOrdersTestWorld.h"
@@ -19,6 +20,14 @@
 #include <string>
 
 namespace {
+
+// The layers of a game for the side, as the game's start builds them.
+void ObjectiveShotBuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
+{
+    GameAnimForceData::Context context;
+    context.plan = plan;
+    GameAnimObjectBuilder(side, nullptr, context).Build(manager);
+}
 
 void AddShotObjective(GameOrdersTestWorld& w, FPPoint<int32_t> at, int32_t points)
 {
@@ -62,7 +71,7 @@ TEST(GameAnimObjectiveScreenshotTest, VictoryObjectivesWorthPointsAreMarkedWhere
     AddShotObjective(w, ridge, 150);
     AddShotObjective(w, worthless, 0);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.sides[0], nullptr, &w.plan);
+    ObjectiveShotBuildLayers(manager, w.sides[0], &w.plan);
 
     FPMapViewOptions options;
     options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);

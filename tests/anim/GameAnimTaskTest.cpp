@@ -3,10 +3,13 @@
 // player's orders follow the plan, which of the side's objectives are shown,
 // and what the drawing context is asked to draw.
 
-#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimGameTaskHandler.h"
 #include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectiveData.h"
+#include "estab/EstabForce.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "anim/GameAnimRefreshContext.h"
 #include "anim/GameAnimTask.h"
@@ -25,6 +28,14 @@
 #include <vector>
 
 namespace {
+
+// The layers of a game for the side, as the game's start builds them.
+void TaskTestBuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
+{
+    GameAnimForceData::Context context;
+    context.plan = plan;
+    GameAnimObjectBuilder(side, nullptr, context).Build(manager);
+}
 
 using Point = FPPoint<int32_t>;
 
@@ -304,7 +315,7 @@ TEST(GameAnimTaskTest, OnlyASelectedUnitKeepsRoutesAndTheSelectionsLayerDrawsThe
     ScenTask* current = w.AddTask(TaskType::kMove, GameAnimTaskData::kCurrent, 0, 30, {{2500, 1500}, {3000, 2000}});
     w.world.a->SetTask(current);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.world.sides[0], nullptr, &w.world.plan);
+    TaskTestBuildLayers(manager, w.world.sides[0], &w.world.plan);
     auto* object = dynamic_cast<GameAnimForceObject*>(w.world.a->GetAnimForce());
     ASSERT_NE(object, nullptr);
     manager.AnimateAll();
@@ -502,13 +513,57 @@ TEST(GameAnimTaskTest, ObjectiveRoutesFollowTheSidesObjectivesWorthPointsAndDraw
     EXPECT_NE(handler->GetObjectiveRoutes()[0]->GetTaskKey(), bridgeKey);
 }
 
+// An objective's data: its side's condition on the task, or, for a task the
+// side has made no objective, the task type's name, nothing scored, no group.
+TEST(GameAnimTaskTest, ObjectiveDataCopiesTheSidesConditionOrShowsTheTaskTypeAlone)
+{
+    GameOrdersTestWorld w;
+    const Point bridgeAt(4000, 2000);
+    ScenTask* bridge = AddObjective(w, w.sides[0], &bridgeAt, 100, 20);
+    for (const CPodIDPtr<ScenVictoryCondition>& entry : w.sides[0]->GetVictoryConditions()) {
+        entry.Get()->SetDescription("The bridge");
+        entry.Get()->SetConditionGroup(3);
+    }
+    GameAnimObjectiveData data;
+    data.CopyFromTask(*bridge, w.sides[0]);
+    EXPECT_EQ(data.Description, "The bridge");
+    EXPECT_EQ(data.ConditionFirst, 100);
+    EXPECT_EQ(data.ConditionSecond, 20);
+    EXPECT_EQ(data.Group, 3);
+    EXPECT_EQ(data.Radius, (800 + 400) / 4);
+    EXPECT_EQ(data.ObjectiveFlag, 0);
+
+    // The other side has no condition on the task.
+    GameAnimObjectiveData none;
+    none.CopyFromTask(*bridge, w.sides[1]);
+    EXPECT_EQ(none.Description, GetTaskTypeName(TaskType::kSecure));
+    EXPECT_FALSE(none.Description.empty());
+    for (const int32_t value : {none.SideBestA, none.SideBestB, none.ConditionValue1, none.ConditionValue2,
+                                none.ConditionValue3, none.ConditionValue4, none.ConditionValue5, none.ConditionValue6,
+                                none.ConditionValue7, none.ConditionFirst, none.ConditionSecond, none.Radius})
+        EXPECT_EQ(value, 0);
+    EXPECT_EQ(none.ObjectiveFlag, 0);
+    EXPECT_EQ(none.Group, -1);
+
+    // The objective's route keeps the data; a held objective takes the held marker.
+    for (const CPodIDPtr<ScenVictoryCondition>& entry : w.sides[0]->GetVictoryConditions())
+        entry.Get()->UpdateHoldScoring(true);
+    GameAnimGameTaskHandler handler(&w.plan, nullptr);
+    handler.RebuildObjectives();
+    ASSERT_EQ(handler.GetObjectiveRoutes().size(), 1u);
+    const GameAnimTask& route = *handler.GetObjectiveRoutes()[0];
+    EXPECT_EQ(route.GetData().GetObjectiveData().Description, "The bridge");
+    EXPECT_EQ(route.GetData().GetObjectiveData().ObjectiveFlag, 1);
+    EXPECT_EQ(route.GetWaypoints()[0]->GetData().GetMarkerStyle(), 18);
+}
+
 TEST(GameAnimTaskTest, ObjectivesAreDrawnOnlyWhileTheViewShowsThemAndTheirTaskIsOpen)
 {
     GameOrdersTestWorld w;
     const Point bridgeAt(4000, 2000);
     AddObjective(w, w.sides[0], &bridgeAt, 100, 20);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.sides[0], nullptr, &w.plan);
+    TaskTestBuildLayers(manager, w.sides[0], &w.plan);
     FPMapViewOptions options;
     const auto objectiveMarkers = [&] {
         RecordingContext context(&options);

@@ -1,5 +1,6 @@
 #include "anim/Win32GameAnimRefreshContext.h"
 
+#include "foundation/Bezier.h"
 #include "foundation/FPMapViewOptions.h"
 #include "foundation/FPRect.h"
 
@@ -7,6 +8,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPolygon>
+
+#include <cmath>
 
 namespace {
 
@@ -79,6 +83,101 @@ TEST(Win32GameAnimRefreshContextTest, RouteOfTwoPointsIsALineOverABlackEdge)
     EXPECT_EQ(image.pixelColor(100, 101), QColor(0, 0, 0));
     EXPECT_EQ(image.pixelColor(100, 98), QColor(255, 255, 255));
     EXPECT_EQ(image.pixelColor(100, 102), QColor(255, 255, 255));
+}
+
+// Pixels of one colour in a with no pixel of that colour in b at or next to them.
+int CountFarFrom(const QImage& a, const QImage& b, const QColor& colour)
+{
+    const auto near = [&b, &colour](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (b.valid(x + dx, y + dy) && b.pixelColor(x + dx, y + dy) == colour)
+                    return true;
+            }
+        }
+        return false;
+    };
+    int far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixelColor(x, y) == colour && !near(x, y))
+                ++far;
+        }
+    }
+    return far;
+}
+
+TEST(Win32GameAnimRefreshContextTest, WindingRouteShowsTheWholeSmoothedCurve)
+{
+    // A winding route of a point every 2 pixels, with a sharp turn, at 2 m per pixel.
+    GameAnimRoutePoints route;
+    for (int i = 0; i <= 60; ++i)
+        route.emplace_back(40 + i * 4, 200 + static_cast<int32_t>(std::lround(120 * std::sin(i / 8.0))));
+    route.emplace_back(300, 20);
+    route.emplace_back(330, 380);
+    route.emplace_back(360, 40);
+    Canvas canvas(1);
+    canvas.context->DrawRouteYellow(route);
+    const QImage drawn = canvas.Finish();
+
+    // The same smoothed curve, every point of it, in a plain one-pixel pen.
+    Bezier curve;
+    for (std::size_t i = 0; i < route.size(); ++i)
+        curve.AddPoint(route[i].x / 2, route[i].y / 2, i != 0 && i + 1 != route.size());
+    curve.CloseAndGenerate();
+    QPolygon full;
+    for (const FPPoint<int32_t>& p : curve.GetOutput())
+        full << QPoint(p.x, p.y);
+    QImage reference(200, 200, QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+        QPainter painter(&reference);
+        painter.setPen(QPen(QColor(255, 255, 0), 1));
+        painter.drawPolyline(full);
+    }
+    int lineLength = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            lineLength += reference.pixelColor(x, y) == QColor(255, 255, 0) ? 1 : 0;
+    ASSERT_GT(lineLength, 300);
+    // The line drawn follows the curve to within a pixel: a point left out
+    // that mattered would cut a turn by more.
+    EXPECT_EQ(CountFarFrom(reference, drawn, QColor(255, 255, 0)), 0);
+    EXPECT_EQ(CountFarFrom(drawn, reference, QColor(255, 255, 0)), 0);
+    // Every pixel of the curve shows the line or its black edge: no turn is cut.
+    int uncovered = 0;
+    int edge = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const QColor shown = drawn.pixelColor(x, y);
+            edge += shown == QColor(0, 0, 0) ? 1 : 0;
+            if (reference.pixelColor(x, y) == QColor(255, 255, 0) && shown != QColor(255, 255, 0) &&
+                shown != QColor(0, 0, 0))
+                ++uncovered;
+        }
+    }
+    EXPECT_EQ(uncovered, 0);
+    // The edge lies on both sides of the line.
+    EXPECT_GT(edge, lineLength * 3 / 2);
+    drawn.save("route-winding-detail.png");
+}
+
+TEST(Win32GameAnimRefreshContextTest, RouteFarBeyondThePictureShowsItsPartInside)
+{
+    Canvas canvas(1);
+    // From a million pixels left to a million right along y = 100, bending far off the picture.
+    canvas.context->DrawRouteYellow({FPPoint<int32_t>(-2000000, 200), FPPoint<int32_t>(-1000000, 200),
+                                     FPPoint<int32_t>(0, 200), FPPoint<int32_t>(1000000, 200),
+                                     FPPoint<int32_t>(1000000, 900000000), FPPoint<int32_t>(2000000, 200)});
+    // Wholly off the picture: nothing.
+    canvas.context->DrawRouteWhite({FPPoint<int32_t>(-4000, -4000), FPPoint<int32_t>(-2000, -3000),
+                                    FPPoint<int32_t>(-1000, -3500)});
+    const QImage image = canvas.Finish();
+    for (const int x : {0, 50, 100, 150, 199}) {
+        EXPECT_EQ(image.pixelColor(x, 100), QColor(255, 255, 0)) << x;
+        EXPECT_EQ(image.pixelColor(x, 99), QColor(0, 0, 0)) << x;
+        EXPECT_EQ(image.pixelColor(x, 102), QColor(255, 255, 255)) << x;
+    }
 }
 
 TEST(Win32GameAnimRefreshContextTest, SelectionCornersAreAThirdOfEachSide)

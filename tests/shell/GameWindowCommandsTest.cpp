@@ -88,12 +88,12 @@ protected:
     void SetUp() override
     {
         FPSettingsStore::Install(nullptr);
-        for (const auto& [type, key] : {std::pair<std::int32_t, const char*>{1, "Game Controls Box Position"},
-                                        {8, "Scenario Briefing Position"},
-                                        {9, "Scenario Objectives Position"},
-                                        {12, "Force Data Position"},
-                                        {13, "Task Edit Data Position"}})
-            FGGameWindow::SetDialogMaker(type, [type, key](FGGameWindow& window) {
+        for (const auto& entry : {std::pair<std::int32_t, const char*>{1, "Game Controls Box Position"},
+                                  {8, "Scenario Briefing Position"},
+                                  {9, "Scenario Objectives Position"},
+                                  {12, "Force Data Position"},
+                                  {13, "Task Edit Data Position"}})
+            FGGameWindow::SetDialogMaker(entry.first, [type = entry.first, key = entry.second](FGGameWindow& window) {
                 return new NoteDialog(type, key, &window);
             });
         ShellTest::SetUp();

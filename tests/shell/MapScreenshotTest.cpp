@@ -40,6 +40,7 @@
 #include "shell/FGStratMapControl.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGGameWindow.h"
+#include "tools/ToolSelections.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -474,9 +475,10 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
 namespace
 {
 // The game runs on its own thread while the view repaints over and over, in
-// every perspective and with destroyed units shown: the drawing reads only
-// the units' snapshots and legs, so the thread sanitizer has nothing to
-// report (this suite runs under it).
+// every perspective and with destroyed units shown, a unit selected after
+// another with its rings and links: the drawing reads only the units'
+// snapshots and legs, so the thread sanitizer has nothing to report (this
+// suite runs under it).
 TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
 {
     OpenFirstScenarioOnTheSamplePlan();
@@ -490,6 +492,16 @@ TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
     options.ToggleGraveSwitch();
     view->ZoomToCentreOn(2, {4800, 4000});
 
+    // The player's units, to select one after another as the frames go.
+    std::vector<GameAnimForceObject*> units;
+    {
+        std::lock_guard<std::mutex> lock(thread->GetStateLock());
+        for (const CPodIDPtr<ScenRealForce>& entry : document->GetSide()->GetForces())
+            if (auto* object = entry.Get() != nullptr ? dynamic_cast<GameAnimForceObject*>(entry.Get()->GetAnimForce())
+                                                      : nullptr)
+                units.push_back(object);
+    }
+    ASSERT_FALSE(units.empty());
     const std::uint32_t start = thread->GetRunState().gameMinutes;
     game_window_test::AskForSpeed(*window, 4);
     int frames = 0;
@@ -497,15 +509,26 @@ TEST_F(MapScreenshotTest, TheViewRepaintsAllTheWhileTheGameRuns)
     const auto running = [thread, start] { return thread->GetRunState().gameMinutes < start + 20; };
     QElapsedTimer clock;
     clock.start();
-    // At least twenty battle minutes and sixty frames, whichever take longer.
+    // At least twenty battle minutes and sixty frames, whichever take longer;
+    // the selection, its rings and its links change as they go.
     while ((running() || frames < 60) && clock.elapsed() < 180000) {
         options.SetPerspective(frames % 3);
+        ToolSelections& selections = GetToolSelections();
+        selections.ClearSelection(ToolSelectionKind::kAll);
+        selections.Select(ToolSelectedForce(units[static_cast<std::size_t>(frames) % units.size()],
+                                            ToolSelectionKind::kForce));
+        selections.NotifyIfChanged();
+        options.NextRangeRings();
+        if (frames % 7 == 0)
+            options.NextDisplayLines();
         view->Invalidate();
         last = window->grab().toImage();
         QApplication::processEvents();
         ++frames;
     }
     game_window_test::AskForSpeed(*window, 0);
+    GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+    GetToolSelections().NotifyIfChanged();
     ASSERT_TRUE(QTest::qWaitFor([thread] { return thread->GetRunState().speed == 0; }, 20000));
     EXPECT_FALSE(running()) << "the game stood still while the view was painted";
     EXPECT_GE(frames, 60);

@@ -1,4 +1,7 @@
-#include "anim/GameAnimForceHandler.h"
+#include "anim/GameAnimEnemyForceHandler.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
+#include "app/GameOrdersTestWorld.h"
 
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimManager.h"
@@ -20,10 +23,18 @@
 
 namespace {
 
-// Two own units on the map, and a picture of an enemy unit the side knows.
-struct SideWorld
+// The layers of a game for the side, as the game's start builds them.
+void HandlersBuildLayers(GameAnimManager& manager, ScenSide* side, GamePlan* plan)
 {
-    SideWorld()
+    GameAnimForceData::Context context;
+    context.plan = plan;
+    GameAnimObjectBuilder(side, nullptr, context).Build(manager);
+}
+
+// Two own units on the map, and a picture of an enemy unit the side knows.
+struct HandlersSideWorld
+{
+    HandlersSideWorld()
     {
         side = world.Add<ScenSide>();
         enemy = world.Add<ScenSide>();
@@ -54,7 +65,7 @@ struct SideWorld
 };
 
 // Finds the unit objects the handlers pass to a visitor.
-struct CollectingVisitor final : GameAnimObjectVisitor
+struct HandlersCollectingVisitor final : GameAnimObjectVisitor
 {
     bool Visit(GameAnimObject& object) override
     {
@@ -65,20 +76,24 @@ struct CollectingVisitor final : GameAnimObjectVisitor
     std::vector<ScenBaseForce*> units;
 };
 
-// The drawing pass's filter, recording the units it would draw.
-struct RecordingRefreshVisitor final : GameAnimRefreshVisitor
+// The drawing pass's filter, recording the units it would draw and the
+// drawing pass each was reached in.
+struct HandlersRefreshVisitor final : GameAnimRefreshVisitor
 {
     using GameAnimRefreshVisitor::GameAnimRefreshVisitor;
     bool Visit(GameAnimObject& object) override
     {
-        if (auto* unit = dynamic_cast<GameAnimForceObject*>(&object))
+        if (auto* unit = dynamic_cast<GameAnimForceObject*>(&object)) {
             units.push_back(unit->GetForce());
+            passes.push_back(GameAnimForceObject::GetDrawingPass());
+        }
         return false;
     }
     std::vector<ScenBaseForce*> units;
+    std::vector<int32_t> passes;
 };
 
-std::vector<ScenBaseForce*> Sorted(std::vector<ScenBaseForce*> units)
+std::vector<ScenBaseForce*> HandlersSorted(std::vector<ScenBaseForce*> units)
 {
     std::sort(units.begin(), units.end());
     units.erase(std::unique(units.begin(), units.end()), units.end());
@@ -88,16 +103,16 @@ std::vector<ScenBaseForce*> Sorted(std::vector<ScenBaseForce*> units)
 // Both sides' layers are built; the view's perspective decides which are
 // drawn. The player's own view shows its units and its pictures of the enemy,
 // never the enemy's units themselves.
-TEST(GameAnimForceHandlerTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
+TEST(GameAnimUnitHandlersTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
 {
-    SideWorld w;
+    HandlersSideWorld w;
     auto* known = w.world.Add<ScenIntelEnemyForce>();
     known->SetRealForce(w.first);
     known->SetOwnerSide(w.enemy);
     known->SetStatus(GameAnimForceData::kOnMap);
     w.enemy->GetKnownEnemies().emplace_back(known);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.side, nullptr);
+    HandlersBuildLayers(manager, w.side, nullptr);
     EXPECT_NE(w.enemyUnit->GetAnimForce(), nullptr);
 
     struct Case
@@ -120,23 +135,23 @@ TEST(GameAnimForceHandlerTest, EachPerspectiveDrawsTheUnitsAndPicturesItShows)
         QImage image(8, 8, QImage::Format_RGB32);
         QPainter painter(&image);
         Win32GameAnimRefreshContext context(&painter, QPoint(0, 0), &options);
-        RecordingRefreshVisitor visitor(&context);
+        HandlersRefreshVisitor visitor(&context);
         manager.Visit(visitor, false);
-        EXPECT_EQ(Sorted(visitor.units), Sorted(c.drawn));
+        EXPECT_EQ(HandlersSorted(visitor.units), HandlersSorted(c.drawn));
     }
 }
 
 // A destroyed unit is drawn no longer as a symbol but as a location marker
 // where it fell, by the destroyed units' layer, and only while the view
 // shows destroyed units.
-TEST(GameAnimForceHandlerTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewShowsThem)
+TEST(GameAnimUnitHandlersTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewShowsThem)
 {
-    SideWorld w;
+    HandlersSideWorld w;
     w.first->SetLocation(FPPoint<int32_t>(3200, 3200));
     w.second->SetLocation(FPPoint<int32_t>(9000, 9000));
     w.first->SetStatus(GameAnimForceData::kDestroyed);
     GameAnimManager manager;
-    BuildGameAnimLayers(manager, w.side, nullptr);
+    HandlersBuildLayers(manager, w.side, nullptr);
     manager.AnimateAll();
     const auto* fallen = dynamic_cast<GameAnimForceObject*>(w.first->GetAnimForce());
     ASSERT_NE(fallen, nullptr);
@@ -161,11 +176,13 @@ TEST(GameAnimForceHandlerTest, DestroyedUnitsShowAsLocationMarkersWhileTheViewSh
     EXPECT_EQ(shown.pixel(50 + 10, 50 + 10), qRgb(255, 255, 255));
 }
 
-TEST(GameAnimForceHandlerTest, UnitsJoiningAndLeavingTheSideGainAndLoseTheirObjectsOnTheNextTick)
+TEST(GameAnimUnitHandlersTest, UnitsJoiningAndLeavingTheSideGainAndLoseTheirObjectsOnTheNextTick)
 {
-    SideWorld w;
+    HandlersSideWorld w;
     GameAnimManager manager;
-    GameAnimForceHandler handler(w.side, GameAnimForceHandler::Kind::OwnUnits, nullptr, w.side);
+    GameAnimForceData::Context context;
+    context.playerSide = w.side;
+    GameAnimRealForceHandler handler(w.side, GameAnimRealForceHandler::kPlayerSideView, nullptr, context);
     handler.Populate();
     EXPECT_EQ(handler.GetObjectCount(), 2u);
 
@@ -181,6 +198,100 @@ TEST(GameAnimForceHandlerTest, UnitsJoiningAndLeavingTheSideGainAndLoseTheirObje
     EXPECT_EQ(w.first->GetAnimForce(), nullptr);
     ASSERT_NE(handler.FindObject(reinforcement), nullptr);
     EXPECT_EQ(reinforcement->GetAnimForce(), handler.FindObject(reinforcement));
+}
+
+// A unit put under another superior moves to the layer of its new depth at
+// the next refresh of the layers, and is then drawn with its new superior's
+// subordinates, under it.
+TEST(GameAnimUnitHandlersTest, AReattachedUnitMovesToTheLayerOfItsNewDepth)
+{
+    GameOrdersTestWorld o;
+    o.sides[0]->CopyOnMapGroupTo(o.plan.GetOwnOnMapForces());
+    GameAnimManager manager;
+    GameAnimForceData::Context context;
+    context.plan = &o.plan;
+    GameAnimObjectBuilder builder(o.sides[0], nullptr, context);
+    builder.Build(manager);
+    GameAnimRealForceHandler& forces = *builder.GetPlayerForces();
+    const auto layerOf = [&forces](const ScenRealForce* unit) {
+        for (std::size_t i = 0; i < forces.GetLayerCount(); ++i)
+            for (const GameAnimForceObject* object : forces.GetLayer(i))
+                if (object->GetForce() == unit)
+                    return static_cast<int32_t>(i);
+        return -1;
+    };
+    EXPECT_EQ(layerOf(o.hq), 0);
+    EXPECT_EQ(layerOf(o.a), 1);
+    EXPECT_EQ(layerOf(o.a1), 2);
+
+    // a1 leaves a for the headquarters.
+    o.a->RemoveSubordinate(o.a1);
+    o.a1->SetSuperior(o.hq);
+    o.hq->AddSubordinate(o.a1);
+    o.sides[0]->GetOnMapForceGroup()->SetRootForceAndSubordinates(o.hq);
+    o.sides[0]->CopyOnMapGroupTo(o.plan.GetOwnOnMapForces());
+    EXPECT_EQ(layerOf(o.a1), 2) << "moved before the layers were refreshed";
+    forces.RefreshLayers(false);
+    EXPECT_EQ(layerOf(o.a1), 1);
+    const GameAnimForceObject* object = forces.FindAnimForce(o.a1);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->GetData().GetParentLink(), nullptr);
+    EXPECT_EQ(object->GetData().GetParentLink()->GetForce(), o.hq);
+
+    // Drawn after the deeper units and before its headquarters.
+    FPMapViewOptions options;
+    QImage image(8, 8, QImage::Format_RGB32);
+    QPainter painter(&image);
+    Win32GameAnimRefreshContext drawing(&painter, QPoint(0, 0), &options);
+    HandlersRefreshVisitor visitor(&drawing);
+    forces.Accept(visitor, false);
+    const auto at = [&visitor](const ScenBaseForce* unit) {
+        return std::find(visitor.units.begin(), visitor.units.end(), unit) - visitor.units.begin();
+    };
+    EXPECT_LT(at(o.a2), at(o.a1));
+    EXPECT_LT(at(o.b1), at(o.a1));
+    EXPECT_LT(at(o.a1), at(o.hq));
+}
+
+// With the intelligence filter at 1 or 2 the pictures are walked twice,
+// old sightings' pass first; otherwise once.
+TEST(GameAnimUnitHandlersTest, PicturesAreWalkedInAMarkerPassFirstWhileOldSightingsShowAsMarkers)
+{
+    HandlersSideWorld w;
+    auto* old = w.world.Add<ScenIntelEnemyForce>();
+    old->SetRealForce(w.enemyUnit);
+    old->SetOwnerSide(w.side);
+    old->SetStatus(GameAnimForceData::kOnMap);
+    old->SetLastSeenTime(FPDateTime(ForceTestWorld::kScenarioMinute - 120));
+    w.side->GetKnownEnemies().emplace_back(old);
+    GameAnimManager manager;
+    GameAnimForceData::Context context;
+    context.playerSide = w.side;
+    GameAnimEnemyForceHandler pictures(w.side, GameAnimEnemyForceHandler::kPlayerSideView, nullptr, context);
+    pictures.Populate();
+    for (const int32_t filter : {0, 1, 2, 3}) {
+        SCOPED_TRACE(filter);
+        FPMapViewOptions options;
+        while (options.GetIntelFilter() != filter)
+            options.NextIntelFilter();
+        QImage image(8, 8, QImage::Format_RGB32);
+        QPainter painter(&image);
+        Win32GameAnimRefreshContext drawing(&painter, QPoint(0, 0), &options);
+        HandlersRefreshVisitor visitor(&drawing);
+        pictures.Accept(visitor, false);
+        const bool twice = filter == 1 || filter == 2;
+        // The last picture first in each pass.
+        const std::vector<ScenBaseForce*> once{old, w.picture};
+        std::vector<ScenBaseForce*> expected = once;
+        std::vector<int32_t> passes{0, 0};
+        if (twice) {
+            expected.insert(expected.end(), once.begin(), once.end());
+            passes = {1, 1, 0, 0};
+        }
+        EXPECT_EQ(visitor.units, expected);
+        EXPECT_EQ(visitor.passes, passes);
+        EXPECT_EQ(GameAnimForceObject::GetDrawingPass(), 0);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,737 @@
+// GameAnimForceData: the copy of the model into the record.
+
+#include "anim/GameAnimForceData.h"
+
+#include "anim/GameAnimForceObject.h"
+
+#include "app/GamePlan.h"
+#include "estab/EstabForce.h"
+#include "events/ScenEvent.h"
+#include "forcegroups/ScenForceFormation.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
+#include "forcegroups/ScenFormationSubGroup.h"
+#include "forces/ScenRealForce.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenUnitThreat.h"
+#include "intel/ScenVisibleThreats.h"
+#include "map/MapMovementTable.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenCommander.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenDump.h"
+#include "supply/ScenSupplyEntryPoint.h"
+#include "supply/ScenSupplyTransportEvent.h"
+#include "tasks/ScenTask.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kForceDataReserveRole = 5;
+constexpr int32_t kForceDataHoldTask = 12;
+
+FPDateTime ForceDataNow()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+}
+
+// Copies the source group into the record's unless they hold the same
+// tree already; fresh values come along, stale ones are left for whoever
+// reads them (working them out again reads every unit of the group). True
+// when the tree changed.
+bool CopyGroupContentIfChanged(const ScenForceGroup* source, ScenForceGroup& target)
+{
+    if (source == nullptr) {
+        const bool changed = target.HasHead() || target.HasChildren();
+        if (changed)
+            target.Clear();
+        return changed;
+    }
+    const bool changed = !target.IsEqual(*source) || !target.IsSameTree(*source);
+    if (changed)
+        source->CopyTo(target);
+    const ScenForceGroupValues* values = source->PeekValues();
+    if (values == nullptr || source->AreValuesStale() || target.AdoptValues(*values) == nullptr)
+        if (changed)
+            target.ResetValues();
+    return changed;
+}
+
+// The formation's layout of its task's force: the head, then each sub-group
+// in the order of its role under the head. Made here, apart from the
+// formation, whose own list must not be reordered by a display.
+void ForceDataLayOutFormation(const ScenForceFormation& formation, const ScenTask& task, ScenForceGroup& out)
+{
+    out.Clear();
+    ScenRealForce* head = task.GetForce();
+    if (head == nullptr)
+        return;
+    out.SetRootForce(head);
+    std::vector<const ScenFormationSubGroup*> subGroups;
+    for (int32_t i = 0; i < formation.GetSubGroupCount(); ++i)
+        if (const ScenFormationSubGroup* subGroup = formation.GetSubGroup(i))
+            subGroups.push_back(subGroup);
+    std::stable_sort(subGroups.begin(), subGroups.end(), [](const auto* a, const auto* b) {
+        if (a->GetRole() != b->GetRole())
+            return a->GetRole() < b->GetRole();
+        return a->GetObjectID() < b->GetObjectID();
+    });
+    for (const ScenFormationSubGroup* subGroup : subGroups)
+        out.InsertGroupUnder(head, *subGroup);
+}
+
+// A mission plan's subject stands apart from the force of its objective
+// task while that task has a force formation.
+bool ForceDataSubjectDetached(const ScenMissionPlan& plan)
+{
+    const ScenTask* objective = plan.GetObjectiveTask();
+    return objective != nullptr && plan.GetPlanSubject() != objective->GetForce() &&
+           objective->GetForceFormation() != nullptr;
+}
+
+}  // namespace
+
+bool GameAnimForceData::CopyGroupIfChanged(const ScenForceGroup* source, ScenForceGroup& target, GroupSource& seen)
+{
+    // A source unchanged since the last copy (the same group, its
+    // modification count the same) holds what the copy holds.
+    if (source != nullptr && source == seen.source && source->GetObjectID() == seen.id &&
+        source->GetModificationCount() == seen.modification)
+        return false;
+    seen.source = source;
+    seen.id = source != nullptr ? source->GetObjectID() : 0;
+    seen.modification = source != nullptr ? source->GetModificationCount() : -1;
+    return CopyGroupContentIfChanged(source, target);
+}
+
+void GameAnimForceData::CopyFromUnit(ScenBaseForce& model, const Context& context, bool forced)
+{
+    if (!forced && context.game && model.GetStatus() != kOnMap)
+        return;
+    CopyFromForce(model, context);
+}
+
+int32_t GameAnimForceData::CopyIfReinforcement(ScenBaseForce& model, const Context& context)
+{
+    const int32_t status = model.GetStatus();
+    if (status == kReinforcement && !context.editor)
+        CopyFromForce(model, context);
+    return status;
+}
+
+void GameAnimForceData::SnapshotUnder(std::mutex* stateLock, ScenBaseForce& model, const Context& context, bool forced)
+{
+    std::unique_lock<std::mutex> lock;
+    if (stateLock != nullptr)
+        lock = std::unique_lock<std::mutex>(*stateLock);
+    CopyFromUnit(model, context, forced);
+}
+
+void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& context)
+{
+    auto* real = model.IsRealForce() ? static_cast<ScenRealForce*>(&model) : nullptr;
+    const auto* picture = model.IsIntelForce() ? static_cast<const ScenIntelEnemyForce*>(&model) : nullptr;
+    const FPDateTime now = ForceDataNow();
+    m_copyTime = now;
+    bool groupsChanged = false;
+    bool superiorChanged = false;
+
+    // 1. Header.
+    m_self = Link::Of(&model);
+    m_isRealUnit = real != nullptr;
+    m_status = model.GetStatus();
+    m_estab = model.GetEstab();
+    m_side = model.GetSide();
+    m_canBombard = model.CanBombard();
+
+    if (real != nullptr) {
+        // 2 to 5. Groups, flags, recent activity, location and actions.
+        CopyOwnGroups(*real, groupsChanged);
+        CopyOwnHeader(*real, context);
+    } else if (picture != nullptr) {
+        // 6. What the side knows of the unit, never where the unit is.
+        CopyPictureHeader(*picture, now);
+    }
+    // 7. Icon, colours and names.
+    CopyColoursAndNames(model, context);
+
+    // 8. Early ends: a destroyed unit keeps its last attributes, an inactive
+    // one shows only what was copied above; an old picture likewise.
+    if (real != nullptr) {
+        m_infoAgeBand = 0;
+        m_infoQuality = CPodFloat(1);
+        m_infoAgeClass = 0;
+        m_infoAgeText = "Current";
+        m_infoQualityText = "Actual";
+        if (m_status == kDestroyed || m_status == kInactive)
+            return;
+        // 9 to 12.
+        CopyOwnMain(*real, context, superiorChanged);
+    } else if (picture != nullptr) {
+        m_infoAgeBand = m_infoAgeClass;
+        m_infoQuality = picture->GetIntelQuality();
+        if (m_infoAgeBand == 2 || m_estab == nullptr)
+            return;
+        // 13.
+        m_initialPersonnel = 0;
+        m_initialStrength = CPodFloat();
+        m_initialEquipmentCount = 0;
+        m_initialEquipment = CPodFloat();
+        m_initialMorale = CPodFloat();
+    }
+    // 14.
+    CopyCommon(model);
+
+    // 15. The displayed tree follows a change of groups or superior.
+    if (real != nullptr && context.game && (groupsChanged || superiorChanged)) {
+        RefreshSuperiors(*real, context, false);
+        m_linksChanged = true;
+        if (context.firstSelected)
+            if (GameAnimForceObject* owner = GetOwnerObject())
+                owner->NotifyFirstSelectedChanged();
+    }
+}
+
+void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
+{
+    if (!m_planGroup)
+        CreateGroups();
+    // The plan group is the player's plan's, built by BuildPlanGroup.
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
+    if (opPlan != nullptr) {
+        const ScenForceGroup* opGroup = opPlan->GetForceGroup();
+        const bool rooted = opGroup != nullptr && opGroup->HasHead();
+        groupsChanged = CopyGroupIfChanged(rooted ? opPlan->GetCurrentForceGroup() : nullptr, *m_opPlanCurrentGroup,
+                                           m_groupSources[0]) ||
+                        groupsChanged;
+        CopyGroupIfChanged(rooted ? opGroup : nullptr, *m_opPlanGroup, m_groupSources[1]);
+    } else {
+        groupsChanged = CopyGroupIfChanged(nullptr, *m_opPlanCurrentGroup, m_groupSources[0]) || groupsChanged;
+        CopyGroupIfChanged(nullptr, *m_opPlanGroup, m_groupSources[1]);
+    }
+    ScenTask* task = unit.GetTask();
+    const ScenMissionPlan* mission = task != nullptr ? task->GetMissionPlan() : nullptr;
+    groupsChanged = CopyGroupIfChanged(mission != nullptr ? mission->GetTotalForceGroup() : nullptr, *m_missionGroup,
+                                       m_groupSources[2]) ||
+                    groupsChanged;
+    groupsChanged =
+        CopyGroupIfChanged(task != nullptr ? task->GetForceGroup() : nullptr, *m_taskGroup, m_groupSources[3]) ||
+        groupsChanged;
+    const ScenForceFormation* formation = task != nullptr ? task->GetForceFormation() : nullptr;
+    if (formation != nullptr) {
+        // Laid out afresh only when the formation (or a sub-group of it) changed.
+        const bool same = m_groupSources[4].source == formation && m_groupSources[4].id == formation->GetObjectID() &&
+                          m_groupSources[4].modification == formation->GetModificationCount();
+        if (!same) {
+            m_groupSources[4] = {formation, formation->GetObjectID(), formation->GetModificationCount()};
+            ScenForceGroup laidOut;
+            ForceDataLayOutFormation(*formation, *task, laidOut);
+            groupsChanged = CopyGroupContentIfChanged(&laidOut, *m_formationGroup) || groupsChanged;
+        }
+    } else {
+        m_groupSources[4] = {};
+        groupsChanged = CopyGroupContentIfChanged(nullptr, *m_formationGroup) || groupsChanged;
+    }
+    m_groupsValid = 1;
+}
+
+void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context)
+{
+    // 3. Flags.
+    m_weaponShareFlag = unit.ReliesOnDeployedWeapons(2);
+    m_bombardTarget = unit.GetTaskTypeHint();
+    // The staff's load and capacity: the load test and the two estimates.
+    const CPodFloat staffLoad = unit.GetStaffLoad();
+    const CPodFloat staffCapacity = unit.GetStaffCapacity(nullptr);
+    m_capacityFlag = staffLoad <= staffCapacity;
+    m_taskValueEstimate = staffCapacity.ToInt();
+    m_groupValueEstimate = staffLoad.ToInt();
+    m_bombardingCount = m_bombardTarget != 0 ? 1 : 0;
+    m_hasPendingOrders = unit.HasPendingOrders(FPZeroDateTime, nullptr);
+    m_isInPlayerPlan = unit.GetPlayerOrdersFlag();
+    if (const ScenTask* task = unit.GetTask())
+        if (const ScenMissionPlan* mission = task->GetMissionPlan()) {
+            m_subjectDetachedFlag = ForceDataSubjectDetached(*mission);
+            m_missionTaskFlag = mission->TestTaskFlag(mission->GetMissionTask());
+        }
+    (void)context;
+
+    // 4.
+    CopyRecentActivity(unit);
+
+    // 5. Location, experience, bridges and the actions, oldest first.
+    m_location = unit.GetLocation();
+    m_experience = unit.GetExperience();
+    m_bridges = unit.GetBridgeCount();
+    const auto& history = unit.GetActionHistory();
+    m_actionCount = std::min(history.GetCount(), kActionCapacity);
+    for (int32_t i = 0; i < m_actionCount; ++i) {
+        const auto& entry = history.GetEntry(i);
+        m_actions[static_cast<std::size_t>(i)] = Action{entry.time, entry.code};
+    }
+}
+
+void GameAnimForceData::CopyRecentActivity(const ScenRealForce& unit)
+{
+    // What happened to the unit in the last five minutes; the later checks
+    // win. A time never set (the zero time) counts as long ago.
+    const FPDateTime cutoff = m_copyTime - FPDuration::FromMinutes(5);
+    const FPDateTime underFire = unit.GetLastFireTime();
+    const FPDateTime activity = unit.GetLatestActivityTime();
+    const FPDateTime fireLosses = unit.GetLastPersonnelLossTime();
+    const FPDateTime doctrineLosses = unit.GetLastCasualtyTime();
+    const auto recent = [cutoff](FPDateTime time) { return time >= cutoff && time > FPZeroDateTime; };
+    m_recentActivity = 0;
+    if (recent(underFire))
+        m_recentActivity = 1;
+    if (recent(activity))
+        m_recentActivity = 2;
+    if (recent(fireLosses))
+        m_recentActivity = 3;
+    if (recent(doctrineLosses))
+        m_recentActivity = 4;
+}
+
+void GameAnimForceData::RefreshClock(const ScenBaseForce& model)
+{
+    m_copyTime = ForceDataNow();
+    if (model.IsRealForce()) {
+        CopyRecentActivity(static_cast<const ScenRealForce&>(model));
+    } else if (model.IsIntelForce()) {
+        const auto& picture = static_cast<const ScenIntelEnemyForce&>(model);
+        m_infoAgeClass = picture.GetInfoAgeDisplayBand();
+        m_infoAgeText = picture.GetInfoAgeText();
+        m_infoAgeBand = m_infoAgeClass;
+    }
+}
+
+void GameAnimForceData::CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now)
+{
+    (void)now;
+    m_location = FPPoint<int32_t>();
+    m_isPlayerSide = false;
+    m_infoAgeClass = picture.GetInfoAgeDisplayBand();
+    m_infoAgeText = picture.GetInfoAgeText();
+    m_infoQualityText = picture.GetInfoQualityText();
+}
+
+void GameAnimForceData::CopyColoursAndNames(ScenBaseForce& model, const Context& context)
+{
+    m_icon = model.GetIcon();
+    // An own unit with orders still in the player's plan shows white on
+    // black until they leave it; otherwise the command's colours. A picture
+    // shows its command's only where the side knows it (never a command the
+    // side has not identified).
+    bool commandColours = true;
+    if (model.IsRealForce() && !context.editor && m_status != kDestroyed && context.plan != nullptr &&
+        context.plan->FindTaskForForce(static_cast<const ScenRealForce*>(&model)) != nullptr)
+        commandColours = false;
+    const ScenCommand* command = commandColours ? model.GetCommand() : nullptr;
+    if (command != nullptr) {
+        m_primaryColour = command->GetPrimaryColour();
+        m_secondaryColour = command->GetSecondaryColour();
+    } else {
+        m_primaryColour = FPColor(0x00FFFFFFu);
+        m_secondaryColour = FPColor(0u);
+    }
+    m_shortName = model.GetName();
+    m_longName = model.GetSecondName();
+}
+
+void GameAnimForceData::CopyOwnMain(ScenRealForce& unit, const Context& context, bool& superiorChanged)
+{
+    // 9. Classes, suppression, supplies and what the unit entered play with.
+    const EstabForce* estab = m_estab;
+    m_mobilityClass = unit.GetPostureClass();
+    m_motionClass = unit.GetActivityCode();
+    m_movementGlyph = unit.GetPostureCode();
+    m_suppression = unit.GetSuppression();
+    m_artyAmmoLevel = unit.GetArtilleryAmmoRatio();
+    m_initialPersonnel = unit.GetInitialPersonnel();
+    m_initialStrength = estab != nullptr && m_initialPersonnel != 0 && estab->GetFullStrength() != 0
+                            ? CPodFloat::FromRatio(m_initialPersonnel, estab->GetFullStrength())
+                            : CPodFloat();
+    m_initialEquipmentCount = unit.GetInitialElementCount();
+    const int32_t estabItems = estab != nullptr ? estab->GetArmouredVehicleCount() + estab->GetOtherVehicleCount() +
+                                                      estab->GetHeavyWeaponCount() + estab->GetWeaponCount()
+                                                : 0;
+    m_initialEquipment = m_initialEquipmentCount != 0 && estabItems != 0
+                             ? CPodFloat::FromRatio(m_initialEquipmentCount, estabItems)
+                             : CPodFloat();
+    m_initialMorale = unit.GetInitialMorale();
+    if (context.playerSide != nullptr && m_side == context.playerSide)
+        m_isPlayerSide = true;
+    if (m_status == kOnMap && context.game && m_isPlayerSide)
+        BuildPlanGroup(unit, context);
+    if (!context.game)
+        return;
+
+    // 10. Lead times, superior, base and entry point. The lead times tell
+    // the player how long orders take: worked out for the player's own units
+    // only, and without their random factor (a display never draws).
+    const FPDuration delay = m_isPlayerSide ? unit.EstimateOrdersDelay(true, false) : FPDuration();
+    m_ordersLeadTime = m_isPlayerSide ? unit.EstimatePlanningTime(true) + delay : FPDuration();
+    const ScenRealForce* superior = unit.GetSuperior();
+    const Link superiorLink = Link::Of(superior);
+    if (!(superiorLink == m_superiorAnim))
+        superiorChanged = true;
+    m_superiorAnim = superiorLink;
+    // The op plan's group is the record's copy: working its values out never
+    // touches the model's own.
+    m_taskLeadTime = m_isPlayerSide && m_ordersLeadTime > FPDuration()
+                         ? unit.EstimateTaskTime(m_opPlanGroup.get(), CPodFloat(1), true) + delay
+                         : FPDuration();
+    m_isBase = unit.IsBase();
+    m_atEntryPoint = false;
+    m_entryPoint = nullptr;
+    m_entryPointLocation = FPPoint<int32_t>();
+    if (m_isBase && m_side != nullptr)
+        for (const CPodIDPtr<ScenSupplyEntryPoint>& entry : m_side->GetEntryPoints())
+            if (const ScenSupplyEntryPoint* point = entry.Get(); point != nullptr && point->HasBase(&unit)) {
+                m_atEntryPoint = true;
+                m_entryPoint = point;
+                m_entryPointLocation = point->GetLocation();
+                break;
+            }
+    m_drawingUnits.clear();
+    for (const CPodIDPtr<ScenRealForce>& entry : unit.GetDepot().GetDrawingUnits())
+        if (!entry.IsNull())
+            m_drawingUnits.push_back(entry.GetObjectID());
+
+    // 11 and 12.
+    CopySupply(unit);
+    CopyDepotSummary(unit);
+}
+
+void GameAnimForceData::CopySupply(ScenRealForce& unit)
+{
+    const ScenRealForce* base = unit.GetBase();
+    m_baseAnim = Link::Of(base);
+    bool routeStep = true;
+    if (base == nullptr) {
+        m_supplyRequestState = 3;
+    } else if (!unit.HasPendingResupplyRequest() && !base->GetDepot().HasRequestFrom(&unit)) {
+        m_supplyRequestState = 0;
+        m_supplyRoute.clear();
+        routeStep = false;
+    } else {
+        const int32_t status = base->GetDepot().GetRequestStateOf(&unit);
+        switch (status) {
+        case 0:
+        case 11:
+            m_supplyRequestState = 1;
+            break;
+        case 1:
+            m_supplyRequestState = 2;
+            break;
+        case 2:
+        case 3:
+        case 7:
+        case 8:
+        case 9:
+        case 12:
+            m_supplyRequestState = 3;
+            break;
+        default:
+            // 4, 5, 6, 10 and anything unknown: nothing outstanding.
+            m_supplyRequestState = 0;
+            break;
+        }
+    }
+    if (routeStep && unit.IsRouteChanged()) {
+        m_supplyRoute.assign(unit.GetRoute().GetPoints().begin(), unit.GetRoute().GetPoints().end());
+        // The one write a snapshot makes to the model: the mark it has read.
+        unit.SetRouteChanged(false);
+    }
+    m_supplyState = unit.GetSupplyState();
+}
+
+void GameAnimForceData::CopyDepotSummary(ScenRealForce& unit)
+{
+    const ScenDepot& depot = unit.GetDepot();
+    if (m_estab == nullptr || m_estab->GetRole() != kEstabRoleBase || depot.GetBase() == nullptr)
+        return;
+    std::array<int32_t, kDepotSummarySize>& s = m_depotSummary;
+    const ScenDump& dump = depot.GetStock();
+    s[0] = dump.GetAmmo();
+    s[1] = dump.GetBasics();
+    s[2] = dump.GetFuel();
+    s[3] = dump.GetTotalStock();
+    const int32_t standard = depot.GetStandardStockLevel().ToInt();
+    s[4] = standard;
+    s[5] = standard;
+    s[6] = standard;
+    s[7] = 3 * standard;
+    ScenDepot::VehicleList transport;
+    depot.ListAvailableTransport(transport);
+    s[8] = ScenDepot::SumPayloadCapacity(transport);
+    s[9] = s[8] + ScenDepot::SumBulkFuelCapacity(transport);
+    s[10] = depot.GetAvailablePayloadCapacity();
+    s[11] = s[10] + depot.GetAvailableBulkFuelCapacity();
+    s[12] = unit.GetSupplyLiftCapacity(0);
+    s[13] = depot.CountUnprocessedRequests();
+    s[14] = depot.CountSuspendedRequests();
+    s[15] = depot.CountDespatchedRequests();
+    s[16] = depot.CountAbortedRequests();
+    s[17] = depot.CountArrivedRequests();
+    s[18] = depot.CountReturnedRequests();
+    s[19] = depot.CountRoutineRequests();
+    s[20] = depot.CountEmergencyRequests();
+    s[21] = depot.GetSupplyRuns().GetSize();
+    int32_t vehicles = 0;
+    for (const ScenDepot::VehicleEntry& entry : transport)
+        vehicles += entry.count;
+    s[22] = vehicles;
+    int32_t columns = 0;
+    for (const auto& run : depot.GetSupplyRuns())
+        if (const ScenSupplyTransportEvent* event = run.Get())
+            columns += event->GetLoad().GetTotalStock();
+    s[23] = columns;
+    s[24] = depot.GetDrawingUnitCount();
+    s[25] = depot.CountDrawingSubBases();
+}
+
+void GameAnimForceData::CopyCommon(ScenBaseForce& model)
+{
+    auto* real = model.IsRealForce() ? static_cast<ScenRealForce*>(&model) : nullptr;
+    const int32_t routStatus = model.GetRoutStatus();
+    const int32_t divisor = routStatus == kRouting || routStatus == kRoutRecovery ? 2 : 1;
+    const auto halved16 = [divisor](int32_t value) { return static_cast<int16_t>(value / divisor); };
+    if (m_status == kDestroyed || real == nullptr) {
+        // A picture's combat power is not the side's to know.
+        m_combatPowerClass = 0;
+    } else if (ScenScenario* scenario = ScenScenario::GetCurrentScenario()) {
+        const int32_t band = scenario->GetCombatPowerBand(real->GetCombatPower().ToInt());
+        m_combatPowerClass = static_cast<uint8_t>(band / divisor);
+    }
+    m_reactionStatus = real != nullptr ? real->GetReactionStatus() : 0;
+    m_status = model.GetStatus();
+    m_strength = model.GetPersonnelRatio();
+    m_personnel = model.GetPersonnel();
+    m_cohesion = model.GetCohesion();
+    m_fatigue = model.GetFatigue();
+    m_morale = model.GetMorale();
+    m_routStatus = routStatus;
+    m_facing = model.GetFacing();
+    m_frontage = model.GetFrontage();
+    m_depth = model.GetDepth();
+    m_deployment = model.GetDeployment();
+    m_formation = model.GetFormation();
+    m_missionTaskType = model.GetMissionTaskType();
+    if (real != nullptr) {
+        const ScenEvent* event = real->GetCurrentEvent();
+        m_currentActionType = event != nullptr ? GetActionTypeOfEvent(event->GetEventType()) : kBlankTask;
+    } else {
+        m_currentActionType = model.GetLastActivityTaskType();
+    }
+    m_ammoLevel = model.GetAmmoLevel();
+    m_fuelLevel = m_estab != nullptr ? model.GetFuelLevelIfUsed() : CPodFloat(-1);
+    m_basicsLevel = model.GetBasicsLevel();
+    // The mean of the three levels, fuel only where the establishment uses it.
+    if (m_estab == nullptr) {
+        m_supplyLevel = CPodFloat();
+        m_equipmentRatio = CPodFloat();
+    } else {
+        const bool fuel = m_estab->GetFuelVehicleCount() > 0;
+        const CPodFloat sum = m_ammoLevel + m_basicsLevel + (fuel ? model.GetFuelLevel() : CPodFloat());
+        m_supplyLevel = sum / CPodFloat(fuel ? 3 : 2);
+        const int32_t estabItems = m_estab->GetArmouredVehicleCount() + m_estab->GetOtherVehicleCount() +
+                                   m_estab->GetHeavyWeaponCount() + m_estab->GetWeaponCount();
+        const int32_t held = model.GetAFVCount() + model.GetOtherVehicleCount() + model.GetHeavyWeaponCount() +
+                             model.GetInfantryWeaponCount();
+        m_equipmentRatio = estabItems > 0 ? CPodFloat::FromRatio(held, estabItems) : CPodFloat();
+    }
+    m_afvCount = model.GetAFVCount();
+    m_heavyWeaponCount = model.GetHeavyWeaponCount();
+    m_meanArmour = halved16(model.GetAFVArmour());
+    m_antiPersonnelValue = halved16(model.GetAPerFirepower(1, 100));
+    m_antiArmourValue = halved16(model.GetAArmFirepower(1, 100));
+    int32_t indirect = 0;
+    if (real != nullptr)
+        indirect = real->GetBombardMaxRange(1);
+    else if (m_estab != nullptr)
+        indirect = m_estab->GetBombardMaxRange(1);
+    m_indirectRange = halved16(std::min<int32_t>(indirect, 32767));
+    m_otherVehicleCount = model.GetOtherVehicleCount();
+    m_fuelVehicleCount = real != nullptr ? real->GetFuelVehicleCount() : 0;
+    m_bridgeCount = real != nullptr ? real->GetBridgeCount() : 0;
+    m_scaledRating = model.GetScaledEstabRating() / divisor;
+    m_scaledRating4 = model.GetScaledBridgingCount() / divisor;
+    m_scaledRating3 = (model.GetScaledEstabCount() / CPodFloat(divisor)).ToInt();
+    m_hasMoveValue = model.GetMoveRate() > CPodFloat();
+    if (real != nullptr) {
+        m_canMoveMounted = real->CanMoveMounted();
+        const int32_t moveType = real->GetMoveType();
+        const bool isStatic = real->IsStatic();
+        // The ground under the unit is read again only when it moved.
+        if (moveType != m_moveType || m_location != m_terrainLocation || isStatic != m_terrainStatic) {
+            m_moveType = moveType;
+            m_terrainLocation = m_location;
+            m_terrainStatic = isStatic;
+            m_terrainMoveValue = 0;
+            if (!isStatic)
+                if (const CPtr<const MapMovementTable> table = ScenScenario::GetMovementTable(m_moveType, 0);
+                    table.Get())
+                    m_terrainMoveValue = table->GetValueAt(m_location);
+        }
+        m_roleText = "";
+        if (const ScenTask* task = real->GetTask())
+            if (const ScenFormationSubGroup* subGroup = task->GetFormationSubGroup())
+                m_roleText = ScenForceFormation::GetRoleName(subGroup->GetRole());
+        if (m_roleText == nullptr)
+            m_roleText = "";
+    }
+    m_equipment.clear();
+    model.ForEachEquipment([this](EstabEquipment* item, int32_t count) { AddEquipment({item, count}); });
+    m_ammunition.clear();
+    model.ForEachAmmo([this](EstabAmmo* ammo, int32_t count) { AddAmmunition({ammo, count}); });
+    m_ammoQuantity = CPodFloat(model.GetAmmoTotal());
+    m_fuelQuantity = model.GetFuelQuantity();
+    DeriveActivityAndPosture(model);
+}
+
+void GameAnimForceData::DeriveActivityAndPosture(const ScenBaseForce& model)
+{
+    const auto* real = model.IsRealForce() ? static_cast<const ScenRealForce*>(&model) : nullptr;
+    const int32_t taskType = model.GetTaskType();
+    static constexpr int32_t kByRout[] = {0, 4, 2, 0, 3, 1};
+    static constexpr int32_t kByReaction[] = {0, 5, 6, 7, 8, 21};
+    int32_t activity = 15;
+    if (m_routStatus >= 1 && m_routStatus <= 5) {
+        activity = kByRout[m_routStatus];
+    } else if (m_routStatus == 0 && m_reactionStatus >= 1 && m_reactionStatus <= 5) {
+        activity = kByReaction[m_reactionStatus];
+    } else {
+        switch (taskType) {
+        case 0:
+            activity = 9;
+            break;
+        case 7:
+            activity = 10;
+            break;
+        case 9:
+            activity = 11;
+            break;
+        case 10:
+            activity = 12;
+            break;
+        case 11:
+            activity = 13;
+            break;
+        case kForceDataHoldTask:
+            activity = real != nullptr && real->IsStatic() ? 19 : 14;
+            break;
+        case 13: {
+            // A reserve by its task's plan role, or its mission's boss task's.
+            bool reserve = false;
+            if (const ScenTask* task = real != nullptr ? real->GetTask() : nullptr) {
+                reserve = task->GetPlanTaskType() == kForceDataReserveRole;
+                if (const ScenMissionPlan* mission = task->GetMissionPlan())
+                    if (const ScenTask* boss = mission->GetBossTask())
+                        reserve = reserve || boss->GetPlanTaskType() == kForceDataReserveRole;
+            }
+            activity = reserve ? 18 : 15;
+            break;
+        }
+        case 17:
+            activity = 16;
+            break;
+        case 19:
+            activity = 17;
+            break;
+        case 22:
+            activity = 20;
+            break;
+        default:
+            activity = 15;
+            break;
+        }
+    }
+    m_activity = activity;
+    switch (m_currentActionType) {
+    case 0:
+        m_posture = 2;
+        break;
+    case 9:
+        m_posture = 1;
+        break;
+    case 11:
+        m_posture = 0;
+        break;
+    default:
+        m_posture = m_deployment >= 0 && m_deployment <= 5 ? 3 + m_deployment : 3;
+        break;
+    }
+}
+
+void GameAnimForceData::CopyUnitDetails(const ScenRealForce& unit)
+{
+    m_training = unit.GetTraining();
+    m_fitness = unit.GetFitness();
+    m_aggro = unit.GetAggression();
+    m_stubbornness = unit.GetStubbornness();
+    m_staffQuality = unit.GetStaffQuality(nullptr);
+    m_effectiveStaffQuality = unit.GetEffectiveStaffQuality();
+    m_unitHistory = unit.GetHistory();
+    if (m_unitHistory.empty())
+        m_unitHistory = "No unit history available.";
+    const ScenCommander* commander = unit.GetCommander();
+    m_commanderName = commander != nullptr ? commander->GetName() : std::string();
+    m_commanderRank = commander != nullptr && unit.GetEstab() != nullptr ? commander->GetRankName() : std::string();
+    m_commanderBio = commander != nullptr ? commander->GetBio() : std::string();
+    if (m_commanderBio.empty())
+        m_commanderBio = "No Commander Bio available.";
+    if (commander != nullptr)
+        m_commanderRatings = {commander->GetLeadership(), commander->GetAggression(), commander->GetDetermination(),
+                              commander->GetEfficiency(), commander->GetJudgement()};
+    else
+        m_commanderRatings = {};
+}
+
+void GameAnimForceData::RefreshThreats(ScenRealForce& unit)
+{
+    m_visibleThreats.clear();
+    for (const ScenUnitThreat& threat : unit.GetVisibleThreats().GetThreats()) {
+        const ScenIntelEnemyForce* picture = threat.GetEnemy();
+        if (picture == nullptr || picture->GetInfoAgeDisplayBand() != 0 || threat.GetValue() <= CPodFloat())
+            continue;
+        const CPodFloat intensity = std::min(CPodFloat(1), threat.GetValue() * CPodFloat(1.3));
+        m_visibleThreats.push_back({Link::Of(picture), intensity});
+    }
+}
+
+void GameAnimForceData::RefreshRingRanges(ScenRealForce& unit, const Context& context)
+{
+    RingRanges rings;
+    rings.valid = true;
+    const EstabForce* estab = unit.GetEstab();
+    rings.canBombard = unit.CanBombard();
+    // In a game the player's own units show what they hold now; any other
+    // unit what its establishment holds. No establishment: nothing to show.
+    if (estab != nullptr) {
+        if (context.game && context.playerSide != nullptr && unit.GetSide() == context.playerSide) {
+            rings.footprintRadius = unit.GetRadius();
+            ScenForceGroup alone;
+            alone.SetRootForce(&unit);
+            const ScenForceGroupValues& values = *alone.GetValues(true);
+            rings.ranges = {values.GetAntiArmourFalloffRange(CPodFloat(1)), values.GetAntiArmourRange(CPodFloat(1)),
+                            values.GetAntiArmourMaxRange(1),               values.GetAntiPersonnelFalloffRange(CPodFloat(1)),
+                            values.GetAntiPersonnelRange(CPodFloat(1)),    values.GetAntiPersonnelMaxRange(1),
+                            values.bombardMinRangeMax,                     values.bombardMaxRangeMax};
+        } else {
+            rings.footprintRadius = (unit.GetFrontage() + unit.GetDepth()) / 4;
+            // Close: where the fire stays above two thirds; effective: above a third.
+            rings.ranges = {estab->GetAArmEffectiveRange(CPodFloat()), estab->GetAArmUsefulRange(CPodFloat()),
+                            estab->GetAArmMaxRange(1),                 estab->GetAPerEffectiveRange(CPodFloat()),
+                            estab->GetAPerUsefulRange(CPodFloat()),    estab->GetAPerMaxRange(1),
+                            estab->GetBombardMinRange(1),           estab->GetBombardMaxRange(1)};
+        }
+    }
+    m_ringRanges = rings;
+}

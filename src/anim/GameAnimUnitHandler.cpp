@@ -1,0 +1,89 @@
+#include "anim/GameAnimUnitHandler.h"
+
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimStateLock.h"
+
+#include "forces/ScenRealForce.h"
+#include "foundation/FPMapViewOptions.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenSide.h"
+
+GameAnimUnitHandler::GameAnimUnitHandler(ScenSide* side, int32_t viewCode, std::mutex* stateLock,
+                                         const GameAnimForceData::Context& context)
+    : m_side(side), m_viewCode(viewCode), m_stateLock(stateLock), m_context(context)
+{
+}
+
+GameAnimUnitHandler::~GameAnimUnitHandler() = default;
+
+bool GameAnimUnitHandler::IsShownIn(const FPMapViewOptions& options) const
+{
+    if (!options.GetSwitch(FPMapViewOptions::kUnitsShownSwitch))
+        return false;
+    const int32_t perspective = options.GetPerspective();
+    if (!IsEnemyPictures())
+        return perspective == 1 || perspective == m_viewCode;
+    return perspective == m_viewCode;
+}
+
+void GameAnimUnitHandler::CollectSelected(std::vector<GameAnimForceObject*>& out) const
+{
+    ForEachObject([&out](GameAnimForceObject& object) {
+        if (object.IsSelected())
+            out.push_back(&object);
+    });
+}
+
+void GameAnimUnitHandler::DrawDestroyedUnits(GameAnimRefreshContext& context)
+{
+    ForEachObject([&context](GameAnimForceObject& object) {
+        if (object.GetData().GetStatus() == GameAnimForceObject::kShownDestroyed)
+            object.DrawAtModelLocation(context, object.IsSelected());
+    });
+}
+
+void GameAnimUnitHandler::SyncAll(bool forced)
+{
+    GameAnimStateLock lock(m_stateLock);
+    ForEachObject([forced](GameAnimForceObject& object) {
+        if (ScenBaseForce* unit = object.GetForce())
+            unit->SetAnimRefreshPending(true);
+        object.SyncFromModelLocked(forced);
+    });
+}
+
+bool GameAnimUnitHandler::Draw(GameAnimRefreshContext& /*context*/)
+{
+    return false;
+}
+
+bool GameAnimUnitHandler::ReadModelList(std::vector<ScenBaseForce*>& units)
+{
+    units.clear();
+    if (m_side == nullptr)
+        return false;
+    // The IDs alone first: an unchanged list (nearly every tick) costs no
+    // object reads.
+    std::vector<int32_t> ids;
+    if (IsEnemyPictures()) {
+        for (const auto& entry : m_side->GetKnownEnemies())
+            ids.push_back(entry.GetObjectID());
+    } else {
+        for (const auto& entry : m_side->GetForces())
+            ids.push_back(entry.GetObjectID());
+    }
+    if (m_listRead && ids == m_listIDs)
+        return false;
+    m_listIDs = std::move(ids);
+    m_listRead = true;
+    if (IsEnemyPictures()) {
+        for (const auto& entry : m_side->GetKnownEnemies())
+            if (ScenIntelEnemyForce* picture = entry.Get())
+                units.push_back(picture);
+    } else {
+        for (const auto& entry : m_side->GetForces())
+            if (ScenRealForce* unit = entry.Get())
+                units.push_back(unit);
+    }
+    return true;
+}

@@ -1,0 +1,321 @@
+// What the selections layer draws for what the player has selected: the
+// single unit's command links, every selected unit's range rings by the
+// view's rings mode and the new-task tool, the highlighted legs of selected
+// waypoints, the footprint of a selected order, the ghost of a dragged
+// waypoint.
+
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimGameTaskHandler.h"
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
+#include "anim/GameAnimRefreshContext.h"
+#include "anim/GameAnimSelections.h"
+#include "anim/GameAnimTask.h"
+#include "anim/GameAnimWayPoint.h"
+#include "app/GameOrdersTestWorld.h"
+#include "foundation/FPMapViewOptions.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Point = FPPoint<int32_t>;
+
+// Records lines, circles and legs in map metres, with the draw offset in
+// force when each was asked for.
+class SelectionsContext final : public GameAnimRefreshContext {
+public:
+    explicit SelectionsContext(FPMapViewOptions* options) : GameAnimRefreshContext(options) {}
+
+    struct Line {
+        Point from;
+        Point to;
+        uint32_t colour;
+        int width;
+    };
+    struct Circle {
+        Point centre;
+        uint32_t radius;
+        uint32_t colour;
+    };
+    struct Leg {
+        std::string colour;
+        GameAnimRoutePoints points;
+    };
+    std::vector<Line> lines;
+    std::vector<Circle> circles;
+    std::vector<Leg> legs;
+    std::vector<Point> objectiveCircles;
+    std::vector<GameAnimPackedPoints> footprints;
+    std::vector<Point> selectedMarkers;
+    std::vector<Point> outlines;
+    std::vector<std::pair<int, int>> outlineOffsets;
+
+    void SetDrawOffset(int x, int y) override { m_x = x, m_y = y; }
+    void GetDrawOffset(int& x, int& y) const override { x = m_x, y = m_y; }
+    void DrawRouteWhite(const GameAnimRoutePoints& p) override { legs.push_back({"white", p}); }
+    void DrawRouteYellow(const GameAnimRoutePoints& p) override { legs.push_back({"yellow", p}); }
+    void DrawRouteGreyOnBlue(const GameAnimRoutePoints&) override {}
+    void DrawRouteOliveOnBlue(const GameAnimRoutePoints&) override {}
+    void DrawRouteGrey(const GameAnimRoutePoints& p) override { legs.push_back({"grey", p}); }
+    void DrawRouteOlive(const GameAnimRoutePoints& p) override { legs.push_back({"olive", p}); }
+    void DrawRouteInColour(const GameAnimRoutePoints& p, FPColor) override { legs.push_back({"colour", p}); }
+    void DrawWaypointMarker(const GameAnimWayPointData&) override {}
+    void DrawWaypointMarkerSelected(const GameAnimWayPointData& w) override { selectedMarkers.push_back(w.location); }
+    void DrawFootprintCircle(const GameAnimWayPointData&, const GameAnimTaskData&) override {}
+    void DrawObjectiveCircle(const GameAnimWayPointData& w) override { objectiveCircles.push_back(w.location); }
+    void DrawWaypointOutline(const GameAnimWayPointData& w) override
+    {
+        outlines.push_back(w.location);
+        outlineOffsets.emplace_back(m_x, m_y);
+    }
+    void DrawTaskOutlineAt(const Point&) override {}
+    void DrawLine(const Point& from, const Point& to, const FPColor& colour, int width) override
+    {
+        lines.push_back({from, to, colour.GetValue(), width});
+    }
+    void DrawCircle(const Point& centre, uint32_t radius, const FPColor& colour, int) override
+    {
+        circles.push_back({centre, radius, colour.GetValue()});
+    }
+    void DrawLines(const GameAnimPackedPoints& points, const FPColor&, int) override { footprints.push_back(points); }
+    void DrawFilledCircleInPixels(const Point&, const FPColor&, const FPColor&, int, int) override {}
+    void DrawArc(const GameAnimPackedPoints&, const FPColor&, int) override {}
+    void DrawEllipse(const GameAnimEllipseRecord&) override {}
+
+    std::vector<std::string> YellowLegsFrom() const
+    {
+        std::vector<std::string> out;
+        for (const Leg& leg : legs)
+            if (leg.colour == "yellow" && !leg.points.empty())
+                out.push_back(std::to_string(leg.points.front().x) + "," + std::to_string(leg.points.back().x));
+        return out;
+    }
+
+private:
+    int m_x = 0;
+    int m_y = 0;
+};
+
+// The orders fixture's layers, with the plan's copies of both sides' trees.
+struct SelectionsWorld {
+    SelectionsWorld()
+    {
+        world.sides[0]->CopyOnMapGroupTo(world.plan.GetOwnOnMapForces());
+        world.sides[1]->CopyOnMapGroupTo(world.plan.GetEnemyOnMapForces());
+        world.plan.SyncForceGroups();
+        GameAnimForceData::Context context;
+        context.plan = &world.plan;
+        builder = std::make_unique<GameAnimObjectBuilder>(world.sides[0], nullptr, context);
+        builder->Build(manager);
+        manager.AnimateAll();
+    }
+    ~SelectionsWorld() { manager.Clear(); }
+
+    GameAnimForceObject& Object(ScenRealForce* unit)
+    {
+        return *dynamic_cast<GameAnimForceObject*>(unit->GetAnimForce());
+    }
+    std::unique_ptr<SelectionsContext> Draw()
+    {
+        auto context = std::make_unique<SelectionsContext>(&options);
+        builder->GetSelections()->Draw(*context);
+        return context;
+    }
+    // Rings of the given ranges (kinds 0 to 7) and footprint radius.
+    void GiveRings(ScenRealForce* unit, std::array<int32_t, 8> ranges, int32_t radius, bool bombards)
+    {
+        GameAnimForceData::RingRanges rings;
+        rings.ranges = ranges;
+        rings.footprintRadius = radius;
+        rings.canBombard = bombards;
+        rings.valid = true;
+        Object(unit).GetData().SetRingRanges(rings);
+    }
+
+    GameOrdersTestWorld world;
+    GameAnimManager manager;
+    std::unique_ptr<GameAnimObjectBuilder> builder;
+    FPMapViewOptions options;
+};
+
+bool SelectionsHasLine(const SelectionsContext& drawn, Point from, Point to, uint32_t colour, int width)
+{
+    return std::any_of(drawn.lines.begin(), drawn.lines.end(), [&](const SelectionsContext::Line& line) {
+        return line.from == from && line.to == to && line.colour == colour && line.width == width;
+    });
+}
+
+// A single selected headquarters shows its subordinates linked to it and
+// itself linked to its superior; two selected units show no links.
+TEST(GameAnimSelectionsTest, OneSelectedUnitIsLinkedToItsSubordinatesAndSuperiorButTwoAreNot)
+{
+    SelectionsWorld w;
+    GameOrdersTestWorld& o = w.world;
+    w.Object(o.a).SetSelected(true);
+    const auto oneDrawn = w.Draw();
+    const SelectionsContext& one = *oneDrawn;
+    const Point a(2000, 1000);
+    for (const Point& below : {Point(2100, 1000), Point(2200, 1000)}) {
+        EXPECT_TRUE(SelectionsHasLine(one, below, a, 0x206020u, 3)) << below.x;
+        EXPECT_TRUE(SelectionsHasLine(one, below, a, 0x40C040u, 1)) << below.x;
+    }
+    EXPECT_TRUE(SelectionsHasLine(one, Point(1000, 1000), a, 0xFF4040u, 1)) << "no link to the superior";
+    EXPECT_FALSE(SelectionsHasLine(one, Point(3100, 1000), a, 0x40C040u, 1)) << "linked to a unit of another branch";
+
+    w.Object(o.b).SetSelected(true);
+    EXPECT_TRUE(w.Draw()->lines.empty());
+    // Supply lines instead of command links: a unit without a base has none.
+    w.Object(o.b).SetSelected(false);
+    w.options.NextDisplayLines();
+    EXPECT_TRUE(w.Draw()->lines.empty());
+}
+
+// Two rings of one range lie 2 pixels apart, the larger kind outside; mode
+// 4 (the default) shows none unless the new-task tool asks for some.
+TEST(GameAnimSelectionsTest, RingsOfOneRangeLieTwoPixelsApartAndModeFourShowsNone)
+{
+    SelectionsWorld w;
+    GameOrdersTestWorld& o = w.world;
+    w.options.SetZoomLevel(3);
+    // Anti-armour maximum and anti-personnel maximum both 500 from a 100 m
+    // footprint; indirect fire 4000 and its minimum 800.
+    w.GiveRings(o.b1, {150, 300, 500, 200, 400, 500, 800, 4000}, 100, true);
+    w.Object(o.b1).SetSelected(true);
+    struct Case {
+        const char* what;
+        int32_t mode;
+        std::vector<std::pair<uint32_t, uint32_t>> rings;  // radius, colour
+    } const cases[] = {
+        {"all", 0,
+         {{4000, 0xC00000u},
+          {800, 0x000000u},
+          {600, 0x00C000u},
+          {600 - 16, 0x0000C0u},
+          {500, 0x00A000u},
+          {400, 0x0000A0u},
+          {300, 0x008000u},
+          {250, 0x000080u}}},
+        {"anti-personnel", 1, {{600, 0x00C000u}, {500, 0x00A000u}, {300, 0x008000u}}},
+        {"anti-armour", 2, {{600, 0x0000C0u}, {400, 0x0000A0u}, {250, 0x000080u}}},
+        {"indirect", 3, {{4000, 0xC00000u}, {800, 0x000000u}}},
+        {"none", 4, {}},
+    };
+    while (w.options.GetRangeRings() != 0)
+        w.options.NextRangeRings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        while (w.options.GetRangeRings() != c.mode)
+            w.options.NextRangeRings();
+        const auto drawn = w.Draw();
+        std::vector<std::pair<uint32_t, uint32_t>> rings;
+        for (const SelectionsContext::Circle& circle : drawn->circles) {
+            EXPECT_EQ(circle.centre, Point(3100, 1000));
+            rings.emplace_back(circle.radius, circle.colour);
+        }
+        EXPECT_EQ(rings, c.rings);
+    }
+    // The new-task tool shows its own rings whatever the mode: the
+    // bombardment tool's the indirect ones, the fire tool's the two reaches.
+    struct Tool {
+        int32_t cursor;
+        std::vector<std::pair<uint32_t, uint32_t>> rings;
+    } const tools[] = {
+        {14, {{4000, 0xC00000u}, {800, 0x000000u}}},
+        {16, {{600, 0x00C000u}, {600 - 16, 0x0000C0u}}},
+        {3, {}},
+    };
+    static int32_t s_cursor = 0;
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.cursor);
+        s_cursor = tool.cursor;
+        GameAnimSelections::InstallToolState(
+            [](GameAnimSelections::ToolState& out) {
+                out.activeTool = GameAnimSelections::kNewTaskTool;
+                out.cursorId = s_cursor;
+            },
+            nullptr);
+        const auto drawn = w.Draw();
+        GameAnimSelections::InstallToolState(nullptr, nullptr);
+        std::vector<std::pair<uint32_t, uint32_t>> rings;
+        for (const SelectionsContext::Circle& circle : drawn->circles)
+            rings.emplace_back(circle.radius, circle.colour);
+        EXPECT_EQ(rings, tool.rings);
+    }
+    // A unit that cannot bombard shows no indirect rings; one without ranges none at all.
+    while (w.options.GetRangeRings() != 0)
+        w.options.NextRangeRings();
+    w.GiveRings(o.b1, {150, 300, 500, 200, 400, 500, 800, 4000}, 100, false);
+    EXPECT_EQ(w.Draw()->circles.size(), 6u);
+    w.GiveRings(o.b1, {}, 100, true);
+    EXPECT_TRUE(w.Draw()->circles.empty()) << "a unit without an establishment has no rings";
+}
+
+// Two units selected: each drawn with its rings when the view shows unit
+// details, none without.
+TEST(GameAnimSelectionsTest, TwoSelectedUnitsEachShowTheirRingsWhileUnitDetailsAreShown)
+{
+    SelectionsWorld w;
+    GameOrdersTestWorld& o = w.world;
+    while (w.options.GetRangeRings() != 1)
+        w.options.NextRangeRings();
+    w.GiveRings(o.a1, {0, 0, 0, 100, 200, 300, 0, 0}, 0, false);
+    w.GiveRings(o.b1, {0, 0, 0, 100, 200, 300, 0, 0}, 0, false);
+    w.Object(o.a1).SetSelected(true);
+    w.Object(o.b1).SetSelected(true);
+    const auto drawn = w.Draw();
+    EXPECT_EQ(drawn->circles.size(), 6u);
+    EXPECT_TRUE(drawn->lines.empty());
+    w.options.SetUnitDetailsShown(false);
+    EXPECT_TRUE(w.Draw()->circles.empty());
+}
+
+// Selecting a route's first waypoint highlights the legs into it; a later
+// one only its own legs. A selected order shows the footprint at the point;
+// a dragged one its outline where it is going.
+TEST(GameAnimSelectionsTest, SelectedWaypointsHighlightTheirLegsAndShowFootprintsAndGhosts)
+{
+    SelectionsWorld w;
+    GameOrdersTestWorld& o = w.world;
+    GameTask& order = o.Order(o.a, TaskType::kMove, {4000, 1000});
+    o.plan.CreateTask(TaskType::kMove, {6000, 1000}, {o.a}, 0);
+    w.manager.AnimateAll();
+    GameAnimGameTaskHandler* orders = w.builder->GetOrders();
+    ASSERT_NE(orders, nullptr);
+    const GameAnimTask* route = nullptr;
+    for (const auto& candidate : orders->GetRoutes())
+        if (candidate->GetTaskKey() == order.GetNumber())
+            route = candidate.get();
+    ASSERT_NE(route, nullptr);
+    ASSERT_EQ(route->GetWaypoints().size(), 2u);
+    GameAnimWayPoint& first = *route->GetWaypoints()[0];
+    GameAnimWayPoint& second = *route->GetWaypoints()[1];
+
+    first.SetSelected(true);
+    auto drawn = w.Draw();
+    EXPECT_EQ(drawn->YellowLegsFrom(), std::vector<std::string>{"2000,4000"});
+    EXPECT_EQ(drawn->selectedMarkers, std::vector<Point>{Point(4000, 1000)});
+    EXPECT_EQ(drawn->footprints.size(), 1u) << "the order's footprint at the waypoint";
+
+    first.SetSelected(false);
+    second.SetSelected(true);
+    drawn = w.Draw();
+    EXPECT_EQ(drawn->YellowLegsFrom(), std::vector<std::string>{"4000,6000"});
+
+    GameAnimSelections::SetWayPointDrag(true, 640, -320);
+    w.options.SetZoomLevel(5);
+    drawn = w.Draw();
+    GameAnimSelections::SetWayPointDrag(false, 0, 0);
+    ASSERT_EQ(drawn->outlines, std::vector<Point>{Point(6000, 1000)});
+    EXPECT_EQ(drawn->outlineOffsets.front(), std::make_pair(-7 + 20, -8 - 10));
+    second.SetSelected(false);
+}
+
+}  // namespace

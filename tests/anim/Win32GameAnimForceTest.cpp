@@ -1,0 +1,177 @@
+// What the Windows form of a unit object draws: the symbol by the form the
+// size code and the zoom give, the footprint outline of a selected unit by
+// the view's footprint style, and the establishment's range rings.
+
+#include "anim/Win32GameAnimForce.h"
+
+#include "anim/GameAnimManager.h"
+#include "anim/Win32GameAnimRefreshContext.h"
+#include "estab/EstabForce.h"
+#include "foundation/FPContentFolders.h"
+#include "foundation/FPMapViewOptions.h"
+#include "forces/ForceTestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr QRgb kWin32ForceGround = 0xFF203020u;
+
+struct Win32ForceDrawing {
+    Win32ForceDrawing() { FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT); }
+
+    // The unit drawn alone, its display location in the middle of the picture.
+    QImage Draw(Win32GameAnimForce& object, const std::function<void(GameAnimRefreshContext&)>& draw)
+    {
+        QImage image(400, 400, QImage::Format_RGB32);
+        image.fill(kWin32ForceGround);
+        QPainter painter(&image);
+        const int zoom = options.GetZoomLevel();
+        const FPPoint<int32_t> at = object.GetDisplayLocation();
+        Win32GameAnimRefreshContext context(&painter, QPoint((at.x >> zoom) - 200, (at.y >> zoom) - 200), &options);
+        draw(context);
+        painter.end();
+        return image;
+    }
+    static int Changed(const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) != kWin32ForceGround ? 1 : 0;
+        return count;
+    }
+    static int Coloured(const QImage& image, QRgb colour)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += (image.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u) ? 1 : 0;
+        return count;
+    }
+
+    ForceTestWorld world;
+    FPMapViewOptions options;
+};
+
+// Size code 5 at zoom 6 has no form while icons scale with the zoom: a
+// selected unit shows only its footprint outline; unscaled, the normal icon.
+// Footprint style 4 draws no outline.
+TEST(Win32GameAnimForceTest, TheFormAndTheFootprintStyleDecideWhatASelectedUnitShows)
+{
+    Win32ForceDrawing d;
+    ScenRealForce* unit = d.world.AddUnit(d.world.builder.GetInfantryBattalion(), 600);
+    ASSERT_EQ(d.world.builder.GetInfantryBattalion()->GetSize(), 5);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetLocation(FPPoint<int32_t>(30000, 30000));
+    unit->SetFrontage(3000);
+    unit->SetDepth(2000);
+    Win32GameAnimForce object(unit, nullptr, nullptr, {});
+    object.SetSelected(true);
+    d.options.SetZoomLevel(6);
+    const auto draw = [&d, &object] {
+        return d.Draw(object, [&object](GameAnimRefreshContext& context) {
+            object.DrawUnit(context, GameAnimForceObject::ReadViewSettings(context.GetOptions()), 0);
+        });
+    };
+    struct Case {
+        const char* what;
+        bool autoscale;
+        int32_t footprintStyle;
+        bool symbol;
+        bool outline;
+    } const cases[] = {
+        {"scaled, box outline", true, 0, false, true},
+        {"scaled, no outline", true, 4, false, false},
+        {"unscaled, box outline", false, 1, true, true},
+        {"unscaled, no outline", false, 4, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (d.options.IsAutoscaleIcons() != c.autoscale)
+            d.options.ToggleAutoscaleIcons();
+        d.options.SetFootprintStyle(c.footprintStyle);
+        const QImage image = draw();
+        const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/unit-form-" + std::to_string(c.autoscale) +
+                                 "-footprint-" + std::to_string(c.footprintStyle) + ".png";
+        image.save(QString::fromStdString(file), "PNG");
+        // The icon covers the middle; the 3 km by 2 km footprint at 64 m a
+        // pixel lies about 23 pixels out from it.
+        int middle = 0;
+        for (int y = 195; y <= 205; ++y)
+            for (int x = 195; x <= 205; ++x)
+                middle += image.pixel(x, y) != kWin32ForceGround ? 1 : 0;
+        EXPECT_EQ(middle > 50, c.symbol) << middle << " pixels in the middle";
+        int rim = 0;
+        for (int y = 160; y <= 240; ++y)
+            for (int x = 160; x <= 240; ++x)
+                if ((std::abs(x - 200) > 20 || std::abs(y - 200) > 20) && image.pixel(x, y) != kWin32ForceGround)
+                    ++rim;
+        EXPECT_EQ(rim > 20, c.outline) << rim << " pixels around the icon";
+    }
+}
+
+// The establishment's reach as thin rings: none without an establishment;
+// the three colours otherwise, anti-personnel from the footprint's edge.
+TEST(Win32GameAnimForceTest, RangeRingsShowTheEstablishmentsReachAndNothingWithoutOne)
+{
+    Win32ForceDrawing d;
+    d.options.SetZoomLevel(5);
+    ScenRealForce* battery = d.world.AddUnit(d.world.builder.GetArtilleryBattery(), 100);
+    ScenRealForce* unknown = d.world.AddUnit(nullptr, 100);
+    for (ScenRealForce* unit : {battery, unknown}) {
+        unit->SetStatus(GameAnimForceData::kOnMap);
+        unit->SetLocation(FPPoint<int32_t>(20000, 20000));
+        unit->SetFrontage(400);
+        unit->SetDepth(400);
+    }
+    Win32GameAnimForce withEstab(battery, nullptr, nullptr, {});
+    Win32GameAnimForce without(unknown, nullptr, nullptr, {});
+    const auto rings = [&d](Win32GameAnimForce& object) {
+        return d.Draw(object, [&object](GameAnimRefreshContext& context) { object.DrawRangeRings(context); });
+    };
+    EXPECT_EQ(Win32ForceDrawing::Changed(rings(without)), 0);
+    const QImage image = rings(withEstab);
+    image.save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/unit-range-rings.png"), "PNG");
+    // Each ring crosses the row through the middle at its radius.
+    const EstabForce& estab = *d.world.builder.GetArtilleryBattery();
+    EstabForce::BandRow antiPersonnel{};
+    EstabForce::BandRow antiArmour{};
+    estab.GetAPerTable(1, antiPersonnel);
+    estab.GetAArmTable(1, antiArmour);
+    const int32_t radius = (400 + 400) / 4;
+    struct Ring {
+        const char* what;
+        int32_t metres;
+        QRgb colour;
+    } const expected[] = {
+        {"anti-personnel", Win32GameAnimForce::GetMaxRangeOfRow(antiPersonnel) + radius, qRgb(0, 128, 0)},
+        {"anti-armour", Win32GameAnimForce::GetMaxRangeOfRow(antiArmour) + radius, qRgb(128, 0, 0)},
+        {"indirect", estab.GetBombardMaxRange(1), qRgb(0, 0, 128)},
+    };
+    int checked = 0;
+    for (const Ring& ring : expected) {
+        SCOPED_TRACE(ring.what);
+        const int pixels = ring.metres >> 5;
+        if (pixels <= 0 || pixels >= 198)
+            continue;
+        bool found = false;
+        for (int x = 200 + pixels - 1; x <= 200 + pixels + 1; ++x)
+            found = found || (image.pixel(x, 200) | 0xFF000000u) == ring.colour;
+        EXPECT_TRUE(found) << "no ring at " << pixels << " pixels";
+        ++checked;
+    }
+    EXPECT_GE(checked, 2);
+    // The row's reach: the limit of the band before its first empty band.
+    EXPECT_EQ(Win32GameAnimForce::GetMaxRangeOfRow({5, 5, 5, 0, 5, 5, 5, 5}), 250);
+    EXPECT_EQ(Win32GameAnimForce::GetMaxRangeOfRow({0, 0, 0, 0, 0, 0, 0, 0}), 0);
+    EXPECT_EQ(Win32GameAnimForce::GetMaxRangeOfRow({1, 1, 1, 1, 1, 1, 1, 1}), 3000);
+}
+
+}  // namespace
