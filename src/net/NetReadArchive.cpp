@@ -91,6 +91,13 @@ void NetReadArchive::OnReceive(NetConnection*, const std::uint8_t* bytes, std::i
     chunk.bytes.assign(bytes, bytes + length);
     ThreadResourceLock lock(m_lock, true);
     m_chunks.push_back(std::move(chunk));
+    m_queuedBytes += length;
+}
+
+std::int64_t NetReadArchive::GetQueuedBytes() const
+{
+    ThreadResourceLock lock(m_lock, true);
+    return m_queuedBytes;
 }
 
 bool NetReadArchive::HasData() const
@@ -115,5 +122,6 @@ std::int32_t NetReadArchive::TakeBytes(void* destination, std::int32_t count)
         if (first.position == first.bytes.size())
             m_chunks.pop_front();
     }
+    m_queuedBytes -= copied;
     return copied;
 }

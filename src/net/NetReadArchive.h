@@ -45,6 +45,8 @@ public:
 
     void OnReceive(NetConnection* connection, const std::uint8_t* bytes, std::int32_t length) override;
     bool HasData() const;
+    // Received bytes not yet taken.
+    std::int64_t GetQueuedBytes() const;
     // Copies up to count queued bytes; returns how many.
     std::int32_t TakeBytes(void* destination, std::int32_t count);
 
@@ -70,4 +72,5 @@ private:
 
     mutable ThreadResource m_lock;
     std::deque<Chunk> m_chunks;
+    std::int64_t m_queuedBytes = 0;
 };

@@ -1,0 +1,115 @@
+#include "net/Win32TCPIPSocket.h"
+
+#include "foundation/Thread.h"
+#include "net/NetSocketWatcher.h"
+#include "net/Win32NetException.h"
+
+#include <cerrno>
+
+Win32TCPIPSocket::Win32TCPIPSocket() = default;
+
+Win32TCPIPSocket::~Win32TCPIPSocket()
+{
+    StopWatching();
+}
+
+bool Win32TCPIPSocket::OnReceive(int)
+{
+    if (!m_socket.IsOpen())
+        return false;
+    std::uint8_t buffer[kReadSize];
+    const std::int64_t received = m_socket.Receive(buffer, sizeof buffer);
+    if (received == 0) {
+        SocketClosed();
+        return false;
+    }
+    if (received < 0) {
+        const int error = PlatformSocket::GetLastError();
+        if (error == EAGAIN || error == EWOULDBLOCK)
+            return false;
+        CloseSocket();
+        return false;
+    }
+    BytesArrived(buffer, static_cast<std::int32_t>(received));
+    return received == kReadSize;
+}
+
+void Win32TCPIPSocket::OnClose(int)
+{
+    SocketClosed();
+}
+
+void Win32TCPIPSocket::OnAccept(int) {}
+
+void Win32TCPIPSocket::CloseSocket()
+{
+    // Ends a write in progress on the writer thread before the threads stop.
+    m_socket.Shutdown();
+    SocketClosed();
+    Close();
+}
+
+void Win32TCPIPSocket::SendAll(const std::uint8_t* bytes, std::int32_t length)
+{
+    std::int32_t sent = 0;
+    while (sent < length) {
+        const std::int64_t result = m_socket.Send(bytes + sent, static_cast<std::size_t>(length - sent));
+        if (result > 0) {
+            sent += static_cast<std::int32_t>(result);
+            continue;
+        }
+        const int error = PlatformSocket::GetLastError();
+        if (result < 0 && error != EAGAIN && error != EWOULDBLOCK)
+            throw Win32NetException();
+        // Full: wait for room, a step at a time.
+        if (Thread* thread = GetCurrentThreadObject())
+            thread->CheckTerminated();
+        if (!m_socket.WaitWritable(kSendWaitMilliseconds) && PlatformSocket::GetLastError() != ETIMEDOUT)
+            throw Win32NetException();
+    }
+}
+
+void Win32TCPIPSocket::Attach(PlatformSocket socket, bool stream)
+{
+    StopWatching();
+    m_socket = std::move(socket);
+    if (stream && m_socket.IsOpen()) {
+        m_socket.SetKeepAlive(kKeepAliveIdleSeconds, kKeepAliveIntervalSeconds, kKeepAliveProbes);
+        m_socket.SetNoDelay();
+    }
+}
+
+void Win32TCPIPSocket::StartWatching(bool listening)
+{
+    if (!m_socket.IsOpen() || m_watchKey != 0)
+        return;
+    m_listening = listening;
+    m_watchKey = NetSocketWatcher::Get().Watch(m_socket.GetDescriptor(), [this] { OnReadable(); });
+}
+
+void Win32TCPIPSocket::StopWatching()
+{
+    if (m_watchKey == 0)
+        return;
+    NetSocketWatcher::Get().Unwatch(m_watchKey);
+    m_watchKey = 0;
+}
+
+void Win32TCPIPSocket::Close()
+{
+    StopWatching();
+    m_socket.Shutdown();
+    m_socket.Close();
+}
+
+void Win32TCPIPSocket::OnReadable()
+{
+    if (m_listening) {
+        OnAccept(0);
+        return;
+    }
+    for (std::int32_t reads = 0; reads < kReadsPerNotification; ++reads) {
+        if (!OnReceive(0))
+            return;
+    }
+}
