@@ -1,0 +1,157 @@
+// The queue of network events, its targets and the order events are handled in.
+#include "NetTransportTestSupport.h"
+
+#include "net/NetClientMessageReceivedEvent.h"
+#include "net/NetConnectionTimeToDieEvent.h"
+#include "net/NetEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace
+{
+// Notes its own handling; may post another event while it is handled.
+class EventQueueTestEvent final : public NetEvent
+{
+public:
+    EventQueueTestEvent(std::vector<std::string>& trace, std::string name, std::string posts = {})
+        : m_trace(trace), m_name(std::move(name)), m_posts(std::move(posts))
+    {
+    }
+    void Dispatch() override
+    {
+        std::unique_ptr<EventQueueTestEvent> self(this);
+        m_trace.push_back(m_name);
+        handledOn = std::this_thread::get_id();
+        if (!m_posts.empty())
+            PostNetEvent(std::make_unique<EventQueueTestEvent>(m_trace, m_posts));
+    }
+
+    static inline std::thread::id handledOn{};
+
+private:
+    std::vector<std::string>& m_trace;
+    std::string m_name;
+    std::string m_posts;
+};
+
+TEST(NetEventQueueTest, WithNoTargetAnEventIsHandledOnThePostingThreadBeforePostReturns)
+{
+    ASSERT_FALSE(GetNetEventTarget().valid);
+    std::vector<std::string> trace;
+    std::thread::id poster;
+    std::thread thread([&] {
+        poster = std::this_thread::get_id();
+        PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "handled"));
+        trace.push_back("posted");
+    });
+    thread.join();
+    EXPECT_EQ(trace, (std::vector<std::string>{"handled", "posted"}));
+    EXPECT_EQ(EventQueueTestEvent::handledOn, poster);
+}
+
+TEST(NetEventQueueTest, AnEventPostedWhileOneIsHandledComesAfterThoseAlreadyQueuedInTheSameCall)
+{
+    NetTestPump pump;
+    std::vector<std::string> trace;
+    PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "first", "posted by first"));
+    PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "second"));
+    EXPECT_TRUE(trace.empty());
+    DispatchNetEvents();
+    EXPECT_EQ(trace, (std::vector<std::string>{"first", "second", "posted by first"}));
+    EXPECT_EQ(CountQueuedNetEvents(), 0u);
+}
+
+TEST(NetEventQueueTest, AfterPushSetAndPopEventsWakeThePreviousTargetAgain)
+{
+    NetTestPump main;
+    std::vector<std::string> trace;
+    {
+        NetTestPump setup(kNetEventSetupWindowMessage);
+        PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "for the set-up window"));
+        EXPECT_EQ(setup.GetWakes(), 1);
+        EXPECT_EQ(setup.GetLastMessage(), kNetEventSetupWindowMessage);
+        setup.PumpUntil([&] { return !trace.empty(); });
+    }
+    const int before = main.GetWakes();
+    PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "for the main window"));
+    EXPECT_EQ(main.GetWakes(), before + 1);
+    EXPECT_EQ(main.GetLastMessage(), kNetEventMainWindowMessage);
+    main.PumpUntil([&] { return trace.size() == 2; });
+}
+
+TEST(NetEventQueueTest, ManyEventsPostedBeforeADispatchWakeTheTargetOnce)
+{
+    NetTestPump pump;
+    std::vector<std::string> trace;
+    const int before = pump.GetWakes();
+    for (int index = 0; index < 100; ++index)
+        PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "event"));
+    EXPECT_EQ(pump.GetWakes(), before + 1);
+    DispatchNetEvents();
+    EXPECT_EQ(trace.size(), 100u);
+    PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "after the dispatch"));
+    EXPECT_EQ(pump.GetWakes(), before + 2);
+}
+
+TEST(NetEventQueueTest, DestroyingAConnectionDropsItsQueuedMessageAndTimeToDieEventsUnhandled)
+{
+    NetTestPump pump;
+    NetTestClient client;
+    auto connection = std::make_unique<NetTestRecordingConnection>();
+    const std::shared_ptr<NetTestWriteRecord> record = connection->GetRecord();
+    client.SetConnection(connection.get());
+    PostNetEvent(std::make_unique<NetClientMessageReceivedEvent>(*connection, new NetTestTextMessage(1, "queued")));
+    PostNetEvent(std::make_unique<NetConnectionTimeToDieEvent>(*connection));
+    ASSERT_EQ(CountQueuedNetEvents(), 2u);
+    client.OnDisconnected();
+    connection.reset();
+    EXPECT_EQ(CountQueuedNetEvents(), 0u);
+    DispatchNetEvents();
+    EXPECT_TRUE(client.received.empty());
+    EXPECT_EQ(record->closeCount, 0);
+}
+
+TEST(NetEventQueueTest, AMessageForADetachedHandlerIsDroppedAndTheDisconnectStillDestroysTheConnection)
+{
+    NetTestPump pump;
+    NetTestClient client;
+    auto* connection = new NetTestRecordingConnection();
+    client.SetConnection(connection);
+    const std::size_t before = NetConnection::CountLiveConnections();
+    connection->MessageReceived(new NetTestTextMessage(1, "for nobody"));
+    client.OnDisconnected();
+    connection->Disconnect();
+    DispatchNetEvents();
+    EXPECT_TRUE(client.received.empty());
+    EXPECT_EQ(client.disconnects, 0);
+    EXPECT_EQ(NetConnection::CountLiveConnections(), before - 1);
+}
+
+TEST(NetEventQueueTest, EveryMessageDecodedBeforeAConnectionEndedIsHandledBeforeItsDisconnect)
+{
+    NetTestPump pump;
+    std::vector<std::string> trace;
+    NetTestClient client(&trace);
+    auto* connection = new NetTestRecordingConnection();
+    client.SetConnection(connection);
+    std::vector<std::uint8_t> stream;
+    for (int index = 0; index < 5; ++index) {
+        NetTestTextMessage message(index, "in order");
+        const std::vector<std::uint8_t> bytes = NetTestWireBytes(message);
+        stream.insert(stream.end(), bytes.begin(), bytes.end());
+    }
+    connection->BytesReceived(stream.data(), static_cast<std::int32_t>(stream.size()));
+    // Every message decoded and queued, none handled, before the end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CountQueuedNetEvents() < 5 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(CountQueuedNetEvents(), 5u);
+    connection->Disconnect();
+    ASSERT_TRUE(pump.PumpUntil([&] { return client.disconnects == 1; }));
+    EXPECT_EQ(trace, (std::vector<std::string>{"client received", "client received", "client received",
+                                               "client received", "client received", "client disconnected"}));
+}
+} // namespace
