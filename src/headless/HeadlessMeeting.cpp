@@ -30,6 +30,9 @@ constexpr std::uint32_t kHeadlessMeetingLineMessage = 0x8101;
 constexpr std::uint32_t kHeadlessMeetingInputEndedMessage = 0x8102;
 // How long the end waits for the connections to finish closing.
 constexpr auto kHeadlessMeetingCloseTime = std::chrono::seconds(2);
+// A line that runs on longer is handed over in pieces of this size (each
+// too long to be sent), so endless input without a line end takes no more.
+constexpr std::size_t kHeadlessMeetingMaxLine = 4096;
 
 // Reads the input line by line and hands each line to the loop. It waits in
 // short steps, so it ends promptly when told to.
@@ -73,6 +76,10 @@ protected:
                     line.pop_back();
                 pending.erase(0, end + 1);
                 Hand(std::move(line));
+            }
+            while (pending.size() > kHeadlessMeetingMaxLine) {
+                Hand(pending.substr(0, kHeadlessMeetingMaxLine));
+                pending.erase(0, kHeadlessMeetingMaxLine);
             }
         }
     }
@@ -158,9 +165,13 @@ public:
         switch (message.message) {
         case kHeadlessMeetingLineMessage:
             if (m_input != nullptr && m_client != nullptr) {
-                for (const std::string& line : m_input->TakeLines())
-                    if (!line.empty())
-                        m_client->SendChat(GNChatMessage::kEveryone, line);
+                for (const std::string& line : m_input->TakeLines()) {
+                    if (!line.empty() && !m_client->SendChat(GNChatMessage::kEveryone, line) &&
+                        m_client->IsConnected())
+                        m_err << "A chat line is at most " << GNChatMessage::kMaxTextLength
+                              << " characters; that one was not sent.\n"
+                              << std::flush;
+                }
             }
             break;
         case kHeadlessMeetingInputEndedMessage:

@@ -50,22 +50,23 @@ void Win32TCPIPListener::Listen(NetServer& server)
 
 void Win32TCPIPListener::Close() {}
 
-void Win32TCPIPListener::OnAccept()
+bool Win32TCPIPListener::OnAccept()
 {
     NetServer* server = GetServer();
     if (server == nullptr)
-        return;
+        return false;
     PlatformSocket accepted;
     if (!m_socket.GetPlatformSocket().Accept(accepted))
-        return;
+        return false;
     auto connection = std::make_unique<Win32TCPIPServerConnection>();
     connection->Attach(std::move(accepted));
     connection->SetDataVersion(NetDataVersion::kConnected);
     // Its bytes are read only once the server has taken it.
     PostNetEvent(std::make_unique<NetServerAcceptConnectionEvent>(*server, std::move(connection)));
+    return true;
 }
 
-void Win32TCPIPListener::Socket::OnAccept(int)
+bool Win32TCPIPListener::Socket::OnAccept(int)
 {
-    m_owner.OnAccept();
+    return m_owner.OnAccept();
 }

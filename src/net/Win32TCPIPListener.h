@@ -33,16 +33,17 @@ public:
     // Does nothing: the socket closes with the listener.
     void Close() override;
 
-    // A peer is waiting: accepted into a new connection and handed to the
-    // server by a NetServerAcceptConnectionEvent. A failed accept posts nothing.
-    void OnAccept();
+    // A peer may be waiting: accepted into a new connection and handed to the
+    // server by a NetServerAcceptConnectionEvent. A failed accept posts
+    // nothing; false then.
+    bool OnAccept();
 
 private:
     class Socket final : public Win32TCPIPSocket
     {
     public:
         explicit Socket(Win32TCPIPListener& owner) : m_owner(owner) {}
-        void OnAccept(int errorCode) override;
+        bool OnAccept(int errorCode) override;
         void BytesArrived(const std::uint8_t*, std::int32_t) override {}
         void SocketClosed() override {}
 

@@ -39,7 +39,10 @@ void Win32TCPIPSocket::OnClose(int)
     SocketClosed();
 }
 
-void Win32TCPIPSocket::OnAccept(int) {}
+bool Win32TCPIPSocket::OnAccept(int)
+{
+    return false;
+}
 
 void Win32TCPIPSocket::CloseSocket()
 {
@@ -105,7 +108,11 @@ void Win32TCPIPSocket::Close()
 void Win32TCPIPSocket::OnReadable()
 {
     if (m_listening) {
-        OnAccept(0);
+        // Every waiting peer at once: the system keeps only a few in its queue.
+        for (std::int32_t accepts = 0; accepts < kAcceptsPerNotification; ++accepts) {
+            if (!OnAccept(0))
+                return;
+        }
         return;
     }
     for (std::int32_t reads = 0; reads < kReadsPerNotification; ++reads) {

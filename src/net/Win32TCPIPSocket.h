@@ -17,6 +17,8 @@ public:
     // Reads made for one notification at most; the watcher reports the socket
     // again while bytes remain.
     static constexpr std::int32_t kReadsPerNotification = 512;
+    // Peers a listening socket takes for one notification at most.
+    static constexpr std::int32_t kAcceptsPerNotification = 64;
     // A peer that stops answering is found within 10 + 5 x 4 = 30 seconds.
     static constexpr int kKeepAliveIdleSeconds = 10;
     static constexpr int kKeepAliveIntervalSeconds = 5;
@@ -35,8 +37,9 @@ public:
     virtual bool OnReceive(int errorCode);
     // The peer closed the stream.
     virtual void OnClose(int errorCode);
-    // A listening socket has a pending peer; the base does nothing.
-    virtual void OnAccept(int errorCode);
+    // A listening socket may have a pending peer; true when one was taken.
+    // The base takes none.
+    virtual bool OnAccept(int errorCode);
 
     virtual void BytesArrived(const std::uint8_t* bytes, std::int32_t length) = 0;
     virtual void SocketClosed() = 0;
