@@ -11,10 +11,11 @@
 #include "net/NetEventTargetWindow.h"
 #include "platform/HeadlessMessageLoop.h"
 #include "platform/PlatformLoopClient.h"
+#include "platform/PlatformSocketPoller.h"
 
-#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -34,13 +35,24 @@ constexpr auto kHeadlessMeetingCloseTime = std::chrono::seconds(2);
 // too long to be sent), so endless input without a line end takes no more.
 constexpr std::size_t kHeadlessMeetingMaxLine = 4096;
 
-// Reads the input line by line and hands each line to the loop. It waits in
-// short steps, so it ends promptly when told to.
+// Reads the input line by line and hands each line to the loop. It sleeps
+// until the input has something or it is told to stop.
 class HeadlessMeetingInput final : public Thread
 {
 public:
-    HeadlessMeetingInput(int descriptor, PlatformMessageLoop& loop) : m_descriptor(descriptor), m_loop(loop) {}
-    ~HeadlessMeetingInput() override { Terminate(); }
+    HeadlessMeetingInput(int descriptor, PlatformMessageLoop& loop) : m_descriptor(descriptor), m_loop(loop)
+    {
+        // A plain file cannot be waited on; it never makes a read wait either.
+        m_waited = m_poller.Add(descriptor, 1);
+    }
+    ~HeadlessMeetingInput() override { Stop(); }
+
+    void Stop()
+    {
+        m_stopping.store(true);
+        m_poller.Wake();
+        Terminate();
+    }
 
     // The lines read and not yet taken.
     std::deque<std::string> TakeLines()
@@ -54,14 +66,19 @@ protected:
     {
         std::string pending;
         char buffer[4096];
+        std::vector<std::uint64_t> ready;
         for (;;) {
-            CheckTerminated();
-            pollfd entry{m_descriptor, POLLIN, 0};
-            const int ready = ::poll(&entry, 1, 100);
-            if (ready == 0 || (ready < 0 && errno == EINTR))
-                continue;
-            const ssize_t got = ready > 0 ? ::read(m_descriptor, buffer, sizeof buffer) : -1;
-            if (got < 0 && errno == EINTR)
+            if (m_waited) {
+                m_poller.Wait(ready, -1);
+                if (m_stopping.load())
+                    return;
+                if (ready.empty())
+                    continue;
+            }
+            const ssize_t got = ::read(m_descriptor, buffer, sizeof buffer);
+            if (m_waited)
+                m_poller.Rearm(m_descriptor, 1);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             if (got <= 0) {
                 if (!pending.empty())
@@ -96,6 +113,9 @@ private:
 
     int m_descriptor;
     PlatformMessageLoop& m_loop;
+    PlatformSocketPoller m_poller;
+    bool m_waited = false;
+    std::atomic<bool> m_stopping{false};
     std::mutex m_lock;
     std::deque<std::string> m_lines;
 };
@@ -152,7 +172,7 @@ public:
         m_input = &input;
         input.Start();
         const int exitCode = m_loop.Run(*this);
-        input.Terminate();
+        input.Stop();
         m_input = nullptr;
         Finish();
         return exitCode;

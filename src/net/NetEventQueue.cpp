@@ -1,11 +1,11 @@
 #include "net/NetEventQueue.h"
 
-#include "foundation/ThreadResource.h"
 #include "net/NetEvent.h"
 #include "net/NetEventTargetWindow.h"
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,8 +20,14 @@ struct NetEventQueueState
 
     std::mutex targetLock;
     std::vector<NetEventTarget> targets;
+    // The top entry as posters read it, without the target lock: entries are
+    // never changed once made, and every one made is kept to the end.
+    std::atomic<const NetEventTarget*> top{nullptr};
+    std::vector<std::unique_ptr<NetEventTarget>> entries;
 
-    ThreadResource dispatchLock;
+    // Taken without waiting; the thread that holds it may take it again,
+    // which the dispatching flag then turns away.
+    std::recursive_mutex dispatchLock;
     // Touched only by the thread holding the dispatch lock.
     bool dispatching = false;
     std::atomic<bool> posted{false};
@@ -36,6 +42,17 @@ NetEventQueueState& NetEventQueueGetState()
     // program ends.
     static NetEventQueueState* state = new NetEventQueueState();
     return *state;
+}
+
+// Under the target lock: makes the stack's top the entry posters read.
+void NetEventQueuePublishTop(NetEventQueueState& state)
+{
+    if (state.targets.empty() || !state.targets.back().valid) {
+        state.top.store(nullptr);
+        return;
+    }
+    state.entries.push_back(std::make_unique<NetEventTarget>(state.targets.back()));
+    state.top.store(state.entries.back().get());
 }
 
 std::unique_ptr<NetEvent> NetEventQueueTakeFirst(NetEventQueueState& state)
@@ -72,11 +89,13 @@ void PostNetEvent(std::unique_ptr<NetEvent> event)
         std::lock_guard<std::mutex> lock(state.queueLock);
         state.queue.push_back(std::move(event));
     }
-    state.posted.store(true);
-    const NetEventTarget target = GetNetEventTarget();
-    if (target.valid && target.window != nullptr) {
-        if (!state.wakePending.exchange(true))
-            target.window->PostNetEventMessage(target.message);
+    if (!state.posted.load())
+        state.posted.store(true);
+    const NetEventTarget* target = state.top.load();
+    if (target != nullptr && target->window != nullptr) {
+        // Once a wake is on its way, later events ride along with it.
+        if (!state.wakePending.load() && !state.wakePending.exchange(true))
+            target->window->PostNetEventMessage(target->message);
         return;
     }
     DispatchNetEvents();
@@ -87,10 +106,10 @@ void DispatchNetEvents()
     NetEventQueueState& state = NetEventQueueGetState();
     if (!state.posted.load())
         return;
-    if (!state.dispatchLock.Lock(0))
+    if (!state.dispatchLock.try_lock())
         return;
     if (state.dispatching) {
-        state.dispatchLock.Unlock();
+        state.dispatchLock.unlock();
         return;
     }
     // Ends the dispatch however the loop is left.
@@ -100,7 +119,7 @@ void DispatchNetEvents()
         ~Finish()
         {
             state.dispatching = false;
-            state.dispatchLock.Unlock();
+            state.dispatchLock.unlock();
         }
     } finish{state};
     state.dispatching = true;
@@ -128,6 +147,7 @@ void SetNetEventTarget(NetEventTargetWindow* window, std::uint32_t message)
             state.targets.push_back(entry);
         else
             state.targets.back() = entry;
+        NetEventQueuePublishTop(state);
     }
     NetEventQueueWakeTop(state);
 }
@@ -137,6 +157,7 @@ void PushNetEventTarget()
     NetEventQueueState& state = NetEventQueueGetState();
     std::lock_guard<std::mutex> lock(state.targetLock);
     state.targets.push_back(state.targets.empty() ? NetEventTarget{} : state.targets.back());
+    NetEventQueuePublishTop(state);
 }
 
 void PopNetEventTarget()
@@ -146,6 +167,7 @@ void PopNetEventTarget()
         std::lock_guard<std::mutex> lock(state.targetLock);
         if (!state.targets.empty())
             state.targets.pop_back();
+        NetEventQueuePublishTop(state);
     }
     NetEventQueueWakeTop(state);
 }

@@ -66,7 +66,7 @@ void NetMessageWriter::Run()
     for (;;) {
         CPtr<NetMessage> message;
         if (!m_queue.Pop(message)) {
-            Sleep(kWaitMilliseconds);
+            Sleep(kThreadNoTimeLimit);
             continue;
         }
         if (!message) {

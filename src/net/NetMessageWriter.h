@@ -11,13 +11,11 @@ class NetMessage;
 
 // The thread that writes a connection's queued messages to its stream, so that
 // sending never makes the sender wait for the network. Made with the first
-// message sent.
+// message sent. With nothing queued it sleeps until a message is queued or it
+// is stopped: an idle connection costs no time.
 class NetMessageWriter : public Thread
 {
 public:
-    // The longest the thread waits for a new entry before looking again.
-    static constexpr std::uint32_t kWaitMilliseconds = 50;
-
     NetMessageWriter(NetConnection& connection, std::int32_t dataVersion);
     ~NetMessageWriter() override;
 

@@ -14,6 +14,8 @@
 
 namespace
 {
+// The wait step of a reader that is not a Thread of the game, which nothing
+// wakes; a Thread sleeps until bytes arrive (they wake it) or it is stopped.
 constexpr std::uint32_t kNetReadArchiveWaitMilliseconds = 50;
 } // namespace
 
@@ -78,7 +80,7 @@ void NetReadArchive::ReadRaw(void* destination, std::int32_t count)
     std::int32_t total = 0;
     while (total < count) {
         while (!HasData())
-            ThreadSleep(kNetReadArchiveWaitMilliseconds);
+            ThreadSleep(GetCurrentThreadObject() != nullptr ? kThreadNoTimeLimit : kNetReadArchiveWaitMilliseconds);
         total += TakeBytes(to + total, count - total);
     }
 }

@@ -78,25 +78,22 @@ NetSocketWatcher::~NetSocketWatcher()
 
 std::uint64_t NetSocketWatcher::Watch(int descriptor, Handler onReadable)
 {
-    std::uint64_t key = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        key = m_nextKey++;
-        m_watched[key] = Watched{descriptor, std::move(onReadable), true};
-        EnsureThread();
-    }
-    m_poller.Wake();
+    std::lock_guard<std::mutex> lock(m_lock);
+    const std::uint64_t key = m_nextKey++;
+    m_watched[key] = Watched{descriptor, std::move(onReadable)};
+    EnsureThread();
+    m_poller.Add(descriptor, key);
     return key;
 }
 
 void NetSocketWatcher::Unwatch(std::uint64_t key)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_watched.erase(key) == 0)
-            return;
-    }
-    m_poller.Wake();
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto found = m_watched.find(key);
+    if (found == m_watched.end())
+        return;
+    m_poller.Remove(found->second.descriptor);
+    m_watched.erase(found);
 }
 
 std::uint64_t NetSocketWatcher::StartTimer(std::uint32_t milliseconds, Handler onDue)
@@ -145,24 +142,16 @@ void NetSocketWatcher::EnsureThread()
 
 void NetSocketWatcher::Run(Thread& thread)
 {
-    std::vector<PlatformSocketPoller::Entry> entries;
-    std::vector<std::uint64_t> keys;
+    std::vector<std::uint64_t> ready;
     std::vector<std::unique_ptr<NetEvent>> due;
     for (;;) {
         if (m_stopping.load())
             return;
         thread.CheckTerminated();
-        entries.clear();
-        keys.clear();
+        // Sleeps until a socket is ready, a timer is due or something changes.
         int timeout = -1;
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            for (const auto& [key, watched] : m_watched) {
-                if (!watched.armed)
-                    continue;
-                entries.push_back(PlatformSocketPoller::Entry{watched.descriptor, false});
-                keys.push_back(key);
-            }
             const auto now = std::chrono::steady_clock::now();
             for (const auto& [key, timer] : m_timers) {
                 if (timer.posted)
@@ -173,21 +162,15 @@ void NetSocketWatcher::Run(Thread& thread)
                     timeout = wait;
             }
         }
-        m_poller.Wait(entries, timeout);
+        m_poller.Wait(ready, timeout);
         if (m_stopping.load())
             return;
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            for (std::size_t index = 0; index < entries.size(); ++index) {
-                if (!entries[index].ready)
-                    continue;
-                auto found = m_watched.find(keys[index]);
-                if (found == m_watched.end() || !found->second.armed ||
-                    found->second.descriptor != entries[index].descriptor)
-                    continue;
-                found->second.armed = false;
-                due.push_back(
-                    std::make_unique<NetSocketWatcherEvent>(*this, &NetSocketWatcher::HandleReadable, keys[index]));
+            for (const std::uint64_t key : ready) {
+                // A socket let go meanwhile is not reported.
+                if (m_watched.count(key) != 0)
+                    due.push_back(std::make_unique<NetSocketWatcherEvent>(*this, &NetSocketWatcher::HandleReadable, key));
             }
             const auto now = std::chrono::steady_clock::now();
             for (auto& [key, timer] : m_timers) {
@@ -215,14 +198,11 @@ void NetSocketWatcher::HandleReadable(std::uint64_t key)
         handler = found->second.handler;
     }
     handler();
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        auto found = m_watched.find(key);
-        if (found == m_watched.end())
-            return;
-        found->second.armed = true;
-    }
-    m_poller.Wake();
+    // Reported again only now that its handler has read what it would.
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto found = m_watched.find(key);
+    if (found != m_watched.end())
+        m_poller.Rearm(found->second.descriptor, key);
 }
 
 void NetSocketWatcher::HandleTimer(std::uint64_t key)

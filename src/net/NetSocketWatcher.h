@@ -17,8 +17,9 @@ class Thread;
 // them at once and, when one can be read (data, a close, a pending peer),
 // posts a network event that runs the socket's handler on the interface
 // thread. A socket is not reported again until that handler has run, so the
-// interface thread reads at its own pace and the watcher never spins. It also
-// keeps the network's timers, which fire the same way.
+// interface thread reads at its own pace and the watcher never spins; the
+// watcher sleeps until a socket or a timer needs it. It also keeps the
+// network's timers, which fire the same way.
 //
 // Watching, unwatching and timers are managed from the interface thread; a
 // handler of a socket or timer that has gone meanwhile is simply not called.
@@ -52,8 +53,6 @@ private:
     {
         int descriptor = -1;
         Handler handler;
-        // False from the moment it is reported until its handler has run.
-        bool armed = true;
     };
     struct Timer
     {

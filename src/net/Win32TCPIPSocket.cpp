@@ -4,6 +4,7 @@
 #include "net/NetSocketWatcher.h"
 #include "net/Win32NetException.h"
 
+#include <algorithm>
 #include <cerrno>
 
 Win32TCPIPSocket::Win32TCPIPSocket() = default;
@@ -15,23 +16,37 @@ Win32TCPIPSocket::~Win32TCPIPSocket()
 
 bool Win32TCPIPSocket::OnReceive(int)
 {
-    if (!m_socket.IsOpen())
-        return false;
-    std::uint8_t buffer[kReadSize];
-    const std::int64_t received = m_socket.Receive(buffer, sizeof buffer);
-    if (received == 0) {
+    std::vector<std::uint8_t> bytes;
+    switch (ReadOnce(bytes)) {
+    case ReadResult::Bytes:
+        BytesArrived(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        return bytes.size() == static_cast<std::size_t>(kReadSize);
+    case ReadResult::Closed:
         SocketClosed();
         return false;
-    }
-    if (received < 0) {
-        const int error = PlatformSocket::GetLastError();
-        if (error == EAGAIN || error == EWOULDBLOCK)
-            return false;
+    case ReadResult::Failed:
         CloseSocket();
         return false;
+    case ReadResult::Nothing:
+        break;
     }
-    BytesArrived(buffer, static_cast<std::int32_t>(received));
-    return received == kReadSize;
+    return false;
+}
+
+Win32TCPIPSocket::ReadResult Win32TCPIPSocket::ReadOnce(std::vector<std::uint8_t>& bytes)
+{
+    if (!m_socket.IsOpen())
+        return ReadResult::Nothing;
+    const std::size_t at = bytes.size();
+    bytes.resize(at + kReadSize);
+    const std::int64_t received = m_socket.Receive(bytes.data() + at, kReadSize);
+    bytes.resize(at + static_cast<std::size_t>(std::max<std::int64_t>(received, 0)));
+    if (received > 0)
+        return ReadResult::Bytes;
+    if (received == 0)
+        return ReadResult::Closed;
+    const int error = PlatformSocket::GetLastError();
+    return error == EAGAIN || error == EWOULDBLOCK ? ReadResult::Nothing : ReadResult::Failed;
 }
 
 void Win32TCPIPSocket::OnClose(int)
@@ -115,8 +130,20 @@ void Win32TCPIPSocket::OnReadable()
         }
         return;
     }
-    for (std::int32_t reads = 0; reads < kReadsPerNotification; ++reads) {
-        if (!OnReceive(0))
-            return;
+    std::vector<std::uint8_t> bytes;
+    ReadResult result = ReadResult::Bytes;
+    for (std::int32_t reads = 0; reads < kReadsPerNotification && result == ReadResult::Bytes; ++reads) {
+        const std::size_t before = bytes.size();
+        result = ReadOnce(bytes);
+        // A short read has emptied the socket for now.
+        if (result == ReadResult::Bytes && bytes.size() - before < static_cast<std::size_t>(kReadSize))
+            break;
     }
+    // What was read before the end or a failure is still the peer's.
+    if (!bytes.empty())
+        BytesArrived(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    if (result == ReadResult::Closed)
+        SocketClosed();
+    else if (result == ReadResult::Failed)
+        CloseSocket();
 }

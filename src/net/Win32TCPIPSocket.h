@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A TCP/IP stream socket of the message layer. Its notifications (data or the
 // peer's close; a pending peer on a listening socket) arrive on the interface
@@ -66,6 +67,18 @@ public:
     void Close();
 
 private:
+    enum class ReadResult
+    {
+        Bytes,
+        Nothing,
+        Closed,
+        Failed,
+    };
+
+    // One read of at most kReadSize bytes, appended to the bytes given.
+    ReadResult ReadOnce(std::vector<std::uint8_t>& bytes);
+    // A notification of the watcher: reads until the socket is empty (at most
+    // kReadsPerNotification reads) and hands the bytes over at once, in order.
     void OnReadable();
 
     PlatformSocket m_socket;

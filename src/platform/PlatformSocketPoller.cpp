@@ -1,55 +1,83 @@
 #include "platform/PlatformSocketPoller.h"
 
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <limits>
+
+namespace {
+
+// The wake-up channel's key: no descriptor is given it.
+constexpr uint64_t kPlatformSocketPollerWakeKey = std::numeric_limits<uint64_t>::max();
+constexpr int kPlatformSocketPollerBatch = 64;
+
+} // namespace
 
 PlatformSocketPoller::PlatformSocketPoller()
-    : wakeDescriptor_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    : pollDescriptor_(::epoll_create1(EPOLL_CLOEXEC))
+    , wakeDescriptor_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
+    if (IsValid()) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = kPlatformSocketPollerWakeKey;
+        ::epoll_ctl(pollDescriptor_, EPOLL_CTL_ADD, wakeDescriptor_, &event);
+    }
 }
 
 PlatformSocketPoller::~PlatformSocketPoller()
 {
-    if (wakeDescriptor_ >= 0) {
-        ::close(wakeDescriptor_);
+    for (int descriptor : {pollDescriptor_, wakeDescriptor_}) {
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        }
     }
 }
 
-int PlatformSocketPoller::Wait(std::vector<Entry>& entries, int timeoutMilliseconds)
+bool PlatformSocketPoller::Add(int descriptor, uint64_t key)
 {
-    std::vector<pollfd> descriptors;
-    descriptors.reserve(entries.size() + 1);
-    descriptors.push_back(pollfd{wakeDescriptor_, POLLIN, 0});
-    for (Entry& entry : entries) {
-        entry.ready = false;
-        descriptors.push_back(pollfd{entry.descriptor, POLLIN, 0});
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    event.data.u64 = key;
+    return ::epoll_ctl(pollDescriptor_, EPOLL_CTL_ADD, descriptor, &event) == 0;
+}
+
+bool PlatformSocketPoller::Rearm(int descriptor, uint64_t key)
+{
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    event.data.u64 = key;
+    return ::epoll_ctl(pollDescriptor_, EPOLL_CTL_MOD, descriptor, &event) == 0;
+}
+
+void PlatformSocketPoller::Remove(int descriptor)
+{
+    ::epoll_ctl(pollDescriptor_, EPOLL_CTL_DEL, descriptor, nullptr);
+}
+
+void PlatformSocketPoller::Wait(std::vector<uint64_t>& ready, int timeoutMilliseconds)
+{
+    ready.clear();
+    if (!IsValid()) {
+        return;
     }
-    if (wakeDescriptor_ < 0) {
-        return 0;
-    }
-    int result = 0;
+    epoll_event events[kPlatformSocketPollerBatch];
+    int count = 0;
     do {
-        result = ::poll(descriptors.data(), descriptors.size(), timeoutMilliseconds < 0 ? -1 : timeoutMilliseconds);
-    } while (result < 0 && errno == EINTR);
-    if (result <= 0) {
-        return 0;
-    }
-    if (descriptors[0].revents != 0) {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t ignored = ::read(wakeDescriptor_, &count, sizeof count);
-    }
-    int ready = 0;
-    for (std::size_t index = 0; index < entries.size(); ++index) {
-        if (descriptors[index + 1].revents != 0) {
-            entries[index].ready = true;
-            ++ready;
+        count = ::epoll_wait(pollDescriptor_, events, kPlatformSocketPollerBatch,
+                             timeoutMilliseconds < 0 ? -1 : timeoutMilliseconds);
+    } while (count < 0 && errno == EINTR);
+    for (int index = 0; index < count; ++index) {
+        if (events[index].data.u64 == kPlatformSocketPollerWakeKey) {
+            uint64_t wakes = 0;
+            [[maybe_unused]] const ssize_t ignored = ::read(wakeDescriptor_, &wakes, sizeof wakes);
+            continue;
         }
+        ready.push_back(events[index].data.u64);
     }
-    return ready;
 }
 
 void PlatformSocketPoller::Wake()
