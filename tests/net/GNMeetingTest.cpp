@@ -3,8 +3,11 @@
 
 #include "net/GNChatMessage.h"
 #include "net/GNClientHelloMessage.h"
+#include "net/GNMasterNetwork.h"
+#include "net/GNSlaveNetwork.h"
 #include "net/GNUserUpdateMessage.h"
 #include "net/NetFieldLimits.h"
+#include "platform/PlatformSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -235,4 +238,68 @@ TEST(GNMeetingOverTcpTest, AJoinerLearnsThatTheHostHasGoneAndThatItDidNotLeave)
     EXPECT_FALSE(ben.IsConnected());
 }
 
+} // namespace
+
+namespace
+{
+TEST(GNMultiPlayerNetworkTest, AHostThatCannotListenSaysWhyAndLeavesNothingBehind)
+{
+    NetTestPump pump;
+    PlatformSocket taken;
+    ASSERT_TRUE(taken.Listen("", 0, 1));
+    GNMasterNetwork host(taken.GetLocalPort());
+    std::string error;
+    EXPECT_FALSE(host.Host("Anna", error));
+    EXPECT_EQ(error, "Could not start server: TCP/IP Error: Address already in use.");
+    EXPECT_TRUE(host.GetListeners().empty());
+    EXPECT_FALSE(host.IsConnected());
+    EXPECT_EQ(NetConnection::CountLiveConnections(), 0u);
+}
+
+TEST(GNMultiPlayerNetworkTest, TheHostIsUserZeroOfItsOwnServerAndStopsListeningWhenTold)
+{
+    NetTestPump pump;
+    GNMasterNetwork host(0, "127.0.0.1");
+    std::string error;
+    ASSERT_TRUE(host.Host("Anna", error)) << error;
+    EXPECT_EQ(GetCurrentNetwork(), &host);
+    EXPECT_TRUE(host.IsMultiplayer());
+    EXPECT_FALSE(host.IsSlave());
+    ASSERT_TRUE(pump.PumpUntil([&] { return host.GetLocalUserId() == 0; }));
+    std::vector<std::int32_t> ids{7};
+    host.GetUserIds(ids);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{7, 0}));
+    // No minute runs on this network yet.
+    EXPECT_FALSE(host.MayStartMinute());
+    const std::int32_t port = host.GetListeningPort();
+    EXPECT_GT(port, 0);
+    host.StopListening();
+    EXPECT_EQ(host.GetListeningPort(), 0);
+    PlatformSocket late;
+    EXPECT_FALSE(late.Connect("127.0.0.1", static_cast<std::uint16_t>(port), 2000));
+}
+
+TEST(GNMultiPlayerNetworkTest, AJoinerIsUserOneAndAJoinerWithNobodyToMeetIsTold)
+{
+    NetTestPump pump;
+    {
+        GNSlaveNetwork nobody("127.0.0.1", 1);
+        std::string error;
+        EXPECT_FALSE(nobody.Join("Ben", error));
+        EXPECT_EQ(error, "TCP/IP Error: Connection refused.");
+        EXPECT_FALSE(nobody.IsConnected());
+    }
+    GNTestHost host;
+    GNSlaveNetwork ben("127.0.0.1", host.GetPort());
+    std::string error;
+    ASSERT_TRUE(ben.Join("Ben", error)) << error;
+    EXPECT_TRUE(ben.IsSlave());
+    ASSERT_TRUE(pump.PumpUntil([&] { return ben.GetLocalUserId() == 1 && ben.GetUsers().GetCount() == 2; }));
+    std::vector<std::int32_t> ids;
+    ben.GetUserIds(ids);
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{0, 1}));
+    ben.Leave();
+    EXPECT_TRUE(ben.HasLeft());
+    EXPECT_TRUE(pump.PumpUntil([&] { return host.watcher.LoggedIn().size() == 1; }));
+}
 } // namespace

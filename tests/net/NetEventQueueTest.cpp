@@ -4,6 +4,8 @@
 #include "net/NetClientMessageReceivedEvent.h"
 #include "net/NetConnectionTimeToDieEvent.h"
 #include "net/NetEvent.h"
+#include "platform/HeadlessMessageLoop.h"
+#include "platform/PlatformLoopClient.h"
 
 #include <gtest/gtest.h>
 
@@ -153,5 +155,103 @@ TEST(NetEventQueueTest, EveryMessageDecodedBeforeAConnectionEndedIsHandledBefore
     ASSERT_TRUE(pump.PumpUntil([&] { return client.disconnects == 1; }));
     EXPECT_EQ(trace, (std::vector<std::string>{"client received", "client received", "client received",
                                                "client received", "client received", "client disconnected"}));
+}
+} // namespace
+
+namespace
+{
+// A window of the loop's thread: a network event's wake-up is a thread
+// message of the loop.
+class EventQueueLoopWindow final : public NetEventTargetWindow
+{
+public:
+    explicit EventQueueLoopWindow(PlatformMessageLoop& loop) : m_loop(loop) {}
+    void PostNetEventMessage(std::uint32_t message) override { m_loop.PostThreadMessage(PlatformMessage{message, 0, 0}); }
+
+private:
+    PlatformMessageLoop& m_loop;
+};
+
+// Runs a set-up dialog's modal loop, whose event window takes message 515,
+// and notes where the network's events are handled.
+class EventQueueLoopClient final : public PlatformLoopClient
+{
+public:
+    static constexpr std::uint32_t kOpenDialog = 0x8201;
+
+    explicit EventQueueLoopClient(HeadlessMessageLoop& loop) : m_loop(loop), m_main(loop), m_setup(loop) {}
+
+    bool PreTranslateMessage(const PlatformMessage&) override { return false; }
+    void DispatchThreadMessage(const PlatformMessage& message) override
+    {
+        if (message.message == kNetEventSetupWindowMessage) {
+            DispatchNetEvents();
+        } else if (message.message == kOpenDialog) {
+            // As the dialog's event window does while it exists.
+            PushNetEventTarget();
+            SetNetEventTarget(&m_setup, kNetEventSetupWindowMessage);
+            std::thread([this] { PostNetEvent(std::make_unique<EventQueueLoopEvent>(*this, "in the dialog")); })
+                .join();
+            modalResult = m_loop.RunModalLoop();
+            PopNetEventTarget();
+            std::thread([this] { PostNetEvent(std::make_unique<EventQueueLoopEvent>(*this, "after the dialog")); })
+                .join();
+        }
+    }
+    bool OnIdle(std::int32_t) override
+    {
+        DispatchNetEvents();
+        return false;
+    }
+    void AfterMessage() override {}
+
+    void Start()
+    {
+        PushNetEventTarget();
+        SetNetEventTarget(&m_main, kNetEventMainWindowMessage);
+        m_loop.PostThreadMessage(PlatformMessage{kOpenDialog, 0, 0});
+        m_loop.Run(*this);
+        PopNetEventTarget();
+    }
+
+    // Handled where it says; ends the dialog or the loop.
+    class EventQueueLoopEvent final : public NetEvent
+    {
+    public:
+        EventQueueLoopEvent(EventQueueLoopClient& client, std::string name) : m_client(client), m_name(std::move(name))
+        {
+        }
+        void Dispatch() override
+        {
+            std::unique_ptr<EventQueueLoopEvent> self(this);
+            m_client.handled.push_back(m_name);
+            if (m_name == "in the dialog")
+                m_client.m_loop.EndModalLoop(7);
+            else
+                m_client.m_loop.PostQuitMessage(0);
+        }
+
+    private:
+        EventQueueLoopClient& m_client;
+        std::string m_name;
+    };
+
+    std::vector<std::string> handled;
+    int modalResult = -1;
+
+private:
+    HeadlessMessageLoop& m_loop;
+    EventQueueLoopWindow m_main;
+    EventQueueLoopWindow m_setup;
+};
+
+TEST(NetEventQueueTest, TheSetupWindowHandlesEventsInsideItsModalLoopAndTheMainWindowAtIdleAfterIt)
+{
+    HeadlessMessageLoop loop;
+    EventQueueLoopClient client(loop);
+    client.Start();
+    // The modal loop never idles: only message 515 could end it.
+    EXPECT_EQ(client.modalResult, 7);
+    EXPECT_EQ(client.handled, (std::vector<std::string>{"in the dialog", "after the dialog"}));
 }
 } // namespace
