@@ -71,12 +71,14 @@ void PlatformSocketPoller::Wait(std::vector<uint64_t>& ready, int timeoutMillise
                              timeoutMilliseconds < 0 ? -1 : timeoutMilliseconds);
     } while (count < 0 && errno == EINTR);
     for (int index = 0; index < count; ++index) {
-        if (events[index].data.u64 == kPlatformSocketPollerWakeKey) {
+        // Copied out: the system's event record is packed.
+        const uint64_t key = events[index].data.u64;
+        if (key == kPlatformSocketPollerWakeKey) {
             uint64_t wakes = 0;
             [[maybe_unused]] const ssize_t ignored = ::read(wakeDescriptor_, &wakes, sizeof wakes);
             continue;
         }
-        ready.push_back(events[index].data.u64);
+        ready.push_back(key);
     }
 }
 

@@ -97,8 +97,9 @@ TEST(NetMessageHookTest, AHookMarkedRemovedBetweenMessagesGoesWithoutSeeingTheNe
 
 TEST(NetClientServerTest, ConnectingLocallyGivesTheServerAUserBeforeTheClientIsConnected)
 {
-    NetTestPump pump;
+    // Before the pump, which handles what is left as it goes.
     std::vector<std::string> trace;
+    NetTestPump pump;
     NetTestServer server(&trace);
     NetTestClient client(&trace);
     client.ConnectLocal(server);
@@ -143,8 +144,9 @@ TEST(NetClientServerTest, AServerThatHandlesNothingDropsTheSendersConnection)
 
 TEST(NetClientServerTest, ARefusedUserIsClosedAtOnceAndNeverListed)
 {
-    NetTestPump pump;
+    // Before the pump, which handles what is left as it goes.
     std::vector<std::string> trace;
+    NetTestPump pump;
     NetTestServer server(&trace);
     server.refuseUsers = true;
     NetTestClient client(&trace);

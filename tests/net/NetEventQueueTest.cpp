@@ -56,8 +56,9 @@ TEST(NetEventQueueTest, WithNoTargetAnEventIsHandledOnThePostingThreadBeforePost
 
 TEST(NetEventQueueTest, AnEventPostedWhileOneIsHandledComesAfterThoseAlreadyQueuedInTheSameCall)
 {
-    NetTestPump pump;
+    // Before the pump, which handles what is left as it goes.
     std::vector<std::string> trace;
+    NetTestPump pump;
     PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "first", "posted by first"));
     PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "second"));
     EXPECT_TRUE(trace.empty());
@@ -68,8 +69,8 @@ TEST(NetEventQueueTest, AnEventPostedWhileOneIsHandledComesAfterThoseAlreadyQueu
 
 TEST(NetEventQueueTest, AfterPushSetAndPopEventsWakeThePreviousTargetAgain)
 {
-    NetTestPump main;
     std::vector<std::string> trace;
+    NetTestPump main;
     {
         NetTestPump setup(kNetEventSetupWindowMessage);
         PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "for the set-up window"));
@@ -86,8 +87,9 @@ TEST(NetEventQueueTest, AfterPushSetAndPopEventsWakeThePreviousTargetAgain)
 
 TEST(NetEventQueueTest, ManyEventsPostedBeforeADispatchWakeTheTargetOnce)
 {
-    NetTestPump pump;
+    // Before the pump, which handles what is left as it goes.
     std::vector<std::string> trace;
+    NetTestPump pump;
     const int before = pump.GetWakes();
     for (int index = 0; index < 100; ++index)
         PostNetEvent(std::make_unique<EventQueueTestEvent>(trace, "event"));
@@ -134,8 +136,9 @@ TEST(NetEventQueueTest, AMessageForADetachedHandlerIsDroppedAndTheDisconnectStil
 
 TEST(NetEventQueueTest, EveryMessageDecodedBeforeAConnectionEndedIsHandledBeforeItsDisconnect)
 {
-    NetTestPump pump;
+    // Before the pump, which handles what is left as it goes.
     std::vector<std::string> trace;
+    NetTestPump pump;
     NetTestClient client(&trace);
     auto* connection = new NetTestRecordingConnection();
     client.SetConnection(connection);
