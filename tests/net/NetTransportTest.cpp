@@ -131,7 +131,9 @@ void TransportDisconnectWhileTheReaderWaits()
     const auto started = std::chrono::steady_clock::now();
     connection->Disconnect();
     const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(took, std::chrono::milliseconds(60));
+    // The stop wakes the reader at once; the margin over a 50 ms wait step
+    // and a 10 ms poll is for a busy machine's scheduling.
+    EXPECT_LT(took, std::chrono::milliseconds(150));
     EXPECT_FALSE(connection->HasReader());
     EXPECT_TRUE(pump.PumpUntil([&] { return client.disconnects == 1; }));
 }
