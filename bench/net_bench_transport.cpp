@@ -124,7 +124,10 @@ public:
             if (done())
                 return;
             std::unique_lock<std::mutex> lock(m_lock);
-            m_wake.wait_until(lock, m_deadline, [this] { return m_woken; });
+            if (m_deadline == Clock::time_point::max())
+                m_wake.wait(lock, [this] { return m_woken; });
+            else
+                m_wake.wait_until(lock, m_deadline, [this] { return m_woken; });
             m_woken = false;
         }
     }
