@@ -4,6 +4,13 @@
 // joiner, 4 the settings at the head of a recording followed by its actions,
 // 5 the scenario details of the set-up. Every message that decodes must write
 // itself back in a form that decodes again to the same bytes.
+//
+// 6, 7 and 8 play the bytes as a stream through a connection's reader thread,
+// as the host during set-up, the host of a running game and the joiner: the
+// second byte decides where the stream is cut into the pieces the transport
+// hands over. Whatever the cuts, the messages the stream gives are those the
+// same bytes give whole, in the same order, and a stream that fails does so at
+// the message where the whole bytes fail.
 
 #include "foundation/ByteBuffer.h"
 #include "net/GNGameContext.h"
@@ -16,6 +23,12 @@
 #include "net/GNScenarioDetails.h"
 #include "net/NetException.h"
 #include "net/NetFieldLimits.h"
+#include "net/NetClient.h"
+#include "net/NetClientConnection.h"
+#include "net/NetConnection.h"
+#include "net/NetDisconnectMessage.h"
+#include "net/NetEventQueue.h"
+#include "net/NetEventTargetWindow.h"
 #include "net/NetMessage.h"
 #include "pod/CPodBadDataException.h"
 #include "pod/CPodClassImp.h"
@@ -26,11 +39,14 @@
 #include "pod/CPtr.h"
 #include "scenario/ScenClassIds.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -139,13 +155,137 @@ void FuzzNetReadRecord(ByteBuffer& buffer)
     writer.SerializeStorable(record);
 }
 
+// The fuzzer's thread plays the interface thread: the network's events wake
+// nothing and are dispatched by the fuzzer.
+class FuzzNetWindow final : public NetEventTargetWindow
+{
+public:
+    void PostNetEventMessage(std::uint32_t) override {}
+};
+
+// A connection without a transport: it only receives.
+class FuzzNetStreamConnection final : public NetClientConnection
+{
+public:
+    ~FuzzNetStreamConnection() override { StopThreads(); }
+    void CloseNow() override { Disconnect(); }
+    void WriteBytes(const std::uint8_t*, std::int32_t) override {}
+};
+
+class FuzzNetStreamClient final : public NetClient
+{
+public:
+    bool OnMessage(NetMessage* message) override
+    {
+        if (GetClassID(*message) == NetDisconnectMessage::kClassID)
+            return NetClient::OnMessage(message);
+        messages.emplace_back(message);
+        return true;
+    }
+    void OnConnectionError(std::int32_t code) override
+    {
+        ++errors;
+        NetClient::OnConnectionError(code);
+    }
+
+    std::vector<CPtr<NetMessage>> messages;
+    int errors = 0;
+};
+
+void FuzzNetStream(const std::uint8_t* data, std::size_t size, const NetReceivableClasses& receivable)
+{
+    static FuzzNetWindow window;
+    static const bool targeted = [] {
+        SetNetEventTarget(&window, kNetEventMainWindowMessage);
+        return true;
+    }();
+    (void)targeted;
+    if (size == 0)
+        return;
+    std::uint32_t cuts = data[0] * 2654435761u + 1;
+    ++data;
+    --size;
+
+    // The messages the bytes give whole, and whether they then fail.
+    std::vector<std::vector<std::uint8_t>> whole;
+    bool wholeFails = false;
+    {
+        ByteBuffer buffer;
+        buffer.Append(data, size);
+        while (buffer.GetRemaining() > 0) {
+            try {
+                CPtr<NetMessage> message = ReadMessageFromBuffer(buffer, receivable);
+                ByteBuffer written;
+                WriteMessageToBuffer(written, *message);
+                whole.push_back(FuzzNetBytes(written));
+            } catch (...) {
+                wholeFails = true;
+                break;
+            }
+        }
+    }
+
+    FuzzNetStreamClient client;
+    client.SetReceivableClasses(receivable);
+    auto* connection = new FuzzNetStreamConnection();
+    client.SetConnection(connection);
+    for (std::size_t at = 0; at < size;) {
+        cuts = cuts * 1103515245u + 12345u;
+        const std::size_t piece = std::min<std::size_t>(size - at, 1 + (cuts >> 16) % 48);
+        connection->BytesReceived(data + at, static_cast<std::int32_t>(piece));
+        at += piece;
+    }
+    // Until the reader has failed, or has taken every byte and stopped giving messages.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    std::size_t seen = 0;
+    int quiet = 0;
+    while (client.errors == 0 && std::chrono::steady_clock::now() < deadline) {
+        DispatchNetEvents();
+        if (client.errors != 0)
+            break;
+        const bool drained = connection->GetQueuedReceiveBytes() == 0;
+        quiet = drained && client.messages.size() == seen ? quiet + 1 : 0;
+        seen = client.messages.size();
+        if (quiet >= 3)
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    client.Shutdown();
+    while (NetConnection::CountLiveConnections() > 0)
+        DispatchNetEvents();
+
+    if (client.messages.size() > whole.size())
+        std::abort();
+    for (std::size_t index = 0; index < client.messages.size(); ++index) {
+        ByteBuffer written;
+        WriteMessageToBuffer(written, *client.messages[index]);
+        if (FuzzNetBytes(written) != whole[index])
+            std::abort();
+    }
+    if (client.errors != 0 && (!wholeFails || client.messages.size() != whole.size()))
+        std::abort();
+}
+
 void FuzzNetRun(const std::uint8_t* data, std::size_t size)
 {
     static FuzzNetContext context;
     GNGameContext::SetCurrent(&context);
     if (size == 0)
         return;
-    const std::uint8_t reader = data[0] % 6;
+    const std::uint8_t reader = data[0] % 9;
+    switch (reader) {
+    case 6:
+        FuzzNetStream(data + 1, size - 1, GNMessageRoles::Server(false));
+        return;
+    case 7:
+        FuzzNetStream(data + 1, size - 1, GNMessageRoles::Server(true));
+        return;
+    case 8:
+        FuzzNetStream(data + 1, size - 1, GNMessageRoles::Client());
+        return;
+    default:
+        break;
+    }
     ByteBuffer buffer;
     buffer.Append(data + 1, size - 1);
 

@@ -5,6 +5,7 @@
 #include "platform/PlatformApplication.h"
 #include "frontend/QtDesktop.h"
 #include "frontend/QtMessageLoop.h"
+#include "frontend/QtTCPIPConfigureDialogs.h"
 
 #include <QApplication>
 
@@ -16,11 +17,13 @@ QtApplicationLayer::QtApplicationLayer(int& argc, char** argv, PlatformApplicati
     }
     application_.SetMessageLoop(std::make_unique<QtMessageLoop>());
     application_.SetDesktop(std::make_unique<QtDesktop>());
+    Win32TCPIPConfigureDialogs::Install(std::make_unique<QtTCPIPConfigureDialogs>());
 }
 
 QtApplicationLayer::~QtApplicationLayer()
 {
-    // The Qt loop and desktop go while the Qt application still lives.
+    // The Qt loop, desktop and dialogs go while the Qt application still lives.
+    Win32TCPIPConfigureDialogs::Install(nullptr);
     application_.SetMessageLoop(std::make_unique<HeadlessMessageLoop>());
     application_.SetDesktop(std::make_unique<HeadlessDesktop>());
 }

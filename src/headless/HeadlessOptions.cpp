@@ -3,8 +3,13 @@
 #include "app/GameCommandLineOptionProcessor.h"
 #include "content/ContentScenarioReader.h"
 #include "headless/HeadlessPlan.h"
+#include "net/GNClientHelloMessage.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <limits>
 
 namespace
@@ -20,6 +25,16 @@ bool HeadlessOptionsReadInt(const std::string& text, std::int64_t min, std::int6
     value = static_cast<std::int32_t>(number);
     return true;
 }
+
+// The name of the user running the program, or empty.
+std::string HeadlessOptionsLoginName()
+{
+    if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0')
+        return user;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_name != nullptr)
+        return entry->pw_name;
+    return {};
+}
 } // namespace
 
 HeadlessOptions::Outcome HeadlessOptions::Fail(const std::string& message)
@@ -31,6 +46,12 @@ HeadlessOptions::Outcome HeadlessOptions::Fail(const std::string& message)
 HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> gameArguments;
+    // The options of a game, refused in a meeting.
+    std::vector<std::string> gameOptions;
+    bool hostGiven = false;
+    std::string join;
+    std::string listen;
+    std::optional<std::int32_t> portOption;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         if (argument.size() < 2 || argument.compare(0, 2, "--") != 0) {
@@ -39,6 +60,10 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
         }
         if (argument == "--help")
             return Outcome::Help;
+        if (argument == "--host") {
+            hostGiven = true;
+            continue;
+        }
         std::string name = argument;
         std::string value;
         bool hasValue = false;
@@ -49,9 +74,12 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
         }
         const bool known = name == "--scenario" || name == "--minutes" || name == "--until" || name == "--record" ||
                            name == "--replay" || name == "--seed" || name == "--plan" || name == "--terms" ||
-                           name == "--computer-plan";
+                           name == "--computer-plan" || name == "--join" || name == "--name" || name == "--listen" ||
+                           name == "--port";
         if (!known)
             return Fail("unknown option " + name);
+        if (name != "--join" && name != "--name" && name != "--listen" && name != "--port")
+            gameOptions.push_back(name);
         if (!hasValue) {
             if (index + 1 >= arguments.size())
                 return Fail("option " + name + " needs a value");
@@ -82,12 +110,26 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             computerPlanPath = value;
         } else if (name == "--terms") {
             termsPath = value;
+        } else if (name == "--join") {
+            join = value;
+        } else if (name == "--name") {
+            playerName = value;
+        } else if (name == "--listen") {
+            listen = value;
+        } else if (name == "--port") {
+            std::int32_t number = 0;
+            if (!HeadlessOptionsReadInt(value, 0, 65535, number))
+                return Fail("--port takes a port number from 0 to 65535, not \"" + value + "\"");
+            portOption = number;
         } else {
             if (!HeadlessOptionsReadInt(value, std::numeric_limits<std::int32_t>::min(),
                                         std::numeric_limits<std::int32_t>::max(), seed))
                 return Fail("--seed takes a whole number, not \"" + value + "\"");
         }
     }
+    if (const Outcome outcome = CheckMeeting(hostGiven, join, listen, portOption, gameOptions);
+        outcome == Outcome::Error)
+        return outcome;
     if (minutes && until)
         return Fail("give either --minutes or --until, not both");
     if (!replayPath.empty() && !recordPath.empty())
@@ -110,6 +152,68 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
                     "windowed game");
     port = processor.GetPort();
     profileEventID = GameCommandLineOptionProcessor::GetProfiledEventID();
+    // The host listens on --port, else on the game's own /port.
+    if (host && !portOption)
+        meetingPort = port;
+    return Outcome::Run;
+}
+
+HeadlessOptions::Outcome HeadlessOptions::CheckMeeting(bool hostGiven, const std::string& join,
+                                                       const std::string& listen,
+                                                       const std::optional<std::int32_t>& portOption,
+                                                       const std::vector<std::string>& gameOptions)
+{
+    meeting = hostGiven || !join.empty();
+    if (!meeting) {
+        if (!playerName.empty() || !listen.empty() || portOption)
+            return Fail("--name, --listen and --port go with --host or --join");
+        return Outcome::Run;
+    }
+    if (hostGiven && !join.empty())
+        return Fail("give either --host or --join, not both");
+    if (!gameOptions.empty())
+        return Fail("two players only meet and chat so far: " + gameOptions.front() +
+                    " cannot be used with --host or --join");
+    host = hostGiven;
+    if (host) {
+        meetingAddress = listen;
+        if (portOption)
+            meetingPort = *portOption;
+    } else {
+        if (!listen.empty() || portOption)
+            return Fail("--listen and --port go with --host; give the joined port as --join HOST:PORT");
+        // HOST, HOST:PORT, [IPv6]:PORT, or a bare IPv6 address.
+        std::string portText;
+        if (join.front() == '[') {
+            const std::size_t close = join.find(']');
+            if (close == std::string::npos || (close + 1 < join.size() && join[close + 1] != ':'))
+                return Fail("--join takes HOST or HOST:PORT, not \"" + join + "\"");
+            meetingAddress = join.substr(1, close - 1);
+            if (close + 1 < join.size())
+                portText = join.substr(close + 2);
+        } else if (const std::size_t colon = join.find(':');
+                   colon != std::string::npos && join.find(':', colon + 1) == std::string::npos) {
+            meetingAddress = join.substr(0, colon);
+            portText = join.substr(colon + 1);
+        } else {
+            meetingAddress = join;
+        }
+        meetingPort = GameCommandLineOptionProcessor::kDefaultPort;
+        if (meetingAddress.empty())
+            return Fail("--join takes HOST or HOST:PORT, not \"" + join + "\"");
+        if (!portText.empty() || join.back() == ':') {
+            if (!HeadlessOptionsReadInt(portText, 1, 65535, meetingPort))
+                return Fail("--join's port is a number from 1 to 65535, not \"" + portText + "\"");
+        }
+    }
+    if (playerName.empty()) {
+        playerName = HeadlessOptionsLoginName();
+        if (!GNClientHelloMessage::IsValidPlayerName(playerName))
+            playerName = "Player";
+    } else if (!GNClientHelloMessage::IsValidPlayerName(playerName)) {
+        return Fail("--name takes a player name of letters, digits, punctuation and spaces (not only spaces), not \"" +
+                    playerName + "\"");
+    }
     return Outcome::Run;
 }
 
@@ -137,6 +241,15 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            std::to_string(kDefaultSeed) +
            ")\n"
            "  --help             this text\n"
+           "\n"
+           "Two programs meet over TCP (on a trusted LAN: nothing is encrypted, nobody signs in):\n"
+           "  --host             host: wait for a second program to join\n"
+           "  --port N           the port to listen on (default 1944, or /port; 0 takes a free one)\n"
+           "  --listen ADDRESS   listen on this address only (default: every address)\n"
+           "  --join HOST[:PORT] join the program hosting on HOST (port 1944 unless given)\n"
+           "  --name NAME        the player's name (default: the login name)\n"
+           "Both print the users, send each line typed as chat and print the chat; the end\n"
+           "of the input leaves. No game is played yet.\n"
            "\n"
            "The game's own options are read too: /port N, /resolution WxH|debug|default,\n"
            "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n"

@@ -57,8 +57,20 @@ public:
     std::int32_t port = 0;
     std::int32_t profileEventID = -1;
 
+    // Two programs meet over TCP instead of playing (--host or --join).
+    bool meeting = false;
+    bool host = false;
+    // --join's host, or --listen's address (empty: every address).
+    std::string meetingAddress;
+    // The port joined or listened on (--join HOST:PORT, --port, /port).
+    std::int32_t meetingPort = 0;
+    // --name, else the login name when it is a valid player name, else "Player".
+    std::string playerName;
+
 private:
     Outcome Fail(const std::string& message);
+    Outcome CheckMeeting(bool hostGiven, const std::string& join, const std::string& listen,
+                         const std::optional<std::int32_t>& portOption, const std::vector<std::string>& gameOptions);
 
     std::string m_error;
 };

@@ -4,10 +4,13 @@
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessFiles.h"
 #include "headless/HeadlessGame.h"
+#include "headless/HeadlessMeeting.h"
 #include "headless/HeadlessOptions.h"
 #include "headless/HeadlessPlan.h"
 #include "headless/HeadlessReport.h"
 #include "net/GNSinglePlayerGameLink.h"
+
+#include <unistd.h>
 
 #include <chrono>
 #include <ostream>
@@ -69,6 +72,15 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
         return 2;
     case HeadlessOptions::Outcome::Run:
         break;
+    }
+
+    if (options.meeting) {
+        HeadlessMeeting::Settings meeting;
+        meeting.host = options.host;
+        meeting.address = options.meetingAddress;
+        meeting.port = options.meetingPort;
+        meeting.playerName = options.playerName;
+        return HeadlessMeeting::Run(meeting, STDIN_FILENO, out, err);
     }
 
     // Every game of the program, live or replayed, runs on the single-player

@@ -14,6 +14,8 @@
 
 namespace
 {
+// The wait step of a reader that is not a Thread of the game, which nothing
+// wakes; a Thread sleeps until bytes arrive (they wake it) or it is stopped.
 constexpr std::uint32_t kNetReadArchiveWaitMilliseconds = 50;
 } // namespace
 
@@ -78,7 +80,7 @@ void NetReadArchive::ReadRaw(void* destination, std::int32_t count)
     std::int32_t total = 0;
     while (total < count) {
         while (!HasData())
-            ThreadSleep(kNetReadArchiveWaitMilliseconds);
+            ThreadSleep(GetCurrentThreadObject() != nullptr ? kThreadNoTimeLimit : kNetReadArchiveWaitMilliseconds);
         total += TakeBytes(to + total, count - total);
     }
 }
@@ -91,6 +93,13 @@ void NetReadArchive::OnReceive(NetConnection*, const std::uint8_t* bytes, std::i
     chunk.bytes.assign(bytes, bytes + length);
     ThreadResourceLock lock(m_lock, true);
     m_chunks.push_back(std::move(chunk));
+    m_queuedBytes += length;
+}
+
+std::int64_t NetReadArchive::GetQueuedBytes() const
+{
+    ThreadResourceLock lock(m_lock, true);
+    return m_queuedBytes;
 }
 
 bool NetReadArchive::HasData() const
@@ -115,5 +124,6 @@ std::int32_t NetReadArchive::TakeBytes(void* destination, std::int32_t count)
         if (first.position == first.bytes.size())
             m_chunks.pop_front();
     }
+    m_queuedBytes -= copied;
     return copied;
 }

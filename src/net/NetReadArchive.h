@@ -45,15 +45,18 @@ public:
 
     void OnReceive(NetConnection* connection, const std::uint8_t* bytes, std::int32_t length) override;
     bool HasData() const;
+    // Received bytes not yet taken.
+    std::int64_t GetQueuedBytes() const;
     // Copies up to count queued bytes; returns how many.
     std::int32_t TakeBytes(void* destination, std::int32_t count);
 
     const NetReceivableClasses& GetReceivable() const noexcept { return m_receivable; }
 
 protected:
-    // Reads exactly count bytes. The queue's version waits, in 50 ms steps,
-    // until they have arrived or the reading thread is stopped
-    // (Thread::ThreadTerminatedException).
+    // Reads exactly count bytes. The queue's version waits until they have
+    // arrived or the reading thread is stopped (Thread::ThreadTerminatedException):
+    // a Thread of the game sleeps until it is woken (Thread::Wake, which the
+    // giver of the bytes calls), any other thread looks again every 50 ms.
     virtual void ReadRaw(void* destination, std::int32_t count);
     // Bytes the source is sure to deliver, or -1 when it cannot tell (a stream).
     virtual std::int64_t GetAvailableBytes() const { return -1; }
@@ -70,4 +73,5 @@ private:
 
     mutable ThreadResource m_lock;
     std::deque<Chunk> m_chunks;
+    std::int64_t m_queuedBytes = 0;
 };

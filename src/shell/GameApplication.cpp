@@ -1,6 +1,7 @@
 #include "shell/GameApplication.h"
 
 #include "app/GameCommandLineOptionProcessor.h"
+#include "net/NetEventQueue.h"
 #include "platform/PlatformMessageLoop.h"
 #include "shell/CGameControl.h"
 #include "shell/GameDisplayModes.h"
@@ -45,6 +46,8 @@ GameApplication::GameApplication() = default;
 
 GameApplication::~GameApplication()
 {
+    if (m_netEventTarget)
+        PopNetEventTarget();
     delete m_control.data();
     if (m_instanceLock >= 0)
         ::close(m_instanceLock);
@@ -93,6 +96,10 @@ bool GameApplication::InitInstance()
     QObject::connect(control, &QObject::destroyed, [this] { GetMessageLoop().PostQuitMessage(0); });
     if (!control->CreateMainWindow(options.IsNetworkGame()))
         return false;
+    // The wake-up only brings the loop to its idle step, where the events are handled.
+    SetThreadMessageHandler(kNetEventMainWindowMessage, [](const PlatformMessage&) {});
+    SetNetEventTarget(this, kNetEventMainWindowMessage);
+    m_netEventTarget = true;
     m_keyboardFilter = std::make_unique<GameKeyboardFilter>(*this);
     qApp->installEventFilter(m_keyboardFilter.get());
     control->StartSession(options.IsNetworkGame(), options.IsServer(), options.GetHost(), options.GetPort());
@@ -107,5 +114,21 @@ int GameApplication::ExitInstance()
         m_keyboardFilter.reset();
     }
     delete m_control.data();
+    DispatchNetEvents();
+    if (m_netEventTarget) {
+        PopNetEventTarget();
+        m_netEventTarget = false;
+    }
     return FPApplication::ExitInstance();
+}
+
+bool GameApplication::OnIdle(std::int32_t idleCount)
+{
+    DispatchNetEvents();
+    return FPApplication::OnIdle(idleCount);
+}
+
+void GameApplication::PostNetEventMessage(std::uint32_t message)
+{
+    PostToUserInterfaceLoop(PlatformMessage{message, 0, 0});
 }

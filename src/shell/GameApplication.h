@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPApplication.h"
+#include "net/NetEventTargetWindow.h"
 
 #include <QPointer>
 
@@ -24,7 +25,10 @@ class QObject;
 // before the start screen and no store client is started; the saved window
 // parameters of the GUI library do not exist (its dialogs are laid out in
 // code), so nothing is loaded for them.
-class GameApplication final : public FPApplication
+//
+// Once the main window exists the network's events wake the loop with
+// message 1026 and are handled in the idle step, and once more at the exit.
+class GameApplication final : public FPApplication, public NetEventTargetWindow
 {
 public:
     static constexpr const char* kTitle = "Tarvex 2";
@@ -39,6 +43,10 @@ public:
 
     bool InitInstance() override;
     int ExitInstance() override;
+    // Handles the network's queued events, then the base's idle work.
+    bool OnIdle(std::int32_t idleCount) override;
+    // Any thread: wakes the loop.
+    void PostNetEventMessage(std::uint32_t message) override;
     std::string GetTitle() const override { return kTitle; }
 
     CGameControl* GetGameControl() const { return m_control.data(); }
@@ -54,6 +62,7 @@ public:
 private:
     std::vector<std::string> m_arguments;
     int m_instanceLock = -1;
+    bool m_netEventTarget = false;
     QPointer<CGameControl> m_control;
     std::unique_ptr<QObject> m_keyboardFilter;
 };

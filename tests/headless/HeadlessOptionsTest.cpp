@@ -75,6 +75,44 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
          [](const HeadlessOptions&) {
              EXPECT_EQ(GameCommandLineOptionProcessor::GetCommandLineResolution().width, 0);
          }},
+        {{"--host", "--name", "Anna"},
+         [](const HeadlessOptions& o) {
+             EXPECT_TRUE(o.meeting);
+             EXPECT_TRUE(o.host);
+             EXPECT_EQ(o.meetingPort, 1944);
+             EXPECT_EQ(o.meetingAddress, "");
+             EXPECT_EQ(o.playerName, "Anna");
+         }},
+        {{"--host", "--port", "0", "--listen", "127.0.0.1", "--name", "Jo Ann"},
+         [](const HeadlessOptions& o) {
+             EXPECT_EQ(o.meetingPort, 0);
+             EXPECT_EQ(o.meetingAddress, "127.0.0.1");
+             EXPECT_EQ(o.playerName, "Jo Ann");
+         }},
+        {{"--host", "/port", "2001"}, [](const HeadlessOptions& o) { EXPECT_EQ(o.meetingPort, 2001); }},
+        {{"--join", "localhost:4000", "--name=Ben"},
+         [](const HeadlessOptions& o) {
+             EXPECT_TRUE(o.meeting);
+             EXPECT_FALSE(o.host);
+             EXPECT_EQ(o.meetingAddress, "localhost");
+             EXPECT_EQ(o.meetingPort, 4000);
+         }},
+        {{"--join", "192.168.1.20"},
+         [](const HeadlessOptions& o) {
+             EXPECT_EQ(o.meetingAddress, "192.168.1.20");
+             EXPECT_EQ(o.meetingPort, 1944);
+             EXPECT_FALSE(o.playerName.empty());
+         }},
+        {{"--join", "[::1]:1950"},
+         [](const HeadlessOptions& o) {
+             EXPECT_EQ(o.meetingAddress, "::1");
+             EXPECT_EQ(o.meetingPort, 1950);
+         }},
+        {{"--join", "fe80::1"},
+         [](const HeadlessOptions& o) {
+             EXPECT_EQ(o.meetingAddress, "fe80::1");
+             EXPECT_EQ(o.meetingPort, 1944);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -128,6 +166,19 @@ TEST_F(HeadlessOptionsTest, BadCommandLinesSayWhy)
         {{"game.tvs"}, "bad command line parameter: game.tvs"},
         {{"/resolution", "1024X768"}, "Unable to recognise 1024X768 as the name of a screen resolution."},
         {{"/resolution", "1280x720"}, "Resolution 1280x720 is too low for Tarvex 2"},
+        {{"--host", "--join", "localhost"}, "give either --host or --join, not both"},
+        {{"--host", "--scenario", "s.tvs"}, "--scenario cannot be used with --host or --join"},
+        {{"--join", "localhost", "--minutes", "5"}, "--minutes cannot be used with --host or --join"},
+        {{"--name", "Anna"}, "--name, --listen and --port go with --host or --join"},
+        {{"--port", "1944"}, "--name, --listen and --port go with --host or --join"},
+        {{"--host", "--port", "70000"}, "--port takes a port number from 0 to 65535, not \"70000\""},
+        {{"--join", "localhost", "--port", "1944"}, "give the joined port as --join HOST:PORT"},
+        {{"--join", "localhost:0"}, "--join's port is a number from 1 to 65535, not \"0\""},
+        {{"--join", "localhost:"}, "--join's port is a number from 1 to 65535"},
+        {{"--join", ":1944"}, "--join takes HOST or HOST:PORT"},
+        {{"--join", "[::1"}, "--join takes HOST or HOST:PORT"},
+        {{"--host", "--name", "   "}, "--name takes a player name"},
+        {{"--host", "--name", "tab\there"}, "--name takes a player name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

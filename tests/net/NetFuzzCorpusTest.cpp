@@ -1,6 +1,6 @@
 // The seed corpus of the message fuzz target, made by the game's own writers.
 // Each seed is one byte that picks the reading side, then what that side
-// reads. Run with TARVEX_NET_FUZZ_CORPUS=<folder> to write the seeds there
+// reads (for a stream, a byte that decides its cuts first). Run with TARVEX_NET_FUZZ_CORPUS=<folder> to write the seeds there
 // (fuzz/corpus/fuzz_net_messages); every run checks that each seed decodes.
 
 #include "NetTestSupport.h"
@@ -8,6 +8,10 @@
 #include "net/GNAcceptSurrenderAction.h"
 #include "net/GNChangePreferencesAction.h"
 #include "net/GNChangeStaffSupportAction.h"
+#include "net/GNChatMessage.h"
+#include "net/GNClientAcceptedMessage.h"
+#include "net/GNClientHelloMessage.h"
+#include "net/GNClientRejectedMessage.h"
 #include "net/GNGameSettings.h"
 #include "net/GNMemoryInputNetReadArchive.h"
 #include "net/GNMemoryOutputNetWriteArchive.h"
@@ -20,6 +24,7 @@
 #include "net/GNSendObjectiveAchievedReportAction.h"
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSendTargetOutOfRangeReportAction.h"
+#include "net/GNUserUpdateMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +41,15 @@ enum CorpusReader : std::uint8_t {
     kCorpusClient = 3,
     kCorpusRecording = 4,
     kCorpusScenarioDetails = 5,
+    kCorpusServerSetupStream = 6,
+    kCorpusServerRunningStream = 7,
+    kCorpusClientStream = 8,
 };
+
+bool IsStream(CorpusReader reader)
+{
+    return reader >= kCorpusServerSetupStream;
+}
 
 struct Seed {
     std::string name;
@@ -143,6 +156,35 @@ std::vector<Seed> MakeSeeds()
         AddRecord(buffer, details);
         add("scenario-details", kCorpusScenarioDetails, buffer);
     }
+    // Streams: the byte that decides the cuts, then the messages.
+    {
+        ByteBuffer buffer;
+        buffer.Append("\x11", 1);
+        GNClientHelloMessage hello("Anna");
+        WriteMessageToBuffer(buffer, hello);
+        GNChatMessage chat(0, GNChatMessage::kEveryone, "hello");
+        WriteMessageToBuffer(buffer, chat);
+        add("setup-host-stream", kCorpusServerSetupStream, buffer);
+        AddEveryAction(buffer);
+        add("running-host-stream", kCorpusServerRunningStream, buffer);
+    }
+    {
+        ByteBuffer buffer;
+        buffer.Append("\x5a", 1);
+        GNClientAcceptedMessage accepted(1);
+        WriteMessageToBuffer(buffer, accepted);
+        GNUserUpdateMessage joining(1, 0, "");
+        WriteMessageToBuffer(buffer, joining);
+        GNUserUpdateMessage anna(0, 1, "Anna");
+        WriteMessageToBuffer(buffer, anna);
+        GNUserUpdateMessage gone(2, 2, "Cleo");
+        WriteMessageToBuffer(buffer, gone);
+        GNChatMessage chat(0, GNChatMessage::kEveryone, "welcome, Ben");
+        WriteMessageToBuffer(buffer, chat);
+        GNClientRejectedMessage rejected("You cannot join this game because it is locked.");
+        WriteMessageToBuffer(buffer, rejected);
+        add("joiner-stream", kCorpusClientStream, buffer);
+    }
     return seeds;
 }
 
@@ -150,10 +192,13 @@ const NetReceivableClasses& CorpusReceivable(CorpusReader reader)
 {
     switch (reader) {
     case kCorpusServerSetup:
+    case kCorpusServerSetupStream:
         return GNMessageRoles::Server(false);
     case kCorpusServerRunning:
+    case kCorpusServerRunningStream:
         return GNMessageRoles::Server(true);
     case kCorpusClient:
+    case kCorpusClientStream:
         return GNMessageRoles::Client();
     default:
         return GNMessageRoles::Actions();
@@ -168,7 +213,9 @@ TEST(NetFuzzCorpusTest, EverySeedDecodesWhole)
     for (const Seed& seed : MakeSeeds()) {
         SCOPED_TRACE(seed.name);
         ByteBuffer buffer;
-        AppendBytes(buffer, seed.bytes);
+        // A stream's first byte decides its cuts.
+        buffer.Append(seed.bytes.data() + (IsStream(seed.reader) ? 1 : 0),
+                      seed.bytes.size() - (IsStream(seed.reader) ? 1 : 0));
         if (seed.reader == kCorpusRecording || seed.reader == kCorpusScenarioDetails) {
             GNMemoryInputNetReadArchive archive(buffer, GNMessageRoles::Actions());
             if (seed.reader == kCorpusRecording) {
@@ -187,7 +234,13 @@ TEST(NetFuzzCorpusTest, EverySeedDecodesWhole)
             ++messages;
         }
         EXPECT_EQ(buffer.GetRemaining(), 0u);
-        EXPECT_EQ(messages, seed.reader == kCorpusRecording ? 1 : seed.reader == kCorpusScenarioDetails ? 0 : 9);
+        const int expected = seed.name == "setup-host-stream"     ? 2
+                             : seed.name == "running-host-stream" ? 11
+                             : seed.name == "joiner-stream"       ? 6
+                             : seed.reader == kCorpusRecording    ? 1
+                             : seed.reader == kCorpusScenarioDetails ? 0
+                                                                     : 9;
+        EXPECT_EQ(messages, expected);
 
         if (folder != nullptr) {
             std::ofstream out(std::filesystem::path(folder) / seed.name, std::ios::binary | std::ios::trunc);

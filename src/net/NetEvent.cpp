@@ -1,0 +1,8 @@
+#include "net/NetEvent.h"
+
+NetEvent::~NetEvent() = default;
+
+bool NetEvent::RefersTo(const void*) const
+{
+    return false;
+}

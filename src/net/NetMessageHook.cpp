@@ -1,0 +1,5 @@
+#include "net/NetMessageHook.h"
+
+NetMessageHook::NetMessageHook() = default;
+
+NetMessageHook::~NetMessageHook() = default;

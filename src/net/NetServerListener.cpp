@@ -1,0 +1,5 @@
+#include "net/NetServerListener.h"
+
+NetServerListener::NetServerListener() = default;
+
+NetServerListener::~NetServerListener() = default;

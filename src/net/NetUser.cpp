@@ -1,0 +1,3 @@
+#include "net/NetUser.h"
+
+NetUser::~NetUser() = default;
