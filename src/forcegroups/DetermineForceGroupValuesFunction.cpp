@@ -155,49 +155,37 @@ std::uint16_t EstimateForceLocalValue(const FPPoint<std::int32_t>& point, const 
         !intel->IsInside(cell))
         return 0;
     const std::int32_t antiPersonnelCover = intel->GetLayer20MaxNear(cell, 0);
-    const std::int32_t antiArmourCover = intel->GetLayer21MaxNear(cell, 0);
     const EstabForce* estab = force.GetEstab();
-    if (estab == nullptr)
+    const std::int32_t hardness = estab != nullptr ? estab->GetTargetClass() : kEstabTargetSoft;
+    if (hardness != kEstabTargetHard && hardness != kEstabTargetMixed)
         return LocalValueClamp(antiPersonnelCover);
     const std::int32_t armour = force.GetAFVArmour();
-    const CPodFloat armourPerVehicle = force.GetArmourPerAFV();
     const std::int32_t afvs = force.GetAFVCount();
-    const std::int32_t vehicles = afvs + force.GetOtherVehicleCount();
-    const std::int32_t fullStrength = estab->GetFullStrength();
-    // The vehicles the enemy's anti-armour cover there can engage, at most
-    // the unit's armoured vehicles (a zero armour divides to the largest value).
-    const auto engaged = [&]() { return std::min(CPodFloat(afvs), CPodFloat(antiArmourCover) / armourPerVehicle); };
-    switch (estab->GetTargetClass()) {
-    case kEstabTargetHard: {
-        if (afvs == 0 || armour == 0)
-            return LocalValueClamp(antiPersonnelCover);
-        const std::int32_t share = std::min(kLocalValueMaxShare, fullStrength / afvs);
-        return LocalValueClamp((engaged() * share).ToInt());
-    }
-    case kEstabTargetMixed: {
-        if (vehicles == 0 || armour == 0)
-            return LocalValueClamp(antiPersonnelCover);
-        if (point == force.GetLocation()) {
-            const std::int32_t share = std::min(kLocalValueMaxShare, fullStrength / vehicles);
-            return LocalValueClamp((engaged() * share).ToInt());
-        }
-        const std::int32_t share = (fullStrength - force.GetPersonnel()) / vehicles;
-        return LocalValueClamp((engaged() * share + CPodFloat(antiPersonnelCover)).ToInt());
-    }
-    default:
+    const std::int32_t vehicles = hardness == kEstabTargetHard ? afvs : afvs + force.GetOtherVehicleCount();
+    if (vehicles == 0 || armour == 0)
         return LocalValueClamp(antiPersonnelCover);
-    }
+    // The vehicles the enemy's anti-armour cover there can engage, at most the
+    // unit's armoured vehicles (a zero armour divides to the largest value).
+    const CPodFloat antiArmourCover(static_cast<std::int32_t>(intel->GetLayer21MaxNear(cell, 0)));
+    const CPodFloat engaged = std::min(CPodFloat(afvs), antiArmourCover / force.GetArmourPerAFV());
+    const std::int32_t fullStrength = estab->GetFullStrength();
+    // Where it stands each vehicle is worth its share of the crews, at most
+    // ten men; elsewhere a mixed unit's vehicles are worth the men it lacks,
+    // on top of the cover against men there.
+    if (hardness == kEstabTargetHard || point == force.GetLocation())
+        return LocalValueClamp((engaged * std::min(kLocalValueMaxShare, fullStrength / vehicles)).ToInt());
+    const std::int32_t share = (fullStrength - force.GetPersonnel()) / vehicles;
+    return LocalValueClamp((engaged * share + CPodFloat(antiPersonnelCover)).ToInt());
 }
 
 bool IsLocalValueCounted()
 {
-    if (!CurrentDocumentIsGame())
+    // The game's own threads always count them; that test is the cheapest.
+    if (GetCurrentThreadObject() != nullptr || !CurrentDocumentIsGame())
         return true;
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (scenario == nullptr || !(scenario->GetCurrentTime() > scenario->GetStartTime()) || scenario->IsGameOver())
         return true;
     const GameDocument* game = GameDocument::GetCurrentGame();
-    if (game == nullptr || !game->HasEventThread())
-        return true;
-    return GetCurrentThreadObject() != nullptr;
+    return game == nullptr || !game->HasEventThread();
 }
