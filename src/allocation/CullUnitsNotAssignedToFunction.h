@@ -10,7 +10,10 @@
 class CullUnitsNotAssignedToFunction final : public ForceGroupProcessFunction
 {
 public:
-    CullUnitsNotAssignedToFunction(const ScenForceGroup& assigned, ScenForceGroup& target) : m_assigned(assigned), m_target(target) {}
+    CullUnitsNotAssignedToFunction(const ScenForceGroup& assigned, ScenForceGroup& target)
+        : m_assigned(assigned), m_target(target)
+    {
+    }
     bool operator()(const ScenForceNode* parent, ScenRealForce& force, std::int32_t depth) override;
 
 private:

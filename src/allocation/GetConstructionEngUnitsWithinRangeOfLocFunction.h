@@ -12,7 +12,8 @@
 class GetConstructionEngUnitsWithinRangeOfLocFunction final : public ForceGroupProcessFunction
 {
 public:
-    GetConstructionEngUnitsWithinRangeOfLocFunction(std::int32_t range, const FPPoint<std::int32_t>& point, ScenForceGroup& target)
+    GetConstructionEngUnitsWithinRangeOfLocFunction(std::int32_t range, const FPPoint<std::int32_t>& point,
+                                                    ScenForceGroup& target)
         : m_range(range), m_point(point), m_target(target)
     {
     }
@@ -25,4 +26,5 @@ private:
 };
 
 // Adds the group's bridge builders near the point to the target group.
-void GetConstructionEngUnitsWithinRangeOfLoc(const ScenForceGroup& group, std::int32_t range, const FPPoint<std::int32_t>& point, ScenForceGroup& target);
+void GetConstructionEngUnitsWithinRangeOfLoc(const ScenForceGroup& group, std::int32_t range,
+                                             const FPPoint<std::int32_t>& point, ScenForceGroup& target);

@@ -11,7 +11,8 @@ bool GetDugInDefendersFunction::operator()(const ScenForceNode*, ScenRealForce& 
     return false;
 }
 
-void GetDugInDefenders(const ScenForceGroup& group, ScenForceGroup& target, const FPPoint<std::int32_t>& point, std::int32_t range)
+void GetDugInDefenders(const ScenForceGroup& group, ScenForceGroup& target, const FPPoint<std::int32_t>& point,
+                       std::int32_t range)
 {
     GetDugInDefendersFunction function(target, point, range);
     ProcessForceGroup(group, function);

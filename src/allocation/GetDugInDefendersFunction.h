@@ -24,4 +24,5 @@ private:
 };
 
 // Adds the group's deployed units near the point to the target group.
-void GetDugInDefenders(const ScenForceGroup& group, ScenForceGroup& target, const FPPoint<std::int32_t>& point, std::int32_t range);
+void GetDugInDefenders(const ScenForceGroup& group, ScenForceGroup& target, const FPPoint<std::int32_t>& point,
+                       std::int32_t range);

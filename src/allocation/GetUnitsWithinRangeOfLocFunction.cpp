@@ -10,7 +10,8 @@ bool GetUnitsWithinRangeOfLocFunction::operator()(const ScenForceNode*, ScenReal
     return false;
 }
 
-void GetUnitsWithinRangeOfLoc(const ScenForceGroup& group, std::int32_t range, const FPPoint<std::int32_t>& point, ScenForceGroup& target)
+void GetUnitsWithinRangeOfLoc(const ScenForceGroup& group, std::int32_t range, const FPPoint<std::int32_t>& point,
+                              ScenForceGroup& target)
 {
     GetUnitsWithinRangeOfLocFunction function(target, point, range);
     ProcessForceGroup(group, function);

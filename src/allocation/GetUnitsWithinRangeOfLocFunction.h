@@ -23,4 +23,5 @@ private:
 };
 
 // Adds the group's units near the point to the target group.
-void GetUnitsWithinRangeOfLoc(const ScenForceGroup& group, std::int32_t range, const FPPoint<std::int32_t>& point, ScenForceGroup& target);
+void GetUnitsWithinRangeOfLoc(const ScenForceGroup& group, std::int32_t range, const FPPoint<std::int32_t>& point,
+                              ScenForceGroup& target);

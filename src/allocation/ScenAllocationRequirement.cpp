@@ -171,11 +171,12 @@ void ScenAllocationRequirement::SortResourcesHQFirst()
 
 void ScenAllocationRequirement::SortResourcesBySeniority()
 {
-    std::sort(m_assigned.begin(), m_assigned.end(), [](const ScenAllocationResource* a, const ScenAllocationResource* b) {
-        const ScenRealForce* forceA = a->GetForce();
-        const ScenRealForce* forceB = b->GetForce();
-        if (forceA == nullptr || forceB == nullptr)
-            return forceA != nullptr || (forceB == nullptr && a->GetObjectID() < b->GetObjectID());
-        return forceA != forceB ? forceA->IsSeniorTo(forceB) : a->GetObjectID() < b->GetObjectID();
-    });
+    std::sort(m_assigned.begin(), m_assigned.end(),
+              [](const ScenAllocationResource* a, const ScenAllocationResource* b) {
+                  const ScenRealForce* forceA = a->GetForce();
+                  const ScenRealForce* forceB = b->GetForce();
+                  if (forceA == nullptr || forceB == nullptr)
+                      return forceA != nullptr || (forceB == nullptr && a->GetObjectID() < b->GetObjectID());
+                  return forceA != forceB ? forceA->IsSeniorTo(forceB) : a->GetObjectID() < b->GetObjectID();
+              });
 }

@@ -90,7 +90,9 @@ void ScenAllocation::SortRequirementsByNeed()
 {
     SortingByKeys<ScenAllocationRequirement, NeedKey>(
         m_requirements,
-        [](const ScenAllocationRequirement& requirement) { return NeedKey{requirement.GetNeed(), requirement.GetObjectID()}; },
+        [](const ScenAllocationRequirement& requirement) {
+            return NeedKey{requirement.GetNeed(), requirement.GetObjectID()};
+        },
         [](const NeedKey& a, const NeedKey& b) { return a.need != b.need ? a.need > b.need : a.id < b.id; }, false);
 }
 
