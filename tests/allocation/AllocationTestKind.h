@@ -97,11 +97,18 @@ public:
 // What one suitability of a resource says, in the order of its list.
 struct TestChoice
 {
-    ScenAllocationRequirement* requirement = nullptr;
+    TestChoice(ScenAllocationRequirement* forRequirement, CPodFloat withScore = CPodFloat(), bool isFeasible = true,
+               bool isConnected = true, bool isConnectedByVariant2 = true)
+        : requirement(forRequirement), score(withScore), feasible(isFeasible), connected(isConnected),
+          connectedByVariant2(isConnectedByVariant2)
+    {
+    }
+
+    ScenAllocationRequirement* requirement;
     CPodFloat score;
-    bool feasible = true;
-    bool connected = true;
-    bool connectedByVariant2 = true;
+    bool feasible;
+    bool connected;
+    bool connectedByVariant2;
 };
 
 // Gives the resource the suitabilities, in the order given.

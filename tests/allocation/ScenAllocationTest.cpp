@@ -75,8 +75,9 @@ TEST_F(ScenAllocationTest, SeedsOneFreeResourcePerForceOfTheGroupInWalkOrderWith
         EXPECT_EQ(free[i]->GetParentForce(), parents[i]);
         EXPECT_EQ(free[i]->GetAllocation(), allocation);
         // Created one after the other: the IDs rise in walk order.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GT(free[i]->GetObjectID(), free[i - 1]->GetObjectID());
+        }
     }
     EXPECT_EQ(log, (std::vector<std::string>{"create requirements"}));
 
