@@ -75,7 +75,7 @@ void AddKeptPersonnel(const ScenForceNode& node, const ScenRealForce& force, boo
 }
 } // namespace
 
-bool CullSupplyAndFirebasingUnitsFunction::operator()(ScenRealForce& force, std::int32_t)
+bool CullSupplyAndFirebasingUnitsFunction::operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t)
 {
     if (IsSupplyOrFirebase(force))
         m_units.push_back(&force);

@@ -13,7 +13,7 @@ class ScenRealForce;
 class CullSupplyAndFirebasingUnitsFunction final : public ForceGroupProcessFunction
 {
 public:
-    bool operator()(ScenRealForce& force, std::int32_t depth) override;
+    bool operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth) override;
 
     const std::vector<ScenRealForce*>& GetUnits() const noexcept { return m_units; }
 

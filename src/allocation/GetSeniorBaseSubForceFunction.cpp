@@ -3,7 +3,7 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 
-bool GetSeniorBaseSubForceFunction::operator()(ScenRealForce& force, std::int32_t depth)
+bool GetSeniorBaseSubForceFunction::operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth)
 {
     (void)depth;
     if (force.IsBase())

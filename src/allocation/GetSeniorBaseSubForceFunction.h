@@ -15,7 +15,7 @@ class GetSeniorBaseSubForceFunction final : public ForceGroupProcessFunction
 public:
     explicit GetSeniorBaseSubForceFunction(const ScenRealForce* head) noexcept : m_head(head) {}
 
-    bool operator()(ScenRealForce& force, std::int32_t depth) override;
+    bool operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth) override;
 
     // Null without bases; else the first base in the order that puts the
     // head's direct subordinates before the others and is otherwise by

@@ -158,6 +158,9 @@ public:
     // false when the loop ended or the wait ran out first.
     bool RunUntil(FPDateTime time, std::chrono::milliseconds limit);
     GameEventThread* GetEventThread() const noexcept { return m_thread.get(); }
+    // Whether the game holds its simulation thread: from the start of the
+    // game to its end.
+    bool HasEventThread() const noexcept { return m_thread != nullptr; }
 
     // Saves the running game: the simulation thread is held between passes
     // while the file is written. False when the file could not be written.

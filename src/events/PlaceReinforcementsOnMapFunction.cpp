@@ -109,7 +109,7 @@ void PlaceReinforcementsOnMapFunction::ApplyStrength(ScenRealForce& unit) const
     unit.RecordInitialCounts();
 }
 
-bool PlaceReinforcementsOnMapFunction::operator()(ScenRealForce& unit, std::int32_t depth)
+bool PlaceReinforcementsOnMapFunction::operator()(const ScenForceNode*, ScenRealForce& unit, std::int32_t depth)
 {
     const std::int32_t kind = m_settings.kind;
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();

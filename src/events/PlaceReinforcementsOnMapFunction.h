@@ -33,7 +33,7 @@ public:
     explicit PlaceReinforcementsOnMapFunction(const Settings& settings) : m_settings(settings) {}
 
     // Never stops the walk.
-    bool operator()(ScenRealForce& unit, std::int32_t depth) override;
+    bool operator()(const ScenForceNode*, ScenRealForce& unit, std::int32_t depth) override;
 
     // Scatter radius of a kind for the group's men and unit count.
     static std::int32_t ScatterRadius(std::int32_t kind, std::int32_t personnel, std::int32_t unitCount);

@@ -1,7 +1,7 @@
 #include "events/ScenReinforcement.h"
 
 #include "events/ScenReinforcementEvent.h"
-#include "forcegroups/ForceGroupProcessFunction.h"
+#include "forcegroups/SeedVectorOfUnitsFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"

@@ -4,7 +4,7 @@
 #include "supply/ScenDepot.h"
 #include "supply/ScenDump.h"
 
-bool SeedReinforcementBasesFunction::operator()(ScenRealForce& unit, std::int32_t depth)
+bool SeedReinforcementBasesFunction::operator()(const ScenForceNode*, ScenRealForce& unit, std::int32_t depth)
 {
     (void)depth;
     if (!unit.IsBase())

@@ -13,5 +13,5 @@ class SeedReinforcementBasesFunction final : public ForceGroupProcessFunction
 {
 public:
     // Never stops the walk.
-    bool operator()(ScenRealForce& unit, std::int32_t depth) override;
+    bool operator()(const ScenForceNode*, ScenRealForce& unit, std::int32_t depth) override;
 };

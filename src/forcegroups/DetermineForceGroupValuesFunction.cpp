@@ -1,9 +1,19 @@
 #include "forcegroups/DetermineForceGroupValuesFunction.h"
 
+#include "app/GameDocument.h"
+#include "app/ScenarioDocument.h"
 #include "estab/EstabForce.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenForceQueries.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/GridLoc.h"
+#include "foundation/Thread.h"
+#include "intel/ScenSideIntel.h"
+#include "scenario/ScenScenario.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -24,20 +34,32 @@ void DetermineValuesReadTable(const ScenRealForce& force, bool antiArmour, ScenF
             table[static_cast<std::size_t>(row)][band] = bands[band];
     }
 }
+
+// At most this many men per vehicle count towards a vehicle's local value.
+constexpr std::int32_t kLocalValueMaxShare = 10;
+
+// A local value stays within what 16 unsigned bits hold.
+std::uint16_t LocalValueClamp(std::int64_t value)
+{
+    return static_cast<std::uint16_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::uint16_t>::max()));
+}
 } // namespace
 
-DetermineForceGroupValuesFunction::DetermineForceGroupValuesFunction(ScenForceGroupValues& values) : m_values(values)
+DetermineForceGroupValuesFunction::DetermineForceGroupValuesFunction(const ScenForceGroup& group,
+                                                                     ScenForceGroupValues& values)
+    : m_group(group), m_values(values), m_countLocalValue(IsLocalValueCounted())
 {
     m_values.Reset();
 }
 
-bool DetermineForceGroupValuesFunction::operator()(ScenRealForce& force, std::int32_t depth)
+bool DetermineForceGroupValuesFunction::operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth)
 {
-    m_values.AddForce(ReadFigures(force, depth));
+    m_values.AddForce(ReadFigures(force, depth, m_countLocalValue));
     return false;
 }
 
-ScenForceFigures DetermineForceGroupValuesFunction::ReadFigures(const ScenRealForce& force, std::int32_t depth)
+ScenForceFigures DetermineForceGroupValuesFunction::ReadFigures(const ScenRealForce& force, std::int32_t depth,
+                                                                bool countLocalValue)
 {
     ScenForceFigures figures;
     figures.status = force.GetStatus();
@@ -72,18 +94,15 @@ ScenForceFigures DetermineForceGroupValuesFunction::ReadFigures(const ScenRealFo
         figures.fireRangeHigh = ScenForceQueries::GetFireRangeHigh(force);
         figures.fireRangeLow = ScenForceQueries::GetFireRangeLow(force);
         figures.fireRangeExtra = ScenForceQueries::GetFireRangeExtra(force);
-        const auto& personnelFire = force.GetIncomingFireVsPersonnel();
-        const auto& vehicleFire = force.GetIncomingFireVsVehicles();
-        for (std::size_t band = 0; band < figures.bandTableA.size(); ++band) {
-            figures.bandTableA[band] = personnelFire[band];
-            figures.bandTableB[band] = vehicleFire[band];
+        for (std::int32_t band = 0; band < ScenForceFigures::kBandCount; ++band) {
+            figures.bandTableA[static_cast<std::size_t>(band)] = force.GetBandValueSoft(band);
+            figures.bandTableB[static_cast<std::size_t>(band)] = force.GetBandValueHard(band);
         }
-        for (std::int32_t which = 0; which < 3; ++which)
-            figures.rates[static_cast<std::size_t>(which)] = ScenForceQueries::GetRate(force, which);
+        figures.rates = {force.GetCombatValueA(), force.GetCombatValueB(), force.GetCombatValueC()};
         DetermineValuesReadTable(force, false, figures.antiPersonnel);
         DetermineValuesReadTable(force, true, figures.antiArmour);
-        // Exposure stays 0 while IsExposureEvaluationEnabled is false.
-        figures.exposure = 0;
+        if (countLocalValue)
+            figures.exposure = EstimateForceLocalValue(force.GetLocation(), force);
     }
 
     figures.isRefueling = ScenForceQueries::IsRefueling(force);
@@ -110,7 +129,7 @@ ScenForceFigures DetermineForceGroupValuesFunction::ReadFigures(const ScenRealFo
     figures.stubbornness = force.GetStubbornness();
     figures.staffQuality = force.GetEffectiveStaffQuality();
     figures.commanderRating = ScenForceQueries::GetCommanderRating(force);
-    figures.conditionFactor = ScenForceQueries::GetConditionFactor(force);
+    figures.conditionFactor = force.GetEstabScaledFactor();
     figures.indirectRange = ScenForceQueries::GetFireRangeHigh(force);
     figures.combatPower = ScenForceQueries::GetCombatPower(force);
     figures.armour = force.GetArmourPerAFV().ToInt();
@@ -120,4 +139,53 @@ ScenForceFigures DetermineForceGroupValuesFunction::ReadFigures(const ScenRealFo
     figures.auxValue = force.GetRecentLosses();
     figures.latestActivity = ScenForceQueries::GetLatestActivityTime(force);
     return figures;
+}
+
+void DetermineForceGroupValues(const ScenForceGroup& group, ScenForceGroupValues& values)
+{
+    DetermineForceGroupValuesFunction function(group, values);
+    ProcessForceGroup(group, function);
+}
+
+std::uint16_t EstimateForceLocalValue(const FPPoint<std::int32_t>& point, const ScenRealForce& force)
+{
+    const ScenSideIntel* intel = force.GetSideIntel();
+    const GridLoc cell(point);
+    if (intel == nullptr || intel->GetLayer(ScenSideIntel::kEnemyAntiPersonnelCoverLayer) == nullptr ||
+        !intel->IsInside(cell))
+        return 0;
+    const std::int32_t antiPersonnelCover = intel->GetLayer20MaxNear(cell, 0);
+    const EstabForce* estab = force.GetEstab();
+    const std::int32_t hardness = estab != nullptr ? estab->GetTargetClass() : kEstabTargetSoft;
+    if (hardness != kEstabTargetHard && hardness != kEstabTargetMixed)
+        return LocalValueClamp(antiPersonnelCover);
+    const std::int32_t armour = force.GetAFVArmour();
+    const std::int32_t afvs = force.GetAFVCount();
+    const std::int32_t vehicles = hardness == kEstabTargetHard ? afvs : afvs + force.GetOtherVehicleCount();
+    if (vehicles == 0 || armour == 0)
+        return LocalValueClamp(antiPersonnelCover);
+    // The vehicles the enemy's anti-armour cover there can engage, at most the
+    // unit's armoured vehicles (a zero armour divides to the largest value).
+    const CPodFloat antiArmourCover(static_cast<std::int32_t>(intel->GetLayer21MaxNear(cell, 0)));
+    const CPodFloat engaged = std::min(CPodFloat(afvs), antiArmourCover / force.GetArmourPerAFV());
+    const std::int32_t fullStrength = estab->GetFullStrength();
+    // Where it stands each vehicle is worth its share of the crews, at most
+    // ten men; elsewhere a mixed unit's vehicles are worth the men it lacks,
+    // on top of the cover against men there.
+    if (hardness == kEstabTargetHard || point == force.GetLocation())
+        return LocalValueClamp((engaged * std::min(kLocalValueMaxShare, fullStrength / vehicles)).ToInt());
+    const std::int32_t share = (fullStrength - force.GetPersonnel()) / vehicles;
+    return LocalValueClamp((engaged * share + CPodFloat(antiPersonnelCover)).ToInt());
+}
+
+bool IsLocalValueCounted()
+{
+    // The game's own threads always count them; that test is the cheapest.
+    if (GetCurrentThreadObject() != nullptr || !CurrentDocumentIsGame())
+        return true;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr || !(scenario->GetCurrentTime() > scenario->GetStartTime()) || scenario->IsGameOver())
+        return true;
+    const GameDocument* game = GameDocument::GetCurrentGame();
+    return game == nullptr || !game->HasEventThread();
 }

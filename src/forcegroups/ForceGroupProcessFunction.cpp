@@ -3,50 +3,36 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 
-#include <algorithm>
-
 namespace
 {
-bool ForceGroupProcessNode(const ScenForceNode& node, ForceGroupProcessFunction& function, std::int32_t depth)
+bool ForceGroupWalkNode(const ScenForceNode* parent, const ScenForceNode& node, ForceGroupProcessFunction& function,
+                        std::int32_t depth, bool topOnly, ForceGroupProcessFunction* second)
 {
     if (ScenRealForce* force = node.GetForce()) {
-        if (function(*force, depth))
+        if (function(parent, *force, depth))
+            return true;
+        if (second != nullptr && (*second)(parent, *force, depth))
             return true;
     }
-    for (ScenForceNode* child : node.CollectChildren()) {
-        if (ForceGroupProcessNode(*child, function, depth + 1))
-            return true;
-    }
-    return false;
-}
-
-// The seeding walk changes no tree: it goes through each node's children
-// in place instead of copying their list.
-void ForceGroupSeedNode(const ScenForceNode& node, std::vector<ScenRealForce*>& units)
-{
-    if (ScenRealForce* force = node.GetForce())
-        units.push_back(force);
-    node.ForEachChild([&units](const ScenForceNode& child) { ForceGroupSeedNode(child, units); });
+    if (topOnly && depth != 0)
+        return false;
+    // The children are stepped through in place: the walk allocates nothing.
+    return node.AnyChild([&node, &function, depth, topOnly, second](const ScenForceNode& child) {
+        return ForceGroupWalkNode(&node, child, function, depth + 1, topOnly, second);
+    });
 }
 } // namespace
 
-ForceGroupProcessFunction::~ForceGroupProcessFunction() = default;
-
-bool ProcessForceGroup(const ScenForceGroup& group, ForceGroupProcessFunction& function, std::int32_t depth)
+bool ProcessForceGroup(const ScenForceGroup& group, ForceGroupProcessFunction& function, bool topOnly,
+                       ForceGroupProcessFunction* second)
 {
     if (!group.HasHead())
         return false;
-    return ForceGroupProcessNode(group, function, depth);
+    return ProcessForceNode(group, function, 0, topOnly, second);
 }
 
-void SeedVectorOfUnits(const ScenForceGroup& group, std::vector<ScenRealForce*>& units)
+bool ProcessForceNode(const ScenForceNode& node, ForceGroupProcessFunction& function, std::int32_t depth, bool topOnly,
+                      ForceGroupProcessFunction* second)
 {
-    if (!group.HasHead())
-        return;
-    // Room for the whole group at once, still doubling when a caller appends
-    // group after group to one list.
-    const std::size_t needed = units.size() + static_cast<std::size_t>(group.GetIndexedCount());
-    if (needed > units.capacity())
-        units.reserve(std::max(needed, 2 * units.capacity()));
-    ForceGroupSeedNode(group, units);
+    return ForceGroupWalkNode(nullptr, node, function, depth, topOnly, second);
 }

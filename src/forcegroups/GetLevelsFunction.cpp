@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-bool GetLevelsFunction::operator()(ScenRealForce&, std::int32_t depth)
+bool GetLevelsFunction::operator()(const ScenForceNode*, ScenRealForce&, std::int32_t depth)
 {
     m_levels = std::max(m_levels, depth + 1);
     return false;

@@ -9,7 +9,7 @@
 class GetLevelsFunction final : public ForceGroupProcessFunction
 {
 public:
-    bool operator()(ScenRealForce& force, std::int32_t depth) override;
+    bool operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth) override;
     std::int32_t GetLevels() const noexcept { return m_levels; }
 
     // The walk done for the caller.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -80,7 +81,8 @@ void UnbindPlanTasks(const ScenRealForce& force, const ScenFormationSubGroup& su
 }
 
 // The walk of RemoveForceGroup: each force of the walked group comes out of
-// every sub-group that holds it.
+// every sub-group that holds it. The forces are gathered first and taken out
+// after the walk, as the walked group may be one of those sub-groups.
 class RemoveFGFromFormationFunction final : public ForceGroupProcessFunction
 {
 public:
@@ -89,24 +91,33 @@ public:
     {
     }
 
-    bool operator()(ScenRealForce& force, std::int32_t) override
+    bool operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t) override
     {
-        // The list shrinks as emptied sub-groups go: walk a copy.
-        const ScenForceFormation::SubGroupList subGroups = m_formation.GetSubGroupIterator();
-        for (const CPodIDPtr<ScenFormationSubGroup>& entry : subGroups) {
-            ScenFormationSubGroup* subGroup = entry.Get();
-            if (subGroup != nullptr && subGroup->ContainsForce(&force) &&
-                m_formation.RemoveForceFromSubGroup(*subGroup, &force, m_ignoreMinorSubGroups))
-                removed = true;
-        }
+        m_forces.push_back(&force);
         return false;
     }
 
-    bool removed = false;
+    // Takes the gathered forces out; whether a sub-group lost one.
+    bool RemoveGathered()
+    {
+        bool removed = false;
+        for (ScenRealForce* force : m_forces) {
+            // The list shrinks as emptied sub-groups go: walk a copy.
+            const ScenForceFormation::SubGroupList subGroups = m_formation.GetSubGroupIterator();
+            for (const CPodIDPtr<ScenFormationSubGroup>& entry : subGroups) {
+                ScenFormationSubGroup* subGroup = entry.Get();
+                if (subGroup != nullptr && subGroup->ContainsForce(force) &&
+                    m_formation.RemoveForceFromSubGroup(*subGroup, force, m_ignoreMinorSubGroups))
+                    removed = true;
+            }
+        }
+        return removed;
+    }
 
 private:
     ScenForceFormation& m_formation;
     bool m_ignoreMinorSubGroups;
+    std::vector<ScenRealForce*> m_forces;
 };
 } // namespace
 
@@ -516,7 +527,7 @@ bool ScenForceFormation::RemoveForceGroup(const ScenForceGroup& group, bool igno
 {
     RemoveFGFromFormationFunction function(*this, ignoreMinorSubGroups);
     ProcessForceGroup(group, function);
-    return function.removed;
+    return function.RemoveGathered();
 }
 
 bool ScenForceFormation::RemoveForce(ScenRealForce* force)

@@ -3,7 +3,7 @@
 
 #include "forcegroups/ScenForceFormation.h"
 
-#include "forcegroups/ForceGroupProcessFunction.h"
+#include "forcegroups/SeedVectorOfUnitsFunction.h"
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"

@@ -1,10 +1,14 @@
 #include "forcegroups/ScenForceGroup.h"
 
+#include "app/GameDocument.h"
+#include "app/ScenarioDocument.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/DetermineForceGroupValuesFunction.h"
+#include "forcegroups/SeedVectorOfUnitsFunction.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenForceQueries.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/Thread.h"
 #include "intel/MapReachableSearch.h"
 #include "map/MapMovementTable.h"
 #include "pod/CPodArchive.h"
@@ -31,15 +35,15 @@ constexpr std::int64_t kForceGroupMinNodeBytes = 12;
 // A stored reference of the older layout: class ID and object ID.
 constexpr std::int64_t kForceGroupReferenceBytes = 8;
 
-// The values walk: every force of the subtree in pre-order, children in
-// child order, as ProcessForceGroup hands them to the fill, but without the
-// copy of each node's child list or a call through the walk's interface.
-void ForceGroupAddValues(const ScenForceNode& node, ScenForceGroupValues& values, std::int32_t depth)
+// True on a thread other than the game's own (the interface's) while a game
+// runs on its simulation thread: values asked there are worked out apart,
+// so that the cache the simulation reads is written by the simulation alone.
+bool ForceGroupOnInterfaceThreadOfRunningGame()
 {
-    if (const ScenRealForce* force = node.GetForce())
-        values.AddForce(DetermineForceGroupValuesFunction::ReadFigures(*force, depth));
-    node.ForEachChild(
-        [&values, depth](const ScenForceNode& child) { ForceGroupAddValues(child, values, depth + 1); });
+    if (GetCurrentThreadObject() != nullptr || !CurrentDocumentIsGame())
+        return false;
+    const GameDocument* game = GameDocument::GetCurrentGame();
+    return game != nullptr && game->HasEventThread();
 }
 
 FPDateTime ForceGroupCurrentTime()
@@ -490,6 +494,20 @@ std::int32_t ScenForceGroup::AddGroup(const ScenForceGroup& other)
     return 1;
 }
 
+void ScenForceGroup::AddForce(ScenRealForce* force)
+{
+    if (force == nullptr || ContainsForce(force))
+        return;
+    if (!HasHead()) {
+        SetRootForce(force);
+        return;
+    }
+    const ScenForceNode single(nullptr, force);
+    MergeIndex index;
+    MergeNode(single, index);
+    MarkModified();
+}
+
 std::int32_t ScenForceGroup::TakeGroup(ScenForceGroup& other)
 {
     if (&other == this || HasHead() || !other.HasHead())
@@ -763,14 +781,22 @@ std::vector<std::int32_t> ScenForceGroup::GetIndexedForceIDs() const
 
 ScenForceGroupValues* ScenForceGroup::GetValues(bool recompute)
 {
+    if (ForceGroupOnInterfaceThreadOfRunningGame()) {
+        // Worked out afresh each time into the interface's own record: the
+        // simulation's cache is never written from here.
+        if (m_interfaceValues == nullptr)
+            m_interfaceValues = std::make_unique<ScenForceGroupValues>();
+        DetermineForceGroupValues(*this, *m_interfaceValues);
+        m_interfaceValues->DeriveValues();
+        m_interfaceValues->stamp = ForceGroupCurrentTime();
+        return m_interfaceValues.get();
+    }
     const bool created = m_values == nullptr;
     if (created)
         m_values = std::make_unique<ScenForceGroupValues>();
     const FPDateTime now = ForceGroupCurrentTime();
     if (created || recompute || now.GetMinutes() > m_values->stamp.GetMinutes()) {
-        m_values->Reset();
-        if (HasHead())
-            ForceGroupAddValues(*this, *m_values, 0);
+        DetermineForceGroupValues(*this, *m_values);
         m_values->DeriveValues();
         m_values->stamp = now;
     }
@@ -779,7 +805,7 @@ ScenForceGroupValues* ScenForceGroup::GetValues(bool recompute)
 
 ScenForceGroupValues* ScenForceGroup::AdoptValues(const ScenForceGroupValues& values)
 {
-    if (values.stamp != ForceGroupCurrentTime())
+    if (values.stamp != ForceGroupCurrentTime() || ForceGroupOnInterfaceThreadOfRunningGame())
         return nullptr;
     if (m_values == nullptr)
         m_values = std::make_unique<ScenForceGroupValues>(values);
@@ -831,8 +857,9 @@ std::int32_t ScenForceGroup::GetReachabilityAndStrength(const FPPoint<std::int32
 {
     strength = CPodFloat();
     const std::int32_t reach = GetReachability(target);
-    const ScenForceGroupValues* values = m_values.get();
-    if (reach == 2 || values == nullptr)
+    // The values GetReachability has just brought up to date.
+    const ScenForceGroupValues* values = reach == 2 ? nullptr : GetValues(false);
+    if (values == nullptr)
         return 2;
     if (reach == 0) {
         strength = values->quality * static_cast<int>(values->GetAntiPersonnelValue(1, 0));

@@ -71,6 +71,10 @@ public:
     // ----- Merging and removing -----
     // Merges other into this group (a copy when this group has no head); 1.
     std::int32_t AddGroup(const ScenForceGroup& other);
+    // Merges the force alone, where AddGroup of a group of it alone puts it
+    // (the head when the group has none), without making that group; the
+    // group's status stays. Nothing for a null force or one already here.
+    void AddForce(ScenRealForce* force);
     // The same for a group that is no longer needed: when this group has no
     // head and other has one, other's tree moves here as it stands instead
     // of being copied, and other is left empty. 1.
@@ -108,14 +112,18 @@ public:
 
     // ----- Values -----
     // The group's values, computed on first use and again when forced or
-    // when the game minute has moved on since the last computation.
+    // when the game minute has moved on since the last computation. Asked on
+    // the interface thread while a game runs on its simulation thread, they
+    // are worked out afresh into a record of the interface's own, so that
+    // what the simulation reads never depends on what the interface asked.
     ScenForceGroupValues* GetValues(bool recompute);
     void ResetValues();
     // The values as they stand, not brought up to date; null before the first.
     const ScenForceGroupValues* PeekValues() const noexcept { return m_values.get(); }
     // Takes a copy of values worked out for a group of the same forces at the
     // same depths in the same walk order, as GetValues(true) would compute
-    // them; refused (null) unless they were worked out at the current time.
+    // them; refused (null) unless they were worked out at the current time,
+    // and on the interface thread while a game runs.
     ScenForceGroupValues* AdoptValues(const ScenForceGroupValues& values);
     bool HasValues() const noexcept { return m_values != nullptr; }
     bool AreValuesStale() const;
@@ -167,4 +175,6 @@ private:
     // Every node with a force, by its force's object ID.
     std::unordered_map<std::int32_t, ScenForceNode*> m_index;
     std::unique_ptr<ScenForceGroupValues> m_values;
+    // The interface's record while a game runs (see GetValues).
+    std::unique_ptr<ScenForceGroupValues> m_interfaceValues;
 };

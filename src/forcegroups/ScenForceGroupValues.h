@@ -44,6 +44,8 @@ public:
     // Every figure but the stamp, the foot and motorised counts, tables and
     // ranges, and the engineer rating.
     void CopyTo(ScenForceGroupValues& dest) const;
+    // Every figure, the stamp included, equal.
+    bool operator==(const ScenForceGroupValues&) const = default;
 
     // Firepower at a range (row 0 or 1); 0 beyond kMaxFireRange or for
     // another row. The sums are kept in 32 bits; these answers are 16 bits

@@ -64,6 +64,16 @@ public:
         for (const auto& entry : m_children)
             visitor(*entry.second);
     }
+    // The same until the visitor answers true for a child; whether one did.
+    template <class Visitor>
+    bool AnyChild(Visitor&& visitor) const
+    {
+        for (const auto& entry : m_children) {
+            if (visitor(*entry.second))
+                return true;
+        }
+        return false;
+    }
     // The children in child order, for walks that change the tree.
     std::vector<ScenForceNode*> CollectChildren() const;
 

@@ -627,6 +627,17 @@ public:
     {
         return m_incomingFireVsVehicles;
     }
+    // The two eight-band tables the group values weigh by a unit's hardness:
+    // the fire taken against its men (soft) and against its vehicles (hard),
+    // by octant; 0 outside 0..7.
+    std::int16_t GetBandValueSoft(std::int32_t band) const noexcept
+    {
+        return band >= 0 && band < kOctantCount ? m_incomingFireVsPersonnel[static_cast<std::size_t>(band)] : 0;
+    }
+    std::int16_t GetBandValueHard(std::int32_t band) const noexcept
+    {
+        return band >= 0 && band < kOctantCount ? m_incomingFireVsVehicles[static_cast<std::size_t>(band)] : 0;
+    }
     std::int16_t GetBombardCount() const noexcept { return m_bombardCount; }
     std::int16_t GetStrikeCount() const noexcept { return m_strikeCount; }
     CPodFloat GetRecentLosses() const noexcept { return m_recentLosses; }
@@ -800,6 +811,9 @@ public:
     bool IsReadyToBuildBridge() const;
     // The same without the task type: engineers at work on any task.
     bool IsDoingEngineerWork() const;
+    // How much of its scaled engineering rating the unit's work is worth: all
+    // of it, as no unit's engineers work faster or slower than their rating.
+    CPodFloat GetEngineerWorkFactor() const noexcept { return CPodFloat(1); }
     // An On Call Support unit not yet called, deployed, able to bombard and
     // past its fire-mission interval since it last fired.
     bool IsOnCallSupportReady() const;
@@ -864,6 +878,14 @@ public:
     // Fire taken per element (men or AFVs, by target kind), eased by cover
     // and experience; 0 without fire, 20 with fire and no elements left.
     CPodFloat GetFirePressure() const;
+    // The three combat values the group values add up: the recent fire
+    // pressure, bombardment and air-strike loss rates, in that order.
+    CPodFloat GetCombatValueA() const { return GetFirePressure(); }
+    CPodFloat GetCombatValueB() const { return GetIncomingBombardmentRate(); }
+    CPodFloat GetCombatValueC() const { return GetIncomingStrikeRate(); }
+    // The figure the group values scale by the establishment: the unit's
+    // condition factor.
+    CPodFloat GetEstabScaledFactor() const { return GetConditionFactor(); }
     // The octant 0..7 the heaviest fire comes from; ties go to the facing's
     // octant when tied, else by the unit's x coordinate.
     std::int32_t GetHeaviestFireDirection() const;

@@ -12,7 +12,7 @@ DetermineCrossingDemolitionEffectFunction::DetermineCrossingDemolitionEffectFunc
 {
 }
 
-bool DetermineCrossingDemolitionEffectFunction::operator()(ScenRealForce& force, std::int32_t)
+bool DetermineCrossingDemolitionEffectFunction::operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t)
 {
     MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
     if (terrain == nullptr || force.GetEstab() == nullptr)

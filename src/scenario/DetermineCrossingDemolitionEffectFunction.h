@@ -16,7 +16,7 @@ class DetermineCrossingDemolitionEffectFunction final : public ForceGroupProcess
 public:
     explicit DetermineCrossingDemolitionEffectFunction(ScenCrossingPoint* crossing);
 
-    bool operator()(ScenRealForce& force, std::int32_t depth) override;
+    bool operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth) override;
 
 private:
     CPodPtr<ScenCrossingPoint> m_crossing;

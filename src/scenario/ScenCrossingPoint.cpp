@@ -1,10 +1,10 @@
 #include "scenario/ScenCrossingPoint.h"
 
+#include "allocation/GetFirstUnusedBridgeUnitWithinRangeFunction.h"
 #include "events/ScenCrossingEvent.h"
 #include "events/ScenReportComposers.h"
 #include "events/ScenRespondToBlownCrossingEvent.h"
 #include "events/ScenRespondToUpgradedCrossingEvent.h"
-#include "forcegroups/ForceGroupProcessFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "estab/EstabWeapon.h"
 #include "forces/ScenRealForce.h"
@@ -106,27 +106,6 @@ bool ScenCrossingListRemove(ScenCrossingPoint::MissionList& list, const ScenMiss
     return true;
 }
 
-// The first unit of a group with a bridge left that stands within the range
-// of the crossing.
-class GetFirstUnusedBridgeUnitWithinRangeFunction final : public ForceGroupProcessFunction
-{
-public:
-    explicit GetFirstUnusedBridgeUnitWithinRangeFunction(const FPPoint<std::int32_t>& location) : m_location(location) {}
-
-    bool operator()(ScenRealForce& force, std::int32_t) override
-    {
-        if (force.GetBridgeCount() <= 0 || force.GetLocation().IsFartherThan(m_location, kScenCrossingBridgingRange))
-            return false;
-        found = &force;
-        return true;
-    }
-
-    ScenRealForce* found = nullptr;
-
-private:
-    FPPoint<std::int32_t> m_location;
-};
-
 // A bridging mission qualifies while it is current, its subject heads its
 // op plan and is ready to bridge; its force is its first unit with a bridge
 // to spare near the crossing.
@@ -141,9 +120,7 @@ ScenRealForce* ScenCrossingFindBridgingForce(const ScenMissionPlan* plan, const 
     const ScenForceGroup* group = plan->GetTotalForceGroup();
     if (group == nullptr)
         return nullptr;
-    GetFirstUnusedBridgeUnitWithinRangeFunction function(location);
-    ProcessForceGroup(*group, function);
-    return function.found;
+    return GetFirstUnusedBridgeUnitWithinRange(*group, kScenCrossingBridgingRange, location);
 }
 
 // A new event of the class in the database; null without a database or when

@@ -4,7 +4,7 @@
 #include "estab/EstabForce.h"
 #include "estab/EstabSide.h"
 #include "events/ScenReinforcementSchedule.h"
-#include "forcegroups/ForceGroupProcessFunction.h"
+#include "forcegroups/SeedVectorOfUnitsFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"

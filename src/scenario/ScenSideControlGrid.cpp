@@ -451,10 +451,10 @@ std::int32_t ScenSide::GetOwnControlRadius(ScenRealForce& force)
 {
     // The values of a group whose root is the force alone, filled as the
     // group's walk fills them, without making the group; the reach reads
-    // only the summed fire tables, which need no derived values.
+    // only the summed fire tables, which need neither derived nor local values.
     ScenForceGroupValues values;
     values.Reset();
-    values.AddForce(DetermineForceGroupValuesFunction::ReadFigures(force, 0));
+    values.AddForce(DetermineForceGroupValuesFunction::ReadFigures(force, 0, false));
     const std::int64_t reach = values.GetAntiPersonnelRange(kScenControlFireFraction);
     return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{force.GetRadius()} + reach, INT32_MAX));
 }

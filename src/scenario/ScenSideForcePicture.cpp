@@ -20,7 +20,7 @@ class GetOnMapBasesFunction final : public ForceGroupProcessFunction
 public:
     explicit GetOnMapBasesFunction(std::vector<CPodPtr<ScenRealForce>>& bases) noexcept : m_bases(bases) {}
 
-    bool operator()(ScenRealForce& force, std::int32_t depth) override
+    bool operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth) override
     {
         (void)depth;
         if (force.IsBase())

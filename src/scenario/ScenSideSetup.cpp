@@ -26,7 +26,7 @@ constexpr std::int32_t kScenSideSetupSideTaskPlannerValue = 10;
 class DetermineBasesForOnMapUnitsFunction final : public ForceGroupProcessFunction
 {
 public:
-    bool operator()(ScenRealForce& force, std::int32_t depth) override
+    bool operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth) override
     {
         (void)depth;
         ScenRealForce* base = force.ChooseSupplyBase();
@@ -48,7 +48,7 @@ class InitialiseOnMapDumpsFunction final : public ForceGroupProcessFunction
 public:
     explicit InitialiseOnMapDumpsFunction(FPDateTime stockTime) noexcept : m_stockTime(stockTime) {}
 
-    bool operator()(ScenRealForce& force, std::int32_t depth) override
+    bool operator()(const ScenForceNode*, ScenRealForce& force, std::int32_t depth) override
     {
         (void)depth;
         if (!force.IsBase())

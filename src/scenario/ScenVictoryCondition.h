@@ -43,6 +43,8 @@ public:
     CPodIDPtr<ScenSide>& GetSide() noexcept { return m_side; }
     void SetSide(ScenSide* side);
     CPodIDPtr<ScenTask>& GetObjective() noexcept { return m_objective; }
+    // The objective task (an exit objective's exit task); null without one.
+    ScenTask* GetObjectiveTask() const;
     std::int32_t GetOccupationPoints() const noexcept { return m_occupationPoints; }
     void SetOccupationPoints(std::int32_t points);
     std::int32_t GetTimePoints() const noexcept { return m_timePoints; }

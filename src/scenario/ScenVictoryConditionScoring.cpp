@@ -3,7 +3,7 @@
 
 #include "scenario/ScenVictoryCondition.h"
 
-#include "forcegroups/ForceGroupProcessFunction.h"
+#include "allocation/ExitEligibleUnitsFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -69,32 +69,12 @@ bool ScenVictoryTaskWithin(const ScenRealForce& unit, const FPPoint<std::int32_t
     const ScenTask* task = unit.GetTask();
     return task != nullptr && task->GetLocation().DistanceTo(point) <= radius;
 }
-
-// Picks out the units of a mission's group that leave with it: on the map,
-// under an Exit mission, defending, their task within reach of the objective.
-class ExitEligibleUnitsFunction final : public ForceGroupProcessFunction
-{
-public:
-    ExitEligibleUnitsFunction(const FPPoint<std::int32_t>& point, std::int32_t reach) : m_point(point), m_reach(reach)
-    {
-    }
-    bool operator()(ScenRealForce& force, std::int32_t) override
-    {
-        // A unit that has left already is not counted a second time.
-        const ScenTask* task = force.GetTask();
-        if (force.IsOnMap() && task != nullptr && task->GetType() == TaskType::kDefend
-            && ScenVictoryIsUnderExitMission(force)
-            && ScenVictoryTaskWithin(force, m_point, m_reach))
-            units.push_back(&force);
-        return false;
-    }
-    std::vector<ScenRealForce*> units;
-
-private:
-    FPPoint<std::int32_t> m_point;
-    std::int32_t m_reach;
-};
 } // namespace
+
+ScenTask* ScenVictoryCondition::GetObjectiveTask() const
+{
+    return m_objective.Get();
+}
 
 bool ScenVictoryCondition::IsExitObjective() const
 {
@@ -290,10 +270,7 @@ void ScenVictoryCondition::UpdateExitScoring()
                 ExitUnit(unit);
                 continue;
             }
-            ExitEligibleUnitsFunction eligible(location, 2 * radius);
-            ProcessForceGroup(*group, eligible);
-            for (ScenRealForce* leaving : eligible.units)
-                ExitUnit(leaving);
+            ExitEligibleUnits(*group, *this);
         }
     }
     side->SyncSharedObjectives(this);

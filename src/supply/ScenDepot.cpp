@@ -196,10 +196,10 @@ void ScenDepot::SetStockRequirements(ScenDump& dump, CPodFloat ammoLevel, CPodFl
 {
     DetermineStockRequirementsFunction add(&dump, ammoLevel, basicsLevel, fuelLevel);
     if (m_owner != nullptr)
-        add(*m_owner, 0);
+        add(nullptr, *m_owner, 0);
     for (const CPodIDPtr<ScenRealForce>& entry : m_drawingUnits)
         if (ScenRealForce* unit = entry.Get(); unit != nullptr && unit != m_owner)
-            add(*unit, 0);
+            add(nullptr, *unit, 0);
 }
 
 void ScenDepot::AddRequest(ScenResupplyRequest* request)
@@ -396,14 +396,14 @@ void ScenDepotAccumulate(ScenDepot& depot, ScenDump& dump, CPodFloat ammo, CPodF
     if (owner == nullptr || !visited.insert(owner->GetObjectID()).second)
         return;
     DetermineStockRequirementsFunction add(&dump, ammo, basics, fuel);
-    add(*owner, 0);
+    add(nullptr, *owner, 0);
     for (const CPodIDPtr<ScenRealForce>& entry : depot.GetDrawingUnits()) {
         ScenRealForce* unit = entry.Get();
         if (unit == nullptr)
             continue;
         if (unit->IsBase() && unit != owner)
             ScenDepotAccumulate(unit->GetDepot(), dump, ammo, basics, fuel, visited);
-        add(*unit, 0);
+        add(nullptr, *unit, 0);
     }
 }
 
@@ -430,10 +430,10 @@ void ScenDepot::AddSupplyEntryPointRequirements(ScenDump& dump, CPodFloat ammoLe
     if (m_owner == nullptr)
         return;
     DetermineStockRequirementsFunction add(&dump, ammoLevel, basicsLevel, fuelLevel);
-    add(*m_owner, 0);
+    add(nullptr, *m_owner, 0);
     for (const CPodIDPtr<ScenRealForce>& entry : m_drawingUnits)
         if (ScenRealForce* unit = entry.Get(); unit != nullptr && !unit->IsBase())
-            add(*unit, 0);
+            add(nullptr, *unit, 0);
 }
 
 CPodFloat ScenDepot::GetAmmoStockRatio() const

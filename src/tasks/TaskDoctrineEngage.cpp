@@ -186,12 +186,10 @@ bool TaskDoctrine::EngageThreats(ScenTask& task, const std::vector<ScenIntelEnem
     const bool supportsAttack = EngageSupportsAttack(task, *estab);
     ScenRealForce* supported = supportsAttack ? EngageSupportedSuperior(*force) : nullptr;
 
-    // The unit's own reach, as a group of itself alone.
+    // The unit's own reach, as a group of itself alone (the ranges read no
+    // local value).
     ScenForceGroupValues own;
-    {
-        DetermineForceGroupValuesFunction fill(own);
-        fill(*force, 0);
-    }
+    own.AddForce(DetermineForceGroupValuesFunction::ReadFigures(*force, 0, false));
     own.DeriveValues();
     const std::int32_t reachPersonnel = own.GetAntiPersonnelRange(CPodFloat(1));
     const std::int32_t reachArmour = own.GetAntiArmourRange(CPodFloat(1));

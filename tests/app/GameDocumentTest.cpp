@@ -12,9 +12,13 @@
 #include "app/GameStateChecksum.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabVersions.h"
+#include "forcegroups/DetermineForceGroupValuesFunction.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "map/MapVersions.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/Random.h"
+#include "foundation/Thread.h"
 #include "planning/ScenReassessTaskEvent.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "platform/TempFolder.h"
@@ -26,6 +30,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -220,6 +225,64 @@ TEST_F(GameDocumentTest, AStartWithoutAHumanPlayerIsRefused)
         EXPECT_EQ(std::string(error.what()), "No human players found, can't start the game!");
     }
     EXPECT_FALSE(document->IsGameRunning());
+}
+
+// Runs a body on a thread of the game's own kind.
+class GameDocumentTestThread final : public Thread
+{
+public:
+    explicit GameDocumentTestThread(std::function<void()> body) : m_body(std::move(body)) {}
+    ~GameDocumentTestThread() override { Terminate(); }
+
+protected:
+    void Run() override { m_body(); }
+
+private:
+    std::function<void()> m_body;
+};
+
+// Values the interface asks for while a game runs are worked out apart: the
+// record the simulation reads is written by the simulation alone, and the
+// local values, which read what the simulation changes, are left out there.
+TEST_F(GameDocumentTest, TheInterfaceThreadOfARunningGameLeavesTheSimulationsValuesAlone)
+{
+    auto document = Open(scenarioPath);
+    document->StartSinglePlayerGame(false);
+    {
+        const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+        // The first minute of the game: counted everywhere.
+        ASSERT_EQ(document->GetScenario()->GetCurrentTime(), document->GetScenario()->GetStartTime());
+        EXPECT_TRUE(IsLocalValueCounted());
+    }
+    ASSERT_TRUE(document->RunUntil(At(2), kDocumentTestWait));
+    {
+        const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+        EXPECT_FALSE(IsLocalValueCounted());
+        bool countedOnGameThread = false;
+        {
+            GameDocumentTestThread gameThread([&countedOnGameThread] { countedOnGameThread = IsLocalValueCounted(); });
+            gameThread.Start();
+        }
+        EXPECT_TRUE(countedOnGameThread);
+
+        ScenRealForce* lead = UnitAt(*document, {2000, 1000});
+        ASSERT_NE(lead, nullptr);
+        ScenForceGroup group;
+        group.SetRootForce(lead);
+        const ScenForceGroupValues* values = group.GetValues(false);
+        ASSERT_NE(values, nullptr);
+        EXPECT_EQ(values->forceCount, 1);
+        EXPECT_EQ(group.PeekValues(), nullptr);
+        EXPECT_EQ(group.AdoptValues(*values), nullptr);
+    }
+    document->EndGame();
+    // Without its simulation thread the game's values are the simulation's again.
+    EXPECT_TRUE(IsLocalValueCounted());
+    ScenForceGroup after;
+    after.SetRootForce(UnitAt(*document, {2000, 1000}));
+    const ScenForceGroupValues* simulations = after.GetValues(false);
+    EXPECT_EQ(simulations, after.PeekValues());
+    EXPECT_NE(simulations, nullptr);
 }
 
 TEST_F(GameDocumentTest, TogglingThePauseWithNoSavedSpeedResumesAtSpeedTwo)

@@ -47,6 +47,8 @@ protected:
         ScenRealForce* unit = AddUnit(own, Point(50, 50), men);
         unit->SetName(name);
         unit->SetEstab(estab);
+        // Its strength against the establishment, as a loaded unit has it.
+        unit->SetPersonnel(men);
         unit->SetStatus(kScenForceInactive);
         if (superior != nullptr) {
             superior->AddSubordinate(unit, false);

@@ -1,6 +1,6 @@
 #include "ForceGroupTestWorld.h"
 
-#include "forcegroups/ForceGroupProcessFunction.h"
+#include "forcegroups/SeedVectorOfUnitsFunction.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceNode.h"
 

@@ -106,6 +106,64 @@ TEST(ScenForceGroupValuesTest, ARoutRecoveringForceDiffersByHalfItsShareOfTheHal
     EXPECT_EQ(a.lineNotRoutedCount, b.lineNotRoutedCount + 1);
 }
 
+// A routing line unit counts in the line count only, its firepower halved
+// toward zero (7 adds 3, -7 adds -3) and its combat values doubled.
+TEST(ScenForceGroupValuesTest, RoutingHalvesOddFirepowerTowardZeroAndDoublesTheCombatValues)
+{
+    struct Case
+    {
+        std::int32_t routStatus;
+        std::int32_t firepower;
+        std::int32_t negative;
+        std::int32_t factor;
+        std::int32_t steady;
+        std::int32_t notRouted;
+    };
+    const Case cases[] = {
+        {kScenRoutNormal, 7, -7, 1, 1, 1},   {kScenRoutRetreating, 7, -7, 1, 0, 1},
+        {kScenRoutRouting, 3, -3, 2, 0, 0},  {kScenRoutRoutRecovery, 3, -3, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routStatus);
+        ScenForceFigures unit = LineForce();
+        unit.routStatus = c.routStatus;
+        unit.antiPersonnel[1][2] = 7;
+        unit.antiArmour[0][5] = -7;
+        unit.rates = {CPodFloat(0.25), CPodFloat(1), CPodFloat(3)};
+        const ScenForceGroupValues values = Fill({unit});
+        EXPECT_EQ(values.lineCount, 1);
+        EXPECT_EQ(values.lineSteadyCount, c.steady);
+        EXPECT_EQ(values.lineNotRoutedCount, c.notRouted);
+        EXPECT_EQ(values.antiPersonnel[1][2], c.firepower);
+        EXPECT_EQ(values.footAntiPersonnel[1][2], c.firepower);
+        EXPECT_EQ(values.antiArmour[0][5], c.negative);
+        EXPECT_EQ(values.rateAMax, CPodFloat(0.25) * c.factor);
+        EXPECT_EQ(values.rateBMax, CPodFloat(1) * c.factor);
+        EXPECT_EQ(values.rateCMax, CPodFloat(3) * c.factor);
+    }
+}
+
+// A bombarding unit whose range is 0 never makes the smallest range 0.
+TEST(ScenForceGroupValuesTest, TheSmallestBombardmentRangesLeaveOutRangesOfZero)
+{
+    ScenForceFigures unranged = LineForce();
+    unranged.canBombard = true;
+    ScenForceFigures gun = unranged;
+    gun.fireRangeHigh = 4000;
+    gun.fireRangeLow = 500;
+    gun.fireRangeExtra = 6;
+    const ScenForceGroupValues values = Fill({unranged, gun});
+    EXPECT_EQ(values.bombardMaxRangeMin, 4000);
+    EXPECT_EQ(values.bombardMaxRangeMax, 4000);
+    EXPECT_EQ(values.bombardMinRangeMin, 500);
+    EXPECT_EQ(values.bombardMinRangeMax, 500);
+    EXPECT_EQ(values.bombardMaxRangeSum, 4000);
+    EXPECT_EQ(values.bombardExtraMax, 6);
+    // With the gun alone not bombarding, no range is known.
+    gun.canBombard = false;
+    EXPECT_EQ(Fill({unranged, gun}).bombardMaxRangeMin, 0);
+}
+
 TEST(ScenForceGroupValuesTest, RangesAreReadFromTheFirstBandBelowAThreshold)
 {
     ScenForceFigures force = LineForce();

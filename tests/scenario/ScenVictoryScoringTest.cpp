@@ -401,19 +401,28 @@ TEST_F(ScenVictoryScoringTest, AUnitOfAnExitMissionTakesTheGroupsDefendingUnitsT
         task->SetType(TaskType::kDefend);
         task->SetLocation(taskAt);
         task->SetMissionPlan(plan);
+        // The unit heads its task's group: its Defend task is achieved once
+        // it stands at the task's location.
+        auto* taskGroup = new ScenForceGroup();
+        fixture.database->AddObject(taskGroup);
+        taskGroup->SetRootForce(unit);
+        task->SetForceGroup(taskGroup);
         unit->SetTask(task);
         own->AddForce(unit);
         return unit;
     };
     ScenVictoryExitingUnit* first = add(exitPoint, exitPoint, kScenForceOnMap);
-    ScenVictoryExitingUnit* behind = add(Point(exitPoint.x - 2000, exitPoint.y), Point(exitPoint.x - 900, exitPoint.y),
+    ScenVictoryExitingUnit* behind = add(Point(exitPoint.x - 900, exitPoint.y), Point(exitPoint.x - 900, exitPoint.y),
                                          kScenForceOnMap);
+    // Still on its way to its task: the task is not achieved yet.
+    ScenVictoryExitingUnit* onTheWay = add(Point(exitPoint.x - 2000, exitPoint.y),
+                                           Point(exitPoint.x - 900, exitPoint.y), kScenForceOnMap);
     ScenVictoryExitingUnit* gone = add(Point(exitPoint.x - 100, exitPoint.y), exitPoint, kScenForceInactive);
     ScenVictoryExitingUnit* tooFar = add(Point(exitPoint.x - 3000, exitPoint.y), Point(exitPoint.x - 1100, exitPoint.y),
                                          kScenForceOnMap);
     group->SetRootForce(first);
     for (ScenRealForce* member : {static_cast<ScenRealForce*>(behind), static_cast<ScenRealForce*>(gone),
-                                  static_cast<ScenRealForce*>(tooFar)}) {
+                                  static_cast<ScenRealForce*>(tooFar), static_cast<ScenRealForce*>(onTheWay)}) {
         ScenForceGroup single;
         single.SetRootForce(member);
         group->InsertGroupUnder(first, single);
@@ -424,5 +433,6 @@ TEST_F(ScenVictoryScoringTest, AUnitOfAnExitMissionTakesTheGroupsDefendingUnitsT
     EXPECT_EQ(condition->GetExited(1), 60);
     EXPECT_EQ(behind->GetStatus(), kScenForceInactive);
     EXPECT_EQ(tooFar->GetStatus(), kScenForceOnMap);
+    EXPECT_EQ(onTheWay->GetStatus(), kScenForceOnMap);
 }
 } // namespace

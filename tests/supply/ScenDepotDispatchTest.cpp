@@ -103,7 +103,11 @@ TEST_F(ScenDepotDispatchTest, ARefreshLeavesRequestsOnTheRoadAndHeldOnesAlone)
 
 TEST_F(ScenDepotDispatchTest, ASubBasesShortfallIsRequestedAtTheDaysShare)
 {
+    // Crates of a unit's weight each, so that the sub-base's stock of
+    // ammunition (counted by weight) comes to more than the 7 it lacks.
+    world.builder.GetSupplyBase()->SetAmmoQuantity(world.builder.AddAmmo("Crates", CPodFloat(1), 1), 50);
     ScenRealForce* subBase = world.AddUnit(world.builder.GetSupplyBase(), 200);
+    subBase->SetHeavyWeaponRatio(CPodFloat(1));
     subBase->GetDepot().SetBase(subBase);
     ScenDump full;
     const CPodFloat level = subBase->GetDepot().GetStandardStockLevel();

@@ -43,7 +43,7 @@ protected:
     {
         ScenDump dump;
         DetermineStockRequirementsFunction add(&dump, CPodFloat(1), CPodFloat(1), CPodFloat(1));
-        add(force, 0);
+        add(nullptr, force, 0);
         return dump;
     }
 

@@ -38,8 +38,9 @@ protected:
 
     FPDateTime Now() const { return world.scenario->GetCurrentTime(); }
 
-    // A base whose own need at level 1 is the three figures; its hundred
-    // men handle a load of 1000 in two minutes.
+    // A base whose own need at level 1 is the three figures (its ammunition
+    // comes in crates of a unit's weight); its hundred men handle a load of
+    // 1000 in two minutes.
     ScenRealForce* AddBase(std::int32_t ammo, std::int32_t basics, std::int32_t fuel)
     {
         ++m_bases;
@@ -47,12 +48,15 @@ protected:
                                                    700 + m_bases, kEstabSizeCompany, kEstabRoleBase, 1, 1, 100,
                                                    kEstabMoveWheeled, CPodFloat(25), CPodFloat(15));
         if (ammo != 0) {
-            estab->SetAmmoQuantity(world.builder.GetSmallArmsAmmo(), ammo);
+            if (m_crates == nullptr)
+                m_crates = world.builder.AddAmmo("Crates", CPodFloat(1), 1);
+            estab->SetAmmoQuantity(m_crates, ammo);
             estab->ComputeFirepower();
         }
         estab->SetBasicSupplyNeed(CPodFloat(basics));
         estab->SetFuelNeed(CPodFloat(fuel));
         ScenRealForce* base = world.AddUnit(estab, 100);
+        base->SetHeavyWeaponRatio(CPodFloat(1));
         base->SetSide(side);
         point->AddBase(base);
         return base;
@@ -83,6 +87,7 @@ protected:
 
 private:
     std::int32_t m_bases = 0;
+    EstabAmmo* m_crates = nullptr;
 };
 
 TEST_F(ScenSupplyHandOnTest, OneBaseTakesTheWholeStockSplitByItsNeedsTruncated)
