@@ -8,6 +8,7 @@
 
 #include "BenchSampleGame.h"
 
+#include "allocation/PrepareRouteSearch.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "intel/FPRouteInput.h"
@@ -67,8 +68,8 @@ std::int64_t PlainSearches(const SupplyLinesSample& sample)
             if (unit == nullptr)
                 continue;
             FPRouteInput request;
-            MakeSupplyRouteRequest(request, base, base->GetLocation(), unit->GetLocation(), base->GetMoveType(),
-                                   unit->GetMoveType());
+            PrepareSupplyRouteSearch(request, base, base->GetLocation(), unit->GetLocation(),
+                                     kSupplyRouteThreatDivisor, base->GetMoveType(), unit->GetMoveType());
             FPRouteOutput route;
             if (RunSupplyPathSearch(request, route))
                 ++found;

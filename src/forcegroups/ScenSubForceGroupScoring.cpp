@@ -4,11 +4,11 @@
 
 #include "forcegroups/ScenSubForceGroup.h"
 
+#include "allocation/EstimateCombatStrength.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenStrengthCounts.h"
 #include "forces/ScenRealForce.h"
-#include "foundation/FPMath.h"
 #include "foundation/Random.h"
 #include "map/MapTerrainTable.h"
 #include "plandoctrine/TaskCandidate.h"
@@ -21,70 +21,12 @@
 
 namespace
 {
-// The counters of a strength count, in their stored order.
-enum StrengthCounter : std::size_t
-{
-    kNearAntiPersonnel = 0,
-    kNearAntiArmour = 1,
-    kFarAntiArmour = 2,
-    kArmour = 3,
-    kPersonnel = 8,
-    kElements = 9,
-};
-
 constexpr std::int32_t kLargestWhole = 524287;
 
 // A whole number as a CPodFloat, held at the largest whole value it can take.
 CPodFloat Whole(std::int64_t n)
 {
     return CPodFloat(static_cast<int>(std::clamp<std::int64_t>(n, -kLargestWhole, kLargestWhole)));
-}
-
-// The own anti-personnel power against the counted opposition's (own armour
-// that the enemy cannot stop counts as anti-personnel power, and the same for
-// the enemy): 20 without opposition and own power, 1 without either.
-CPodFloat EstimateForceRatio(const ScenForceGroupValues& values, const ScenStrengthCounts& counts, CPodFloat own,
-                             CPodFloat enemy)
-{
-    const CPodFloat condition = values.conditionFactor;
-    CPodFloat p = Whole(std::int64_t{values.GetAntiPersonnelValue(1, 100)} + values.indirectRange) * condition * own;
-    const CPodFloat a = Whole(values.GetAntiArmourValue(1, 500)) * condition * own;
-    const CPodFloat r = Whole(values.armour) * condition * own;
-    CPodFloat q = Whole(counts.counters[kNearAntiPersonnel]) * enemy +
-                  (Whole(counts.counters[kPersonnel]) * enemy) / 10;
-    const CPodFloat b = Whole(counts.counters[kFarAntiArmour]) * enemy;
-    const CPodFloat s = Whole(counts.counters[kArmour]) * enemy;
-    p += std::max(CPodFloat(), r - b);
-    q += std::max(CPodFloat(), s - a);
-    if (q <= CPodFloat())
-        return p > CPodFloat() ? CPodFloat(20) : CPodFloat(1);
-    return p <= CPodFloat() ? CPodFloat(0.01) : p / q;
-}
-
-// The combat strength of the group against the counted opposition, as a
-// ratio: 20 when nothing is counted, never below 0.05. (Computed here until
-// the strength counts answer it themselves.)
-CPodFloat ScoringCombatStrength(const ScenForceGroupValues& values, const ScenStrengthCounts& counts,
-                                CPodFloat own, CPodFloat enemy)
-{
-    const CPodFloat enemyElements = Whole(counts.counters[kElements]) * enemy;
-    if (enemyElements.ToInt() <= 0)
-        return CPodFloat(20);
-    const CPodFloat ratio = EstimateForceRatio(values, counts, own, enemy);
-    const std::int32_t men = std::max(CPodFloat(1), Whole(values.personnel) * own).ToInt();
-    const std::int32_t afvs = (Whole(values.afvCount) * own).ToInt();
-    const std::int32_t others = (Whole(values.otherVehicleCount) * own).ToInt();
-    const std::int32_t rated = (Whole(values.thirdRating) * own).ToInt();
-    const CPodFloat elementRatio = Whole(std::int64_t{men} + afvs + others) / enemyElements;
-    const CPodFloat quality = CPodFloat::FromRatio(rated, men);
-    if (ratio <= CPodFloat())
-        return CPodFloat(0.05);
-    CPodFloat spread = CPodFloatSqrt(elementRatio / ratio);
-    Clamp(CPodFloat(0.25), spread, CPodFloat(4));
-    CPodFloat drill = CPodFloat(1);
-    if (quality > CPodFloat())
-        drill = CPodFloatLerp(quality * CPodFloat(2.5), CPodFloat(0.75), CPodFloat(1.25), 0);
-    return std::max(CPodFloat(0.05), ratio * spread * drill);
 }
 
 // The force ratio a task of the type wants.
@@ -160,7 +102,7 @@ void ScenSubForceGroup::ScoreCandidates(const std::vector<TaskCandidate>& candid
             strength = strength * CPodFloat(0.5);
         record.demandRatio = DemandRatio(strength, candidate.demand);
         record.surplus = Surplus(strength, candidate.demand);
-        CPodFloat combat = ScoringCombatStrength(*values, candidate.opposition, CPodFloat(1), CPodFloat(1));
+        CPodFloat combat = EstimateCombatStrength(*values, candidate.opposition, CPodFloat(1), CPodFloat(1));
         if (isBase)
             combat = combat * CPodFloat(0.5);
         record.combatRatio = combat;
@@ -300,7 +242,7 @@ void ScenSubForceGroup::ReassessCandidates()
         record.demandRatio = DemandRatio(remaining, candidate.demand);
         if (remaining > candidate.demand)
             record.surplus = Surplus(remaining, candidate.demand);
-        record.combatRatio = ScoringCombatStrength(*values, candidate.opposition, CPodFloat(1), CPodFloat(1));
+        record.combatRatio = EstimateCombatStrength(*values, candidate.opposition, CPodFloat(1), CPodFloat(1));
         record.score = ScoreCandidate(candidate, record);
     }
 }

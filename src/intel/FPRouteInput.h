@@ -124,6 +124,23 @@ public:
     const RouteAvoidanceGrid* GetAvoidanceGrid() const { return m_avoidanceGrid; }
     bool IsFirstLegNotCounted() const { return m_firstLegNotCounted; }
     bool HasDenseCodePoints() const { return m_denseCodePoints; }
+    // What the planners note of the mover and of the kind of search. The
+    // search itself does not weigh them yet; they travel with the request
+    // for those that read it back.
+    FPRouteInput& SetDisrupted(bool disrupted) { m_disrupted = disrupted; return *this; }
+    FPRouteInput& SetPersonnel(std::int32_t personnel) { m_personnel = personnel; return *this; }
+    FPRouteInput& SetSpeed(CPodFloat speed) { m_speed = speed; return *this; }
+    FPRouteInput& SetAvoidanceClass(std::int32_t avoidanceClass) { m_avoidanceClass = avoidanceClass; return *this; }
+    FPRouteInput& SetSearchOption(std::int32_t option) { m_searchOption = option; return *this; }
+    FPRouteInput& SetSupplySearch(bool supply) { m_supplySearch = supply; return *this; }
+    FPRouteInput& SetSecondSearch(bool second) { m_secondSearch = second; return *this; }
+    bool IsDisrupted() const { return m_disrupted; }
+    std::int32_t GetPersonnel() const { return m_personnel; }
+    CPodFloat GetSpeed() const { return m_speed; }
+    std::int32_t GetAvoidanceClass() const { return m_avoidanceClass; }
+    std::int32_t GetSearchOption() const { return m_searchOption; }
+    bool IsSupplySearch() const { return m_supplySearch; }
+    bool IsSecondSearch() const { return m_secondSearch; }
     const ScenRealForce* GetForce() const { return m_force; }
     const ScenSideIntel* GetSideIntel() const { return m_sideIntel; }
     std::int32_t GetOwnStrength() const { return m_ownStrength; }
@@ -166,6 +183,13 @@ public:
     bool IsMiddleLegMotorised() const;
 
 private:
+    bool m_disrupted = false;
+    std::int32_t m_personnel = 0;
+    CPodFloat m_speed{};
+    std::int32_t m_avoidanceClass = 0;
+    std::int32_t m_searchOption = 0;
+    bool m_supplySearch = false;
+    bool m_secondSearch = false;
     Point m_startPoint = FPNullPoint;
     Point m_firstWaypoint = FPNullPoint;
     Point m_endPoint = FPNullPoint;

@@ -13,13 +13,12 @@ namespace
 RouteSearchSettings RouteAlongWaypointsSettings(const RouteAlongWaypointsRequest& request)
 {
     RouteSearchSettings settings;
-    settings.assault = request.assault;
-    settings.secondWeight = request.secondWeight;
-    settings.threatWeight = request.threatWeight;
-    settings.covered = request.covered;
-    settings.option = request.option;
-    settings.option2 = request.option2;
-    settings.option3 = request.option3;
+    settings.secondSearch = request.assault;
+    settings.avoidanceFactor = request.secondWeight;
+    settings.threatDivisor = request.threatWeight;
+    settings.routeType = request.covered == 1 ? 1 : 0;
+    settings.tableVariant = request.option;
+    settings.searchOption = request.option2;
     return settings;
 }
 

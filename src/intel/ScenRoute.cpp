@@ -311,7 +311,7 @@ void ScenRoute::GetRouteAhead(FPRouteOutput& out, std::int32_t distance) const
     }
     FPRouteInput request;
     RouteSearchSettings settings;
-    settings.assault = m_owner != nullptr && m_owner->GetType() == TaskType::kAssault;
+    settings.secondSearch = m_owner != nullptr && m_owner->GetType() == TaskType::kAssault;
     PrepareRouteSearch(request, m_owner != nullptr ? m_owner->GetForceGroup() : nullptr, points[0],
                        points[points.GetSize() - 1], settings);
     out.Evaluate(request, nullptr);
@@ -371,7 +371,7 @@ bool ScenRoute::Reevaluate(ScenForceGroup* group, bool skip)
     const CPodVector<FPPoint<std::int32_t>>& points = m_route.GetPoints();
     FPRouteInput request;
     RouteSearchSettings settings;
-    settings.assault = m_owner != nullptr && m_owner->GetType() == TaskType::kAssault;
+    settings.secondSearch = m_owner != nullptr && m_owner->GetType() == TaskType::kAssault;
     PrepareRouteSearch(request, group, points[0], points[points.GetSize() - 1], settings);
     NoteRouteChanged();
     m_route.Evaluate(request, nullptr);
@@ -1269,7 +1269,7 @@ void ScenRoute::PlanFormationRoute(CPodFloat threatWeight, std::int32_t covered)
         const CPodVector<FPPoint<std::int32_t>>& points = m_route.GetPoints();
         FPRouteInput request;
         RouteSearchSettings settings;
-        settings.assault = m_owner->GetType() == TaskType::kAssault;
+        settings.secondSearch = m_owner->GetType() == TaskType::kAssault;
         PrepareRouteSearch(request, m_owner->GetForceGroup(), points.front(), points.back(), settings);
         if (startLeg >= 0 && startLeg < points.GetSize())
             request.SetFirstWaypoint(points[startLeg]);

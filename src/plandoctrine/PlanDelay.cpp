@@ -74,7 +74,7 @@ bool PlanDelay::CutRouteAtPoint(ScenForceGroup* group, const FPRouteOutput& sour
     RouteSearchSettings settings;
     if (source.GetMiddleLegMovementKind() > 0) {
         settings.overrideMovement = true;
-        settings.overrideType = source.GetMiddleLegMovementKind();
+        settings.movementType = source.GetMiddleLegMovementKind();
     }
     PrepareRouteSearch(request, group, cut.GetPoints()[0], cut.GetPoints()[cut.GetPointCount() - 1], settings);
     // A failed evaluation empties the route it ran on: the cut keeps its

@@ -5,6 +5,7 @@
 
 #include "supply/ScenDepot.h"
 
+#include "allocation/PrepareRouteSearch.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabVehicle.h"
 #include "events/ScenReportComposers.h"
@@ -198,7 +199,7 @@ bool ScenDepot::PlanSupplyRoute(FPRouteOutput& route, const FPPoint<std::int32_t
                                 std::int32_t secondMovementType, std::int32_t startTrim, std::int32_t endTrim)
 {
     FPRouteInput request;
-    MakeSupplyRouteRequest(request, m_owner, from, to, movementType, secondMovementType);
+    PrepareSupplyRouteSearch(request, m_owner, from, to, kSupplyRouteThreatDivisor, movementType, secondMovementType);
     const bool found = RunSupplyPathSearch(request, route);
     if (!found || (startTrim == 0 && endTrim == 0))
         return found;

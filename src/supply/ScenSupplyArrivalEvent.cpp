@@ -1,5 +1,6 @@
 #include "supply/ScenSupplyArrivalEvent.h"
 
+#include "allocation/PrepareRouteSearch.h"
 #include "events/ScenReportComposers.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
@@ -170,8 +171,8 @@ bool ScenSupplyArrivalEvent::ApplyRouteLosses(CPodFloat& lossFraction)
         const CPodVector<FPPoint<std::int32_t>>& points = m_route.GetPoints();
         if (!points.empty() && base != nullptr) {
             FPRouteInput request;
-            MakeSupplyRouteRequest(request, base, points[0], points[points.GetSize() - 1],
-                                   m_route.GetFirstLegMovementKind(), m_route.GetLastLegMovementKind());
+            PrepareSupplyRouteSearch(request, base, points[0], points[points.GetSize() - 1], kSupplyRouteThreatDivisor,
+                                     m_route.GetFirstLegMovementKind(), m_route.GetLastLegMovementKind());
             if (request.GetMiddleLegTable() != nullptr)
                 m_route.Evaluate(request, nullptr);
         }

@@ -25,34 +25,6 @@ ScenSide* ScenSupplyEnemySide(const ScenRealForce* force)
 }
 } // namespace
 
-void MakeSupplyRouteRequest(FPRouteInput& request, const ScenRealForce* force, const FPPoint<std::int32_t>& from,
-                            const FPPoint<std::int32_t>& to, std::int32_t movementType, std::int32_t secondMovementType)
-{
-    request.SetStartPoint(from).SetFirstWaypoint(from).SetSecondWaypoint(to).SetEndPoint(to);
-    MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
-    if (terrain == nullptr)
-        return;
-    const MapMovementTable* table = terrain->GetMovementTable(movementType, 0).Get();
-    const MapMovementTable* lastTable = terrain->GetMovementTable(secondMovementType, 0).Get();
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    ScenSide* side = force != nullptr ? force->GetSide() : nullptr;
-    request.SetTableVariant(0)
-        .SetFirstLegTable(table)
-        .SetMiddleLegTable(table)
-        .SetLastLegTable(lastTable != nullptr ? lastTable : table)
-        .SetTerrainTable(terrain)
-        .SetCellSize(terrain->GetCellSize())
-        .SetMap(scenario != nullptr ? scenario->GetMap() : nullptr)
-        .SetForce(force, side != nullptr ? &side->GetSideIntel() : nullptr);
-    if (ScenSide* enemy = ScenSupplyEnemySide(force)) {
-        const ScenSideIntel& intel = enemy->GetSideIntel();
-        if (const std::uint16_t* layer = intel.GetLayer(0); layer != nullptr && intel.GetCellCount() > 0)
-            request.SetThreatGrid(std::span<const std::uint16_t>(layer, static_cast<std::size_t>(intel.GetCellCount())))
-                .SetThreatGridWidth(intel.GetWidth())
-                .SetThreatGridCellSize(GetTerrainCellSize());
-    }
-}
-
 bool RunSupplyPathSearch(const FPRouteInput& request, FPRouteOutput& route)
 {
     MapTerrainTable* terrain = ScenScenario::GetTerrainTable();

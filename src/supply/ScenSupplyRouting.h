@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPPoint.h"
+#include "pod/CPodFloat.h"
 
 #include <cstdint>
 
@@ -12,12 +13,9 @@ class ScenRealForce;
 // a unit between two points, the grid search over it, a random reachable
 // point beside a place, and the enemy's strength at a point.
 
-// A request for the force from `from` to `to`: the first and middle legs in
-// the table of the first movement type, the last leg in that of the second,
-// the threat read from the first influence layer of the force's enemy side.
-// Without a terrain table the request keeps only its two ends.
-void MakeSupplyRouteRequest(FPRouteInput& request, const ScenRealForce* force, const FPPoint<std::int32_t>& from,
-                            const FPPoint<std::int32_t>& to, std::int32_t movementType, std::int32_t secondMovementType);
+// Supply columns accept a third of the threat a plain transport would: the
+// threat divisor of their route requests (PrepareSupplyRouteSearch).
+inline constexpr CPodFloat kSupplyRouteThreatDivisor = CPodFloat(3.0);
 
 // The terrain-cost search into the route; false (route emptied) without a
 // terrain table or a road.

@@ -1,5 +1,6 @@
 #include "supply/ScenSupplyTransportEvent.h"
 
+#include "allocation/PrepareRouteSearch.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabVehicle.h"
 #include "events/ScenReportComposers.h"
@@ -265,8 +266,9 @@ ScenSupplyTransportEvent::LegOutcome ScenSupplyTransportEvent::AssessLeg()
         // turns back from the point the judgement finds.
         if (!points.empty()) {
             FPRouteInput routeRequest;
-            MakeSupplyRouteRequest(routeRequest, base, points[0], points[points.GetSize() - 1],
-                                   m_route.GetFirstLegMovementKind(), m_route.GetLastLegMovementKind());
+            PrepareSupplyRouteSearch(routeRequest, base, points[0], points[points.GetSize() - 1],
+                                     kSupplyRouteThreatDivisor, m_route.GetFirstLegMovementKind(),
+                                     m_route.GetLastLegMovementKind());
             if (routeRequest.GetMiddleLegTable() != nullptr) {
                 m_route.Evaluate(routeRequest, nullptr);
                 MarkModified();

@@ -332,12 +332,13 @@ public:
     //       TaskDoctrineCheckDisorganisation.cpp, TaskDoctrineRestSupport.cpp) -----
     // The minutes of rest a rest level asks for: 0 none, 360, 540, 720.
     static FPDuration GetRestDuration(std::int32_t restLevel);
-    // Half the frontage plus depth of a force of that many men in the
-    // formation, in metres (a road column is 20 m wide).
-    static std::int32_t EstimateFormationRadius(std::int32_t personnel, std::int32_t formationType,
-                                                std::int32_t frontage);
+    // A quarter of the frontage plus depth of a force of that many men in
+    // the formation at the location, in metres (a road column is 20 m wide);
+    // loosely spaced unless the task asks for its full frontage.
+    static std::int32_t EstimateFormationRadius(std::int32_t personnel, const FPPoint<std::int32_t>& location,
+                                                std::int32_t formationType, bool fullFrontage);
     // How badly the unit needs its rest, 0.75..2.0 (1 for a fresh unit under
-    // an average commander).
+    // an average commander): the time factor its tasks take.
     static CPodFloat EstimateRestNeed(const ScenRealForce& unit, const ScenForceGroupValues& values);
     // How much the weather wears men down, 1.0..3.0.
     static CPodFloat GetWeatherHardshipFactor();

@@ -107,7 +107,8 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
     const ScenForceGroupValues* values = task.GetForceGroupValues(false);
     if (values == nullptr)
         return AbandonReason::kNotAbandoned;
-    const std::int32_t radius = EstimateFormationRadius(values->personnel, task.GetFormationType(), task.GetFrontage());
+    const std::int32_t radius = EstimateFormationRadius(values->personnel, task.GetLocation(), task.GetFormationType(),
+                                                   task.GetFormationFlag());
     const FPPoint<std::int32_t> location = unit->GetLocation();
     if (side->IsKnownEnemyWithinRange(location, radius))
         return AbandonReason::kNotAbandoned;

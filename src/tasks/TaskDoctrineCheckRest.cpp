@@ -48,7 +48,8 @@ std::int32_t TaskDoctrine::CheckRest(ScenTask& task, std::int32_t& secondary)
     const ScenForceGroupValues* values = task.GetForceGroupValues(false);
     const std::int32_t personnel = values != nullptr ? values->personnel : 0;
 
-    const std::int32_t radius = EstimateFormationRadius(personnel, task.GetFormationType(), task.GetFrontage());
+    const std::int32_t radius = EstimateFormationRadius(personnel, task.GetLocation(), task.GetFormationType(),
+                                                   task.GetFormationFlag());
     const FPPoint<std::int32_t> location = unit->GetLocation();
     const bool near = side != nullptr && side->IsKnownEnemyWithinRange(location, radius);
     const bool assault = side != nullptr && side->IsKnownEnemyWithin(unit, radius + kCheckRestAssaultReach, FPNullPoint);

@@ -1,12 +1,12 @@
 // What the night-halt, rest and disorganisation checks weigh: how long a rest
 // level asks the men to sleep, how far a formation spreads, how badly a unit
-// needs its rest, and whether its cohesion calls for a halt. These are the
-// least forms the checks need until the resource planners judge them in full:
-// the weather does not yet add to the hardship, and the formation's spread is
-// judged from its men alone.
+// needs its rest, and whether its cohesion calls for a halt. The spread, the
+// need and the weather's hardship are the planners' own measures.
 
 #include "tasks/TaskDoctrine.h"
 
+#include "allocation/EstimateTaskTimeFactor.h"
+#include "allocation/GetFormationFrontageDepth.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -21,10 +21,6 @@
 
 namespace
 {
-constexpr std::int32_t kRestSupportRoadColumnFormation = 1;
-constexpr std::int32_t kRoadColumnFrontage = 20;
-// A line formation spreads about a metre a man across, half that in depth.
-constexpr std::int32_t kLeastFrontage = 50;
 constexpr std::int32_t kRestSupportNewlyArrivedMinutes = 60;
 } // namespace
 
@@ -42,40 +38,20 @@ FPDuration TaskDoctrine::GetRestDuration(std::int32_t restLevel)
     }
 }
 
-std::int32_t TaskDoctrine::EstimateFormationRadius(std::int32_t personnel, std::int32_t formationType,
-                                                   std::int32_t frontage)
+std::int32_t TaskDoctrine::EstimateFormationRadius(std::int32_t personnel, const FPPoint<std::int32_t>& location,
+                                                   std::int32_t formationType, bool fullFrontage)
 {
-    const std::int32_t men = std::clamp(personnel, 0, 1000000);
-    std::int32_t across = 0;
-    std::int32_t depth = 0;
-    if (formationType == kRestSupportRoadColumnFormation) {
-        across = kRoadColumnFrontage;
-        depth = men; // a metre of road a man
-    } else {
-        across = frontage > 0 ? std::min(frontage, 1000000) : std::max(kLeastFrontage, men);
-        depth = std::max(kLeastFrontage, men / 2);
-    }
-    return (across + depth) / 4;
+    return GetFormationRadius(personnel, location, formationType, fullFrontage);
 }
 
 CPodFloat TaskDoctrine::EstimateRestNeed(const ScenRealForce& unit, const ScenForceGroupValues& values)
 {
-    const ScenCommander* commander = unit.GetCommander();
-    const CPodFloat leadership =
-        commander != nullptr ? commander->GetLeadership() : ScenRealForce::kNeutralCommanderRating;
-    // A fresh group under an average commander needs its ordinary rest.
-    const CPodFloat commanderFactor = CPodFloatLerp(leadership, CPodFloat(0.8), CPodFloat(1.2), 1);
-    const CPodFloat fatigueFactor = CPodFloatLerp(values.fatigue, CPodFloat(1), CPodFloat(2), 0);
-    const CPodFloat cohesionFactor = CPodFloatLerp(values.cohesion, CPodFloat(0.9), CPodFloat(1.1), 1);
-    const CPodFloat fitnessFactor = CPodFloatLerp(values.fitness, CPodFloat(0.9), CPodFloat(1.1), 1);
-    const CPodFloat moraleFactor = CPodFloatLerp(values.morale, CPodFloat(0.9), CPodFloat(1.1), 1);
-    const CPodFloat need = (((commanderFactor * fatigueFactor) * cohesionFactor) * fitnessFactor) * moraleFactor;
-    return std::clamp(need, CPodFloat(0.75), CPodFloat(2));
+    return EstimateTaskTimeFactor(unit, values);
 }
 
 CPodFloat TaskDoctrine::GetWeatherHardshipFactor()
 {
-    return CPodFloat(1);
+    return EstimateWeatherHardshipFactor();
 }
 
 bool TaskDoctrine::NeedsReorganisation(ScenTask& task)

@@ -157,8 +157,8 @@ FPPoint<std::int32_t> RetreatAlongRoute(ScenTask& task, ScenRealForce& force, st
     alone.SetRootForce(&force);
     FPRouteInput request;
     RouteSearchSettings settings;
-    settings.threatWeight = CPodFloat(1);
-    settings.secondWeight = CPodFloat(1);
+    settings.threatDivisor = CPodFloat(1);
+    settings.avoidanceFactor = CPodFloat(1);
     PrepareRouteSearch(request, &alone, route.GetPoints()[0], route.GetPoints()[last], settings);
     route.Evaluate(request, nullptr);
     const bool blockedAhead = index == last || route.HasSignificantThreatAfter(request, index);
