@@ -72,7 +72,7 @@ void RouteSearchSetThreatGrids(FPRouteInput& request, ScenSide& side, int knownL
     if (ScenSide* enemy = side.GetEnemySide())
         request.SetSecondThreatGrid(RouteSearchLayerOf(enemy->GetSideIntel(), enemyLayer));
     const CPodVector<unsigned char>& control = side.GetControlGrid();
-    request.SetThreatGridWidth(side.GetIntelGridWidth())
+    request.SetThreatGridWidth(side.GetSideIntel().GetWidth())
         .SetThreatGridCellSize(cellSize)
         .SetControlGrid(std::span<const std::uint8_t>(control.data(), control.size()))
         .SetControlGridWidth(side.GetControlGridWidth())

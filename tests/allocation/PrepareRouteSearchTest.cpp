@@ -169,7 +169,7 @@ TEST_F(PrepareRouteSearchTest, TheUsualRequestCarriesTheThreatSetting)
     PrepareRouteSearch(request, group.get(), Centre(15, 2), Centre(15, 8), RouteSearchSettings{});
     EXPECT_EQ(request.GetThreatGrid().data(), own->GetSideIntel().GetLayer(20));
     EXPECT_EQ(request.GetSecondThreatGrid().data(), enemy->GetSideIntel().GetLayer(17));
-    EXPECT_EQ(request.GetThreatGridWidth(), own->GetIntelGridWidth());
+    EXPECT_EQ(request.GetThreatGridWidth(), own->GetSideIntel().GetWidth());
     EXPECT_EQ(request.GetControlGrid().size(), own->GetControlGrid().size());
     EXPECT_EQ(request.GetControlGridWidth(), own->GetControlGridWidth());
     EXPECT_EQ(request.GetControlThreatValue(), GetRouteThreatSetting());

@@ -247,6 +247,6 @@ TEST(ScenFireResolutionEventPersonnelTest, AWholeStepFromOneSeedAlwaysComesOutTh
     EXPECT_LT(first.targetMen, 150) << "the riflemen cost the target men";
     EXPECT_LT(first.firerRounds, 1000);
     // The step, its aftermath and the task cycle after it, as drawn today.
-    EXPECT_EQ(first, (Outcome{113, 147, 2, 802}))
+    EXPECT_EQ(first, (Outcome{117, 144, 1, 704}))
         << first.draws << " " << first.targetMen << " " << first.tanks << " " << first.firerRounds;
 }

@@ -3,6 +3,8 @@
 // exposure records and the crew losses, with seeded draws of the generator.
 
 #include "forces/ForceTestWorld.h"
+
+#include "allocation/ComputeForceAggression.h"
 #include "forces/ScenForceTestAccess.h"
 
 #include "combat/FireTarget.h"
@@ -203,12 +205,17 @@ TEST_F(ScenRealForceBombardmentTest, ExposedAndDugInUnitsUnderTheSameFire)
         // Severity 19 / 95 (raw 819): N = raw 409 x 4, morale - raw 409 x 2.
         EXPECT_EQ(unit->GetCohesion(), CPodFloat::FromRaw(4096 - 1636));
         EXPECT_EQ(unit->GetMorale(), CPodFloat::FromRaw(2048 - 818));
-        // 40 x 0.8 over 80 + 4 x 10 + 6 x 5 men-weights; aggression 0.5 gives
-        // a factor of exactly 1; the ground weighs it by Lerp(e, 0.5, 1).
+        // 40 x 0.8 over 80 + 4 x 10 + 6 x 5 men-weights; the unit's
+        // aggression (its own ratings and its commander's, as the strike
+        // left them) weighs it by Lerp(1 - a, 0.75, 1.25); the ground by
+        // Lerp(e, 0.5, 1).
         const CPodFloat effect =
             terrain->GetEffectAt(1, unit->GetLocation(), row.deployment, unit->GetFormation());
         const CPodFloat perMan = CPodFloat::FromRaw((CPodFloat(40) * CPodFloat(0.8)).GetRaw() / 150);
-        CPodFloat expected = perMan * (CPodFloat(1) * CPodFloatLerp(effect, CPodFloat(0.5), CPodFloat(1), 0));
+        CPodFloat aggression;
+        ComputeForceAggression(aggression, unit, unit->GetTask());
+        const CPodFloat keenness = CPodFloatLerp(aggression, CPodFloat(0.75), CPodFloat(1.25), 1);
+        CPodFloat expected = perMan * (keenness * CPodFloatLerp(effect, CPodFloat(0.5), CPodFloat(1), 0));
         const CPodFloat cap = terrain->IsCoveredArea(unit->GetLocation(), 0) ? CPodFloat(0.85) : CPodFloat(1);
         Clamp(CPodFloat(), expected, cap);
         EXPECT_EQ(unit->GetSuppression(), expected);

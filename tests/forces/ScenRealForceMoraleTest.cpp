@@ -147,6 +147,9 @@ TEST_F(ScenRealForceMoraleTest, EvenTheSteadiestUnitFailsOneCheckInAHundred)
 TEST_F(ScenRealForceMoraleTest, RecentLossesRaiseTheChanceOfFailing)
 {
     ScenRealForce* unit = Unit();
+    // Its morale, aggression and cohesion at the middle, and no commander
+    // (an average one): aggression 0.5.
+    unit->SetCohesion(CPodFloat(0.5));
     const CPodFloat calm = unit->GetMoraleFailureChance();
     unit->SetPersonnel(540);
     unit->AddRecentLosses(60);

@@ -50,6 +50,11 @@ protected:
         const std::int32_t strength = estab->GetFullStrength();
         ScenRealForce* unit = world.AddUnit(estab, strength - lost);
         unit->AddRecentLosses(lost);
+        // Morale, aggression and cohesion at the middle and no commander (an
+        // average one): aggression 0.5.
+        unit->SetMorale(CPodFloat(0.5));
+        unit->SetAggression(CPodFloat(0.5));
+        unit->SetCohesion(CPodFloat(0.5));
         return unit;
     }
 

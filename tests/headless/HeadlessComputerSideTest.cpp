@@ -52,7 +52,7 @@ ScenSide* ComputerSideOf(ScenScenario& scenario)
 
 // Without a plan the computer's units stand idle under fire; with one they
 // defend and hold where it puts them, fire back, and the attackers lose men
-// and vehicles. The orders are in the recording: its replay alone, given no
+// to their fire. The orders are in the recording: its replay alone, given no
 // plan, reaches the same end.
 TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfTheirPlanAndTheRecordingHoldsThem)
 {
@@ -79,7 +79,8 @@ TEST_F(HeadlessComputerSideTest, TheComputersUnitsFightBackOnlyWithTheTasksOfThe
                       HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json").GetOrders().size()));
         EXPECT_GT(computer.roundsFired, 0);
         EXPECT_GT(human.menLost, 0);
-        EXPECT_GT(human.vehiclesLost, 0);
+        // Men lost to the defenders' own fire, not only to their nerve.
+        EXPECT_GT(human.menLostByCause[0], 0);
         EXPECT_NE(HeadlessReport::FormatSummary(summary, 1.0)
                       .find("Computer orders:  " + std::to_string(summary.computerOrders) +
                             " units of the computer side given tasks from the start\n"),

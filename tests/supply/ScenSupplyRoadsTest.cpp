@@ -225,13 +225,14 @@ TEST_F(ScenSupplyRoadsTest, AColumnHaltedWithSurvivorsTurnsBackFromWhereItWasSto
     ASSERT_TRUE(base->GetDepot().PlanSupplyRoute(road, base->GetLocation(), unit->GetLocation(), RouteMap::kWheeled,
                                                  RouteMap::kWheeled, 0, 0));
     ASSERT_GT(road.GetPointCount(), 5);
-    // The enemy covers one point of the road.
+    // The side knows the enemy's fire to cover one point of the road.
     auto* side = world.Add<ScenSide>();
     auto* enemy = world.Add<ScenSide>();
     side->SetEnemySide(enemy);
+    side->GetSideIntel() = ScenSideIntel(RiverFixture::kColumns, RiverFixture::kRows);
     enemy->GetSideIntel() = ScenSideIntel(RiverFixture::kColumns, RiverFixture::kRows);
     const RoutePoint ambush = road.GetPoints()[4];
-    enemy->GetSideIntel().SetLayerValue(0, GridLoc(ambush), 50);
+    side->GetSideIntel().SetLayerValue(ScenSideIntel::kEnemyAntiPersonnelCoverLayer, GridLoc(ambush), 50);
     base->SetSide(side);
     ScenResupplyRequest* request = base->GetDepot().CreateRequest(unit);
     ASSERT_NE(request, nullptr);

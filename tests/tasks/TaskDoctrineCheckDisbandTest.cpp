@@ -5,6 +5,7 @@
 
 #include "forces/ScenForceTestAccess.h"
 
+#include "allocation/ComputeForceAggression.h"
 #include "estab/EstabForce.h"
 #include "events/ScenEvent.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -14,6 +15,7 @@
 #include "foundation/Random.h"
 #include "intel/ScenSideIntel.h"
 #include "planning/ScenReassessTaskEvent.h"
+#include "scenario/ScenCommander.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
@@ -44,7 +46,8 @@ protected:
 
     // A unit of the estab that entered play at full strength and now has
     // the men left, a rifle each, some fire at close range and middling
-    // morale; its aggression never carries it on.
+    // morale; no keenness, cohesion or keen commander, and a task that asks
+    // for none: its aggression (its morale's eighth) does not carry it on.
     ScenRealForce* Unit(EstabForce* estab, std::int32_t men, FPPoint<std::int32_t> at = {4000, 4000})
     {
         ScenRealForce* unit = world.Unit(estab);
@@ -56,15 +59,30 @@ protected:
         ScenForceTestAccess::SetCloseRangeFigures(*unit, 10, 0, 0, 0);
         ScenForceTestAccess::SetWeaponCounts(*unit, men, 0);
         unit->SetAggression(CPodFloat(0));
+        unit->SetCohesion(CPodFloat(0));
+        unit->GetCommander()->SetAggression(CPodFloat(0));
+        unit->GetCommander()->SetDetermination(CPodFloat(0));
+        unit->GetCommander()->SetLeadership(CPodFloat(0));
         unit->SetInfantryWeaponRatio(CPodFloat(1));
         auto* task = world.Add<ScenTask>();
         task->SetForceGroup(world.Add<ScenForceGroup>());
         task->SetForce(unit);
+        task->SetAggro(CPodFloat(0));
+        task->SetLosses(CPodFloat(0));
         unit->SetTask(task);
+        CPodFloat aggression;
+        ComputeForceAggression(aggression, unit, task);
+        EXPECT_EQ(aggression, unit->GetMorale() / 8);
         return unit;
     }
 
-    static bool Disband(ScenRealForce& unit) { return TaskDoctrine::CheckDisband(*unit.GetTask()); }
+    // Every check starts from the same draws, whose first (0.58) lies well
+    // above the unit's small aggression: it never carries on by chance.
+    static bool Disband(ScenRealForce& unit)
+    {
+        SeedRandom(20);
+        return TaskDoctrine::CheckDisband(*unit.GetTask());
+    }
 
     StaffTestWorld world;
 };

@@ -19,6 +19,7 @@
 #include "intel/ScenSideIntel.h"
 #include "intel/ScenUnitThreat.h"
 #include "intel/ScenVisibleThreats.h"
+#include "scenario/ScenCommander.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -48,8 +49,9 @@ public:
     }
 
     // A unit of the side with a thousand men of the establishment, standing
-    // in the open at its task's location with no will of its own to press
-    // on (aggression 0).
+    // in the open at its task's location with next to no will to press on:
+    // no keenness or cohesion of its own, a commander without drive and a
+    // task that asks for none (aggression an eighth of its morale).
     ScenRealForce* Unit(std::int32_t taskType, EstabForce* estab, Point at = {3000, 3000})
     {
         ScenRealForce* unit = world.AddUnit(taskType, at);
@@ -57,6 +59,15 @@ public:
         unit->SetSide(side);
         unit->SetPersonnel(kMen);
         unit->SetAggression(CPodFloat(0));
+        unit->SetCohesion(CPodFloat(0));
+        auto* commander = new ScenCommander();
+        world.fixture.database->AddObject(commander);
+        commander->SetAggression(CPodFloat(0));
+        commander->SetDetermination(CPodFloat(0));
+        commander->SetLeadership(CPodFloat(0));
+        unit->SetCommander(commander);
+        unit->GetTask()->SetAggro(CPodFloat(0));
+        unit->GetTask()->SetLosses(CPodFloat(0));
         unit->GetTask()->SetLocation(at);
         return unit;
     }
