@@ -12,8 +12,9 @@
 // (units and pictures) copied from the model after each battle minute of the
 // headless sample and of its copy sixteen times over (about 1,000 units), on
 // the simulation thread between minutes, as the map's handlers refresh them
-// at a minute's end; against the simulation's own time for the minute, and
-// against the short record the map once kept, copied in the same program.
+// at a minute's end; against the simulation's own time for the minute (both
+// in the simulation thread's CPU time), and against the short record the map
+// once kept, copied in the same program.
 // Goal: the full refresh below 2 % of the minute (counter full_share_pct).
 //
 // The selection: one frame of the sample's map after an hour on its plan
@@ -62,12 +63,31 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <time.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The calling thread's own CPU time. The refresh and the minute it is set
+// against both run on the simulation thread; timed by this clock, a machine
+// busy with other programs does not lend either of them its waits.
+struct ThreadCpuClock
+{
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadCpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return time_point(duration(static_cast<rep>(now.tv_sec) * 1000000000 + now.tv_nsec));
+    }
+};
 
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
@@ -327,7 +347,7 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
     FPContentFolders::SetContentRoot(TARVEX_CONTENT_ROOT);
     FPContentFolders::SetUserDataRoot(folder / "data");
     GNSinglePlayerGameLink::Install();
-    using Clock = std::chrono::steady_clock;
+    using Clock = ThreadCpuClock;
     double fullSeconds = 0.0;
     double shortSeconds = 0.0;
     double minuteSeconds = 0.0;
