@@ -10,7 +10,8 @@
 //
 // Goals: a small message's TCP round trip under 0.5 ms median and within 5
 // times the plain socket pair; the local pair within 2 times the plain queue
-// hand-over; an idle pair under 1 % of a core. The summary prints each ratio.
+// hand-over; an idle pair under 1 % of a core. The summary prints each ratio,
+// and the floor under a TCP round trip: eight bare thread hand-overs.
 
 #include "net/GNChatMessage.h"
 #include "net/NetClassImp.h"
@@ -384,6 +385,70 @@ static void BM_IdleConnectedPair(benchmark::State& state)
 }
 BENCHMARK(BM_IdleConnectedPair)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
+// The floor under a TCP round trip through the connections: the hand-overs
+// between threads alone, with no socket and no message. One round trip wakes
+// eight threads in turn: the sender's writer, the receiving end's socket
+// watcher, its reader and its interface thread, then the same four on the
+// way back. Here a token goes round a ring of eight threads, each asleep on
+// its own condition variable until the one before wakes it, as the game's
+// threads sleep and wake.
+static void BM_EightThreadHandOvers(benchmark::State& state)
+{
+    constexpr int kHops = 8;
+    struct Hop
+    {
+        std::mutex lock;
+        std::condition_variable wake;
+        bool woken = false;
+        bool stop = false;
+    };
+    std::vector<std::unique_ptr<Hop>> hops;
+    for (int i = 0; i < kHops; ++i)
+        hops.push_back(std::make_unique<Hop>());
+    const auto pass = [](Hop& hop) {
+        std::lock_guard<std::mutex> guard(hop.lock);
+        hop.woken = true;
+        hop.wake.notify_one();
+    };
+    // Hop 0 is this thread; the others hand the token on.
+    std::vector<std::thread> threads;
+    for (int i = 1; i < kHops; ++i)
+        threads.emplace_back([&, i] {
+            Hop& own = *hops[static_cast<std::size_t>(i)];
+            for (;;) {
+                {
+                    std::unique_lock<std::mutex> guard(own.lock);
+                    own.wake.wait(guard, [&] { return own.woken || own.stop; });
+                    if (own.stop)
+                        return;
+                    own.woken = false;
+                }
+                pass(*hops[static_cast<std::size_t>((i + 1) % kHops)]);
+            }
+        });
+    Hop& first = *hops[0];
+    std::vector<double> times;
+    const double cpu = BenchCpuSeconds();
+    for (auto _ : state) {
+        const auto started = Clock::now();
+        pass(*hops[1]);
+        std::unique_lock<std::mutex> guard(first.lock);
+        first.wake.wait(guard, [&] { return first.woken; });
+        first.woken = false;
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - started).count());
+    }
+    BenchReport(state, "hops8", times, BenchCpuSeconds() - cpu, state.iterations());
+    for (int i = 1; i < kHops; ++i) {
+        Hop& hop = *hops[static_cast<std::size_t>(i)];
+        std::lock_guard<std::mutex> guard(hop.lock);
+        hop.stop = true;
+        hop.wake.notify_one();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+BENCHMARK(BM_EightThreadHandOvers)->Iterations(2000)->UseRealTime();
+
 // The goals, as ratios of the cases measured above.
 static void BM_Summary(benchmark::State& state)
 {
@@ -395,6 +460,7 @@ static void BM_Summary(benchmark::State& state)
     };
     state.counters["tcp64_median_us"] = m["tcp64"];
     state.counters["tcp64_over_socketpair64"] = ratio("tcp64", "socketpair64");
+    state.counters["tcp64_over_hops8"] = ratio("tcp64", "hops8");
     state.counters["tcp65536_over_socketpair65536"] = ratio("tcp65536", "socketpair65536");
     state.counters["local64_over_queue64"] = ratio("local64", "queue64");
     state.counters["local65536_over_queue65536"] = ratio("local65536", "queue65536");
@@ -402,5 +468,7 @@ static void BM_Summary(benchmark::State& state)
     std::printf("goals: tcp64 median %.1f us (< 500), tcp64 / socket pair %.1f (< 5), local pair / queue %.1f (< 2),"
                 " idle %.2f %% of a core (< 1)\n",
                 m["tcp64"], ratio("tcp64", "socketpair64"), ratio("local64", "queue64"), m["idle_percent"]);
+    std::printf("floor: eight thread hand-overs %.1f us; tcp64 / eight hand-overs %.1f\n", m["hops8"],
+                ratio("tcp64", "hops8"));
 }
 BENCHMARK(BM_Summary)->Iterations(1);
