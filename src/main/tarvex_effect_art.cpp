@@ -204,9 +204,13 @@ QColor EffectArtPaletteAt(const std::vector<QColor>& palette, double position)
                             static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * f));
 }
 
-// One frame: a fireball per burst on a transparent square.
+// One frame: a fireball per burst on a transparent square. A fireball is a
+// ring of puffs round a hot core, so its edge is ragged; the puffs swell,
+// redden and turn to grey smoke that thins out over the last frames. The
+// puffs' places come from a generator seeded per set, so a set always looks
+// the same.
 QImage EffectArtFrame(int side, int frame, int frames, double radius, const Json& bursts,
-                      const std::vector<QColor>& palette)
+                      const std::vector<QColor>& palette, uint32_t seed)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
@@ -216,26 +220,43 @@ QImage EffectArtFrame(int side, int frame, int frames, double radius, const Json
     const double half = side / 2.0;
     const double progress = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
     const int peak = std::max(1, frames / 3);
-    const double swell = frame < peak ? (frame + 1.0) / peak : 1.0 - 0.35 * (frame - peak) / std::max(1, frames - peak);
+    const double swell = frame < peak ? (frame + 1.0) / peak : 1.0 + 0.15 * (frame - peak) / std::max(1, frames - peak);
     const double r = std::max(1.0, radius * half * swell);
-    const QColor core = EffectArtPaletteAt(palette, progress * 0.9);
-    const QColor edge = EffectArtPaletteAt(palette, std::min(1.0, progress * 0.9 + 0.35));
-    // Fading out over the last frames.
-    const double opacity = progress < 0.6 ? 1.0 : 1.0 - (progress - 0.6) / 0.5;
-    for (const Json& burst : bursts) {
-        const QPointF centre(half + burst[0].get<double>() * half, half + burst[1].get<double>() * half);
-        QRadialGradient gradient(centre, r);
-        QColor inner = core;
-        inner.setAlphaF(static_cast<float>(opacity));
-        QColor outer = edge;
-        outer.setAlphaF(static_cast<float>(opacity * 0.85));
-        QColor rim = edge;
-        rim.setAlphaF(0);
+    const double opacity = progress < 0.55 ? 1.0 : std::max(0.0, 1.0 - (progress - 0.55) / 0.5);
+    std::minstd_rand puffs(seed);
+    const auto draw = [&painter](QPointF centre, double radius, QColor inner, QColor outer) {
+        QRadialGradient gradient(centre, radius);
         gradient.setColorAt(0.0, inner);
-        gradient.setColorAt(0.6, outer);
+        gradient.setColorAt(0.7, outer);
+        QColor rim = outer;
+        rim.setAlphaF(0);
         gradient.setColorAt(1.0, rim);
         painter.setBrush(gradient);
-        painter.drawEllipse(centre, r, r);
+        painter.drawEllipse(centre, radius, radius);
+    };
+    for (const Json& burst : bursts) {
+        const QPointF centre(half + burst[0].get<double>() * half, half + burst[1].get<double>() * half);
+        constexpr int kPuffs = 7;
+        for (int k = 0; k < kPuffs; ++k) {
+            const double angle = 2 * kPi * (k + static_cast<double>(puffs() % 100) / 200.0) / kPuffs;
+            const double distance = r * (0.35 + static_cast<double>(puffs() % 100) / 400.0);
+            const double size = r * (0.45 + static_cast<double>(puffs() % 100) / 500.0);
+            // Each puff lags the core a little: its colour runs later.
+            const double lag = std::min(1.0, progress * 1.1 + 0.1 + static_cast<double>(puffs() % 100) / 1000.0);
+            QColor inner = EffectArtPaletteAt(palette, lag);
+            QColor outer = EffectArtPaletteAt(palette, std::min(1.0, lag + 0.3));
+            inner.setAlphaF(static_cast<float>(opacity));
+            outer.setAlphaF(static_cast<float>(opacity * 0.8));
+            draw(centre + QPointF(std::cos(angle) * distance, std::sin(angle) * distance), size, inner, outer);
+        }
+        // The hot core while the fire burns.
+        if (progress < 0.6) {
+            QColor core = EffectArtPaletteAt(palette, progress * 0.8);
+            QColor flame = EffectArtPaletteAt(palette, progress * 0.8 + 0.25);
+            core.setAlphaF(1.0F);
+            flame.setAlphaF(0.9F);
+            draw(centre, r * 0.6, core, flame);
+        }
     }
     return image;
 }
@@ -284,7 +305,11 @@ bool EffectArtExplosions(const fs::path& source, const fs::path& root)
             for (int frame = 0; frame < frames; ++frame) {
                 char digits[8];
                 std::snprintf(digits, sizeof digits, "%03d", frame);
-                const QImage image = EffectArtFrame(side, frame, frames, radius, set["bursts"], palette);
+                // The same puffs for every frame of a set and size.
+                uint32_t seed = 1 + static_cast<uint32_t>(variant) * 17;
+                for (const char c : name)
+                    seed = seed * 31 + static_cast<unsigned char>(c);
+                const QImage image = EffectArtFrame(side, frame, frames, radius, set["bursts"], palette, seed);
                 if (!EffectArtWriteAlphaPair(image, folder / name / (base + digits + ".bmp"),
                                              folder / name / (base + digits + "A.bmp")))
                     return false;

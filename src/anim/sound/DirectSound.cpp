@@ -4,8 +4,35 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstring>
+
+namespace
+{
+void DirectSoundQuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The audio library reaches ALSA through the system's shared ALSA library,
+// which writes its own errors to standard error: with no sound card, a
+// screenful. The game says nothing about a missing device, so ALSA's error
+// handler is set to one that says nothing, in the same copy of the library
+// the audio library then loads (kept loaded for good).
+void DirectSoundQuietAlsa()
+{
+    static const bool done = [] {
+        void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa == nullptr)
+            return true;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto* set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&DirectSoundQuietAlsaError);
+        return true;
+    }();
+    (void)done;
+}
+} // namespace
 
 DirectSound::DirectSound() = default;
 
@@ -20,6 +47,7 @@ bool DirectSound::Create()
     // The game has its own handling of interrupts: the audio library must
     // not install one.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    DirectSoundQuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return m_result.Set(DirectSoundResult::kNoDevice);
     m_audioStarted = true;

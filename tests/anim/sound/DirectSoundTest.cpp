@@ -90,6 +90,21 @@ TEST(DirectSoundTest, ADriverThatDoesNotExistLeavesTheGameSilentAndSaysNothing)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The system's own choice of driver: on a machine without a sound server or
+// card (a build machine) no device opens, and nothing is said either way.
+TEST(DirectSoundTest, TheSystemsDriverSaysNothingWhetherOrNotADeviceOpens)
+{
+    ::unsetenv("SDL_AUDIODRIVER");
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    DirectSound device;
+    const bool opened = device.Create();
+    EXPECT_EQ(device.IsReady(), opened);
+    device.Release();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(DirectSoundTest, TheDiskDriverCarriesTheMixPausedSilentAndAtVolumeZeroSilent)
 {
     TempFolder temp;
