@@ -43,16 +43,16 @@ FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KX
     layout->addLayout(buttons);
     GetWindow()->setMinimumWidth(420);
 
-    // The stamp: the result in red capitals in a frame over the top right of
-    // the report, hidden until its moment.
+    // The stamp: the result in red capitals in a frame, translucent, over
+    // the bottom left of the report, hidden until its moment.
     m_stamp = new QLabel(QString::fromStdString(report.result).section(':', -1).trimmed().toUpper(), GetWindow());
     m_stamp->setObjectName("stamp");
     QFont stampFont = m_stamp->font();
     stampFont.setPointSize(stampFont.pointSize() + 8);
     stampFont.setBold(true);
     m_stamp->setFont(stampFont);
-    m_stamp->setStyleSheet("color: rgb(190, 20, 20); border: 3px solid rgb(190, 20, 20); padding: 4px;"
-                           " background: transparent;");
+    m_stamp->setStyleSheet("color: rgba(190, 20, 20, 200); border: 3px solid rgba(190, 20, 20, 200);"
+                           " padding: 4px; background: transparent;");
     m_stamp->adjustSize();
     m_stamp->hide();
     StartTimer(kStampTimer, kStampDelayMs);
@@ -86,8 +86,7 @@ void FGEndOfGameDialog::OnTimer(std::int32_t id)
     m_timer->stop();
     ++m_stampCount;
     Win32InterfaceSound::Play(Win32InterfaceSound::kStamp);
-    const int width = GetWindow()->width();
-    m_stamp->move(std::max(0, width - m_stamp->width() - 24), 16);
+    m_stamp->move(16, std::max(0, GetWindow()->height() - m_stamp->height() - 16));
     m_stamp->raise();
     m_stamp->show();
 }

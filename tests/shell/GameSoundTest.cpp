@@ -6,6 +6,7 @@
 
 #include "GameWindowTestSupport.h"
 
+#include "anim/GameAnimManager.h"
 #include "anim/sound/DirectSound.h"
 #include "anim/sound/InstallAnimationFactory.h"
 #include "anim/sound/Win32DirectXAnimation.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace game_sound_test
@@ -134,6 +136,10 @@ TEST_F(NoAudioDeviceTest, AGameWithFireRunsSilentlyAndSaysNothing)
         FPAnimationAddBombardment(FPPoint<int32_t>(3000, 2000 + i * 20), i % 3, 1 + i % 11);
     }
     ASSERT_TRUE(QTest::qWaitFor([thread, start] { return thread->GetRunState().gameMinutes >= start + 3; }, 60000));
+    // The map's ticks turn the fire into tracers and explosions, which ask
+    // for their sounds.
+    for (int tick = 0; tick < 12; ++tick)
+        GetGameAnimManager().AnimateAll();
     EXPECT_TRUE(player->IsLoaded()) << "the fire asked for its sounds";
     EXPECT_TRUE(player->GetPlaying().empty());
     m_window->GetLeaveButton()->click();
@@ -144,6 +150,12 @@ TEST_F(NoAudioDeviceTest, AGameWithFireRunsSilentlyAndSaysNothing)
     GetDirectSound().Release();
     SetAnimationFactory(nullptr);
     ::unsetenv("SDL_AUDIODRIVER");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Nothing of the sound: the offscreen platform's own notes aside.
+    std::string said;
+    std::istringstream lines(testing::internal::GetCapturedStderr());
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("This plugin does not support", 0) != 0)
+            said += line + "\n";
+    EXPECT_EQ(said, "");
 }
 } // namespace
