@@ -126,7 +126,9 @@ TEST_F(NoAudioDeviceTest, AGameWithFireRunsSilentlyAndSaysNothing)
     auto* player = dynamic_cast<Win32DirectXAnimation*>(&GetFPAnimation());
     ASSERT_NE(player, nullptr);
 
+    EXPECT_FALSE(player->IsLoaded());
     OpenFirstScenario();
+    EXPECT_TRUE(player->IsLoaded()) << "the sound folders are read as the game starts, before any fire";
     GameEventThread* thread = m_document->GetEventThread();
     const std::uint32_t start = thread->GetRunState().gameMinutes;
     game_window_test::AskForSpeed(*m_window, 4);
@@ -140,7 +142,6 @@ TEST_F(NoAudioDeviceTest, AGameWithFireRunsSilentlyAndSaysNothing)
     // for their sounds.
     for (int tick = 0; tick < 12; ++tick)
         GetGameAnimManager().AnimateAll();
-    EXPECT_TRUE(player->IsLoaded()) << "the fire asked for its sounds";
     EXPECT_TRUE(player->GetPlaying().empty());
     m_window->GetLeaveButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr; }, 20000));
