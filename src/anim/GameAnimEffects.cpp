@@ -22,18 +22,18 @@ void GameAnimEffects::AddFiring(const FPPoint<int32_t>& from, const FPPoint<int3
 }
 
 void GameAnimEffects::AddFiringFrom(int32_t firerID, const FPPoint<int32_t>& from, const FPPoint<int32_t>& target,
-                                    int32_t size, int32_t soundGroup, bool /*playSound*/)
+                                    int32_t size, int32_t soundGroup, bool playSound)
 {
     const std::lock_guard lock(m_queueMutex);
     if (m_queue.size() < kMaxQueued)
-        m_queue.push_back({true, firerID, from, target, size, soundGroup});
+        m_queue.push_back({true, firerID, from, target, size, soundGroup, playSound});
 }
 
 void GameAnimEffects::AddBombardment(const FPPoint<int32_t>& point, int32_t spread, int32_t soundGroup)
 {
     const std::lock_guard lock(m_queueMutex);
     if (m_queue.size() < kMaxQueued)
-        m_queue.push_back({false, 0, {}, point, spread, soundGroup});
+        m_queue.push_back({false, 0, {}, point, spread, soundGroup, false});
 }
 
 std::size_t GameAnimEffects::GetQueuedCount() const
@@ -58,10 +58,14 @@ void GameAnimEffects::Animate()
     if (manager == nullptr)
         return;
     for (const Effect& effect : effects) {
-        if (effect.firing)
+        if (effect.firing) {
             manager->Add(new GameAnimFiring(effect.firerID, effect.from, effect.point, effect.size, effect.soundGroup),
                          GameAnimManager::kFiringLayer);
-        else
+            // Sounded here, on the interface thread under the manager's lock,
+            // so the simulation never waits for the sound player.
+            if (effect.playSound)
+                GetFPAnimation().Play(effect.soundGroup, effect.size);
+        } else
             manager->Add(new GameAnimBombardment(effect.point, effect.size, effect.soundGroup),
                          GameAnimManager::kBombardmentLayer);
     }

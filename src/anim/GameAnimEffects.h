@@ -47,6 +47,7 @@ private:
         FPPoint<int32_t> point;
         int32_t size = 0;
         int32_t soundGroup = 0;
+        bool playSound = false;
     };
 
     mutable std::mutex m_queueMutex;

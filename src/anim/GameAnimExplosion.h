@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-// One explosion on the map: a short sequence of frames, a fireball that
-// swells and turns to smoke, or a pattern of small bursts for mortars. Which
-// sequence follows from the sound group and the spread. The first frame
-// would sound it when asked to; the drawing is the program's own.
+// One explosion on the map: a sprite sequence (a fireball that swells and
+// turns to smoke, or a pattern of small bursts for mortars) drawn one frame
+// a tick. Which sequence follows from the sound group and the spread. Its
+// first tick sounds it on the program's sound player when asked to.
 class GameAnimExplosion final : public GameAnimObject {
 public:
     // The sequences, largest first.
@@ -38,7 +38,8 @@ public:
     void Reset() override {}
 
     // The sequence of the group and spread (spreads outside 0..2 count as
-    // the nearest), and how many frames it has.
+    // the nearest), and how many frames its larger sprites have (0 when
+    // they cannot be read).
     static int32_t GetSequence(int32_t soundGroup, int32_t spread);
     static int32_t GetFrameCount(int32_t sequence);
     // The drawing of the view's zoom: 1 the smaller one, 0 the larger.
@@ -53,6 +54,8 @@ public:
     bool PlaysSound() const { return m_playSound; }
     // Set once the first frame has asked for its sound.
     bool HasSounded() const { return m_sounded; }
+    // The variant the last drawing used (-1 before any).
+    int32_t GetDrawnVariant() const { return m_drawnVariant; }
 
 private:
     int32_t m_frame = -1;
@@ -62,4 +65,9 @@ private:
     int32_t m_spread;
     bool m_playSound;
     bool m_sounded = false;
+    int32_t m_drawnVariant = -1;
 };
+
+// Reads every explosion set in both sizes, so the first explosions of a game
+// wait for no file. The main window calls it while the game loads.
+void PreloadExplosions();

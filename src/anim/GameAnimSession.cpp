@@ -4,6 +4,7 @@
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectBuilder.h"
 #include "anim/GameAnimRealForceHandler.h"
+#include "anim/sound/Win32DirectXAnimation.h"
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/ScenarioDocument.h"
@@ -33,6 +34,10 @@ void StartGameAnimation(GameDocument& document)
         // Fire and bombardment reach the map through it while the layers last.
         manager.Add(new GameAnimEffects(), GameAnimManager::kBombardmentLayer);
         document.Attach(&manager);
+        // The game's samples are read now, on the interface thread, so no
+        // tick of the battle waits for a file.
+        if (auto* player = dynamic_cast<Win32DirectXAnimation*>(&GetFPAnimation()))
+            player->PreloadSamples();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/GameTask.h"
 #include "events/ScenReportComposers.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/Random.h"
 #include "platform/FPSettingsStore.h"
 #include "pod/CPodByteArchive.h"
@@ -390,6 +391,8 @@ void GameDocument::EndGame()
         m_thread->Stop();
         m_thread.reset();
     }
+    // The battle's sounds end with it.
+    GetFPAnimation().Stop();
     if (m_speedManager) {
         m_speedManager->Detach(this);
         m_speedManager.reset();

@@ -1,5 +1,7 @@
 #include "app/GameSpeedManager.h"
 
+#include "foundation/FPAnimation.h"
+
 #include <algorithm>
 
 void GameSpeedManager::SetLocalPlayer(std::int32_t playerID)
@@ -139,6 +141,8 @@ void GameSpeedManager::CommitSpeedLocked(std::int32_t speed, Outcome& outcome)
     if (speed != EffectiveSpeedLocked(outcome))
         return;
     if (speed != m_currentSpeed) {
+        outcome.pauseSounds = speed == 0;
+        outcome.resumeSounds = m_currentSpeed == 0;
         m_currentSpeed = speed;
         outcome.speedChanged = true;
         outcome.newSpeed = speed;
@@ -200,6 +204,11 @@ void GameSpeedManager::SendOutcome(const Outcome& outcome)
 {
     for (std::int32_t i = 0; i < outcome.runUntilReachedCount; ++i)
         Notify(kRunUntilReachedCode, nullptr);
+    // Outside the speed lock: the sound player has a lock of its own.
+    if (outcome.pauseSounds)
+        GetFPAnimation().Pause();
+    else if (outcome.resumeSounds)
+        GetFPAnimation().Resume();
     if (outcome.speedChanged)
         Notify(kSpeedChangedCode, reinterpret_cast<void*>(static_cast<std::intptr_t>(outcome.newSpeed)));
 }

@@ -79,6 +79,9 @@ private:
         std::int32_t runUntilReachedCount = 0;
         bool speedChanged = false;
         std::int32_t newSpeed = 0;
+        // The sounds hold while the game stands still and go on after.
+        bool pauseSounds = false;
+        bool resumeSounds = false;
     };
 
     Player* FindPlayerLocked(std::int32_t playerID);

@@ -1,13 +1,50 @@
 #include "foundation/FPAnimation.h"
 
+#include "foundation/FPFactory.h"
+
+#include <algorithm>
+#include <memory>
 #include <mutex>
 
 namespace {
 std::mutex g_fpAnimationMutex;
 FPAnimation* g_fpAnimation = nullptr;
+
+std::mutex g_playerMutex;
+std::unique_ptr<FPAnimation> g_player;
 }  // namespace
 
 FPAnimation::~FPAnimation() = default;
+
+void FPAnimation::Play(int32_t, int32_t) {}
+void FPAnimation::Pause() {}
+void FPAnimation::Resume() {}
+void FPAnimation::Stop() {}
+int32_t FPAnimation::GetVolumeAttenuation() const { return 0; }
+void FPAnimation::ApplyVolume() {}
+
+void FPAnimation::SetVolume(int32_t volume)
+{
+    m_volume = std::clamp(volume, kMinVolume, kMaxVolume);
+    ApplyVolume();
+}
+
+int32_t FPAnimation::GetVolume() const { return m_volume; }
+
+FPAnimation& GetFPAnimation()
+{
+    const std::lock_guard lock(g_playerMutex);
+    if (!g_player)
+        g_player = GetFPFactory()->CreateAnimation();
+    return *g_player;
+}
+
+void ResetFPAnimation()
+{
+    std::unique_ptr<FPAnimation> player;
+    const std::lock_guard lock(g_playerMutex);
+    player = std::move(g_player);
+}
 
 void FPAnimation::AddFiring(const FPPoint<int32_t>&, const FPPoint<int32_t>&, int32_t, int32_t, bool) {}
 

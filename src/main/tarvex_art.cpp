@@ -7,12 +7,15 @@
 // (content/art), the terrain pattern sheets of the map view, one pair of
 // files per ground condition in Graphics/Map/Default/<ground>, from
 // map-patterns.json, and the map view's icon sheets from force-icons.json and
-// task-icons.json (tarvex_icon_art.cpp).
+// task-icons.json (tarvex_icon_art.cpp), and the sound effects, explosion
+// frames and gunfire strips from sounds.json and explosions.json
+// (tarvex_effect_art.cpp).
 //
 // Usage: tarvex-art <content root> [<art source folder>]
 #include "frontend/KXGraphics.h"
 #include "tarvex_icon_art.h"
 #include "tarvex_control_art.h"
+#include "tarvex_effect_art.h"
 
 #include <QDir>
 #include <QFile>
@@ -382,6 +385,8 @@ int main(int argc, char** argv)
         !DrawArtMapPatterns(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]) + "/map-patterns.json"))
         return 1;
     if (!WriteTarvexControlArt(argv[1]))
+        return 1;
+    if (argc == 3 && !WriteTarvexEffectArt(argv[2], argv[1]))
         return 1;
     return 0;
 }

@@ -108,15 +108,35 @@ std::uint32_t GetReportColour(std::int32_t category)
     }
 }
 
+namespace
+{
+// Under the reports lock.
+std::function<void(std::int32_t)>& ArrivalSound()
+{
+    static std::function<void(std::int32_t)> sound;
+    return sound;
+}
+} // namespace
+
 void Add(const std::string& text, std::int32_t kind, FPPoint<std::int32_t> position, std::int32_t forceID,
          std::uint32_t colour, std::int32_t level)
 {
-    (void)kind; // Each kind's arrival sound comes with the sound effects.
+    std::function<void(std::int32_t)> sound;
     {
         const std::lock_guard lock(GetLock());
         GetToolViewReports().Add(text, position, forceID, colour, ToolViewReports::kShowMilliseconds, level);
+        sound = ArrivalSound();
     }
+    // Outside the reports lock: the sound player has a lock of its own.
+    if (sound)
+        sound(kind);
     Repaint();
+}
+
+void SetArrivalSound(std::function<void(std::int32_t kind)> sound)
+{
+    const std::lock_guard lock(GetLock());
+    ArrivalSound() = std::move(sound);
 }
 
 void Clear()

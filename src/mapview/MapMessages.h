@@ -30,7 +30,11 @@ inline constexpr std::uint32_t kRoutineColour = 0x80FF00;
 inline constexpr std::uint32_t kFlashColour = 0x250EF8;
 
 std::mutex& GetLock();
-// Adds a message; the views repaint through the repaint hook.
+// What sounds a message's arrival by its kind (0 chat, 1 a report, 2 a
+// strike's report); none by default. The program sets it at start-up.
+void SetArrivalSound(std::function<void(std::int32_t kind)> sound);
+// Adds a message and sounds its arrival; the views repaint through the
+// repaint hook.
 void Add(const std::string& text, std::int32_t kind, FPPoint<std::int32_t> position, std::int32_t forceID,
          std::uint32_t colour, std::int32_t level);
 // The colour of a report of the category (1 flash, 2 urgent, 3 routine).

@@ -1,5 +1,6 @@
 #include "shell/CGameControl.h"
 
+#include "anim/GameAnimExplosion.h"
 #include "app/GameLog.h"
 #include "foundation/FPApplication.h"
 #include "foundation/FPSilentException.h"
@@ -63,8 +64,10 @@ bool CGameControl::CreateMainWindow(bool networkGame)
     if (dialog.DoModal() != QDialog::Accepted)
         return false;
     {
-        // The sprites that would load here belong to the animation layer.
+        // The explosions' sprites load while the loading display shows, so
+        // the first explosions of a game wait for no file.
         FPWorkingWindowDisplay loading("Loading", "Loading Tarvex 2...");
+        PreloadExplosions();
     }
     const FPApplication* application = GetApplication();
     setWindowTitle(QString::fromStdString(application != nullptr ? application->GetTitle() : "Tarvex 2"));

@@ -1,12 +1,17 @@
 #include "shell/FGEndOfGameDialog.h"
 
+#include "anim/sound/Win32InterfaceSound.h"
 #include "frontend/KXButtonControl.h"
 #include "frontend/KXStaticTextWidget.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
 
 FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KXWidgetDialog(kResourceID, parent)
 {
@@ -22,6 +27,9 @@ FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KX
     result->setFont(big);
     result->setAlignment(Qt::AlignCenter);
     layout->addWidget(result);
+    QLabel* points = AddText(kVictoryPoints, VictoryPointsText(report.victoryPoints)).GetWidget();
+    points->setAlignment(Qt::AlignCenter);
+    layout->addWidget(points);
     QLabel* message = AddText(kMessage, report.message, true).GetWidget();
     layout->addWidget(message);
     // A scenario without a closing message or commander shows none.
@@ -34,6 +42,53 @@ FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KX
     buttons->addWidget(AddButton(kOkButton, "OK").GetWidget());
     layout->addLayout(buttons);
     GetWindow()->setMinimumWidth(420);
+
+    // The stamp: the result in red capitals in a frame, translucent, over
+    // the bottom left of the report, hidden until its moment.
+    m_stamp = new QLabel(QString::fromStdString(report.result).section(':', -1).trimmed().toUpper(), GetWindow());
+    m_stamp->setObjectName("stamp");
+    QFont stampFont = m_stamp->font();
+    stampFont.setPointSize(stampFont.pointSize() + 8);
+    stampFont.setBold(true);
+    m_stamp->setFont(stampFont);
+    m_stamp->setStyleSheet("color: rgba(190, 20, 20, 200); border: 3px solid rgba(190, 20, 20, 200);"
+                           " padding: 4px; background: transparent;");
+    m_stamp->adjustSize();
+    m_stamp->hide();
+    StartTimer(kStampTimer, kStampDelayMs);
+}
+
+FGEndOfGameDialog::~FGEndOfGameDialog() = default;
+
+std::string FGEndOfGameDialog::VictoryPointsText(std::int32_t points)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d victory point%s", points, points == 1 ? "" : "s");
+    return text;
+}
+
+void FGEndOfGameDialog::StartTimer(std::int32_t id, std::int32_t milliseconds)
+{
+    if (m_timer == nullptr) {
+        // A child of the window: it goes, and stops, with the dialog.
+        m_timer = new QTimer(GetWindow());
+        QObject::connect(m_timer, &QTimer::timeout, GetWindow(), [this] { OnTimer(m_timerID); });
+        QObject::connect(GetWindow(), &QDialog::finished, m_timer, &QTimer::stop);
+    }
+    m_timerID = id;
+    m_timer->start(milliseconds);
+}
+
+void FGEndOfGameDialog::OnTimer(std::int32_t id)
+{
+    if (id != kStampTimer || m_stampCount > 0)
+        return;
+    m_timer->stop();
+    ++m_stampCount;
+    Win32InterfaceSound::Play(Win32InterfaceSound::kStamp);
+    m_stamp->move(16, std::max(0, GetWindow()->height() - m_stamp->height() - 16));
+    m_stamp->raise();
+    m_stamp->show();
 }
 
 bool FGEndOfGameDialog::Run()

@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <string>
 
+class QLabel;
+class QTimer;
+
 // The report of an ended game for the player's side: the commander, the
-// result, the side's closing message and its losses. OK leaves the game;
-// closing it otherwise stays with the map to look the battle over.
+// result, the side's victory points, its closing message and its losses. One
+// second after it opens the result is stamped over it, with a sound. OK
+// leaves the game; closing it otherwise stays with the map to look the
+// battle over.
 class FGEndOfGameDialog final : public KXWidgetDialog
 {
 public:
@@ -16,6 +21,10 @@ public:
     static constexpr std::int32_t kResult = 1962;
     static constexpr std::int32_t kMessage = 1963;
     static constexpr std::int32_t kLosses = 1964;
+    static constexpr std::int32_t kVictoryPoints = 1965;
+    static constexpr std::int32_t kStamp = 1460;
+    static constexpr std::int32_t kStampTimer = 1942;
+    static constexpr std::int32_t kStampDelayMs = 1000;
 
     struct Report
     {
@@ -23,9 +32,28 @@ public:
         std::string result;
         std::string message;
         std::string losses;
+        std::int32_t victoryPoints = 0;
     };
 
     FGEndOfGameDialog(const Report& report, QWidget* parent);
+    ~FGEndOfGameDialog() override;
     // False when closed with OK (the player leaves the game).
     bool Run();
+
+    // "1 victory point", "0 victory points".
+    static std::string VictoryPointsText(std::int32_t points);
+    // Starts the timer of that ID, made on first use; it stops with the window.
+    void StartTimer(std::int32_t id, std::int32_t milliseconds);
+    // A timer's tick: the stamp's shows the stamp with its sound, once.
+    void OnTimer(std::int32_t id);
+    QTimer* GetTimer() const { return m_timer; }
+    QLabel* GetStamp() const { return m_stamp; }
+    // How often the stamp was put on (0 or 1).
+    int GetStampCount() const { return m_stampCount; }
+
+private:
+    QTimer* m_timer = nullptr;
+    std::int32_t m_timerID = 0;
+    QLabel* m_stamp = nullptr;
+    int m_stampCount = 0;
 };

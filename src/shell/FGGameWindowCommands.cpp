@@ -649,6 +649,7 @@ bool FGGameWindow::ShowEndOfGameReport()
             ScenSideStatistics statistics;
             side->FillStatistics(statistics);
             report.result = statistics.sideName + ": " + statistics.resultText;
+            report.victoryPoints = side->GetVictoryPoints();
             report.losses = "Personnel lost: " + std::to_string(statistics.personnelLosses) +
                             "\nVehicles lost: " + std::to_string(statistics.vehicleLosses) +
                             "\nGuns lost: " + std::to_string(statistics.gunLosses) +

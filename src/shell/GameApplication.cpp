@@ -1,6 +1,12 @@
 #include "shell/GameApplication.h"
 
+#include "anim/sound/DirectSound.h"
+#include "anim/sound/InstallAnimationFactory.h"
+#include "anim/sound/Win32InterfaceSound.h"
+#include "anim/sound/Win32DirectXAnimation.h"
 #include "app/GameCommandLineOptionProcessor.h"
+#include "foundation/FPAnimation.h"
+#include "mapview/MapMessages.h"
 #include "net/NetEventQueue.h"
 #include "platform/PlatformMessageLoop.h"
 #include "shell/CGameControl.h"
@@ -68,6 +74,9 @@ std::filesystem::path GameApplication::GetInstanceLockPath()
 
 bool GameApplication::InitInstance()
 {
+    // The player that sounds is made on first use, from this factory.
+    InstallAnimationFactory();
+    MapMessages::SetArrivalSound([](std::int32_t kind) { Win32InterfaceSound::PlayMessageArrival(kind); });
     // One lock per user: a second copy does not get it, and starts anyway.
     m_instanceLock = ::open(GetInstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_instanceLock >= 0 && ::flock(m_instanceLock, LOCK_EX | LOCK_NB) != 0) {
@@ -80,6 +89,8 @@ bool GameApplication::InitInstance()
         QMessageBox::critical(nullptr, kTitle, "Could not initialise the display: there is no screen to show the game on.\n");
         return false;
     }
+    // No audio device leaves the game silent; that is no reason to stop.
+    GetDirectSound().Create();
 
     GameCommandLineOptionProcessor options;
     options.SetErrorSink([](const std::string& text) { QMessageBox::critical(nullptr, "Error", QString::fromStdString(text)); });
@@ -119,6 +130,13 @@ int GameApplication::ExitInstance()
         PopNetEventTarget();
         m_netEventTarget = false;
     }
+    MapMessages::SetArrivalSound({});
+    if (auto* player = dynamic_cast<Win32DirectXAnimation*>(&GetFPAnimation()))
+        player->StopAll();
+    // Deleting the player writes its volume to the profile; then the device
+    // closes while the program can still wait for the audio thread.
+    ResetFPAnimation();
+    GetDirectSound().Release();
     return FPApplication::ExitInstance();
 }
 

@@ -14,14 +14,17 @@
 class QObject;
 
 // The windowed program's application object: starts the program in a fixed
-// order (the single-instance lock, the base start-up, a display to show on,
-// the command line, the main window with its display mode, the keyboard
-// filter, then the start screen), runs the loop until the main window goes,
-// and shuts down. Build it on the main thread once the Qt application exists.
+// order (the sound player's factory, the single-instance lock, the base
+// start-up, a display to show on, the audio device, the command line, the
+// main window with its display mode, the keyboard filter, then the start
+// screen), runs the loop until the main window goes, and shuts down (the
+// sounds stopped, the player and its volume put away, the device closed).
+// Build it on the main thread once the Qt application exists. Without an
+// audio device the game runs silent and says nothing about it.
 //
-// The desktop has no display modes to switch, sockets to start or sound
-// device to open at start-up: the display mode is the main window's size, and
-// a display is needed only to have a screen to show on. No intro program runs
+// The desktop has no display modes to switch or sockets to start: the
+// display mode is the main window's size, and a display is needed only to
+// have a screen to show on. No intro program runs
 // before the start screen and no store client is started; the saved window
 // parameters of the GUI library do not exist (its dialogs are laid out in
 // code), so nothing is loaded for them.

@@ -176,17 +176,14 @@ TEST(GameAnimExplosionTest, TheSequenceFollowsTheGroupAndSpreadAndTheZoomPicksTh
     EXPECT_TRUE(explosion.HasSounded());
     explosion.Animate();
     EXPECT_TRUE(explosion.IsFinished());
-    // Zoomed out, the smaller drawing.
+    // Zoomed out beyond level 4, the smaller sprites.
     FPMapViewOptions options;
-    options.SetZoomLevel(2);
-    EffectContext near(&options);
-    explosion.Draw(near);
-    options.SetZoomLevel(6);
-    EffectContext far(&options);
-    explosion.Draw(far);
-    ASSERT_FALSE(near.radii.empty());
-    ASSERT_FALSE(far.radii.empty());
-    EXPECT_LT(far.radii[0], near.radii[0]);
+    for (const auto& [zoom, variant] : {std::pair{2, 0}, std::pair{4, 0}, std::pair{5, 1}, std::pair{6, 1}}) {
+        options.SetZoomLevel(zoom);
+        EffectContext context(&options);
+        EXPECT_TRUE(explosion.Draw(context));
+        EXPECT_EQ(explosion.GetDrawnVariant(), variant) << "zoom " << zoom;
+    }
 }
 
 TEST(GameAnimBombardmentTest, ExplosionsFallAroundThePointForOneExplosionsLengthAndOnlyTheFirstSounds)

@@ -16,7 +16,9 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "map/MapVersions.h"
+#include "foundation/FPAnimation.h"
 #include "foundation/FPContentFolders.h"
+#include "foundation/FPFactory.h"
 #include "foundation/Random.h"
 #include "foundation/Thread.h"
 #include "planning/ScenReassessTaskEvent.h"
@@ -135,6 +137,42 @@ TEST_F(GameDocumentTest, OrdersSentThroughTheDocumentBecomeScenarioTasksOnTheSim
     }
     document->EndGame();
     EXPECT_FALSE(document->IsGameRunning());
+}
+
+// Counts the sound player's stops.
+class StopCountingPlayer final : public FPAnimation
+{
+public:
+    explicit StopCountingPlayer(int& stops) : m_stops(stops) {}
+    void Stop() override { ++m_stops; }
+
+private:
+    int& m_stops;
+};
+
+class StopCountingFactory final : public Win32AnimationFactory
+{
+public:
+    explicit StopCountingFactory(int& stops) : m_stops(stops) {}
+    std::unique_ptr<FPAnimation> Create() override { return std::make_unique<StopCountingPlayer>(m_stops); }
+
+private:
+    int& m_stops;
+};
+
+TEST_F(GameDocumentTest, EndingTheGameSilencesItsSounds)
+{
+    int stops = 0;
+    SetAnimationFactory(std::make_unique<StopCountingFactory>(stops));
+    ResetFPAnimation();
+    auto document = Open(scenarioPath);
+    document->StartSinglePlayerGame(false);
+    ASSERT_TRUE(document->RunUntil(At(1), kDocumentTestWait));
+    EXPECT_EQ(stops, 0);
+    document->EndGame();
+    EXPECT_EQ(stops, 1);
+    ResetFPAnimation();
+    SetAnimationFactory(nullptr);
 }
 
 TEST_F(GameDocumentTest, TheStartHandsThePlayerTheSidesTasksAndBothSidesForces)

@@ -1,9 +1,13 @@
 #include "app/GameSpeedManager.h"
 
+#include "foundation/FPAnimation.h"
+#include "foundation/FPFactory.h"
 #include "foundation/FPObserver.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -198,5 +202,60 @@ TEST(GameSpeedManagerTest, OnlyTheListenersOwnerRemovesIt)
     manager.RemoveRequestListener(&secondOwner);
     manager.SetPlayerSpeed(0, 3);
     EXPECT_EQ(second, 1);
+}
+} // namespace
+
+namespace
+{
+// The sound player's calls, in order.
+class SoundCalls final : public FPAnimation
+{
+public:
+    explicit SoundCalls(std::vector<std::string>& calls) : m_calls(calls) {}
+    void Pause() override { m_calls.push_back("pause"); }
+    void Resume() override { m_calls.push_back("resume"); }
+    void Stop() override { m_calls.push_back("stop"); }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+class SoundCallsFactory final : public Win32AnimationFactory
+{
+public:
+    explicit SoundCallsFactory(std::vector<std::string>& calls) : m_calls(calls) {}
+    std::unique_ptr<FPAnimation> Create() override { return std::make_unique<SoundCalls>(m_calls); }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+TEST(GameSpeedManagerTest, SoundsHoldWhenTheGameStandsStillAndGoOnWhenItRunsAgain)
+{
+    std::vector<std::string> calls;
+    SetAnimationFactory(std::make_unique<SoundCallsFactory>(calls));
+    ResetFPAnimation();
+    {
+        GameSpeedManager manager;
+        manager.AddPlayer(0);
+        manager.AddPlayer(1);
+        manager.SetPlayerSpeed(0, 3);
+        manager.SetPlayerSpeed(1, 3);
+        manager.Poll(FPDateTime(100));
+        // Speed changes between running speeds, and a pass at the same
+        // speed, tell the player nothing.
+        manager.SetPlayerSpeed(1, 2);
+        manager.Poll(FPDateTime(101));
+        manager.Poll(FPDateTime(102));
+        EXPECT_EQ(calls, (std::vector<std::string>{"resume"}));
+        manager.SetPlayerSpeed(1, 0);
+        manager.Poll(FPDateTime(103));
+        manager.Poll(FPDateTime(103));
+        manager.SetPlayerSpeed(1, 4);
+        manager.Poll(FPDateTime(103));
+        EXPECT_EQ(calls, (std::vector<std::string>{"resume", "pause", "resume"}));
+    }
+    ResetFPAnimation();
+    SetAnimationFactory(nullptr);
 }
 } // namespace

@@ -190,4 +190,22 @@ TEST(MapMessagesTimeTest, GameTimesReadAndWriteFromTheStartDay)
         EXPECT_EQ(parsed.GetMinutes(), c.ok ? startDay + c.minutesFromStartDay : 7u) << c.text;
     }
 }
+TEST_F(MapMessagesTest, EachArrivalIsSoundedByItsKindOnceTheSoundIsSet)
+{
+    // None set: adding sounds nothing and fails nothing.
+    MapMessages::Add("quiet", MapMessages::kChat, FPPoint<std::int32_t>(-1, -1), -1, MapMessages::kNoticeColour, 3);
+    std::vector<std::int32_t> kinds;
+    MapMessages::SetArrivalSound([&kinds](std::int32_t kind) {
+        // Sounded outside the reports lock: the lock is free here.
+        EXPECT_TRUE(MapMessages::GetLock().try_lock());
+        MapMessages::GetLock().unlock();
+        kinds.push_back(kind);
+    });
+    for (const std::int32_t kind : {MapMessages::kReport, MapMessages::kChat, MapMessages::kStrikeReport})
+        MapMessages::Add("m", kind, FPPoint<std::int32_t>(-1, -1), -1, MapMessages::kNoticeColour, 3);
+    MapMessages::SetArrivalSound({});
+    MapMessages::Add("after", MapMessages::kChat, FPPoint<std::int32_t>(-1, -1), -1, MapMessages::kNoticeColour, 3);
+    EXPECT_EQ(kinds, (std::vector<std::int32_t>{MapMessages::kReport, MapMessages::kChat, MapMessages::kStrikeReport}));
+}
+
 } // namespace map_messages_test

@@ -1,0 +1,3 @@
+#include "anim/GameAnimSequence.h"
+
+GameAnimSequence::~GameAnimSequence() = default;
