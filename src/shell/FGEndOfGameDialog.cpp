@@ -47,6 +47,8 @@ FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KX
     // the bottom left of the report, hidden until its moment.
     m_stamp = new QLabel(QString::fromStdString(report.result).section(':', -1).trimmed().toUpper(), GetWindow());
     m_stamp->setObjectName("stamp");
+    // Stamped over the report, it must not take the clicks meant for the buttons under it.
+    m_stamp->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont stampFont = m_stamp->font();
     stampFont.setPointSize(stampFont.pointSize() + 8);
     stampFont.setBold(true);

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -94,6 +95,13 @@ TEST_F(EndOfGameStampTest, TheStampComesOnceAfterOneSecondWithItsSound)
     EXPECT_EQ(dialog.GetStampCount(), 1);
     EXPECT_EQ(m_player->GetPlaying().size(), 1u);
     QApplication::processEvents();
+    // Stamped over the report, it leaves the buttons under it to the clicks.
+    const QRect stamp = dialog.GetStamp()->geometry();
+    for (QPushButton* button : dialog.GetWindow()->findChildren<QPushButton*>()) {
+        const QRect under = button->geometry().intersected(stamp);
+        if (!under.isEmpty())
+            EXPECT_EQ(dialog.GetWindow()->childAt(under.center()), button) << button->text().toStdString();
+    }
     dialog.GetWindow()->grab().toImage().save(
         QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/end-of-game-stamp.png"), "PNG");
     dialog.GetWindow()->reject();
