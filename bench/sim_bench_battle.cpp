@@ -48,6 +48,7 @@
 #include "pod/CPodDatabase.h"
 #include "scenario/ScenPodDatabase.h"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -315,8 +316,14 @@ double BattleFreshReplaySeconds(const std::filesystem::path& recording, const st
     // Its name carries the iteration count after it.
     std::string filter = "--benchmark_filter=^BM_SampleBattleFreshReplay";
     char* argv[] = {program.data(), filter.data(), nullptr};
+    // Its own report would only repeat what this one prints.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
+    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return -1.0;
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)

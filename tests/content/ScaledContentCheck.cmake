@@ -5,13 +5,15 @@
 # builder refuses a unit or a step that leaves it. Run as a test:
 #
 #   cmake -DSOURCE=content/sample -DSCALED=content/scaled.cmake
-#         -DCONTENT_PROGRAM=bin/tarvex-content -DWORK=<scratch folder> -DCOUNTS="1;2;3"
+#         -DCONTENT_PROGRAM=bin/tarvex-content -DWORK=<scratch folder> -DCOUNTS=1,2,3
 #         -P tests/content/ScaledContentCheck.cmake
+# (the counts separated by commas or semicolons).
 foreach(required SOURCE SCALED CONTENT_PROGRAM WORK COUNTS)
   if(NOT DEFINED ${required})
     message(FATAL_ERROR "ScaledContentCheck needs -D${required}=...")
   endif()
 endforeach()
+string(REPLACE "," ";" COUNTS "${COUNTS}")
 
 file(REMOVE_RECURSE "${WORK}")
 set(failed "")
