@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace
 {
@@ -20,6 +21,14 @@ std::uint32_t GameEventThreadMilliseconds()
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::steady_clock::now().time_since_epoch())
                                           .count());
+}
+
+std::int64_t GameEventThreadCpuNanoseconds()
+{
+    timespec now{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+        return 0;
+    return std::int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
 }
 
 std::int64_t GameEventThreadNanosecondsSince(std::chrono::steady_clock::time_point started)
@@ -189,6 +198,20 @@ void GameEventThread::Run()
             owner.Publish(speed, true);
         }
     } running{*this};
+    // A timed run also counts the processor time the loop took on this
+    // thread alone: the work of the game, without whatever else the machine
+    // ran meanwhile.
+    struct ThreadTime
+    {
+        ScenEventTimes* times = nullptr;
+        std::int64_t started = GameEventThreadCpuNanoseconds();
+        ~ThreadTime()
+        {
+            if (times != nullptr)
+                times->Add(ScenEventTimes::kThreadCpuKey, "the simulation thread's processor time",
+                           GameEventThreadCpuNanoseconds() - started);
+        }
+    } threadTime{m_eventTimes};
 
     std::vector<std::int32_t> notifications;
     std::uint32_t lastRefresh = GameEventThreadMilliseconds();

@@ -177,13 +177,26 @@ public:
         return m_ok;
     }
 
+    // Gathers bytes of a record; EndRecord writes them once enough wait.
     void Write(const std::uint8_t* data, std::size_t size)
     {
         if (!m_ok)
             return;
         m_buffer.insert(m_buffer.end(), data, data + size);
-        if (m_buffer.size() >= kBufferFlushSize)
+    }
+
+    // A record ends here: the buffer is written once it holds its size, so
+    // every write ends between two records.
+    void EndRecord()
+    {
+        if (m_buffer.size() >= m_bufferSize)
             Flush();
+    }
+
+    void SetBufferSize(std::size_t bytes)
+    {
+        m_bufferSize = std::max<std::size_t>(bytes, 1);
+        m_buffer.reserve(m_bufferSize + 64);
     }
 
     void WriteInt32(std::int32_t value)
@@ -341,6 +354,7 @@ private:
     std::uint64_t m_offset = 0;
     std::uint64_t m_wholeEnd = 0;
     std::uint64_t m_flushed = 0;
+    std::size_t m_bufferSize = kBufferFlushSize;
     std::function<void(std::uint64_t)> m_writeObserver;
     mutable std::int64_t m_readCalls = 0;
 };
@@ -366,6 +380,11 @@ void GameStateRecorder::SetGameTimeSource(GameTimeSource source)
 void GameStateRecorder::SetWriteObserver(std::function<void(std::uint64_t)> observer)
 {
     m_file->SetWriteObserver(std::move(observer));
+}
+
+void GameStateRecorder::SetWriteBufferSize(std::size_t bytes)
+{
+    m_file->SetBufferSize(bytes);
 }
 
 GameStateRecorder::~GameStateRecorder() = default;
@@ -635,7 +654,7 @@ void GameStateRecorder::WriteMessage(const GameRecordedAction& action)
     m_file->WriteInt32(kTagAction);
     m_file->WriteInt32(static_cast<std::int32_t>(framed.size()));
     m_file->Write(framed.data(), framed.size());
-    m_file->Flush();
+    m_file->EndRecord();
 }
 
 std::int64_t GameStateRecorder::GetReadCallCount() const noexcept
@@ -802,6 +821,7 @@ void GameStateRecorder::TickStep()
         if (m_file->IsOk()) {
             m_file->WriteInt32(kTagChecksum);
             m_file->WriteInt32(m_checksumSource());
+            m_file->EndRecord();
             if (m_gameTimeSource)
                 m_lastTickMinutes = m_gameTimeSource().GetMinutes();
         }

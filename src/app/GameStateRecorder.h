@@ -49,7 +49,11 @@ public:
     static constexpr std::size_t kClosingRecordSize = 4 + 8 + 4 + 8;
     // Far above the few files a game names; a larger list is damage.
     static constexpr std::uint32_t kMaxFileListLength = 64u * 1024u;
-    static constexpr std::size_t kBufferFlushSize = 1024;
+    // Records are gathered and written once this many bytes wait: a game
+    // day's checksums take a handful of writes. A write holds whole records
+    // only, so a run killed between two writes leaves whole records, and
+    // one killed inside a write a cut last record, which a replay stops at.
+    static constexpr std::size_t kBufferFlushSize = 64 * 1024;
     // Far above any path or action the game writes; a larger length is damage.
     static constexpr std::uint32_t kMaxPathLength = 4096;
     static constexpr std::uint32_t kMaxActionLength = 16u * 1024u * 1024u;
@@ -177,6 +181,9 @@ public:
     // Test seam: called before each write of a recording with the bytes the
     // file holds then, so a test can cut it where a kill would.
     void SetWriteObserver(std::function<void(std::uint64_t)> observer);
+    // Test seam: the bytes gathered before a write (kBufferFlushSize by
+    // default; 1 writes each record as it ends, the header at once either way).
+    void SetWriteBufferSize(std::size_t bytes);
     // The open recording was made by a build whose checksums follow an older
     // rule: its actions are replayed, its checksums are not compared.
     bool IsChecksumRuleOlder() const noexcept { return m_checksumRuleOlder; }

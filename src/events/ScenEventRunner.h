@@ -22,6 +22,9 @@ struct ScenEventTimes
         std::int64_t nanoseconds = 0;
     };
     // The work of a tick beside the events, under keys no class takes.
+    // The simulation thread's processor time over the whole run: no part
+    // of the rest, and left out of their sum.
+    static constexpr std::int32_t kThreadCpuKey = -4;
     static constexpr std::int32_t kTickChecksumKey = -3;
     static constexpr std::int32_t kMinuteStepKey = -2;
     static constexpr std::int32_t kTickRecordingKey = -1;

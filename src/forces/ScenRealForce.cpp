@@ -148,6 +148,9 @@ const CPodClass& ScenRealForce::GetClass() const
 
 void ScenRealForce::Serialize(CPodArchive& archive)
 {
+    // Loaded holdings are recomputed at the next refresh, whatever was kept.
+    if (archive.IsLoading())
+        m_equipmentInputs.clear();
     ScenBaseForce::Serialize(archive);
     const std::int32_t version = archive.GetVersion();
     archive.SerializeStorable(m_enemyPicture);

@@ -216,6 +216,13 @@ public:
     // the equipment and ammunition lists. Counts and sums that data could
     // push past their type are added in 64 bits and saturated.
     void RecomputeEquipment();
+    // RecomputeEquipment only when what it reads (the equipment and the
+    // ammunition held, the personnel, the establishment) differs from what
+    // its last run read: every unit's figures are asked for every minute,
+    // and most units hold the same from one minute to the next. A loss, a
+    // resupply or a detachment changes what is held, and so brings the next
+    // refresh to recompute. True when it recomputed.
+    bool RefreshEquipment();
     // Elements held over the establishment's; 0 without one.
     CPodFloat GetEquipmentRatio() const;
     // Personnel + AFVs + other vehicles + heavy weapons.
@@ -1021,6 +1028,13 @@ private:
     struct EquipmentSums;
     // One weapon's share of the pass's sums (n weapons).
     void AccumulateWeaponFire(const EstabWeapon& weapon, std::int32_t count, EquipmentSums& sums);
+    // What RecomputeEquipment reads, in order, into the list (kept) or
+    // against it (compared): the establishment, the personnel, the list
+    // sizes, then each equipment entry's item and count and each ammunition
+    // entry's kind and quantity; a reference as the entry it names and the
+    // object that entry holds.
+    void KeepEquipmentInputs();
+    bool EquipmentInputsKept() const;
 
     // Stored members after the base part, in the order of the file.
     void SerializeCombatTables(CPodArchive& archive);
@@ -1088,6 +1102,9 @@ private:
     ScenDepot m_depot;
     FPRouteOutput m_route;
     CPodVector<ScenUnitAmmo> m_ammo;
+    // What the last RecomputeEquipment read (see KeepEquipmentInputs); empty
+    // until it has run. Not stored: a loaded unit recomputes once.
+    std::vector<std::uint64_t> m_equipmentInputs;
     std::int32_t m_ammoTotal = 0;
     std::int32_t m_indirectAmmoHeld = 0;
     CPodFloat m_basicsQuantity;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 
 namespace
@@ -148,8 +149,90 @@ void ScenRealForce::AccumulateWeaponFire(const EstabWeapon& weapon, std::int32_t
     sums.bombardWeaponCount += count;
 }
 
+namespace
+{
+// A reference as the entry it names (class and object) and the object that
+// entry holds now (null while none is loaded): nothing is read to compare it.
+template <class Reference>
+void EquipmentInputReference(std::vector<std::uint64_t>& inputs, const Reference& reference)
+{
+    inputs.push_back((std::uint64_t{static_cast<std::uint32_t>(reference.GetClassID())} << 32) |
+                     static_cast<std::uint32_t>(reference.GetObjectID()));
+    inputs.push_back(reinterpret_cast<std::uintptr_t>(reference.GetHandle().GetLoadedObject()));
+}
+
+template <class Reference>
+bool EquipmentInputReferenceKept(const std::uint64_t* kept, const Reference& reference)
+{
+    return kept[0] == ((std::uint64_t{static_cast<std::uint32_t>(reference.GetClassID())} << 32) |
+                       static_cast<std::uint32_t>(reference.GetObjectID())) &&
+           kept[1] == reinterpret_cast<std::uintptr_t>(reference.GetHandle().GetLoadedObject());
+}
+
+std::uint64_t EquipmentInputCount(std::int32_t count)
+{
+    return static_cast<std::uint32_t>(count);
+}
+
+// The estab's two words, the personnel and the list sizes, then three words
+// per entry.
+constexpr std::size_t kEquipmentInputHead = 5;
+constexpr std::size_t kEquipmentInputPerEntry = 3;
+} // namespace
+
+void ScenRealForce::KeepEquipmentInputs()
+{
+    std::vector<std::uint64_t>& inputs = m_equipmentInputs;
+    inputs.clear();
+    inputs.reserve(kEquipmentInputHead + kEquipmentInputPerEntry * (m_equipment.size() + m_ammo.size()));
+    EquipmentInputReference(inputs, GetEstabReference());
+    inputs.push_back(EquipmentInputCount(GetPersonnel()));
+    inputs.push_back(m_equipment.size());
+    inputs.push_back(m_ammo.size());
+    for (const ScenUnitEquipment& entry : m_equipment) {
+        EquipmentInputReference(inputs, entry.GetReference());
+        inputs.push_back(EquipmentInputCount(entry.GetCount()));
+    }
+    for (const ScenUnitAmmo& entry : m_ammo) {
+        EquipmentInputReference(inputs, entry.GetReference());
+        inputs.push_back(EquipmentInputCount(entry.GetQuantity()));
+    }
+}
+
+bool ScenRealForce::EquipmentInputsKept() const
+{
+    const std::vector<std::uint64_t>& kept = m_equipmentInputs;
+    if (kept.size() != kEquipmentInputHead + kEquipmentInputPerEntry * (m_equipment.size() + m_ammo.size()) ||
+        kept[3] != m_equipment.size() || kept[4] != m_ammo.size() ||
+        !EquipmentInputReferenceKept(kept.data(), GetEstabReference()) ||
+        kept[2] != EquipmentInputCount(GetPersonnel()))
+        return false;
+    const std::uint64_t* at = kept.data() + kEquipmentInputHead;
+    for (const ScenUnitEquipment& entry : m_equipment) {
+        if (!EquipmentInputReferenceKept(at, entry.GetReference()) || at[2] != EquipmentInputCount(entry.GetCount()))
+            return false;
+        at += kEquipmentInputPerEntry;
+    }
+    for (const ScenUnitAmmo& entry : m_ammo) {
+        if (!EquipmentInputReferenceKept(at, entry.GetReference()) ||
+            at[2] != EquipmentInputCount(entry.GetQuantity()))
+            return false;
+        at += kEquipmentInputPerEntry;
+    }
+    return true;
+}
+
+bool ScenRealForce::RefreshEquipment()
+{
+    if (EquipmentInputsKept())
+        return false;
+    RecomputeEquipment();
+    return true;
+}
+
 void ScenRealForce::RecomputeEquipment()
 {
+    KeepEquipmentInputs();
     m_afvCount = 0;
     m_otherVehicleCount = 0;
     m_fuelVehicleCount = 0;

@@ -734,6 +734,8 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     live.recordingTarget = summary.recording;
     if (settings.beforeRecordingWrite)
         live.recorder.SetWriteObserver(settings.beforeRecordingWrite);
+    if (settings.recordingBufferBytes != 0)
+        live.recorder.SetWriteBufferSize(settings.recordingBufferBytes);
     if (settings.plan && !settings.plan->GetStrikes().empty()) {
         summary.strikesPlanned = static_cast<std::int32_t>(settings.plan->GetStrikes().size());
         live.liveStep = [&live, strikes = settings.plan->GetStrikes()](ScenScenario&) { CallStrike(live, strikes); };

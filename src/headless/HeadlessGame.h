@@ -88,6 +88,9 @@ public:
         // Test seam: told, before each write of the live game's recording,
         // how many bytes the file holds then (where a kill would cut it).
         std::function<void(std::uint64_t)> beforeRecordingWrite;
+        // Test seam: the bytes of records the live game's recording gathers
+        // before it writes them (0 keeps the recorder's own size).
+        std::size_t recordingBufferBytes = 0;
     };
 
     // What became of one order of the plan in the live game.

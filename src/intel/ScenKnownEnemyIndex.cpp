@@ -150,6 +150,20 @@ std::int32_t ScenKnownEnemyIndex::GetDistanceToNearest(const FPPoint<std::int32_
     return best;
 }
 
+void ScenKnownEnemyIndex::CollectPlacedNear(const FPPoint<std::int32_t>& point, std::int32_t range,
+                                            std::vector<std::int32_t>& positions)
+{
+    Update();
+    std::vector<std::int32_t>& found = m_scratch;
+    found.clear();
+    // As for the nearest picture: a place within range lies within range on
+    // both axes, and pictures without a real unit are always read.
+    CollectWithin(m_believed, point, std::max(range, 0), found);
+    found.insert(found.end(), m_always.begin(), m_always.end());
+    PutInListOrder(found);
+    positions.insert(positions.end(), found.begin(), found.end());
+}
+
 void ScenKnownEnemyIndex::PutInListOrder(std::vector<std::int32_t>& positions)
 {
     // A mark per list position, read back in order: what sorting the

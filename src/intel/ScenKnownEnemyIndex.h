@@ -66,6 +66,13 @@ public:
     // cells within maxRange and those without a filed place, in list order.
     std::int32_t GetDistanceToNearest(const FPPoint<std::int32_t>& point, std::int32_t maxRange);
 
+    // Appends, in list order, the list positions of the pictures that may
+    // stand within range of the point: every picture on the map whose place
+    // lies there, and some beyond. The caller applies its own test to each,
+    // and so gets what a walk of the whole list gets, in the same order.
+    void CollectPlacedNear(const FPPoint<std::int32_t>& point, std::int32_t range,
+                           std::vector<std::int32_t>& positions);
+
     // Everything is filed afresh before the next look.
     void Invalidate() noexcept { m_valid = false; }
 

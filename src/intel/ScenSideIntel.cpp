@@ -346,7 +346,7 @@ void ScenSideIntel::AddOwnForce(ScenRealForce& unit)
 {
     if (!unit.IsOnMap())
         return;
-    unit.RecomputeEquipment();
+    unit.RefreshEquipment();
     CPodFloat factor = unit.ScaleByEfficiency(kIntelLowEfficiency, kIntelHighEfficiency);
     const std::int32_t rout = unit.GetRoutStatus();
     const bool routing = rout == kScenRoutRouting || rout == kScenRoutRoutRecovery;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -785,6 +786,12 @@ public:
     void OfferSurrender();
 
 private:
+    // Gives visit the known enemies that may stand within range of the point
+    // (every one that does, and some beyond), in list order, until it says
+    // stop (true), and says whether it did. A long list is read through its
+    // filing by place: every unit asks such questions each minute.
+    bool ForEachKnownEnemyNear(const FPPoint<std::int32_t>& point, std::int32_t range,
+                               const std::function<bool(const ScenIntelEnemyForce*)>& visit) const;
     void SerializeConversions(CPodArchive& archive, std::int32_t version);
     void ApplyDefaultCommanderTexts();
 

@@ -96,6 +96,26 @@ bool ScenSide::IsOwnForceWithinRange(const FPPoint<std::int32_t>& point, std::in
     });
 }
 
+bool ScenSide::ForEachKnownEnemyNear(const FPPoint<std::int32_t>& point, std::int32_t range,
+                                     const std::function<bool(const ScenIntelEnemyForce*)>& visit) const
+{
+    // A short list costs less to walk than to file; the filing pays once a
+    // side knows of many enemies, most of them far from any one unit.
+    constexpr std::size_t kFiledFrom = 64;
+    if (m_knownEnemies.size() < kFiledFrom) {
+        for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies)
+            if (visit(entry.Get()))
+                return true;
+        return false;
+    }
+    std::vector<std::int32_t> positions;
+    const_cast<ScenSide*>(this)->GetKnownEnemyIndex().CollectPlacedNear(point, range, positions);
+    for (const std::int32_t position : positions)
+        if (visit(m_knownEnemies[static_cast<std::size_t>(position)].Get()))
+            return true;
+    return false;
+}
+
 bool ScenSide::IsKnownEnemyWithin(const ScenRealForce* force, std::int32_t range, FPPoint<std::int32_t> point) const
 {
     if (point == FPNullPoint) {
@@ -108,20 +128,18 @@ bool ScenSide::IsKnownEnemyWithin(const ScenRealForce* force, std::int32_t range
     // first, so that the pictures out of range, most of a large battle's,
     // cost no look at their report's age or their real unit. The tests only
     // read, so their order changes no answer.
-    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
-        const ScenIntelEnemyForce* picture = entry.Get();
+    const auto assaultsNear = [&](const ScenIntelEnemyForce* picture) {
         if (picture == nullptr || picture->GetLocation().IsFartherThan(point, range) ||
             picture->GetInfoAgeBand() != 0)
-            continue;
+            return false;
         const ScenRealForce* real = picture->GetRealForce();
         if (real == nullptr || !real->IsOnMap() || picture->GetTaskType() != kScenTaskAssault)
-            continue;
+            return false;
         if (picture->GetRoutStatus() != kScenRoutNormal && picture->GetRoutStatus() != kScenRoutHalted)
-            continue;
-        if (ScenQueryMinutesSince(picture->GetLastSeenTime(), now) <= kScenFreshSightingMinutes)
-            return true;
-    }
-    return false;
+            return false;
+        return ScenQueryMinutesSince(picture->GetLastSeenTime(), now) <= kScenFreshSightingMinutes;
+    };
+    return ForEachKnownEnemyNear(point, range, assaultsNear);
 }
 
 bool ScenSide::FindOwnForceNearRoute(const FPRouteOutput* route, std::int32_t first, std::int32_t last,

@@ -221,24 +221,25 @@ std::int32_t ScenSide::GetRetreatingEnemyPersonnelNear(const FPPoint<std::int32_
 {
     const FPDateTime now = ScenSideNow();
     std::int64_t personnel = 0;
-    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : m_knownEnemies) {
-        const ScenIntelEnemyForce* picture = entry.Get();
+    const auto addRetreating = [&](const ScenIntelEnemyForce* picture) {
         // Retreating and near first: most pictures of a large battle are
         // neither, and then cost no look at their report's age or their
         // real unit. The tests only read, so their order changes no sum.
         bool armour = false;
         if (picture == nullptr || !ScenSideRetreatingWithin(*picture, point, armourRadius, radius, armour) ||
             picture->GetInfoAgeBand() != 0)
-            continue;
+            return false;
         const ScenRealForce* real = picture->GetRealForce();
         if (real == nullptr || !real->IsOnMap())
-            continue;
+            return false;
         // A sighting stamped after now is not old.
         const FPDateTime seen = picture->GetLastSeenTime();
         if (seen < now && (now - seen).GetMinutes() > kScenRetreatSightingMinutes)
-            continue;
+            return false;
         personnel += std::int64_t{picture->GetPersonnel()} * (armour ? kScenArmourPersonnelWeight : 1);
-    }
+        return false;
+    };
+    ForEachKnownEnemyNear(point, std::max(armourRadius, radius), addRetreating);
     return static_cast<std::int32_t>(std::min<std::int64_t>(personnel, INT32_MAX));
 }
 

@@ -1,6 +1,7 @@
 #include "app/GameRecordingTestLayout.h"
 #include "app/GameTestWorld.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -200,6 +201,78 @@ TEST(GameStateRecorderTest, AFinishedRecordingNamesItsFilesAndSaysWhereItEndsBef
     EXPECT_EQ(recorded.GetSize(), 3);
     EXPECT_TRUE(recorded.HasSameContent(files[0]));
     EXPECT_TRUE(recorded.GetPath().empty()) << "another machine's folders mean nothing";
+}
+
+// The record boundaries of a recording from its first record on: where
+// each action, checksum and the closing record begins, and the file's end.
+std::vector<std::uint64_t> RecordBoundaries(const std::vector<std::uint8_t>& bytes, std::size_t first)
+{
+    std::vector<std::uint64_t> boundaries;
+    std::size_t at = first;
+    while (at + 4 <= bytes.size()) {
+        boundaries.push_back(at);
+        const std::uint32_t tag = game_recording_test::ReadUInt32(bytes, at);
+        if (tag == GameStateRecorder::kTagAction && at + 8 <= bytes.size())
+            at += 8 + game_recording_test::ReadUInt32(bytes, at + 4);
+        else if (tag == GameStateRecorder::kTagChecksum)
+            at += 8;
+        else if (tag == GameStateRecorder::kTagClosing)
+            at += GameStateRecorder::kClosingRecordSize;
+        else
+            break;
+    }
+    boundaries.push_back(at);
+    return boundaries;
+}
+
+// Records are gathered into large writes: a game of a few minutes is its
+// header and one more write. However small the buffer, every write begins
+// where a record begins, so a run killed between two writes leaves whole
+// records only.
+TEST(GameStateRecorderTest, RecordsAreWrittenInLargeBuffersAndEveryWriteEndsBetweenTwoRecords)
+{
+    struct Case
+    {
+        const char* name;
+        std::size_t bufferBytes;
+        // The writes expected: 0 for "one per record".
+        std::size_t writes;
+    } const cases[] = {
+        {"the recorder's own buffer", 0, 2},
+        {"a write per record", 1, 0},
+        {"a buffer that ends inside records", 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        RecordedRun run;
+        std::vector<std::uint64_t> writes;
+        {
+            GameTestWorld world;
+            world.recorder.SetWriteObserver([&writes](std::uint64_t size) { writes.push_back(size); });
+            if (c.bufferBytes != 0)
+                world.recorder.SetWriteBufferSize(c.bufferBytes);
+            RecordGame(world, folder.Path() / "game.tvr", 55, run);
+        }
+        ASSERT_GE(run.actionTick, 0);
+        const std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
+        ASSERT_GE(writes.size(), 2u);
+        EXPECT_EQ(writes[0], 0u) << "the header is written first";
+        const std::vector<std::uint64_t> boundaries = RecordBoundaries(bytes, writes[1]);
+        ASSERT_EQ(boundaries.back(), bytes.size()) << "the file is whole records to its end";
+        // The action, a checksum for the starting state and each tick, and the closing record.
+        const std::size_t records = boundaries.size() - 1;
+        EXPECT_EQ(records, 1u + run.checksums.size() + 1u);
+        if (c.writes != 0)
+            EXPECT_EQ(writes.size(), c.writes);
+        else if (c.bufferBytes == 1)
+            EXPECT_EQ(writes.size(), 1u + records);
+        else
+            EXPECT_LT(writes.size(), 1u + records);
+        for (std::uint64_t offset : writes)
+            EXPECT_TRUE(offset == 0 || std::binary_search(boundaries.begin(), boundaries.end(), offset))
+                << "a write begins inside a record, at byte " << offset;
+    }
 }
 
 // A recording of the build before the closing record replays as it always

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -278,3 +279,108 @@ TEST_F(ScenRealForceEquipmentTest, DerivedRatings)
     EXPECT_EQ(unit->GetMainStrengthRatio(), unit->GetPersonnelRatio());
 }
 } // namespace
+
+namespace
+{
+// Every figure the equipment pass derives, side by side.
+std::vector<std::int64_t> EquipmentFigures(const ScenRealForce& unit)
+{
+    std::vector<std::int64_t> figures{unit.GetAFVCount(),
+                                      unit.GetOtherVehicleCount(),
+                                      unit.GetHeavyWeaponCount(),
+                                      unit.GetInfantryWeaponCount(),
+                                      ScenForceTestAccess::GetStoredAfvArmour(unit),
+                                      unit.GetAfvRatio().GetRaw(),
+                                      unit.GetOtherVehicleRatio().GetRaw(),
+                                      unit.GetHeavyWeaponRatio().GetRaw(),
+                                      unit.GetInfantryWeaponRatio().GetRaw(),
+                                      unit.GetWeaponRatio().GetRaw(),
+                                      unit.GetAmmoLevel().GetRaw(),
+                                      unit.GetAmmoTotal(),
+                                      unit.GetIndirectAmmoHeld(),
+                                      unit.GetIndirectAmmoRatio().GetRaw(),
+                                      unit.GetBombardWeaponCount()};
+    for (std::int32_t row = 0; row < 2; ++row) {
+        ScenBaseForce::BandRow bands{};
+        unit.GetAPerFirepowerTable(row, bands);
+        figures.insert(figures.end(), bands.begin(), bands.end());
+        unit.GetAArmFirepowerTable(row, bands);
+        figures.insert(figures.end(), bands.begin(), bands.end());
+        figures.push_back(unit.GetBombardMaxRange(row));
+    }
+    return figures;
+}
+} // namespace
+
+// The figures are kept while the unit holds what it held, and recomputed at
+// the next refresh once a loss, a resupply or a detachment changes it: the
+// refreshed unit reads as a unit built afresh with its new holdings.
+TEST_F(ScenRealForceEquipmentTest, RefreshingKeepsTheFiguresUntilALossResupplyOrDetachmentChangesTheHoldings)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<ScenRealForce*()> make;
+        // Changes the unit's holdings; returns a second unit it changed too, if any.
+        std::function<ScenRealForce*(ScenRealForce&)> change;
+    };
+    const Case cases[] = {
+        {"rifles lost in combat", [&] { return Unit(infantryEstab, 120, {{rifle, 80}, {machineGun, 6}, {mortar, 2}}); },
+         [&](ScenRealForce& unit) -> ScenRealForce* {
+             unit.SetEquipmentCount(rifle, 50);
+             return nullptr;
+         }},
+        // Too few men left to crew every weapon.
+        {"men lost", [&] { return Unit(infantryEstab, 120, {{rifle, 80}, {machineGun, 6}, {mortar, 2}}); },
+         [](ScenRealForce& unit) -> ScenRealForce* {
+             unit.ApplyPersonnelLosses(100, 0);
+             return nullptr;
+         }},
+        {"a tank knocked out", [&] { return Unit(tankEstab, 20, {{tank, 3}}); },
+         [&](ScenRealForce& unit) -> ScenRealForce* {
+             unit.SetEquipmentCount(tank, 2);
+             return nullptr;
+         }},
+        {"ammunition resupplied", [&] { return Unit(batteryEstab, 80, {{spVehicle, 4}}, {{heavyAmmo, 60}}); },
+         [](ScenRealForce& unit) -> ScenRealForce* {
+             unit.ReceiveAmmunition(120);
+             return nullptr;
+         }},
+        {"ammunition fired", [&] { return Unit(batteryEstab, 80, {{spVehicle, 4}}, {{heavyAmmo, 200}}); },
+         [&](ScenRealForce& unit) -> ScenRealForce* {
+             unit.SetAmmoQuantity(heavyAmmo, 20);
+             return nullptr;
+         }},
+        {"half its stores detached to another unit",
+         [&] { return Unit(batteryEstab, 80, {{spVehicle, 4}}, {{heavyAmmo, 200}}); },
+         [&](ScenRealForce& unit) -> ScenRealForce* {
+             ScenRealForce* detachment = Unit(batteryEstab, 40, {}, {{heavyAmmo, 0}});
+             unit.TransferStores(CPodFloat(0.5), detachment);
+             return detachment;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenRealForce* unit = c.make();
+        const std::vector<std::int64_t> before = EquipmentFigures(*unit);
+        EXPECT_FALSE(unit->RefreshEquipment()) << "nothing changed: the figures are kept";
+        EXPECT_EQ(EquipmentFigures(*unit), before);
+
+        ScenRealForce* other = c.change(*unit);
+        for (ScenRealForce* changed : {unit, other}) {
+            if (changed == nullptr)
+                continue;
+            changed->RefreshEquipment();
+            // The same holdings counted by a unit that never had others.
+            ScenRealForce* fresh = world.AddUnit(changed->GetEstab(), changed->GetPersonnel());
+            fresh->SetEquipment(changed->GetEquipment());
+            fresh->SetAmmo(changed->GetAmmo());
+            fresh->RecomputeEquipment();
+            EXPECT_EQ(EquipmentFigures(*changed), EquipmentFigures(*fresh));
+            if (changed == unit) {
+                EXPECT_NE(EquipmentFigures(*changed), before) << "the change shows in the figures";
+            }
+            EXPECT_FALSE(changed->RefreshEquipment()) << "and they are kept again";
+        }
+    }
+}

@@ -363,6 +363,9 @@ TEST_F(HeadlessProgramTest, AReplayMatchesOnlyTheWholeRecordingAndNamesWhereOneE
 // appended to, so a kill leaves the bytes of the writes before it and maybe
 // part of the one it interrupted. Every such file replays the game it holds
 // and says it ends early, or is refused; none passes for a whole recording.
+// The records are written here in small batches, so that the game is killed
+// at some ten points of its six minutes; the game's own writes gather far
+// more records into each, and end between two records all the same.
 TEST_F(HeadlessProgramTest, ARecordingKilledAtAnyWriteEndsEarlyOrIsRefusedAndNeverMatches)
 {
     HeadlessGame::Settings settings;
@@ -372,6 +375,7 @@ TEST_F(HeadlessProgramTest, ARecordingKilledAtAnyWriteEndsEarlyOrIsRefusedAndNev
     settings.plan = HeadlessPlan::Load(kProgramTestSampleSource / "plan.json");
     std::vector<std::uint64_t> writes;
     settings.beforeRecordingWrite = [&writes](std::uint64_t size) { writes.push_back(size); };
+    settings.recordingBufferBytes = 256;
     GNSinglePlayerGameLink::Install();
     FPContentFolders::SetContentRoot(kProgramTestContentRoot);
     HeadlessGame::Summary played;

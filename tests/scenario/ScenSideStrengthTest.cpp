@@ -165,6 +165,54 @@ TEST_F(ScenSideStrengthTest, RetreatingEnemiesCountOnlyWhenSeenLatelyAndFallingB
     }
 }
 
+// A side that knows of many enemies reads those near the place through its
+// filing of them by place: the sums are those the short list's walk gives,
+// at the edges of both radii, across the filing's cells and far beyond them,
+// and they follow a picture that moves or stops retreating.
+TEST_F(ScenSideStrengthTest, RetreatingEnemiesOfALongListSumAsTheWholeListDoes)
+{
+    SetMinute(60);
+    const Point place = Centre(2, 2);
+    const auto retreating = [&](const Point& at, std::int32_t personnel, bool armour = false) {
+        ScenIntelEnemyForce* picture = AddPicture(own, at, personnel, 0, 0);
+        picture->SetRoutStatus(kScenRoutRetreating);
+        if (armour)
+            picture->SetEstab(NewEstab(kEstabArmArmour));
+        return picture;
+    };
+    // Far off, past several cells of the filing: ten men each.
+    for (std::int32_t i = 0; i < 80; ++i)
+        retreating(Point(place.x + 20000 + 100 * i, place.y - 9000), 10);
+    retreating(Point(place.x + 300, place.y), 70);
+    ScenIntelEnemyForce* justBeyond = retreating(Point(place.x, place.y - 301), 15);
+    retreating(Point(place.x - 800, place.y), 40, true);
+    ASSERT_GE(own->GetKnownEnemies().size(), 64u) << "long enough to be read by place";
+    struct Case
+    {
+        std::int32_t armourRadius;
+        std::int32_t radius;
+        std::int32_t personnel;
+    } const cases[] = {
+        {800, 300, 70 + 200},
+        {799, 300, 70},
+        {800, 301, 70 + 15 + 200},
+        {0, 299, 0},
+        // Every far one lies within 30 km: 80 x 10 more.
+        {800, 30000, 70 + 15 + 200 + 800},
+        {30000, 30000, 70 + 15 + 200 + 800},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.armourRadius << " / " << row.radius);
+        EXPECT_EQ(own->GetRetreatingEnemyPersonnelNear(place, row.armourRadius, row.radius), row.personnel);
+    }
+    // Believed to have moved in from afar, then no longer retreating.
+    justBeyond->SetLocation(Point(place.x + 20000, place.y));
+    EXPECT_EQ(own->GetRetreatingEnemyPersonnelNear(place, 800, 301), 70 + 200);
+    EXPECT_EQ(own->GetRetreatingEnemyPersonnelNear(Point(place.x + 20000, place.y), 0, 10), 15);
+    justBeyond->SetRoutStatus(kScenRoutNormal);
+    EXPECT_EQ(own->GetRetreatingEnemyPersonnelNear(Point(place.x + 20000, place.y), 0, 10), 0);
+}
+
 TEST_F(ScenSideStrengthTest, RetreatingOwnPersonnelLeavesOutTheAskingUnitAndThoseOffTheMap)
 {
     const Point place = Centre(2, 2);
