@@ -302,4 +302,92 @@ TEST_F(ScenMissionPlanMaintenanceTest, AnAssaultTakesTheMissionsMoveRateOnlyWhen
         EXPECT_EQ(plan->GetRetimedAt(), w.Now());
     }
 }
+
+// The objective task is the boss task's copy, "blank", of this plan; a side
+// task's objective is assigned by the side's top headquarters unless this
+// is it. The mission task is the objective's copy for the plan's forces.
+TEST_F(ScenMissionPlanMaintenanceTest, TheObjectiveAndMissionTasksAreCopiesOfTheOrder)
+{
+    ScenRealForce* hq = w.Unit();
+    ScenRealForce* superior = w.Unit();
+    auto* plan = w.world.Add<ScenMissionPlan>();
+    auto* total = w.world.Add<ScenForceGroup>();
+    total->SetRootForce(hq);
+    plan->SetTotalForceGroup(total);
+    ScenTask* boss = w.Task(hq, TaskType::kDelay, TaskStatus::kFuture, 30, 90, {4000, 3000});
+    boss->SetAssigner(superior);
+    boss->SetTaskClass(TaskClass::kPlayerTask);
+    boss->AddWaypoint({3500, 3000});
+    plan->SetBossTask(boss);
+
+    plan->CreateObjectiveTask(hq);
+    ScenTask* objective = plan->GetObjectiveTask();
+    ASSERT_NE(objective, nullptr);
+    EXPECT_NE(objective, boss);
+    EXPECT_EQ(objective->GetTaskClass(), TaskClass::kBlank);
+    EXPECT_EQ(objective->GetType(), TaskType::kDelay);
+    EXPECT_EQ(objective->GetMissionPlan(), plan);
+    EXPECT_EQ(objective->GetAssigner(), superior);
+    EXPECT_EQ(objective->GetStartTime(), boss->GetStartTime());
+    EXPECT_EQ(objective->GetWaypointMark(), boss->GetWaypointCount());
+    EXPECT_EQ(plan->GetStartTime(), w.In(30));
+
+    plan->CreateMissionTask();
+    ScenTask* mission = plan->GetMissionTask();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->GetTaskClass(), TaskClass::kDerivedMissionTask);
+    EXPECT_EQ(mission->GetPlanTaskType(), Role::kUnspecified);
+    EXPECT_EQ(mission->GetMissionPlan(), plan);
+    EXPECT_EQ(objective->GetStatus(), TaskStatus::kCurrent);
+    EXPECT_EQ(mission->GetLocation(), objective->GetLocation());
+    EXPECT_TRUE(mission->GetForceGroup()->IsEqual(*total));
+}
+
+// Completed tasks leave every list and the database; the walk misses none
+// of two completed tasks in a row.
+TEST_F(ScenMissionPlanMaintenanceTest, DeletingCompletedTasksMissesNoneInARow)
+{
+    ScenRealForce* hq = w.Unit();
+    ScenMissionPlan* plan = w.Plan(hq, hq, TaskType::kAttack);
+    ScenTask* kept = w.PlanTask(plan, hq, TaskType::kMove, Role::kUnspecified);
+    ScenTask* doneA = w.PlanTask(plan, hq, TaskType::kMove, Role::kUnspecified, TaskStatus::kCompleted);
+    ScenTask* doneB = w.PlanTask(plan, hq, TaskType::kDefend, Role::kDepot, TaskStatus::kCompleted);
+    ScenTask* abandoned = w.PlanTask(plan, hq, TaskType::kMove, Role::kUnspecified, TaskStatus::kAbandoned);
+    plan->AddFirstExtraTask(doneB);
+    plan->AddListedTask(doneA);
+    const std::int32_t ids[] = {doneA->GetObjectID(), doneB->GetObjectID()};
+    plan->DeleteCompletedTasks();
+    EXPECT_EQ(Tasks(plan->GetPlanTasks()), (std::vector<const ScenTask*>{kept, abandoned}));
+    EXPECT_TRUE(plan->GetFirstExtraTasks().empty());
+    EXPECT_TRUE(plan->GetSecondExtraTasks().empty());
+    for (std::int32_t id : ids)
+        EXPECT_EQ(w.world.Get<ScenTask>(id), nullptr);
+}
+
+// An attack's waypoints are set back to its objective alone, up through the
+// superior's plan; a mission that is no attack is left as it is.
+TEST_F(ScenMissionPlanMaintenanceTest, ResettingAttackWaypointsLeavesEachAttackItsLastWaypoint)
+{
+    ScenRealForce* hq = w.Unit();
+    ScenRealForce* sub = w.Unit();
+    ScenMissionPlan* above = w.Plan(hq, hq, TaskType::kAttack);
+    ScenTask* boss = w.PlanTask(above, sub, TaskType::kAttack, Role::kUnspecified);
+    ScenMissionPlan* plan = w.PlanBelow(boss, TaskType::kAttack);
+    for (ScenTask* task : {above->GetMissionTask(), boss, plan->GetMissionTask(), plan->GetObjectiveTask()}) {
+        task->SetWaypoints(CPodVector<FPPoint<std::int32_t>>{{100, 100}, {200, 200}, {5000, 5000}});
+        task->SetAuxiliaryPoint({300, 300});
+    }
+    ScenMissionPlan* move = w.Plan(hq, hq, TaskType::kMove, false);
+    move->GetMissionTask()->SetWaypoints(CPodVector<FPPoint<std::int32_t>>{{100, 100}, {5000, 5000}});
+
+    plan->ResetAttackWaypoints();
+    move->ResetAttackWaypoints();
+
+    for (ScenTask* task : {above->GetMissionTask(), boss, plan->GetMissionTask(), plan->GetObjectiveTask()}) {
+        EXPECT_EQ(task->GetWaypointCount(), 1);
+        EXPECT_EQ(task->GetLocation(), (FPPoint<std::int32_t>{5000, 5000}));
+        EXPECT_EQ(task->GetAuxiliaryPoint(), FPNullPoint);
+    }
+    EXPECT_EQ(move->GetMissionTask()->GetWaypointCount(), 2);
+}
 } // namespace
