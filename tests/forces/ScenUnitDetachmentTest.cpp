@@ -271,6 +271,8 @@ TEST_F(ScenUnitDetachmentTest, AFormationThatLosesAUnitIsPrunedAndItsTaskRetimed
         fresh.scenario->SetCurrentTime(FPDateTime::FromMinutes(ForceTestWorld::kScenarioMinute + 30));
         ScenMissionPlan* plan = fresh.MissionPlan(fresh.division);
         plan->SetStatus(c.planStatus);
+        // Made earlier: a retiming shows.
+        plan->SetRetimedAt(FPDateTime::FromMinutes(ForceTestWorld::kScenarioMinute));
         ScenTask* task = fresh.PlanTask(plan, TaskType::kMove, fresh.brigade1, c.taskStatus);
         auto* formation = fresh.Add<ScenForceFormation>();
         formation->SetType(c.formationType);
