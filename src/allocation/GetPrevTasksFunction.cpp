@@ -8,13 +8,10 @@
 
 namespace
 {
-// The force's task in the plan before the given one. The mission plan keeps
-// no lookup of its tasks by force yet (it lands with the headquarters'
-// mission planning): until then no unit has a previous task.
-ScenTask* PrevTaskOfForce(const ScenMissionPlan* plan, const ScenRealForce&, const ScenTask&)
+// The force's task in the plan before the given one.
+ScenTask* PrevTaskOfForce(const ScenMissionPlan* plan, const ScenRealForce& force, const ScenTask& task)
 {
-    (void)plan;
-    return nullptr;
+    return plan != nullptr ? plan->FindPreviousTaskOfForce(&force, &task) : nullptr;
 }
 } // namespace
 

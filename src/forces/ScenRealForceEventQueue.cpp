@@ -84,7 +84,7 @@ ScenReceiveOrdersEvent* ScenQueueFindNewerOrders(ScenRealForce& unit, FPDateTime
     const ScenOpPlan* opPlan = unit.GetOpPlan();
     std::vector<ScenTask*> bossTasks;
     if (opPlan != nullptr)
-        opPlan->ListBossTasks(bossTasks);
+        opPlan->CollectBossTasks(bossTasks);
     // A copy: the planners asked below may change the queue.
     const CPodVector<CPodIDPtr<ScenEvent>> events = unit.GetEvents();
     ScenReceiveOrdersEvent* found = nullptr;
@@ -120,7 +120,7 @@ ScenReceiveOrdersEvent* ScenQueueFindNewerOrders(ScenRealForce& unit, FPDateTime
                 return true;
             }
             const std::int32_t planVersion =
-                version.changeLevel == 1 ? plan->GetFirstBossTaskVersion() : plan->GetSecondBossTaskVersion();
+                version.changeLevel == 1 ? plan->GetTimingRevision() : plan->GetPlanningRevision();
             if (version.revision > planVersion) {
                 found = &orders;
                 return true;

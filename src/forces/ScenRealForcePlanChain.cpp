@@ -303,7 +303,7 @@ bool ScenRealForce::IsHoldingOwnObjective() const
     const ScenTask* mission = plan != nullptr ? plan->GetMissionTask() : nullptr;
     const ScenTask* objective = plan != nullptr ? plan->GetObjectiveTask() : nullptr;
     return mission != nullptr && objective != nullptr && objective->GetType() == TaskType::kHold &&
-           mission->GetType() == TaskType::kHold && plan->IsSelfAssigned();
+           mission->GetType() == TaskType::kHold && plan->IsObjectiveSelfAssigned();
 }
 
 ScenRealForce* ScenRealForce::FindOnMapSecondSuperior() const

@@ -61,7 +61,7 @@ ScenRealForce* LostUnitPlanHQ(const ScenMissionPlan& plan)
 void LostUnitRetime(ScenMissionPlan& plan, ScenTask& task)
 {
     const FPDateTime now = LostUnitNow();
-    plan.SetStartTime(now);
+    plan.SetRetimedAt(now);
     task.SetPlannerValue(kLostUnitRetimedPlannerValue);
     task.SetTimestamp(now);
 }
@@ -124,7 +124,7 @@ std::int32_t PruneFormationForLostUnit(const ScenMissionPlan* plan, ScenTask& ta
 
 void LostUnitDeleteTask(ScenMissionPlan& plan, ScenTask& task)
 {
-    plan.RemoveFromSecondExtraList(&task);
+    plan.RemoveSecondExtraTask(&task);
     plan.RemovePlanTask(&task);
     task.Delete();
 }
@@ -416,7 +416,7 @@ void ReplanAfterUnitLoss(const std::vector<LostUnitPlanRecord>& records, ScenRea
             break;
         case kLostUnitDeleteListed:
             for (const CPtr<ScenTask>& task : record.deleteTasks) {
-                plan->RemoveFromFirstExtraList(task.Get());
+                plan->RemoveFirstExtraTask(task.Get());
                 LostUnitDeleteTask(*plan, *task);
             }
             if (!record.retimeAndReplanTasks.empty() || !record.retimeTasks.empty()) {
@@ -472,7 +472,7 @@ void RecheckMissionAfterLoss(ScenMissionPlan* plan, ScenRealForce* unit, bool de
     if (plan == nullptr)
         return;
     if (!plan->IsExtraTaskListEmpty())
-        plan->ClearExtraTaskList();
+        plan->ClearFirstExtraTasks();
     if (const ScenForceGroup* total = plan->GetTotalForceGroup())
         if (ScenForceGroup* core = plan->GetCoreForceGroup())
             total->CopyTo(*core);

@@ -1,27 +1,35 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
+#include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
+#include "pod/CPodVector.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenClassIds.h"
 
-#include "foundation/FPDateTime.h"
-#include "pod/CPodVector.h"
-
 #include <cstdint>
+#include <vector>
 
 class CPodArchive;
 class CPodClass;
 class ScenCrossingPoint;
+class ScenDepot;
 class ScenForceGroup;
 class ScenOpPlan;
 class ScenRealForce;
 class ScenTask;
 
-// One mission of a headquarters' operation plan. So far what the unit
-// records and the map binding read of it: its op plan, its objective, mission
-// and boss tasks, the forces it uses and the crossing point it is tied to. Its
-// stored form and the rest of its members come with the planners' own work.
+// One mission of a headquarters' operation plan: the order it carries out
+// (the boss task), the headquarters' own copy of it (the objective task), the
+// task derived for the force that carries it out (the mission task), the
+// tasks made for the subordinates (Plan Tasks, of which the two extra lists
+// mark some), the force groups the mission uses, the crossing points it
+// relies on and its place in a chain of consecutive missions.
+//
+// The plan owns its objective, mission and pending mission task, the tasks of
+// Plan Tasks and its three force groups; Delete deletes them.
 class ScenMissionPlan : public CPodPersistent
 {
 public:
@@ -29,6 +37,8 @@ public:
     static constexpr const char* GetStaticClassName() { return "ScenMissionPlan"; }
 
     using TaskList = CPodVector<CPodIDPtr<ScenTask>>;
+    using CrossingList = CPodVector<CPodIDPtr<ScenCrossingPoint>>;
+    using TaskRefs = std::vector<CPtr<ScenTask>>;
 
     // Where a mission stands.
     static constexpr std::int32_t kStatusCompleted = 0;
@@ -36,105 +46,204 @@ public:
     static constexpr std::int32_t kStatusFuture = 2;
     static constexpr std::int32_t kStatusSuspended = 3;
     static constexpr std::int32_t kStatusAbandoned = 4;
+    static constexpr std::int32_t kStatusCount = 5;
+    // How deep the recursive attack queries follow plans down the chain of
+    // command: far deeper than any order of battle, shallow enough that a
+    // cycle in damaged data ends.
+    static constexpr std::int32_t kMaxPlanDepth = 99;
 
-    ScenMissionPlan() = default;
+    // A Future plan retimed now, its chain time the zero date-time.
+    ScenMissionPlan();
     ~ScenMissionPlan() override;
 
-    // Stores nothing of its own yet.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
-    // Leaves its op plan's deferred plans, then its database.
+    // Leaves the boss task, the crossing points, its queued end-of-mission
+    // events, its chain and its op plan's deferred plans; deletes its tasks
+    // and groups, then itself. Callers take it out of the op plan's list first.
     virtual void Delete();
 
-    // Null when the plan has no mission task.
-    ScenTask* GetMissionTask() const;
-    void SetMissionTask(ScenTask* task);
-    // The task the mission achieves (the headquarters' own copy of the order
-    // it carries out); null only in damaged data.
+    // ----- Members -----
+    ScenTask* GetBossTask() const;
+    // With a task: the task records the plan. With null: the objective's
+    // formation is released first. The old boss task is not told.
+    void SetBossTask(ScenTask* task);
     ScenTask* GetObjectiveTask() const;
     void SetObjectiveTask(ScenTask* task);
-    // The superior's task the mission serves; null at the top of the chain.
-    ScenTask* GetBossTask() const;
-    void SetBossTask(ScenTask* task);
+    ScenTask* GetMissionTask() const;
+    // The old mission task is neither deleted nor told.
+    void SetMissionTask(ScenTask* task);
+    std::int32_t GetStatus() const noexcept { return m_status; }
+    void SetStatus(std::int32_t status);
     ScenOpPlan* GetOpPlan() const;
     void SetOpPlan(ScenOpPlan* plan);
+    ScenForceGroup* GetCoreForceGroup() const;
+    void SetCoreForceGroup(ScenForceGroup* group);
+    ScenForceGroup* GetMainForceGroup() const;
+    void SetMainForceGroup(ScenForceGroup* group);
     // Every force of the mission; its head is the plan subject.
     ScenForceGroup* GetTotalForceGroup() const;
     void SetTotalForceGroup(ScenForceGroup* group);
     // Null without a total force group or head.
     ScenRealForce* GetPlanSubject() const;
-    // The forces the mission cannot do without, and those of its main effort.
-    ScenForceGroup* GetCoreForceGroup() const;
-    void SetCoreForceGroup(ScenForceGroup* group);
-    ScenForceGroup* GetMainForceGroup() const;
-    void SetMainForceGroup(ScenForceGroup* group);
+    // The objective task's start; the unset time without an objective.
+    FPDateTime GetStartTime() const;
+    ScenMissionPlan* GetNextPlan() const;
+    void SetNextPlan(ScenMissionPlan* plan);
+    ScenMissionPlan* GetPrevPlan() const;
+    void SetPrevPlan(ScenMissionPlan* plan);
+    // Only the plan's own link: the crossing's lists are not touched.
+    ScenCrossingPoint* GetCrossingPoint() const;
+    void SetCrossingPoint(ScenCrossingPoint* crossing);
+    const CrossingList& GetCrossingList() const noexcept { return m_crossingList; }
+    // The boss-task revisions whose timing, and whose other changes, the plan
+    // has taken over.
+    std::int32_t GetTimingRevision() const noexcept { return m_timingRevision; }
+    void SetTimingRevision(std::int32_t revision);
+    std::int32_t GetPlanningRevision() const noexcept { return m_planningRevision; }
+    void SetPlanningRevision(std::int32_t revision);
+    FPDateTime GetChainTime() const noexcept { return m_chainTime; }
+    void SetChainTime(FPDateTime time);
+    FPDateTime GetRetimedAt() const noexcept { return m_retimedAt; }
+    void SetRetimedAt(FPDateTime time);
+    std::int32_t GetWithheldTaskCount() const noexcept { return m_withheldTaskCount; }
+    void SetWithheldTaskCount(std::int32_t count);
+    // The first ratio of the mission task's situation when the plan was last
+    // checked: the enemy strength the mission already stands up to.
+    CPodFloat GetSituationValue() const noexcept { return m_situationValue; }
+    void SetSituationValue(CPodFloat value);
+    // Stored and kept, changed by no planning step.
+    CPodFloat GetStoredValue1() const noexcept { return m_storedValue1; }
+    CPodFloat GetStoredValue2() const noexcept { return m_storedValue2; }
+    CPodFloat GetStoredValue3() const noexcept { return m_storedValue3; }
+    // A mission task under trial while the plan is checked; not stored, and
+    // setting it does not mark the plan modified.
+    ScenTask* GetPendingMissionTask() const noexcept { return m_pendingMissionTask.Get(); }
+    void SetPendingMissionTask(ScenTask* task);
 
-    // The least the units' clean-up after a loss reads and changes of a
-    // plan's working state; the planners fill it, and it is stored with the
-    // rest of the plan's members when they come.
-    std::int32_t GetStatus() const noexcept { return m_status; }
-    void SetStatus(std::int32_t status);
-    FPDateTime GetStartTime() const noexcept { return m_startTime; }
-    void SetStartTime(FPDateTime time);
-    // The revision and change level of the boss task the plan was last made for.
-    std::int32_t GetFirstBossTaskVersion() const noexcept { return m_firstBossTaskVersion; }
-    std::int32_t GetSecondBossTaskVersion() const noexcept { return m_secondBossTaskVersion; }
-    void SetBossTaskVersions(std::int32_t first, std::int32_t second);
-    // The weighted enemy strength the mission has already stood up to: a
-    // force under pressure withdraws only above it. 0 for a new plan.
-    CPodFloat GetStrengthThreshold() const noexcept { return m_strengthThreshold; }
-    void SetStrengthThreshold(CPodFloat threshold);
-    // The tasks of the plan ("Plan Tasks"), in order.
+    // ----- Task lists -----
     const TaskList& GetPlanTasks() const noexcept { return m_planTasks; }
+    const TaskList& GetFirstExtraTasks() const noexcept { return m_firstExtraTasks; }
+    const TaskList& GetSecondExtraTasks() const noexcept { return m_secondExtraTasks; }
+    const TaskRefs& GetWithheldSupportTasks() const noexcept { return m_withheldSupportTasks; }
+    // Each add does nothing when the task is listed already; each sets the
+    // task's mission plan to this one.
     void AddPlanTask(ScenTask* task);
-    // Drops the first entry of the task; nothing when it is not listed.
+    // The task keeps its mission-plan reference.
     void RemovePlanTask(const ScenTask* task);
     // Drops the entry at the position; nothing past the end.
     void RemovePlanTaskAt(std::size_t index);
-    // The listed tasks (the first extra list) and the second extra list.
+    void AddFirstExtraTask(ScenTask* task);
+    void RemoveFirstExtraTask(const ScenTask* task);
+    void ClearFirstExtraTasks();
+    // The second extra list: forces acting apart from the main body.
     void AddListedTask(ScenTask* task);
-    const TaskList& GetListedTasks() const noexcept { return m_listedTasks; }
+    void RemoveSecondExtraTask(const ScenTask* task);
+    bool ContainsPlanTask(const ScenTask* task) const;
+    // Whether the first extra list holds the task.
     bool ContainsListedTask(const ScenTask* task) const;
-    bool IsExtraTaskListEmpty() const noexcept { return m_listedTasks.empty(); }
-    void ClearExtraTaskList();
-    void RemoveFromFirstExtraList(const ScenTask* task);
-    void AddToSecondExtraList(ScenTask* task);
     bool IsInSecondExtraTaskList(const ScenTask* task) const;
-    void RemoveFromSecondExtraList(const ScenTask* task);
+    bool IsExtraTaskListEmpty() const noexcept { return m_firstExtraTasks.empty(); }
+    bool IsWithheldSupportTask(const ScenTask* task) const;
+    void AddWithheldSupportTask(ScenTask* task);
+    void RemoveWithheldSupportTask(const ScenTask* task);
+    // Each deletes every task of its list once, then empties the list.
+    void DeletePlanTasks();
+    void DeleteFirstExtraTasks();
+    void DeleteSecondExtraTasks();
+    // Earlier start first; equal starts by object ID, so that every build
+    // orders alike.
+    void SortPlanTasks();
+    // Current, Future, Abandoned, Completed, then any other status; equal
+    // statuses by object ID.
+    void SortPlanTasksByStatus();
 
+    // ----- Queries -----
+    // The first plan task of the type, or with the plan role, that is live
+    // (of any status when asked).
+    ScenTask* FindTaskByType(std::int32_t type, bool anyStatus) const;
+    ScenTask* FindTaskByRole(std::int32_t role, bool anyStatus) const;
+    ScenTask* FindAssaultTask(bool anyStatus) const;
+    ScenRealForce* GetAssaultForce(bool anyStatus) const;
+    // The last live plan task of the role, asked only of an Attack or Probe
+    // mission (null for any other).
+    ScenTask* FindLastAdvanceToFUP() const;
+    ScenTask* FindLastFUPReorg() const;
+    ScenTask* FindLastFinalReorg(bool anyStatus) const;
+    ScenTask* FindLastReserve() const;
+    ScenTask* FindLastAdvanceToReserve() const;
+    // The first live plan task whose force group holds the force.
+    ScenTask* FindTaskWithForce(const ScenRealForce* force) const;
+    // The live plan task of the force itself that starts first.
+    ScenTask* FindFirstTaskOfForce(const ScenRealForce* force) const;
+    // The live plan task holding the force that starts last (other than the
+    // one left out; starts at the zero date-time do not count).
+    ScenTask* FindLatestTaskOfForce(const ScenRealForce* force, const ScenTask* leaveOut) const;
+    // The live plan task holding the force that starts first at or after the
+    // task's end (before the scenario's end).
+    ScenTask* FindNextTaskOfForce(const ScenRealForce* force, const ScenTask* task) const;
+    // The live plan task holding the force that starts last before the task
+    // (before the scenario's end without one); of equal starts the later listed.
+    ScenTask* FindPreviousTaskOfForce(const ScenRealForce* force, const ScenTask* task) const;
+    ScenTask* FindBridgeTask(const ScenCrossingPoint* crossing) const;
+    ScenTask* FindInterimBridgeTask(const ScenTask& task) const;
+    // The first Depot task of the first extra list (of the depot's base unit
+    // when a depot is given), else of the withheld support tasks.
+    ScenTask* FindDepotTask(const ScenDepot* depot) const;
+    bool HasDepotTask(const ScenDepot* depot) const;
+    bool HasFirebaseTask(const ScenRealForce* force) const;
+    bool HasIndependentAttack() const;
+    // Some live plan task outside the first extra list ends after now.
+    bool HasUnfinishedTasks() const;
+    // A Move plan task outside the first extra list (the given one when
+    // given) followed by a Move of the formation type (11 matches any).
+    bool HasMoveWithFormation(std::int32_t formationType, const ScenTask* task) const;
     // Among the plan tasks, a Move task that is not listed, is the required
     // task when one is given, and goes by the route kind (its route type, or
     // any type for kAnyRouteKind).
     static constexpr std::int32_t kAnyRouteKind = 11;
     bool HasMoveTaskForRoute(const ScenTask* requiredTask, std::int32_t routeKind) const;
+    std::int32_t CountPlanTasks() const noexcept { return m_planTasks.GetSize(); }
+    std::int32_t CountFirstExtraTasks() const noexcept { return m_firstExtraTasks.GetSize(); }
+    std::int32_t CountSecondExtraTasks() const noexcept { return m_secondExtraTasks.GetSize(); }
+    // First-extra tasks that are neither Depot nor Static Defend.
+    std::int32_t CountActiveFirstExtraTasks() const;
+    bool HasActiveExtraTasks() const;
+    void CollectFirebaseTasks(std::vector<ScenTask*>& out) const;
+    void CollectIndependentAdvances(std::vector<ScenTask*>& out) const;
+    void CollectIndependentDefendsAtFUP(std::vector<ScenTask*>& out) const;
+    void CollectAttackTasks(std::vector<ScenTask*>& out, bool anyStatus, bool skipIndependent) const;
+    // Lone live Defend tasks of on-map, ready units that can fire beyond 5 km.
+    void CollectBombardCandidates(std::vector<ScenTask*>& out) const;
+    // The latest End of the live plan tasks, leaving out those asked; the
+    // zero date-time when none.
+    FPDateTime GetLatestTaskEnd(bool skipFirstExtra, bool skipSecondExtra, bool skipUnreachableDefends) const;
+    // The objective task was assigned by the headquarters of the op plan.
+    bool IsObjectiveSelfAssigned() const;
+    bool IsSubjectOtherThanHQ() const;
+    bool IsFormationObjective() const;
     // Whether the task (the mission task when none is given) leads its
     // forces through a formation sub-group; without either, whether the
     // objective is held by another force than the plan's subject in a
     // formation of some kind.
     bool TestTaskFlag(const ScenTask* task) const;
-    // The objective task was assigned by the headquarters of the plan's own
-    // op plan.
-    bool IsSelfAssigned() const;
 
-    // Whether the plan is current and its Attack or Probe mission has an
-    // Assault task under way among its tasks. The flag is the planners'
-    // (whether sub-plans count); they are not searched yet.
-    bool IsAssaultUnderway(bool includeSubPlans) const;
-    // The crossing point the mission is tied to.
-    ScenCrossingPoint* GetCrossingPoint() const;
-    // Only the plan's own link: the crossing's lists are not touched.
-    void SetCrossingPoint(ScenCrossingPoint* crossing);
-    // The crossings the mission bridges on its way, each listed once.
-    const CPodVector<CPodIDPtr<ScenCrossingPoint>>& GetBridgeCrossings() const noexcept { return m_bridgeCrossings; }
-    void AddBridgeCrossing(ScenCrossingPoint* crossing);
-    // Whether a mission for the task depends on a crossing: crossing and
-    // bridge missions always, a hold when the plan subject is static, an
-    // attack or probe told to seize the bridges.
-    bool NeedsCrossingPoint(const ScenTask& task) const;
-    // A plan without a crossing point whose objective task needs one takes
-    // that task's crossing point, else the scenario's nearest to the task's
-    // location; none when the scenario has none.
-    void AssignCrossingPoint();
+    // The earliest H-hour of the attack (its Assault's start-at time when the
+    // mission has one); the zero date-time when none.
+    FPDateTime GetAttackHHour(bool useOwnHHours, bool skipIndependent) const;
+    // A Current attacking mission whose Assault (or a subordinate's) is under
+    // way; through subordinates, any Current plan task's below.
+    bool IsAssaultUnderway(bool throughSubordinates) const;
+    bool IsReadyToAssault(bool countAll, bool acceptFutureAtFUP) const;
+    bool IsInFinalReorg() const;
+    // The assaulting force within close range of the objective; for a mission
+    // of subordinate attacks, at least half of those.
+    bool IsAttackInCloseRange() const;
+    // How long the subject's tasks take, from its first along its following
+    // tasks.
+    FPDuration GetPlannedDuration(bool byRoute) const;
+    // Where the subject stands in the objective's formation.
+    FPPoint<std::int32_t> GetSubjectTaskPosition() const;
 
     // Queries over the plan's total force group at a crossing's location,
     // each limited to the range in metres. The unit nearest the crossing
@@ -145,25 +254,107 @@ public:
     CPodFloat GetStrengthNearCrossing(std::int32_t range, const ScenCrossingPoint& crossing) const;
     // Whether an on-map unit with a bridge left is at bridge work near it.
     bool IsForceNearCrossing(std::int32_t range, const ScenCrossingPoint& crossing) const;
+    // The first unit with a bridge left at bridge work near it.
+    ScenRealForce* GetForceNearCrossing(std::int32_t range, const ScenCrossingPoint& crossing) const;
     // Adds to the group every unit at bridge work near the crossing.
     void GetForcesNearCrossing(std::int32_t range, const ScenCrossingPoint& crossing, ScenForceGroup& out) const;
+    // Each unit's plan task before the task, once each.
+    void CollectPreviousTasks(const ScenForceGroup& group, std::vector<ScenTask*>& out, const ScenTask& task) const;
+
+    // ----- Maintenance -----
+    // The objective task: the boss task's copy for this headquarters, made by
+    // the boss task's force's planner.
+    void CreateObjectiveTask(ScenRealForce* hq);
+    // The mission task: the objective's copy for the plan's forces.
+    void CreateMissionTask();
+    // Whether a mission for the task depends on a crossing: crossing and
+    // bridge missions always, a hold when the plan subject is static, an
+    // attack or probe told to seize the bridges.
+    bool NeedsCrossingPoint(const ScenTask& task) const;
+    // A plan without a crossing point whose objective task needs one takes
+    // that task's crossing point, else the scenario's nearest to the task's
+    // location; none when the scenario has none.
+    void AssignCrossingPoint();
+    // Assigns the crossing point and enters the plan in its list by the
+    // objective's type.
+    void RegisterWithCrossingPoint();
+    void ReleaseCrossingPoint();
+    void ReleaseCrossingList();
+    // Lists the crossing once and registers the plan as a listed user of it.
+    void AddCrossingPoint(ScenCrossingPoint* crossing);
+    void RemoveCrossingPoint(ScenCrossingPoint* crossing);
+
+    // Moves the three lists' tasks out (appended to the vectors; the tasks
+    // stay) while a new plan is tried.
+    void WithholdTasks(TaskRefs& outPlan, TaskRefs& outSecond, TaskRefs& outFirst);
+    void RestoreFirstExtraTasks(const TaskRefs& tasks, bool alsoPlanTasks);
+    // Deletes what the lists hold now and puts the withheld tasks back.
+    void RestoreTasks(const TaskRefs& planTasks, const TaskRefs& secondTasks, const TaskRefs& firstTasks);
+    void DeleteCompletedTasks();
+    static void DeleteTasks(const TaskRefs& tasks);
+
+    // Puts the forces the plan's started tasks hold under the parent in the
+    // target group (Current plans only).
+    void UpdateForceGroups(ScenForceGroup& target, ScenRealForce* parent) const;
+    // The total force group less the forces of live tasks overlapping the window.
+    void GetFreeForces(ScenForceGroup& out, FPDateTime from, FPDateTime to) const;
+    // Takes the force out of the plan; a task left without a force is deleted.
+    void ReleaseForce(ScenRealForce* force);
+    void KeepOnlyForces(const ScenForceGroup& group);
+
+    // Results of a shift of a task's times.
+    static constexpr std::int32_t kRetimeUnchanged = 0;
+    static constexpr std::int32_t kRetimeApplied = 1;
+    static constexpr std::int32_t kRetimeEndedSubordinateTask = 2;
+    static constexpr std::int32_t kRetimeEndedOwnTask = 3;
+    // Moves every time of the task still ahead by the shift in minutes (later
+    // when positive), never before the next minute, and gives it the move rate.
+    std::int32_t ShiftPlanTask(ScenTask& task, std::int32_t shift, std::int32_t moveRate, bool endNowAllowed,
+                               bool plannerStamp);
+    // Shifts the live plan tasks (leaving the reserve's when asked); the
+    // largest result. Needs a mission task.
+    std::int32_t ShiftPlanTasks(std::int32_t shift, bool endNowAllowed, bool plannerStamp, bool skipReserve);
+    // Ends every live plan task outside the first extra list now.
+    void ClosePlanTasksNow();
+    void SetFirstExtraTasksEnd(FPDateTime time);
+    void SetPlannerValueOfTasks(std::int32_t value);
+    void SetLocationOfRole(const FPPoint<std::int32_t>& point, std::int32_t role);
+    void ResetAttackWaypoints();
 
 private:
-    CPodIDPtr<ScenTask> m_missionTask;
-    CPodIDPtr<ScenTask> m_objectiveTask;
+    bool IsAssaultUnderwayAt(bool throughSubordinates, std::int32_t depth) const;
+    bool IsReadyToAssaultAt(bool countAll, bool acceptFutureAtFUP, std::int32_t depth) const;
+    bool IsInFinalReorgAt(std::int32_t depth) const;
+    bool IsAttackInCloseRangeAt(std::int32_t depth) const;
+    FPDateTime GetAttackHHourAt(bool useOwnHHours, bool skipIndependent, std::int32_t depth) const;
+    ScenTask* FindLastOfRole(std::int32_t role, bool anyStatus) const;
+    bool IsSubjectAttacking() const;
+    void ResetAttackWaypointsAt(std::int32_t depth);
+
+    FPDateTime m_retimedAt;
+    std::int32_t m_timingRevision = 0;
+    std::int32_t m_planningRevision = 0;
     CPodIDPtr<ScenTask> m_bossTask;
+    CPodIDPtr<ScenTask> m_objectiveTask;
+    CPodIDPtr<ScenTask> m_missionTask;
+    std::int32_t m_status = kStatusFuture;
+    TaskList m_planTasks;
     CPodIDPtr<ScenOpPlan> m_opPlan;
-    CPodIDPtr<ScenForceGroup> m_totalForceGroup;
-    CPodIDPtr<ScenCrossingPoint> m_crossingPoint;
-    CPodVector<CPodIDPtr<ScenCrossingPoint>> m_bridgeCrossings;
+    CPodFloat m_storedValue1{1};
+    CPodFloat m_situationValue;
+    CPtr<ScenTask> m_pendingMissionTask;
     CPodIDPtr<ScenForceGroup> m_coreForceGroup;
     CPodIDPtr<ScenForceGroup> m_mainForceGroup;
-    std::int32_t m_status = kStatusCurrent;
-    FPDateTime m_startTime;
-    std::int32_t m_firstBossTaskVersion = 0;
-    std::int32_t m_secondBossTaskVersion = 0;
-    TaskList m_planTasks;
-    CPodFloat m_strengthThreshold;
-    TaskList m_listedTasks;
+    CPodIDPtr<ScenForceGroup> m_totalForceGroup;
+    TaskList m_firstExtraTasks;
     TaskList m_secondExtraTasks;
+    CPodFloat m_storedValue2;
+    CPodFloat m_storedValue3;
+    CPodIDPtr<ScenCrossingPoint> m_crossingPoint;
+    CrossingList m_crossingList;
+    CPodIDPtr<ScenMissionPlan> m_nextPlan;
+    CPodIDPtr<ScenMissionPlan> m_prevPlan;
+    FPDateTime m_chainTime = FPZeroDateTime;
+    TaskRefs m_withheldSupportTasks;
+    std::int32_t m_withheldTaskCount = 0;
 };

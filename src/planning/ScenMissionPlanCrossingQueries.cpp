@@ -2,6 +2,8 @@
 
 #include "allocation/GetClosestUnitFunction.h"
 #include "allocation/GetConstructionEngUnitsWithinRangeOfLocFunction.h"
+#include "allocation/GetFirstUnusedBridgeUnitWithinRangeFunction.h"
+#include "allocation/GetPrevTasksFunction.h"
 #include "allocation/GetPrimeUnprimeEngValueWithinRangeOfLocFunction.h"
 #include "allocation/HasUnusedBridgeUnitWithinRangeFunction.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -31,4 +33,16 @@ void ScenMissionPlan::GetForcesNearCrossing(std::int32_t range, const ScenCrossi
 {
     if (const ScenForceGroup* group = GetTotalForceGroup())
         GetConstructionEngUnitsWithinRangeOfLoc(*group, range, crossing.GetLocation(), out);
+}
+
+ScenRealForce* ScenMissionPlan::GetForceNearCrossing(std::int32_t range, const ScenCrossingPoint& crossing) const
+{
+    const ScenForceGroup* group = GetTotalForceGroup();
+    return group != nullptr ? GetFirstUnusedBridgeUnitWithinRange(*group, range, crossing.GetLocation()) : nullptr;
+}
+
+void ScenMissionPlan::CollectPreviousTasks(const ScenForceGroup& group, std::vector<ScenTask*>& out,
+                                           const ScenTask& task) const
+{
+    GetPrevTasks(group, this, task, out);
 }

@@ -4,6 +4,7 @@
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodPersistent.h"
 #include "pod/CPodVector.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenClassIds.h"
 
 #include <cstdint>
@@ -33,7 +34,8 @@ public:
     ~ScenOpPlan() override;
 
     // Headquarters, force group, current force group, mission plans,
-    // deferred plans and creation time; older files lack the later two lists.
+    // deferred plans and creation time. Older files lack the deferred plans
+    // and the current group, which then starts as a copy of the force group.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
     // Deletes the mission plans and both groups, then the plan itself.
@@ -56,15 +58,47 @@ public:
     // Drops every entry of the plan; the plan itself is untouched.
     void RemoveMissionPlan(const ScenMissionPlan* plan);
     bool ContainsMissionPlan(const ScenMissionPlan* plan) const;
-    // Appends the boss task of each mission plan, in order (a null for a
-    // plan at the top of the chain).
-    void ListBossTasks(std::vector<ScenTask*>& list) const;
-    // The first mission plan whose boss task is the task, or null.
+    // Empties the list, then appends the boss task of each mission plan that
+    // has one, in order.
+    void CollectBossTasks(std::vector<ScenTask*>& list) const;
+    // The first mission plan whose boss task is the task (with null, the
+    // first without one), or null.
     ScenMissionPlan* FindMissionPlanByBossTask(const ScenTask* task) const;
     // The first mission plan whose objective task has the task's type and
     // stands at its location, or within 500 m of it when the task or the
     // plan's boss task is a Player Task; null when none.
     ScenMissionPlan* FindMissionPlanForTask(const ScenTask& task) const;
+    std::int32_t CountCurrent() const;
+    std::int32_t CountCurrentOrAbandoned() const;
+    // Some Current plan has the force, other than the headquarters, as subject.
+    bool IsSubjectOfCurrentPlan(const ScenRealForce* force) const;
+    // An assault under way in a Current plan, or in the plan a subordinate
+    // made for the first task of one.
+    bool IsAnyAssaultUnderway(bool throughSubordinates) const;
+    // The Future plan with a live boss task that starts soonest after now
+    // (the first of equal starts); null when none.
+    ScenMissionPlan* FindNextFuturePlan(const ScenMissionPlan* leaveOut) const;
+    // Sorts the plans by start and appends those Future plans that share the
+    // earliest start after now.
+    void CollectDueFuturePlans(std::vector<CPtr<ScenMissionPlan>>& out);
+    // The earliest start of the deferred plans; the scenario's end plus a
+    // minute when none.
+    FPDateTime GetEarliestDeferredStart() const;
+    // Sets the current force group to what the Current missions hold, and
+    // puts the forces of the force group they leave out under the HQ.
+    void RebuildForceGroups();
+    // Deletes the Current plans whose objective this headquarters set itself.
+    void DropOwnCurrentPlans();
+    // Hands the plans of the old assigner to the new one; non-Current plans
+    // for side tasks are dropped.
+    void ReassignPlans(ScenRealForce* newAssigner, ScenRealForce* oldAssigner);
+    // Clears every chain link of the plans (the links only).
+    void UnlinkPlanChains();
+    // Earlier start first; equal starts by object ID.
+    void SortMissionPlansByStart();
+    // Current, Future, Suspended, Abandoned, Completed, then any other
+    // status; equal statuses by object ID.
+    void SortMissionPlansByStatus();
 
     const PlanList& GetDeferredPlans() const noexcept { return m_deferredPlans; }
     void AddDeferredPlan(ScenMissionPlan* plan);

@@ -75,7 +75,8 @@ ScenMissionPlan* ScenPlanScheduling::PlanDefenceAt(ScenMissionPlan* ended, ScenT
             total->SetRootForce(m_owner);
         plan->SetTotalForceGroup(total);
     }
-    plan->SetStartTime(now);
+    plan->SetRetimedAt(now);
+    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
 
     ScenTask* defence = CreateTask(m_owner, TaskType::kDefend, plan, TaskClass::kTempMissionTask);
     if (defence == nullptr)

@@ -470,7 +470,7 @@ void ScenCrossingPoint::AddBridgingMission(ScenMissionPlan* plan, bool linkBack)
         return;
     AppendMission(m_bridgingMissions, plan);
     if (linkBack)
-        plan->AddBridgeCrossing(this);
+        plan->AddCrossingPoint(this);
     else
         plan->SetCrossingPoint(this);
     MarkModified();

@@ -252,6 +252,20 @@ inline constexpr std::int32_t kScenVersionFormationTwoDepthScales = 175;
 inline constexpr std::int32_t kScenVersionOpPlanDeferredPlans = 142;
 // An operation plan stores the group its current missions hold.
 inline constexpr std::int32_t kScenVersionOpPlanCurrentGroup = 144;
+// An operation plan's force group is headed by its headquarters.
+inline constexpr std::int32_t kScenVersionOpPlanGroupHeadedByHQ = 118;
+// Mission plans: objective and mission tasks carry their own task classes.
+inline constexpr std::int32_t kScenVersionMissionPlanTaskClasses = 104;
+// Mission plans store their second extra task list.
+inline constexpr std::int32_t kScenVersionMissionPlanSecondExtraTasks = 116;
+// Mission plans store the plans before and after them in their chain.
+inline constexpr std::int32_t kScenVersionMissionPlanChainLinks = 126;
+// Mission plans store the further crossing points their routes use.
+inline constexpr std::int32_t kScenVersionMissionPlanCrossingList = 129;
+// Mission plans store when their chain's pace was last assessed.
+inline constexpr std::int32_t kScenVersionMissionPlanChainTime = 141;
+// Mission plans store the boss-task revision their planning handled.
+inline constexpr std::int32_t kScenVersionMissionPlanPlanningRevision = 145;
 
 // --- Routes (inside tasks and route requests) ---
 // A route stores the index of its first bridge or ferry.

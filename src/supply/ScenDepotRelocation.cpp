@@ -154,7 +154,7 @@ ScenTask* ScenDepot::CreateDepotTask(ScenMissionPlan& plan, ScenTask& supported,
     task->SetPriority(supported.GetPriority());
     task->SetPlanTaskType(kDepotRole);
     if (!plan.IsInSecondExtraTaskList(task))
-        plan.AddToSecondExtraList(task);
+        plan.AddListedTask(task);
     if (ShouldRelocate(plan, supported, *task))
         PlanDepotLocation(plan, supported, *task);
     return task;

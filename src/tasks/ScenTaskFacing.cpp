@@ -305,7 +305,7 @@ ScenTask* ScenTask::FindPreviousTaskOfForce(const ScenRealForce* force) const
         return nullptr;
     ScenTask* found = nullptr;
     FPDateTime latest = FPZeroDateTime;
-    for (const CPodIDPtr<ScenTask>& entry : plan->GetListedTasks()) {
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetFirstExtraTasks()) {
         ScenTask* task = entry.Get();
         if (task == nullptr || task == this || task->GetType() == TaskType::kBombard ||
             task->GetType() == TaskType::kFire)

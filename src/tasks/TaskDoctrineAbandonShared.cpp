@@ -222,7 +222,7 @@ ScenTask* TaskDoctrine::SplitOffSubGroup(ScenMissionPlan* plan, ScenTask& task, 
     }
     split->SetPlanTaskType(IndependentRole(task.GetPlanTaskType()));
     if (plan != nullptr) {
-        plan->AddListedTask(split);
+        plan->AddFirstExtraTask(split);
         if (ScenForceGroup* main = plan->GetMainForceGroup())
             main->RemoveGroup(group);
     }

@@ -123,7 +123,7 @@ std::int32_t TaskDoctrine::CheckExitDepot(ScenTask& task, std::int32_t& secondar
         return 0;
 
     const CPtr<ScenTask> dropped(depotTask);
-    plan->RemoveFromFirstExtraList(depotTask);
+    plan->RemoveFirstExtraTask(depotTask);
     plan->RemovePlanTask(depotTask);
     depotTask->Delete();
     task.RaisePlannerValue(10);
@@ -198,9 +198,9 @@ std::int32_t TaskDoctrine::CheckJoinUp(ScenTask& task, std::int32_t& secondary)
     }
     for (const CPtr<ScenTask>& other : collected) {
         if (plan->ContainsListedTask(other.Get()))
-            plan->RemoveFromFirstExtraList(other.Get());
+            plan->RemoveFirstExtraTask(other.Get());
         if (plan->IsInSecondExtraTaskList(other.Get()))
-            plan->RemoveFromSecondExtraList(other.Get());
+            plan->RemoveSecondExtraTask(other.Get());
         plan->RemovePlanTask(other.Get());
         other->Delete();
     }

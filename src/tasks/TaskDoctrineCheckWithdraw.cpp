@@ -35,7 +35,7 @@ std::int32_t TaskDoctrine::CheckWithdrawUnderPressure(ScenMissionPlan& plan)
 
     ScenTask* mission = plan.GetMissionTask();
     CPodFloat strength = mission != nullptr ? mission->GetSituation(false).GetLargerEnemyStrengthEstimate() : CPodFloat();
-    const CPodFloat threshold = plan.GetStrengthThreshold();
+    const CPodFloat threshold = plan.GetSituationValue();
     const ScenCommander* commander = subject->GetCommander();
     const CPodFloat determination =
         commander != nullptr ? commander->GetDetermination() : ScenRealForce::kNeutralCommanderRating;

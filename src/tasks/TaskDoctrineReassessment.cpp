@@ -119,9 +119,14 @@ FPDuration TaskDoctrine::GetReassessInterval(ScenRealForce& force, std::int32_t 
     FPPoint<std::int32_t> point;
     bool waiting = false;
     const bool missionLocationFound = force.FindMissionLocation(point, waiting, nullptr, nullptr, false, false);
-    // The plan's assault and forming-up answers come with the planners; until
-    // then no plan has an assault under way.
-    const bool assaultOrFormingUp = false;
+    // A force whose mission is assaulting or forming up for the assault
+    // looks again sooner.
+    bool assaultOrFormingUp = false;
+    if (missionLocationFound) {
+        const ScenTask* task = force.GetTask();
+        const ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
+        assaultOrFormingUp = plan != nullptr && (plan->IsAssaultUnderway(false) || plan->IsReadyToAssault(false, false));
+    }
     FPDuration interval;
     if (assaultOrFormingUp) {
         interval = base;

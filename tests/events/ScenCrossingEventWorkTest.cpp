@@ -104,6 +104,7 @@ protected:
         opPlan->SetHQ(subject);
         auto* plan = new ScenMissionPlan();
         fixture.database->AddObject(plan);
+        plan->SetStatus(ScenMissionPlan::kStatusCurrent);
         opPlan->AddMissionPlan(plan);
         auto* group = new ScenForceGroup();
         fixture.database->AddObject(group);

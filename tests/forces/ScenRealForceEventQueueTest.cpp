@@ -129,7 +129,8 @@ TEST_F(ScenRealForceEventQueueTest, NewerPendingOrdersAreThoseAPlanWasNotMadeFor
     ScenTask* bossTask = world.Add<ScenTask>();
     ScenMissionPlan* plan = world.MissionPlan(world.brigade1);
     plan->SetBossTask(bossTask);
-    plan->SetBossTaskVersions(3, 7);
+    plan->SetTimingRevision(3);
+    plan->SetPlanningRevision(7);
     ScenTask* unplanned = world.Add<ScenTask>();
 
     struct Case

@@ -250,7 +250,7 @@ TEST_F(ScenRealForcePlanChainTest, TheRouteOfTheHighestMoveMissionIsTaken)
 
     // The boss task listed in its plan ends the climb; a route kind none of
     // the plan tasks goes by finds nothing.
-    plans[1]->AddListedTask(boss);
+    plans[1]->AddFirstExtraTask(boss);
     ASSERT_TRUE(unit->FindMissionRoute(route, nullptr, nullptr, nullptr, ScenMissionPlan::kAnyRouteKind));
     EXPECT_EQ(route.GetPoints().front().x, 100);
     EXPECT_FALSE(unit->FindMissionRoute(route, nullptr, nullptr, nullptr, RouteType::kSafest));

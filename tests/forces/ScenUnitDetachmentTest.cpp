@@ -206,7 +206,7 @@ TEST_F(ScenUnitDetachmentTest, ACurrentTaskThatLosesItsHeadIsRetimedAndItsHeadqu
     EXPECT_EQ(task->GetAssigner(), world.division);
     EXPECT_EQ(task->GetPlannerValue(), 10);
     EXPECT_EQ(task->GetTimestamp(), world.scenario->GetCurrentTime());
-    EXPECT_EQ(plan->GetStartTime(), world.scenario->GetCurrentTime());
+    EXPECT_EQ(plan->GetRetimedAt(), world.scenario->GetCurrentTime());
     EXPECT_FALSE(plan->GetTotalForceGroup()->ContainsForce(world.brigade1));
     const auto& requests = world.division->GetPlanScheduling().GetReplanRequests();
     ASSERT_EQ(requests.size(), 1U);
@@ -271,6 +271,8 @@ TEST_F(ScenUnitDetachmentTest, AFormationThatLosesAUnitIsPrunedAndItsTaskRetimed
         fresh.scenario->SetCurrentTime(FPDateTime::FromMinutes(ForceTestWorld::kScenarioMinute + 30));
         ScenMissionPlan* plan = fresh.MissionPlan(fresh.division);
         plan->SetStatus(c.planStatus);
+        // Made earlier: a retiming shows.
+        plan->SetRetimedAt(FPDateTime::FromMinutes(ForceTestWorld::kScenarioMinute));
         ScenTask* task = fresh.PlanTask(plan, TaskType::kMove, fresh.brigade1, c.taskStatus);
         auto* formation = fresh.Add<ScenForceFormation>();
         formation->SetType(c.formationType);
@@ -305,7 +307,7 @@ TEST_F(ScenUnitDetachmentTest, AFormationThatLosesAUnitIsPrunedAndItsTaskRetimed
             EXPECT_FALSE(lostGroup->ContainsForce(lost));
         }
         EXPECT_EQ(task->GetPlannerValue() == 10, c.retimed);
-        EXPECT_EQ(plan->GetStartTime() == fresh.scenario->GetCurrentTime(), c.retimed);
+        EXPECT_EQ(plan->GetRetimedAt() == fresh.scenario->GetCurrentTime(), c.retimed);
         // The planner of the task's force (its head after the loss) replans,
         // not the headquarters.
         ScenRealForce* force = task->GetForce();
@@ -327,7 +329,7 @@ TEST_F(ScenUnitDetachmentTest, ATaskLeftWithoutForcesIsDeletedAndTheMissionReche
 {
     ScenMissionPlan* plan = world.MissionPlan(world.division);
     ScenTask* listed = world.PlanTask(plan, TaskType::kMove, world.division, TaskStatus::kFuture);
-    plan->AddListedTask(listed);
+    plan->AddFirstExtraTask(listed);
     ScenTask* task = world.PlanTask(plan, TaskType::kDefend, world.brigade2, TaskStatus::kCurrent);
     const std::int32_t taskID = task->GetObjectID();
     world.brigade2->Destroy(kScenRemovalKilled);

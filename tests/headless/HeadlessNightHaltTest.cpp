@@ -65,7 +65,7 @@ void GiveMarchAMission(CPodDatabase& database, ScenRealForce& unit, FPDateTime n
     database.AddObject(plan);
     plan->SetTotalForceGroup(group);
     plan->SetCoreForceGroup(group);
-    plan->SetStartTime(now);
+    plan->SetRetimedAt(now);
     plan->SetStatus(ScenMissionPlan::kStatusCurrent);
     plan->SetMissionTask(task);
     plan->SetObjectiveTask(task);

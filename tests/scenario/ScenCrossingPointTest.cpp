@@ -334,10 +334,10 @@ TEST_F(ScenCrossingPointWorkTest, MissionsJoinTheirListsAndTheFirstStartsOneCros
     ScenMissionPlan* onTheWay = NewPlan();
     bridge->AddBridgingMission(onTheWay, true);
     EXPECT_EQ(onTheWay->GetCrossingPoint(), nullptr);
-    ASSERT_EQ(onTheWay->GetBridgeCrossings().GetSize(), 1);
-    EXPECT_EQ(onTheWay->GetBridgeCrossings()[0].Get(), bridge);
-    onTheWay->AddBridgeCrossing(bridge);
-    EXPECT_EQ(onTheWay->GetBridgeCrossings().GetSize(), 1);
+    ASSERT_EQ(onTheWay->GetCrossingList().GetSize(), 1);
+    EXPECT_EQ(onTheWay->GetCrossingList()[0].Get(), bridge);
+    onTheWay->AddCrossingPoint(bridge);
+    EXPECT_EQ(onTheWay->GetCrossingList().GetSize(), 1);
     EXPECT_EQ(bridge->GetBridgingMissions().GetSize(), 1);
 
     bridge->RemoveDenyingMission(deny);

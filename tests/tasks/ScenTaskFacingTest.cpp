@@ -237,7 +237,7 @@ TEST_F(ScenTaskFacingTest, AForceComesFromItsLastEarlierTaskInThePlan)
         if (withForce)
             group->SetRootForce(force);
         other->SetEnd(world.Now() + FPDuration(endMinutes));
-        plan->AddListedTask(other);
+        plan->AddFirstExtraTask(other);
         return other;
     };
     earlier(TaskType::kMove, 10, {1000, 1000}, true);

@@ -505,7 +505,7 @@ TEST(ScenTaskQueriesTest, APlanTaskIsInItsPlansListsWhileThePlanHoldsIt)
         if (c.planTask)
             plan->AddPlanTask(task);
         if (c.secondExtra)
-            plan->AddToSecondExtraList(task);
+            plan->AddListedTask(task);
         EXPECT_EQ(task->IsInPlanLists(), c.in);
     }
     LinkWorld world;

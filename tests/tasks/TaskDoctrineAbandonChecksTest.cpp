@@ -230,10 +230,10 @@ TEST_F(TaskDoctrineAbandonChecksTest, AMoveWithTheStragglersOptionSplitsOffItsRe
 
     EXPECT_EQ(TaskDoctrine::CheckStragglers(*task), AbandonReason::kLackOfTime);
     // Split off in the formation's stored order.
-    ASSERT_EQ(plan->GetListedTasks().size(), 2U);
-    ASSERT_NE(plan->GetListedTasks()[0].Get(), nullptr);
-    EXPECT_EQ(plan->GetListedTasks()[0]->GetForce(), heads[0]);
-    ScenTask* split = plan->GetListedTasks()[1].Get();
+    ASSERT_EQ(plan->GetFirstExtraTasks().size(), 2U);
+    ASSERT_NE(plan->GetFirstExtraTasks()[0].Get(), nullptr);
+    EXPECT_EQ(plan->GetFirstExtraTasks()[0]->GetForce(), heads[0]);
+    ScenTask* split = plan->GetFirstExtraTasks()[1].Get();
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->GetForce(), heads[2]);
     EXPECT_EQ(split->GetType(), TaskType::kMove);

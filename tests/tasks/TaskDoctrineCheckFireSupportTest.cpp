@@ -46,6 +46,7 @@ public:
         task->SetOffsetFlag(true);
         unit->SetTask(task);
         plan = world.Add<ScenMissionPlan>();
+        plan->SetStatus(ScenMissionPlan::kStatusCurrent);
         plan->SetMissionTask(task);
         plan->SetObjectiveTask(Task(nullptr, TaskType::kAttack, kObjective));
         plan->SetBossTask(Task(nullptr, TaskType::kAttack, kObjective));

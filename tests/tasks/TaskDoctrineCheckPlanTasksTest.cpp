@@ -100,7 +100,7 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, OnlyUnitsHoldingExactlyOnTheirPlanPositio
     ScenTask* firebase = PlanTask(spot, TaskType::kHold, spot, PlanTaskType::kFirebase);
     ScenTask* independent = PlanTask(spot, TaskType::kHold, spot, kIndependentDefend);
     ScenTask* listed = PlanTask(spot, TaskType::kHold, spot);
-    plan->AddListedTask(listed);
+    plan->AddFirstExtraTask(listed);
     ScenTask* completed = PlanTask(spot, TaskType::kHold, spot);
     completed->SetStatus(TaskStatus::kCompleted);
     // The unit's own plan task at its own Defend place is never its to take.
@@ -171,7 +171,7 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, JoiningUpMergesOnlyStragglersThatMayMove)
     // stragglers too.
     unit->SetLocation({9000, 9000});
     plan->AddPlanTask(task);
-    plan->AddToSecondExtraList(task);
+    plan->AddListedTask(task);
     const struct
     {
         const char* name;
@@ -193,7 +193,7 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, JoiningUpMergesOnlyStragglersThatMayMove)
         SCOPED_TRACE(c.name);
         unit->GetSOPLastActionedTimes().MarkActioned(23, FPDateTime(1), FPDuration());
         ScenTask* other = PlanTask({1000, 1000}, TaskType::kMove, {20000, 20000}, c.role);
-        plan->AddToSecondExtraList(other);
+        plan->AddListedTask(other);
         ScenRealForce* otherForce = other->GetForce();
         c.arrange(*otherForce);
         const CPtr<ScenTask> held(other);
@@ -207,7 +207,7 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, JoiningUpMergesOnlyStragglersThatMayMove)
         EXPECT_EQ(unit->GetSOPLastActionedTimes().IsDue(23, Now(), true), !c.merged);
         if (!c.merged) {
             plan->RemovePlanTask(other);
-            plan->RemoveFromSecondExtraList(other);
+            plan->RemoveSecondExtraTask(other);
         }
     }
     // The unit's own task, even listed among the stragglers, stays.
@@ -218,7 +218,7 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, AUnitNearItsTaskGathersNobody)
 {
     unit->SetLocation({1100, 1000});
     ScenTask* other = PlanTask({1000, 1000}, TaskType::kMove, {20000, 20000});
-    plan->AddToSecondExtraList(other);
+    plan->AddListedTask(other);
     // Looked up by its ID: once deleted the task is gone, not to be touched.
     const CPodIDPtr<ScenTask> otherRef(other);
     std::int32_t secondary = 0;
@@ -238,7 +238,7 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, AListEntryWhoseTaskIsGoneIsPassedOver)
     // A saved plan may name a task the file no longer holds: its entry
     // resolves to nothing, and the walks go past it.
     ScenTask* gone = PlanTask({3000, 3000}, TaskType::kHold, {3000, 3000}, PlanTaskType::kDepot);
-    plan->AddToSecondExtraList(gone);
+    plan->AddListedTask(gone);
     gone->Delete();
     ScenTask* holding = PlanTask({3000, 3000}, TaskType::kHold, {3000, 3000});
     const CPodIDPtr<ScenTask> holdingRef(holding);

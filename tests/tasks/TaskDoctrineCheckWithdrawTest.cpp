@@ -70,7 +70,7 @@ TEST_F(TaskDoctrineCheckWithdrawTest, ANewPlanWithdrawsOnlyAboveAWeightedStrengt
 TEST_F(TaskDoctrineCheckWithdrawTest, ThePlansThresholdMustBeExceededToo)
 {
     const std::uint32_t even = SeedDrawingFirst(2048);
-    plan->SetStrengthThreshold(CPodFloat(1.5));
+    plan->SetSituationValue(CPodFloat(1.5));
     EXPECT_EQ(Check(CPodFloat(1.4), CPodFloat(0.5), even), 0);
     EXPECT_EQ(Check(CPodFloat(1.6), CPodFloat(0.5), even), 5);
 }

@@ -132,6 +132,7 @@ TEST_F(TaskDoctrineHaltsTest, AHaltAbandonsTheUnitsOtherMissionsThatItOverlaps)
         goal->SetStart(Now() + FPDuration::FromMinutes(startMinutes));
         goal->SetEnd(Now() + FPDuration::FromMinutes(startMinutes + 60));
         other->SetObjectiveTask(goal);
+        other->SetStatus(ScenMissionPlan::kStatusCurrent);
         unit->GetOpPlan()->AddMissionPlan(other);
         return other;
     };

@@ -78,6 +78,7 @@ inline ScenMissionPlan* AddMissionPlanAround(ForceTestWorld& world, ScenTask& ta
     const FPDateTime now = world.scenario->GetCurrentTime();
     ScenRealForce* unit = task.GetForce();
     auto* plan = world.Add<ScenMissionPlan>();
+    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
     auto* total = world.Add<ScenForceGroup>();
     total->SetRootForce(unit);
     plan->SetTotalForceGroup(total);
