@@ -261,6 +261,74 @@ TEST_F(ScenForcesToTasksPassesTest, TakingForACriterionNeverTakesALockedForceABa
     }
 }
 
+// Equal keys fall back on the object ID, so the orders are the same on every
+// machine: shortfall ties by ID descending, distance ties by ID ascending.
+TEST_F(ScenForcesToTasksPassesTest, TiesInTheRequirementOrdersFallBackOnTheObjectID)
+{
+    ScenForcesToTasksAllocation* allocation = Prepare({{0, 1000}, {1000, 0}, {0, 3000}, {0, -1000}});
+    const std::vector<ScenAllocationRequirement*> made = allocation->GetRequirements();
+    // Nothing assigned and 2, 1, 2, 2 required: three tie on the shortfall.
+    for (std::size_t i = 0; i < made.size(); ++i)
+        Requirement(*allocation, i)->SetRequiredPower(CPodFloat(i == 1 ? 1 : 2));
+    allocation->SortRequirementsByShortfall();
+    EXPECT_EQ(allocation->GetRequirements(),
+              (std::vector<ScenAllocationRequirement*>{made[3], made[2], made[0], made[1]}));
+
+    ScenForcesToTasksAllocation::FTTRequirementList byDistance;
+    for (std::size_t i : {2U, 3U, 1U, 0U})
+        byDistance.push_back(dynamic_cast<ScenFTTAllocationRequirement*>(made[i]));
+    ScenForcesToTasksAllocation::SortRequirementsByDistance(byDistance, {0, 0});
+    const std::vector<ScenFTTAllocationRequirement*> expected{
+        dynamic_cast<ScenFTTAllocationRequirement*>(made[0]), dynamic_cast<ScenFTTAllocationRequirement*>(made[1]),
+        dynamic_cast<ScenFTTAllocationRequirement*>(made[3]), dynamic_cast<ScenFTTAllocationRequirement*>(made[2])};
+    EXPECT_EQ(byDistance, expected);
+}
+
+// Which order a donor's forces are offered in: its own least suitable first
+// (true) or those best for the needy task first (false).
+TEST_F(ScenForcesToTasksPassesTest, ADonorKeepsItsOwnOrderUnlessTheNeedierOrThreatenedTaskIsShort)
+{
+    struct Case
+    {
+        const char* name;
+        double needyNeed;
+        std::int32_t needyEnemy;
+        std::int32_t needyCount;
+        std::int32_t donorEnemy;
+        std::int32_t donorCount;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"needier, donor safe", 0.6, 99999, 1, 99999, 2, false},
+        {"needier, both threatened, needy fewer", 0.6, 1000, 1, 2999, 2, false},
+        {"needier, both threatened, donor holds one", 0.6, 1000, 0, 1000, 1, true},
+        {"needier, donor threatened, needy safe", 0.6, 3000, 1, 1000, 2, true},
+        {"as needy, needy threatened, donor safe", 0.4, 1000, 2, 3000, 2, false},
+        {"as needy, both threatened, needy fewer", 0.4, 1000, 1, 1000, 2, false},
+        {"as needy, both threatened, needy as many", 0.4, 1000, 2, 1000, 2, true},
+        {"as needy, needy safe", 0.4, 5000, 0, 1000, 3, true},
+    };
+    ScenRealForce* unit = world.Unit(lineEstab, "Unit", {0, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenAllocationStore caseStore;
+        const auto make = [&](double need, std::int32_t enemy, std::int32_t count) {
+            auto* requirement = caseStore.Create<ScenFTTAllocationRequirement>();
+            requirement->SetNeed(CPodFloat(need));
+            requirement->SetEnemyDistance(enemy);
+            for (std::int32_t i = 0; i < count; ++i) {
+                auto* resource = caseStore.Create<ScenAllocationResource>();
+                resource->SetForce(unit);
+                requirement->AddResource(resource);
+            }
+            return requirement;
+        };
+        const ScenFTTAllocationRequirement* needy = make(c.needyNeed, c.needyEnemy, c.needyCount);
+        const ScenFTTAllocationRequirement* donor = make(0.4, c.donorEnemy, c.donorCount);
+        EXPECT_EQ(ScenForcesToTasksAllocation::KeepsDonorOrder(*donor, *needy), c.keeps);
+    }
+}
+
 TEST_F(ScenForcesToTasksPassesTest, AWholeRunLeavesEveryForceOnOneTaskOrFreeAndNothingInTheStore)
 {
     ScenRealForce* battalion = world.Unit(battalionEstab, "Battalion", {1000, 1000}, commander);
