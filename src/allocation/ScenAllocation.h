@@ -193,6 +193,8 @@ public:
 
 protected:
     ScenAllocation() = default;
+    // For a kind's own orders of the requirement list.
+    RequirementList& GetMutableRequirements() noexcept { return m_requirements; }
 
 private:
     // Calls OnResourceMoved for every free resource when the move changed a

@@ -16,3 +16,9 @@ const CPodClass& ScenFTTSuitability::GetClass() const
 {
     return s_fttSuitabilityClass;
 }
+
+void ScenFTTSuitability::MakeUnsuitable(std::int32_t reason) noexcept
+{
+    SetFeasible(false);
+    m_reason = reason;
+}
