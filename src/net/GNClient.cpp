@@ -3,10 +3,13 @@
 #include "app/GameLog.h"
 #include "net/GNChatMessage.h"
 #include "net/GNClientAcceptedMessage.h"
+#include "net/GNClientGameSetupManager.h"
 #include "net/GNClientHelloMessage.h"
 #include "net/GNClientRejectedMessage.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNUserUpdateMessage.h"
+
+#include <memory>
 
 GNClient::GNClient()
 {
@@ -49,6 +52,9 @@ bool GNClient::OnMessage(NetMessage* message)
 
 void GNClient::OnConnected()
 {
+    // The program's folders, looked up when the set-up needs them.
+    if (m_setupManager == nullptr)
+        GetHookManager().AddHook(std::make_unique<GNClientGameSetupManager>(*this, GNClientGameSetupManager::Folders{}));
     Send(new GNClientHelloMessage(m_playerName));
 }
 
