@@ -134,7 +134,8 @@ void GNClientGameSetupManager::OnStart(GNStartGameMessage& message)
         if (id != m_client.GetLocalUserId() && user.GetState() == GNUser::kLoggedIn)
             settings.players.push_back(user.GetSettings());
     }
-    m_started = !m_localPath.empty() && (!m_startHandler || m_startHandler(m_localPath));
+    // Nothing here can start a game without the handler of whoever runs it.
+    m_started = !m_localPath.empty() && m_startHandler && m_startHandler(m_localPath);
     if (!m_started)
         m_client.ReportError("The game could not start on this machine.");
     Remove();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -287,5 +288,57 @@ TEST_F(GNSetupProtocolTest, ALockedSetupKeepsTheSidesAndSettingsAUserAsksFor)
     pump.PumpFor(std::chrono::milliseconds(50));
     EXPECT_EQ(CommandOf(1), GNPlayerSettings::kNoCommand);
     EXPECT_EQ(host.FindUser(1)->GetSettings().skillLevel, 4);
+}
+TEST_F(GNSetupProtocolTest, OnceStartedNoUserChangesSides)
+{
+    ASSERT_TRUE(pump.PumpUntil([&] { return host.watcher.LoggedIn().size() == 1; }));
+    fs::create_directories(benFolder);
+    fs::copy_file(hostFile, benFolder / "Crossing.tvs");
+    GNClient ben;
+    ASSERT_TRUE(JoinAs(ben, "Ben", benFolder));
+    Offer();
+    setup->SetLock(true);
+    setup->RequestStart();
+    ASSERT_TRUE(pump.PumpUntil([&] { return starts == 1; }));
+    ASSERT_TRUE(setup->IsStarted());
+    setup->SetLock(false);
+    ben.Send(new GNChangeCommandMessage(setup->GetSerial(), 1));
+    ben.Send(new GNUpdatePlayerMessage(setup->GetSerial(), 1, GNPlayerSettings::kNoCommand, 1, 0));
+    pump.PumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(CommandOf(1), kSetupRed);
+    EXPECT_EQ(CommandOf(0), kSetupBlue);
+    EXPECT_TRUE(ben.IsConnected());
+}
+TEST_F(GNSetupProtocolTest, TheStartReachesEachClientWithTheSeedItsFileAndItsOwnPlayerFirst)
+{
+    setup->SetStartHandler([this] { host.server.StartServerGame(FPDateTime::FromMinutes(600), 4321); });
+    ASSERT_TRUE(pump.PumpUntil([&] { return host.watcher.LoggedIn().size() == 1; }));
+    fs::create_directories(benFolder / "Scenarios");
+    fs::copy_file(hostFile, benFolder / "Scenarios" / "Crossing.tvs");
+    GNClient ben;
+    ASSERT_TRUE(JoinAs(ben, "Ben", benFolder));
+    std::vector<fs::path> started;
+    host.client.GetSetupManager()->SetStartHandler([&](const fs::path& path) {
+        started.push_back(path);
+        return true;
+    });
+    ben.GetSetupManager()->SetStartHandler([&](const fs::path& path) {
+        started.push_back(path);
+        return true;
+    });
+    Offer();
+    setup->SetLock(true);
+    setup->RequestStart();
+    ASSERT_TRUE(pump.PumpUntil([&] { return started.size() == 2; }));
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<fs::path>{benFolder / "Scenarios" / "Crossing.tvs", hostFile}));
+    for (GNClient* client : {&host.client, &ben}) {
+        const GNGameSettings& settings = client->GetGameSettings();
+        EXPECT_EQ(settings.randomSeed, 4321);
+        ASSERT_EQ(settings.players.size(), 2u);
+        EXPECT_EQ(settings.players[0].name, client == &ben ? "Ben" : "Anna");
+        EXPECT_EQ(settings.players[0].commandID, client == &ben ? kSetupRed : kSetupBlue);
+    }
+    EXPECT_TRUE(host.server.IsServerGameRunning());
 }
 } // namespace
