@@ -22,6 +22,8 @@ GNClient::~GNClient()
     // Before the subject and the users go: a disconnect handled now would
     // notify through them.
     Shutdown();
+    if (m_setupManager != nullptr)
+        m_setupManager->ForgetClient();
 }
 
 bool GNClient::OnMessage(NetMessage* message)

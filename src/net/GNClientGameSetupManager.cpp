@@ -22,7 +22,7 @@ GNClientGameSetupManager::GNClientGameSetupManager(GNClient& client, Folders fol
 
 GNClientGameSetupManager::~GNClientGameSetupManager()
 {
-    if (m_client.GetSetupManager() == this)
+    if (!m_clientGone && m_client.GetSetupManager() == this)
         m_client.SetSetupManager(nullptr);
 }
 

@@ -44,6 +44,10 @@ public:
     GNClientGameSetupManager(GNClient& client, Folders folders);
     ~GNClientGameSetupManager() override;
 
+    // The client is going: the hooks outlive its own part, so the manager
+    // must not reach back into it when it is destroyed.
+    void ForgetClient() noexcept { m_clientGone = true; }
+
     void SetFolders(Folders folders) { m_folders = std::move(folders); }
     // The host's own client holds the file at the host's path.
     void SetHostPath(std::filesystem::path path) { m_hostPath = std::move(path); }
@@ -73,5 +77,6 @@ private:
     GNScenarioDetails m_details;
     bool m_locked = false;
     bool m_started = false;
+    bool m_clientGone = false;
     StartHandler m_startHandler;
 };
