@@ -5,6 +5,9 @@
 // 5 the scenario details of the set-up. Every message that decodes must write
 // itself back in a form that decodes again to the same bytes.
 //
+// 9 reads every message class of the game, those no side receives (the file
+// requests, acknowledgements and cancels) among them.
+//
 // 6, 7 and 8 play the bytes as a stream through a connection's reader thread,
 // as the host during set-up, the host of a running game and the joiner: the
 // second byte decides where the stream is cut into the pieces the transport
@@ -272,7 +275,7 @@ void FuzzNetRun(const std::uint8_t* data, std::size_t size)
     GNGameContext::SetCurrent(&context);
     if (size == 0)
         return;
-    const std::uint8_t reader = data[0] % 9;
+    const std::uint8_t reader = data[0] % 10;
     switch (reader) {
     case 6:
         FuzzNetStream(data + 1, size - 1, GNMessageRoles::Server(false));
@@ -306,6 +309,11 @@ void FuzzNetRun(const std::uint8_t* data, std::size_t size)
     case 5:
         FuzzNetReadRecord<GNScenarioDetails>(buffer);
         return;
+    case 9: {
+        static const NetReceivableClasses every = NetReceivableClasses().AddRange(1, 200);
+        receivable = &every;
+        break;
+    }
     default:
         break;
     }

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libsqlite3-dev zlib1g-dev nlohmann-json3-dev qt6-base-dev ccache lld
+          libbenchmark-dev libsqlite3-dev zlib1g-dev libssl-dev nlohmann-json3-dev qt6-base-dev ccache lld
           xvfb xauth libsdl2-dev)
 missing=()
 for p in "${packages[@]}"; do

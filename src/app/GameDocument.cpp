@@ -2,6 +2,7 @@
 
 #include "app/GameEventThread.h"
 #include "app/GamePlan.h"
+#include "app/GameLog.h"
 #include "app/GameSpeedManager.h"
 #include "app/GameStandInNetwork.h"
 #include "app/GameStartupException.h"
@@ -32,7 +33,6 @@ namespace
 {
 constexpr const char* kGameDocumentGameplaySection = "Gameplay Options";
 constexpr const char* kGameDocumentUISection = "UI Options";
-constexpr std::int32_t kGameDocumentLocalPlayerID = 0;
 constexpr std::int32_t kGameDocumentResumeSpeed = 2;
 constexpr std::int32_t kGameDocumentFullSpeed = 4;
 
@@ -366,8 +366,10 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
 
     m_speedManager = std::make_unique<GameSpeedManager>();
     m_speedManager->Attach(this);
-    m_speedManager->AddPlayer(kGameDocumentLocalPlayerID);
-    m_speedManager->SetLocalPlayer(kGameDocumentLocalPlayerID);
+    m_speedManager->AddPlayer(m_localSpeedPlayer);
+    for (const std::int32_t user : m_otherSpeedPlayers)
+        m_speedManager->AddPlayer(user);
+    m_speedManager->SetLocalPlayer(m_localSpeedPlayer);
 
     m_thread = std::make_unique<GameEventThread>(*m_speedManager);
     m_thread->SetScenario(scenario, &GetScenarioDatabase());
@@ -414,12 +416,12 @@ std::int32_t GameDocument::GetEffectiveSpeed() const
 
 std::int32_t GameDocument::GetLocalSpeed() const
 {
-    return m_speedManager ? m_speedManager->GetPlayerSpeed(kGameDocumentLocalPlayerID) : 0;
+    return m_speedManager ? m_speedManager->GetPlayerSpeed(m_localSpeedPlayer) : 0;
 }
 
 FPDateTime GameDocument::GetLocalRunUntil() const
 {
-    return m_speedManager ? m_speedManager->GetRunUntil(kGameDocumentLocalPlayerID) : FPDateTime();
+    return m_speedManager ? m_speedManager->GetRunUntil(m_localSpeedPlayer) : FPDateTime();
 }
 
 void GameDocument::SetLocalSpeed(std::int32_t speed, FPDateTime runUntil)
@@ -427,7 +429,7 @@ void GameDocument::SetLocalSpeed(std::int32_t speed, FPDateTime runUntil)
     if (!m_speedManager || speed == GetLocalSpeed())
         return;
     m_savedSpeed = GetLocalSpeed();
-    m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, speed, runUntil);
+    m_speedManager->SetPlayerSpeed(m_localSpeedPlayer, speed, runUntil);
     GetOutlet().SetSpeed(speed);
     Notify(kSpeedChangedCode, nullptr);
 }
@@ -435,7 +437,7 @@ void GameDocument::SetLocalSpeed(std::int32_t speed, FPDateTime runUntil)
 void GameDocument::SetLocalRunUntil(FPDateTime time)
 {
     if (m_speedManager)
-        m_speedManager->SetRunUntil(kGameDocumentLocalPlayerID, time);
+        m_speedManager->SetRunUntil(m_localSpeedPlayer, time);
 }
 
 void GameDocument::TogglePause()
@@ -466,7 +468,7 @@ bool GameDocument::RunUntil(FPDateTime time, std::chrono::milliseconds limit)
         return false;
     // One step: the simulation thread, woken by the speed, must not run a
     // pass at full speed without the time to stop at.
-    m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, kGameDocumentFullSpeed, time);
+    m_speedManager->SetPlayerSpeed(m_localSpeedPlayer, kGameDocumentFullSpeed, time);
     const std::uint32_t minutes = time.GetMinutes();
     const bool reached = m_thread->WaitForRunState(
         [minutes](const GameEventThread::RunState& state) {
@@ -654,9 +656,32 @@ void GameDocument::OnConnectionLost(const std::string& text)
         return;
     m_connectionLost = true;
     if (m_speedManager)
-        m_speedManager->SetPlayerSpeed(kGameDocumentLocalPlayerID, 0);
+        m_speedManager->SetPlayerSpeed(m_localSpeedPlayer, 0);
     std::string copy = text;
     Notify(kConnectionLostCode, &copy);
+}
+
+void GameDocument::ReportGameHalted(const std::string& text, const std::string& detail)
+{
+    if (m_closing || !m_haltText.empty())
+        return;
+    m_haltText = text;
+    GetGameLog().WriteLine("[GAME] " + (detail.empty() ? text : text + " (" + detail + ")"));
+    OnSynchronisationLost(text);
+}
+
+void GameDocument::SetSpeedPlayers(std::int32_t localUser, const std::vector<std::int32_t>& otherUsers)
+{
+    m_localSpeedPlayer = localUser;
+    m_otherSpeedPlayers = otherUsers;
+}
+
+void GameDocument::SetPlayerSpeed(std::int32_t user, std::int32_t speed)
+{
+    if (!m_speedManager || user == m_localSpeedPlayer)
+        return;
+    m_speedManager->SetPlayerSpeed(user, speed);
+    Notify(kSpeedChangedCode, nullptr);
 }
 
 void GameDocument::OnSynchronisationLost(const std::string& text)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CPodPersistent;
 class GameEventThread;
@@ -211,6 +212,16 @@ public:
     // ----- Connection -----
     void OnConnectionLost(const std::string& text);
     void OnSynchronisationLost(const std::string& text);
+    // The host halted the two-player game: the text is shown (as a lost
+    // synchronisation), and the game log adds the detail (where the machines
+    // parted). Once only.
+    void ReportGameHalted(const std::string& text, const std::string& detail = {});
+    const std::string& GetHaltText() const noexcept { return m_haltText; }
+    // A two-player game keeps a requested speed per user and runs at the
+    // lowest: this machine's user and the others, before the game starts.
+    void SetSpeedPlayers(std::int32_t localUser, const std::vector<std::int32_t>& otherUsers);
+    // Another user's requested speed, relayed by the host.
+    void SetPlayerSpeed(std::int32_t user, std::int32_t speed);
     void SetClosing() noexcept { m_closing = true; }
     bool IsConnectionLost() const noexcept { return m_connectionLost; }
 
@@ -243,6 +254,9 @@ private:
     bool m_gameRunning = false;
     bool m_connectionLost = false;
     bool m_closing = false;
+    std::string m_haltText;
+    std::int32_t m_localSpeedPlayer = 0;
+    std::vector<std::int32_t> m_otherSpeedPlayers;
     std::unique_ptr<GameEventThread> m_thread;
     std::unique_ptr<GameSpeedManager> m_speedManager;
     std::int32_t m_savedSpeed = 0;

@@ -3,10 +3,13 @@
 #include "app/GameLog.h"
 #include "net/GNChatMessage.h"
 #include "net/GNClientAcceptedMessage.h"
+#include "net/GNClientGameSetupManager.h"
 #include "net/GNClientHelloMessage.h"
 #include "net/GNClientRejectedMessage.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNUserUpdateMessage.h"
+
+#include <memory>
 
 GNClient::GNClient()
 {
@@ -19,6 +22,8 @@ GNClient::~GNClient()
     // Before the subject and the users go: a disconnect handled now would
     // notify through them.
     Shutdown();
+    if (m_setupManager != nullptr)
+        m_setupManager->ForgetClient();
 }
 
 bool GNClient::OnMessage(NetMessage* message)
@@ -49,6 +54,9 @@ bool GNClient::OnMessage(NetMessage* message)
 
 void GNClient::OnConnected()
 {
+    // The program's folders, looked up when the set-up needs them.
+    if (m_setupManager == nullptr)
+        GetHookManager().AddHook(std::make_unique<GNClientGameSetupManager>(*this, GNClientGameSetupManager::Folders{}));
     Send(new GNClientHelloMessage(m_playerName));
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 class GNChatMessage;
+class GNClientGameSetupManager;
 class GNUserUpdateMessage;
 
 // The game client of a two-player game, on the host (connected to its own
@@ -81,6 +82,11 @@ public:
     const std::string& GetPlayerName() const noexcept { return m_playerName; }
     void SetPlayerName(std::string name) { m_playerName = std::move(name); }
     const GNUserList& GetUsers() const noexcept { return m_users; }
+    // The user of the ID, to take the set-up's news; null when unknown.
+    GNUser* FindUserForUpdate(std::int32_t id) { return m_users.FindUser(id); }
+    // The set-up manager while the set-up runs (it sets and clears this).
+    GNClientGameSetupManager* GetSetupManager() const noexcept { return m_setupManager; }
+    void SetSetupManager(GNClientGameSetupManager* manager) noexcept { m_setupManager = manager; }
     GNGameSettings& GetGameSettings() noexcept { return m_settings; }
     const GNGameSettings& GetGameSettings() const noexcept { return m_settings; }
     bool HasLeft() const noexcept { return m_left; }
@@ -94,4 +100,5 @@ private:
     GNUserList m_users;
     GNGameSettings m_settings;
     bool m_left = false;
+    GNClientGameSetupManager* m_setupManager = nullptr;
 };

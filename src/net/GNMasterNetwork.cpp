@@ -1,5 +1,7 @@
 #include "net/GNMasterNetwork.h"
 
+#include "net/GNClientGameSetupManager.h"
+#include "net/GNServerGameSetupManager.h"
 #include "net/NetException.h"
 #include "net/NetServerConnection.h"
 #include "net/Win32TCPIPListener.h"
@@ -9,6 +11,9 @@
 GNMasterNetwork::GNMasterNetwork(std::int32_t port, std::string listenAddress)
     : m_port(port), m_listenAddress(std::move(listenAddress))
 {
+    auto setup = std::make_unique<GNServerGameSetupManager>(static_cast<GNServer&>(*this));
+    m_serverSetup = setup.get();
+    GNServer::GetHookManager().AddHook(std::move(setup));
 }
 
 // The client shuts its half of the pair before the server goes: the server's
@@ -62,4 +67,12 @@ void GNMasterNetwork::DropUser(std::int32_t userId)
     } catch (const GNServer::NoSuchUserException&) {
         // Gone already.
     }
+}
+
+void GNMasterNetwork::OfferScenario(const ScenScenario& scenario, const std::filesystem::path& path,
+                                    const std::filesystem::path& folder, bool savedGame)
+{
+    if (GNClientGameSetupManager* clientSetup = GetSetupManager())
+        clientSetup->SetHostPath(path);
+    m_serverSetup->SetScenario(scenario, path, folder, savedGame);
 }

@@ -4,8 +4,11 @@
 #include "net/GNServer.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+class GNServerGameSetupManager;
+class ScenScenario;
 class Win32TCPIPListener;
 
 // The host of a two-player game: its game client and the game server in one
@@ -32,8 +35,15 @@ public:
     // Forgets the user as if its connection had ended.
     void DropUser(std::int32_t userId);
 
+    // The server's set-up, its first hook.
+    GNServerGameSetupManager& GetServerSetup() const noexcept { return *m_serverSetup; }
+    // Offers the file to every user, the host's own client holding it at path.
+    void OfferScenario(const ScenScenario& scenario, const std::filesystem::path& path,
+                       const std::filesystem::path& folder, bool savedGame);
+
 private:
     std::int32_t m_port;
     std::string m_listenAddress;
     Win32TCPIPListener* m_listener = nullptr;
+    GNServerGameSetupManager* m_serverSetup = nullptr;
 };

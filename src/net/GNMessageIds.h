@@ -30,6 +30,8 @@ inline constexpr std::int32_t kGNStepNextMinuteMessage = 50;
 inline constexpr std::int32_t kGNStartingNextMinuteMessage = 51;
 inline constexpr std::int32_t kGNChangeGameSpeedMessage = 52;
 inline constexpr std::int32_t kGNNewPasswordMessage = 53;
+// The game's own: the checksum of every tick of a minute, beside its report.
+inline constexpr std::int32_t kGNMinuteChecksumsMessage = 54;
 inline constexpr std::int32_t kGNAction = 100;
 inline constexpr std::int32_t kGNPlayerAction = 101;
 inline constexpr std::int32_t kGNChangeStaffSupportAction = 102;

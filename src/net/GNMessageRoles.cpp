@@ -24,7 +24,7 @@ NetReceivableClasses GNMakeServerClasses(bool gameRunning)
     NetReceivableClasses classes{kGNClientHelloMessage, kGNChatMessage,         kGNScenarioAckMessage,
                                  kGNUpdatePlayerMessage, kGNChangeCommandMessage, kGNNewPasswordMessage};
     if (gameRunning) {
-        classes.Add(kGNStartingNextMinuteMessage).Add(kGNChangeGameSpeedMessage);
+        classes.Add(kGNStartingNextMinuteMessage).Add(kGNChangeGameSpeedMessage).Add(kGNMinuteChecksumsMessage);
         GNAddActions(classes);
     }
     return classes;
@@ -37,7 +37,7 @@ NetReceivableClasses GNMakeClientClasses()
                                  kGNChatMessage,            kGNScenarioDetailsMessage, kGNUpdatePlayerMessage,
                                  kGNGameSetupLockMessage,   kGNDownloadOrDieMessage,  kGNStartGameMessage,
                                  kGNTweakScenarioMessage,   kGNStepNextMinuteMessage, kGNChangeGameSpeedMessage,
-                                 kGNNewPasswordMessage};
+                                 kGNNewPasswordMessage,     kGNFileHeaderMessage,     kGNFileChunkMessage};
     return GNAddActions(classes);
 }
 } // namespace

@@ -1,6 +1,13 @@
 #include "net/GNMultiPlayerNetwork.h"
 
+#include "net/GNChangeGameSpeedMessage.h"
 #include "net/GNGameSettings.h"
+#include "net/GNMessageCopy.h"
+#include "net/GNMessageRoles.h"
+#include "net/GNMinuteChecksumsMessage.h"
+#include "net/GNStartingNextMinuteMessage.h"
+
+#include <memory>
 
 bool GNMultiPlayerNetwork::IsSavedGame() const
 {
@@ -38,12 +45,62 @@ void GNMultiPlayerNetwork::GetGameSettings(GNGameSettings& settings) const
 void GNMultiPlayerNetwork::Leave()
 {
     GNNetwork::Leave();
+    // The simulation thread may be taking meanwhile: the queue ends, and a
+    // waiter at tick 0 wakes.
+    if (m_actionManager != nullptr)
+        m_actionManager->Clear();
     GNClient::Leave();
 }
 
-void GNMultiPlayerNetwork::SendAction(GNAction&) {}
+void GNMultiPlayerNetwork::SendAction(GNAction& action)
+{
+    if (!IsConnected())
+        return;
+    CPtr<NetMessage> copy = CopyMessage(action, GNMessageRoles::Actions());
+    Send(copy.Get());
+}
+
+void GNMultiPlayerNetwork::SetSpeed(std::int32_t speed)
+{
+    if (IsConnected())
+        Send(new GNChangeGameSpeedMessage(GetLocalUserId(), speed));
+}
 
 bool GNMultiPlayerNetwork::MayStartMinute()
 {
-    return false;
+    return m_actionManager != nullptr && m_actionManager->WaitForStepMarker(kStepWaitMilliseconds);
+}
+
+void GNMultiPlayerNetwork::AfterTick()
+{
+    if (m_tickChecksumSource)
+        m_minuteChecksums.push_back(m_tickChecksumSource());
+}
+
+void GNMultiPlayerNetwork::MinuteDone()
+{
+    std::vector<std::int32_t> checksums;
+    checksums.swap(m_minuteChecksums);
+    if (!IsConnected() || m_actionManager == nullptr)
+        return;
+    const MinuteState state = m_minuteStateSource ? m_minuteStateSource() : MinuteState{};
+    Send(new GNStartingNextMinuteMessage(state.randomState, state.objectCount, state.eventCount, state.time));
+    if (m_tickChecksumSource)
+        Send(new GNMinuteChecksumsMessage(state.time, std::move(checksums)));
+    std::vector<CPtr<GNAction>> actions;
+    m_actionManager->TakeActionsUntilStep(actions);
+    for (const CPtr<GNAction>& action : actions)
+        QueueAction(action.Get());
+}
+
+void GNMultiPlayerNetwork::StartActionManager(GNClientActionManager::SpeedHandler speedHandler,
+                                              GNClientActionManager::PasswordHandler passwordHandler)
+{
+    if (m_actionManager != nullptr)
+        return;
+    auto manager = std::make_unique<GNClientActionManager>();
+    manager->SetSpeedHandler(std::move(speedHandler));
+    manager->SetPasswordHandler(std::move(passwordHandler));
+    m_actionManager = manager.get();
+    GetHookManager().AddHook(std::move(manager));
 }

@@ -1,17 +1,40 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
 #include "net/GNClient.h"
+#include "net/GNClientActionManager.h"
 #include "net/GNNetwork.h"
+
+#include <functional>
+#include <mutex>
+#include <vector>
 
 // The game network of a two-player game: the game network with a game client
 // inside, on the host (GNMasterNetwork) and on the joining machine
 // (GNSlaveNetwork). It answers the game from its client.
 //
-// The two machines do not play yet: a minute never starts and actions are
-// not carried, until the lockstep runs over this network.
+// Once its game starts, the client's action manager holds what the host sent:
+// a minute starts only when a step message has come, actions go to the host
+// and reach this machine's simulation only when the host sends them back, and
+// each minute ends with this machine's report and tick checksums to the host.
 class GNMultiPlayerNetwork : public GNNetwork, public GNClient
 {
 public:
+    // How long the simulation waits at once for a step message before it
+    // looks at its loop again (a step message cuts the wait short).
+    static constexpr std::uint32_t kStepWaitMilliseconds = 20;
+
+    // What a minute report says of the game after the minute.
+    struct MinuteState
+    {
+        std::int32_t randomState = 0;
+        std::int32_t objectCount = 0;
+        std::int32_t eventCount = 0;
+        FPDateTime time;
+    };
+    using MinuteStateSource = std::function<MinuteState()>;
+    using TickChecksumSource = std::function<std::int32_t()>;
+
     bool IsSavedGame() const override;
     bool IsMultiplayer() const override;
     // The user ID the host gave this machine; -1 until then.
@@ -23,11 +46,34 @@ public:
     void GetGameSettings(GNGameSettings& settings) const override;
     // Empties the pending actions, then the client leaves.
     void Leave() override;
-    // Dropped: no minute runs on this network yet.
+    // A copy goes to the host when connected; nothing otherwise.
     void SendAction(GNAction& action) override;
-    // False: no minute runs on this network yet.
+    // Tells the host this user's requested speed when connected.
+    void SetSpeed(std::int32_t speed) override;
+    // True when a step message is queued (waiting a little for one).
     bool MayStartMinute() override;
+    // The tick's checksum is kept for the minute's report.
+    void AfterTick() override;
+    // Sends the minute's report and tick checksums, then queues the actions
+    // that came before the oldest step message for the simulation.
+    void MinuteDone() override;
+
+    // Installs the action manager: from now on actions and step messages
+    // are queued for this machine's game. Handlers of the relayed speed
+    // changes and passwords are passed on.
+    void StartActionManager(GNClientActionManager::SpeedHandler speedHandler,
+                            GNClientActionManager::PasswordHandler passwordHandler);
+    GNClientActionManager* GetActionManager() const noexcept { return m_actionManager; }
+    void SetMinuteStateSource(MinuteStateSource source) { m_minuteStateSource = std::move(source); }
+    void SetTickChecksumSource(TickChecksumSource source) { m_tickChecksumSource = std::move(source); }
 
     // False on the host, true on the joining machine.
     virtual bool IsSlave() const = 0;
+
+private:
+    GNClientActionManager* m_actionManager = nullptr;
+    MinuteStateSource m_minuteStateSource;
+    TickChecksumSource m_tickChecksumSource;
+    // The checksums of the ticks of the minute running (simulation thread).
+    std::vector<std::int32_t> m_minuteChecksums;
 };

@@ -4,14 +4,21 @@
 #include "net/GNClientAcceptedMessage.h"
 #include "net/GNClientHelloMessage.h"
 #include "net/GNMessageRoles.h"
+#include "net/GNMinuteChecksumsMessage.h"
+#include "net/GNServerActionManager.h"
 #include "net/GNServerUser.h"
+#include "net/GNStartGameMessage.h"
+#include "net/GNStartingNextMinuteMessage.h"
+#include "net/GNStepNextMinuteMessage.h"
 #include "net/GNUserUpdateMessage.h"
 #include "net/NetServerConnection.h"
 #include "net/NetSocketWatcher.h"
 #include "pod/CPtr.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 GNServer::NoSuchUserException::NoSuchUserException(std::int32_t id)
     : std::out_of_range("no connection of user " + std::to_string(id))
@@ -41,10 +48,16 @@ bool GNServer::OnMessage(NetMessage* message)
         return false;
     switch (GetClassID(*message)) {
     case GNClientHelloMessage::kClassID:
-        OnHello(*static_cast<GNClientHelloMessage*>(message));
+        AcceptHello(*static_cast<GNClientHelloMessage*>(message));
         return true;
     case GNChatMessage::kClassID:
         OnChat(*static_cast<GNChatMessage*>(message));
+        return true;
+    case GNStartingNextMinuteMessage::kClassID:
+        OnMinuteReport(*static_cast<GNStartingNextMinuteMessage*>(message));
+        return true;
+    case GNMinuteChecksumsMessage::kClassID:
+        OnMinuteChecksums(*static_cast<GNMinuteChecksumsMessage*>(message));
         return true;
     default:
         return NetServer::OnMessage(message);
@@ -71,11 +84,16 @@ bool GNServer::OnUserJoined(NetServerConnection* connection)
 void GNServer::OnUserLeft(NetServerConnection* connection)
 {
     CancelHelloTimer(connection);
+    bool player = false;
     if (GNServerUser* user = GetUser(connection)) {
+        player = user->GetState() == GNUser::kLoggedIn;
         user->SetState(GNUser::kGone);
         BroadcastUserUpdate(connection);
     }
     NetServer::OnUserLeft(connection);
+    // A machine of the game gone: the other cannot play on alone.
+    if (player && m_gameRunning)
+        Halt(kOpponentLostText);
 }
 
 std::unique_ptr<NetUser> GNServer::CreateUser()
@@ -130,17 +148,17 @@ void GNServer::BroadcastUserUpdate(NetServerConnection* connection)
     SendToAll(new GNUserUpdateMessage(user->GetId(), user->GetState(), user->GetName()));
 }
 
-void GNServer::OnHello(GNClientHelloMessage& hello)
+bool GNServer::AcceptHello(GNClientHelloMessage& hello)
 {
     auto* connection = static_cast<NetServerConnection*>(hello.GetConnection());
     GNServerUser* user = GetUser(connection);
     // A user says hello once.
     if (user == nullptr || user->GetState() != GNUser::kLoggingIn)
-        return;
+        return false;
     if (!GNClientHelloMessage::IsValidPlayerName(hello.GetPlayerName())) {
         connection->LogClosing("its player name is not one a player can type");
         DropConnection(connection);
-        return;
+        return false;
     }
     CancelHelloTimer(connection);
     user->SetName(hello.GetPlayerName());
@@ -151,6 +169,7 @@ void GNServer::OnHello(GNClientHelloMessage& hello)
         if (const GNServerUser* known = GetUser(other))
             connection->Send(new GNUserUpdateMessage(known->GetId(), known->GetState(), known->GetName()));
     }
+    return true;
 }
 
 void GNServer::OnChat(GNChatMessage& chat)
@@ -191,4 +210,102 @@ std::size_t GNServer::CountPendingUsers() const
             const GNServerUser* user = GetUser(connection);
             return user != nullptr && user->GetState() == GNUser::kLoggingIn;
         }));
+}
+
+void GNServer::StartServerGame(FPDateTime startTime, std::int32_t seed)
+{
+    std::vector<std::int32_t> players;
+    for (NetServerConnection* connection : GetConnections()) {
+        const GNServerUser* user = GetUser(connection);
+        if (user != nullptr && user->GetState() == GNUser::kLoggedIn)
+            players.push_back(user->GetId());
+    }
+    m_minuteSync.Init(players, startTime);
+    m_gameRunning = true;
+    m_halted = false;
+    // From now on the users may send what a running game carries.
+    SetReceivableClasses(GNMessageRoles::Server(true));
+    for (NetServerConnection* connection : GetConnections())
+        connection->SetReceivableClasses(GNMessageRoles::Server(true));
+    SendToAll(new GNStartGameMessage(seed));
+    GetHookManager().AddHook(std::make_unique<GNServerActionManager>(*this));
+    StepWhileAllowed();
+}
+
+void GNServer::StepWhileAllowed()
+{
+    while (!m_halted && m_minuteSync.MayStep())
+        SendToAll(new GNStepNextMinuteMessage());
+}
+
+void GNServer::RefusePeer(NetServerConnection* connection, const std::string& reason)
+{
+    if (connection == nullptr)
+        return;
+    connection->LogClosing(reason);
+    DropConnection(connection);
+}
+
+bool GNServer::CheckAction(const GNAction& action, const GNServerUser& user, std::string& reason) const
+{
+    return !m_actionCheck || m_actionCheck(action, user, reason);
+}
+
+void GNServer::Halt(const std::string& text, const std::string& detail)
+{
+    if (m_halted)
+        return;
+    m_halted = true;
+    if (m_haltHandler)
+        m_haltHandler(text, detail);
+}
+
+void GNServer::OnMinuteReport(GNStartingNextMinuteMessage& report)
+{
+    auto* connection = static_cast<NetServerConnection*>(report.GetConnection());
+    const GNServerUser* user = GetUser(connection);
+    if (!m_gameRunning || user == nullptr || user->GetState() != GNUser::kLoggedIn) {
+        RefusePeer(connection, "it sent a minute report outside a running game");
+        return;
+    }
+    if (m_halted)
+        return;
+    std::string reason;
+    switch (m_minuteSync.AddReport(user->GetId(), report, reason)) {
+    case GNMinuteSync::Outcome::Accepted:
+        StepWhileAllowed();
+        break;
+    case GNMinuteSync::Outcome::Desync:
+        Halt(kSyncLostText, reason);
+        break;
+    case GNMinuteSync::Outcome::Refused:
+        RefusePeer(connection, reason);
+        break;
+    }
+}
+
+void GNServer::OnMinuteChecksums(GNMinuteChecksumsMessage& checksums)
+{
+    auto* connection = static_cast<NetServerConnection*>(checksums.GetConnection());
+    const GNServerUser* user = GetUser(connection);
+    if (!m_gameRunning || user == nullptr || user->GetState() != GNUser::kLoggedIn) {
+        RefusePeer(connection, "it sent tick checksums outside a running game");
+        return;
+    }
+    if (m_halted)
+        return;
+    std::string reason;
+    std::int32_t tick = 0;
+    switch (m_minuteSync.AddChecksums(user->GetId(), checksums.GetTime(), checksums.GetChecksums(), tick, reason)) {
+    case GNMinuteSync::Outcome::Accepted:
+        break;
+    case GNMinuteSync::Outcome::Desync:
+        if (m_desyncHandler)
+            m_desyncHandler(checksums.GetTime(), tick);
+        Halt(kSyncLostText, reason);
+        break;
+    case GNMinuteSync::Outcome::Refused:
+        RefusePeer(connection, reason);
+        break;
+    }
 }

@@ -1,15 +1,22 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
+#include "net/GNMinuteSync.h"
 #include "net/NetServer.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <stdexcept>
+#include <string>
 
+class GNAction;
 class GNChatMessage;
 class GNClientHelloMessage;
+class GNMinuteChecksumsMessage;
 class GNServerUser;
+class GNStartingNextMinuteMessage;
 
 // The game server of a two-player game, on the host: it numbers its users from
 // 0 (the host's own client), accepts their hellos, tells every logged-in user
@@ -18,6 +25,11 @@ class GNServerUser;
 // A peer must say hello within the hello time limit, and at most
 // kMaxPendingUsers peers may wait to do so; beyond either the peer's
 // connection is closed with a line in the game log.
+//
+// Once the game starts the server runs the minute lockstep: it lets the
+// machines run minute by minute (GNMinuteSync), relays the actions a user may
+// take to every machine, and compares each minute's reports and tick
+// checksums; a difference, or a user gone, halts the game.
 class GNServer : public NetServer
 {
 public:
@@ -29,6 +41,20 @@ public:
 
     static constexpr std::uint32_t kDefaultHelloTimeLimitMilliseconds = 10000;
     static constexpr std::size_t kMaxPendingUsers = 8;
+
+    static constexpr const char* kSyncLostText =
+        "Synchronisation with your opponent has been lost, and the game cannot continue.";
+    static constexpr const char* kOpponentLostText = "Connection with your opponent machine has been lost.";
+
+    // Told why the game halted: the text to show, and what the log adds
+    // (where the machines parted, or empty).
+    using HaltHandler = std::function<void(const std::string& text, const std::string& detail)>;
+    // A further check of an action beyond its acting player (for example the
+    // forces it orders); false with the reason refuses the sender.
+    using ActionCheck = std::function<bool(const GNAction&, const GNServerUser&, std::string& reason)>;
+    // Told of each minute of tick checksums that differ: the minute's time and
+    // the first differing tick.
+    using DesyncHandler = std::function<void(FPDateTime time, std::int32_t tick)>;
 
     GNServer();
     ~GNServer() override;
@@ -56,10 +82,32 @@ public:
     std::uint32_t GetHelloTimeLimit() const noexcept { return m_helloTimeLimit; }
 
     static GNServerUser* GetUser(const NetServerConnection* connection);
+    // Accepts the hello's user: its name, logged in, told its ID; every
+    // logged-in user hears of it and it hears of every user. False, and the
+    // peer closed, for a name a player cannot have; false for a second hello.
+    bool AcceptHello(GNClientHelloMessage& hello);
+
+    // The game starts at the time given: every logged-in user must report
+    // each minute. Sends the start with the seed, then the first step messages.
+    void StartServerGame(FPDateTime startTime, std::int32_t seed);
+    // Sends a step message to all for every minute the window allows.
+    void StepWhileAllowed();
+    // Closes a peer that broke the protocol, with the reason in the game log.
+    void RefusePeer(NetServerConnection* connection, const std::string& reason);
+    bool CheckAction(const GNAction& action, const GNServerUser& user, std::string& reason) const;
+    void SetActionCheck(ActionCheck check) { m_actionCheck = std::move(check); }
+    void SetHaltHandler(HaltHandler handler) { m_haltHandler = std::move(handler); }
+    void SetDesyncHandler(DesyncHandler handler) { m_desyncHandler = std::move(handler); }
+    bool IsServerGameRunning() const noexcept { return m_gameRunning; }
+    bool IsHalted() const noexcept { return m_halted; }
+    const GNMinuteSync& GetMinuteSync() const noexcept { return m_minuteSync; }
+    // No more step messages; the halt handler is told once.
+    void Halt(const std::string& text, const std::string& detail = {});
 
 private:
-    void OnHello(GNClientHelloMessage& hello);
     void OnChat(GNChatMessage& chat);
+    void OnMinuteReport(GNStartingNextMinuteMessage& report);
+    void OnMinuteChecksums(GNMinuteChecksumsMessage& checksums);
     void OnHelloTimeUp(NetServerConnection* connection);
     void CancelHelloTimer(NetServerConnection* connection);
     std::size_t CountPendingUsers() const;
@@ -68,4 +116,10 @@ private:
     std::uint32_t m_helloTimeLimit = kDefaultHelloTimeLimitMilliseconds;
     // The time limit of each connection that has not yet said hello.
     std::map<NetServerConnection*, std::uint64_t> m_helloTimers;
+    GNMinuteSync m_minuteSync;
+    bool m_gameRunning = false;
+    bool m_halted = false;
+    ActionCheck m_actionCheck;
+    HaltHandler m_haltHandler;
+    DesyncHandler m_desyncHandler;
 };

@@ -140,6 +140,9 @@ void NetConnection::SetReceivableClasses(const NetReceivableClasses& classes, co
     ThreadResourceLock lock(m_readerLock, true);
     m_receivable = classes;
     m_registry = registry;
+    // A reader made already takes them up from its next message on.
+    if (m_reader)
+        m_reader->GetArchive().SetReceivable(classes);
 }
 
 bool NetConnection::HasReader() const

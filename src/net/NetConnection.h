@@ -73,7 +73,9 @@ public:
 
     // The classes this side accepts from the peer (nothing until set) and the
     // registry they are made from (the program's when null). Set before the
-    // first bytes arrive: the reader takes them when it is made.
+    // first bytes arrive: the reader takes them when it is made. Classes set
+    // later count from the next message the reader starts; the registry
+    // stays the one the reader was made with.
     void SetReceivableClasses(const NetReceivableClasses& classes, const NetClassRegistry* registry = nullptr);
 
     bool HasReader() const;

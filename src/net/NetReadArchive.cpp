@@ -32,11 +32,27 @@ NetReadArchive::NetReadArchive(NetConnection* connection, std::int32_t dataVersi
 
 NetReadArchive::~NetReadArchive() = default;
 
+void NetReadArchive::SetReceivable(const NetReceivableClasses& receivable)
+{
+    ThreadResourceLock lock(m_pendingLock, true);
+    m_pendingReceivable = receivable;
+    m_hasPendingReceivable.store(true);
+}
+
 void NetReadArchive::SerializeMessageHeader(NetMessage*& message)
 {
     ResetByteBudget();
     std::int32_t id = 0;
     SerializeInt32(id);
+    // Taken up once the message has begun: the reader may have waited for
+    // its first bytes since before the change.
+    if (m_hasPendingReceivable.exchange(false)) {
+        ThreadResourceLock lock(m_pendingLock, true);
+        if (m_pendingReceivable) {
+            m_receivable = std::move(*m_pendingReceivable);
+            m_pendingReceivable.reset();
+        }
+    }
     if (!m_registry.IsRegistered(id))
         throw NetUnregisteredMessageException(id);
     if (!m_receivable.Contains(id))

@@ -5,8 +5,10 @@
 #include "net/NetReceivableClasses.h"
 #include "net/NetReceiveNotify.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 class NetClassRegistry;
@@ -50,7 +52,11 @@ public:
     // Copies up to count queued bytes; returns how many.
     std::int32_t TakeBytes(void* destination, std::int32_t count);
 
+    // Only the reading thread, between messages.
     const NetReceivableClasses& GetReceivable() const noexcept { return m_receivable; }
+    // Any thread: the classes the next message read must be among (a game
+    // that starts lets its peers send more than its set-up did).
+    void SetReceivable(const NetReceivableClasses& receivable);
 
 protected:
     // Reads exactly count bytes. The queue's version waits until they have
@@ -70,6 +76,11 @@ private:
     const NetClassRegistry& m_registry;
     NetReceivableClasses m_receivable;
     std::int64_t m_messageBytes = 0;
+    // A change of the classes, taken up by the reading thread before the
+    // next message it reads.
+    mutable ThreadResource m_pendingLock;
+    std::optional<NetReceivableClasses> m_pendingReceivable;
+    std::atomic<bool> m_hasPendingReceivable{false};
 
     mutable ThreadResource m_lock;
     std::deque<Chunk> m_chunks;

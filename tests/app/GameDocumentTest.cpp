@@ -402,6 +402,65 @@ struct ReassessmentRun
     std::vector<std::int32_t> checksums;
     std::vector<std::int32_t> queued;
 };
+
+// What a document told its observers about a lost game.
+class DocumentHaltWatcher final : public FPObserver
+{
+public:
+    void Update(std::int32_t code, void* data) override
+    {
+        if (code == GameDocument::kSynchronisationLostCode || code == GameDocument::kConnectionLostCode)
+            seen.emplace_back(code, data != nullptr ? *static_cast<const std::string*>(data) : std::string());
+    }
+    std::vector<std::pair<std::int32_t, std::string>> seen;
+};
+
+TEST_F(GameDocumentTest, AHaltReportedByTheHostIsShownOnceAndLoggedWithWhereTheGamesParted)
+{
+    TempFolder logFolder;
+    GetGameLog().Open(logFolder.Path() / "Game.log");
+    auto document = Open(scenarioPath);
+    DocumentHaltWatcher watcher;
+    document->Attach(&watcher);
+    document->StartSinglePlayerGame(false);
+    document->SetLocalSpeed(3);
+    document->ReportGameHalted("Synchronisation lost.", "first difference at tick 4: Able (ID 7)");
+    document->ReportGameHalted("Connection lost.");
+    EXPECT_EQ(document->GetHaltText(), "Synchronisation lost.");
+    EXPECT_EQ(document->GetLocalSpeed(), 0);
+    EXPECT_EQ(watcher.seen, (std::vector<std::pair<std::int32_t, std::string>>{
+                                {GameDocument::kConnectionLostCode, ""},
+                                {GameDocument::kSynchronisationLostCode, "Synchronisation lost."}}));
+    document->EndGame();
+    document->Detach(&watcher);
+    GetGameLog().Close();
+    std::ifstream log(logFolder.Path() / "Game.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Synchronisation lost. (first difference at tick 4: Able (ID 7))"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Connection lost."), std::string::npos) << text;
+}
+
+TEST_F(GameDocumentTest, ATwoPlayerGameRunsAtTheLowerOfTheRequestedSpeeds)
+{
+    auto document = Open(scenarioPath);
+    document->SetSpeedPlayers(1, {0});
+    document->StartSinglePlayerGame(false);
+    document->SetLocalSpeed(4);
+    // The other user has asked for nothing yet: paused.
+    EXPECT_EQ(document->GetEffectiveSpeed(), 0);
+    document->SetPlayerSpeed(0, 2);
+    EXPECT_EQ(document->GetEffectiveSpeed(), 2);
+    document->SetPlayerSpeed(0, 4);
+    EXPECT_EQ(document->GetEffectiveSpeed(), 4);
+    // One player's pause pauses both.
+    document->SetPlayerSpeed(0, 0);
+    EXPECT_EQ(document->GetEffectiveSpeed(), 0);
+    // This machine's own speed is never set from a relayed change.
+    document->SetPlayerSpeed(1, 0);
+    EXPECT_EQ(document->GetLocalSpeed(), 4);
+    document->EndGame();
+}
 } // namespace
 
 TEST_F(GameDocumentTest, EveryUnitIsReassessedOnItsOwnTimerAndAReplayDrawsTheSame)

@@ -21,11 +21,12 @@ TEST(GNMessageRolesTest, EachSideReceivesOnlyWhatItsPeerSends)
     const Case cases[] = {
         {"actions", GNMessageRoles::Actions(), kRoleTestActions, {1, 10, 25, 50, 53, 100, 101, 103, -101}},
         {"host during set-up", GNMessageRoles::Server(false), {10, 25, 31, 32, 37, 53},
-         {1, 11, 30, 35, 42, 43, 50, 51, 52, 102, 104, 122}},
-        {"host of a running game", GNMessageRoles::Server(true), {10, 25, 31, 32, 37, 51, 52, 53},
-         {11, 30, 35, 43, 50}},
-        {"joiner", GNMessageRoles::Client(), {11, 12, 13, 25, 30, 32, 33, 34, 35, 36, 50, 52, 53},
-         {1, 10, 31, 37, 40, 42, 43, 51, 100, 101}},
+         {1, 11, 30, 35, 40, 41, 42, 43, 44, 45, 50, 51, 52, 54, 102, 104, 122}},
+        {"host of a running game", GNMessageRoles::Server(true), {10, 25, 31, 32, 37, 51, 52, 53, 54},
+         {11, 30, 35, 40, 41, 42, 43, 44, 45, 50}},
+        // A joiner receives a file the host sends, but asks for none.
+        {"joiner", GNMessageRoles::Client(), {11, 12, 13, 25, 30, 32, 33, 34, 35, 36, 42, 43, 50, 52, 53},
+         {1, 10, 31, 37, 40, 41, 44, 45, 51, 54, 100, 101}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,6 +25,25 @@
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSendTargetOutOfRangeReportAction.h"
 #include "net/GNUserUpdateMessage.h"
+#include "net/GNChangeCommandMessage.h"
+#include "net/GNChangeGameSpeedMessage.h"
+#include "net/GNDownloadOrDieMessage.h"
+#include "net/GNFileAckMessage.h"
+#include "net/GNFileCancelMessage.h"
+#include "net/GNFileChunkMessage.h"
+#include "net/GNFileHeaderMessage.h"
+#include "net/GNFileRequestMessage.h"
+#include "net/GNGameSetupLockMessage.h"
+#include "net/GNMinuteChecksumsMessage.h"
+#include "net/GNNewPasswordMessage.h"
+#include "net/GNPasswordHash.h"
+#include "net/GNScenarioAckMessage.h"
+#include "net/GNScenarioDetailsMessage.h"
+#include "net/GNStartGameMessage.h"
+#include "net/GNStartingNextMinuteMessage.h"
+#include "net/GNStepNextMinuteMessage.h"
+#include "net/GNTweakScenarioMessage.h"
+#include "net/GNUpdatePlayerMessage.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +63,13 @@ enum CorpusReader : std::uint8_t {
     kCorpusServerSetupStream = 6,
     kCorpusServerRunningStream = 7,
     kCorpusClientStream = 8,
+    // Every message class of the game, those no side receives among them.
+    kCorpusEveryMessage = 9,
 };
 
 bool IsStream(CorpusReader reader)
 {
-    return reader >= kCorpusServerSetupStream;
+    return reader >= kCorpusServerSetupStream && reader <= kCorpusClientStream;
 }
 
 struct Seed {
@@ -185,7 +206,79 @@ std::vector<Seed> MakeSeeds()
         WriteMessageToBuffer(buffer, rejected);
         add("joiner-stream", kCorpusClientStream, buffer);
     }
+    {
+        ByteBuffer buffer;
+        GNScenarioDetailsMessage details;
+        details.fileSpec.name = "Crossing.tvs";
+        details.fileSpec.path = "Scenarios/Crossing.tvs";
+        details.fileSpec.size = 3;
+        details.serial = 2;
+        details.details.title = "Crossing";
+        details.options.ResetForSides(2);
+        WriteMessageToBuffer(buffer, details);
+        GNUpdatePlayerMessage player(2, 1, 80, 1, 3);
+        WriteMessageToBuffer(buffer, player);
+        GNGameSetupLockMessage lock(true);
+        WriteMessageToBuffer(buffer, lock);
+        GNDownloadOrDieMessage download;
+        WriteMessageToBuffer(buffer, download);
+        GNTweakScenarioMessage tweak(details.options);
+        WriteMessageToBuffer(buffer, tweak);
+        GNStartGameMessage start(0x0BADCAFE);
+        WriteMessageToBuffer(buffer, start);
+        GNFileHeaderMessage header(7, GNFileHeaderMessage::kBegin, "Crossing.tvs");
+        WriteMessageToBuffer(buffer, header);
+        GNFileChunkMessage chunk(7, {1, 2, 3});
+        WriteMessageToBuffer(buffer, chunk);
+        GNStepNextMinuteMessage step;
+        WriteMessageToBuffer(buffer, step);
+        GNChangeGameSpeedMessage speed(0, 3);
+        WriteMessageToBuffer(buffer, speed);
+        GNNewPasswordMessage password(12, GNPasswordHash::Make("Arnhem44", 1000));
+        WriteMessageToBuffer(buffer, password);
+        add("joiner-setup-and-lockstep", kCorpusClient, buffer);
+    }
+    {
+        ByteBuffer buffer;
+        GNScenarioAckMessage ack(2, true);
+        WriteMessageToBuffer(buffer, ack);
+        GNUpdatePlayerMessage player(2, 1, -1, 0, 2);
+        WriteMessageToBuffer(buffer, player);
+        GNChangeCommandMessage change(2, 1);
+        WriteMessageToBuffer(buffer, change);
+        GNStartingNextMinuteMessage report(99, 1200, 340, FPDateTime::FromMinutes(601));
+        WriteMessageToBuffer(buffer, report);
+        GNMinuteChecksumsMessage checksums(FPDateTime::FromMinutes(601), {5, -6, 7});
+        WriteMessageToBuffer(buffer, checksums);
+        GNChangeGameSpeedMessage speed(1, 0);
+        WriteMessageToBuffer(buffer, speed);
+        GNNewPasswordMessage password(13, "");
+        WriteMessageToBuffer(buffer, password);
+        add("running-host-lockstep", kCorpusServerRunning, buffer);
+    }
+    {
+        ByteBuffer buffer;
+        GNFileRequestMessage request(0, "Crossing.tvs");
+        WriteMessageToBuffer(buffer, request);
+        GNFileTransferMessage transfer(7);
+        WriteMessageToBuffer(buffer, transfer);
+        GNFileHeaderMessage end(7, GNFileHeaderMessage::kEndWithSuccess, "Crossing.tvs");
+        WriteMessageToBuffer(buffer, end);
+        GNFileChunkMessage chunk(7, std::vector<std::uint8_t>(40, 0x5A));
+        WriteMessageToBuffer(buffer, chunk);
+        GNFileAckMessage ack(7);
+        WriteMessageToBuffer(buffer, ack);
+        GNFileCancelMessage cancel(7);
+        WriteMessageToBuffer(buffer, cancel);
+        add("file-transfer", kCorpusEveryMessage, buffer);
+    }
     return seeds;
+}
+
+const NetReceivableClasses& CorpusEveryMessage()
+{
+    static const NetReceivableClasses every = NetReceivableClasses().AddRange(1, 200);
+    return every;
 }
 
 const NetReceivableClasses& CorpusReceivable(CorpusReader reader)
@@ -200,6 +293,8 @@ const NetReceivableClasses& CorpusReceivable(CorpusReader reader)
     case kCorpusClient:
     case kCorpusClientStream:
         return GNMessageRoles::Client();
+    case kCorpusEveryMessage:
+        return CorpusEveryMessage();
     default:
         return GNMessageRoles::Actions();
     }
@@ -234,7 +329,10 @@ TEST(NetFuzzCorpusTest, EverySeedDecodesWhole)
             ++messages;
         }
         EXPECT_EQ(buffer.GetRemaining(), 0u);
-        const int expected = seed.name == "setup-host-stream"     ? 2
+        const int expected = seed.name == "joiner-setup-and-lockstep" ? 11
+                             : seed.name == "running-host-lockstep"   ? 7
+                             : seed.name == "file-transfer"           ? 6
+                             : seed.name == "setup-host-stream"     ? 2
                              : seed.name == "running-host-stream" ? 11
                              : seed.name == "joiner-stream"       ? 6
                              : seed.reader == kCorpusRecording    ? 1

@@ -1,0 +1,88 @@
+#include "net/GNClientActionManager.h"
+
+#include "net/GNAction.h"
+#include "net/GNChangeGameSpeedMessage.h"
+#include "net/GNNewPasswordMessage.h"
+#include "net/GNStepNextMinuteMessage.h"
+
+#include <chrono>
+
+bool GNClientActionManager::OnMessage(NetMessage* message)
+{
+    if (message == nullptr)
+        return false;
+    switch (GetClassID(*message)) {
+    case GNStepNextMinuteMessage::kClassID: {
+        {
+            std::lock_guard lock(m_lock);
+            m_queue.push_back(Entry{true, nullptr});
+            ++m_stepMarkers;
+        }
+        m_stepArrived.notify_all();
+        return true;
+    }
+    case GNChangeGameSpeedMessage::kClassID: {
+        const auto& speed = *static_cast<GNChangeGameSpeedMessage*>(message);
+        if (m_speedHandler)
+            m_speedHandler(speed.GetUserId(), speed.GetSpeed());
+        return true;
+    }
+    case GNNewPasswordMessage::kClassID: {
+        const auto& password = *static_cast<GNNewPasswordMessage*>(message);
+        if (m_passwordHandler)
+            m_passwordHandler(password.GetPlayerId(), password.GetPasswordHash());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void GNClientActionManager::OnAction(GNAction& action)
+{
+    std::lock_guard lock(m_lock);
+    m_queue.push_back(Entry{false, CPtr<GNAction>(&action)});
+}
+
+bool GNClientActionManager::HasStepMarker() const
+{
+    std::lock_guard lock(m_lock);
+    return m_stepMarkers > 0;
+}
+
+bool GNClientActionManager::WaitForStepMarker(std::uint32_t milliseconds) const
+{
+    std::unique_lock lock(m_lock);
+    return m_stepArrived.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stepMarkers > 0; });
+}
+
+bool GNClientActionManager::TakeActionsUntilStep(std::vector<CPtr<GNAction>>& actions)
+{
+    std::lock_guard lock(m_lock);
+    while (!m_queue.empty()) {
+        Entry entry = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (entry.stepMarker) {
+            --m_stepMarkers;
+            return true;
+        }
+        actions.push_back(std::move(entry.action));
+    }
+    return false;
+}
+
+void GNClientActionManager::Clear()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_queue.clear();
+        m_stepMarkers = 0;
+    }
+    m_stepArrived.notify_all();
+}
+
+std::size_t GNClientActionManager::GetQueuedCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_queue.size();
+}

@@ -1,0 +1,351 @@
+// The minute lockstep between a host (its server and its own client "Anna",
+// user 0) and a joiner "Ben" (user 1) over TCP: what the server lets each
+// machine run, relays and refuses once the game has started.
+#include "GNMeetingTestSupport.h"
+
+#include "NetTestSupport.h"
+#include "forces/ScenRealForce.h"
+#include "net/GNChangeGameSpeedMessage.h"
+#include "net/GNClientActionManager.h"
+#include "net/GNMasterNetwork.h"
+#include "net/GNSlaveNetwork.h"
+#include "net/GNMinuteChecksumsMessage.h"
+#include "net/GNNewPasswordMessage.h"
+#include "net/GNOfferSurrenderAction.h"
+#include "net/GNPasswordHash.h"
+#include "net/GNStartingNextMinuteMessage.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenSide.h"
+#include "scenario/ScenTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr std::uint32_t kLockstepStart = 600;
+
+// The players of the game: the actions and passwords name them in this database.
+class LockstepContext final : public NetTestGameContext
+{
+public:
+    explicit LockstepContext(CPodObjectStore& database) : m_database(database) {}
+    CPodObjectStore* GetScenarioDatabase() override { return &m_database; }
+
+private:
+    CPodObjectStore& m_database;
+};
+
+// What one machine's action manager received.
+struct LockstepMachine
+{
+    explicit LockstepMachine(GNClient& client)
+    {
+        auto hook = std::make_unique<GNClientActionManager>();
+        manager = hook.get();
+        manager->SetSpeedHandler([this](std::int32_t user, std::int32_t speed) { speeds.emplace_back(user, speed); });
+        manager->SetPasswordHandler(
+            [this](std::int32_t player, const std::string& hash) { passwords.emplace_back(player, hash); });
+        client.GetHookManager().AddHook(std::move(hook));
+    }
+
+    GNClientActionManager* manager = nullptr;
+    std::vector<std::pair<std::int32_t, std::int32_t>> speeds;
+    std::vector<std::pair<std::int32_t, std::string>> passwords;
+};
+
+std::size_t LockstepSteps(GNClientActionManager& manager)
+{
+    // Every entry the queue holds that is not an action is a step marker.
+    std::size_t steps = 0;
+    std::vector<CPtr<GNAction>> actions;
+    while (manager.HasStepMarker()) {
+        manager.TakeActionsUntilStep(actions);
+        ++steps;
+    }
+    return steps;
+}
+
+class GNLockstepTest : public ::testing::Test
+{
+protected:
+    GNLockstepTest()
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto* side = Add<ScenSide>();
+            fixture.scenario->AddSide(side);
+            auto* force = Add<ScenRealForce>();
+            auto* command = Add<ScenCommand>();
+            command->SetSide(side);
+            command->SetForce(force);
+            fixture.scenario->GetCommands().emplace_back(command);
+            auto* player = Add<ScenHumanPlayer>();
+            player->SetCommand(command);
+            commands.push_back(command);
+            players.push_back(player);
+        }
+        host.server.SetHaltHandler([this](const std::string& text, const std::string& detail) {
+            halts.push_back(text);
+            haltDetails.push_back(detail);
+        });
+    }
+
+    template <class T>
+    T* Add()
+    {
+        T* object = new T();
+        fixture.database->AddObject(object);
+        return object;
+    }
+
+    // Both logged in, each holding its side, the game started.
+    bool Start()
+    {
+        host.Join(ben, "Ben");
+        if (!pump.PumpUntil([&] { return host.server.CountLoggedInUsers() == 2 && ben.GetLocalUserId() == 1; }))
+            return false;
+        host.FindUser(0)->GetSettings().commandID = commands[0]->GetObjectID();
+        host.FindUser(1)->GetSettings().commandID = commands[1]->GetObjectID();
+        host.server.StartServerGame(FPDateTime::FromMinutes(kLockstepStart), 1234);
+        return pump.PumpUntil([&] { return anna.manager->HasStepMarker() && benMachine.manager->HasStepMarker(); });
+    }
+
+    void Report(GNClient& client, std::uint32_t minute, std::int32_t randomState = 5)
+    {
+        client.Send(new GNStartingNextMinuteMessage(randomState, 40, 9, FPDateTime::FromMinutes(kLockstepStart + minute)));
+    }
+
+    // Minute 1 reported with the counts, or the tick checksums, apart; then
+    // minute 2 alike, which brings no step any more.
+    void PlayMinuteOneApart(bool checksums)
+    {
+        pump.PumpFor(std::chrono::milliseconds(20));
+        LockstepSteps(*benMachine.manager);
+        Report(host.client, 1);
+        Report(ben, 1, checksums ? 5 : 6);
+        const FPDateTime minute = FPDateTime::FromMinutes(kLockstepStart + 1);
+        host.client.Send(new GNMinuteChecksumsMessage(minute, {10, 20, 30, 40}));
+        ben.Send(new GNMinuteChecksumsMessage(minute, {10, 20, 30, checksums ? 41 : 40}));
+        ASSERT_TRUE(pump.PumpUntil([&] { return !halts.empty(); }));
+        // A step the agreeing reports brought before the checksums parted may
+        // have come; none comes after the halt.
+        pump.PumpFor(std::chrono::milliseconds(20));
+        LockstepSteps(*benMachine.manager);
+        Report(host.client, 2);
+        Report(ben, 2);
+        pump.PumpFor(std::chrono::milliseconds(40));
+        EXPECT_FALSE(benMachine.manager->HasStepMarker());
+        EXPECT_TRUE(ben.IsConnected());
+    }
+
+    GNAction* Surrender(ScenHumanPlayer* player)
+    {
+        auto* action = new GNOfferSurrenderAction();
+        action->SetPlayer(player);
+        return action;
+    }
+
+    ScenTestScenario fixture;
+    LockstepContext context{*fixture.database};
+    std::vector<ScenCommand*> commands;
+    std::vector<ScenHumanPlayer*> players;
+    NetTestGameLog log;
+    NetTestPump pump;
+    GNTestHost host;
+    GNClient ben;
+    LockstepMachine anna{host.client};
+    LockstepMachine benMachine{ben};
+    std::vector<std::string> halts;
+    std::vector<std::string> haltDetails;
+};
+
+TEST_F(GNLockstepTest, FourStepsFollowTheStartAndThenOneForEachMinuteBothReported)
+{
+    ASSERT_TRUE(Start());
+    pump.PumpFor(std::chrono::milliseconds(30));
+    EXPECT_EQ(LockstepSteps(*anna.manager), 4u);
+    EXPECT_EQ(LockstepSteps(*benMachine.manager), 4u);
+    Report(host.client, 1);
+    pump.PumpFor(std::chrono::milliseconds(30));
+    EXPECT_FALSE(benMachine.manager->HasStepMarker());
+    Report(ben, 1);
+    ASSERT_TRUE(pump.PumpUntil([&] { return benMachine.manager->HasStepMarker(); }));
+    pump.PumpFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(LockstepSteps(*anna.manager), 1u);
+    EXPECT_EQ(LockstepSteps(*benMachine.manager), 1u);
+    EXPECT_TRUE(halts.empty());
+}
+
+TEST_F(GNLockstepTest, ReportsThatDifferHaltTheGameAndNoStepFollows)
+{
+    ASSERT_TRUE(Start());
+    PlayMinuteOneApart(false);
+    EXPECT_EQ(halts, std::vector<std::string>{GNServer::kSyncLostText});
+}
+
+TEST_F(GNLockstepTest, TickChecksumsThatDifferHaltTheGameNamingTheTick)
+{
+    ASSERT_TRUE(Start());
+    PlayMinuteOneApart(true);
+    EXPECT_EQ(halts, std::vector<std::string>{GNServer::kSyncLostText});
+    ASSERT_EQ(haltDetails.size(), 1u);
+    EXPECT_NE(haltDetails[0].find("tick 4"), std::string::npos) << haltDetails[0];
+}
+
+TEST_F(GNLockstepTest, AnActionReachesBothMachinesOnlyWhenItsSenderActsForItself)
+{
+    ASSERT_TRUE(Start());
+    CPtr<GNAction> own(Surrender(players[1]));
+    ben.Send(own.Get());
+    ASSERT_TRUE(pump.PumpUntil([&] { return anna.manager->GetQueuedCount() == 5 && benMachine.manager->GetQueuedCount() == 5; }));
+    // The fifth entry is the action, after the four steps.
+    for (GNClientActionManager* manager : {anna.manager, benMachine.manager}) {
+        std::vector<CPtr<GNAction>> taken;
+        for (int step = 0; step < 4; ++step)
+            ASSERT_TRUE(manager->TakeActionsUntilStep(taken));
+        EXPECT_TRUE(taken.empty());
+        EXPECT_FALSE(manager->TakeActionsUntilStep(taken));
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(static_cast<GNPlayerAction&>(*taken[0]).GetPlayer(), players[1]);
+    }
+    CPtr<GNAction> forged(Surrender(players[0]));
+    ben.Send(forged.Get());
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+    EXPECT_EQ(log.LinesWith("acts for a player other than its own").size(), 1u);
+    EXPECT_EQ(anna.manager->GetQueuedCount(), 0u);
+    EXPECT_EQ(halts, std::vector<std::string>{GNServer::kOpponentLostText});
+}
+
+TEST_F(GNLockstepTest, ASpeedChangeReachesTheOtherMachineOnlyAndOnlyForItsSender)
+{
+    ASSERT_TRUE(Start());
+    ben.Send(new GNChangeGameSpeedMessage(1, 2));
+    host.client.Send(new GNChangeGameSpeedMessage(0, 0));
+    ASSERT_TRUE(pump.PumpUntil([&] { return !anna.speeds.empty() && !benMachine.speeds.empty(); }));
+    pump.PumpFor(std::chrono::milliseconds(20));
+    EXPECT_EQ(anna.speeds, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 2}}));
+    EXPECT_EQ(benMachine.speeds, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}}));
+    ben.Send(new GNChangeGameSpeedMessage(0, 4));
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+    EXPECT_EQ(log.LinesWith("asked for the speed of user 0").size(), 1u);
+    EXPECT_EQ(anna.speeds.size(), 1u);
+}
+
+TEST_F(GNLockstepTest, ANewPasswordReachesBothMachinesButNotForAnotherPlayer)
+{
+    ASSERT_TRUE(Start());
+    const std::string hash = GNPasswordHash::Make("Arnhem44", 1000);
+    ben.Send(new GNNewPasswordMessage(players[1]->GetObjectID(), hash));
+    ASSERT_TRUE(pump.PumpUntil([&] { return !anna.passwords.empty() && !benMachine.passwords.empty(); }));
+    const std::vector<std::pair<std::int32_t, std::string>> expected{{players[1]->GetObjectID(), hash}};
+    EXPECT_EQ(anna.passwords, expected);
+    EXPECT_EQ(benMachine.passwords, expected);
+    ben.Send(new GNNewPasswordMessage(players[0]->GetObjectID(), hash));
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+    EXPECT_EQ(log.LinesWith("its password was refused").size(), 1u);
+    EXPECT_EQ(anna.passwords.size(), 1u);
+}
+
+TEST_F(GNLockstepTest, AMinuteReportOutOfTurnClosesItsSender)
+{
+    ASSERT_TRUE(Start());
+    Report(ben, 2);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+    EXPECT_EQ(log.LinesWith("where minute 601 was expected").size(), 1u);
+}
+
+// The two game networks of a game, host and joiner, run minutes as the
+// simulation thread would: ask at tick 0, tick, finish the minute.
+class GNLockstepNetworkTest : public GNLockstepTest
+{
+protected:
+    // Runs one minute on the network when it may start one: true then.
+    bool PlayMinute(GNMultiPlayerNetwork& network, std::uint32_t& minute)
+    {
+        if (!network.MayStartMinute())
+            return false;
+        ++minute;
+        network.SetMinuteStateSource([minute] {
+            return GNMultiPlayerNetwork::MinuteState{3, 40, 9, FPDateTime::FromMinutes(kLockstepStart + minute)};
+        });
+        for (int tick = 0; tick < 3; ++tick)
+            network.AfterTick();
+        network.MinuteDone();
+        return true;
+    }
+};
+
+TEST_F(GNLockstepNetworkTest, BothMachinesApplyAnActionAtTheSameMinuteBoundaryAndRunNoFurtherThanAllowed)
+{
+    GNMasterNetwork master(0, "127.0.0.1");
+    std::string error;
+    ASSERT_TRUE(master.Host("Anna", error)) << error;
+    GNSlaveNetwork slave("127.0.0.1", master.GetListeningPort());
+    ASSERT_TRUE(slave.Join("Ben", error)) << error;
+    ASSERT_TRUE(pump.PumpUntil([&] { return master.CountLoggedInUsers() == 2 && slave.GetLocalUserId() == 1; }));
+    std::vector<std::pair<std::int32_t, std::int32_t>> masterSpeeds;
+    master.StartActionManager([&](std::int32_t user, std::int32_t speed) { masterSpeeds.emplace_back(user, speed); },
+                              {});
+    slave.StartActionManager({}, {});
+    std::int32_t tickSum = 100;
+    for (GNMultiPlayerNetwork* network : {static_cast<GNMultiPlayerNetwork*>(&master), static_cast<GNMultiPlayerNetwork*>(&slave)})
+        network->SetTickChecksumSource([&tickSum] { return ++tickSum % 3; });
+    GNServer& server = master;
+    std::vector<std::string> stops;
+    server.SetHaltHandler([&](const std::string& text, const std::string&) { stops.push_back(text); });
+    GNServerUser* anna = GNServer::GetUser(server.FindConnection(0));
+    GNServerUser* benUser = GNServer::GetUser(server.FindConnection(1));
+    anna->GetSettings().commandID = commands[0]->GetObjectID();
+    benUser->GetSettings().commandID = commands[1]->GetObjectID();
+    server.StartServerGame(FPDateTime::FromMinutes(kLockstepStart), 99);
+    ASSERT_TRUE(pump.PumpUntil([&] {
+        return master.GetActionManager()->HasStepMarker() && slave.GetActionManager()->HasStepMarker();
+    }));
+    pump.PumpFor(std::chrono::milliseconds(20));
+
+    // The host's machine runs ahead: four minutes, then it must wait.
+    std::uint32_t masterMinute = 0;
+    std::uint32_t slaveMinute = 0;
+    for (int minute = 0; minute < 4; ++minute)
+        ASSERT_TRUE(PlayMinute(master, masterMinute));
+    EXPECT_FALSE(PlayMinute(master, masterMinute));
+    EXPECT_EQ(master.GetPendingCount(), 0u);
+
+    // The joiner orders after its first minute, whose report has brought the
+    // fifth step: the order follows that step, so both machines apply it at
+    // the end of their sixth minute, and neither sooner.
+    ASSERT_TRUE(PlayMinute(slave, slaveMinute));
+    CPtr<GNAction> order(Surrender(players[1]));
+    slave.SendAction(*order);
+    slave.SetSpeed(1);
+    for (int minute = 1; minute < 4; ++minute)
+        ASSERT_TRUE(PlayMinute(slave, slaveMinute));
+    EXPECT_EQ(slave.GetPendingCount(), 0u);
+    // Steps 5 to 8, the order between the first two.
+    ASSERT_TRUE(pump.PumpUntil([&] {
+        return master.GetActionManager()->GetQueuedCount() == 5 && slave.GetActionManager()->GetQueuedCount() == 5;
+    }));
+    EXPECT_EQ(masterSpeeds, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}}));
+    for (GNMultiPlayerNetwork* network : {static_cast<GNMultiPlayerNetwork*>(&master), static_cast<GNMultiPlayerNetwork*>(&slave)}) {
+        std::uint32_t& minute = network == &master ? masterMinute : slaveMinute;
+        ASSERT_TRUE(PlayMinute(*network, minute));
+        EXPECT_EQ(network->GetPendingCount(), 0u);
+        ASSERT_TRUE(PlayMinute(*network, minute));
+        ASSERT_EQ(network->GetPendingCount(), 1u);
+        CPtr<GNAction> taken = network->TakeNextAction();
+        EXPECT_EQ(static_cast<GNPlayerAction&>(*taken).GetPlayer(), players[1]);
+    }
+    ASSERT_TRUE(pump.PumpUntil([&] { return server.GetMinuteSync().GetConfirmedMinutes() == 6; }));
+    EXPECT_TRUE(stops.empty());
+
+    // The joiner's machine gone: the host stops at once.
+    slave.Leave();
+    ASSERT_TRUE(pump.PumpUntil([&] { return !stops.empty(); }, std::chrono::seconds(2)));
+    EXPECT_EQ(stops, std::vector<std::string>{GNServer::kOpponentLostText});
+}
+} // namespace
