@@ -10,8 +10,10 @@ namespace
 {
 std::vector<ToolView*>& Views()
 {
-    static std::vector<ToolView*> views;
-    return views;
+    // Kept to the very end: a tool let go of while the program ends still
+    // tells the views it goes.
+    static auto* views = new std::vector<ToolView*>;
+    return *views;
 }
 } // namespace
 

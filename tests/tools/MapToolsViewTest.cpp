@@ -369,4 +369,45 @@ TEST_F(MapToolsViewTest, WithAUnitSelectedTheMenuOffersTheUnitsDataOnceItsWindow
     ASSERT_NE(view.GetTerrainPopup(), nullptr);
     EXPECT_EQ(view.GetTerrainPopup()->GetPoint(), Point(3000, 3000));
 }
+TEST_F(MapToolsViewTest, DraggingWithTheHandOrTheRightButtonMovesTheMapByThePointersTravel)
+{
+    struct Case
+    {
+        std::int32_t tool;
+        Qt::MouseButton button;
+    };
+    for (const Case& c : {Case{ToolId::kDrag, Qt::LeftButton}, Case{ToolId::kArrow, Qt::RightButton}}) {
+        view.ZoomToCentreOn(1, Point(5000, 4000));
+        SelectTool(c.tool);
+        ASSERT_EQ(GetActiveTool()->GetToolId(), c.tool);
+        const QPoint before = view.GetScrollOffset();
+        const QPoint start(400, 300);
+        QTest::mousePress(&view, c.button, Qt::NoModifier, start);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(&view, start - QPoint(20, 10) * step);
+        QTest::mouseRelease(&view, c.button, Qt::NoModifier, start - QPoint(80, 40));
+        QApplication::processEvents();
+        // The map follows the pointer: the view looks 80 pixels further east
+        // and 40 further south.
+        EXPECT_EQ(view.GetScrollOffset() - before, QPoint(80, 40)) << c.tool;
+    }
+}
+
+TEST_F(MapToolsViewTest, TheMagnifierKeyZoomsAboutThePointerForOneClick)
+{
+    view.ZoomToCentreOn(3, Point(5000, 4000));
+    const Point at(4600, 3600);
+    const QPoint pixel = view.MapToClient(at);
+    // Z makes the magnifier the tool while it is held.
+    QTest::keyPress(&view, Qt::Key_Z);
+    ASSERT_EQ(GetActiveTool()->GetToolId(), ToolId::kMag);
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, pixel);
+    QApplication::processEvents();
+    EXPECT_EQ(view.GetZoom(), 2);
+    // The clicked point stays under the pointer, to the pixel.
+    const QPoint after = view.MapToClient(at);
+    EXPECT_LE((after - pixel).manhattanLength(), 2);
+    QTest::keyRelease(&view, Qt::Key_Z);
+    EXPECT_EQ(GetActiveTool()->GetToolId(), ToolId::kArrow);
+}
 } // namespace map_tools_view_test
