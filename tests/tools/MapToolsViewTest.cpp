@@ -166,10 +166,14 @@ TEST_F(MapToolsViewTest, ALineOfSightIsDrawnWithItsTerrainProfileWhileTheButtonI
     ASSERT_EQ(view.GetSightLine().size(), toolView->GetLOSList().size());
     const QImage shown = Render();
     Save(shown, "line-of-sight");
-    // The line's middle is drawn in its visibility colour over a black edge.
+    // The line's middle is drawn in the visibility colour of the segments
+    // that meet there.
     const auto& line = view.GetSightLine();
-    const QPoint middle = view.MapToClient(line[line.size() / 2].point);
-    EXPECT_EQ(QColor(shown.pixel(middle)), QColor(OverlayRenderer::GetVisibilityColour(line[line.size() / 2].value)));
+    const std::size_t m = line.size() / 2;
+    const QRgb middle = shown.pixel(view.MapToClient(line[m].point)) & 0xFFFFFF;
+    EXPECT_TRUE(middle == (OverlayRenderer::GetVisibilityColour(line[m].value) & 0xFFFFFF) ||
+                middle == (OverlayRenderer::GetVisibilityColour(line[m + 1].value) & 0xFFFFFF))
+        << std::hex << middle;
     // The profile stands off the line: pixels changed beyond the line's width.
     EXPECT_GT(ChangedPixels(plain, shown), 1500);
     QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, view.MapToClient(to));
@@ -409,5 +413,21 @@ TEST_F(MapToolsViewTest, TheMagnifierKeyZoomsAboutThePointerForOneClick)
     EXPECT_LE((after - pixel).manhattanLength(), 2);
     QTest::keyRelease(&view, Qt::Key_Z);
     EXPECT_EQ(GetActiveTool()->GetToolId(), ToolId::kArrow);
+}
+TEST_F(MapToolsViewTest, ShowDataOpensTheWindowRegisteredForTheSelectionsKind)
+{
+    GameAnimForceObject* company = world.FindAnimUnit(world.FindUnit("A Company"));
+    ASSERT_NE(company, nullptr);
+    std::vector<GameAnimObject*> opened;
+    Win32ToolView::SetDataWindowMaker(ToolSelectionKind::kForce,
+                                      [&opened](const ToolSelectedObject& object, Win32ToolView&) {
+                                          opened.push_back(object.GetObject());
+                                      });
+    toolView->ShowData(ToolSelectedForce(company));
+    // A kind without a window opens nothing.
+    toolView->ShowData(ToolSelectedForce(company, ToolSelectionKind::kForceOther));
+    Win32ToolView::SetDataWindowMaker(ToolSelectionKind::kForce, {});
+    toolView->ShowData(ToolSelectedForce(company));
+    EXPECT_EQ(opened, std::vector<GameAnimObject*>{company});
 }
 } // namespace map_tools_view_test
