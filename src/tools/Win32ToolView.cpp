@@ -460,31 +460,26 @@ void Win32ToolView::OnRightDoubleClick(const MouseEvent& e)
             [](ToolState& tool, const ToolEvent& event) { tool.OnRightDoubleClick(event); });
 }
 
+// A right drag's points are on the map, as every tool event's: the scroll
+// each step makes moves the origin with it, so the distance from the drag's
+// start stays the pointer's travel on the screen. (Client points would add
+// that travel again at every step, and the map would run away from the
+// pointer.)
 void Win32ToolView::OnRightDragStart(const QPoint& point)
 {
-    // Scrolling works in client pixels: the origin moves while scrolling.
-    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
-    event.x = point.x();
-    event.y = point.y();
-    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragStart(e); });
+    Deliver(MakeEvent(point, false, false), [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragStart(e); });
     SetToolCursor();
 }
 
 void Win32ToolView::OnRightDrag(const QPoint& point)
 {
-    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
-    event.x = point.x();
-    event.y = point.y();
-    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDrag(e); });
+    Deliver(MakeEvent(point, false, false), [](ToolState& tool, const ToolEvent& e) { tool.OnRightDrag(e); });
     SetToolCursor();
 }
 
 void Win32ToolView::OnRightDragEnd(const QPoint& point)
 {
-    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
-    event.x = point.x();
-    event.y = point.y();
-    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragEnd(e); });
+    Deliver(MakeEvent(point, false, false), [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragEnd(e); });
     SetToolCursor();
 }
 

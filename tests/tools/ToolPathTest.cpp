@@ -48,20 +48,20 @@ protected:
     }
     const ToolPathDisplay* Shown() const { return GetToolSelections().GetPathDisplay(); }
 
-    // A cell the movement type cannot enter, near the marsh and the river.
-    Point FindImpassable(std::int32_t movementType)
+    // Floods the cells around the point into a lake no unit can enter (the
+    // sample's own ground is all passable) and returns the point, or the
+    // null point when the flood did not close it to the movement type.
+    Point MakeLake(Point centre, std::int32_t movementType)
     {
+        constexpr std::int32_t kLake = 9;
         MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
-        const auto table = terrain->GetMovementTable(movementType, 0);
-        for (std::int32_t y = 7050; y < 7800; y += 100)
-            for (std::int32_t x = 4350; x < 4900; x += 100)
-                if (table->GetValueAt(Point(x, y)) == 0)
-                    return Point(x, y);
-        for (std::int32_t y = 50; y < 8000; y += 100)
-            for (std::int32_t x = 4550; x < 5300; x += 100)
-                if (table->GetValueAt(Point(x, y)) == 0)
-                    return Point(x, y);
-        return FPNullPoint;
+        const std::int32_t cell = terrain->GetCellSize();
+        for (std::int32_t dy = -2; dy <= 2; ++dy)
+            for (std::int32_t dx = -2; dx <= 2; ++dx)
+                terrain->SetCellLayer(terrain->GetCellIndexAt(Point(centre.x + dx * cell, centre.y + dy * cell)),
+                                      kLake, 100);
+        terrain->DiscardMovementTables();
+        return terrain->GetMovementTable(movementType, 0)->GetValueAt(centre) == 0 ? centre : FPNullPoint;
     }
 
     ToolSampleWorld world{ScenarioDocument::Kind::Editor};
@@ -116,8 +116,8 @@ TEST_F(ToolPathTest, ClicksThatMustNotSearch)
 
 TEST_F(ToolPathTest, AFailedSearchKeepsWhatTheModeKeeps)
 {
-    const Point blocked = FindImpassable(5);
-    ASSERT_NE(blocked, FPNullPoint) << "the sample has no ground closed to wheels";
+    const Point blocked = MakeLake(Point(4000, 1000), 5);
+    ASSERT_NE(blocked, FPNullPoint);
     // Mode 0: the click that set the start removed the old route; a failed
     // search shows none and the next click starts again.
     SelectPathTool(0, 5);
@@ -127,8 +127,7 @@ TEST_F(ToolPathTest, AFailedSearchKeepsWhatTheModeKeeps)
     EXPECT_FALSE(Path().HasStart());
     EXPECT_EQ(notices.found, 0);
 
-    // Mode 3 (from a wheeled unit would do as well as a foot one): a route
-    // shown stays when the next search fails.
+    // Mode 3: a route shown stays when the next search fails.
     world.BuildAnimation();
     GameAnimForceObject* company = world.FindAnimUnit(world.FindUnit("A Company"));
     ASSERT_NE(company, nullptr);
@@ -137,12 +136,9 @@ TEST_F(ToolPathTest, AFailedSearchKeepsWhatTheModeKeeps)
     Path().OnLeftClick(view.At(Point(3000, 5000)));
     ASSERT_NE(Shown(), nullptr);
     const std::vector<Point> before = Shown()->GetRoute();
-    const Point footBlocked = FindImpassable(1);
-    if (footBlocked != FPNullPoint) {
-        Path().OnLeftClick(view.At(footBlocked));
-        ASSERT_NE(Shown(), nullptr);
-        EXPECT_EQ(Shown()->GetRoute(), before);
-    }
+    Path().OnLeftClick(view.At(blocked));
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->GetRoute(), before);
     EXPECT_EQ(notices.found, 1);
     EXPECT_TRUE(Path().HasStart());
 }

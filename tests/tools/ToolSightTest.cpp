@@ -145,7 +145,8 @@ TEST_F(ToolSightTest, TheMagnifierStopsAtTheInnermostAndOutermostLevels)
         bool left;
         std::vector<ToolRecordingView::ZoomRequest> requests;
     };
-    const Point at(4000, 3000);
+    // On a 64 m step, so that the event's point is this one at every level.
+    const Point at(4032, 3008);
     const Case cases[] = {{1, true, {}},
                           {2, true, {{1, at}}},
                           {6, true, {{5, at}}},
