@@ -3,6 +3,7 @@
 #include "allocation/PrepareRouteSearch.h"
 #include "anim/GameAnimForceObject.h"
 #include "app/GameDocument.h"
+#include "app/GameEventThread.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "intel/MapRouteFinder.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 
+#include <mutex>
 #include <span>
 
 namespace
@@ -172,6 +174,12 @@ bool ToolPath::Search(const FPPoint<std::int32_t>& end)
     MapTerrainTable* terrain = m_request.GetTerrainTable();
     if (terrain == nullptr)
         return false;
+    // The threat pictures and the unit are the simulation's: read under its
+    // state lock while a game runs.
+    std::unique_lock<std::mutex> lock;
+    if (auto* game = dynamic_cast<GameDocument*>(GetCurrentDocument()))
+        if (GameEventThread* thread = game->GetEventThread())
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
     m_request.SetEndPoint(end).SetSecondWaypoint(end);
     PrepareThreats(end);
     m_grid.Reset(terrain->GetColumnCount(), terrain->GetRowCount(), terrain->GetCellSize());
