@@ -6,7 +6,7 @@
 // Goals: an overlay paint within 2 times the plain paint; the area in under
 // 0.5 s; the path display within 1.2 times the plain paint.
 
-#include "../tests/tools/ToolSampleWorld.h"
+#include "tools/ToolSampleWorld.h"
 
 #include "anim/OverlayRenderer.h"
 #include "anim/Win32GameAnimRefreshContext.h"
