@@ -21,6 +21,7 @@
 #include <QPolygon>
 
 #include <exception>
+#include <utility>
 #include <iostream>
 
 Win32ScenarioView::Win32ScenarioView(FPMapViewOptions* options) : Win32MapView(options) {}
@@ -175,11 +176,42 @@ void Win32ScenarioView::DrawDragRect(QPainter& painter) const
     painter.restore();
 }
 
+namespace
+{
+// The perspective and overlay commands of the map's menu and their values.
+constexpr std::pair<std::int32_t, std::int32_t> kPerspectiveCommands[] = {{2361, 0}, {2362, 2}, {2363, 1}};
+constexpr std::pair<std::int32_t, std::int32_t> kOverlayCommands[] = {
+    {32906, 0}, {32915, 1}, {32916, 2}, {32918, 3}, {32924, 4},
+    {32925, 5}, {32926, 6}, {32908, 7}, {32909, 8}, {32923, 9}};
+
+// The value of the command in the table, or -1.
+template <std::size_t N>
+std::int32_t ValueOf(const std::pair<std::int32_t, std::int32_t> (&table)[N], std::int32_t command)
+{
+    for (const auto& [id, value] : table)
+        if (id == command)
+            return value;
+    return -1;
+}
+} // namespace
+
 bool Win32ScenarioView::OnCommand(std::int32_t command)
 {
     if (m_toolCommands && m_toolCommands(command))
         return true;
     FPMapViewOptions* options = GetOptions();
+    if (const std::int32_t perspective = ValueOf(kPerspectiveCommands, command); perspective >= 0) {
+        options->SetPerspective(perspective);
+        Invalidate();
+        update();
+        return true;
+    }
+    if (const std::int32_t overlay = ValueOf(kOverlayCommands, command); overlay >= 0) {
+        options->SetOverlay(overlay);
+        Invalidate();
+        update();
+        return true;
+    }
     switch (command) {
     case kUnitsCommand:
         options->ToggleSwitch(FPMapViewOptions::kUnitsShownSwitch);
@@ -200,6 +232,10 @@ bool Win32ScenarioView::OnCommand(std::int32_t command)
 
 bool Win32ScenarioView::IsCommandChecked(std::int32_t command) const
 {
+    if (const std::int32_t perspective = ValueOf(kPerspectiveCommands, command); perspective >= 0)
+        return GetOptions()->GetPerspective() == perspective;
+    if (const std::int32_t overlay = ValueOf(kOverlayCommands, command); overlay >= 0)
+        return GetOptions()->GetOverlay() == overlay;
     switch (command) {
     case kUnitsCommand:
         return GetOptions()->GetSwitch(FPMapViewOptions::kUnitsShownSwitch);

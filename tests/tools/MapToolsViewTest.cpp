@@ -229,12 +229,14 @@ TEST_F(MapToolsViewTest, EachOverlayOverTheSampleMap)
         const char* name;
         QRgb colourInside;
     };
-    const Case cases[] = {{4, "influence", OverlayRenderer::GetInfluenceColour(10)},
-                          {9, "control", OverlayRenderer::GetControlColour(1)},
-                          {7, "movement-foot", 0},
-                          {8, "movement-motorised", 0}};
+    // Each chosen as the map's menu chooses it.
+    const Case cases[] = {{32924, "influence", OverlayRenderer::GetInfluenceColour(10)},
+                          {32923, "control", OverlayRenderer::GetControlColour(1)},
+                          {32908, "movement-foot", 0},
+                          {32909, "movement-motorised", 0}};
     for (const Case& c : cases) {
-        options.SetOverlay(c.mode);
+        ASSERT_TRUE(view.OnCommand(c.mode));
+        EXPECT_TRUE(view.IsCommandChecked(c.mode));
         const QImage shown = Render();
         Save(shown, std::string("overlay-") + c.name);
         EXPECT_GT(ChangedPixels(plain, shown), 1000) << c.name;
