@@ -1,14 +1,28 @@
 #include "anim/Win32ScenarioView.h"
 
 #include "anim/GameAnimManager.h"
+#include "anim/OverlayRenderer.h"
 #include "anim/Win32GameAnimRefreshContext.h"
+#include "anim/Win32MapTerrainPopup.h"
+#include "app/GameDocument.h"
+#include "events/ScenWeatherConditions.h"
+#include "events/ScenWeatherRegion.h"
+#include "foundation/FPContentFolders.h"
 #include "foundation/FPMapViewOptions.h"
+#include "map/Map.h"
+#include "map/MapTerrainTable.h"
+#include "mapview/MapOffscreenCache.h"
+#include "scenario/ScenScenario.h"
 #include "foundation/ThreadResourceLock.h"
 #include "mapview/D2DService.h"
 
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+
+#include <exception>
+#include <utility>
+#include <iostream>
 
 Win32ScenarioView::Win32ScenarioView(FPMapViewOptions* options) : Win32MapView(options) {}
 
@@ -35,11 +49,103 @@ void Win32ScenarioView::Draw(QPainter& painter)
     D2D::D2DService::GetInstance().SetBindRect(client.left(), client.top(), client.left() + client.width(),
                                               client.top() + client.height());
     Win32MapView::Draw(painter);
+    OverlayRenderer& overlays = OverlayRenderer::GetInstance();
+    overlays.Draw(painter, *this, IsGameRunning());
     {
         Win32GameAnimRefreshContext context(&painter, -GetMapOrigin(), GetOptions());
         manager.DrawAll(context);
+        if (m_toolDrawing)
+            m_toolDrawing(context);
     }
     DrawDragRect(painter);
+    if (!m_sightLine.empty())
+        overlays.DrawLineOfSight(painter, *this, m_sightLine);
+    if (!m_sightArea.empty())
+        overlays.DrawLineOfSightArea(painter, *this, m_sightArea);
+    DrawPopup(painter);
+}
+
+bool Win32ScenarioView::IsGameRunning() const
+{
+    const auto* game = dynamic_cast<const GameDocument*>(m_document);
+    return game != nullptr && game->IsGameRunning() && !game->IsPaused();
+}
+
+void Win32ScenarioView::SetSightLists(SightList line, SightList area)
+{
+    m_sightLine = std::move(line);
+    m_sightArea = std::move(area);
+    Invalidate();
+    update();
+}
+
+std::string Win32ScenarioView::GetLegendSheet() const
+{
+    const Map* map = GetMap();
+    if (map == nullptr || !FPContentFolders::HasContentRoot())
+        return {};
+    std::int32_t ground = ScenWeatherConditions::kGroundNormal;
+    if (const ScenScenario* scenario = ScenScenario::GetCurrentScenario())
+        if (const ScenWeatherRegion* region = const_cast<ScenScenario*>(scenario)->GetWeatherRegion().Get()) {
+            ScenWeatherConditions weather;
+            region->GetCurrentWeather(weather);
+            ground = weather.groundType;
+        }
+    const std::string stored =
+        map->GetGraphicsFolder() + "\\" + MapOffscreenCache::GetGroundName(ground) + "\\MapKey.bmp";
+    const auto resolved = FPContentFolders::ResolveInFolder(FPContentFolders::GetContentRoot(), stored);
+    return resolved ? resolved->string() : std::string();
+}
+
+void Win32ScenarioView::ShowTerrainInfo(FPPoint<std::int32_t> mapPoint)
+{
+    const Map* map = GetMap();
+    if (map == nullptr)
+        return;
+    FPPoint<std::int32_t> clamped = mapPoint;
+    map->ClampToMap(clamped);
+    if (clamped != mapPoint)
+        return;
+    try {
+        if (!m_popup)
+            m_popup = std::make_unique<Win32MapTerrainPopup>(GetLegendSheet());
+        m_popup->SetData(mapPoint, map->GetTerrainTable());
+    } catch (const std::exception& error) {
+        std::cerr << "Win32ScenarioView::ShowTerrainInfo: " << error.what() << '\n';
+        m_popup.reset();
+    }
+    Invalidate();
+    update();
+}
+
+bool Win32ScenarioView::IsOverPopup(QPoint clientPoint) const
+{
+    return m_popup != nullptr && m_popup->IsShown() && m_popupRect.contains(clientPoint);
+}
+
+void Win32ScenarioView::HidePopup()
+{
+    if (m_popup == nullptr || !m_popup->IsShown())
+        return;
+    m_popup->Hide();
+    Invalidate();
+    update();
+}
+
+void Win32ScenarioView::DrawPopup(QPainter& painter)
+{
+    if (m_popup == nullptr || !m_popup->IsShown())
+        return;
+    const QPoint anchor = MapToClient(m_popup->GetPoint());
+    const QSize size = m_popup->MeasureWithFont(painter);
+    QPoint topLeft;
+    if (!Win32MapInfoPopup::ChoosePlace(anchor, size, rect(), topLeft)) {
+        m_popup->Hide();
+        m_popupRect = QRect();
+        return;
+    }
+    m_popupRect = QRect(topLeft, size);
+    m_popup->DrawAt(painter, topLeft, anchor);
 }
 
 void Win32ScenarioView::SetDragRect(const FPRect<std::int32_t>& rectangle)
@@ -70,9 +176,42 @@ void Win32ScenarioView::DrawDragRect(QPainter& painter) const
     painter.restore();
 }
 
+namespace
+{
+// The perspective and overlay commands of the map's menu and their values.
+constexpr std::pair<std::int32_t, std::int32_t> kPerspectiveCommands[] = {{2361, 0}, {2362, 2}, {2363, 1}};
+constexpr std::pair<std::int32_t, std::int32_t> kOverlayCommands[] = {
+    {32906, 0}, {32915, 1}, {32916, 2}, {32918, 3}, {32924, 4},
+    {32925, 5}, {32926, 6}, {32908, 7}, {32909, 8}, {32923, 9}};
+
+// The value of the command in the table, or -1.
+template <std::size_t N>
+std::int32_t ValueOf(const std::pair<std::int32_t, std::int32_t> (&table)[N], std::int32_t command)
+{
+    for (const auto& [id, value] : table)
+        if (id == command)
+            return value;
+    return -1;
+}
+} // namespace
+
 bool Win32ScenarioView::OnCommand(std::int32_t command)
 {
+    if (m_toolCommands && m_toolCommands(command))
+        return true;
     FPMapViewOptions* options = GetOptions();
+    if (const std::int32_t perspective = ValueOf(kPerspectiveCommands, command); perspective >= 0) {
+        options->SetPerspective(perspective);
+        Invalidate();
+        update();
+        return true;
+    }
+    if (const std::int32_t overlay = ValueOf(kOverlayCommands, command); overlay >= 0) {
+        options->SetOverlay(overlay);
+        Invalidate();
+        update();
+        return true;
+    }
     switch (command) {
     case kUnitsCommand:
         options->ToggleSwitch(FPMapViewOptions::kUnitsShownSwitch);
@@ -93,6 +232,10 @@ bool Win32ScenarioView::OnCommand(std::int32_t command)
 
 bool Win32ScenarioView::IsCommandChecked(std::int32_t command) const
 {
+    if (const std::int32_t perspective = ValueOf(kPerspectiveCommands, command); perspective >= 0)
+        return GetOptions()->GetPerspective() == perspective;
+    if (const std::int32_t overlay = ValueOf(kOverlayCommands, command); overlay >= 0)
+        return GetOptions()->GetOverlay() == overlay;
     switch (command) {
     case kUnitsCommand:
         return GetOptions()->GetSwitch(FPMapViewOptions::kUnitsShownSwitch);

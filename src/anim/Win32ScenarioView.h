@@ -1,18 +1,26 @@
 #pragma once
 
 #include "foundation/FPRect.h"
+#include "map/SightProfilePoint.h"
 #include "mapview/Win32MapView.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class FPMapViewOptions;
 class GameAnimManager;
+class GameAnimRefreshContext;
 class ScenarioDocument;
+class Win32MapTerrainPopup;
 
-// The map view of a scenario: the map, then every animation object over it
-// through one drawing context, then the drag rectangle, all under the
-// animation manager's lock so that no object changes while a frame is
-// composed. Interface thread only.
+// The map view of a scenario: the map, the analysis overlay (while no game
+// runs), every animation object through one drawing context, the map tool's
+// drawing, the drag rectangle, the line-of-sight results and the terrain
+// popup, in that order, all under the animation manager's lock so that no
+// object changes while a frame is composed. Interface thread only.
 class Win32ScenarioView : public Win32MapView {
 public:
     static constexpr std::int32_t kUnitsCommand = 2350;
@@ -35,6 +43,31 @@ public:
     void ClearDragRect();
     const FPRect<std::int32_t>& GetDragRect() const { return m_dragRect; }
 
+    // The map tools' line of sight (points along one line) and
+    // line-of-sight area (cells), drawn over everything but the popup.
+    using SightList = std::vector<SightProfilePoint>;
+    void SetSightLists(SightList line, SightList area);
+    const SightList& GetSightLine() const noexcept { return m_sightLine; }
+    const SightList& GetSightArea() const noexcept { return m_sightArea; }
+    // What the current map tool draws, after the animation objects.
+    void SetToolDrawing(std::function<void(GameAnimRefreshContext&)> drawing) { m_toolDrawing = std::move(drawing); }
+    // The map tools' commands (line of sight, path), offered them first.
+    void SetToolCommands(std::function<bool(std::int32_t)> commands) { m_toolCommands = std::move(commands); }
+
+    // The terrain popup at a map point; a point off the map shows nothing.
+    void ShowTerrainInfo(FPPoint<std::int32_t> mapPoint);
+    // Whether the client point lies in the shown popup's last rectangle.
+    bool IsOverPopup(QPoint clientPoint) const;
+    void HidePopup();
+    // Null before the first terrain request.
+    Win32MapTerrainPopup* GetTerrainPopup() const noexcept { return m_popup.get(); }
+    QRect GetPopupRect() const noexcept { return m_popupRect; }
+    // The legend sheet of the map for a ground condition, inside the content
+    // root whatever the map file names; empty when there is none.
+    std::string GetLegendSheet() const;
+    // Whether the document's game is running (not paused); false outside a game.
+    bool IsGameRunning() const;
+
     bool OnCommand(std::int32_t command);
     bool IsCommandChecked(std::int32_t command) const;
 
@@ -45,8 +78,15 @@ protected:
 
 private:
     void DrawDragRect(QPainter& painter) const;
+    void DrawPopup(QPainter& painter);
 
     FPRect<std::int32_t> m_dragRect{-1, -1, -1, -1};
     ScenarioDocument* m_document = nullptr;
     GameAnimManager* m_manager = nullptr;
+    SightList m_sightLine;
+    SightList m_sightArea;
+    std::function<void(GameAnimRefreshContext&)> m_toolDrawing;
+    std::function<bool(std::int32_t)> m_toolCommands;
+    std::unique_ptr<Win32MapTerrainPopup> m_popup;
+    QRect m_popupRect;
 };

@@ -37,7 +37,7 @@ constexpr const char* kOverlayLabels[] = {
 
 FPMapViewOptions::~FPMapViewOptions() = default;
 
-void FPMapViewOptions::OptionsChanged() {}
+void FPMapViewOptions::OptionsChanged() { ++m_changeCount; }
 
 void FPMapViewOptions::SetZoomLevel(int16_t level) {
   m_zoomLevel = level;

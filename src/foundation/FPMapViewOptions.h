@@ -46,7 +46,11 @@ class FPMapViewOptions {
   FPMapViewOptions() = default;
   virtual ~FPMapViewOptions();
 
+  // An override calls this first: it counts the change.
   virtual void OptionsChanged();
+  // Grows with every change: what was worked out from the options is stale
+  // when the count moved.
+  uint64_t GetChangeCount() const { return m_changeCount; }
 
   int16_t GetZoomLevel() const { return m_zoomLevel; }
   void SetZoomLevel(int16_t level);
@@ -131,6 +135,7 @@ class FPMapViewOptions {
   int32_t m_perspective = 0;
   int32_t m_displayValue = 1;
   int32_t m_overlay = 0;
+  uint64_t m_changeCount = 0;
   int32_t m_iconSize = 0;
   int32_t m_commandLevel = 1;
   int32_t m_groupingKind = 0;

@@ -246,8 +246,19 @@ bool FGGameWindow::Create(QWidget* parent)
     m_timer = startTimer(kRefreshMilliseconds);
     // The map tools: the arrow to begin with; the selection's changes of one
     // pass of the event loop become one notification after it.
-    if (auto* view = dynamic_cast<Win32ScenarioView*>(GetMapView()))
+    if (auto* view = dynamic_cast<Win32ScenarioView*>(GetMapView())) {
         m_toolView = std::make_unique<Win32ToolView>(view, &m_document);
+        // The map's context menu opens the data dialogs the window has.
+        m_toolView->SetCommandTarget([this](std::int32_t command) { return OnCommand(command); },
+                                     [this](std::int32_t command) {
+                                         constexpr std::pair<std::int32_t, std::int32_t> kDialogOf[] = {
+                                             {7430, 15}, {7431, 12}, {7434, 14}, {7435, 13}, {7436, 11}};
+                                         for (const auto& [menuCommand, type] : kDialogOf)
+                                             if (menuCommand == command)
+                                                 return GetDialog(type) != nullptr;
+                                         return false;
+                                     });
+    }
     ToolSelections::SetChangeScheduler([] {
         QTimer::singleShot(0, [] { GetToolSelections().NotifyIfChanged(); });
     });

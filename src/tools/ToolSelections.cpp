@@ -7,6 +7,7 @@
 #include "anim/GameAnimWayPoint.h"
 #include "foundation/FPMapViewOptions.h"
 #include "tools/ToolForceFinder.h"
+#include "tools/ToolPathDisplay.h"
 #include "tools/ToolState.h"
 #include "tools/ToolView.h"
 
@@ -96,6 +97,7 @@ void ToolSelections::MarkChanged()
 {
     // The entry point layer draws the selected point's supply lines.
     GameAnimSupplyEntryPoint::SetSelectedEntryPoint(m_supplyEntryPoint.GetObjectID());
+    m_pathDisplay.reset();
     const bool first = !m_changed;
     m_changed = true;
     m_pickedOnMap = false;
@@ -401,4 +403,14 @@ void ToolSelections::NotifyIfChanged()
         m_changed = false;
         Notify(kChangedCode);
     }
+}
+
+void ToolSelections::SetPathDisplay(const std::vector<FPPoint<std::int32_t>>& route, const MapSearchCostGrid& visited)
+{
+    m_pathDisplay = GetToolFactory().CreatePathDisplay(route, visited);
+}
+
+void ToolSelections::DeletePathDisplay()
+{
+    m_pathDisplay.reset();
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 class GameAnimObject;
+class MapSearchCostGrid;
+class ToolPathDisplay;
 class ToolView;
 
 // The one selection of the running program: the side, the units, the
@@ -83,6 +85,12 @@ public:
     static FPRect<std::int32_t> GrowForForces(const ToolView& view, const FPRect<std::int32_t>& rect,
                                               std::int32_t zoom);
 
+    // The route the path tool shows and the cells its search visited; it
+    // belongs to the selection, so any change of the selection removes it.
+    void SetPathDisplay(const std::vector<FPPoint<std::int32_t>>& route, const MapSearchCostGrid& visited);
+    void DeletePathDisplay();
+    ToolPathDisplay* GetPathDisplay() const noexcept { return m_pathDisplay.get(); }
+
     // Tells the observers the code with the selection as data.
     void Notify(std::int32_t code);
     // While marked: clears the mark and notifies 1001.
@@ -108,6 +116,7 @@ private:
     bool m_movingSupplyEntryPoint = false;
     bool m_changed = false;
     bool m_pickedOnMap = false;
+    std::unique_ptr<ToolPathDisplay> m_pathDisplay;
 };
 
 // The instance, made on first use.

@@ -1,9 +1,19 @@
 #include "tools/ToolState.h"
 #include "tools/ToolKeyboard.h"
 
+#include "app/ScenarioDocument.h"
 #include "tools/ToolAirStrike.h"
 #include "tools/ToolArrow.h"
+#include "tools/ToolDrag.h"
+#include "tools/ToolLOS.h"
+#include "tools/ToolLOSArea.h"
+#include "tools/ToolMag.h"
 #include "tools/ToolNewTask.h"
+#include "tools/ToolPath.h"
+#include "tools/ToolSep.h"
+#include "tools/ToolUnitLOS.h"
+#include "tools/ToolUnitToUnitLOS.h"
+#include "tools/Win32ToolPathDisplay.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolView.h"
 
@@ -156,9 +166,46 @@ std::unique_ptr<ToolState> ToolFactory::CreateNewTask(std::int32_t taskType)
 
 std::unique_ptr<ToolState> ToolFactory::CreateOther(std::int32_t toolId)
 {
-    if (toolId == ToolId::kAirStrike)
+    switch (toolId) {
+    case ToolId::kAirStrike:
         return std::make_unique<ToolAirStrike>();
-    return nullptr;
+    case ToolId::kMag:
+        return std::make_unique<ToolMag>();
+    case ToolId::kDrag:
+        return std::make_unique<ToolDrag>();
+    case ToolId::kLOS:
+        return ToolLOS::HasUsableTerrain() ? std::make_unique<ToolLOS>() : nullptr;
+    case ToolId::kLOSArea:
+        return ToolLOS::HasUsableTerrain() ? std::make_unique<ToolLOSArea>() : nullptr;
+    case ToolId::kUnitLOS:
+        return ToolLOS::HasUsableTerrain() ? std::make_unique<ToolUnitLOS>() : nullptr;
+    case ToolId::kUnitToUnitLOS:
+        return std::make_unique<ToolUnitToUnitLOS>();
+    case ToolId::kSep:
+        return CreateSep();
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<ToolState> ToolFactory::CreatePath(std::int32_t mode, std::int32_t value)
+{
+    if (!ToolLOS::HasUsableTerrain())
+        return nullptr;
+    return std::make_unique<ToolPath>(mode, value);
+}
+
+std::unique_ptr<ToolState> ToolFactory::CreateSep()
+{
+    if (!CurrentDocumentIsEditor())
+        return nullptr;
+    return std::make_unique<ToolSep>();
+}
+
+std::unique_ptr<ToolPathDisplay> ToolFactory::CreatePathDisplay(const std::vector<FPPoint<std::int32_t>>& route,
+                                                                const MapSearchCostGrid& visited)
+{
+    return std::make_unique<Win32ToolPathDisplay>(route, visited);
 }
 
 ToolFactory& GetToolFactory()
@@ -225,6 +272,18 @@ void SelectNewTaskTool(std::int32_t taskType)
     Retire(std::move(g_saved));
     Retire(std::move(g_current));
     g_current = GetToolFactory().CreateNewTask(taskType);
+    AfterChange();
+}
+
+void SelectPathTool(std::int32_t mode, std::int32_t value)
+{
+    std::unique_ptr<ToolState> made = GetToolFactory().CreatePath(mode, value);
+    if (!made)
+        return;
+    BeforeChange();
+    Retire(std::move(g_saved));
+    Retire(std::move(g_current));
+    g_current = std::move(made);
     AfterChange();
 }
 

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+class MapSearchCostGrid;
+class ToolPathDisplay;
 class ToolView;
 
 // One mouse or keyboard event as a map tool receives it. x and y are view
@@ -115,8 +118,17 @@ public:
     virtual ~ToolFactory();
     virtual std::unique_ptr<ToolState> CreateArrow();
     virtual std::unique_ptr<ToolState> CreateNewTask(std::int32_t taskType);
-    // The tools not built yet answer null: selecting them keeps the current tool.
+    // Every tool but the arrow, the new-task and the path tools; null for
+    // another id, and for the entry point tool outside the editor.
     virtual std::unique_ptr<ToolState> CreateOther(std::int32_t toolId);
+    // Null when the terrain has no usable cell size.
+    virtual std::unique_ptr<ToolState> CreatePath(std::int32_t mode, std::int32_t value);
+    // The editor's supply entry point tool. Only an editor document may
+    // change its scenario from here: a running game's scenario changes only
+    // through the players' actions, which both machines and the recording see.
+    virtual std::unique_ptr<ToolState> CreateSep();
+    virtual std::unique_ptr<ToolPathDisplay> CreatePathDisplay(const std::vector<FPPoint<std::int32_t>>& route,
+                                                               const MapSearchCostGrid& visited);
 };
 
 ToolFactory& GetToolFactory();
@@ -129,6 +141,9 @@ bool IsTemporary(const ToolState* tool);
 FPSubject& GetToolSubject();
 void SelectTool(std::int32_t id);
 void SelectNewTaskTool(std::int32_t taskType);
+// The path tool in a route mode 0 to 7 with a movement type; keeps the
+// current tool, and announces nothing, when no path tool could be made.
+void SelectPathTool(std::int32_t mode, std::int32_t value);
 void SelectTemporaryTool(std::int32_t id);
 void RestoreSavedTool();
 // Drops the current and saved tools (at the end of a game).

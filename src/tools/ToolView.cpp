@@ -1,6 +1,7 @@
 #include "tools/ToolView.h"
 
 #include "app/GameDocument.h"
+#include "scenario/ScenScenario.h"
 #include "tools/ToolSelections.h"
 
 #include <algorithm>
@@ -9,8 +10,10 @@ namespace
 {
 std::vector<ToolView*>& Views()
 {
-    static std::vector<ToolView*> views;
-    return views;
+    // Kept to the very end: a tool let go of while the program ends still
+    // tells the views it goes.
+    static auto* views = new std::vector<ToolView*>;
+    return *views;
 }
 } // namespace
 
@@ -90,4 +93,44 @@ void ToolView::NotifyBeforeToolChange()
 const std::vector<ToolView*>& ToolView::GetViews()
 {
     return Views();
+}
+
+Map* ToolView::GetMap() const
+{
+    if (m_document != nullptr)
+        if (Map* map = m_document->GetMap())
+            return map;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr ? scenario->GetMap() : nullptr;
+}
+
+void ToolView::SetLOSList(SightList list)
+{
+    m_losList = std::move(list);
+    OnSightListsChanged();
+    RepaintIfAllowed();
+}
+
+void ToolView::ClearLOSList()
+{
+    SetLOSList({});
+}
+
+void ToolView::SetLOSAreaList(SightList list)
+{
+    m_losAreaList = std::move(list);
+    OnSightListsChanged();
+    RepaintIfAllowed();
+}
+
+void ToolView::ClearLOSAreaList()
+{
+    SetLOSAreaList({});
+}
+
+void ToolView::ClearAllLOSAreaLists()
+{
+    for (ToolView* view : std::vector<ToolView*>(Views()))
+        if (!view->m_losAreaList.empty())
+            view->ClearLOSAreaList();
 }

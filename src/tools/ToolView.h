@@ -3,11 +3,13 @@
 #include "foundation/FPObserver.h"
 #include "foundation/FPPoint.h"
 #include "foundation/FPRect.h"
+#include "map/SightProfilePoint.h"
 
 #include <cstdint>
 #include <vector>
 
 class FPMapViewOptions;
+class Map;
 class GameAnimManager;
 class ScenarioDocument;
 class ToolSelectedObject;
@@ -47,6 +49,16 @@ public:
     virtual bool IsInTerrainPopup(FPPoint<std::int32_t> point) const = 0;
     virtual void HideTerrainPopup() = 0;
     virtual void ShowContextMenu(FPPoint<std::int32_t> point, FPPoint<std::int32_t> mapPoint) = 0;
+    // The terrain popup at a map point; nothing in a view without one.
+    virtual void ShowTerrainInfo(FPPoint<std::int32_t> mapPoint) { (void)mapPoint; }
+    // A new zoom level that keeps the map point where it is on the screen.
+    virtual void SetZoomAt(std::int32_t zoom, FPPoint<std::int32_t> mapPoint)
+    {
+        (void)zoom;
+        (void)mapPoint;
+    }
+    // The map the view shows: its document's, else the current scenario's.
+    virtual Map* GetMap() const;
     virtual void AfterToolChange() {}
     virtual void BeforeToolChange() {}
     virtual void Invalidate() = 0;
@@ -61,10 +73,28 @@ public:
     static void NotifyBeforeToolChange();
     static const std::vector<ToolView*>& GetViews();
 
+    // The two line-of-sight results the view draws: the points along one
+    // line in order, and the cells of an area. Each change repaints when allowed.
+    using SightList = std::vector<SightProfilePoint>;
+    void SetLOSList(SightList list);
+    void ClearLOSList();
+    void SetLOSAreaList(SightList list);
+    void ClearLOSAreaList();
+    const SightList& GetLOSList() const noexcept { return m_losList; }
+    const SightList& GetLOSAreaList() const noexcept { return m_losAreaList; }
+    // Empties the area list of every view (the area tool goes).
+    static void ClearAllLOSAreaLists();
+
     // Whether the document's game is running (not paused); false outside a game.
     static bool IsRunningGame(const ScenarioDocument* document);
 
+protected:
+    // After either list changed, before the repaint.
+    virtual void OnSightListsChanged() {}
+
 private:
     ScenarioDocument* m_document;
+    SightList m_losList;
+    SightList m_losAreaList;
     bool m_observingDocument = false;
 };

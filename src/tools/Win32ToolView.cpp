@@ -1,12 +1,26 @@
 #include "tools/Win32ToolView.h"
 
 #include "anim/Win32ScenarioView.h"
+#include "app/ScenarioDocument.h"
+#include "tools/ToolPathDisplay.h"
+#include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+
+#include <map>
+
+namespace
+{
+std::map<std::int32_t, Win32ToolView::DataWindowMaker>& DataWindowMakers()
+{
+    static std::map<std::int32_t, Win32ToolView::DataWindowMaker> makers;
+    return makers;
+}
+} // namespace
 
 Win32ToolView::Win32ToolView(Win32ScenarioView* view, ScenarioDocument* document)
     : ToolView(document), InteractionFilter(view), m_view(view)
@@ -15,6 +29,13 @@ Win32ToolView::Win32ToolView(Win32ScenarioView* view, ScenarioDocument* document
         view->installEventFilter(this);
         view->setMouseTracking(true);
         view->setFocusPolicy(Qt::StrongFocus);
+        // The path tool's result belongs to the selection and is drawn over
+        // the animation objects.
+        view->SetToolDrawing([](GameAnimRefreshContext& context) {
+            if (ToolPathDisplay* display = GetToolSelections().GetPathDisplay())
+                display->Draw(context);
+        });
+        view->SetToolCommands([this](std::int32_t command) { return OnCommand(command); });
     }
 }
 
@@ -25,8 +46,13 @@ Win32ToolView::~Win32ToolView()
 
 void Win32ToolView::Shutdown()
 {
-    if (m_view)
+    if (m_menu)
+        m_menu->deleteLater();
+    if (m_view) {
         m_view->removeEventFilter(this);
+        m_view->SetToolDrawing({});
+        m_view->SetToolCommands({});
+    }
     m_view.clear();
     Detach();
 }
@@ -81,22 +107,154 @@ void Win32ToolView::ClearSelectionRect(const FPRect<std::int32_t>&)
         m_view->ClearDragRect();
 }
 
-void Win32ToolView::ShowData(const ToolSelectedObject&)
+void Win32ToolView::SetDataWindowMaker(std::int32_t kind, DataWindowMaker maker)
 {
-    // The data windows come with their own windows.
+    if (maker)
+        DataWindowMakers()[kind] = std::move(maker);
+    else
+        DataWindowMakers().erase(kind);
 }
 
-bool Win32ToolView::IsInTerrainPopup(FPPoint<std::int32_t>) const
+void Win32ToolView::ShowData(const ToolSelectedObject& object)
 {
-    // The view shows no terrain popup yet.
-    return false;
+    const auto found = DataWindowMakers().find(object.GetKind());
+    if (found != DataWindowMakers().end())
+        found->second(object, *this);
 }
 
-void Win32ToolView::HideTerrainPopup() {}
-
-void Win32ToolView::ShowContextMenu(FPPoint<std::int32_t>, FPPoint<std::int32_t>)
+bool Win32ToolView::IsInTerrainPopup(FPPoint<std::int32_t> point) const
 {
-    // The view's context menu comes with its commands.
+    return m_view && m_view->IsOverPopup(QPoint(point.x, point.y) + m_view->GetMapOrigin());
+}
+
+void Win32ToolView::HideTerrainPopup()
+{
+    if (m_view)
+        m_view->HidePopup();
+}
+
+void Win32ToolView::ShowTerrainInfo(FPPoint<std::int32_t> mapPoint)
+{
+    if (m_view)
+        m_view->ShowTerrainInfo(mapPoint);
+}
+
+void Win32ToolView::SetZoomAt(std::int32_t zoom, FPPoint<std::int32_t> mapPoint)
+{
+    if (m_view)
+        m_view->ZoomAbout(zoom, mapPoint);
+}
+
+void Win32ToolView::OnSightListsChanged()
+{
+    if (m_view)
+        m_view->SetSightLists(GetLOSList(), GetLOSAreaList());
+}
+
+bool Win32ToolView::OnCommand(std::int32_t command)
+{
+    constexpr std::int32_t kFoot = 1;
+    constexpr std::int32_t kMotorised = 5;
+    switch (command) {
+    case 2323:
+        SelectTool(ToolId::kLOS);
+        return true;
+    case 2324:
+        SelectTool(ToolId::kLOSArea);
+        return true;
+    case 2325:
+    case 2327:
+    case 2329:
+        SelectPathTool((command - 2325) / 2, kFoot);
+        return true;
+    case 2326:
+    case 2328:
+    case 2330:
+        SelectPathTool((command - 2326) / 2, kMotorised);
+        return true;
+    case 2331:
+    case 2332:
+    case 2333:
+        if (GetToolSelections().GetSelectedForces().size() == 1)
+            SelectPathTool(3 + (command - 2331), kFoot);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Win32ToolView::SetCommandTarget(std::function<bool(std::int32_t)> send,
+                                     std::function<bool(std::int32_t)> available)
+{
+    m_sendCommand = std::move(send);
+    m_canSendCommand = std::move(available);
+}
+
+std::vector<Win32ToolView::MenuItem> Win32ToolView::BuildContextMenu(
+    bool editor, const ToolSelections& selections, const std::function<bool(std::int32_t)>& available)
+{
+    namespace K = ToolSelectionKind;
+    std::vector<MenuItem> items;
+    items.push_back({kTerrainInfoCommand, QStringLiteral("Terrain Info"), true, false});
+    if (editor)
+        return items;
+    const auto add = [&](std::int32_t command, const char* text) {
+        items.push_back({command, QString::fromLatin1(text), available && available(command), true});
+    };
+    if (selections.HasSelection(K::kCrossingPoint))
+        add(kCrossingDataCommand, "Crossing Data");
+    if (selections.HasSelection(K::kForce))
+        add(kForceDataCommand, "Force Data");
+    if (selections.HasSelection(K::kForceOther))
+        add(kIntelReportCommand, "Intel Report");
+    if (selections.HasSelection(K::kForceSecondPass))
+        add(kViewReasonCommand, "View Reason");
+    if (selections.HasSelection(K::kTaskWayPoints) && !selections.HasSelection(K::kObjectiveWayPoint))
+        add(kViewTaskDataCommand, "View Task Data");
+    if (selections.HasSelection(13))
+        add(kEditTaskDataCommand, "Edit Task Data");
+    if (selections.HasSelection(K::kSupplyEntryPoint))
+        add(kSepInfoCommand, "View SEP Info");
+    return items;
+}
+
+void Win32ToolView::RunMenuCommand(std::int32_t command)
+{
+    if (command == kTerrainInfoCommand) {
+        ShowTerrainInfo(m_menuPoint);
+        return;
+    }
+    if (m_sendCommand && (!m_canSendCommand || m_canSendCommand(command)))
+        m_sendCommand(command);
+}
+
+void Win32ToolView::ShowContextMenu(FPPoint<std::int32_t> point, FPPoint<std::int32_t> mapPoint)
+{
+    if (!m_view)
+        return;
+    m_menuPoint = mapPoint;
+    const ScenarioDocument* document = GetDocument();
+    const std::vector<MenuItem> items =
+        BuildContextMenu(document != nullptr && document->IsEditor(), GetToolSelections(), m_canSendCommand);
+    if (items.size() == 1) {
+        ShowTerrainInfo(mapPoint);
+        return;
+    }
+    if (m_menu)
+        m_menu->deleteLater();
+    m_menu = new QMenu(m_view.data());
+    m_menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const MenuItem& item : items) {
+        if (item.separatorBefore)
+            m_menu->addSeparator();
+        QAction* action = m_menu->addAction(item.text);
+        action->setEnabled(item.enabled);
+        if (!item.enabled)
+            action->setToolTip(QStringLiteral("Its data window is not available yet"));
+        const std::int32_t command = item.command;
+        QObject::connect(action, &QAction::triggered, this, [this, command] { RunMenuCommand(command); });
+    }
+    m_menu->popup(m_view->mapToGlobal(QPoint(point.x, point.y) + m_view->GetMapOrigin()));
 }
 
 void Win32ToolView::BeforeToolChange()
@@ -302,31 +460,26 @@ void Win32ToolView::OnRightDoubleClick(const MouseEvent& e)
             [](ToolState& tool, const ToolEvent& event) { tool.OnRightDoubleClick(event); });
 }
 
+// A right drag's points are on the map, as every tool event's: the scroll
+// each step makes moves the origin with it, so the distance from the drag's
+// start stays the pointer's travel on the screen. (Client points would add
+// that travel again at every step, and the map would run away from the
+// pointer.)
 void Win32ToolView::OnRightDragStart(const QPoint& point)
 {
-    // Scrolling works in client pixels: the origin moves while scrolling.
-    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
-    event.x = point.x();
-    event.y = point.y();
-    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragStart(e); });
+    Deliver(MakeEvent(point, false, false), [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragStart(e); });
     SetToolCursor();
 }
 
 void Win32ToolView::OnRightDrag(const QPoint& point)
 {
-    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
-    event.x = point.x();
-    event.y = point.y();
-    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDrag(e); });
+    Deliver(MakeEvent(point, false, false), [](ToolState& tool, const ToolEvent& e) { tool.OnRightDrag(e); });
     SetToolCursor();
 }
 
 void Win32ToolView::OnRightDragEnd(const QPoint& point)
 {
-    ToolEvent event = MakeEvent(QPoint(0, 0), false, false);
-    event.x = point.x();
-    event.y = point.y();
-    Deliver(event, [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragEnd(e); });
+    Deliver(MakeEvent(point, false, false), [](ToolState& tool, const ToolEvent& e) { tool.OnRightDragEnd(e); });
     SetToolCursor();
 }
 

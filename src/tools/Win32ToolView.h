@@ -3,11 +3,16 @@
 #include "mapview/InteractionFilter.h"
 #include "tools/ToolView.h"
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+class ToolSelections;
 class Win32ScenarioView;
 struct ToolEvent;
 
@@ -38,6 +43,49 @@ public:
     bool IsInTerrainPopup(FPPoint<std::int32_t> point) const override;
     void HideTerrainPopup() override;
     void ShowContextMenu(FPPoint<std::int32_t> point, FPPoint<std::int32_t> mapPoint) override;
+    void ShowTerrainInfo(FPPoint<std::int32_t> mapPoint) override;
+    void SetZoomAt(std::int32_t zoom, FPPoint<std::int32_t> mapPoint) override;
+
+    // The commands of the context menu.
+    static constexpr std::int32_t kTerrainInfoCommand = 1001;
+    static constexpr std::int32_t kCrossingDataCommand = 7430;
+    static constexpr std::int32_t kForceDataCommand = 7431;
+    static constexpr std::int32_t kIntelReportCommand = 7432;
+    static constexpr std::int32_t kViewReasonCommand = 7433;
+    static constexpr std::int32_t kViewTaskDataCommand = 7434;
+    static constexpr std::int32_t kEditTaskDataCommand = 7435;
+    static constexpr std::int32_t kSepInfoCommand = 7436;
+    struct MenuItem
+    {
+        std::int32_t command = 0;
+        QString text;
+        bool enabled = true;
+        bool separatorBefore = false;
+    };
+    // The context menu over the selection: "Terrain Info", then, outside the
+    // editor, one item for each kind of thing selected. An item is enabled
+    // when the window that takes the menu's commands can open its data.
+    static std::vector<MenuItem> BuildContextMenu(bool editor, const ToolSelections& selections,
+                                                  const std::function<bool(std::int32_t)>& available);
+    // Where the menu's data commands go (the game window) and whether it
+    // can carry each out; without one the data items are disabled.
+    void SetCommandTarget(std::function<bool(std::int32_t)> send, std::function<bool(std::int32_t)> available);
+    // The menu last shown (null when none is up).
+    QMenu* GetContextMenu() const { return m_menu.data(); }
+    // Runs a command of the menu: "Terrain Info" here, the others at the target.
+    void RunMenuCommand(std::int32_t command);
+
+    // The view's tool commands: 2323 line of sight, 2324 line-of-sight
+    // area, 2325 to 2330 the path tool on foot and motorised in the
+    // quickest, covered and shortest modes, 2331 to 2333 the path tool from
+    // the selected unit (only with exactly one unit selected). True when
+    // the command is one of them.
+    bool OnCommand(std::int32_t command);
+
+    // The data window of a selected thing is opened by the maker registered
+    // for its selection kind; a kind without one opens nothing.
+    using DataWindowMaker = std::function<void(const ToolSelectedObject&, Win32ToolView&)>;
+    static void SetDataWindowMaker(std::int32_t kind, DataWindowMaker maker);
     void BeforeToolChange() override;
     void AfterToolChange() override;
     void Invalidate() override;
@@ -54,6 +102,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void OnSightListsChanged() override;
 
     void OnLeftClick(const MouseEvent& event) override;
     void OnLeftConfirmedClick(const QPoint& point) override;
@@ -77,4 +126,8 @@ private:
     void Deliver(const ToolEvent& event, Operation operation);
 
     QPointer<Win32ScenarioView> m_view;
+    QPointer<QMenu> m_menu;
+    FPPoint<std::int32_t> m_menuPoint = FPNullPoint;
+    std::function<bool(std::int32_t)> m_sendCommand;
+    std::function<bool(std::int32_t)> m_canSendCommand;
 };

@@ -1,0 +1,3 @@
+#include "tools/ToolPathDisplay.h"
+
+ToolPathDisplay::~ToolPathDisplay() = default;
