@@ -132,11 +132,12 @@ void ToolPath::PrepareThreats(const FPPoint<std::int32_t>& end)
     const FPPoint<std::int32_t> start = m_request.GetStartPoint();
     if (m_group != nullptr) {
         RouteSearchSettings settings;
-        settings.threatWeight = CPodFloat(1);
-        settings.secondWeight = CPodFloat(1);
-        settings.covered = IsCovered() ? 1 : 0;
+        // The enemy's fire weighed at full strength (divisor 1).
+        settings.avoidanceFactor = CPodFloat(1);
+        settings.threatDivisor = CPodFloat(1);
+        settings.routeType = IsCovered() ? 1 : 0;
         settings.overrideMovement = true;
-        settings.overrideType = m_value;
+        settings.movementType = m_value;
         FPRouteInput prepared;
         PrepareRouteSearch(prepared, m_group.get(), start, end, settings);
         if (prepared.GetMiddleLegTable() != nullptr)
