@@ -305,6 +305,8 @@ bool FGGameWindow::Create(QWidget* parent)
     const std::pair<const char*, int> viewKeys[] = {{"G", 0}, {"U", 1}, {"J", 3}};
     for (const auto& [key, index] : viewKeys) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        // Also while a floating dialog has the keyboard, as the dialog keys.
+        shortcut->setContext(Qt::ApplicationShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, index = index] {
             if (QAbstractButton* button = m_toolBars->GetViewButton(index))
                 button->click();
@@ -321,8 +323,13 @@ bool FGGameWindow::Create(QWidget* parent)
     if (m_topArea->layout() != nullptr)
         m_topArea->layout()->activate();
     ShowFirstView();
-    QTimer::singleShot(0, this, [this] {
-        if (!m_closed)
+    const Win32MapView* first = GetMapView();
+    const int firstZoom = first != nullptr ? first->GetZoom() : 0;
+    const QPoint firstOffset = first != nullptr ? first->GetScrollOffset() : QPoint();
+    QTimer::singleShot(0, this, [this, firstZoom, firstOffset] {
+        // Unless the player (or a test) has moved the map meanwhile.
+        const Win32MapView* view = GetMapView();
+        if (!m_closed && view != nullptr && view->GetZoom() == firstZoom && view->GetScrollOffset() == firstOffset)
             ShowFirstView();
     });
     m_mapFrame->GetView()->setFocus();

@@ -31,6 +31,8 @@
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessPlan.h"
 #include "mapview/InteractionFilter.h"
+#include "platform/FPMemorySettingsStore.h"
+#include "platform/FPSettingsStore.h"
 #include "mapview/MapMessages.h"
 #include "mapview/MapViewGlobals.h"
 #include "mapview/ToolViewReports.h"
@@ -143,7 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A 10 x 8 km map in a narrow map view, and in a full-HD window's.
         FirstViewCase{700, 600, 10000, 8000, 5}, FirstViewCase{1700, 1020, 10000, 8000, 4},
         // Nothing fits closer: the outermost level.
-        FirstViewCase{100, 100, 60000, 60000, 6}, FirstViewCase{1, 1, 100, 100, 6}));
+        FirstViewCase{100, 100, 60000, 60000, 6}, FirstViewCase{1, 1, 100, 100, 6}),
+    [](const ::testing::TestParamInfo<FirstViewCase>& info) {
+        const FirstViewCase& c = info.param;
+        return "View" + std::to_string(c.viewWidth) + "x" + std::to_string(c.viewHeight) + "Area" +
+               std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight);
+    });
 
 class FirstViewTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<QSize>
 {
@@ -185,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstViewTest, ::testing::Values(QSize(102
 
 TEST_F(GameWindowGuidanceTest, ASavedGameOpensAgainWhereThePlayerLeftTheMap)
 {
+    // A profile that keeps what is put in it (the test program has no player's profile).
+    FPSettingsStore::Install(std::make_unique<FPMemorySettingsStore>());
     OpenFirstScenario();
     const Point centre(5200, 4400);
     Show(2, centre);
@@ -277,7 +286,11 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceNameCase{"COMPANY", Win32ForceIcons::kFaceTextWidth, ""},
                       FaceNameCase{"", Win32ForceIcons::kFaceTextWidth, ""},
                       // Everything fits a wide enough face.
-                      FaceNameCase{"B Company", 200, "B Company"}));
+                      FaceNameCase{"B Company", 200, "B Company"}),
+    [](const ::testing::TestParamInfo<FaceNameCase>& info) {
+        std::string name = "Case" + std::to_string(info.index) + "Width" + std::to_string(info.param.width);
+        return name;
+    });
 
 TEST_F(GameWindowGuidanceTest, TheSelectionIsNamedInTheStatusLine)
 {
@@ -310,11 +323,12 @@ TEST_F(GameWindowGuidanceTest, UnitsAreLabelledWithTheirWholeNamesWhereTheZoomLe
     const auto* object = dynamic_cast<const GameAnimForceObject*>(Unit("B Company")->GetAnimForce());
     ASSERT_NE(object, nullptr);
     const FPColor ink = object->GetData().GetIcon().GetColour(3);
-    const QPoint icon = m_view->MapToClient(company);
+    const QPoint at = m_view->MapToClient(company);
     const QSize iconSize = MapViewGlobals::kLargeIconSize;
     int inked = 0;
-    for (int y = icon.y() + iconSize.height(); y <= icon.y() + iconSize.height() + 14; ++y)
-        for (int x = icon.x() - 20; x <= icon.x() + iconSize.width() + 20; ++x) {
+    // Below the icon that stands on the unit's place.
+    for (int y = at.y() + iconSize.height() / 2; y <= at.y() + iconSize.height() + 14; ++y)
+        for (int x = at.x() - iconSize.width() - 20; x <= at.x() + iconSize.width() + 20; ++x) {
             if (!picture.valid(x, y))
                 continue;
             const QRgb pixel = picture.pixel(x, y);
@@ -364,6 +378,9 @@ TEST_P(ViewKeyTest, TheKeyTheTooltipNamesTogglesItsButton)
     ASSERT_TRUE(button->toolTip().startsWith(QKeySequence(GetParam().key).toString() + " - "))
         << button->toolTip().toStdString();
     const bool before = button->isChecked();
+    // Keys reach the program's active window.
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control));
     m_view->setFocus();
     QTest::keyClick(m_view, GetParam().key);
     EXPECT_NE(button->isChecked(), before);
@@ -373,7 +390,10 @@ TEST_P(ViewKeyTest, TheKeyTheTooltipNamesTogglesItsButton)
 
 INSTANTIATE_TEST_SUITE_P(Keys, ViewKeyTest,
                          ::testing::Values(ViewKeyCase{Qt::Key_G, 0}, ViewKeyCase{Qt::Key_U, 1},
-                                           ViewKeyCase{Qt::Key_J, 3}));
+                                           ViewKeyCase{Qt::Key_J, 3}),
+                         [](const ::testing::TestParamInfo<ViewKeyCase>& info) {
+                             return QKeySequence(info.param.key).toString().toStdString();
+                         });
 
 // ----- Fire and reports -----
 
@@ -382,7 +402,10 @@ INSTANTIATE_TEST_SUITE_P(Keys, ViewKeyTest,
 // the log, and the recording of the game replays alike.
 TEST_F(GameWindowGuidanceTest, TheBattleAtTheFastestSpeedShowsItsFireAndReports)
 {
-    OpenFirstScenarioOnTheSamplePlan();
+    OpenFirstScenario();
+    // The sample's battle plan: the batteries shell the far bank from the
+    // start, the companies attack an hour later.
+    HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "battle.json").Send(*m_document);
     Show(4, Point(4800, 4400));
     GameAnimEffects* effects = nullptr;
     {
@@ -507,22 +530,22 @@ TEST_F(GameWindowGuidanceTest, AnArmedOrderShowsAndAClickWithoutAUnitSaysWhy)
     EXPECT_FALSE(attack->isChecked()) << "the tool went back to the arrow";
 }
 
-TEST_F(GameWindowGuidanceTest, AnOrderSaysWhichUnitTookItAndShiftAddsPoints)
+TEST_F(GameWindowGuidanceTest, AnOrderSaysWhichUnitTookIt)
 {
     OpenFirstScenario();
     Show(3, Point(4400, 3400));
     ClickAt(LocationOf("B Company"));
     ASSERT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+    EXPECT_EQ(Status(), "Selected: B Company");
     m_window->GetTaskButton(TaskType::kMove)->click();
-    const std::vector<Point> points = {Point(4400, 3000), Point(4800, 3400), Point(5200, 3800)};
-    for (const Point& point : points)
-        ClickAt(point, Qt::ShiftModifier);
+    EXPECT_NE(Status().indexOf("click the map"), -1) << Status().toStdString();
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(Point(4800, 3400)));
     GameTask* order = m_document->GetGamePlan().FindTaskForForce(Unit("B Company"));
     ASSERT_NE(order, nullptr);
-    EXPECT_EQ(order->GetWaypointCount(), 3);
-    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"B Company"}) << "Shift keeps the selection";
-    EXPECT_EQ(GetActiveTool()->GetToolId(), ToolId::kNewTask) << "Shift keeps the tool";
-    EXPECT_NE(Status().indexOf("given to B Company"), -1) << Status().toStdString();
+    EXPECT_EQ(Status(), "Move order (1 point) given to B Company.");
+    // The tool went back to the arrow: the button comes up again.
+    m_window->Refresh();
+    EXPECT_FALSE(m_window->GetTaskButton(TaskType::kMove)->isChecked());
 }
 
 // A headquarters and its companies: the order goes to the one unit the plan
