@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceNameCase{"1st Battalion HQ", Win32ForceIcons::kFaceTextWidth, "1st"},
                       FaceNameCase{"HQ", Win32ForceIcons::kFaceTextWidth, "HQ"},
                       FaceNameCase{"  A B", Win32ForceIcons::kFaceTextWidth, "A B"},
-                      // A first word wider than the face: nothing rather than a piece of it.
+                      // A first word wider than the face: nothing rather than a cut word.
                       FaceNameCase{"COMPANY", Win32ForceIcons::kFaceTextWidth, ""},
                       FaceNameCase{"", Win32ForceIcons::kFaceTextWidth, ""},
                       // Everything fits a wide enough face.
