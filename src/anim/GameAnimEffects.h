@@ -44,10 +44,11 @@ public:
     // between two pictures of the map: so that fire is seen at any speed,
     // each effect also leaves a marker that stays for a number of pictures
     // (a flash at the firing unit and a thin line to its target; a burst
-    // ring on bombarded ground). A marker that no picture takes in this many
-    // ticks (the map not drawn) is dropped, and the newest kMaxQueued are kept.
+    // ring on bombarded ground). A marker that no picture takes in a game
+    // day (the map not drawn) is dropped, and the newest kMaxQueued are kept:
+    // at the fastest speed many game minutes pass between two pictures.
     static constexpr int kMarkerFrames = 6;
-    static constexpr int kMarkerTicks = 49 * 5;
+    static constexpr int kMarkerTicks = 49 * 60 * 24;
     std::size_t GetMarkerCount() const { return m_markers.size(); }
     // The markers drawn so far, all pictures told.
     std::int64_t GetMarkersDrawn() const { return m_markersDrawn; }
