@@ -442,7 +442,9 @@ TEST_F(GameWindowGuidanceTest, TheBattleAtTheFastestSpeedShowsItsFireAndReports)
             return thread->GetRunState().speed == 0 && thread->GetRunState().gameMinutes >= end;
         },
         240000));
+    // However few pictures the run left time for, the next shows its fire.
     DeliverPendingUpdates();
+    m_view->Invalidate();
     QApplication::processEvents();
     EXPECT_GT(markersDrawn(), 0) << "no fire was drawn";
     // The reports of the fighting reach the log.
