@@ -16,6 +16,10 @@
 #include "mapview/MapViewGlobals.h"
 #include "mapview/Win32ForceIcons.h"
 
+#include "mapview/OutlinedTextRenderer.h"
+
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <vector>
@@ -49,6 +53,9 @@ void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags
                                  options != nullptr && options->IsExtendedIconInfo());
     if (IsSelected())
         DrawFootprintOutline(*view, params);
+    const int zoom = options != nullptr ? options->GetZoomLevel() : 0;
+    if ((form == kFormNormal || form == kFormLargeExtended) && zoom <= kMaxNameLabelZoom)
+        DrawNameLabel(*view, IsSelected());
     switch (form) {
     case kFormNormal:
         selector.DrawNormal(*view, GetData(), params);
@@ -70,6 +77,40 @@ void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags
     default:
         break;
     }
+}
+
+std::string Win32GameAnimForce::GetNameLabel(const GameAnimForceData& data, bool selected)
+{
+    if (selected && !data.GetLongName().empty())
+        return data.GetLongName();
+    return data.GetShortName();
+}
+
+void Win32GameAnimForce::DrawNameLabel(Win32GameAnimRefreshContext& context, bool selected)
+{
+    QPainter* dc = context.GetDC();
+    const std::string name = GetNameLabel(GetData(), selected);
+    if (dc == nullptr || name.empty())
+        return;
+    // Under the icon, centred on it; drawn before the icon so that a
+    // neighbour's icon stays whole over a long name.
+    const QString text = QString::fromStdString(name);
+    QFont font = dc->font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(text) + 4;
+    const QPoint icon = context.MapToView(GetDisplayLocation());
+    const QSize size = MapViewGlobals::kLargeIconSize;
+    const QRectF place(icon.x() + size.width() / 2 - width / 2, icon.y() + size.height() + 1, width, 14);
+    if (!dc->clipBoundingRect().isEmpty() && !dc->clipBoundingRect().intersects(place))
+        return;
+    const EstabForceIcon& style = GetData().GetIcon();
+    const auto colour = [](const FPColor& value) { return QColor(value.GetRed(), value.GetGreen(), value.GetBlue()); };
+    dc->save();
+    dc->setRenderHint(QPainter::Antialiasing, true);
+    D2D::OutlinedTextRenderer(*dc, QBrush(colour(style.GetColour(0))), QBrush(colour(style.GetColour(3))))
+        .DrawText(text, font, place.adjusted(2, 0, 0, 0));
+    dc->restore();
 }
 
 int32_t Win32GameAnimForce::GetMaxRangeOfRow(const std::array<int16_t, 8>& bands)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 class Win32GameAnimRefreshContext;
 struct ForceIconDrawParams;
@@ -52,6 +53,13 @@ public:
     // The footprint tinted cell by cell with the tiles of the zoom level
     // (own units blue, pictures red), turned with the unit's facing.
     void DrawFootprintTiles(Win32GameAnimRefreshContext& context);
+
+    // The name under a unit's icon where the zoom leaves room for it: the
+    // unit's name whole, its long name while it is selected, in the icon's
+    // name colour outlined with its fill so it reads on any ground.
+    static constexpr int32_t kMaxNameLabelZoom = 4;
+    static std::string GetNameLabel(const GameAnimForceData& data, bool selected);
+    void DrawNameLabel(Win32GameAnimRefreshContext& context, bool selected);
 };
 
 // Every unit object the handlers make comes from here; the caller owns it.

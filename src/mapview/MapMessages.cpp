@@ -42,11 +42,12 @@ void Repaint()
         hook();
 }
 
-// Darkens every other pixel of the band, then the text with a black edge.
+// Darkens the band evenly (a dotted band made the text hard to read on
+// busy ground), then the text with a black edge.
 void DrawLine(QPainter& painter, const QRect& band, const QRect& textRect, const QString& text, const QColor& colour,
               int edge, int flags)
 {
-    painter.fillRect(band, QBrush(Qt::black, Qt::Dense4Pattern));
+    painter.fillRect(band, QColor(0, 0, 0, 176));
     painter.setPen(Qt::black);
     for (int dx = -edge; dx <= edge; ++dx)
         for (int dy = -edge; dy <= edge; ++dy)

@@ -195,6 +195,24 @@ bool Win32ForceIcons::TextFitsIcon(std::string_view text)
     return GetTextWidth(text) < kMaxTextWidth;
 }
 
+std::string_view Win32ForceIcons::FitWholeWords(std::string_view name, int width)
+{
+    while (!name.empty() && name.front() == ' ')
+        name.remove_prefix(1);
+    std::size_t fitted = 0;
+    std::size_t end = 0;
+    while (end < name.size()) {
+        std::size_t next = name.find(' ', end + 1);
+        if (next == std::string_view::npos)
+            next = name.size();
+        if (GetTextWidth(name.substr(0, next)) > width)
+            break;
+        fitted = next;
+        end = next;
+    }
+    return name.substr(0, fitted);
+}
+
 void Win32ForceIcons::DrawStencilText(QPainter& dc, QPoint point, std::string_view text, QColor textColour,
                                       QColor backColour)
 {
@@ -560,15 +578,10 @@ void Win32ForceIcons::DrawLargeIcon(QPainter& dc, QPoint p, const ForceIconUnitV
     const QColor panel = ToQColor(c.primary);
     const QColor ink = ToQColor(c.secondary);
     DrawBox(dc, p, BoxSize::Large, ToQColor(c.fill), ToQColor(c.light), ToQColor(c.dark), panel);
-    {
-        // A name longer than the face is cut at its edges, as the cached
-        // icon image cuts it, instead of spilling over the frame.
-        dc.save();
-        dc.setClipRect(QRect(p + QPoint(2, 2), p + QPoint(33, 22)),
-                      dc.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-        DrawCentredStencilText(dc, p + QPoint(18, 15), data.shortName, ToQColor(c.name), ToQColor(c.fill));
-        dc.restore();
-    }
+    // The face holds the words of the name that fit it whole; the map
+    // labels the unit with its whole name beside the icon.
+    DrawCentredStencilText(dc, p + QPoint(18, 15), FitWholeWords(data.shortName, kFaceTextWidth), ToQColor(c.name),
+                           ToQColor(c.fill));
     DrawSizeMarker(dc, p + QPoint(9, 24), data.icon.GetValue(0), ink, panel);
     if (data.icon.GetFlag())
         DrawHQFlag(dc, p + MapViewGlobals::kLargeFlagPosition, ink, panel);

@@ -57,6 +57,12 @@ public:
     static int GetTextWidth(std::string_view text);
     // True when every character has a glyph and the text is narrower than a large icon.
     static bool TextFitsIcon(std::string_view text);
+    // The leading whole words of a name that fit the width in the bitmap
+    // font ("B Company" on a large icon's face is "B"): a name is never cut
+    // inside a word, and one whose first word is too wide gives nothing.
+    static std::string_view FitWholeWords(std::string_view name, int width);
+    // The width of a large icon's face, where its name goes.
+    static constexpr int kFaceTextWidth = 31;
 
     // The text in the bitmap font from its top-left point: its pixels in the
     // text colour, the rest of each glyph box in the background colour; a

@@ -1,6 +1,7 @@
 #include "shell/CGameControl.h"
 
 #include "anim/GameAnimExplosion.h"
+#include "app/GameEventThread.h"
 #include "app/GameLog.h"
 #include "foundation/FPApplication.h"
 #include "foundation/FPSilentException.h"
@@ -21,6 +22,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+
+#include <mutex>
+#include <string>
 
 namespace
 {
@@ -149,10 +153,24 @@ void CGameControl::StartGame(std::unique_ptr<GameSinglePlayerSession> session)
             throw FPSilentException();
         FPWorkingWindowDisplay starting("Starting game", "Starting the game...");
         Win32GameDocument* document = m_session->GetDocument();
-        auto* window = new FGGameWindow(*document, document->GetTitle());
+        // The window is titled with the scenario's name, not the file's, and
+        // a replay says it is one.
+        std::string title = document->GetTitle();
+        {
+            std::unique_lock<std::mutex> lock;
+            if (GameEventThread* thread = document->GetEventThread())
+                lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+            if (const ScenScenario* scenario = document->GetScenario(); scenario != nullptr && !scenario->GetName().empty())
+                title = scenario->GetName();
+        }
+        if (m_session->GetKind() == GameSinglePlayerSession::Kind::Replay)
+            title = "Replay: " + title;
+        auto* window = new FGGameWindow(*document, title);
         CloseChildWindows();
         m_gameWindow = window;
         window->Attach(this);
+        if (m_session->GetKind() == GameSinglePlayerSession::Kind::Replay)
+            window->SetReplayRecorder(&m_session->GetRecorder());
         if (!window->Create(this))
             throw std::runtime_error("The game window could not be created.");
         return;

@@ -46,8 +46,15 @@ QPoint FGFloatingDialog::PlaceOnScreens(QPoint stored, QSize size, const std::ve
 
 QPoint FGFloatingDialog::DefaultPlacement() const
 {
-    // Beside the window's top-left corner, a step lower for each type, so
-    // dialogs first shown together do not hide one another.
+    // The game window's own places for the dialogs it opens at first, clear
+    // of one another and of its bars; the others beside the window's
+    // top-left corner, a step lower for each type, so dialogs first shown
+    // together do not hide one another.
+    if (m_window != nullptr)
+        if (const auto place = FGGameWindow::FirstPlacement(
+                m_type, m_window->GetMapArea(),
+                (testAttribute(Qt::WA_Resized) ? size() : sizeHint()).expandedTo(minimumSize())))
+            return m_window->mapToGlobal(*place);
     const QWidget* anchor = parentWidget();
     const QPoint origin = anchor != nullptr ? anchor->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
     return origin + QPoint(24 + 24 * (m_type % 8), 24 + 24 * m_type);
@@ -80,6 +87,13 @@ void FGFloatingDialog::ShowDialog(bool)
             GetProfilePoint(kUIOptionsSection, m_positionKey, x, y);
             if (x != 0 || y != 0)
                 stored = PlaceOnScreens(QPoint(x, y), sizeHint().expandedTo(minimumSize()), screens, fallback);
+            // A place kept from a larger game window would open the dialog
+            // outside this one.
+            if (m_window != nullptr) {
+                const QRect inside(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+                if (!inside.contains(QRect(stored, sizeHint().expandedTo(minimumSize()))))
+                    stored = fallback;
+            }
         }
         SetPlacement(stored);
     }

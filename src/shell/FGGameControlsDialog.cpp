@@ -90,8 +90,3 @@ void FGGameControlsDialog::Grow(const QWidget* control)
     m_extent = m_extent.expandedTo(QSize(control->geometry().right() + 1, control->geometry().bottom() + 1));
 }
 
-QPoint FGGameControlsDialog::DefaultPlacement() const
-{
-    const QWidget* anchor = parentWidget();
-    return anchor != nullptr ? anchor->mapToGlobal(QPoint(8, 8)) : FGFloatingDialog::DefaultPlacement();
-}

@@ -41,10 +41,6 @@ public:
     // The size the controls need.
     QSize GetExtent() const { return m_extent; }
 
-protected:
-    // The game window's top-left corner.
-    QPoint DefaultPlacement() const override;
-
 private:
     void Grow(const QWidget* control);
 

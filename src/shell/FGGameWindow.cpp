@@ -6,21 +6,27 @@
 #include "mapview/Win32MapView.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
+#include "shell/FGReplayVerdict.h"
 #include "shell/FGReportActions.h"
+#include "shell/FGIconRadioButton.h"
 #include "shell/FGToolBarRow.h"
 #include "tools/Win32ToolPalette.h"
 #include "shell/Win32GameDocument.h"
+#include "app/GameEventThread.h"
+#include "foundation/FPAlert.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPDateTime.h"
 #include "platform/FPSettingsStore.h"
 #include "anim/Win32ScenarioView.h"
 #include "estab/EstabForce.h"
 #include "tasks/TaskEnumerations.h"
+#include "tools/ToolNewTask.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 #include "tools/Win32ToolView.h"
 
 #include <QGridLayout>
+#include <QLayout>
 #include <QMessageBox>
 
 #include <QCloseEvent>
@@ -74,16 +80,34 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
         auto* button = new QPushButton(QString::fromUtf8(GetTaskTypeName(type)), m_panel);
         button->setObjectName(QStringLiteral("task%1").arg(type));
         button->setFocusPolicy(Qt::NoFocus);
+        // Down while its tool is armed: the next click on the map gives the order.
+        button->setCheckable(true);
+        button->setToolTip(QStringLiteral("%1: select your units, then click the map where the order goes "
+                                          "(Shift+click to add further points)")
+                               .arg(button->text()));
         orders->addWidget(button, slot / 2, slot % 2);
         ++slot;
         m_taskButtons.emplace_back(type, button);
         connect(button, &QPushButton::clicked, this, [this, type] {
             SelectNewTaskTool(type);
+            RefreshTaskButtons();
+            if (GetToolSelections().GetSelectedForces().empty())
+                SetStatusText(QStringLiteral("%1 order armed: select one of your units, then click the map.")
+                                  .arg(QString::fromUtf8(GetTaskTypeName(type))));
+            else
+                SetStatusText(QStringLiteral("%1 order armed: click the map where it goes.")
+                                  .arg(QString::fromUtf8(GetTaskTypeName(type))));
             if (Win32MapView* view = GetMapView())
                 view->setFocus();
         });
     }
     layout->addLayout(orders);
+    layout->addSpacing(12);
+    m_status = new QLabel(m_panel);
+    m_status->setObjectName("status");
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_status);
     m_ordersTimer.setSingleShot(true);
     m_ordersTimer.setInterval(kOrdersMilliseconds);
     connect(&m_ordersTimer, &QTimer::timeout, this, [this] { OnOrdersTimer(); });
@@ -118,6 +142,7 @@ FGGameWindow::~FGGameWindow()
         CloseDialogs();
         m_reportActions.reset();
         ReleaseTools();
+        SetToolStatusSink({});
         ToolSelections::SetChangeScheduler(nullptr);
         ReleaseToolSelections();
     }
@@ -210,6 +235,11 @@ bool FGGameWindow::AutoSave()
         std::error_code ignored;
         std::filesystem::create_directories(path.parent_path(), ignored);
         written = m_document.SaveGameAs(path);
+        if (written) {
+            RememberView(path);
+            SetStatusText(QStringLiteral("Game auto saved to %1.")
+                              .arg(QString::fromStdString(path.filename().string())));
+        }
         if (written)
             MapMessages::Add("Game auto saved.", MapMessages::kReport, FPPoint<std::int32_t>(-1, -1), -1,
                              kSavedMessageColour, 1);
@@ -263,6 +293,7 @@ bool FGGameWindow::Create(QWidget* parent)
         QTimer::singleShot(0, [] { GetToolSelections().NotifyIfChanged(); });
     });
     SelectTool(ToolId::kArrow);
+    SetToolStatusSink([this](const std::string& text) { SetStatusText(QString::fromStdString(text)); });
     // The tool bars along the bottom, laid out with the window's bars; the
     // game bar's Menu and Surrender run the window's commands. Each report's
     // action is carried out once, here.
@@ -272,12 +303,46 @@ bool FGGameWindow::Create(QWidget* parent)
     m_reportActions = std::make_unique<FGReportActions>(m_document);
     // The floating dialogs, the controls box and the message log among them.
     BuildDialogs();
+    // A dialog bar button whose dialog this game cannot show yet says so
+    // instead of doing nothing (the controls box is rebuilt by its toggle).
+    for (int index = 1; index < FGToolBarRow::kDialogButtons - 1; ++index) {
+        QPushButton* button = m_toolBars->GetDialogButton(index);
+        if (button == nullptr || GetDialog(index + 1) != nullptr)
+            continue;
+        button->setEnabled(false);
+        button->setToolTip(button->toolTip() + " (not available yet)");
+    }
+    // The keys the view bar's tooltips name: G the grid, U the units, J the objectives.
+    const std::pair<const char*, int> viewKeys[] = {{"G", 0}, {"U", 1}, {"J", 3}};
+    for (const auto& [key, index] : viewKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(key)), this);
+        // Also while a floating dialog has the keyboard, as the dialog keys.
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, index = index] {
+            if (QAbstractButton* button = m_toolBars->GetViewButton(index))
+                button->click();
+        });
+    }
     m_document.Attach(this);
     m_observingDocument = true;
     if (FPSettingsStore::Get().GetInt(kViewOptionsSection, kAutoSaveKey).value_or(0) != 0)
         StartAutoSave();
     Refresh();
     show();
+    // The map takes its size now, so the first view fits it; once more when
+    // the window's events have laid it out for good.
+    if (m_topArea->layout() != nullptr)
+        m_topArea->layout()->activate();
+    ShowFirstView();
+    const Win32MapView* first = GetMapView();
+    const int firstZoom = first != nullptr ? first->GetZoom() : 0;
+    const QPoint firstOffset = first != nullptr ? first->GetScrollOffset() : QPoint();
+    QTimer::singleShot(0, this, [this, firstZoom, firstOffset] {
+        // Unless the player (or a test) has moved the map meanwhile.
+        const Win32MapView* view = GetMapView();
+        if (!m_closed && view != nullptr && view->GetZoom() == firstZoom && view->GetScrollOffset() == firstOffset)
+            ShowFirstView();
+    });
     m_mapFrame->GetView()->setFocus();
     m_dialogLists.ShowAll();
     if (!m_dialogLists.IsShown(GetDialog(6)))
@@ -293,6 +358,46 @@ Win32MapView* FGGameWindow::GetMapView() const
 void FGGameWindow::Refresh()
 {
     RefreshSurrenderButton();
+    RefreshTaskButtons();
+    CheckReplayEnd();
+    // The reports over the map age whether or not the map is redrawn.
+    if (m_reportClock)
+        MapMessages::AgeAt(m_reportClock());
+    else
+        MapMessages::Age();
+}
+
+void FGGameWindow::RefreshTaskButtons()
+{
+    const auto* armed = dynamic_cast<const ToolNewTask*>(GetActiveTool());
+    for (const auto& [type, button] : m_taskButtons)
+        button->setChecked(armed != nullptr && armed->GetTaskType() == type);
+}
+
+void FGGameWindow::SetStatusText(const QString& text)
+{
+    if (m_status != nullptr)
+        m_status->setText(text);
+}
+
+QString FGGameWindow::GetStatusText() const
+{
+    return m_status != nullptr ? m_status->text() : QString();
+}
+
+void FGGameWindow::CheckReplayEnd()
+{
+    if (m_replayRecorder == nullptr || m_replayEndShown || m_closed)
+        return;
+    // The recorder is read once the simulation thread has left its loop:
+    // nothing writes it any more.
+    const GameEventThread* thread = m_document.GetEventThread();
+    if (thread == nullptr || !thread->GetRunState().loopEnded || !FGReplayVerdict::HasEnded(*m_replayRecorder))
+        return;
+    m_replayEndShown = true;
+    const std::string text = FGReplayVerdict::Describe(*m_replayRecorder);
+    SetStatusText(QString::fromStdString(text));
+    QTimer::singleShot(0, this, [text] { FPAlert alert(text.c_str()); });
 }
 
 void FGGameWindow::timerEvent(QTimerEvent* event)
@@ -339,6 +444,7 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
         m_document.Detach(this);
     m_observingDocument = false;
     ReleaseTools();
+    SetToolStatusSink({});
     ToolSelections::SetChangeScheduler(nullptr);
     ReleaseToolSelections();
     Notify(kClosedCode, this);

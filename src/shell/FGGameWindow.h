@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "shell/FGDialogLists.h"
@@ -21,6 +22,8 @@ class FGGameControlsDialog;
 class FGMsgLogDialog;
 class FGReportActions;
 class FGToolBarRow;
+class GameStateRecorder;
+class QLabel;
 class Win32ToolPalette;
 class QPushButton;
 class Win32GameDocument;
@@ -152,6 +155,9 @@ public:
     // selected unit, waypoint or crossing; the map view takes the keyboard;
     // the data dialogs that are up follow the selection.
     void SyncDataDialogs();
+    // The status line's words for the map tools' selection: the one unit's
+    // name, "N units selected", or nothing.
+    static QString DescribeSelection();
     bool IsHomeHeld() const noexcept { return m_homeHeld; }
     // The program lost the keyboard: a temporary map tool ends.
     void OnAppDeactivated();
@@ -217,6 +223,43 @@ public:
     QPushButton* GetMenuButton() const { return m_menuButton; }
     QPushButton* GetSurrenderButton() const { return m_surrenderButton; }
 
+    // The status line under the orders: what the last action did, what the
+    // selection is, why nothing happened.
+    void SetStatusText(const QString& text);
+    QString GetStatusText() const;
+    // A replay's recorder: once the replay stops (a mismatch, or the end of
+    // its records) the window says why, in the status line and a message.
+    void SetReplayRecorder(GameStateRecorder* recorder) { m_replayRecorder = recorder; }
+    bool IsReplay() const noexcept { return m_replayRecorder != nullptr; }
+
+    // The reports over the map age by the window's clock (every refresh),
+    // so they go after their time even while nothing redraws the map; the
+    // clock reads steady milliseconds (tests may give their own).
+    void SetReportClock(std::function<std::int64_t()> clock) { m_reportClock = std::move(clock); }
+
+    // The first view of a game: a saved game where its player left it (kept
+    // in the profile by the save), else the player's units at the closest
+    // level that shows them all (the map when none is on it), centred.
+    void ShowFirstView();
+    // The view's level and centre are kept for the saved game's file.
+    void RememberView(const std::filesystem::path& saved);
+    // The level that shows an area of the size (metres) in a view of the size (pixels).
+    static int FirstViewLevel(const QSize& view, const QSize& areaMetres);
+    static constexpr int kFirstViewClosestLevel = 3;
+
+    // Where a floating dialog of the type and size first opens, in window
+    // coordinates, over a map area of the window: the controls box at its
+    // top-left corner, the tools at its top-right, the message log at its
+    // bottom-right above the bars, each inside the area with room for a
+    // title bar; none for the other types (they cascade).
+    static std::optional<QPoint> FirstPlacement(std::int32_t type, const QRect& mapArea, const QSize& size);
+    // The map's area of the window (without the side panel and the bars).
+    QRect GetMapArea() const;
+    // Room left above a dialog for the title bar a window manager adds.
+    static constexpr int kTitleAllowance = 28;
+    static constexpr int kDialogMargin = 8;
+    static constexpr const char* kSavedViewsSection = "Saved Game Views";
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -261,4 +304,12 @@ private:
     QWidget* m_topArea = nullptr;
     QPushButton* m_menuButton = nullptr;
     QPushButton* m_surrenderButton = nullptr;
+    QLabel* m_status = nullptr;
+    GameStateRecorder* m_replayRecorder = nullptr;
+    bool m_replayEndShown = false;
+    void CheckReplayEnd();
+    // The task buttons: the armed one down.
+    void RefreshTaskButtons();
+    QString m_selectionText;
+    std::function<std::int64_t()> m_reportClock;
 };

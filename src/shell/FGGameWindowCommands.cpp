@@ -355,6 +355,12 @@ void FGGameWindow::SyncDataDialogs()
         if (const GameAnimWayPoint* object = waypoint != nullptr ? waypoint->GetWayPoint() : nullptr)
             centre = object->GetData().location;
     }
+    // A new selection is named; the same one keeps what the last order said.
+    if (const QString described = DescribeSelection(); described != m_selectionText) {
+        m_selectionText = described;
+        if (!described.isEmpty())
+            SetStatusText(described);
+    }
     if (centre && m_homeHeld)
         view->ZoomToCentreOn(view->GetZoom(), *centre);
     if (centre)
@@ -364,6 +370,24 @@ void FGGameWindow::SyncDataDialogs()
         if (dialog != nullptr && !IsDialogHidden(dialog) && !IsDialogClosed(dialog))
             dialog->FollowSelection();
     }
+}
+
+QString FGGameWindow::DescribeSelection()
+{
+    // The names come from the units' drawn copies: the interface never
+    // reads a unit of the running game outside the state lock.
+    const auto& forces = GetToolSelections().GetSelectedForces();
+    if (forces.empty())
+        return QString();
+    if (forces.size() > 1)
+        return QStringLiteral("%1 units selected").arg(forces.size());
+    const auto* force = dynamic_cast<const ToolSelectedForce*>(forces.front().get());
+    const GameAnimForceObject* object = force != nullptr ? force->GetAnimForce() : nullptr;
+    if (object == nullptr)
+        return QStringLiteral("1 unit selected");
+    const std::string& longName = object->GetData().GetLongName();
+    const std::string& name = longName.empty() ? object->GetData().GetShortName() : longName;
+    return QStringLiteral("Selected: %1").arg(QString::fromStdString(name));
 }
 
 void FGGameWindow::FocusMapView()
@@ -549,10 +573,13 @@ void FGGameWindow::SaveGame()
     std::error_code ignored;
     std::filesystem::create_directories(request.startFolder, ignored);
     if (const std::optional<std::string> chosen = GetFileDialogImp().Run(request)) {
-        if (m_document.SaveGameAs(*chosen))
+        if (m_document.SaveGameAs(*chosen)) {
+            RememberView(*chosen);
+            SetStatusText(QStringLiteral("Game saved to %1.")
+                              .arg(QString::fromStdString(std::filesystem::path(*chosen).filename().string())));
             MapMessages::Add("Game saved.", MapMessages::kReport, FPPoint<std::int32_t>(-1, -1), -1,
                              kSavedMessageColour, 1);
-        else
+        } else
             QMessageBox::critical(this, "Save Failed",
                                   QStringLiteral("Failed trying to save game: %1").arg(QString::fromStdString(*chosen)));
     }

@@ -25,7 +25,13 @@ FGMsgLogDialog::FGMsgLogDialog(GameDocument& document, FGGameWindow* gameWindow)
     layout->addWidget(close, 0, Qt::AlignRight);
     // Closing is the dialog's OK: the game window closes it in its lists.
     connect(close, &QPushButton::clicked, this, [this] { OnOK(nullptr); });
-    resize(480, 200);
+    // A strip of the map, not a third of it, in the smaller windows.
+    QSize room(480, 200);
+    if (gameWindow != nullptr) {
+        const QRect map = gameWindow->GetMapArea();
+        room = room.boundedTo(QSize(std::max(240, map.width() / 2 - 16), std::max(120, map.height() / 4)));
+    }
+    resize(room);
 }
 
 FGMsgLogDialog::~FGMsgLogDialog() = default;
@@ -64,11 +70,3 @@ void FGMsgLogDialog::Hide(bool destroyControls)
     }
 }
 
-QPoint FGMsgLogDialog::DefaultPlacement() const
-{
-    const FGGameWindow* anchor = GetGameWindow();
-    if (anchor == nullptr)
-        return FGFloatingDialog::DefaultPlacement();
-    const int top = std::max(8, anchor->height() - anchor->GetBarsHeight() - height() - 8);
-    return anchor->mapToGlobal(QPoint(8, top));
-}

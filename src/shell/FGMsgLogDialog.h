@@ -24,11 +24,6 @@ public:
     void ShowDialog(bool followSelection) override;
     void Hide(bool destroyControls) override;
 
-protected:
-    // The bottom-left corner of the game window, over the bars, where it
-    // leaves the map's middle and the controls box free.
-    QPoint DefaultPlacement() const override;
-
 private:
     void FlipMapMessages();
 

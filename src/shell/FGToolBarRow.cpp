@@ -35,7 +35,7 @@ constexpr std::array<DialogButton, FGToolBarRow::kDialogButtons> kDialogEntries 
     {6847, "1TE", "Shift ] - First Task Edit Dialog"},
     {6848, "1TV", "Shift \\ - First Task View Dialog"},
     {6849, "1CP", "Shift ; - First Crossing Point Dialog"},
-    {6850, "All", "Shift = - All Dialogs"},
+    {6850, "All", "Shift = (+) - Hide or bring back all dialogs"},
 }};
 
 struct ViewButton

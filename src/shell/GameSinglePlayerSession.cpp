@@ -19,6 +19,8 @@
 #include "shell/SinglePlayerSetupDialog.h"
 #include "shell/Win32GameDocument.h"
 
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -118,14 +120,17 @@ void GameSinglePlayerSession::Open(const std::filesystem::path& path)
 {
     GameLog& log = GetGameLog();
     if (m_kind == Kind::Replay) {
-        // The recording is replayed from a copy: a replay that reaches its
-        // end records on into the file it reads.
+        // The recording is replayed from a copy, so the next game may
+        // write the recording file while this one reads it.
         const std::filesystem::path copy = MakeWorkingCopy(path);
         m_document = std::make_unique<Win32GameDocument>();
         if (!m_recorder.OpenReplay(copy, m_document->GetRecordingCodec(),
                                    GameStateRecorder::GetDefaultReplayScenarioPath()))
             throw GameStartupException(m_recorder.GetLastError());
         m_recorder.SetMismatchPolicy(GameStateRecorder::MismatchPolicy::ReportAndStop);
+        // A replay stops where its recording ends, as the headless one does,
+        // rather than going on live into the file it reads.
+        m_recorder.SetStopAtEnd(true);
         // The recording's settings (seed, options, players) are now the network's.
         if (auto* link = dynamic_cast<GNSinglePlayerGameLink*>(&m_document->GetRecordingCodec()))
             link->GetNetwork().GetGameSettings(m_settings);
@@ -168,7 +173,25 @@ void GameSinglePlayerSession::PrepareGameSettings(QWidget* parent)
     if (replaying) {
         if (!m_settings.players.empty())
             setup.SetPlayerSettings(m_settings.players.front());
-        setup.SetLocked(1);
+        // Which game the file holds: the game time it reached, and when.
+        std::string recorded;
+        if (const auto& minutes = m_recorder.GetRecordedEndMinutes()) {
+            FPDateTime::FromMinutes(*minutes).GetLongText(recorded);
+            recorded = "played to " + recorded;
+        } else {
+            recorded = "not finished";
+        }
+        std::error_code code;
+        const auto written = std::filesystem::last_write_time(m_gamePath, code);
+        if (!code) {
+            const std::time_t when =
+                std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+            char text[64];
+            if (std::tm local{}; localtime_r(&when, &local) != nullptr &&
+                                 std::strftime(text, sizeof text, "%d %b %Y %H:%M", &local) > 0)
+                recorded += std::string(", recorded ") + text;
+        }
+        setup.SetReplay(recorded);
     }
     if (!setup.DoModal()) {
         if (replaying)
@@ -185,7 +208,12 @@ void GameSinglePlayerSession::ApplyToDocument()
 {
     ScenPodDatabase& database = m_document->GetScenarioDatabase();
     ScenScenario* scenario = m_document->GetScenario();
-    const bool savedGame = m_kind == Kind::SavedGame;
+    // The recording of a game continued from a save holds that save, its
+    // generator's state with it: the replay resumes it as the game did,
+    // rather than starting it afresh (which parts from it at once).
+    std::int32_t savedState = 0;
+    const bool savedGame =
+        m_kind == Kind::SavedGame || (m_kind == Kind::Replay && scenario->GetSavedRandomState(savedState));
     m_settings.savedGame = savedGame ? 1 : 0;
     if (!savedGame && m_kind != Kind::Replay)
         m_settings.options.ApplyToScenario(*scenario);

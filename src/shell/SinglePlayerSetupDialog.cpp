@@ -47,13 +47,26 @@ void SinglePlayerSetupDialog::OnInitDialog()
         sides->AddItem(side);
     sides->SetCurrentOption(FindSideOfCommand(m_player.commandID));
     sides->Enable(m_locked == 0);
-    if (m_newScenario != 0) {
+    if (m_replay) {
+        SetCaption("Replay");
+        GetControl(kOkButton)->SetControlText("Begin Replay");
+        GetControl(kTitleLabel)->SetControlText("Replay of:");
+        if (auto* group = GetWindow()->findChild<QGroupBox*>("optionsGroup"))
+            group->setTitle(QString::fromStdString("Recorded options" + (m_recorded.empty() ? std::string() : ": " + m_recorded)));
+    } else if (m_newScenario != 0) {
         SetCaption("New Scenario Options");
         GetControl(kOkButton)->SetControlText("Begin Scenario");
         GetControl(kTitleLabel)->SetControlText("Scenario:");
         if (auto* group = GetWindow()->findChild<QGroupBox*>("optionsGroup"))
             group->setTitle("Scenario Options");
     }
+}
+
+void SinglePlayerSetupDialog::SetReplay(const std::string& recorded)
+{
+    m_replay = true;
+    m_recorded = recorded;
+    SetLocked(1);
 }
 
 void SinglePlayerSetupDialog::SetLocked(std::uint8_t locked)

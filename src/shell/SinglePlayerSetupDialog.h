@@ -4,6 +4,7 @@
 #include "shell/ScenarioSetupDialog.h"
 
 #include <cstdint>
+#include <string>
 
 class ScenScenario;
 
@@ -30,9 +31,13 @@ public:
     // A locked dialog also keeps the side.
     void SetLocked(std::uint8_t locked);
     const GNPlayerSettings& GetPlayerSettings() const noexcept { return m_player; }
+    // The dialog of a replay: it says so, and its choices are the recording's.
+    void SetReplay(const std::string& recorded);
 
 private:
     std::uint8_t m_newScenario = 1;
     GNPlayerSettings m_player;
     std::uint8_t m_locked = 0;
+    bool m_replay = false;
+    std::string m_recorded;
 };

@@ -7,6 +7,7 @@
 #include "app/GameEventThread.h"
 #include "app/GamePlan.h"
 #include "app/GameTask.h"
+#include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "tasks/TaskEnumerations.h"
 #include "tools/ToolDeleteSelection.h"
@@ -15,6 +16,7 @@
 #include "tools/ToolView.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace K = ToolSelectionKind;
@@ -93,8 +95,13 @@ bool ToolNewTask::CreateTaskAt(const ToolEvent& event)
     auto* game = dynamic_cast<GameDocument*>(event.view->GetDocument());
     ToolSelections& selections = GetToolSelections();
     // Orders are given in a game, for the player's own units.
-    if (game == nullptr || !(selections.HasSelection(K::kForce) || selections.HasSelection(K::kForceAdded)))
+    if (game == nullptr)
         return false;
+    if (!(selections.HasSelection(K::kForce) || selections.HasSelection(K::kForceAdded))) {
+        ShowToolStatus(std::string("No unit selected: select one of your units, then click the map to give it the ") +
+                       GetTaskTypeName(m_taskType) + " order.");
+        return false;
+    }
     // With one waypoint of an order selected, the point goes in after it.
     std::int32_t insertAfter = -1;
     std::int32_t selectedOrder = -1;
@@ -108,6 +115,7 @@ bool ToolNewTask::CreateTaskAt(const ToolEvent& event)
         }
     }
     GameTask* task = nullptr;
+    std::string takerName;
     std::int32_t number = 0;
     std::int32_t count = 0;
     {
@@ -130,10 +138,22 @@ bool ToolNewTask::CreateTaskAt(const ToolEvent& event)
         if (task != nullptr) {
             number = task->GetNumber();
             count = task->GetWaypointCount();
+            // The order goes to the one unit the plan picked from the
+            // selection (its headquarters passes it down): the player is
+            // told which.
+            const ScenRealForce* taker = task->GetForce();
+            takerName = taker != nullptr ? taker->GetName() : std::string();
         }
     }
-    if (task == nullptr)
+    if (task == nullptr) {
+        ShowToolStatus(std::string("No order given: none of the selected units can take the ") +
+                       GetTaskTypeName(m_taskType) + " order.");
         return false;
+    }
+    ShowToolStatus(std::string(GetTaskTypeName(m_taskType)) + " order (" + std::to_string(count) +
+                   (count == 1 ? " point" : " points") + ") given to " +
+                   (takerName.empty() ? std::string("the selected unit") : takerName) +
+                   (event.shift ? "; Shift held: click again for the next point." : "."));
     selections.ClearSelection(K::kWayPoints);
     // The point just placed becomes the selected waypoint (compared as
     // unsigned, so no index means the last), so that the next click with

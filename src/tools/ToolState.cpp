@@ -365,3 +365,23 @@ std::int32_t GetCursorResource(std::int32_t cursorId)
         return -1;
     return kResources[static_cast<std::size_t>(cursorId)];
 }
+
+namespace
+{
+std::function<void(const std::string&)>& ToolStatusSink()
+{
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+} // namespace
+
+void SetToolStatusSink(std::function<void(const std::string&)> sink)
+{
+    ToolStatusSink() = std::move(sink);
+}
+
+void ShowToolStatus(const std::string& text)
+{
+    if (const auto& sink = ToolStatusSink())
+        sink(text);
+}

@@ -4,7 +4,9 @@
 #include "foundation/FPSubject.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MapSearchCostGrid;
@@ -152,6 +154,10 @@ void ReleaseTools();
 // the new-task tool goes back to the arrow): the replaced tool is kept until
 // the event has been handled. The view calls this after each event.
 void DeleteRetiredTools();
+// Where the tools say what a click did, or why it did nothing (the game
+// window's status line); none by default.
+void SetToolStatusSink(std::function<void(const std::string&)> sink);
+void ShowToolStatus(const std::string& text);
 // The display name of a key code ("" when it has none).
 const char* GetKeyName(std::int32_t key);
 // The cursor resource of a cursor id (0 the system arrow; -1 none).

@@ -304,6 +304,77 @@ TEST(GameAnimEffectsTest, AFloodBetweenTwoTicksIsCappedAndTheQueueEmptiesAtTheTi
     EXPECT_EQ(Collect<GameAnimFiring>(manager).size(), GameAnimEffects::kMaxQueued);
 }
 
+// At the faster speeds many ticks pass between two pictures of the map, and
+// a tracer's eight are over before one is drawn: the marker each effect
+// leaves is drawn in the next pictures whatever the ticks did meanwhile.
+TEST(GameAnimEffectsTest, FireLeavesAMarkerForTheNextPicturesHoweverManyTicksPass)
+{
+    GameAnimManager manager;
+    auto* effects = new GameAnimEffects();
+    manager.Add(effects, GameAnimManager::kBombardmentLayer);
+    effects->AddFiring(Point(100, 100), Point(900, 100), 1, 0, true);
+    effects->AddBombardment(Point(2000, 2000), 2, 7);
+    // Fifty ticks before the map is drawn again: the tracer has run out.
+    for (int tick = 0; tick < 50; ++tick)
+        manager.AnimateAll();
+    EXPECT_TRUE(Collect<GameAnimFiring>(manager).empty());
+    ASSERT_EQ(effects->GetMarkerCount(), 2U);
+    for (int frame = 0; frame < GameAnimEffects::kMarkerFrames; ++frame) {
+        SCOPED_TRACE(frame);
+        EffectContext context;
+        EXPECT_TRUE(effects->Draw(context));
+        // The fire's line from the firer to the target (no unit: where it was told).
+        ASSERT_EQ(context.lines.size(), 1U);
+        EXPECT_EQ(context.lines[0].from, Point(100, 100));
+        EXPECT_EQ(context.lines[0].to, Point(900, 100));
+        // The flash, the target's mark and the burst on the bombarded ground.
+        EXPECT_EQ(context.radii.size(), 3U);
+    }
+    EXPECT_EQ(effects->GetMarkersDrawn(), 2 * GameAnimEffects::kMarkerFrames);
+    // Its pictures shown, the marker goes at the next tick.
+    EffectContext spent;
+    EXPECT_FALSE(effects->Draw(spent));
+    manager.AnimateAll();
+    EXPECT_EQ(effects->GetMarkerCount(), 0U);
+}
+
+TEST(GameAnimEffectsTest, AMarkerNoPictureTakesIsDroppedAfterItsTicks)
+{
+    GameAnimManager manager;
+    auto* effects = new GameAnimEffects();
+    manager.Add(effects, GameAnimManager::kBombardmentLayer);
+    effects->AddBombardment(Point(10, 10), 0, 0);
+    manager.AnimateAll();
+    for (int tick = 1; tick < GameAnimEffects::kMarkerTicks; ++tick)
+        manager.AnimateAll();
+    EXPECT_EQ(effects->GetMarkerCount(), 1U) << "kept for its ticks";
+    manager.AnimateAll();
+    EXPECT_EQ(effects->GetMarkerCount(), 0U);
+    // A flood keeps the newest within the cap.
+    for (std::size_t i = 0; i < GameAnimEffects::kMaxQueued; ++i)
+        effects->AddBombardment(Point(1, 1), 0, 0);
+    manager.AnimateAll();
+    for (std::size_t i = 0; i < 10; ++i)
+        effects->AddBombardment(Point(2, 2), 0, 0);
+    manager.AnimateAll();
+    EXPECT_EQ(effects->GetMarkerCount(), GameAnimEffects::kMaxQueued);
+}
+
+// Fire by a unit the player's map does not show marks its target only, and
+// does not give the firer's place away.
+TEST(GameAnimEffectsTest, FireFromAnUnshownUnitMarksOnlyItsTarget)
+{
+    GameAnimManager manager;
+    auto* effects = new GameAnimEffects();
+    manager.Add(effects, GameAnimManager::kBombardmentLayer);
+    effects->AddFiringFrom(987654, Point(100, 100), Point(900, 100), 0, 0, true);
+    manager.AnimateAll();
+    EffectContext context;
+    EXPECT_TRUE(effects->Draw(context));
+    EXPECT_TRUE(context.lines.empty());
+    EXPECT_EQ(context.radii.size(), 1U);
+}
+
 TEST(GameAnimEffectsScreenshotTest, ATracerAndTheExplosionsOfAStrikeAreDrawnOverTheMap)
 {
     GameAnimManager manager;

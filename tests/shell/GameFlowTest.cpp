@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace
@@ -149,7 +150,7 @@ TEST_F(GameFlowTest, ASavedGameLoadsFromTheStartScreenWhereItWasSaved)
 TEST_F(GameFlowTest, ARecordingReplaysFromTheStartScreen)
 {
     StartNewGame();
-    RunAFewMinutes(*m_control);
+    const std::uint32_t reached = RunAFewMinutes(*m_control);
     LeaveGame(*m_control);
 
     m_files.AddAnswer(GameStateRecorder::GetDefaultRecordingPath().string());
@@ -162,9 +163,124 @@ TEST_F(GameFlowTest, ARecordingReplaysFromTheStartScreen)
     m_control->OnCommand(CGameControl::kReplay);
     ASSERT_NE(m_control->GetGameWindow(), nullptr) << (m_alert.texts.empty() ? "" : m_alert.texts.front());
     EXPECT_EQ(m_files.GetRequests().back().title, "Choose a recorded game to replay");
-    RunAFewMinutes(*m_control);
+    // It plays to the recording's end and stops there, saying so.
+    FGGameWindow* window = m_control->GetGameWindow();
+    game_window_test::AskForSpeed(*window, 4);
+    ASSERT_TRUE(WaitFor([window] { return !window->GetStatusText().isEmpty(); }));
+    EXPECT_NE(window->GetStatusText().indexOf("every tick matched"), -1) << window->GetStatusText().toStdString();
+    EXPECT_EQ(m_control->GetGameDocument()->GetEventThread()->GetRunState().gameMinutes, reached);
     LeaveGame(*m_control);
 }
+
+// REPLAY of the recording left behind, its set-up begun, at the fastest
+// speed, until the window says why the replay stopped: that text.
+std::string ReplayToItsStop(CGameControl& control, game_window_test::NoAlert& alert,
+                            FPScriptedFileDialog& files)
+{
+    files.AddAnswer(GameStateRecorder::GetDefaultRecordingPath().string());
+    WhenModal([](QWidget* setup) {
+        // A replay says so, and nothing in it can be changed.
+        EXPECT_EQ(setup->windowTitle(), "Replay");
+        auto* begin = setup->findChild<QPushButton*>("control1");
+        EXPECT_EQ(begin->text(), "Begin Replay");
+        EXPECT_FALSE(setup->findChild<QWidget*>("control1555")->isEnabled());
+        begin->click();
+    });
+    control.OnCommand(CGameControl::kReplay);
+    FGGameWindow* window = control.GetGameWindow();
+    EXPECT_NE(window, nullptr) << (alert.texts.empty() ? "" : alert.texts.front());
+    if (window == nullptr)
+        return {};
+    bool titled = false;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        titled = titled || label->text().startsWith("Replay: ");
+    EXPECT_TRUE(titled) << "the window says it shows a replay";
+    game_window_test::AskForSpeed(*window, 4);
+    EXPECT_TRUE(WaitFor([window] { return !window->GetStatusText().isEmpty(); }));
+    // The message comes up too, once.
+    EXPECT_TRUE(WaitFor([&alert] { return !alert.texts.empty(); }, 5000));
+    const std::string status = window->GetStatusText().toStdString();
+    EXPECT_EQ(alert.texts.size(), 1u);
+    if (!alert.texts.empty()) {
+        EXPECT_EQ(alert.texts.back(), status);
+    }
+    return status;
+}
+
+TEST_F(GameFlowTest, AGameContinuedFromASaveReplaysToItsEndAndTheWindowSaysSo)
+{
+    StartNewGame();
+    RunAFewMinutes(*m_control);
+    const std::filesystem::path saved = m_data.Path() / "Mine.tvg";
+    ASSERT_TRUE(m_control->GetGameDocument()->SaveGameAs(saved));
+    LeaveGame(*m_control);
+    m_files.AddAnswer(saved.string());
+    m_control->OnCommand(CGameControl::kLoadGame);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr);
+    const std::uint32_t reached = RunAFewMinutes(*m_control);
+    LeaveGame(*m_control);
+    ASSERT_TRUE(m_alert.texts.empty()) << m_alert.texts.front();
+
+    const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_files);
+    EXPECT_NE(verdict.find("every tick matched"), std::string::npos) << verdict;
+    // It stopped where the recorded game stopped, not before it and not live after it.
+    GameEventThread* thread = m_control->GetGameDocument()->GetEventThread();
+    EXPECT_EQ(thread->GetRunState().gameMinutes, reached);
+    LeaveGame(*m_control);
+}
+
+// A recording spoilt after the game: the replay stops where it goes wrong and
+// the window says what the headless replay would.
+struct SpoiltRecording
+{
+    const char* name;
+    // Changes the recording's bytes; the last record before the closing
+    // record is the last tick's checksum (tag, value).
+    std::function<void(std::string&)> spoil;
+    const char* verdict;
+};
+
+class SpoiltRecordingTest : public GameFlowTest, public ::testing::WithParamInterface<SpoiltRecording>
+{
+};
+
+TEST_P(SpoiltRecordingTest, TheReplayStopsAndTheWindowSaysWhy)
+{
+    StartNewGame();
+    RunAFewMinutes(*m_control);
+    LeaveGame(*m_control);
+    const std::filesystem::path recording = GameStateRecorder::GetDefaultRecordingPath();
+    std::string bytes;
+    {
+        std::ifstream in(recording, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::size_t lastChecksum = bytes.size() - GameStateRecorder::kClosingRecordSize - 8;
+    ASSERT_GT(bytes.size(), 64u);
+    ASSERT_EQ(bytes[lastChecksum], static_cast<char>(GameStateRecorder::kTagChecksum));
+    GetParam().spoil(bytes);
+    std::ofstream(recording, std::ios::binary | std::ios::trunc) << bytes;
+
+    const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_files);
+    EXPECT_NE(verdict.find(GetParam().verdict), std::string::npos) << verdict;
+    LeaveGame(*m_control);
+}
+
+std::size_t LastChecksumRecord(const std::string& bytes)
+{
+    return bytes.size() - GameStateRecorder::kClosingRecordSize - 8;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoilt, SpoiltRecordingTest,
+    ::testing::Values(
+        SpoiltRecording{"ChecksumChanged", [](std::string& bytes) { bytes[LastChecksumRecord(bytes) + 4] ^= 0x5a; },
+                        "MISMATCH at tick"},
+        SpoiltRecording{"CutInTheLastRecord",
+                        [](std::string& bytes) { bytes.resize(LastChecksumRecord(bytes) + 6); }, "ENDS EARLY"},
+        SpoiltRecording{"UnknownTag", [](std::string& bytes) { bytes[LastChecksumRecord(bytes)] = 77; },
+                        "DAMAGED"}),
+    [](const ::testing::TestParamInfo<SpoiltRecording>& info) { return info.param.name; });
 
 TEST_F(GameFlowTest, CancellingTheChooserKeepsTheStartScreenWithoutAMessage)
 {

@@ -1,0 +1,131 @@
+// The game window's first view of the map: where a new game opens, and the
+// place a saved game was left at when it is loaded again.
+#include "shell/FGGameWindow.h"
+
+#include "app/GameEventThread.h"
+#include "forces/ScenRealForce.h"
+#include "map/Map.h"
+#include "mapview/Win32GameViewFrame.h"
+#include "mapview/Win32MapView.h"
+#include "platform/FPSettingsStore.h"
+#include "scenario/ScenSide.h"
+#include "shell/Win32GameDocument.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace
+{
+// A saved game's key in the profile: its path, with the separators the
+// store would read as groups replaced.
+std::string FGGameWindowViewKey(const std::filesystem::path& saved)
+{
+    std::string key = std::filesystem::absolute(saved).lexically_normal().string();
+    std::replace(key.begin(), key.end(), '/', '|');
+    std::replace(key.begin(), key.end(), '\\', '|');
+    return key;
+}
+} // namespace
+
+int FGGameWindow::FirstViewLevel(const QSize& view, const QSize& areaMetres)
+{
+    // The closest level at which the area, with a fifth of the view to
+    // spare, fits; never closer than the level where a company's icon
+    // stands among its neighbours.
+    const int roomX = std::max(1, view.width() * 4 / 5);
+    const int roomY = std::max(1, view.height() * 4 / 5);
+    for (int level = kFirstViewClosestLevel; level < Win32MapView::kMaxZoom; ++level)
+        if ((areaMetres.width() >> level) <= roomX && (areaMetres.height() >> level) <= roomY)
+            return level;
+    return Win32MapView::kMaxZoom;
+}
+
+void FGGameWindow::ShowFirstView()
+{
+    Win32MapView* view = GetMapView();
+    if (view == nullptr || view->GetMap() == nullptr)
+        return;
+    // A saved game opens where its player left it.
+    const std::filesystem::path& playerPath = m_document.GetPlayerPath();
+    if (!playerPath.empty()) {
+        const std::optional<std::string> kept =
+            FPSettingsStore::Get().GetString(kSavedViewsSection, FGGameWindowViewKey(playerPath));
+        int level = 0;
+        int x = 0;
+        int y = 0;
+        if (kept && std::sscanf(kept->c_str(), "%d,%d,%d", &level, &x, &y) == 3 && level >= Win32MapView::kMinZoom &&
+            level <= Win32MapView::kMaxZoom) {
+            view->ZoomToCentreOn(level, FPPoint<std::int32_t>(x, y));
+            return;
+        }
+    }
+    // Otherwise on the player's units on the map, at the level that shows
+    // them all; the whole map when there are none.
+    const FPSize<std::int32_t> mapSize = view->GetMap()->GetSize();
+    int left = INT_MAX;
+    int top = INT_MAX;
+    int right = INT_MIN;
+    int bottom = INT_MIN;
+    {
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = m_document.GetEventThread())
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        if (ScenSide* side = m_document.GetSide()) {
+            for (const auto& entry : side->GetForces()) {
+                const ScenRealForce* force = entry.Get();
+                if (force == nullptr || !force->IsOnMap())
+                    continue;
+                const FPPoint<std::int32_t>& at = force->GetLocation();
+                left = std::min(left, at.x);
+                top = std::min(top, at.y);
+                right = std::max(right, at.x);
+                bottom = std::max(bottom, at.y);
+            }
+        }
+    }
+    if (left > right) {
+        left = 0;
+        top = 0;
+        right = mapSize.cx;
+        bottom = mapSize.cy;
+    }
+    const int level = FirstViewLevel(view->size(), QSize(right - left, bottom - top));
+    view->ZoomToCentreOn(level, FPPoint<std::int32_t>(left + (right - left) / 2, top + (bottom - top) / 2));
+}
+
+void FGGameWindow::RememberView(const std::filesystem::path& saved)
+{
+    const Win32MapView* view = GetMapView();
+    if (view == nullptr)
+        return;
+    const FPPoint<std::int32_t> centre = view->ClientToMap(view->rect().center());
+    FPSettingsStore::Get().PutString(kSavedViewsSection, FGGameWindowViewKey(saved),
+                                     std::to_string(view->GetZoom()) + "," + std::to_string(centre.x) + "," +
+                                         std::to_string(centre.y));
+}
+
+std::optional<QPoint> FGGameWindow::FirstPlacement(std::int32_t type, const QRect& mapArea, const QSize& size)
+{
+    const int left = mapArea.left() + kDialogMargin;
+    const int right = std::max(left, mapArea.right() + 1 - kDialogMargin - size.width());
+    const int top = mapArea.top() + kDialogMargin + kTitleAllowance;
+    const int bottom = std::max(top, mapArea.bottom() + 1 - kDialogMargin - size.height());
+    switch (type) {
+    case 1:
+        return QPoint(left, top);
+    case 2:
+        return QPoint(right, top);
+    case 6:
+        return QPoint(right, bottom);
+    default:
+        return std::nullopt;
+    }
+}
+
+QRect FGGameWindow::GetMapArea() const
+{
+    return QRect(0, 0, std::max(0, width() - kPanelWidth), std::max(0, height() - GetBarsHeight()));
+}

@@ -1,0 +1,577 @@
+// What the game window tells a player who has never seen it: where the
+// first view opens, which unit is selected and what an order did, and the
+// names on the map. Played with Qt's test events on the sample.
+
+#include <gtest/gtest.h>
+
+#include "GameWindowTestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimEffects.h"
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectVisitor.h"
+#include "app/GameDocument.h"
+#include "app/GameSpeedManager.h"
+#include "app/GameStateChecksum.h"
+#include "foundation/FPNotificationQueue.h"
+#include "shell/FGMessageListControl.h"
+#include "shell/FGMessageTab.h"
+#include "shell/FGMsgLogDialog.h"
+#include "app/GameEventThread.h"
+#include "app/GamePlan.h"
+#include "app/GameTask.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessPlan.h"
+#include "mapview/InteractionFilter.h"
+#include "platform/FPMemorySettingsStore.h"
+#include "platform/FPSettingsStore.h"
+#include "mapview/MapMessages.h"
+#include "mapview/MapViewGlobals.h"
+#include "mapview/ToolViewReports.h"
+#include "mapview/Win32ForceIcons.h"
+#include "mapview/Win32MapView.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "shell/FGFloatingDialog.h"
+#include "shell/FGGameWindow.h"
+#include "shell/FGIconRadioButton.h"
+#include "shell/FGToolBarRow.h"
+#include "tasks/TaskEnumerations.h"
+#include "tools/ToolSelections.h"
+#include "tools/ToolState.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+using game_window_test::SelectedNames;
+
+class GameWindowGuidanceTest : public game_window_test::ShellTest
+{
+protected:
+    void Show(int zoom, Point centre)
+    {
+        m_view->ZoomToCentreOn(zoom, centre);
+        QApplication::processEvents();
+    }
+
+    // A click that the arrow tool takes once the double-click time passed.
+    void ClickAt(Point point, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QTest::mouseClick(m_view, Qt::LeftButton, keys, m_view->MapToClient(point));
+        QTest::qWait(InteractionFilter::kClickMilliseconds + 150);
+    }
+
+    ScenRealForce* Unit(const std::string& name)
+    {
+        const std::vector<ScenRealForce*> units = HeadlessPlan::FindUnits(*m_document, name);
+        return units.size() == 1 ? units.front() : nullptr;
+    }
+
+    Point LocationOf(const std::string& name)
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        ScenRealForce* unit = Unit(name);
+        return unit != nullptr ? unit->GetLocation() : Point();
+    }
+
+    // Where the player's units on the map stand.
+    std::vector<Point> PlayerUnitPlaces()
+    {
+        std::vector<Point> places;
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        for (const auto& entry : m_document->GetSide()->GetForces())
+            if (const ScenRealForce* unit = entry.Get(); unit != nullptr && unit->IsOnMap())
+                places.push_back(unit->GetLocation());
+        return places;
+    }
+
+    QString Status() const { return m_window->GetStatusText(); }
+
+    void SaveShot(const std::string& name)
+    {
+        m_view->Invalidate();
+        QApplication::processEvents();
+        const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/" + name;
+        EXPECT_TRUE(m_control->grab().toImage().save(QString::fromStdString(file), "PNG")) << file;
+    }
+};
+
+// ----- The first view -----
+
+struct FirstViewCase
+{
+    int viewWidth;
+    int viewHeight;
+    int areaWidth;
+    int areaHeight;
+    int level;
+};
+
+class FirstViewLevelTest : public ::testing::TestWithParam<FirstViewCase>
+{
+};
+
+TEST_P(FirstViewLevelTest, TheClosestLevelThatShowsTheAreaWithRoomToSpare)
+{
+    const FirstViewCase& c = GetParam();
+    EXPECT_EQ(FGGameWindow::FirstViewLevel(QSize(c.viewWidth, c.viewHeight), QSize(c.areaWidth, c.areaHeight)),
+              c.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, FirstViewLevelTest,
+    ::testing::Values(
+        // One unit, or units standing together: no closer than 8 m a pixel.
+        FirstViewCase{800, 600, 0, 0, 3}, FirstViewCase{800, 600, 1000, 800, 3},
+        // 4 km fits 640 pixels at 8 m; 4.1 km does not.
+        FirstViewCase{800, 600, 5120, 3840, 3}, FirstViewCase{800, 600, 5128, 3840, 4},
+        // The height decides as well as the width.
+        FirstViewCase{800, 600, 1000, 3848, 4},
+        // A 10 x 8 km map in a narrow map view, and in a full-HD window's.
+        FirstViewCase{700, 600, 10000, 8000, 5}, FirstViewCase{1700, 1020, 10000, 8000, 4},
+        // Nothing fits closer: the outermost level.
+        FirstViewCase{100, 100, 60000, 60000, 6}, FirstViewCase{1, 1, 100, 100, 6}),
+    [](const ::testing::TestParamInfo<FirstViewCase>& info) {
+        const FirstViewCase& c = info.param;
+        return "View" + std::to_string(c.viewWidth) + "x" + std::to_string(c.viewHeight) + "Area" +
+               std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight);
+    });
+
+class FirstViewTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<QSize>
+{
+};
+
+TEST_P(FirstViewTest, ANewGameOpensOnThePlayersUnitsAtTheLevelThatShowsThemAll)
+{
+    const QSize size = GetParam();
+    m_control->showNormal();
+    m_control->resize(size);
+    QApplication::processEvents();
+    OpenFirstScenario();
+    const std::vector<Point> places = PlayerUnitPlaces();
+    ASSERT_FALSE(places.empty());
+    const QRect shown = m_view->rect();
+    for (const Point& place : places)
+        EXPECT_TRUE(shown.contains(m_view->MapToClient(place)))
+            << "(" << place.x << ", " << place.y << ") outside the first view";
+    // Closer than the outermost level, where the units stand in one blob.
+    EXPECT_LT(m_view->GetZoom(), Win32MapView::kMaxZoom);
+    // The window is titled with the scenario's name, not its file's.
+    std::string name;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        name = m_document->GetScenario()->GetName();
+    }
+    ASSERT_FALSE(name.empty());
+    bool titled = false;
+    for (const QLabel* label : m_window->findChildren<QLabel*>())
+        titled = titled || label->text().toStdString() == name;
+    EXPECT_TRUE(titled) << name;
+    SaveShot("first-view-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstViewTest, ::testing::Values(QSize(1024, 768), QSize(1920, 1080)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+TEST_F(GameWindowGuidanceTest, ASavedGameOpensAgainWhereThePlayerLeftTheMap)
+{
+    // A profile that keeps what is put in it (the test program has no player's profile).
+    FPSettingsStore::Install(std::make_unique<FPMemorySettingsStore>());
+    OpenFirstScenario();
+    const Point centre(5200, 4400);
+    Show(2, centre);
+    const std::filesystem::path saved = m_data.Path() / "Kept view.tvg";
+    m_files.AddAnswer(saved.string());
+    m_window->SaveGame();
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    // The save is confirmed where the player looks.
+    EXPECT_EQ(Status(), "Game saved to Kept view.tvg.");
+    m_window->GetLeaveButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+
+    m_files.AddAnswer(saved.string());
+    m_control->OnCommand(CGameControl::kLoadGame);
+    ASSERT_NE(m_control->GetGameWindow(), nullptr);
+    Win32MapView* view = m_control->GetGameWindow()->GetMapView();
+    EXPECT_EQ(view->GetZoom(), 2);
+    const Point now = view->ClientToMap(view->rect().center());
+    EXPECT_LE(std::abs(now.x - centre.x), 8);
+    EXPECT_LE(std::abs(now.y - centre.y), 8);
+}
+
+// ----- The floating dialogs' first places -----
+
+class FirstPlacementTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<QSize>
+{
+};
+
+TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfTheBars)
+{
+    const QSize size = GetParam();
+    m_control->showNormal();
+    m_control->resize(size);
+    QApplication::processEvents();
+    OpenFirstScenario();
+    // The controls box and the log are up in a first game; the tools come up.
+    if (!m_window->GetDialog(2)->isVisible())
+        m_window->ToggleDialog(2);
+    QApplication::processEvents();
+    const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+    const int barsTop = window.bottom() + 1 - m_window->GetBarsHeight();
+    std::vector<std::pair<int, QRect>> placed;
+    for (const int type : {1, 2, 6}) {
+        const FGFloatingDialog* dialog = m_window->GetDialog(type);
+        ASSERT_NE(dialog, nullptr) << type;
+        ASSERT_TRUE(dialog->isVisible()) << type;
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_TRUE(window.contains(frame)) << "dialog " << type << " leaves the window";
+        EXPECT_LE(frame.bottom(), barsTop - 1) << "dialog " << type << " covers the bars";
+        for (const auto& [other, rect] : placed)
+            EXPECT_FALSE(frame.intersects(rect)) << "dialogs " << other << " and " << type << " overlap";
+        placed.emplace_back(type, frame);
+    }
+    SaveShot("first-dialogs-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstPlacementTest,
+                         ::testing::Values(QSize(1024, 768), QSize(1366, 768), QSize(1600, 1000),
+                                           QSize(1920, 1080)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+// ----- Names -----
+
+struct FaceNameCase
+{
+    const char* name;
+    int width;
+    const char* face;
+};
+
+class FaceNameTest : public ::testing::TestWithParam<FaceNameCase>
+{
+};
+
+TEST_P(FaceNameTest, TheFaceHoldsWholeWordsOnly)
+{
+    const FaceNameCase& c = GetParam();
+    EXPECT_EQ(std::string(Win32ForceIcons::FitWholeWords(c.name, c.width)), c.face);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FaceNameTest,
+    ::testing::Values(FaceNameCase{"B Company", Win32ForceIcons::kFaceTextWidth, "B"},
+                      FaceNameCase{"1st Battalion HQ", Win32ForceIcons::kFaceTextWidth, "1st"},
+                      FaceNameCase{"HQ", Win32ForceIcons::kFaceTextWidth, "HQ"},
+                      FaceNameCase{"  A B", Win32ForceIcons::kFaceTextWidth, "A B"},
+                      // A first word wider than the face: nothing rather than a cut word.
+                      FaceNameCase{"COMPANY", Win32ForceIcons::kFaceTextWidth, ""},
+                      FaceNameCase{"", Win32ForceIcons::kFaceTextWidth, ""},
+                      // Everything fits a wide enough face.
+                      FaceNameCase{"B Company", 200, "B Company"}),
+    [](const ::testing::TestParamInfo<FaceNameCase>& info) {
+        std::string name = "Case" + std::to_string(info.index) + "Width" + std::to_string(info.param.width);
+        return name;
+    });
+
+TEST_F(GameWindowGuidanceTest, TheSelectionIsNamedInTheStatusLine)
+{
+    OpenFirstScenario();
+    Show(3, Point(3600, 2700));
+    ClickAt(LocationOf("B Company"));
+    ASSERT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+    EXPECT_EQ(Status(), "Selected: B Company");
+    SaveShot("unit-names-selected.png");
+    // A rubber band over three companies.
+    const QPoint from = m_view->MapToClient(Point(3200, 2100));
+    const QPoint to = m_view->MapToClient(Point(4000, 3400));
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(m_view, from + (to - from) * step / 4);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(QTest::qWaitFor([] { return SelectedNames().size() == 3; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Status() == "3 units selected"; }, 2000)) << Status().toStdString();
+}
+
+TEST_F(GameWindowGuidanceTest, UnitsAreLabelledWithTheirWholeNamesWhereTheZoomLeavesRoom)
+{
+    OpenFirstScenario();
+    const Point company = LocationOf("B Company");
+    Show(3, company);
+    m_view->Invalidate();
+    QApplication::processEvents();
+    const QImage picture = m_view->grab().toImage();
+    // The label lies under the icon, in the icon's name colour.
+    const auto* object = dynamic_cast<const GameAnimForceObject*>(Unit("B Company")->GetAnimForce());
+    ASSERT_NE(object, nullptr);
+    const FPColor ink = object->GetData().GetIcon().GetColour(3);
+    const QPoint at = m_view->MapToClient(company);
+    const QSize iconSize = MapViewGlobals::kLargeIconSize;
+    int inked = 0;
+    // Below the icon that stands on the unit's place.
+    for (int y = at.y() + iconSize.height() / 2; y <= at.y() + iconSize.height() + 14; ++y)
+        for (int x = at.x() - iconSize.width() - 20; x <= at.x() + iconSize.width() + 20; ++x) {
+            if (!picture.valid(x, y))
+                continue;
+            const QRgb pixel = picture.pixel(x, y);
+            inked += std::abs(qRed(pixel) - ink.GetRed()) < 40 && std::abs(qGreen(pixel) - ink.GetGreen()) < 40 &&
+                             std::abs(qBlue(pixel) - ink.GetBlue()) < 40
+                         ? 1
+                         : 0;
+        }
+    EXPECT_GT(inked, 20) << "no name under the icon";
+    SaveShot("unit-names.png");
+}
+
+// ----- Controls that do nothing yet, and the keys the tooltips name -----
+
+TEST_F(GameWindowGuidanceTest, ADialogButtonWithoutItsDialogIsDisabledAndSaysSo)
+{
+    OpenFirstScenario();
+    FGToolBarRow* bars = m_window->GetToolBars();
+    int disabled = 0;
+    for (int index = 0; index < FGToolBarRow::kDialogButtons - 1; ++index) {
+        QPushButton* button = bars->GetDialogButton(index);
+        SCOPED_TRACE(button->text().toStdString());
+        const bool exists = m_window->GetDialog(index + 1) != nullptr;
+        EXPECT_EQ(button->isEnabled(), exists);
+        EXPECT_EQ(button->toolTip().contains("not available"), !exists) << button->toolTip().toStdString();
+        disabled += exists ? 0 : 1;
+    }
+    EXPECT_GT(disabled, 0) << "this build has dialogs still to come";
+    // "All" says what it does.
+    EXPECT_TRUE(bars->GetDialogButton(FGToolBarRow::kDialogButtons - 1)->toolTip().contains("Hide or bring back"));
+}
+
+struct ViewKeyCase
+{
+    Qt::Key key;
+    int button;
+};
+
+class ViewKeyTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<ViewKeyCase>
+{
+};
+
+TEST_P(ViewKeyTest, TheKeyTheTooltipNamesTogglesItsButton)
+{
+    OpenFirstScenario();
+    FGIconRadioButton* button = m_window->GetToolBars()->GetViewButton(GetParam().button);
+    ASSERT_TRUE(button->toolTip().startsWith(QKeySequence(GetParam().key).toString() + " - "))
+        << button->toolTip().toStdString();
+    const bool before = button->isChecked();
+    // Keys reach the program's active window.
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control));
+    m_view->setFocus();
+    QTest::keyClick(m_view, GetParam().key);
+    EXPECT_NE(button->isChecked(), before);
+    QTest::keyClick(m_view, GetParam().key);
+    EXPECT_EQ(button->isChecked(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ViewKeyTest,
+                         ::testing::Values(ViewKeyCase{Qt::Key_G, 0}, ViewKeyCase{Qt::Key_U, 1},
+                                           ViewKeyCase{Qt::Key_J, 3}),
+                         [](const ::testing::TestParamInfo<ViewKeyCase>& info) {
+                             return QKeySequence(info.param.key).toString().toStdString();
+                         });
+
+// ----- Fire and reports -----
+
+// The sample's battle plan in the window at the fastest speed for two game
+// hours: the fire the simulation resolves shows on the map, the reports reach
+// the log, and the recording of the game replays alike.
+TEST_F(GameWindowGuidanceTest, TheBattleAtTheFastestSpeedShowsItsFireAndReports)
+{
+    OpenFirstScenario();
+    // The sample's battle plan: the batteries shell the far bank from the
+    // start, the companies attack an hour later.
+    HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "battle.json").Send(*m_document);
+    Show(4, Point(4800, 4400));
+    GameAnimEffects* effects = nullptr;
+    {
+        struct Finder final : GameAnimObjectVisitor
+        {
+            GameAnimEffects* found = nullptr;
+            bool Visit(GameAnimObject& object) override
+            {
+                if (auto* typed = dynamic_cast<GameAnimEffects*>(&object))
+                    found = typed;
+                return false;
+            }
+        } finder;
+        GetGameAnimManager().Visit(finder, false);
+        effects = finder.found;
+    }
+    ASSERT_NE(effects, nullptr);
+    GameEventThread* thread = m_document->GetEventThread();
+    const std::uint32_t start = thread->GetRunState().gameMinutes;
+    const std::uint32_t end = start + 120;
+    m_document->SetLocalRunUntil(FPDateTime::FromMinutes(end));
+    m_document->SetLocalSpeed(GameSpeedManager::kMaxSpeed);
+    bool shot = false;
+    // Drawn and animated on this thread alone.
+    const auto markersDrawn = [effects] { return effects->GetMarkersDrawn(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            DeliverPendingUpdates();
+            if (!shot && markersDrawn() > 0) {
+                // A picture of the map with the fire on it.
+                SaveShot("fire-drawn.png");
+                shot = true;
+            }
+            return thread->GetRunState().speed == 0 && thread->GetRunState().gameMinutes >= end;
+        },
+        240000));
+    // However few pictures the run left time for, the next shows its fire.
+    DeliverPendingUpdates();
+    m_view->Invalidate();
+    QApplication::processEvents();
+    EXPECT_GT(markersDrawn(), 0) << "no fire was drawn";
+    // The reports of the fighting reach the log.
+    const std::vector<FGMessageItem>& items = m_window->GetMessageLog()->GetTab()->GetList()->GetItems();
+    std::string texts;
+    for (const FGMessageItem& item : items)
+        texts += "\n" + item.text;
+    EXPECT_GE(items.size(), 2U) << texts;
+    const std::int32_t checksum = [this] {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        return ComputeGameStateChecksum(m_document->GetScenarioDatabase());
+    }();
+    m_window->GetLeaveButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    game_window_test::ExpectRecordingReplaysTo(end, checksum);
+}
+
+// ----- Reports over the map -----
+
+// A report over the map goes after its fifteen seconds even while the game
+// stands paused and nothing redraws the map.
+TEST_F(GameWindowGuidanceTest, AReportOverTheMapGoesAfterItsTimeWhileNothingRedrawsTheMap)
+{
+    OpenFirstScenario();
+    // The log shows the reports instead of the map: closed, the map shows them.
+    if (m_window->GetMessageLog()->IsShowing())
+        m_window->ToggleDialog(FGMsgLogDialog::kDialogType);
+    std::int64_t offset = 0;
+    const auto steady = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    m_window->SetReportClock([&offset, steady] { return steady() + offset; });
+    MapMessages::Add("Supplies arrived", MapMessages::kReport, Point(-1, -1), -1, MapMessages::kNoticeColour, 1);
+    m_view->Invalidate();
+    QApplication::processEvents();
+    int current = -1;
+    ASSERT_EQ(GetToolViewReports().GetVisible(3, current).size(), 1U);
+    // Twenty seconds of the window's refreshes, and no other paint asked for.
+    for (int step = 0; step < 200; ++step) {
+        offset += 100;
+        m_window->Refresh();
+    }
+    EXPECT_TRUE(GetToolViewReports().GetVisible(3, current).empty());
+    m_window->SetReportClock({});
+}
+
+// The band under a report is evenly darkened, not dotted.
+TEST(MapReportBandTest, TheBandUnderAReportIsEven)
+{
+    MapMessages::SetLevel(3);
+    MapMessages::Clear();
+    MapMessages::Add("Supplies arrived", MapMessages::kReport, Point(-1, -1), -1, MapMessages::kNoticeColour, 1);
+    QImage image(800, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(90, 140, 60));
+    {
+        QPainter painter(&image);
+        MapMessages::Draw(painter, image.width(), image.height());
+    }
+    // Left of the text, the band holds one colour, darker than the ground.
+    const QRgb band = image.pixel(10, MapMessages::kTop + 4);
+    EXPECT_LT(qGreen(band), 140);
+    for (int x = 4; x < MapMessages::kLeft - 20; ++x)
+        EXPECT_EQ(image.pixel(x, MapMessages::kTop + 4), band) << x;
+    MapMessages::Clear();
+}
+
+// ----- Orders -----
+
+TEST_F(GameWindowGuidanceTest, AnArmedOrderShowsAndAClickWithoutAUnitSaysWhy)
+{
+    OpenFirstScenario();
+    Show(3, Point(3600, 2700));
+    QPushButton* attack = m_window->GetTaskButton(TaskType::kAttack);
+    attack->click();
+    EXPECT_TRUE(attack->isChecked());
+    EXPECT_FALSE(m_window->GetTaskButton(TaskType::kMove)->isChecked());
+    EXPECT_NE(Status().indexOf("select one of your units"), -1) << Status().toStdString();
+    // The click with nothing selected gives no order, and says so.
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(Point(5600, 4200)));
+    EXPECT_NE(Status().indexOf("No unit selected"), -1) << Status().toStdString();
+    EXPECT_EQ(m_document->GetGamePlan().FindTaskForForce(Unit("B Company")), nullptr);
+    m_window->Refresh();
+    EXPECT_FALSE(attack->isChecked()) << "the tool went back to the arrow";
+}
+
+TEST_F(GameWindowGuidanceTest, AnOrderSaysWhichUnitTookIt)
+{
+    OpenFirstScenario();
+    Show(3, Point(4400, 3400));
+    ClickAt(LocationOf("B Company"));
+    ASSERT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+    EXPECT_EQ(Status(), "Selected: B Company");
+    m_window->GetTaskButton(TaskType::kMove)->click();
+    EXPECT_NE(Status().indexOf("click the map"), -1) << Status().toStdString();
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(Point(4800, 3400)));
+    GameTask* order = m_document->GetGamePlan().FindTaskForForce(Unit("B Company"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(Status(), "Move order (1 point) given to B Company.");
+    // The tool went back to the arrow: the button comes up again.
+    m_window->Refresh();
+    EXPECT_FALSE(m_window->GetTaskButton(TaskType::kMove)->isChecked());
+}
+
+// A headquarters and its companies: the order goes to the one unit the plan
+// picks (its staff passes it down), and the player reads which.
+TEST_F(GameWindowGuidanceTest, AnOrderToAHeadquartersAndItsCompaniesNamesTheUnitThatTookIt)
+{
+    OpenFirstScenario();
+    const Point hq = LocationOf("1st Battalion HQ");
+    Show(3, hq);
+    const QPoint from = m_view->MapToClient(Point(hq.x - 900, hq.y - 900));
+    const QPoint to = m_view->MapToClient(Point(hq.x + 900, hq.y + 900));
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(m_view, from + (to - from) * step / 4);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, to);
+    ASSERT_TRUE(QTest::qWaitFor([] { return SelectedNames().size() > 1; }, 2000));
+    m_window->GetTaskButton(TaskType::kMove)->click();
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(Point(hq.x + 600, hq.y - 600)));
+    std::string taker;
+    for (const std::string& name : SelectedNames())
+        if (const GameTask* task = m_document->GetGamePlan().FindTaskForForce(Unit(name));
+            task != nullptr && task->GetType() == TaskType::kMove)
+            taker = name;
+    ASSERT_FALSE(taker.empty());
+    EXPECT_NE(Status().indexOf(QString::fromStdString("given to " + taker)), -1) << Status().toStdString();
+}
+} // namespace
