@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace
@@ -68,7 +70,16 @@ private:
         auto& player = dynamic_cast<Win32DirectXAnimation&>(GetFPAnimation());
         player.Play(group, size);
         mostCounted = std::max(mostCounted.load(), player.GetTotalCount());
+        // The hour plays in a fraction of a second and the game's end stops
+        // every sound, while the device mixes a buffer only every few tens of
+        // milliseconds: the first sound holds the game long enough for the
+        // device to mix it, or an idle machine may end the hour unheard.
+        if (!m_heldForTheDevice) {
+            m_heldForTheDevice = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
     }
+    bool m_heldForTheDevice = false;
 };
 
 class SoundSampleBattleTest : public HeadlessSampleTest
