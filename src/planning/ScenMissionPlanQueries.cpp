@@ -4,6 +4,8 @@
 
 #include "planning/ScenMissionPlan.h"
 
+#include "allocation/GetFormationFrontageDepth.h"
+
 #include "allocation/HasAssaultUnderwayFunction.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
@@ -82,20 +84,6 @@ ScenMissionPlan* QueryOwnPlan(const ScenTask& task)
     return opPlan != nullptr ? opPlan->FindMissionPlanByBossTask(&task) : nullptr;
 }
 
-// Half the frontage of a Vee of that many men, within 300..2000 m; halved
-// for an attacking force, but at least a diagonal step of the grid.
-constexpr std::int32_t kQueryFormationVee = 8;
-bool QueryIsWithinCloseRange(const FPPoint<std::int32_t>& a, const FPPoint<std::int32_t>& b, std::int32_t personnel)
-{
-    if (a == b)
-        return true;
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    const EstabFormationEffects* vee = scenario != nullptr ? scenario->GetFormationEffects(kQueryFormationVee) : nullptr;
-    std::int32_t range = std::clamp(vee != nullptr ? vee->GetFrontage(personnel, true).ToInt() / 2 : 0, 300, 2000);
-    const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
-    range = std::max(terrain != nullptr ? terrain->GetDiagonalCellStep() : 141, range / 2);
-    return !a.IsFartherThan(b, range);
-}
 } // namespace
 
 bool ScenMissionPlan::IsSubjectAttacking() const
@@ -655,7 +643,8 @@ bool ScenMissionPlan::IsAttackInCloseRangeAt(std::int32_t depth) const
         if (force == nullptr)
             return false;
         const ScenForceGroupValues* values = used->GetForceGroupValues(true);
-        return QueryIsWithinCloseRange(objective, force->GetLocation(), values != nullptr ? values->personnel : 0);
+        // Halved: the force is attacking.
+        return IsWithinCloseRange(objective, force->GetLocation(), values != nullptr ? values->personnel : 0, true);
     }
     std::int32_t attacks = 0;
     std::int32_t close = 0;
