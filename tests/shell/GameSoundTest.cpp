@@ -99,8 +99,9 @@ TEST_F(EndOfGameStampTest, TheStampComesOnceAfterOneSecondWithItsSound)
     const QRect stamp = dialog.GetStamp()->geometry();
     for (QPushButton* button : dialog.GetWindow()->findChildren<QPushButton*>()) {
         const QRect under = button->geometry().intersected(stamp);
-        if (!under.isEmpty())
+        if (!under.isEmpty()) {
             EXPECT_EQ(dialog.GetWindow()->childAt(under.center()), button) << button->text().toStdString();
+        }
     }
     dialog.GetWindow()->grab().toImage().save(
         QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/end-of-game-stamp.png"), "PNG");
