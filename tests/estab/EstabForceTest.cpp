@@ -94,8 +94,9 @@ TEST(EstabForceTest, LoadRefusesASizeOutsideArmyGroupToSection)
         EstabVersionArchive in(bytes, kEstabVersionCurrent);
         loaded.Serialize(in);
         EXPECT_EQ(in.HasFailed(), c.fails);
-        if (!c.fails)
+        if (!c.fails) {
             EXPECT_EQ(loaded.GetSize(), c.size);
+        }
     }
 }
 
