@@ -27,15 +27,35 @@ constexpr std::int32_t kEnemyAvoidanceWeight = 90;
 // The movement network on which rebuilt bridges are open.
 constexpr std::int32_t kRebuiltBridgeVariant = 2;
 
-// The planning grid of this thread, kept between calls: a whole-map grid for
-// every route would be allocated and thrown away each time.
+// The planning grid's columns and rows for the current map (0 x 0 without
+// one), counted without building a grid.
+void PlanningGridSize(std::int32_t& columns, std::int32_t& rows, std::int32_t& cellSize)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
+    cellSize = GetTerrainCellSize();
+    columns = 0;
+    rows = 0;
+    if (map == nullptr || cellSize <= 0)
+        return;
+    const std::int64_t width = map->GetSize().cx;
+    const std::int64_t height = map->GetSize().cy;
+    columns = static_cast<std::int32_t>((width + cellSize - 1) / cellSize);
+    rows = static_cast<std::int32_t>((height + cellSize - 1) / cellSize);
+}
+
+// The planning grid of this thread, kept between calls and cleared for
+// each: a whole-map grid for every route would be allocated and thrown away
+// each time. A new one is made only when the map's size changes.
 RouteAvoidanceGrid& ReusedPlanningGrid()
 {
     thread_local std::unique_ptr<RouteAvoidanceGrid> grid;
-    std::unique_ptr<RouteAvoidanceGrid> fresh = CreatePlanningGrid();
-    if (grid == nullptr || grid->GetWidth() != fresh->GetWidth() || grid->GetHeight() != fresh->GetHeight() ||
-        grid->GetCellSize() != fresh->GetCellSize())
-        grid = std::move(fresh);
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::int32_t cellSize = 0;
+    PlanningGridSize(columns, rows, cellSize);
+    if (grid == nullptr || grid->GetWidth() != columns || grid->GetHeight() != rows || grid->GetCellSize() != cellSize)
+        grid = std::make_unique<RouteAvoidanceGrid>(columns, rows, cellSize);
     else
         grid->Clear();
     return *grid;
@@ -63,15 +83,10 @@ bool RecomputeMissionTiming(ScenMissionPlan&, FPDateTime)
 
 std::unique_ptr<RouteAvoidanceGrid> CreatePlanningGrid()
 {
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    const Map* map = scenario != nullptr ? scenario->GetMap() : nullptr;
-    const std::int32_t cellSize = GetTerrainCellSize();
-    if (map == nullptr || cellSize <= 0)
-        return std::make_unique<RouteAvoidanceGrid>(0, 0, cellSize);
-    const std::int64_t width = map->GetSize().cx;
-    const std::int64_t height = map->GetSize().cy;
-    const auto columns = static_cast<std::int32_t>((width + cellSize - 1) / cellSize);
-    const auto rows = static_cast<std::int32_t>((height + cellSize - 1) / cellSize);
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::int32_t cellSize = 0;
+    PlanningGridSize(columns, rows, cellSize);
     return std::make_unique<RouteAvoidanceGrid>(columns, rows, cellSize);
 }
 
