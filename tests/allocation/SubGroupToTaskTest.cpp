@@ -1,0 +1,148 @@
+// Which sub-groups of a mission a plan task may take, and what taking one
+// does to the task's record and to the sub-groups' working states.
+
+#include "allocation/FTTTestWorld.h"
+
+#include "allocation/SubGroupToTask.h"
+#include "forcegroups/ScenSubForceGroup.h"
+#include "plandoctrine/TaskCandidate.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class SubGroupToTaskTest : public ::testing::Test
+{
+protected:
+    SubGroupToTaskTest()
+    {
+        hq = world.Unit(world.Estab(kEstabRoleHQ, kEstabArmInfantry, kEstabSizeBattalion), "HQ", {1000, 1000});
+        rifles = world.Unit(world.Estab(kEstabRoleLine, kEstabArmInfantry, kEstabSizeCompany), "Rifles", {1000, 1000},
+                            hq);
+        base = world.Unit(world.Estab(kEstabRoleBase, kEstabArmLogistics, kEstabSizeCompany), "Base", {900, 1000}, hq);
+        guns = world.Unit(world.Estab(kEstabRoleSupport, kEstabArmArtillery, kEstabSizeCompany), "Guns", {800, 1000},
+                          hq);
+        EstabForce* sapperEstab = world.Estab(kEstabRoleLine, kEstabArmInfantry, kEstabSizePlatoon);
+        sapperEstab->SetEngineerValue(10);
+        sappers = world.Unit(sapperEstab, "Sappers", {1100, 1100}, hq);
+        sappers->SetBridgeCount(2);
+        shaken = world.Unit(world.Estab(kEstabRoleLine, kEstabArmInfantry, kEstabSizeCompany), "Shaken", {1100, 900},
+                            hq);
+        shaken->SetRoutStatus(2);
+        ScenForceGroup battalion;
+        battalion.SetRootForceAndSubordinates(hq);
+        SplitIntoSubForces(battalion, subGroups);
+    }
+
+    ScenSubForceGroup& SubGroupOf(const ScenRealForce* head)
+    {
+        for (const CPodPtr<ScenSubForceGroup>& entry : subGroups)
+            if (entry->GetHead() == head)
+                return *entry;
+        ADD_FAILURE() << "no sub-group";
+        return *subGroups.front();
+    }
+
+    // A record of a task of the type 1000 m south of the rifles, with an
+    // empty group.
+    PlanAssessmentRecord Record(std::int32_t type)
+    {
+        PlanAssessmentRecord record;
+        record.task = world.Task(type, {1000, 2000}, CPodFloat(1));
+        record.group = world.Add<ScenForceGroup>();
+        return record;
+    }
+
+    FTTTestWorld world;
+    ScenRealForce* hq = nullptr;
+    ScenRealForce* rifles = nullptr;
+    ScenRealForce* base = nullptr;
+    ScenRealForce* guns = nullptr;
+    ScenRealForce* sappers = nullptr;
+    ScenRealForce* shaken = nullptr;
+    std::vector<CPodPtr<ScenSubForceGroup>> subGroups;
+};
+
+TEST_F(SubGroupToTaskTest, AFreeSubGroupIsTakenByWhatSuitsItsHead)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t taskType;
+        ScenRealForce* head;
+        bool suitable;
+    };
+    const Case cases[] = {
+        {"rifles defend", TaskType::kDefend, rifles, true},
+        {"a base is never taken on its own", TaskType::kDefend, base, false},
+        {"guns do not lead a defence", TaskType::kDefend, guns, false},
+        {"guns lead a bombardment", TaskType::kBombard, guns, true},
+        {"guns lead on-call support", TaskType::kOnCallSupport, guns, true},
+        {"bridging sappers do not assault", TaskType::kAssault, sappers, false},
+        {"bridging sappers defend", TaskType::kDefend, sappers, true},
+        {"a retreating head takes no task", TaskType::kDefend, shaken, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlanAssessmentRecord record = Record(c.taskType);
+        EXPECT_EQ(IsSubGroupSuitableForTask(record, SubGroupOf(c.head), true, false), c.suitable);
+    }
+}
+
+TEST_F(SubGroupToTaskTest, TheRecordsOwnLimitsRefuseASubGroup)
+{
+    PlanAssessmentRecord record = Record(TaskType::kDefend);
+    ScenSubForceGroup& subGroup = SubGroupOf(rifles);
+    ASSERT_TRUE(IsSubGroupSuitableForTask(record, subGroup, true, false));
+    // The rifles stand 1000 m from the task.
+    record.maxDistance = 999;
+    EXPECT_FALSE(IsSubGroupSuitableForTask(record, subGroup, true, false));
+    record.maxDistance = 1000;
+    EXPECT_TRUE(IsSubGroupSuitableForTask(record, subGroup, true, false));
+    // Only all-artillery sub-groups (guns that bombard) for an
+    // artillery-only record: the rifles a bombardment would take are refused.
+    PlanAssessmentRecord bombard = Record(TaskType::kBombard);
+    EXPECT_TRUE(IsSubGroupSuitableForTask(bombard, subGroup, true, false));
+    bombard.artilleryOnly = true;
+    EXPECT_FALSE(IsSubGroupSuitableForTask(bombard, subGroup, true, false));
+    // A headquarters-led attack is led by a headquarters first.
+    PlanAssessmentRecord attack = Record(TaskType::kAttack);
+    EXPECT_FALSE(IsSubGroupSuitableForTask(attack, subGroup, false, true));
+    EXPECT_TRUE(IsSubGroupSuitableForTask(attack, subGroup, false, false));
+}
+
+TEST_F(SubGroupToTaskTest, TakingASubGroupMakesItLeadTheTaskAndRecordsItsStrength)
+{
+    PlanAssessmentRecord record = Record(TaskType::kDefend);
+    record.assignedStrength = CPodFloat(7);
+    ScenSubForceGroup& first = SubGroupOf(rifles);
+    AssignSubGroupToTask(record, first, subGroups);
+    EXPECT_EQ(record.group->GetHead(), rifles);
+    EXPECT_EQ(first.GetAllocated(), 1);
+    EXPECT_EQ(first.GetLeadCount(), 1);
+    EXPECT_TRUE(record.hasLineUnits);
+    EXPECT_EQ(record.assignedStrength, ScenSubForceGroup::GetAvailableStrength(*record.group));
+    // Leading, it is no longer free for another task's first pass, and a
+    // merged one never is.
+    PlanAssessmentRecord other = Record(TaskType::kDefend);
+    EXPECT_FALSE(IsSubGroupSuitableForTask(other, first, true, false));
+
+    ScenSubForceGroup& second = SubGroupOf(sappers);
+    AssignSubGroupToTask(record, second, subGroups);
+    const ScenRealForce* head = record.group->GetHead();
+    ASSERT_TRUE(head == rifles || head == sappers);
+    ScenSubForceGroup& leading = head == rifles ? first : second;
+    ScenSubForceGroup& merged = head == rifles ? second : first;
+    EXPECT_EQ(leading.GetAllocated(), 1);
+    EXPECT_EQ(merged.GetAllocated(), 2);
+    EXPECT_EQ(leading.GetLeadCount(), 1);
+    // Merged, it leads nothing: it never led, or it led and handed over.
+    EXPECT_EQ(merged.GetLeadCount(), 0);
+    EXPECT_FALSE(IsSubGroupSuitableForTask(other, merged, false, false));
+    // The others the group does not hold stay free.
+    EXPECT_EQ(SubGroupOf(guns).GetAllocated(), 0);
+}
+} // namespace
