@@ -1,5 +1,6 @@
 #include "allocation/SubGroupToTask.h"
 
+#include "allocation/PlanningSortOrders.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenSubForceGroup.h"
@@ -7,6 +8,8 @@
 #include "plandoctrine/TaskCandidate.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -35,7 +38,156 @@ const ScenForceGroupValues* ValuesOf(ScenForceGroup* group)
 {
     return group != nullptr && group->HasHead() ? group->GetValues(false) : nullptr;
 }
+
+// The plan role of a mission's reserve.
+constexpr std::int32_t kPlanTaskReserve = 5;
+// A sub-group no record wants scores this or less.
+constexpr CPodFloat kSubGroupExcludedScore = CPodFloat(-99);
+
+bool IsAttackMission(std::int32_t type)
+{
+    return type == TaskType::kProbe || type == TaskType::kAttack;
+}
+
+bool IsHoldingTaskType(std::int32_t type)
+{
+    return type == TaskType::kDefend || type == TaskType::kSecure || type == TaskType::kSecureCrossing ||
+           type == TaskType::kDenyCrossing;
+}
+
+// Bases, logistic support and engineers that carry bridges.
+bool IsSupportSubGroup(const ScenSubForceGroup& subGroup)
+{
+    const ScenRealForce* head = subGroup.GetHead();
+    if (head == nullptr)
+        return false;
+    const std::int32_t role = RoleOf(head);
+    return role == kEstabRoleBase || (role == kEstabRoleSupport && ArmOf(head) == kEstabArmLogistics) ||
+           (head->GetScaledBridgingCount() > 0 && head->GetBridgeCount() > 0);
+}
+
+bool AnyFree(const std::vector<CPodPtr<ScenSubForceGroup>>& subGroups)
+{
+    return std::any_of(subGroups.begin(), subGroups.end(), [](const CPodPtr<ScenSubForceGroup>& entry) {
+        return entry.Get() != nullptr && entry->GetAllocated() == kSubGroupFree;
+    });
+}
+
+void SortForRecord(std::vector<CPodPtr<ScenSubForceGroup>>& subGroups, const PlanAssessmentRecord& record)
+{
+    if (subGroups.size() > 1)
+        std::stable_sort(subGroups.begin(), subGroups.end(), CompareSubGroupsBySuitability(record));
+}
+
+// Takes the sub-group and refreshes its standing towards the records.
+void Give(PlanAssessmentRecord& record, ScenSubForceGroup& subGroup,
+          const std::vector<CPodPtr<ScenSubForceGroup>>& subGroups)
+{
+    AssignSubGroupToTask(record, subGroup, subGroups);
+    subGroup.ReassessCandidates();
+}
+
+bool HasLeader(const PlanAssessmentRecord* record)
+{
+    return record != nullptr && record->group.Get() != nullptr && record->group->HasHead();
+}
 } // namespace
+
+void DistributeSubGroupsToTasks(std::vector<PlanAssessmentRecord>& records,
+                                std::vector<CPodPtr<ScenSubForceGroup>>& subGroups,
+                                const PlanAssessmentRecord& mission, std::int32_t missionType, bool hqLed)
+{
+    ScenForceGroup* main = mission.group.Get();
+    ScenRealForce* head = main != nullptr ? main->GetHead() : nullptr;
+    if (records.empty())
+        return;
+    if (records.size() == 1) {
+        if (main != nullptr && records.front().group.Get() != nullptr)
+            main->CopyTo(*records.front().group);
+        return;
+    }
+    std::vector<PlanAssessmentRecord*> sorted;
+    for (PlanAssessmentRecord& record : records)
+        sorted.push_back(&record);
+    std::stable_sort(sorted.begin(), sorted.end(), ComparePlanRecordsByScore());
+    PlanAssessmentRecord* defaultRecord = sorted.front();
+
+    PlanAssessmentRecord* special = nullptr;
+    for (PlanAssessmentRecord* record : sorted) {
+        const ScenTask* task = record->task.Get();
+        if (task == nullptr)
+            continue;
+        if ((IsAttackMission(missionType) || missionType == TaskType::kDelay) &&
+            task->GetPlanTaskType() == kPlanTaskReserve)
+            special = record;
+        else if (missionType == TaskType::kSecure && IsHoldingTaskType(task->GetType()))
+            special = record;
+    }
+    // Without a special record its share goes to the default one.
+    PlanAssessmentRecord* supportRecord = special != nullptr ? special : defaultRecord;
+
+    CPodPtr<ScenSubForceGroup> support(new ScenSubForceGroup());
+    support->SetRootForce(head);
+    for (const CPodPtr<ScenSubForceGroup>& entry : subGroups) {
+        ScenSubForceGroup* subGroup = entry.Get();
+        if (subGroup == nullptr || !IsSupportSubGroup(*subGroup))
+            continue;
+        const bool isBase = RoleOf(subGroup->GetHead()) == kEstabRoleBase;
+        if (missionType == TaskType::kDelay || (IsAttackMission(missionType) && !hqLed)) {
+            AssignSubGroupToTask(*supportRecord, *subGroup, subGroups);
+        } else if ((IsAttackMission(missionType) && hqLed) || isBase) {
+            support->AddGroup(*subGroup);
+            subGroup->SetAllocated(kSubGroupMerged);
+        }
+    }
+    const bool toSpecial = hqLed || missionType == TaskType::kSecure ||
+                           (missionType == TaskType::kDelay && RoleOf(head) == kEstabRoleHQ);
+    AssignSubGroupToTask(toSpecial ? *supportRecord : *defaultRecord, *support, subGroups);
+
+    const bool first = !(hqLed || missionType == TaskType::kSecure);
+    for (PlanAssessmentRecord* record : sorted) {
+        SortForRecord(subGroups, *record);
+        for (const CPodPtr<ScenSubForceGroup>& entry : subGroups) {
+            if (entry.Get() != nullptr && IsSubGroupSuitableForTask(*record, *entry, first, hqLed)) {
+                Give(*record, *entry, subGroups);
+                break;
+            }
+        }
+    }
+
+    if (AnyFree(subGroups)) {
+        for (PlanAssessmentRecord* record : sorted) {
+            if (record->assignedStrength > record->score)
+                continue;
+            SortForRecord(subGroups, *record);
+            const std::vector<CPodPtr<ScenSubForceGroup>> order = subGroups;
+            for (const CPodPtr<ScenSubForceGroup>& entry : order) {
+                if (record->assignedStrength > record->score)
+                    break;
+                if (entry.Get() != nullptr && IsSubGroupSuitableForTask(*record, *entry, true, hqLed))
+                    Give(*record, *entry, subGroups);
+            }
+        }
+    }
+
+    if (!AnyFree(subGroups))
+        return;
+    const std::vector<CPodPtr<ScenSubForceGroup>> order = subGroups;
+    for (const CPodPtr<ScenSubForceGroup>& entry : order) {
+        ScenSubForceGroup* subGroup = entry.Get();
+        if (subGroup == nullptr || subGroup->GetAllocated() != kSubGroupFree)
+            continue;
+        PlanAssessmentRecord* chosen = nullptr;
+        for (PlanAssessmentRecord* record : sorted)
+            if (record->task.Get() != nullptr && subGroup->GetCandidateScore(record) > kSubGroupExcludedScore &&
+                IsSubGroupSuitableForTask(*record, *subGroup, false, hqLed))
+                chosen = record;
+        PlanAssessmentRecord* target = chosen != nullptr ? chosen : defaultRecord;
+        if (hqLed && RoleOf(subGroup->GetHead()) == kEstabRoleHQ && HasLeader(target))
+            target = supportRecord;
+        Give(*target, *subGroup, subGroups);
+    }
+}
 
 void AssignSubGroupToTask(PlanAssessmentRecord& record, ScenSubForceGroup& subGroup,
                           const std::vector<CPodPtr<ScenSubForceGroup>>& subGroups)

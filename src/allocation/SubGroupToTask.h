@@ -1,15 +1,38 @@
 #pragma once
 
-#include <vector>
-
 #include "pod/CPodPtr.h"
+
+#include <cstdint>
+#include <vector>
 
 class ScenSubForceGroup;
 struct TaskCandidate;
 using PlanAssessmentRecord = TaskCandidate;
 
-// Handing a mission's sub-groups to its plan tasks: whether a task's record
-// may take a sub-group, and the taking itself.
+// Handing a mission's sub-groups to its plan tasks: the distribution over
+// the tasks' records, whether a record may take a sub-group, and the taking.
+
+// Shares the sub-groups among the records. One record takes the mission's
+// whole group untested. With more, the records are taken best score first
+// (the first is the default record) and a special record is picked: the
+// Reserve of a probe, attack or delay, the last defending or securing task
+// of a secure mission. Bases, logistic support and bridging engineers go to
+// the special record as support (pooled under the mission's head when the
+// headquarters lead a probe or attack; of another mission only the bases
+// are pooled, the rest stay free); the pool goes to the special record when
+// the headquarters lead, for a secure mission, or for a delay led by a
+// headquarters, else to the default record (the default record too when
+// there is no special one). Then each record takes its most suitable
+// acceptable sub-group; records still short of their score take more until
+// they have it; and every sub-group still free goes to the last record that
+// scores it above -99 and accepts it, else to the default record (a
+// headquarters of a headquarters-led mission to the special record when
+// that one already has a leader). The sub-group list is reordered by the
+// passes. Delay missions' own rearguard and blocking step is not made here:
+// their sub-groups go through the common passes.
+void DistributeSubGroupsToTasks(std::vector<PlanAssessmentRecord>& records,
+                                std::vector<CPodPtr<ScenSubForceGroup>>& subGroups,
+                                const PlanAssessmentRecord& mission, std::int32_t missionType, bool hqLed);
 
 // The record's group takes the sub-group. Its strength becomes the group's
 // anti-personnel value (row 1, range 0) times its quality, and it has Line

@@ -146,3 +146,50 @@ TEST_F(SubGroupToTaskTest, TakingASubGroupMakesItLeadTheTaskAndRecordsItsStrengt
     EXPECT_EQ(SubGroupOf(guns).GetAllocated(), 0);
 }
 } // namespace
+
+namespace
+{
+class DistributeSubGroupsTest : public SubGroupToTaskTest
+{
+protected:
+    DistributeSubGroupsTest()
+    {
+        mission.group = world.Add<ScenForceGroup>();
+        mission.group->SetRootForceAndSubordinates(hq);
+    }
+
+    PlanAssessmentRecord mission;
+};
+
+TEST_F(DistributeSubGroupsTest, ASinglePlanTaskTakesTheWholeGroupUntested)
+{
+    std::vector<PlanAssessmentRecord> records = {Record(TaskType::kAssault)};
+    DistributeSubGroupsToTasks(records, subGroups, mission, TaskType::kAttack, false);
+    // The base and the retreating company no test would let through, and
+    // the bridging sappers an assault would refuse, go along.
+    for (const ScenRealForce* force : {hq, rifles, base, guns, sappers, shaken})
+        EXPECT_TRUE(records[0].group->ContainsForce(force)) << force->GetName();
+    EXPECT_EQ(records[0].group->GetHead(), hq);
+}
+
+TEST_F(DistributeSubGroupsTest, ABaseReachesATaskOnlyAsSupportAndEverySubGroupFindsATask)
+{
+    std::vector<PlanAssessmentRecord> records = {Record(TaskType::kAttack), Record(TaskType::kDefend)};
+    records[0].score = CPodFloat(2);
+    records[1].task->SetPlanTaskType(5);
+    DistributeSubGroupsToTasks(records, subGroups, mission, TaskType::kAttack, false);
+    const ScenForceGroup& attack = *records[0].group;
+    const ScenForceGroup& reserve = *records[1].group;
+    // The support goes to the reserve: the base and the bridging sappers.
+    EXPECT_TRUE(reserve.ContainsForce(base));
+    EXPECT_TRUE(reserve.ContainsForce(sappers));
+    EXPECT_FALSE(attack.ContainsForce(base));
+    // The mission's head goes to the best task with the rifles.
+    EXPECT_EQ(attack.GetHead(), hq);
+    EXPECT_TRUE(attack.ContainsForce(rifles));
+    for (const CPodPtr<ScenSubForceGroup>& entry : subGroups)
+        EXPECT_NE(entry->GetAllocated(), 0) << entry->GetHead()->GetName();
+    for (const ScenRealForce* force : {rifles, base, guns, sappers, shaken})
+        EXPECT_NE(attack.ContainsForce(force), reserve.ContainsForce(force)) << force->GetName();
+}
+} // namespace
