@@ -338,6 +338,25 @@ TEST_F(ScenBasesToSEPsAllocationTest, TheMovementTypeOfAPointsReachFollowsHowSup
     }
 }
 
+// Supply dropped from the air is judged by the base's own movement type; a
+// type the map has no table for (sea) reaches nothing, rather than being
+// asked of a table that is not there.
+TEST_F(ScenBasesToSEPsAllocationTest, ABaseOfAMovementTypeWithoutATableReachesNoAirPoint)
+{
+    ScenSupplyEntryPoint* drop = AddEntryPoint(Centre(6, 5), 1);
+    drop->SetArrivalType(ScenSupplyEntryPoint::kAirDrop);
+    ScenRealForce* landed = AddBase(Centre(2, 5));
+    ScenRealForce* afloat = AddBase(Centre(3, 5));
+    afloat->GetEstab()->SetMoveType(7);
+    ASSERT_EQ(afloat->GetMoveType(), 7);
+    Prepare();
+    allocation->ComputeSuitabilities();
+    EXPECT_TRUE(SuitabilityOf(landed, drop)->IsFeasible());
+    EXPECT_FALSE(SuitabilityOf(afloat, drop)->IsReachable());
+    EXPECT_FALSE(SuitabilityOf(afloat, drop)->IsFeasible());
+    EXPECT_FALSE(SuitabilityOf(afloat, drop)->GetRoute().HasRoute());
+}
+
 TEST_F(ScenBasesToSEPsAllocationTest, ABaseOnThePointTakesItsRoadFromACellBesideIt)
 {
     ScenSupplyEntryPoint* point = AddEntryPoint(Centre(6, 5), 1);
