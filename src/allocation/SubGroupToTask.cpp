@@ -3,6 +3,7 @@
 #include "allocation/PlanningSortOrders.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroupValues.h"
+#include "forcegroups/ScenFormationSlot.h"
 #include "forcegroups/ScenSubForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "plandoctrine/TaskCandidate.h"
@@ -37,6 +38,30 @@ std::int32_t ArmOf(const ScenRealForce* force)
 const ScenForceGroupValues* ValuesOf(ScenForceGroup* group)
 {
     return group != nullptr && group->HasHead() ? group->GetValues(false) : nullptr;
+}
+
+// After a group took a sub-group: the sub-group whose head now heads the
+// group leads it (one lead more when the head changed); every other the
+// group holds is merged, and the one that led before loses that lead.
+void NoteLeadersAndMerged(const ScenForceGroup& group, const ScenRealForce* before,
+                          const std::vector<CPodPtr<ScenSubForceGroup>>& subGroups)
+{
+    const ScenRealForce* after = group.GetHead();
+    for (const CPodPtr<ScenSubForceGroup>& entry : subGroups) {
+        ScenSubForceGroup* other = entry.Get();
+        if (other == nullptr)
+            continue;
+        const ScenRealForce* head = other->GetHead();
+        if (head != nullptr && head == after) {
+            other->SetAllocated(kSubGroupLeading);
+            if (after != before)
+                other->SetLeadCount(other->GetLeadCount() + 1);
+        } else if (head != nullptr && group.ContainsForce(head)) {
+            other->SetAllocated(kSubGroupMerged);
+            if (before != nullptr && before == head)
+                other->SetLeadCount(other->GetLeadCount() - 1);
+        }
+    }
 }
 
 // The plan role of a mission's reserve.
@@ -197,25 +222,10 @@ void AssignSubGroupToTask(PlanAssessmentRecord& record, ScenSubForceGroup& subGr
         return;
     const ScenRealForce* before = group->GetHead();
     group->AddGroup(subGroup);
-    const ScenRealForce* after = group->GetHead();
     record.assignedStrength = ScenSubForceGroup::GetAvailableStrength(*group);
     const ScenForceGroupValues* values = ValuesOf(group);
     record.hasLineUnits = values != nullptr && values->HasLineForces();
-    for (const CPodPtr<ScenSubForceGroup>& entry : subGroups) {
-        ScenSubForceGroup* other = entry.Get();
-        if (other == nullptr)
-            continue;
-        const ScenRealForce* head = other->GetHead();
-        if (head != nullptr && head == after) {
-            other->SetAllocated(kSubGroupLeading);
-            if (after != before)
-                other->SetLeadCount(other->GetLeadCount() + 1);
-        } else if (head != nullptr && group->ContainsForce(head)) {
-            other->SetAllocated(kSubGroupMerged);
-            if (before != nullptr && before == head)
-                other->SetLeadCount(other->GetLeadCount() - 1);
-        }
-    }
+    NoteLeadersAndMerged(*group, before, subGroups);
 }
 
 bool IsSubGroupSuitableForTask(const PlanAssessmentRecord& record, ScenSubForceGroup& subGroup, bool firstPass,
@@ -268,6 +278,69 @@ bool IsSubGroupSuitableForTask(const PlanAssessmentRecord& record, ScenSubForceG
         return false;
     if (record.maxDistance != TaskCandidate::kNoDistanceLimit && task != nullptr &&
         head->GetLocation().DistanceTo(task->GetLocation()) > record.maxDistance)
+        return false;
+    return true;
+}
+
+void AssignSubGroupToFormationSlot(ScenFormationSlot& slot, ScenSubForceGroup& subGroup,
+                                   const std::vector<CPodPtr<ScenSubForceGroup>>& subGroups)
+{
+    ScenForceGroup* group = slot.group.Get();
+    if (group == nullptr)
+        return;
+    const ScenRealForce* before = group->GetHead();
+    group->AddGroup(subGroup);
+    for (auto& [category, amount] : slot.amounts)
+        amount += subGroup.GetCategoryAmount(category);
+    NoteLeadersAndMerged(*group, before, subGroups);
+}
+
+bool IsSubGroupSuitableForSlot(const ScenFormationSlot& slot, ScenSubForceGroup& subGroup,
+                               std::int32_t routTolerance)
+{
+    constexpr std::int32_t kRetreating = 2;
+    constexpr std::int32_t kRouting = 3;
+    constexpr std::int32_t kRoutRecovery = 5;
+    constexpr std::int32_t kFirstFillerRole = 7;
+    const ScenRealForce* head = subGroup.GetHead();
+    if (head == nullptr)
+        return false;
+    const std::int32_t rout = head->GetRoutStatus();
+    bool acceptable = false;
+    switch (routTolerance) {
+    case 0:
+        acceptable = rout != kRetreating && rout != kRouting && rout != kRoutRecovery;
+        break;
+    case 1:
+        acceptable = rout != kRouting && rout != kRoutRecovery;
+        break;
+    case 2:
+        acceptable = true;
+        break;
+    default:
+        break;
+    }
+    const std::int32_t role = RoleOf(head);
+    if (!head->IsOnMap() || subGroup.GetAllocated() != kSubGroupFree || !acceptable || role == kEstabRoleStatic ||
+        role == kEstabRoleBase)
+        return false;
+    if (slot.allocationFlagA && (ArmOf(head) != kEstabArmArtillery || !head->CanBombard()))
+        return false;
+    const EstabForce* estab = head->GetEstab();
+    if (!slot.allocationFlagB && estab != nullptr && estab->GetTargetClass() == kEstabTargetHard)
+        return false;
+    const ScenForceGroupValues* values = ValuesOf(&subGroup);
+    if ((values == nullptr || !values->HasLineForces()) && slot.isSubGroup) {
+        const ScenForceGroupValues* slotValues = ValuesOf(slot.group.Get());
+        const bool slotHasLeaders = slotValues != nullptr && slotValues->HasLineOrHQForces();
+        const ScenForceGroup* parentGroup = slot.parent != nullptr ? slot.parent->group.Get() : nullptr;
+        const ScenRealForce* parentHead = parentGroup != nullptr ? parentGroup->GetHead() : nullptr;
+        const bool lineSupportMayLead = role == kEstabRoleLineSupport && parentHead != nullptr &&
+                                        RoleOf(parentHead) != kEstabRoleLine && routTolerance != 0;
+        if (!slotHasLeaders && !lineSupportMayLead)
+            return false;
+    }
+    if (role == kEstabRoleSupport && slot.index < kFirstFillerRole)
         return false;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+class ScenFormationSlot;
 class ScenSubForceGroup;
 struct TaskCandidate;
 using PlanAssessmentRecord = TaskCandidate;
@@ -54,3 +55,27 @@ void AssignSubGroupToTask(PlanAssessmentRecord& record, ScenSubForceGroup& subGr
 // rest; no bridges on an assault; and within the record's distance limit.
 bool IsSubGroupSuitableForTask(const PlanAssessmentRecord& record, ScenSubForceGroup& subGroup, bool firstPass,
                                bool hqLed);
+
+// ----- Formation slots -----
+// A slot's record reads as: its index the formation role of its sub-group
+// (0 Advance Guard .. 9 In Situ Filler), isSubGroup whether it wants Line
+// units, allocationFlagA whether it takes only guns that can bombard, and
+// allocationFlagB whether Hard units may join it.
+
+// The slot's group takes the sub-group; each of the slot's seven amounts
+// grows by the sub-group's amount of that entry's category; the sub-groups'
+// states and leads change as when a task takes one. Nothing for a slot
+// without a group.
+void AssignSubGroupToFormationSlot(ScenFormationSlot& slot, ScenSubForceGroup& subGroup,
+                                   const std::vector<CPodPtr<ScenSubForceGroup>>& subGroups);
+
+// Whether the slot may take the free sub-group under the rout tolerance
+// (0: not retreating or routing; 1: not routing; 2: any; another value:
+// none): a head on the map, neither Static nor a Base; bombarding guns only
+// for a guns-only slot; no Hard head where Hard units are not allowed; a
+// sub-group without Line units for a slot that wants them only when the
+// slot's group already has Line or headquarters units, or when a Line
+// Support head joins a slot whose parent is not led by a Line unit and the
+// tolerance is not 0; Support heads only in the filler roles.
+bool IsSubGroupSuitableForSlot(const ScenFormationSlot& slot, ScenSubForceGroup& subGroup,
+                               std::int32_t routTolerance);

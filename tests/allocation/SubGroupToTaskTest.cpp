@@ -4,6 +4,7 @@
 #include "allocation/FTTTestWorld.h"
 
 #include "allocation/SubGroupToTask.h"
+#include "forcegroups/ScenFormationSlot.h"
 #include "forcegroups/ScenSubForceGroup.h"
 #include "plandoctrine/TaskCandidate.h"
 #include "tasks/TaskEnumerations.h"
@@ -191,5 +192,76 @@ TEST_F(DistributeSubGroupsTest, ABaseReachesATaskOnlyAsSupportAndEverySubGroupFi
         EXPECT_NE(entry->GetAllocated(), 0) << entry->GetHead()->GetName();
     for (const ScenRealForce* force : {rifles, base, guns, sappers, shaken})
         EXPECT_NE(attack.ContainsForce(force), reserve.ContainsForce(force)) << force->GetName();
+}
+} // namespace
+
+namespace
+{
+class SubGroupToSlotTest : public SubGroupToTaskTest
+{
+protected:
+    // A slot of the formation role with an empty group, wanting nothing in
+    // particular.
+    ScenFormationSlot Slot(std::int32_t role)
+    {
+        ScenFormationSlot slot;
+        slot.index = role;
+        slot.isSubGroup = false;
+        slot.group = world.Add<ScenForceGroup>();
+        return slot;
+    }
+};
+
+TEST_F(SubGroupToSlotTest, TheRoutToleranceDecidesWhichHeadsASlotTakes)
+{
+    struct Case
+    {
+        std::int32_t tolerance;
+        std::int32_t rout;
+        bool suitable;
+    };
+    const Case cases[] = {{0, 0, true},  {0, 1, true},  {0, 2, false}, {0, 3, false}, {0, 4, true}, {0, 5, false},
+                          {1, 2, true},  {1, 3, false}, {1, 5, false}, {2, 3, true},  {2, 5, true}, {3, 0, false}};
+    const ScenFormationSlot slot = Slot(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tolerance " << c.tolerance << ", rout status " << c.rout);
+        rifles->SetRoutStatus(c.rout);
+        EXPECT_EQ(IsSubGroupSuitableForSlot(slot, SubGroupOf(rifles), c.tolerance), c.suitable);
+    }
+}
+
+TEST_F(SubGroupToSlotTest, SupportHeadsJoinOnlyFillersAndBasesNoSlot)
+{
+    for (std::int32_t role = 0; role <= 9; ++role) {
+        SCOPED_TRACE(role);
+        const ScenFormationSlot slot = Slot(role);
+        EXPECT_EQ(IsSubGroupSuitableForSlot(slot, SubGroupOf(guns), 2), role >= 7);
+        EXPECT_FALSE(IsSubGroupSuitableForSlot(slot, SubGroupOf(base), 2));
+        EXPECT_TRUE(IsSubGroupSuitableForSlot(slot, SubGroupOf(rifles), 2));
+    }
+    // A slot for guns that bombard takes no rifles.
+    ScenFormationSlot gunLine = Slot(8);
+    gunLine.allocationFlagA = true;
+    EXPECT_FALSE(IsSubGroupSuitableForSlot(gunLine, SubGroupOf(rifles), 2));
+    // A slot that wants Line units takes guns only once it has a leader.
+    ScenFormationSlot line = Slot(7);
+    line.isSubGroup = true;
+    EXPECT_FALSE(IsSubGroupSuitableForSlot(line, SubGroupOf(guns), 2));
+    AssignSubGroupToFormationSlot(line, SubGroupOf(rifles), subGroups);
+    EXPECT_TRUE(IsSubGroupSuitableForSlot(line, SubGroupOf(guns), 2));
+}
+
+TEST_F(SubGroupToSlotTest, ASlotTakingASubGroupCountsItsAmountsAndItsLeader)
+{
+    ScenFormationSlot slot = Slot(1);
+    const std::int32_t men = SubGroupOf(rifles).GetCategoryAmount(0);
+    ASSERT_GT(men, 0);
+    const std::int32_t before = slot.GetAmount(0);
+    AssignSubGroupToFormationSlot(slot, SubGroupOf(rifles), subGroups);
+    EXPECT_EQ(slot.GetAmount(0), before + men);
+    EXPECT_EQ(slot.group->GetHead(), rifles);
+    EXPECT_EQ(SubGroupOf(rifles).GetAllocated(), 1);
+    // Taken, it is no longer free for another slot.
+    EXPECT_FALSE(IsSubGroupSuitableForSlot(Slot(2), SubGroupOf(rifles), 2));
 }
 } // namespace
