@@ -141,17 +141,21 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     for (CPodObjectIterator<ScenDailyAirEvent> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
         dailyAirEvents += scenario->GetEvents().Contains(it.Current()) ? 1 : 0;
     EXPECT_EQ(dailyAirEvents, 2);
+    // The attacker has two roads in, the main one favoured three to one.
+    const std::vector<std::int32_t> priorities[2] = {{3, 1}, {1}};
     for (std::int32_t index = 0; index < 2; ++index) {
         SCOPED_TRACE(index);
         ScenSide* side = scenario->GetSide(index);
-        ASSERT_EQ(side->GetEntryPoints().size(), 1U);
-        const ScenSupplyEntryPoint* entryPoint = side->GetEntryPoints()[0].Get();
-        ASSERT_NE(entryPoint, nullptr);
-        EXPECT_EQ(entryPoint->GetSide(), side);
-        EXPECT_TRUE(side->HasInAllEntryPoints(entryPoint));
+        ASSERT_EQ(side->GetEntryPoints().size(), priorities[index].size());
+        for (std::size_t k = 0; k < priorities[index].size(); ++k) {
+            const ScenSupplyEntryPoint* entryPoint = side->GetEntryPoints()[k].Get();
+            ASSERT_NE(entryPoint, nullptr);
+            EXPECT_EQ(entryPoint->GetSide(), side);
+            EXPECT_TRUE(side->HasInAllEntryPoints(entryPoint));
+            for (std::int32_t day = 1; day <= scenario->GetDayCount(); ++day)
+                EXPECT_EQ(entryPoint->GetPriorityForDay(day), priorities[index][k]);
+        }
         EXPECT_EQ(side->GetDailySupplyPriorities().GetSize(), scenario->GetDayCount());
-        for (std::int32_t day = 1; day <= scenario->GetDayCount(); ++day)
-            EXPECT_EQ(entryPoint->GetPriorityForDay(day), 1);
         ASSERT_EQ(side->GetAirAvailability().GetSize(), scenario->GetDayCount());
         EXPECT_GT(side->GetAirAvailability()[0].types[0].counts[3], 0);
     }
@@ -354,7 +358,7 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "scenario.json: sides[0].objectives[3].heldBy: the side has no unit named \"Varn Regiment HQ\""},
         {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": 4",
          "sides[0].objectives[3].heldBy: must be a text"},
-        {"scenario.json", "\"priority\": 1", "\"priority\": -1",
+        {"scenario.json", "\"priority\": 3", "\"priority\": -1",
          "scenario.json: sides[0].entryPoints[0].priority: -1 is outside 0..1000"},
         {"scenario.json", "\"sorties\": 3", "\"sorties\": 99", "scenario.json: sides[0].air.sorties: 99 is outside 0..20"},
         {"scenario.json", "\"weather\": \"late rain\"", "\"weather\": \"drizzle\"",
@@ -508,14 +512,19 @@ TEST_F(ContentBuilderTest, LaidOutCopiesStandOnTheirOwnGround)
     EXPECT_EQ(byName.at("4th Brigade HQ")->GetLocation(), FPPoint<std::int32_t>(1500, 4200));
     ScenSide* allies = byName.at("B Company")->GetSide();
     ASSERT_NE(allies, nullptr);
-    ASSERT_EQ(allies->GetEntryPoints().size(), 4U);
-    const FPPoint<std::int32_t> road = allies->GetEntryPoints()[0].Get()->GetLocation();
-    for (std::size_t copy = 1; copy < 4; ++copy) {
-        const ScenSupplyEntryPoint* entryPoint = allies->GetEntryPoints()[copy].Get();
-        ASSERT_NE(entryPoint, nullptr);
-        const Case& c = cases[copy - 1];
-        EXPECT_EQ(entryPoint->GetName(), "Western road" + std::string(c.name));
-        EXPECT_EQ(entryPoint->GetLocation(), FPPoint<std::int32_t>(road.x + c.shift.x, road.y + c.shift.y));
+    // Each copy brings both of the side's roads in, in the source's order.
+    ASSERT_EQ(allies->GetEntryPoints().size(), 8U);
+    const char* const roads[] = {"Western road", "Northern road"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const FPPoint<std::int32_t> road = allies->GetEntryPoints()[k].Get()->GetLocation();
+        EXPECT_EQ(allies->GetEntryPoints()[k].Get()->GetName(), roads[k]);
+        for (std::size_t copy = 1; copy < 4; ++copy) {
+            const ScenSupplyEntryPoint* entryPoint = allies->GetEntryPoints()[2 * copy + k].Get();
+            ASSERT_NE(entryPoint, nullptr);
+            const Case& c = cases[copy - 1];
+            EXPECT_EQ(entryPoint->GetName(), roads[k] + std::string(c.name));
+            EXPECT_EQ(entryPoint->GetLocation(), FPPoint<std::int32_t>(road.x + c.shift.x, road.y + c.shift.y));
+        }
     }
 
     // The far side's railhead stands at x = 9900 of 10000: its copy 400 m
