@@ -10,6 +10,13 @@ int GameAnimRefreshContext::GetZoomLevel() const
     return m_options != nullptr ? m_options->GetZoomLevel() : 0;
 }
 
+void GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& /*kept*/,
+                                             const std::vector<int32_t>& /*signature*/,
+                                             const std::function<void(GameAnimRefreshContext&)>& draw)
+{
+    draw(*this);
+}
+
 int32_t GameAnimRefreshContext::PixelsToMetres(int n) const
 {
     return static_cast<int32_t>(static_cast<uint32_t>(n) << GetZoomLevel());
