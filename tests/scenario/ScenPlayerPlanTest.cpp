@@ -127,6 +127,52 @@ TEST_F(ScenPlayerPlanTest, APlanCommandsOnlyThePlayersOwnForces)
     EXPECT_FALSE(own->GetForceGroup()->ContainsForce(world.enemy1));
 }
 
+TEST_F(ScenPlayerPlanTest, AReceivedOrderOfAnUnknownTypeOrOutsideTheBattlesTimesIsDropped)
+{
+    ScenScenario& scenario = *world.fixture.scenario;
+    scenario.SetStartTime(Now() - FPDuration::FromMinutes(60));
+    const FPDateTime start = scenario.GetStartTime();
+    const FPDateTime end = scenario.GetEndTime();
+    ASSERT_LT(start, Now());
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        FPDateTime from;
+        FPDateTime to;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a sound order", GameTask::kTypeAttack, Now(), end, true},
+        {"an unknown task type", 27, Now(), end, false},
+        {"a negative task type", -1, Now(), end, false},
+        {"starting before the battle", GameTask::kTypeAttack, start - FPDuration(1), end, false},
+        {"ending after the battle", GameTask::kTypeAttack, Now(), end + FPDuration(2), false},
+        {"ending before it starts", GameTask::kTypeAttack, Now(), Now() - FPDuration(1), false},
+    };
+    // The orders are made while the battle seems longer, as a peer's may be.
+    scenario.SetStartTime(start - FPDuration::FromMinutes(60));
+    scenario.SetEndTime(end + FPDuration::FromMinutes(60));
+    GamePlan crafted;
+    std::int32_t number = 600;
+    for (const Case& c : cases) {
+        auto order = std::make_unique<GameTask>(&crafted, number++);
+        order->GetForceGroup().SetRootForce(world.b);
+        order->SetType(c.type, false);
+        order->SetStartTime(c.from, false);
+        order->SetEndTime(c.to, false);
+        crafted.AddTask(std::move(order));
+    }
+    GamePlan received;
+    crafted.CopyForSending(received);
+    scenario.SetStartTime(start);
+    scenario.SetEndTime(end);
+    world.PlayerPlan().ApplyGamePlan(received);
+    number = 600;
+    for (const Case& c : cases)
+        EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(number++) != nullptr, c.taken) << c.name;
+}
+
 TEST_F(ScenPlayerPlanTest, AnOrderWhoseTimeIsUpUnlinksItsTaskWhichThenLeavesThePlan)
 {
     GameTask& order = world.Order(world.a, GameTask::kTypeAttack, {5000, 5000});
