@@ -4,6 +4,7 @@
 // receive-orders event after its orders delay.
 
 #include "app/GameOrdersTestWorld.h"
+#include "intel/RouteTestSupport.h"
 
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
@@ -171,6 +172,28 @@ TEST_F(ScenPlayerPlanTest, AReceivedOrderOfAnUnknownTypeOrOutsideTheBattlesTimes
     number = 600;
     for (const Case& c : cases)
         EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(number++) != nullptr, c.taken) << c.name;
+}
+
+TEST_F(ScenPlayerPlanTest, AReceivedOrderWithAPointOffTheMapIsDropped)
+{
+    GamePlan crafted;
+    const GameTask::Point on{500, 550};
+    const GameTask::Point off{5000000, 550};
+    for (const auto& [number, point] : {std::pair{700, on}, std::pair{701, off}}) {
+        auto order = std::make_unique<GameTask>(&crafted, number);
+        order->GetForceGroup().SetRootForce(world.b);
+        order->SetEndTime(world.fixture.scenario->GetEndTime(), false);
+        order->SetWaypoints({on, point});
+        crafted.AddTask(std::move(order));
+    }
+    GamePlan received;
+    crafted.CopyForSending(received);
+    const std::unique_ptr<RouteMap> terrain = RiverFixture::Build();
+    world.fixture.scenario->SetMap(terrain->map);
+    world.PlayerPlan().ApplyGamePlan(received);
+    world.fixture.scenario->SetMap(nullptr);
+    EXPECT_NE(world.PlayerPlan().FindTaskByNumber(700), nullptr);
+    EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(701), nullptr);
 }
 
 TEST_F(ScenPlayerPlanTest, AnOrderWhoseTimeIsUpUnlinksItsTaskWhichThenLeavesThePlan)
