@@ -40,6 +40,9 @@ public:
         (void)flag1, (void)flag2, (void)flag3, (void)flag4, (void)time, (void)taskType, (void)location;
         return nullptr;
     }
+    // The missions a headquarters was asked to give up: until the ending of
+    // missions lands the requests are kept here (not stored), so that what
+    // asks can be seen to.
     struct AbandonRequest
     {
         const ScenMissionPlan* plan = nullptr;
