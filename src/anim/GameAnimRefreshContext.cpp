@@ -10,6 +10,8 @@ int GameAnimRefreshContext::GetZoomLevel() const
     return m_options != nullptr ? m_options->GetZoomLevel() : 0;
 }
 
+void GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>&, const std::string&) {}
+
 int32_t GameAnimRefreshContext::PixelsToMetres(int n) const
 {
     return static_cast<int32_t>(static_cast<uint32_t>(n) << GetZoomLevel());

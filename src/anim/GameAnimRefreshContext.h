@@ -4,6 +4,7 @@
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class FPMapViewOptions;
@@ -88,6 +89,9 @@ public:
     // An elliptic arc: bounding box from points 1 and 0, from point 2 to 3.
     virtual void DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width) = 0;
     virtual void DrawEllipse(const GameAnimEllipseRecord& ellipse) = 0;
+    // A short text beside a route's last marker at the map point (the unit
+    // an order went to); a context that draws no text ignores it.
+    virtual void DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text);
 
     // The map length that n pixels cover at the view's zoom.
     int32_t PixelsToMetres(int n) const;
