@@ -270,8 +270,8 @@ void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, 
     m_dc->setFont(font);
     const QString label = QString::fromStdString(text);
     const QFontMetrics metrics(font);
-    // Below the 15 x 16 task marker drawn from the point.
-    const QPoint at = MapToView(point) + QPoint(0, 18);
+    // Right of the 15 x 16 task marker drawn from the point, level with it.
+    const QPoint at = MapToView(point) + QPoint(18, 1);
     const QRect box(at, QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
     m_dc->fillRect(box, QColor(0, 0, 0, 190));
     m_dc->setPen(QColor(255, 255, 255));

@@ -46,8 +46,8 @@ public:
                                   int radiusPixels, int width) override;
     void DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width) override;
     void DrawEllipse(const GameAnimEllipseRecord& ellipse) override;
-    // White text on a dark box below the marker at the point, so it reads
-    // over any ground.
+    // White text on a dark box right of the marker at the point, so it
+    // reads over any ground.
     void DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text) override;
 
     void DrawSelectionRect_D2D(const FPRect<int32_t>& rectangle);

@@ -135,6 +135,13 @@ void DeleteSelection(const ToolEvent& event)
         const std::int32_t before = task->GetWaypointCount();
         if (before > 1) {
             plan.RemoveWaypoint(task, point.index);
+        } else if (ScenRealForce* unit = task->GetForce(); unit != nullptr && IsOrderUnderWay(task)) {
+            // The last point of an order under way: the unit halts there
+            // and then, as when its order is deleted.
+            const std::string name = unit->GetName();
+            if (plan.CreateTask(TaskType::kHold, unit->GetLocation(), {unit}, -1) != nullptr)
+                ShowToolStatus("Order of " + name + " cancelled: it halts and holds where it stands.");
+            continue;
         } else {
             // A task without a place goes in a game.
             plan.RemoveTask(task, false, true);

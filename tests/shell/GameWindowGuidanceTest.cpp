@@ -17,6 +17,7 @@
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimEffects.h"
 #include "anim/GameAnimManager.h"
+#include "anim/GameAnimTask.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "app/GameDocument.h"
 #include "app/GameSpeedManager.h"
@@ -102,6 +103,23 @@ protected:
     }
 
     QString Status() const { return m_window->GetStatusText(); }
+
+    // The routes of the player's orders on the map.
+    static std::vector<GameAnimTask*> OrderRoutes()
+    {
+        struct Finder final : GameAnimObjectVisitor
+        {
+            std::vector<GameAnimTask*> found;
+            bool Visit(GameAnimObject& object) override
+            {
+                if (auto* route = dynamic_cast<GameAnimTask*>(&object); route != nullptr && route->HasGameTask())
+                    found.push_back(route);
+                return false;
+            }
+        } finder;
+        GetGameAnimManager().Visit(finder, false);
+        return finder.found;
+    }
 
     void SaveShot(const std::string& name)
     {
@@ -619,5 +637,15 @@ TEST_F(GameWindowGuidanceTest, AnOrderToAHeadquartersAndItsCompaniesNamesTheUnit
             taker = name;
     ASSERT_FALSE(taker.empty());
     EXPECT_NE(Status().indexOf(QString::fromStdString("given to " + taker)), -1) << Status().toStdString();
+    // And by the route's end on the map, for the player looking there.
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        m_control->resize(size);
+        QApplication::processEvents();
+        Show(3, hq);
+        SaveShot("order-taker-named-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
+    }
+    const std::vector<GameAnimTask*> routes = OrderRoutes();
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes.front()->GetTakerName(), taker);
 }
 } // namespace

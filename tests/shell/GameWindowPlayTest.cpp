@@ -420,6 +420,19 @@ TEST_F(GameWindowPlayTest, DeletingAnOrderUnderWayHaltsTheUnitWhereItStands)
     const FPPoint<std::int32_t> halted = LocationOf("D Company");
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(minute + 35), std::chrono::seconds(60)));
     EXPECT_EQ(LocationOf("D Company"), halted);
+    // The last point of an order under way, deleted as a waypoint, halts
+    // its unit the same way.
+    ASSERT_GE(OrderAcross("F Company", FPPoint<std::int32_t>(5600, 6000), FPPoint<std::int32_t>(4700, 5500)), 0);
+    m_window->OnOrdersTimer();
+    ASSERT_TRUE(GetToolSelections().HasSelection(ToolSelectionKind::kPlanWayPoint));
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_Delete);
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        const GameTask* order = m_document->GetGamePlan().FindTaskForForce(Unit("F Company"));
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->GetType(), TaskType::kHold);
+    }
     // Delete on an order not yet sent only takes it out of the plan.
     ASSERT_GE(OrderAcross("E Company", FPPoint<std::int32_t>(5200, 5400), FPPoint<std::int32_t>(4700, 4500)), 0);
     // Held back from the game while the player clicks.
