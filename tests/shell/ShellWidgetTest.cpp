@@ -399,6 +399,33 @@ TEST_F(GNNewSelectionDialogTest, TheChosenScenarioShowsItsLengthUnitsAndMapPictu
         QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/scenario-chooser.png"), "PNG");
 }
 
+TEST(GNScenarioTitleOrderTest, NumbersInTitlesSortByTheirValue)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool before;
+    };
+    for (const Case& c : {Case{"Sample (4x)", "Sample (16x)", true}, Case{"Sample (16x)", "Sample (4x)", false},
+                          Case{"Sample", "Sample (4x)", true}, Case{"Day 2", "Day 10", true},
+                          Case{"Day 02", "Day 2", false}, Case{"Day 2", "Day 02", false},
+                          Case{"A 99999999999999999999", "A 100000000000000000000", true},
+                          Case{"Bridge", "Bridge", false}, Case{"Alpha", "Bravo", true}, Case{"", "A", true},
+                          Case{"A", "", false}})
+        EXPECT_EQ(GNScenarioListControl::TitleBefore(c.a, c.b), c.before) << c.a << " / " << c.b;
+    GNNewSelectionDialog dialog(nullptr);
+    GNScenarioListControl& list = dialog.GetList();
+    for (const char* title : {"Sample (16x)", "Sample (4x)", "Sample"}) {
+        GNScenarioListControl::Entry entry;
+        entry.title = title;
+        list.Append(entry);
+    }
+    list.Sort(0);
+    EXPECT_EQ(list.GetEntries()[0].title, "Sample");
+    EXPECT_EQ(list.GetEntries()[1].title, "Sample (4x)");
+    EXPECT_EQ(list.GetEntries()[2].title, "Sample (16x)");
+}
+
 TEST_F(GNNewSelectionDialogTest, SortingByUnitsIsNumericAndStable)
 {
     GNNewSelectionDialog dialog(nullptr);
