@@ -315,6 +315,17 @@ TEST(ScenarioSetupDialogTest, TheSliderShowsTheNearestLevelAndStoresExactValues)
     panel.FillSideList(sides);
     EXPECT_EQ(sides, (std::vector<std::string>{"Blue - Blue HQ", "Red - Red HQ"}));
     EXPECT_EQ(panel.FindSideOfCommand(22), 1);
+    // A side without a command for a person, or one whose command has no
+    // name, is named alone.
+    GNScenarioDetails details = TwoSideDetails();
+    details.sides[1].commands.clear();
+    details.sides[0].commands.front().name.clear();
+    SetupPanel computerSide;
+    computerSide.SetScenario(details, options);
+    computerSide.OnInitDialog();
+    std::vector<std::string> alone;
+    computerSide.FillSideList(alone);
+    EXPECT_EQ(alone, (std::vector<std::string>{"Blue", "Red"}));
 }
 
 TEST(ScenarioSetupDialogTest, ALockedPanelDisablesEveryOption)
