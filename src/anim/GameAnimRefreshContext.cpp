@@ -17,6 +17,8 @@ void GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture
     draw(*this);
 }
 
+void GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>&, const std::string&) {}
+
 int32_t GameAnimRefreshContext::PixelsToMetres(int n) const
 {
     return static_cast<int32_t>(static_cast<uint32_t>(n) << GetZoomLevel());

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class FPMapViewOptions;
@@ -97,6 +98,9 @@ public:
     // An elliptic arc: bounding box from points 1 and 0, from point 2 to 3.
     virtual void DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width) = 0;
     virtual void DrawEllipse(const GameAnimEllipseRecord& ellipse) = 0;
+    // A short text beside a route's last marker at the map point (the unit
+    // an order went to); a context that draws no text ignores it.
+    virtual void DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text);
 
     // Draws what `draw` draws, from a picture kept in `kept` where the
     // context can keep one: drawn afresh only when `signature` (everything

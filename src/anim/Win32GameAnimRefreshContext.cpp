@@ -10,6 +10,8 @@
 #include "mapview/Win32TaskIcons.h"
 
 #include <QBrush>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -256,6 +258,26 @@ void Win32GameAnimRefreshContext::DrawWaypointMarker(const GameAnimWayPointData&
     if (m_dc != nullptr)
         Win32TaskIcons::GetInstance().DrawTaskIcon(*m_dc, MapToView(waypoint.location), waypoint.markerCode,
                                                    waypoint.GetMarkerStyle());
+}
+
+void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text)
+{
+    if (m_dc == nullptr || text.empty())
+        return;
+    m_dc->save();
+    QFont font = m_dc->font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    m_dc->setFont(font);
+    const QString label = QString::fromStdString(text);
+    const QFontMetrics metrics(font);
+    // Right of the 15 x 16 task marker drawn from the point, level with it.
+    const QPoint at = MapToView(point) + QPoint(18, 1);
+    const QRect box(at, QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+    m_dc->fillRect(box, QColor(0, 0, 0, 190));
+    m_dc->setPen(QColor(255, 255, 255));
+    m_dc->drawText(box, Qt::AlignCenter, label);
+    m_dc->restore();
 }
 
 void Win32GameAnimRefreshContext::DrawWaypointMarkerSelected(const GameAnimWayPointData& waypoint)

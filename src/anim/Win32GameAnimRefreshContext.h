@@ -56,6 +56,9 @@ public:
                          const std::function<void(GameAnimRefreshContext&)>& draw) override;
     // How many kept pictures have been drawn afresh in this program.
     static std::uint64_t GetKeptPictureBuilds();
+    // White text on a dark box right of the marker at the point, so it
+    // reads over any ground.
+    void DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text) override;
 
     void DrawSelectionRect_D2D(const FPRect<int32_t>& rectangle);
     void DrawLine_D2D(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to, const FPColor& colour, int width);

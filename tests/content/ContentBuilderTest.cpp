@@ -26,6 +26,7 @@
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenScenarioHeader.h"
 #include "scenario/ScenSide.h"
 #include "supply/ScenSupplyEntryPoint.h"
 
@@ -188,6 +189,56 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     }
     std::sort(known.begin(), known.end());
     EXPECT_EQ(known, (std::vector<std::string>{"1 Anti-Tank Company", "2 Grenadier Company", "B Company"}));
+}
+
+TEST_F(ContentBuilderTest, TheScenarioHeaderGivesTheChooserItsLengthAndUnitCount)
+{
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    ScenScenarioHeader header;
+    ASSERT_TRUE(header.Read(document.GetScenarioDatabase()));
+    EXPECT_EQ(header.Name, "The Bridge at Vellin");
+    EXPECT_EQ(header.StartTime, scenario->GetStartTime());
+    EXPECT_EQ(header.Duration, scenario->GetEndTime() - scenario->GetStartTime());
+    EXPECT_GT(header.Duration.GetMinutes(), 0u);
+    std::int32_t units = 0;
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        ++units;
+    EXPECT_GT(units, 0);
+    EXPECT_EQ(header.ListNumber, units);
+
+    // The picture of the map it names lies beside it: a 24-bit picture of
+    // the map's shape, the town and the woods in their colours where the
+    // map has them, and the ridge lighter than the low ground.
+    EXPECT_EQ(header.Text1, "Sample.bmp");
+    const std::string bmp = ReadText(outputs.scenario.parent_path() / header.Text1);
+    ASSERT_GT(bmp.size(), 54u);
+    const auto word = [&bmp](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 3])) << 24;
+    };
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    const std::uint32_t width = word(18);
+    const std::uint32_t height = word(22);
+    EXPECT_EQ(width, 320u);
+    EXPECT_EQ(height, 256u);
+    EXPECT_EQ(word(28) & 0xFFFF, 24u);
+    ASSERT_EQ(bmp.size(), 54u + 960u * height);
+    // The colour of the pixel over a map point (10000 x 8000 metres).
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+        const std::uint32_t column = static_cast<std::uint32_t>(x) * width / 10000;
+        const std::uint32_t row = static_cast<std::uint32_t>(y) * height / 8000;
+        return word(54 + 960 * (height - 1 - row) + column * 3) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(2500, 4050), 0x9C7C78u) << "town";
+    EXPECT_EQ(pixel(1300, 1200), 0x3C6E32u) << "woods";
+    EXPECT_GT(pixel(8700, 1700) >> 16, pixel(3000, 1000) >> 16) << "the ridge lighter";
 }
 
 TEST_F(ContentBuilderTest, EachSidesForcesTakeTheSidesIconColoursAndAForceMayGiveItsOwn)
@@ -375,7 +426,8 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
     };
     ContentBuilder::Build(Source(), Root());
     const std::map<std::string, std::string> before = Outputs();
-    ASSERT_EQ(before.size(), 3u);
+    // The map, the establishment, the scenario and the scenario's picture.
+    ASSERT_EQ(before.size(), 4u);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.replace);
         const std::filesystem::path path = Source() / c.file;

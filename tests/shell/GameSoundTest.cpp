@@ -152,7 +152,7 @@ TEST_F(NoAudioDeviceTest, AGameWithFireRunsSilentlyAndSaysNothing)
     for (int tick = 0; tick < 12; ++tick)
         GetGameAnimManager().AnimateAll();
     EXPECT_TRUE(player->GetPlaying().empty());
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr; }, 20000));
     if (auto* sounding = dynamic_cast<Win32DirectXAnimation*>(&GetFPAnimation()))
         sounding->StopAll();

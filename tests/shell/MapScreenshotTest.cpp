@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameWindowTestSupport.h"
+#include "anim/GameAnimEffects.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -423,6 +424,12 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
         for (const int level : {6, 2}) {
             SCOPED_TRACE(level);
             view->ZoomToCentreOn(level, model);
+            // The last fire's markers stay for a few pictures, over icons
+            // and ground alike: they are spent before the icons are looked at.
+            for (int picture = 0; picture <= GameAnimEffects::kMarkerFrames; ++picture) {
+                view->Invalidate();
+                window->grab();
+            }
             // The view keeps its frame until it is invalidated.
             options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);
             view->Invalidate();
