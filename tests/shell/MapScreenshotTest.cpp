@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "GameWindowTestSupport.h"
-#include "anim/GameAnimEffects.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -387,12 +386,6 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
         }
     } effects;
     manager.Visit(effects, false);
-    // Fire markers stay for a few pictures whatever the units switch says:
-    // the pictures compared below must not differ by one running out.
-    for (int picture = 0; picture <= GameAnimEffects::kMarkerFrames; ++picture) {
-        view->Invalidate();
-        (void)window->grab();
-    }
     const char* const companies[] = {"1st Tank Company", "B Company", "D Company", "F Company"};
     // Where each company stands: companies that meet the enemy halt and
     // fight, and may stand so close that their icons lie over each other.
