@@ -114,7 +114,14 @@ function(tarvex_tests folder)
     endforeach()
     return()
   endif()
+  # A program run one process per test names its tests after itself, so the
+  # test command can sum their times by program as it does for shards.
+  set(prefix "")
+  if(ARG_EACH_TEST)
+    set(prefix "${target}/")
+  endif()
   gtest_discover_tests(${target}
+    TEST_PREFIX "${prefix}"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})
