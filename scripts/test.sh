@@ -95,10 +95,10 @@ print_phases() {
 }
 
 # --- where the time goes --------------------------------------------------
-# Each build's compile steps of this run (from ninja's own log) and each test
-# program's time (summed over its shards, or over its tests where each runs in
-# a process of its own: their names start with the program's), so the slowest
-# show at the end.
+# Each build's compile steps of this run (from ninja's own log, precompiled
+# headers among them) and each test program's time (summed over its shards, or
+# over its tests where each runs in a process of its own: their names start
+# with the program's), so the slowest show at the end.
 timing_dir=$(mktemp -d)
 build_timed() { # build-dir, cmake --build arguments...
   local dir=$1 before=0
@@ -107,7 +107,7 @@ build_timed() { # build-dir, cmake --build arguments...
   cmake --build "$dir" "${@:2}" || rc=$?
   if [ -f "$dir/.ninja_log" ]; then
     tail -n +"$((before + 1))" "$dir/.ninja_log" |
-      awk -v b="${dir#build/}" -F'\t' '!/^#/ && $4 ~ /\.o$/ { print $2 - $1, b, $4 }' >>"$timing_dir/compile.txt"
+      awk -v b="${dir#build/}" -F'\t' '!/^#/ && $4 ~ /\.(o|gch|pch)$/ { print $2 - $1, b, $4 }' >>"$timing_dir/compile.txt"
   fi
   return "$rc"
 }
