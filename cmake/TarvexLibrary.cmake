@@ -62,6 +62,9 @@ endfunction()
 # of the kind, and every later one of the kind reuses it: one header per kind
 # and build. A kind's targets must share their compile flags (optimisation,
 # sanitizers, position-independent code); macros of their own are fine.
+# The interface libraries take none: one of Qt's and the simulation's common
+# headers took 34 s to build and saved nothing measurable in their batches,
+# whose time goes to optimising their own code.
 # The compiler cache keeps compiles that read a precompiled header only when
 # it may be sloppy about them (CMakeLists.txt sets that up).
 function(tarvex_precompile target kind)
@@ -107,7 +110,9 @@ function(tarvex_tests folder)
   endif()
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # The interface's programs take the common Qt headers in theirs as well.
+  # Programs that link Qt compile as position-independent code (Qt asks for
+  # -fPIC), the others do not, and a precompiled header serves only one of
+  # the two: the interface's programs have their own, with Qt's common headers.
   get_target_property(qt_linked ${target} LINK_LIBRARIES)
   if(qt_linked MATCHES "Qt6::|tarvex_(frontend|mapview|anim|tools|shell)")
     tarvex_precompile(${target} InterfaceTests)
