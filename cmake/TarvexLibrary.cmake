@@ -54,10 +54,12 @@ endfunction()
 # Precompiled headers, in the builds with unity batches only: a build of
 # single files (the everyday one) keeps showing each missing include. A batch
 # parses its headers once already, but a header of the standard library and
-# GoogleTest alone saved little. The simulation's common headers with them
-# took 4 to 6 s of every batch of 20 to 40 s (g++), and saved 3.5 to 6 s of
-# it; they cost 11 to 15 s to build, so one header per target would not pay
-# for programs of one or two batches. Each kind of target
+# GoogleTest alone saved little. With the simulation's common headers as well
+# (clang, sanitizers) the simulation's batches took a fifth less CPU and each
+# fuzz target a quarter of its time, for 5 to 11 s to build each header; g++,
+# whose headers are six times larger and read whole, came out about even
+# (CMakeLists.txt leaves them out there by default). One header per target
+# would not pay for programs of one or two batches. Each kind of target
 # (cmake/precompiled/<kind>.h) compiles its header once, in the first target
 # of the kind, and every later one of the kind reuses it: one header per kind
 # and build. A kind's targets must share their compile flags (optimisation,
