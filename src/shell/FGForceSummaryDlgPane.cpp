@@ -596,7 +596,7 @@ bool FGForceSummaryDlgPane::UpdatePane()
     }
     UpdateDepot();
     UpdateGen();
-    if (changed || !m_estab->isVisible()) {
+    if (changed || m_estab->isHidden()) {
         m_estab->hide();
         FillEquipmentList();
     }
