@@ -37,7 +37,9 @@ void FGForceIconControl::SetBase(const GameAnimForceData::Link& base)
 void FGForceIconControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(QColor(200, 200, 175));
+    // The text in the palette's colour: the page behind it is light.
+    const QColor ink = palette().color(QPalette::WindowText);
+    painter.setPen(ink);
     const QFontMetrics metrics(font());
     const int textHeight = metrics.height();
     const GameAnimForceObject* object = m_base.Resolve();
@@ -54,7 +56,7 @@ void FGForceIconControl::paintEvent(QPaintEvent*)
     painter.setPen(Qt::black);
     painter.drawRect(icon.adjusted(1, 1, -2, -2));
     painter.drawLine(icon.left() + 4, icon.bottom() - 5, icon.right() - 4, icon.bottom() - 5);
-    painter.setPen(QColor(200, 200, 175));
+    painter.setPen(ink);
     m_textRect = QRect(kIconWidth + 2, (kIconHeight - textHeight) / 2, metrics.horizontalAdvance(m_text), textHeight);
     painter.drawText(m_textRect, Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
