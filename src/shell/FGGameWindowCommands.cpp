@@ -3,6 +3,7 @@
 // dialogs, the game menu, surrender and the end-of-game report.
 #include "shell/FGGameWindow.h"
 
+#include "shell/FGForceViewDialog.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
 #include "shell/FGToolsDialog.h"
@@ -85,6 +86,10 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
     case FGMsgLogDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGMsgLogDialog(window.GetDocument(), &window);
+        };
+    case FGForceViewDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGForceViewDialog(&window, &window.GetDocument());
         };
     default:
         return {};
@@ -303,19 +308,22 @@ void FGGameWindow::OpenDataDialog(std::int32_t type, bool shift)
         return;
     m_dialogLists.AddShown(extra);
     extra->SetDelegate(GetMapView());
-    extra->ShowDialog(false);
+    extra->ShowDialog(true);
     extra->SetPlacement(dialog->GetPlacement() + QPoint(50, 50));
 }
 
 void FGGameWindow::OpenExtraForceDialog()
 {
-    const DialogMaker& maker = Makers()[static_cast<std::size_t>(kFirstDataDialog)];
+    const DialogMaker maker = MakerFor(kFirstDataDialog);
     FGFloatingDialog* extra = maker ? maker(*this) : nullptr;
     if (extra == nullptr)
         return;
     m_dialogLists.AddShown(extra);
     extra->SetDelegate(GetMapView());
-    extra->ShowDialog(false);
+    // An extra copy refreshes each minute like the main one.
+    extra->ShowDialog(true);
+    if (const FGFloatingDialog* main = GetDialog(kFirstDataDialog))
+        extra->SetPlacement(main->GetPlacement() + QPoint(50, 50));
 }
 
 void FGGameWindow::CloseDialog(FGFloatingDialog* dialog)
