@@ -215,7 +215,8 @@ if wanted fuzz; then
   begin_phase "fuzzing"
   fuzz_targets=()
   for target in build/asan/fuzz/fuzz_*; do
-    if [ -x "$target" ]; then fuzz_targets+=("$target"); fi
+    # Only programs: the build also leaves folders named after some targets.
+    if [ -f "$target" ] && [ -x "$target" ]; then fuzz_targets+=("$target"); fi
   done
   if [ ${#fuzz_targets[@]} -gt 0 ]; then
     waves=$(( (${#fuzz_targets[@]} + jobs - 1) / jobs ))
