@@ -18,6 +18,7 @@ bool GNClientActionManager::OnMessage(NetMessage* message)
             m_queue.push_back(Entry{true, nullptr});
             ++m_stepMarkers;
         }
+        m_stepsReceived.fetch_add(1);
         m_stepArrived.notify_all();
         return true;
     }

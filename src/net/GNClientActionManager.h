@@ -3,6 +3,7 @@
 #include "net/GNActionManager.h"
 #include "pod/CPtr.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,6 +42,10 @@ public:
     // Drops everything queued (the player leaves) and wakes a waiter.
     void Clear();
     std::size_t GetQueuedCount() const;
+    // Every step marker the host has sent, taken or not (any thread): the
+    // host allows a machine GNMinuteSync::kWindowMinutes minutes past the last minute both
+    // reported alike, so the rest is how many minutes both agree on.
+    std::int64_t GetStepsReceived() const noexcept { return m_stepsReceived.load(); }
 
 protected:
     void OnAction(GNAction& action) override;
@@ -56,6 +61,7 @@ private:
     mutable std::condition_variable m_stepArrived;
     std::deque<Entry> m_queue;
     std::size_t m_stepMarkers = 0;
+    std::atomic<std::int64_t> m_stepsReceived{0};
     SpeedHandler m_speedHandler;
     PasswordHandler m_passwordHandler;
 };
