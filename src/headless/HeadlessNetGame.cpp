@@ -258,7 +258,9 @@ private:
             [](std::int32_t, const std::string&) {});
         if (m_master != nullptr) {
             m_master->SetHaltHandler([this](const std::string& text, const std::string& detail) {
-                if (!m_liveEnded)
+                // A joiner that leaves once both have played every minute
+                // of the game has ended it, not lost it.
+                if (!m_liveEnded && !(text == GNServer::kOpponentLostText && IsPlayedToTheEnd()))
                     Halt(text, detail);
             });
             // Reports alike confirm a minute before its tick checksums come:
@@ -271,6 +273,16 @@ private:
         m_localPath = localPath;
         m_started = true;
         return true;
+    }
+
+    // The host: both machines have reported every minute this game plays.
+    bool IsPlayedToTheEnd() const
+    {
+        const HeadlessGame::Settings& game = m_settings.game;
+        const std::int64_t target =
+            game.until ? static_cast<std::int64_t>(game.until->GetMinutes()) - m_startTime.GetMinutes()
+                       : game.minutes.value_or(HeadlessGame::kDefaultMinutes);
+        return static_cast<std::int64_t>(m_master->GetMinuteSync().GetConfirmedMinutes()) >= target;
     }
 
     // On the opened scenario, before the game starts on it: every player of

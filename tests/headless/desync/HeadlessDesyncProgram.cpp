@@ -1,6 +1,6 @@
 // The headless program of the tests that must part two machines: it plays as
 // tarvex-headless does, but first takes "--desync-at N" (game minutes from
-// the start), after whose step it halves the morale of the first unit on the
+// the start), after whose step it halves the strength (head count) of the first unit on the
 // map of the scenario's first side, in its own game alone.
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessGame.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
             for (std::int32_t i = 0; i < scenario.GetSideCount(); ++i)
                 for (const auto& entry : scenario.GetSide(i)->GetForces())
                     if (ScenRealForce* unit = entry.Get(); unit != nullptr && unit->IsOnMap()) {
-                        unit->SetMorale(CPodFloat::FromRaw(unit->GetMorale().GetRaw() / 2));
+                        unit->SetPersonnel(unit->GetPersonnel() / 2);
                         return;
                     }
         };
