@@ -18,10 +18,10 @@
 
 namespace
 {
-const std::filesystem::path kSampleSource = TARVEX_SAMPLE_SOURCE;
+const std::filesystem::path kTwoPlayerSampleSource = TARVEX_SAMPLE_SOURCE;
 // The game takes seconds; a sanitiser's build many times as long.
 constexpr auto kTwoPlayerWait = std::chrono::minutes(5);
-constexpr const char* kGameMinutes = "240";
+constexpr const char* kTwoPlayerGameMinutes = "240";
 
 struct TwoPlayerRun
 {
@@ -53,8 +53,8 @@ struct TwoPlayerGame
     {
         std::vector<std::string> hostArguments{"--host",       "--port",    "0",
                                                "--name",       "Anna",      "--side",
-                                               "Western Allies", "--minutes", kGameMinutes,
-                                               "--plan",       (kSampleSource / "plan.json").string(),
+                                               "Western Allies", "--minutes", kTwoPlayerGameMinutes,
+                                               "--plan",       (kTwoPlayerSampleSource / "plan.json").string(),
                                                "--record",     (data.Path() / "host.rec").string()};
         hostArguments.insert(hostArguments.end(), hostExtra.begin(), hostExtra.end());
         HeadlessProgramRun hostRun(hostArguments, data.Path() / "host", kTwoPlayerWait);
@@ -65,8 +65,8 @@ struct TwoPlayerGame
         std::vector<std::string> joinerArguments{"--join",   "localhost:" + port,
                                                  "--name",   "Ben",
                                                  "--side",   "Central Powers",
-                                                 "--minutes", kGameMinutes,
-                                                 "--plan",   (kSampleSource / "second-player-plan.json").string(),
+                                                 "--minutes", kTwoPlayerGameMinutes,
+                                                 "--plan",   (kTwoPlayerSampleSource / "second-player-plan.json").string(),
                                                  "--record", (data.Path() / "joiner.rec").string()};
         joinerArguments.insert(joinerArguments.end(), joinerExtra.begin(), joinerExtra.end());
         joinerArguments.insert(joinerArguments.begin(), joinerFirst.begin(), joinerFirst.end());
@@ -87,7 +87,7 @@ TEST(HeadlessTwoPlayerTest, BothMachinesAgreeOnEveryMinuteEndAlikeAndReplayTheir
     ASSERT_NO_FATAL_FAILURE(game.Play());
     for (const TwoPlayerRun* run : {&game.host, &game.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kGameMinutes + " game minutes")
+        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
             << run->text;
         EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
         EXPECT_EQ(run->Line("Orders:").substr(0, 2), run == &game.host ? "4 " : "12") << run->text;
@@ -112,7 +112,7 @@ TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute
     ASSERT_NO_FATAL_FAILURE(ordered.Play({"--later-plan", later.string(), "--later-at", "90"}));
     for (const TwoPlayerRun* run : {&ordered.host, &ordered.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
-        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kGameMinutes + " game minutes")
+        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
             << run->text;
         EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
     }
@@ -165,13 +165,13 @@ struct KilledGame
     {
         host = std::make_unique<HeadlessProgramRun>(
             std::vector<std::string>{"--host", "--port", "0", "--name", "Anna", "--side", "Western Allies", "--minutes",
-                                     killHost ? "20" : kGameMinutes, "--plan", (kSampleSource / "plan.json").string()},
+                                     killHost ? "20" : kTwoPlayerGameMinutes, "--plan", (kTwoPlayerSampleSource / "plan.json").string()},
             data.Path() / "host", kTwoPlayerWait);
         const std::string hosting = host->WaitFor("on port [0-9]+");
         ASSERT_FALSE(hosting.empty()) << host->GetText();
         joiner = std::make_unique<HeadlessProgramRun>(
             std::vector<std::string>{"--join", "localhost:" + hosting.substr(hosting.rfind(' ') + 1), "--name", "Ben",
-                                     "--side", "Central Powers", "--minutes", killHost ? kGameMinutes : "20"},
+                                     "--side", "Central Powers", "--minutes", killHost ? kTwoPlayerGameMinutes : "20"},
             data.Path() / "joiner", kTwoPlayerWait);
         HeadlessProgramRun& killed = killHost ? *host : *joiner;
         HeadlessProgramRun& survivor = killHost ? *joiner : *host;
