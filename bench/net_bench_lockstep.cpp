@@ -111,13 +111,15 @@ struct BenchRun
         }
     }
 
-    // The live pass's wall seconds from the program's "Played:" line.
+    // The live pass's wall seconds from the program's "Played:" line: its
+    // minutes over its rate, which the line gives more finely than its time.
     double PlayedSeconds() const
     {
         std::smatch match;
-        if (!std::regex_search(text, match, std::regex("Played: .* in ([0-9.]+) s,")))
+        if (!std::regex_search(text, match,
+                               std::regex("Played: .*\\(([0-9]+) minutes, .* s, ([0-9.]+) minutes per second")))
             return -1.0;
-        return std::stod(match[1].str());
+        return std::stod(match[1].str()) / std::stod(match[2].str());
     }
 };
 

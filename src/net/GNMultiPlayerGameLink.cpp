@@ -10,6 +10,9 @@
 GNMultiPlayerGameLink::GNMultiPlayerGameLink(GameDocument& document, GNMultiPlayerNetwork& network)
     : m_document(document), m_network(network), m_context(document)
 {
+    // The actions the host relays are read on the connection's own thread
+    // while the game runs: they find their players without the database.
+    m_context.KeepPlayers();
     // Both run on the simulation thread, in the state the tick or the minute
     // left the game in.
     m_network.SetTickChecksumSource([this] {
