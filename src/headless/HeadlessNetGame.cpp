@@ -345,7 +345,8 @@ private:
     {
         m_liveEnded = true;
         const std::int64_t minutes = m_link != nullptr ? m_link->GetMinutesDone() : 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.endWaitMilliseconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.endWaitMilliseconds);
         const auto agreed = [this] {
             if (m_master != nullptr) {
                 const auto confirmed = static_cast<std::int64_t>(m_master->GetMinuteSync().GetConfirmedMinutes());
@@ -421,7 +422,8 @@ private:
         m_network->Leave();
         m_network.reset();
         m_master = nullptr;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.endWaitMilliseconds);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.endWaitMilliseconds);
         while (NetConnection::CountLiveConnections() > 0 && std::chrono::steady_clock::now() < deadline)
             Pump(kHeadlessNetPumpWait);
         NetConnection::CloseAllConnections();

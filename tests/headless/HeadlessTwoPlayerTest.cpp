@@ -66,7 +66,8 @@ struct TwoPlayerGame
                                                  "--name",   "Ben",
                                                  "--side",   "Central Powers",
                                                  "--minutes", kTwoPlayerGameMinutes,
-                                                 "--plan",   (kTwoPlayerSampleSource / "second-player-plan.json").string(),
+                                                 "--plan",
+                                                 (kTwoPlayerSampleSource / "second-player-plan.json").string(),
                                                  "--record", (data.Path() / "joiner.rec").string()};
         joinerArguments.insert(joinerArguments.end(), joinerExtra.begin(), joinerExtra.end());
         joinerArguments.insert(joinerArguments.begin(), joinerFirst.begin(), joinerFirst.end());
@@ -165,7 +166,8 @@ struct KilledGame
     {
         host = std::make_unique<HeadlessProgramRun>(
             std::vector<std::string>{"--host", "--port", "0", "--name", "Anna", "--side", "Western Allies", "--minutes",
-                                     killHost ? "20" : kTwoPlayerGameMinutes, "--plan", (kTwoPlayerSampleSource / "plan.json").string()},
+                                     killHost ? "20" : kTwoPlayerGameMinutes, "--plan",
+                                     (kTwoPlayerSampleSource / "plan.json").string()},
             data.Path() / "host", kTwoPlayerWait);
         const std::string hosting = host->WaitFor("on port [0-9]+");
         ASSERT_FALSE(hosting.empty()) << host->GetText();
