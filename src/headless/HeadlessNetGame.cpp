@@ -1,6 +1,7 @@
 #include "headless/HeadlessNetGame.h"
 
 #include "app/GameDocument.h"
+#include "app/GameEventThread.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPObserver.h"
 #include "headless/HeadlessFiles.h"
@@ -335,7 +336,21 @@ private:
         if (document.HasEventThread())
             for (const auto& [user, speed] : std::exchange(m_pendingSpeeds, {}))
                 document.SetPlayerSpeed(user, speed);
-        return m_haltText.empty();
+        if (m_haltText.empty())
+            return true;
+        // A halted game ends its minute and stops at the next one's start,
+        // where no step lets it on: the recording then ends on a whole minute.
+        // Steps the host sent before it halted may still come in: each look
+        // drops them again, and none comes in between this look and the end
+        // of the pass, since only this thread takes them in.
+        if (GNClientActionManager* manager = m_network->GetActionManager())
+            manager->Clear();
+        // The game hears of it there, and pauses.
+        const GameEventThread* thread = document.GetEventThread();
+        if (thread != nullptr && thread->GetRunState().tick != 0 && !thread->GetRunState().loopEnded)
+            return true;
+        TellDocument(document);
+        return false;
     }
 
     // The live pass has stopped here: the other machine reaches the same
@@ -393,17 +408,25 @@ private:
             return;
         m_haltText = text;
         m_haltDetail = detail;
+        // No minute starts any more: the steps the host sent are dropped.
+        if (GNClientActionManager* manager = m_network->GetActionManager())
+            manager->Clear();
         // Said at once: the game's summary waits for its replay.
         m_out << "Game halted:      " << text << (detail.empty() ? std::string() : " (" + detail + ")") << "\n"
               << std::flush;
-        if (m_document != nullptr) {
-            // A machine gone is a lost connection; anything else the host
-            // halts for is a lost synchronisation.
-            if (text == kHeadlessNetHostLostText || text == GNServer::kOpponentLostText)
-                m_document->OnConnectionLost(text);
-            else
-                m_document->ReportGameHalted(text, detail);
-        }
+    }
+
+    void TellDocument(GameDocument& document)
+    {
+        if (m_documentTold)
+            return;
+        m_documentTold = true;
+        // A machine gone is a lost connection; anything else the host
+        // halts for is a lost synchronisation.
+        if (m_haltText == kHeadlessNetHostLostText || m_haltText == GNServer::kOpponentLostText)
+            document.OnConnectionLost(m_haltText);
+        else
+            document.ReportGameHalted(m_haltText, m_haltDetail);
     }
 
     void Fail(const std::string& reason)
@@ -450,6 +473,7 @@ private:
     GNMultiPlayerGameLink* m_link = nullptr;
     std::string m_haltText;
     std::string m_haltDetail;
+    bool m_documentTold = false;
     std::int64_t m_agreedMinutes = 0;
     // The end of the first minute whose tick checksums parted (host).
     std::optional<std::uint32_t> m_partedMinute;
