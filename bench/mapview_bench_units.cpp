@@ -20,8 +20,10 @@
 // The selection: one frame of the sample's map after an hour on its plan
 // with 20 of the player's units selected (each with its range rings and the
 // routes of its tasks and orders), and with one headquarters selected (its
-// command links), against the same frame with nothing selected. Goal: the
-// selected frames within 1.3 times the plain one (counters *_ratio).
+// command links), against the same frame with nothing selected, in the
+// painting thread's CPU time; each selection's first ten frames, and for the
+// twenty units ten more of the same selection (twenty_settled_ratio). Goal:
+// the selected frames within 1.3 times the plain one (counters *_ratio).
 
 #include "mapview/ForceIconDrawParams.h"
 #include "mapview/ForceIconUnitValues.h"
@@ -429,11 +431,14 @@ void BM_SelectionFrame(benchmark::State& state)
     FPContentFolders::SetContentRoot(TARVEX_CONTENT_ROOT);
     FPContentFolders::SetUserDataRoot(folder / "data");
     GNSinglePlayerGameLink::Install();
-    using Clock = std::chrono::steady_clock;
+    // The painting thread's own CPU time, as for the refresh: a machine busy
+    // with other programs lends neither frame its waits.
+    using Clock = ThreadCpuClock;
     constexpr int kFrames = 10;
     constexpr int kRounds = 6;
     double plain = 0.0;
     double twenty = 0.0;
+    double twentySettled = 0.0;
     double twentyOneKind = 0.0;
     double single = 0.0;
     for (auto _ : state) {
@@ -498,6 +503,9 @@ void BM_SelectionFrame(benchmark::State& state)
                 fastest(plain, paint());
                 select(20, false);
                 fastest(twenty, paint());
+                // The same selection painted again: what a paused game shows
+                // while the selection stays.
+                fastest(twentySettled, paint());
                 ringsShown(1);
                 fastest(twentyOneKind, paint());
                 ringsShown(0);
@@ -520,6 +528,7 @@ void BM_SelectionFrame(benchmark::State& state)
         state.counters["headquarters_selected_ms"] = single * 1e3;
         state.counters["twenty_one_ring_kind_ms"] = twentyOneKind * 1e3;
         state.counters["twenty_ratio"] = twenty / plain;
+        state.counters["twenty_settled_ratio"] = twentySettled / plain;
         state.counters["twenty_one_ring_kind_ratio"] = twentyOneKind / plain;
         state.counters["headquarters_ratio"] = single / plain;
     }

@@ -44,16 +44,41 @@ endfunction()
 # of their file's class. Off by default so an edit recompiles one file while
 # working; scripts/test.sh turns it on.
 # TARVEX_UNITY_BATCH=0 puts a whole library in one unit: handy to find clashes.
-# Precompiled headers were measured on top of the batches and left out: a
-# batch parses its headers once already, so a header of the standard library
-# and GoogleTest saved nothing measurable in a test batch (clang, sanitizers),
-# and one of Qt saved about 4 s of CPU per interface batch (g++) but cost
-# 15 s to build, once per set of flags (-O0 tests, -O2 libraries); and the
-# compiler cache does not keep a compile that reads one unless told to be
-# sloppy about it, so every later run would compile those batches again.
+# Batches take precompiled headers as well (tarvex_precompile below).
 function(tarvex_unity target)
   if(TARVEX_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TARVEX_UNITY_BATCH})
+  endif()
+endfunction()
+
+# Precompiled headers, in the builds with unity batches only: a build of
+# single files (the everyday one) keeps showing each missing include. A batch
+# parses its headers once already, but a header of the standard library and
+# GoogleTest alone saved little. With the simulation's common headers as well
+# (clang, sanitizers) the simulation's batches took a fifth less CPU and each
+# fuzz target a quarter of its time, for 5 to 11 s to build each header; g++,
+# whose headers are six times larger and read whole, came out about even
+# (CMakeLists.txt leaves them out there by default). One header per target
+# would not pay for programs of one or two batches. Each kind of target
+# (cmake/precompiled/<kind>.h) compiles its header once, in the first target
+# of the kind, and every later one of the kind reuses it: one header per kind
+# and build. A kind's targets must share their compile flags (optimisation,
+# sanitizers, position-independent code); macros of their own are fine.
+# The interface libraries take none: one of Qt's and the simulation's common
+# headers took 34 s to build and saved nothing measurable in their batches,
+# whose time goes to optimising their own code.
+# The compiler cache keeps compiles that read a precompiled header only when
+# it may be sloppy about them (CMakeLists.txt sets that up).
+function(tarvex_precompile target kind)
+  if(NOT TARVEX_PCH)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY TARVEX_PCH_OWNER_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/precompiled/${kind}.h")
+    set_property(GLOBAL PROPERTY TARVEX_PCH_OWNER_${kind} ${target})
   endif()
 endfunction()
 
@@ -87,6 +112,15 @@ function(tarvex_tests folder)
   endif()
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/tests")
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # Programs that link Qt compile as position-independent code (Qt asks for
+  # -fPIC), the others do not, and a precompiled header serves only one of
+  # the two: the interface's programs have their own, with Qt's common headers.
+  get_target_property(qt_linked ${target} LINK_LIBRARIES)
+  if(qt_linked MATCHES "Qt6::|tarvex_(frontend|mapview|anim|tools|shell)")
+    tarvex_precompile(${target} InterfaceTests)
+  else()
+    tarvex_precompile(${target} Tests)
+  endif()
   tarvex_link_whole(${target})
   # The thread-sanitizer build compiles only the programs whose tests start threads.
   if("threads" IN_LIST ARG_LABELS)
@@ -114,7 +148,14 @@ function(tarvex_tests folder)
     endforeach()
     return()
   endif()
+  # A program run one process per test names its tests after itself, so the
+  # test command can sum their times by program as it does for shards.
+  set(prefix "")
+  if(ARG_EACH_TEST)
+    set(prefix "${target}/")
+  endif()
   gtest_discover_tests(${target}
+    TEST_PREFIX "${prefix}"
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${props})

@@ -95,8 +95,10 @@ print_phases() {
 }
 
 # --- where the time goes --------------------------------------------------
-# Each build's compile steps of this run (from ninja's own log) and each test
-# program's time (summed over its shards), so the slowest show at the end.
+# Each build's compile steps of this run (from ninja's own log, precompiled
+# headers among them) and each test program's time (summed over its shards, or
+# over its tests where each runs in a process of its own: their names start
+# with the program's), so the slowest show at the end.
 timing_dir=$(mktemp -d)
 build_timed() { # build-dir, cmake --build arguments...
   local dir=$1 before=0
@@ -105,7 +107,7 @@ build_timed() { # build-dir, cmake --build arguments...
   cmake --build "$dir" "${@:2}" || rc=$?
   if [ -f "$dir/.ninja_log" ]; then
     tail -n +"$((before + 1))" "$dir/.ninja_log" |
-      awk -v b="${dir#build/}" -F'\t' '!/^#/ && $4 ~ /\.o$/ { print $2 - $1, b, $4 }' >>"$timing_dir/compile.txt"
+      awk -v b="${dir#build/}" -F'\t' '!/^#/ && $4 ~ /\.(o|gch|pch)$/ { print $2 - $1, b, $4 }' >>"$timing_dir/compile.txt"
   fi
   return "$rc"
 }
@@ -131,11 +133,11 @@ print_timings() {
   fi
   if compgen -G "$timing_dir/ctest-*.txt" >/dev/null; then
     echo
-    echo "Slowest test programs in this run (seconds summed over their shards, build):"
+    echo "Slowest test programs in this run (seconds summed over their shards or tests, build, how many):"
     for file in "$timing_dir"/ctest-*.txt; do
       build=${file##*/ctest-}; build=${build%.txt}
       sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\1 \2/p' "$file" |
-        awk -v b="$build" '{ sub(/\/shard[0-9]+$/, "", $1); t[$1] += $2; n[$1]++ }
+        awk -v b="$build" '{ sub(/\/.*$/, "", $1); t[$1] += $2; n[$1]++ }
           END { for (p in t) printf "%.1f %s %s (%d)\n", t[p], b, p, n[p] }'
     done | sort -rn | head -n 10 | while read -r ms build object; do
       printf '  %7s  %-8s %s\n' "$ms" "$build" "$object"

@@ -171,12 +171,5 @@ void ScenAllocationRequirement::SortResourcesHQFirst()
 
 void ScenAllocationRequirement::SortResourcesBySeniority()
 {
-    std::sort(m_assigned.begin(), m_assigned.end(),
-              [](const ScenAllocationResource* a, const ScenAllocationResource* b) {
-                  const ScenRealForce* forceA = a->GetForce();
-                  const ScenRealForce* forceB = b->GetForce();
-                  if (forceA == nullptr || forceB == nullptr)
-                      return forceA != nullptr || (forceB == nullptr && a->GetObjectID() < b->GetObjectID());
-                  return forceA != forceB ? forceA->IsSeniorTo(forceB) : a->GetObjectID() < b->GetObjectID();
-              });
+    ScenAllocationResource::SortBySeniority(m_assigned);
 }

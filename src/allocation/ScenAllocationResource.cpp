@@ -77,3 +77,23 @@ bool ScenAllocationResource::IsHeadquarters(const ScenRealForce* force)
     const EstabForce* estab = force != nullptr ? force->GetEstab() : nullptr;
     return estab != nullptr && estab->GetRole() == kEstabRoleHQ;
 }
+
+void ScenAllocationResource::SortBySeniority(std::vector<ScenAllocationResource*>& list)
+{
+    const auto ahead = [](const ScenAllocationResource* a, const ScenAllocationResource* b) {
+        const ScenRealForce* forceA = a->GetForce();
+        const ScenRealForce* forceB = b->GetForce();
+        if (forceA == nullptr || forceB == nullptr)
+            return forceA != nullptr || (forceB == nullptr && a->GetObjectID() < b->GetObjectID());
+        return forceA != forceB ? forceA->IsSeniorTo(forceB) : a->GetObjectID() < b->GetObjectID();
+    };
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        ScenAllocationResource* resource = list[i];
+        std::size_t place = i;
+        while (place > 0 && ahead(resource, list[place - 1])) {
+            list[place] = list[place - 1];
+            --place;
+        }
+        list[place] = resource;
+    }
+}

@@ -66,6 +66,11 @@ public:
     // establishment (or none) counts as size 0 and not HQ.
     static std::int32_t GetSizeClass(const ScenRealForce* force);
     static bool IsHeadquarters(const ScenRealForce* force);
+    // The most senior force first, resources without a force last (by object
+    // ID). Seniority is not transitive where bases and other units mix, so
+    // this is an insertion sort that moves a resource ahead only of those it
+    // outranks: defined for any input and the same on every machine.
+    static void SortBySeniority(std::vector<ScenAllocationResource*>& list);
 
 private:
     ScenAllocation* m_allocation = nullptr;

@@ -114,13 +114,7 @@ void ScenAllocation::SortReservedResources()
 
 void ScenAllocation::SortFreeResourcesBySeniority()
 {
-    std::sort(m_free.begin(), m_free.end(), [](const ScenAllocationResource* a, const ScenAllocationResource* b) {
-        const ScenRealForce* forceA = a->GetForce();
-        const ScenRealForce* forceB = b->GetForce();
-        if (forceA == nullptr || forceB == nullptr)
-            return forceA != nullptr || (forceB == nullptr && a->GetObjectID() < b->GetObjectID());
-        return forceA != forceB ? forceA->IsSeniorTo(forceB) : a->GetObjectID() < b->GetObjectID();
-    });
+    ScenAllocationResource::SortBySeniority(m_free);
 }
 
 void ScenAllocation::SortFreeResourcesForRequirement(const ScenAllocationRequirement& requirement)

@@ -33,8 +33,6 @@ constexpr std::int32_t kFTTDefaultRadius = 500;
 constexpr std::int32_t kFTTEnemySearch = 99999;
 // A task never requires less combat power than this.
 constexpr CPodFloat kFTTMinimumPower = CPodFloat(1);
-// Below this fuel level a leftover force refuels.
-constexpr CPodFloat kFTTLowFuel = CPodFloat(0.1);
 // The kind of task a leftover force is given in the mission plan.
 constexpr std::int32_t kFTTLeftoverDefendValue = 10;
 
@@ -199,7 +197,7 @@ void ScenForcesToTasksAllocation::DisposeLeftovers(FPDateTime time, ScenRealForc
         ScenRealForce* force = resource->GetForce();
         if (force == nullptr)
             continue;
-        const bool lowFuel = force->IsLowOnFuel(kFTTLowFuel);
+        const bool lowFuel = force->IsLowOnFuel(kLowFuel);
         ScenForceGroup group;
         group.SetRootForce(force);
         if (plan != nullptr) {

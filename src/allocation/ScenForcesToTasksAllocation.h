@@ -37,6 +37,9 @@ class ScenForcesToTasksAllocation : public ScenAllocation
 public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenForcesToTasksAllocation; }
     static constexpr const char* GetStaticClassName() { return "ScenForcesToTasksAllocation"; }
+    // Below this fuel level a force counts as low on fuel: it scores as such
+    // and, left over, refuels.
+    static constexpr CPodFloat kLowFuel = CPodFloat(0.1);
     using TaskList = std::vector<ScenTask*>;
     using FTTRequirementList = std::vector<ScenFTTAllocationRequirement*>;
 

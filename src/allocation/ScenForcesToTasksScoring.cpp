@@ -27,7 +27,6 @@ namespace
 // The plan roles of tasks that the rules single out.
 constexpr std::int32_t kFTTRoleAssault = 3;
 constexpr std::int32_t kFTTRoleReserve = 5;
-constexpr CPodFloat kFTTLowFuel = CPodFloat(0.1);
 // The range points of the eight firepower bands.
 constexpr std::array<std::int32_t, 8> kFTTBandRanges{0, 100, 250, 500, 1000, 1500, 2000, 3000};
 
@@ -127,7 +126,7 @@ void ScenForcesToTasksAllocation::MakeSuitabilities(ScenAllocationResource& reso
     const std::int32_t moveType = force->GetMoveType();
     const bool isStatic = force->IsStatic();
     const bool canBombard = force->CanBombard();
-    const bool lowFuel = force->IsLowOnFuel(kFTTLowFuel);
+    const bool lowFuel = force->IsLowOnFuel(kLowFuel);
     const bool attack = IsAttackMission();
     const std::int32_t routStatus = force->GetRoutStatus();
     const bool routing = routStatus == kScenRoutRouting || routStatus == kScenRoutRoutRecovery;

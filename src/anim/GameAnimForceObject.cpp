@@ -523,7 +523,8 @@ std::vector<GameAnimForceObject::Ring> GameAnimForceObject::ComputeRangeRings(in
     return rings;
 }
 
-void GameAnimForceObject::DrawSelectedRangeRings(GameAnimRefreshContext& context)
+void GameAnimForceObject::AppendSelectedRangeRings(const GameAnimRefreshContext& context,
+                                                   std::vector<int32_t>& out) const
 {
     const FPMapViewOptions* options = context.GetOptions();
     const GameAnimSelections::ToolState tool = GameAnimSelections::ReadToolState();
@@ -535,7 +536,16 @@ void GameAnimForceObject::DrawSelectedRangeRings(GameAnimRefreshContext& context
     const FPPoint<int32_t> centre = GetDisplayLocation();
     for (const Ring& ring : ComputeRangeRings(mode, cursor, context.PixelsToMetres(2)))
         if (ring.radius > 0)
-            context.DrawCircle(centre, static_cast<uint32_t>(ring.radius), ring.colour, 2);
+            out.insert(out.end(), {centre.x, centre.y, ring.radius, static_cast<int32_t>(ring.colour.GetValue())});
+}
+
+void GameAnimForceObject::DrawSelectedRangeRings(GameAnimRefreshContext& context)
+{
+    std::vector<int32_t> rings;
+    AppendSelectedRangeRings(context, rings);
+    for (std::size_t i = 0; i + 3 < rings.size(); i += 4)
+        context.DrawCircle(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2]),
+                           FPColor(static_cast<uint32_t>(rings[i + 3])), 2);
 }
 
 // ----- The unit filter -----

@@ -169,6 +169,9 @@ public:
     void DrawTaskRoutes(GameAnimRefreshContext& context) const { m_taskRoutes.DrawTaskRoutes(context); }
     // The range rings of the selected unit, drawn by the selections layer.
     void DrawSelectedRangeRings(GameAnimRefreshContext& context);
+    // What those rings show, four values a ring (centre x and y, radius,
+    // colour) appended to `out`: the same values draw the same rings.
+    void AppendSelectedRangeRings(const GameAnimRefreshContext& context, std::vector<int32_t>& out) const;
     // The drawing pass flag the enemy pictures' handler sets for its pre-pass.
     static void SetDrawingPass(int32_t pass);
     static int32_t GetDrawingPass();

@@ -10,6 +10,15 @@ int GameAnimRefreshContext::GetZoomLevel() const
     return m_options != nullptr ? m_options->GetZoomLevel() : 0;
 }
 
+void GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& /*kept*/,
+                                             const std::vector<int32_t>& /*signature*/,
+                                             const std::function<void(GameAnimRefreshContext&)>& draw)
+{
+    draw(*this);
+}
+
+void GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>&, const std::string&) {}
+
 int32_t GameAnimRefreshContext::PixelsToMetres(int n) const
 {
     return static_cast<int32_t>(static_cast<uint32_t>(n) << GetZoomLevel());

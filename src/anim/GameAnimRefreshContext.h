@@ -4,6 +4,9 @@
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 class FPMapViewOptions;
@@ -47,6 +50,13 @@ struct GameAnimCircleRecord {
     int width = 1;
 };
 
+// A drawing kept between paints by the context that made it (its own kind);
+// the object that draws it owns it.
+class GameAnimKeptPicture {
+public:
+    virtual ~GameAnimKeptPicture() = default;
+};
+
 // What every animation object draws through: positions in map metres (or in
 // pixels where an operation says so), colours as FPColor. The context knows
 // the zoom and origin of the view being drawn and converts. Lives for one
@@ -88,6 +98,16 @@ public:
     // An elliptic arc: bounding box from points 1 and 0, from point 2 to 3.
     virtual void DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width) = 0;
     virtual void DrawEllipse(const GameAnimEllipseRecord& ellipse) = 0;
+    // A short text beside a route's last marker at the map point (the unit
+    // an order went to); a context that draws no text ignores it.
+    virtual void DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text);
+
+    // Draws what `draw` draws, from a picture kept in `kept` where the
+    // context can keep one: drawn afresh only when `signature` (everything
+    // the drawing depends on besides the view, in the caller's terms) or the
+    // view's zoom, origin, offset or size changed. Here: drawn directly.
+    virtual void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
+                                 const std::function<void(GameAnimRefreshContext&)>& draw);
 
     // The map length that n pixels cover at the view's zoom.
     int32_t PixelsToMetres(int n) const;

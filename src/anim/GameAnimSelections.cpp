@@ -26,6 +26,8 @@ bool g_wayPointDragging = false;
 int32_t g_dragX = 0;
 int32_t g_dragY = 0;
 
+// The fewest rings drawn from a kept picture.
+constexpr std::size_t kKeptRingsAtLeast = 24;
 constexpr FPColor kSelectionsBlack(0x000000u);
 constexpr FPColor kSelectionsBlue(0xFF0000u);
 // Command links: to a subordinate, the superior and the plan's superior;
@@ -331,6 +333,29 @@ bool GameAnimSelections::DrawSelectedWayPoints(GameAnimRefreshContext& context, 
     return true;
 }
 
+void GameAnimSelections::DrawRangeRings(GameAnimRefreshContext& context,
+                                        const std::vector<GameAnimForceObject*>& units)
+{
+    std::vector<int32_t> rings;
+    for (const GameAnimForceObject* unit : units)
+        unit->AppendSelectedRangeRings(context, rings);
+    if (rings.empty())
+        return;
+    const auto draw = [&rings](GameAnimRefreshContext& on) {
+        for (std::size_t i = 0; i + 3 < rings.size(); i += 4)
+            on.DrawCircle(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2]),
+                          FPColor(static_cast<uint32_t>(rings[i + 3])), 2);
+    };
+    // A few rings cost less to draw than their picture costs to lay over
+    // the view.
+    if (rings.size() < 4 * kKeptRingsAtLeast) {
+        m_ringsPicture.reset();
+        draw(context);
+        return;
+    }
+    context.DrawKeptPicture(m_ringsPicture, rings, draw);
+}
+
 bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
 {
     FollowSelection();
@@ -369,13 +394,12 @@ bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
             else if (lines == 1)
                 DrawSupplyLinks(context, unit);
             unit.DrawUnit(context, GameAnimForceObject::ReadViewSettings(options), 0);
-            unit.DrawSelectedRangeRings(context);
+            DrawRangeRings(context, {&unit});
         } else {
             for (GameAnimForceObject* unit : selected)
                 unit->DrawUnit(context, GameAnimForceObject::ReadViewSettings(options), 0);
             if (options == nullptr || options->GetUnitDetailsShown())
-                for (GameAnimForceObject* unit : selected)
-                    unit->DrawSelectedRangeRings(context);
+                DrawRangeRings(context, selected);
         }
         drawn = true;
     }

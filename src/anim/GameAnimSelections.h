@@ -5,9 +5,11 @@
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class FPSubject;
+class GameAnimKeptPicture;
 class GameAnimForceObject;
 class GameAnimGameTaskHandler;
 class GameAnimUnitHandler;
@@ -90,8 +92,13 @@ private:
     // The selected waypoints' legs highlighted, their footprints and
     // markers, and the outline of each where it is being dragged to.
     bool DrawSelectedWayPoints(GameAnimRefreshContext& context, const ToolState& state);
+    // The units' range rings, from a picture kept while they show the same.
+    void DrawRangeRings(GameAnimRefreshContext& context, const std::vector<GameAnimForceObject*>& units);
 
     std::vector<GameAnimUnitHandler*> m_unitHandlers;
     GameAnimGameTaskHandler* m_orders;
     bool m_inGame;
+    // The selected units' rings as last drawn; the selection of twenty
+    // units with every kind of ring is costly to draw at each paint.
+    std::unique_ptr<GameAnimKeptPicture> m_ringsPicture;
 };

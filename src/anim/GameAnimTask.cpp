@@ -203,6 +203,7 @@ void GameAnimTask::RebuildWaypoints(const GameTask& order, const ScenTask* mirro
     const std::size_t count = points.size();
     ResizeWaypoints(count);
     const ScenRealForce* force = order.GetForce();
+    m_takerName = force != nullptr ? force->GetName() : std::string();
     const int32_t type = order.GetType();
     std::vector<FPPoint<int32_t>> planned;
     if (count > 0)
@@ -231,6 +232,11 @@ bool GameAnimTask::Draw(GameAnimRefreshContext& context)
     if (m_mode != kObjectiveMode)
         DrawLegs(context);
     DrawMarkers(context);
+    // Named where the units are (16 metres a pixel and closer); further out
+    // the names of many orders would bury the icons around their ends.
+    if (m_mode == kOrderMode && !m_waypoints.empty() && !m_takerName.empty() &&
+        context.GetZoomLevel() <= kMaxTakerLabelZoom)
+        context.DrawRouteLabel(m_waypoints.back()->GetData().location, m_takerName);
     return IsShown() && !m_waypoints.empty();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GameAnimWayPoint;
@@ -33,6 +34,9 @@ public:
     // planned route.
     static constexpr int32_t kStraightLegs = 0;
     static constexpr int32_t kPlannedRouteLegs = 1;
+    // The closest zoom level an order's route still names the unit that
+    // took it (the levels where units carry their names).
+    static constexpr int32_t kMaxTakerLabelZoom = 4;
 
     using Routes = std::vector<std::shared_ptr<GameAnimTask>>;
 
@@ -77,6 +81,10 @@ public:
     const Routes& GetPredecessors() const { return m_predecessors; }
     // Set when the first leg is the unit's planned route.
     bool IsRouteDrawn() const { return m_routeDrawn; }
+    // The name of the unit an order went to, drawn by its last marker (the
+    // plan picks one unit of a selection, often its headquarters); empty
+    // for any other route.
+    const std::string& GetTakerName() const { return m_takerName; }
 
     const std::vector<std::unique_ptr<GameAnimWayPoint>>& GetWaypoints() const { return m_waypoints; }
 
@@ -106,6 +114,7 @@ private:
     std::vector<std::unique_ptr<GameAnimWayPoint>> m_waypoints;
     Routes m_predecessors;
     bool m_routeDrawn = false;
+    std::string m_takerName;
     FPDateTime m_now;
     bool m_gameOver = false;
 };

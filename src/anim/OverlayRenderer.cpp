@@ -77,6 +77,7 @@ void OverlayRenderer::Invalidate()
     m_influenceFresh = false;
     m_controlFresh = false;
     m_movementFresh = false;
+    ++m_listGeneration;
 }
 
 std::int32_t OverlayRenderer::GetInfluenceLevel(std::int32_t value)
@@ -217,15 +218,22 @@ bool OverlayRenderer::IsStale(const Win32ScenarioView& view, Kind kind)
         m_controlFresh = false;
         m_movementFresh = false;
     }
+    bool stale = true;
     switch (kind) {
     case Kind::kInfluence:
-        return !std::exchange(m_influenceFresh, true);
+        stale = !std::exchange(m_influenceFresh, true);
+        break;
     case Kind::kControl:
-        return !std::exchange(m_controlFresh, true);
+        stale = !std::exchange(m_controlFresh, true);
+        break;
     case Kind::kMovement:
-        return !std::exchange(m_movementFresh, true);
+        stale = !std::exchange(m_movementFresh, true);
+        break;
     }
-    return true;
+    // The caller builds its list afresh: a picture of the old one is stale.
+    if (stale)
+        ++m_listGeneration;
+    return stale;
 }
 
 std::vector<FPPoint<std::int32_t>> OverlayRenderer::GetSamplePoints(const Win32ScenarioView& view)
@@ -312,21 +320,45 @@ void OverlayRenderer::DrawCells(QPainter& painter, const Win32ScenarioView& view
         return;
     const std::int32_t half = terrain->GetCellSize() / 2;
     const QRect client = view.rect();
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    for (const OverlayCell& cell : cells) {
-        try {
-            const QPoint a = view.MapToClient(FPPoint<std::int32_t>(cell.point.x - half, cell.point.y - half));
-            const QPoint b = view.MapToClient(FPPoint<std::int32_t>(cell.point.x + half, cell.point.y + half));
-            const QRect square(a, QSize(std::max(1, b.x() - a.x()), std::max(1, b.y() - a.y())));
-            if (!square.intersects(client))
-                continue;
-            painter.fillRect(square, WithOpacity(colour(cell.level), 0.5));
-        } catch (const std::exception& error) {
-            LogFailure(name, error);
+    const QPoint origin = view.GetMapOrigin();
+    const bool current = !m_picture.isNull() && m_pictureList == &cells && m_pictureGeneration == m_listGeneration &&
+                         m_pictureOrigin == origin && m_pictureSize == client.size() &&
+                         m_pictureZoom == view.GetZoom() && m_pictureCellSize == terrain->GetCellSize();
+    if (!current) {
+        m_pictureList = nullptr;
+        m_picture = QImage(client.size(), QImage::Format_ARGB32_Premultiplied);
+        if (m_picture.isNull())
+            return;
+        m_picture.fill(Qt::transparent);
+        QPainter picture(&m_picture);
+        picture.translate(-client.topLeft());
+        picture.setPen(Qt::NoPen);
+        for (const OverlayCell& cell : cells) {
+            try {
+                const QPoint a = view.MapToClient(FPPoint<std::int32_t>(cell.point.x - half, cell.point.y - half));
+                const QPoint b = view.MapToClient(FPPoint<std::int32_t>(cell.point.x + half, cell.point.y + half));
+                const QRect square(a, QSize(std::max(1, b.x() - a.x()), std::max(1, b.y() - a.y())));
+                if (!square.intersects(client))
+                    continue;
+                picture.fillRect(square, WithOpacity(colour(cell.level), 0.5));
+            } catch (const std::exception& error) {
+                LogFailure(name, error);
+            }
         }
+        picture.end();
+        m_pictureList = &cells;
+        m_pictureGeneration = m_listGeneration;
+        m_pictureOrigin = origin;
+        m_pictureSize = client.size();
+        m_pictureZoom = view.GetZoom();
+        m_pictureCellSize = terrain->GetCellSize();
+        ++m_pictureBuilds;
     }
-    painter.restore();
+    try {
+        painter.drawImage(client.topLeft(), m_picture);
+    } catch (const std::exception& error) {
+        LogFailure(name, error);
+    }
 }
 
 void OverlayRenderer::Draw(QPainter& painter, const Win32ScenarioView& view, bool gameRunning)

@@ -5,6 +5,7 @@
 #include "map/SightProfilePoint.h"
 #include "pod/CPodFloat.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QRgb>
 #include <QSize>
@@ -29,8 +30,12 @@ struct OverlayCell
 // line-of-sight results (a line with its terrain profile, an area). The
 // overlays are drawn only while no game runs (a paused game or the editor);
 // the influence and control squares are kept until the scenario minute, the
-// view's place or zoom, the overlay or any view option changes. The one
-// instance lives for the program. Interface thread only.
+// view's place or zoom, the overlay or any view option changes. The squares
+// are drawn once into a picture the size of the view when their list is
+// built (or the view's place or size changes) and each paint draws that
+// picture: thousands of translucent squares filled one by one cost several
+// plain paints. The one instance lives for the program. Interface thread
+// only.
 //
 // Every shape is drawn on its own: one that fails is logged with the
 // drawing's name and the rest are still drawn.
@@ -71,6 +76,10 @@ public:
     const std::vector<OverlayCell>& GetInfluenceCells() const noexcept { return m_influenceCells; }
     const std::vector<OverlayCell>& GetMovementCells() const noexcept { return m_movementCells; }
     const std::vector<OverlayCell>& GetControlCells() const noexcept { return m_controlCells; }
+    // The picture the last overlay paint drew (null before any), and how
+    // many times a picture has been drawn afresh.
+    const QImage& GetPicture() const noexcept { return m_picture; }
+    std::uint64_t GetPictureBuilds() const noexcept { return m_pictureBuilds; }
 
 private:
     OverlayRenderer();
@@ -101,4 +110,16 @@ private:
     bool m_influenceFresh = false;
     bool m_movementFresh = false;
     bool m_controlFresh = false;
+    // Counts the lists built (and every Invalidate), so that the picture
+    // knows its list is still the one it was drawn from.
+    std::uint64_t m_listGeneration = 0;
+    // The squares as the view shows them, and what they were drawn for.
+    QImage m_picture;
+    const void* m_pictureList = nullptr;
+    std::uint64_t m_pictureGeneration = 0;
+    QPoint m_pictureOrigin;
+    QSize m_pictureSize;
+    int m_pictureZoom = -1;
+    std::int32_t m_pictureCellSize = 0;
+    std::uint64_t m_pictureBuilds = 0;
 };

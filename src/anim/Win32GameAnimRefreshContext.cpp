@@ -10,6 +10,8 @@
 #include "mapview/Win32TaskIcons.h"
 
 #include <QBrush>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,6 +22,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -257,6 +260,26 @@ void Win32GameAnimRefreshContext::DrawWaypointMarker(const GameAnimWayPointData&
                                                    waypoint.GetMarkerStyle());
 }
 
+void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text)
+{
+    if (m_dc == nullptr || text.empty())
+        return;
+    m_dc->save();
+    QFont font = m_dc->font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    m_dc->setFont(font);
+    const QString label = QString::fromStdString(text);
+    const QFontMetrics metrics(font);
+    // Right of the 15 x 16 task marker drawn from the point, level with it.
+    const QPoint at = MapToView(point) + QPoint(18, 1);
+    const QRect box(at, QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+    m_dc->fillRect(box, QColor(0, 0, 0, 190));
+    m_dc->setPen(QColor(255, 255, 255));
+    m_dc->drawText(box, Qt::AlignCenter, label);
+    m_dc->restore();
+}
+
 void Win32GameAnimRefreshContext::DrawWaypointMarkerSelected(const GameAnimWayPointData& waypoint)
 {
     if (m_dc != nullptr)
@@ -294,6 +317,118 @@ void Win32GameAnimRefreshContext::DrawLine(const FPPoint<int32_t>& from, const F
     PainterStateScope scope(*m_dc);
     m_dc->setPen(SolidPen(colour, width));
     m_dc->drawLine(MapToView(from), MapToView(to));
+}
+
+namespace
+{
+// Interface thread only, as all drawing.
+std::uint64_t g_keptPictureBuilds = 0;
+constexpr int kKeptPictureTile = 32;
+
+class Win32KeptPicture final : public GameAnimKeptPicture {
+public:
+    std::vector<int32_t> signature;
+    QImage image;
+    // The parts of the image that are not wholly clear.
+    std::vector<QRect> pieces;
+    // Whether the image holds the drawing the signature names.
+    bool drawn = false;
+};
+
+bool TileIsClear(const QImage& image, const QRect& tile)
+{
+    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + tile.left();
+        QRgb any = 0;
+        for (int x = 0; x < tile.width(); ++x)
+            any |= line[x];
+        if (any != 0)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+std::uint64_t Win32GameAnimRefreshContext::GetKeptPictureBuilds()
+{
+    return g_keptPictureBuilds;
+}
+
+void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept,
+                                                  const std::vector<int32_t>& signature,
+                                                  const std::function<void(GameAnimRefreshContext&)>& draw)
+{
+    const QPaintDevice* device = m_dc != nullptr ? m_dc->device() : nullptr;
+    if (device == nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate || m_transforming) {
+        draw(*this);
+        return;
+    }
+    // The drawing's own terms, then the view's: the picture lies in device
+    // pixels, so the painter's shift counts as the origin does.
+    std::vector<int32_t> full = signature;
+    const QTransform shift = m_dc->deviceTransform();
+    full.insert(full.end(), {GetZoomLevel(), m_origin.x(), m_origin.y(), m_offset.x(), m_offset.y(), device->width(),
+                             device->height(), static_cast<int32_t>(shift.dx()), static_cast<int32_t>(shift.dy()),
+                             m_dc->testRenderHint(QPainter::Antialiasing) ? 1 : 0});
+    // A drawing that changes from one paint to the next (a selected unit
+    // on the move) is drawn directly: the picture is made at the second
+    // paint that shows the same, and drawn from then on.
+    auto* picture = dynamic_cast<Win32KeptPicture*>(kept.get());
+    if (picture == nullptr || picture->signature != full) {
+        if (picture == nullptr) {
+            kept = std::make_unique<Win32KeptPicture>();
+            picture = static_cast<Win32KeptPicture*>(kept.get());
+        }
+        picture->signature = std::move(full);
+        picture->pieces.clear();
+        picture->drawn = false;
+        draw(*this);
+        return;
+    }
+    if (!picture->drawn) {
+        // The last picture's memory is used again when it is the same size.
+        QImage image = std::move(picture->image);
+        if (image.size() != QSize(device->width(), device->height()))
+            image = QImage(device->width(), device->height(), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            draw(*this);
+            return;
+        }
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHints(m_dc->renderHints());
+            painter.setTransform(shift);
+            Win32GameAnimRefreshContext inner(&painter, m_origin, GetOptions());
+            inner.SetDrawOffset(m_offset.x(), m_offset.y());
+            draw(inner);
+        }
+        picture->pieces.clear();
+        for (int top = 0; top < image.height(); top += kKeptPictureTile) {
+            QRect run;
+            for (int left = 0; left < image.width(); left += kKeptPictureTile) {
+                const QRect tile = QRect(left, top, kKeptPictureTile, kKeptPictureTile).intersected(image.rect());
+                if (TileIsClear(image, tile)) {
+                    if (!run.isNull())
+                        picture->pieces.push_back(run);
+                    run = QRect();
+                } else {
+                    run = run.isNull() ? tile : run.united(tile);
+                }
+            }
+            if (!run.isNull())
+                picture->pieces.push_back(run);
+        }
+        picture->image = std::move(image);
+        picture->drawn = true;
+        ++g_keptPictureBuilds;
+    }
+    // Device pixels: drawn without the painter's shift.
+    m_dc->save();
+    m_dc->resetTransform();
+    for (const QRect& piece : picture->pieces)
+        m_dc->drawImage(piece.topLeft(), picture->image, piece);
+    m_dc->restore();
 }
 
 void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uint32_t radiusMetres,

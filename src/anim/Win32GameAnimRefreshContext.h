@@ -46,6 +46,19 @@ public:
                                   int radiusPixels, int width) override;
     void DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width) override;
     void DrawEllipse(const GameAnimEllipseRecord& ellipse) override;
+    // Kept as an image the size of the painter's device, drawn in the pieces
+    // (tiles of 64 pixels, joined along each row) where it shows anything,
+    // so that thin lines across the view cost little more than their pieces.
+    // The image is made at the second paint in a row that shows the same; a
+    // drawing that changes at every paint, or under a transform other than
+    // a shift, is drawn directly.
+    void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
+                         const std::function<void(GameAnimRefreshContext&)>& draw) override;
+    // How many kept pictures have been drawn afresh in this program.
+    static std::uint64_t GetKeptPictureBuilds();
+    // White text on a dark box right of the marker at the point, so it
+    // reads over any ground.
+    void DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text) override;
 
     void DrawSelectionRect_D2D(const FPRect<int32_t>& rectangle);
     void DrawLine_D2D(const FPPoint<int32_t>& from, const FPPoint<int32_t>& to, const FPColor& colour, int width);

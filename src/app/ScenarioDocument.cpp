@@ -315,6 +315,11 @@ bool ScenarioDocument::SaveAs(const std::filesystem::path& path)
 
 void ScenarioDocument::Reset()
 {
+    // The unit symbols size their combat-power band against the strongest
+    // establishment the scenario could field; without it every band is
+    // empty and the display can say nothing.
+    if (ScenScenario* scenario = GetScenario(); scenario != nullptr && m_estabDatabase != nullptr)
+        scenario->ComputeMaxCombatPower(*m_estabDatabase);
     Notify(kResetCode, nullptr);
 }
 

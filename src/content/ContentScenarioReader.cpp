@@ -436,6 +436,8 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     header.StartTime = start;
     header.MapFileName = mapFileName;
     header.EstabFileName = estabFileName;
+    // What the scenario chooser lists: how long the battle runs.
+    header.Duration = end - start;
     header.Write(database);
     ContentScenarioReadWeather(source, database, *scenario);
 
@@ -537,4 +539,8 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
     sides[1]->SetEnemySide(sides[0]);
     for (const auto& [unit, known] : build.units)
         ContentScenarioAddPicture(build, *unit, *unit->GetSide()->GetEnemySide(), known);
+    // Once the sides are read, the chooser's unit count: every unit of both
+    // sides, those arriving later included.
+    header.ListNumber = static_cast<std::int32_t>(build.units.size());
+    header.Write(database);
 }

@@ -367,6 +367,10 @@ void EstabForce::Serialize(CPodArchive& archive)
         m_fuelVehicleCount = CountFuelVehicles();
     if (version >= kEstabVersionServiceTimeTables)
         archive.SerializeFloat(m_unitFactor);
+    // The size indexes the service's nine-entry tables by size class and
+    // the planners' loops down the echelons: another value is corrupt data.
+    if (archive.IsLoading() && (m_size < 0 || m_size >= kEstabSizeCount))
+        archive.SetFailed();
 }
 
 void EstabForce::Delete()

@@ -175,7 +175,7 @@ bool PlaceReinforcementsOnMapFunction::operator()(const ScenForceNode*, ScenReal
             group->SetRootForce(&unit);
     ScenPlanScheduling& planner = unit.GetPlanScheduling();
     planner.CreateMissionPlan(1, 1, 0, 0, FPDateTime(0), kHoldTaskType, FPNullPoint);
-    planner.Replan(nullptr, 1, false);
+    planner.Replan(0, 1, false);
 
     ScenIntelEnemyForce* picture = unit.GetEnemyPicture();
     if (PlaceIsAirborne(kind)) {

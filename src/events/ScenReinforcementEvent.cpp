@@ -44,8 +44,8 @@ constexpr std::int32_t kDropFireRange = 1000;
 constexpr CPodFloat kDropFireCeiling = CPodFloat(1000);
 constexpr CPodFloat kEfficiencyLow = CPodFloat::FromRaw(2867);
 constexpr CPodFloat kEfficiencyHigh = CPodFloat::FromRaw(4915);
-// The reasons a headquarters restarts or revises its plans for newcomers.
-constexpr int kRestartPlanningReason = 1;
+// The level at which a headquarters revises or builds its plan for newcomers.
+constexpr int kArrivalPlanLevel = 1;
 
 CPodFloat ReinforcementDropFactor(std::int32_t kind)
 {
@@ -284,15 +284,19 @@ void ScenReinforcementEvent::Execute()
         if (ScenOpPlan* opPlan = root->GetOpPlan())
             if (ScenForceGroup* planGroup = opPlan->GetForceGroup())
                 planGroup->AddGroup(*arriving);
-        bool retimed = true;
+        // The orders the headquarters passes on wait the orders delay only
+        // when the newcomers join a running operation.
+        bool withOrdersDelay = true;
         const ScenTask* task = root->GetTask();
         const ScenMissionPlan* mission = task != nullptr ? task->GetMissionPlan() : nullptr;
         ScenPlanScheduling& planner = root->GetPlanScheduling();
         if (root->IsBunkeringDown() || task == nullptr || mission == nullptr || mission->GetBossTask() == nullptr) {
-            planner.Replan(nullptr, kRestartPlanningReason, false);
-            retimed = false;
+            planner.RevisePlan(kArrivalPlanLevel, nullptr);
+            withOrdersDelay = false;
+        } else {
+            planner.BuildOperationPlan(false, kArrivalPlanLevel, nullptr, arriving, nullptr);
         }
-        planner.Replan(nullptr, 0, retimed);
+        planner.Replan(0, withOrdersDelay ? 1 : 0, false);
     }
 
     SeedBases();

@@ -60,7 +60,7 @@ void ScenRoutRecoveryEvent::Execute()
     force->GetPlanScheduling().EndRout();
     ScenTask* task = force->GetTask();
     if (force->IsStatic()) {
-        force->GetPlanScheduling().Replan(nullptr, 1, false);
+        force->GetPlanScheduling().Replan(0, 1, false);
         return;
     }
     // A unit without a task has nothing to take up again.

@@ -106,7 +106,7 @@ void ScenSubForceGroup::ScoreCandidates(const std::vector<TaskCandidate>& candid
         if (isBase)
             combat = combat * CPodFloat(0.5);
         record.combatRatio = combat;
-        record.wantedRatio = GetTaskForceRatio(TaskTypeOf(candidate), candidate.kind != 2 && candidate.kind != 3);
+        record.wantedRatio = GetTaskForceRatio(TaskTypeOf(candidate), candidate.orderKey != 2 && candidate.orderKey != 3);
         record.score = ScoreCandidate(candidate, record);
         m_candidateScores.push_back(record);
     }
@@ -153,8 +153,8 @@ CPodFloat ScenSubForceGroup::ScoreCandidate(const TaskCandidate& candidate, SubF
         }
     }
 
-    const bool attacking = type == TaskType::kProbe || type == TaskType::kAttack || candidate.kind == 2 ||
-                           candidate.kind == 3;
+    const bool attacking = type == TaskType::kProbe || type == TaskType::kAttack || candidate.orderKey == 2 ||
+                           candidate.orderKey == 3;
     const CPodFloat wanted = record.wantedRatio * (attacking ? CPodFloat(3) : CPodFloat(2));
     const CPodFloat ratio = record.combatRatio;
     // Nothing wanted and nothing brought is a ratio met exactly.
@@ -167,7 +167,7 @@ CPodFloat ScenSubForceGroup::ScoreCandidate(const TaskCandidate& candidate, SubF
 
     x *= CPodFloatLerp(Random(), CPodFloat(0.9), CPodFloat(1.1), 0);
 
-    if (candidate.needsLineForces && (values == nullptr || !values->HasLineForces()))
+    if (candidate.needsLineUnits && (values == nullptr || !values->HasLineForces()))
         x *= CPodFloat(0.1);
 
     u = CPodFloat(1);

@@ -129,10 +129,12 @@ void LostUnitDeleteTask(ScenMissionPlan& plan, ScenTask& task)
     task.Delete();
 }
 
-void LostUnitReplan(ScenRealForce* hq, bool reasonFlag, bool retimed)
+// The headquarters passes its plan down again: with the orders delay when
+// asked, as a retiming only when only times moved.
+void LostUnitReplan(ScenRealForce* hq, bool withOrdersDelay, bool retimed)
 {
     if (hq != nullptr)
-        hq->GetPlanScheduling().Replan(nullptr, reasonFlag ? 1 : 0, retimed);
+        hq->GetPlanScheduling().Replan(retimed ? 1 : 0, withOrdersDelay ? 1 : 0, false);
 }
 
 // Every link the unit's own supply arrangements hold.
@@ -480,5 +482,5 @@ void RecheckMissionAfterLoss(ScenMissionPlan* plan, ScenRealForce* unit, bool de
         return;
     ScenPlanScheduling& planner = unit->GetPlanScheduling();
     if (planner.CheckMissionPlan(plan, 2, 1, nullptr, nullptr) == 0)
-        planner.Replan(nullptr, deactivating ? 0 : 1, false);
+        planner.Replan(0, deactivating ? 0 : 1, false);
 }

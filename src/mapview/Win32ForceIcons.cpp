@@ -435,6 +435,10 @@ void Win32ForceIcons::DrawCombatStatus(QPainter& dc, QPoint q, int digit, int le
         if (level >= 0 && level < kMarkerCount)
             icons.DrawTransparent(GetCombatStatusRect(level), dc, q);
     }
+    // A negative class is one the player's side may not know: the frame
+    // stays empty rather than claim a figure.
+    if (digit < 0)
+        return;
     // The frame holds one digit: a class beyond 9 shows as 9 rather than
     // spilling two digits over the icon.
     const int shown = std::clamp(digit, 0, 9);
@@ -534,7 +538,10 @@ void Win32ForceIcons::DrawInfoMarker(QPainter& dc, QPoint q, int mode, const For
     case 0: DrawTaskMarker(dc, q, data.missionTaskType, data.hasPendingOrders); break;
     case 1: DrawRoutStateMarker(dc, q, data.routStatus); break;
     case 2: DrawRampSwatch(dc, q, data.strength, 6); break;
-    case 3: DrawCombatStatus(dc, q, data.combatPowerClass, data.routStatus); break;
+    case 3:
+        // An enemy picture carries no combat power of the unit it stands for.
+        DrawCombatStatus(dc, q, data.isRealUnit ? data.combatPowerClass : -1, data.routStatus);
+        break;
     case 4: DrawDeploymentMarker(dc, q, data.deployment); break;
     case 5: DrawFacingMarker(dc, q, data.facing); break;
     case 6: DrawRampSwatch(dc, q, data.morale, 2); break;

@@ -117,6 +117,8 @@ public:
     void DrawRampSwatch(QPainter& dc, QPoint point, CPodFloat value, int ramp);
     // Seven rows of dark red for 0.8 and above, four from 0.4, two from 0.1, none below.
     static void DrawLevelGauge(QPainter& dc, QPoint point, CPodFloat value);
+    // The rout status's frame with the combat-power class as one digit; no
+    // digit for a negative class.
     void DrawCombatStatus(QPainter& dc, QPoint point, int digit, int level);
     void DrawTaskMarker(QPainter& dc, QPoint point, int taskType, bool pendingOrders);
     void DrawRoutStateMarker(QPainter& dc, QPoint point, int routState);

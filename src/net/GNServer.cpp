@@ -190,6 +190,10 @@ void GNServer::OnHelloTimeUp(NetServerConnection* connection)
     const GNServerUser* user = GetUser(connection);
     if (user == nullptr || user->GetState() != GNUser::kLoggingIn)
         return;
+    // A peer whose bytes were already found faulty is closed, and logged,
+    // for that fault when its report comes through: not twice.
+    if (connection->HasStreamFault())
+        return;
     connection->LogClosing("it did not say hello within " + std::to_string(m_helloTimeLimit) + " ms");
     connection->CloseNow();
 }

@@ -65,6 +65,9 @@ public:
     bool IsClosed() const noexcept { return m_closed.load(); }
     // True once Disconnect has run.
     bool IsDisconnected() const noexcept { return m_disconnected.load(); }
+    // True once a fault in the received bytes has been reported: the
+    // connection is on its way out for that reason.
+    bool HasStreamFault() const noexcept { return m_streamFaulted.load(); }
 
     // 0 until the connection is attached to a client or accepted by a server;
     // the reader and writer take it when they are made.

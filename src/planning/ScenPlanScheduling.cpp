@@ -78,32 +78,12 @@ ScenTask* ScenPlanScheduling::CreateTask(ScenRealForce* force, std::int32_t task
 namespace
 {
 constexpr FPDuration kPlanSchedulingOneMinute = FPDuration::FromMinutes(1);
-// The action a unit's history records when it acts on a player's orders.
-constexpr std::int32_t kPlanSchedulingPlayerOrdersAction = 12;
 constexpr CPodFloat kPlanSchedulingLowFuel = CPodFloat::FromRaw(410);
 
 FPDateTime PlanSchedulingNow()
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
-}
-
-// The unit's next own task among the orders: Current or Future, the unit's,
-// not yet ended; the earliest start wins and the first of equal starts stays.
-ScenTask* PlanSchedulingFindNextOwnTask(const std::vector<ScenTask*>& tasks, const ScenRealForce* owner,
-                                        FPDateTime now)
-{
-    ScenTask* next = nullptr;
-    for (ScenTask* task : tasks) {
-        if (task == nullptr || task->GetForce() != owner || task->GetEndTime() < now)
-            continue;
-        const std::int32_t status = task->GetStatus();
-        if (status != TaskStatus::kCurrent && status != TaskStatus::kFuture)
-            continue;
-        if (next == nullptr || task->GetStartTime() < next->GetStartTime())
-            next = task;
-    }
-    return next;
 }
 
 // A minute the unit stands: a defend step for the task.
@@ -153,35 +133,6 @@ bool PlanSchedulingIsTaskComplete(const ScenTask& task, const TaskDoctrine* doct
            doctrine != nullptr && doctrine->IsAchieved(*mission);
 }
 } // namespace
-
-void ScenPlanScheduling::PlanForNewOrders(int mode, ScenTask* task, ScenRealForce* sender, int retimeOnly,
-                                          int withOrdersDelay, ScenHumanPlayer* player)
-{
-    (void)task, (void)sender, (void)withOrdersDelay;
-    // Retimed orders move the times of tasks the unit already carries out;
-    // with no mission plans there is nothing more to retime.
-    if (m_owner == nullptr || mode != ScenReceiveOrdersEvent::kSourcePlayerPlan || player == nullptr ||
-        retimeOnly == 1)
-        return;
-    const ScenPlayerPlan* plan = player->GetPlayerPlan();
-    if (plan == nullptr)
-        return;
-    const FPDateTime now = PlanSchedulingNow();
-    std::vector<ScenTask*> newTasks;
-    plan->ListTasksFor(m_owner, newTasks);
-    ScenTask* next = PlanSchedulingFindNextOwnTask(newTasks, m_owner, now);
-    // An order that starts later waits: the hold until then comes with the
-    // mission planning.
-    if (next == nullptr || next->GetStartTime() > now + kPlanSchedulingOneMinute)
-        return;
-    std::int32_t result = 0;
-    if (next->GetTimestamp() == now || m_owner->GetTask() != next)
-        result = PlanFormation(*next, 0);
-    else
-        result = ProcessTask(next, false);
-    if (result == AbandonReason::kNotAbandoned)
-        m_owner->GetActionHistory().RecordAction(now, kPlanSchedulingPlayerOrdersAction);
-}
 
 std::int32_t ScenPlanScheduling::PlanFormation(ScenTask& task, int retimeOnly)
 {
@@ -351,22 +302,4 @@ void ScenPlanScheduling::ReplanMission(ScenMissionPlan* plan, std::int32_t reaso
     m_abandonRequests.push_back({plan, reason, followUp});
     if (plan != nullptr)
         plan->SetStatus(ScenMissionPlan::kStatusAbandoned);
-}
-
-void ScenPlanScheduling::CollectSideTasks(std::vector<ScenTask*>& out) const
-{
-    out.clear();
-    ScenSide* side = m_owner != nullptr ? m_owner->GetSide() : nullptr;
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    if (side == nullptr)
-        return;
-    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
-    for (const CPodIDPtr<ScenTask>& entry : side->GetSideTasks()) {
-        ScenTask* task = entry.Get();
-        if (task == nullptr)
-            continue;
-        const std::int32_t status = task->GetStatus();
-        if ((status == TaskStatus::kCurrent || status == TaskStatus::kFuture) && task->GetEndTime() > now)
-            out.push_back(task);
-    }
 }

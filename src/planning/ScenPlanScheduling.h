@@ -6,8 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+class BossTaskVersion;
+template <class T>
+class CPodVector;
+template <class T>
+class CPtr;
 class ScenForceGroup;
 class ScenHumanPlayer;
+class ScenReceiveOrdersEvent;
 class ScenMissionPlan;
 class ScenRealForce;
 class ScenTask;
@@ -34,27 +40,118 @@ public:
         (void)flag1, (void)flag2, (void)flag3, (void)flag4, (void)time, (void)taskType, (void)location;
         return nullptr;
     }
-    // What a headquarters was asked to redo: until the planner exists the
-    // requests are kept here (not stored), so that what asks can be seen to.
-    struct ReplanRequest
-    {
-        int reason = 0;
-        bool retimed = false;
-    };
+    // The missions a headquarters was asked to give up: until the ending of
+    // missions lands the requests are kept here (not stored), so that what
+    // asks can be seen to.
     struct AbandonRequest
     {
         const ScenMissionPlan* plan = nullptr;
         std::int32_t reason = 0;
         int followUp = 0;
     };
-    // Replans the subordinates; the reason code of the replan.
-    std::int32_t Replan(ScenTask* task, int reason, bool retimed)
+    using BossTaskVersions = CPodVector<BossTaskVersion>;
+    using MissionList = std::vector<CPtr<ScenMissionPlan>>;
+
+    // ----- Receipt of orders (ScenPlanSchedulingOrders.cpp) -----
+    // Where orders come from: the side's tasks, a human player's plan, or
+    // the current missions of the superior that sends them.
+    static constexpr int kOrdersFromSide = 0;
+    static constexpr int kOrdersFromPlayer = 1;
+    static constexpr int kOrdersFromSuperior = 2;
+    // What reconciling held orders with new ones did.
+    static constexpr int kNoRevision = 0;
+    static constexpr int kRevised = 1;
+    static constexpr int kReplanNeeded = 2;
+
+    // Plans for orders just received; the worker does it all.
+    void ReceiveOrders(int source, const BossTaskVersions* versions, ScenRealForce* sender, ScenHumanPlayer* player,
+                       int retimeOnly, int withOrdersDelay)
     {
-        (void)task;
-        m_replanRequests.push_back({reason, retimed});
-        return 0;
+        PlanForNewOrders(source, versions, sender, retimeOnly, withOrdersDelay, player);
     }
-    const std::vector<ReplanRequest>& GetReplanRequests() const noexcept { return m_replanRequests; }
+    // Gathers the new tasks from their source, brings the mission plans in
+    // line with them (or, for a change of timing only, retimes them), keeps
+    // the plans' statuses, plans and passes orders down. Orders a superior's
+    // planner refuses to hand over, or a retiming that moved nothing, change
+    // nothing. Until the main planner lands, a unit given a player's orders
+    // that no mission takes up starts the one it is to carry out now.
+    void PlanForNewOrders(int source, const BossTaskVersions* versions, ScenRealForce* sender, int retimeOnly,
+                          int withOrdersDelay, ScenHumanPlayer* player);
+    // Revises the plan without new orders: statuses, drops, then a standing
+    // mission when nothing is current, else the main planner at the level.
+    void RevisePlan(int planLevel, ScenRealForce* sender);
+    // Replaces the list with the owner's side tasks that are Current or
+    // Future and end after now, in the side's order; an Abandoned one first
+    // takes the status its times give it.
+    void CollectSideTasks(std::vector<ScenTask*>& out) const;
+    // Run on the sender's planner: the live tasks of this headquarters'
+    // current missions meant for the subordinate. False when the subordinate
+    // is to ignore them: they overlap a boss task another headquarters gave
+    // it that a staff, not a player or the side, began; or they were built
+    // from an older revision of that boss task.
+    bool CollectOrdersForSubordinate(ScenRealForce* subordinate, const std::vector<ScenTask*>& subBossTasks,
+                                     std::vector<ScenTask*>& out);
+    // A gathered task from another assigner whose time span overlaps the
+    // held task; with spareOwnHolds, the owner's own Hold tasks do not clash
+    // unless the sender assigned one of the two.
+    bool FindConflictingOrder(ScenTask*& conflicting, const ScenTask& held, const std::vector<ScenTask*>& newTasks,
+                              const ScenRealForce* sender, bool spareOwnHolds) const;
+    // Whether the task's chain of boss tasks began with a staff rather than
+    // with a player's or the side's order. A chain too deep to be real (a
+    // loop in a damaged file) counts as staff-owned.
+    static bool IsStaffOwnedTaskChain(const ScenTask& task);
+    // Retimes the held plans for the orders; whether any was retimed.
+    bool RetimeMissions(ScenRealForce* sender, const BossTaskVersions* versions, const std::vector<ScenTask*>& newTasks,
+                        MissionList& missionsToPlan);
+    // A mission plan for each new task that has none; whether one was made.
+    bool AddMissionsForNewTasks(const std::vector<ScenTask*>& newTasks);
+    bool HasMissionForBossTask(const ScenTask* task) const;
+    // The Current plans in op-plan order, those of the filter only when one
+    // is given and not empty.
+    void CollectCurrentMissions(MissionList& out, const MissionList* filter = nullptr) const;
+    static void DropCompletedMissions(ScenRealForce& unit);
+    static void DropMissionsWithoutBossTask(ScenRealForce& unit);
+    void DropOrphanMissions();
+    // Ends plans whose boss task went or whose objective is over, makes due
+    // Future plans Current and, unless keepPlans, revives Abandoned plans
+    // whose boss task still stands. A plan without objective task is left
+    // out of the ending and starting.
+    void UpdateMissionStatuses(bool keepPlans, ScenRealForce* sender);
+    // Rebuilds the group of the forces the headquarters commands.
+    void BuildCommandGroup(const MissionList& missions);
+
+    // The planning steps the receipt and the replan call; until their own
+    // planners land these are their least forms and change nothing.
+    ScenMissionPlan* CreateMissionForTask(ScenTask* task);
+    void PlanStandingMission(int checkMode, int checkFlag, std::int32_t reactionStatus, ScenForceGroup* group,
+                             FPDateTime end, std::int32_t taskType, const FPPoint<std::int32_t>& location);
+    void BuildOperationPlan(bool keepPlans, int level, ScenRealForce* sender, ScenForceGroup* joiningForces,
+                            const MissionList* missionsToPlan);
+    int ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
+                              const std::vector<ScenTask*>& newTasks, int withOrdersDelay, bool& commandGroupChanged,
+                              bool& planAgain, bool& retimed, MissionList& missionsToPlan);
+    bool RetimeMissionPlan(ScenMissionPlan& plan, ScenRealForce* sender, const BossTaskVersions* versions,
+                           const std::vector<ScenTask*>& newTasks, MissionList& missionsToPlan, bool& remove,
+                           bool& reopened, bool& replan);
+
+    // ----- Replanning of subordinates (ScenPlanSchedulingReplan.cpp) -----
+    using OrderEvents = std::vector<CPtr<ScenReceiveOrdersEvent>>;
+    // Passes the plan down: one receive-orders event per subordinate that
+    // holds live tasks in the current missions (only tasks stamped this
+    // minute with stampedNowOnly), then the headquarters takes up its own
+    // task. The reason its own task step or formation planning answers, 0
+    // when its task goes on.
+    std::int32_t Replan(int retimeOnly, int withOrdersDelay, bool stampedNowOnly);
+    void PassOrdersToSubordinates(OrderEvents& events, const MissionList& missions, int retimeOnly,
+                                  int withOrdersDelay, bool stampedNowOnly);
+    static ScenReceiveOrdersEvent* FindPendingOrdersFor(const ScenRealForce* unit, const OrderEvents& events);
+    // The task the headquarters carries out now: its next own task, or a
+    // Hold in place until that starts; without one, a Hold over its own
+    // mission's time; none when it has no mission of its own either.
+    ScenTask* ChooseOwnTask(const MissionList& missions);
+    // The headquarters' own live task of its own missions that starts first.
+    ScenTask* FindNextOwnTask(const MissionList& missions) const;
+
     // Gives the mission plan up for the reason: the plan is Abandoned.
     void ReplanMission(ScenMissionPlan* plan, std::int32_t reason, int followUp);
     const std::vector<AbandonRequest>& GetAbandonRequests() const noexcept { return m_abandonRequests; }
@@ -72,33 +169,6 @@ public:
     {
         (void)plan, (void)mode;
         return nullptr;
-    }
-    // Replaces the list with the owner's side tasks that are Current or
-    // Future and end after now, in the side's order.
-    void CollectSideTasks(std::vector<ScenTask*>& out) const;
-    // Plans for orders just received (mode 0 the side's own tasks).
-    void ReceiveOrders(int mode, ScenTask* task, ScenRealForce* sender, ScenHumanPlayer* player, int flag1,
-                       int flag2)
-    {
-        PlanForNewOrders(mode, task, sender, flag1, flag2, player);
-    }
-    // The worker of ReceiveOrders; also called directly when a human
-    // player's orders or staff support change. Until the mission planning
-    // exists only a player's direct orders are acted on: the unit starts the
-    // order of the player's plan it is to carry out now (the one that starts
-    // first); orders that start later, retimed orders and the other sources
-    // change nothing yet.
-    void PlanForNewOrders(int mode, ScenTask* task, ScenRealForce* sender, int retimeOnly, int withOrdersDelay,
-                          ScenHumanPlayer* player);
-    // The tasks of this headquarters' current missions meant for the
-    // subordinate; false when the subordinate is to ignore these orders.
-    // Until the missions carry plan tasks there are none to collect.
-    bool CollectOrdersForSubordinate(const ScenRealForce* subordinate, const std::vector<ScenTask*>& subBossTasks,
-                                     std::vector<ScenTask*>& out)
-    {
-        (void)subordinate, (void)subBossTasks;
-        out.clear();
-        return true;
     }
     // Starts the task for the unit: the task becomes Current and the unit's
     // current task, is stamped (a provisional revision when retimeOnly is 1),
@@ -180,7 +250,6 @@ public:
 
 private:
     ScenRealForce* m_owner;
-    std::vector<ReplanRequest> m_replanRequests;
     std::vector<AbandonRequest> m_abandonRequests;
     FPDateTime m_lastUpkeep;
 };

@@ -22,8 +22,25 @@ const CPodClassImp<ScenReceiveOrdersEvent, CPodFactoryImp<ScenReceiveOrdersEvent
 
 std::atomic<ScenReceiveOrdersEvent::OrdersDelaySource> g_receiveOrdersDelaySource{nullptr};
 
+constexpr std::int32_t kReceiveOrdersAssaultType = 7;
 constexpr std::int32_t kReceiveOrdersBombardType = 9;
 constexpr std::int32_t kReceiveOrdersFireType = 11;
+constexpr std::int32_t kReceiveOrdersReorgType = 19;
+
+// A new event in the recipient's database, or null.
+ScenReceiveOrdersEvent* ReceiveOrdersCreate(CPodDatabase& database)
+{
+    auto* event = dynamic_cast<ScenReceiveOrdersEvent*>(
+        CPodClassRegistry::Get()->Create(ScenReceiveOrdersEvent::GetStaticClassID()));
+    if (event == nullptr)
+        return nullptr;
+    database.AddObject(event);
+    if (event->GetDatabase() != &database) {
+        delete event;
+        return nullptr;
+    }
+    return event;
+}
 } // namespace
 
 BossTaskVersion::BossTaskVersion(ScenTask* task)
@@ -75,9 +92,37 @@ void ScenReceiveOrdersEvent::Execute()
     ScenRealForce* recipient = GetRecipient();
     if (recipient == nullptr)
         return;
-    ScenTask* first = m_bossTaskVersions.empty() ? nullptr : m_bossTaskVersions.front().bossTask.Get();
-    recipient->GetPlanScheduling().ReceiveOrders(m_mode, first, GetSender(), GetPlayer(), m_retimeOnly,
+    // A copy: the receipt may delete boss tasks, which leave this list.
+    const CPodVector<BossTaskVersion> versions = m_bossTaskVersions;
+    recipient->GetPlanScheduling().ReceiveOrders(m_mode, &versions, GetSender(), GetPlayer(), m_retimeOnly,
                                                  m_withOrdersDelay);
+}
+
+ScenReceiveOrdersEvent* ScenReceiveOrdersEvent::Post(std::int32_t mode, ScenRealForce* sender,
+                                                     ScenRealForce& recipient, int retimeOnly, int withOrdersDelay,
+                                                     const ScenTask* task)
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    CPodDatabase* database = recipient.GetDatabase();
+    if (scenario == nullptr || database == nullptr)
+        return nullptr;
+    ScenReceiveOrdersEvent* event = ReceiveOrdersCreate(*database);
+    if (event == nullptr)
+        return nullptr;
+    FPDuration delay;
+    const std::int32_t type = task != nullptr ? task->GetType() : -1;
+    const bool atOnce = type == kReceiveOrdersAssaultType || type == kReceiveOrdersReorgType ||
+                        type == kReceiveOrdersBombardType || type == kReceiveOrdersFireType;
+    if (withOrdersDelay == 1 && !atOnce && sender != nullptr)
+        delay = sender->EstimatePlanningTime(false);
+    event->SetTime(scenario->GetCurrentTime() + delay);
+    event->SetMode(mode);
+    event->SetSender(sender);
+    event->SetRecipient(&recipient);
+    event->SetRetimeOnly(retimeOnly);
+    event->SetWithOrdersDelay(withOrdersDelay);
+    scenario->PostEvent(event);
+    return event;
 }
 
 ScenReceiveOrdersEvent* ScenReceiveOrdersEvent::PostPlayerOrders(std::int32_t mode, ScenHumanPlayer* player,
@@ -89,14 +134,9 @@ ScenReceiveOrdersEvent* ScenReceiveOrdersEvent::PostPlayerOrders(std::int32_t mo
     CPodDatabase* database = recipient.GetDatabase();
     if (scenario == nullptr || database == nullptr)
         return nullptr;
-    auto* event = dynamic_cast<ScenReceiveOrdersEvent*>(CPodClassRegistry::Get()->Create(GetStaticClassID()));
+    ScenReceiveOrdersEvent* event = ReceiveOrdersCreate(*database);
     if (event == nullptr)
         return nullptr;
-    database->AddObject(event);
-    if (event->GetDatabase() != database) {
-        delete event;
-        return nullptr;
-    }
     FPDuration delay;
     const std::int32_t type = task != nullptr ? task->GetType() : -1;
     if (withOrdersDelay && type != kReceiveOrdersBombardType && type != kReceiveOrdersFireType)
@@ -116,6 +156,8 @@ ScenReceiveOrdersEvent* ScenReceiveOrdersEvent::PostPlayerOrders(std::int32_t mo
 void ScenReceiveOrdersEvent::AddBossTask(ScenTask* task)
 {
     m_bossTaskVersions.emplace_back(task);
+    if (task != nullptr)
+        task->AddOrderEvent(this);
     MarkModified();
 }
 
@@ -148,8 +190,13 @@ ScenRealForce* ScenReceiveOrdersEvent::GetRecipient() const
 void ScenReceiveOrdersEvent::Cancel()
 {
     const CPtr<ScenEvent> keepAlive(this);
+    if (ScenRealForce* sender = GetSender())
+        sender->RemoveEvent(this);
     if (ScenRealForce* recipient = GetRecipient())
         recipient->RemoveEvent(this);
+    for (const BossTaskVersion& version : m_bossTaskVersions)
+        if (ScenTask* task = version.bossTask.Get())
+            task->RemoveOrderEvent(this);
     ScenEvent::Cancel();
 }
 
@@ -161,7 +208,23 @@ void ScenReceiveOrdersEvent::SetMode(std::int32_t mode)
 
 void ScenReceiveOrdersEvent::SetSender(ScenRealForce* sender)
 {
+    if (ScenRealForce* previous = GetSender())
+        previous->RemoveEvent(this);
     m_sender = sender;
+    if (sender != nullptr)
+        sender->AddEvent(this);
+    MarkModified();
+}
+
+void ScenReceiveOrdersEvent::SetRetimeOnly(int retimeOnly)
+{
+    m_retimeOnly = retimeOnly;
+    MarkModified();
+}
+
+void ScenReceiveOrdersEvent::SetWithOrdersDelay(int withOrdersDelay)
+{
+    m_withOrdersDelay = withOrdersDelay;
     MarkModified();
 }
 

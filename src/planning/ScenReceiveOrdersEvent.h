@@ -56,9 +56,17 @@ public:
     std::int32_t GetEventType() const override { return kEventType; }
     // The recipient's planner receives the orders.
     void Execute() override;
-    // Leaves the recipient's queued events, then the list and the database.
+    // Leaves the sender's and the recipient's queued events and the boss
+    // tasks' pending orders, then the list and the database.
     void Cancel() override;
 
+    // Orders an HQ passes down to the recipient, due now plus the sender's
+    // planning time when withOrdersDelay is 1, except for Assault, Reorg,
+    // Bombard and Fire orders, which go at once. The task only decides the
+    // delay: the caller adds the boss tasks. Null when the recipient has no
+    // database.
+    static ScenReceiveOrdersEvent* Post(std::int32_t mode, ScenRealForce* sender, ScenRealForce& recipient,
+                                        int retimeOnly, int withOrdersDelay, const ScenTask* task);
     // A player's orders for the recipient, due now plus the recipient's
     // orders delay when withOrdersDelay is set, except for Bombard and Fire
     // orders, which never wait. Null when the recipient has no database.
@@ -66,12 +74,16 @@ public:
                                                     ScenRealForce* sender, ScenRealForce& recipient,
                                                     bool retimeOnly, bool withOrdersDelay, const ScenTask* task);
 
+    // Lists the task with its revision and change level now, and joins
+    // the task's pending orders.
     void AddBossTask(ScenTask* task);
+    // Drops the task's first entry (the task is going).
     void RemoveBossTask(const ScenTask* task);
 
     std::int32_t GetMode() const noexcept { return m_mode; }
     void SetMode(std::int32_t mode);
     ScenRealForce* GetSender() const;
+    // The orders also wait among the sender's queued events.
     void SetSender(ScenRealForce* sender);
     ScenHumanPlayer* GetPlayer() const;
     void SetPlayer(ScenHumanPlayer* player);
@@ -81,7 +93,9 @@ public:
     void SetRecipient(ScenRealForce* recipient);
     const CPodVector<BossTaskVersion>& GetBossTaskVersions() const noexcept { return m_bossTaskVersions; }
     bool IsRetimeOnly() const noexcept { return m_retimeOnly != 0; }
+    void SetRetimeOnly(int retimeOnly);
     bool IsWithOrdersDelay() const noexcept { return m_withOrdersDelay != 0; }
+    void SetWithOrdersDelay(int withOrdersDelay);
 
 private:
     std::int32_t m_mode = kSourceSideTasks;

@@ -1,11 +1,14 @@
 #include "planning/ScenReplanAllEvent.h"
 
 #include "forces/ScenRealForce.h"
+#include "planning/SOPLastActionedTimes.h"
+#include "planning/ScenPlanScheduling.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPodFactoryImp.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 
 namespace
 {
@@ -32,4 +35,25 @@ ScenReplanAllEvent* ScenReplanAllEvent::Post(ScenRealForce* force, FPDateTime ti
     if (ScenScenario* scenario = ScenScenario::GetCurrentScenario())
         scenario->PostEvent(event);
     return event;
+}
+
+void ScenReplanAllEvent::Execute()
+{
+    ScenRealForce* force = GetForce();
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (force == nullptr || scenario == nullptr || !force->IsOnMap() || force->GetTask() == nullptr)
+        return;
+    const ScenSide* side = force->GetSide();
+    if (side == nullptr || side->GetOnMapRootForce() != force)
+        return;
+    const FPDateTime now = scenario->GetCurrentTime();
+    if (now == scenario->GetEndTime())
+        return;
+    SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
+    if (!procedures.IsDue(SOPLastActionedTimes::kKindReplanAll, now, true))
+        return;
+    ScenPlanScheduling& planner = force->GetPlanScheduling();
+    planner.RevisePlan(2, nullptr);
+    procedures.SetActioned(SOPLastActionedTimes::kKindReplanAll, now, FPDuration());
+    planner.Replan(0, 1, false);
 }

@@ -9,8 +9,7 @@
 // The periodic full replan of a side's top headquarters. The side posts one
 // for its top unit when that unit stands idle though strong, and the unit
 // keeps it among its queued events so the side does not post a second.
-// What the headquarters does when it runs comes with the planner's revision
-// of its whole plan; until then it runs without effect.
+// It posts no successor: the side's routines post the next one.
 class ScenReplanAllEvent final : public ScenUnitBoundEvent
 {
 public:
@@ -25,6 +24,9 @@ public:
 
     const CPodClass& GetClass() const override;
     std::int32_t GetEventType() const override { return kEventType; }
-    // Nothing yet.
-    void Execute() override {}
+    // When the force is on the map, still its side's top headquarters and
+    // has a task, the battle has not reached its last minute, and its
+    // full-replan procedure is due: the headquarters revises its whole plan,
+    // stamps the procedure and passes orders down with the orders delay.
+    void Execute() override;
 };

@@ -2,6 +2,7 @@
 
 #include "app/GamePlan.h"
 #include "app/GameTask.h"
+#include "map/Map.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceNode.h"
 #include "forces/ScenRealForce.h"
@@ -20,6 +21,7 @@
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVersions.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 #include <map>
@@ -34,6 +36,36 @@ FPDateTime ScenPlayerPlanNow()
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+}
+
+// Orders reach the plan from another machine too: only an order of a task
+// type the game knows, whose times lie within the battle and whose points
+// lie on the map becomes a task. Any other is dropped as it stands.
+bool ScenPlayerPlanIsSoundOrder(const GameTask& order)
+{
+    if (!IsValidTaskType(order.GetType()))
+        return false;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    if (scenario == nullptr)
+        return true;
+    // A time left unset is the game's own "none given".
+    const FPDateTime first = scenario->GetStartTime();
+    const FPDateTime last = scenario->GetEndTime() + FPDuration::FromMinutes(1);
+    const FPDateTime start = order.GetStartTime();
+    const FPDateTime end = order.GetEndTime();
+    for (const FPDateTime time : {start, end})
+        if (time.IsSet() && (time < first || time > last))
+            return false;
+    if (start.IsSet() && end.IsSet() && end < start)
+        return false;
+    if (const Map* map = scenario->GetMap())
+        for (const GameTask::Point& point : order.GetWaypoints()) {
+            GameTask::Point onMap = point;
+            map->ClampToMap(onMap);
+            if (onMap != point)
+                return false;
+        }
+    return true;
 }
 
 ScenForceGroup* ScenPlayerPlanNewGroup(CPodDatabase* database)
@@ -307,7 +339,7 @@ void ScenPlayerPlan::ApplyGamePlan(GamePlan& gamePlan)
         // is another side's is dropped, and other sides' forces are taken out
         // of the forces an order names.
         ScenRealForce* force = order.GetForce();
-        if (force == nullptr || !force->IsOnMap() || !IsOwnForce(force))
+        if (force == nullptr || !force->IsOnMap() || !IsOwnForce(force) || !ScenPlayerPlanIsSoundOrder(order))
             continue;
         ScenForceGroup& group = order.GetForceGroup();
         for (const std::int32_t id : group.GetIndexedForceIDs()) {

@@ -214,7 +214,7 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         if (opPlan == nullptr || !opPlan->HasMissionPlans()) {
             ScenPlanScheduling& planner = force->GetPlanScheduling();
             planner.CreateMissionPlan(0, 1, 0, 0, FPDateTime(), kScenStartHoldTaskType, FPPoint<std::int32_t>());
-            planner.Replan(nullptr, 1, false);
+            planner.Replan(0, 1, false);
         }
     }
     ScenStartTrace("SeedControlGrid", sideIndex);

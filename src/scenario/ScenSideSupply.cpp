@@ -5,6 +5,7 @@
 
 #include "scenario/ScenSide.h"
 
+#include "allocation/ScenAllocationStore.h"
 #include "allocation/ScenBasesToSEPsAllocation.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPDateTimeImp.h"
@@ -203,15 +204,25 @@ void ScenSide::DistributeDailySupply(const std::vector<CPodPtr<ScenRealForce>>& 
         m_supplyTally.received += stock.GetTotalStock();
     }
 
-    ScenBasesToSEPsAllocation allocation;
-    allocation.AddForces(bases);
-    allocation.SetSide(this);
-    allocation.SetDay(day);
-    for (std::size_t i = 0; i < entryPoints.size(); ++i)
-        allocation.AddEntryPoint(entryPoints[i], !cutOff[i] && entryPoints[i]->GetShare() > CPodFloat(0));
-    allocation.Run();
-    const CPodFloat ratios[3] = {allocation.GetSupplyRatio1(), allocation.GetSupplyRatio2(),
-                                 allocation.GetSupplyRatio3()};
+    // The bases are shared among the open points; the ratios say how far the
+    // day's supply goes against what they require.
+    CPodFloat ratios[3] = {CPodFloat(1), CPodFloat(1), CPodFloat(1)};
+    ScenAllocationStore store;
+    if (ScenBasesToSEPsAllocation* allocation = store.Create<ScenBasesToSEPsAllocation>()) {
+        std::vector<ScenRealForce*> forces;
+        for (const CPodPtr<ScenRealForce>& base : bases)
+            if (base.Get() != nullptr)
+                forces.push_back(base.Get());
+        allocation->AddForces(forces);
+        allocation->SetSide(this);
+        allocation->SetDay(day);
+        allocation->Initialise(nullptr);
+        allocation->Run(true);
+        ratios[0] = allocation->GetSupplyRatio1();
+        ratios[1] = allocation->GetSupplyRatio2();
+        ratios[2] = allocation->GetSupplyRatio3();
+        allocation->Delete();
+    }
     for (std::size_t i = 0; i < entryPoints.size(); ++i) {
         ScenSupplyEntryPoint& entryPoint = *entryPoints[i];
         if (cutOff[i]) {

@@ -15,6 +15,7 @@
 #include "shell/Win32GameDocument.h"
 
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenScenarioHeader.h"
 
 #include <QCloseEvent>
 #include <QKeySequence>
@@ -280,6 +281,10 @@ void CGameControl::OnCommand(std::int32_t command)
         break;
     case kQuit:
     case kQuitAlso:
+        // The program's own quit keys ask first when a game has play that
+        // was not saved (the game window's commands ask for themselves).
+        if (m_gameWindow && !m_gameWindow->ConfirmLeavingUnsavedPlay(true))
+            break;
         RequestClose(kQuitProgram);
         break;
     case kBackToStart:
@@ -326,8 +331,12 @@ void CGameControl::Update(std::int32_t code, void* data)
             document->SetClosing();
         if (code == kRequestLoad && data != nullptr)
             m_savedGamePath = *static_cast<const std::filesystem::path*>(data);
-        const std::int32_t command = code == kRequestQuit ? kQuit : code == kRequestStartScreen ? kBackToStart
-                                                                                                : kLoadFromGame;
+        if (code == kRequestQuit) {
+            // The game window has asked already.
+            QMetaObject::invokeMethod(this, [this] { RequestClose(kQuitProgram); }, Qt::QueuedConnection);
+            break;
+        }
+        const std::int32_t command = code == kRequestStartScreen ? kBackToStart : kLoadFromGame;
         QMetaObject::invokeMethod(this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
         break;
     }
@@ -342,11 +351,30 @@ bool CGameControl::QueryQuit()
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+QString CGameControl::GetAboutTitle()
+{
+    // The program's title, not the window's: in a game the window is
+    // titled with the scenario.
+    const FPApplication* application = GetApplication();
+    return QString::fromStdString(application != nullptr && !application->GetTitle().empty() ? application->GetTitle()
+                                                                                               : "Tarvex 2");
+}
+
+QString CGameControl::GetVersionText()
+{
+    const ScenScenarioHeader::Version& version = ScenScenarioHeader::kProgramVersion;
+    return QStringLiteral("Version %1.%2.%3").arg(version[0]).arg(version[1]).arg(version[2]);
+}
+
 void CGameControl::ShowAbout()
 {
-    QMessageBox about(QMessageBox::NoIcon, windowTitle(), windowTitle(), QMessageBox::Ok, this);
+    const QString title = GetAboutTitle();
+    QMessageBox about(QMessageBox::NoIcon, title, title, QMessageBox::Ok, this);
     about.setObjectName("FGAboutBox");
-    about.setInformativeText("A real-time operational wargame of the Second World War.");
+    about.setInformativeText(GetVersionText() +
+                             "\n\nA real-time operational wargame of the Second World War.");
+    // Wide enough that a window frame never shortens the title.
+    about.setStyleSheet("QLabel { min-width: 320px; }");
     about.exec();
 }
 

@@ -85,6 +85,10 @@ public:
 
     bool QueryQuit();
     void ShowAbout();
+    // The about box's title (the program's, whatever the window shows) and
+    // its version line.
+    static QString GetAboutTitle();
+    static QString GetVersionText();
     // The saved game that pending action 3 loads.
     void SetSavedGamePath(const std::filesystem::path& path) { m_savedGamePath = path; }
 

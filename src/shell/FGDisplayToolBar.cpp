@@ -7,6 +7,7 @@
 #include "tools/ToolState.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -48,6 +49,29 @@ template <std::size_t N>
 const char* NameOf(const std::array<const char*, N>& names, std::int32_t index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < N ? names[static_cast<std::size_t>(index)] : "";
+}
+
+// A label reads "<key> - <display>"; where the same key steps through
+// several displays, the tooltip names them all in the key's order and says
+// the key steps on, so that two labels with one key do not read as a slip.
+template <std::size_t N>
+QString KeyStepTip(const char* what, const std::array<const char*, N>& names, std::int32_t index)
+{
+    const std::string label = NameOf(names, index);
+    const std::size_t dash = label.find(" - ");
+    if (dash == std::string::npos)
+        return what;
+    const std::string key = label.substr(0, dash);
+    QStringList shared;
+    for (const char* name : names) {
+        const std::string other = name;
+        if (other.size() > dash + 3 && other.compare(0, dash + 3, key + " - ") == 0)
+            shared << QString::fromStdString(other.substr(dash + 3));
+    }
+    if (shared.size() < 2)
+        return QStringLiteral("%1: %2 shows %3").arg(what, QString::fromStdString(key), shared.value(0));
+    return QStringLiteral("%1: %2 shows %3 in turn; press %2 again for the next")
+        .arg(what, QString::fromStdString(key), shared.join(", "));
 }
 
 std::int32_t Cycle(std::int32_t value, std::int32_t count, bool backwards)
@@ -177,10 +201,13 @@ void FGDisplayToolBar::RefreshCaptions()
     m_buttons[kDisplayLines]->setText(NameOf(kLinesNames, options->GetDisplayLines()));
     m_buttons[kIntelFilter]->setText(NameOf(kIntelNames, options->GetIntelFilter()));
     m_unitFilter = options->GetUnitFilter();
-    if (m_unitFilter < 15)
+    if (m_unitFilter < 15) {
         m_buttons[kUnitFilter]->setText(NameOf(kUnitFilterNames, m_unitFilter));
+        m_buttons[kUnitFilter]->setToolTip(KeyStepTip(kPlaces[kUnitFilter].tip, kUnitFilterNames, m_unitFilter));
+    }
     m_unitInfo = options->GetUnitInfoMode();
     m_buttons[kUnitInfo]->setText(NameOf(kUnitInfoNames, m_unitInfo));
+    m_buttons[kUnitInfo]->setToolTip(KeyStepTip(kPlaces[kUnitInfo].tip, kUnitInfoNames, m_unitInfo));
     m_buttons[kMessageFilter]->setText(NameOf(kMessageNames, MapMessageLevel::Get()));
     m_overlay = options->GetOverlay();
     m_buttons[kOverlays]->setText(NameOf(kOverlayNames, m_overlay));

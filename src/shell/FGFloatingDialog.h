@@ -67,6 +67,9 @@ protected:
     // Where the dialog first comes up (screen coordinates): beside the game
     // window's top-left corner, a step lower for each type.
     virtual QPoint DefaultPlacement() const;
+    // A copy that must not write the kind's place (the extra data dialogs)
+    // drops its key.
+    void SetPositionKey(const char* key) noexcept { m_positionKey = key; }
     void closeEvent(QCloseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -113,7 +113,10 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
     connect(&m_ordersTimer, &QTimer::timeout, this, [this] { OnOrdersTimer(); });
     m_autoSaveTimer.setInterval(kAutoSaveMilliseconds);
     connect(&m_autoSaveTimer, &QTimer::timeout, this, [this] { AutoSave(); });
-    connect(m_leave, &QPushButton::clicked, this, [this] { Notify(kLeaveGameCode, nullptr); });
+    connect(m_leave, &QPushButton::clicked, this, [this] {
+        if (ConfirmLeavingUnsavedPlay(false))
+            Notify(kLeaveGameCode, nullptr);
+    });
     // The game's keys of the map view: Ctrl+1 (64 m) to Ctrl+6 (2 m), Ctrl+G.
     for (int key = 1; key <= 6; ++key) {
         auto* zoom = new QShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(key)), this);
@@ -171,8 +174,10 @@ void FGGameWindow::Update(std::int32_t code, void* data)
         m_observingDocument = false;
         return;
     }
-    if (code == GameDocument::kPlanChangedCode)
+    if (code == GameDocument::kPlanChangedCode) {
+        m_ordersSinceSave = true;
         StartOrdersTimer();
+    }
     else
         UpdateWindowCommands(code, data);
 }
@@ -236,6 +241,7 @@ bool FGGameWindow::AutoSave()
         std::filesystem::create_directories(path.parent_path(), ignored);
         written = m_document.SaveGameAs(path);
         if (written) {
+            MarkSaved();
             RememberView(path);
             SetStatusText(QStringLiteral("Game auto saved to %1.")
                               .arg(QString::fromStdString(path.filename().string())));
@@ -327,6 +333,8 @@ bool FGGameWindow::Create(QWidget* parent)
     m_observingDocument = true;
     if (FPSettingsStore::Get().GetInt(kViewOptionsSection, kAutoSaveKey).value_or(0) != 0)
         StartAutoSave();
+    // What the game opened with is on file (a new game's scenario, a save).
+    MarkSaved();
     Refresh();
     show();
     // The map takes its size now, so the first view fits it; once more when

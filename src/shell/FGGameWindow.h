@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
 #include "foundation/FPObserver.h"
 #include "foundation/FPSubject.h"
 
@@ -209,6 +210,15 @@ public:
     void LoadGame();
     // The game menu: resume, leave, quit, load, save or options.
     void ShowGameMenu();
+    // Play since the last save, or since the game opened: the clock moved or
+    // orders were given. A replay or an ended game has none to lose.
+    bool HasUnsavedPlay() const;
+    // Before the game is left (or the program quits) with unsaved play, asks
+    // whether to save first; false when the player cancels or the save was
+    // not written. True at once without unsaved play.
+    bool ConfirmLeavingUnsavedPlay(bool quitting);
+    // The game's options box: the Auto Save switch, kept in the profile.
+    void ShowGameOptions();
     // Surrender (offered, or the enemy's offer accepted) while the game
     // runs; the end-of-game report once it is over.
     void SurrenderOrReport();
@@ -280,6 +290,13 @@ private:
     QTimer m_ordersTimer;
     QTimer m_autoSaveTimer;
     bool m_ordersPending = false;
+    // The game time of the last save (or of the game's opening) and whether
+    // orders were given since.
+    FPDateTime m_savedAt;
+    bool m_ordersSinceSave = false;
+    bool m_lastSaveWritten = false;
+    FPDateTime ReadGameTime() const;
+    void MarkSaved();
     bool m_autoSave = false;
     bool m_pausedSave = false;
     std::int32_t m_autoSaveNumber = 0;

@@ -3,6 +3,7 @@
 // dialogs, the game menu, surrender and the end-of-game report.
 #include "shell/FGGameWindow.h"
 
+#include "shell/FGForceViewDialog.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
 #include "shell/FGToolsDialog.h"
@@ -34,10 +35,14 @@
 #include "anim/GameAnimWayPoint.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -81,6 +86,10 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
     case FGMsgLogDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGMsgLogDialog(window.GetDocument(), &window);
+        };
+    case FGForceViewDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGForceViewDialog(&window, &window.GetDocument());
         };
     default:
         return {};
@@ -299,19 +308,22 @@ void FGGameWindow::OpenDataDialog(std::int32_t type, bool shift)
         return;
     m_dialogLists.AddShown(extra);
     extra->SetDelegate(GetMapView());
-    extra->ShowDialog(false);
+    extra->ShowDialog(true);
     extra->SetPlacement(dialog->GetPlacement() + QPoint(50, 50));
 }
 
 void FGGameWindow::OpenExtraForceDialog()
 {
-    const DialogMaker& maker = Makers()[static_cast<std::size_t>(kFirstDataDialog)];
+    const DialogMaker maker = MakerFor(kFirstDataDialog);
     FGFloatingDialog* extra = maker ? maker(*this) : nullptr;
     if (extra == nullptr)
         return;
     m_dialogLists.AddShown(extra);
     extra->SetDelegate(GetMapView());
-    extra->ShowDialog(false);
+    // An extra copy refreshes each minute like the main one.
+    extra->ShowDialog(true);
+    if (const FGFloatingDialog* main = GetDialog(kFirstDataDialog))
+        extra->SetPlacement(main->GetPlacement() + QPoint(50, 50));
 }
 
 void FGGameWindow::CloseDialog(FGFloatingDialog* dialog)
@@ -498,11 +510,14 @@ bool FGGameWindow::OnCommand(std::int32_t command)
             top->showMinimized();
         return true;
     case kCloseCommand: {
-        // While the window is up a close only asks whether to quit.
+        // While the window is up a close only asks whether to quit (with
+        // unsaved play, whether to save first).
         const std::int32_t speed = m_document.GetLocalSpeed();
         m_document.SetLocalSpeed(0);
         bool quit = false;
         Notify(kAskQuitCode, &quit);
+        if (quit && !ConfirmLeavingUnsavedPlay(true))
+            quit = false;
         if (quit)
             Notify(kQuitCode, nullptr);
         else
@@ -574,6 +589,8 @@ void FGGameWindow::SaveGame()
     std::filesystem::create_directories(request.startFolder, ignored);
     if (const std::optional<std::string> chosen = GetFileDialogImp().Run(request)) {
         if (m_document.SaveGameAs(*chosen)) {
+            MarkSaved();
+            m_lastSaveWritten = true;
             RememberView(*chosen);
             SetStatusText(QStringLiteral("Game saved to %1.")
                               .arg(QString::fromStdString(std::filesystem::path(*chosen).filename().string())));
@@ -620,10 +637,16 @@ void FGGameWindow::ShowGameMenu()
     // Every choice but resume leaves the game paused.
     switch (choice) {
     case FGEndGameConfirmationDialog::kLeave:
-        Notify(kLeaveGameCode, nullptr);
+        if (ConfirmLeavingUnsavedPlay(false))
+            Notify(kLeaveGameCode, nullptr);
+        else
+            m_document.SetLocalSpeed(speed);
         break;
     case FGEndGameConfirmationDialog::kQuit:
-        Notify(kQuitCode, nullptr);
+        if (ConfirmLeavingUnsavedPlay(true))
+            Notify(kQuitCode, nullptr);
+        else
+            m_document.SetLocalSpeed(speed);
         break;
     case FGEndGameConfirmationDialog::kLoad:
         LoadGame();
@@ -632,12 +655,98 @@ void FGGameWindow::ShowGameMenu()
         SaveGame();
         break;
     case FGEndGameConfirmationDialog::kOptions:
-        QMessageBox::information(this, QString(), "Sorry, currently there are no options available.");
+        ShowGameOptions();
+        m_document.SetLocalSpeed(speed);
         break;
     default:
         m_document.SetLocalSpeed(speed);
         break;
     }
+}
+
+FPDateTime FGGameWindow::ReadGameTime() const
+{
+    std::unique_lock<std::mutex> lock;
+    if (GameEventThread* thread = m_document.GetEventThread())
+        lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+    const ScenScenario* scenario = m_document.GetScenario();
+    return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+}
+
+void FGGameWindow::MarkSaved()
+{
+    m_savedAt = ReadGameTime();
+    m_ordersSinceSave = false;
+}
+
+bool FGGameWindow::HasUnsavedPlay() const
+{
+    if (IsReplay() || m_gameOverSeen || m_document.IsGameOver())
+        return false;
+    return m_ordersSinceSave || m_ordersPending || ReadGameTime() != m_savedAt;
+}
+
+bool FGGameWindow::ConfirmLeavingUnsavedPlay(bool quitting)
+{
+    if (!HasUnsavedPlay())
+        return true;
+    const std::int32_t speed = m_document.GetLocalSpeed();
+    m_document.SetLocalSpeed(0);
+    QMessageBox ask(QMessageBox::Question, quitting ? "Quit Program" : "Leave Game",
+                    "The game has been played on since it was last saved.", QMessageBox::NoButton, this);
+    ask.setObjectName("unsavedPlayQuestion");
+    ask.setInformativeText(quitting ? "Save it before the program quits?" : "Save it before leaving?");
+    QPushButton* save = ask.addButton("Save...", QMessageBox::AcceptRole);
+    save->setObjectName("saveFirst");
+    QPushButton* discard = ask.addButton(quitting ? "Quit Without Saving" : "Leave Without Saving",
+                                         QMessageBox::DestructiveRole);
+    discard->setObjectName("discard");
+    QPushButton* cancel = ask.addButton(QMessageBox::Cancel);
+    ask.setDefaultButton(save);
+    ask.setEscapeButton(cancel);
+    ask.exec();
+    bool leave = false;
+    if (ask.clickedButton() == discard) {
+        leave = true;
+    } else if (ask.clickedButton() == save) {
+        // Only a save that was written lets the game go.
+        m_lastSaveWritten = false;
+        SaveGame();
+        leave = m_lastSaveWritten;
+    }
+    if (!leave)
+        m_document.SetLocalSpeed(speed);
+    return leave;
+}
+
+void FGGameWindow::ShowGameOptions()
+{
+    QDialog options(this);
+    options.setObjectName("gameOptions");
+    options.setWindowTitle("Game Options");
+    auto* layout = new QVBoxLayout(&options);
+    auto* autoSave = new QCheckBox("Auto Save", &options);
+    autoSave->setObjectName("autoSave");
+    autoSave->setChecked(m_autoSave);
+    autoSave->setToolTip(QStringLiteral("Saves the game every %1 minutes into Saved Games/AutoSave #1.tvg to #%2.tvg")
+                             .arg(kAutoSaveMilliseconds / 60000)
+                             .arg(kAutoSaveFiles));
+    layout->addWidget(autoSave);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &options);
+    connect(buttons, &QDialogButtonBox::accepted, &options, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &options, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (options.exec() != QDialog::Accepted)
+        return;
+    if (autoSave->isChecked() == m_autoSave)
+        return;
+    if (autoSave->isChecked())
+        StartAutoSave();
+    else
+        StopAutoSave();
+    // The next game starts the way the player left it.
+    FPSettingsStore::Get().PutInt(kViewOptionsSection, kAutoSaveKey, m_autoSave ? 1 : 0);
+    SetStatusText(m_autoSave ? "Auto Save on: the game is saved every five minutes." : "Auto Save off.");
 }
 
 void FGGameWindow::SurrenderOrReport()

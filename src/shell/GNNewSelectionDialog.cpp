@@ -213,6 +213,8 @@ void GNNewSelectionDialog::SelectEntry(std::int32_t item)
     QPixmap loaded;
     if (path && loaded.load(QString::fromStdString(path->string())))
         picture->SetImage(loaded);
+    else
+        picture->SetImage(DefaultPicture()); // named but missing or unreadable
 }
 
 void GNNewSelectionDialog::ReceiveNotification(std::int32_t code, KXControl* control)

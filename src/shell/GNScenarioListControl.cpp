@@ -4,6 +4,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <string_view>
 
 namespace
 {
@@ -50,6 +51,45 @@ void GNScenarioListControl::Append(Entry entry)
     AddItem("");
 }
 
+bool GNScenarioListControl::TitleBefore(const std::string& a, const std::string& b)
+{
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            // Numbers by value, however long: without their leading zeros,
+            // the shorter is the smaller, and equal lengths compare as text.
+            std::size_t endA = i;
+            std::size_t endB = j;
+            while (endA < a.size() && digit(a[endA]))
+                ++endA;
+            while (endB < b.size() && digit(b[endB]))
+                ++endB;
+            std::size_t startA = i;
+            std::size_t startB = j;
+            while (startA + 1 < endA && a[startA] == '0')
+                ++startA;
+            while (startB + 1 < endB && b[startB] == '0')
+                ++startB;
+            const std::string_view numberA(a.data() + startA, endA - startA);
+            const std::string_view numberB(b.data() + startB, endB - startB);
+            if (numberA.size() != numberB.size())
+                return numberA.size() < numberB.size();
+            if (numberA != numberB)
+                return numberA < numberB;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
 void GNScenarioListControl::Sort(std::int32_t choice)
 {
     std::stable_sort(m_entries.begin(), m_entries.end(), [choice](const Entry& a, const Entry& b) {
@@ -61,7 +101,7 @@ void GNScenarioListControl::Sort(std::int32_t choice)
         case 3:
             return a.unitCount < b.unitCount;
         default:
-            return a.title < b.title;
+            return TitleBefore(a.title, b.title);
         }
     });
     if (QListWidget* list = GetWidget())

@@ -39,6 +39,9 @@ public:
     // Sorts entries and rows together, stably: 0 by title, 1 by start date,
     // 2 by length, 3 by unit count.
     void Sort(std::int32_t choice);
+    // Titles in the order a reader expects: a run of digits counts as its
+    // number ("Sample (4x)" before "Sample (16x)"), the rest as its text.
+    static bool TitleBefore(const std::string& a, const std::string& b);
     const std::vector<Entry>& GetEntries() const noexcept { return m_entries; }
 
     void DrawItem(QPainter& painter, const QRect& rect, std::int32_t item, bool selected) const;

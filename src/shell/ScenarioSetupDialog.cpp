@@ -127,8 +127,12 @@ void ScenarioSetupDialog::FillSideList(std::vector<std::string>& list) const
 {
     if (!m_detailsValid)
         return;
-    for (const GNSideDescription& side : m_details.sides)
-        list.push_back(side.name + " - " + (side.commands.empty() ? std::string() : side.commands.front().name));
+    // A side with no command a person may take (the computer's) is named
+    // alone, not with a dash before nothing.
+    for (const GNSideDescription& side : m_details.sides) {
+        const std::string command = side.commands.empty() ? std::string() : side.commands.front().name;
+        list.push_back(command.empty() ? side.name : side.name + " - " + command);
+    }
 }
 
 void ScenarioSetupDialog::RefreshControls()

@@ -123,6 +123,12 @@ void ScenSupplyEntryPoint::RemoveBase(const ScenRealForce* base)
     MarkModified();
 }
 
+void ScenSupplyEntryPoint::ClearBases()
+{
+    m_bases.clear();
+    MarkModified();
+}
+
 void ScenSupplyEntryPoint::AddDailyPriority(ScenDailySEPPriority* priority)
 {
     if (priority == nullptr)

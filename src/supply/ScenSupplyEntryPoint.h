@@ -71,6 +71,8 @@ public:
     void AddBase(ScenRealForce* base);
     bool HasBase(const ScenRealForce* base) const;
     void RemoveBase(const ScenRealForce* base);
+    // The point supplies no base until bases are added again.
+    void ClearBases();
 
     // --- The day's share of the side's supply ---
     const CPodVector<CPodIDPtr<ScenDailySEPPriority>>& GetDailyPriorities() const noexcept

@@ -8,6 +8,7 @@
 #include "forces/ScenResupplyRecord.h"
 #include "foundation/Random.h"
 #include "intel/FPRouteInput.h"
+#include "planning/ScenPlanScheduling.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
@@ -32,6 +33,9 @@ const CPodClassImp<ScenSupplyTransportEvent, CPodFactoryImp<ScenSupplyTransportE
 
 // Unit actions the journey records.
 constexpr std::int32_t kSupplyTransportEventActionResupplyArrived = 23;
+// A delivery that lets the destination act again has its staff revise the
+// whole plan.
+constexpr int kSupplyTransportEventRevisePlanLevel = 2;
 constexpr std::int32_t kActionResupplyAborted = 24;
 constexpr std::int32_t kActionResupplyWipedOut = 44;
 // Supply states a delivery leaves with the unit.
@@ -416,8 +420,11 @@ void ScenSupplyTransportEvent::Execute()
             destination->GetActionHistory().RecordAction(now, kSupplyTransportEventActionResupplyArrived);
             ReportSuppliesArrived(destination);
         }
-        if (replan)
-            destination->GetPlanScheduling().Replan(destination->GetTask(), 2, false);
+        if (replan) {
+            ScenPlanScheduling& planner = destination->GetPlanScheduling();
+            planner.RevisePlan(kSupplyTransportEventRevisePlanLevel, nullptr);
+            planner.Replan(0, 0, false);
+        }
         if (!entryRun && base->GetLocation() == destination->GetLocation()) {
             // A unit on its own base is served where it stands.
             request->SetState(ScenResupplyRequest::kReturned);

@@ -29,6 +29,7 @@
 #include "forcegroups/ScenForceGroupValues.h"
 #include "scenario/ScenVersions.h"
 #include "planning/ScenOpPlan.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 #include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskEnemySuperGrids.h"
 #include "tasks/TaskEnumerations.h"
@@ -122,6 +123,12 @@ void ScenTask::Delete()
     UnregisterFupFromSides();
     ReleaseTaskEvents(m_abandonEvents);
     ReleaseTaskEvents(m_completionEvents);
+    // Pending orders that name the task keep their other boss tasks.
+    const RefVector<ScenReceiveOrdersEvent> orders = m_orderEvents;
+    m_orderEvents.clear();
+    for (const CPodIDPtr<ScenReceiveOrdersEvent>& entry : orders)
+        if (ScenReceiveOrdersEvent* event = entry.Get())
+            event->RemoveBossTask(this);
     if (!m_taskEvent.IsNull())
         SetTaskEvent(nullptr);
     // Every task is made with a force group of its own.
@@ -1764,6 +1771,22 @@ void ScenTask::EstimateTiming(ScenTask* preceding, std::int32_t mode, ScenTask* 
         }
     }
     SetStartAtClamped(arrival);
+}
+
+void ScenTask::AddOrderEvent(ScenReceiveOrdersEvent* event)
+{
+    m_orderEvents.emplace_back(event);
+    MarkModified();
+}
+
+void ScenTask::RemoveOrderEvent(const ScenReceiveOrdersEvent* event)
+{
+    for (auto it = m_orderEvents.begin(); it != m_orderEvents.end(); ++it)
+        if (*it == event) {
+            m_orderEvents.erase(it);
+            break;
+        }
+    MarkModified();
 }
 
 void ScenTask::AddAbandonEvent(ScenAbandonMissionEvent* event)

@@ -281,6 +281,8 @@ public:
     const RefVector<ScenAbandonMissionEvent>& GetAbandonEvents() const noexcept { return m_abandonEvents; }
     const RefVector<ScenCompleteMissionEvent>& GetCompletionEvents() const noexcept { return m_completionEvents; }
     // The events add themselves when they take the task and leave when they drop it.
+    void AddOrderEvent(ScenReceiveOrdersEvent* event);
+    void RemoveOrderEvent(const ScenReceiveOrdersEvent* event);
     void AddAbandonEvent(ScenAbandonMissionEvent* event);
     void RemoveAbandonEvent(const ScenAbandonMissionEvent* event);
     void AddCompletionEvent(ScenCompleteMissionEvent* event);

@@ -129,7 +129,7 @@ std::int32_t TaskDoctrine::CheckStragglers(ScenTask& task)
 
     SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
     if (type == TaskType::kMove || type == TaskType::kAssault) {
-        if (!stragglersOption && !procedures.IsDue(kProcedureMovingStragglers, now, true))
+        if (!stragglersOption && !procedures.IsPastHold(kProcedureMovingStragglers, now))
             return AbandonReason::kNotAbandoned;
         MarkStragglers(task, *unit, kProcedureMovingStragglers, now);
         if (stragglersOption && type == TaskType::kMove) {
@@ -155,7 +155,7 @@ std::int32_t TaskDoctrine::CheckStragglers(ScenTask& task)
         return AbandonReason::kLackOfTime;
     }
     if ((values != nullptr && values->meanDeployment >= kDeploymentDeployed) || type == TaskType::kDefend ||
-        !procedures.IsDue(kProcedureHoldingStragglers, now, true))
+        !procedures.IsPastHold(kProcedureHoldingStragglers, now))
         return AbandonReason::kNotAbandoned;
     MarkStragglers(task, *unit, kProcedureHoldingStragglers, now);
     return AbandonReason::kLackOfTime;

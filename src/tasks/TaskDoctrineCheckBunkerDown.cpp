@@ -87,7 +87,7 @@ std::int32_t TaskDoctrine::CheckBunkerDown(ScenTask& task, std::int32_t&)
     if (!(GroupRecentCasualties(task) > kRecentCasualtiesFloor))
         return AbandonReason::kNotAbandoned;
     SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
-    if (!procedures.IsDue(kProcedureBunkerDown, now, true))
+    if (!procedures.IsPastHold(kProcedureBunkerDown, now))
         return AbandonReason::kNotAbandoned;
 
     const CPodFloat aggression = situation.GetAggression();

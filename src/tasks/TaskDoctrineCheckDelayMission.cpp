@@ -423,7 +423,7 @@ std::int32_t TaskDoctrine::CheckDelayMission(ScenTask& task, std::int32_t& secon
     if (unit == nullptr || scenario == nullptr || plan == nullptr)
         return AbandonReason::kNotAbandoned;
     const FPDateTime now = scenario->GetCurrentTime();
-    if (!unit->GetSOPLastActionedTimes().IsDue(kProcedureDelay, now, true))
+    if (!unit->GetSOPLastActionedTimes().IsPastHold(kProcedureDelay, now))
         return AbandonReason::kNotAbandoned;
     ScenTask* boss = plan->GetBossTask();
     ScenTask* objective = plan->GetObjectiveTask();

@@ -41,7 +41,7 @@ std::int32_t TaskDoctrine::CheckDepotFollowsBoss(ScenTask& task)
         return 0;
     const FPDateTime now = CheckDepotNow();
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
-    if (!procedures.IsDue(kProcedureDepot, now, true))
+    if (!procedures.IsPastHold(kProcedureDepot, now))
         return 0;
     if (task.GetPlanTaskType() != PlanTaskType::kDepot || force->IsStatic() ||
         (force->GetPlayerOrdersFlag() && !task.GetOffsetFlag()))

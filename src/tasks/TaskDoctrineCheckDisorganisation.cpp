@@ -33,7 +33,7 @@ std::int32_t TaskDoctrine::CheckDisorganisation(ScenTask& task, std::int32_t& se
         return AbandonReason::kNotAbandoned;
     const FPDateTime now = scenario->GetCurrentTime();
     SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
-    if (!procedures.IsDue(kProcedureReorganise, now, false))
+    if (!procedures.IsPastHold(kProcedureReorganise, now))
         return AbandonReason::kNotAbandoned;
     if (NeedsReorganisation(task)) {
         const std::int32_t reason = StartReorganising(task, secondary);

@@ -132,7 +132,7 @@ std::int32_t TaskDoctrine::CheckDefenceFacing(ScenTask& task)
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
     if (force->IsResting(false) || force->IsRefueling() || force->IsReorganising(false))
         return 0;
-    if (!procedures.IsDue(kProcedureFormation, now, true) && !procedures.IsDue(kProcedureFacing, now, true))
+    if (!procedures.IsPastHold(kProcedureFormation, now) && !procedures.IsPastHold(kProcedureFacing, now))
         return 0;
     if (plan->GetBossTask() == nullptr || !task.GetFacingAuto() || task.GetPlanTaskType() == PlanTaskType::kFupReorg)
         return 0;
@@ -207,7 +207,7 @@ std::int32_t TaskDoctrine::CheckDefenceFacing(ScenTask& task)
     const CPodFloat closeness = std::min(CPodFloat(1), CPodFloat(distance) / CPodFloat(reach));
     if (!DecideFacingChange(task.GetFacing(), bearing, formationType, values->meanDeployment, closeness))
         return 0;
-    if (!procedures.IsDue(kProcedureFacing, now, true))
+    if (!procedures.IsPastHold(kProcedureFacing, now))
         return 0;
 
     task.SetFacing(bearing);
@@ -222,7 +222,7 @@ std::int32_t TaskDoctrine::CheckDefenceFacing(ScenTask& task)
                           objective->GetFormationType() != kFormationUnspecified &&
                           task.GetType() == objective->GetType();
     const std::int32_t wanted = keepsOwn ? formationType : kFormationAllRound;
-    if (!procedures.IsDue(kProcedureFormation, now, true))
+    if (!procedures.IsPastHold(kProcedureFormation, now))
         return AbandonReason::kLackOfTime;
     if (formationType != wanted)
         task.SetFormationType(wanted);

@@ -116,7 +116,7 @@ std::int32_t TaskDoctrine::CheckFallBack(ScenTask& task, std::int32_t& out)
         return AbandonReason::kNotAbandoned;
     const FPDateTime now = scenario->GetCurrentTime();
     SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
-    if (!procedures.IsDue(kProcedureFallBack, now, true) || unit->IsHumanControlled())
+    if (!procedures.IsPastHold(kProcedureFallBack, now) || unit->IsHumanControlled())
         return AbandonReason::kNotAbandoned;
 
     const ScenTaskSituation& situation = task.GetSituation(false);

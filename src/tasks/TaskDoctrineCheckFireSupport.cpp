@@ -55,7 +55,7 @@ std::int32_t TaskDoctrine::CheckFireSupport(ScenTask& task)
     if (unit == nullptr || unit->IsResting(false) || unit->IsReorganising(false))
         return 0;
     const FPDateTime now = CheckFireSupportNow();
-    if (!unit->GetSOPLastActionedTimes().IsDue(kProcedureFireSupport, now, true) || !task.GetOffsetFlag())
+    if (!unit->GetSOPLastActionedTimes().IsPastHold(kProcedureFireSupport, now) || !task.GetOffsetFlag())
         return 0;
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenForceGroup* total = plan != nullptr ? plan->GetTotalForceGroup() : nullptr;

@@ -92,7 +92,7 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
         unit->IsAssaultUnderWay(plan))
         return AbandonReason::kNotAbandoned;
     SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
-    if (!procedures.IsDue(kProcedureNightHalt, now, true))
+    if (!procedures.IsPastHold(kProcedureNightHalt, now))
         return AbandonReason::kNotAbandoned;
     const bool dark = region->IsDarkAt(now);
     if (!dark && !region->IsDuskOrSunsetAt(now))

@@ -146,7 +146,7 @@ std::int32_t TaskDoctrine::CheckJoinUp(ScenTask& task, std::int32_t& secondary)
         return 0;
     const FPDateTime now = CheckPlanTasksNow();
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
-    if (!procedures.IsDue(kProcedureJoinUp, now, true))
+    if (!procedures.IsPastHold(kProcedureJoinUp, now))
         return 0;
     const FPPoint<std::int32_t> forceAt = force->GetLocation();
     const FPPoint<std::int32_t> taskAt = task.GetLocation();

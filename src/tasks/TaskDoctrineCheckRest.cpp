@@ -59,7 +59,7 @@ std::int32_t TaskDoctrine::CheckRest(ScenTask& task, std::int32_t& secondary)
     const CPodFloat fatigue = unit->GetFatigue();
     SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
 
-    if (task.GetType() == TaskType::kRest && procedures.IsDue(kProcedureEndRest, now, true)) {
+    if (task.GetType() == TaskType::kRest && procedures.IsPastHold(kProcedureEndRest, now)) {
         const bool rested = !dark && fatigue < CPodFloat(0.2) && situation.tiredCount == 0;
         if (near || assault || rested) {
             std::int32_t result = 0;
@@ -85,7 +85,7 @@ std::int32_t TaskDoctrine::CheckRest(ScenTask& task, std::int32_t& secondary)
 
     if (unit->IsResting(false))
         return AbandonReason::kNotAbandoned;
-    if (procedures.IsDue(kProcedureStartRest, now, true)) {
+    if (procedures.IsPastHold(kProcedureStartRest, now)) {
         CPodFloat chance = fatigue * CPodFloatLerp(situation.drive, CPodFloat(0.75), CPodFloat(1.25), 1);
         const CPodFloat draw = Random();
         ScenTask* mission = plan != nullptr ? plan->GetMissionTask() : nullptr;

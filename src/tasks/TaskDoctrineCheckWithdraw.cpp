@@ -30,7 +30,7 @@ std::int32_t TaskDoctrine::CheckWithdrawUnderPressure(ScenMissionPlan& plan)
         return 0;
     const FPDateTime now = scenario->GetCurrentTime();
     SOPLastActionedTimes& procedures = subject->GetSOPLastActionedTimes();
-    if (!procedures.IsDue(kProcedureWithdraw, now, true))
+    if (!procedures.IsPastHold(kProcedureWithdraw, now))
         return 0;
 
     ScenTask* mission = plan.GetMissionTask();

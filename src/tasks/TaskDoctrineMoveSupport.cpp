@@ -149,7 +149,7 @@ std::int32_t TaskDoctrine::ReplanMission(ScenMissionPlan* plan, std::int32_t mod
         return 0;
     const FPDateTime now = scenario->GetCurrentTime();
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
-    if (!procedures.IsDue(kProcedureMissionReplan, now, true))
+    if (!procedures.IsPastHold(kProcedureMissionReplan, now))
         return 0;
     const FPDateTime end = scenario->GetEndTime();
     if (now == end || end + FPDuration::FromMinutes(1) < now + FPDuration::FromMinutes(kReplanEndMinutes))
@@ -195,7 +195,7 @@ std::int32_t TaskDoctrine::ReviewMoveFormation(ScenTask& task)
     if (force == nullptr || scenario == nullptr)
         return 0;
     const FPDateTime now = scenario->GetCurrentTime();
-    if (!force->GetSOPLastActionedTimes().IsDue(kMoveSupportProcedureFormation, now, true))
+    if (!force->GetSOPLastActionedTimes().IsPastHold(kMoveSupportProcedureFormation, now))
         return 0;
     if (!task.HasRoute())
         task.PlanRoute();
@@ -243,7 +243,7 @@ std::int32_t TaskDoctrine::CheckFormationFatigue(ScenTask& task)
 {
     ScenRealForce* force = task.GetForce();
     const FPDateTime now = SupportNow();
-    if (force == nullptr || !force->GetSOPLastActionedTimes().IsDue(kMoveSupportProcedureFormation, now, true))
+    if (force == nullptr || !force->GetSOPLastActionedTimes().IsPastHold(kMoveSupportProcedureFormation, now))
         return 0;
     const std::int32_t formationType = task.GetFormationType();
     if (formationType == kMoveSupportFormationAllRound || formationType == kMoveSupportFormationInSitu)
@@ -275,7 +275,7 @@ std::int32_t TaskDoctrine::ReplanRouteType(ScenMissionPlan* plan, ScenTask& task
         return 0;
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
     const std::int32_t rout = force->GetRoutStatus();
-    if (!procedures.IsDue(kProcedureRouteType, now, true) || (rout != kScenRoutNormal && rout != kScenRoutHalted))
+    if (!procedures.IsPastHold(kProcedureRouteType, now) || (rout != kScenRoutNormal && rout != kScenRoutHalted))
         return 0;
     if (!(Random() <= chance))
         return 0;
@@ -320,7 +320,7 @@ std::int32_t TaskDoctrine::ReviewRecoveryRoute(ScenTask& task, std::int32_t coun
     if (force == nullptr || intel == nullptr || side == nullptr)
         return 0;
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
-    if (!skipTimer && !procedures.IsDue(kProcedureRecoveryRoute, now, true))
+    if (!skipTimer && !procedures.IsPastHold(kProcedureRecoveryRoute, now))
         return 0;
     FPRouteOutput ahead;
     task.GetRoute().GetRouteAhead(ahead, 0);

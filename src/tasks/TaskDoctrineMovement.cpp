@@ -100,7 +100,7 @@ void TaskDoctrine::MoveStep(ScenTask& task)
     std::int32_t out = 0;
     std::int32_t reason = HandleBlockedMove(task, status, &out);
     if (out == kMoveReplanned) {
-        force->GetPlanScheduling().Replan(&task, kMoveReplanned, true);
+        force->GetPlanScheduling().Replan(1, 1, false);
         if (!force->IsOnMap())
             reason = AbandonReason::kUnitDestroyed;
     }
@@ -154,7 +154,7 @@ std::int32_t TaskDoctrine::HandleBlockedMove(ScenTask& task, std::int32_t status
     // No unit of the group is yet judged to be on an attack of its own, so
     // nothing holds the force back for one.
     if (task.GetBypassFlag()) {
-        if (!force->GetSOPLastActionedTimes().IsDue(kProcedureReplan, now, false)) {
+        if (!force->GetSOPLastActionedTimes().IsPastHold(kProcedureReplan, now)) {
             HoldBlockedMove(task, true);
             return AbandonReason::kNotAbandoned;
         }
@@ -193,7 +193,7 @@ std::int32_t TaskDoctrine::ReplanStalledMove(ScenMissionPlan* plan, ScenTask& ta
         return 0;
     const FPDateTime now = scenario->GetCurrentTime();
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
-    if (!task.GetBypassFlag() || !procedures.IsDue(kProcedureReplan, now, false))
+    if (!task.GetBypassFlag() || !procedures.IsPastHold(kProcedureReplan, now))
         return 0;
     if (!(Random() <= chance))
         return 0;

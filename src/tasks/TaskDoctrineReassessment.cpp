@@ -319,8 +319,13 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
     // A check may have replaced the task.
     task = force->GetTask();
     ScenPlanScheduling& planner = force->GetPlanScheduling();
+    // The replan's flags (retime only, with the orders delay, only what was
+    // stamped this minute) as the reason sets them.
+    int retimeOnly = 0;
+    int withOrdersDelay = 1;
+    bool stampedNowOnly = false;
     if (reason == kReasonRejected) {
-        planner.Replan(task, reason, false);
+        planner.Replan(retimeOnly, withOrdersDelay, stampedNowOnly);
         if (!force->IsOnMap())
             return;
     } else {
@@ -334,12 +339,21 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
                 task->RaisePlannerValue(1);
                 task->SetTimestamp(now, true);
             }
-            secondary = planner.Replan(task, reason, false);
+            if (reason == 2) {
+                retimeOnly = 1;
+                withOrdersDelay = 0;
+            } else if (reason == 3) {
+                withOrdersDelay = 0;
+                stampedNowOnly = true;
+            } else if (reason == 4) {
+                stampedNowOnly = true;
+            }
+            secondary = planner.Replan(retimeOnly, withOrdersDelay, stampedNowOnly);
         }
         if (!force->IsOnMap())
             return;
         if (secondary != 0) {
-            planner.Replan(task, secondary, false);
+            planner.Replan(retimeOnly, withOrdersDelay, false);
             if (!force->IsOnMap())
                 return;
         }

@@ -3,6 +3,9 @@
 #include "tools/ToolState.h"
 
 #include <cstdint>
+#include <string>
+
+class ScenSide;
 
 // Calls an air strike on the clicked point of the map. A click off the map
 // only beeps and keeps the tool; a strike goes to the game as the player's
@@ -19,4 +22,8 @@ public:
     // Sends the strike at the event's point; false when the click was off
     // the map or there was no game to send it to.
     static bool RequestStrikeAt(const ToolEvent& event);
+    // The side's sorties still waiting, from what the simulation last
+    // published; what the status line says of a call given that count.
+    static std::int32_t CountWaitingSorties(const ScenSide* side);
+    static std::string DescribeStrikeCall(std::int32_t waitingSorties);
 };

@@ -8,6 +8,8 @@
 #include "app/GamePlan.h"
 #include "app/GameTask.h"
 #include "forces/ScenRealForce.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/TaskEnumerations.h"
 #include "tools/ToolForceFinder.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +48,14 @@ bool AreMapKeysEnabled()
     return g_editorsOpen == 0;
 }
 
+bool IsOrderUnderWay(const GameTask* order)
+{
+    // Sent to the game (no change waits for sending), begun, and not over.
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return order != nullptr && scenario != nullptr && !order->IsDirty() && order->IsLive() &&
+           !(scenario->GetCurrentTime() < order->GetStartAtTime());
+}
+
 void DeleteSelection(const ToolEvent& event)
 {
     if (!AreMapKeysEnabled()) {
@@ -70,13 +81,28 @@ void DeleteSelection(const ToolEvent& event)
                     units.push_back(unit);
         }
         lock();
+        std::vector<std::string> halted;
         for (ScenRealForce* unit : units) {
-            if (event.shift)
+            if (event.shift) {
                 plan.RemoveTasksOfForceTree(unit);
-            else
-                plan.RemoveTasksOfForce(unit);
+                continue;
+            }
+            // An order the unit has begun is no longer the plan's alone:
+            // dropping it would leave the unit carrying it out. It stops
+            // where it stands instead, holding there until ordered again.
+            if (IsOrderUnderWay(plan.FindTaskForForce(unit)) &&
+                plan.CreateTask(TaskType::kHold, unit->GetLocation(), {unit}, -1) != nullptr) {
+                halted.push_back(unit->GetName());
+                continue;
+            }
+            plan.RemoveTasksOfForce(unit);
         }
         state = {};
+        if (halted.size() == 1)
+            ShowToolStatus("Order of " + halted.front() + " cancelled: it halts and holds where it stands.");
+        else if (!halted.empty())
+            ShowToolStatus("Orders of " + std::to_string(halted.size()) +
+                           " units cancelled: they halt and hold where they stand.");
         game->NotifyPlanChanged();
         ToolView::InvalidateAllViews();
         return;
@@ -109,6 +135,13 @@ void DeleteSelection(const ToolEvent& event)
         const std::int32_t before = task->GetWaypointCount();
         if (before > 1) {
             plan.RemoveWaypoint(task, point.index);
+        } else if (ScenRealForce* unit = task->GetForce(); unit != nullptr && IsOrderUnderWay(task)) {
+            // The last point of an order under way: the unit halts there
+            // and then, as when its order is deleted.
+            const std::string name = unit->GetName();
+            if (plan.CreateTask(TaskType::kHold, unit->GetLocation(), {unit}, -1) != nullptr)
+                ShowToolStatus("Order of " + name + " cancelled: it halts and holds where it stands.");
+            continue;
         } else {
             // A task without a place goes in a game.
             plan.RemoveTask(task, false, true);

@@ -9,10 +9,26 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <vector>
 
 namespace
 {
 constexpr QRgb kVisitedColour = qRgb(255, 0, 0);
+// The largest image kept for one zoom level (64 MB); a larger one is drawn
+// scaled from the one-pixel image instead.
+constexpr std::int64_t kMaxZoomImagePixels = 16 * 1024 * 1024;
+
+// The cell under the middle of each pixel at a zoom level, as drawing the
+// one-pixel image scaled (nearest cell, no smoothing) picks it.
+std::vector<int> CellsOfPixels(int pixels, int cells, int zoom, std::int32_t cellSize)
+{
+    std::vector<int> out(static_cast<std::size_t>(pixels));
+    const std::int64_t half = (std::int64_t{1} << zoom) / 2;
+    for (int pixel = 0; pixel < pixels; ++pixel)
+        out[static_cast<std::size_t>(pixel)] = static_cast<int>(
+            std::min<std::int64_t>(cells - 1, ((static_cast<std::int64_t>(pixel) << zoom) + half) / cellSize));
+    return out;
+}
 } // namespace
 
 Win32ToolPathDisplay::Win32ToolPathDisplay(std::vector<FPPoint<std::int32_t>> route, const MapSearchCostGrid& visited)
@@ -35,6 +51,39 @@ Win32ToolPathDisplay::Win32ToolPathDisplay(std::vector<FPPoint<std::int32_t>> ro
                 ++m_visitedCount;
             }
     }
+}
+
+const QImage* Win32ToolPathDisplay::GetZoomImage(int zoom) const noexcept
+{
+    if (zoom < 0 || zoom >= kZoomLevels || m_zoomImages[zoom].isNull())
+        return nullptr;
+    return &m_zoomImages[zoom];
+}
+
+const QImage* Win32ToolPathDisplay::MakeZoomImage(int zoom)
+{
+    if (zoom < 0 || zoom >= kZoomLevels || m_visited.isNull() || m_cellSize <= 0)
+        return nullptr;
+    QImage& kept = m_zoomImages[zoom];
+    if (!kept.isNull())
+        return &kept;
+    const std::int64_t width = (static_cast<std::int64_t>(m_visited.width()) * m_cellSize) >> zoom;
+    const std::int64_t height = (static_cast<std::int64_t>(m_visited.height()) * m_cellSize) >> zoom;
+    if (width <= 0 || height <= 0 || width * height > kMaxZoomImagePixels)
+        return nullptr;
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    const std::vector<int> columns = CellsOfPixels(image.width(), m_visited.width(), zoom, m_cellSize);
+    const std::vector<int> rows = CellsOfPixels(image.height(), m_visited.height(), zoom, m_cellSize);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(m_visited.constScanLine(rows[static_cast<std::size_t>(y)]));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = source[columns[static_cast<std::size_t>(x)]];
+    }
+    kept = std::move(image);
+    return &kept;
 }
 
 void Win32ToolPathDisplay::Draw(GameAnimRefreshContext& context)
@@ -78,7 +127,15 @@ void Win32ToolPathDisplay::Draw(GameAnimRefreshContext& context)
             painter.restore();
             return;
         }
-        // Cells of a pixel or two: the shown part of the image, scaled.
+        // Cells of a pixel or two: the shown part of the zoom level's image.
+        if (const QImage* scaled = MakeZoomImage(zoom)) {
+            const QRect shown =
+                QRect(origin, scaled->size()).intersected(QRect(0, 0, device->width(), device->height()));
+            if (!shown.isEmpty())
+                painter.drawImage(shown.topLeft(), *scaled, shown.translated(-origin));
+            return;
+        }
+        // No image for the level: the shown part of the one-pixel image, scaled.
         const QRect source(firstColumn, firstRow, lastColumn - firstColumn + 1, lastRow - firstRow + 1);
         const QPoint a = desktop->MapToView(FPPoint<std::int32_t>(firstColumn * m_cellSize, firstRow * m_cellSize));
         const QPoint b = desktop->MapToView(

@@ -13,7 +13,10 @@ class MapSearchCostGrid;
 // the centre of every terrain cell the search visited. The visited cells are
 // turned once, when the result is made, into an image of one pixel per cell;
 // a paint draws only the part of that image the view shows, so the cost of a
-// paint does not grow with the size of the map.
+// paint does not grow with the size of the map. Where cells are a pixel or
+// two on the screen, the cells are kept again at the view's scale, one image
+// per zoom level made at its first paint, and drawn unscaled: scaling the
+// one-pixel image at every paint costs several plain paints.
 class Win32ToolPathDisplay final : public ToolPathDisplay
 {
 public:
@@ -25,9 +28,19 @@ public:
     const QImage& GetVisitedImage() const noexcept { return m_visited; }
     std::int32_t GetCellSize() const noexcept { return m_cellSize; }
     std::int32_t GetVisitedCount() const noexcept { return m_visitedCount; }
+    // The visited cells at a zoom level's scale (pixel x over map metres
+    // x << zoom), made at the first paint that needs it; null before, and for
+    // a level whose cells are drawn one point each or whose image would be
+    // too large to keep.
+    const QImage* GetZoomImage(int zoom) const noexcept;
 
 private:
+    static constexpr int kZoomLevels = 8;
+    // The image of a zoom level, made now if it was not.
+    const QImage* MakeZoomImage(int zoom);
+
     QImage m_visited;
+    QImage m_zoomImages[kZoomLevels];
     std::int32_t m_cellSize = 0;
     std::int32_t m_visitedCount = 0;
 };

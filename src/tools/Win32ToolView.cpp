@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <map>
 
@@ -390,7 +391,70 @@ bool Win32ToolView::eventFilter(QObject* watched, QEvent* event)
         Shutdown();
         return false;
     }
+    if (ScrollByMiddleDrag(event))
+        return true;
+    if (event->type() == QEvent::KeyPress && ScrollByKey(*static_cast<QKeyEvent*>(event)))
+        return true;
     return HandleEvent(event);
+}
+
+bool Win32ToolView::ScrollByMiddleDrag(QEvent* event)
+{
+    if (!m_view)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::MiddleButton || GetPressedButton() != 0)
+            return false;
+        m_middleDragAt = mouse->position().toPoint();
+        m_view->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_middleDragAt)
+            return false;
+        if ((mouse->buttons() & Qt::MiddleButton) == 0) {
+            // The release went elsewhere.
+            m_middleDragAt.reset();
+            SetToolCursor();
+            return false;
+        }
+        const QPoint at = mouse->position().toPoint();
+        const QPoint moved = at - *m_middleDragAt;
+        m_middleDragAt = at;
+        // The map follows the pointer: the view's origin goes the other way.
+        m_view->ScrollBy(-moved.x(), -moved.y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::MiddleButton || !m_middleDragAt)
+            return false;
+        m_middleDragAt.reset();
+        SetToolCursor();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Win32ToolView::ScrollByKey(const QKeyEvent& event)
+{
+    if (!m_view || (event.modifiers() & Qt::AltModifier) == 0)
+        return false;
+    const int percent = (event.modifiers() & Qt::ShiftModifier) != 0 ? 90 : 10;
+    const int across = m_view->width() * percent / 100;
+    const int down = m_view->height() * percent / 100;
+    switch (event.key()) {
+    case Qt::Key_Left: m_view->ScrollBy(-across, 0); return true;
+    case Qt::Key_Right: m_view->ScrollBy(across, 0); return true;
+    case Qt::Key_Up: m_view->ScrollBy(0, -down); return true;
+    case Qt::Key_Down: m_view->ScrollBy(0, down); return true;
+    default: return false;
+    }
 }
 
 template <typename Operation>

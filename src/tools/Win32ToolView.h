@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ToolSelections;
@@ -120,12 +121,20 @@ protected:
     bool OnKeyUp(const QKeyEvent& event) override;
 
 private:
+    // Scrolling the tools leave alone: a middle-button drag carries the map
+    // with the pointer; Alt with an arrow key scrolls a tenth of the view
+    // (with Shift too, nine tenths), as the scroll bars' steps do. True
+    // when the event was one of them.
+    bool ScrollByMiddleDrag(QEvent* event);
+    bool ScrollByKey(const QKeyEvent& event);
+
     // Runs the operation on the current tool with the event, then lets go
     // of a tool the operation replaced.
     template <typename Operation>
     void Deliver(const ToolEvent& event, Operation operation);
 
     QPointer<Win32ScenarioView> m_view;
+    std::optional<QPoint> m_middleDragAt;
     QPointer<QMenu> m_menu;
     FPPoint<std::int32_t> m_menuPoint = FPNullPoint;
     std::function<bool(std::int32_t)> m_sendCommand;

@@ -13,13 +13,18 @@
 #include "anim/GameAnimSelections.h"
 #include "anim/GameAnimTask.h"
 #include "anim/GameAnimWayPoint.h"
+#include "anim/Win32GameAnimRefreshContext.h"
 #include "app/GameOrdersTestWorld.h"
 #include "foundation/FPMapViewOptions.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +321,82 @@ TEST(GameAnimSelectionsTest, SelectedWaypointsHighlightTheirLegsAndShowFootprint
     ASSERT_EQ(drawn->outlines, std::vector<Point>{Point(6000, 1000)});
     EXPECT_EQ(drawn->outlineOffsets.front(), std::make_pair(-7 + 20, -8 - 10));
     second.SetSelected(false);
+}
+
+// Draws every kept picture directly, as the reference the kept ones must match.
+class SelectionsDirectContext final : public Win32GameAnimRefreshContext {
+public:
+    using Win32GameAnimRefreshContext::Win32GameAnimRefreshContext;
+    void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
+                         const std::function<void(GameAnimRefreshContext&)>& draw) override
+    {
+        GameAnimRefreshContext::DrawKeptPicture(kept, signature, draw);
+    }
+};
+
+QImage SelectionsFrame(SelectionsWorld& w, bool direct)
+{
+    QImage image(640, 360, QImage::Format_RGB32);
+    image.fill(qRgb(90, 110, 70));
+    QPainter painter(&image);
+    std::unique_ptr<Win32GameAnimRefreshContext> context =
+        direct ? std::make_unique<SelectionsDirectContext>(&painter, QPoint(0, 0), &w.options)
+               : std::make_unique<Win32GameAnimRefreshContext>(&painter, QPoint(0, 0), &w.options);
+    w.builder->GetSelections()->Draw(*context);
+    context.reset();
+    painter.end();
+    return image;
+}
+
+// The rings of many selected units are drawn from a kept picture: any change
+// to a ring, a unit's place, the selection, the mode or the zoom draws it
+// afresh, and every paint shows what drawing the rings directly shows.
+TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRingsFollowsEveryChange)
+{
+    SelectionsWorld w;
+    GameOrdersTestWorld& o = w.world;
+    w.options.SetZoomLevel(3);
+    while (w.options.GetRangeRings() != 0)
+        w.options.NextRangeRings();
+    // Eight rings a unit, 24 in all.
+    for (ScenRealForce* unit : {o.a1, o.a2, o.b1}) {
+        w.GiveRings(unit, {150, 300, 500, 200, 400, 500, 800, 4000}, 100, true);
+        w.Object(unit).SetSelected(true);
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int builds;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"a unit's ranges", [&] { w.GiveRings(o.a2, {150, 300, 700, 200, 400, 500, 800, 3000}, 100, true); }, 1},
+        {"a unit moved", [&] { w.Object(o.b1).ShowAt(Point(2600, 1000)); }, 1},
+        {"fewer rings, drawn directly", [&] { w.options.NextRangeRings(); }, 0},
+        {"every ring again", [&] {
+             while (w.options.GetRangeRings() != 0)
+                 w.options.NextRangeRings();
+         }, 1},
+        {"one unit less, drawn directly", [&] { w.Object(o.a1).SetSelected(false); }, 0},
+        {"a unit more", [&] {
+             w.GiveRings(o.b, {150, 300, 500, 200, 400, 500, 800, 4000}, 100, true);
+             w.Object(o.a1).SetSelected(true);
+             w.Object(o.b).SetSelected(true);
+         }, 1},
+        {"the zoom", [&] { w.options.SetZoomLevel(2); }, 1},
+        {"nothing again", [] {}, 0},
+    };
+    SelectionsFrame(w, false);
+    SelectionsFrame(w, false);
+    for (const Case& c : cases) {
+        c.change();
+        const QImage expected = SelectionsFrame(w, true);
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ(SelectionsFrame(w, false), expected) << c.name << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, static_cast<std::uint64_t>(c.builds))
+            << c.name;
+    }
 }
 
 }  // namespace

@@ -87,6 +87,14 @@ public:
     void DrawFilledCircleInPixels(const Point&, const FPColor&, const FPColor&, int, int) override {}
     void DrawArc(const GameAnimPackedPoints&, const FPColor&, int) override {}
     void DrawEllipse(const GameAnimEllipseRecord&) override {}
+    void DrawRouteLabel(const Point& point, const std::string& text) override { labels.push_back({point, text}); }
+
+    struct Label {
+        Point location;
+        std::string text;
+        bool operator==(const Label&) const = default;
+    };
+    std::vector<Label> labels;
 
 private:
     int m_x = 0;
@@ -346,6 +354,7 @@ TEST(GameAnimTaskTest, OrderRoutesFollowThePlanWithFormUpMarkersAndWhiteLegs)
     handler->Sync();
     EXPECT_TRUE(handler->GetRoutes().empty());
 
+    w.a->SetName("A Company");
     GameTask& attack = w.Order(w.a, GameTask::kTypeAttack, {4000, 1000});
     attack.SetWaypoints({{2500, 1200}, {3000, 1200}, {4000, 1000}});
     // A change of the plan shows at the next drawing, even while paused.
@@ -361,6 +370,16 @@ TEST(GameAnimTaskTest, OrderRoutesFollowThePlanWithFormUpMarkersAndWhiteLegs)
     ASSERT_EQ(context.legs.size(), 3u);
     EXPECT_EQ(context.legs[0].colour, "white");
     EXPECT_EQ(context.legs[0].points, (GameAnimRoutePoints{w.a->GetLocation(), {2500, 1200}}));
+    // The unit that took the order is named once, by the route's last marker.
+    EXPECT_EQ(context.labels, (std::vector<RecordingContext::Label>{{{4000, 1000}, "A Company"}}));
+    // Zoomed out beyond the units' names, the route names nobody.
+    for (const int16_t level : {4, 5}) {
+        FPMapViewOptions options;
+        options.SetZoomLevel(level);
+        RecordingContext zoomed(&options);
+        manager.DrawAll(zoomed);
+        EXPECT_EQ(zoomed.labels.size(), level <= GameAnimTask::kMaxTakerLabelZoom ? 1u : 0u) << level;
+    }
 
     // Only the unit's pending orders are drawn for it.
     RecordingContext ofUnit;

@@ -11,6 +11,9 @@
 #include <QPolygon>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -234,3 +237,105 @@ TEST(Win32GameAnimRefreshContextTest, CirclesAndAntialiasedShapesLandAtTheirPixe
 }
 
 }  // namespace
+
+namespace kept_picture_test {
+
+// What a kept picture shows: rings in map metres, and the view they are
+// seen through.
+struct Scene {
+    std::vector<int32_t> rings{800, 600, 500, 0x0000C0, 1500, 900, 2400, 0x00C000};
+    int zoom = 3;
+    QPoint origin{0, 0};
+    QPoint offset{0, 0};
+    QSize size{320, 240};
+    QPoint shift{0, 0};
+    bool rotated = false;
+};
+
+void DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings)
+{
+    for (std::size_t i = 0; i + 3 < rings.size(); i += 4)
+        on.DrawCircle(FPPoint<int32_t>(rings[i], rings[i + 1]), static_cast<uint32_t>(rings[i + 2]),
+                      FPColor(static_cast<uint32_t>(rings[i + 3])), 2);
+}
+
+// The scene painted over a grey ground, from `kept` or (without it) drawn directly.
+QImage Paint(const Scene& scene, std::unique_ptr<GameAnimKeptPicture>* kept)
+{
+    QImage image(scene.size, QImage::Format_RGB32);
+    image.fill(qRgb(90, 90, 70));
+    FPMapViewOptions options;
+    options.SetZoomLevel(static_cast<int16_t>(scene.zoom));
+    QPainter painter(&image);
+    painter.translate(scene.shift);
+    if (scene.rotated)
+        painter.rotate(10);
+    Win32GameAnimRefreshContext context(&painter, scene.origin, &options);
+    context.SetDrawOffset(scene.offset.x(), scene.offset.y());
+    const auto draw = [&scene](GameAnimRefreshContext& on) { DrawRings(on, scene.rings); };
+    if (kept != nullptr)
+        context.DrawKeptPicture(*kept, scene.rings, draw);
+    else
+        draw(context);
+    painter.end();
+    return image;
+}
+
+// Each change to what the picture shows, or to the view it is seen through,
+// draws it afresh; the paints after it show what a direct drawing shows.
+TEST(Win32GameAnimRefreshContextTest, AKeptPictureIsDrawnAgainWhenWhatItShowsChanges)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"nothing", [](Scene&) {}, false},
+        {"a ring moved", [](Scene& s) { s.rings[0] += 160; }, true},
+        {"a ring grew", [](Scene& s) { s.rings[6] += 400; }, true},
+        {"a ring's colour", [](Scene& s) { s.rings[3] = 0x0080FF; }, true},
+        {"a ring more", [](Scene& s) { s.rings.insert(s.rings.end(), {1200, 1200, 300, 0xC00000}); }, true},
+        {"the view scrolled", [](Scene& s) { s.origin = QPoint(40, -25); }, true},
+        {"the zoom", [](Scene& s) { s.zoom = 2; }, true},
+        {"a drag's offset", [](Scene& s) { s.offset = QPoint(12, 7); }, true},
+        {"the view's size", [](Scene& s) { s.size = QSize(300, 260); }, true},
+        {"the painter shifted", [](Scene& s) { s.shift = QPoint(5, 9); }, true},
+        {"nothing again", [](Scene&) {}, false},
+    };
+    Scene scene;
+    std::unique_ptr<GameAnimKeptPicture> kept;
+    Paint(scene, &kept);
+    Paint(scene, &kept);
+    for (const Case& c : cases) {
+        c.change(scene);
+        const QImage expected = Paint(scene, nullptr);
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        // The first paint after a change, the one that keeps the picture, and one from it.
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ(Paint(scene, &kept), expected) << c.name << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, c.redrawn ? 1u : 0u) << c.name;
+    }
+    // The pictures are not all alike: the rings show.
+    EXPECT_NE(Paint(scene, nullptr), Paint(Scene{.rings = {}}, nullptr));
+}
+
+// A drawing that changes at every paint is drawn directly, never kept; one
+// under a rotation likewise.
+TEST(Win32GameAnimRefreshContextTest, APictureThatChangesAtEveryPaintOrTurnsIsDrawnDirectly)
+{
+    Scene scene;
+    std::unique_ptr<GameAnimKeptPicture> kept;
+    const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+    for (int step = 0; step < 5; ++step) {
+        scene.rings[0] += 40;
+        EXPECT_EQ(Paint(scene, &kept), Paint(scene, nullptr)) << step;
+    }
+    EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds(), before);
+    scene.rotated = true;
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_EQ(Paint(scene, &kept), Paint(scene, nullptr)) << paint;
+    EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds(), before);
+}
+
+} // namespace kept_picture_test

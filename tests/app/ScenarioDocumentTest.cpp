@@ -6,7 +6,10 @@
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPObserver.h"
 #include "map/MapVersions.h"
+#include "estab/EstabForce.h"
 #include "platform/TempFolder.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +147,27 @@ TEST_F(ScenarioDocumentTest, ADamagedEstablishmentOrMapIsRefusedNamingItsFile)
             EXPECT_EQ(std::string(error.what()).rfind(file.string() + ": ", 0), 0u) << error.what();
         }
     }
+}
+
+TEST_F(ScenarioDocumentTest, AResetWeighsTheEstablishmentsSoCombatPowerHasBands)
+{
+    ScenarioDocument document;
+    document.OpenForPlay(scenarioPath);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    ASSERT_NE(document.GetEstabDatabase(), nullptr);
+    scenario->SetMaxCombatPower(CPodFloat());
+    document.Reset();
+    CPodFloat strongest;
+    for (CPodObjectIterator<EstabForce> it(document.GetEstabDatabase()); !it.AtEnd(); it.Next())
+        strongest = std::max(strongest, ScenScenario::GetEstablishmentCombatPower(*it.Current()));
+    ASSERT_GT(strongest, CPodFloat());
+    EXPECT_EQ(scenario->GetMaxCombatPower(), strongest);
+    // The strongest establishment lands below the top band and a weak unit
+    // below it, where an unweighed scenario puts every unit at the top.
+    const std::int32_t top = scenario->GetCombatPowerBand(strongest.ToInt());
+    EXPECT_LT(top, 9);
+    EXPECT_LT(scenario->GetCombatPowerBand(1), top);
 }
 
 TEST_F(ScenarioDocumentTest, SaveAsWritesTheScenarioInTheCurrentFormat)

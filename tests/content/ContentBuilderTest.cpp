@@ -26,6 +26,7 @@
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenScenarioHeader.h"
 #include "scenario/ScenSide.h"
 #include "supply/ScenSupplyEntryPoint.h"
 
@@ -141,17 +142,21 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     for (CPodObjectIterator<ScenDailyAirEvent> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
         dailyAirEvents += scenario->GetEvents().Contains(it.Current()) ? 1 : 0;
     EXPECT_EQ(dailyAirEvents, 2);
+    // The attacker has two roads in, the main one favoured three to one.
+    const std::vector<std::int32_t> priorities[2] = {{3, 1}, {1}};
     for (std::int32_t index = 0; index < 2; ++index) {
         SCOPED_TRACE(index);
         ScenSide* side = scenario->GetSide(index);
-        ASSERT_EQ(side->GetEntryPoints().size(), 1U);
-        const ScenSupplyEntryPoint* entryPoint = side->GetEntryPoints()[0].Get();
-        ASSERT_NE(entryPoint, nullptr);
-        EXPECT_EQ(entryPoint->GetSide(), side);
-        EXPECT_TRUE(side->HasInAllEntryPoints(entryPoint));
+        ASSERT_EQ(side->GetEntryPoints().size(), priorities[index].size());
+        for (std::size_t k = 0; k < priorities[index].size(); ++k) {
+            const ScenSupplyEntryPoint* entryPoint = side->GetEntryPoints()[k].Get();
+            ASSERT_NE(entryPoint, nullptr);
+            EXPECT_EQ(entryPoint->GetSide(), side);
+            EXPECT_TRUE(side->HasInAllEntryPoints(entryPoint));
+            for (std::int32_t day = 1; day <= scenario->GetDayCount(); ++day)
+                EXPECT_EQ(entryPoint->GetPriorityForDay(day), priorities[index][k]);
+        }
         EXPECT_EQ(side->GetDailySupplyPriorities().GetSize(), scenario->GetDayCount());
-        for (std::int32_t day = 1; day <= scenario->GetDayCount(); ++day)
-            EXPECT_EQ(entryPoint->GetPriorityForDay(day), 1);
         ASSERT_EQ(side->GetAirAvailability().GetSize(), scenario->GetDayCount());
         EXPECT_GT(side->GetAirAvailability()[0].types[0].counts[3], 0);
     }
@@ -184,6 +189,56 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     }
     std::sort(known.begin(), known.end());
     EXPECT_EQ(known, (std::vector<std::string>{"1 Anti-Tank Company", "2 Grenadier Company", "B Company"}));
+}
+
+TEST_F(ContentBuilderTest, TheScenarioHeaderGivesTheChooserItsLengthAndUnitCount)
+{
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    ScenScenarioHeader header;
+    ASSERT_TRUE(header.Read(document.GetScenarioDatabase()));
+    EXPECT_EQ(header.Name, "The Bridge at Vellin");
+    EXPECT_EQ(header.StartTime, scenario->GetStartTime());
+    EXPECT_EQ(header.Duration, scenario->GetEndTime() - scenario->GetStartTime());
+    EXPECT_GT(header.Duration.GetMinutes(), 0u);
+    std::int32_t units = 0;
+    for (CPodObjectIterator<ScenRealForce> it(&document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        ++units;
+    EXPECT_GT(units, 0);
+    EXPECT_EQ(header.ListNumber, units);
+
+    // The picture of the map it names lies beside it: a 24-bit picture of
+    // the map's shape, the town and the woods in their colours where the
+    // map has them, and the ridge lighter than the low ground.
+    EXPECT_EQ(header.Text1, "Sample.bmp");
+    const std::string bmp = ReadText(outputs.scenario.parent_path() / header.Text1);
+    ASSERT_GT(bmp.size(), 54u);
+    const auto word = [&bmp](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 3])) << 24;
+    };
+    EXPECT_EQ(bmp[0], 'B');
+    EXPECT_EQ(bmp[1], 'M');
+    const std::uint32_t width = word(18);
+    const std::uint32_t height = word(22);
+    EXPECT_EQ(width, 320u);
+    EXPECT_EQ(height, 256u);
+    EXPECT_EQ(word(28) & 0xFFFF, 24u);
+    ASSERT_EQ(bmp.size(), 54u + 960u * height);
+    // The colour of the pixel over a map point (10000 x 8000 metres).
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+        const std::uint32_t column = static_cast<std::uint32_t>(x) * width / 10000;
+        const std::uint32_t row = static_cast<std::uint32_t>(y) * height / 8000;
+        return word(54 + 960 * (height - 1 - row) + column * 3) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(2500, 4050), 0x9C7C78u) << "town";
+    EXPECT_EQ(pixel(1300, 1200), 0x3C6E32u) << "woods";
+    EXPECT_GT(pixel(8700, 1700) >> 16, pixel(3000, 1000) >> 16) << "the ridge lighter";
 }
 
 TEST_F(ContentBuilderTest, EachSidesForcesTakeTheSidesIconColoursAndAForceMayGiveItsOwn)
@@ -354,7 +409,7 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
          "scenario.json: sides[0].objectives[3].heldBy: the side has no unit named \"Varn Regiment HQ\""},
         {"scenario.json", "\"heldBy\": \"4th Brigade HQ\"", "\"heldBy\": 4",
          "sides[0].objectives[3].heldBy: must be a text"},
-        {"scenario.json", "\"priority\": 1", "\"priority\": -1",
+        {"scenario.json", "\"priority\": 3", "\"priority\": -1",
          "scenario.json: sides[0].entryPoints[0].priority: -1 is outside 0..1000"},
         {"scenario.json", "\"sorties\": 3", "\"sorties\": 99", "scenario.json: sides[0].air.sorties: 99 is outside 0..20"},
         {"scenario.json", "\"weather\": \"late rain\"", "\"weather\": \"drizzle\"",
@@ -371,7 +426,8 @@ TEST_F(ContentBuilderTest, ABadSourceNamesFileAndFieldAndLeavesTheOutputsAlone)
     };
     ContentBuilder::Build(Source(), Root());
     const std::map<std::string, std::string> before = Outputs();
-    ASSERT_EQ(before.size(), 3u);
+    // The map, the establishment, the scenario and the scenario's picture.
+    ASSERT_EQ(before.size(), 4u);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.replace);
         const std::filesystem::path path = Source() / c.file;
@@ -508,14 +564,19 @@ TEST_F(ContentBuilderTest, LaidOutCopiesStandOnTheirOwnGround)
     EXPECT_EQ(byName.at("4th Brigade HQ")->GetLocation(), FPPoint<std::int32_t>(1500, 4200));
     ScenSide* allies = byName.at("B Company")->GetSide();
     ASSERT_NE(allies, nullptr);
-    ASSERT_EQ(allies->GetEntryPoints().size(), 4U);
-    const FPPoint<std::int32_t> road = allies->GetEntryPoints()[0].Get()->GetLocation();
-    for (std::size_t copy = 1; copy < 4; ++copy) {
-        const ScenSupplyEntryPoint* entryPoint = allies->GetEntryPoints()[copy].Get();
-        ASSERT_NE(entryPoint, nullptr);
-        const Case& c = cases[copy - 1];
-        EXPECT_EQ(entryPoint->GetName(), "Western road" + std::string(c.name));
-        EXPECT_EQ(entryPoint->GetLocation(), FPPoint<std::int32_t>(road.x + c.shift.x, road.y + c.shift.y));
+    // Each copy brings both of the side's roads in, in the source's order.
+    ASSERT_EQ(allies->GetEntryPoints().size(), 8U);
+    const char* const roads[] = {"Western road", "Northern road"};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const FPPoint<std::int32_t> road = allies->GetEntryPoints()[k].Get()->GetLocation();
+        EXPECT_EQ(allies->GetEntryPoints()[k].Get()->GetName(), roads[k]);
+        for (std::size_t copy = 1; copy < 4; ++copy) {
+            const ScenSupplyEntryPoint* entryPoint = allies->GetEntryPoints()[2 * copy + k].Get();
+            ASSERT_NE(entryPoint, nullptr);
+            const Case& c = cases[copy - 1];
+            EXPECT_EQ(entryPoint->GetName(), roads[k] + std::string(c.name));
+            EXPECT_EQ(entryPoint->GetLocation(), FPPoint<std::int32_t>(road.x + c.shift.x, road.y + c.shift.y));
+        }
     }
 
     // The far side's railhead stands at x = 9900 of 10000: its copy 400 m

@@ -72,6 +72,34 @@ TEST(EstabForceTest, NewRecordStoresItsDefaultsInOrder)
     EXPECT_EQ(Store(loaded, kEstabVersionCurrent), bytes);
 }
 
+// The size indexes the service's tables of nine entries by size class: a
+// file holding another size is refused rather than read past them.
+TEST(EstabForceTest, LoadRefusesASizeOutsideArmyGroupToSection)
+{
+    EstabForce force;
+    const std::vector<std::uint8_t> stored = Store(force, kEstabVersionCurrent);
+    const std::size_t sizeOffset = kArmOffset + 3; // after the arm and the two sub-type bytes
+    ASSERT_EQ(stored[sizeOffset], kEstabSizeBattalion);
+    struct Case
+    {
+        std::uint8_t size;
+        bool fails;
+    };
+    const Case cases[] = {{0, false}, {8, false}, {9, true}, {255, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.size));
+        std::vector<std::uint8_t> bytes = stored;
+        bytes[sizeOffset] = c.size;
+        EstabForce loaded;
+        EstabVersionArchive in(bytes, kEstabVersionCurrent);
+        loaded.Serialize(in);
+        EXPECT_EQ(in.HasFailed(), c.fails);
+        if (!c.fails) {
+            EXPECT_EQ(loaded.GetSize(), c.size);
+        }
+    }
+}
+
 TEST(EstabForceTest, EachDataVersionStoresItsOwnLayout)
 {
     struct Case

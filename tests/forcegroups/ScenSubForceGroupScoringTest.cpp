@@ -78,7 +78,7 @@ TEST_F(ScenSubForceGroupScoringTest, EachFactorAtItsEdges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TaskCandidate candidate = Candidate(TaskType::kMove, FPPoint<std::int32_t>(2000, 1000));
-        candidate.needsLineForces = true;
+        candidate.needsLineUnits = true;
         candidate.distanceScale = c.distanceScale;
         candidate.engineerDemand = c.engineerDemand;
         SubForceCandidateScore record;

@@ -7,6 +7,7 @@
 #include "forces/ScenUnitDetachment.h"
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenFormationSubGroup.h"
+#include "planning/ScenReceiveOrdersEvent.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenComputerPlayer.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -21,6 +22,51 @@
 
 namespace
 {
+// The orders the unit has pending from the headquarters, oldest first: a
+// headquarters that replans passes its current missions' live tasks down.
+std::vector<const ScenReceiveOrdersEvent*> OrdersFrom(const ScenRealForce* hq, const ScenRealForce& unit)
+{
+    std::vector<const ScenReceiveOrdersEvent*> found;
+    for (const CPodIDPtr<ScenEvent>& entry : unit.GetEvents())
+        if (const auto* orders = dynamic_cast<const ScenReceiveOrdersEvent*>(entry.Get());
+            orders != nullptr && orders->GetRecipient() == &unit && orders->GetSender() == hq)
+            found.push_back(orders);
+    return found;
+}
+
+// Gives the headquarters a Current mission of its own whose one live task is
+// the watcher's, so that each replan of the headquarters shows as orders the
+// watcher finds pending. The mission holds no other unit, so a loss elsewhere
+// leaves it alone.
+void WatchReplans(UnitLossTestWorld& world, ScenRealForce* hq, ScenRealForce* watcher)
+{
+    ScenOpPlan* opPlan = hq->GetOpPlan();
+    if (opPlan == nullptr) {
+        opPlan = world.Add<ScenOpPlan>();
+        opPlan->SetHQ(hq);
+        opPlan->SetForceGroup(world.Add<ScenForceGroup>());
+        hq->SetOpPlan(opPlan);
+    }
+    auto* plan = world.Add<ScenMissionPlan>();
+    opPlan->AddMissionPlan(plan);
+    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
+    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
+                        &ScenMissionPlan::SetMainForceGroup}) {
+        auto* group = world.Add<ScenForceGroup>();
+        group->SetRootForce(hq);
+        (plan->*setter)(group);
+    }
+    auto* task = world.Add<ScenTask>();
+    task->SetType(TaskType::kDefend);
+    task->SetTaskClass(TaskClass::kPlanTask);
+    task->SetStatus(TaskStatus::kCurrent);
+    auto* group = world.Add<ScenForceGroup>();
+    group->SetRootForce(watcher);
+    task->SetForceGroup(group);
+    task->SetMissionPlan(plan);
+    plan->AddPlanTask(task);
+}
+
 class ScenUnitDetachmentTest : public ::testing::Test
 {
 public:
@@ -208,10 +254,15 @@ TEST_F(ScenUnitDetachmentTest, ACurrentTaskThatLosesItsHeadIsRetimedAndItsHeadqu
     EXPECT_EQ(task->GetTimestamp(), world.scenario->GetCurrentTime());
     EXPECT_EQ(plan->GetRetimedAt(), world.scenario->GetCurrentTime());
     EXPECT_FALSE(plan->GetTotalForceGroup()->ContainsForce(world.brigade1));
-    const auto& requests = world.division->GetPlanScheduling().GetReplanRequests();
-    ASSERT_EQ(requests.size(), 1U);
-    EXPECT_EQ(requests[0].reason, 1);
-    EXPECT_TRUE(requests[0].retimed);
+    // Its headquarters passes the retimed task down again, with the orders
+    // delay, to the group's new head.
+    ASSERT_EQ(task->GetOrderEvents().GetSize(), 1);
+    const ScenReceiveOrdersEvent* orders = task->GetOrderEvents()[0].Get();
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(orders->GetSender(), world.division);
+    EXPECT_EQ(orders->GetRecipient(), task->GetForce());
+    EXPECT_TRUE(orders->IsRetimeOnly());
+    EXPECT_TRUE(orders->IsWithOrdersDelay());
     EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusCurrent);
 }
 
@@ -219,6 +270,7 @@ TEST_F(ScenUnitDetachmentTest, AnAssaultLeftWithoutForcesInAPlanWithoutCoreAband
 {
     ScenMissionPlan* plan = world.MissionPlan(world.division);
     ScenTask* assault = world.PlanTask(plan, TaskType::kAssault, world.brigade2, TaskStatus::kCurrent);
+    WatchReplans(world, world.division, world.battery);
     world.brigade2->Deactivate();
 
     EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusAbandoned);
@@ -227,10 +279,11 @@ TEST_F(ScenUnitDetachmentTest, AnAssaultLeftWithoutForcesInAPlanWithoutCoreAband
     EXPECT_EQ(abandoned[0].plan, plan);
     EXPECT_EQ(abandoned[0].reason, AbandonReason::kUnitDestroyed);
     EXPECT_EQ(abandoned[0].followUp, 1);
-    const auto& requests = world.division->GetPlanScheduling().GetReplanRequests();
-    ASSERT_EQ(requests.size(), 1U);
-    EXPECT_EQ(requests[0].reason, 1);
-    EXPECT_FALSE(requests[0].retimed);
+    // The headquarters replans its other missions, with the orders delay.
+    const auto replans = OrdersFrom(world.division, *world.battery);
+    ASSERT_EQ(replans.size(), 1U);
+    EXPECT_FALSE(replans[0]->IsRetimeOnly());
+    EXPECT_TRUE(replans[0]->IsWithOrdersDelay());
     // The task stays with its plan for the planner to close.
     EXPECT_EQ(plan->GetPlanTasks().GetSize(), 1);
     EXPECT_EQ(plan->GetPlanTasks()[0].Get(), assault);
@@ -291,6 +344,9 @@ TEST_F(ScenUnitDetachmentTest, AFormationThatLosesAUnitIsPrunedAndItsTaskRetimed
         formation->BuildMarchOrder();
         ScenRealForce* lost = c.loseTaskHead ? fresh.brigade1 : fresh.infantry;
         ASSERT_EQ(formation->IsInMarchOrder(lost), c.formationType == kScenFormationRoadColumn);
+        for (ScenRealForce* hq : {fresh.brigade1, fresh.infantry, fresh.tanks})
+            if (hq != lost)
+                WatchReplans(fresh, hq, fresh.battery);
 
         lost->Destroy(kScenRemovalKilled);
 
@@ -313,13 +369,13 @@ TEST_F(ScenUnitDetachmentTest, AFormationThatLosesAUnitIsPrunedAndItsTaskRetimed
         ScenRealForce* force = task->GetForce();
         ASSERT_NE(force, nullptr);
         EXPECT_NE(force, lost);
-        const auto& requests = force->GetPlanScheduling().GetReplanRequests();
-        ASSERT_EQ(requests.size(), c.retimed ? 1U : 0U);
+        const auto replans = OrdersFrom(force, *fresh.battery);
+        ASSERT_EQ(replans.size(), c.retimed ? 1U : 0U);
         if (c.retimed) {
-            EXPECT_EQ(requests[0].reason, 1);
-            EXPECT_TRUE(requests[0].retimed);
+            EXPECT_TRUE(replans[0]->IsRetimeOnly());
+            EXPECT_TRUE(replans[0]->IsWithOrdersDelay());
         }
-        EXPECT_TRUE(fresh.division->GetPlanScheduling().GetReplanRequests().empty());
+        EXPECT_EQ(task->GetOrderEvents().GetSize(), 0) << "the headquarters passed nothing down";
     }
 }
 
@@ -332,6 +388,7 @@ TEST_F(ScenUnitDetachmentTest, ATaskLeftWithoutForcesIsDeletedAndTheMissionReche
     plan->AddFirstExtraTask(listed);
     ScenTask* task = world.PlanTask(plan, TaskType::kDefend, world.brigade2, TaskStatus::kCurrent);
     const std::int32_t taskID = task->GetObjectID();
+    WatchReplans(world, world.division, world.battery);
     world.brigade2->Destroy(kScenRemovalKilled);
 
     EXPECT_EQ(world.scenarioDatabase->GetObject(ScenTask::GetStaticClassID(), taskID), nullptr);
@@ -341,10 +398,10 @@ TEST_F(ScenUnitDetachmentTest, ATaskLeftWithoutForcesIsDeletedAndTheMissionReche
     EXPECT_TRUE(plan->GetCoreForceGroup()->IsSameTree(*plan->GetTotalForceGroup()));
     // The recheck found the mission viable and the plan's subject replanned,
     // then its headquarters (the same unit) after the deletion.
-    const auto& requests = world.division->GetPlanScheduling().GetReplanRequests();
-    ASSERT_EQ(requests.size(), 2U);
-    EXPECT_FALSE(requests[0].retimed);
-    EXPECT_FALSE(requests[1].retimed);
+    const auto replans = OrdersFrom(world.division, *world.battery);
+    ASSERT_EQ(replans.size(), 2U);
+    EXPECT_FALSE(replans[0]->IsRetimeOnly());
+    EXPECT_FALSE(replans[1]->IsRetimeOnly());
     EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusCurrent);
 }
 
@@ -379,13 +436,13 @@ TEST_F(ScenUnitDetachmentTest, GroupsWhoseHeadIsOutOfPlayKeepTheLostUnit)
 TEST_F(ScenUnitDetachmentTest, AFinishedGameIsNotReplanned)
 {
     ScenMissionPlan* plan = world.MissionPlan(world.division);
-    world.PlanTask(plan, TaskType::kMove, world.brigade1, TaskStatus::kCurrent);
+    ScenTask* task = world.PlanTask(plan, TaskType::kMove, world.brigade1, TaskStatus::kCurrent);
     world.scenario->SetGameOver();
     world.brigade1->Destroy(kScenRemovalKilled);
     EXPECT_EQ(world.brigade1->GetStatus(), kScenForceDestroyed);
     EXPECT_TRUE(world.side->GetOnMapForceGroup()->ContainsForce(world.brigade1));
     EXPECT_EQ(world.infantry->GetSuperior(), world.brigade1);
-    EXPECT_TRUE(world.division->GetPlanScheduling().GetReplanRequests().empty());
+    EXPECT_EQ(task->GetOrderEvents().GetSize(), 0) << "nothing passed down";
 }
 
 // The unit's supply links and its headquarters' missions go with it.

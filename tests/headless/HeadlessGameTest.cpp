@@ -249,14 +249,35 @@ TEST_F(HeadlessGameTest, ARunPastTheScenariosEndStopsThereAndTheSummarySaysSo)
 }
 
 // The sample starts at 05:00: its first supply run is at 06:00, when half of
-// each side's daily supply comes in through its entry point, and the replay
+// each side's daily supply comes in through its entry points, and the replay
 // computes the same run. The next run is at 18:00: the game stops five
-// minutes after the first.
+// minutes after the first. The attacker's one base has two roads to choose
+// from and draws on the near one, in the game and in its replay.
 TEST_F(HeadlessGameTest, TheMorningSupplyRunDeliversHalfADaysSupplyAndTheReplayMatches)
 {
     settings.minutes = 60 + 5;
+    std::vector<std::string> drawsOn[2];
+    HeadlessGame game;
+    game.SetEndInspector([&](GameDocument& document, bool replay) {
+        for (const CPodIDPtr<ScenSide>& sideEntry : document.GetScenario()->GetSides()) {
+            ScenSide* side = sideEntry.Get();
+            if (side == nullptr)
+                continue;
+            for (const CPodIDPtr<ScenSupplyEntryPoint>& entry : side->GetEntryPoints()) {
+                const ScenSupplyEntryPoint* point = entry.Get();
+                std::string text = point->GetName() + ":";
+                for (const CPodIDPtr<ScenRealForce>& base : point->GetBases())
+                    text += " " + base->GetName() + " (supply state " + std::to_string(base->GetSupplyState()) + ")";
+                drawsOn[replay ? 1 : 0].push_back(text);
+            }
+        }
+    });
     HeadlessGame::Summary summary;
-    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    const std::vector<std::string> expected = {"Western road: Brigade Supply Base (supply state 0)", "Northern road:",
+                                               "Eastern railhead: Regiment Supply Depot (supply state 0)"};
+    EXPECT_EQ(drawsOn[0], expected);
+    EXPECT_EQ(drawsOn[1], expected);
     EXPECT_TRUE(summary.replayMatched);
     ASSERT_EQ(summary.live.sides.size(), 2U);
     for (const HeadlessGame::SideStanding& side : summary.live.sides) {
@@ -304,7 +325,8 @@ std::vector<std::string> HeadlessGameReadEntryPoints(GameDocument& document)
 }
 } // namespace
 
-// The sample's entry points, one a side, play and come back from a saved
+// The sample's entry points, two for the attacker and one for the
+// defender, play and come back from a saved
 // game as they were.
 TEST_F(HeadlessGameTest, TheSampleEntryPointsSurviveASavedGame)
 {
@@ -320,8 +342,11 @@ TEST_F(HeadlessGameTest, TheSampleEntryPointsSurviveASavedGame)
     HeadlessGame::Summary summary;
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
-    ASSERT_EQ(live.size(), 2U);
-    EXPECT_NE(live[0].find(" days 1"), std::string::npos) << live[0];
+    ASSERT_EQ(live.size(), 3U);
+    EXPECT_NE(live[0].find("Western road at 100,4000"), std::string::npos) << live[0];
+    EXPECT_NE(live[0].find(" days 3"), std::string::npos) << live[0];
+    EXPECT_NE(live[1].find("Northern road at 2500,100"), std::string::npos) << live[1];
+    EXPECT_NE(live[1].find(" days 1"), std::string::npos) << live[1];
     GameDocument reopened;
     reopened.OpenForPlay(saved);
     EXPECT_EQ(HeadlessGameReadEntryPoints(reopened), live);

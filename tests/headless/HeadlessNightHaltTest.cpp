@@ -148,7 +148,7 @@ TEST_F(HeadlessNightHaltTest, CompaniesOnTheMoveHaltAfterDuskAndMarchOnAtTheEndO
             const bool resting = unit->GetReactionStatus() == kScenReactionResting;
             if (story.halted < 0 && resting) {
                 story.halted = minute;
-                story.nightProcedureMarked = !unit->GetSOPLastActionedTimes().IsDue(kNightProcedure, now, true);
+                story.nightProcedureMarked = !unit->GetSOPLastActionedTimes().IsPastHold(kNightProcedure, now);
                 if (const ScenWeatherRegion* region = scenario.GetWeatherRegion().Get())
                     story.dawn = (region->GetNextDawnTime(now) - scenario.GetStartTime()).GetMinutes();
             } else if (story.halted >= 0 && story.resumed < 0) {

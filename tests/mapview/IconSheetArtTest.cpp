@@ -114,6 +114,34 @@ TEST(IconSheetArtTest, TaskSheetHoldsAFramedIconForEveryTypeAndStyleRow)
     EXPECT_NE(sheet.pixel(16 * 3 + 1, 17 * 0 + 14), sheet.pixel(16 * 3 + 1, 17 * 1 + 14));
 }
 
+// The orders a player gives most must not be mistaken on the map: the Move
+// and Attack icons differ in many pixels of every style row, and the
+// attack's is the heavier.
+TEST(IconSheetArtTest, MoveAndAttackIconsAreToldApartAtAGlance)
+{
+    const QImage sheet = IconSheetArtLoad(Win32TaskIcons::kResourceID);
+    constexpr int kMove = 0;
+    constexpr int kAttack = 3;
+    for (int row = 0; row < Win32TaskIcons::kRowCount; ++row) {
+        const QRect move = Win32TaskIcons::GetIconRect(kMove, row);
+        const QRect attack = Win32TaskIcons::GetIconRect(kAttack, row);
+        const QRgb ground = sheet.pixel(move.topLeft() + QPoint(1, 13));
+        int differing = 0;
+        int moveInk = 0;
+        int attackInk = 0;
+        for (int y = 0; y < move.height(); ++y)
+            for (int x = 0; x < move.width(); ++x) {
+                const QRgb a = sheet.pixel(move.topLeft() + QPoint(x, y));
+                const QRgb b = sheet.pixel(attack.topLeft() + QPoint(x, y));
+                differing += a != b ? 1 : 0;
+                moveInk += a != ground ? 1 : 0;
+                attackInk += b != ground ? 1 : 0;
+            }
+        EXPECT_GE(differing, 15) << "row " << row;
+        EXPECT_GT(attackInk, moveInk) << "row " << row;
+    }
+}
+
 // Copies the art sources, spoils one, and runs the drawing program on them.
 class IconSheetArtErrorTest : public ::testing::Test {
 protected:

@@ -366,6 +366,37 @@ TEST_F(Win32ForceIconsUnitIconTest, CombatDigitOneSitsOnePixelFurtherRight)
     }
 }
 
+TEST_F(Win32ForceIconsUnitIconTest, CombatStatusShowsOwnUnitsClassAndNoFigureForAnEnemyPicture)
+{
+    Win32ForceIcons icons;
+    const QRect glyph = GetGlyphRect('7');
+    const QPoint at(3, 2);
+    struct Case {
+        bool realUnit;
+        bool digitDrawn;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        ForceIconUnitValues unit = Unit();
+        unit.isRealUnit = c.realUnit;
+        unit.combatPowerClass = 7;
+        QImage target = Ground();
+        {
+            QPainter dc(&target);
+            icons.DrawInfoMarker(dc, QPoint(0, 0), 3, unit);
+        }
+        int white = 0;
+        for (int y = 0; y < glyph.height(); ++y)
+            for (int x = 0; x < glyph.width(); ++x)
+                if (IsOpaque(glyph.left() + x, glyph.top() + y) &&
+                    target.pixel(at + QPoint(x, y)) == qRgb(255, 255, 255))
+                    ++white;
+        if (c.digitDrawn)
+            EXPECT_GT(white, 0) << "own unit";
+        else
+            EXPECT_EQ(white, 0) << "enemy picture";
+    }
+}
+
 TEST_F(Win32ForceIconsUnitIconTest, ActivitySquareAndLocationMarkerColours)
 {
     QImage target = Ground();

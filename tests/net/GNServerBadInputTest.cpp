@@ -184,7 +184,10 @@ TEST_P(GNServerBadInputTest, ClosesThatPeerAloneWithOneLogLineAndTheJoinerChatsO
     ASSERT_TRUE(meeting.pump.PumpUntil([&] { return !meeting.log.LinesWith(peer.name).empty(); }));
     meeting.ExpectTheMeetingGoesOn("still here");
     const std::vector<std::string> lines = meeting.log.LinesWith(peer.name);
-    ASSERT_EQ(lines.size(), 1u);
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    ASSERT_EQ(lines.size(), 1u) << all;
     EXPECT_TRUE(lines.front().ends_with(row.reason)) << lines.front();
 }
 

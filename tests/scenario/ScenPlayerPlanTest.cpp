@@ -4,6 +4,7 @@
 // receive-orders event after its orders delay.
 
 #include "app/GameOrdersTestWorld.h"
+#include "intel/RouteTestSupport.h"
 
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenReceiveOrdersEvent.h"
@@ -125,6 +126,74 @@ TEST_F(ScenPlayerPlanTest, APlanCommandsOnlyThePlayersOwnForces)
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->GetForce(), world.b);
     EXPECT_FALSE(own->GetForceGroup()->ContainsForce(world.enemy1));
+}
+
+TEST_F(ScenPlayerPlanTest, AReceivedOrderOfAnUnknownTypeOrOutsideTheBattlesTimesIsDropped)
+{
+    ScenScenario& scenario = *world.fixture.scenario;
+    scenario.SetStartTime(Now() - FPDuration::FromMinutes(60));
+    const FPDateTime start = scenario.GetStartTime();
+    const FPDateTime end = scenario.GetEndTime();
+    ASSERT_LT(start, Now());
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        FPDateTime from;
+        FPDateTime to;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a sound order", GameTask::kTypeAttack, Now(), end, true},
+        {"an unknown task type", 27, Now(), end, false},
+        {"a negative task type", -1, Now(), end, false},
+        {"starting before the battle", GameTask::kTypeAttack, start - FPDuration(1), end, false},
+        {"ending after the battle", GameTask::kTypeAttack, Now(), end + FPDuration(2), false},
+        {"ending before it starts", GameTask::kTypeAttack, Now(), Now() - FPDuration(1), false},
+    };
+    // The orders are made while the battle seems longer, as a peer's may be.
+    scenario.SetStartTime(start - FPDuration::FromMinutes(60));
+    scenario.SetEndTime(end + FPDuration::FromMinutes(60));
+    GamePlan crafted;
+    std::int32_t number = 600;
+    for (const Case& c : cases) {
+        auto order = std::make_unique<GameTask>(&crafted, number++);
+        order->GetForceGroup().SetRootForce(world.b);
+        order->SetType(c.type, false);
+        order->SetStartTime(c.from, false);
+        order->SetEndTime(c.to, false);
+        crafted.AddTask(std::move(order));
+    }
+    GamePlan received;
+    crafted.CopyForSending(received);
+    scenario.SetStartTime(start);
+    scenario.SetEndTime(end);
+    world.PlayerPlan().ApplyGamePlan(received);
+    number = 600;
+    for (const Case& c : cases)
+        EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(number++) != nullptr, c.taken) << c.name;
+}
+
+TEST_F(ScenPlayerPlanTest, AReceivedOrderWithAPointOffTheMapIsDropped)
+{
+    GamePlan crafted;
+    const GameTask::Point on{500, 550};
+    const GameTask::Point off{5000000, 550};
+    for (const auto& [number, point] : {std::pair{700, on}, std::pair{701, off}}) {
+        auto order = std::make_unique<GameTask>(&crafted, number);
+        order->GetForceGroup().SetRootForce(world.b);
+        order->SetEndTime(world.fixture.scenario->GetEndTime(), false);
+        order->SetWaypoints({on, point});
+        crafted.AddTask(std::move(order));
+    }
+    GamePlan received;
+    crafted.CopyForSending(received);
+    const std::unique_ptr<RouteMap> terrain = RiverFixture::Build();
+    world.fixture.scenario->SetMap(terrain->map);
+    world.PlayerPlan().ApplyGamePlan(received);
+    world.fixture.scenario->SetMap(nullptr);
+    EXPECT_NE(world.PlayerPlan().FindTaskByNumber(700), nullptr);
+    EXPECT_EQ(world.PlayerPlan().FindTaskByNumber(701), nullptr);
 }
 
 TEST_F(ScenPlayerPlanTest, AnOrderWhoseTimeIsUpUnlinksItsTaskWhichThenLeavesThePlan)

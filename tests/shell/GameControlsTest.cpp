@@ -64,6 +64,8 @@
 #include "tools/Win32ToolPalette.h"
 #include "tools/ToolState.h"
 
+#include <QMouseEvent>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -748,7 +750,7 @@ TEST_F(GameControlsTest, TheControlsPaletteAndLogAreFloatingDialogsKeptFromGameT
     m_window->GetToolBars()->GetDialogButton(15)->click();
     EXPECT_TRUE(m_controls->isVisible());
     EXPECT_TRUE(m_window->GetToolPalette()->isVisible());
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(ControlsWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
     StartNewGame();
     EXPECT_TRUE(m_window->GetDialogLists().IsShown(m_window->GetDialog(1)));
@@ -916,5 +918,91 @@ TEST_F(GameControlsTest, AScreenshotShowsTheWindowWithItsBarsControlsAndMessageL
     // The speed buttons are drawn from their sheet: not blank.
     const QImage speed = m_speed->grab().toImage();
     EXPECT_NE(speed.pixelColor(5, 9), speed.pixelColor(5, 1));
+}
+
+// Where one key steps through several displays, the button's tooltip names
+// them in the key's order, so that labels sharing a key read as one key's
+// steps.
+TEST_F(GameControlsTest, TheUnitInfoTooltipNamesEveryDisplayItsKeyStepsThrough)
+{
+    struct Case {
+        std::int32_t mode;
+        const char* label;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {0, "F1 - Task", "Unit Info: F1 shows Task"},
+        {3, "F4 - Combat Power", "Unit Info: F4 shows Combat Power"},
+        {5, "F5 - Facing", "Unit Info: F5 shows Deployment, Facing in turn; press F5 again for the next"},
+        {7, "F6 - Cohesion",
+         "Unit Info: F6 shows Morale, Cohesion, Fatigue, Asslt. Cap. in turn; press F6 again for the next"},
+        {14, "F7 - Supply Line",
+         "Unit Info: F7 shows Ammo, Arty Ammo, Basic Supply, Fuel, Supply Line in turn; press F7 again for the next"},
+    };
+    FGDisplayToolBar* bar = m_window->GetToolBars()->GetDisplayBar();
+    FPMapViewOptions* options = m_view->GetOptions();
+    for (const Case& c : cases) {
+        options->SetUnitInfoMode(c.mode);
+        bar->RefreshCaptions();
+        EXPECT_EQ(bar->GetButton(FGDisplayToolBar::kUnitInfo)->text().toStdString(), c.label);
+        EXPECT_EQ(bar->GetButton(FGDisplayToolBar::kUnitInfo)->toolTip().toStdString(), c.tip);
+    }
+    // The key the tooltip names reaches the next display it lists.
+    options->SetUnitInfoMode(4);
+    KeyOnMap(Qt::Key_F5);
+    EXPECT_EQ(options->GetUnitInfoMode(), 5);
+    // The unit filter's shared keys say the same.
+    options->SetUnitFilter(3);
+    bar->RefreshCaptions();
+    EXPECT_EQ(bar->GetButton(FGDisplayToolBar::kUnitFilter)->toolTip().toStdString(),
+              "Unit Filter: 4 shows Support units, Bases in turn; press 4 again for the next");
+}
+
+// The map scrolls by the middle button's drag (the map follows the pointer)
+// and by Alt with the arrow keys (a tenth of the view, nine tenths with
+// Shift), while the plain arrows still step the unit selection.
+TEST_F(GameControlsTest, AMiddleDragAndAltArrowsScrollTheMap)
+{
+    m_view->ZoomAboutCentre(1);
+    QApplication::processEvents();
+    const auto send = [this](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), m_view->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(m_view, &event);
+    };
+    const QPoint start = m_view->GetScrollOffset();
+    const QPoint grab(m_view->width() / 2, m_view->height() / 2);
+    send(QEvent::MouseButtonPress, grab, Qt::MiddleButton, Qt::MiddleButton);
+    send(QEvent::MouseMove, grab + QPoint(40, 30), Qt::NoButton, Qt::MiddleButton);
+    send(QEvent::MouseMove, grab + QPoint(60, 50), Qt::NoButton, Qt::MiddleButton);
+    send(QEvent::MouseButtonRelease, grab + QPoint(60, 50), Qt::MiddleButton, Qt::NoButton);
+    EXPECT_EQ(m_view->GetScrollOffset(), start - QPoint(60, 50));
+    // A move after the release scrolls nothing, and the drag selected nothing.
+    send(QEvent::MouseMove, grab, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(m_view->GetScrollOffset(), start - QPoint(60, 50));
+    EXPECT_TRUE(SelectedNames().empty());
+
+    struct KeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QPoint step;
+    };
+    const int across = m_view->width() / 10;
+    const int down = m_view->height() / 10;
+    const KeyCase keys[] = {
+        {Qt::Key_Right, Qt::AltModifier, {across, 0}},
+        {Qt::Key_Left, Qt::AltModifier, {-across, 0}},
+        {Qt::Key_Down, Qt::AltModifier, {0, down}},
+        {Qt::Key_Up, Qt::AltModifier, {0, -down}},
+        {Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier, {m_view->width() * 9 / 10, 0}},
+    };
+    for (const KeyCase& k : keys) {
+        const QPoint before = m_view->GetScrollOffset();
+        KeyOnMap(k.key, k.modifiers);
+        EXPECT_EQ(m_view->GetScrollOffset(), before + k.step) << k.key;
+    }
+    EXPECT_TRUE(SelectedNames().empty());
+    // Without Alt an arrow still selects.
+    KeyOnMap(Qt::Key_Right);
+    EXPECT_FALSE(SelectedNames().empty());
 }
 } // namespace game_controls

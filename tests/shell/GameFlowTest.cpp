@@ -91,7 +91,7 @@ TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecond
         FGGameTimeControl* clock = m_control->GetGameWindow()->GetControlsDialog()->GetClock();
         clock->Refresh();
         EXPECT_FALSE(clock->text().isEmpty());
-        m_control->GetGameWindow()->GetLeaveButton()->click();
+        game_window_test::LeaveGame(*m_control->GetGameWindow());
         ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && m_control->GetGameWindow() == nullptr; }));
         EXPECT_FALSE(m_control->IsGameOpen());
     }
@@ -124,7 +124,7 @@ std::uint32_t RunAFewMinutes(CGameControl& control)
 
 void LeaveGame(CGameControl& control)
 {
-    control.GetGameWindow()->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*control.GetGameWindow());
     ASSERT_TRUE(WaitFor([&control] { return control.GetStartScreen() != nullptr && control.GetGameWindow() == nullptr; }));
 }
 
@@ -263,6 +263,10 @@ TEST_P(SpoiltRecordingTest, TheReplayStopsAndTheWindowSaysWhy)
 
     const std::string verdict = ReplayToItsStop(*m_control, m_alert, m_files);
     EXPECT_NE(verdict.find(GetParam().verdict), std::string::npos) << verdict;
+    // The window as the player sees it when the replay stops.
+    QApplication::processEvents();
+    const std::string shot = std::string(TARVEX_BUILD_FOLDER) + "/replay-stopped-" + GetParam().name + ".png";
+    EXPECT_TRUE(m_control->grab().toImage().save(QString::fromStdString(shot), "PNG")) << shot;
     LeaveGame(*m_control);
 }
 

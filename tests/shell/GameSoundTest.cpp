@@ -99,8 +99,9 @@ TEST_F(EndOfGameStampTest, TheStampComesOnceAfterOneSecondWithItsSound)
     const QRect stamp = dialog.GetStamp()->geometry();
     for (QPushButton* button : dialog.GetWindow()->findChildren<QPushButton*>()) {
         const QRect under = button->geometry().intersected(stamp);
-        if (!under.isEmpty())
+        if (!under.isEmpty()) {
             EXPECT_EQ(dialog.GetWindow()->childAt(under.center()), button) << button->text().toStdString();
+        }
     }
     dialog.GetWindow()->grab().toImage().save(
         QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/end-of-game-stamp.png"), "PNG");
@@ -151,7 +152,7 @@ TEST_F(NoAudioDeviceTest, AGameWithFireRunsSilentlyAndSaysNothing)
     for (int tick = 0; tick < 12; ++tick)
         GetGameAnimManager().AnimateAll();
     EXPECT_TRUE(player->GetPlaying().empty());
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr; }, 20000));
     if (auto* sounding = dynamic_cast<Win32DirectXAnimation*>(&GetFPAnimation()))
         sounding->StopAll();

@@ -8,6 +8,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QPointer>
+#include <QMessageBox>
+#include <QDialog>
+#include <QCheckBox>
 #include <QTimer>
 
 #include "anim/Win32ScenarioView.h"
@@ -45,6 +49,7 @@
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGGameWindow.h"
 #include "shell/FGMsgLogDialog.h"
+#include "tools/ToolAirStrike.h"
 #include "tools/ToolState.h"
 
 #include <functional>
@@ -110,7 +115,7 @@ protected:
 
     void LeaveGame()
     {
-        m_window->GetLeaveButton()->click();
+        game_window_test::LeaveGame(*m_window);
         ASSERT_TRUE(CommandsWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
         m_window = nullptr;
     }
@@ -655,5 +660,239 @@ TEST(GameWindowLayOutTest, ANarrowWindowPutsTheBarsInRowsWithEveryBarWhole)
     EXPECT_EQ(side.bars[FGGameWindow::kDisplayBar].topLeft(), QPoint(238, 708));
     EXPECT_EQ(side.bars[FGGameWindow::kDialogBar].topLeft(), QPoint(238, 738));
     EXPECT_EQ(side.map, QRect(238, 0, 1042, 708));
+}
+
+// The player sees that a strike was called, where, and whether any aircraft
+// were waiting to fly it; a click off the map says why nothing went.
+TEST_F(GameWindowCommandsTest, AnAirStrikeCallIsConfirmedInTheStatusLineAndOverTheMap)
+{
+    StartNewGame();
+    m_view->ZoomToCentreOn(3, FPPoint<std::int32_t>(5200, 4400));
+    QApplication::processEvents();
+    SelectTool(ToolId::kAirStrike);
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(FPPoint<std::int32_t>(-4000, 4400)));
+    EXPECT_EQ(m_window->GetStatusText(), "No air strike: the point is off the map.");
+    const std::int32_t waiting = ToolAirStrike::CountWaitingSorties(m_document->GetSide());
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(FPPoint<std::int32_t>(5600, 4200)));
+    const QString status = m_window->GetStatusText();
+    if (waiting > 0)
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Air strike called: one of %1 waiting").arg(waiting)))
+            << status.toStdString();
+    else
+        EXPECT_TRUE(status.contains("no aircraft are waiting")) << status.toStdString();
+    ASSERT_GE(GetToolViewReports().GetNewest(), 0);
+    const std::string mapText = GetToolViewReports().GetEntry(GetToolViewReports().GetNewest()).text;
+    EXPECT_EQ(mapText.rfind("Air strike", 0), 0u) << mapText;
+    m_view->Invalidate();
+    QApplication::processEvents();
+    m_control->grab().toImage().save(
+        QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/air-strike-called.png"), "PNG");
+}
+
+TEST(AirStrikeCallTest, TheTextSaysWhetherAnythingFlies)
+{
+    struct Case {
+        std::int32_t waiting;
+        const char* start;
+    };
+    for (const Case& c : {Case{0, "Air strike asked for, but no aircraft are waiting"},
+                          Case{-1, "Air strike asked for, but no aircraft are waiting"},
+                          Case{1, "Air strike called: one of 1 waiting sortie flies at once"},
+                          Case{3, "Air strike called: one of 3 waiting sorties flies at once"}})
+        EXPECT_EQ(ToolAirStrike::DescribeStrikeCall(c.waiting).rfind(c.start, 0), 0u) << c.waiting;
+    EXPECT_EQ(ToolAirStrike::CountWaitingSorties(nullptr), 0);
+}
+
+// ----- Leaving a game with unsaved play -----
+
+// Watches for modal windows while it lives: what came up, answered by the
+// action; stops with the scope, so nothing of it reaches a later test.
+class ModalWatch
+{
+public:
+    explicit ModalWatch(std::function<void(QWidget*)> action) : m_action(std::move(action))
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == m_last)
+                return;
+            m_last = modal;
+            names.push_back(modal->objectName().toStdString());
+            m_action(modal);
+        });
+        m_timer.start();
+    }
+    std::vector<std::string> names;
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+    std::function<void(QWidget*)> m_action;
+};
+
+TEST_F(GameWindowCommandsTest, WithoutPlaySinceTheLastSaveTheGameIsLeftWithoutAQuestion)
+{
+    StartNewGame();
+    // A new game is its scenario on file: nothing to lose yet.
+    EXPECT_FALSE(m_window->HasUnsavedPlay());
+    // An order given is play to lose, though the clock stands.
+    m_document->NotifyPlanChanged();
+    EXPECT_TRUE(m_window->HasUnsavedPlay());
+    // A save takes it all.
+    m_files.AddAnswer((m_data.Path() / "kept.tvg").string());
+    m_window->SaveGame();
+    EXPECT_FALSE(m_window->HasUnsavedPlay());
+    ModalWatch watch([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    m_window->GetLeaveButton()->click();
+    ASSERT_TRUE(CommandsWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    EXPECT_TRUE(watch.names.empty());
+    m_window = nullptr;
+}
+
+struct LeaveCase
+{
+    const char* name;
+    // How the player leaves: the Leave Game button, or the menu's Leave
+    // Game or Quit Program.
+    std::int32_t menuButton;
+    // The question's answer: a button's object name, or empty for Escape.
+    const char* answer;
+    bool gameEnds;
+    bool saved;
+};
+
+class LeaveQuestionTest : public GameWindowCommandsTest, public ::testing::WithParamInterface<LeaveCase>
+{
+};
+
+TEST_P(LeaveQuestionTest, PlayNotSavedIsAskedAboutBeforeTheGameGoes)
+{
+    const LeaveCase& c = GetParam();
+    StartNewGame();
+    const std::uint32_t start = Minutes();
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 2), std::chrono::seconds(60)));
+    m_document->SetLocalSpeed(2);
+    ASSERT_TRUE(m_window->HasUnsavedPlay());
+    const std::filesystem::path saved = m_data.Path() / "before leaving.tvg";
+    if (c.saved)
+        m_files.AddAnswer(saved.string());
+    std::string question;
+    std::string shot;
+    ModalWatch watch([&](QWidget* modal) {
+        if (modal->objectName() == "unsavedPlayQuestion") {
+            if (auto* text = modal->findChild<QLabel*>("qt_msgbox_label"))
+                question = text->text().toStdString();
+            shot = std::string(TARVEX_BUILD_FOLDER) + "/unsaved-play-question-" + c.name + ".png";
+            modal->grab().toImage().save(QString::fromStdString(shot), "PNG");
+            if (std::string(c.answer).empty())
+                QTest::keyClick(modal, Qt::Key_Escape);
+            else if (auto* button = modal->findChild<QPushButton*>(c.answer))
+                button->click();
+        } else if (Button(modal, c.menuButton) != nullptr) {
+            Button(modal, c.menuButton)->click();
+        }
+    });
+    if (c.menuButton == 0)
+        m_window->GetLeaveButton()->click();
+    else
+        QTest::mouseClick(m_window->GetMenuButton(), Qt::LeftButton);
+    EXPECT_EQ(question, "The game has been played on since it was last saved.");
+    if (c.gameEnds) {
+        ASSERT_TRUE(CommandsWaitFor([this] { return !m_control || !m_control->IsGameOpen(); }));
+        m_window = nullptr;
+    } else {
+        QApplication::processEvents();
+        ASSERT_TRUE(m_control->IsGameOpen());
+        // Still there, at the speed it had, with its play still unsaved.
+        EXPECT_EQ(m_document->GetLocalSpeed(), 2);
+        EXPECT_TRUE(m_window->HasUnsavedPlay());
+        m_document->SetLocalSpeed(0);
+    }
+    EXPECT_EQ(std::filesystem::exists(saved), c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, LeaveQuestionTest,
+    ::testing::Values(LeaveCase{"button_cancel", 0, "", false, false},
+                      LeaveCase{"button_discard", 0, "discard", true, false},
+                      LeaveCase{"button_save", 0, "saveFirst", true, true},
+                      LeaveCase{"menu_leave_cancel", 1567, "", false, false},
+                      LeaveCase{"menu_leave_save", 1567, "saveFirst", true, true}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+// A save the player cancels keeps the game: nothing was written.
+TEST_F(GameWindowCommandsTest, ASaveCancelledFromTheQuestionKeepsTheGame)
+{
+    StartNewGame();
+    m_document->NotifyPlanChanged();
+    m_files.AddAnswer(std::nullopt);
+    ModalWatch watch([](QWidget* modal) {
+        if (auto* save = modal->findChild<QPushButton*>("saveFirst"))
+            save->click();
+    });
+    m_window->GetLeaveButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(m_control->IsGameOpen());
+    EXPECT_TRUE(m_window->HasUnsavedPlay());
+}
+
+// ----- The game's options -----
+
+TEST_F(GameWindowCommandsTest, TheMenusOptionsTurnAutoSaveOnAndOffAndTheProfileKeepsIt)
+{
+    StartNewGame();
+    ASSERT_FALSE(m_window->IsAutoSaveOn());
+    for (const bool on : {true, false}) {
+        bool shown = false;
+        ModalWatch watch([&](QWidget* modal) {
+            if (modal->objectName() == "gameOptions") {
+                auto* box = modal->findChild<QCheckBox*>("autoSave");
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->isChecked(), !on);
+                box->setChecked(on);
+                if (on)
+                    modal->grab().toImage().save(
+                        QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-options.png"), "PNG");
+                shown = true;
+                static_cast<QDialog*>(modal)->accept();
+            } else if (Button(modal, 1402) != nullptr) {
+                Button(modal, 1402)->click();
+            }
+        });
+        QTest::mouseClick(m_window->GetMenuButton(), Qt::LeftButton);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(m_window->IsAutoSaveOn(), on);
+        EXPECT_EQ(FPSettingsStore::Get().GetInt(FGGameWindow::kViewOptionsSection, FGGameWindow::kAutoSaveKey),
+                  std::optional<std::int32_t>(on ? 1 : 0));
+    }
+}
+
+// ----- The about box -----
+
+TEST_F(GameWindowCommandsTest, TheAboutBoxNamesTheProgramAndItsVersionWhateverTheGameIsCalled)
+{
+    StartNewGame();
+    QString title;
+    QString text;
+    QString version;
+    int width = 0;
+    ModalWatch watch([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        version = box->informativeText();
+        width = box->width();
+        box->grab().toImage().save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/about-box.png"),
+                                   "PNG");
+        box->accept();
+    });
+    m_window->OnCommand(FGGameWindow::kAboutCommand);
+    EXPECT_EQ(title, "Tarvex 2");
+    EXPECT_EQ(text, "Tarvex 2");
+    EXPECT_TRUE(version.startsWith("Version 5.1.31")) << version.toStdString();
+    // Room for the whole title however a frame draws it.
+    EXPECT_GE(width, 320);
 }
 } // namespace window_commands

@@ -17,6 +17,7 @@
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimEffects.h"
 #include "anim/GameAnimManager.h"
+#include "anim/GameAnimTask.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "app/GameDocument.h"
 #include "app/GameSpeedManager.h"
@@ -29,6 +30,7 @@
 #include "app/GamePlan.h"
 #include "app/GameTask.h"
 #include "forces/ScenRealForce.h"
+#include "headless/HeadlessGame.h"
 #include "headless/HeadlessPlan.h"
 #include "mapview/InteractionFilter.h"
 #include "platform/FPMemorySettingsStore.h"
@@ -101,6 +103,23 @@ protected:
     }
 
     QString Status() const { return m_window->GetStatusText(); }
+
+    // The routes of the player's orders on the map.
+    static std::vector<GameAnimTask*> OrderRoutes()
+    {
+        struct Finder final : GameAnimObjectVisitor
+        {
+            std::vector<GameAnimTask*> found;
+            bool Visit(GameAnimObject& object) override
+            {
+                if (auto* route = dynamic_cast<GameAnimTask*>(&object); route != nullptr && route->HasGameTask())
+                    found.push_back(route);
+                return false;
+            }
+        } finder;
+        GetGameAnimManager().Visit(finder, false);
+        return finder.found;
+    }
 
     void SaveShot(const std::string& name)
     {
@@ -203,7 +222,7 @@ TEST_F(GameWindowGuidanceTest, ASavedGameOpensAgainWhereThePlayerLeftTheMap)
     ASSERT_TRUE(std::filesystem::exists(saved));
     // The save is confirmed where the player looks.
     EXPECT_EQ(Status(), "Game saved to Kept view.tvg.");
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
 
     m_files.AddAnswer(saved.string());
@@ -457,9 +476,54 @@ TEST_F(GameWindowGuidanceTest, TheBattleAtTheFastestSpeedShowsItsFireAndReports)
         const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
         return ComputeGameStateChecksum(m_document->GetScenarioDatabase());
     }();
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
     game_window_test::ExpectRecordingReplaysTo(end, checksum);
+}
+
+// The window's player hears of the battle as the headless game's player
+// does: every report the headless replay of the window's own game counts for
+// the player reaches the window's log. (A window game gets fewer reports than
+// the headless sample only for its fewer orders: the headless sample plays
+// both sides' plans, where a window game has the player's clicks and a
+// computer side without a plan.)
+TEST_F(GameWindowGuidanceTest, TheLogGetsEveryReportTheHeadlessReplayCountsForThePlayer)
+{
+    constexpr std::uint32_t kMinutes = 360;
+    OpenFirstScenarioOnTheSamplePlan();
+    GameEventThread* thread = m_document->GetEventThread();
+    const std::uint32_t start = thread->GetRunState().gameMinutes;
+    const std::uint32_t end = start + kMinutes;
+    m_document->SetLocalRunUntil(FPDateTime::FromMinutes(end));
+    m_document->SetLocalSpeed(GameSpeedManager::kMaxSpeed);
+    // The window's own loop: the simulation's notifications reach it as the
+    // refresh delivers them.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            DeliverPendingUpdates();
+            return thread->GetRunState().speed == 0 && thread->GetRunState().gameMinutes >= end;
+        },
+        240000));
+    DeliverPendingUpdates();
+    QApplication::processEvents();
+    const std::vector<FGMessageItem>& items = m_window->GetMessageLog()->GetTab()->GetList()->GetItems();
+    std::string texts;
+    for (const FGMessageItem& item : items)
+        texts += "\n" + item.text;
+    const std::size_t shown = items.size();
+    game_window_test::LeaveGame(*m_window);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+
+    HeadlessGame::Settings settings;
+    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
+    settings.until = FPDateTime::FromMinutes(end);
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
+    std::int64_t received = 0;
+    for (const HeadlessGame::SideStanding& side : summary.replay.sides)
+        received += side.reportsSent;
+    EXPECT_GT(received, 0);
+    EXPECT_EQ(static_cast<std::int64_t>(shown), received) << texts;
 }
 
 // ----- Reports over the map -----
@@ -573,5 +637,15 @@ TEST_F(GameWindowGuidanceTest, AnOrderToAHeadquartersAndItsCompaniesNamesTheUnit
             taker = name;
     ASSERT_FALSE(taker.empty());
     EXPECT_NE(Status().indexOf(QString::fromStdString("given to " + taker)), -1) << Status().toStdString();
+    // And by the route's end on the map, for the player looking there.
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        m_control->resize(size);
+        QApplication::processEvents();
+        Show(3, hq);
+        SaveShot("order-taker-named-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
+    }
+    const std::vector<GameAnimTask*> routes = OrderRoutes();
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes.front()->GetTakerName(), taker);
 }
 } // namespace

@@ -266,7 +266,7 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
     const std::int32_t checksum = ChecksumNow();
 
     // The recording of the game replays to the same state.
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
     game_window_test::ExpectRecordingReplaysTo(reached, checksum);
 }
@@ -285,7 +285,7 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 30), std::chrono::seconds(60)));
     const std::int32_t checksum = ChecksumNow();
     const FPPoint<std::int32_t> point = OnPixel(target);
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
 
     const std::filesystem::path planPath = m_data.Path() / "window-plan.json";
@@ -323,7 +323,7 @@ TEST_F(GameWindowPlayTest, AnAutoSavedGameLoadsFromTheStartScreenAndPlaysOnAlike
     EXPECT_EQ(m_document->GetLocalSpeed(), 0);
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 1), std::chrono::seconds(60)));
     const std::int32_t checksum = ChecksumNow();
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
 
     m_files.AddAnswer(saved.string());
@@ -342,7 +342,7 @@ TEST_F(GameWindowPlayTest, ASavedGameLoadedOnAnotherEstablishmentSaysSoBeforeItS
     StartNewGame();
     ASSERT_TRUE(m_window->AutoSave());
     const std::filesystem::path saved = FGGameWindow::AutoSavePath(1);
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
 
     // A byte longer, it still loads, but is another file.
@@ -369,7 +369,7 @@ TEST_F(GameWindowPlayTest, KeysAndClicksWhileTheGameEndsReachNoToolOfIt)
     Show(3, FPPoint<std::int32_t>(4700, 4500));
     QPointer<Win32ScenarioView> view(m_view);
     const QPoint unit = m_view->MapToClient(LocationOf("D Company"));
-    m_window->GetLeaveButton()->click();
+    game_window_test::LeaveGame(*m_window);
     // The view may still be on its way out: what reaches it goes nowhere.
     for (int i = 0; i < 20 && view; ++i) {
         QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, unit);
@@ -380,5 +380,71 @@ TEST_F(GameWindowPlayTest, KeysAndClicksWhileTheGameEndsReachNoToolOfIt)
     QTest::qWait(InteractionFilter::kClickMilliseconds + 100);
     EXPECT_EQ(GetActiveTool(), nullptr);
     EXPECT_FALSE(GetToolSelections().HasSelection(ToolSelectionKind::kAll));
+}
+
+// Delete on a unit whose order is under way stops it: the unit holds where
+// it stands, rather than carrying out an order the plan no longer shows.
+TEST_F(GameWindowPlayTest, DeletingAnOrderUnderWayHaltsTheUnitWhereItStands)
+{
+    FPSettingsStore::Get().PutInt("Scenario Settings", "Orders Delay", 0);
+    StartNewGame();
+    const FPPoint<std::int32_t> home = LocationOf("D Company");
+    ASSERT_GE(OrderAcross("D Company", FPPoint<std::int32_t>(6000, 4400), FPPoint<std::int32_t>(4700, 4500)), 0);
+    m_window->OnOrdersTimer();
+    const std::uint32_t start = Minutes();
+    std::uint32_t minute = start;
+    while (LocationOf("D Company") == home && minute < start + 60) {
+        minute += 2;
+        ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(minute), std::chrono::seconds(60)));
+    }
+    const FPPoint<std::int32_t> moving = LocationOf("D Company");
+    ASSERT_NE(moving, home) << "the order never set the company going";
+
+    GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+    Show(3, moving);
+    ClickAt(moving);
+    ASSERT_EQ(SelectedNames(), std::vector<std::string>{"D Company"});
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_Delete);
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        const GameTask* order = m_document->GetGamePlan().FindTaskForForce(Unit("D Company"));
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->GetType(), TaskType::kHold);
+        EXPECT_EQ(order->GetWaypoint(order->GetWaypointCount() - 1), moving);
+    }
+    EXPECT_EQ(m_window->GetStatusText(), "Order of D Company cancelled: it halts and holds where it stands.");
+    m_window->OnOrdersTimer();
+    // A few minutes for the order to reach the company, then it stays.
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(minute + 5), std::chrono::seconds(60)));
+    const FPPoint<std::int32_t> halted = LocationOf("D Company");
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(minute + 35), std::chrono::seconds(60)));
+    EXPECT_EQ(LocationOf("D Company"), halted);
+    // The last point of an order under way, deleted as a waypoint, halts
+    // its unit the same way.
+    ASSERT_GE(OrderAcross("F Company", FPPoint<std::int32_t>(5600, 6000), FPPoint<std::int32_t>(4700, 5500)), 0);
+    m_window->OnOrdersTimer();
+    ASSERT_TRUE(GetToolSelections().HasSelection(ToolSelectionKind::kPlanWayPoint));
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_Delete);
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        const GameTask* order = m_document->GetGamePlan().FindTaskForForce(Unit("F Company"));
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->GetType(), TaskType::kHold);
+    }
+    // Delete on an order not yet sent only takes it out of the plan.
+    ASSERT_GE(OrderAcross("E Company", FPPoint<std::int32_t>(5200, 5400), FPPoint<std::int32_t>(4700, 4500)), 0);
+    // Held back from the game while the player clicks.
+    m_window->GetOrdersTimer().stop();
+    ClickAt(LocationOf("E Company"));
+    ASSERT_EQ(SelectedNames(), std::vector<std::string>{"E Company"});
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_Delete);
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        EXPECT_EQ(m_document->GetGamePlan().FindTaskForForce(Unit("E Company")), nullptr);
+    }
+    m_document->SetLocalSpeed(0);
 }
 } // namespace window_play

@@ -64,6 +64,31 @@ inline void WhenModal(std::function<void(QWidget*)> action)
     timer->start();
 }
 
+// Leave Game as a player who does not keep the game: the question about
+// unsaved play, when it comes, is answered "without saving".
+inline void LeaveGame(FGGameWindow& window)
+{
+    QPointer<FGGameWindow> alive(&window);
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, alive] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->objectName() == "unsavedPlayQuestion") {
+            timer->stop();
+            timer->deleteLater();
+            if (auto* discard = modal->findChild<QPushButton*>("discard"))
+                discard->click();
+            return;
+        }
+        if (!alive || alive->IsClosing()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    window.GetLeaveButton()->click();
+}
+
 // The names of the selected units, in selection order.
 inline std::vector<std::string> SelectedNames()
 {

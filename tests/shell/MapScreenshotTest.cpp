@@ -14,8 +14,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "anim/GameAnimBombardment.h"
+#include "anim/GameAnimEffects.h"
+#include "anim/GameAnimExplosion.h"
 #include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectVisitor.h"
 #include "anim/Win32ScenarioView.h"
 #include "app/GameDocument.h"
 #include "headless/HeadlessPlan.h"
@@ -368,6 +372,20 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
     Win32MapView* view = window->GetMapView();
     ASSERT_NE(view, nullptr);
     FPMapViewOptions& options = window->GetMapFrame()->GetOptions();
+    // Bursts and explosions are drawn over the units whatever the units
+    // switch says, so an icon under one cannot show as changed pixels.
+    struct EffectPoints final : GameAnimObjectVisitor {
+        std::vector<FPPoint<std::int32_t>> points;
+        bool Visit(GameAnimObject& object) override
+        {
+            if (const auto* burst = dynamic_cast<GameAnimBombardment*>(&object))
+                points.push_back(burst->GetPoint());
+            else if (const auto* explosion = dynamic_cast<GameAnimExplosion*>(&object))
+                points.push_back(explosion->GetPoint());
+            return false;
+        }
+    } effects;
+    manager.Visit(effects, false);
     const char* const companies[] = {"1st Tank Company", "B Company", "D Company", "F Company"};
     // Where each company stands: companies that meet the enemy halt and
     // fight, and may stand so close that their icons lie over each other.
@@ -399,6 +417,12 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
         for (const int level : {6, 2}) {
             SCOPED_TRACE(level);
             view->ZoomToCentreOn(level, model);
+            // The last fire's markers stay for a few pictures, over icons
+            // and ground alike: they are spent before the icons are looked at.
+            for (int picture = 0; picture <= GameAnimEffects::kMarkerFrames; ++picture) {
+                view->Invalidate();
+                window->grab();
+            }
             // The view keeps its frame until it is invalidated.
             options.SetSwitch(FPMapViewOptions::kUnitsShownSwitch, false);
             view->Invalidate();
@@ -418,7 +442,14 @@ TEST_F(MapScreenshotTest, TheOrderedCompaniesAreDrawnAtTheirModelPositionsAfterF
             for (int y = box.top(); y <= box.bottom(); ++y)
                 for (int x = box.left(); x <= box.right(); ++x)
                     changed += drawn.valid(x, y) && drawn.pixel(x, y) != ground.pixel(x, y) ? 1 : 0;
-            EXPECT_GT(changed * 2, box.width() * box.height()) << "no icon at " << point.x() << ", " << point.y();
+            bool underEffect = false;
+            for (const FPPoint<std::int32_t>& effect : effects.points) {
+                const QPoint effectPoint = view->mapTo(window, view->MapToClient(effect));
+                underEffect = underEffect || box.intersects(QRect(effectPoint - QPoint(32, 32), QSize(64, 64)));
+            }
+            if (!underEffect) {
+                EXPECT_GT(changed * 2, box.width() * box.height()) << "no icon at " << point.x() << ", " << point.y();
+            }
             // A readable icon, not a blank box: its side's fill over much of
             // it, dark lines, symbol and name on a part of it only. At 64 m a
             // pixel the sample's units and their routes overlap, so only the

@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QImage>
+#include <set>
 #include <QTimer>
 
 #include "app/GameCommandLineOptionProcessor.h"
 #include "foundation/FPContentFolders.h"
 #include "frontend/KXComboBoxWidget.h"
 #include "frontend/KXGraphics.h"
+#include "frontend/KXImageControl.h"
 #include "frontend/KXSliderWidget.h"
 #include "frontend/KXStaticTextWidget.h"
 #include "net/GNScenarioDetails.h"
@@ -311,6 +315,17 @@ TEST(ScenarioSetupDialogTest, TheSliderShowsTheNearestLevelAndStoresExactValues)
     panel.FillSideList(sides);
     EXPECT_EQ(sides, (std::vector<std::string>{"Blue - Blue HQ", "Red - Red HQ"}));
     EXPECT_EQ(panel.FindSideOfCommand(22), 1);
+    // A side without a command for a person, or one whose command has no
+    // name, is named alone.
+    GNScenarioDetails details = TwoSideDetails();
+    details.sides[1].commands.clear();
+    details.sides[0].commands.front().name.clear();
+    SetupPanel computerSide;
+    computerSide.SetScenario(details, options);
+    computerSide.OnInitDialog();
+    std::vector<std::string> alone;
+    computerSide.FillSideList(alone);
+    EXPECT_EQ(alone, (std::vector<std::string>{"Blue", "Red"}));
 }
 
 TEST(ScenarioSetupDialogTest, ALockedPanelDisablesEveryOption)
@@ -361,6 +376,65 @@ TEST_F(GNNewSelectionDialogTest, WithoutModulesTheScenariosFolderItselfIsListedA
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
     EXPECT_TRUE(dialog.GetControl(KXDialog::kOkButton)->IsEnabled());
     EXPECT_EQ(dialog.GetChosenPath(), (Scenarios() / "Sample.tvs").string());
+}
+
+// The chooser shows what the scenario's header says of it: the battle's
+// length, its units and the picture of its map that lies beside it.
+TEST_F(GNNewSelectionDialogTest, TheChosenScenarioShowsItsLengthUnitsAndMapPicture)
+{
+    const std::filesystem::path built = std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / "Scenarios";
+    std::filesystem::copy_file(built / "Sample.tvs", Scenarios() / "Sample.tvs");
+    std::filesystem::copy_file(built / "Sample.bmp", Scenarios() / "Sample.bmp");
+    GNNewSelectionDialog dialog(nullptr);
+    dialog.OnInitDialog();
+    ASSERT_EQ(dialog.GetList().GetEntries().size(), 1u);
+    const GNScenarioListControl::Entry& entry = dialog.GetList().GetEntries()[0];
+    // 17 Sep 05:00 to 18 Sep 20:00: a day and fifteen hours.
+    EXPECT_EQ(entry.lengthText, "01:15:00");
+    EXPECT_GT(entry.unitCount, 40);
+    EXPECT_EQ(entry.unitCountText, std::to_string(entry.unitCount));
+    EXPECT_EQ(entry.picture, "Sample.bmp");
+    QListWidget* list = dialog.GetList().GetWidget();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(0)).center());
+    auto* picture = dynamic_cast<KXImageControl*>(dialog.GetControl(GNNewSelectionDialog::kPicture));
+    ASSERT_NE(picture, nullptr);
+    const QImage shown = picture->GetWidget()->grab().toImage();
+    // The map's picture, not the placeholder's plain field: many colours.
+    std::set<QRgb> colours;
+    for (int y = 0; y < shown.height(); y += 4)
+        for (int x = 0; x < shown.width(); x += 4)
+            colours.insert(shown.pixel(x, y));
+    EXPECT_GT(colours.size(), 20u);
+    dialog.GetWindow()->resize(dialog.GetWindow()->sizeHint());
+    dialog.GetWindow()->grab().toImage().save(
+        QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/scenario-chooser.png"), "PNG");
+}
+
+TEST(GNScenarioTitleOrderTest, NumbersInTitlesSortByTheirValue)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool before;
+    };
+    for (const Case& c : {Case{"Sample (4x)", "Sample (16x)", true}, Case{"Sample (16x)", "Sample (4x)", false},
+                          Case{"Sample", "Sample (4x)", true}, Case{"Day 2", "Day 10", true},
+                          Case{"Day 02", "Day 2", false}, Case{"Day 2", "Day 02", false},
+                          Case{"A 99999999999999999999", "A 100000000000000000000", true},
+                          Case{"Bridge", "Bridge", false}, Case{"Alpha", "Bravo", true}, Case{"", "A", true},
+                          Case{"A", "", false}})
+        EXPECT_EQ(GNScenarioListControl::TitleBefore(c.a, c.b), c.before) << c.a << " / " << c.b;
+    GNNewSelectionDialog dialog(nullptr);
+    GNScenarioListControl& list = dialog.GetList();
+    for (const char* title : {"Sample (16x)", "Sample (4x)", "Sample"}) {
+        GNScenarioListControl::Entry entry;
+        entry.title = title;
+        list.Append(entry);
+    }
+    list.Sort(0);
+    EXPECT_EQ(list.GetEntries()[0].title, "Sample");
+    EXPECT_EQ(list.GetEntries()[1].title, "Sample (4x)");
+    EXPECT_EQ(list.GetEntries()[2].title, "Sample (16x)");
 }
 
 TEST_F(GNNewSelectionDialogTest, SortingByUnitsIsNumericAndStable)

@@ -174,7 +174,7 @@ TEST_F(TaskDoctrineAbandonChecksTest, TheStragglerCountTestOfAFourSubUnitFormati
         EXPECT_EQ(TaskDoctrine::CheckStragglers(*march), c.expected);
         if (c.expected != 0) {
             EXPECT_TRUE(march->GetExecutionFlag());
-            EXPECT_FALSE(leader->GetSOPLastActionedTimes().IsDue(7, Now(), true));
+            EXPECT_FALSE(leader->GetSOPLastActionedTimes().IsPastHold(7, Now()));
         }
     }
 }
@@ -186,7 +186,7 @@ TEST_F(TaskDoctrineAbandonChecksTest, AUnitThatMovedWithinFiveMinutesIsNeverHeld
     unit->SetLastMoveTime(Now() - FPDuration::FromMinutes(3));
     Situation(*task);
     EXPECT_EQ(TaskDoctrine::CheckStragglers(*task), 0);
-    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(7, Now(), true));
+    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(7, Now()));
 }
 
 TEST_F(TaskDoctrineAbandonChecksTest, HoldingTasksCallForAReplanOnlyWhileUndeployedAndNeverWhenDefending)
@@ -430,7 +430,7 @@ TEST_F(TaskDoctrineFallBackTest, AShakenOutmatchedUnitGivingGroundFallsBackAndHo
     EXPECT_EQ(TaskDoctrine::CheckFallBack(*task, out), AbandonReason::kNoValidRoute);
     EXPECT_EQ(out, 0);
     EXPECT_TRUE(unit->IsBunkeringDown());
-    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsDue(3, Now() + FPDuration::FromMinutes(60), true));
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsPastHold(3, Now() + FPDuration::FromMinutes(60)));
 }
 
 TEST_F(TaskDoctrineFallBackTest, BunkeringDownNeedsMoreThanTwoRecentCasualtiesAndPoorOdds)

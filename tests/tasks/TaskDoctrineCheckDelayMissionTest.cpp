@@ -78,8 +78,8 @@ TEST_F(TaskDoctrineCheckDelayMissionTest, ADelayWithoutALiveBlockingPositionGoes
     std::int32_t secondary = -1;
     EXPECT_EQ(TaskDoctrine::CheckDelayMission(*task, secondary), 6);
     EXPECT_EQ(secondary, 0);
-    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(19, Now(), true));
-    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(15, Now(), true));
+    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(19, Now()));
+    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(15, Now()));
 }
 
 TEST_F(TaskDoctrineCheckDelayMissionTest, ADelayWithBlockingPositionsHoldsThem)
@@ -237,7 +237,7 @@ struct DelayFallBackWorld
         return found;
     }
 
-    bool IsDue(std::int32_t procedure) { return unit->GetSOPLastActionedTimes().IsDue(procedure, Now(), true); }
+    bool IsDue(std::int32_t procedure) { return unit->GetSOPLastActionedTimes().IsPastHold(procedure, Now()); }
 
     StaffTestWorld world;
     std::unique_ptr<RouteMap> terrain;

@@ -154,8 +154,8 @@ TEST_F(TaskDoctrineCheckFacingTest, AComputerPlayedDefenceTurnsIntoAllRoundDefen
     EnemyAtColumn(75);
     ASSERT_NE(FirstTurningSeed(), 0U);
     EXPECT_EQ(task->GetFormationType(), kAllRound);
-    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsDue(8, Now(), true));
-    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsDue(13, Now(), true)) << "a group of 200 is a small change";
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsPastHold(8, Now()));
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsPastHold(13, Now())) << "a group of 200 is a small change";
 }
 
 TEST_F(TaskDoctrineCheckFacingTest, NothingTurnsAHandSetFacingARecentlyActiveGroupOrANearEnemy)

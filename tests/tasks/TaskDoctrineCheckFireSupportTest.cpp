@@ -119,7 +119,7 @@ TEST(TaskDoctrineCheckFireSupportTest, TwoFirebasesOutOfReachAreBothMovedEachWit
     FireSupportMission m;
     ScenTask* first = m.Firebase({2000, 1000});
     ScenTask* second = m.Firebase({2000, 3000});
-    ASSERT_TRUE(m.unit->GetSOPLastActionedTimes().IsDue(kFireSupportProcedure, m.Now(), true));
+    ASSERT_TRUE(m.unit->GetSOPLastActionedTimes().IsPastHold(kFireSupportProcedure, m.Now()));
 
     EXPECT_EQ(TaskDoctrine::CheckFireSupport(*m.task), AbandonReason::kLackOfTime);
     for (ScenTask* firebase : {first, second}) {
@@ -136,7 +136,7 @@ TEST(TaskDoctrineCheckFireSupportTest, TwoFirebasesOutOfReachAreBothMovedEachWit
     EXPECT_EQ(m.ProceduresRecorded(), 2) << "one mark per firebase moved";
     EXPECT_EQ(m.unit->GetSOPLastActionedTimes().GetLastActioned(kFireSupportProcedure), m.Now());
     EXPECT_EQ(m.unit->GetSOPLastActionedTimes().GetLastActioned(kSmallChangeProcedure), m.Now());
-    EXPECT_FALSE(m.unit->GetSOPLastActionedTimes().IsDue(kFireSupportProcedure, m.Now(), true));
+    EXPECT_FALSE(m.unit->GetSOPLastActionedTimes().IsPastHold(kFireSupportProcedure, m.Now()));
 }
 
 TEST(TaskDoctrineCheckFireSupportTest, NothingMovesWhenAGateIsShut)

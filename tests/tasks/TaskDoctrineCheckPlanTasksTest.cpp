@@ -204,7 +204,7 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, JoiningUpMergesOnlyStragglersThatMayMove)
         EXPECT_EQ(core->ContainsForce(otherForce), c.merged);
         EXPECT_EQ(main->ContainsForce(otherForce), c.merged);
         EXPECT_EQ(task->GetForceGroup()->ContainsForce(otherForce), c.merged);
-        EXPECT_EQ(unit->GetSOPLastActionedTimes().IsDue(23, Now(), true), !c.merged);
+        EXPECT_EQ(unit->GetSOPLastActionedTimes().IsPastHold(23, Now()), !c.merged);
         if (!c.merged) {
             plan->RemovePlanTask(other);
             plan->RemoveSecondExtraTask(other);

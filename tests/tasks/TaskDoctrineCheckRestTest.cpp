@@ -89,7 +89,7 @@ TEST_F(TaskDoctrineCheckRestTest, AFreshUnitEndsItsRestByDayButNotByNight)
     EXPECT_EQ(TaskDoctrine::CheckRest(*task, out), 5);
     EXPECT_EQ(unit->GetReactionStatus(), kScenReactionNone);
     // The end of the rest is not judged again at once.
-    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsDue(12, Now(), true));
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsPastHold(12, Now()));
 }
 
 TEST_F(TaskDoctrineCheckRestTest, ARestThatWasTheObjectiveBecomesADefence)
@@ -119,7 +119,7 @@ TEST_F(TaskDoctrineCheckRestTest, AWornOutUnitWithoutDriveRestsWhateverTheDraw)
     EXPECT_EQ(CountTasksOfType(TaskType::kRest), 1);
     EXPECT_EQ(unit->GetReactionStatus(), kScenReactionResting);
     // The start of a rest is held until the mission's end.
-    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsDue(1, Now() + FPDuration::FromMinutes(1440), true));
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsPastHold(1, Now() + FPDuration::FromMinutes(1440)));
 }
 
 TEST_F(TaskDoctrineCheckRestTest, AUnitWithAPlaceToGoNeverStartsARestHere)
@@ -157,7 +157,7 @@ TEST_F(TaskDoctrineCheckRestTest, AUnitAlreadyHaltingIsLeftAloneByTheDisorganisa
         EXPECT_EQ(TaskDoctrine::CheckDisorganisation(*task, out), 0);
         EXPECT_EQ(out, 0);
         EXPECT_EQ(CountTasksOfType(TaskType::kReorg), 0);
-        EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(5, Now(), false));
+        EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(5, Now()));
     }
 }
 
@@ -170,8 +170,8 @@ TEST_F(TaskDoctrineCheckRestTest, ADisorganisedUnitHaltsToReorganiseForTheRestOf
     EXPECT_EQ(unit->GetReactionStatus(), kScenReactionReorging);
     EXPECT_EQ(CountTasksOfType(TaskType::kReorg), 1);
     const SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
-    EXPECT_FALSE(procedures.IsDue(5, task->GetEndTime() - FPDuration::FromMinutes(1), false));
-    EXPECT_FALSE(procedures.IsDue(15, Now(), false));
+    EXPECT_FALSE(procedures.IsPastHold(5, task->GetEndTime() - FPDuration::FromMinutes(1)));
+    EXPECT_FALSE(procedures.IsPastHold(15, Now()));
 }
 
 TEST_F(TaskDoctrineCheckRestTest, ACohesionLossTooSmallToHaltForFallsThroughWithoutMarks)
@@ -186,7 +186,7 @@ TEST_F(TaskDoctrineCheckRestTest, ACohesionLossTooSmallToHaltForFallsThroughWith
     EXPECT_EQ(TaskDoctrine::CheckDisorganisation(*task, out), 0);
     EXPECT_EQ(CountTasksOfType(TaskType::kReorg), 0);
     EXPECT_EQ(unit->GetReactionStatus(), kScenReactionNone);
-    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(5, Now(), false));
+    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(5, Now()));
 }
 } // namespace
 
@@ -253,7 +253,7 @@ TEST_F(TaskDoctrineNightHaltTest, AUnitOnTheMoveRestsForTheNightUntilShortlyBefo
     EXPECT_GT(rest->GetEndTime(), Now() + FPDuration::FromMinutes(60));
     EXPECT_LT(rest->GetEndTime(), dawn);
     // Not asked again for the rest of the mission.
-    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsDue(0, Now() + FPDuration::FromMinutes(600), true));
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsPastHold(0, Now() + FPDuration::FromMinutes(600)));
 }
 
 TEST_F(TaskDoctrineNightHaltTest, NoHaltByDayNearDawnOrWithoutRest)

@@ -60,9 +60,9 @@ TEST_F(TaskDoctrineCheckWithdrawTest, ANewPlanWithdrawsOnlyAboveAWeightedStrengt
     const std::uint32_t even = SeedDrawingFirst(2048); // weighs the draw at exactly 1.0
     const CPodFloat middling(0.5);
     EXPECT_EQ(Check(CPodFloat(1), middling, even), 0) << "exactly 1.0 is not enough";
-    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(21, Now(), true));
+    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(21, Now()));
     EXPECT_EQ(Check(CPodFloat(1) + CPodFloat::FromRaw(2), middling, even), 5);
-    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsDue(21, Now(), true));
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsPastHold(21, Now()));
     EXPECT_EQ(unit->GetSOPLastActionedTimes().GetLastActioned(21), Now());
     EXPECT_EQ(unit->GetSOPLastActionedTimes().GetLastActioned(15), Now());
 }

@@ -89,7 +89,7 @@ TEST_F(TaskDoctrineMoveSupportTest, AMissionIsNeverReplannedInTheLastFourteenMin
         std::int32_t out = -1;
         EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, *task, &out, {}), 0);
         EXPECT_EQ(out != -1, c.considered);
-        EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(kProcedureMissionReplan, Now(), true));
+        EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(kProcedureMissionReplan, Now()));
     }
 }
 
@@ -103,7 +103,7 @@ TEST_F(TaskDoctrineMoveSupportTest, TheShortestRouteTypeNeverChangesAnything)
     EXPECT_EQ(TaskDoctrine::ReplanRouteType(plan, *task, CPodFloat(1), RouteType::kShortest), 0);
     EXPECT_EQ(task->GetRouteType(), RouteType::kQuickest);
     EXPECT_FALSE(task->GetExecutionFlag());
-    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsDue(kProcedureRouteType, Now(), true));
+    EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(kProcedureRouteType, Now()));
     EXPECT_EQ(Random(), next) << "nothing was drawn";
     // A procedure not yet due is never reviewed either.
     unit->GetSOPLastActionedTimes().MarkActioned(kProcedureRouteType, Now(), FPDuration::FromMinutes(60));
@@ -140,7 +140,7 @@ TEST_F(TaskDoctrineMoveSupportTest, AMemberTooTiredForTheMarchChangesTheTaskUnle
         subGroup->SetRootForce(member);
         formation->AddSubGroup(subGroup);
         EXPECT_EQ(TaskDoctrine::CheckFormationFatigue(*task), c.expected);
-        EXPECT_EQ(unit->GetSOPLastActionedTimes().IsDue(kProcedureFormation, Now(), true), c.expected == 0);
+        EXPECT_EQ(unit->GetSOPLastActionedTimes().IsPastHold(kProcedureFormation, Now()), c.expected == 0);
     }
 }
 } // namespace

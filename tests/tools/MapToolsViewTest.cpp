@@ -32,6 +32,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace map_tools_view_test
@@ -290,6 +291,68 @@ TEST_F(MapToolsViewTest, APausedOverlayFollowsAChangedOptionWithinTheMinuteAndAR
             painter, view, {SightProfilePoint(Point(3000, 3000), CPodFloat(1)), SightProfilePoint(inside, CPodFloat(0))});
     }
     EXPECT_GT(ChangedPixels(plain, running), 0);
+}
+
+TEST_F(MapToolsViewTest, TheOverlaysKeptPictureIsDrawnAgainWhenWhatItShowsChanges)
+{
+    ScenSide* side = world.Scenario().GetSide(0);
+    MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    ScenSideIntel& intel = side->GetSideIntel();
+    if (intel.GetWidth() == 0)
+        intel.Resize(terrain->GetColumnCount(), terrain->GetRowCount());
+    // Strong friendly influence in one block; the block's edge cells are
+    // checked inside and just outside.
+    const GridLoc first(Point(4400, 3000));
+    for (int row = first.row; row < first.row + 4; ++row)
+        for (int column = first.column; column < first.column + 4; ++column)
+            intel.SetLayerValue(17, GridLoc(column, row), 95);
+    const std::int32_t cell = terrain->GetCellSize();
+    const Point inside(first.column * cell + cell / 2, first.row * cell + cell / 2);
+    const Point outside(inside.x - cell, inside.y - cell);
+    const QRgb colour = OverlayRenderer::GetInfluenceColour(10);
+    OverlayRenderer& overlays = OverlayRenderer::GetInstance();
+    options.SetOverlay(4);
+    Render();
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"the view scrolled", [&] { view.ZoomToCentreOn(3, Point(4700, 3300)); }, true},
+        {"the zoom", [&] { view.ZoomToCentreOn(2, Point(4700, 3300)); }, true},
+        {"the view's size", [&] { view.resize(640, 480); }, true},
+        {"another overlay", [&] { options.SetOverlay(7); }, true},
+        {"back to influence", [&] { options.SetOverlay(4); }, true},
+        {"a view option", [&] { options.SetUnitFilter(options.GetUnitFilter()); }, true},
+        {"the lists dropped", [&] { overlays.Invalidate(); }, true},
+        {"nothing again", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        // The view may paint itself while the events are processed: that paint counts.
+        const std::uint64_t before = overlays.GetPictureBuilds();
+        c.change();
+        QApplication::processEvents();
+        const QImage shown = Render();
+        EXPECT_EQ(overlays.GetPictureBuilds() != before, c.redrawn) << c.name;
+        EXPECT_EQ(overlays.GetPicture().size(), view.size()) << c.name;
+        if (options.GetOverlay() != 4)
+            continue;
+        // The squares stand where the view now shows the block, over the map.
+        const std::int32_t mode = options.GetOverlay();
+        options.SetOverlay(0);
+        const QImage plain = Render();
+        options.SetOverlay(mode);
+        const QPoint in = view.MapToClient(inside);
+        const QPoint out = view.MapToClient(outside);
+        EXPECT_TRUE(IsBlend(shown.pixel(in), plain.pixel(in), colour, 0.5)) << c.name;
+        EXPECT_EQ(shown.pixel(out), plain.pixel(out)) << c.name;
+        // Building the plain picture dropped the lists: the next paint starts again.
+        Render();
+    }
 }
 
 TEST_F(MapToolsViewTest, ARightClickOverOpenGroundWithNothingSelectedShowsTheTerrainAtOnce)

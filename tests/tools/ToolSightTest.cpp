@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace tool_sight_test
@@ -169,8 +170,9 @@ TEST_F(ToolSightTest, TheEntryPointToolNamesTheNewPointAfterTheSidesCount)
 {
     ScenSide* side = world.Scenario().GetSide(0);
     ASSERT_NE(side, nullptr);
+    // The sample gives the side entry points of its own; new ones count on.
     const std::size_t before = side->GetAllEntryPoints().size();
-    ASSERT_EQ(before, 1u);
+    ASSERT_GE(before, 1u);
     GetToolSelections().Select(ToolSelectedSide(side));
     SelectTool(ToolId::kSep);
     auto* tool = dynamic_cast<ToolSep*>(GetActiveTool());
@@ -178,13 +180,13 @@ TEST_F(ToolSightTest, TheEntryPointToolNamesTheNewPointAfterTheSidesCount)
     // Shift keeps the tool for the next point.
     tool->OnLeftClick(view.At(Point(200, 3000), true));
     ASSERT_NE(tool->GetLastMade(), nullptr);
-    EXPECT_EQ(tool->GetLastMade()->GetName(), "SEP 2");
+    EXPECT_EQ(tool->GetLastMade()->GetName(), "SEP " + std::to_string(before + 1));
     GetToolSelections().Select(ToolSelectedSide(side));
     tool->OnLeftClick(view.At(Point(200, 5000)));
     DeleteRetiredTools();
-    ASSERT_EQ(side->GetAllEntryPoints().size(), 3u);
+    ASSERT_EQ(side->GetAllEntryPoints().size(), before + 2);
     const ScenSupplyEntryPoint* made = side->GetAllEntryPoints().back().Get();
-    EXPECT_EQ(made->GetName(), "SEP 3");
+    EXPECT_EQ(made->GetName(), "SEP " + std::to_string(before + 2));
     EXPECT_EQ(made->GetSide(), side);
     EXPECT_EQ(GetToolSelections().GetSelectedSupplyEntryPoint(), made->GetObjectID());
     // Without Shift the tool went back to the arrow.

@@ -1,0 +1,123 @@
+// The path display's visited cells at every scale: where the cells are a
+// pixel or two, the display keeps one image per zoom level; a level drawn
+// again, after others and from another place, must show what a display
+// drawing it for the first time shows.
+
+#include "anim/Win32GameAnimRefreshContext.h"
+#include "foundation/FPMapViewOptions.h"
+#include "intel/MapSearchCostGrid.h"
+#include "tools/Win32ToolPathDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace win32_tool_path_display_test
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr QRgb kGround = qRgb(0x52, 0x4D, 0x39);
+constexpr QRgb kRed = qRgb(255, 0, 0);
+
+// A search over 300 x 200 cells that went along row 7, down column 150 and
+// through every 13th cell.
+std::unique_ptr<Win32ToolPathDisplay> MakeDisplay(std::int32_t cellSize, MapSearchCostGrid& grid)
+{
+    grid.Reset(300, 200, cellSize);
+    for (std::int32_t row = 0; row < 200; ++row)
+        for (std::int32_t column = 0; column < 300; ++column)
+            if (row == 7 || column == 150 || (row * 300 + column) % 13 == 0)
+                grid.TryRecord(column, row, row + column);
+    return std::make_unique<Win32ToolPathDisplay>(std::vector<Point>{}, grid);
+}
+
+QImage Draw(Win32ToolPathDisplay& display, int zoom, QPoint origin)
+{
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    image.fill(kGround);
+    FPMapViewOptions options;
+    options.SetZoomLevel(static_cast<std::int16_t>(zoom));
+    QPainter painter(&image);
+    Win32GameAnimRefreshContext context(&painter, origin, &options);
+    display.Draw(context);
+    painter.end();
+    return image;
+}
+
+TEST(Win32ToolPathDisplayTest, CellsOfAPixelOrTwoAreRedWhereTheSearchWentAndNowhereElse)
+{
+    struct Case
+    {
+        std::int32_t cellSize;
+        int zoom;
+        QPoint origin;
+    };
+    // 1.56 and 1.88 pixels a cell; the map's corner inside the view; far into the map.
+    const Case cases[] = {{100, 6, QPoint(0, 0)}, {60, 5, QPoint(0, 0)}, {100, 6, QPoint(-30, -20)},
+                          {60, 5, QPoint(250, 160)}};
+    for (const Case& c : cases) {
+        MapSearchCostGrid grid;
+        const auto display = MakeDisplay(c.cellSize, grid);
+        const QImage shown = Draw(*display, c.zoom, c.origin);
+        ASSERT_NE(display->GetZoomImage(c.zoom), nullptr) << c.zoom;
+        int checked = 0;
+        for (std::int32_t row = 0; row < grid.GetHeight(); ++row)
+            for (std::int32_t column = 0; column < grid.GetWidth(); ++column) {
+                const int x = ((column * c.cellSize + c.cellSize / 2) >> c.zoom) - c.origin.x();
+                const int y = ((row * c.cellSize + c.cellSize / 2) >> c.zoom) - c.origin.y();
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                ++checked;
+                ASSERT_EQ(shown.pixel(x, y) == kRed, grid.IsVisited(column, row))
+                    << "cell " << column << "," << row << " size " << c.cellSize << " zoom " << c.zoom;
+            }
+        EXPECT_GT(checked, 5000);
+        // Off the map, left of and above its corner, nothing is drawn.
+        if (c.origin.x() < 0) {
+            EXPECT_EQ(shown.pixel(-c.origin.x() - 1, -c.origin.y() - 1), kGround);
+        }
+    }
+}
+
+TEST(Win32ToolPathDisplayTest, AZoomLevelDrawnAgainAfterOthersShowsWhatAFreshDisplayShows)
+{
+    MapSearchCostGrid grid;
+    const auto kept = MakeDisplay(60, grid);
+    // Levels drawn from kept images (4: 3.75 pixels a cell is drawn cell by
+    // cell), each again after another level and from another place.
+    const std::pair<int, QPoint> paints[] = {{5, QPoint(0, 0)},   {6, QPoint(10, 5)},   {4, QPoint(0, 0)},
+                                             {5, QPoint(90, 40)}, {6, QPoint(-15, 0)},  {5, QPoint(-7, -3)},
+                                             {6, QPoint(0, 0)},   {6, QPoint(20, 30)}};
+    for (const auto& [zoom, origin] : paints) {
+        MapSearchCostGrid freshGrid;
+        const auto fresh = MakeDisplay(60, freshGrid);
+        const QImage expected = Draw(*fresh, zoom, origin);
+        const QImage shown = Draw(*kept, zoom, origin);
+        EXPECT_EQ(shown, expected) << "zoom " << zoom << " origin " << origin.x() << "," << origin.y();
+    }
+    // Large cells are drawn one point each: no image is kept for them.
+    EXPECT_EQ(kept->GetZoomImage(4), nullptr);
+    EXPECT_NE(kept->GetZoomImage(5), nullptr);
+    EXPECT_NE(kept->GetZoomImage(6), nullptr);
+}
+
+TEST(Win32ToolPathDisplayTest, ASearchWithoutCellsKeepsNoImageAndDrawsNoCell)
+{
+    MapSearchCostGrid grid;
+    const Win32ToolPathDisplay empty(std::vector<Point>{}, grid);
+    EXPECT_EQ(empty.GetVisitedCount(), 0);
+    Win32ToolPathDisplay display(std::vector<Point>{}, grid);
+    const QImage shown = Draw(display, 6, QPoint(0, 0));
+    EXPECT_EQ(display.GetZoomImage(6), nullptr);
+    QImage plain(kWidth, kHeight, QImage::Format_RGB32);
+    plain.fill(kGround);
+    EXPECT_EQ(shown, plain);
+}
+} // namespace win32_tool_path_display_test
