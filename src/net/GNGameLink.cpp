@@ -46,11 +46,13 @@ private:
 
 void GNGameLink::SendOrders(CPodPersistent& player, const GamePlan& plan)
 {
+    // The caller holds the simulation's state lock: the plan's units are
+    // read here, once, and the action carries only their bytes.
     GNSendOrdersAction action;
     action.SetPlayer(&player);
-    auto copy = std::make_unique<GNPlan>();
-    plan.CopyForSending(*copy);
-    action.SetPlan(std::move(copy));
+    GNPlan copy;
+    plan.CopyForSending(copy);
+    action.SetPlan(copy);
     GetGameNetwork().SendAction(action);
 }
 

@@ -191,7 +191,8 @@ TEST_F(GNSinglePlayerGameLinkTest, OrdersArriveAsADecodedSendOrdersActionThatBec
     auto* orders = dynamic_cast<GNSendOrdersAction*>(action.Get());
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->GetPlayer(), document->GetPlayer());
-    auto* plan = dynamic_cast<GNPlan*>(orders->GetPlan());
+    const std::unique_ptr<GNPlanPayload> decoded = orders->ReadPlan();
+    auto* plan = dynamic_cast<GNPlan*>(decoded.get());
     ASSERT_NE(plan, nullptr);
     ASSERT_EQ(plan->GetTasks().size(), 1U);
     EXPECT_NE(plan->GetTasks()[0].get(), &order);
