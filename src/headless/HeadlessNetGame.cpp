@@ -343,11 +343,13 @@ private:
         // Steps the host sent before it halted may still come in: each look
         // drops them again, and none comes in between this look and the end
         // of the pass, since only this thread takes them in.
-        if (GNClientActionManager* manager = m_network->GetActionManager())
-            manager->Clear();
+        // A minute the simulation has begun on a step, even one whose first
+        // tick the run state does not show yet, is played to its end first.
+        GNClientActionManager* manager = m_network->GetActionManager();
+        const bool minuteRuns = manager != nullptr && manager->ClearAndIsMinuteRunning();
         // The game hears of it there, and pauses.
         const GameEventThread* thread = document.GetEventThread();
-        if (thread != nullptr && thread->GetRunState().tick != 0 && !thread->GetRunState().loopEnded)
+        if (thread != nullptr && !thread->GetRunState().loopEnded && (minuteRuns || thread->GetRunState().tick != 0))
             return true;
         TellDocument(document);
         return false;

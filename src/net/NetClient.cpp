@@ -64,7 +64,7 @@ void NetClient::OnConnectionMessage(NetMessage* message)
     if (!Handle(message)) {
         if (NetClientConnection* connection = m_connection.load(); connection != nullptr && message != nullptr)
             connection->LogClosing("the game does not handle a message of class " +
-                                     std::to_string(GetClassID(*message)));
+                                   std::to_string(GetClassID(*message)));
         OnConnectionError(NetErrorEvent::kUnhandledMessage);
     }
 }
