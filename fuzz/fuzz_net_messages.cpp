@@ -24,6 +24,7 @@
 #include "net/GNMessageRoles.h"
 #include "net/GNPlanPayload.h"
 #include "net/GNScenarioDetails.h"
+#include "net/GNSendOrdersAction.h"
 #include "net/NetException.h"
 #include "net/NetFieldLimits.h"
 #include "net/NetClient.h"
@@ -320,6 +321,9 @@ void FuzzNetRun(const std::uint8_t* data, std::size_t size)
     for (int count = 0; count < 64 && buffer.GetRemaining() > 0; ++count) {
         CPtr<NetMessage> message = ReadMessageFromBuffer(buffer, *receivable);
         FuzzNetCheckStable(*message, *receivable);
+        // Orders carry their plan as bytes, read only where the game applies them.
+        if (auto* orders = dynamic_cast<GNSendOrdersAction*>(message.Get()))
+            (void)orders->ReadPlan();
     }
 }
 } // namespace

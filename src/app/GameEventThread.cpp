@@ -235,6 +235,13 @@ void GameEventThread::Run()
             Sleep(kPausedSleepMilliseconds);
             continue;
         }
+        // A minute starts only when the network allows it. A two-player game
+        // waits here for the host's word, outside the state lock, so that
+        // nobody who reads the game waits with it.
+        if (m_tick == 0 && m_network != nullptr && !m_scenario->IsGameOver() && !m_network->MayStartNextMinute()) {
+            Publish(speed, false);
+            continue;
+        }
         {
             std::lock_guard state(m_stateMutex);
             if (m_recorder != nullptr && m_recorder->IsReplaying()) {
@@ -274,8 +281,6 @@ void GameEventThread::Run()
 
 void GameEventThread::Tick(std::vector<std::int32_t>& notifications)
 {
-    if (m_tick == 0 && m_network != nullptr && !m_network->MayStartNextMinute())
-        return;
     ++m_tick;
     ++m_ticksRun;
     m_runner.RunTick(*m_scenario, m_tick, m_ticksPerMinute);

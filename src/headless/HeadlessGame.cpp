@@ -125,7 +125,21 @@ public:
             // from where it was saved, its clock and orders with it, as the
             // windowed game resumes it; any other file starts a new game.
             std::int32_t savedState = 0;
-            document.StartSinglePlayerGame(scenario->GetSavedRandomState(savedState));
+            const bool savedGame = scenario->GetSavedRandomState(savedState);
+            if (liveNetwork) {
+                HeadlessGame::Settings::LiveNetwork network;
+                if (!liveNetwork(document, network, error))
+                    return false;
+                if (network.outlet == nullptr || network.player == nullptr) {
+                    error = shownPath.string() + ": the game network gave the game no player";
+                    return false;
+                }
+                networkOutlet = std::move(network.outlet);
+                document.SetActionOutlet(networkOutlet.get());
+                document.StartMultiplayerGame(*network.player, savedGame);
+            } else {
+                document.StartSinglePlayerGame(savedGame);
+            }
         } catch (const GameStartupException& exception) {
             if (exception.GetFile().empty() || HeadlessFiles::SameFile(exception.GetFile(), path))
                 error = shownPath.string() + ": " + exception.GetReason();
@@ -371,6 +385,9 @@ public:
     // Declared first: destroyed last.
     GameStateRecorder recorder;
     GameDocument document;
+    // A two-player game's network outlet: destroyed before the document,
+    // once the destructor has ended the game.
+    std::shared_ptr<GameActionOutlet> networkOutlet;
     ScenScenario* scenario = nullptr;
     std::filesystem::path recordingPath;
     // Set for a new game: where its recording goes once the game has run.
@@ -392,6 +409,13 @@ public:
     std::function<bool(std::string&)> beforeStart;
     // Set before Open: the settings' test seam of the same name.
     std::function<void(GameDocument&)> startSeam;
+    // Set before Open, for a two-player live game: the settings' hooks.
+    std::function<bool(GameDocument&, HeadlessGame::Settings::LiveNetwork&, std::string&)> liveNetwork;
+    std::function<bool(GameDocument&)> livePump;
+    // Set before the live pass: sent on the main thread once the game has run
+    // so many minutes past the pass's start.
+    std::function<void(std::uint32_t minutesRun)> midGame;
+    std::uint32_t midGameMinutes = 0;
     // Written on the simulation thread, read once it has stopped.
     HeadlessGame::FireSupport fireSupport;
     HeadlessGame::Pass::Fighting fighting;
@@ -567,10 +591,32 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
     const auto finishedOrReport = [&finished, &nextReport](const GameEventThread::RunState& state) {
         return finished(state) || std::chrono::steady_clock::now() >= nextReport;
     };
+    bool midGameDone = !session.midGame;
+    bool cutShort = false;
     for (;;) {
-        thread.WaitForRunState(finishedOrReport, 2 * kHeadlessProgressInterval);
+        if (session.livePump && !replay) {
+            // The network's news are handled on this thread: it waits on
+            // them, a few milliseconds at a time, instead of on the game.
+            while (!cutShort && !finishedOrReport(thread.GetRunState()) &&
+                   (midGameDone || thread.GetRunState().gameMinutes < pass.startMinutes + session.midGameMinutes))
+                cutShort = !session.livePump(session.document);
+        } else if (midGameDone) {
+            thread.WaitForRunState(finishedOrReport, 2 * kHeadlessProgressInterval);
+        } else {
+            const std::uint32_t due = pass.startMinutes + session.midGameMinutes;
+            thread.WaitForRunState(
+                [&finishedOrReport, due](const GameEventThread::RunState& state) {
+                    return finishedOrReport(state) || state.gameMinutes >= due;
+                },
+                2 * kHeadlessProgressInterval);
+        }
         const GameEventThread::RunState state = thread.GetRunState();
-        const bool done = finished(state);
+        if (!midGameDone && !replay && state.gameMinutes >= pass.startMinutes + session.midGameMinutes &&
+            !finished(state)) {
+            midGameDone = true;
+            session.midGame(state.gameMinutes - pass.startMinutes);
+        }
+        const bool done = finished(state) || cutShort;
         nextReport = std::chrono::steady_clock::now() + kHeadlessProgressInterval;
         if (m_progressSink) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -581,6 +627,7 @@ bool HeadlessGame::RunPass(Session& session, std::uint32_t targetMinutes, bool r
             break;
     }
     thread.Stop();
+    summary.liveCutShort = summary.liveCutShort || (cutShort && !replay);
     pass.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const GameEventThread::RunState state = thread.GetRunState();
     pass.ran = true;
@@ -745,6 +792,8 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
             return WriteComputerPlan(live, *settings.computerPlan, summary, error);
         };
     live.startSeam = settings.beforeStart;
+    live.liveNetwork = settings.liveNetwork;
+    live.livePump = settings.livePump;
     if (!live.Open(working.GetPath(), settings.scenario, settings.profileEventID, summary.error,
                    settings.afterMinute))
         return false;
@@ -758,11 +807,22 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     // player does in the game, through the network and so in the recording.
     if (summary.strikesPlanned > 0)
         live.document.SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    // A plan refused mid-game ends the game as one refused at the start does.
+    bool laterRefused = false;
+    if (settings.laterPlan) {
+        live.midGameMinutes = static_cast<std::uint32_t>(std::max(settings.laterPlanMinutes, 0));
+        live.midGame = [&live, &settings, &summary, &laterRefused](std::uint32_t minutesRun) {
+            if (SendPlan(live, *settings.laterPlan, summary))
+                summary.laterPlanSentAt = static_cast<std::int32_t>(minutesRun);
+            else
+                laterRefused = true;
+        };
+    }
     const std::uint32_t start = live.scenario->GetCurrentTime().GetMinutes();
     const std::uint32_t target =
         settings.until ? settings.until->GetMinutes()
                        : start + static_cast<std::uint32_t>(settings.minutes.value_or(kDefaultMinutes));
-    if (!RunPass(live, target, false, summary.live, summary))
+    if (!RunPass(live, target, false, summary.live, summary) || laterRefused)
         return false;
     summary.strikesCalled = live.strikesCalled;
     if (!WriteTerms(live, settings, summary))

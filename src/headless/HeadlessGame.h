@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class GameActionOutlet;
 class GameDocument;
+class ScenHumanPlayer;
 class ScenScenario;
 class ScenSide;
 struct ScenEventTimes;
@@ -67,6 +70,12 @@ public:
         // from (which the recording may not replace).
         std::optional<HeadlessPlan> plan;
         std::filesystem::path planPath;
+        // More orders of the human side, sent while the game runs once it has
+        // run this many minutes (the minute it sends them at is the first the
+        // game is seen to have reached), and their file.
+        std::optional<HeadlessPlan> laterPlan;
+        std::filesystem::path laterPlanPath;
+        std::int32_t laterPlanMinutes = 0;
         // The computer side's orders for a new game, written into the
         // scenario it starts from, and their file (which the recording may
         // not replace either).
@@ -75,9 +84,30 @@ public:
         // Set: the checksum terms of the state the game (a new game's live
         // pass, or a replay) ends in are written there.
         std::filesystem::path termsPath;
-        // Test seams. afterMinute runs on the simulation thread after each
+        // A two-player game: the live game plays this machine's part of it,
+        // on the game network the hook below gives it; the replay plays the
+        // recording alone, as ever.
+        struct LiveNetwork
+        {
+            // The network's outlet, kept until the live game has ended.
+            std::shared_ptr<GameActionOutlet> outlet;
+            // The human player this machine plays.
+            ScenHumanPlayer* player = nullptr;
+        };
+        // Runs on the opened scenario just before the live game starts on it
+        // (a computer side's plan already written): gives the game its players
+        // and its network; false with the error refuses the game. What it
+        // changes in the scenario it saves, so that the recording holds it.
+        std::function<bool(GameDocument&, LiveNetwork&, std::string& error)> liveNetwork;
+        // While the live pass runs, in place of sleeping: handles what the
+        // network has brought, waiting a few milliseconds at most for it;
+        // false ends the pass where the game stands (it was halted, or the
+        // other machine is gone).
+        std::function<bool(GameDocument&)> livePump;
+        // afterMinute (a test seam) runs on the simulation thread after each
         // game minute's own step, in the live game and in its replay alike;
-        // afterLivePass runs once the live pass has stopped, before the replay.
+        // afterLivePass runs once the live pass has stopped, before the
+        // replay (a two-player game waits there for the other machine).
         std::function<void(ScenScenario&)> afterMinute;
         std::function<void(GameDocument&)> afterLivePass;
         // Test seam: runs on the opened scenario just before the game starts
@@ -274,8 +304,11 @@ public:
         // each, said before the game started.
         std::vector<std::string> savedFileDifferences;
         std::vector<std::string> recordedFileDifferences;
-        // The plan's orders, in its order.
+        // The plan's orders, in its order, then the later plan's.
         std::vector<OrderOutcome> orders;
+        // The game minutes (from the start) at which the later plan was sent;
+        // -1 when it was not.
+        std::int32_t laterPlanSentAt = -1;
         // The plan's strikes called in the live game (each when a close
         // support sortie waited), of how many it asked for.
         std::int32_t strikesCalled = 0;
@@ -285,6 +318,8 @@ public:
         std::string error;
         // The error is the plan's: it names a unit or a point the game does not have.
         bool planRefused = false;
+        // The live pass was ended by its network before its time.
+        bool liveCutShort = false;
     };
 
     using ProgressSink = std::function<void(const Progress&)>;

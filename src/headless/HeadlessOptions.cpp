@@ -75,10 +75,10 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
         const bool known = name == "--scenario" || name == "--minutes" || name == "--until" || name == "--record" ||
                            name == "--replay" || name == "--seed" || name == "--plan" || name == "--terms" ||
                            name == "--computer-plan" || name == "--join" || name == "--name" || name == "--listen" ||
-                           name == "--port";
+                           name == "--port" || name == "--side" || name == "--later-plan" || name == "--later-at";
         if (!known)
             return Fail("unknown option " + name);
-        if (name != "--join" && name != "--name" && name != "--listen" && name != "--port")
+        if (name != "--join" && name != "--name" && name != "--listen" && name != "--port" && name != "--side")
             gameOptions.push_back(name);
         if (!hasValue) {
             if (index + 1 >= arguments.size())
@@ -110,6 +110,16 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             computerPlanPath = value;
         } else if (name == "--terms") {
             termsPath = value;
+        } else if (name == "--later-plan") {
+            laterPlanPath = value;
+        } else if (name == "--later-at") {
+            std::int32_t number = 0;
+            if (!HeadlessOptionsReadInt(value, 1, kMaxMinutes, number))
+                return Fail("--later-at takes a whole number of game minutes from 1 to " +
+                            std::to_string(kMaxMinutes) + ", not \"" + value + "\"");
+            laterPlanMinutes = number;
+        } else if (name == "--side") {
+            sideName = value;
         } else if (name == "--join") {
             join = value;
         } else if (name == "--name") {
@@ -132,6 +142,10 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
         return outcome;
     if (minutes && until)
         return Fail("give either --minutes or --until, not both");
+    if (laterPlanPath.empty() != (laterPlanMinutes == 0))
+        return Fail("--later-plan and --later-at go together: the orders, and the game minute they are sent at");
+    if (!laterPlanPath.empty() && !replayPath.empty())
+        return Fail("--replay replays the orders stored in the recording; drop --later-plan");
     if (!replayPath.empty() && !recordPath.empty())
         return Fail("--replay replays an existing recording and writes none; drop --record");
     if (!replayPath.empty() && !scenario.empty())
@@ -167,13 +181,26 @@ HeadlessOptions::Outcome HeadlessOptions::CheckMeeting(bool hostGiven, const std
     if (!meeting) {
         if (!playerName.empty() || !listen.empty() || portOption)
             return Fail("--name, --listen and --port go with --host or --join");
+        if (!sideName.empty())
+            return Fail("--side goes with --host or --join: the side this program commands in a two-player game");
         return Outcome::Run;
     }
     if (hostGiven && !join.empty())
         return Fail("give either --host or --join, not both");
-    if (!gameOptions.empty())
-        return Fail("two players only meet and chat so far: " + gameOptions.front() +
-                    " cannot be used with --host or --join");
+    twoPlayerGame = !sideName.empty();
+    if (!twoPlayerGame && !gameOptions.empty())
+        return Fail("without --side two players only meet and chat: " + gameOptions.front() +
+                    " cannot be used with --host or --join without --side");
+    for (const std::string& option : gameOptions) {
+        // The two machines play one game: the host chooses what it is.
+        if (!hostGiven && (option == "--scenario" || option == "--seed"))
+            return Fail(option + " is the host's to choose: the joiner plays the game the host offers");
+        if (option == "--replay")
+            return Fail("--replay replays a recording alone; drop --host and --join");
+        if (option == "--computer-plan")
+            return Fail("--computer-plan orders the computer's side; in a two-player game each player "
+                        "gives its side's orders with --plan");
+    }
     host = hostGiven;
     if (host) {
         meetingAddress = listen;
@@ -248,8 +275,14 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "  --listen ADDRESS   listen on this address only (default: every address)\n"
            "  --join HOST[:PORT] join the program hosting on HOST (port 1944 unless given)\n"
            "  --name NAME        the player's name (default: the login name)\n"
-           "Both print the users, send each line typed as chat and print the chat; the end\n"
-           "of the input leaves. No game is played yet.\n"
+           "  --side NAME        play a game together: this program commands the side of\n"
+           "                     the name, the other program the other side\n"
+           "Without --side both print the users, send each line typed as chat and print\n"
+           "the chat; the end of the input leaves. With --side the host offers --scenario\n"
+           "(default: the sample) with --seed, and both play --minutes or --until in\n"
+           "lockstep, each sending its --plan, --record-ing and replaying its own game.\n"
+           "  --later-plan PATH  more orders of this side, sent once the game has run\n"
+           "  --later-at N       game minutes (with --later-plan)\n"
            "\n"
            "The game's own options are read too: /port N, /resolution WxH|debug|default,\n"
            "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n"

@@ -66,6 +66,13 @@ public:
     std::int32_t meetingPort = 0;
     // --name, else the login name when it is a valid player name, else "Player".
     std::string playerName;
+    // --side: the meeting plays a game together, this program commanding
+    // the side of the name.
+    bool twoPlayerGame = false;
+    std::string sideName;
+    // More orders, sent once the game has run so many minutes.
+    std::filesystem::path laterPlanPath;
+    std::int32_t laterPlanMinutes = 0;
 
 private:
     Outcome Fail(const std::string& message);

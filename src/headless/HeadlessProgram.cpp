@@ -5,6 +5,7 @@
 #include "headless/HeadlessFiles.h"
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessMeeting.h"
+#include "headless/HeadlessNetGame.h"
 #include "headless/HeadlessOptions.h"
 #include "headless/HeadlessPlan.h"
 #include "headless/HeadlessReport.h"
@@ -61,6 +62,13 @@ private:
 int HeadlessProgram::Run(const std::string& program, const std::vector<std::string>& arguments,
                          const std::filesystem::path& contentRoot, std::ostream& out, std::ostream& err, bool terminal)
 {
+    return Run(program, arguments, contentRoot, out, err, terminal, Seams{});
+}
+
+int HeadlessProgram::Run(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::filesystem::path& contentRoot, std::ostream& out, std::ostream& err, bool terminal,
+                         const Seams& seams)
+{
     HeadlessOptions options;
     switch (options.Parse(arguments)) {
     case HeadlessOptions::Outcome::Help:
@@ -74,7 +82,7 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
         break;
     }
 
-    if (options.meeting) {
+    if (options.meeting && !options.twoPlayerGame) {
         HeadlessMeeting::Settings meeting;
         meeting.host = options.host;
         meeting.address = options.meetingAddress;
@@ -97,6 +105,7 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
     settings.profileEventID = options.profileEventID;
     settings.planPath = options.planPath;
     settings.termsPath = options.termsPath;
+    settings.afterMinute = seams.afterMinute;
     if (!options.planPath.empty()) {
         // Read only from a plain file: a FIFO or a device would never end.
         if (const std::string problem = HeadlessFiles::DescribeInput(options.planPath, "the file does not exist");
@@ -106,6 +115,22 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
         }
         try {
             settings.plan = HeadlessPlan::Load(options.planPath);
+        } catch (const ContentError& error) {
+            err << program << ": " << error.what() << "\n";
+            return 2;
+        }
+    }
+
+    settings.laterPlanPath = options.laterPlanPath;
+    settings.laterPlanMinutes = options.laterPlanMinutes;
+    if (!options.laterPlanPath.empty()) {
+        if (const std::string problem = HeadlessFiles::DescribeInput(options.laterPlanPath, "the file does not exist");
+            !problem.empty()) {
+            err << program << ": " << problem << "\n";
+            return 2;
+        }
+        try {
+            settings.laterPlan = HeadlessPlan::Load(options.laterPlanPath);
         } catch (const ContentError& error) {
             err << program << ": " << error.what() << "\n";
             return 2;
@@ -135,6 +160,34 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
     // Before the game starts: it will not be the game its file was made with.
     game.SetNoticeSink([&err, &program](const std::string& line) { err << program << ": warning: " << line << "\n"; });
     HeadlessGame::Summary summary;
+    if (options.twoPlayerGame) {
+        HeadlessNetGame::Settings twoPlayer;
+        twoPlayer.host = options.host;
+        twoPlayer.address = options.meetingAddress;
+        twoPlayer.port = options.meetingPort;
+        twoPlayer.playerName = options.playerName;
+        twoPlayer.sideName = options.sideName;
+        twoPlayer.game = settings;
+        HeadlessNetGame::Outcome outcome;
+        bool ran = false;
+        {
+            HeadlessNetGame netGame(std::move(twoPlayer), out, err);
+            ran = netGame.Play(game, summary, outcome);
+        }
+        progress.End();
+        if (!ran) {
+            if (!outcome.haltText.empty())
+                err << program << ": " << outcome.haltText << "\n";
+            err << program << ": " << summary.error << "\n";
+            return summary.planRefused ? 2 : 1;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        out << HeadlessReport::FormatSummary(summary, seconds) << HeadlessNetGame::FormatAgreement(outcome)
+            << std::flush;
+        if (!outcome.haltText.empty())
+            err << program << ": " << outcome.haltText << "\n";
+        return summary.replayMatched && outcome.haltText.empty() ? 0 : 1;
+    }
     const bool ran =
         options.replayPath.empty() ? game.PlayAndReplay(settings, summary) : game.Replay(settings, summary);
     progress.End();

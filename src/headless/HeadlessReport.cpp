@@ -136,6 +136,8 @@ std::string HeadlessReport::FormatSummary(const HeadlessGame::Summary& summary, 
         text += "Orders:           " + std::to_string(summary.orders.size()) + " units ordered, " +
                 std::to_string(inGame) + " tasks in the game, " + std::to_string(moved) + " units moved\n";
     }
+    if (summary.laterPlanSentAt >= 0)
+        text += "Later orders:     sent after " + std::to_string(summary.laterPlanSentAt) + " game minutes\n";
     if (summary.computerOrders > 0)
         text += "Computer orders:  " + std::to_string(summary.computerOrders) +
                 " units of the computer side given tasks from the start\n";

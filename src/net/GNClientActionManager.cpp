@@ -18,6 +18,7 @@ bool GNClientActionManager::OnMessage(NetMessage* message)
             m_queue.push_back(Entry{true, nullptr});
             ++m_stepMarkers;
         }
+        m_stepsReceived.fetch_add(1);
         m_stepArrived.notify_all();
         return true;
     }
@@ -53,7 +54,13 @@ bool GNClientActionManager::HasStepMarker() const
 bool GNClientActionManager::WaitForStepMarker(std::uint32_t milliseconds) const
 {
     std::unique_lock lock(m_lock);
-    return m_stepArrived.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stepMarkers > 0; });
+    // Under the same lock as the step is seen: a clear after this finds the
+    // minute running.
+    const bool step =
+        m_stepArrived.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_stepMarkers > 0; });
+    if (step)
+        m_minuteRunning = true;
+    return step;
 }
 
 bool GNClientActionManager::TakeActionsUntilStep(std::vector<CPtr<GNAction>>& actions)
@@ -69,6 +76,25 @@ bool GNClientActionManager::TakeActionsUntilStep(std::vector<CPtr<GNAction>>& ac
         actions.push_back(std::move(entry.action));
     }
     return false;
+}
+
+bool GNClientActionManager::ClearAndIsMinuteRunning()
+{
+    bool running = false;
+    {
+        std::lock_guard lock(m_lock);
+        m_queue.clear();
+        m_stepMarkers = 0;
+        running = m_minuteRunning;
+    }
+    m_stepArrived.notify_all();
+    return running;
+}
+
+void GNClientActionManager::EndMinute()
+{
+    std::lock_guard lock(m_lock);
+    m_minuteRunning = false;
 }
 
 void GNClientActionManager::Clear()

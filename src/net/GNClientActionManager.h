@@ -3,6 +3,7 @@
 #include "net/GNActionManager.h"
 #include "pod/CPtr.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -40,7 +41,17 @@ public:
     bool TakeActionsUntilStep(std::vector<CPtr<GNAction>>& actions);
     // Drops everything queued (the player leaves) and wakes a waiter.
     void Clear();
+    // Clears as Clear does, and answers whether a minute the simulation began
+    // on a step (WaitForStepMarker true) has not yet ended (EndMinute): a
+    // game that halts stops at a minute's start only when none runs.
+    bool ClearAndIsMinuteRunning();
+    // The simulation thread, at the end of every minute.
+    void EndMinute();
     std::size_t GetQueuedCount() const;
+    // Every step marker the host has sent, taken or not (any thread): the
+    // host allows a machine GNMinuteSync::kWindowMinutes minutes past the last minute both
+    // reported alike, so the rest is how many minutes both agree on.
+    std::int64_t GetStepsReceived() const noexcept { return m_stepsReceived.load(); }
 
 protected:
     void OnAction(GNAction& action) override;
@@ -56,6 +67,9 @@ private:
     mutable std::condition_variable m_stepArrived;
     std::deque<Entry> m_queue;
     std::size_t m_stepMarkers = 0;
+    // Set, under the lock, when a step lets a minute begin; cleared at its end.
+    mutable bool m_minuteRunning = false;
+    std::atomic<std::int64_t> m_stepsReceived{0};
     SpeedHandler m_speedHandler;
     PasswordHandler m_passwordHandler;
 };

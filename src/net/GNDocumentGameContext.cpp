@@ -4,6 +4,7 @@
 #include "events/ScenReportComposers.h"
 #include "forces/ScenRealForce.h"
 #include "net/GNPlan.h"
+#include "pod/CPodObjectIterator.h"
 #include "scenario/ScenClassIds.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
@@ -26,6 +27,25 @@ GNDocumentGameContext::GNDocumentGameContext(GameDocument& document) : m_documen
 }
 
 GNDocumentGameContext::~GNDocumentGameContext() = default;
+
+void GNDocumentGameContext::KeepPlayers()
+{
+    m_keptPlayers.clear();
+    for (CPodObjectIterator<ScenHumanPlayer> it(&m_document.GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        if (ScenHumanPlayer* player = it.Current())
+            m_keptPlayers.push_back(player);
+    m_playersKept = true;
+}
+
+CPodPersistent* GNDocumentGameContext::ResolvePlayer(std::int32_t objectID)
+{
+    if (!m_playersKept)
+        return GNGameContext::ResolvePlayer(objectID);
+    for (CPodPersistent* player : m_keptPlayers)
+        if (player->GetObjectID() == objectID)
+            return player;
+    return nullptr;
+}
 
 CPodObjectStore* GNDocumentGameContext::GetScenarioDatabase()
 {

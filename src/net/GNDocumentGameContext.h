@@ -2,6 +2,8 @@
 
 #include "net/GNGameContext.h"
 
+#include <vector>
+
 class GameDocument;
 class ScenHumanPlayer;
 
@@ -21,6 +23,13 @@ public:
     GNDocumentGameContext& operator=(const GNDocumentGameContext&) = delete;
 
     CPodObjectStore* GetScenarioDatabase() override;
+    // From the players kept, once KeepPlayers has run; else from the database.
+    CPodPersistent* ResolvePlayer(std::int32_t objectID) override;
+    // Before the game's simulation thread starts: keeps the game's human
+    // players, which no game adds or removes while it runs, so that actions
+    // read on a connection's own thread find their player without touching
+    // the database the simulation is changing.
+    void KeepPlayers();
     CPodPersistent* GetLocalPlayer() override;
     std::unique_ptr<GNPlanPayload> CreatePlan() override;
 
@@ -40,4 +49,6 @@ public:
 
 private:
     GameDocument& m_document;
+    bool m_playersKept = false;
+    std::vector<CPodPersistent*> m_keptPlayers;
 };

@@ -1,5 +1,8 @@
 #include "net/GNGameContext.h"
 
+#include "pod/CPodObjectStore.h"
+#include "scenario/ScenClassIds.h"
+
 #include <atomic>
 
 namespace
@@ -21,4 +24,10 @@ GNGameContext* GNGameContext::GetCurrent() noexcept
 void GNGameContext::SetCurrent(GNGameContext* context) noexcept
 {
     g_gnCurrentGameContext.store(context);
+}
+
+CPodPersistent* GNGameContext::ResolvePlayer(std::int32_t objectID)
+{
+    CPodObjectStore* database = GetScenarioDatabase();
+    return database != nullptr ? database->GetObject(ScenClassId::kScenHumanPlayer, objectID) : nullptr;
 }

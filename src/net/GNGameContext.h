@@ -21,6 +21,10 @@ public:
 
     // The scenario database of the current game; null when none is loaded.
     virtual CPodObjectStore* GetScenarioDatabase() = 0;
+    // The human player of the object ID in the current game, or null: where
+    // a player action read from the network finds its acting player. It may
+    // be asked on any thread; this form asks the scenario database.
+    virtual CPodPersistent* ResolvePlayer(std::int32_t objectID);
     // The player of this machine; null when none.
     virtual CPodPersistent* GetLocalPlayer() = 0;
     // A new, empty plan for a send-orders action to read; null when none can be made.

@@ -113,7 +113,9 @@ GNMinuteSync::Outcome GNMinuteSync::AddChecksums(std::int32_t userId, FPDateTime
     // With two users the second set settles the minute.
     m_checksums.erase(first);
     if (differingTick != 0) {
-        reason = "the checksums of " + GNMinuteText(minute) + " differ at tick " + std::to_string(differingTick);
+        // The game log's words: where the machines parted, in game time.
+        reason = "first difference at " + FPDateTime::FromMinutes(minute).GetDateTimeText() + ", tick " +
+                 std::to_string(differingTick);
         return Outcome::Desync;
     }
     return Outcome::Accepted;

@@ -81,7 +81,15 @@ void GNMultiPlayerNetwork::MinuteDone()
 {
     std::vector<std::int32_t> checksums;
     checksums.swap(m_minuteChecksums);
-    if (!IsConnected() || m_actionManager == nullptr)
+    if (m_actionManager == nullptr)
+        return;
+    // However this ends, the minute has: a halted game may stop before the next.
+    struct MinuteEnd
+    {
+        GNClientActionManager& manager;
+        ~MinuteEnd() { manager.EndMinute(); }
+    } minuteEnd{*m_actionManager};
+    if (!IsConnected())
         return;
     const MinuteState state = m_minuteStateSource ? m_minuteStateSource() : MinuteState{};
     Send(new GNStartingNextMinuteMessage(state.randomState, state.objectCount, state.eventCount, state.time));

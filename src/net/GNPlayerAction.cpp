@@ -39,13 +39,10 @@ void GNPlayerAction::Serialize(CPodArchive& archive)
     // Only a human player may act; any other class is a forged or broken message.
     if (classID != ScenClassId::kScenHumanPlayer)
         throw NetDataErrorException();
-    CPodObjectStore* database = archive.GetObjectStore();
-    if (database == nullptr) {
-        if (GNGameContext* context = GNGameContext::GetCurrent())
-            database = context->GetScenarioDatabase();
-    }
-    if (database != nullptr)
+    if (CPodObjectStore* database = archive.GetObjectStore())
         m_player = database->GetObject(classID, objectID);
+    else if (GNGameContext* context = GNGameContext::GetCurrent())
+        m_player = context->ResolvePlayer(objectID);
 }
 
 void GNPlayerAction::SetPlayerToLocal()

@@ -21,7 +21,11 @@ void GNScenarioDetails::Serialize(CPodArchive& archive)
 void GNScenarioDetails::ReadFromScenario(const ScenScenario& scenario)
 {
     CPodObjectIterator<ScenHumanPlayer> humans(scenario.GetDatabase());
-    const bool humanCommandsOnly = !humans.AtEnd();
+    ReadFromScenario(scenario, !humans.AtEnd());
+}
+
+void GNScenarioDetails::ReadFromScenario(const ScenScenario& scenario, bool humanCommandsOnly)
+{
     title = scenario.GetName();
     description = scenario.GetBriefing();
     length = FPDuration(static_cast<std::int32_t>(scenario.GetEndTime().GetMinutes() + 1 -

@@ -18,6 +18,10 @@ public:
     // Describes a loaded scenario. In a saved game (a database that holds
     // human players) only the commands a person plays are listed.
     void ReadFromScenario(const ScenScenario& scenario);
+    // The same, told whether only the commands a person plays are listed: a
+    // new two-player game offers every command, the computer's included,
+    // even of a scenario that names its human commands.
+    void ReadFromScenario(const ScenScenario& scenario, bool humanCommandsOnly);
 
     std::string title;
     std::string description;

@@ -72,8 +72,9 @@ void GNServerGameSetupManager::SetScenario(const std::filesystem::path& path, co
 void GNServerGameSetupManager::SetScenario(const ScenScenario& scenario, const std::filesystem::path& path,
                                            const std::filesystem::path& folder, bool savedGame)
 {
+    // A new game offers every command; a saved game those a person played.
     GNScenarioDetails details;
-    details.ReadFromScenario(scenario);
+    details.ReadFromScenario(scenario, savedGame);
     GNScenarioOptions options;
     if (savedGame)
         options.ReadFromScenario(scenario);

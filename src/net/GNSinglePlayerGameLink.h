@@ -3,6 +3,7 @@
 #include "app/GameDocument.h"
 #include "app/GameNetworkLink.h"
 #include "net/GNDocumentGameContext.h"
+#include "net/GNGameLink.h"
 #include "net/GNSinglePlayerNetwork.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class GNAction;
 // thread takes the copies, records and applies them. The network gives the
 // seed and the game settings that head the recording, and the same class
 // reads a recording's settings and actions back.
-class GNSinglePlayerGameLink final : public GameActionOutlet, public GameNetworkLink, public GameRecordingCodec
+class GNSinglePlayerGameLink final : public GNGameLink, public GameRecordingCodec
 {
 public:
     // A new network (the current one) and game context over the document,
@@ -32,21 +33,11 @@ public:
     // through this network; called once at program start.
     static void Install();
 
-    // ----- The document's side (interface thread) -----
-    void SendOrders(CPodPersistent& player, const GamePlan& plan) override;
+    // ----- The document's side (interface thread); the actions as GNGameLink sends them -----
     void SetSpeed(std::int32_t speed) override;
     std::int32_t GetRandomSeed() const override;
     GameNetworkLink& GetNetworkLink() override { return *this; }
     GameRecordingCodec& GetRecordingCodec() override { return *this; }
-    // The orders model's reports, each as its player action; a value other
-    // than 0 says the player's own orders were moved.
-    void SendLocationAdjustedReport(CPodPersistent& player, std::int32_t forceID, std::int32_t value) override;
-    void SendTargetOutOfRangeReport(CPodPersistent& player, std::int32_t forceID) override;
-    void SendStrikeRequest(CPodPersistent& player, const FPPoint<std::int32_t>& target) override;
-    void SendStaffSupport(CPodPersistent& player, std::int32_t level) override;
-    void SendSurrender(CPodPersistent& player, bool accept) override;
-    // Any other action of the player; the caller keeps its own object.
-    void SendAction(GNAction& action);
 
     // ----- The run loop's side (simulation thread) -----
     // The oldest queued action whose acting player is the local player;
@@ -65,6 +56,9 @@ public:
     GNSinglePlayerNetwork& GetNetwork() noexcept { return m_network; }
     GNDocumentGameContext& GetContext() noexcept { return m_context; }
     std::int32_t GetRefusedActionCount() const noexcept { return m_refusedActions; }
+
+protected:
+    GNNetwork& GetGameNetwork() override { return m_network; }
 
 private:
     GameDocument& m_document;

@@ -40,16 +40,21 @@ void NetClient::OnConnected() {}
 
 void NetClient::OnDisconnected()
 {
-    if (m_connection != nullptr) {
-        m_connection->SetHandler(nullptr);
-        m_connection = nullptr;
-    }
+    NetClientConnection* connection = m_connection.load();
+    if (connection == nullptr)
+        return;
+    connection->SetHandler(nullptr);
+    // Waits for a send on another thread to end: the connection may be
+    // destroyed as soon as this returns.
+    const std::lock_guard lock(m_connectionLock);
+    m_connection.store(nullptr);
 }
 
 void NetClient::OnConnectionError(std::int32_t)
 {
-    if (m_connection != nullptr && !m_connection->IsClosed())
-        m_connection->CloseNow();
+    NetClientConnection* connection = m_connection.load();
+    if (connection != nullptr && !connection->IsClosed())
+        connection->CloseNow();
 }
 
 void NetClient::OnConnectionMessage(NetMessage* message)
@@ -57,9 +62,9 @@ void NetClient::OnConnectionMessage(NetMessage* message)
     // Held for the call: a handler may let go of the last other reference.
     CPtr<NetMessage> held(message);
     if (!Handle(message)) {
-        if (m_connection != nullptr && message != nullptr)
-            m_connection->LogClosing("the game does not handle a message of class " +
-                                     std::to_string(GetClassID(*message)));
+        if (NetClientConnection* connection = m_connection.load(); connection != nullptr && message != nullptr)
+            connection->LogClosing("the game does not handle a message of class " +
+                                   std::to_string(GetClassID(*message)));
         OnConnectionError(NetErrorEvent::kUnhandledMessage);
     }
 }
@@ -67,13 +72,17 @@ void NetClient::OnConnectionMessage(NetMessage* message)
 void NetClient::Send(NetMessage* message)
 {
     CPtr<NetMessage> held(message);
-    if (m_connection != nullptr)
-        m_connection->Send(message);
+    const std::lock_guard lock(m_connectionLock);
+    if (NetClientConnection* connection = m_connection.load())
+        connection->Send(message);
 }
 
 void NetClient::SetConnection(NetClientConnection* connection)
 {
-    m_connection = connection;
+    {
+        const std::lock_guard lock(m_connectionLock);
+        m_connection.store(connection);
+    }
     if (connection != nullptr) {
         connection->SetReceivableClasses(m_receivable, m_registry);
         connection->SetHandler(this);
@@ -101,10 +110,11 @@ void NetClient::Connect(NetClientRemoteConnection* connection)
 
 void NetClient::Shutdown()
 {
-    if (m_connection == nullptr)
+    NetClientConnection* connection = m_connection.load();
+    if (connection == nullptr)
         return;
-    if (!m_connection->IsClosed())
-        m_connection->CloseNow();
+    if (!connection->IsClosed())
+        connection->CloseNow();
     NetClient::OnDisconnected();
 }
 

@@ -3,7 +3,9 @@
 #include "net/NetMessageHandler.h"
 #include "net/NetReceivableClasses.h"
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class NetClassRegistry;
 class NetClientConnection;
@@ -14,7 +16,8 @@ class NetServer;
 // The message layer's client: one connection to a server. Every message the
 // connection delivers goes through the hooks and then OnMessage; a message
 // nobody handles closes the connection. Interface thread only, apart from
-// Send, which any thread may call while the client stays connected.
+// Send and IsConnected, which any thread may call: the simulation sends on
+// the connection while the interface thread may be detaching it.
 class NetClient : public NetMessageHandler
 {
 public:
@@ -35,9 +38,9 @@ public:
     // Every message the connection delivers, its disconnect message included.
     virtual void OnConnectionMessage(NetMessage* message);
 
-    bool IsConnected() const noexcept { return m_connection != nullptr; }
-    NetClientConnection* GetConnection() const noexcept { return m_connection; }
-    // Sends on the connection; the client must be connected.
+    bool IsConnected() const noexcept { return m_connection.load() != nullptr; }
+    NetClientConnection* GetConnection() const noexcept { return m_connection.load(); }
+    // Sends on the connection; nothing once the client has been detached from it.
     void Send(NetMessage* message);
     // Attaches the connection: its handler becomes this client and its data
     // version the connected one.
@@ -60,6 +63,10 @@ public:
 private:
     NetReceivableClasses m_receivable;
     const NetClassRegistry* m_registry = nullptr;
-    // The connection's disconnect event owns and destroys it.
-    NetClientConnection* m_connection = nullptr;
+    // The connection's disconnect event owns and destroys it, right after
+    // this client has detached it. Changed on the interface thread only, under
+    // the lock, which a sender holds for its whole send: a connection being
+    // sent on is never destroyed under the sender.
+    std::atomic<NetClientConnection*> m_connection{nullptr};
+    std::mutex m_connectionLock;
 };

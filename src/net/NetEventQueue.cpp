@@ -24,6 +24,10 @@ struct NetEventQueueState
     // never changed once made, and every one made is kept to the end.
     std::atomic<const NetEventTarget*> top{nullptr};
     std::vector<std::unique_ptr<NetEventTarget>> entries;
+    // Held by a poster while it wakes a window, and taken by every change of
+    // the top after it: once a window has left the top, no poster is still
+    // inside it, so its owner may destroy it. Taken after the target lock.
+    std::mutex wakeLock;
 
     // Taken without waiting; the thread that holds it may take it again,
     // which the dispatching flag then turns away.
@@ -44,15 +48,17 @@ NetEventQueueState& NetEventQueueGetState()
     return *state;
 }
 
-// Under the target lock: makes the stack's top the entry posters read.
+// Under the target lock: makes the stack's top the entry posters read, once
+// no poster is waking the one before.
 void NetEventQueuePublishTop(NetEventQueueState& state)
 {
-    if (state.targets.empty() || !state.targets.back().valid) {
-        state.top.store(nullptr);
-        return;
+    const NetEventTarget* top = nullptr;
+    if (!state.targets.empty() && state.targets.back().valid) {
+        state.entries.push_back(std::make_unique<NetEventTarget>(state.targets.back()));
+        top = state.entries.back().get();
     }
-    state.entries.push_back(std::make_unique<NetEventTarget>(state.targets.back()));
-    state.top.store(state.entries.back().get());
+    const std::lock_guard<std::mutex> wake(state.wakeLock);
+    state.top.store(top);
 }
 
 std::unique_ptr<NetEvent> NetEventQueueTakeFirst(NetEventQueueState& state)
@@ -74,9 +80,10 @@ void NetEventQueueWakeTop(NetEventQueueState& state)
         std::lock_guard<std::mutex> lock(state.queueLock);
         waiting = !state.queue.empty();
     }
-    const NetEventTarget target = GetNetEventTarget();
-    if (waiting && target.valid && target.window != nullptr && !state.wakePending.exchange(true))
-        target.window->PostNetEventMessage(target.message);
+    const std::lock_guard<std::mutex> wake(state.wakeLock);
+    const NetEventTarget* target = state.top.load();
+    if (waiting && target != nullptr && target->window != nullptr && !state.wakePending.exchange(true))
+        target->window->PostNetEventMessage(target->message);
 }
 } // namespace
 
@@ -91,12 +98,15 @@ void PostNetEvent(std::unique_ptr<NetEvent> event)
     }
     if (!state.posted.load())
         state.posted.store(true);
-    const NetEventTarget* target = state.top.load();
-    if (target != nullptr && target->window != nullptr) {
-        // Once a wake is on its way, later events ride along with it.
-        if (!state.wakePending.load() && !state.wakePending.exchange(true))
-            target->window->PostNetEventMessage(target->message);
-        return;
+    {
+        const std::lock_guard<std::mutex> wake(state.wakeLock);
+        const NetEventTarget* target = state.top.load();
+        if (target != nullptr && target->window != nullptr) {
+            // Once a wake is on its way, later events ride along with it.
+            if (!state.wakePending.load() && !state.wakePending.exchange(true))
+                target->window->PostNetEventMessage(target->message);
+            return;
+        }
     }
     DispatchNetEvents();
 }

@@ -32,7 +32,8 @@ NetEventTarget GetNetEventTarget();
 void SetNetEventTarget(NetEventTargetWindow* window, std::uint32_t message);
 // Pushes a copy of the top entry (an invalid one when the stack is empty).
 void PushNetEventTarget();
-// Undoes a push.
+// Undoes a push. Once it returns (as once Set returns) no other thread is
+// still waking the window that left the top: its owner may destroy it.
 void PopNetEventTarget();
 
 // Destroys, unhandled, every queued event that refers to the object.

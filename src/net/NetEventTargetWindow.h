@@ -9,7 +9,8 @@
 class NetEventTargetWindow
 {
 public:
-    // Any thread; must never block.
+    // Any thread, under the queue's wake lock: must never block, nor post,
+    // dispatch or change the targets.
     virtual void PostNetEventMessage(std::uint32_t message) = 0;
 
 protected:

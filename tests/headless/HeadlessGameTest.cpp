@@ -1000,10 +1000,12 @@ TEST_F(HeadlessGameTest, TheSamplePlansOrdersReachTheNetworkAsADecodedSendOrders
     auto* orders = dynamic_cast<GNSendOrdersAction*>(action.Get());
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->GetPlayer(), static_cast<CPodPersistent*>(document.GetPlayer()));
-    auto* plan = dynamic_cast<GNPlan*>(orders->GetPlan());
-    ASSERT_NE(plan, nullptr);
 
+    // The plan is read from the action's bytes where the game's units may be read.
     const std::lock_guard lock(document.GetEventThread()->GetStateLock());
+    const std::unique_ptr<GNPlanPayload> decoded = orders->ReadPlan();
+    auto* plan = dynamic_cast<GNPlan*>(decoded.get());
+    ASSERT_NE(plan, nullptr);
     const std::vector<std::unique_ptr<GameTask>>& sent = document.GetGamePlan().GetTasks();
     ASSERT_EQ(numbers.size(), settings.plan->GetOrders().size());
     ASSERT_EQ(plan->GetTasks().size(), numbers.size());

@@ -113,6 +113,26 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
              EXPECT_EQ(o.meetingAddress, "fe80::1");
              EXPECT_EQ(o.meetingPort, 1944);
          }},
+        {{"--host", "--side", "Western Allies", "--scenario", "s.tvs", "--seed", "7", "--minutes", "240", "--plan",
+          "p.json", "--later-plan", "l.json", "--later-at", "90"},
+         [](const HeadlessOptions& o) {
+             EXPECT_TRUE(o.twoPlayerGame);
+             EXPECT_TRUE(o.host);
+             EXPECT_EQ(o.sideName, "Western Allies");
+             EXPECT_EQ(o.scenario, "s.tvs");
+             EXPECT_EQ(o.seed, 7);
+             EXPECT_EQ(o.minutes, 240);
+             EXPECT_EQ(o.laterPlanPath, "l.json");
+             EXPECT_EQ(o.laterPlanMinutes, 90);
+         }},
+        {{"--join", "localhost:4000", "--side", "Central Powers", "--until", "17 Sep 1944 10:00", "--record", "r.tvr"},
+         [](const HeadlessOptions& o) {
+             EXPECT_TRUE(o.twoPlayerGame);
+             EXPECT_FALSE(o.host);
+             EXPECT_EQ(o.sideName, "Central Powers");
+             EXPECT_EQ(o.recordPath, "r.tvr");
+         }},
+        {{"--host"}, [](const HeadlessOptions& o) { EXPECT_FALSE(o.twoPlayerGame); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -179,6 +199,16 @@ TEST_F(HeadlessOptionsTest, BadCommandLinesSayWhy)
         {{"--join", "[::1"}, "--join takes HOST or HOST:PORT"},
         {{"--host", "--name", "   "}, "--name takes a player name"},
         {{"--host", "--name", "tab\there"}, "--name takes a player name"},
+        {{"--side", "Western Allies"}, "--side goes with --host or --join"},
+        {{"--join", "localhost", "--side", "Central Powers", "--scenario", "s.tvs"},
+         "--scenario is the host's to choose"},
+        {{"--join", "localhost", "--side", "Central Powers", "--seed", "3"}, "--seed is the host's to choose"},
+        {{"--host", "--side", "Western Allies", "--computer-plan", "c.json"},
+         "each player gives its side's orders with --plan"},
+        {{"--host", "--side", "Western Allies", "--replay", "a.tvr"}, "--replay replays a recording alone"},
+        {{"--later-plan", "l.json"}, "--later-plan and --later-at go together"},
+        {{"--later-at", "90"}, "--later-plan and --later-at go together"},
+        {{"--later-plan", "l.json", "--later-at", "0"}, "--later-at takes a whole number of game minutes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

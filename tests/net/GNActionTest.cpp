@@ -48,10 +48,13 @@ std::vector<ActionCase> ActionCases()
         {"send orders",
          [] {
              auto* action = new GNSendOrdersAction();
-             static_cast<NetTestPlan*>(action->GetPlan())->numbers = {7, 9};
+             NetTestPlan plan;
+             plan.numbers = {7, 9};
+             action->SetPlan(plan);
              return CPtr<GNPlayerAction>(action);
          },
-         Concat({ActionHeader(104), Le32({2, 7, 9})}),
+         // The plan's length in bytes, then its own form.
+         Concat({ActionHeader(104), Le32({12, 2, 7, 9})}),
          {"orders player3 7 9"}},
         {"request strike",
          [] {
@@ -188,8 +191,9 @@ TEST(GNActionTest, BadFieldsAreRefused)
     const Case cases[] = {
         {"player reference of a force", Concat({Le32({106, 0xFEEDCAFF, 92, 3})})},
         {"staff support level 2", Concat({ActionHeader(102), {0x02}})},
-        {"plan count above its limit", Concat({ActionHeader(104), Le32({101})})},
-        {"negative plan count", Concat({ActionHeader(104), Le32({-1})})},
+        {"plan length above its limit", Concat({ActionHeader(104), Le32({GNSendOrdersAction::kMaxPlanBytes + 1})})},
+        {"negative plan length", Concat({ActionHeader(104), Le32({-1})})},
+        {"plan length past the message's end", Concat({ActionHeader(104), Le32({12, 2, 7})})},
         {"wrong marker", Le32({106, 0xFEEDCAFE, 77, 3})},
     };
     for (const Case& c : cases) {
@@ -207,15 +211,67 @@ TEST(GNActionTest, ActionsRoleRefusesEverythingButActions)
     }
 }
 
-TEST(GNActionTest, OrdersCannotBeReadOrWrittenWithoutAPlan)
+TEST(GNActionTest, OrdersTravelAsBytesWithoutAGameAndApplyNothingWhereNoPlanCanBeMade)
 {
+    // Writing, reading and relaying an order needs no plan: only the game
+    // that applies it reads the bytes.
     NetTestGameContext context;
     context.canMakePlans = false;
+    const Bytes bytes = Concat({ActionHeader(104), Le32({12, 2, 7, 9})});
+    CPtr<NetMessage> message = Read(bytes);
+    auto* orders = dynamic_cast<GNSendOrdersAction*>(message.Get());
+    ASSERT_NE(orders, nullptr);
+    EXPECT_EQ(Write(*orders), bytes);
+    EXPECT_FALSE(orders->ReadPlan());
+    orders->Apply();
+    EXPECT_TRUE(context.effects.empty());
+}
+
+TEST(GNActionTest, OrdersWhosePlanBytesAreNotExactlyOnePlanApplyNothing)
+{
+    NetTestGameContext context;
+    struct Case {
+        const char* name;
+        Bytes plan;
+    };
+    const Case cases[] = {
+        {"no bytes", {}},
+        {"cut inside the plan", Le32({2, 7})},
+        {"bytes left after the plan", Le32({1, 7, 9})},
+        {"a count above the plan's own limit", Le32({NetTestPlan::kMaxNumbers + 1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t length = static_cast<std::int32_t>(c.plan.size());
+        CPtr<NetMessage> message = Read(Concat({ActionHeader(104), Le32({length}), c.plan}));
+        auto* orders = dynamic_cast<GNSendOrdersAction*>(message.Get());
+        ASSERT_NE(orders, nullptr);
+        EXPECT_FALSE(orders->ReadPlan());
+        context.effects.clear();
+        orders->Apply();
+        EXPECT_TRUE(context.effects.empty());
+    }
+}
+
+TEST(GNActionTest, APlanLongerThanAMessageMayCarryIsRefusedWhenTheOrdersAreMade)
+{
+    NetTestGameContext context;
+    NetTestPlan fits;
+    fits.numbers = {1};
     GNSendOrdersAction action;
-    action.SetPlayerToLocal();
-    ByteBuffer buffer;
-    EXPECT_THROW(WriteMessageToBuffer(buffer, action), NetDataErrorException);
-    EXPECT_THROW(Read(Concat({ActionHeader(104), Le32({0})})), NetDataErrorException);
+    action.SetPlan(fits);
+    // A plan whose form runs over the limit is refused, the bytes kept stay.
+    class LongPlan final : public GNPlanPayload
+    {
+    public:
+        void Serialize(CPodArchive& archive) override
+        {
+            std::vector<std::uint8_t> bytes(GNSendOrdersAction::kMaxPlanBytes + 1, 0);
+            archive.Transfer(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        }
+    } tooLong;
+    EXPECT_THROW(action.SetPlan(tooLong), NetDataErrorException);
+    EXPECT_EQ(action.GetPlanBytes(), Le32({1, 1}));
 }
 
 TEST(GNActionTest, UnresolvedPlayerReadsAsNull)

@@ -87,6 +87,27 @@ TEST(GNClientActionManagerTest, TakingAfterAClearStopsAtTheEndOfTheQueue)
     EXPECT_FALSE(manager.HasStepMarker());
 }
 
+TEST(GNClientActionManagerTest, AClearSaysWhetherAMinuteBegunOnAStepIsStillRunning)
+{
+    // A halting game may stop at a minute's start only when no minute runs,
+    // also one just begun whose first tick nobody has seen yet.
+    GNClientActionManager manager;
+    ManagerDeliver(manager, new GNStepNextMinuteMessage());
+    EXPECT_FALSE(manager.ClearAndIsMinuteRunning());
+    // The step was cleared before the simulation saw it: no minute begins.
+    EXPECT_FALSE(manager.WaitForStepMarker(0));
+    EXPECT_FALSE(manager.ClearAndIsMinuteRunning());
+
+    ManagerDeliver(manager, new GNStepNextMinuteMessage());
+    ASSERT_TRUE(manager.WaitForStepMarker(0));
+    EXPECT_TRUE(manager.ClearAndIsMinuteRunning());
+    // Still running at a second look, until the simulation ends the minute.
+    EXPECT_TRUE(manager.ClearAndIsMinuteRunning());
+    manager.EndMinute();
+    EXPECT_FALSE(manager.ClearAndIsMinuteRunning());
+    EXPECT_FALSE(manager.WaitForStepMarker(0));
+}
+
 TEST(GNClientActionManagerTest, AStepMarkerWakesTheWaitingSimulationAtOnce)
 {
     GNClientActionManager manager;

@@ -55,13 +55,17 @@ TEST(GNPlanTest, APlanSentInAnActionIsReadAndAppliedAsThePlayersTasks)
 
     GNSendOrdersAction action;
     action.SetPlayerToLocal();
-    world.plan.CopyForSending(*static_cast<GNPlan*>(action.GetPlan()));
+    GNPlan copy;
+    world.plan.CopyForSending(copy);
+    action.SetPlan(copy);
     ByteBuffer buffer;
     WriteMessageToBuffer(buffer, action);
     CPtr<NetMessage> received = ReadMessageFromBuffer(buffer, GNMessageRoles::Actions());
     auto* orders = dynamic_cast<GNSendOrdersAction*>(received.Get());
     ASSERT_NE(orders, nullptr);
-    auto* plan = static_cast<GNPlan*>(orders->GetPlan());
+    const std::unique_ptr<GNPlanPayload> decoded = orders->ReadPlan();
+    auto* plan = dynamic_cast<GNPlan*>(decoded.get());
+    ASSERT_NE(plan, nullptr);
     ASSERT_EQ(plan->GetTasks().size(), 2U);
     EXPECT_EQ(plan->GetTasks()[1]->GetWaypointCount(), 2);
     EXPECT_EQ(plan->GetTaskNumbers(), (std::vector<std::int32_t>{kept.GetNumber(), order.GetNumber()}));

@@ -104,6 +104,22 @@ TEST_F(GNSetupFromScenarioTest, ASavedGameListsOnlyThePlayedCommandsWithTheirTre
     EXPECT_TRUE(details.sides[1].commands.empty());
 }
 
+TEST_F(GNSetupFromScenarioTest, ANewGameOfAScenarioThatNamesItsHumanCommandOffersTheComputersCommandsToo)
+{
+    // The scenario gives side 0 to a person and side 1 to the computer; the
+    // second player of a new two-player game takes the computer's side.
+    auto* human = Add<ScenHumanPlayer>();
+    human->SetCommand(top);
+    GNScenarioDetails details;
+    details.ReadFromScenario(*fixture.scenario, false);
+    ASSERT_EQ(details.sides.size(), 2u);
+    EXPECT_EQ(details.sides[0].commands.GetSize(), 4);
+    EXPECT_EQ(Walk(details.sides[1]), (std::vector<std::pair<std::string, std::int32_t>>{{"Red Corps", 0}}));
+    GNScenarioDetails saved;
+    saved.ReadFromScenario(*fixture.scenario, true);
+    EXPECT_TRUE(saved.sides[1].commands.empty());
+}
+
 TEST_F(GNSetupFromScenarioTest, OptionsGoIntoTheScenarioAndReadBack)
 {
     GNScenarioOptions options;

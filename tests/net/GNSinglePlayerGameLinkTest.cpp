@@ -16,10 +16,13 @@
 #include "foundation/ByteBuffer.h"
 #include "net/GNAcceptSurrenderAction.h"
 #include "net/GNChangeStaffSupportAction.h"
-#include "net/GNOfferSurrenderAction.h"
+#include "net/GNDocumentGameContext.h"
 #include "net/GNGameSettings.h"
 #include "net/GNMessageCopy.h"
+#include "net/GNMessageRoles.h"
+#include "net/GNOfferSurrenderAction.h"
 #include "net/GNPlan.h"
+#include "net/GNPlayerAction.h"
 #include "net/GNSendLocationAdjustedReportAction.h"
 #include "net/GNSendOrdersAction.h"
 #include "net/GNSendTargetOutOfRangeReportAction.h"
@@ -188,7 +191,8 @@ TEST_F(GNSinglePlayerGameLinkTest, OrdersArriveAsADecodedSendOrdersActionThatBec
     auto* orders = dynamic_cast<GNSendOrdersAction*>(action.Get());
     ASSERT_NE(orders, nullptr);
     EXPECT_EQ(orders->GetPlayer(), document->GetPlayer());
-    auto* plan = dynamic_cast<GNPlan*>(orders->GetPlan());
+    const std::unique_ptr<GNPlanPayload> decoded = orders->ReadPlan();
+    auto* plan = dynamic_cast<GNPlan*>(decoded.get());
     ASSERT_NE(plan, nullptr);
     ASSERT_EQ(plan->GetTasks().size(), 1U);
     EXPECT_NE(plan->GetTasks()[0].get(), &order);
@@ -242,6 +246,33 @@ TEST_F(GNSinglePlayerGameLinkTest, OnlyActionsOfTheLocalPlayerReachTheSimulation
         }
     }
     EXPECT_EQ(link.GetNetwork().GetPendingCount(), 0U);
+}
+
+TEST_F(GNSinglePlayerGameLinkTest, AContextThatKeptItsPlayersResolvesActionsFromThemAloneNotFromTheDatabase)
+{
+    auto document = Start();
+    document->EndGame();
+    ScenHumanPlayer* local = document->GetPlayer();
+    ASSERT_NE(local, nullptr);
+    GNDocumentGameContext context(*document);
+    context.KeepPlayers();
+    // One added once the game runs is no player of it: no game adds one.
+    auto* later = new ScenHumanPlayer();
+    document->GetScenarioDatabase().AddObject(later);
+    const auto decoded = [](ScenHumanPlayer* player) {
+        GNChangeStaffSupportAction action;
+        action.SetPlayer(player);
+        ByteBuffer buffer;
+        WriteMessageToBuffer(buffer, action);
+        CPtr<NetMessage> copy = ReadMessageFromBuffer(buffer, GNMessageRoles::Actions());
+        return static_cast<GNPlayerAction&>(*copy).GetPlayer();
+    };
+    EXPECT_EQ(decoded(local), local);
+    EXPECT_EQ(decoded(later), nullptr);
+    EXPECT_EQ(context.ResolvePlayer(local->GetObjectID() + 100000), nullptr);
+    // A context that keeps none asks the database.
+    GNDocumentGameContext asking(*document);
+    EXPECT_EQ(decoded(later), later);
 }
 
 TEST_F(GNSinglePlayerGameLinkTest, TheOrdersModelsReportsLeaveTheDocumentAsTheirDecodedActions)

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -172,6 +175,38 @@ TEST(NetClientServerTest, AConnectionTheServerHasRemovedNoLongerReachesIt)
     pump.Finish();
     EXPECT_TRUE(server.received.empty());
     EXPECT_EQ(server.leaves, 0);
+}
+
+TEST(NetClientServerTest, AClientSendingOnAnotherThreadWhileItsConnectionEndsNeverTouchesTheGoneConnection)
+{
+    // The simulation sends on its own thread while the interface thread
+    // handles the end of the connection, whose event then destroys it.
+    NetTestPump pump;
+    NetTestServer server;
+    NetTestClient client;
+    client.ConnectLocal(server);
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    std::thread sender([&] {
+        for (int index = 0; !stop.load() && index < 100000; ++index) {
+            client.Send(new NetTestTextMessage(index, "order"));
+            sent.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    });
+    ASSERT_TRUE(pump.PumpUntil([&] { return sent.load() > 0 && !server.received.empty(); }));
+    client.GetConnection()->CloseNow();
+    const bool ended = pump.PumpUntil([&] { return client.disconnects == 1; });
+    // A few more sends after the connection has gone: they go nowhere.
+    const int sentAtTheEnd = sent.load();
+    const bool sentAfter = pump.PumpUntil([&] { return sent.load() > sentAtTheEnd + 20; });
+    stop.store(true);
+    sender.join();
+    pump.Finish();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(sentAfter);
+    EXPECT_FALSE(client.IsConnected());
+    EXPECT_TRUE(pump.PumpUntil([] { return NetConnection::CountLiveConnections() == 0; }));
 }
 
 TEST(NetClientServerTest, AServerThatGoesClosesItsConnectionsOnceWhatIsQueuedHasBeenSent)

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -83,6 +86,71 @@ TEST(NetEventQueueTest, AfterPushSetAndPopEventsWakeThePreviousTargetAgain)
     EXPECT_EQ(main.GetWakes(), before + 1);
     EXPECT_EQ(main.GetLastMessage(), kNetEventMainWindowMessage);
     main.PumpUntil([&] { return trace.size() == 2; });
+}
+
+// A window whose wake holds the posting thread until released, and a trace
+// that more than one thread writes.
+class EventQueueHoldingWindow final : public NetEventTargetWindow
+{
+public:
+    void PostNetEventMessage(std::uint32_t) override
+    {
+        std::unique_lock lock(m_lock);
+        m_inside = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+        trace.push_back("wake left");
+    }
+    bool WaitUntilInside()
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_inside; });
+    }
+    void Note(const std::string& what)
+    {
+        const std::lock_guard lock(m_lock);
+        trace.push_back(what);
+    }
+    void Release()
+    {
+        const std::lock_guard lock(m_lock);
+        trace.push_back("released");
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+    std::vector<std::string> trace;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_inside = false;
+    bool m_released = false;
+};
+
+TEST(NetEventQueueTest, AWindowLeavesTheTopOnlyOnceNoThreadIsStillWakingIt)
+{
+    // Its owner destroys a window as soon as it has left the top: a poster
+    // still inside it would be inside a destroyed object.
+    DispatchNetEvents();
+    std::vector<std::string> handled;
+    EventQueueHoldingWindow window;
+    PushNetEventTarget();
+    SetNetEventTarget(&window, kNetEventMainWindowMessage);
+    std::thread poster([&] { PostNetEvent(std::make_unique<EventQueueTestEvent>(handled, "event")); });
+    ASSERT_TRUE(window.WaitUntilInside());
+    std::thread popper([&] {
+        PopNetEventTarget();
+        window.Note("left the top");
+    });
+    // Time for a pop that does not wait to be seen doing so.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    window.Release();
+    poster.join();
+    popper.join();
+    EXPECT_EQ(window.trace, (std::vector<std::string>{"released", "wake left", "left the top"}));
+    DispatchNetEvents();
+    EXPECT_EQ(handled, std::vector<std::string>{"event"});
 }
 
 TEST(NetEventQueueTest, ManyEventsPostedBeforeADispatchWakeTheTargetOnce)

@@ -90,7 +90,9 @@ void AddEveryAction(ByteBuffer& buffer)
     staff.SetLevel(1);
     AddAction(buffer, staff);
     GNSendOrdersAction orders;
-    static_cast<NetTestPlan*>(orders.GetPlan())->numbers = {1, 2, 3};
+    NetTestPlan plan;
+    plan.numbers = {1, 2, 3};
+    orders.SetPlan(plan);
     AddAction(buffer, orders);
     GNRequestStrikeAction strike;
     strike.SetTarget(FPPoint<std::int32_t>(4000, 2500));

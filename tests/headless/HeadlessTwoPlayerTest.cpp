@@ -1,0 +1,228 @@
+// Two runs of the headless program play the sample battle together over TCP
+// on this machine: the host commands the Western Allies with the sample plan,
+// the joiner the Central Powers with its side's plan. Each run records its own
+// game and replays it; both must agree on every minute, end with the same
+// checksum, and replay their recordings with every tick equal.
+#include "HeadlessProgramRun.h"
+
+#include "platform/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path kTwoPlayerSampleSource = TARVEX_SAMPLE_SOURCE;
+// The game takes seconds; a sanitiser's build many times as long.
+constexpr auto kTwoPlayerWait = std::chrono::minutes(5);
+constexpr const char* kTwoPlayerGameMinutes = "240";
+
+struct TwoPlayerRun
+{
+    int exitCode = -1;
+    std::string text;
+    std::string errors;
+
+    // The value after the label of a summary line, or empty.
+    std::string Line(const std::string& label) const
+    {
+        std::smatch match;
+        if (!std::regex_search(text, match, std::regex(label + " *([^\n]*)\n")))
+            return {};
+        return match[1].str();
+    }
+};
+
+// Anna hosts on a free port, Ben joins her; each plays its side to the end.
+struct TwoPlayerGame
+{
+    TempFolder data;
+    TwoPlayerRun host;
+    TwoPlayerRun joiner;
+
+    // The joiner's program may be another build, whose own options come first.
+    void Play(const std::vector<std::string>& hostExtra = {}, const std::vector<std::string>& joinerExtra = {},
+              const std::filesystem::path& joinerProgram = TARVEX_HEADLESS_PROGRAM,
+              const std::vector<std::string>& joinerFirst = {})
+    {
+        std::vector<std::string> hostArguments{"--host",       "--port",    "0",
+                                               "--name",       "Anna",      "--side",
+                                               "Western Allies", "--minutes", kTwoPlayerGameMinutes,
+                                               "--plan",       (kTwoPlayerSampleSource / "plan.json").string(),
+                                               "--record",     (data.Path() / "host.rec").string()};
+        hostArguments.insert(hostArguments.end(), hostExtra.begin(), hostExtra.end());
+        HeadlessProgramRun hostRun(hostArguments, data.Path() / "host", kTwoPlayerWait);
+        ASSERT_TRUE(hostRun.IsRunning());
+        const std::string hosting = hostRun.WaitFor("on port [0-9]+");
+        ASSERT_FALSE(hosting.empty()) << hostRun.GetText();
+        const std::string port = hosting.substr(hosting.rfind(' ') + 1);
+        std::vector<std::string> joinerArguments{"--join",   "localhost:" + port,
+                                                 "--name",   "Ben",
+                                                 "--side",   "Central Powers",
+                                                 "--minutes", kTwoPlayerGameMinutes,
+                                                 "--plan",
+                                                 (kTwoPlayerSampleSource / "second-player-plan.json").string(),
+                                                 "--record", (data.Path() / "joiner.rec").string()};
+        joinerArguments.insert(joinerArguments.end(), joinerExtra.begin(), joinerExtra.end());
+        joinerArguments.insert(joinerArguments.begin(), joinerFirst.begin(), joinerFirst.end());
+        HeadlessProgramRun joinerRun(joinerArguments, data.Path() / "joiner", kTwoPlayerWait, joinerProgram);
+        ASSERT_TRUE(joinerRun.IsRunning());
+        joiner.exitCode = joinerRun.Wait();
+        host.exitCode = hostRun.Wait();
+        host.text = hostRun.GetText();
+        host.errors = hostRun.GetErrorText();
+        joiner.text = joinerRun.GetText();
+        joiner.errors = joinerRun.GetErrorText();
+    }
+};
+
+TEST(HeadlessTwoPlayerTest, BothMachinesAgreeOnEveryMinuteEndAlikeAndReplayTheirOwnRecordings)
+{
+    TwoPlayerGame game;
+    ASSERT_NO_FATAL_FAILURE(game.Play());
+    for (const TwoPlayerRun* run : {&game.host, &game.joiner}) {
+        EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
+        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
+            << run->text;
+        EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
+        EXPECT_EQ(run->Line("Orders:").substr(0, 2), run == &game.host ? "4 " : "12") << run->text;
+    }
+    const std::string checksum = game.host.Line("Final checksum:");
+    EXPECT_FALSE(checksum.empty()) << game.host.text;
+    EXPECT_EQ(game.joiner.Line("Final checksum:"), checksum);
+    EXPECT_EQ(game.joiner.Line("Game time:"), game.host.Line("Game time:"));
+    // Each commands its own side: the other side's losses are the same battle's.
+    EXPECT_EQ(game.joiner.Line("Side Central Powers:"), game.host.Line("Side Central Powers:"));
+}
+
+TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute)
+{
+    // F Company turns north at minute 90: a later order of the host's side.
+    TwoPlayerGame plain;
+    ASSERT_NO_FATAL_FAILURE(plain.Play());
+    TwoPlayerGame ordered;
+    const std::filesystem::path later = ordered.data.Path() / "later.json";
+    std::ofstream(later) << R"({ "orders": [ { "unit": "F Company", "task": "Move",
+                                  "waypoints": [[5200, 5200], [5600, 4400]] } ] })";
+    ASSERT_NO_FATAL_FAILURE(ordered.Play({"--later-plan", later.string(), "--later-at", "90"}));
+    for (const TwoPlayerRun* run : {&ordered.host, &ordered.joiner}) {
+        EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
+        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
+            << run->text;
+        EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
+    }
+    EXPECT_NE(ordered.host.Line("Later orders:"), "") << ordered.host.text;
+    const std::string checksum = ordered.host.Line("Final checksum:");
+    EXPECT_EQ(ordered.joiner.Line("Final checksum:"), checksum);
+    // The order changed the battle on both machines alike.
+    EXPECT_NE(checksum, plain.host.Line("Final checksum:"));
+}
+
+TEST(HeadlessTwoPlayerTest, AGameThatPartsOnOneMachineHaltsAtTheNextMinuteBoundaryAndNamesTheTick)
+{
+    // The joiner's own build changes a unit after minute 30 in its game alone.
+    TwoPlayerGame game;
+    ASSERT_NO_FATAL_FAILURE(game.Play({}, {}, TARVEX_HEADLESS_DESYNC_PROGRAM, {"--desync-at", "30"}));
+    EXPECT_EQ(game.host.exitCode, 1) << game.host.text << game.host.errors;
+    const std::string halt = game.host.Line("Game halted:");
+    EXPECT_EQ(halt.rfind("Synchronisation with your opponent has been lost, and the game cannot continue.", 0), 0u)
+        << game.host.text;
+    // Minute 30's ticks part: its last tick holds the change.
+    EXPECT_NE(halt.find("first difference at 17 Sep 1944 05:30, tick "), std::string::npos) << halt;
+    EXPECT_EQ(game.host.Line("Both machines:"), "agreed on 29 game minutes") << game.host.text;
+    // Neither ran more than the lockstep let it past the last minute whose
+    // reports both sent alike (minute 30's are: only its ticks part); each
+    // replays what it played.
+    for (const TwoPlayerRun* run : {&game.host, &game.joiner}) {
+        std::smatch reached;
+        const std::string time = run->Line("Game time:");
+        ASSERT_TRUE(std::regex_search(time, reached, std::regex("05:([0-9]{2})"))) << run->text;
+        EXPECT_LE(std::stoi(reached[1].str()), 34) << run->text;
+        EXPECT_GE(std::stoi(reached[1].str()), 30) << run->text;
+        EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
+    }
+    // The joiner stops when its host has gone.
+    EXPECT_EQ(game.joiner.exitCode, 1) << game.joiner.text << game.joiner.errors;
+    EXPECT_EQ(game.joiner.Line("Game halted:"), "Connection with the host has been lost.") << game.joiner.text;
+}
+
+// One machine plays 20 minutes and is killed as it stops there; the other,
+// told to play 240, must see it gone at once and stop where the lockstep let
+// it run.
+struct KilledGame
+{
+    TempFolder data;
+    std::unique_ptr<HeadlessProgramRun> host;
+    std::unique_ptr<HeadlessProgramRun> joiner;
+    std::chrono::milliseconds seenAfter{-1};
+
+    void Play(bool killHost)
+    {
+        host = std::make_unique<HeadlessProgramRun>(
+            std::vector<std::string>{"--host", "--port", "0", "--name", "Anna", "--side", "Western Allies", "--minutes",
+                                     killHost ? "20" : kTwoPlayerGameMinutes, "--plan",
+                                     (kTwoPlayerSampleSource / "plan.json").string()},
+            data.Path() / "host", kTwoPlayerWait);
+        const std::string hosting = host->WaitFor("on port [0-9]+");
+        ASSERT_FALSE(hosting.empty()) << host->GetText();
+        joiner = std::make_unique<HeadlessProgramRun>(
+            std::vector<std::string>{"--join", "localhost:" + hosting.substr(hosting.rfind(' ') + 1), "--name", "Ben",
+                                     "--side", "Central Powers", "--minutes", killHost ? kTwoPlayerGameMinutes : "20"},
+            data.Path() / "joiner", kTwoPlayerWait);
+        HeadlessProgramRun& killed = killHost ? *host : *joiner;
+        HeadlessProgramRun& survivor = killHost ? *joiner : *host;
+        ASSERT_FALSE(killed.WaitFor("20/20 min").empty()) << killed.GetText();
+        killed.Kill();
+        const auto killedAt = std::chrono::steady_clock::now();
+        const std::string text = killHost ? "Connection with the host has been lost."
+                                          : "Connection with your opponent machine has been lost.";
+        ASSERT_FALSE(survivor.WaitFor("Game halted: *" + text).empty()) << survivor.GetText();
+        seenAfter = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killedAt);
+    }
+};
+
+TEST(HeadlessTwoPlayerTest, TheHostSeesAKilledJoinerGoneAtOnceAndStopsWhereTheLockstepLeftIt)
+{
+    KilledGame game;
+    ASSERT_NO_FATAL_FAILURE(game.Play(false));
+    EXPECT_LT(game.seenAfter, std::chrono::seconds(2));
+    EXPECT_EQ(game.host->Wait(), 1) << game.host->GetText() << game.host->GetErrorText();
+    // At most four minutes past the last minute both reported: 17 Sep 1944
+    // 05:00 plus 20, plus 4.
+    const std::string text = game.host->GetText();
+    std::smatch reached;
+    ASSERT_TRUE(std::regex_search(text, reached, std::regex("Game time: *17 Sep 1944 05:([0-9]{2})")))
+        << text;
+    EXPECT_LE(std::stoi(reached[1].str()), 24);
+    EXPECT_GE(std::stoi(reached[1].str()), 16);
+    // What was played replays alike.
+    EXPECT_NE(text.find("Replay:           matches"), std::string::npos) << text;
+}
+
+TEST(HeadlessTwoPlayerTest, TheJoinerSeesAKilledHostGoneAndStops)
+{
+    KilledGame game;
+    ASSERT_NO_FATAL_FAILURE(game.Play(true));
+    EXPECT_EQ(game.joiner->Wait(), 1) << game.joiner->GetText() << game.joiner->GetErrorText();
+    EXPECT_NE(game.joiner->GetText().find("Replay:           matches"), std::string::npos) << game.joiner->GetText();
+}
+
+TEST(HeadlessTwoPlayerTest, ASideTheScenarioDoesNotHaveIsRefusedBeforeAnyGame)
+{
+    TempFolder data;
+    HeadlessProgramRun host({"--host", "--port", "0", "--name", "Anna", "--side", "Nobody's Army"}, data.Path(),
+                            std::chrono::seconds(60));
+    ASSERT_TRUE(host.IsRunning());
+    EXPECT_EQ(host.Wait(), 1);
+    EXPECT_NE(host.GetErrorText().find("the scenario has no side \"Nobody's Army\""), std::string::npos)
+        << host.GetErrorText();
+    EXPECT_NE(host.GetErrorText().find("\"Western Allies\", \"Central Powers\""), std::string::npos)
+        << host.GetErrorText();
+}
+} // namespace

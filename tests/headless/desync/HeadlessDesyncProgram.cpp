@@ -1,0 +1,44 @@
+// The headless program of the tests that must part two machines: it plays as
+// tarvex-headless does, but first takes "--desync-at N" (game minutes from
+// the start), after whose step it halves the strength (head count) of the first unit on the
+// map of the scenario's first side, in its own game alone.
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessProgram.h"
+#include "platform/PlatformApplication.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    HeadlessProgram::Seams seams;
+    if (arguments.size() >= 2 && arguments[0] == "--desync-at") {
+        const std::uint32_t after = static_cast<std::uint32_t>(std::stoul(arguments[1]));
+        arguments.erase(arguments.begin(), arguments.begin() + 2);
+        seams.afterMinute = [after, start = std::optional<std::uint32_t>()](ScenScenario& scenario) mutable {
+            const std::uint32_t now = scenario.GetCurrentTime().GetMinutes();
+            if (!start)
+                start = now - 1;
+            if (now != *start + after)
+                return;
+            for (std::int32_t i = 0; i < scenario.GetSideCount(); ++i)
+                for (const auto& entry : scenario.GetSide(i)->GetForces())
+                    if (ScenRealForce* unit = entry.Get(); unit != nullptr && unit->IsOnMap()) {
+                        unit->SetPersonnel(unit->GetPersonnel() / 2);
+                        return;
+                    }
+        };
+    }
+    return HeadlessProgram::Run("tarvex-headless", arguments,
+                                HeadlessGame::FindContentRoot(PlatformApplication::GetExecutablePath()), std::cout,
+                                std::cerr, false, seams);
+}
