@@ -2133,23 +2133,23 @@ ScenTaskSituation& ScenTask::GetSituation(bool useAsIs)
     return *m_situation;
 }
 
-TaskEnemySuperGrids& ScenTask::GetTimeLine(bool useAsIs)
+TaskEnemySuperGrids& ScenTask::GetEnemySuperGrids(bool useAsIs)
 {
-    if (m_timeLine == nullptr)
-        m_timeLine = std::make_unique<TaskEnemySuperGrids>(*this);
+    if (m_enemySuperGrids == nullptr)
+        m_enemySuperGrids = std::make_unique<TaskEnemySuperGrids>(*this);
     else if (useAsIs)
-        return *m_timeLine;
+        return *m_enemySuperGrids;
     const FPDateTime now = ScenTaskNow();
-    if (!useAsIs && now > m_timeLine->GetComputedTime()) {
-        m_timeLine->Refresh();
-        m_timeLine->SetComputedTime(now);
+    if (!useAsIs && now > m_enemySuperGrids->GetComputedTime()) {
+        m_enemySuperGrids->Refresh();
+        m_enemySuperGrids->SetComputedTime(now);
     }
-    return *m_timeLine;
+    return *m_enemySuperGrids;
 }
 
-const std::vector<GridLoc>& ScenTask::GetTimeLineCells()
+const std::vector<GridLoc>& ScenTask::GetEnemySuperGridCells()
 {
-    return GetTimeLine(false).cells;
+    return GetEnemySuperGrids(false).cells;
 }
 
 ScenForceGroupValues* ScenTask::GetForceGroupValues(bool recompute) const

@@ -219,8 +219,8 @@ public:
     // a record older than the current time is refreshed and stamped first;
     // with useAsIs an existing record is returned however old it is.
     ScenTaskSituation& GetSituation(bool useAsIs);
-    TaskEnemySuperGrids& GetTimeLine(bool useAsIs);
-    const std::vector<GridLoc>& GetTimeLineCells();
+    TaskEnemySuperGrids& GetEnemySuperGrids(bool useAsIs);
+    const std::vector<GridLoc>& GetEnemySuperGridCells();
     // The values of the task's force group; null without one.
     ScenForceGroupValues* GetForceGroupValues(bool recompute) const;
     // The group holds fewer men than the Losses level leaves of its full
@@ -630,5 +630,5 @@ private:
     std::uint8_t m_staffSupport = 0;
     // Cached, never stored.
     std::unique_ptr<ScenTaskSituation> m_situation;
-    std::unique_ptr<TaskEnemySuperGrids> m_timeLine;
+    std::unique_ptr<TaskEnemySuperGrids> m_enemySuperGrids;
 };

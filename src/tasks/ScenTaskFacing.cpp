@@ -184,7 +184,7 @@ CPodFloat ScenTask::ComputeFacing(std::int32_t& distance, ScenTask* objectiveHin
     const Point reference =
         type == TaskType::kBombard || type == TaskType::kOnCallSupport ? force->GetLocation() : location;
 
-    const std::vector<GridLoc> cells = GetTimeLineCells();
+    const std::vector<GridLoc> cells = GetEnemySuperGridCells();
     if (cells.empty())
         return FaceNearestEnemy(reference, distance);
 

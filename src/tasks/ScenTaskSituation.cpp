@@ -1,16 +1,26 @@
 #include "tasks/ScenTaskSituation.h"
 
+#include "allocation/ComputeForceAggression.h"
+#include "allocation/EstimateCombatStrength.h"
+#include "estab/EstabForce.h"
+#include "forcegroups/DetermineForceGroupValuesFunction.h"
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenForceNode.h"
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/Random.h"
 #include "intel/ScenSideIntel.h"
+#include "forcegroups/ScenStrengthCounts.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
+#include "tasks/TaskEnemySuperGrids.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 
@@ -29,6 +39,59 @@ constexpr std::int32_t kReactingMinutes = 10;
 constexpr std::int32_t kUnopposedStrength = 10;
 // Cells around the force's own that its strength estimates take in.
 constexpr std::int32_t kStrengthRadiusCells = 3;
+// A hit this recent still counts for the reaction rolls.
+constexpr std::int32_t kRollActivityMinutes = 5;
+constexpr CPodFloat kHighCasualtyShare = CPodFloat::FromRaw(41); // 0.01
+constexpr CPodFloat kLeastHighCasualties = CPodFloat(2);
+constexpr CPodFloat kHighLocalValueShare = CPodFloat::FromRaw(205); // 0.05
+constexpr std::int32_t kLeastHighLocalValue = 5;
+constexpr CPodFloat kGuardLowCohesion = CPodFloat::FromRaw(819); // 0.2
+constexpr CPodFloat kGuardFatigued = CPodFloat::FromRaw(2867);   // 0.7
+constexpr CPodFloat kGuardLowLevel = CPodFloat::FromRaw(410);    // 0.1
+// How heavily each kind of guard trouble weighs, out of 3.
+constexpr CPodFloat kTroubleBunkering = CPodFloat(2.25);
+constexpr CPodFloat kTroubleHalted = CPodFloat(2);
+constexpr CPodFloat kTroubleRetreating = CPodFloat(2.5);
+constexpr CPodFloat kTroubleWithdrawing = CPodFloat(2.75);
+constexpr CPodFloat kTroubleRouting = CPodFloat(3);
+// Own forces this near the force count as its neighbours.
+constexpr std::int32_t kNearbyForceRange = 3000;
+// A force this near a standing objective already holds it.
+constexpr std::int32_t kAtObjectiveRange = 500;
+
+// Men lost recently are many: at least 1 % of the men and at least 2. No
+// men, no share: never high.
+bool AreCasualtiesHigh(CPodFloat casualties, std::int32_t personnel)
+{
+    return personnel > 0 && casualties / CPodFloat(personnel) >= kHighCasualtyShare &&
+           casualties >= kLeastHighCasualties;
+}
+
+// The ground around is worth much: above 5 % of the men and above 5.
+bool IsLocalValueHigh(std::int32_t value, std::int32_t personnel)
+{
+    return personnel > 0 && CPodFloat::FromRatio(value, personnel) > kHighLocalValueShare &&
+           value > kLeastHighLocalValue;
+}
+
+bool IsStandingType(std::int32_t type)
+{
+    return type == TaskType::kDefend || type == TaskType::kSecure || type == TaskType::kSecureCrossing ||
+           type == TaskType::kReorg || type == TaskType::kRest || type == TaskType::kHold ||
+           type == TaskType::kDelay || type == TaskType::kDenyCrossing;
+}
+
+bool IsOnAttackMission(const ScenRealForce& force)
+{
+    return force.IsOnMissionOfType(TaskType::kAttack) || force.IsOnMissionOfType(TaskType::kProbe);
+}
+
+const ScenTask* FindMissionTaskOf(const ScenRealForce& force)
+{
+    const ScenTask* task = force.GetTask();
+    const ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
+    return plan != nullptr ? plan->GetMissionTask() : nullptr;
+}
 
 
 bool IsReactingAt(const ScenRealForce& force, FPDateTime now)
@@ -62,8 +125,6 @@ void ScenTaskSituation::Reset()
     missionHasHHour = false;
     missionHHourAhead = false;
     refreshTime = FPZeroDateTime;
-    enemyClose.fill(false);
-    engaged.fill(false);
     subUnitCount = haltedCount = bunkeringDownCount = reorganisingCount = restingCount = refuellingCount = 0;
     disorganisedCount = tiredCount = lowFuelCount = retreatingCount = routingCount = withdrawingCount = 0;
     drive = CPodFloat();
@@ -72,7 +133,38 @@ void ScenTaskSituation::Reset()
     distress = CPodFloat();
     unitReacting = groupReacting = unitRecentLosses = groupRecentLosses = false;
     belowStrength = false;
-    attackingUnits = false;
+
+    groupRoll1 = groupRoll2 = groupRoll3 = false;
+    forceRoll1 = forceRoll2 = forceRoll3 = false;
+    groupCasualtiesHigh = groupLocalValueHigh = forceCasualtiesHigh = forceLocalValueHigh = false;
+    lossesExceeded = false;
+    subordinatesAttacking = false;
+    attackingSubordinateCount = 0;
+    attackingSubordinates.clear();
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPZeroDateTime;
+    latestAttackEnd = now - FPDuration::FromMinutes(1);
+    subordinateShaken = shakenSubordinateIsAttacking = forceShaken = false;
+    guardSubGroupCount = troubledGuardCount = 0;
+    troubleScore = CPodFloat();
+    routingGuardCount = withdrawingGuardCount = retreatingGuardCount = bunkeringGuardCount = haltedGuardCount = 0;
+    reorgingGuardCount = lowCohesionGuardCount = restingGuardCount = fatiguedGuardCount = 0;
+    refuelingGuardCount = lowLevelGuardCount = 0;
+    guardLatestMove = FPZeroDateTime;
+    supportRole = false;
+    strengthRatio = localStrengthRatio = secondStrengthRatio = CPodFloat(1);
+    aggression = CPodFloat(0.5);
+}
+
+ScenTaskSituation::~ScenTaskSituation() = default;
+
+bool ScenTaskSituation::IsForceShaken(const ScenRealForce& force, FPDateTime now, FPDateTime start)
+{
+    if (now < start || force.GetTask() == nullptr)
+        return false;
+    const std::int32_t reaction = force.GetReactionStatus();
+    return force.GetRoutStatus() != kScenRoutNormal || reaction == kScenReactionBunkeringDown ||
+           reaction == kScenReactionWithdrawing;
 }
 
 CPodFloat ScenTaskSituation::GetLargerStrengthEstimate() const noexcept
@@ -169,15 +261,183 @@ void ScenTaskSituation::JudgeStrengthAndPressure()
     belowStrength = TaskDoctrine::IsBelowStrengthFloor(*task, CPodFloat());
 }
 
-bool ScenTaskSituation::TestContactFlags() const
+void ScenTaskSituation::JudgeRolls(FPDateTime now)
 {
-    const auto any = [](const auto& judgements) {
-        for (const bool judgement : judgements)
-            if (judgement)
-                return true;
-        return false;
+    const FPDuration recent = FPDuration::FromMinutes(kRollActivityMinutes);
+    if (const ScenForceGroupValues* values = task->GetForceGroupValues(false)) {
+        if (!(values->latestActivity + recent < now)) {
+            groupRoll1 = TaskDoctrine::RollDirectFireReaction(*task, &values->rateAMean);
+            groupRoll2 = TaskDoctrine::RollBombardmentReaction(*task, &values->rateBMean);
+            groupRoll3 = TaskDoctrine::RollAirAttackReaction(*task, &values->rateCMean);
+        }
+        groupCasualtiesHigh = AreCasualtiesHigh(values->valueSum, values->personnel);
+        groupLocalValueHigh = IsLocalValueHigh(values->exposureSum, values->personnel);
+    }
+}
+
+void ScenTaskSituation::JudgeSubordinates(FPDateTime now, FPDateTime start)
+{
+    const ScenForceGroup* group = task->GetForceGroup();
+    if (now < start || group == nullptr)
+        return;
+    const ScenRealForce* root = group->GetHead();
+    const auto count = [&](ScenRealForce* force, const ScenTask* mission) {
+        ++attackingSubordinateCount;
+        attackingSubordinates.emplace_back(force);
+        latestAttackEnd = std::max(latestAttackEnd, mission->GetEndTime());
     };
-    return any(enemyClose) && any(engaged);
+    // Children in the group's own order: the same walk on every machine.
+    for (const ScenForceNode* child : group->CollectChildren()) {
+        ScenRealForce* force = child->GetForce();
+        const ScenTask* mission = force != nullptr ? FindMissionTaskOf(*force) : nullptr;
+        if (mission == nullptr)
+            continue;
+        if (IsOnAttackMission(*force)) {
+            count(force, mission);
+            continue;
+        }
+        // One level down: the subordinates the child's own mission leads.
+        const ScenForceGroup* missionGroup = mission->GetForceGroup();
+        if (missionGroup == nullptr)
+            continue;
+        for (const ScenForceNode* grandChild : missionGroup->CollectChildren()) {
+            ScenRealForce* below = grandChild->GetForce();
+            if (below == nullptr || below == root || below->GetTask() == nullptr || !group->ContainsForce(below))
+                continue;
+            const ScenTask* belowMission = FindMissionTaskOf(*below);
+            if (belowMission != nullptr && IsOnAttackMission(*below))
+                count(below, belowMission);
+        }
+    }
+    subordinatesAttacking = attackingSubordinateCount > 0;
+
+    for (const ScenForceNode* child : group->CollectChildren()) {
+        const ScenRealForce* force = child->GetForce();
+        const ScenTask* childTask = force != nullptr ? force->GetTask() : nullptr;
+        if (childTask == nullptr)
+            continue;
+        if (IsForceShaken(*force, now, start)) {
+            subordinateShaken = true;
+            shakenSubordinateIsAttacking =
+                std::any_of(attackingSubordinates.begin(), attackingSubordinates.end(),
+                            [&](const CPtr<ScenRealForce>& attacking) { return attacking.Get() == force; });
+            return;
+        }
+        const ScenForceGroup* childGroup = childTask->GetForceGroup();
+        if (childGroup == nullptr)
+            continue;
+        for (const ScenForceNode* grandChild : childGroup->CollectChildren()) {
+            const ScenRealForce* below = grandChild->GetForce();
+            if (below == nullptr || below == root || !group->ContainsForce(below))
+                continue;
+            if (IsForceShaken(*below, now, start)) {
+                subordinateShaken = true;
+                break;
+            }
+        }
+    }
+}
+
+void ScenTaskSituation::JudgeGuards()
+{
+    const ScenForceFormation* formation = task->GetForceFormation();
+    if (formation == nullptr)
+        return;
+    for (const auto& entry : formation->GetSubGroupIterator()) {
+        ScenFormationSubGroup* subGroup = entry.Get();
+        if (subGroup == nullptr || subGroup->GetRole() >= kFirstFillerRole)
+            continue;
+        ++guardSubGroupCount;
+        const ScenRealForce* head = subGroup->GetHead();
+        if (head == nullptr)
+            continue;
+        const std::int32_t rout = head->GetRoutStatus();
+        const std::int32_t reaction = head->GetReactionStatus();
+        const FPDateTime lastMove = head->GetLastMoveTime();
+        if (lastMove != FPZeroDateTime && lastMove > guardLatestMove)
+            guardLatestMove = lastMove;
+        if (rout == kScenRoutRouting || rout == kScenRoutRoutRecovery)
+            ++routingGuardCount;
+        else if (reaction == kScenReactionWithdrawing)
+            ++withdrawingGuardCount;
+        else if (rout == kScenRoutRetreating || rout == kScenRoutRetreatRecovery)
+            ++retreatingGuardCount;
+        else if (reaction == kScenReactionBunkeringDown)
+            ++bunkeringGuardCount;
+        else if (rout == kScenRoutHalted)
+            ++haltedGuardCount;
+        const ScenForceGroupValues* values = subGroup->GetValues(false);
+        if (reaction == kScenReactionReorging)
+            ++reorgingGuardCount;
+        else if (values != nullptr && values->cohesion < kGuardLowCohesion)
+            ++lowCohesionGuardCount;
+        if (reaction == kScenReactionResting)
+            ++restingGuardCount;
+        else if (values != nullptr && values->fatigue > kGuardFatigued)
+            ++fatiguedGuardCount;
+        if (reaction == kScenReactionRefueling)
+            ++refuelingGuardCount;
+        else if (values != nullptr && values->IsFuelAtOrBelow(kGuardLowLevel))
+            ++lowLevelGuardCount;
+    }
+    troubledGuardCount =
+        haltedGuardCount + bunkeringGuardCount + retreatingGuardCount + withdrawingGuardCount + routingGuardCount;
+    if (guardSubGroupCount != 0 && troubledGuardCount != 0) {
+        const CPodFloat weighted = kTroubleBunkering * CPodFloat(bunkeringGuardCount) +
+                                   kTroubleHalted * CPodFloat(haltedGuardCount) +
+                                   kTroubleRetreating * CPodFloat(retreatingGuardCount) +
+                                   kTroubleWithdrawing * CPodFloat(withdrawingGuardCount) +
+                                   kTroubleRouting * CPodFloat(routingGuardCount);
+        troubleScore = weighted / CPodFloat(3 * guardSubGroupCount);
+    }
+    troubleScore = std::clamp(troubleScore, CPodFloat(), CPodFloat(1));
+}
+
+void ScenTaskSituation::JudgeOdds()
+{
+    ScenRealForce* force = task->GetForce();
+    ScenForceGroupValues* values = task->GetForceGroupValues(false);
+    if (force == nullptr || values == nullptr)
+        return;
+    const std::int32_t type = task->GetType();
+    const ScenMissionPlan* plan = task->GetMissionPlan();
+    bool useNearby = IsStandingType(type);
+    if (!useNearby && type == TaskType::kMove && task->GetTaskClass() != TaskClass::kPlayerTask &&
+        task->GetTaskClass() != TaskClass::kSideTask && !task->IsMissionTask()) {
+        const ScenTask* aim = plan != nullptr ? (plan->GetMissionTask() != nullptr ? plan->GetMissionTask()
+                                                                                   : plan->GetObjectiveTask())
+                                              : nullptr;
+        useNearby = aim != nullptr && IsStandingType(aim->GetType()) &&
+                    force->GetLocation().IsWithinDistance(task->GetLocation(), kAtObjectiveRange);
+    }
+
+    // The own forces around the force, gathered into a group of the moment:
+    // never a database object.
+    ScenForceGroup nearby;
+    ScenForceGroupValues* nearbyValues = nullptr;
+    if (const ScenSide* side = force->GetSide()) {
+        std::vector<ScenRealForce*> around;
+        if (side->CollectOwnForcesWithin(around, force->GetLocation(), kNearbyForceRange)) {
+            for (ScenRealForce* other : around)
+                nearby.AddForce(other);
+            nearbyValues = nearby.GetValues(false);
+        }
+    }
+    const ScenForceGroupValues& main =
+        useNearby && nearbyValues != nullptr && nearbyValues->combatPower > values->combatPower ? *nearbyValues
+                                                                                                : *values;
+
+    ScenStrengthCounts counts;
+    const TaskEnemySuperGrids& superGrids = task->GetEnemySuperGrids(false);
+    if (const ScenSideIntel* intel = force->GetSideIntel())
+        intel->SumEnemyCountsAroundCellsOnce(superGrids.cells, counts, superGrids.alongRoute);
+    const CPodFloat k = CPodFloatLerp(aggression, CPodFloat(0.7), CPodFloat(1.3), 0) *
+                        CPodFloatLerp(Random(), CPodFloat(0.9), CPodFloat(1.1), 0);
+    strengthRatio = EstimateCombatStrength(main, counts, CPodFloat(1), CPodFloat(1)) * k;
+    secondStrengthRatio = AssessStrengthAgainstCounts(main, counts, CPodFloat(1), CPodFloat(1)) * k;
+    localStrengthRatio =
+        EstimateCombatStrength(nearbyValues != nullptr ? *nearbyValues : main, counts, CPodFloat(1), CPodFloat(1)) *
+        k;
 }
 
 void ScenTaskSituation::Refresh()
@@ -185,20 +445,41 @@ void ScenTaskSituation::Refresh()
     Reset();
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPZeroDateTime;
-    if (const ScenRealForce* force = task->GetForce()) {
+    const FPDateTime start = scenario != nullptr ? scenario->GetStartTime() : FPZeroDateTime;
+    ScenRealForce* force = task->GetForce();
+    JudgeRolls(now);
+    JudgeSubordinates(now, start);
+    JudgeGuards();
+    if (force != nullptr) {
+        if (!(force->GetLatestActivityTime() + FPDuration::FromMinutes(kRollActivityMinutes) < now)) {
+            forceRoll1 = TaskDoctrine::RollDirectFireReaction(*task, nullptr);
+            forceRoll2 = TaskDoctrine::RollBombardmentReaction(*task, nullptr);
+            forceRoll3 = TaskDoctrine::RollAirAttackReaction(*task, nullptr);
+        }
+        const std::int32_t personnel = force->GetPersonnel();
+        forceCasualtiesHigh = AreCasualtiesHigh(force->GetRecentLosses(), personnel);
+        forceLocalValueHigh = IsLocalValueHigh(EstimateForceLocalValue(force->GetLocation(), *force), personnel);
+        forceShaken = IsForceShaken(*force, now, start);
         // A force that never moved has no last move to be recent.
         const FPDateTime lastMove = force->GetLastMoveTime();
         movedRecently = lastMove != FPZeroDateTime && now + FPDuration::FromMinutes(1) <=
                                                           lastMove + FPDuration::FromMinutes(kRecentMoveMinutes);
+        const EstabForce* estab = force->GetEstab();
+        const std::int32_t role = estab != nullptr ? estab->GetRole() : kEstabRoleLine;
+        supportRole = role == kEstabRoleLineSupport || role == kEstabRoleSupport || role == kEstabRoleBase;
     } else {
         movedRecently = false;
     }
     hasHHour = task->HasHHour();
     hHourAhead = task->IsHHourAhead();
-    const ScenMissionPlan* plan = task->GetMissionPlan();
+    ScenMissionPlan* plan = task->GetMissionPlan();
     const ScenTask* mission = plan != nullptr && plan->GetMissionTask() != nullptr ? plan->GetMissionTask() : task;
     missionHasHHour = mission->HasHHour();
     missionHHourAhead = mission->IsHHourAhead();
+    aggression = ComputeTaskAggression(*task);
+    if (ScenTask* objective = plan != nullptr ? plan->GetObjectiveTask() : nullptr)
+        lossesExceeded = TaskDoctrine::IsBelowStrengthFloor(*objective, aggression);
+    JudgeOdds();
     JudgeSubUnits();
     JudgeStrengthAndPressure();
 }

@@ -3,20 +3,26 @@
 #include "foundation/FPDateTime.h"
 #include "pod/CPodFloat.h"
 
+#include "pod/CPtr.h"
+
 #include <array>
 #include <cstdint>
+#include <vector>
 
+class ScenRealForce;
 class ScenTask;
 
 // The judgement of a task's situation that the doctrines and planners read
 // before they act. Owned by its task, made on first use and refreshed at most
 // once a game minute (ScenTask::GetSituation), so every check made in one
-// minute sees the same judgement; never stored. The record holds the
-// judgements built so far; the rest come with the doctrines that read them.
+// minute sees the same judgement; never stored.
 class ScenTaskSituation
 {
 public:
     explicit ScenTaskSituation(ScenTask& task);
+    ~ScenTaskSituation();
+    ScenTaskSituation(const ScenTaskSituation&) = delete;
+    ScenTaskSituation& operator=(const ScenTaskSituation&) = delete;
 
     // Every judgement back to its value before any look; the refresh time to
     // minute 0, so the next use refreshes.
@@ -38,16 +44,83 @@ public:
     bool missionHasHHour = false;
     bool missionHHourAhead = false;
     FPDateTime refreshTime = FPZeroDateTime;
-    // Contact judgements, each set by the doctrine that watches for it: the
-    // enemy close at hand (three ways of seeing it) and the force engaged
-    // (two ways). The refresh clears them.
-    std::array<bool, 3> enemyClose{};
-    std::array<bool, 2> engaged{};
-    // Whether units of the group are on an Attack or Probe mission: judged
-    // by the planners' threat assessment; the refresh clears it.
-    bool attackingUnits = false;
-    // The enemy is close and the force is engaged.
-    bool TestContactFlags() const;
+    // ----- The chance tests and what they are weighed with -----
+    // The three reaction rolls (direct fire, shelling, air attack) on the
+    // group's mean rates and on the force alone; rolled only when the group
+    // (the force) was hit within the last five minutes.
+    bool groupRoll1 = false;
+    bool groupRoll2 = false;
+    bool groupRoll3 = false;
+    bool forceRoll1 = false;
+    bool forceRoll2 = false;
+    bool forceRoll3 = false;
+    // Recent casualties of at least 1 % and 2 men; local value above 5 % of
+    // the men and above 5. Never with no men.
+    bool groupCasualtiesHigh = false;
+    bool groupLocalValueHigh = false;
+    bool forceCasualtiesHigh = false;
+    bool forceLocalValueHigh = false;
+    // The mission's objective task has lost more than it accepts.
+    bool lossesExceeded = false;
+
+    // ----- Subordinates -----
+    // Subordinates (or their own subordinates within the group) on an
+    // Attack or Probe mission, in the order found; nothing before the
+    // scenario's start.
+    bool subordinatesAttacking = false;
+    std::int32_t attackingSubordinateCount = 0;
+    std::vector<CPtr<ScenRealForce>> attackingSubordinates;
+    // The latest end of their mission tasks; a minute before the refresh
+    // when none.
+    FPDateTime latestAttackEnd = FPZeroDateTime;
+    bool subordinateShaken = false;
+    // The first shaken subordinate found is one of the attacking ones.
+    bool shakenSubordinateIsAttacking = false;
+    bool forceShaken = false;
+
+    // ----- Guard sub-groups of the task's formation (roles below 7) -----
+    std::int32_t guardSubGroupCount = 0;
+    // Halted, bunkering down, retreating, withdrawing or routing.
+    std::int32_t troubledGuardCount = 0;
+    // Their weighted trouble, 0..1: 3 for a rout down to 2 for a halt, over
+    // 3 per guard.
+    CPodFloat troubleScore;
+    // One state each, first match: routing, withdrawing, retreating,
+    // bunkering down, halted.
+    std::int32_t routingGuardCount = 0;
+    std::int32_t withdrawingGuardCount = 0;
+    std::int32_t retreatingGuardCount = 0;
+    std::int32_t bunkeringGuardCount = 0;
+    std::int32_t haltedGuardCount = 0;
+    // Independently: reorganising or else low cohesion; resting or else
+    // fatigued; refuelling or else low on supplies.
+    std::int32_t reorgingGuardCount = 0;
+    std::int32_t lowCohesionGuardCount = 0;
+    std::int32_t restingGuardCount = 0;
+    std::int32_t fatiguedGuardCount = 0;
+    std::int32_t refuelingGuardCount = 0;
+    std::int32_t lowLevelGuardCount = 0;
+    // The latest last move of the counted guards' heads.
+    FPDateTime guardLatestMove = FPZeroDateTime;
+
+    // ----- Role and odds -----
+    // Line Support, Support or Base.
+    bool supportRole = false;
+    // Own strength over the enemy's around the task (the enemy super-grids),
+    // scaled by aggression and one draw; a second estimator's view; and the
+    // odds of the own forces within 3000 m of the force.
+    CPodFloat strengthRatio = CPodFloat(1);
+    CPodFloat localStrengthRatio = CPodFloat(1);
+    CPodFloat secondStrengthRatio = CPodFloat(1);
+    // The task's aggression.
+    CPodFloat aggression = CPodFloat(0.5);
+
+    bool AnyGroupRoll() const noexcept { return groupRoll1 || groupRoll2 || groupRoll3; }
+    bool AnyForceRoll() const noexcept { return forceRoll1 || forceRoll2 || forceRoll3; }
+    bool IsGroupAlerted() const noexcept { return AnyGroupRoll() && (groupCasualtiesHigh || groupLocalValueHigh); }
+    bool IsForceAlerted() const noexcept { return AnyForceRoll() && (forceCasualtiesHigh || forceLocalValueHigh); }
+    // The force is alerted: the enemy in contact with it.
+    bool TestContactFlags() const noexcept { return IsForceAlerted(); }
 
     // ----- What the abandon checks weigh (refreshed with the rest) -----
     // Counts over the heads of the task formation's sub-groups whose role is
@@ -97,7 +170,15 @@ public:
     bool IsUnitShaken() const noexcept { return unitReacting && unitRecentLosses; }
     bool IsGroupShaken() const noexcept { return groupReacting && groupRecentLosses; }
 
+    // A force is shaken once the game has started when it holds a task and
+    // is not in Normal order, or is bunkering down or withdrawing.
+    static bool IsForceShaken(const ScenRealForce& force, FPDateTime now, FPDateTime start);
+
 private:
     void JudgeSubUnits();
     void JudgeStrengthAndPressure();
+    void JudgeRolls(FPDateTime now);
+    void JudgeSubordinates(FPDateTime now, FPDateTime start);
+    void JudgeGuards();
+    void JudgeOdds();
 };

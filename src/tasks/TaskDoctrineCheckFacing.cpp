@@ -152,7 +152,7 @@ std::int32_t TaskDoctrine::CheckDefenceFacing(ScenTask& task)
     const FPDuration idle = planning * CPodFloat(6);
     if (idle.GetMinutes() > now.GetMinutes() || values->latestActivity > now - idle)
         return 0;
-    if (task.GetSituation(false).attackingUnits)
+    if (task.GetSituation(false).subordinatesAttacking)
         return 0;
     FPPoint<std::int32_t> missionPoint;
     bool waiting = false;

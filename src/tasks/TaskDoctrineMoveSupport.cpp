@@ -166,7 +166,7 @@ std::int32_t TaskDoctrine::ReplanMission(ScenMissionPlan* plan, std::int32_t mod
     const std::int32_t role = estab != nullptr ? estab->GetRole() : kEstabRoleLine;
     if (role != kEstabRoleLine && role != kEstabRoleHQ) {
         if (out != nullptr)
-            *out = mission->GetTimeLineCells().empty() ? kReasonNoEnemy : kReasonNoCapability;
+            *out = mission->GetEnemySuperGridCells().empty() ? kReasonNoEnemy : kReasonNoCapability;
         return 0;
     }
     if (IsAttackOrProbe(mission))

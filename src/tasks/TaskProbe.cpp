@@ -4,7 +4,8 @@
 
 bool TaskProbe::IsAchieved(const ScenTask& task) const
 {
-    return IsForceAtTaskLocation(task);
+    const TaskDoctrine* attack = GetDoctrine(TaskType::kAttack);
+    return attack != nullptr && attack->IsAchieved(task);
 }
 
 bool TaskProbe::HasArrived(const ScenTask& task, bool option) const

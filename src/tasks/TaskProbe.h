@@ -10,8 +10,8 @@ class TaskProbe final : public TaskDoctrine
 public:
     TaskProbe() = default;
 
+    // Both as the attack answers for the same task.
     bool IsAchieved(const ScenTask& task) const override;
-    // As the attack answers.
     bool HasArrived(const ScenTask& task, bool option) const override;
     void ScheduleNextEvent(ScenTask& task) override;
 };

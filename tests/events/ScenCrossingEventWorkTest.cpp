@@ -328,8 +328,8 @@ TEST_F(ScenCrossingEventBlowTest, ADefenderBlowsOnlyWithChargesHalfPrimedAndTheE
         AddPicture(enemy, row.enemyAt);
         // Judged this minute, so the event reads the judgement as set here.
         ScenTaskSituation& situation = plan->GetMissionTask()->GetSituation(false);
-        situation.enemyClose[1] = row.contact;
-        situation.engaged[0] = row.contact;
+        situation.forceRoll2 = row.contact;
+        situation.forceCasualtiesHigh = row.contact;
         // With every draw 0 a blow that is tried always succeeds.
         SeedRandom(0);
         const std::uint64_t draws = GetRandomDrawCount();

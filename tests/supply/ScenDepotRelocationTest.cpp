@@ -88,8 +88,8 @@ protected:
     void Contact()
     {
         ScenTaskSituation& situation = depotTask->GetSituation(false);
-        situation.enemyClose[0] = true;
-        situation.engaged[1] = true;
+        situation.forceRoll1 = true;
+        situation.forceLocalValueHigh = true;
     }
 
     // The base moves and its depot task follows it: settled where it stands.

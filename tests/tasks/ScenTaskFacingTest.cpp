@@ -200,7 +200,7 @@ TEST_F(ScenTaskFacingTest, TheEnemyBehindTurnsADefenceButNeverAMarch)
         task->SetStart(world.Now() - FPDuration(10));
         task->SetLocation(location);
         task->GetForce()->SetFacing(CPodFloat());
-        task->GetTimeLine(false).SetCells({GridLoc(30, 30), GridLoc(30, 32)});
+        task->GetEnemySuperGrids(false).SetCells({GridLoc(30, 30), GridLoc(30, 32)});
         std::int32_t distance = -1;
         const CPodFloat facing = task->ComputeFacing(distance, nullptr);
         EXPECT_EQ(distance, 0);

@@ -620,13 +620,13 @@ TEST(ScenTaskQueryTest, CachedRecordsAreRefreshedOnceAMinuteAndNeverWhenTakenAsT
     EXPECT_EQ(situation.timingState, 0);
     EXPECT_EQ(situation.GetRefreshTime(), world.At(500));
 
-    TaskEnemySuperGrids& timeLine = task->GetTimeLine(false);
-    EXPECT_EQ(timeLine.GetComputedTime(), world.At(500));
-    timeLine.SetCells({GridLoc(3, 4)});
+    TaskEnemySuperGrids& superGrids = task->GetEnemySuperGrids(false);
+    EXPECT_EQ(superGrids.GetComputedTime(), world.At(500));
+    superGrids.SetCells({GridLoc(3, 4)});
     world.fixture.scenario->SetCurrentTime(world.At(501));
-    EXPECT_EQ(task->GetTimeLine(true).cells.size(), 1U);
-    EXPECT_TRUE(task->GetTimeLineCells().empty()) << "rebuilt when older than now";
-    EXPECT_EQ(timeLine.GetComputedTime(), world.At(501));
+    EXPECT_EQ(task->GetEnemySuperGrids(true).cells.size(), 1U);
+    EXPECT_TRUE(task->GetEnemySuperGridCells().empty()) << "rebuilt when older than now";
+    EXPECT_EQ(superGrids.GetComputedTime(), world.At(501));
 }
 
 TEST(ScenTaskQueryTest, TheLossesLevelIsAShareOfTheGroupsFullStrength)
