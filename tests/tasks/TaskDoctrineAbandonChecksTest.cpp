@@ -127,6 +127,8 @@ protected:
         ScenTask* own = NewTask(force, TaskType::kMove);
         GivePlan(*own, mission);
         force->SetDeployment(deployment);
+        // Judged first: the judgement works the group's values out afresh.
+        Situation(*own);
         ScenForceGroupValues& values = *own->GetForceGroupValues(false);
         const std::int32_t floor = (1000 * own->GetMinimumStrength().GetRaw()) >> CPodFloat::kFractionBits;
         values.estabPersonnel = 1000;
@@ -267,6 +269,8 @@ TEST_F(TaskDoctrineAbandonChecksTest, TheLossFactorRunsFromLowAtFullStrengthToHi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScenTask* fresh = NewTask(NewUnit(), TaskType::kMove);
+        // Judged first: the judgement works the group's values out afresh.
+        Situation(*fresh);
         ScenForceGroupValues& values = *fresh->GetForceGroupValues(false);
         values.estabPersonnel = c.full;
         values.personnel = c.current;
@@ -418,11 +422,11 @@ TEST_F(TaskDoctrineFallBackTest, AShakenOutmatchedUnitGivingGroundFallsBackAndHo
 {
     unit->SetRoutStatus(kScenRoutRetreating);
     GivePlan(*task, TaskType::kMove);
+    ScenTaskSituation& situation = Situation(*task);
     // Well below what its task allows it to lose: the loss factor is 1.5.
     ScenForceGroupValues& values = *task->GetForceGroupValues(false);
     values.estabPersonnel = 1000;
     values.personnel = 100;
-    ScenTaskSituation& situation = Situation(*task);
     situation.strengthEstimates = {CPodFloat(0), CPodFloat()};
     situation.unitReacting = situation.unitRecentLosses = true;
     std::int32_t out = 5;

@@ -54,7 +54,13 @@ protected:
         world.scenario->SetCurrentTime(FPDateTime::FromMinutes(midnight + static_cast<std::uint32_t>(hour * 60)));
         region->SetCurrentWeather(Now());
     }
-    ScenForceGroupValues& Values() { return *task->GetForceGroupValues(false); }
+    // The group's values as the checks of this minute read them: the task's
+    // judgement, made first, works them out afresh.
+    ScenForceGroupValues& Values()
+    {
+        task->GetSituation(false);
+        return *task->GetForceGroupValues(false);
+    }
 
     std::int32_t CountTasksOfType(std::int32_t type) const
     {
