@@ -14,7 +14,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/GridLoc.h"
 #include "intel/ScenSideIntel.h"
-#include "pod/CPodDatabase.h"
+#include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnemySuperGrids.h"

@@ -29,10 +29,10 @@ namespace
 // A move this long ago or less still counts as recent.
 constexpr std::int32_t kRecentMoveMinutes = 5;
 // Sub-groups of these roles and above fill gaps; they are not sub-units.
-constexpr std::int32_t kFirstFillerRole = 7;
+constexpr std::int32_t kSituationFirstFillerRole = 7;
 constexpr CPodFloat kDisorganisedCohesion = CPodFloat::FromRaw(819); // 0.2
 constexpr CPodFloat kTiredFatigue = CPodFloat::FromRaw(2867);        // 0.7
-constexpr CPodFloat kLowFuel = CPodFloat::FromRaw(410);              // 0.1
+constexpr CPodFloat kSituationLowFuel = CPodFloat::FromRaw(410);              // 0.1
 // A hit this recent still has the force reacting.
 constexpr std::int32_t kReactingMinutes = 10;
 // The strength a force sees with no enemy known near it.
@@ -61,32 +61,32 @@ constexpr std::int32_t kAtObjectiveRange = 500;
 
 // Men lost recently are many: at least 1 % of the men and at least 2. No
 // men, no share: never high.
-bool AreCasualtiesHigh(CPodFloat casualties, std::int32_t personnel)
+bool SituationCasualtiesHigh(CPodFloat casualties, std::int32_t personnel)
 {
     return personnel > 0 && casualties / CPodFloat(personnel) >= kHighCasualtyShare &&
            casualties >= kLeastHighCasualties;
 }
 
 // The ground around is worth much: above 5 % of the men and above 5.
-bool IsLocalValueHigh(std::int32_t value, std::int32_t personnel)
+bool SituationLocalValueHigh(std::int32_t value, std::int32_t personnel)
 {
     return personnel > 0 && CPodFloat::FromRatio(value, personnel) > kHighLocalValueShare &&
            value > kLeastHighLocalValue;
 }
 
-bool IsStandingType(std::int32_t type)
+bool IsSituationStandingType(std::int32_t type)
 {
     return type == TaskType::kDefend || type == TaskType::kSecure || type == TaskType::kSecureCrossing ||
            type == TaskType::kReorg || type == TaskType::kRest || type == TaskType::kHold ||
            type == TaskType::kDelay || type == TaskType::kDenyCrossing;
 }
 
-bool IsOnAttackMission(const ScenRealForce& force)
+bool IsSituationAttacking(const ScenRealForce& force)
 {
     return force.IsOnMissionOfType(TaskType::kAttack) || force.IsOnMissionOfType(TaskType::kProbe);
 }
 
-const ScenTask* FindMissionTaskOf(const ScenRealForce& force)
+const ScenTask* FindSituationMissionTask(const ScenRealForce& force)
 {
     const ScenTask* task = force.GetTask();
     const ScenMissionPlan* plan = task != nullptr ? task->GetMissionPlan() : nullptr;
@@ -186,7 +186,7 @@ void ScenTaskSituation::JudgeSubUnits()
     for (const auto& entry : formation->GetSubGroupIterator()) {
         const ScenFormationSubGroup* subGroup = entry.Get();
         const ScenRealForce* head = subGroup != nullptr ? subGroup->GetHead() : nullptr;
-        if (head == nullptr || subGroup->GetRole() >= kFirstFillerRole)
+        if (head == nullptr || subGroup->GetRole() >= kSituationFirstFillerRole)
             continue;
         ++subUnitCount;
         const std::int32_t rout = head->GetRoutStatus();
@@ -201,7 +201,7 @@ void ScenTaskSituation::JudgeSubUnits()
         restingCount += head->IsResting(false) ? 1 : 0;
         disorganisedCount += head->GetCohesion() < kDisorganisedCohesion ? 1 : 0;
         tiredCount += head->GetFatigue() > kTiredFatigue ? 1 : 0;
-        lowFuelCount += head->IsLowOnFuel(kLowFuel) ? 1 : 0;
+        lowFuelCount += head->IsLowOnFuel(kSituationLowFuel) ? 1 : 0;
     }
 }
 
@@ -270,8 +270,8 @@ void ScenTaskSituation::JudgeRolls(FPDateTime now)
             groupRoll2 = TaskDoctrine::RollBombardmentReaction(*task, &values->rateBMean);
             groupRoll3 = TaskDoctrine::RollAirAttackReaction(*task, &values->rateCMean);
         }
-        groupCasualtiesHigh = AreCasualtiesHigh(values->valueSum, values->personnel);
-        groupLocalValueHigh = IsLocalValueHigh(values->exposureSum, values->personnel);
+        groupCasualtiesHigh = SituationCasualtiesHigh(values->valueSum, values->personnel);
+        groupLocalValueHigh = SituationLocalValueHigh(values->exposureSum, values->personnel);
     }
 }
 
@@ -289,10 +289,10 @@ void ScenTaskSituation::JudgeSubordinates(FPDateTime now, FPDateTime start)
     // Children in the group's own order: the same walk on every machine.
     for (const ScenForceNode* child : group->CollectChildren()) {
         ScenRealForce* force = child->GetForce();
-        const ScenTask* mission = force != nullptr ? FindMissionTaskOf(*force) : nullptr;
+        const ScenTask* mission = force != nullptr ? FindSituationMissionTask(*force) : nullptr;
         if (mission == nullptr)
             continue;
-        if (IsOnAttackMission(*force)) {
+        if (IsSituationAttacking(*force)) {
             count(force, mission);
             continue;
         }
@@ -304,8 +304,8 @@ void ScenTaskSituation::JudgeSubordinates(FPDateTime now, FPDateTime start)
             ScenRealForce* below = grandChild->GetForce();
             if (below == nullptr || below == root || below->GetTask() == nullptr || !group->ContainsForce(below))
                 continue;
-            const ScenTask* belowMission = FindMissionTaskOf(*below);
-            if (belowMission != nullptr && IsOnAttackMission(*below))
+            const ScenTask* belowMission = FindSituationMissionTask(*below);
+            if (belowMission != nullptr && IsSituationAttacking(*below))
                 count(below, belowMission);
         }
     }
@@ -345,7 +345,7 @@ void ScenTaskSituation::JudgeGuards()
         return;
     for (const auto& entry : formation->GetSubGroupIterator()) {
         ScenFormationSubGroup* subGroup = entry.Get();
-        if (subGroup == nullptr || subGroup->GetRole() >= kFirstFillerRole)
+        if (subGroup == nullptr || subGroup->GetRole() >= kSituationFirstFillerRole)
             continue;
         ++guardSubGroupCount;
         const ScenRealForce* head = subGroup->GetHead();
@@ -401,13 +401,13 @@ void ScenTaskSituation::JudgeOdds()
         return;
     const std::int32_t type = task->GetType();
     const ScenMissionPlan* plan = task->GetMissionPlan();
-    bool useNearby = IsStandingType(type);
+    bool useNearby = IsSituationStandingType(type);
     if (!useNearby && type == TaskType::kMove && task->GetTaskClass() != TaskClass::kPlayerTask &&
         task->GetTaskClass() != TaskClass::kSideTask && !task->IsMissionTask()) {
         const ScenTask* aim = plan != nullptr ? (plan->GetMissionTask() != nullptr ? plan->GetMissionTask()
                                                                                    : plan->GetObjectiveTask())
                                               : nullptr;
-        useNearby = aim != nullptr && IsStandingType(aim->GetType()) &&
+        useNearby = aim != nullptr && IsSituationStandingType(aim->GetType()) &&
                     force->GetLocation().IsWithinDistance(task->GetLocation(), kAtObjectiveRange);
     }
 
@@ -457,8 +457,8 @@ void ScenTaskSituation::Refresh()
             forceRoll3 = TaskDoctrine::RollAirAttackReaction(*task, nullptr);
         }
         const std::int32_t personnel = force->GetPersonnel();
-        forceCasualtiesHigh = AreCasualtiesHigh(force->GetRecentLosses(), personnel);
-        forceLocalValueHigh = IsLocalValueHigh(EstimateForceLocalValue(force->GetLocation(), *force), personnel);
+        forceCasualtiesHigh = SituationCasualtiesHigh(force->GetRecentLosses(), personnel);
+        forceLocalValueHigh = SituationLocalValueHigh(EstimateForceLocalValue(force->GetLocation(), *force), personnel);
         forceShaken = IsForceShaken(*force, now, start);
         // A force that never moved has no last move to be recent.
         const FPDateTime lastMove = force->GetLastMoveTime();

@@ -32,14 +32,14 @@ constexpr CPodFloat kSuperGridArmourShare = CPodFloat::FromRaw(410); // 0.1
 constexpr std::int32_t kSuperGridCrewPerVehicle = 6;
 constexpr CPodFloat kSuperGridAssaultShare = CPodFloat::FromRaw(3072); // 0.75
 
-bool IsMovingType(std::int32_t type)
+bool IsSuperGridMovingType(std::int32_t type)
 {
     return type == TaskType::kMove || type == TaskType::kAssault || type == TaskType::kWithdraw;
 }
 
 // The distance to the nearest active side task and the nearest as it stood
 // before the last closer one was found.
-std::int32_t FindPreviousNearestObjective(const ScenSide& side, const FPPoint<std::int32_t>& location,
+std::int32_t FindSuperGridPreviousObjective(const ScenSide& side, const FPPoint<std::int32_t>& location,
                                           FPDateTime now)
 {
     std::int32_t nearest = TaskEnemySuperGrids::kNoNearbyObjective;
@@ -104,12 +104,12 @@ void TaskEnemySuperGrids::Refresh()
     const FPPoint<std::int32_t> forceLocation = force->GetLocation();
     const ScenForceFormation* formation = owner.GetForceFormation();
 
-    const std::int32_t previous = FindPreviousNearestObjective(*side, location, now);
+    const std::int32_t previous = FindSuperGridPreviousObjective(*side, location, now);
 
     bool useWide = true;
     FPPoint<std::int32_t> missionLocation;
     bool waiting = false;
-    if (force->FindMissionLocation(missionLocation, waiting, plan, nullptr, false, false) || IsMovingType(type))
+    if (force->FindMissionLocation(missionLocation, waiting, plan, nullptr, false, false) || IsSuperGridMovingType(type))
         useWide = false;
 
     // Only the routes of the planners' own mission tasks are followed, and
@@ -124,7 +124,7 @@ void TaskEnemySuperGrids::Refresh()
     }
 
     bool collectNear = true;
-    if (!IsMovingType(type)) {
+    if (!IsSuperGridMovingType(type)) {
         const std::int32_t base = formation != nullptr ? formation->GetRadius() : footprint;
         reach = base + wide;
     } else {

@@ -93,12 +93,12 @@ FPDateTime MoveNow()
 
 // Minutes from a to b, signed, on 64 bits: an unset time lies beyond every
 // scenario time and does not wrap.
-std::int64_t MinutesBetween(FPDateTime a, FPDateTime b)
+std::int64_t MoveMinutesBetween(FPDateTime a, FPDateTime b)
 {
     return std::int64_t{b.GetMinutes()} - std::int64_t{a.GetMinutes()};
 }
 
-CPodFloat CommanderRating(const ScenRealForce& force, CPodFloat (ScenCommander::*rating)() const noexcept)
+CPodFloat MoveCommanderRating(const ScenRealForce& force, CPodFloat (ScenCommander::*rating)() const noexcept)
 {
     const ScenCommander* commander = force.GetCommander();
     return commander != nullptr ? (commander->*rating)() : ScenRealForce::kNeutralCommanderRating;
@@ -106,13 +106,13 @@ CPodFloat CommanderRating(const ScenRealForce& force, CPodFloat (ScenCommander::
 
 // The slip the force's plans grant for the lateness, with the tasks it moves:
 // none is granted until headquarters keep track of their plans' slippage.
-FPDuration ComputeGrantedSlip(ScenTask&, FPDuration, std::vector<ScenTask*>& affected)
+FPDuration MoveGrantedSlip(ScenTask&, FPDuration, std::vector<ScenTask*>& affected)
 {
     affected.clear();
     return FPDuration();
 }
 
-bool IsObjectiveFromOwnHQ(const ScenMissionPlan& plan)
+bool IsMoveObjectiveFromOwnHQ(const ScenMissionPlan& plan)
 {
     const ScenTask* objective = plan.GetObjectiveTask();
     const ScenOpPlan* opPlan = plan.GetOpPlan();
@@ -122,10 +122,10 @@ bool IsObjectiveFromOwnHQ(const ScenMissionPlan& plan)
 
 // What the move's reassessment changes in place and the settling procedure
 // it stamps when done.
-class MoveProgress
+class MoveProgressMarks
 {
 public:
-    MoveProgress(ScenTask& task, ScenRealForce& force, FPDateTime now)
+    MoveProgressMarks(ScenTask& task, ScenRealForce& force, FPDateTime now)
         : m_task(task), m_force(force), m_procedures(force.GetSOPLastActionedTimes()), m_now(now)
     {
     }
@@ -216,6 +216,7 @@ std::int32_t TaskMove::ReassessTask(ScenTask& task)
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (force == nullptr || scenario == nullptr)
         return kMoveCarryOn;
+    TraceCheck("TaskMove::CheckProgress");
     const FPDateTime now = scenario->GetCurrentTime();
     const FPPoint<std::int32_t> location = force->GetLocation();
     const std::int32_t formationType = task.GetFormationType();
@@ -227,7 +228,7 @@ std::int32_t TaskMove::ReassessTask(ScenTask& task)
     const ScenForceGroupValues* values = task.GetForceGroupValues(false);
     ScenTaskSituation& situation = task.GetSituation(false);
     const FPDateTime end = task.GetEndTime();
-    const std::int64_t remaining = MinutesBetween(now, end) + 1;
+    const std::int64_t remaining = MoveMinutesBetween(now, end) + 1;
     std::int64_t needed =
         EstimateNeededTime(task, RouteType::kAvoidance, task.GetPlanTaskType(), values).GetMinutes();
 
@@ -244,7 +245,7 @@ std::int32_t TaskMove::ReassessTask(ScenTask& task)
         return result;
     }
 
-    MoveProgress progress(task, *force, now);
+    MoveProgressMarks progress(task, *force, now);
     if (!task.HasRoute() && (rout == kScenRoutNormal || rout == kScenRoutHalted)) {
         task.PlanRoute();
         if (task.HasRoute())
@@ -264,7 +265,7 @@ std::int32_t TaskMove::ReassessTask(ScenTask& task)
 
     // Attacking subordinates are waited for.
     if (situation.latestAttackEnd > now)
-        needed += MinutesBetween(now, situation.latestAttackEnd);
+        needed += MoveMinutesBetween(now, situation.latestAttackEnd);
 
     situation.timingState = remaining == needed ? kMoveOnTime : remaining > needed ? kMoveAhead : kMoveLate;
     const CPodFloat odds = situation.strengthRatio;
@@ -307,16 +308,16 @@ std::int32_t TaskMove::ReassessTask(ScenTask& task)
         if (mission != nullptr && !plan->TestTaskFlag(mission)) {
             const std::int64_t stillNeeded =
                 EstimateNeededTime(task, mission->GetRouteType(), kMoveSlipRole, values).GetMinutes();
-            if (MinutesBetween(end, now) + stillNeeded > 0) {
-                const std::int64_t lateness = std::min(MinutesBetween(end, now) + stillNeeded,
-                                                       MinutesBetween(mission->GetEndTime(), scenario->GetEndTime()));
+            if (MoveMinutesBetween(end, now) + stillNeeded > 0) {
+                const std::int64_t lateness = std::min(MoveMinutesBetween(end, now) + stillNeeded,
+                                                       MoveMinutesBetween(mission->GetEndTime(), scenario->GetEndTime()));
                 std::vector<ScenTask*> affected;
                 if (lateness > 0) {
                     const FPDuration slip =
-                        ComputeGrantedSlip(task, FPDuration::FromMinutes(static_cast<std::uint32_t>(lateness)), affected);
+                        MoveGrantedSlip(task, FPDuration::FromMinutes(static_cast<std::uint32_t>(lateness)), affected);
                     if (slip > FPDuration()) {
                         task.SetEnd(end + slip);
-                        if (plan->GetBossTask() != nullptr || IsObjectiveFromOwnHQ(*plan))
+                        if (plan->GetBossTask() != nullptr || IsMoveObjectiveFromOwnHQ(*plan))
                             result = kMoveSlipped;
                     } else {
                         affected.clear();
@@ -382,7 +383,7 @@ std::int32_t TaskMove::ReactToContact(ScenTask& task, CPodFloat engageOdds, CPod
         draw >= situation.troubleScore) {
         if (situation.attackingSubordinateCount == 1)
             return kMoveCarryOn;
-        const std::int64_t left = std::max<std::int64_t>(0, MinutesBetween(now, situation.latestAttackEnd));
+        const std::int64_t left = std::max<std::int64_t>(0, MoveMinutesBetween(now, situation.latestAttackEnd));
         std::int64_t total = 0;
         if (ScenForceGroupValues* missionValues = mission->GetForceGroupValues(false))
             total = EstimateTaskStartTime(mission->GetForceGroup(), *force, *missionValues, CPodFloat(1), now,
@@ -394,9 +395,9 @@ std::int32_t TaskMove::ReactToContact(ScenTask& task, CPodFloat engageOdds, CPod
                                                                                 static_cast<std::int32_t>(total))
                                           : CPodFloat(1);
         const CPodFloat aggression =
-            CPodFloatLerp(CommanderRating(*force, &ScenCommander::GetAggression), CPodFloat(0.5), CPodFloat(1.5), 0);
+            CPodFloatLerp(MoveCommanderRating(*force, &ScenCommander::GetAggression), CPodFloat(0.5), CPodFloat(1.5), 0);
         const CPodFloat second = Random();
-        const CPodFloat judgement = CPodFloatLerp(CommanderRating(*force, &ScenCommander::GetJudgement),
+        const CPodFloat judgement = CPodFloatLerp(MoveCommanderRating(*force, &ScenCommander::GetJudgement),
                                                   CPodFloat(0.5), CPodFloat(1.5), second < CPodFloat(0.5) ? 1 : 0);
         const CPodFloat third = Random();
         if (third <= share * aggression * judgement)
@@ -458,10 +459,8 @@ std::int32_t TaskMove::ReactToContact(ScenTask& task, CPodFloat engageOdds, CPod
             result = kMoveHolding;
             const ScenSide* side = force->GetSide();
             if (forceAlerted || (side != nullptr && side->IsKnownEnemyWithinRange(force->GetLocation(), kMoveFacingRange) &&
-                                 (groupAlerted || guardsInTrouble))) {
-                TraceCheck("TaskMove::HaltAndFace");
+                                 (groupAlerted || guardsInTrouble)))
                 TurnToFaceThreat(task, false, CPodFloat());
-            }
         } else {
             if (!situation.movedRecently) {
                 result = CheckFormationFatigue(task);
@@ -485,7 +484,7 @@ bool TaskMove::WantsToHurry(ScenTask& task)
     const ScenForceGroupValues* values = task.GetForceGroupValues(false);
     const CPodFloat fatigue = values != nullptr ? values->fatigue : force->GetFatigue();
     const CPodFloat factor = CPodFloatLerp(fatigue, CPodFloat(0.75), CPodFloat(1.25), 1);
-    return draw <= CommanderRating(*force, &ScenCommander::GetDetermination) * factor;
+    return draw <= MoveCommanderRating(*force, &ScenCommander::GetDetermination) * factor;
 }
 
 std::int32_t TaskMove::CheckArtilleryRouteThreat(ScenTask& task, const FPRouteOutput& route)

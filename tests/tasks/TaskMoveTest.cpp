@@ -222,6 +222,46 @@ TEST_F(TaskMoveTest, OneAttackingSubordinateIsWaitedForUnlessTheDrawFallsBelowTh
     }
 }
 
+TEST_F(TaskMoveTest, AnAlertedForceLeadingOthersHoldsAndFacesTheThreatWhileOneAloneGoesOn)
+{
+    const struct
+    {
+        const char* name;
+        bool leadsOthers;
+        bool forceAlerted;
+        bool groupAlerted;
+        std::int32_t result;
+        bool halted;
+    } cases[] = {
+        {"hit and hurt, leading others", true, true, false, 1, true},
+        // Its group hit, but no enemy known near: it holds without turning.
+        {"its group hit and hurt, no enemy known near", true, false, true, 1, false},
+        // A force alone counts as an empty group: no holding at all.
+        {"hit and hurt, alone", false, true, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenTask* task = Move(60);
+        if (c.leadsOthers) {
+            ScenRealForce* member = world.Unit(kEstabSizeCompany, kEstabRoleLine);
+            member->SetSuperior(unit);
+            ScenForceGroup alone;
+            alone.SetRootForce(member);
+            task->GetForceGroup()->InsertGroupUnder(unit, alone);
+        }
+        ScenTaskSituation& situation = task->GetSituation(false);
+        situation.forceRoll1 = c.forceAlerted;
+        situation.forceCasualtiesHigh = c.forceAlerted;
+        situation.groupRoll2 = c.groupAlerted;
+        situation.groupLocalValueHigh = c.groupAlerted;
+        // Outmatched: no replanning rung is reached.
+        situation.strengthRatio = CPodFloat(0.1);
+        EXPECT_EQ(TaskMove::ReactToContact(*task, CPodFloat(4), CPodFloat(2), CPodFloat(0.8), CPodFloat(0.25)),
+                  c.result);
+        EXPECT_EQ(unit->GetRoutStatus() == kScenRoutHalted, c.halted);
+    }
+}
+
 TEST_F(TaskMoveTest, AForceHurriesOnADrawWithinItsCommandersDeterminationLessWhenTired)
 {
     const struct
