@@ -102,6 +102,9 @@ protected:
     }
 
     bool Decide() { return base->GetDepot().ShouldRelocate(*plan, *supported, *depotTask); }
+    // The depot task's judgement of this minute, made before a test seeds the
+    // generator, so that the draws it counts are the decision's own.
+    void Judge() { depotTask->GetSituation(false); }
 
     ScenRealForce* brigade = nullptr;
     ScenRealForce* base = nullptr;
@@ -171,6 +174,7 @@ TEST_F(ScenDepotRelocationTest, ThreatAtTheDepotMovesItAgainstTheStrengthItServe
         {"a strength below 40 has the limit 1", 39, 2, true, 0},
         {"a strength of 40 has the limit 2", 40, 2, true, 1},
     };
+    Judge();
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         Strength(row.strength);
