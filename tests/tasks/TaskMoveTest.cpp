@@ -222,6 +222,52 @@ TEST_F(TaskMoveTest, OneAttackingSubordinateIsWaitedForUnlessTheDrawFallsBelowTh
     }
 }
 
+TEST_F(TaskMoveTest, SeveralAttackingSubordinatesAreWaitedForByTheCommandersJudgementInTheOrderOfTheDraws)
+{
+    // With the attacks ending now the whole of them is behind (share 1); a
+    // commander of full aggression (1.5) and judgement (1.5, or 0.5 when the
+    // second draw is below a half) waits when the third draw is within their
+    // product. The first draw is against the guards' trouble, none here.
+    bool sawWait = false;
+    bool sawHold = false;
+    for (int seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        ScenTask* task = Move(60);
+        unit->GetCommander()->SetAggression(CPodFloat(1));
+        unit->GetCommander()->SetJudgement(CPodFloat(1));
+        ScenRealForce* member = world.Unit(kEstabSizeCompany, kEstabRoleLine);
+        member->SetSuperior(unit);
+        ScenForceGroup alone;
+        alone.SetRootForce(member);
+        task->GetForceGroup()->InsertGroupUnder(unit, alone);
+        ScenTaskSituation& situation = task->GetSituation(false);
+        situation.attackingSubordinateCount = 2;
+        situation.subordinatesAttacking = true;
+        situation.latestAttackEnd = Now();
+        situation.movedRecently = false;
+        situation.strengthRatio = CPodFloat(0.1);
+        SeedRandom(seed);
+        Random();
+        const CPodFloat second = Random();
+        const CPodFloat third = Random();
+        const CPodFloat judgement = second < CPodFloat(0.5) ? CPodFloat(0.5) : CPodFloat(1.5);
+        const bool waits = third <= CPodFloat(1.5) * judgement;
+        SeedRandom(seed);
+        const std::uint64_t before = GetRandomDrawCount();
+        const std::int32_t result =
+            TaskMove::ReactToContact(*task, CPodFloat(4), CPodFloat(2), CPodFloat(0.8), CPodFloat(0.25));
+        if (waits) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(GetRandomDrawCount() - before, 3U);
+        } else {
+            EXPECT_EQ(result, 1) << "a force that stopped holds";
+        }
+        sawWait = sawWait || waits;
+        sawHold = sawHold || !waits;
+    }
+    EXPECT_TRUE(sawWait && sawHold) << "the seeds must fall on both sides";
+}
+
 TEST_F(TaskMoveTest, AnAlertedForceLeadingOthersHoldsAndFacesTheThreatWhileOneAloneGoesOn)
 {
     const struct
