@@ -366,6 +366,10 @@ inline constexpr std::int32_t kScenVersionSideInfluenceMaps = 202;
 // size and digest, so a game continued on other files says so.
 inline constexpr std::int32_t kScenVersionContentFiles = 203;
 
+// Sides store when their control grid was last updated, so a saved game
+// updates it in the minutes the uninterrupted game would.
+inline constexpr std::int32_t kScenVersionSideControlGridStamp = 204;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionContentFiles;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionSideControlGridStamp;
 } // namespace ScenVersions
