@@ -6,6 +6,7 @@
 
 #include "allocation/PositionSelection.h"
 #include "estab/EstabFormationEffects.h"
+#include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "foundation/GridLoc.h"
 #include "foundation/Random.h"
@@ -200,5 +201,48 @@ TEST_F(PositionSelectionTest, TheMoveSearchTakesTheBestGoing)
         request.maxRadius = 100;
         EXPECT_NE(SelectMovePosition(request), Centre(12, 7));
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(PositionSelectionTest, SupportUnitsKeepToTheHalfOfTheGroundTheFormationFaces)
+{
+    UseVee();
+    estab->SetRole(kEstabRoleLineSupport);
+    // Two cells a metre up, 200 m either side of the target on its row: each
+    // scores as the target does.
+    const Point east = Centre(12, 6);
+    const Point west = Centre(8, 6);
+    terrain.Table().SetCellHeight(12 + 6 * kColumns, 101);
+    terrain.Table().SetCellHeight(8 + 6 * kColumns, 101);
+    Refresh();
+    auto* task = new ScenTask();
+    fixture.database->AddObject(task);
+    task->SetFacing(target.BearingTo(Centre(19, 6)));
+    auto* formation = new ScenForceFormation();
+    fixture.database->AddObject(formation);
+    formation->SetTask(task);
+
+    const auto picks = [&](bool sector) {
+        std::set<std::pair<std::int32_t, std::int32_t>> seen;
+        for (int seed = 1; seed <= 30; ++seed) {
+            SeedRandom(seed);
+            DeploymentPositionRequest request = Deploy(target);
+            if (sector) {
+                request.sectorReference = &target;
+                request.sectorFormation = formation;
+            }
+            const Point chosen = SelectDeploymentPosition(request);
+            seen.insert({chosen.x, chosen.y});
+        }
+        return seen;
+    };
+    using Key = std::pair<std::int32_t, std::int32_t>;
+    // Facing east, a place east of the target looks back west at it: outside
+    // the half the formation faces.
+    EXPECT_EQ(picks(true), (std::set<Key>{{target.x, target.y}, {west.x, west.y}}));
+    EXPECT_EQ(picks(false), (std::set<Key>{{target.x, target.y}, {west.x, west.y}, {east.x, east.y}}));
+    formation->SetTask(nullptr);
 }
 } // namespace
