@@ -18,7 +18,7 @@
 namespace
 {
 using Point = FPPoint<std::int32_t>;
-constexpr std::int32_t kInSitu = 10;
+constexpr std::int32_t kCreateTaskInSitu = 10;
 
 // A battalion holding in place on its own plan's mission task, its group
 // the battalion and the units under it; holding, its guns never need a new
@@ -33,7 +33,7 @@ protected:
         world.side->AddForce(unit);
         unit->SetLocation({1000, 1000});
         task = AddTaskAt(world, unit, TaskType::kDefend, {5000, 1000});
-        task->SetFormationType(kInSitu);
+        task->SetFormationType(kCreateTaskInSitu);
         task->SetPriority(CPodFloat(0.7));
         unit->SetTask(task);
         plan = world.Add<ScenMissionPlan>();

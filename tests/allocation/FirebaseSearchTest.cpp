@@ -17,10 +17,10 @@
 
 namespace
 {
-constexpr std::int32_t kRoad = 42;
-constexpr std::int32_t kRoleUnspecified = 16;
-constexpr std::int32_t kRoleFirebase = 0;
-constexpr std::int32_t kInSitu = 10;
+constexpr std::int32_t kFirebaseTestRoad = 42;
+constexpr std::int32_t kFirebaseTestUnspecified = 16;
+constexpr std::int32_t kFirebaseTestFirebaseRole = 0;
+constexpr std::int32_t kFirebaseTestInSitu = 10;
 
 // A battery reaching 1600 m at the west edge of the map, on a Defend task
 // of a plan of its own.
@@ -40,7 +40,7 @@ protected:
         plan = Add<ScenMissionPlan>();
         task = Add<ScenTask>();
         task->SetType(TaskType::kDefend);
-        task->SetPlanTaskType(kRoleUnspecified);
+        task->SetPlanTaskType(kFirebaseTestUnspecified);
         task->SetForce(guns);
         task->SetLocation(here);
         task->SetMissionPlan(plan);
@@ -106,14 +106,14 @@ TEST_F(FirebaseSearchTest, TheGunsReactWhenTheThreatIsOutOfReachOrAheadOfThem)
 TEST_F(FirebaseSearchTest, HoldingGroundOrEnemyGroundDecidesWithoutAMove)
 {
     BlockingNeed need;
-    task->SetFormationType(kInSitu);
+    task->SetFormationType(kFirebaseTestInSitu);
     EXPECT_FALSE(Assess(Centre(17, 6), CPodFloat(), true, need)) << "a task held in place";
     EXPECT_FALSE(need.mustMove);
     task->SetFormationType(0);
 
     // A firebase on ground the enemy holds must be left: at once, with no
     // move to plan and no lead time.
-    task->SetPlanTaskType(kRoleFirebase);
+    task->SetPlanTaskType(kFirebaseTestFirebaseRole);
     task->SetFrontage(200);
     Draw(own, 5, 1, {"2222", "2222", "2222"});
     EXPECT_TRUE(Assess(Centre(12, 6), CPodFloat(), true, need));
@@ -144,7 +144,7 @@ TEST_F(FirebaseSearchTest, TheGunsTakeARearSiteOffTheEnemysGround)
 {
     for (std::int32_t row = 0; row < kRows; ++row)
         for (std::int32_t column = 0; column < kColumns; ++column)
-            terrain.Put(column, row, kRoad);
+            terrain.Put(column, row, kFirebaseTestRoad);
     fixture.scenario->SetMap(nullptr);
     fixture.scenario->SetMap(terrain.map);
     const std::vector<Point> threats = {Centre(15, 6)};
@@ -165,14 +165,14 @@ TEST_F(FirebaseSearchTest, TheThreatPointsAreThePlansPlacesRankedAndCut)
     // no place to cover, and a withdrawal counts by where its route starts.
     ScenTask* objective = Add<ScenTask>();
     objective->SetType(TaskType::kHold);
-    objective->SetPlanTaskType(kRoleUnspecified);
+    objective->SetPlanTaskType(kFirebaseTestUnspecified);
     objective->SetLocation(Centre(18, 1));
     plan->SetObjectiveTask(objective);
     std::vector<ScenTask*> listed;
     for (std::int32_t i = 0; i < 5; ++i) {
         ScenTask* other = Add<ScenTask>();
         other->SetType(i == 0 ? TaskType::kWithdraw : TaskType::kDefend);
-        other->SetPlanTaskType(i == 1 ? kRoleFirebase : kRoleUnspecified);
+        other->SetPlanTaskType(i == 1 ? kFirebaseTestFirebaseRole : kFirebaseTestUnspecified);
         other->SetLocation(Centre(10 + i, 9));
         plan->AddPlanTask(other);
         listed.push_back(other);

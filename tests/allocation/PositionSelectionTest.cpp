@@ -20,9 +20,9 @@
 
 namespace
 {
-constexpr std::int32_t kVee = 8;
-constexpr std::int32_t kMajorRiver = 10;
-constexpr std::int32_t kTrack = 45;
+constexpr std::int32_t kSelectionTestVee = 8;
+constexpr std::int32_t kSelectionTestRiver = 10;
+constexpr std::int32_t kSelectionTestTrack = 45;
 
 class PositionSelectionTest : public ScenSideTestWorld
 {
@@ -37,17 +37,17 @@ protected:
         // Wide enough that the group's own reach is never what limits the search.
         vee = new EstabFormationEffects();
         estabDatabase.AddObject(vee);
-        vee->SetFormationType(kVee);
+        vee->SetFormationType(kSelectionTestVee);
         vee->SetFrontagePerMan(CPodFloat(40));
         vee->SetDepthPerMan(CPodFloat(10));
     }
     ~PositionSelectionTest() override
     {
-        fixture.scenario->SetFormationEffects(kVee, nullptr);
+        fixture.scenario->SetFormationEffects(kSelectionTestVee, nullptr);
         group.Clear();
     }
 
-    void UseVee() { fixture.scenario->SetFormationEffects(kVee, vee); }
+    void UseVee() { fixture.scenario->SetFormationEffects(kSelectionTestVee, vee); }
 
     // The scenario takes the map afresh after its cells changed.
     void Refresh()
@@ -148,11 +148,11 @@ TEST_F(PositionSelectionTest, ABaseWithoutARoadInItsCellScoresFiveTimesWorse)
     // better than the target.
     own->GetSideIntel().SetLayerValue(5, GridLoc(east), 1000);
     EXPECT_EQ(SelectDeploymentPosition(Deploy(target)), target) << "no road anywhere";
-    terrain.Put(11, 6, kTrack);
+    terrain.Put(11, 6, kSelectionTestTrack);
     Refresh();
     EXPECT_EQ(SelectDeploymentPosition(Deploy(target)), east);
     // A target on the track keeps its own edge.
-    terrain.Put(10, 6, kTrack);
+    terrain.Put(10, 6, kSelectionTestTrack);
     Refresh();
     EXPECT_EQ(SelectDeploymentPosition(Deploy(target)), target);
 }
@@ -170,8 +170,8 @@ TEST_F(PositionSelectionTest, AnAreaTaskLimitsTheCandidates)
 TEST_F(PositionSelectionTest, WithoutASearchTheNearestReachablePointIsTaken)
 {
     // No Vee frontage and no weapons: no search radius, and no draw.
-    terrain.SetEffect(kMajorRiver, 0, 0);
-    terrain.Put(10, 6, kMajorRiver);
+    terrain.SetEffect(kSelectionTestRiver, 0, 0);
+    terrain.Put(10, 6, kSelectionTestRiver);
     Refresh();
     const std::uint64_t draws = GetRandomDrawCount();
     const Point chosen = SelectDeploymentPosition(Deploy(target));
@@ -183,12 +183,12 @@ TEST_F(PositionSelectionTest, WithoutASearchTheNearestReachablePointIsTaken)
 TEST_F(PositionSelectionTest, TheMoveSearchTakesTheBestGoing)
 {
     // Everything slow but one cell two steps from the target.
-    constexpr std::int32_t kMarsh = 12;
-    terrain.SetEffect(kMarsh, CPodFloat(0.5), CPodFloat(0.5));
+    constexpr std::int32_t kSelectionTestMarsh = 12;
+    terrain.SetEffect(kSelectionTestMarsh, CPodFloat(0.5), CPodFloat(0.5));
     for (std::int32_t row = 0; row < kRows; ++row)
         for (std::int32_t column = 0; column < kColumns; ++column)
             if (column != 12 || row != 7)
-                terrain.Put(column, row, kMarsh);
+                terrain.Put(column, row, kSelectionTestMarsh);
     Refresh();
     for (const std::int32_t mode : {0, 1}) {
         SCOPED_TRACE(mode);

@@ -268,7 +268,7 @@ TEST_F(SubGroupToSlotTest, ASlotTakingASubGroupCountsItsAmountsAndItsLeader)
 
 namespace
 {
-constexpr std::int32_t kPlanRoleBlocking = 18;
+constexpr std::int32_t kDelayTestBlockingRole = 18;
 
 // A delay by a division whose forces all stand under headquarters: the
 // rearguard is taken from the one headquarters sub-group with forces, and
@@ -300,7 +300,7 @@ protected:
     {
         PlanAssessmentRecord record;
         record.task = world.Task(TaskType::kDefend, {1000, 3000}, CPodFloat(1));
-        record.task->SetPlanTaskType(kPlanRoleBlocking);
+        record.task->SetPlanTaskType(kDelayTestBlockingRole);
         record.group = world.Add<ScenForceGroup>();
         return record;
     }

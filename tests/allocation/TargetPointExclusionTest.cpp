@@ -14,17 +14,17 @@
 
 namespace
 {
-constexpr std::int32_t kRoadBridge = 46;
-constexpr std::int32_t kRoleUnspecified = 16;
-constexpr std::int32_t kRoleStaticDefend = 20;
-constexpr std::int32_t kRoleInterimMove = 26;
+constexpr std::int32_t kExclusionTestBridge = 46;
+constexpr std::int32_t kExclusionTestUnspecified = 16;
+constexpr std::int32_t kExclusionTestStaticDefend = 20;
+constexpr std::int32_t kExclusionTestInterimMove = 26;
 
 class TargetPointExclusionTest : public ScenSideTestWorld
 {
 protected:
     TargetPointExclusionTest()
     {
-        terrain.Put(8, 3, kRoadBridge);
+        terrain.Put(8, 3, kExclusionTestBridge);
         fixture.scenario->SetMap(nullptr);
         fixture.scenario->SetMap(terrain.map);
         unit = AddUnit(own, Centre(2, 2));
@@ -45,7 +45,7 @@ protected:
         auto* task = new ScenTask();
         fixture.database->AddObject(task);
         task->SetType(type);
-        task->SetPlanTaskType(kRoleUnspecified);
+        task->SetPlanTaskType(kExclusionTestUnspecified);
         task->SetLocation(at);
         task->SetForce(unit);
         return task;
@@ -137,15 +137,15 @@ TEST_F(TargetPointExclusionTest, AGroupThatHoldsRestsOrBuildsMayTakeThePoint)
         std::int32_t missionType;
     };
     const Case cases[] = {
-        {"bunkering down", kScenReactionBunkeringDown, kRoleUnspecified, TaskType::kHold, TaskType::kDefend},
-        {"resting", kScenReactionResting, kRoleUnspecified, TaskType::kHold, TaskType::kDefend},
-        {"reorganising", kScenReactionReorging, kRoleUnspecified, TaskType::kHold, TaskType::kDefend},
-        {"refuelling", kScenReactionRefueling, kRoleUnspecified, TaskType::kHold, TaskType::kDefend},
-        {"a static defence", kScenReactionNone, kRoleStaticDefend, TaskType::kHold, TaskType::kDefend},
-        {"under a bridge-building mission", kScenReactionNone, kRoleUnspecified, TaskType::kConstructBridge,
+        {"bunkering down", kScenReactionBunkeringDown, kExclusionTestUnspecified, TaskType::kHold, TaskType::kDefend},
+        {"resting", kScenReactionResting, kExclusionTestUnspecified, TaskType::kHold, TaskType::kDefend},
+        {"reorganising", kScenReactionReorging, kExclusionTestUnspecified, TaskType::kHold, TaskType::kDefend},
+        {"refuelling", kScenReactionRefueling, kExclusionTestUnspecified, TaskType::kHold, TaskType::kDefend},
+        {"a static defence", kScenReactionNone, kExclusionTestStaticDefend, TaskType::kHold, TaskType::kDefend},
+        {"under a bridge-building mission", kScenReactionNone, kExclusionTestUnspecified, TaskType::kConstructBridge,
          TaskType::kDefend},
-        {"building the bridge", kScenReactionNone, kRoleUnspecified, TaskType::kHold, TaskType::kConstructBridge},
-        {"an interim leg to open ground", kScenReactionNone, kRoleInterimMove, TaskType::kHold, TaskType::kDefend},
+        {"building the bridge", kScenReactionNone, kExclusionTestUnspecified, TaskType::kHold, TaskType::kConstructBridge},
+        {"an interim leg to open ground", kScenReactionNone, kExclusionTestInterimMove, TaskType::kHold, TaskType::kDefend},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,16 +157,16 @@ TEST_F(TargetPointExclusionTest, AGroupThatHoldsRestsOrBuildsMayTakeThePoint)
         // A crossing stays excluded whatever the group does.
         EXPECT_TRUE(Excluded(TaskType::kSecureCrossing, bridge));
         unit->SetReactionStatus(kScenReactionNone);
-        mission->SetPlanTaskType(kRoleUnspecified);
+        mission->SetPlanTaskType(kExclusionTestUnspecified);
         objective->SetType(TaskType::kHold);
         mission->SetType(TaskType::kDefend);
     }
     // An interim leg whose task stands on an enterable bridge keeps the test.
-    mission->SetPlanTaskType(kRoleInterimMove);
+    mission->SetPlanTaskType(kExclusionTestInterimMove);
     mission->SetLocation(bridge);
     EXPECT_TRUE(Excluded(TaskType::kSecureCrossing, open));
     // A move of a bridge-building mission takes its point too.
-    mission->SetPlanTaskType(kRoleUnspecified);
+    mission->SetPlanTaskType(kExclusionTestUnspecified);
     mission->SetType(TaskType::kMove);
     EXPECT_TRUE(Excluded(TaskType::kSecureCrossing, open));
     objective->SetType(TaskType::kConstructBridge);
