@@ -130,6 +130,9 @@ void FGReinforcementTab::ShowDetails(bool show)
     for (int id = kFirstDetail; id <= kLastDetail; ++id)
         if (QLabel* label = GetDetail(id))
             label->setVisible(show);
+    // Without figures the heading says where they come from.
+    if (QLabel* heading = GetDetail(kHeadingId))
+        heading->setText(show ? QStringLiteral("Arriving group") : QStringLiteral("Choose a row to see\nthe arriving group"));
 }
 
 std::int32_t FGReinforcementTab::ReadSchedule(GameDocument& document,
