@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr std::array<const char*, 27> kPlanTaskTypeNames = {
+constexpr std::array<const char*, 27> kTaskListTypeNames = {
     "Move",   "Dummy",           "Probe", "Attack",  "Secure", "Secure Crossing", "Destroy",
     "Assault", "Cross River Assault", "Bombard", "On Call Support", "Fire", "Hold", "Defend",
     "Delay",  "Withdraw",        "Exit",  "Rest",    "Dummy",  "Reorg",           "Dummy",
@@ -65,9 +65,9 @@ FGTaskListBoxControl::FGTaskListBoxControl(QWidget* parent) : QListWidget(parent
 
 const char* FGTaskListBoxControl::GetTaskTypeText(std::int32_t type)
 {
-    if (type < 0 || static_cast<std::size_t>(type) >= kPlanTaskTypeNames.size())
+    if (type < 0 || static_cast<std::size_t>(type) >= kTaskListTypeNames.size())
         return "";
-    return kPlanTaskTypeNames[static_cast<std::size_t>(type)];
+    return kTaskListTypeNames[static_cast<std::size_t>(type)];
 }
 
 bool FGTaskListBoxControl::IsOpen(const FGTaskItem& item, FPDateTime now)
