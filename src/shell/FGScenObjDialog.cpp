@@ -39,11 +39,6 @@ void FGScenObjDialog::ShowDialog(bool followSelection)
     FGFloatingDialog::ShowDialog(followSelection);
 }
 
-void FGScenObjDialog::Hide(bool destroyControls)
-{
-    FGFloatingDialog::Hide(destroyControls);
-}
-
 void FGScenObjDialog::Update(std::int32_t code, void*)
 {
     if (!IsShowing())

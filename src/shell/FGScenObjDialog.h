@@ -22,7 +22,6 @@ public:
 
     FGScenarioTab* GetTab() const { return m_tab; }
     void ShowDialog(bool followSelection) override;
-    void Hide(bool destroyControls) override;
     void Update(std::int32_t code, void* data) override;
 
 private:

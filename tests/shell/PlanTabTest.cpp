@@ -70,8 +70,9 @@ TEST(PlanListTest, EachStatusHasItsColourAndEveryTaskTypeItsName)
     for (const Case& row : cases) {
         std::uint32_t colour = 0;
         EXPECT_EQ(FGTaskListBoxControl::StatusColour(row.status, colour), row.known) << row.status;
-        if (row.known)
+        if (row.known) {
             EXPECT_EQ(colour, row.colour) << row.status;
+        }
     }
     EXPECT_STREQ(FGTaskListBoxControl::GetTaskTypeText(0), "Move");
     EXPECT_STREQ(FGTaskListBoxControl::GetTaskTypeText(8), "Cross River Assault");
