@@ -1,6 +1,7 @@
 #include "net/GNMultiPlayerNetwork.h"
 
 #include "net/GNChangeGameSpeedMessage.h"
+#include "net/GNDesyncTermsMessage.h"
 #include "net/GNGameSettings.h"
 #include "net/GNMessageCopy.h"
 #include "net/GNMessageRoles.h"
@@ -109,6 +110,26 @@ void GNMultiPlayerNetwork::StartActionManager(GNClientActionManager::SpeedHandle
     auto manager = std::make_unique<GNClientActionManager>();
     manager->SetSpeedHandler(std::move(speedHandler));
     manager->SetPasswordHandler(std::move(passwordHandler));
+    manager->SetSyncLostHandler(
+        [this](std::uint32_t minuteEnd, std::int32_t tick) { OnSynchronisationLost(minuteEnd, tick); });
     m_actionManager = manager.get();
     GetHookManager().AddHook(std::move(manager));
+}
+
+void GNMultiPlayerNetwork::OnSynchronisationLost(std::uint32_t minuteEnd, std::int32_t tick)
+{
+    // The host says it once; a second word changes nothing.
+    if (m_synchronisationLost)
+        return;
+    m_synchronisationLost = true;
+    std::vector<GameStateTermHistory::Term> terms;
+    if (!m_termsSource || !m_termsSource(minuteEnd, tick, terms))
+        terms.clear();
+    // Too many to send: the host names nothing rather than half a list.
+    if (terms.size() > static_cast<std::size_t>(GNDesyncTermsMessage::kMaxTerms))
+        terms.clear();
+    if (IsConnected())
+        Send(new GNDesyncTermsMessage(FPDateTime::FromMinutes(minuteEnd), tick, terms));
+    if (m_syncLostHandler)
+        m_syncLostHandler(minuteEnd, tick, terms);
 }

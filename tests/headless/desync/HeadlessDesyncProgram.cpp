@@ -1,7 +1,7 @@
 // The headless program of the tests that must part two machines: it plays as
 // tarvex-headless does, but first takes "--desync-at N" (game minutes from
 // the start), after whose step it halves the strength (head count) of the first unit on the
-// map of the scenario's first side, in its own game alone.
+// map of the scenario's first side, in its own game alone, and says which.
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessProgram.h"
@@ -34,6 +34,10 @@ int main(int argc, char** argv)
                 for (const auto& entry : scenario.GetSide(i)->GetForces())
                     if (ScenRealForce* unit = entry.Get(); unit != nullptr && unit->IsOnMap()) {
                         unit->SetPersonnel(unit->GetPersonnel() / 2);
+                        // Said in one write: the test names it in the host's halt.
+                        std::cout << ("Desync:           halved " + unit->GetName() + " (ID " +
+                                      std::to_string(unit->GetObjectID()) + ")\n")
+                                  << std::flush;
                         return;
                     }
         };
