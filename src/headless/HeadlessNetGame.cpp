@@ -265,7 +265,11 @@ private:
             [this](std::uint32_t minuteEnd, std::int32_t tick, const std::vector<GameStateTermHistory::Term>& terms) {
                 OnSynchronisationLost(minuteEnd, tick, terms);
             });
+        if (m_settings.silenceLimitMilliseconds != 0)
+            m_network->SetSilenceLimit(m_settings.silenceLimitMilliseconds);
         if (m_master != nullptr) {
+            if (m_settings.silenceLimitMilliseconds != 0)
+                m_master->GNServer::SetSilenceLimit(m_settings.silenceLimitMilliseconds);
             // The host's own game names the object: the joiner's has the same.
             m_master->SetTermNamer([this](const GameStateTermHistory::Term& term) { return NameTerm(term); });
             if (m_settings.termsWaitMilliseconds != 0)

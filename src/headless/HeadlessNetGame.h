@@ -40,6 +40,9 @@ public:
         // The host: how long a halt for parted machines waits for their
         // checksum terms (0: the server's own limit).
         std::uint32_t termsWaitMilliseconds = 0;
+        // Milliseconds without a byte from the other machine after which it
+        // is lost (0: the network's own limit).
+        std::uint32_t silenceLimitMilliseconds = 0;
     };
 
     struct Outcome

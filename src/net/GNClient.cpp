@@ -6,6 +6,7 @@
 #include "net/GNClientGameSetupManager.h"
 #include "net/GNClientHelloMessage.h"
 #include "net/GNClientRejectedMessage.h"
+#include "net/GNKeepAliveMessage.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNUserUpdateMessage.h"
 
@@ -46,6 +47,9 @@ bool GNClient::OnMessage(NetMessage* message)
         return true;
     case GNChatMessage::kClassID:
         OnChat(*static_cast<GNChatMessage*>(message));
+        return true;
+    case GNKeepAliveMessage::kClassID:
+        // Its bytes are all it says.
         return true;
     default:
         return NetClient::OnMessage(message);

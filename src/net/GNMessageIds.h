@@ -36,6 +36,8 @@ inline constexpr std::int32_t kGNMinuteChecksumsMessage = 54;
 // parted, and the host telling every machine where they parted.
 inline constexpr std::int32_t kGNDesyncTermsMessage = 55;
 inline constexpr std::int32_t kGNSynchronisationLostMessage = 56;
+// The game's own: a quiet machine is still there.
+inline constexpr std::int32_t kGNKeepAliveMessage = 57;
 inline constexpr std::int32_t kGNAction = 100;
 inline constexpr std::int32_t kGNPlayerAction = 101;
 inline constexpr std::int32_t kGNChangeStaffSupportAction = 102;

@@ -27,7 +27,8 @@ NetReceivableClasses GNMakeServerClasses(bool gameRunning)
         classes.Add(kGNStartingNextMinuteMessage)
             .Add(kGNChangeGameSpeedMessage)
             .Add(kGNMinuteChecksumsMessage)
-            .Add(kGNDesyncTermsMessage);
+            .Add(kGNDesyncTermsMessage)
+            .Add(kGNKeepAliveMessage);
         GNAddActions(classes);
     }
     return classes;
@@ -41,7 +42,7 @@ NetReceivableClasses GNMakeClientClasses()
                                  kGNGameSetupLockMessage,   kGNDownloadOrDieMessage,  kGNStartGameMessage,
                                  kGNTweakScenarioMessage,   kGNStepNextMinuteMessage, kGNChangeGameSpeedMessage,
                                  kGNNewPasswordMessage,     kGNFileHeaderMessage,     kGNFileChunkMessage,
-                                 kGNSynchronisationLostMessage};
+                                 kGNSynchronisationLostMessage, kGNKeepAliveMessage};
     return GNAddActions(classes);
 }
 } // namespace

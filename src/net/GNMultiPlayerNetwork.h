@@ -5,8 +5,10 @@
 #include "net/GNClient.h"
 #include "net/GNClientActionManager.h"
 #include "net/GNNetwork.h"
+#include "net/NetSilenceWatch.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -78,6 +80,10 @@ public:
     void SetTickChecksumSource(TickChecksumSource source) { m_tickChecksumSource = std::move(source); }
     void SetTermsSource(TermsSource source) { m_termsSource = std::move(source); }
     void SetSyncLostHandler(SyncLostHandler handler) { m_syncLostHandler = std::move(handler); }
+    // While the game runs, a host from which nothing came for this long (a
+    // pulled cable, a program that hangs) is taken for lost: the connection
+    // closes as if the host had gone. Set before the game starts.
+    void SetSilenceLimit(std::uint32_t milliseconds) noexcept { m_silenceLimit = milliseconds; }
     // Whether the host has said the machines parted.
     bool IsSynchronisationLost() const noexcept { return m_synchronisationLost; }
 
@@ -93,6 +99,9 @@ private:
     TermsSource m_termsSource;
     SyncLostHandler m_syncLostHandler;
     bool m_synchronisationLost = false;
+    std::uint32_t m_silenceLimit = NetSilenceWatch::kDefaultLimitMilliseconds;
+    // Watches the connection to a remote host once the game runs.
+    std::unique_ptr<NetSilenceWatch> m_silenceWatch;
     MinuteStateSource m_minuteStateSource;
     TickChecksumSource m_tickChecksumSource;
     // The checksums of the ticks of the minute running (simulation thread).

@@ -4,6 +4,7 @@
 #include "net/GNClientAcceptedMessage.h"
 #include "net/GNClientHelloMessage.h"
 #include "net/GNDesyncTermsMessage.h"
+#include "net/GNKeepAliveMessage.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNMinuteChecksumsMessage.h"
 #include "net/GNServerActionManager.h"
@@ -14,6 +15,7 @@
 #include "net/GNSynchronisationLostMessage.h"
 #include "net/GNUserUpdateMessage.h"
 #include "net/NetServerConnection.h"
+#include "net/NetServerLocalConnection.h"
 #include "net/NetSocketWatcher.h"
 #include "pod/CPtr.h"
 
@@ -28,6 +30,23 @@ GNServer::NoSuchUserException::NoSuchUserException(std::int32_t id)
 }
 
 GNServer::GNServer()
+    : m_silenceWatch(
+          [this] {
+              // The users' remote connections: the host's own client is in this process.
+              std::vector<NetConnection*> watched;
+              for (NetServerConnection* connection : GetConnections()) {
+                  const GNServerUser* user = GetUser(connection);
+                  if (user != nullptr && user->GetState() == GNUser::kLoggedIn &&
+                      dynamic_cast<NetServerLocalConnection*>(connection) == nullptr)
+                      watched.push_back(connection);
+              }
+              return watched;
+          },
+          [] { return new GNKeepAliveMessage(); },
+          [](NetConnection& connection, std::int64_t silent) {
+              connection.LogClosing(NetSilenceWatch::DescribeSilence(silent));
+              connection.CloseNow();
+          })
 {
     SetReceivableClasses(GNMessageRoles::Server(false));
 }
@@ -65,6 +84,9 @@ bool GNServer::OnMessage(NetMessage* message)
         return true;
     case GNDesyncTermsMessage::kClassID:
         OnDesyncTerms(*static_cast<GNDesyncTermsMessage*>(message));
+        return true;
+    case GNKeepAliveMessage::kClassID:
+        // Its bytes are all it says.
         return true;
     default:
         return NetServer::OnMessage(message);
@@ -251,6 +273,14 @@ void GNServer::StartServerGame(FPDateTime startTime, std::int32_t seed)
     SendToAll(new GNStartGameMessage(seed));
     GetHookManager().AddHook(std::make_unique<GNServerActionManager>(*this));
     StepWhileAllowed();
+    m_silenceWatch.Start(m_silenceLimit);
+}
+
+void GNServer::SetSilenceLimit(std::uint32_t milliseconds)
+{
+    m_silenceLimit = milliseconds;
+    if (m_gameRunning)
+        m_silenceWatch.Start(m_silenceLimit);
 }
 
 void GNServer::StepWhileAllowed()

@@ -4,6 +4,7 @@
 #include "foundation/FPDateTime.h"
 #include "net/GNMinuteSync.h"
 #include "net/NetServer.h"
+#include "net/NetSilenceWatch.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,10 @@ public:
     void SetDesyncHandler(DesyncHandler handler) { m_desyncHandler = std::move(handler); }
     void SetTermNamer(TermNamer namer) { m_termNamer = std::move(namer); }
     void SetTermsTimeLimit(std::uint32_t milliseconds) noexcept { m_termsTimeLimit = milliseconds; }
+    // While the game runs, a joiner from which nothing came for this long
+    // (a pulled cable, a program that hangs) is closed (0: never). Set while
+    // the game runs, the watch starts again with the new limit.
+    void SetSilenceLimit(std::uint32_t milliseconds);
     // The words for a term when no namer is set: its kind and ID.
     static std::string DescribeTerm(const GameStateTermHistory::Term& term);
     bool IsServerGameRunning() const noexcept { return m_gameRunning; }
@@ -160,6 +165,8 @@ private:
     TermsExchange m_exchange;
     std::uint32_t m_termsTimeLimit = kDefaultTermsTimeLimitMilliseconds;
     TermNamer m_termNamer;
+    std::uint32_t m_silenceLimit = NetSilenceWatch::kDefaultLimitMilliseconds;
+    NetSilenceWatch m_silenceWatch;
     ActionCheck m_actionCheck;
     HaltHandler m_haltHandler;
     DesyncHandler m_desyncHandler;

@@ -263,3 +263,30 @@ TEST(HeadlessTwoPlayerTest, ASideTheScenarioDoesNotHaveIsRefusedBeforeAnyGame)
         << host.GetErrorText();
 }
 } // namespace
+
+TEST(HeadlessTwoPlayerTest, AJoinerThatFreezesWithItsConnectionOpenIsFoundByTheSilenceLimit)
+{
+    // The joiner stops dead once its game runs, its socket open: no close
+    // reaches the host, only silence.
+    TempFolder data;
+    HeadlessProgramRun host({"--host", "--port", "0", "--name", "Anna", "--side", "Western Allies", "--minutes",
+                             kTwoPlayerGameMinutes, "--silence-limit", "1000"},
+                            data.Path() / "host", kTwoPlayerWait);
+    const std::string hosting = host.WaitFor("on port [0-9]+");
+    ASSERT_FALSE(hosting.empty()) << host.GetText();
+    HeadlessProgramRun joiner({"--join", "localhost:" + hosting.substr(hosting.rfind(' ') + 1), "--name", "Ben",
+                               "--side", "Central Powers", "--minutes", kTwoPlayerGameMinutes},
+                              data.Path() / "joiner", kTwoPlayerWait);
+    ASSERT_FALSE(joiner.WaitFor("Playing ").empty()) << joiner.GetText();
+    joiner.Freeze();
+    const auto frozenAt = std::chrono::steady_clock::now();
+    ASSERT_FALSE(host.WaitFor("Game halted: *Connection with your opponent machine has been lost.").empty())
+        << host.GetText();
+    const auto seenAfter = std::chrono::steady_clock::now() - frozenAt;
+    // The limit, and at most a quarter of it more between two looks.
+    EXPECT_GE(seenAfter, std::chrono::milliseconds(900));
+    EXPECT_LT(seenAfter, std::chrono::seconds(3));
+    EXPECT_EQ(host.Wait(), 1) << host.GetText() << host.GetErrorText();
+    EXPECT_NE(host.GetText().find("Replay:           matches"), std::string::npos) << host.GetText();
+    joiner.Kill();
+}

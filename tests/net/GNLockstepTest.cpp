@@ -5,6 +5,7 @@
 
 #include "NetTestSupport.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPObserver.h"
 #include "net/GNChangeGameSpeedMessage.h"
 #include "net/GNClientActionManager.h"
 #include "net/GNDesyncTermsMessage.h"
@@ -482,3 +483,65 @@ TEST_F(GNLockstepNetworkTest, BothMachinesApplyAnActionAtTheSameMinuteBoundaryAn
     EXPECT_EQ(stops, std::vector<std::string>{GNServer::kOpponentLostText});
 }
 } // namespace
+
+namespace
+{
+// A short limit, so that the tests wait fractions of a second.
+constexpr std::uint32_t kLockstepSilenceLimit = 300;
+} // namespace
+
+TEST_F(GNLockstepTest, AJoinerThatFallsSilentWithoutClosingIsClosedSoonAfterTheLimitAndTheGameHalts)
+{
+    // Ben's client is no game network: once the game runs it sends nothing,
+    // though its socket stays open and it reads.
+    host.server.SetSilenceLimit(kLockstepSilenceLimit);
+    ASSERT_TRUE(Start());
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pump.PumpUntil([&] { return !halts.empty(); }, std::chrono::seconds(5)));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(took, std::chrono::milliseconds(kLockstepSilenceLimit));
+    EXPECT_LT(took, std::chrono::milliseconds(3 * kLockstepSilenceLimit));
+    EXPECT_EQ(halts, std::vector<std::string>{GNServer::kOpponentLostText});
+    EXPECT_EQ(log.LinesWith("nothing came from it for").size(), 1u);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+}
+
+TEST_F(GNLockstepNetworkTest, APausedGameStaysConnectedAndAJoinerWhoseHostFallsSilentLosesIt)
+{
+    GNSlaveNetwork slave("127.0.0.1", host.GetPort());
+    slave.SetSilenceLimit(kLockstepSilenceLimit);
+    std::vector<bool> disconnects;
+    struct DisconnectWatch final : FPObserver
+    {
+        std::vector<bool>& seen;
+        explicit DisconnectWatch(std::vector<bool>& s) : seen(s) {}
+        void Update(std::int32_t code, void* data) override
+        {
+            if (code == GNClient::kDisconnectedNotification)
+                seen.push_back(*static_cast<bool*>(data));
+        }
+    } watch(disconnects);
+    slave.Attach(&watch);
+    std::string error;
+    ASSERT_TRUE(slave.Join("Ben", error)) << error;
+    ASSERT_TRUE(pump.PumpUntil([&] { return host.server.CountLoggedInUsers() == 2 && slave.GetLocalUserId() == 1; }));
+    host.FindUser(0)->GetSettings().commandID = commands[0]->GetObjectID();
+    host.FindUser(1)->GetSettings().commandID = commands[1]->GetObjectID();
+    host.server.SetSilenceLimit(kLockstepSilenceLimit);
+    slave.StartActionManager({}, {});
+    host.server.StartServerGame(FPDateTime::FromMinutes(kLockstepStart), 1234);
+    // Nobody plays (a paused game): each side's keep-alives hold it together
+    // for many limits.
+    pump.PumpFor(std::chrono::milliseconds(5 * kLockstepSilenceLimit));
+    EXPECT_TRUE(slave.IsConnected());
+    EXPECT_TRUE(halts.empty());
+    EXPECT_TRUE(disconnects.empty());
+    // The host falls silent, its socket open: it sends nothing more, not
+    // even keep-alives.
+    host.server.SetSilenceLimit(0);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !disconnects.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(disconnects, std::vector<bool>{false}) << "lost, not left";
+    EXPECT_FALSE(slave.IsConnected());
+    EXPECT_EQ(log.LinesWith("nothing came from it for").size(), 1u);
+    slave.Detach(&watch);
+}
