@@ -190,6 +190,8 @@ private:
                 return false;
             }
             m_startTime = scenario->GetStartTime();
+            // Both machines fire as this one's profile says.
+            m_master->GNServer::SetGameplayFlags(reader.GetGameplayFlags());
             m_master->OfferScenario(*scenario, file, underRoot ? root : file.parent_path(), false);
         } catch (const std::exception& exception) {
             error = scenarioPath.string() + ": the game cannot be offered: " + exception.what();
@@ -369,6 +371,8 @@ private:
         ScenScenario* scenario = document.GetScenario();
         ScenPodDatabase& database = document.GetScenarioDatabase();
         settings.options.ApplyToScenario(*scenario);
+        if (const std::optional<std::uint8_t> flags = static_cast<GNClient&>(*m_network).GetGameplayFlags())
+            document.SetGameplayFlags(*flags);
         // The joiner's game starts where the host's does: at the file's time.
         if (m_master == nullptr)
             m_startTime = scenario->GetCurrentTime();

@@ -6,6 +6,7 @@
 #include "net/GNClientGameSetupManager.h"
 #include "net/GNClientHelloMessage.h"
 #include "net/GNClientRejectedMessage.h"
+#include "net/GNGameplayOptionsMessage.h"
 #include "net/GNKeepAliveMessage.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNUserUpdateMessage.h"
@@ -50,6 +51,9 @@ bool GNClient::OnMessage(NetMessage* message)
         return true;
     case GNKeepAliveMessage::kClassID:
         // Its bytes are all it says.
+        return true;
+    case GNGameplayOptionsMessage::kClassID:
+        m_gameplayFlags = static_cast<GNGameplayOptionsMessage*>(message)->GetFlags();
         return true;
     default:
         return NetClient::OnMessage(message);

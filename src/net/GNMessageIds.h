@@ -38,6 +38,8 @@ inline constexpr std::int32_t kGNDesyncTermsMessage = 55;
 inline constexpr std::int32_t kGNSynchronisationLostMessage = 56;
 // The game's own: a quiet machine is still there.
 inline constexpr std::int32_t kGNKeepAliveMessage = 57;
+// The game's own: the host's gameplay options, before the game starts.
+inline constexpr std::int32_t kGNGameplayOptionsMessage = 58;
 inline constexpr std::int32_t kGNAction = 100;
 inline constexpr std::int32_t kGNPlayerAction = 101;
 inline constexpr std::int32_t kGNChangeStaffSupportAction = 102;

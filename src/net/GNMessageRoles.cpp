@@ -42,7 +42,8 @@ NetReceivableClasses GNMakeClientClasses()
                                  kGNGameSetupLockMessage,   kGNDownloadOrDieMessage,  kGNStartGameMessage,
                                  kGNTweakScenarioMessage,   kGNStepNextMinuteMessage, kGNChangeGameSpeedMessage,
                                  kGNNewPasswordMessage,     kGNFileHeaderMessage,     kGNFileChunkMessage,
-                                 kGNSynchronisationLostMessage, kGNKeepAliveMessage};
+                                 kGNSynchronisationLostMessage, kGNKeepAliveMessage,
+                                 kGNGameplayOptionsMessage};
     return GNAddActions(classes);
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "net/GNClientAcceptedMessage.h"
 #include "net/GNClientHelloMessage.h"
 #include "net/GNDesyncTermsMessage.h"
+#include "net/GNGameplayOptionsMessage.h"
 #include "net/GNKeepAliveMessage.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNMinuteChecksumsMessage.h"
@@ -58,6 +59,8 @@ GNServer::~GNServer()
     m_helloTimers.clear();
     if (m_exchange.timerSet)
         NetSocketWatcher::Get().CancelTimer(m_exchange.timer);
+    if (m_reportsPartedTimerSet)
+        NetSocketWatcher::Get().CancelTimer(m_reportsPartedTimer);
 }
 
 GNServerUser* GNServer::GetUser(const NetServerConnection* connection)
@@ -266,10 +269,17 @@ void GNServer::StartServerGame(FPDateTime startTime, std::int32_t seed)
     m_halted = false;
     m_haltTold = false;
     m_reportsParted.clear();
+    if (m_reportsPartedTimerSet) {
+        NetSocketWatcher::Get().CancelTimer(m_reportsPartedTimer);
+        m_reportsPartedTimerSet = false;
+    }
     // From now on the users may send what a running game carries.
     SetReceivableClasses(GNMessageRoles::Server(true));
     for (NetServerConnection* connection : GetConnections())
         connection->SetReceivableClasses(GNMessageRoles::Server(true));
+    // Before the start: a machine's game takes them when it starts.
+    if (m_gameplayFlags)
+        SendToAll(new GNGameplayOptionsMessage(*m_gameplayFlags));
     SendToAll(new GNStartGameMessage(seed));
     GetHookManager().AddHook(std::make_unique<GNServerActionManager>(*this));
     StepWhileAllowed();
@@ -305,6 +315,10 @@ bool GNServer::CheckAction(const GNAction& action, const GNServerUser& user, std
 void GNServer::Halt(const std::string& text, const std::string& detail)
 {
     m_halted = true;
+    if (m_reportsPartedTimerSet) {
+        NetSocketWatcher::Get().CancelTimer(m_reportsPartedTimer);
+        m_reportsPartedTimerSet = false;
+    }
     if (m_haltTold)
         return;
     m_haltTold = true;
@@ -334,6 +348,13 @@ void GNServer::OnMinuteReport(GNStartingNextMinuteMessage& report)
         if (m_reportsParted.empty()) {
             m_reportsParted = reason;
             m_reportsPartedTime = report.GetTime();
+            // A machine that never sends them leaves the halt to the clock.
+            m_reportsPartedTimer = NetSocketWatcher::Get().StartTimer(m_termsTimeLimit, [this] {
+                m_reportsPartedTimerSet = false;
+                if (!m_exchange.active)
+                    Halt(kSyncLostText, m_reportsParted);
+            });
+            m_reportsPartedTimerSet = true;
         }
         break;
     case GNMinuteSync::Outcome::Refused:

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -98,6 +99,9 @@ public:
     // peer closed, for a name a player cannot have; false for a second hello.
     bool AcceptHello(GNClientHelloMessage& hello);
 
+    // The host's gameplay options (GameDocument's flags), sent to every
+    // machine just before the start; none are sent until set.
+    void SetGameplayFlags(std::uint8_t flags) noexcept { m_gameplayFlags = flags; }
     // The game starts at the time given: every logged-in user must report
     // each minute. Sends the start with the seed, then the first step messages.
     void StartServerGame(FPDateTime startTime, std::int32_t seed);
@@ -152,6 +156,9 @@ private:
     // The reports of a minute differed: its tick checksums, next, say where.
     std::string m_reportsParted;
     FPDateTime m_reportsPartedTime;
+    // The tick checksums of that minute are awaited this long at most.
+    std::uint64_t m_reportsPartedTimer = 0;
+    bool m_reportsPartedTimerSet = false;
     struct TermsExchange
     {
         bool active = false;
@@ -166,6 +173,7 @@ private:
     std::uint32_t m_termsTimeLimit = kDefaultTermsTimeLimitMilliseconds;
     TermNamer m_termNamer;
     std::uint32_t m_silenceLimit = NetSilenceWatch::kDefaultLimitMilliseconds;
+    std::optional<std::uint8_t> m_gameplayFlags;
     NetSilenceWatch m_silenceWatch;
     ActionCheck m_actionCheck;
     HaltHandler m_haltHandler;

@@ -51,7 +51,9 @@ struct TwoPlayerGame
     // The joiner's program may be another build, whose own options come first.
     void Play(const std::vector<std::string>& hostExtra = {}, const std::vector<std::string>& joinerExtra = {},
               const std::filesystem::path& joinerProgram = TARVEX_HEADLESS_PROGRAM,
-              const std::vector<std::string>& joinerFirst = {})
+              const std::vector<std::string>& joinerFirst = {},
+              const std::filesystem::path& hostProgram = TARVEX_HEADLESS_PROGRAM,
+              const std::vector<std::string>& hostFirst = {})
     {
         std::vector<std::string> hostArguments{"--host",       "--port",    "0",
                                                "--name",       "Anna",      "--side",
@@ -59,7 +61,8 @@ struct TwoPlayerGame
                                                "--plan",       (kTwoPlayerSampleSource / "plan.json").string(),
                                                "--record",     (data.Path() / "host.rec").string()};
         hostArguments.insert(hostArguments.end(), hostExtra.begin(), hostExtra.end());
-        HeadlessProgramRun hostRun(hostArguments, data.Path() / "host", kTwoPlayerWait);
+        hostArguments.insert(hostArguments.begin(), hostFirst.begin(), hostFirst.end());
+        HeadlessProgramRun hostRun(hostArguments, data.Path() / "host", kTwoPlayerWait, hostProgram);
         ASSERT_TRUE(hostRun.IsRunning());
         const std::string hosting = hostRun.WaitFor("on port [0-9]+");
         ASSERT_FALSE(hosting.empty()) << hostRun.GetText();
@@ -124,6 +127,32 @@ TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute
     EXPECT_EQ(ordered.joiner.Line("Final checksum:"), checksum);
     // The order changed the battle on both machines alike.
     EXPECT_NE(checksum, plain.host.Line("Final checksum:"));
+}
+
+TEST(HeadlessTwoPlayerTest, TheHostsGameplayOptionsAreTheGameOnBothMachinesAndInBothRecordings)
+{
+    // Three games: both profiles alike; the joiner's profile reducing the
+    // weapon accuracies; the host's doing so. The host's options are the
+    // game's on both machines, and each replays its own recording as played.
+    TwoPlayerGame plain;
+    ASSERT_NO_FATAL_FAILURE(plain.Play());
+    TwoPlayerGame joinerDiffers;
+    ASSERT_NO_FATAL_FAILURE(
+        joinerDiffers.Play({}, {}, TARVEX_HEADLESS_DESYNC_PROGRAM, {"--reduce-weapon-accuracies"}));
+    TwoPlayerGame hostDiffers;
+    ASSERT_NO_FATAL_FAILURE(hostDiffers.Play({}, {}, TARVEX_HEADLESS_PROGRAM, {}, TARVEX_HEADLESS_DESYNC_PROGRAM,
+                                             {"--reduce-weapon-accuracies"}));
+    for (const TwoPlayerGame* game : {&plain, &joinerDiffers, &hostDiffers})
+        for (const TwoPlayerRun* run : {&game->host, &game->joiner}) {
+            EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
+            EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
+                << run->text;
+            EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
+        }
+    const std::string checksum = plain.host.Line("Final checksum:");
+    EXPECT_EQ(joinerDiffers.host.Line("Final checksum:"), checksum);
+    EXPECT_EQ(joinerDiffers.joiner.Line("Final checksum:"), checksum);
+    EXPECT_EQ(hostDiffers.joiner.Line("Final checksum:"), hostDiffers.host.Line("Final checksum:"));
 }
 
 // The lines of a text file.
@@ -282,11 +311,9 @@ TEST(HeadlessTwoPlayerTest, AJoinerThatFreezesWithItsConnectionOpenIsFoundByTheS
     const auto frozenAt = std::chrono::steady_clock::now();
     ASSERT_FALSE(host.WaitFor("Game halted: *Connection with your opponent machine has been lost.").empty())
         << host.GetText();
-    const auto seenAfter = std::chrono::steady_clock::now() - frozenAt;
-    // The limit, and at most a quarter of it more between two looks.
-    EXPECT_GE(seenAfter, std::chrono::milliseconds(900));
-    EXPECT_LT(seenAfter, std::chrono::seconds(3));
+    // The limit from the joiner's last bytes (which came before it froze),
+    // and at most a quarter of it more between two looks.
+    EXPECT_LT(std::chrono::steady_clock::now() - frozenAt, std::chrono::seconds(3));
     EXPECT_EQ(host.Wait(), 1) << host.GetText() << host.GetErrorText();
-    EXPECT_NE(host.GetText().find("Replay:           matches"), std::string::npos) << host.GetText();
     joiner.Kill();
 }

@@ -545,3 +545,26 @@ TEST_F(GNLockstepNetworkTest, APausedGameStaysConnectedAndAJoinerWhoseHostFallsS
     EXPECT_EQ(log.LinesWith("nothing came from it for").size(), 1u);
     slave.Detach(&watch);
 }
+
+TEST_F(GNLockstepTest, TheHostsGameplayOptionsReachBothMachinesBeforeTheStart)
+{
+    host.server.SetGameplayFlags(1);
+    // Nothing is told before the game starts.
+    pump.PumpFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(host.client.GetGameplayFlags().has_value());
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(host.client.GetGameplayFlags(), std::optional<std::uint8_t>(1));
+    EXPECT_EQ(ben.GetGameplayFlags(), std::optional<std::uint8_t>(1));
+}
+
+TEST_F(GNLockstepTest, ReportsThatDifferWithoutTickChecksumsHaltTheGameOnceTheWaitEnds)
+{
+    host.server.SetTermsTimeLimit(200);
+    ASSERT_TRUE(Start());
+    Report(host.client, 1);
+    Report(ben, 1, 6);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !halts.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(halts, std::vector<std::string>{GNServer::kSyncLostText});
+    EXPECT_EQ(haltDetails, std::vector<std::string>{"the reports of minute " + std::to_string(kLockstepStart + 1) +
+                                                    " differ"});
+}
