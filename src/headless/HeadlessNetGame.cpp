@@ -2,6 +2,9 @@
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
+#include "app/GameStateChecksum.h"
+#include "app/GameStateRecorder.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPObserver.h"
 #include "headless/HeadlessFiles.h"
@@ -25,6 +28,7 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -186,6 +190,8 @@ private:
                 return false;
             }
             m_startTime = scenario->GetStartTime();
+            // Both machines fire as this one's profile says.
+            m_master->GNServer::SetGameplayFlags(reader.GetGameplayFlags());
             m_master->OfferScenario(*scenario, file, underRoot ? root : file.parent_path(), false);
         } catch (const std::exception& exception) {
             error = scenarioPath.string() + ": the game cannot be offered: " + exception.what();
@@ -257,7 +263,19 @@ private:
         m_network->StartActionManager(
             [this](std::int32_t user, std::int32_t speed) { m_pendingSpeeds[user] = speed; },
             [](std::int32_t, const std::string&) {});
+        m_network->SetSyncLostHandler(
+            [this](std::uint32_t minuteEnd, std::int32_t tick, const std::vector<GameStateTermHistory::Term>& terms) {
+                OnSynchronisationLost(minuteEnd, tick, terms);
+            });
+        if (m_settings.silenceLimitMilliseconds != 0)
+            m_network->SetSilenceLimit(m_settings.silenceLimitMilliseconds);
         if (m_master != nullptr) {
+            if (m_settings.silenceLimitMilliseconds != 0)
+                m_master->GNServer::SetSilenceLimit(m_settings.silenceLimitMilliseconds);
+            // The host's own game names the object: the joiner's has the same.
+            m_master->SetTermNamer([this](const GameStateTermHistory::Term& term) { return NameTerm(term); });
+            if (m_settings.termsWaitMilliseconds != 0)
+                m_master->SetTermsTimeLimit(m_settings.termsWaitMilliseconds);
             m_master->SetHaltHandler([this](const std::string& text, const std::string& detail) {
                 // A joiner that leaves once both have played every minute
                 // of the game has ended it, not lost it.
@@ -274,6 +292,64 @@ private:
         m_localPath = localPath;
         m_started = true;
         return true;
+    }
+
+    // The host said where the machines parted: this machine's terms at that
+    // tick go to a file beside its recording, and the joiner shows the host's
+    // word at once (the host's own halt waits for both machines' terms).
+    void OnSynchronisationLost(std::uint32_t minuteEnd, std::int32_t tick,
+                               const std::vector<GameStateTermHistory::Term>& terms)
+    {
+        const std::string where = "first difference at " + FPDateTime::FromMinutes(minuteEnd).GetDateTimeText() +
+                                  ", tick " + std::to_string(tick);
+        std::filesystem::path recording = m_settings.game.recording;
+        if (recording.empty())
+            recording = GameStateRecorder::GetDefaultRecordingPath();
+        if (terms.empty()) {
+            m_out << "Parted terms:     not kept for that tick\n" << std::flush;
+        } else {
+            const std::filesystem::path dump =
+                recording.parent_path() / (recording.stem().string() + "-parted-" + FileTimeText(minuteEnd) +
+                                           "-tick-" + std::to_string(tick) + "-checksum-terms.txt");
+            std::string error;
+            if (WriteGameStateChecksumText(GameStateTermHistory::FormatTerms(terms), dump, error))
+                m_out << "Parted terms:     " << dump.string() << "\n" << std::flush;
+            else
+                m_out << "Parted terms:     not written: " << error << "\n" << std::flush;
+        }
+        if (!m_partedMinute)
+            m_partedMinute = minuteEnd;
+        if (m_master == nullptr)
+            Halt(GNServer::kSyncLostText, where);
+    }
+
+    // The game time as a file name takes it: "17-Sep-1944-0530".
+    static std::string FileTimeText(std::uint32_t minutes)
+    {
+        std::string text;
+        for (const char c : FPDateTime::FromMinutes(minutes).GetDateTimeText())
+            if (c == ' ')
+                text += '-';
+            else if (std::isalnum(static_cast<unsigned char>(c)))
+                text += c;
+        return text;
+    }
+
+    // An object of the host's game by the kind and ID of its term: a unit
+    // by its name. Read under the game's state lock.
+    std::string NameTerm(const GameStateTermHistory::Term& term)
+    {
+        const std::string described = GNServer::DescribeTerm(term);
+        if (term.kind != GameStateTermHistory::kUnitTerm || m_document == nullptr)
+            return described;
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = m_document->GetEventThread())
+            lock = std::unique_lock(thread->GetStateLock());
+        const auto* unit = dynamic_cast<const ScenRealForce*>(
+            m_document->GetScenarioDatabase().GetObject(ScenRealForce::GetStaticClassID(), term.objectID));
+        if (unit == nullptr || unit->GetName().empty())
+            return described;
+        return unit->GetName() + " (ID " + std::to_string(term.objectID) + ")";
     }
 
     // The host: both machines have reported every minute this game plays.
@@ -295,6 +371,11 @@ private:
         ScenScenario* scenario = document.GetScenario();
         ScenPodDatabase& database = document.GetScenarioDatabase();
         settings.options.ApplyToScenario(*scenario);
+        if (const std::optional<std::uint8_t> flags = static_cast<GNClient&>(*m_network).GetGameplayFlags())
+            document.SetGameplayFlags(*flags);
+        // The joiner's game starts where the host's does: at the file's time.
+        if (m_master == nullptr)
+            m_startTime = scenario->GetCurrentTime();
         ScenHumanPlayer* local = nullptr;
         for (const auto& entry : scenario->GetCommands()) {
             const ScenCommand* command = entry.Get();
@@ -338,6 +419,17 @@ private:
                 document.SetPlayerSpeed(user, speed);
         if (m_haltText.empty())
             return true;
+        const GameEventThread* thread = document.GetEventThread();
+        GNClientActionManager* manager = m_network->GetActionManager();
+        // Machines that parted play every step the host sent before it said
+        // so, and stop where it let them: both at the same minute's start.
+        if (m_network->IsSynchronisationLost() && m_haltText == GNServer::kSyncLostText) {
+            const bool more = manager != nullptr && manager->HasMinuteToPlay();
+            if (thread != nullptr && !thread->GetRunState().loopEnded && (more || thread->GetRunState().tick != 0))
+                return true;
+            TellDocument(document);
+            return false;
+        }
         // A halted game ends its minute and stops at the next one's start,
         // where no step lets it on: the recording then ends on a whole minute.
         // Steps the host sent before it halted may still come in: each look
@@ -345,10 +437,8 @@ private:
         // of the pass, since only this thread takes them in.
         // A minute the simulation has begun on a step, even one whose first
         // tick the run state does not show yet, is played to its end first.
-        GNClientActionManager* manager = m_network->GetActionManager();
         const bool minuteRuns = manager != nullptr && manager->ClearAndIsMinuteRunning();
         // The game hears of it there, and pauses.
-        const GameEventThread* thread = document.GetEventThread();
         if (thread != nullptr && !thread->GetRunState().loopEnded && (minuteRuns || thread->GetRunState().tick != 0))
             return true;
         TellDocument(document);
@@ -365,17 +455,19 @@ private:
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.endWaitMilliseconds);
         const auto agreed = [this] {
+            std::int64_t confirmed = 0;
             if (m_master != nullptr) {
-                const auto confirmed = static_cast<std::int64_t>(m_master->GetMinuteSync().GetConfirmedMinutes());
-                if (!m_partedMinute)
-                    return confirmed;
-                const std::int64_t beforeParting =
-                    static_cast<std::int64_t>(*m_partedMinute) - m_startTime.GetMinutes() - 1;
-                return std::max<std::int64_t>(0, std::min(confirmed, beforeParting));
+                confirmed = static_cast<std::int64_t>(m_master->GetMinuteSync().GetConfirmedMinutes());
+            } else {
+                const GNClientActionManager* manager = m_network->GetActionManager();
+                const std::int64_t steps = manager != nullptr ? manager->GetStepsReceived() : 0;
+                confirmed = steps - GNMinuteSync::kWindowMinutes;
             }
-            const GNClientActionManager* manager = m_network->GetActionManager();
-            const std::int64_t steps = manager != nullptr ? manager->GetStepsReceived() : 0;
-            return std::max<std::int64_t>(0, steps - GNMinuteSync::kWindowMinutes);
+            // A minute whose ticks parted was never agreed on, nor any after.
+            if (m_partedMinute)
+                confirmed = std::min(confirmed, static_cast<std::int64_t>(*m_partedMinute) -
+                                                    static_cast<std::int64_t>(m_startTime.GetMinutes()) - 1);
+            return std::max<std::int64_t>(0, confirmed);
         };
         const auto otherGone = [this] {
             return m_master != nullptr ? m_master->CountLoggedInUsers() < 2 : !m_network->IsConnected();
@@ -410,8 +502,10 @@ private:
             return;
         m_haltText = text;
         m_haltDetail = detail;
-        // No minute starts any more: the steps the host sent are dropped.
-        if (GNClientActionManager* manager = m_network->GetActionManager())
+        // No minute starts any more: the steps the host sent are dropped,
+        // but for machines that parted, which play them all (see PumpGame).
+        const bool parted = text == GNServer::kSyncLostText && m_network->IsSynchronisationLost();
+        if (GNClientActionManager* manager = m_network->GetActionManager(); manager != nullptr && !parted)
             manager->Clear();
         // Said at once: the game's summary waits for its replay.
         m_out << "Game halted:      " << text << (detail.empty() ? std::string() : " (" + detail + ")") << "\n"
