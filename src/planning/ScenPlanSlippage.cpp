@@ -254,7 +254,8 @@ void ScenPlanSlippage::BuildStageRecord(ScenTask* lead, SlipStageRecord& stage, 
         if (!stage.tasks.back().movable)
             stage.slippable = false;
     }
-    // A task that follows one whose start is held keeps its End.
+    // A task followed by one whose start is held keeps its End: the held
+    // task still starts when it ends.
     for (SlipTaskRecord& record : stage.tasks) {
         for (const CPodIDPtr<ScenTask>& entry : record.task->GetFollowingTasks()) {
             const SlipTaskRecord* following = stage.FindTaskRecord(entry.Get());
