@@ -741,7 +741,8 @@ TEST_F(ScenPlanSlippageCribTest, ATaskWhoseLinkedTaskHasNoRecordKeepsItsLength)
         const char* name;
         std::int32_t role;
     };
-    for (const Case& c : {Case{"interim defend", ScenPlanRole::kInterimDefend}, Case{"reserve", ScenPlanRole::kReserve}}) {
+    for (const Case& c :
+         {Case{"interim defend", ScenPlanRole::kInterimDefend}, Case{"reserve", ScenPlanRole::kReserve}}) {
         SCOPED_TRACE(c.name);
         w.world.NewScenario();
         SetUp();
@@ -806,7 +807,8 @@ TEST_F(ScenPlanSlippageCribTest, AMoveWithoutARouteEndsOnlyWhenItsForceCanArrive
 {
     // Under way since 30 minutes ago, to end at 120: with no route to
     // evaluate, the estimate of the move's doctrine stands.
-    ScenTask* move = w.PlanTask(plan, unit, TaskType::kMove, ScenPlanRole::kUnspecified, TaskStatus::kCurrent, -30, 150);
+    ScenTask* move =
+        w.PlanTask(plan, unit, TaskType::kMove, ScenPlanRole::kUnspecified, TaskStatus::kCurrent, -30, 150);
     ASSERT_FALSE(move->HasRoute());
     const FPDuration estimate = ScenPlanSlippage::EstimateRemainingMoveTime(*move);
     EXPECT_GT(estimate, FPDuration());
