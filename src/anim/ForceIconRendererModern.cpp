@@ -142,6 +142,7 @@ void ForceIconRendererModern::RegisterSheets(const std::filesystem::path& folder
     m_sheets.clear();
     m_files.clear();
     m_reported.clear();
+    m_composed.clear();
     m_files[ModernSheets::kMarkerSheetId] = folder / ModernSheets::kMarkerSheetFile;
     m_files[ModernSheets::kTaskSheetId] = folder / ModernSheets::kTaskSheetFile;
     m_files[ModernSheets::kSingleSheetId] = folder / ModernSheets::kSingleSheetFile;
@@ -317,25 +318,124 @@ void ForceIconRendererModern::DrawIconLogged(Win32GameAnimRefreshContext& contex
                         QPoint(centre.x() + reach + labels, centre.y() + reach));
     if (!Win32ForceIcons::IsRectVisible(*dc, covered))
         return;
-    const int zoom = context.GetZoomLevel();
-    const qreal symbolScale = static_cast<qreal>(static_cast<std::int64_t>(pixels) << zoom);
+    // Icons repeat frame after frame: each is composed once and kept until
+    // what it shows changes.
+    const std::string key = ComposedKey(values, params, size);
+    auto found = m_composed.find(key);
+    if (found == m_composed.end()) {
+        Composed composed;
+        if (!Compose(values, params, size, operation, composed))
+            return;
+        if (m_composed.size() >= kComposedLimit)
+            m_composed.clear();
+        found = m_composed.emplace(key, std::move(composed)).first;
+    }
+    if (!found->second.image.isNull())
+        dc->drawImage(centre + found->second.offset, found->second.image);
+}
+
+std::string ForceIconRendererModern::ComposedKey(const ForceIconUnitValues& values, const ForceIconDrawParams& params,
+                                                 Size size) const
+{
+    std::string key;
+    key.reserve(256);
+    const auto add = [&key](std::int64_t value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    const auto colour = [&add](FPColor value) { add(value.GetValue()); };
+    add(m_symbolSet);
+    add(static_cast<int>(size));
+    add(params.UsePictorialSymbols());
+    add(params.IsSelected());
+    add(params.IsExtended());
+    add(params.GetUnitInfoMode());
+    for (FPColor value : {values.colours.fill, values.colours.light, values.colours.dark, values.colours.name,
+                          values.colours.primary, values.colours.secondary})
+        colour(value);
+    for (std::int32_t i = 0; i < EstabForceIcon::kColourCount; ++i)
+        colour(values.icon.GetColour(i));
+    for (std::int32_t i = 0; i < EstabForceIcon::kValueCount; ++i)
+        add(values.icon.GetValue(i));
+    add(values.icon.GetFlag());
+    for (std::int64_t value :
+         {std::int64_t{values.recentActivity}, std::int64_t{values.isRealUnit}, std::int64_t{values.missionTaskType},
+          std::int64_t{values.hasPendingOrders}, std::int64_t{values.routStatus}, std::int64_t{values.strength.GetRaw()},
+          std::int64_t{values.combatPowerClass}, std::int64_t{values.deployment}, std::int64_t{values.facing.GetRaw()},
+          std::int64_t{values.morale.GetRaw()}, std::int64_t{values.cohesion.GetRaw()},
+          std::int64_t{values.fatigue.GetRaw()}, std::int64_t{values.capacityFlag},
+          std::int64_t{values.ammoLevel.GetRaw()}, std::int64_t{values.artyAmmoLevel.GetRaw()},
+          std::int64_t{values.basicsLevel.GetRaw()}, std::int64_t{values.fuelLevel.GetRaw()},
+          std::int64_t{values.supplyState}, std::int64_t{values.infoQuality.GetRaw()},
+          std::int64_t{values.currentActionType}})
+        add(value);
+    // The name shown last: its length is the rest of the key.
+    key += params.IsSelected() ? values.longName : values.shortName;
+    return key;
+}
+
+bool ForceIconRendererModern::Compose(const ForceIconUnitValues& values, const ForceIconDrawParams& params, Size size,
+                                      const char* operation, Composed& composed)
+{
+    static constexpr std::int32_t kPixels[] = {kLargeSize, kNormalSize, kSmallSize, kTinySize};
+    const std::int32_t pixels = kPixels[static_cast<int>(size)];
+    const std::string& name = params.IsSelected() ? values.longName : values.shortName;
+    const int reach = pixels / 2 + 48;
+    const int labels = 10 * static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(name.size(), 17), 200)) + 40;
+    QImage scratch(2 * reach + labels, 2 * reach, QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
     Win32UnitGlyph* glyph = CreateGlyph(params.UsePictorialSymbols(), pixels, !values.isRealUnit);
     D2D::D2DService& service = D2D::D2DService::GetInstance();
+    // The service clips to the view it is bound to; the picture is drawn whole.
+    const QRect bound = service.GetBindRect();
+    service.SetBindRect(0, 0, scratch.width(), scratch.height());
+    struct RestoreBind
+    {
+        D2D::D2DService& service;
+        QRect rect;
+        ~RestoreBind()
+        {
+            if (rect.isValid())
+                service.SetBindRect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+            else
+                service.SetBindRect(0, 0, 0, 0);
+        }
+    } restore{service, bound};
+    QPainter painter(&scratch);
     try {
-        service.BeginDraw(*dc);
+        service.BeginDraw(painter);
         QPainter& target = *service.GetRenderTarget();
-        const QTransform kept = target.worldTransform();
-        const QTransform at = QTransform::fromTranslate(location.x, location.y) * context.GetViewTransform();
-        target.setWorldTransform(QTransform::fromScale(symbolScale, symbolScale) * at);
+        // One unit of the picture is one pixel, the unit's pixel at (reach, reach).
+        const QTransform at = QTransform::fromTranslate(reach, reach);
+        target.setWorldTransform(QTransform::fromScale(pixels, pixels) * at);
         if (glyph != nullptr)
             DrawSymbol(service, *glyph, values.colours, values);
-        DrawDecorations(service, values, params, size, at, zoom);
-        target.setWorldTransform(kept);
+        DrawDecorations(service, values, params, size, at, 0);
         service.EndDraw();
     } catch (const D2D::D2DRuntimeException& failure) {
         service.EndDraw();
         GetGameLog().WriteLine(std::string(operation) + failure.what());
+        return false;
     }
+    painter.end();
+    // Kept as small as what was drawn.
+    int left = scratch.width();
+    int right = -1;
+    int top = scratch.height();
+    int bottom = -1;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return true;
+    composed.image = scratch.copy(QRect(QPoint(left, top), QPoint(right, bottom)));
+    composed.offset = QPoint(left - reach, top - reach);
+    return true;
 }
 
 void ForceIconRendererModern::DrawSymbol(D2D::D2DService& service, Win32UnitGlyph& glyph,

@@ -7,7 +7,9 @@
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
 
+#include <QImage>
 #include <QPainterPath>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 namespace D2D {
 class D2DService;
@@ -138,6 +141,19 @@ private:
     void DrawIconLogged(Win32GameAnimRefreshContext& context, const ForceIconUnitValues& values,
                         const FPPoint<int32_t>& location, const ForceIconDrawParams& params, Size size,
                         const char* operation);
+    // A composed icon, kept until the values it shows change: the picture
+    // and where its top-left pixel lies from the unit's pixel.
+    struct Composed
+    {
+        QImage image;
+        QPoint offset;
+    };
+    static constexpr std::size_t kComposedLimit = 4096;
+    // Draws the icon into a picture of its own; false, logging the failure
+    // under the operation's name, when the drawing failed.
+    bool Compose(const ForceIconUnitValues& values, const ForceIconDrawParams& params, Size size,
+                 const char* operation, Composed& composed);
+    std::string ComposedKey(const ForceIconUnitValues& values, const ForceIconDrawParams& params, Size size) const;
     void DrawDecorations(D2D::D2DService& service, const ForceIconUnitValues& values,
                          const ForceIconDrawParams& params, Size size, const QTransform& place, int zoom);
     bool IsFootprintVisible(Win32GameAnimRefreshContext& context, const GameAnimForceData& data,
@@ -173,4 +189,5 @@ private:
     // Each sheet's file, and the sheets already reported as unusable.
     std::map<std::int32_t, std::filesystem::path> m_files;
     std::set<std::int32_t> m_reported;
+    std::unordered_map<std::string, Composed> m_composed;
 };
