@@ -439,6 +439,31 @@ TEST(ForceIconRendererModernTest, CombatPowerDigitsCoverTheWholeRange)
     EXPECT_TRUE(ForceIconRendererModern::WidenText(std::string(600, 'x')).isEmpty());
 }
 
+// An icon is culled by what it covers on the screen: one whose centre lies
+// just above or left of the picture still shows the part that reaches in;
+// one far off shows nothing.
+TEST(ForceIconRendererModernTest, IconsAreCulledByTheirPixelsNotByTheirMetres)
+{
+    ModernScene scene(3);
+    const ForceIconUnitValues unit = ModernUnit(false, false);
+    Modern().SetSymbolSet(1);
+    struct Case {
+        QPoint centre; // the unit's view pixel
+        bool shows;
+    } const cases[] = {{QPoint(200, -10), true}, {QPoint(-12, 150), true}, {QPoint(200, -400), false},
+                       {QPoint(-300, 150), false}};
+    for (const Case& c : cases) {
+        const QImage image = scene.PaintAt(scene.Origin() + kModernCentre - c.centre,
+                                           [&](Win32GameAnimRefreshContext& context) {
+                                               Modern().DrawIcon(context, unit, kModernLocation, scene.params,
+                                                                 Size::Large);
+                                           });
+        QImage ground(image.size(), image.format());
+        ground.fill(kModernGround);
+        EXPECT_EQ(image != ground, c.shows) << c.centre.x() << ", " << c.centre.y();
+    }
+}
+
 // The footprints lie where the traditional one lies: the box's corners and
 // the ellipse's four extreme points on the traditional box's corners and
 // side middles, to the pixel the conversion gives, at two zooms and a
