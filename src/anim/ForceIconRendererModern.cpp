@@ -313,7 +313,12 @@ void ForceIconRendererModern::DrawIconLogged(Win32GameAnimRefreshContext& contex
     const std::string& name = params.IsSelected() ? values.longName : values.shortName;
     const int labels = 10 * static_cast<int>(std::min<std::size_t>(std::max<std::size_t>(name.size(), 17), 512)) + 40;
     const int reach = pixels / 2 + 48;
-    const QPoint centre = context.MapToView(location);
+    // The unit's own pixel: the modern icons are centred on it, so the draw
+    // offset that places the traditional icons does not apply.
+    int offsetX = 0;
+    int offsetY = 0;
+    context.GetDrawOffset(offsetX, offsetY);
+    const QPoint centre = context.MapToView(location) - QPoint(offsetX, offsetY);
     const QRect covered(QPoint(centre.x() - reach, centre.y() - reach),
                         QPoint(centre.x() + reach + labels, centre.y() + reach));
     if (!Win32ForceIcons::IsRectVisible(*dc, covered))

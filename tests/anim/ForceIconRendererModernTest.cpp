@@ -439,6 +439,20 @@ TEST(ForceIconRendererModernTest, CombatPowerDigitsCoverTheWholeRange)
     EXPECT_TRUE(ForceIconRendererModern::WidenText(std::string(600, 'x')).isEmpty());
 }
 
+// The icon is centred on the unit's own pixel whatever draw offset the
+// context holds for the traditional icons.
+TEST(ForceIconRendererModernTest, TheDrawOffsetDoesNotMoveTheIcon)
+{
+    ModernScene scene(2);
+    const ForceIconUnitValues unit = ModernUnit(false, false);
+    const QImage plain = scene.Icon(2, unit, Size::Normal);
+    const QImage shifted = scene.Paint([&](Win32GameAnimRefreshContext& context) {
+        context.SetDrawOffset(-18, -16);
+        Modern().DrawIcon(context, unit, kModernLocation, scene.params, Size::Normal);
+    });
+    EXPECT_EQ(shifted, plain);
+}
+
 // An icon is culled by what it covers on the screen: one whose centre lies
 // just above or left of the picture still shows the part that reaches in;
 // one far off shows nothing.
@@ -559,8 +573,10 @@ TEST(ForceIconRendererModernTest, BadSheetsLeaveBlankSymbolsAndOneLogLineEach)
         .save(QString::fromStdString((sheets.Path() / "Org_ForceIcons_2525C_Friendly_36.png").string()), "BMP");
 
     D2D::D2DService& service = D2D::D2DService::GetInstance();
+    ForceIconRendererModern& renderer = Modern();
+    // The service lets the content root's sheets go, as a lost surface makes it.
     service.ReleaseDeviceResources();
-    Modern().RegisterSheets(sheets.Path());
+    renderer.RegisterSheets(sheets.Path());
     ModernScene scene(2);
     ForceIconUnitValues unit = ModernUnit(false, false);
     struct Case {
@@ -636,13 +652,13 @@ TEST(ForceIconRendererModernTest, SwitchingStylesBetweenFramesChangesTheNextFram
     ModernScene scene(2);
     GameAnimForceData data;
     ForceIconStyleSelector& selector = GetForceIconStyleSelector();
+    const ForceIconRendererModern* before = &Modern();
     const auto frame = [&](int style) {
         selector.SetStyle(style);
         return scene.PaintAt(QPoint(-200, -150), [&](Win32GameAnimRefreshContext& context) {
             selector.DrawNormal(context, data, scene.params);
         });
     };
-    const ForceIconRendererModern* before = ForceIconRendererModern::GetInstancePointer();
     const QImage first = frame(1);
     const QImage second = frame(2);
     const QImage traditional = frame(0);
