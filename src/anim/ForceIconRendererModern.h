@@ -148,7 +148,9 @@ private:
         QImage image;
         QPoint offset;
     };
-    static constexpr std::size_t kComposedLimit = 4096;
+    // Enough for every unit of a large battle in view; past it the pictures
+    // are made again as they are drawn.
+    static constexpr std::size_t kComposedLimit = 2048;
     // Draws the icon into a picture of its own; false, logging the failure
     // under the operation's name, when the drawing failed.
     bool Compose(const ForceIconUnitValues& values, const ForceIconDrawParams& params, Size size,

@@ -270,7 +270,12 @@ QImage SymbolArtSideSheet(const SymbolArtJson& side, const std::vector<SymbolArt
         } else {
             const QRectF frame(QPointF(edgeWidth, top + s * 0.2), QPointF(s - edgeWidth, top + s * 0.8));
             outline.addRect(frame);
-            marks = frame;
+            // A picture keeps a margin of the side's colour inside the frame,
+            // so the side shows even at the smallest size; the
+            // organisational marks run from edge to edge.
+            marks = pictorial ? frame.adjusted(frame.width() * 0.14, frame.height() * 0.16, -frame.width() * 0.14,
+                                               -frame.height() * 0.16)
+                              : frame;
         }
         painter.setPen(QPen(edge, edgeWidth));
         painter.setBrush(fill);
