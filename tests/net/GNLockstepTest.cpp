@@ -495,12 +495,16 @@ TEST_F(GNLockstepTest, AJoinerThatFallsSilentWithoutClosingIsClosedSoonAfterTheL
     // Ben's client is no game network: once the game runs it sends nothing,
     // though its socket stays open and it reads.
     host.server.SetSilenceLimit(kLockstepSilenceLimit);
+    // The silence counts from Ben's last bytes, which the start itself
+    // brings: the halt comes at least the limit after the start began, and
+    // soon after it ended.
+    const auto starting = std::chrono::steady_clock::now();
     ASSERT_TRUE(Start());
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(pump.PumpUntil([&] { return !halts.empty(); }, std::chrono::seconds(5)));
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_GE(took, std::chrono::milliseconds(kLockstepSilenceLimit));
-    EXPECT_LT(took, std::chrono::milliseconds(3 * kLockstepSilenceLimit));
+    const auto halted = std::chrono::steady_clock::now();
+    EXPECT_GE(halted - starting, std::chrono::milliseconds(kLockstepSilenceLimit));
+    EXPECT_LT(halted - started, std::chrono::milliseconds(3 * kLockstepSilenceLimit));
     EXPECT_EQ(halts, std::vector<std::string>{GNServer::kOpponentLostText});
     EXPECT_EQ(log.LinesWith("nothing came from it for").size(), 1u);
     ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
