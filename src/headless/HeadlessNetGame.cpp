@@ -466,10 +466,18 @@ private:
         std::unique_lock<std::mutex> lock;
         if (GameEventThread* thread = document.GetEventThread())
             lock = std::unique_lock(thread->GetStateLock());
-        for (const auto& [player, hash] : std::exchange(m_pendingPasswords, {}))
-            if (!GNSavedGamePassword::Store(document.GetScenarioDatabase(), player, hash))
+        ScenPodDatabase& database = document.GetScenarioDatabase();
+        for (const auto& [player, hash] : std::exchange(m_pendingPasswords, {})) {
+            if (!GNSavedGamePassword::Store(database, player, hash)) {
                 m_out << "Password:         a password for an unknown player (ID " << player << ") was not kept\n"
                       << std::flush;
+                continue;
+            }
+            const auto* kept =
+                dynamic_cast<const ScenHumanPlayer*>(database.GetObject(ScenClassId::kScenHumanPlayer, player));
+            m_out << "Password:         kept for " << (kept != nullptr ? kept->GetName() : std::string()) << "\n"
+                  << std::flush;
+        }
     }
 
     // While the live pass runs: the network's news, the other user's speed,
