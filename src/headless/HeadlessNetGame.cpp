@@ -14,7 +14,10 @@
 #include "net/GNMasterNetwork.h"
 #include "net/GNMinuteSync.h"
 #include "net/GNMultiPlayerGameLink.h"
+#include "net/GNNewPasswordMessage.h"
+#include "net/GNPasswordHash.h"
 #include "net/GNPlayerSettings.h"
+#include "net/GNSavedGamePassword.h"
 #include "net/GNScenarioDetailsMessage.h"
 #include "net/GNServerGameSetupManager.h"
 #include "net/GNSlaveNetwork.h"
@@ -22,6 +25,7 @@
 #include "net/NetConnection.h"
 #include "net/NetEventQueue.h"
 #include "net/NetEventTargetWindow.h"
+#include "scenario/ScenClassIds.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
@@ -34,7 +38,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -54,6 +61,8 @@ public:
     Session(Settings settings, std::ostream& out, std::ostream& err)
         : m_settings(std::move(settings)), m_out(out), m_err(err)
     {
+        if (!m_settings.password.empty())
+            m_passwordToSend = m_settings.password;
         PushNetEventTarget();
         SetNetEventTarget(this, kNetEventMainWindowMessage);
     }
@@ -262,7 +271,7 @@ private:
         }
         m_network->StartActionManager(
             [this](std::int32_t user, std::int32_t speed) { m_pendingSpeeds[user] = speed; },
-            [](std::int32_t, const std::string&) {});
+            [this](std::int32_t player, const std::string& hash) { m_pendingPasswords.emplace_back(player, hash); });
         m_network->SetSyncLostHandler(
             [this](std::uint32_t minuteEnd, std::int32_t tick, const std::vector<GameStateTermHistory::Term>& terms) {
                 OnSynchronisationLost(minuteEnd, tick, terms);
@@ -376,6 +385,17 @@ private:
         // The joiner's game starts where the host's does: at the file's time.
         if (m_master == nullptr)
             m_startTime = scenario->GetCurrentTime();
+        // A game saved with this machine's player's password resumes only
+        // once it is given again; nothing is written before.
+        if (!settings.players.empty())
+            if (const auto* command = dynamic_cast<const ScenCommand*>(
+                    database.GetObject(ScenClassId::kScenCommand, settings.players[0].commandID)))
+                if (const auto* saved = dynamic_cast<const ScenHumanPlayer*>(command->GetPlayer());
+                    saved != nullptr && saved->HasPassword()) {
+                    if (!ConfirmPassword(*saved, error))
+                        return false;
+                    m_passwordToSend.reset();
+                }
         ScenHumanPlayer* local = nullptr;
         for (const auto& entry : scenario->GetCommands()) {
             const ScenCommand* command = entry.Get();
@@ -406,7 +426,58 @@ private:
         m_document = &document;
         network.outlet = std::move(link);
         network.player = local;
+        m_localPlayerId = local->GetObjectID();
         return true;
+    }
+
+    // The command line gives the password once: a wrong one cannot be typed
+    // again, so it ends the start as a cancel would.
+    bool ConfirmPassword(const ScenHumanPlayer& player, std::string& error)
+    {
+        std::optional<std::string> typed = m_passwordToSend;
+        std::string told;
+        const bool confirmed = GNSavedGamePassword::Confirm(
+            player, [&typed](const std::string&) { return std::exchange(typed, std::nullopt); },
+            [this, &told](const std::string& text) {
+                m_out << "Password:         " << text << "\n" << std::flush;
+                told += (told.empty() ? "" : " ") + text;
+            });
+        if (!confirmed)
+            error = "the saved game does not resume: " +
+                    (m_passwordToSend ? told : "it has a password for " + player.GetName() + ", give it with --password");
+        return confirmed;
+    }
+
+    // A new game's password goes to the host once the game runs, as its
+    // hash only; every machine keeps the hash the host relays in that
+    // player, so a saved game holds it.
+    void ExchangePasswords(GameDocument& document)
+    {
+        if (m_passwordToSend && m_localPlayerId != 0) {
+            try {
+                m_network->Send(new GNNewPasswordMessage(m_localPlayerId, GNPasswordHash::Make(*m_passwordToSend)));
+            } catch (const std::runtime_error& exception) {
+                m_out << "Password:         not set: " << exception.what() << "\n" << std::flush;
+            }
+            m_passwordToSend.reset();
+        }
+        if (m_pendingPasswords.empty())
+            return;
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = document.GetEventThread())
+            lock = std::unique_lock(thread->GetStateLock());
+        ScenPodDatabase& database = document.GetScenarioDatabase();
+        for (const auto& [player, hash] : std::exchange(m_pendingPasswords, {})) {
+            if (!GNSavedGamePassword::Store(database, player, hash)) {
+                m_out << "Password:         a password for an unknown player (ID " << player << ") was not kept\n"
+                      << std::flush;
+                continue;
+            }
+            const auto* kept =
+                dynamic_cast<const ScenHumanPlayer*>(database.GetObject(ScenClassId::kScenHumanPlayer, player));
+            m_out << "Password:         kept for " << (kept != nullptr ? kept->GetName() : std::string()) << "\n"
+                  << std::flush;
+        }
     }
 
     // While the live pass runs: the network's news, the other user's speed,
@@ -414,9 +485,11 @@ private:
     bool PumpGame(GameDocument& document)
     {
         Pump(kHeadlessNetPumpWait);
-        if (document.HasEventThread())
+        if (document.HasEventThread()) {
             for (const auto& [user, speed] : std::exchange(m_pendingSpeeds, {}))
                 document.SetPlayerSpeed(user, speed);
+            ExchangePasswords(document);
+        }
         if (m_haltText.empty())
             return true;
         const GameEventThread* thread = document.GetEventThread();
@@ -564,6 +637,11 @@ private:
     std::filesystem::path m_localPath;
     // The other users' speeds the host relayed, until the game takes them.
     std::map<std::int32_t, std::int32_t> m_pendingSpeeds;
+    // The passwords' hashes the host relayed (player ID, hash), until the
+    // game keeps them; this machine's own password until it is sent.
+    std::vector<std::pair<std::int32_t, std::string>> m_pendingPasswords;
+    std::optional<std::string> m_passwordToSend;
+    std::int32_t m_localPlayerId = 0;
     // Set while the live game runs.
     GameDocument* m_document = nullptr;
     GNMultiPlayerGameLink* m_link = nullptr;

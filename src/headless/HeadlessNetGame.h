@@ -43,6 +43,9 @@ public:
         // Milliseconds without a byte from the other machine after which it
         // is lost (0: the network's own limit).
         std::uint32_t silenceLimitMilliseconds = 0;
+        // The game password of this machine's player: a new game keeps its
+        // hash, a saved one resumes only with it (empty: none given).
+        std::string password;
     };
 
     struct Outcome

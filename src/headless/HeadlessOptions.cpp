@@ -76,11 +76,11 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
                            name == "--replay" || name == "--seed" || name == "--plan" || name == "--terms" ||
                            name == "--computer-plan" || name == "--join" || name == "--name" || name == "--listen" ||
                            name == "--port" || name == "--side" || name == "--later-plan" || name == "--later-at" ||
-                           name == "--silence-limit";
+                           name == "--silence-limit" || name == "--password";
         if (!known)
             return Fail("unknown option " + name);
         if (name != "--join" && name != "--name" && name != "--listen" && name != "--port" && name != "--side" &&
-            name != "--silence-limit")
+            name != "--silence-limit" && name != "--password")
             gameOptions.push_back(name);
         if (!hasValue) {
             if (index + 1 >= arguments.size())
@@ -122,6 +122,8 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             laterPlanMinutes = number;
         } else if (name == "--side") {
             sideName = value;
+        } else if (name == "--password") {
+            password = value;
         } else if (name == "--silence-limit") {
             std::int32_t number = 0;
             if (!HeadlessOptionsReadInt(value, kMinSilenceLimit, kMaxSilenceLimit, number))
@@ -194,11 +196,15 @@ HeadlessOptions::Outcome HeadlessOptions::CheckMeeting(bool hostGiven, const std
             return Fail("--side goes with --host or --join: the side this program commands in a two-player game");
         if (silenceLimitMilliseconds != 0)
             return Fail("--silence-limit goes with --host or --join and --side");
+        if (!password.empty())
+            return Fail("--password goes with --host or --join and --side");
         return Outcome::Run;
     }
     if (hostGiven && !join.empty())
         return Fail("give either --host or --join, not both");
     twoPlayerGame = !sideName.empty();
+    if (!twoPlayerGame && !password.empty())
+        return Fail("--password goes with --host or --join and --side: the password of a two-player game");
     if (!twoPlayerGame && !gameOptions.empty())
         return Fail("without --side two players only meet and chat: " + gameOptions.front() +
                     " cannot be used with --host or --join without --side");
@@ -296,6 +302,8 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "  --later-at N       game minutes (with --later-plan)\n"
            "  --silence-limit MS the other machine is taken for lost when nothing came\n"
            "                     from it for so long (default 30000)\n"
+           "  --password TEXT    this player's game password: a new game keeps its salted\n"
+           "                     hash with the player; a saved game resumes only with it\n"
            "\n"
            "The game's own options are read too: /port N, /resolution WxH|debug|default,\n"
            "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n"

@@ -168,6 +168,7 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
         twoPlayer.playerName = options.playerName;
         twoPlayer.sideName = options.sideName;
         twoPlayer.silenceLimitMilliseconds = options.silenceLimitMilliseconds;
+        twoPlayer.password = options.password;
         twoPlayer.game = settings;
         HeadlessNetGame::Outcome outcome;
         bool ran = false;

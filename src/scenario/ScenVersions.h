@@ -366,6 +366,11 @@ inline constexpr std::int32_t kScenVersionSideInfluenceMaps = 202;
 // size and digest, so a game continued on other files says so.
 inline constexpr std::int32_t kScenVersionContentFiles = 203;
 
+// A human player stores the salted hash of the game password of a
+// two-player game, so the game can ask for it again when it is resumed. The
+// slot was there before, but what an older file holds in it is never taken.
+inline constexpr std::int32_t kScenVersionPasswordHash = 204;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionContentFiles;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionPasswordHash;
 } // namespace ScenVersions

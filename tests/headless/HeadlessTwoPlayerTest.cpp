@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -127,6 +129,36 @@ TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute
     EXPECT_EQ(ordered.joiner.Line("Final checksum:"), checksum);
     // The order changed the battle on both machines alike.
     EXPECT_NE(checksum, plain.host.Line("Final checksum:"));
+}
+
+TEST(HeadlessTwoPlayerTest, EachPlayersPasswordIsKeptOnBothMachinesAsAHashAndChangesNothingOfTheBattle)
+{
+    TwoPlayerGame plain;
+    ASSERT_NO_FATAL_FAILURE(plain.Play());
+    TwoPlayerGame guarded;
+    ASSERT_NO_FATAL_FAILURE(guarded.Play({"--password", "Arnhem 44"}, {"--password", "Kleve 45"}));
+    for (const TwoPlayerRun* run : {&guarded.host, &guarded.joiner}) {
+        EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
+        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
+            << run->text;
+        for (const char* kept : {"Password: *kept for Anna\n", "Password: *kept for Ben\n"})
+            EXPECT_TRUE(std::regex_search(run->text, std::regex(kept))) << kept << "\n" << run->text;
+        for (const char* typed : {"Arnhem 44", "Kleve 45"}) {
+            EXPECT_EQ(run->text.find(typed), std::string::npos) << typed;
+            EXPECT_EQ(run->errors.find(typed), std::string::npos) << typed;
+        }
+    }
+    EXPECT_EQ(guarded.joiner.Line("Final checksum:"), guarded.host.Line("Final checksum:"));
+    EXPECT_EQ(guarded.host.Line("Final checksum:"), plain.host.Line("Final checksum:"));
+    // No file the game wrote holds a typed password.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(guarded.data.Path())) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const char* typed : {"Arnhem 44", "Kleve 45"})
+            EXPECT_EQ(bytes.find(typed), std::string::npos) << typed << " in " << entry.path();
+    }
 }
 
 TEST(HeadlessTwoPlayerTest, TheHostsGameplayOptionsAreTheGameOnBothMachinesAndInBothRecordings)
