@@ -304,6 +304,11 @@ void ScenSide::SerializeConversions(CPodArchive& archive, std::int32_t version)
         m_intel->Serialize(archive);
         m_intel2->Serialize(archive);
     }
+    // The control grid's last update goes with the grid, so a saved game
+    // updates it in the minutes the uninterrupted game would; older files
+    // keep the stamp a side is made with (the minute before the load).
+    if (version >= ScenVersions::kScenVersionSideControlGridStamp)
+        m_controlGridStamp.Serialize(archive);
 }
 
 bool ScenSide::IsAllied() const

@@ -371,6 +371,10 @@ inline constexpr std::int32_t kScenVersionContentFiles = 203;
 // slot was there before, but what an older file holds in it is never taken.
 inline constexpr std::int32_t kScenVersionPasswordHash = 204;
 
+// Sides store when their control grid was last updated, so a saved game
+// updates it in the minutes the uninterrupted game would.
+inline constexpr std::int32_t kScenVersionSideControlGridStamp = 205;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionPasswordHash;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionSideControlGridStamp;
 } // namespace ScenVersions

@@ -144,7 +144,7 @@ TEST_F(ScenSideTest, TheNewestLayoutKeepsEveryStoredField)
 TEST_F(ScenSideTest, EveryGatedVersionReadsBackWhatItStored)
 {
     const std::int32_t versions[] = {64,  65,  66,  82,  83,  84,  85,  96,  97,  100, 101, 121, 122,
-                                     123, 124, 125, 158, 159, 164, 165, 166, 185, 186, V::kScenVersionCurrent};
+                                     123, 124, 125, 158, 159, 164, 165, 166, 185, 186, 203, 204, V::kScenVersionCurrent};
     for (const std::int32_t version : versions) {
         SCOPED_TRACE(version);
         world.NewScenario();
@@ -179,6 +179,44 @@ TEST_F(ScenSideTest, EveryGatedVersionReadsBackWhatItStored)
         else
             EXPECT_EQ(side->GetCommanderName(), "General Darian Torvick");
     }
+}
+
+// A game saved between two refreshes of a side's control grid refreshes it,
+// once opened again, in the minute the game it was saved from would have:
+// the grid's last refresh goes into the file with the grid.
+TEST_F(ScenSideTest, ASavedSideRefreshesItsControlGridInTheMinuteTheUnsavedOneWould)
+{
+    constexpr std::int32_t kNow = ForceTestWorld::kScenarioMinute;
+    ScenSide* side = AddFilledSide();
+    side->SetControlGridStamp(FPDateTime(kNow - 4));
+    side = Reload(side, V::kScenVersionCurrent);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->GetControlGridStamp(), FPDateTime(kNow - 4));
+    std::vector<std::int32_t> refreshed;
+    for (std::int32_t minute = kNow; minute <= kNow + 12; ++minute) {
+        world.scenario->SetCurrentTime(FPDateTime(minute));
+        const FPDateTime before = side->GetControlGridStamp();
+        side->UpdateControlGrid();
+        if (side->GetControlGridStamp() != before)
+            refreshed.push_back(minute);
+    }
+    world.scenario->SetCurrentTime(FPDateTime(kNow));
+    // More than ten minutes after the stamp, as in the unsaved game.
+    EXPECT_EQ(refreshed, (std::vector<std::int32_t>{kNow + 7}));
+}
+
+// Files written before the stamp was stored give a side the stamp it is made
+// with: the minute before the scenario's clock at the load.
+TEST_F(ScenSideTest, OlderFilesGiveTheControlGridTheStampOfANewSide)
+{
+    constexpr std::int32_t kNow = ForceTestWorld::kScenarioMinute;
+    ScenSide* side = AddFilledSide();
+    side->SetControlGridStamp(FPDateTime(kNow - 4));
+    side = Reload(side, V::kScenVersionSideControlGridStamp - 1);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->GetControlGridStamp(), FPDateTime(kNow - 1));
+    EXPECT_EQ(side->GetControlGridWidth(), 3);
+    EXPECT_EQ(side->GetWeaponKills().size(), 2U);
 }
 
 TEST_F(ScenSideTest, OlderFilesGiveTheAxisSideItsOwnCommanderTexts)
