@@ -111,6 +111,20 @@ inline bool ShowsGame(const QImage& picture)
     return picture.pixel(picture.width() - 4, picture.height() - 40) == qRgb(40, 46, 32);
 }
 
+// The start screen has shown: its NEW button, at (1600..1758, 700..735) of
+// 1920 x 1080, and the screen's top left are no longer the plain black of
+// an empty screen.
+inline QPoint StartScreenNewButton(const QImage& picture)
+{
+    return QPoint(picture.width() * 1680 / 1920, picture.height() * 717 / 1080);
+}
+
+inline bool ShowsStartScreen(const QImage& picture)
+{
+    return picture.pixel(StartScreenNewButton(picture)) != qRgb(0, 0, 0) &&
+           picture.pixel(picture.width() / 10, picture.height() / 10) != qRgb(0, 0, 0);
+}
+
 // Where the way stopped: a picture of the screen beside the others.
 inline int Fail(const std::string& prefix, int code)
 {
@@ -125,16 +139,11 @@ inline int Fail(const std::string& prefix, int code)
 // picture is left in *game.
 inline int StartNewGame(XInput& x, int limit, QImage* game)
 {
-    // The start screen: its NEW button at (1600..1758, 700..735) of 1920 x 1080.
-    QPoint newButton;
-    if (!WaitFor(limit, [&newButton](const QImage& picture) {
-            newButton = QPoint(picture.width() * 1680 / 1920, picture.height() * 717 / 1080);
-            return picture.pixel(newButton) != qRgb(0, 0, 0) &&
-                   picture.pixel(picture.width() / 10, picture.height() / 10) != qRgb(0, 0, 0);
-        }))
+    QImage start;
+    if (!WaitFor(limit, ShowsStartScreen, &start))
         return 4;
     QThread::msleep(500);
-    x.Click(newButton);
+    x.Click(StartScreenNewButton(start));
     // The chooser: its entries are written in (20, 20, 20) on the list's
     // white; the first one is the topmost such text.
     QPoint entry;
