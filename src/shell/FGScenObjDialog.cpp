@@ -5,23 +5,14 @@
 #include "tools/ToolSelectedObject.h"
 #include "tools/ToolSelections.h"
 
-#include <QPushButton>
-#include <QVBoxLayout>
 
 FGScenObjDialog::FGScenObjDialog(GameDocument* document, FGGameWindow* window)
     : FGFloatingDialog(kDialogType, kPositionKey, window), m_document(document)
 {
     setObjectName(QStringLiteral("objectivesDialog"));
     setWindowTitle(QStringLiteral("Objectives"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
     m_tab = FGScenarioTab::CreateInDialog(4, 4, document, this);
-    layout->addWidget(m_tab, 1);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("control1"));
-    close->setAutoDefault(false);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    connect(close, &QPushButton::clicked, this, [this] { OnOK(nullptr); });
+    LayOutTabWithClose(m_tab);
     GetToolSelections().Attach(this);
     if (m_document != nullptr)
         m_document->Attach(this);
