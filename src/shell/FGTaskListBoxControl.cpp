@@ -1,21 +1,15 @@
 #include "shell/FGTaskListBoxControl.h"
 
+#include "estab/EstabForce.h"
 #include "mapview/Win32TaskIcons.h"
 
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <array>
 
 namespace
 {
-constexpr std::array<const char*, 27> kTaskListTypeNames = {
-    "Move",   "Dummy",           "Probe", "Attack",  "Secure", "Secure Crossing", "Destroy",
-    "Assault", "Cross River Assault", "Bombard", "On Call Support", "Fire", "Hold", "Defend",
-    "Delay",  "Withdraw",        "Exit",  "Rest",    "Dummy",  "Reorg",           "Dummy",
-    "Dummy",  "Construct Bridge", "Dummy", "Dummy",  "Deny Crossing", "Blank"};
-
 class FGTaskRowDelegate final : public QStyledItemDelegate
 {
 public:
@@ -65,9 +59,7 @@ FGTaskListBoxControl::FGTaskListBoxControl(QWidget* parent) : QListWidget(parent
 
 const char* FGTaskListBoxControl::GetTaskTypeText(std::int32_t type)
 {
-    if (type < 0 || static_cast<std::size_t>(type) >= kTaskListTypeNames.size())
-        return "";
-    return kTaskListTypeNames[static_cast<std::size_t>(type)];
+    return GetTaskTypeName(type);
 }
 
 bool FGTaskListBoxControl::IsOpen(const FGTaskItem& item, FPDateTime now)
