@@ -1,4 +1,4 @@
-// Three costs of the units on the map.
+// Four costs of the units on the map.
 //
 // One frame of units on a 1920 x 1080 game view in the traditional style,
 // against a plain baseline in the same program: blitting the same number of
@@ -7,6 +7,13 @@
 // the plain blits, and 1,000 units well inside a 60 Hz frame (16.7 ms) on one
 // core. The icons read the force icon sheet the build draws into the content
 // root.
+//
+// The symbol styles: one frame of 100 and 1,000 units on the same view in
+// each modern style ("NATO (APP-6)" and "2525C", at the normal size with
+// their tiles and labels) against the traditional style in the same program
+// (its icons, and the names the unit drawing writes under them).
+// Goals: a modern frame within 1.5 times the traditional one (counter
+// modern_ratio), and 1,000 units inside 16 ms on one core.
 //
 // The snapshot refresh: the full display record of every unit of both sides
 // (units and pictures) copied from the model after each battle minute of the
@@ -28,8 +35,12 @@
 #include "mapview/ForceIconDrawParams.h"
 #include "mapview/ForceIconUnitValues.h"
 #include "mapview/MapViewGlobals.h"
+#include "mapview/OutlinedTextRenderer.h"
 #include "mapview/Win32ForceIcons.h"
 
+#include "anim/ForceIconRendererModern.h"
+#include "anim/ForceIconStyleSelector.h"
+#include "anim/ForceIconTraditionalDrawing.h"
 #include "anim/GameAnimEnemyForceHandler.h"
 #include "anim/GameAnimForceData.h"
 #include "anim/GameAnimForceObject.h"
@@ -57,6 +68,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -216,6 +228,87 @@ void BM_OpaqueImageBlits(benchmark::State& state)
     PlainBlits(state, QImage::Format_RGB32);
 }
 BENCHMARK(BM_OpaqueImageBlits)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One frame of the units in a style through its renderer, the view's
+// origin at the map's corner at 16 metres a pixel: 0 traditional, 1 and 2
+// the modern sets. Returns the frame's time in milliseconds.
+double StyleFrame(UnitsBenchSetup& setup, int style, const std::vector<QPoint>& places,
+                  const std::vector<ForceIconUnitValues>& units, QImage& frame)
+{
+    constexpr int kZoom = 4;
+    setup.view.SetZoomLevel(kZoom);
+    ForceIconRendererModern& modern = ForceIconStyleSelector::GetModernRenderer();
+    modern.SetSymbolSet(style);
+    const auto start = std::chrono::steady_clock::now();
+    QPainter dc(&frame);
+    Win32GameAnimRefreshContext context(&dc, QPoint(0, 0), &setup.view);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        // The icon's centre, in map metres.
+        const QPoint centre = places[i] + QPoint(18, 16);
+        const FPPoint<int32_t> location(centre.x() << kZoom, centre.y() << kZoom);
+        if (style == 0) {
+            // The traditional icon, and the name the unit drawing writes
+            // under it from 16 metres a pixel in (the modern icons carry
+            // their names themselves).
+            ForceIconTraditionalDrawing::DrawIcon(context, units[i], location, setup.params,
+                                                  ForceIconTraditionalDrawing::IconForm::Normal);
+            QFont font = dc.font();
+            font.setPixelSize(11);
+            font.setBold(true);
+            const QString text = QString::fromStdString(units[i].shortName);
+            const int width = QFontMetrics(font).horizontalAdvance(text) + 4;
+            const QRectF place(centre.x() - width / 2, centre.y() + 34, width, 14);
+            dc.save();
+            dc.setRenderHint(QPainter::Antialiasing, true);
+            D2D::OutlinedTextRenderer(dc, QBrush(Qt::white), QBrush(Qt::black)).DrawText(text, font, place);
+            dc.restore();
+        } else {
+            modern.DrawIcon(context, units[i], location, setup.params, ForceIconRendererModern::Size::Normal);
+        }
+    }
+    dc.end();
+    benchmark::DoNotOptimize(frame.constBits());
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_UnitStyleFrame(benchmark::State& state)
+{
+    UnitsBenchSetup& setup = UnitsBenchSetup::Get();
+    const int count = static_cast<int>(state.range(0));
+    const int style = static_cast<int>(state.range(1));
+    const std::vector<QPoint> places = UnitsBenchSetup::Places(count);
+    std::vector<ForceIconUnitValues> units;
+    for (int i = 0; i < count; ++i) {
+        units.push_back(setup.Unit(i));
+        units.back().longName = "Unit " + std::to_string(i);
+        units.back().isRealUnit = i % 3 != 0;
+    }
+    QImage frame(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    frame.fill(Qt::darkGreen);
+    // The traditional frame of the same units, measured between the modern
+    // ones so that both see the same machine.
+    double modern = 0.0;
+    double traditional = 0.0;
+    // Both styles keep each unit's composed icon until its values change:
+    // the frames measured are those of a view showing the same units again.
+    StyleFrame(setup, style, places, units, frame);
+    StyleFrame(setup, 0, places, units, frame);
+    for (auto _ : state) {
+        modern += StyleFrame(setup, style, places, units, frame);
+        state.PauseTiming();
+        traditional += StyleFrame(setup, 0, places, units, frame);
+        state.ResumeTiming();
+    }
+    state.counters["modern_ratio"] = traditional > 0.0 ? modern / traditional : 0.0;
+    state.counters["frame_ms"] = modern / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_UnitStyleFrame)
+    ->Args({100, 1})
+    ->Args({1000, 1})
+    ->Args({100, 2})
+    ->Args({1000, 2})
+    ->Unit(benchmark::kMillisecond);
 
 // The display record as the map kept it before it held every field group:
 // about forty values, copied as that record copied them.

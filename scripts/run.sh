@@ -12,7 +12,11 @@ scripts/setup.sh
 # The compiler cache is shared with scripts/test.sh, outside the clone.
 export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DTARVEX_UNITY=ON >/dev/null
+# A configured build reconfigures itself when a CMakeLists.txt changes: the
+# configure step runs only the first time, so an up-to-date start is quick.
+if [ ! -f build/release/build.ninja ]; then
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DTARVEX_UNITY=ON >/dev/null
+fi
 # The build's own lines go to a log; the game's output follows it alone.
 log=build/release/build.log
 echo "Building Tarvex 2 (log: $log)..."

@@ -116,7 +116,151 @@ bool HasLeader(const PlanAssessmentRecord* record)
 {
     return record != nullptr && record->group.Get() != nullptr && record->group->HasHead();
 }
+
+// The plan role of a delay's blocking position.
+constexpr std::int32_t kPlanTaskBlocking = 18;
+
+// Line units that are neither routing nor out of fuel: what holds a block.
+bool HasSteadyLineUnits(const ScenForceGroupValues* values)
+{
+    return values != nullptr && values->lineNotRoutedCount != 0 && values->lineFitCount != 0;
+}
+
+bool HasPopulatedValues(ScenForceGroup& group)
+{
+    const ScenForceGroupValues* values = ValuesOf(&group);
+    return values != nullptr && values->IsPopulated();
+}
+
+// The rearguard source of a delay: the one headquarters sub-group with
+// values, when the mission's group has no Line unit of its own but has
+// subordinate headquarters; none when two such sub-groups compete.
+ScenSubForceGroup* FindRearguardSource(ScenForceGroup& main, std::int32_t lineChildren,
+                                       const std::vector<CPodPtr<ScenSubForceGroup>>& subGroups)
+{
+    const ScenForceGroupValues* values = ValuesOf(&main);
+    if (lineChildren != 0 || values == nullptr || values->subordinateHQCount == 0)
+        return nullptr;
+    ScenSubForceGroup* source = nullptr;
+    for (const CPodPtr<ScenSubForceGroup>& entry : subGroups) {
+        ScenSubForceGroup* subGroup = entry.Get();
+        if (subGroup == nullptr || RoleOf(subGroup->GetHead()) != kEstabRoleHQ || !HasPopulatedValues(*subGroup))
+            continue;
+        if (source != nullptr)
+            return nullptr;
+        source = subGroup;
+    }
+    return source;
+}
+
+// The first sub-group with steady Line units that the blocking record
+// accepts in a first pass takes the block.
+void FillBlockingRecord(PlanAssessmentRecord& record, std::vector<CPodPtr<ScenSubForceGroup>>& subGroups)
+{
+    SortForRecord(subGroups, record);
+    for (const CPodPtr<ScenSubForceGroup>& entry : subGroups) {
+        ScenSubForceGroup* subGroup = entry.Get();
+        if (subGroup != nullptr && HasSteadyLineUnits(ValuesOf(subGroup)) &&
+            IsSubGroupSuitableForTask(record, *subGroup, true, false)) {
+            Give(record, *subGroup, subGroups);
+            return;
+        }
+    }
+}
 } // namespace
+
+void DistributeDelaySubGroups(std::vector<PlanAssessmentRecord>& records,
+                              std::vector<CPodPtr<ScenSubForceGroup>>& subGroups, const PlanAssessmentRecord& mission)
+{
+    ScenForceGroup* main = mission.group.Get();
+    if (main == nullptr || !main->HasHead())
+        return;
+    std::int32_t lineChildren = 0;
+    std::int32_t hqChildren = 0;
+    for (const ScenForceNode* child : main->CollectChildren()) {
+        const std::int32_t role = RoleOf(child->GetForce());
+        lineChildren += role == kEstabRoleLine ? 1 : 0;
+        hqChildren += role == kEstabRoleHQ ? 1 : 0;
+    }
+    ScenSubForceGroup* source = FindRearguardSource(*main, lineChildren, subGroups);
+
+    PlanAssessmentRecord* firstBlocking = nullptr;
+    PlanAssessmentRecord* secondBlocking = nullptr;
+    bool filled = false;
+    bool firstFilled = false;
+    bool secondFilled = false;
+    for (PlanAssessmentRecord& record : records) {
+        const ScenTask* task = record.task.Get();
+        if (task == nullptr || task->GetPlanTaskType() != kPlanTaskBlocking)
+            continue;
+        // Once one block is held, every later block counts as held too.
+        filled = filled || (HasLeader(&record) && HasSteadyLineUnits(ValuesOf(record.group.Get())));
+        if (firstBlocking == nullptr) {
+            firstBlocking = &record;
+            firstFilled = filled;
+        } else {
+            secondBlocking = &record;
+            secondFilled = filled;
+        }
+    }
+
+    if (source != nullptr) {
+        CPodPtr<ScenSubForceGroup> taken(new ScenSubForceGroup());
+        bool newSubGroup = false;
+        const ScenForceGroupValues* sourceValues = ValuesOf(source);
+        if (sourceValues != nullptr && sourceValues->subordinateHQCount != 0) {
+            // A subordinate headquarters with its forces becomes a group of its own.
+            for (const ScenForceNode* child : source->CollectChildren()) {
+                ScenRealForce* force = child->GetForce();
+                if (RoleOf(force) != kEstabRoleHQ)
+                    continue;
+                taken->Clear();
+                source->ExtractSubGroup(force, *taken);
+                if (HasPopulatedValues(*taken)) {
+                    source->RemoveGroup(*taken);
+                    source->ReassessCandidates();
+                    newSubGroup = true;
+                    break;
+                }
+            }
+        } else {
+            // The first Line unit leaves the headquarters as a rearguard.
+            for (const ScenForceNode* child : source->CollectChildren()) {
+                ScenRealForce* force = child->GetForce();
+                if (RoleOf(force) == kEstabRoleLine) {
+                    taken->SetRootForce(force);
+                    source->RemoveGroup(*taken);
+                    source->ReassessCandidates();
+                    break;
+                }
+            }
+            if (hqChildren > 1) {
+                for (const CPodPtr<ScenSubForceGroup>& entry : subGroups) {
+                    ScenSubForceGroup* other = entry.Get();
+                    if (other == nullptr || other == source || RoleOf(other->GetHead()) != kEstabRoleHQ)
+                        continue;
+                    other->AddGroup(*taken);
+                    other->ReassessCandidates();
+                    newSubGroup = true;
+                    break;
+                }
+            } else {
+                main->AddGroup(*taken);
+            }
+        }
+        // A group of nothing is not worth a sub-group: nothing could take it.
+        if (newSubGroup && taken->HasHead()) {
+            taken->ComputeCategoryAmounts();
+            subGroups.push_back(taken);
+            taken->ReassessCandidates();
+        }
+    }
+
+    if (firstBlocking != nullptr && !firstFilled)
+        FillBlockingRecord(*firstBlocking, subGroups);
+    if (secondBlocking != nullptr && !secondFilled)
+        FillBlockingRecord(*secondBlocking, subGroups);
+}
 
 void DistributeSubGroupsToTasks(std::vector<PlanAssessmentRecord>& records,
                                 std::vector<CPodPtr<ScenSubForceGroup>>& subGroups,
@@ -168,6 +312,8 @@ void DistributeSubGroupsToTasks(std::vector<PlanAssessmentRecord>& records,
     const bool toSpecial = hqLed || missionType == TaskType::kSecure ||
                            (missionType == TaskType::kDelay && RoleOf(head) == kEstabRoleHQ);
     AssignSubGroupToTask(toSpecial ? *supportRecord : *defaultRecord, *support, subGroups);
+    if (missionType == TaskType::kDelay)
+        DistributeDelaySubGroups(records, subGroups, mission);
 
     const bool first = !(hqLed || missionType == TaskType::kSecure);
     for (PlanAssessmentRecord* record : sorted) {

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+class ScenForceFormation;
 class ScenFormationSlot;
 class ScenSubForceGroup;
+class ScenTask;
 struct TaskCandidate;
 using PlanAssessmentRecord = TaskCandidate;
 
@@ -29,11 +31,24 @@ using PlanAssessmentRecord = TaskCandidate;
 // scores it above -99 and accepts it, else to the default record (a
 // headquarters of a headquarters-led mission to the special record when
 // that one already has a leader). The sub-group list is reordered by the
-// passes. Delay missions' own rearguard and blocking step is not made here:
-// their sub-groups go through the common passes.
+// passes. A delay first sets its rearguard and blocks (below).
 void DistributeSubGroupsToTasks(std::vector<PlanAssessmentRecord>& records,
                                 std::vector<CPodPtr<ScenSubForceGroup>>& subGroups,
                                 const PlanAssessmentRecord& mission, std::int32_t missionType, bool hqLed);
+
+// A delay's own step before the common passes. When the mission's group
+// has no Line unit of its own but subordinate headquarters, and exactly one
+// headquarters sub-group has values, that sub-group gives up a rearguard: a
+// subordinate headquarters with its forces when it has one (a sub-group of
+// its own), else its first Line unit, which joins the first other
+// headquarters sub-group (and becomes a sub-group too) when the mission's
+// group has more than one headquarters, else goes back to the mission's
+// group. Then each of the first and the last later Blocking record that is
+// not yet held (one held block holds every later one) takes the most
+// suitable sub-group with steady Line units that it accepts in a first
+// pass. The list may grow and is reordered.
+void DistributeDelaySubGroups(std::vector<PlanAssessmentRecord>& records,
+                              std::vector<CPodPtr<ScenSubForceGroup>>& subGroups, const PlanAssessmentRecord& mission);
 
 // The record's group takes the sub-group. Its strength becomes the group's
 // anti-personnel value (row 1, range 0) times its quality, and it has Line
@@ -61,6 +76,23 @@ bool IsSubGroupSuitableForTask(const PlanAssessmentRecord& record, ScenSubForceG
 // (0 Advance Guard .. 9 In Situ Filler), isSubGroup whether it wants Line
 // units, allocationFlagA whether it takes only guns that can bombard, and
 // allocationFlagB whether Hard units may join it.
+
+// Shares the sub-groups out to the formation's slots; main is the slot of
+// the whole formation group at the formation's point. The spread is the
+// task's depth for a road column, else its frontage (what the formation
+// type gives the group's men when the task has none). Each slot, heaviest
+// first, takes the free sub-groups that fit it best and that it accepts
+// (under a rout tolerance set by the steadiest Line sub-group), one after
+// another until the next would make it fit worse; a sub-group that may keep
+// its place and stands near the slot's point becomes an in-situ guard
+// instead. Every sub-group left over becomes an in-situ filler when it may
+// keep its place near the formation's point, else a Line filler (Line, Line
+// Support or headquarters head) or a Support filler. Slots left without a
+// head are dropped and their groups deleted. The sub-group list is
+// reordered; the slot list changes.
+void DistributeSubGroupsToFormation(std::vector<ScenFormationSlot>& slots,
+                                    std::vector<CPodPtr<ScenSubForceGroup>>& subGroups, ScenFormationSlot& main,
+                                    ScenForceFormation& formation, ScenTask* task);
 
 // The slot's group takes the sub-group; each of the slot's seven amounts
 // grows by the sub-group's amount of that entry's category; the sub-groups'

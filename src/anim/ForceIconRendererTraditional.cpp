@@ -27,6 +27,7 @@ ForceIconUnitValues ForceIconRendererTraditional::ReadUnitValues(const GameAnimF
                       data.GetPrimaryColour(), data.GetSecondaryColour()};
     values.icon = icon;
     values.shortName = data.GetShortName();
+    values.longName = data.GetLongName();
     values.allied = data.GetSide() == nullptr || data.GetSide()->IsAllied();
     values.isRealUnit = data.IsRealUnit();
     values.routStatus = data.GetRoutStatus();

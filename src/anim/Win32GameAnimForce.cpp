@@ -2,7 +2,7 @@
 
 #include "anim/FootprintTileSet.h"
 #include "anim/ForceIconForms.h"
-#include "anim/ForceIconRendererSelector.h"
+#include "anim/ForceIconStyleSelector.h"
 #include "anim/ForceIconRendererTraditional.h"
 #include "anim/Win32GameAnimRefreshContext.h"
 
@@ -45,8 +45,9 @@ void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags
     params.colourFilter = colourFilter ? 1 : 0;
     params.position = GetDisplayLocation();
     params.selected = IsSelected() ? 1 : 0;
-    ForceIconRendererSelector& selector = ForceIconRendererSelector::GetInstance();
-    selector.SetStyle(options != nullptr ? options->GetIconStyle() : 0);
+    ForceIconStyleSelector& selector = GetForceIconStyleSelector();
+    const std::int32_t iconStyle = options != nullptr ? options->GetIconStyle() : 0;
+    selector.SetStyle(iconStyle);
     const EstabForce* estab = GetData().GetEstab();
     const int form = GetIconForm(estab != nullptr ? estab->GetSize() : 0, options != nullptr ? options->GetZoomLevel() : 0,
                                  options == nullptr || options->IsAutoscaleIcons(),
@@ -54,7 +55,8 @@ void Win32GameAnimForce::DrawSymbol(GameAnimRefreshContext& context, int /*flags
     if (IsSelected())
         DrawFootprintOutline(*view, params);
     const int zoom = options != nullptr ? options->GetZoomLevel() : 0;
-    if ((form == kFormNormal || form == kFormLargeExtended) && zoom <= kMaxNameLabelZoom)
+    // The modern icons carry their own name labels.
+    if (iconStyle == 0 && (form == kFormNormal || form == kFormLargeExtended) && zoom <= kMaxNameLabelZoom)
         DrawNameLabel(*view, IsSelected());
     switch (form) {
     case kFormNormal:
@@ -219,7 +221,7 @@ void Win32GameAnimForce::DrawFootprintOutline(Win32GameAnimRefreshContext& conte
     const FPMapViewOptions* options = context.GetOptions();
     const int32_t style = options != nullptr ? options->GetFootprintStyle() : 0;
     // Styles 4 and beyond draw no outline.
-    ForceIconRendererSelector& selector = ForceIconRendererSelector::GetInstance();
+    ForceIconStyleSelector& selector = GetForceIconStyleSelector();
     if (style == 0 || style == 1)
         selector.DrawBoxFootprintOutline(context, GetData(), params);
     else if (style == 2 || style == 3)

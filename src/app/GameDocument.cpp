@@ -27,6 +27,7 @@
 #include "scenario/ScenSide.h"
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace
@@ -324,6 +325,13 @@ void GameDocument::StartGame(ScenHumanPlayer& player, bool fromSavedGame)
     if (std::int32_t state = 0; scenario->GetSavedRandomState(state))
         SeedRandom(state);
     if (m_recorder != nullptr) {
+        // The game fires as it was recorded, whatever this machine's profile says.
+        if (m_recorder->IsReplaying()) {
+            if (const std::optional<std::uint8_t> flags = m_recorder->GetRecordedGameplayFlags())
+                SetGameplayFlags(*flags);
+        } else {
+            m_recorder->SetGameplayFlags(GetGameplayFlags());
+        }
         // The clock the recording closes with, and that names a mismatch's time.
         m_recorder->SetGameTimeSource([this] {
             const ScenScenario* running = GetScenario();
@@ -694,6 +702,18 @@ void GameDocument::OnSynchronisationLost(const std::string& text)
 }
 
 // ----- Options -----
+
+std::uint8_t GameDocument::GetGameplayFlags() const noexcept
+{
+    return static_cast<std::uint8_t>((m_reduceEstabWeaponAccuracies ? kGameplayReduceEstabWeaponAccuracies : 0) |
+                                     (m_enfiladeEffects ? kGameplayEnfiladeEffects : 0));
+}
+
+void GameDocument::SetGameplayFlags(std::uint8_t flags) noexcept
+{
+    m_reduceEstabWeaponAccuracies = (flags & kGameplayReduceEstabWeaponAccuracies) != 0;
+    m_enfiladeEffects = (flags & kGameplayEnfiladeEffects) != 0;
+}
 
 void GameDocument::SetRestAfterBombard(bool on)
 {

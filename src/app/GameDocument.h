@@ -229,6 +229,15 @@ public:
     bool GetRestAfterBombard() const noexcept { return m_restAfterBombard; }
     bool GetReduceEstabWeaponAccuracies() const noexcept { return m_reduceEstabWeaponAccuracies; }
     bool GetEnfiladeEffects() const noexcept { return m_enfiladeEffects; }
+    // The options the simulation reads, as one byte: the form a recording
+    // stores them in and the host sends the joiner.
+    static constexpr std::uint8_t kGameplayReduceEstabWeaponAccuracies = 1;
+    static constexpr std::uint8_t kGameplayEnfiladeEffects = 2;
+    static constexpr std::uint8_t kGameplayFlagsMask = 3;
+    std::uint8_t GetGameplayFlags() const noexcept;
+    // Before the game starts: the host's options in a two-player game (from
+    // this machine's profile otherwise). A replay takes its recording's.
+    void SetGameplayFlags(std::uint8_t flags) noexcept;
     bool GetNewStyleUI() const noexcept { return m_newStyleUI; }
     bool GetDefendRetakesPositionByDefault() const noexcept { return m_defendRetakesPosition; }
     bool GetNoRestByDefault() const noexcept { return m_noRestByDefault; }

@@ -810,7 +810,11 @@ std::string DumpGameStateChecksumTerms(CPodDatabase& scenarioDatabase)
 bool WriteGameStateChecksumDump(CPodDatabase& scenarioDatabase, const std::filesystem::path& path,
                                 std::string& error)
 {
-    const std::string dump = DumpGameStateChecksumTerms(scenarioDatabase);
+    return WriteGameStateChecksumText(DumpGameStateChecksumTerms(scenarioDatabase), path, error);
+}
+
+bool WriteGameStateChecksumText(const std::string& dump, const std::filesystem::path& path, std::string& error)
+{
     // Written beside its place and renamed over it, so a reader never finds half a dump.
     std::error_code code;
     std::string temporary;

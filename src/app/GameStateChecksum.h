@@ -125,3 +125,6 @@ std::string DumpGameStateChecksumTerms(CPodDatabase& scenarioDatabase);
 // the reason in error, when it cannot be written.
 bool WriteGameStateChecksumDump(CPodDatabase& scenarioDatabase, const std::filesystem::path& path,
                                 std::string& error);
+
+// Writes a text of checksum terms to the file as the dump is written.
+bool WriteGameStateChecksumText(const std::string& text, const std::filesystem::path& path, std::string& error);

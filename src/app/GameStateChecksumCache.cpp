@@ -75,6 +75,26 @@ void GameStateChecksumCache::Clear()
     m_someSideChanged = false;
 }
 
+void GameStateChecksumCache::SetJournalling(bool on)
+{
+    m_journalling = on;
+    m_journal.clear();
+    if (on)
+        Clear();
+}
+
+void GameStateChecksumCache::TakeJournal(std::vector<TermChange>& changes)
+{
+    changes.clear();
+    changes.swap(m_journal);
+}
+
+void GameStateChecksumCache::Journal(TermChange::Kind kind, std::int32_t objectID, std::uint32_t term, bool present)
+{
+    if (m_journalling)
+        m_journal.push_back(TermChange{kind, objectID, term, present});
+}
+
 void GameStateChecksumCache::ComputeSides(CPodDatabase& database)
 {
     // The sides' air support, which changes as sorties come and go (each
@@ -82,11 +102,13 @@ void GameStateChecksumCache::ComputeSides(CPodDatabase& database)
     // kept, so that a side's change works out that side's alone.
     m_sides.clear();
     m_sidesTerm = 0;
+    Journal(TermChange::Kind::kSidesReset, 0, 0, false);
     for (CPodObjectIterator<ScenSide> it(&database); !it.AtEnd(); it.Next())
         if (ScenSide* side = it.Current()) {
             m_feed->Follow(*side, CPodChangeFeed::kFollowChanges | CPodChangeFeed::kFollowLeaving);
-            m_sides.push_back({side, ComputeChecksumSideTerm(*side), false});
+            m_sides.push_back({side, ComputeChecksumSideTerm(*side), false, side->GetObjectID()});
             m_sidesTerm += m_sides.back().term;
+            Journal(TermChange::Kind::kSide, m_sides.back().objectID, m_sides.back().term, true);
         }
     m_sidesStale = false;
     m_someSideChanged = false;
@@ -98,6 +120,8 @@ void GameStateChecksumCache::ComputeChangedSides()
         if (kept.changed) {
             const std::uint32_t term = ComputeChecksumSideTerm(*kept.side);
             m_sidesTerm += term - kept.term;
+            if (term != kept.term)
+                Journal(TermChange::Kind::kSide, kept.objectID, term, true);
             kept.term = term;
             kept.changed = false;
         }
@@ -194,6 +218,7 @@ std::int32_t GameStateChecksumCache::AddEntry(CPodPersistent& object, bool isTas
     entry.object = &object;
     entry.node = node;
     entry.isTask = isTask;
+    entry.objectID = object.GetObjectID();
     FollowEntry(object);
     return index;
 }
@@ -205,6 +230,7 @@ void GameStateChecksumCache::Rebuild(CPodDatabase& database)
     Clear();
     ++m_fullWalks;
     m_database = &database;
+    Journal(TermChange::Kind::kUnitsAndTasksReset, 0, 0, false);
     for (CPodObjectIterator<ScenRealForce> it(&database); !it.AtEnd(); it.Next())
         if (ScenRealForce* unit = it.Current())
             AddEntry(*unit, false);
@@ -377,6 +403,10 @@ void GameStateChecksumCache::Recompute(std::int32_t index)
         CollectUnitWatches(entry, m_scratchWatches);
     }
     m_total += term - entry.term;
+    if (term != entry.term || !entry.journalled) {
+        Journal(entry.isTask ? TermChange::Kind::kTask : TermChange::Kind::kUnit, entry.objectID, term, true);
+        entry.journalled = m_journalling;
+    }
     entry.term = term;
     SetWatches(index, m_scratchWatches);
 }
@@ -545,6 +575,8 @@ void GameStateChecksumCache::RemoveEntry(std::int32_t index)
 {
     Entry& entry = m_entries[static_cast<std::size_t>(index)];
     m_total -= entry.term;
+    if (entry.journalled)
+        Journal(entry.isTask ? TermChange::Kind::kTask : TermChange::Kind::kUnit, entry.objectID, 0, false);
     Unwatch(index);
     const std::int32_t node = entry.node;
     m_nodes[static_cast<std::size_t>(node)].entry = kNone;

@@ -70,6 +70,34 @@ public:
     // Forgets every kept term: the next Compute walks every unit and task.
     void Clear();
 
+    // A change of one term as the journal notes it: the object's kind and
+    // ID and its term now, or that it has none any more. The two resets say
+    // that every unit and task term, or every side term, that follows in the
+    // journal is the whole of that kind (what came before is gone).
+    struct TermChange
+    {
+        enum class Kind : std::uint8_t
+        {
+            kUnit,
+            kTask,
+            kSide,
+            kUnitsAndTasksReset,
+            kSidesReset,
+        };
+        Kind kind = Kind::kUnit;
+        std::int32_t objectID = 0;
+        std::uint32_t term = 0;
+        bool present = true;
+    };
+    // While on, every Compute notes in the journal each term that came, went
+    // or changed. Turning it on forgets the kept terms, so that the next
+    // Compute notes every term: the journal from there on tells every term
+    // at each Compute.
+    void SetJournalling(bool on);
+    bool IsJournalling() const noexcept { return m_journalling; }
+    // Moves what the journal noted since the last take into changes (emptied first).
+    void TakeJournal(std::vector<TermChange>& changes);
+
     // While set, each Compute adds its wall time to the times under
     // ScenEventTimes::kTickChecksumKey (null: not timed).
     void SetEventTimes(ScenEventTimes* times) noexcept { m_eventTimes = times; }
@@ -153,6 +181,9 @@ private:
         std::int32_t locationY = 0;
         // The term as it stands in the total.
         std::uint32_t term = 0;
+        // The object's ID, read while it lived; whether the journal has its term.
+        std::int32_t objectID = 0;
+        bool journalled = false;
         ChecksumKeptRoutePoints keptPoints;
         // What the term read: up to kInlineWatches (every task's, every unit's
         // but a base's) lie in the entry itself, where comparing them with
@@ -239,7 +270,9 @@ private:
         const ScenSide* side = nullptr;
         std::uint32_t term = 0;
         bool changed = false;
+        std::int32_t objectID = 0;
     };
+    void Journal(TermChange::Kind kind, std::int32_t objectID, std::uint32_t term, bool present);
     std::vector<KeptSide> m_sides;
     // The feed's notes, their room kept from one tick to the next.
     std::vector<CPodPersistent*> m_changed;
@@ -250,4 +283,6 @@ private:
     std::int32_t m_taskLinksRecomputed = 0;
     std::int64_t m_fullWalks = 0;
     ScenEventTimes* m_eventTimes = nullptr;
+    bool m_journalling = false;
+    std::vector<TermChange> m_journal;
 };

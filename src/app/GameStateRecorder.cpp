@@ -438,6 +438,9 @@ bool GameStateRecorder::StartRecording(const std::filesystem::path& recordingPat
         FPFileIdentity::SerializeList(list, listed);
         RecorderAppendInt32(header, static_cast<std::int32_t>(list.GetBytes().size()));
         header.insert(header.end(), list.GetBytes().begin(), list.GetBytes().end());
+        // The gameplay options: their length, then one byte of flags.
+        RecorderAppendInt32(header, 1);
+        header.push_back(m_gameplayFlags);
         network.WriteGameSettings(header);
         std::error_code ignored;
         std::filesystem::create_directories(recordingPath.parent_path(), ignored);
@@ -479,6 +482,7 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     m_file->ClearError();
     m_checksumRuleOlder = false;
     m_recordedFiles.clear();
+    m_recordedGameplayFlags.reset();
     m_recordedEndMinutes.reset();
     m_closingOffset.reset();
     m_recordingPath = recordingPath;
@@ -531,6 +535,8 @@ bool GameStateRecorder::OpenReplay(const std::filesystem::path& recordingPath, G
     if (!m_file->Read(scenario.data(), scenario.size()))
         return FailReplay("The recording is cut short in its scenario");
     if (m_recordedBuild >= kContentFilesBuild && !ReadFileList())
+        return false;
+    if (m_recordedBuild >= kGameplayOptionsBuild && !ReadGameplayOptions())
         return false;
 
     // The settings have no length of their own: the codec reads what it needs
@@ -602,6 +608,21 @@ bool GameStateRecorder::ReadFileList()
         m_recordedFiles.clear();
         return FailReplay("The recording's list of files is damaged");
     }
+    return true;
+}
+
+bool GameStateRecorder::ReadGameplayOptions()
+{
+    std::int32_t length = 0;
+    if (!m_file->ReadInt32(length))
+        return FailReplay("The recording is cut short before its gameplay options");
+    if (length < 1 || length > kMaxGameplayOptionBytes || static_cast<std::uint64_t>(length) > m_file->GetRemaining())
+        return FailReplay(RecorderText("The recording's gameplay options of %d bytes are impossible", length));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    if (!m_file->Read(bytes.data(), bytes.size()))
+        return FailReplay("The recording is cut short in its gameplay options");
+    // Bytes a later build may add after the flags are left to it.
+    m_recordedGameplayFlags = bytes[0];
     return true;
 }
 

@@ -34,7 +34,7 @@ class GameStateRecorder
 {
 public:
     static constexpr std::uint8_t kFormat = 4;
-    static constexpr std::int32_t kBuild = 34;
+    static constexpr std::int32_t kBuild = 35;
     // The first build whose checksums follow the checksum's current rule: an
     // earlier build's checksums cannot be compared with this build's.
     static constexpr std::int32_t kChecksumRuleBuild = 33;
@@ -42,6 +42,11 @@ public:
     static constexpr std::int32_t kContentFilesBuild = 34;
     // The first build that closes a finished recording with a closing record.
     static constexpr std::int32_t kClosingRecordBuild = 34;
+    // The first build that stores the gameplay options the game was played
+    // with (after the list of files): every replay fires alike.
+    static constexpr std::int32_t kGameplayOptionsBuild = 35;
+    // At most this many bytes of gameplay options are read.
+    static constexpr std::int32_t kMaxGameplayOptionBytes = 16;
     static constexpr std::int32_t kTagAction = 1;
     static constexpr std::int32_t kTagChecksum = 2;
     static constexpr std::int32_t kTagClosing = 3;
@@ -170,6 +175,10 @@ public:
     const std::string& GetRecordedScenarioPath() const noexcept { return m_recordedScenarioPath; }
     const std::filesystem::path& GetReplayScenarioPath() const noexcept { return m_replayScenarioPath; }
     std::int32_t GetRecordedBuild() const noexcept { return m_recordedBuild; }
+    // The gameplay options a new recording stores (GameDocument's flags).
+    void SetGameplayFlags(std::uint8_t flags) noexcept { m_gameplayFlags = flags; }
+    // Those of the open recording; none before build 35.
+    std::optional<std::uint8_t> GetRecordedGameplayFlags() const noexcept { return m_recordedGameplayFlags; }
     // The files the open recording's game was made with (none before build 34).
     const std::vector<FPFileIdentity>& GetRecordedFiles() const noexcept { return m_recordedFiles; }
     // The game time the open recording ends at, as its closing record says;
@@ -215,6 +224,7 @@ private:
     bool ReadTag(std::int32_t& tag, std::int64_t tick);
     void ReadClosingRecord(std::int64_t tick);
     bool ReadFileList();
+    bool ReadGameplayOptions();
     void FindClosingRecord();
     void NoteReplayEnd(ReplayEnd::Kind kind, std::uint64_t offset, std::int64_t tick, const std::string& reason);
     void EndOfRecording();
@@ -228,6 +238,8 @@ private:
     std::int32_t m_pendingTag = 0;
     std::uint8_t m_recordedFormat = 0;
     std::int32_t m_recordedBuild = 0;
+    std::uint8_t m_gameplayFlags = 0;
+    std::optional<std::uint8_t> m_recordedGameplayFlags;
     std::int32_t m_verificationCountdown = 0;
     std::int32_t m_verificationInterval = 1;
     std::string m_recordedScenarioPath;

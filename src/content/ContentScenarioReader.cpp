@@ -30,6 +30,9 @@
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -499,6 +502,10 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
         }
         player->SetCommand(command);
 
+        // The side's total of victory points is what its objectives are
+        // worth: the shares the objectives list shows, and the victory
+        // meter, are parts of it.
+        std::int64_t objectivePoints = 0;
         for (const ContentJson& objective : sideSource.Objects("objectives", 1, kMaxObjectives)) {
             objective.CheckKeys({"description", "points", "timePoints", "endsBattle", "at", "heldBy"});
             auto* condition = new ScenVictoryCondition();
@@ -508,6 +515,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
             condition->SetOccupationPoints(objective.Int("points", 0, 10000));
             condition->SetTimePoints(objective.Int("timePoints", 0, 10000, 0));
             condition->SetEndsBattle(objective.Bool("endsBattle", false));
+            objectivePoints += std::int64_t{condition->GetOccupationPoints()} + condition->GetTimePoints();
             // A place to hold over the whole battle, held while the named
             // unit stands on it.
             if (objective.Has("at") || objective.Has("heldBy")) {
@@ -534,6 +542,7 @@ void ContentScenarioReader::Build(const ContentJson& source, ScenPodDatabase& da
             }
             side->AddVictoryCondition(condition);
         }
+        side->SetPointsBase(static_cast<std::int32_t>(std::min<std::int64_t>(objectivePoints, INT32_MAX)));
     }
     sides[0]->SetEnemySide(sides[1]);
     sides[1]->SetEnemySide(sides[0]);

@@ -127,6 +127,24 @@ ScenReport* ReportHHourSlipped(ScenRealForce* unit, ScenTask* task, const FPDura
                       ScenReportTexts::HHourSlipped(ReportUnitName(*unit), ReportTaskTypeName(*task), delay, newTime));
 }
 
+ScenReport* ReportTaskSlipped(ScenRealForce* unit, ScenTask* task, const FPDuration& duration)
+{
+    if (unit == nullptr || task == nullptr || !ReportIsFlagged(*unit))
+        return nullptr;
+    return ReportSend(unit->GetHumanPlayer(), unit, task->GetLocation(),
+                      ScenReportTexts::TaskSlipped(ReportUnitName(*unit), ReportTaskTypeName(*task), duration,
+                                                   task->IsWaitingForHHour()));
+}
+
+ScenReport* ReportTaskCribbed(ScenRealForce* unit, ScenTask* task, const FPDuration& duration)
+{
+    if (unit == nullptr || task == nullptr || !ReportIsFlagged(*unit))
+        return nullptr;
+    return ReportSend(unit->GetHumanPlayer(), unit, task->GetLocation(),
+                      ScenReportTexts::TaskCribbed(ReportUnitName(*unit), ReportTaskTypeName(*task), duration,
+                                                   task->IsWaitingForHHour()));
+}
+
 ScenReport* ReportVerySlowProgress(ScenRealForce* unit)
 {
     if (unit == nullptr)

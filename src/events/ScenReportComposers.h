@@ -33,6 +33,10 @@ ScenReport* ReportTaskStalledWaiting(ScenRealForce* unit, ScenTask* task, bool w
 // Not for Hold tasks; only when flagged; only while the task has not ended.
 ScenReport* ReportStrengthBelowRecommended(ScenRealForce* unit, ScenTask* task);
 ScenReport* ReportHHourSlipped(ScenRealForce* unit, ScenTask* task, const FPDuration& delay, const FPDateTime& newTime);
+// A boss task retimed by the unit's plan running late or early: only when
+// flagged, at the task.
+ScenReport* ReportTaskSlipped(ScenRealForce* unit, ScenTask* task, const FPDuration& duration);
+ScenReport* ReportTaskCribbed(ScenRealForce* unit, ScenTask* task, const FPDuration& duration);
 ScenReport* ReportVerySlowProgress(ScenRealForce* unit);
 // Not for Hold tasks; only when flagged.
 ScenReport* ReportTaskAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_t reason);

@@ -6,6 +6,8 @@
 
 #include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
+#include "allocation/PlanningRecords.h"
+#include "allocation/SubGroupToTask.h"
 #include "forcegroups/FormationPlacementQueries.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
@@ -142,7 +144,7 @@ void ScenForceFormation::Build(ScenTask* task)
         }
 
         ScenFormationSlot wholeGroup;
-        FillGroupSlot(wholeGroup, group);
+        FillFormationSlotFromGroup(wholeGroup, group);
         std::vector<CPodPtr<ScenSubForceGroup>> subForces;
         SplitIntoSubForces(*group, subForces);
         // A sub-group that takes one sub-force whole has its values: nothing
@@ -158,7 +160,10 @@ void ScenForceFormation::Build(ScenTask* task)
         // slots are never moved while they are laid out.
         slots.reserve(8 + subForces.size());
         LayOutSubGroups(slots, subForces, wholeGroup, task);
-        AllocateSubForcesToSlots(slots, subForces, wholeGroup, *this, task);
+        // The whole group's slot stands at the task's point: sub-forces near
+        // it may keep their places.
+        wholeGroup.location = taskLocation;
+        DistributeSubGroupsToFormation(slots, subForces, wholeGroup, *this, task);
         SizeSubGroups(slots, task, &valuesCache);
         PlaceGuards(slots, task);
         SetSubGroupFacings(task);

@@ -3,6 +3,7 @@
 
 #include "forcegroups/ScenForceFormation.h"
 
+#include "allocation/PositionSelection.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/FormationPlacementQueries.h"
 #include "forcegroups/ScenForceGroupValues.h"
@@ -137,9 +138,18 @@ void ScenForceFormation::FitSubGroupsToTerrain(ScenTask* task)
             g->GetDistance() == 0)
             continue;
         const FPPoint<std::int32_t> wanted = ground.Wanted(*g);
-        const FPPoint<std::int32_t> chosen =
-            FindFormationPosition(wanted, *g, task->GetType(), plan, task, ground.Radius(g->GetDistance()), notHard,
-                                  ground.taskLocation, mission);
+        DeploymentPositionRequest request;
+        request.target = wanted;
+        request.group = g;
+        request.taskType = task->GetType();
+        request.missionPlan = plan;
+        request.areaTask = task;
+        request.maxRadius = ground.Radius(g->GetDistance());
+        request.chooseRangeByComposition = notHard;
+        request.sectorReference = &ground.taskLocation;
+        request.sectorFormation = this;
+        request.exclusionArgument = mission;
+        const FPPoint<std::int32_t> chosen = SelectDeploymentPosition(request);
         if (chosen == ground.taskLocation) {
             g->SetOffset({CPodFloat(), 1});
             continue;
@@ -172,9 +182,14 @@ void ScenForceFormation::MoveSubGroupsOffImpassableGround(ScenTask* task)
         if (MoveEffectAt(m_type, FormationTerrainMovementTypeOf(*g), wanted) > kImpassableEffect)
             continue;
         const std::int32_t d = g->GetDistance();
-        const std::int32_t wide = std::max(ground.step, (CPodFloat(1.1) * d).ToInt());
-        const FPPoint<std::int32_t> chosen = FindPassablePosition(wanted, *g, m_type, task->GetType(),
-                                                                  task->GetMissionPlan(), ground.Radius(d), wide);
+        MovePositionRequest request;
+        request.target = wanted;
+        request.group = g;
+        request.moveMode = m_type;
+        request.taskType = task->GetType();
+        request.missionPlan = task->GetMissionPlan();
+        request.maxRadius = ground.Radius(d);
+        const FPPoint<std::int32_t> chosen = SelectMovePosition(request);
         g->SetOffset(ground.OffsetTo(chosen));
     }
 }

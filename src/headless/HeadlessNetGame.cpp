@@ -2,6 +2,9 @@
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
+#include "app/GameStateChecksum.h"
+#include "app/GameStateRecorder.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPObserver.h"
 #include "headless/HeadlessFiles.h"
@@ -11,7 +14,10 @@
 #include "net/GNMasterNetwork.h"
 #include "net/GNMinuteSync.h"
 #include "net/GNMultiPlayerGameLink.h"
+#include "net/GNNewPasswordMessage.h"
+#include "net/GNPasswordHash.h"
 #include "net/GNPlayerSettings.h"
+#include "net/GNSavedGamePassword.h"
 #include "net/GNScenarioDetailsMessage.h"
 #include "net/GNServerGameSetupManager.h"
 #include "net/GNSlaveNetwork.h"
@@ -19,18 +25,23 @@
 #include "net/NetConnection.h"
 #include "net/NetEventQueue.h"
 #include "net/NetEventTargetWindow.h"
+#include "scenario/ScenClassIds.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -50,6 +61,8 @@ public:
     Session(Settings settings, std::ostream& out, std::ostream& err)
         : m_settings(std::move(settings)), m_out(out), m_err(err)
     {
+        if (!m_settings.password.empty())
+            m_passwordToSend = m_settings.password;
         PushNetEventTarget();
         SetNetEventTarget(this, kNetEventMainWindowMessage);
     }
@@ -186,6 +199,8 @@ private:
                 return false;
             }
             m_startTime = scenario->GetStartTime();
+            // Both machines fire as this one's profile says.
+            m_master->GNServer::SetGameplayFlags(reader.GetGameplayFlags());
             m_master->OfferScenario(*scenario, file, underRoot ? root : file.parent_path(), false);
         } catch (const std::exception& exception) {
             error = scenarioPath.string() + ": the game cannot be offered: " + exception.what();
@@ -256,8 +271,20 @@ private:
         }
         m_network->StartActionManager(
             [this](std::int32_t user, std::int32_t speed) { m_pendingSpeeds[user] = speed; },
-            [](std::int32_t, const std::string&) {});
+            [this](std::int32_t player, const std::string& hash) { m_pendingPasswords.emplace_back(player, hash); });
+        m_network->SetSyncLostHandler(
+            [this](std::uint32_t minuteEnd, std::int32_t tick, const std::vector<GameStateTermHistory::Term>& terms) {
+                OnSynchronisationLost(minuteEnd, tick, terms);
+            });
+        if (m_settings.silenceLimitMilliseconds != 0)
+            m_network->SetSilenceLimit(m_settings.silenceLimitMilliseconds);
         if (m_master != nullptr) {
+            if (m_settings.silenceLimitMilliseconds != 0)
+                m_master->GNServer::SetSilenceLimit(m_settings.silenceLimitMilliseconds);
+            // The host's own game names the object: the joiner's has the same.
+            m_master->SetTermNamer([this](const GameStateTermHistory::Term& term) { return NameTerm(term); });
+            if (m_settings.termsWaitMilliseconds != 0)
+                m_master->SetTermsTimeLimit(m_settings.termsWaitMilliseconds);
             m_master->SetHaltHandler([this](const std::string& text, const std::string& detail) {
                 // A joiner that leaves once both have played every minute
                 // of the game has ended it, not lost it.
@@ -274,6 +301,64 @@ private:
         m_localPath = localPath;
         m_started = true;
         return true;
+    }
+
+    // The host said where the machines parted: this machine's terms at that
+    // tick go to a file beside its recording, and the joiner shows the host's
+    // word at once (the host's own halt waits for both machines' terms).
+    void OnSynchronisationLost(std::uint32_t minuteEnd, std::int32_t tick,
+                               const std::vector<GameStateTermHistory::Term>& terms)
+    {
+        const std::string where = "first difference at " + FPDateTime::FromMinutes(minuteEnd).GetDateTimeText() +
+                                  ", tick " + std::to_string(tick);
+        std::filesystem::path recording = m_settings.game.recording;
+        if (recording.empty())
+            recording = GameStateRecorder::GetDefaultRecordingPath();
+        if (terms.empty()) {
+            m_out << "Parted terms:     not kept for that tick\n" << std::flush;
+        } else {
+            const std::filesystem::path dump =
+                recording.parent_path() / (recording.stem().string() + "-parted-" + FileTimeText(minuteEnd) +
+                                           "-tick-" + std::to_string(tick) + "-checksum-terms.txt");
+            std::string error;
+            if (WriteGameStateChecksumText(GameStateTermHistory::FormatTerms(terms), dump, error))
+                m_out << "Parted terms:     " << dump.string() << "\n" << std::flush;
+            else
+                m_out << "Parted terms:     not written: " << error << "\n" << std::flush;
+        }
+        if (!m_partedMinute)
+            m_partedMinute = minuteEnd;
+        if (m_master == nullptr)
+            Halt(GNServer::kSyncLostText, where);
+    }
+
+    // The game time as a file name takes it: "17-Sep-1944-0530".
+    static std::string FileTimeText(std::uint32_t minutes)
+    {
+        std::string text;
+        for (const char c : FPDateTime::FromMinutes(minutes).GetDateTimeText())
+            if (c == ' ')
+                text += '-';
+            else if (std::isalnum(static_cast<unsigned char>(c)))
+                text += c;
+        return text;
+    }
+
+    // An object of the host's game by the kind and ID of its term: a unit
+    // by its name. Read under the game's state lock.
+    std::string NameTerm(const GameStateTermHistory::Term& term)
+    {
+        const std::string described = GNServer::DescribeTerm(term);
+        if (term.kind != GameStateTermHistory::kUnitTerm || m_document == nullptr)
+            return described;
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = m_document->GetEventThread())
+            lock = std::unique_lock(thread->GetStateLock());
+        const auto* unit = dynamic_cast<const ScenRealForce*>(
+            m_document->GetScenarioDatabase().GetObject(ScenRealForce::GetStaticClassID(), term.objectID));
+        if (unit == nullptr || unit->GetName().empty())
+            return described;
+        return unit->GetName() + " (ID " + std::to_string(term.objectID) + ")";
     }
 
     // The host: both machines have reported every minute this game plays.
@@ -295,6 +380,22 @@ private:
         ScenScenario* scenario = document.GetScenario();
         ScenPodDatabase& database = document.GetScenarioDatabase();
         settings.options.ApplyToScenario(*scenario);
+        if (const std::optional<std::uint8_t> flags = static_cast<GNClient&>(*m_network).GetGameplayFlags())
+            document.SetGameplayFlags(*flags);
+        // The joiner's game starts where the host's does: at the file's time.
+        if (m_master == nullptr)
+            m_startTime = scenario->GetCurrentTime();
+        // A game saved with this machine's player's password resumes only
+        // once it is given again; nothing is written before.
+        if (!settings.players.empty())
+            if (const auto* command = dynamic_cast<const ScenCommand*>(
+                    database.GetObject(ScenClassId::kScenCommand, settings.players[0].commandID)))
+                if (const auto* saved = dynamic_cast<const ScenHumanPlayer*>(command->GetPlayer());
+                    saved != nullptr && saved->HasPassword()) {
+                    if (!ConfirmPassword(*saved, error))
+                        return false;
+                    m_passwordToSend.reset();
+                }
         ScenHumanPlayer* local = nullptr;
         for (const auto& entry : scenario->GetCommands()) {
             const ScenCommand* command = entry.Get();
@@ -325,7 +426,58 @@ private:
         m_document = &document;
         network.outlet = std::move(link);
         network.player = local;
+        m_localPlayerId = local->GetObjectID();
         return true;
+    }
+
+    // The command line gives the password once: a wrong one cannot be typed
+    // again, so it ends the start as a cancel would.
+    bool ConfirmPassword(const ScenHumanPlayer& player, std::string& error)
+    {
+        std::optional<std::string> typed = m_passwordToSend;
+        std::string told;
+        const bool confirmed = GNSavedGamePassword::Confirm(
+            player, [&typed](const std::string&) { return std::exchange(typed, std::nullopt); },
+            [this, &told](const std::string& text) {
+                m_out << "Password:         " << text << "\n" << std::flush;
+                told += (told.empty() ? "" : " ") + text;
+            });
+        if (!confirmed)
+            error = "the saved game does not resume: " +
+                    (m_passwordToSend ? told : "it has a password for " + player.GetName() + ", give it with --password");
+        return confirmed;
+    }
+
+    // A new game's password goes to the host once the game runs, as its
+    // hash only; every machine keeps the hash the host relays in that
+    // player, so a saved game holds it.
+    void ExchangePasswords(GameDocument& document)
+    {
+        if (m_passwordToSend && m_localPlayerId != 0) {
+            try {
+                m_network->Send(new GNNewPasswordMessage(m_localPlayerId, GNPasswordHash::Make(*m_passwordToSend)));
+            } catch (const std::runtime_error& exception) {
+                m_out << "Password:         not set: " << exception.what() << "\n" << std::flush;
+            }
+            m_passwordToSend.reset();
+        }
+        if (m_pendingPasswords.empty())
+            return;
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = document.GetEventThread())
+            lock = std::unique_lock(thread->GetStateLock());
+        ScenPodDatabase& database = document.GetScenarioDatabase();
+        for (const auto& [player, hash] : std::exchange(m_pendingPasswords, {})) {
+            if (!GNSavedGamePassword::Store(database, player, hash)) {
+                m_out << "Password:         a password for an unknown player (ID " << player << ") was not kept\n"
+                      << std::flush;
+                continue;
+            }
+            const auto* kept =
+                dynamic_cast<const ScenHumanPlayer*>(database.GetObject(ScenClassId::kScenHumanPlayer, player));
+            m_out << "Password:         kept for " << (kept != nullptr ? kept->GetName() : std::string()) << "\n"
+                  << std::flush;
+        }
     }
 
     // While the live pass runs: the network's news, the other user's speed,
@@ -333,11 +485,24 @@ private:
     bool PumpGame(GameDocument& document)
     {
         Pump(kHeadlessNetPumpWait);
-        if (document.HasEventThread())
+        if (document.HasEventThread()) {
             for (const auto& [user, speed] : std::exchange(m_pendingSpeeds, {}))
                 document.SetPlayerSpeed(user, speed);
+            ExchangePasswords(document);
+        }
         if (m_haltText.empty())
             return true;
+        const GameEventThread* thread = document.GetEventThread();
+        GNClientActionManager* manager = m_network->GetActionManager();
+        // Machines that parted play every step the host sent before it said
+        // so, and stop where it let them: both at the same minute's start.
+        if (m_network->IsSynchronisationLost() && m_haltText == GNServer::kSyncLostText) {
+            const bool more = manager != nullptr && manager->HasMinuteToPlay();
+            if (thread != nullptr && !thread->GetRunState().loopEnded && (more || thread->GetRunState().tick != 0))
+                return true;
+            TellDocument(document);
+            return false;
+        }
         // A halted game ends its minute and stops at the next one's start,
         // where no step lets it on: the recording then ends on a whole minute.
         // Steps the host sent before it halted may still come in: each look
@@ -345,10 +510,8 @@ private:
         // of the pass, since only this thread takes them in.
         // A minute the simulation has begun on a step, even one whose first
         // tick the run state does not show yet, is played to its end first.
-        GNClientActionManager* manager = m_network->GetActionManager();
         const bool minuteRuns = manager != nullptr && manager->ClearAndIsMinuteRunning();
         // The game hears of it there, and pauses.
-        const GameEventThread* thread = document.GetEventThread();
         if (thread != nullptr && !thread->GetRunState().loopEnded && (minuteRuns || thread->GetRunState().tick != 0))
             return true;
         TellDocument(document);
@@ -365,17 +528,19 @@ private:
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.endWaitMilliseconds);
         const auto agreed = [this] {
+            std::int64_t confirmed = 0;
             if (m_master != nullptr) {
-                const auto confirmed = static_cast<std::int64_t>(m_master->GetMinuteSync().GetConfirmedMinutes());
-                if (!m_partedMinute)
-                    return confirmed;
-                const std::int64_t beforeParting =
-                    static_cast<std::int64_t>(*m_partedMinute) - m_startTime.GetMinutes() - 1;
-                return std::max<std::int64_t>(0, std::min(confirmed, beforeParting));
+                confirmed = static_cast<std::int64_t>(m_master->GetMinuteSync().GetConfirmedMinutes());
+            } else {
+                const GNClientActionManager* manager = m_network->GetActionManager();
+                const std::int64_t steps = manager != nullptr ? manager->GetStepsReceived() : 0;
+                confirmed = steps - GNMinuteSync::kWindowMinutes;
             }
-            const GNClientActionManager* manager = m_network->GetActionManager();
-            const std::int64_t steps = manager != nullptr ? manager->GetStepsReceived() : 0;
-            return std::max<std::int64_t>(0, steps - GNMinuteSync::kWindowMinutes);
+            // A minute whose ticks parted was never agreed on, nor any after.
+            if (m_partedMinute)
+                confirmed = std::min(confirmed, static_cast<std::int64_t>(*m_partedMinute) -
+                                                    static_cast<std::int64_t>(m_startTime.GetMinutes()) - 1);
+            return std::max<std::int64_t>(0, confirmed);
         };
         const auto otherGone = [this] {
             return m_master != nullptr ? m_master->CountLoggedInUsers() < 2 : !m_network->IsConnected();
@@ -410,8 +575,10 @@ private:
             return;
         m_haltText = text;
         m_haltDetail = detail;
-        // No minute starts any more: the steps the host sent are dropped.
-        if (GNClientActionManager* manager = m_network->GetActionManager())
+        // No minute starts any more: the steps the host sent are dropped,
+        // but for machines that parted, which play them all (see PumpGame).
+        const bool parted = text == GNServer::kSyncLostText && m_network->IsSynchronisationLost();
+        if (GNClientActionManager* manager = m_network->GetActionManager(); manager != nullptr && !parted)
             manager->Clear();
         // Said at once: the game's summary waits for its replay.
         m_out << "Game halted:      " << text << (detail.empty() ? std::string() : " (" + detail + ")") << "\n"
@@ -470,6 +637,11 @@ private:
     std::filesystem::path m_localPath;
     // The other users' speeds the host relayed, until the game takes them.
     std::map<std::int32_t, std::int32_t> m_pendingSpeeds;
+    // The passwords' hashes the host relayed (player ID, hash), until the
+    // game keeps them; this machine's own password until it is sent.
+    std::vector<std::pair<std::int32_t, std::string>> m_pendingPasswords;
+    std::optional<std::string> m_passwordToSend;
+    std::int32_t m_localPlayerId = 0;
     // Set while the live game runs.
     GameDocument* m_document = nullptr;
     GNMultiPlayerGameLink* m_link = nullptr;

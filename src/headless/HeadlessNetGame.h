@@ -37,6 +37,15 @@ public:
         // How long the end of the game waits for the other machine to reach
         // it, and for the connections to close.
         std::uint32_t endWaitMilliseconds = 10000;
+        // The host: how long a halt for parted machines waits for their
+        // checksum terms (0: the server's own limit).
+        std::uint32_t termsWaitMilliseconds = 0;
+        // Milliseconds without a byte from the other machine after which it
+        // is lost (0: the network's own limit).
+        std::uint32_t silenceLimitMilliseconds = 0;
+        // The game password of this machine's player: a new game keeps its
+        // hash, a saved one resumes only with it (empty: none given).
+        std::string password;
     };
 
     struct Outcome

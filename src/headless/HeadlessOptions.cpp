@@ -75,10 +75,12 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
         const bool known = name == "--scenario" || name == "--minutes" || name == "--until" || name == "--record" ||
                            name == "--replay" || name == "--seed" || name == "--plan" || name == "--terms" ||
                            name == "--computer-plan" || name == "--join" || name == "--name" || name == "--listen" ||
-                           name == "--port" || name == "--side" || name == "--later-plan" || name == "--later-at";
+                           name == "--port" || name == "--side" || name == "--later-plan" || name == "--later-at" ||
+                           name == "--silence-limit" || name == "--password";
         if (!known)
             return Fail("unknown option " + name);
-        if (name != "--join" && name != "--name" && name != "--listen" && name != "--port" && name != "--side")
+        if (name != "--join" && name != "--name" && name != "--listen" && name != "--port" && name != "--side" &&
+            name != "--silence-limit" && name != "--password")
             gameOptions.push_back(name);
         if (!hasValue) {
             if (index + 1 >= arguments.size())
@@ -120,6 +122,15 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             laterPlanMinutes = number;
         } else if (name == "--side") {
             sideName = value;
+        } else if (name == "--password") {
+            password = value;
+        } else if (name == "--silence-limit") {
+            std::int32_t number = 0;
+            if (!HeadlessOptionsReadInt(value, kMinSilenceLimit, kMaxSilenceLimit, number))
+                return Fail("--silence-limit takes a whole number of milliseconds from " +
+                            std::to_string(kMinSilenceLimit) + " to " + std::to_string(kMaxSilenceLimit) +
+                            ", not \"" + value + "\"");
+            silenceLimitMilliseconds = static_cast<std::uint32_t>(number);
         } else if (name == "--join") {
             join = value;
         } else if (name == "--name") {
@@ -183,11 +194,17 @@ HeadlessOptions::Outcome HeadlessOptions::CheckMeeting(bool hostGiven, const std
             return Fail("--name, --listen and --port go with --host or --join");
         if (!sideName.empty())
             return Fail("--side goes with --host or --join: the side this program commands in a two-player game");
+        if (silenceLimitMilliseconds != 0)
+            return Fail("--silence-limit goes with --host or --join and --side");
+        if (!password.empty())
+            return Fail("--password goes with --host or --join and --side");
         return Outcome::Run;
     }
     if (hostGiven && !join.empty())
         return Fail("give either --host or --join, not both");
     twoPlayerGame = !sideName.empty();
+    if (!twoPlayerGame && !password.empty())
+        return Fail("--password goes with --host or --join and --side: the password of a two-player game");
     if (!twoPlayerGame && !gameOptions.empty())
         return Fail("without --side two players only meet and chat: " + gameOptions.front() +
                     " cannot be used with --host or --join without --side");
@@ -283,6 +300,10 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "lockstep, each sending its --plan, --record-ing and replaying its own game.\n"
            "  --later-plan PATH  more orders of this side, sent once the game has run\n"
            "  --later-at N       game minutes (with --later-plan)\n"
+           "  --silence-limit MS the other machine is taken for lost when nothing came\n"
+           "                     from it for so long (default 30000)\n"
+           "  --password TEXT    this player's game password: a new game keeps its salted\n"
+           "                     hash with the player; a saved game resumes only with it\n"
            "\n"
            "The game's own options are read too: /port N, /resolution WxH|debug|default,\n"
            "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n"

@@ -73,6 +73,13 @@ public:
     // More orders, sent once the game has run so many minutes.
     std::filesystem::path laterPlanPath;
     std::int32_t laterPlanMinutes = 0;
+    // --silence-limit: milliseconds without a byte from the other machine
+    // after which it is lost (0: the network's own limit).
+    std::uint32_t silenceLimitMilliseconds = 0;
+    // --password: this player's game password in a two-player game.
+    std::string password;
+    static constexpr std::int32_t kMinSilenceLimit = 100;
+    static constexpr std::int32_t kMaxSilenceLimit = 3600000;
 
 private:
     Outcome Fail(const std::string& message);

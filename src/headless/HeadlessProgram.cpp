@@ -167,6 +167,8 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
         twoPlayer.port = options.meetingPort;
         twoPlayer.playerName = options.playerName;
         twoPlayer.sideName = options.sideName;
+        twoPlayer.silenceLimitMilliseconds = options.silenceLimitMilliseconds;
+        twoPlayer.password = options.password;
         twoPlayer.game = settings;
         HeadlessNetGame::Outcome outcome;
         bool ran = false;

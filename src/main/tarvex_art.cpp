@@ -7,13 +7,15 @@
 // (content/art), the terrain pattern sheets of the map view, one pair of
 // files per ground condition in Graphics/Map/Default/<ground>, from
 // map-patterns.json, and the map view's icon sheets from force-icons.json and
-// task-icons.json (tarvex_icon_art.cpp), and the sound effects, explosion
+// task-icons.json (tarvex_icon_art.cpp), the symbol sheets of the modern unit
+// symbols from those and unit-symbols.json (tarvex_symbol_art.cpp), and the sound effects, explosion
 // frames and gunfire strips from sounds.json and explosions.json
 // (tarvex_effect_art.cpp).
 //
 // Usage: tarvex-art <content root> [<art source folder>]
 #include "frontend/KXGraphics.h"
 #include "tarvex_icon_art.h"
+#include "tarvex_symbol_art.h"
 #include "tarvex_control_art.h"
 #include "tarvex_effect_art.h"
 
@@ -364,7 +366,7 @@ int main(int argc, char** argv)
     }
     // The icon sheets first: their sources are the ones a person edits, and a
     // spoiled one is refused before anything else is drawn or written.
-    if (argc == 3 && !WriteTarvexIconSheets(argv[2], argv[1]))
+    if (argc == 3 && (!WriteTarvexIconSheets(argv[2], argv[1]) || !WriteTarvexSymbolSheets(argv[2], argv[1])))
         return 1;
     QImage background(kArtWidth, kArtHeight, QImage::Format_RGB32);
     DrawArtBackground(background);

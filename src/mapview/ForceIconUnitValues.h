@@ -16,6 +16,7 @@ struct ForceIconUnitValues
     ForceIconColours colours;
     EstabForceIcon icon;
     std::string shortName;
+    std::string longName;
     std::int32_t bridges = 0;
     std::int32_t recentActivity = 0;
     // The unit's side is one of the allies: its pictograms come from the first block.

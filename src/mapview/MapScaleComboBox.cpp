@@ -22,7 +22,7 @@ bool MapScaleComboBox::Create(const QRect& rectangle, QWidget* parent)
     if (parent == nullptr)
         return false;
     setParent(parent);
-    MoveTo(rectangle);
+    Reposition(rectangle);
     // Six entries always fit in the drop-down height.
     setMaxVisibleItems(count());
     view()->setMaximumHeight(kDropDownHeight);
@@ -30,9 +30,10 @@ bool MapScaleComboBox::Create(const QRect& rectangle, QWidget* parent)
     return true;
 }
 
-void MapScaleComboBox::MoveTo(const QRect& rectangle)
+void MapScaleComboBox::Reposition(const QRect& rectangle)
 {
     setGeometry(rectangle);
+    update();
 }
 
 void MapScaleComboBox::SetZoomLevel(int level)

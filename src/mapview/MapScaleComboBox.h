@@ -19,8 +19,9 @@ public:
     // Places the box at the rectangle of the parent; its list opens up to
     // the drop-down height.
     bool Create(const QRect& rectangle, QWidget* parent);
-    // Moves the box; the drop-down height is kept.
-    void MoveTo(const QRect& rectangle);
+    // Moves the box to the rectangle and repaints it; its list keeps opening
+    // down to the drop-down height.
+    void Reposition(const QRect& rectangle);
     void SetZoomLevel(int level);
     // The level of the selected entry; 0 when none is selected.
     int GetZoomLevel() const;

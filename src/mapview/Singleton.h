@@ -13,17 +13,19 @@ public:
     Singleton& operator=(const Singleton&) = delete;
 
     // The living instance, or null.
-    static T* GetInstancePointer() { return s_instance; }
+    static T* GetInstancePointer() { return static_cast<T*>(s_instance); }
 
 protected:
     Singleton()
     {
         if (s_instance != nullptr)
             throw SingletonInstanceException();
-        s_instance = static_cast<T*>(this);
+        // Kept as the base: while this constructor runs the object is not a
+        // T yet, so it is turned into one only when asked for.
+        s_instance = this;
     }
     ~Singleton() { s_instance = nullptr; }
 
 private:
-    static inline T* s_instance = nullptr;
+    static inline Singleton* s_instance = nullptr;
 };

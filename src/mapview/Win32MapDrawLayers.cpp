@@ -9,6 +9,7 @@
 #include "map/MapPolylineDevice.h"
 #include "map/MapRasterizer.h"
 #include "map/MapText.h"
+#include "mapview/MapTextFont.h"
 #include "map/MapTextLayer.h"
 #include "map/Win32MapVectorDraw.h"
 
@@ -111,26 +112,6 @@ void DrawLayersStrokeDashed(MapRasterMask& mask, const std::vector<MapRasterPoin
             travelled += run;
         }
     }
-}
-
-QFont DrawLayersFont(const MapText& text, int pixelSize)
-{
-    static const char* const kFamilies[] = {"Arial", "Comic Sans MS", "Courier New", "Tahoma", "Times New Roman"};
-    const std::int32_t kind = text.GetFontKind();
-    QFont font(QString::fromLatin1(kFamilies[kind >= 0 && kind < 5 ? kind : 0]));
-    font.setStyleHint(kind == 2 ? QFont::Monospace : (kind == 4 ? QFont::Serif : QFont::SansSerif));
-    font.setPixelSize(std::max(1, pixelSize));
-    const std::int32_t style = text.GetStyleFlags();
-    font.setBold((style & MapText::kBold) != 0);
-    font.setItalic((style & MapText::kItalic) != 0);
-    font.setUnderline((style & MapText::kUnderline) != 0);
-    if ((style & MapText::kCondensed) != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
-    else if ((style & MapText::kExpanded) != 0)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-    // Codes are exact classes, never blends: no smoothed edges.
-    font.setStyleStrategy(QFont::NoAntialias);
-    return font;
 }
 
 } // namespace
@@ -374,7 +355,10 @@ void Win32MapDrawLayers::VisitText(MapText& text)
     const std::int16_t size = text.GetSizeForLevel(static_cast<std::int16_t>(m_zoom - 1));
     if (size <= 0)
         return;
-    const QFont font = DrawLayersFont(text, size * m_scale);
+    // The label's own face, size and style; codes are exact classes, never
+    // blends: no smoothed edges.
+    QFont font = MapTextFont::MakeLabelFont(text, m_zoom, m_scale);
+    font.setStyleStrategy(QFont::NoAntialias);
     const QString label = QString::fromStdString(text.GetText());
     const QFontMetrics metrics(font);
     const int shift = std::clamp<int>(m_zoom, 0, 31);
@@ -391,8 +375,8 @@ void Win32MapDrawLayers::VisitText(MapText& text)
     glyphs.fill(0);
     {
         QPainter painter(&glyphs);
+        const MapTextFont labelFont(painter, text, m_zoom, m_scale, 0x00FFFFFFu);
         painter.setFont(font);
-        painter.setPen(Qt::white);
         painter.drawText(1, 1 + ascent, label);
     }
     for (int y = 0; y < glyphs.height(); ++y) {

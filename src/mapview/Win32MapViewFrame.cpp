@@ -99,7 +99,7 @@ void Win32MapViewFrame::RecalcLayout()
     if (m_view != nullptr)
         m_view->setGeometry(view);
     if (m_scaleBox != nullptr)
-        m_scaleBox->MoveTo(QRect(horizontal.left() - kScaleBoxWidth, horizontal.top(), kScaleBoxWidth, cy));
+        m_scaleBox->Reposition(QRect(horizontal.left() - kScaleBoxWidth, horizontal.top(), kScaleBoxWidth, cy));
     // The map views show neither bars nor a scale box: the view fills the
     // frame, and the bars are still kept up to date.
     for (QWidget* control : {static_cast<QWidget*>(m_sizeGrip), static_cast<QWidget*>(m_horizontalBar),

@@ -34,6 +34,8 @@ public:
     void SetCellSize(std::int32_t cellSize) { m_cellSize = cellSize; }
     std::int32_t GetCellSize() const { return m_cellSize; }
     bool UsesOrganisational() const { return m_useOrganisational; }
+    // The service's id of the sheet in use.
+    std::int32_t GetImageId() const { return m_useOrganisational ? m_organisationalImage : m_pictorialImage; }
 
 private:
     std::int32_t m_organisationalImage;

@@ -18,6 +18,9 @@ void Win32UnitGlyph_2525C::Draw(D2D::D2DService& service, const ForceIconColours
     if (target == nullptr || sheet == nullptr)
         return;
     const std::int32_t row = UsesOrganisational() ? unit.icon.GetValue(2) : unit.icon.GetValue(3);
+    // A row the sheet does not hold draws nothing.
+    if (row < 0 || !sheet->rect().contains(GetSourceRect(row).toAlignedRect()))
+        return;
     target->save();
     target->setRenderHint(QPainter::SmoothPixmapTransform, true);
     target->setOpacity(1.0);

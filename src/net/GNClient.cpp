@@ -6,6 +6,8 @@
 #include "net/GNClientGameSetupManager.h"
 #include "net/GNClientHelloMessage.h"
 #include "net/GNClientRejectedMessage.h"
+#include "net/GNGameplayOptionsMessage.h"
+#include "net/GNKeepAliveMessage.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNUserUpdateMessage.h"
 
@@ -46,6 +48,12 @@ bool GNClient::OnMessage(NetMessage* message)
         return true;
     case GNChatMessage::kClassID:
         OnChat(*static_cast<GNChatMessage*>(message));
+        return true;
+    case GNKeepAliveMessage::kClassID:
+        // Its bytes are all it says.
+        return true;
+    case GNGameplayOptionsMessage::kClassID:
+        m_gameplayFlags = static_cast<GNGameplayOptionsMessage*>(message)->GetFlags();
         return true;
     default:
         return NetClient::OnMessage(message);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class GNChatMessage;
@@ -90,6 +91,8 @@ public:
     GNGameSettings& GetGameSettings() noexcept { return m_settings; }
     const GNGameSettings& GetGameSettings() const noexcept { return m_settings; }
     bool HasLeft() const noexcept { return m_left; }
+    // The host's gameplay options (GameDocument's flags) once it sent them.
+    std::optional<std::uint8_t> GetGameplayFlags() const noexcept { return m_gameplayFlags; }
 
 private:
     void OnUserUpdate(const GNUserUpdateMessage& message);
@@ -100,5 +103,6 @@ private:
     GNUserList m_users;
     GNGameSettings m_settings;
     bool m_left = false;
+    std::optional<std::uint8_t> m_gameplayFlags;
     GNClientGameSetupManager* m_setupManager = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "net/GNChangeGameSpeedMessage.h"
 #include "net/GNNewPasswordMessage.h"
 #include "net/GNStepNextMinuteMessage.h"
+#include "net/GNSynchronisationLostMessage.h"
 
 #include <chrono>
 
@@ -32,6 +33,12 @@ bool GNClientActionManager::OnMessage(NetMessage* message)
         const auto& password = *static_cast<GNNewPasswordMessage*>(message);
         if (m_passwordHandler)
             m_passwordHandler(password.GetPlayerId(), password.GetPasswordHash());
+        return true;
+    }
+    case GNSynchronisationLostMessage::kClassID: {
+        const auto& lost = *static_cast<GNSynchronisationLostMessage*>(message);
+        if (m_syncLostHandler)
+            m_syncLostHandler(lost.GetTime().GetMinutes(), lost.GetTick());
         return true;
     }
     default:
@@ -111,4 +118,10 @@ std::size_t GNClientActionManager::GetQueuedCount() const
 {
     std::lock_guard lock(m_lock);
     return m_queue.size();
+}
+
+bool GNClientActionManager::HasMinuteToPlay() const
+{
+    std::lock_guard lock(m_lock);
+    return m_stepMarkers > 0 || m_minuteRunning;
 }

@@ -25,11 +25,16 @@ public:
     // host relays; set by whoever runs the game.
     using SpeedHandler = std::function<void(std::int32_t userId, std::int32_t speed)>;
     using PasswordHandler = std::function<void(std::int32_t playerId, const std::string& passwordHash)>;
+    // The host found the machines parted: the end of the minute (in minutes)
+    // and its first differing tick. Every step the host sent came before.
+    using SyncLostHandler = std::function<void(std::uint32_t minuteEnd, std::int32_t tick)>;
 
     void SetSpeedHandler(SpeedHandler handler) { m_speedHandler = std::move(handler); }
     void SetPasswordHandler(PasswordHandler handler) { m_passwordHandler = std::move(handler); }
+    void SetSyncLostHandler(SyncLostHandler handler) { m_syncLostHandler = std::move(handler); }
 
-    // A step marker (50), a speed change (52) and a password (53); nothing else.
+    // A step marker (50), a speed change (52), a password (53) and the
+    // host's word that the machines parted (56); nothing else.
     bool OnMessage(NetMessage* message) override;
 
     bool HasStepMarker() const;
@@ -45,6 +50,9 @@ public:
     // on a step (WaitForStepMarker true) has not yet ended (EndMinute): a
     // game that halts stops at a minute's start only when none runs.
     bool ClearAndIsMinuteRunning();
+    // Whether a minute the simulation began on a step has not ended yet, or
+    // a step is queued for one: the game may still play on.
+    bool HasMinuteToPlay() const;
     // The simulation thread, at the end of every minute.
     void EndMinute();
     std::size_t GetQueuedCount() const;
@@ -72,4 +80,5 @@ private:
     std::atomic<std::int64_t> m_stepsReceived{0};
     SpeedHandler m_speedHandler;
     PasswordHandler m_passwordHandler;
+    SyncLostHandler m_syncLostHandler;
 };

@@ -32,6 +32,14 @@ inline constexpr std::int32_t kGNChangeGameSpeedMessage = 52;
 inline constexpr std::int32_t kGNNewPasswordMessage = 53;
 // The game's own: the checksum of every tick of a minute, beside its report.
 inline constexpr std::int32_t kGNMinuteChecksumsMessage = 54;
+// The game's own: a machine's checksum terms at the tick where the machines
+// parted, and the host telling every machine where they parted.
+inline constexpr std::int32_t kGNDesyncTermsMessage = 55;
+inline constexpr std::int32_t kGNSynchronisationLostMessage = 56;
+// The game's own: a quiet machine is still there.
+inline constexpr std::int32_t kGNKeepAliveMessage = 57;
+// The game's own: the host's gameplay options, before the game starts.
+inline constexpr std::int32_t kGNGameplayOptionsMessage = 58;
 inline constexpr std::int32_t kGNAction = 100;
 inline constexpr std::int32_t kGNPlayerAction = 101;
 inline constexpr std::int32_t kGNChangeStaffSupportAction = 102;

@@ -24,7 +24,11 @@ NetReceivableClasses GNMakeServerClasses(bool gameRunning)
     NetReceivableClasses classes{kGNClientHelloMessage, kGNChatMessage,         kGNScenarioAckMessage,
                                  kGNUpdatePlayerMessage, kGNChangeCommandMessage, kGNNewPasswordMessage};
     if (gameRunning) {
-        classes.Add(kGNStartingNextMinuteMessage).Add(kGNChangeGameSpeedMessage).Add(kGNMinuteChecksumsMessage);
+        classes.Add(kGNStartingNextMinuteMessage)
+            .Add(kGNChangeGameSpeedMessage)
+            .Add(kGNMinuteChecksumsMessage)
+            .Add(kGNDesyncTermsMessage)
+            .Add(kGNKeepAliveMessage);
         GNAddActions(classes);
     }
     return classes;
@@ -37,7 +41,9 @@ NetReceivableClasses GNMakeClientClasses()
                                  kGNChatMessage,            kGNScenarioDetailsMessage, kGNUpdatePlayerMessage,
                                  kGNGameSetupLockMessage,   kGNDownloadOrDieMessage,  kGNStartGameMessage,
                                  kGNTweakScenarioMessage,   kGNStepNextMinuteMessage, kGNChangeGameSpeedMessage,
-                                 kGNNewPasswordMessage,     kGNFileHeaderMessage,     kGNFileChunkMessage};
+                                 kGNNewPasswordMessage,     kGNFileHeaderMessage,     kGNFileChunkMessage,
+                                 kGNSynchronisationLostMessage, kGNKeepAliveMessage,
+                                 kGNGameplayOptionsMessage};
     return GNAddActions(classes);
 }
 } // namespace

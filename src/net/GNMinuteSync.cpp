@@ -120,3 +120,9 @@ GNMinuteSync::Outcome GNMinuteSync::AddChecksums(std::int32_t userId, FPDateTime
     }
     return Outcome::Accepted;
 }
+
+bool GNMinuteSync::HasEveryonesChecksums(FPDateTime time) const
+{
+    return std::all_of(m_users.begin(), m_users.end(),
+                       [minute = time.GetMinutes()](const auto& user) { return user.second.lastChecksums >= minute; });
+}

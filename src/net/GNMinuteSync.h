@@ -45,6 +45,9 @@ public:
     Outcome AddChecksums(std::int32_t userId, FPDateTime time, const std::vector<std::int32_t>& checksums,
                          std::int32_t& differingTick, std::string& reason);
 
+    // Whether every user has sent its tick checksums of the minute that ended at the time.
+    bool HasEveryonesChecksums(FPDateTime time) const;
+
     // The end of the last minute allowed.
     FPDateTime GetStepTime() const noexcept { return m_stepTime; }
     // The time the reports of the oldest unconfirmed minute carry.

@@ -1,6 +1,7 @@
 #include "net/GNMultiPlayerGameLink.h"
 
 #include "app/GameStateChecksum.h"
+#include "app/GameStateChecksumCache.h"
 #include "foundation/Random.h"
 #include "net/GNGameSettings.h"
 #include "net/GNMultiPlayerNetwork.h"
@@ -15,9 +16,22 @@ GNMultiPlayerGameLink::GNMultiPlayerGameLink(GameDocument& document, GNMultiPlay
     m_context.KeepPlayers();
     // Both run on the simulation thread, in the state the tick or the minute
     // left the game in.
+    // Each tick's terms are kept for a few minutes: a machine that parted
+    // from the other can then say what each object's term was where it did.
     m_network.SetTickChecksumSource([this] {
-        return ComputeGameStateChecksum(m_document.GetScenarioDatabase());
+        ScenPodDatabase& database = m_document.GetScenarioDatabase();
+        GameStateChecksumCache& cache = database.GetChecksumCache();
+        if (!cache.IsJournalling())
+            cache.SetJournalling(true);
+        const std::int32_t checksum = cache.Compute(database);
+        cache.TakeJournal(m_journal);
+        m_termHistory.AddTick(m_journal, ::GetRandomSeed());
+        return checksum;
     });
+    m_network.SetTermsSource(
+        [this](std::uint32_t minuteEnd, std::int32_t tick, std::vector<GameStateTermHistory::Term>& terms) {
+            return m_termHistory.GetTerms(minuteEnd, tick, terms);
+        });
     m_network.SetMinuteStateSource([this] {
         GNMultiPlayerNetwork::MinuteState state;
         state.randomState = ::GetRandomSeed();
@@ -34,6 +48,7 @@ GNMultiPlayerGameLink::~GNMultiPlayerGameLink()
 {
     m_network.SetTickChecksumSource({});
     m_network.SetMinuteStateSource({});
+    m_network.SetTermsSource({});
 }
 
 GNNetwork& GNMultiPlayerGameLink::GetGameNetwork()
@@ -72,6 +87,10 @@ void GNMultiPlayerGameLink::AfterTick()
 
 void GNMultiPlayerGameLink::MinuteDone()
 {
+    // Before the minute's checksums go to the host: the ticks it may ask
+    // about are filed under their minute by then.
+    if (const ScenScenario* scenario = m_document.GetScenario())
+        m_termHistory.EndMinute(scenario->GetCurrentTime().GetMinutes());
     m_network.MinuteDone();
     m_minutesDone.fetch_add(1);
 }

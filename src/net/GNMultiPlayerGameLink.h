@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GameStateTermHistory.h"
 #include "net/GNDocumentGameContext.h"
 #include "net/GNGameLink.h"
 
@@ -58,6 +59,11 @@ public:
 
     // Minutes this machine has ended (any thread).
     std::int64_t GetMinutesDone() const noexcept;
+    // The checksum terms of every tick of the last minutes (any thread).
+    const GameStateTermHistory& GetTermHistory() const noexcept { return m_termHistory; }
+    // Minutes of ticks kept: past the window of the lockstep and the
+    // minute its checksums are compared after.
+    static constexpr std::size_t kTermMinutesKept = 8;
 
 protected:
     GNNetwork& GetGameNetwork() override;
@@ -67,4 +73,7 @@ private:
     GNMultiPlayerNetwork& m_network;
     GNDocumentGameContext m_context;
     std::atomic<std::int64_t> m_minutesDone{0};
+    GameStateTermHistory m_termHistory{kTermMinutesKept};
+    // The cache's journal of the tick (simulation thread).
+    std::vector<GameStateChecksumCache::TermChange> m_journal;
 };

@@ -1,11 +1,14 @@
 #include "net/GNMultiPlayerNetwork.h"
 
 #include "net/GNChangeGameSpeedMessage.h"
+#include "net/GNDesyncTermsMessage.h"
 #include "net/GNGameSettings.h"
+#include "net/GNKeepAliveMessage.h"
 #include "net/GNMessageCopy.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNMinuteChecksumsMessage.h"
 #include "net/GNStartingNextMinuteMessage.h"
+#include "net/NetClientConnection.h"
 
 #include <memory>
 
@@ -44,6 +47,8 @@ void GNMultiPlayerNetwork::GetGameSettings(GNGameSettings& settings) const
 
 void GNMultiPlayerNetwork::Leave()
 {
+    if (m_silenceWatch)
+        m_silenceWatch->Stop();
     GNNetwork::Leave();
     // The simulation thread may be taking meanwhile: the queue ends, and a
     // waiter at tick 0 wakes.
@@ -109,6 +114,42 @@ void GNMultiPlayerNetwork::StartActionManager(GNClientActionManager::SpeedHandle
     auto manager = std::make_unique<GNClientActionManager>();
     manager->SetSpeedHandler(std::move(speedHandler));
     manager->SetPasswordHandler(std::move(passwordHandler));
+    manager->SetSyncLostHandler(
+        [this](std::uint32_t minuteEnd, std::int32_t tick) { OnSynchronisationLost(minuteEnd, tick); });
     m_actionManager = manager.get();
     GetHookManager().AddHook(std::move(manager));
+    // The host's own client speaks to its server in this process.
+    if (IsSlave()) {
+        m_silenceWatch = std::make_unique<NetSilenceWatch>(
+            [this] {
+                std::vector<NetConnection*> watched;
+                if (NetClientConnection* connection = GetConnection())
+                    watched.push_back(connection);
+                return watched;
+            },
+            [] { return new GNKeepAliveMessage(); },
+            [](NetConnection& connection, std::int64_t silent) {
+                connection.LogClosing(NetSilenceWatch::DescribeSilence(silent));
+                connection.CloseNow();
+            });
+        m_silenceWatch->Start(m_silenceLimit);
+    }
+}
+
+void GNMultiPlayerNetwork::OnSynchronisationLost(std::uint32_t minuteEnd, std::int32_t tick)
+{
+    // The host says it once; a second word changes nothing.
+    if (m_synchronisationLost)
+        return;
+    m_synchronisationLost = true;
+    std::vector<GameStateTermHistory::Term> terms;
+    if (!m_termsSource || !m_termsSource(minuteEnd, tick, terms))
+        terms.clear();
+    // Too many to send: the host names nothing rather than half a list.
+    if (terms.size() > static_cast<std::size_t>(GNDesyncTermsMessage::kMaxTerms))
+        terms.clear();
+    if (IsConnected())
+        Send(new GNDesyncTermsMessage(FPDateTime::FromMinutes(minuteEnd), tick, terms));
+    if (m_syncLostHandler)
+        m_syncLostHandler(minuteEnd, tick, terms);
 }

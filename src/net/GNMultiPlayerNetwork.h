@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/GameStateTermHistory.h"
 #include "foundation/FPDateTime.h"
 #include "net/GNClient.h"
 #include "net/GNClientActionManager.h"
 #include "net/GNNetwork.h"
+#include "net/NetSilenceWatch.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -34,6 +37,15 @@ public:
     };
     using MinuteStateSource = std::function<MinuteState()>;
     using TickChecksumSource = std::function<std::int32_t()>;
+    // This machine's checksum terms at a tick (from 1) of the minute that
+    // ended at minuteEnd; false when it no longer knows them.
+    using TermsSource = std::function<bool(std::uint32_t minuteEnd, std::int32_t tick,
+                                           std::vector<GameStateTermHistory::Term>& terms)>;
+    // The host said the machines parted at that tick: this machine's terms
+    // there (empty when it no longer knows them). Every step the host will
+    // send has come; the game plays them and then stops.
+    using SyncLostHandler = std::function<void(std::uint32_t minuteEnd, std::int32_t tick,
+                                               const std::vector<GameStateTermHistory::Term>& terms)>;
 
     bool IsSavedGame() const override;
     bool IsMultiplayer() const override;
@@ -66,12 +78,30 @@ public:
     GNClientActionManager* GetActionManager() const noexcept { return m_actionManager; }
     void SetMinuteStateSource(MinuteStateSource source) { m_minuteStateSource = std::move(source); }
     void SetTickChecksumSource(TickChecksumSource source) { m_tickChecksumSource = std::move(source); }
+    void SetTermsSource(TermsSource source) { m_termsSource = std::move(source); }
+    void SetSyncLostHandler(SyncLostHandler handler) { m_syncLostHandler = std::move(handler); }
+    // While the game runs, a host from which nothing came for this long (a
+    // pulled cable, a program that hangs) is taken for lost: the connection
+    // closes as if the host had gone. Set before the game starts.
+    void SetSilenceLimit(std::uint32_t milliseconds) noexcept { m_silenceLimit = milliseconds; }
+    // Whether the host has said the machines parted.
+    bool IsSynchronisationLost() const noexcept { return m_synchronisationLost; }
 
     // False on the host, true on the joining machine.
     virtual bool IsSlave() const = 0;
 
 private:
+    // The host's word that the machines parted: this machine's terms at
+    // that tick go back to the host.
+    void OnSynchronisationLost(std::uint32_t minuteEnd, std::int32_t tick);
+
     GNClientActionManager* m_actionManager = nullptr;
+    TermsSource m_termsSource;
+    SyncLostHandler m_syncLostHandler;
+    bool m_synchronisationLost = false;
+    std::uint32_t m_silenceLimit = NetSilenceWatch::kDefaultLimitMilliseconds;
+    // Watches the connection to a remote host once the game runs.
+    std::unique_ptr<NetSilenceWatch> m_silenceWatch;
     MinuteStateSource m_minuteStateSource;
     TickChecksumSource m_tickChecksumSource;
     // The checksums of the ticks of the minute running (simulation thread).

@@ -3,6 +3,9 @@
 #include "net/GNChatMessage.h"
 #include "net/GNClientAcceptedMessage.h"
 #include "net/GNClientHelloMessage.h"
+#include "net/GNDesyncTermsMessage.h"
+#include "net/GNGameplayOptionsMessage.h"
+#include "net/GNKeepAliveMessage.h"
 #include "net/GNMessageRoles.h"
 #include "net/GNMinuteChecksumsMessage.h"
 #include "net/GNServerActionManager.h"
@@ -10,8 +13,10 @@
 #include "net/GNStartGameMessage.h"
 #include "net/GNStartingNextMinuteMessage.h"
 #include "net/GNStepNextMinuteMessage.h"
+#include "net/GNSynchronisationLostMessage.h"
 #include "net/GNUserUpdateMessage.h"
 #include "net/NetServerConnection.h"
+#include "net/NetServerLocalConnection.h"
 #include "net/NetSocketWatcher.h"
 #include "pod/CPtr.h"
 
@@ -26,6 +31,23 @@ GNServer::NoSuchUserException::NoSuchUserException(std::int32_t id)
 }
 
 GNServer::GNServer()
+    : m_silenceWatch(
+          [this] {
+              // The users' remote connections: the host's own client is in this process.
+              std::vector<NetConnection*> watched;
+              for (NetServerConnection* connection : GetConnections()) {
+                  const GNServerUser* user = GetUser(connection);
+                  if (user != nullptr && user->GetState() == GNUser::kLoggedIn &&
+                      dynamic_cast<NetServerLocalConnection*>(connection) == nullptr)
+                      watched.push_back(connection);
+              }
+              return watched;
+          },
+          [] { return new GNKeepAliveMessage(); },
+          [](NetConnection& connection, std::int64_t silent) {
+              connection.LogClosing(NetSilenceWatch::DescribeSilence(silent));
+              connection.CloseNow();
+          })
 {
     SetReceivableClasses(GNMessageRoles::Server(false));
 }
@@ -35,6 +57,10 @@ GNServer::~GNServer()
     for (const auto& [connection, timer] : m_helloTimers)
         NetSocketWatcher::Get().CancelTimer(timer);
     m_helloTimers.clear();
+    if (m_exchange.timerSet)
+        NetSocketWatcher::Get().CancelTimer(m_exchange.timer);
+    if (m_reportsPartedTimerSet)
+        NetSocketWatcher::Get().CancelTimer(m_reportsPartedTimer);
 }
 
 GNServerUser* GNServer::GetUser(const NetServerConnection* connection)
@@ -58,6 +84,12 @@ bool GNServer::OnMessage(NetMessage* message)
         return true;
     case GNMinuteChecksumsMessage::kClassID:
         OnMinuteChecksums(*static_cast<GNMinuteChecksumsMessage*>(message));
+        return true;
+    case GNDesyncTermsMessage::kClassID:
+        OnDesyncTerms(*static_cast<GNDesyncTermsMessage*>(message));
+        return true;
+    case GNKeepAliveMessage::kClassID:
+        // Its bytes are all it says.
         return true;
     default:
         return NetServer::OnMessage(message);
@@ -92,8 +124,15 @@ void GNServer::OnUserLeft(NetServerConnection* connection)
     }
     NetServer::OnUserLeft(connection);
     // A machine of the game gone: the other cannot play on alone.
-    if (player && m_gameRunning)
-        Halt(kOpponentLostText);
+    if (player && m_gameRunning) {
+        // Parted machines are the reason, whoever leaves afterwards.
+        if (m_exchange.active)
+            FinishTermsExchange();
+        else if (!m_reportsParted.empty())
+            Halt(kSyncLostText, m_reportsParted);
+        else
+            Halt(kOpponentLostText);
+    }
 }
 
 std::unique_ptr<NetUser> GNServer::CreateUser()
@@ -225,15 +264,33 @@ void GNServer::StartServerGame(FPDateTime startTime, std::int32_t seed)
             players.push_back(user->GetId());
     }
     m_minuteSync.Init(players, startTime);
+    m_players = players;
     m_gameRunning = true;
     m_halted = false;
+    m_haltTold = false;
+    m_reportsParted.clear();
+    if (m_reportsPartedTimerSet) {
+        NetSocketWatcher::Get().CancelTimer(m_reportsPartedTimer);
+        m_reportsPartedTimerSet = false;
+    }
     // From now on the users may send what a running game carries.
     SetReceivableClasses(GNMessageRoles::Server(true));
     for (NetServerConnection* connection : GetConnections())
         connection->SetReceivableClasses(GNMessageRoles::Server(true));
+    // Before the start: a machine's game takes them when it starts.
+    if (m_gameplayFlags)
+        SendToAll(new GNGameplayOptionsMessage(*m_gameplayFlags));
     SendToAll(new GNStartGameMessage(seed));
     GetHookManager().AddHook(std::make_unique<GNServerActionManager>(*this));
     StepWhileAllowed();
+    m_silenceWatch.Start(m_silenceLimit);
+}
+
+void GNServer::SetSilenceLimit(std::uint32_t milliseconds)
+{
+    m_silenceLimit = milliseconds;
+    if (m_gameRunning)
+        m_silenceWatch.Start(m_silenceLimit);
 }
 
 void GNServer::StepWhileAllowed()
@@ -257,9 +314,14 @@ bool GNServer::CheckAction(const GNAction& action, const GNServerUser& user, std
 
 void GNServer::Halt(const std::string& text, const std::string& detail)
 {
-    if (m_halted)
-        return;
     m_halted = true;
+    if (m_reportsPartedTimerSet) {
+        NetSocketWatcher::Get().CancelTimer(m_reportsPartedTimer);
+        m_reportsPartedTimerSet = false;
+    }
+    if (m_haltTold)
+        return;
+    m_haltTold = true;
     if (m_haltHandler)
         m_haltHandler(text, detail);
 }
@@ -280,7 +342,20 @@ void GNServer::OnMinuteReport(GNStartingNextMinuteMessage& report)
         StepWhileAllowed();
         break;
     case GNMinuteSync::Outcome::Desync:
-        Halt(kSyncLostText, reason);
+        // No step follows; the minute's tick checksums, sent next, say
+        // where the machines parted.
+        m_halted = true;
+        if (m_reportsParted.empty()) {
+            m_reportsParted = reason;
+            m_reportsPartedTime = report.GetTime();
+            // A machine that never sends them leaves the halt to the clock.
+            m_reportsPartedTimer = NetSocketWatcher::Get().StartTimer(m_termsTimeLimit, [this] {
+                m_reportsPartedTimerSet = false;
+                if (!m_exchange.active)
+                    Halt(kSyncLostText, m_reportsParted);
+            });
+            m_reportsPartedTimerSet = true;
+        }
         break;
     case GNMinuteSync::Outcome::Refused:
         RefusePeer(connection, reason);
@@ -296,20 +371,112 @@ void GNServer::OnMinuteChecksums(GNMinuteChecksumsMessage& checksums)
         RefusePeer(connection, "it sent tick checksums outside a running game");
         return;
     }
-    if (m_halted)
+    if (m_haltTold || m_exchange.active)
         return;
     std::string reason;
     std::int32_t tick = 0;
     switch (m_minuteSync.AddChecksums(user->GetId(), checksums.GetTime(), checksums.GetChecksums(), tick, reason)) {
     case GNMinuteSync::Outcome::Accepted:
+        // Reports that differ with every tick alike: nothing more to learn.
+        if (!m_reportsParted.empty() && m_minuteSync.HasEveryonesChecksums(m_reportsPartedTime))
+            Halt(kSyncLostText, m_reportsParted);
         break;
     case GNMinuteSync::Outcome::Desync:
         if (m_desyncHandler)
             m_desyncHandler(checksums.GetTime(), tick);
-        Halt(kSyncLostText, reason);
+        BeginTermsExchange(checksums.GetTime(), tick, reason);
         break;
     case GNMinuteSync::Outcome::Refused:
         RefusePeer(connection, reason);
         break;
     }
+}
+
+std::string GNServer::DescribeTerm(const GameStateTermHistory::Term& term)
+{
+    switch (term.kind) {
+    case GameStateTermHistory::kUnitTerm:
+        return "unit (ID " + std::to_string(term.objectID) + ")";
+    case GameStateTermHistory::kTaskTerm:
+        return "task (ID " + std::to_string(term.objectID) + ")";
+    case GameStateTermHistory::kSideTerm:
+        return "side (ID " + std::to_string(term.objectID) + ")";
+    default:
+        return "the random state";
+    }
+}
+
+void GNServer::BeginTermsExchange(FPDateTime time, std::int32_t tick, const std::string& reason)
+{
+    m_halted = true;
+    m_exchange = TermsExchange{};
+    m_exchange.active = true;
+    m_exchange.time = time;
+    m_exchange.tick = tick;
+    m_exchange.reason = reason;
+    // After every step sent: a machine that hears it has every step it will get.
+    SendToAll(new GNSynchronisationLostMessage(time, tick));
+    m_exchange.timer = NetSocketWatcher::Get().StartTimer(m_termsTimeLimit, [this] {
+        m_exchange.timerSet = false;
+        FinishTermsExchange();
+    });
+    m_exchange.timerSet = true;
+}
+
+void GNServer::OnDesyncTerms(GNDesyncTermsMessage& message)
+{
+    auto* connection = static_cast<NetServerConnection*>(message.GetConnection());
+    const GNServerUser* user = GetUser(connection);
+    if (!m_gameRunning || user == nullptr || user->GetState() != GNUser::kLoggedIn ||
+        std::find(m_players.begin(), m_players.end(), user->GetId()) == m_players.end()) {
+        RefusePeer(connection, "it sent checksum terms outside a running game");
+        return;
+    }
+    if (!m_exchange.active) {
+        // Terms that come after the wait ended are late, not wrong.
+        if (!m_haltTold)
+            RefusePeer(connection, "it sent checksum terms though no machines parted");
+        return;
+    }
+    if (message.GetTime() != m_exchange.time || message.GetTick() != m_exchange.tick) {
+        RefusePeer(connection, "it sent checksum terms of another tick than the one the machines parted at");
+        return;
+    }
+    if (m_exchange.terms.contains(user->GetId())) {
+        RefusePeer(connection, "it sent its checksum terms twice");
+        return;
+    }
+    if (!GameStateTermHistory::IsInOrder(message.GetTerms())) {
+        RefusePeer(connection, "its checksum terms are not in order");
+        return;
+    }
+    m_exchange.terms[user->GetId()] = message.GetTerms();
+    if (m_exchange.terms.size() >= m_players.size())
+        FinishTermsExchange();
+}
+
+void GNServer::FinishTermsExchange()
+{
+    if (!m_exchange.active)
+        return;
+    m_exchange.active = false;
+    if (m_exchange.timerSet) {
+        NetSocketWatcher::Get().CancelTimer(m_exchange.timer);
+        m_exchange.timerSet = false;
+    }
+    std::string detail = m_exchange.reason;
+    // Two machines' terms, neither empty (a machine that no longer kept
+    // that tick sends none): the first object whose terms differ.
+    if (m_exchange.terms.size() == 2) {
+        const std::vector<GameStateTermHistory::Term>& first = m_exchange.terms.begin()->second;
+        const std::vector<GameStateTermHistory::Term>& second = std::next(m_exchange.terms.begin())->second;
+        std::size_t i = 0;
+        std::size_t j = 0;
+        if (!first.empty() && !second.empty() && GameStateTermHistory::FindFirstDifference(first, second, i, j)) {
+            const GameStateTermHistory::Term& term = i < first.size() ? first[i] : second[j];
+            detail += ": " + (m_termNamer ? m_termNamer(term) : DescribeTerm(term));
+        }
+    }
+    m_exchange.terms.clear();
+    Halt(kSyncLostText, detail);
 }

@@ -11,11 +11,18 @@
 #include "net/NetMessageWriter.h"
 #include "pod/CPtr.h"
 
+#include <chrono>
 #include <mutex>
 #include <set>
 
 namespace
 {
+std::int64_t NetConnectionNow() noexcept
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 struct NetConnectionRegistry
 {
     std::mutex lock;
@@ -30,7 +37,7 @@ NetConnectionRegistry& NetConnectionGetRegistry()
 }
 } // namespace
 
-NetConnection::NetConnection()
+NetConnection::NetConnection() : m_lastReceived(NetConnectionNow()), m_lastSent(NetConnectionNow())
 {
     NetConnectionRegistry& registry = NetConnectionGetRegistry();
     std::lock_guard<std::mutex> lock(registry.lock);
@@ -46,12 +53,23 @@ NetConnection::~NetConnection()
     registry.live.erase(this);
 }
 
+std::int64_t NetConnection::GetMillisecondsSinceReceived() const noexcept
+{
+    return NetConnectionNow() - m_lastReceived.load();
+}
+
+std::int64_t NetConnection::GetMillisecondsSinceSent() const noexcept
+{
+    return NetConnectionNow() - m_lastSent.load();
+}
+
 void NetConnection::Send(NetMessage* message)
 {
     // Holding it here frees a message that is not queued.
     CPtr<NetMessage> held(message);
     if (message == nullptr || m_closed.load())
         return;
+    m_lastSent.store(NetConnectionNow());
     ThreadResourceLock lock(m_writerLock, true);
     // Closing may have begun while this thread waited for the lock.
     if (m_closed.load())
@@ -115,6 +133,7 @@ void NetConnection::BytesReceived(const std::uint8_t* bytes, std::int32_t length
 {
     if (bytes == nullptr || length <= 0)
         return;
+    m_lastReceived.store(NetConnectionNow());
     ThreadResourceLock lock(m_readerLock, true);
     // After a fault nothing more is decoded: the connection is being closed.
     if (m_disconnected.load() || m_streamFaulted.load())

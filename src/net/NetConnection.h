@@ -86,6 +86,12 @@ public:
     // Received bytes that the reader has not yet decoded.
     std::int64_t GetQueuedReceiveBytes() const;
 
+    // Milliseconds since bytes last came from the peer / a message was last
+    // queued for it (since the connection was made when none did): the
+    // silence watch's measures (NetSilenceWatch).
+    std::int64_t GetMillisecondsSinceReceived() const noexcept;
+    std::int64_t GetMillisecondsSinceSent() const noexcept;
+
     // One game-log line: the peer and why its connection is being closed.
     void LogClosing(std::string_view reason) const;
 
@@ -121,4 +127,7 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_disconnected{false};
     std::atomic<bool> m_streamFaulted{false};
+    // Steady-clock milliseconds of the last bytes received and message sent.
+    std::atomic<std::int64_t> m_lastReceived;
+    std::atomic<std::int64_t> m_lastSent;
 };

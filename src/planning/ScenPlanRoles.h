@@ -21,6 +21,7 @@ inline constexpr std::int32_t kStaticDefend = 20;
 inline constexpr std::int32_t kInterimMove = 26;
 inline constexpr std::int32_t kFinalInterimMove = 27;
 inline constexpr std::int32_t kInterimConstructBridge = 29;
+inline constexpr std::int32_t kInterimDefend = 30;
 inline constexpr std::int32_t kUnreachableDefend = 31;
 inline constexpr std::int32_t kIndependentAdvanceToReserve = 34;
 inline constexpr std::int32_t kIndependentDefendAtFUP = 36;

@@ -12,9 +12,11 @@
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenVersions.h"
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace
 {
@@ -41,10 +43,18 @@ const CPodClass& ScenHumanPlayer::GetClass() const
 void ScenHumanPlayer::Serialize(CPodArchive& archive)
 {
     ScenPlayer::Serialize(archive);
-    // The slot stays for the file layout, but a password never reaches a file
-    // and one found in an older file is not taken.
-    std::string storedPassword;
-    archive.SerializeString(storedPassword);
+    if (archive.GetVersion() >= ScenVersions::kScenVersionPasswordHash) {
+        archive.SerializeString(m_passwordHash);
+        if (archive.IsLoading() && m_passwordHash.size() > kMaxPasswordHashLength)
+            m_passwordHash.clear();
+    } else {
+        // Older files kept the password itself in this slot, scrambled at
+        // best: it is read past and never taken, and such a game has none.
+        std::string olderPassword;
+        archive.SerializeString(olderPassword);
+        if (archive.IsLoading())
+            m_passwordHash.clear();
+    }
     archive.SerializeIntAsByte(m_skill);
     archive.SerializeStorable(m_reports);
     archive.SerializeStorable(m_strikeRequests);
@@ -124,22 +134,10 @@ void ScenHumanPlayer::SetStaffSupport(std::int32_t mode)
     MarkModified();
 }
 
-void ScenHumanPlayer::SetPassword(const char* password)
+void ScenHumanPlayer::SetPasswordHash(std::string hash)
 {
-    m_password = password != nullptr ? password : "";
-}
-
-bool ScenHumanPlayer::CheckPassword(const std::string& candidate) const noexcept
-{
-    // Walks the longer text whatever matches, so the time taken tells nothing.
-    const std::size_t length = std::max(m_password.size(), candidate.size());
-    unsigned difference = m_password.size() == candidate.size() ? 0U : 1U;
-    for (std::size_t i = 0; i < length; ++i) {
-        const unsigned char a = i < m_password.size() ? static_cast<unsigned char>(m_password[i]) : 0;
-        const unsigned char b = i < candidate.size() ? static_cast<unsigned char>(candidate[i]) : 0;
-        difference |= static_cast<unsigned>(a ^ b);
-    }
-    return difference == 0;
+    m_passwordHash = hash.size() <= kMaxPasswordHashLength ? std::move(hash) : std::string();
+    MarkModified();
 }
 
 void ScenHumanPlayer::SetSkill(std::int32_t skill)

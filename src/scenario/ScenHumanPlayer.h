@@ -9,6 +9,7 @@
 #include "scenario/ScenPlayer.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -24,8 +25,9 @@ class ScenStrikeRequest;
 //     is the local player;
 //   kReportAddedCode with the new report.
 //
-// The password is never stored: a saved game or a recording would hand it to
-// whoever opens the file. The stored form keeps its slot as an empty text.
+// The game password of a two-player game is held and stored only as its
+// salted hash (made and checked by the network layer): a saved game or a
+// recording would otherwise hand it to whoever opens the file.
 class ScenHumanPlayer final : public ScenPlayer, public FPSubject, public ScenReportRecipient
 {
 public:
@@ -56,7 +58,8 @@ public:
     ScenHumanPlayer();
     ~ScenHumanPlayer() override;
 
-    // The player part, password (always stored empty), skill (byte), reports,
+    // The player part, password hash (from kScenVersionPasswordHash; what an
+    // older file holds there is read past), skill (byte), reports,
     // strike requests, staff support (byte), player plan.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
@@ -85,9 +88,13 @@ public:
     // local player, notifies kStaffSupportChangedCode.
     void SetStaffSupport(std::int32_t mode);
 
-    // Held in memory for the session's own check only; never stored.
-    void SetPassword(const char* password);
-    bool CheckPassword(const std::string& candidate) const noexcept;
+    // The salted hash of the game password, never the typed text; empty for
+    // no password. A text longer than kMaxPasswordHashLength is no hash and
+    // leaves the player without a password.
+    static constexpr std::size_t kMaxPasswordHashLength = 160;
+    void SetPasswordHash(std::string hash);
+    const std::string& GetPasswordHash() const noexcept { return m_passwordHash; }
+    bool HasPassword() const noexcept { return !m_passwordHash.empty(); }
     std::int32_t GetSkill() const noexcept { return m_skill; }
     void SetSkill(std::int32_t skill);
 
@@ -98,7 +105,7 @@ public:
     bool IsLocalPlayer() const;
 
 private:
-    std::string m_password;
+    std::string m_passwordHash;
     std::int32_t m_skill = 2;
     ScenReportList m_reports;
     CPodVector<CPodIDPtr<ScenStrikeRequest>> m_strikeRequests;

@@ -632,6 +632,19 @@ public:
     std::int32_t GetProjectedPoints();
     std::int32_t GetPointsTotalBase();
     std::int32_t GetPointsTotal();
+    // The figures the objectives list shows, worked out as the getters
+    // above would but changing nothing: a read from the interface must not
+    // settle a pending strength recompute sooner than the battle would.
+    struct VictoryFigures
+    {
+        std::int32_t totalPoints = 0;
+        std::int32_t destroyEnemyPoints = 0;
+        std::int32_t destroyEnemyEarned = 0;
+        // The share of the enemy's men put out of action, against the
+        // strength ratio, held to 1.0.
+        CPodFloat killRatio;
+    };
+    VictoryFigures GetVictoryFigures() const;
     // Men of retreating or routing units within the radius of the point
     // (armour counts five a man, within its own radius).
     std::int32_t GetRetreatingEnemyPersonnelNear(const FPPoint<std::int32_t>& point, std::int32_t armourRadius,

@@ -193,6 +193,57 @@ std::int32_t ScenSide::GetLossPoints()
     return static_cast<std::int32_t>((std::int64_t{share.GetRaw()} * value) >> CPodFloat::kFractionBits);
 }
 
+ScenSide::VictoryFigures ScenSide::GetVictoryFigures() const
+{
+    // What RecomputeStrength would settle, into locals.
+    CPodFloat ratio = m_strengthRatio;
+    std::int32_t value = m_strengthValue;
+    std::int32_t base = m_strengthBase;
+    if (m_strengthRecalc != -1) {
+        std::int64_t enemyPersonnel = 0;
+        if (const ScenSide* enemy = GetEnemySide())
+            for (const CPodIDPtr<ScenRealForce>& entry : enemy->m_forces) {
+                const ScenRealForce* force = entry.Get();
+                if (force == nullptr)
+                    continue;
+                const std::int32_t status = force->GetStatus();
+                if (force->GetSecondSuperior() != nullptr || status == kScenForceOnMap ||
+                    status == kScenForceReinforcement)
+                    enemyPersonnel += force->GetPersonnel();
+            }
+        const std::int32_t counted = static_cast<std::int32_t>(std::min<std::int64_t>(enemyPersonnel, INT32_MAX));
+        if (m_strengthRecalc >= 0) {
+            if (m_strengthRecalc != 0 && m_strengthBase != 0) {
+                ratio = counted > 0 ? ScenSideFractionUpToOne(m_strengthBase, counted) : CPodFloat(1);
+                value = static_cast<std::int32_t>(
+                    std::clamp<std::int64_t>(std::int64_t{m_strengthBase} * m_strengthRecalc, INT32_MIN, INT32_MAX));
+            } else {
+                ratio = CPodFloat(0);
+                value = 0;
+            }
+        }
+        base = counted;
+    }
+    VictoryFigures figures;
+    figures.destroyEnemyPoints = value;
+    figures.totalPoints = m_pointsTotalOverride != 0
+                              ? m_pointsTotalOverride
+                              : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                    std::int64_t{m_pointsBase} + value, INT32_MIN, INT32_MAX));
+    if (ratio <= CPodFloat(0))
+        return figures;
+    CPodFloat inflicted;
+    if (base > 0)
+        inflicted = ScenSideFractionUpToOne(std::max(m_personnelLosses, 0), base);
+    else
+        inflicted = m_personnelLosses > 0 ? CPodFloat(1) : CPodFloat(0);
+    figures.killRatio = std::min(CPodFloat(1), inflicted / ratio);
+    if (value > 0)
+        figures.destroyEnemyEarned = static_cast<std::int32_t>(
+            (std::int64_t{figures.killRatio.GetRaw()} * value) >> CPodFloat::kFractionBits);
+    return figures;
+}
+
 std::int32_t ScenSide::GetCurrentPoints()
 {
     return static_cast<std::int32_t>(

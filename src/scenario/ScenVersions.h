@@ -366,9 +366,14 @@ inline constexpr std::int32_t kScenVersionSideInfluenceMaps = 202;
 // size and digest, so a game continued on other files says so.
 inline constexpr std::int32_t kScenVersionContentFiles = 203;
 
+// A human player stores the salted hash of the game password of a
+// two-player game, so the game can ask for it again when it is resumed. The
+// slot was there before, but what an older file holds in it is never taken.
+inline constexpr std::int32_t kScenVersionPasswordHash = 204;
+
 // Sides store when their control grid was last updated, so a saved game
 // updates it in the minutes the uninterrupted game would.
-inline constexpr std::int32_t kScenVersionSideControlGridStamp = 204;
+inline constexpr std::int32_t kScenVersionSideControlGridStamp = 205;
 
 // The version this program writes and the newest it opens.
 inline constexpr std::int32_t kScenVersionCurrent = kScenVersionSideControlGridStamp;

@@ -37,14 +37,18 @@ FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KX
     heading->setVisible(report.heading.find_first_not_of(" \n") != std::string::npos);
     layout->addWidget(AddText(kLosses, report.losses, true).GetWidget());
     auto* buttons = new QHBoxLayout();
+    // The stamp comes down left of the buttons, on a place kept empty for
+    // it, so that it hides none of the report's lines.
+    m_stampPlace = new QWidget(GetWindow());
+    buttons->addWidget(m_stampPlace, 0, Qt::AlignBottom);
     buttons->addStretch(1);
     buttons->addWidget(AddButton(kCancelButton, "View Map").GetWidget());
     buttons->addWidget(AddButton(kOkButton, "OK").GetWidget());
     layout->addLayout(buttons);
     GetWindow()->setMinimumWidth(420);
 
-    // The stamp: the result in red capitals in a frame, translucent, over
-    // the bottom left of the report, hidden until its moment.
+    // The stamp: the result in red capitals in a frame, translucent, at the
+    // bottom left of the report, hidden until its moment.
     m_stamp = new QLabel(QString::fromStdString(report.result).section(':', -1).trimmed().toUpper(), GetWindow());
     m_stamp->setObjectName("stamp");
     // Stamped over the report, it must not take the clicks meant for the buttons under it.
@@ -57,6 +61,7 @@ FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KX
                            " padding: 4px; background: transparent;");
     m_stamp->adjustSize();
     m_stamp->hide();
+    m_stampPlace->setFixedSize(m_stamp->size());
     StartTimer(kStampTimer, kStampDelayMs);
 }
 
@@ -88,7 +93,7 @@ void FGEndOfGameDialog::OnTimer(std::int32_t id)
     m_timer->stop();
     ++m_stampCount;
     Win32InterfaceSound::Play(Win32InterfaceSound::kStamp);
-    m_stamp->move(16, std::max(0, GetWindow()->height() - m_stamp->height() - 16));
+    m_stamp->move(m_stampPlace->pos());
     m_stamp->raise();
     m_stamp->show();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 class QLabel;
+class QWidget;
 class QTimer;
 
 // The report of an ended game for the player's side: the commander, the
@@ -55,5 +56,7 @@ private:
     QTimer* m_timer = nullptr;
     std::int32_t m_timerID = 0;
     QLabel* m_stamp = nullptr;
+    // The empty place beside the buttons kept for the stamp.
+    QWidget* m_stampPlace = nullptr;
     int m_stampCount = 0;
 };

@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdlib>
@@ -152,4 +154,16 @@ void FGFloatingDialog::moveEvent(QMoveEvent* event)
     QDialog::moveEvent(event);
     if (m_showing)
         m_placement = pos();
+}
+
+void FGFloatingDialog::LayOutTabWithClose(QWidget* tab)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(tab, 1);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("control1"));
+    close->setAutoDefault(false);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    connect(close, &QPushButton::clicked, this, [this] { OnOK(nullptr); });
 }

@@ -70,6 +70,9 @@ protected:
     // A copy that must not write the kind's place (the extra data dialogs)
     // drops its key.
     void SetPositionKey(const char* key) noexcept { m_positionKey = key; }
+    // Lays the dialog out as a tab it hosts over a Close button that closes
+    // it as OK does (the information tabs' dialogs).
+    void LayOutTabWithClose(QWidget* tab);
     void closeEvent(QCloseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

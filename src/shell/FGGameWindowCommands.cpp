@@ -3,9 +3,14 @@
 // dialogs, the game menu, surrender and the end-of-game report.
 #include "shell/FGGameWindow.h"
 
+#include "shell/FGCrossingPointViewDialog.h"
 #include "shell/FGForceViewDialog.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
+#include "shell/FGReinfDialog.h"
+#include "shell/FGScenBriefDialog.h"
+#include "shell/FGScenPlanDialog.h"
+#include "shell/FGScenObjDialog.h"
 #include "shell/FGToolsDialog.h"
 
 #include "app/GameDocument.h"
@@ -86,6 +91,26 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
     case FGMsgLogDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGMsgLogDialog(window.GetDocument(), &window);
+        };
+    case FGReinfDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGReinfDialog(&window.GetDocument(), &window);
+        };
+    case FGScenPlanDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGScenPlanDialog(&window.GetDocument(), &window);
+        };
+    case FGScenBriefDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGScenBriefDialog(&window.GetDocument(), &window);
+        };
+    case FGScenObjDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGScenObjDialog(&window.GetDocument(), &window);
+        };
+    case FGCrossingPointViewDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGCrossingPointViewDialog(&window, &window.GetDocument());
         };
     case FGForceViewDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {

@@ -4,6 +4,7 @@
 #include "app/GameEventThread.h"
 #include "app/GameLog.h"
 #include "events/ScenWeatherRegion.h"
+#include "foundation/FPMapViewOptions.h"
 #include "map/Map.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/Win32GameViewFrame.h"
@@ -83,9 +84,17 @@ void Win32GameDocument::ResetMapGraphics(bool force)
     cache.SetAntialias(FPSettingsStore::Get().GetInt(kViewOptionsSection, kAntialiasKey).value_or(1) != 0);
 }
 
+std::int32_t Win32GameDocument::ReadIconStyle()
+{
+    const std::int32_t style = FPSettingsStore::Get().GetInt(kViewOptionsSection, kIconStyleKey).value_or(0);
+    return style >= 0 && style < FPMapViewOptions::kIconStyleCount ? style : 0;
+}
+
 Win32GameViewFrame* Win32GameDocument::CreateGameViewFrame()
 {
     return new Win32GameViewFrame(GetTitle(), &GetOffscreenCache(), [this](FPMapViewOptions* options) {
+        if (options != nullptr && ReadIconStyle() != options->GetIconStyle())
+            options->SetIconStyle(ReadIconStyle());
         auto* view = new Win32GameView(options);
         view->SetGameDocument(this, &GetOffscreenCache());
         return view;

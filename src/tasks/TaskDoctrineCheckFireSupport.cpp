@@ -1,11 +1,13 @@
-// A mission keeps its artillery within reach: firebases that no longer cover
-// the mission's targets move up, and a Move mission without guns of its own
-// gets a supporting task.
+// A mission keeps its artillery within reach: firebases that must react to
+// the threats to the mission take a new position, and the long-range guns
+// marching with a Move mission led by a unit that cannot bombard leave for
+// firebases of their own.
 
 #include "tasks/TaskDoctrine.h"
 
 #include "allocation/CreateTaskForForce.h"
-#include "allocation/FirebasePlacement.h"
+#include "allocation/FirebaseSearch.h"
+#include "allocation/GetTaskBearing.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenRealForce.h"
@@ -79,7 +81,7 @@ std::int32_t TaskDoctrine::CheckFireSupport(ScenTask& task)
     const ScenTask* axisTask = mission;
     if (mission->GetType() == TaskType::kMove && objective != nullptr && objective->GetType() != mission->GetType())
         axisTask = objective;
-    const CPodFloat axis = EstimateTaskAxis(*axisTask);
+    const CPodFloat axis = GetTaskBearing(*axisTask);
     FPPoint<std::int32_t> aim = mission->GetLocation();
     if (mission->GetType() == TaskType::kDelay || mission->GetType() == TaskType::kWithdraw) {
         if (objective != nullptr && objective->HasRoute())
@@ -89,8 +91,11 @@ std::int32_t TaskDoctrine::CheckFireSupport(ScenTask& task)
     }
     const bool direct = (objective != nullptr && objective->GetDirectArtySupportFlag()) ||
                         mission->GetDirectArtySupportFlag();
-    const std::vector<FPPoint<std::int32_t>> targets =
-        direct ? std::vector<FPPoint<std::int32_t>>{aim} : GetPlanFireTargets(*plan, true);
+    std::vector<FPPoint<std::int32_t>> targets;
+    if (direct)
+        targets.push_back(aim);
+    else
+        CollectThreatPoints(targets, *plan, true);
 
     std::int32_t result = 0;
     // Guns are not moved while the assault they cover goes in.
@@ -104,13 +109,14 @@ std::int32_t TaskDoctrine::CheckFireSupport(ScenTask& task)
             if (guns == nullptr || firebase->GetStatus() != TaskStatus::kCurrent ||
                 firebase->GetPlanTaskType() != PlanTaskType::kFirebase || guns == unit || !guns->CanBombard())
                 continue;
-            std::int32_t reference = 0;
-            std::int32_t range = 0;
-            if (!IsFirebaseOutOfPosition(*plan, firebase->GetForceGroup(), *firebase, targets, found, axis, reference,
-                                         range))
+            ScenForceGroup* gunGroup = firebase->GetForceGroup();
+            BlockingNeed need;
+            if (gunGroup == nullptr || !AssessBlockingNeed(*plan, *gunGroup, *firebase, targets, found, axis, need))
                 continue;
             const FPPoint<std::int32_t> position =
-                FindFirebasePosition(*plan, *guns, targets, reference, range - kFirebaseRangeMargin, axis);
+                ChooseBlockingPosition(*plan, *guns, targets, need.reactionRange,
+                                       need.halfRange - kFirebaseRangeMargin, axis, need.mustMove, need.leadTime,
+                                       found);
             if (position == FPNullPoint)
                 continue;
             firebase->SetLocation(position);
@@ -121,14 +127,15 @@ std::int32_t TaskDoctrine::CheckFireSupport(ScenTask& task)
         }
     }
 
-    // A Move mission without guns of its own asks for support.
+    // The long-range guns of a Move mission whose unit cannot bombard take
+    // firebases of their own.
     const ScenForceGroup* core = plan->GetCoreForceGroup();
     ScenForceGroup* group = task.GetForceGroup();
     if (mission->GetType() == TaskType::kMove && !unit->CanBombard() && core != nullptr && !core->IsEmpty() &&
         group != nullptr && (objective == nullptr || objective->GetPlanTaskType() != kPlanRoleReserve)) {
-        std::vector<ScenTask*> created;
-        CreateTaskForForce(*plan, *group, task, true, created);
-        if (!created.empty()) {
+        std::vector<ScenRealForce*> detached;
+        CreateTaskForForce(*plan, *group, &task, true, &detached);
+        if (!detached.empty()) {
             MarkFireSupportAction(*unit, now);
             result = AbandonReason::kNoValidRoute;
         }

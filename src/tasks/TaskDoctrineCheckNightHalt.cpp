@@ -17,6 +17,8 @@
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanScheduling.h"
+#include "planning/ScenPlanSlippage.h"
+#include "planning/SlipWorkingSet.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
@@ -209,11 +211,27 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
         }
     }
     if (objective != nullptr) {
-        // The headquarters' timetable does not yet slip for a resting unit:
-        // the rest ends with the objective.
+        // A rest that would outlast the objective makes the headquarters
+        // that gave it slip its plan; whatever it cannot take ends the rest
+        // with the objective.
         const FPDateTime objectiveEnd = objective->GetEndTime();
-        if (wakeUp - FPDuration::FromMinutes(1) > objectiveEnd)
-            wakeUp = objectiveEnd + FPDuration::FromMinutes(1);
+        if (wakeUp - FPDuration::FromMinutes(1) > objectiveEnd) {
+            ScenRealForce* assigner = objective->GetAssigner();
+            FPDuration shift;
+            if (assigner != nullptr && assigner != unit) {
+                const FPDuration over = wakeUp - FPDuration::FromMinutes(1) - objectiveEnd;
+                const FPDuration delay = std::min(over + FPDuration::FromMinutes(left), gameEnd - now);
+                SlipWorkingSet slips;
+                shift = assigner->GetPlanSlippage().ComputeSlippage(plan->GetBossTask(), delay, slips, false);
+                if (shift > FPDuration()) {
+                    assigner->GetPlanSlippage().ApplySlippage(slips, unit);
+                    unit->GetPlanSlippage().ApplyToObjectiveTask(plan, slips);
+                    wakeUp = std::min(wakeUp, objective->GetEndTime() + FPDuration::FromMinutes(1));
+                }
+            }
+            if (shift == FPDuration())
+                wakeUp = objectiveEnd + FPDuration::FromMinutes(1);
+        }
     }
     if (wakeUp < now + FPDuration::FromMinutes(kShortestNightRest))
         return AbandonReason::kNotAbandoned;

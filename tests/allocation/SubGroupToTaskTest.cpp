@@ -265,3 +265,124 @@ TEST_F(SubGroupToSlotTest, ASlotTakingASubGroupCountsItsAmountsAndItsLeader)
     EXPECT_FALSE(IsSubGroupSuitableForSlot(Slot(2), SubGroupOf(rifles), 2));
 }
 } // namespace
+
+namespace
+{
+constexpr std::int32_t kDelayTestBlockingRole = 18;
+
+// A delay by a division whose forces all stand under headquarters: the
+// rearguard is taken from the one headquarters sub-group with forces, and
+// the blocking tasks take steady Line sub-groups.
+class DistributeDelaySubGroupsTest : public ::testing::Test
+{
+protected:
+    DistributeDelaySubGroupsTest()
+    {
+        EstabForce* hqEstab = world.Estab(kEstabRoleHQ, kEstabArmInfantry, kEstabSizeBrigade);
+        EstabForce* lineEstab = world.Estab(kEstabRoleLine, kEstabArmInfantry, kEstabSizeCompany);
+        division = world.Unit(world.Estab(kEstabRoleHQ, kEstabArmInfantry, kEstabSizeDivision), "Division",
+                              {1000, 1000});
+        brigade = world.Unit(hqEstab, "Brigade", {1000, 1200}, division);
+        battalion = world.Unit(hqEstab, "Battalion", {1000, 1400}, brigade);
+        first = world.Unit(lineEstab, "First", {1000, 1500}, battalion);
+        second = world.Unit(lineEstab, "Second", {1100, 1300}, brigade);
+    }
+
+    void Split()
+    {
+        mission.group = world.Add<ScenForceGroup>();
+        mission.group->SetRootForceAndSubordinates(division);
+        subGroups.clear();
+        SplitIntoSubForces(*mission.group, subGroups);
+    }
+
+    PlanAssessmentRecord Blocking()
+    {
+        PlanAssessmentRecord record;
+        record.task = world.Task(TaskType::kDefend, {1000, 3000}, CPodFloat(1));
+        record.task->SetPlanTaskType(kDelayTestBlockingRole);
+        record.group = world.Add<ScenForceGroup>();
+        return record;
+    }
+
+    const ScenSubForceGroup* SubGroupHeadedBy(const ScenRealForce* head) const
+    {
+        for (const CPodPtr<ScenSubForceGroup>& entry : subGroups)
+            if (entry->GetHead() == head)
+                return entry.Get();
+        return nullptr;
+    }
+
+    FTTTestWorld world;
+    ScenRealForce* division = nullptr;
+    ScenRealForce* brigade = nullptr;
+    ScenRealForce* battalion = nullptr;
+    ScenRealForce* first = nullptr;
+    ScenRealForce* second = nullptr;
+    PlanAssessmentRecord mission;
+    std::vector<CPodPtr<ScenSubForceGroup>> subGroups;
+};
+
+TEST_F(DistributeDelaySubGroupsTest, TheOneHeadquartersSubGroupGivesUpASubordinateHeadquartersAsARearguard)
+{
+    Split();
+    ASSERT_EQ(subGroups.size(), 1U);
+    std::vector<PlanAssessmentRecord> records;
+    DistributeDelaySubGroups(records, subGroups, mission);
+    ASSERT_EQ(subGroups.size(), 2U);
+    const ScenSubForceGroup* rearguard = SubGroupHeadedBy(battalion);
+    ASSERT_NE(rearguard, nullptr);
+    EXPECT_TRUE(rearguard->ContainsForce(first));
+    const ScenSubForceGroup* rest = SubGroupHeadedBy(brigade);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_FALSE(rest->ContainsForce(battalion));
+    EXPECT_FALSE(rest->ContainsForce(first));
+    EXPECT_TRUE(rest->ContainsForce(second));
+}
+
+TEST_F(DistributeDelaySubGroupsTest, TwoHeadquartersSubGroupsWithForcesGiveNoRearguard)
+{
+    EstabForce* hqEstab = world.Estab(kEstabRoleHQ, kEstabArmInfantry, kEstabSizeBrigade);
+    ScenRealForce* other = world.Unit(hqEstab, "Other Brigade", {1500, 1200}, division);
+    world.Unit(world.Estab(kEstabRoleLine, kEstabArmInfantry, kEstabSizeCompany), "Third", {1500, 1300}, other);
+    Split();
+    ASSERT_EQ(subGroups.size(), 2U);
+    std::vector<PlanAssessmentRecord> records;
+    DistributeDelaySubGroups(records, subGroups, mission);
+    EXPECT_EQ(subGroups.size(), 2U);
+    EXPECT_TRUE(SubGroupHeadedBy(brigade)->ContainsForce(first));
+}
+
+TEST_F(DistributeDelaySubGroupsTest, OneHeldBlockHoldsEveryLaterOne)
+{
+    // A Line company directly under the division: no rearguard is taken.
+    ScenRealForce* company =
+        world.Unit(world.Estab(kEstabRoleLine, kEstabArmInfantry, kEstabSizeCompany), "Company", {1200, 1000}, division);
+    Split();
+    ASSERT_EQ(subGroups.size(), 2U);
+    struct Case
+    {
+        const char* name;
+        bool firstHeld;
+        bool secondTakes;
+    };
+    const Case cases[] = {{"the first block empty: it takes one, and so does the second", false, true},
+                          {"the first block held: the second takes nothing", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Split();
+        std::vector<PlanAssessmentRecord> records = {Blocking(), Blocking()};
+        ScenForceGroup held;
+        held.SetRootForce(company);
+        if (c.firstHeld)
+            records[0].group->AddGroup(held);
+        DistributeDelaySubGroups(records, subGroups, mission);
+        EXPECT_EQ(records[0].group->HasHead(), true);
+        EXPECT_EQ(records[1].group->HasHead(), c.secondTakes);
+        if (!c.firstHeld) {
+            // Each block takes a different steady sub-group.
+            EXPECT_NE(records[0].group->GetHead(), records[1].group->GetHead());
+        }
+    }
+}
+} // namespace

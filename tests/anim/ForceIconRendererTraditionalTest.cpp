@@ -1,4 +1,4 @@
-#include "anim/ForceIconRendererSelector.h"
+#include "anim/ForceIconStyleSelector.h"
 #include "anim/ForceIconRendererTraditional.h"
 #include "anim/GameAnimForceData.h"
 #include "anim/Win32GameAnimRefreshContext.h"
@@ -30,7 +30,7 @@ QImage DrawWithStyle(int style, bool footprint, bool rounded)
         GameAnimForceData data; // at the map origin: view pixel (40, 40)
         ForceIconDrawParams params;
         params.viewOptions = &view;
-        ForceIconRendererSelector& selector = ForceIconRendererSelector::GetInstance();
+        ForceIconStyleSelector& selector = GetForceIconStyleSelector();
         selector.SetStyle(style);
         if (!footprint)
             selector.DrawNormal(context, data, params);
@@ -45,18 +45,18 @@ QImage DrawWithStyle(int style, bool footprint, bool rounded)
 
 TEST(ForceIconRendererTraditionalTest, OnlyOneRendererMayExist)
 {
-    ForceIconRendererTraditional& renderer = ForceIconRendererSelector::GetTraditionalRenderer();
+    ForceIconRendererTraditional& renderer = ForceIconStyleSelector::GetTraditionalRenderer();
     EXPECT_EQ(&renderer, ForceIconRendererTraditional::GetInstancePointer());
     EXPECT_THROW(ForceIconRendererTraditional second, SingletonInstanceException);
-    EXPECT_EQ(&ForceIconRendererSelector::GetTraditionalRenderer(), &renderer);
+    EXPECT_EQ(&ForceIconStyleSelector::GetTraditionalRenderer(), &renderer);
 }
 
-TEST(ForceIconRendererTraditionalTest, StyleZeroDrawsTheIconAtTheViewPointAndOtherStylesNothing)
+TEST(ForceIconRendererTraditionalTest, StyleZeroDrawsTheIconAtTheViewPointAndUnknownStylesNothing)
 {
     const QImage traditional = DrawWithStyle(0, false, false);
     EXPECT_EQ(traditional.pixel(41, 40), qRgb(0, 0, 0)); // the box's top outline
     EXPECT_EQ(traditional.pixel(39, 40), kRendererGround);
-    for (int style : {1, 2, 3, -1}) {
+    for (int style : {3, -1}) {
         QImage empty(120, 120, QImage::Format_RGB32);
         empty.fill(kRendererGround);
         EXPECT_EQ(DrawWithStyle(style, false, false), empty) << style;
@@ -66,7 +66,7 @@ TEST(ForceIconRendererTraditionalTest, StyleZeroDrawsTheIconAtTheViewPointAndOth
 TEST(ForceIconRendererTraditionalTest, RoundedFootprintIsTheSameOpenBoxAndColoursAreUnfiltered)
 {
     EXPECT_EQ(DrawWithStyle(0, true, true), DrawWithStyle(0, true, false));
-    ForceIconRendererTraditional& renderer = ForceIconRendererSelector::GetTraditionalRenderer();
+    ForceIconRendererTraditional& renderer = ForceIconStyleSelector::GetTraditionalRenderer();
     GameAnimForceData data;
     EXPECT_EQ(renderer.GetFootprintOutlineColour(data, true).GetValue(), 0x0000FFFFu);
     EXPECT_EQ(renderer.GetFootprintOutlineColour(data, false).GetValue(), 0x0000FFFFu);

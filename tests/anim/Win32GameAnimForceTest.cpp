@@ -175,3 +175,40 @@ TEST(Win32GameAnimForceTest, RangeRingsShowTheEstablishmentsReachAndNothingWitho
 }
 
 }  // namespace
+
+namespace {
+
+// The view's icon style decides who writes a unit's name: the traditional
+// style under the icon, the modern styles beside their symbols.
+TEST(Win32GameAnimForceTest, TheIconStyleDecidesWhereTheNameIsWritten)
+{
+    Win32ForceDrawing d;
+    ScenRealForce* unit = d.world.AddUnit(d.world.builder.GetTankCompany(), 80);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetLocation(FPPoint<int32_t>(20000, 20000));
+    unit->SetName("Able Company");
+    Win32GameAnimForce object(unit, nullptr, nullptr, {});
+    d.options.SetZoomLevel(3);
+    const auto changedIn = [](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += image.pixel(x, y) != kWin32ForceGround ? 1 : 0;
+        return count;
+    };
+    const QRect under(QPoint(180, 219), QPoint(220, 230));
+    const QRect beside(QPoint(228, 180), QPoint(300, 192));
+    for (int style : {0, 1, 2}) {
+        SCOPED_TRACE(style);
+        d.options.SetIconStyle(style);
+        const QImage image = d.Draw(object, [&object](GameAnimRefreshContext& context) {
+            object.DrawUnit(context, GameAnimForceObject::ReadViewSettings(context.GetOptions()), 0);
+        });
+        image.save(QString(TARVEX_BUILD_FOLDER "/unit-name-style-") + QString::number(style) + ".png");
+        EXPECT_EQ(changedIn(image, under) > 0, style == 0);
+        EXPECT_EQ(changedIn(image, beside) > 0, style != 0);
+    }
+    d.options.SetIconStyle(0);
+}
+
+} // namespace

@@ -412,6 +412,44 @@ TEST(GameStateRecorderTest, TheReplaysScenarioCopyReplacesALinkInsteadOfWritingT
     EXPECT_FALSE(std::filesystem::is_symlink(copy));
 }
 
+// A recording keeps the gameplay options its game was played with; one of
+// the build before them has none, and replays as it did.
+TEST(GameStateRecorderTest, ARecordingKeepsItsGameplayOptionsAndOneOfAnOlderBuildHasNone)
+{
+    TempFolder folder;
+    for (const std::uint8_t flags : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{3}}) {
+        SCOPED_TRACE(static_cast<int>(flags));
+        RecordedRun run;
+        {
+            GameTestWorld world;
+            world.recorder.SetGameplayFlags(flags);
+            RecordGame(world, folder.Path() / "game.tvr", 55, run);
+        }
+        GameTestWorld replay;
+        ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_scenario"))
+            << replay.recorder.GetLastError();
+        EXPECT_EQ(replay.recorder.GetRecordedGameplayFlags(), std::optional<std::uint8_t>(flags));
+    }
+    RecordedRun run;
+    {
+        GameTestWorld world;
+        world.recorder.SetGameplayFlags(1);
+        RecordGame(world, folder.Path() / "older.tvr", 55, run);
+    }
+    std::vector<std::uint8_t> bytes = ReadBytes(run.recording);
+    ASSERT_TRUE(game_recording_test::ToBuildWithoutGameplayOptions(bytes));
+    WriteBytes(run.recording, bytes);
+    GameTestWorld replay;
+    ASSERT_TRUE(replay.recorder.OpenReplay(run.recording, replay.network, folder.Path() / "_replay_scenario"))
+        << replay.recorder.GetLastError();
+    EXPECT_FALSE(replay.recorder.GetRecordedGameplayFlags().has_value());
+    replay.thread->Start();
+    ASSERT_TRUE(replay.RunUntilMinute(replay.StartMinutes() + 3));
+    replay.thread->Stop();
+    EXPECT_FALSE(replay.recorder.GetMismatch().has_value());
+    EXPECT_EQ(replay.Unit(1)->GetPersonnel(), 55);
+}
+
 TEST(GameStateRecorderTest, BadRecordingsAreRefusedWithAClearError)
 {
     TempFolder folder;
@@ -432,6 +470,7 @@ TEST(GameStateRecorderTest, BadRecordingsAreRefusedWithAClearError)
     const std::size_t pathLength = good[5];
     const std::size_t scenarioSizeAt = 9 + pathLength;
     const std::size_t listAt = game_recording_test::FileListOffset(good);
+    const std::size_t optionsAt = game_recording_test::GameplayOptionsOffset(good);
     struct Case
     {
         const char* name;
@@ -453,6 +492,11 @@ TEST(GameStateRecorderTest, BadRecordingsAreRefusedWithAClearError)
         {"huge list of files", withInt32(listAt, 0x7FFFFFF0u), "list of files of"},
         {"list of files counting more than it holds", withInt32(listAt + 4, 1), "list of files is damaged"},
         {"list of files counting thousands", withInt32(listAt + 4, 5000), "list of files is damaged"},
+        {"no gameplay options", withInt32(optionsAt, 0), "gameplay options of 0 bytes are impossible"},
+        {"huge gameplay options", withInt32(optionsAt, 0x7FFFFFF0u), "gameplay options of"},
+        {"cut before the gameplay options",
+         std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(optionsAt + 2)),
+         "cut short before its gameplay options"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

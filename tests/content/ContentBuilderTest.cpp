@@ -28,6 +28,7 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenScenarioHeader.h"
 #include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenSupplyEntryPoint.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,30 @@ TEST_F(ContentBuilderTest, TheSampleBuildsIntoFilesTheGameOpens)
     }
     std::sort(known.begin(), known.end());
     EXPECT_EQ(known, (std::vector<std::string>{"1 Anti-Tank Company", "2 Grenadier Company", "B Company"}));
+}
+
+// A side's total of victory points is what its objectives are worth, so
+// that each objective's share of it is defined and the shares are whole.
+TEST_F(ContentBuilderTest, EachSidesVictoryPointsTotalIsWhatItsObjectivesAreWorth)
+{
+    const ContentBuilder::Outputs outputs = ContentBuilder::Build(Source(), Root());
+    ScenarioDocument document;
+    document.OpenForPlay(outputs.scenario);
+    ScenScenario* scenario = document.GetScenario();
+    ASSERT_NE(scenario, nullptr);
+    // The sample's objectives: 100 + 20, 50 + 10, 150 + 30 and 0 + 2280;
+    // and 100 + 40, 150 + 40.
+    const std::int32_t totals[2] = {2640, 330};
+    for (std::int32_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        ScenSide* side = scenario->GetSide(index);
+        std::int64_t worth = 0;
+        for (const auto& entry : side->GetVictoryConditions())
+            worth += std::int64_t{entry.Get()->GetOccupationPoints()} + entry.Get()->GetTimePoints();
+        EXPECT_EQ(worth, totals[index]);
+        EXPECT_EQ(side->GetPointsBase(), totals[index]);
+        EXPECT_EQ(side->GetVictoryFigures().totalPoints, totals[index]);
+    }
 }
 
 TEST_F(ContentBuilderTest, TheScenarioHeaderGivesTheChooserItsLengthAndUnitCount)

@@ -104,18 +104,25 @@ TEST_F(ScenForceFormationBuildTest, ALineBuildFillsItsFlankGuardsSizesTheTaskAnd
     ScenForceFormation* formation = world.NewFormation(task, kScenFormationLine);
     formation->Build(task);
 
-    // Two subordinate HQs under an HQ: a Left and a Right Guard, each with a brigade.
+    // Two subordinate HQs under an HQ: the brigade with Line units leads a
+    // flank guard; the one without any cannot lead a guard that wants them
+    // and fills the line instead; the guard left empty is dropped.
     ASSERT_EQ(formation->GetSubGroupCount(), 2);
     std::set<std::int32_t> roles;
     for (std::int32_t i = 0; i < 2; ++i) {
         const ScenFormationSubGroup* g = formation->GetSubGroup(i);
-        roles.insert(g->GetRole());
         ASSERT_NE(g->GetHead(), nullptr);
-        EXPECT_TRUE(g->GetHead() == world.brigade1 || g->GetHead() == world.brigade2);
-        EXPECT_GT(g->GetFrontage(), 0);
-        EXPECT_GT(g->GetDepth(), 0);
+        if (g->GetHead() == world.brigade1) {
+            EXPECT_TRUE(g->GetRole() == Role::kRoleLeftGuard || g->GetRole() == Role::kRoleRightGuard);
+            EXPECT_GT(g->GetFrontage(), 0);
+            EXPECT_GT(g->GetDepth(), 0);
+        } else {
+            EXPECT_EQ(g->GetHead(), world.brigade2);
+            EXPECT_EQ(g->GetRole(), Role::kRoleLineFiller);
+        }
+        roles.insert(g->GetRole());
     }
-    EXPECT_EQ(roles, (std::set<std::int32_t>{Role::kRoleLeftGuard, Role::kRoleRightGuard}));
+    EXPECT_EQ(roles.size(), 2U);
     EXPECT_GE(formation->GetFrontage(), 1);
     EXPECT_GE(formation->GetDepth(), 1);
     EXPECT_EQ(task->GetFrontage(), formation->GetFrontage()) << "a task without a size of its own takes the built one";

@@ -94,7 +94,8 @@ TEST_F(ScenForceFormationTerrainTest, FittingKeepsDugInHeadsCloseByWhereTheyStan
     EXPECT_LE(PlaceOf(*task, *dugInFar).DistanceTo(farWanted), 1) << "150 m away: the chosen place";
     const Point moved = PlaceOf(*task, *inRiver);
     EXPECT_FALSE(moved.x / 100 == 50 && moved.y / 100 == 45) << "off the river cell";
-    EXPECT_LE(moved.DistanceTo(Point(5050, 4550)), 150);
+    // The position search looks at most three diagonal cell steps round the wanted place.
+    EXPECT_LE(moved.DistanceTo(Point(5050, 4550)), 423);
     EXPECT_EQ(inSitu->GetOffset().distance, inSituBefore.distance);
     EXPECT_EQ(inSitu->GetOffset().bearing, inSituBefore.bearing);
     EXPECT_EQ(centre->GetDistance(), 0) << "the reference point never moves";
@@ -110,7 +111,7 @@ TEST_F(ScenForceFormationTerrainTest, MovingOffImpassableGroundOnlyMovesSubGroup
     formation->MoveSubGroupsOffImpassableGround(task);
     const Point moved = PlaceOf(*task, *inRiver);
     EXPECT_FALSE(moved.x / 100 == 50 && moved.y / 100 == 45);
-    EXPECT_LE(moved.DistanceTo(Point(5050, 4550)), 150);
+    EXPECT_LE(moved.DistanceTo(Point(5050, 4550)), 423);
     EXPECT_EQ(dry->GetOffset().distance, dryBefore.distance);
     EXPECT_EQ(dry->GetOffset().bearing, dryBefore.bearing);
     EXPECT_EQ(centre->GetDistance(), 0);

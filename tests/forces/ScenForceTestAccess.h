@@ -170,6 +170,12 @@ public:
         unit.m_bombardFirepower[static_cast<std::size_t>(row)] = value;
         unit.MarkModified();
     }
+    // The unit's bombardment reach in the row (0 undeployed, 1 deployed).
+    static void SetBombardRange(ScenRealForce& unit, std::int32_t row, std::int32_t minRange, std::int32_t maxRange)
+    {
+        unit.m_bombardMinRange[static_cast<std::size_t>(row)] = minRange;
+        unit.m_bombardMaxRange[static_cast<std::size_t>(row)] = maxRange;
+    }
     static void SetBombardCount(ScenRealForce& unit, std::int16_t count)
     {
         unit.m_bombardCount = count;

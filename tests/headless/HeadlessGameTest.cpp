@@ -126,6 +126,7 @@ HeadlessGameTestRecords HeadlessGameTestReadRecording(const std::filesystem::pat
     skip(int32()); // scenario path
     skip(int32()); // scenario file
     skip(int32()); // the files the game was made with
+    skip(int32()); // the gameplay options it was played with
     if (!ok)
         return records;
     at += codec.ReadGameSettings(bytes.data() + at, bytes.size() - at);

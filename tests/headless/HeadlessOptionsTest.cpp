@@ -131,7 +131,12 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
              EXPECT_FALSE(o.host);
              EXPECT_EQ(o.sideName, "Central Powers");
              EXPECT_EQ(o.recordPath, "r.tvr");
+             EXPECT_EQ(o.silenceLimitMilliseconds, 0u);
          }},
+        {{"--join", "localhost", "--side", "Central Powers", "--silence-limit", "1500"},
+         [](const HeadlessOptions& o) { EXPECT_EQ(o.silenceLimitMilliseconds, 1500u); }},
+        {{"--join", "localhost", "--side", "Central Powers", "--password", "Arnhem 44"},
+         [](const HeadlessOptions& o) { EXPECT_EQ(o.password, "Arnhem 44"); }},
         {{"--host"}, [](const HeadlessOptions& o) { EXPECT_FALSE(o.twoPlayerGame); }},
     };
     for (const Case& c : cases) {
@@ -200,6 +205,13 @@ TEST_F(HeadlessOptionsTest, BadCommandLinesSayWhy)
         {{"--host", "--name", "   "}, "--name takes a player name"},
         {{"--host", "--name", "tab\there"}, "--name takes a player name"},
         {{"--side", "Western Allies"}, "--side goes with --host or --join"},
+        {{"--silence-limit", "1000"}, "--silence-limit goes with --host or --join"},
+        {{"--password", "secret"}, "--password goes with --host or --join and --side"},
+        {{"--host", "--password", "secret"}, "--password goes with --host or --join and --side"},
+        {{"--host", "--side", "Western Allies", "--password", ""}, "option --password needs a value"},
+        {{"--host", "--side", "Western Allies", "--silence-limit", "99"},
+         "--silence-limit takes a whole number of milliseconds from 100 to 3600000, not \"99\""},
+        {{"--host", "--side", "Western Allies", "--silence-limit", "1s"}, "--silence-limit takes a whole number"},
         {{"--join", "localhost", "--side", "Central Powers", "--scenario", "s.tvs"},
          "--scenario is the host's to choose"},
         {{"--join", "localhost", "--side", "Central Powers", "--seed", "3"}, "--seed is the host's to choose"},

@@ -106,6 +106,14 @@ public:
         }
     }
 
+    // Stops the run where it is, its sockets open, as a machine whose cable
+    // was pulled looks from the other end (Kill ends it later).
+    void Freeze()
+    {
+        if (m_pid > 0 && !m_ended)
+            ::kill(m_pid, SIGSTOP);
+    }
+
     // Ends the run at once, as a machine that dies does.
     void Kill()
     {

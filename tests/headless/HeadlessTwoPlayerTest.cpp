@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -22,6 +24,8 @@ const std::filesystem::path kTwoPlayerSampleSource = TARVEX_SAMPLE_SOURCE;
 // The game takes seconds; a sanitiser's build many times as long.
 constexpr auto kTwoPlayerWait = std::chrono::minutes(5);
 constexpr const char* kTwoPlayerGameMinutes = "240";
+constexpr const char* kTwoPlayerSyncLostText =
+    "Synchronisation with your opponent has been lost, and the game cannot continue.";
 
 struct TwoPlayerRun
 {
@@ -49,7 +53,9 @@ struct TwoPlayerGame
     // The joiner's program may be another build, whose own options come first.
     void Play(const std::vector<std::string>& hostExtra = {}, const std::vector<std::string>& joinerExtra = {},
               const std::filesystem::path& joinerProgram = TARVEX_HEADLESS_PROGRAM,
-              const std::vector<std::string>& joinerFirst = {})
+              const std::vector<std::string>& joinerFirst = {},
+              const std::filesystem::path& hostProgram = TARVEX_HEADLESS_PROGRAM,
+              const std::vector<std::string>& hostFirst = {})
     {
         std::vector<std::string> hostArguments{"--host",       "--port",    "0",
                                                "--name",       "Anna",      "--side",
@@ -57,7 +63,8 @@ struct TwoPlayerGame
                                                "--plan",       (kTwoPlayerSampleSource / "plan.json").string(),
                                                "--record",     (data.Path() / "host.rec").string()};
         hostArguments.insert(hostArguments.end(), hostExtra.begin(), hostExtra.end());
-        HeadlessProgramRun hostRun(hostArguments, data.Path() / "host", kTwoPlayerWait);
+        hostArguments.insert(hostArguments.begin(), hostFirst.begin(), hostFirst.end());
+        HeadlessProgramRun hostRun(hostArguments, data.Path() / "host", kTwoPlayerWait, hostProgram);
         ASSERT_TRUE(hostRun.IsRunning());
         const std::string hosting = hostRun.WaitFor("on port [0-9]+");
         ASSERT_FALSE(hosting.empty()) << hostRun.GetText();
@@ -124,32 +131,123 @@ TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute
     EXPECT_NE(checksum, plain.host.Line("Final checksum:"));
 }
 
-TEST(HeadlessTwoPlayerTest, AGameThatPartsOnOneMachineHaltsAtTheNextMinuteBoundaryAndNamesTheTick)
+TEST(HeadlessTwoPlayerTest, EachPlayersPasswordIsKeptOnBothMachinesAsAHashAndChangesNothingOfTheBattle)
+{
+    TwoPlayerGame plain;
+    ASSERT_NO_FATAL_FAILURE(plain.Play());
+    TwoPlayerGame guarded;
+    ASSERT_NO_FATAL_FAILURE(guarded.Play({"--password", "Arnhem 44"}, {"--password", "Kleve 45"}));
+    for (const TwoPlayerRun* run : {&guarded.host, &guarded.joiner}) {
+        EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
+        EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
+            << run->text;
+        for (const char* kept : {"Password: *kept for Anna\n", "Password: *kept for Ben\n"})
+            EXPECT_TRUE(std::regex_search(run->text, std::regex(kept))) << kept << "\n" << run->text;
+        for (const char* typed : {"Arnhem 44", "Kleve 45"}) {
+            EXPECT_EQ(run->text.find(typed), std::string::npos) << typed;
+            EXPECT_EQ(run->errors.find(typed), std::string::npos) << typed;
+        }
+    }
+    EXPECT_EQ(guarded.joiner.Line("Final checksum:"), guarded.host.Line("Final checksum:"));
+    EXPECT_EQ(guarded.host.Line("Final checksum:"), plain.host.Line("Final checksum:"));
+    // No file the game wrote holds a typed password.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(guarded.data.Path())) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (const char* typed : {"Arnhem 44", "Kleve 45"})
+            EXPECT_EQ(bytes.find(typed), std::string::npos) << typed << " in " << entry.path();
+    }
+}
+
+TEST(HeadlessTwoPlayerTest, TheHostsGameplayOptionsAreTheGameOnBothMachinesAndInBothRecordings)
+{
+    // Three games: both profiles alike; the joiner's profile reducing the
+    // weapon accuracies; the host's doing so. The host's options are the
+    // game's on both machines, and each replays its own recording as played.
+    TwoPlayerGame plain;
+    ASSERT_NO_FATAL_FAILURE(plain.Play());
+    TwoPlayerGame joinerDiffers;
+    ASSERT_NO_FATAL_FAILURE(
+        joinerDiffers.Play({}, {}, TARVEX_HEADLESS_DESYNC_PROGRAM, {"--reduce-weapon-accuracies"}));
+    TwoPlayerGame hostDiffers;
+    ASSERT_NO_FATAL_FAILURE(hostDiffers.Play({}, {}, TARVEX_HEADLESS_PROGRAM, {}, TARVEX_HEADLESS_DESYNC_PROGRAM,
+                                             {"--reduce-weapon-accuracies"}));
+    for (const TwoPlayerGame* game : {&plain, &joinerDiffers, &hostDiffers})
+        for (const TwoPlayerRun* run : {&game->host, &game->joiner}) {
+            EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
+            EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
+                << run->text;
+            EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
+        }
+    const std::string checksum = plain.host.Line("Final checksum:");
+    EXPECT_EQ(joinerDiffers.host.Line("Final checksum:"), checksum);
+    EXPECT_EQ(joinerDiffers.joiner.Line("Final checksum:"), checksum);
+    EXPECT_EQ(hostDiffers.joiner.Line("Final checksum:"), hostDiffers.host.Line("Final checksum:"));
+}
+
+// The lines of a text file.
+std::vector<std::string> TwoPlayerLines(const std::filesystem::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(HeadlessTwoPlayerTest, AGameThatPartsOnOneMachineHaltsBothAtOneMinuteBoundaryAndNamesTheUnitAndTick)
 {
     // The joiner's own build changes a unit after minute 30 in its game alone.
     TwoPlayerGame game;
     ASSERT_NO_FATAL_FAILURE(game.Play({}, {}, TARVEX_HEADLESS_DESYNC_PROGRAM, {"--desync-at", "30"}));
+    const std::string halved = game.joiner.Line("Desync:");
+    ASSERT_EQ(halved.rfind("halved ", 0), 0u) << game.joiner.text;
+    const std::string unit = halved.substr(7);
+    const std::string unitID = unit.substr(unit.rfind("(ID ") + 4, unit.size() - unit.rfind("(ID ") - 5);
     EXPECT_EQ(game.host.exitCode, 1) << game.host.text << game.host.errors;
     const std::string halt = game.host.Line("Game halted:");
-    EXPECT_EQ(halt.rfind("Synchronisation with your opponent has been lost, and the game cannot continue.", 0), 0u)
-        << game.host.text;
-    // Minute 30's ticks part: its last tick holds the change.
-    EXPECT_NE(halt.find("first difference at 17 Sep 1944 05:30, tick "), std::string::npos) << halt;
-    EXPECT_EQ(game.host.Line("Both machines:"), "agreed on 29 game minutes") << game.host.text;
-    // Neither ran more than the lockstep let it past the last minute whose
-    // reports both sent alike (minute 30's are: only its ticks part); each
-    // replays what it played.
-    for (const TwoPlayerRun* run : {&game.host, &game.joiner}) {
-        std::smatch reached;
-        const std::string time = run->Line("Game time:");
-        ASSERT_TRUE(std::regex_search(time, reached, std::regex("05:([0-9]{2})"))) << run->text;
-        EXPECT_LE(std::stoi(reached[1].str()), 34) << run->text;
-        EXPECT_GE(std::stoi(reached[1].str()), 30) << run->text;
-        EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
-    }
-    // The joiner stops when its host has gone.
+    EXPECT_EQ(halt.rfind(std::string(kTwoPlayerSyncLostText), 0), 0u) << game.host.text;
+    // Minute 30's ticks part; the host names the unit the joiner changed.
+    std::smatch where;
+    ASSERT_TRUE(std::regex_search(halt, where, std::regex("first difference at 17 Sep 1944 05:30, tick ([0-9]+): (.*)\\)$")))
+        << halt;
+    EXPECT_EQ(where[2].str(), unit) << halt;
+    for (const TwoPlayerRun* run : {&game.host, &game.joiner})
+        EXPECT_EQ(run->Line("Both machines:"), "agreed on 29 game minutes") << run->text;
+    // The joiner hears it from the host and says so itself.
     EXPECT_EQ(game.joiner.exitCode, 1) << game.joiner.text << game.joiner.errors;
-    EXPECT_EQ(game.joiner.Line("Game halted:"), "Connection with the host has been lost.") << game.joiner.text;
+    EXPECT_EQ(game.joiner.Line("Game halted:"),
+              std::string(kTwoPlayerSyncLostText) + " (first difference at 17 Sep 1944 05:30, tick " + where[1].str() +
+                  ")")
+        << game.joiner.text;
+    // Both play every step the host sent before it halted, and no more: they
+    // stop at the same minute, no further than the lockstep let them run.
+    const std::string time = game.host.Line("Game time:");
+    EXPECT_EQ(game.joiner.Line("Game time:"), time);
+    std::smatch reached;
+    ASSERT_TRUE(std::regex_search(time, reached, std::regex("05:([0-9]{2})"))) << game.host.text;
+    EXPECT_LE(std::stoi(reached[1].str()), 35) << game.host.text;
+    EXPECT_GE(std::stoi(reached[1].str()), 30) << game.host.text;
+    for (const TwoPlayerRun* run : {&game.host, &game.joiner})
+        EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
+    // Each wrote its terms at that tick beside its recording; they part
+    // first on the changed unit's line.
+    const std::string hostDump = game.host.Line("Parted terms:");
+    const std::string joinerDump = game.joiner.Line("Parted terms:");
+    EXPECT_EQ(std::filesystem::path(hostDump).parent_path(), game.data.Path()) << game.host.text;
+    EXPECT_EQ(std::filesystem::path(hostDump).filename().string().rfind("host-parted-17-Sep-1944-0530-tick-", 0), 0u)
+        << hostDump;
+    const std::vector<std::string> hostLines = TwoPlayerLines(hostDump);
+    const std::vector<std::string> joinerLines = TwoPlayerLines(joinerDump);
+    ASSERT_GT(hostLines.size(), 10u) << hostDump;
+    ASSERT_EQ(joinerLines.size(), hostLines.size()) << joinerDump;
+    std::size_t parted = 0;
+    while (parted < hostLines.size() && hostLines[parted] == joinerLines[parted])
+        ++parted;
+    ASSERT_LT(parted, hostLines.size());
+    EXPECT_EQ(hostLines[parted].rfind("unit " + unitID + " term=", 0), 0u) << hostLines[parted];
 }
 
 // One machine plays 20 minutes and is killed as it stops there; the other,
@@ -226,3 +324,28 @@ TEST(HeadlessTwoPlayerTest, ASideTheScenarioDoesNotHaveIsRefusedBeforeAnyGame)
         << host.GetErrorText();
 }
 } // namespace
+
+TEST(HeadlessTwoPlayerTest, AJoinerThatFreezesWithItsConnectionOpenIsFoundByTheSilenceLimit)
+{
+    // The joiner stops dead once its game runs, its socket open: no close
+    // reaches the host, only silence.
+    TempFolder data;
+    HeadlessProgramRun host({"--host", "--port", "0", "--name", "Anna", "--side", "Western Allies", "--minutes",
+                             kTwoPlayerGameMinutes, "--silence-limit", "1000"},
+                            data.Path() / "host", kTwoPlayerWait);
+    const std::string hosting = host.WaitFor("on port [0-9]+");
+    ASSERT_FALSE(hosting.empty()) << host.GetText();
+    HeadlessProgramRun joiner({"--join", "localhost:" + hosting.substr(hosting.rfind(' ') + 1), "--name", "Ben",
+                               "--side", "Central Powers", "--minutes", kTwoPlayerGameMinutes},
+                              data.Path() / "joiner", kTwoPlayerWait);
+    ASSERT_FALSE(joiner.WaitFor("Playing ").empty()) << joiner.GetText();
+    joiner.Freeze();
+    const auto frozenAt = std::chrono::steady_clock::now();
+    ASSERT_FALSE(host.WaitFor("Game halted: *Connection with your opponent machine has been lost.").empty())
+        << host.GetText();
+    // The limit from the joiner's last bytes (which came before it froze),
+    // and at most a quarter of it more between two looks.
+    EXPECT_LT(std::chrono::steady_clock::now() - frozenAt, std::chrono::seconds(3));
+    EXPECT_EQ(host.Wait(), 1) << host.GetText() << host.GetErrorText();
+    joiner.Kill();
+}

@@ -1,5 +1,6 @@
-// The icon sheets the build draws into the content root, and the drawing
-// program's refusal of sources that would not fit the layout.
+// The icon and symbol sheets the build draws into the content root, and the
+// drawing program's refusal of sources that would not fit the layout.
+#include "mapview/ForceIconSymbolSheets.h"
 #include "mapview/GameIcons.h"
 #include "mapview/Win32ForceIcons.h"
 #include "mapview/Win32TaskIcons.h"
@@ -89,6 +90,80 @@ TEST(IconSheetArtTest, ForceSheetHoldsEveryEntryAtItsPlaceAndNothingElse)
         const QRect ramp = GetRampRect(n);
         EXPECT_LT(qGray(sheet.pixel(ramp.left(), ramp.top())), qGray(sheet.pixel(ramp.left(), ramp.bottom()))) << n;
     }
+}
+
+QImage SymbolSheetArtLoad(const char* file)
+{
+    const std::filesystem::path path =
+        std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / ForceIconSymbolSheets::kFolder / file;
+    return QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_ARGB32);
+}
+
+bool SymbolSheetArtNear(QRgb pixel, QRgb colour)
+{
+    return std::abs(qRed(pixel) - qRed(colour)) <= 8 && std::abs(qGreen(pixel) - qGreen(colour)) <= 8 &&
+           std::abs(qBlue(pixel) - qBlue(colour)) <= 8 && qAlpha(pixel) == 255;
+}
+
+// The symbol sheets: one column of cells per sheet, a row for every unit
+// type (symbol numbers on the single and organisational sheets, pictogram
+// numbers on the pictorial ones); the other set's pictures in their side's
+// frame and colour, the single sheet opaque only where a mark is.
+TEST(IconSheetArtTest, SymbolSheetsHoldARowForEveryTypeInTheSidesColours)
+{
+    using Sheets = ForceIconSymbolSheets;
+    for (const Sheets::Sheet& entry : Sheets::kSetTwoSheets) {
+        SCOPED_TRACE(entry.file);
+        const QImage sheet = SymbolSheetArtLoad(entry.file);
+        const int rows = entry.kind == 0 ? Win32ForceIcons::kSymbolCount : Win32ForceIcons::kPictogramCount;
+        ASSERT_EQ(sheet.size(), QSize(entry.size, entry.size * rows));
+        const int s = entry.size;
+        const QRgb fill = entry.friendly ? qRgb(0x80, 0xE0, 0xFF) : qRgb(0xFF, 0x80, 0x80);
+        const QRgb otherFill = entry.friendly ? qRgb(0xFF, 0x80, 0x80) : qRgb(0x80, 0xE0, 0xFF);
+        for (int row = 0; row < rows; ++row) {
+            const int top = row * s;
+            // A corner of the cell is outside every frame.
+            EXPECT_EQ(qAlpha(sheet.pixel(0, top)), 0) << row;
+            // The frame filled in the side's colour around the marks (a
+            // picture keeps a margin of it at every size), and never in the
+            // other side's.
+            int filled = 0;
+            int other = 0;
+            for (int y = top; y < top + s; ++y) {
+                for (int x = 0; x < s; ++x) {
+                    filled += SymbolSheetArtNear(sheet.pixel(x, y), fill) ? 1 : 0;
+                    other += SymbolSheetArtNear(sheet.pixel(x, y), otherFill) ? 1 : 0;
+                }
+            }
+            EXPECT_GE(filled, s) << row;
+            EXPECT_EQ(other, 0) << row;
+            EXPECT_LT(filled, s * s * 3 / 5) << row;
+        }
+    }
+    const QImage single = SymbolSheetArtLoad(Sheets::kSingleSheetFile);
+    ASSERT_EQ(single.size(), QSize(Sheets::kSingleSymbolRight + 2, Sheets::kSingleCellHeight * Win32ForceIcons::kSymbolCount));
+    for (int row = 0; row < Win32ForceIcons::kSymbolCount; ++row) {
+        const int top = row * Sheets::kSingleCellHeight;
+        int marked = 0;
+        for (int y = top; y < top + Sheets::kSingleCellHeight; ++y) {
+            for (int x = 0; x < single.width(); ++x) {
+                if (qAlpha(single.pixel(x, y)) == 0)
+                    continue;
+                // Nothing outside the symbol's box.
+                ASSERT_TRUE(x >= Sheets::kSingleSymbolLeft && x < Sheets::kSingleSymbolRight &&
+                            y >= top + Sheets::kSingleSymbolTop && y < top + Sheets::kSingleSymbolBottom)
+                    << "row " << row << " at " << x << ", " << y;
+                ++marked;
+            }
+        }
+        EXPECT_GT(marked, 50) << "row " << row;
+    }
+    // The markers' sheet: the force icon sheet with its white transparent.
+    const QImage markers = SymbolSheetArtLoad(Sheets::kMarkerSheetFile);
+    ASSERT_EQ(markers.size(), QSize(Win32ForceIcons::kSheetWidth, Win32ForceIcons::kSheetHeight));
+    EXPECT_EQ(qAlpha(markers.pixel(0, 0)), 0);
+    const QRect swatch = GetRampSwatchRect(CPodFloat(1), 5);
+    EXPECT_EQ(qAlpha(markers.pixel(swatch.center())), 255);
 }
 
 TEST(IconSheetArtTest, TaskSheetHoldsAFramedIconForEveryTypeAndStyleRow)
@@ -195,6 +270,35 @@ TEST_F(IconSheetArtErrorTest, UnspoiledSourcesDrawBothSheets)
     EXPECT_EQ(status, 0) << errors;
     EXPECT_TRUE(SheetWritten(Win32ForceIcons::kResourceID));
     EXPECT_TRUE(SheetWritten(Win32TaskIcons::kResourceID));
+}
+
+// A spoiled symbol source is refused by name, and no symbol sheet is written.
+TEST_F(IconSheetArtErrorTest, SpoiledSymbolSourcesAreRefusedByName)
+{
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown frame shape", [](nlohmann::json& s) { s["sides"][1]["shape"] = "circle"; },
+         "the shape is \"rectangle\" or \"diamond\""},
+        {"side missing", [](nlohmann::json& s) { s["sides"].erase(1); }, "the side \"Enemy\" is missing"},
+        {"bad fill", [](nlohmann::json& s) { s["sides"][0]["fill"] = "blue"; }, "a colour \"#rrggbb\" was expected"},
+        {"stroke too wide", [](nlohmann::json& s) { s["single"]["stroke"] = 40; }, "\"stroke\" is a width"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Spoil("unit-symbols.json", c.change);
+        const auto [status, errors] = Run();
+        EXPECT_NE(status, 0);
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_NE(errors.find("unit-symbols.json"), std::string::npos) << errors;
+        EXPECT_FALSE(std::filesystem::exists(folder_ / "root" / ForceIconSymbolSheets::kFolder /
+                                             ForceIconSymbolSheets::kSingleSheetFile));
+    }
 }
 
 TEST_F(IconSheetArtErrorTest, EntriesThatWouldNotFitTheirPlacesAreRefusedByName)

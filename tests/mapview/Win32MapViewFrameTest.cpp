@@ -53,6 +53,11 @@ TEST_F(Win32MapViewFrameTest, TheViewFillsTheFrameWithItsControlsHiddenAndBoundT
     EXPECT_FALSE(m_frame->GetVerticalBar()->isVisible());
     EXPECT_FALSE(m_frame->GetScaleBox()->isVisible());
     EXPECT_EQ(m_frame->GetHorizontalBar()->geometry().left(), Win32MapViewFrame::kScaleBoxWidth);
+    // The scale box in the room left of the horizontal bar, as high as the bar.
+    const QRect bar = m_frame->GetHorizontalBar()->geometry();
+    EXPECT_EQ(m_frame->GetScaleBox()->geometry(),
+              QRect(bar.left() - Win32MapViewFrame::kScaleBoxWidth, bar.top(), Win32MapViewFrame::kScaleBoxWidth,
+                    bar.height()));
     EXPECT_EQ(m_view->GetZoom(), 6);
     // Bound at offset (0, 0), brought into the range when the frame showed.
     EXPECT_EQ(m_view->GetScrollOffset(), QPoint(-300, 112 + 300 - 600));

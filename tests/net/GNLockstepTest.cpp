@@ -5,8 +5,10 @@
 
 #include "NetTestSupport.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPObserver.h"
 #include "net/GNChangeGameSpeedMessage.h"
 #include "net/GNClientActionManager.h"
+#include "net/GNDesyncTermsMessage.h"
 #include "net/GNMasterNetwork.h"
 #include "net/GNSlaveNetwork.h"
 #include "net/GNMinuteChecksumsMessage.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,12 +54,16 @@ struct LockstepMachine
         manager->SetSpeedHandler([this](std::int32_t user, std::int32_t speed) { speeds.emplace_back(user, speed); });
         manager->SetPasswordHandler(
             [this](std::int32_t player, const std::string& hash) { passwords.emplace_back(player, hash); });
+        manager->SetSyncLostHandler(
+            [this](std::uint32_t minuteEnd, std::int32_t tick) { syncLost.emplace_back(minuteEnd, tick); });
         client.GetHookManager().AddHook(std::move(hook));
     }
 
     GNClientActionManager* manager = nullptr;
     std::vector<std::pair<std::int32_t, std::int32_t>> speeds;
     std::vector<std::pair<std::int32_t, std::string>> passwords;
+    // Where the host said the machines parted: the minute's end and the tick.
+    std::vector<std::pair<std::uint32_t, std::int32_t>> syncLost;
 };
 
 std::size_t LockstepSteps(GNClientActionManager& manager)
@@ -69,6 +76,15 @@ std::size_t LockstepSteps(GNClientActionManager& manager)
         ++steps;
     }
     return steps;
+}
+
+// Terms of units 3 and 7 and the random state, unit 7's as given.
+std::vector<GameStateTermHistory::Term> LockstepTerms(std::int32_t unit7)
+{
+    return {{GameStateTermHistory::kUnitTerm, 3, 10},
+            {GameStateTermHistory::kUnitTerm, 7, unit7},
+            {GameStateTermHistory::kTaskTerm, 2, 30},
+            {GameStateTermHistory::kRandomStateTerm, 0, 5}};
 }
 
 class GNLockstepTest : public ::testing::Test
@@ -121,8 +137,9 @@ protected:
     }
 
     // Minute 1 reported with the counts, or the tick checksums, apart; then
-    // minute 2 alike, which brings no step any more.
-    void PlayMinuteOneApart(bool checksums)
+    // minute 2 alike, which brings no step any more. Between, what the
+    // machines do once the checksums are sent.
+    void PlayMinuteOneApart(bool checksums, const std::function<void()>& afterChecksums = {})
     {
         pump.PumpFor(std::chrono::milliseconds(20));
         LockstepSteps(*benMachine.manager);
@@ -131,6 +148,8 @@ protected:
         const FPDateTime minute = FPDateTime::FromMinutes(kLockstepStart + 1);
         host.client.Send(new GNMinuteChecksumsMessage(minute, {10, 20, 30, 40}));
         ben.Send(new GNMinuteChecksumsMessage(minute, {10, 20, 30, checksums ? 41 : 40}));
+        if (afterChecksums)
+            afterChecksums();
         ASSERT_TRUE(pump.PumpUntil([&] { return !halts.empty(); }));
         // A step the agreeing reports brought before the checksums parted may
         // have come; none comes after the halt.
@@ -141,6 +160,25 @@ protected:
         pump.PumpFor(std::chrono::milliseconds(40));
         EXPECT_FALSE(benMachine.manager->HasStepMarker());
         EXPECT_TRUE(ben.IsConnected());
+    }
+
+    // Minute 1's tick checksums part; the joiner answers as the case sends,
+    // then the host's own machine with its terms: the joiner is closed, and
+    // the halt follows.
+    void PlayMinuteOneApartThenRefused(const std::function<void(GNClient&)>& send)
+    {
+        pump.PumpFor(std::chrono::milliseconds(20));
+        LockstepSteps(*benMachine.manager);
+        Report(host.client, 1);
+        Report(ben, 1);
+        const FPDateTime minute = FPDateTime::FromMinutes(kLockstepStart + 1);
+        host.client.Send(new GNMinuteChecksumsMessage(minute, {10, 20, 30, 40}));
+        ben.Send(new GNMinuteChecksumsMessage(minute, {10, 20, 30, 41}));
+        ASSERT_TRUE(pump.PumpUntil([&] { return !benMachine.syncLost.empty(); }));
+        send(ben);
+        ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+        host.client.Send(new GNDesyncTermsMessage(minute, 4, LockstepTerms(20)));
+        ASSERT_TRUE(pump.PumpUntil([&] { return !halts.empty(); }));
     }
 
     GNAction* Surrender(ScenHumanPlayer* player)
@@ -188,13 +226,109 @@ TEST_F(GNLockstepTest, ReportsThatDifferHaltTheGameAndNoStepFollows)
     EXPECT_EQ(halts, std::vector<std::string>{GNServer::kSyncLostText});
 }
 
-TEST_F(GNLockstepTest, TickChecksumsThatDifferHaltTheGameNamingTheTick)
+TEST_F(GNLockstepTest, TickChecksumsThatDifferTellBothMachinesWhereAndTheHaltNamesTheFirstObjectThatDiffers)
 {
     ASSERT_TRUE(Start());
-    PlayMinuteOneApart(true);
+    const FPDateTime minute = FPDateTime::FromMinutes(kLockstepStart + 1);
+    PlayMinuteOneApart(true, [&] {
+        ASSERT_TRUE(pump.PumpUntil([&] { return !anna.syncLost.empty() && !benMachine.syncLost.empty(); }));
+        EXPECT_TRUE(halts.empty()) << "the halt waits for the terms";
+        host.client.Send(new GNDesyncTermsMessage(minute, 4, LockstepTerms(20)));
+        ben.Send(new GNDesyncTermsMessage(minute, 4, LockstepTerms(21)));
+    });
+    const std::vector<std::pair<std::uint32_t, std::int32_t>> where{{kLockstepStart + 1, 4}};
+    EXPECT_EQ(anna.syncLost, where);
+    EXPECT_EQ(benMachine.syncLost, where);
     EXPECT_EQ(halts, std::vector<std::string>{GNServer::kSyncLostText});
     ASSERT_EQ(haltDetails.size(), 1u);
-    EXPECT_NE(haltDetails[0].find("tick 4"), std::string::npos) << haltDetails[0];
+    EXPECT_EQ(haltDetails[0], "first difference at " + minute.GetDateTimeText() + ", tick 4: unit (ID 7)");
+}
+
+// How the joiner answers where the machines parted, when the halt can name
+// no object: it never answers, it no longer kept that tick, its terms are
+// the host's.
+struct LockstepSilentTermsCase
+{
+    const char* what;
+    bool answers;
+    std::vector<GameStateTermHistory::Term> terms;
+};
+
+class GNLockstepSilentTermsTest : public GNLockstepTest, public ::testing::WithParamInterface<LockstepSilentTermsCase>
+{
+};
+
+TEST_P(GNLockstepSilentTermsTest, TheHaltNamesTheTickAlone)
+{
+    host.server.SetTermsTimeLimit(200);
+    ASSERT_TRUE(Start());
+    const FPDateTime minute = FPDateTime::FromMinutes(kLockstepStart + 1);
+    PlayMinuteOneApart(true, [&] {
+        ASSERT_TRUE(pump.PumpUntil([&] { return !benMachine.syncLost.empty(); }));
+        host.client.Send(new GNDesyncTermsMessage(minute, 4, LockstepTerms(20)));
+        if (GetParam().answers)
+            ben.Send(new GNDesyncTermsMessage(minute, 4, GetParam().terms));
+    });
+    EXPECT_EQ(haltDetails, std::vector<std::string>{"first difference at " + minute.GetDateTimeText() + ", tick 4"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GNLockstepSilentTermsTest,
+                         ::testing::Values(LockstepSilentTermsCase{"never", false, {}},
+                                           LockstepSilentTermsCase{"notKept", true, {}},
+                                           LockstepSilentTermsCase{"alike", true, LockstepTerms(20)}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// Terms that break the exchange: of another tick or minute, out of order, twice.
+struct LockstepBadTermsCase
+{
+    const char* what;
+    std::function<void(GNClient&, FPDateTime)> send;
+};
+
+class GNLockstepBadTermsTest : public GNLockstepTest, public ::testing::WithParamInterface<LockstepBadTermsCase>
+{
+};
+
+TEST_P(GNLockstepBadTermsTest, CloseTheirSenderAndTheHaltStillComes)
+{
+    ASSERT_TRUE(Start());
+    const FPDateTime minute = FPDateTime::FromMinutes(kLockstepStart + 1);
+    PlayMinuteOneApartThenRefused([&](GNClient& client) { GetParam().send(client, minute); });
+    ASSERT_EQ(halts, std::vector<std::string>{GNServer::kSyncLostText});
+    EXPECT_EQ(haltDetails[0], "first difference at " + minute.GetDateTimeText() + ", tick 4");
+    EXPECT_EQ(log.LinesWith("checksum terms").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GNLockstepBadTermsTest,
+    ::testing::Values(
+        LockstepBadTermsCase{"anotherTick",
+                             [](GNClient& c, FPDateTime m) { c.Send(new GNDesyncTermsMessage(m, 3, LockstepTerms(21))); }},
+        LockstepBadTermsCase{"anotherMinute",
+                             [](GNClient& c, FPDateTime m) {
+                                 c.Send(new GNDesyncTermsMessage(FPDateTime::FromMinutes(m.GetMinutes() + 1), 4,
+                                                                 LockstepTerms(21)));
+                             }},
+        LockstepBadTermsCase{"outOfOrder",
+                             [](GNClient& c, FPDateTime m) {
+                                 std::vector<GameStateTermHistory::Term> terms = LockstepTerms(21);
+                                 std::swap(terms[0], terms[1]);
+                                 c.Send(new GNDesyncTermsMessage(m, 4, terms));
+                             }},
+        LockstepBadTermsCase{"twice",
+                             [](GNClient& c, FPDateTime m) {
+                                 c.Send(new GNDesyncTermsMessage(m, 4, {}));
+                                 c.Send(new GNDesyncTermsMessage(m, 4, LockstepTerms(21)));
+                             }}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(GNLockstepTest, TermsWhenNoMachinesPartedCloseTheirSender)
+{
+    ASSERT_TRUE(Start());
+    ben.Send(new GNDesyncTermsMessage(FPDateTime::FromMinutes(kLockstepStart + 1), 1, LockstepTerms(1)));
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+    EXPECT_EQ(log.LinesWith("checksum terms though no machines parted").size(), 1u);
+    EXPECT_EQ(halts, std::vector<std::string>{GNServer::kOpponentLostText});
 }
 
 TEST_F(GNLockstepTest, AnActionReachesBothMachinesOnlyWhenItsSenderActsForItself)
@@ -349,3 +483,92 @@ TEST_F(GNLockstepNetworkTest, BothMachinesApplyAnActionAtTheSameMinuteBoundaryAn
     EXPECT_EQ(stops, std::vector<std::string>{GNServer::kOpponentLostText});
 }
 } // namespace
+
+namespace
+{
+// A short limit, so that the tests wait fractions of a second.
+constexpr std::uint32_t kLockstepSilenceLimit = 300;
+} // namespace
+
+TEST_F(GNLockstepTest, AJoinerThatFallsSilentWithoutClosingIsClosedSoonAfterTheLimitAndTheGameHalts)
+{
+    // Ben's client is no game network: once the game runs it sends nothing,
+    // though its socket stays open and it reads.
+    host.server.SetSilenceLimit(kLockstepSilenceLimit);
+    // The silence counts from Ben's last bytes, which the start itself
+    // brings: the halt comes at least the limit after the start began, and
+    // soon after it ended.
+    const auto starting = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Start());
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pump.PumpUntil([&] { return !halts.empty(); }, std::chrono::seconds(5)));
+    const auto halted = std::chrono::steady_clock::now();
+    EXPECT_GE(halted - starting, std::chrono::milliseconds(kLockstepSilenceLimit));
+    EXPECT_LT(halted - started, std::chrono::milliseconds(3 * kLockstepSilenceLimit));
+    EXPECT_EQ(halts, std::vector<std::string>{GNServer::kOpponentLostText});
+    EXPECT_EQ(log.LinesWith("nothing came from it for").size(), 1u);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !ben.IsConnected(); }));
+}
+
+TEST_F(GNLockstepNetworkTest, APausedGameStaysConnectedAndAJoinerWhoseHostFallsSilentLosesIt)
+{
+    GNSlaveNetwork slave("127.0.0.1", host.GetPort());
+    slave.SetSilenceLimit(kLockstepSilenceLimit);
+    std::vector<bool> disconnects;
+    struct DisconnectWatch final : FPObserver
+    {
+        std::vector<bool>& seen;
+        explicit DisconnectWatch(std::vector<bool>& s) : seen(s) {}
+        void Update(std::int32_t code, void* data) override
+        {
+            if (code == GNClient::kDisconnectedNotification)
+                seen.push_back(*static_cast<bool*>(data));
+        }
+    } watch(disconnects);
+    slave.Attach(&watch);
+    std::string error;
+    ASSERT_TRUE(slave.Join("Ben", error)) << error;
+    ASSERT_TRUE(pump.PumpUntil([&] { return host.server.CountLoggedInUsers() == 2 && slave.GetLocalUserId() == 1; }));
+    host.FindUser(0)->GetSettings().commandID = commands[0]->GetObjectID();
+    host.FindUser(1)->GetSettings().commandID = commands[1]->GetObjectID();
+    host.server.SetSilenceLimit(kLockstepSilenceLimit);
+    slave.StartActionManager({}, {});
+    host.server.StartServerGame(FPDateTime::FromMinutes(kLockstepStart), 1234);
+    // Nobody plays (a paused game): each side's keep-alives hold it together
+    // for many limits.
+    pump.PumpFor(std::chrono::milliseconds(5 * kLockstepSilenceLimit));
+    EXPECT_TRUE(slave.IsConnected());
+    EXPECT_TRUE(halts.empty());
+    EXPECT_TRUE(disconnects.empty());
+    // The host falls silent, its socket open: it sends nothing more, not
+    // even keep-alives.
+    host.server.SetSilenceLimit(0);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !disconnects.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(disconnects, std::vector<bool>{false}) << "lost, not left";
+    EXPECT_FALSE(slave.IsConnected());
+    EXPECT_EQ(log.LinesWith("nothing came from it for").size(), 1u);
+    slave.Detach(&watch);
+}
+
+TEST_F(GNLockstepTest, TheHostsGameplayOptionsReachBothMachinesBeforeTheStart)
+{
+    host.server.SetGameplayFlags(1);
+    // Nothing is told before the game starts.
+    pump.PumpFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(host.client.GetGameplayFlags().has_value());
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(host.client.GetGameplayFlags(), std::optional<std::uint8_t>(1));
+    EXPECT_EQ(ben.GetGameplayFlags(), std::optional<std::uint8_t>(1));
+}
+
+TEST_F(GNLockstepTest, ReportsThatDifferWithoutTickChecksumsHaltTheGameOnceTheWaitEnds)
+{
+    host.server.SetTermsTimeLimit(200);
+    ASSERT_TRUE(Start());
+    Report(host.client, 1);
+    Report(ben, 1, 6);
+    ASSERT_TRUE(pump.PumpUntil([&] { return !halts.empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(halts, std::vector<std::string>{GNServer::kSyncLostText});
+    EXPECT_EQ(haltDetails, std::vector<std::string>{"the reports of minute " + std::to_string(kLockstepStart + 1) +
+                                                    " differ"});
+}

@@ -6,16 +6,31 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/RecordingObserver.h"
 #include "plandoctrine/ScenStrikeRequest.h"
+#include "pod/CPodByteArchive.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenComputerPlayer.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenVersions.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
 {
+const std::string kStoredHash = "pbkdf2-sha256$120000$000102030405060708090a0b0c0d0e0f$"
+                                "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+
+// One player's own bytes at a data version, and the player read back from
+// them at another.
+std::vector<std::uint8_t> WritePlayer(ScenHumanPlayer& player, std::int32_t version)
+{
+    CPodByteArchive archive(version, nullptr);
+    player.Serialize(archive);
+    return archive.GetBytes();
+}
+
 template <class T>
 T* AddTo(ScenTestScenario& fixture)
 {
@@ -67,7 +82,7 @@ TEST(ScenPlayer, PlayersAndCommandsRoundTripAtOldAndCurrentVersions)
         command->SetColours(FPColor(0x00112233u), FPColor(0x00445566u));
         auto* human = AddTo<ScenHumanPlayer>(fixture);
         human->SetName("Anna");
-        human->SetPassword("secret");
+        human->SetPasswordHash(kStoredHash);
         human->SetSkill(4);
         human->SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
         human->SetCommand(command);
@@ -94,8 +109,10 @@ TEST(ScenPlayer, PlayersAndCommandsRoundTripAtOldAndCurrentVersions)
         ASSERT_EQ(readHuman->GetReports().GetCount(), 2);
         EXPECT_EQ(readHuman->GetReports().GetReport(1)->GetText(), "report 2");
         EXPECT_FALSE(readHuman->IsComputer());
-        // The password never reaches the file.
-        EXPECT_FALSE(readHuman->CheckPassword("secret"));
+        // The hash is kept from the version that stores it; an older file
+        // has no password.
+        EXPECT_EQ(readHuman->GetPasswordHash(),
+                  version >= ScenVersions::kScenVersionPasswordHash ? kStoredHash : std::string());
         EXPECT_TRUE(readComputer->IsComputer());
         EXPECT_EQ(readComputer->GetName(), "Staff");
         EXPECT_EQ(readComputer->GetCommand(), readTop);
@@ -329,5 +346,64 @@ TEST(ScenPlayer, AStrikeRequestedOffTheMapIsNoStrike)
     player->RequestStrike(FPPoint<std::int32_t>(size.cx, size.cy));
     EXPECT_EQ(requests(), 1U);
     fixture.scenario->SetMap(nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(ScenHumanPlayerPassword, AnOlderFilesPasswordSlotIsReadPastAndNeverTaken)
+{
+    // Bytes of the current layout read as an older file: the slot holds a
+    // text where older files kept the password itself.
+    ScenHumanPlayer written;
+    written.SetPasswordHash("a clear password");
+    written.SetSkill(4);
+    written.SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    const std::vector<std::uint8_t> bytes = WritePlayer(written, ScenVersions::kScenVersionPasswordHash);
+
+    ScenHumanPlayer read;
+    read.SetPasswordHash(kStoredHash);
+    CPodByteArchive archive(bytes.data(), bytes.size(), ScenVersions::kScenVersionPasswordHash - 1, nullptr);
+    read.Serialize(archive);
+    EXPECT_FALSE(archive.HasFailed());
+    EXPECT_EQ(archive.GetPosition(), bytes.size());
+    EXPECT_FALSE(read.HasPassword());
+    EXPECT_EQ(read.GetSkill(), 4);
+    EXPECT_EQ(read.GetStaffSupport(), ScenHumanPlayer::kNoStaffSupport);
+}
+
+TEST(ScenHumanPlayerPassword, AnOlderFileIsWrittenWithAnEmptySlot)
+{
+    ScenHumanPlayer withHash;
+    withHash.SetPasswordHash(kStoredHash);
+    ScenHumanPlayer without;
+    EXPECT_EQ(WritePlayer(withHash, ScenVersions::kScenVersionPasswordHash - 1),
+              WritePlayer(without, ScenVersions::kScenVersionPasswordHash - 1));
+    EXPECT_NE(WritePlayer(withHash, ScenVersions::kScenVersionCurrent),
+              WritePlayer(without, ScenVersions::kScenVersionCurrent));
+}
+
+TEST(ScenHumanPlayerPassword, ATextLongerThanAHashCanHoldLeavesNoPassword)
+{
+    struct Case
+    {
+        std::size_t length;
+        bool kept;
+    };
+    for (const Case& c : {Case{0, false}, Case{ScenHumanPlayer::kMaxPasswordHashLength, true},
+                          Case{ScenHumanPlayer::kMaxPasswordHashLength + 1, false}}) {
+        SCOPED_TRACE(c.length);
+        ScenHumanPlayer player;
+        player.SetPasswordHash(kStoredHash);
+        player.SetPasswordHash(std::string(c.length, 'a'));
+        EXPECT_EQ(player.HasPassword(), c.kept);
+
+        const std::vector<std::uint8_t> bytes = WritePlayer(player, ScenVersions::kScenVersionCurrent);
+        ScenHumanPlayer read;
+        CPodByteArchive archive(bytes.data(), bytes.size(), ScenVersions::kScenVersionCurrent, nullptr);
+        read.Serialize(archive);
+        EXPECT_FALSE(archive.HasFailed());
+        EXPECT_EQ(read.GetPasswordHash(), player.GetPasswordHash());
+    }
 }
 } // namespace

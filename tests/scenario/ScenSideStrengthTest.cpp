@@ -80,6 +80,39 @@ TEST_F(ScenSideStrengthTest, LossPointsAreTheShareOfTheValueThatTheLossesInflict
     EXPECT_EQ(own->GetPointsTotal(), 6000);
 }
 
+// The objectives list reads the figures while a recompute may still be
+// pending: it sees what the battle will settle, and settles nothing itself.
+TEST_F(ScenSideStrengthTest, TheVictoryFiguresReadWhatTheGettersSettleAndLeaveARecomputePending)
+{
+    own->SetStrengthRecalc(3);
+    own->SetStrengthBase(2000);
+    AddUnit(enemy, Centre(1, 1), 4000);
+    own->AddPersonnelLosses(1000, 0);
+    const ScenSide::VictoryFigures pending = own->GetVictoryFigures();
+    EXPECT_EQ(own->GetStrengthRecalc(), 3) << "the read settled the recompute";
+    EXPECT_EQ(own->GetStrengthBase(), 2000);
+    EXPECT_EQ(pending.destroyEnemyPoints, 6000);
+    EXPECT_EQ(pending.destroyEnemyEarned, 3000);
+    EXPECT_EQ(pending.killRatio, CPodFloat(0.5));
+    EXPECT_EQ(pending.totalPoints, 6000);
+
+    // Now settled by the battle's own getters: the same figures.
+    EXPECT_EQ(own->GetStrengthValue(), pending.destroyEnemyPoints);
+    EXPECT_EQ(own->GetLossPoints(), pending.destroyEnemyEarned);
+    EXPECT_EQ(own->GetPointsTotal(), pending.totalPoints);
+    const ScenSide::VictoryFigures settled = own->GetVictoryFigures();
+    EXPECT_EQ(settled.destroyEnemyPoints, 6000);
+    EXPECT_EQ(settled.destroyEnemyEarned, 3000);
+    EXPECT_EQ(settled.killRatio, CPodFloat(0.5));
+
+    // No strength value: nothing to earn and no ratio, whatever the losses.
+    own->SetStrengthRecalc(0);
+    const ScenSide::VictoryFigures none = own->GetVictoryFigures();
+    EXPECT_EQ(none.destroyEnemyPoints, 0);
+    EXPECT_EQ(none.destroyEnemyEarned, 0);
+    EXPECT_EQ(none.killRatio, CPodFloat(0));
+}
+
 TEST_F(ScenSideStrengthTest, LossPointsOfAValueBeyondTheFixedPointRangeDoNotWrap)
 {
     own->SetStrengthRecalc(3);

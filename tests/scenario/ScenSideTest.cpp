@@ -144,7 +144,7 @@ TEST_F(ScenSideTest, TheNewestLayoutKeepsEveryStoredField)
 TEST_F(ScenSideTest, EveryGatedVersionReadsBackWhatItStored)
 {
     const std::int32_t versions[] = {64,  65,  66,  82,  83,  84,  85,  96,  97,  100, 101, 121, 122,
-                                     123, 124, 125, 158, 159, 164, 165, 166, 185, 186, 203, V::kScenVersionCurrent};
+                                     123, 124, 125, 158, 159, 164, 165, 166, 185, 186, 203, 204, V::kScenVersionCurrent};
     for (const std::int32_t version : versions) {
         SCOPED_TRACE(version);
         world.NewScenario();

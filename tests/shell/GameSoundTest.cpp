@@ -95,8 +95,14 @@ TEST_F(EndOfGameStampTest, TheStampComesOnceAfterOneSecondWithItsSound)
     EXPECT_EQ(dialog.GetStampCount(), 1);
     EXPECT_EQ(m_player->GetPlaying().size(), 1u);
     QApplication::processEvents();
-    // Stamped over the report, it leaves the buttons under it to the clicks.
+    // It hides none of the report's lines, and leaves the buttons under it
+    // to the clicks.
     const QRect stamp = dialog.GetStamp()->geometry();
+    for (QLabel* line : dialog.GetWindow()->findChildren<QLabel*>()) {
+        if (line != dialog.GetStamp() && line->isVisible()) {
+            EXPECT_FALSE(line->geometry().intersects(stamp)) << line->text().toStdString();
+        }
+    }
     for (QPushButton* button : dialog.GetWindow()->findChildren<QPushButton*>()) {
         const QRect under = button->geometry().intersected(stamp);
         if (!under.isEmpty()) {

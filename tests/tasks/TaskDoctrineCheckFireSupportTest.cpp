@@ -1,8 +1,11 @@
-// A mission keeps its artillery within reach: firebases that no longer cover
-// the mission's objective move up, unless the assault is going in, and a
-// Move mission without guns of its own asks for a supporting task.
+// A mission keeps its artillery placed: firebases that must react to the
+// threats to the mission take a new position, unless the assault is going
+// in, and the long-range guns marching with a Move mission whose unit cannot
+// bombard leave for firebases of their own.
 
 #include "forces/StaffTestWorld.h"
+
+#include "intel/RouteTestSupport.h"
 
 #include "estab/EstabFireTable.h"
 #include "estab/EstabSampleBuilder.h"
@@ -18,6 +21,7 @@
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
 #include "tasks/TaskTestBuilders.h"
+#include "pod/CPodVector.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +36,20 @@ constexpr std::int32_t kSmallChangeProcedure = 14;
 const Point kObjective(20000, 1000);
 
 // A battalion headquarters on an Attack mission of its own plan toward the
-// objective 19 km away.
+// objective 19 km away, over open ground its side holds.
 class FireSupportMission
 {
 public:
+    static constexpr std::int32_t kColumns = 250;
+    static constexpr std::int32_t kRows = 40;
+
     FireSupportMission()
     {
+        world.scenario->SetMap(ground.map);
+        world.side->SizeIntelGrids(*ground.map);
+        CPodVector<unsigned char> control;
+        control.assign(static_cast<std::size_t>(kColumns * kRows), ScenSide::kControlHeldNow);
+        EXPECT_TRUE(world.side->SetControlGrid(control, kColumns, kRows));
         world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(2 * 1440));
         unit = world.Unit(kEstabSizeBattalion);
         world.side->AddForce(unit);
@@ -85,6 +97,7 @@ public:
         ScenRealForce* guns = world.Unit(GunEstab());
         world.side->AddForce(guns);
         ScenForceTestAccess::SetBombardFirepower(*guns, 1, 20);
+        ScenForceTestAccess::SetBombardRange(*guns, 1, 0, 8000);
         guns->SetLocation(at);
         total->AddChild(guns);
         total->ResetValues();
@@ -106,6 +119,9 @@ public:
         return count;
     }
 
+    ~FireSupportMission() { world.scenario->SetMap(nullptr); }
+
+    RouteMap ground{kColumns, kRows};
     StaffTestWorld world;
     ScenRealForce* unit = nullptr;
     ScenTask* task = nullptr;
@@ -114,25 +130,25 @@ public:
     ScenForceGroup* core = nullptr;
 };
 
-TEST(TaskDoctrineCheckFireSupportTest, TwoFirebasesOutOfReachAreBothMovedEachWithItsOwnMarks)
+TEST(TaskDoctrineCheckFireSupportTest, TwoFirebasesThatMustReactAreBothMovedEachWithItsOwnMarks)
 {
     FireSupportMission m;
     ScenTask* first = m.Firebase({2000, 1000});
     ScenTask* second = m.Firebase({2000, 3000});
+    const Point firstBefore = first->GetLocation();
+    const Point secondBefore = second->GetLocation();
     ASSERT_TRUE(m.unit->GetSOPLastActionedTimes().IsPastHold(kFireSupportProcedure, m.Now()));
 
+    // The objective lies beyond half the guns' 8000 m reach plus 500 m:
+    // each battery takes a new site near it, well within its reach.
     EXPECT_EQ(TaskDoctrine::CheckFireSupport(*m.task), AbandonReason::kLackOfTime);
-    for (ScenTask* firebase : {first, second}) {
+    for (const auto& [firebase, before] : {std::pair{first, firstBefore}, std::pair{second, secondBefore}}) {
         const Point moved = firebase->GetLocation();
-        // Within its guns' reach of the objective, with a margin of 500 m,
-        // on the way from where the guns stand.
-        EXPECT_LE(moved.DistanceTo(kObjective), 7500);
-        EXPECT_GE(moved.DistanceTo(kObjective), 7490);
-        EXPECT_LT(moved.x, kObjective.x);
+        EXPECT_NE(moved, before);
+        EXPECT_LT(moved.DistanceTo(kObjective), 8000);
         EXPECT_GE(firebase->GetPlannerValue(), 8);
         EXPECT_EQ(firebase->GetTimestamp(), m.Now());
     }
-    EXPECT_EQ(first->GetLocation(), Point(12500, 1000));
     EXPECT_EQ(m.ProceduresRecorded(), 2) << "one mark per firebase moved";
     EXPECT_EQ(m.unit->GetSOPLastActionedTimes().GetLastActioned(kFireSupportProcedure), m.Now());
     EXPECT_EQ(m.unit->GetSOPLastActionedTimes().GetLastActioned(kSmallChangeProcedure), m.Now());
@@ -177,9 +193,15 @@ TEST(TaskDoctrineCheckFireSupportTest, NothingMovesWhenAGateIsShut)
         {"no boss task", [](FireSupportMission& t) { t.plan->SetBossTask(nullptr); }},
         {"an In-Situ formation",
          [](FireSupportMission& t) { t.task->SetFormationType(kScenFormationInSitu); }},
-        {"the guns already in reach",
+        {"a firebase holding in place",
+         [](FireSupportMission& t) { t.plan->GetPlanTasks()[0].Get()->SetFormationType(kScenFormationInSitu); }},
+        {"the ground all the enemy's",
          [](FireSupportMission& t) {
-             t.plan->GetPlanTasks()[0].Get()->SetLocation({13000, 1000});
+             CPodVector<unsigned char> control;
+             control.assign(static_cast<std::size_t>(FireSupportMission::kColumns * FireSupportMission::kRows),
+                            ScenSide::kControlEnemyNow);
+             EXPECT_TRUE(t.world.side->SetControlGrid(control, FireSupportMission::kColumns,
+                                                      FireSupportMission::kRows));
          }},
     };
     for (const auto& c : cases) {
@@ -194,7 +216,7 @@ TEST(TaskDoctrineCheckFireSupportTest, NothingMovesWhenAGateIsShut)
     }
 }
 
-TEST(TaskDoctrineCheckFireSupportTest, AMoveMissionWithoutGunsOfItsOwnAsksForSupport)
+TEST(TaskDoctrineCheckFireSupportTest, TheLongRangeGunsOfAMoveMissionLeaveForFirebasesOfTheirOwn)
 {
     FireSupportMission m;
     m.task->SetType(TaskType::kMove);
@@ -202,14 +224,41 @@ TEST(TaskDoctrineCheckFireSupportTest, AMoveMissionWithoutGunsOfItsOwnAsksForSup
     m.total->AddChild(other);
     m.total->ResetValues();
     m.core->AddChild(other);
-    const std::size_t before = m.plan->GetPlanTasks().size();
+    ScenForceGroup single;
+    single.SetRootForce(other);
+    m.task->GetForceGroup()->InsertGroupUnder(m.unit, single);
+    single.Clear();
+    // Without guns in the task's group nothing leaves.
+    EXPECT_EQ(TaskDoctrine::CheckFireSupport(*m.task), 0);
+    EXPECT_EQ(m.plan->CountFirstExtraTasks() + m.plan->CountSecondExtraTasks(), 0);
 
-    EXPECT_EQ(TaskDoctrine::CheckFireSupport(*m.task), AbandonReason::kNoValidRoute);
-    ASSERT_EQ(m.plan->GetPlanTasks().size(), before + 1);
-    const ScenTask* support = m.plan->GetPlanTasks()[before].Get();
-    EXPECT_EQ(support->GetType(), TaskType::kMove);
-    EXPECT_EQ(support->GetMissionPlan(), m.plan);
-    EXPECT_EQ(m.ProceduresRecorded(), 1);
+    FireSupportMission g;
+    g.task->SetType(TaskType::kMove);
+    ScenRealForce* guns = g.world.Unit(g.GunEstab());
+    g.world.side->AddForce(guns);
+    ScenForceTestAccess::SetBombardFirepower(*guns, 1, 20);
+    ScenForceTestAccess::SetBombardRange(*guns, 1, 0, 8000);
+    guns->SetLocation({1500, 1000});
+    g.total->AddChild(guns);
+    g.total->ResetValues();
+    g.core->AddChild(guns);
+    ScenForceGroup battery;
+    battery.SetRootForce(guns);
+    g.task->GetForceGroup()->InsertGroupUnder(g.unit, battery);
+    battery.Clear();
+    EXPECT_EQ(TaskDoctrine::CheckFireSupport(*g.task), AbandonReason::kNoValidRoute);
+    EXPECT_FALSE(g.task->GetForceGroup()->ContainsForce(guns));
+    // A Defend firebase of the mission for the guns, listed in the plan.
+    const ScenTask* firebase = nullptr;
+    for (const auto* list : {&g.plan->GetFirstExtraTasks(), &g.plan->GetSecondExtraTasks()})
+        for (const CPodIDPtr<ScenTask>& entry : *list)
+            if (entry.Get() != nullptr && entry.Get()->GetForce() == guns)
+                firebase = entry.Get();
+    ASSERT_NE(firebase, nullptr);
+    EXPECT_EQ(firebase->GetType(), TaskType::kDefend);
+    EXPECT_EQ(firebase->GetPlanTaskType(), PlanTaskType::kFirebase);
+    EXPECT_TRUE(firebase->GetForceGroup()->ContainsForce(guns));
+    EXPECT_EQ(g.ProceduresRecorded(), 1);
 }
 
 TEST(TaskDoctrineCheckFireSupportTest, AMoveMissionWithGunsOfItsOwnNeedsNoSupport)

@@ -13,6 +13,7 @@
 #include "foundation/Random.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "tasks/ScenTask.h"
 #include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskDoctrine.h"
@@ -291,5 +292,69 @@ TEST_F(TaskDoctrineNightHaltTest, ATaskEndingWithinTheHourIsNotInterrupted)
     objective->SetEnd(Now() + FPDuration::FromMinutes(30));
     EXPECT_EQ(Check(), 0);
     EXPECT_EQ(CountTasksOfType(TaskType::kRest), 0);
+}
+
+class TaskDoctrineNightHaltSlipTest : public TaskDoctrineNightHaltTest
+{
+protected:
+    // The rest task the halt made; null when none.
+    const ScenTask* RestTask() const
+    {
+        for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks())
+            if (entry.Get() != nullptr && entry.Get()->GetType() == TaskType::kRest)
+                return entry.Get();
+        return nullptr;
+    }
+
+    // The objective ends at midnight; its boss task stands in the plan of a
+    // headquarters whose own mission runs two days.
+    ScenTask* GivenByHeadquarters(FPDateTime midnight)
+    {
+        hq = world.Unit(kEstabSizeBattalion);
+        ScenTask* own = AddTaskAt(world, hq, TaskType::kMove, hq->GetLocation());
+        own->SetEnd(Now() + FPDuration::FromMinutes(2 * 1440));
+        hqPlan = AddMissionPlanAround(world, *own, TaskType::kMove, 2 * 1440);
+        hqPlan->GetOpPlan()->SetHQ(hq);
+        hqPlan->GetObjectiveTask()->SetAssigner(hq);
+        ScenTask* boss = AddTaskAt(world, unit, TaskType::kMove, task->GetLocation());
+        boss->SetTaskClass(TaskClass::kPlanTask);
+        boss->SetEnd(midnight);
+        hqPlan->AddPlanTask(boss);
+        plan->SetBossTask(boss);
+        objective->SetAssigner(hq);
+        return boss;
+    }
+
+    ScenRealForce* hq = nullptr;
+    ScenMissionPlan* hqPlan = nullptr;
+};
+
+TEST_F(TaskDoctrineNightHaltSlipTest, WithoutAHeadquartersAboveTheRestEndsWithTheObjective)
+{
+    SetHour(22);
+    const FPDateTime midnight = Now() + FPDuration::FromMinutes(120);
+    objective->SetEnd(midnight);
+    EXPECT_EQ(Check(), 5);
+    ASSERT_NE(RestTask(), nullptr);
+    EXPECT_EQ(RestTask()->GetEndTime(), midnight);
+}
+
+TEST_F(TaskDoctrineNightHaltSlipTest, ARestPastTheObjectiveMakesTheHeadquartersPlanSlipInstead)
+{
+    SetHour(22);
+    const FPDateTime midnight = Now() + FPDuration::FromMinutes(120);
+    objective->SetEnd(midnight);
+    ScenTask* boss = GivenByHeadquarters(midnight);
+    EXPECT_EQ(Check(), 5);
+    const ScenTask* rest = RestTask();
+    ASSERT_NE(rest, nullptr);
+    // The unit rests until shortly before dawn, as it would with time to
+    // spare; the boss task and the objective moved past the rest.
+    EXPECT_GT(rest->GetEndTime(), midnight);
+    EXPECT_LT(rest->GetEndTime(), region->GetNextDawnTime(Now()));
+    EXPECT_GE(boss->GetEndTime(), rest->GetEndTime());
+    EXPECT_GE(objective->GetEndTime(), rest->GetEndTime());
+    EXPECT_EQ(boss->GetPlannerValue(), 1);
+    EXPECT_EQ(hqPlan->GetRetimedAt(), Now());
 }
 } // namespace

@@ -1,0 +1,114 @@
+// The real program under a virtual X server, played as a new player plays
+// it at the two screen sizes a player is most likely to have: B Company
+// clicked, ordered to attack over the river and the clock set running until
+// its fire shows on the map, then Surrender. The pictures go to the build
+// folder as program-play-<size>-*.png for a look, and the game's recording
+// replays with every tick's checksum equal.
+#include <gtest/gtest.h>
+
+#include "platform/TempFolder.h"
+#include "shell/FGGameWindow.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace
+{
+struct ProgramPlaySize
+{
+    int width;
+    int height;
+};
+
+void PrintTo(const ProgramPlaySize& size, std::ostream* out)
+{
+    *out << size.width << " x " << size.height;
+}
+
+class ProgramPlayTest : public ::testing::TestWithParam<ProgramPlaySize>
+{
+};
+
+QImage ProgramPlayPicture(const std::string& prefix, const char* step)
+{
+    return QImage(QString::fromStdString(prefix + "-" + step + ".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// What a command prints.
+std::string ProgramPlayOutput(const std::string& command)
+{
+    std::string output;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (pipe == nullptr)
+        return output;
+    std::array<char, 4096> chunk{};
+    while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe.get()) != nullptr)
+        output += chunk.data();
+    return output;
+}
+
+TEST_P(ProgramPlayTest, AnAttackOrderedWithClicksShowsItsFireAndTheGamesRecordingReplays)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+    const ProgramPlaySize size = GetParam();
+    const std::string sizeName = std::to_string(size.width) + "x" + std::to_string(size.height);
+    TempFolder home;
+    // The program keeps its runtime files only in a folder of its user's alone.
+    std::filesystem::permissions(home.Path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    const std::string prefix = std::string(TARVEX_BUILD_FOLDER) + "/program-play-" + sizeName;
+    const char* const steps[] = {"selected", "ordered", "playing", "fire", "ended"};
+    for (const char* step : steps)
+        std::filesystem::remove(prefix + "-" + step + ".png");
+    std::filesystem::remove(prefix + "-failed.png");
+    const std::string environment = "env -u QT_QPA_PLATFORM XDG_DATA_HOME='" + (home.Path() / "data").string() +
+                                    "' XDG_CONFIG_HOME='" + (home.Path() / "config").string() +
+                                    "' XDG_RUNTIME_DIR='" + home.Path().string() + "' ";
+    const std::string command = environment + "xvfb-run -a -s '-screen 0 " + sizeName + "x24' sh -c '\"" +
+                                TARVEX_PROGRAM "\" /resolution debug & p=$!; \"" + TARVEX_PLAY_GRAB "\" \"" +
+                                prefix + "\" 60; r=$?; kill $p; wait $p; exit $r' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << prefix << "-failed.png";
+    QImage pictures[5];
+    for (int i = 0; i < 5; ++i) {
+        pictures[i] = ProgramPlayPicture(prefix, steps[i]);
+        ASSERT_EQ(pictures[i].size(), QSize(size.width, size.height)) << steps[i];
+    }
+    // The status line under the orders changes from the selection to the
+    // order taken; the clock in the controls box stands until it is started.
+    const QRect status(size.width - FGGameWindow::kPanelWidth + 8, 255, FGGameWindow::kPanelWidth - 16, 50);
+    const QRect clock(150, 145, 70, 25);
+    EXPECT_NE(pictures[0].copy(status), pictures[1].copy(status));
+    EXPECT_EQ(pictures[0].copy(clock), pictures[1].copy(clock)) << "the clock ran before it was started";
+    EXPECT_NE(pictures[1].copy(clock), pictures[3].copy(clock));
+
+    // The game the clicks played, replayed by the headless program.
+    std::filesystem::path recording;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Path() / "data"))
+        if (entry.path().extension() == ".tvr")
+            recording = entry.path();
+    ASSERT_FALSE(recording.empty()) << "the game left no recording";
+    const std::string replay =
+        ProgramPlayOutput(environment + "\"" TARVEX_HEADLESS_PROGRAM "\" --replay '" + recording.string() + "' 2>&1");
+    EXPECT_NE(replay.find("Replay:           matches"), std::string::npos) << replay;
+    // The attacking side's line comes first: its company fired.
+    const std::size_t fire = replay.find("fire, reports:");
+    ASSERT_NE(fire, std::string::npos) << replay;
+    EXPECT_GT(std::atol(replay.c_str() + fire + std::string("fire, reports:").size()), 0) << replay;
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, ProgramPlayTest,
+                         ::testing::Values(ProgramPlaySize{1024, 768}, ProgramPlaySize{1920, 1080}),
+                         [](const ::testing::TestParamInfo<ProgramPlaySize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+} // namespace

@@ -1,0 +1,136 @@
+// Plays a short game of the real program on the X display the test runs it
+// on, as a new player would, with the X server's test extension: a new game
+// of the sample, the map at 16 metres a pixel, a click on B Company, the
+// Attack order under Orders and a click beyond the bridge, the clock at its
+// fastest until the company's fire is drawn on the map, then Surrender,
+// which ends the game against the computer, and the report's OK, which
+// goes back to the start screen. Pictures of the screen are
+// saved at each step: <prefix>-selected.png, -ordered.png (the order's route
+// and the status line naming the unit that took it), -playing.png (the
+// clock running), -fire.png (the first picture with a fire marker) and
+// -ended.png (the end of the game's report). Usage:
+// tarvex_play_grab <file prefix> <seconds>; exit 0 when every picture was
+// taken of the game, else the step that failed (a picture of the screen
+// then goes to <prefix>-failed.png).
+#include "XGrab.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// The game window's side panel and where its controls stand (they keep
+// their place whatever the screen's size: the panel is anchored right, the
+// controls box over the map's top left corner, the game bar at the bottom).
+constexpr int kPanelWidth = 220;
+constexpr QPoint kAttackOffset(57, 133);     // from the panel's left edge
+constexpr QPoint kFastestSpeedButton(199, 181);
+constexpr QPoint kSurrenderFromCorner(66, 18); // from the bottom right corner
+// The ground beyond the map's edge, and the flash a fire marker draws at
+// the firing unit.
+constexpr QRgb kMargin = qRgb(0x52, 0x4D, 0x39);
+constexpr QRgb kFireFlash = qRgb(255, 255, 175);
+// The sample's B Company stands at (3900, 3300) metres; the enemy's
+// positions over the bridge lie about (5600, 3400).
+constexpr QPoint kCompanyMetres(3900, 3300);
+constexpr QPoint kTargetMetres(5600, 3400);
+constexpr int kMetresPerPixel = 16;
+
+bool PlayGrabSave(const QImage& picture, const std::string& prefix, const char* name)
+{
+    return !picture.isNull() && picture.save(QString::fromStdString(prefix + name), "PNG");
+}
+
+// The map's top left corner on the screen: the first pixel right of the
+// controls box and below the screen's top that is not the margin, on the
+// first row where the map shows.
+QPoint PlayGrabMapCorner(const QImage& picture)
+{
+    const int right = picture.width() - kPanelWidth - 10;
+    for (int y = 20; y < picture.height() / 2; ++y)
+        for (int x = 235; x < right; ++x)
+            if (picture.pixel(x, y) != kMargin && picture.pixel(x, y + 10) != kMargin &&
+                picture.pixel(x + 10, y) != kMargin && picture.pixel(x - 1, y) == kMargin &&
+                picture.pixel(x, y - 1) == kMargin)
+                return QPoint(x, y);
+    return QPoint(-1, -1);
+}
+
+QPoint PlayGrabOnScreen(QPoint corner, QPoint metres)
+{
+    return corner + QPoint(metres.x() / kMetresPerPixel, metres.y() / kMetresPerPixel);
+}
+
+bool PlayGrabShowsFire(const QImage& picture)
+{
+    const int right = picture.width() - kPanelWidth;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < right; ++x)
+            if (picture.pixel(x, y) == kFireFlash)
+                return true;
+    return false;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return 2;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication application(argc, argv);
+    xgrab::XInput x;
+    if (!x.Load())
+        return 3;
+    const std::string prefix = argv[1];
+    const int limit = std::atoi(argv[2]) * 1000;
+    QImage picture;
+    if (const int failed = xgrab::StartNewGame(x, limit, &picture); failed != 0)
+        return xgrab::Fail(prefix, failed);
+    const int width = picture.width();
+    const int height = picture.height();
+    // A click on the map's margin gives the game's window the keyboard;
+    // Ctrl+3 is 16 metres a pixel, where a company's symbol is easy to hit.
+    x.Click(QPoint(240, height - 30 - 120));
+    QThread::msleep(500);
+    x.Press('3', true);
+    QThread::msleep(1200);
+    picture = xgrab::Screen();
+    const QPoint corner = PlayGrabMapCorner(picture);
+    if (corner.x() < 0)
+        return xgrab::Fail(prefix, 7);
+    x.Click(PlayGrabOnScreen(corner, kCompanyMetres));
+    QThread::msleep(1000);
+    if (!PlayGrabSave(xgrab::Screen(), prefix, "-selected.png"))
+        return xgrab::Fail(prefix, 8);
+    x.Click(QPoint(width - kPanelWidth + kAttackOffset.x(), kAttackOffset.y()));
+    QThread::msleep(400);
+    x.Click(PlayGrabOnScreen(corner, kTargetMetres));
+    // The orders go to the game half a second after the last change.
+    QThread::msleep(1500);
+    if (!PlayGrabSave(xgrab::Screen(), prefix, "-ordered.png"))
+        return xgrab::Fail(prefix, 9);
+    x.Click(kFastestSpeedButton);
+    QThread::msleep(3000);
+    if (!PlayGrabSave(xgrab::Screen(), prefix, "-playing.png"))
+        return xgrab::Fail(prefix, 10);
+    // The company marches to the river and over it before it sees the
+    // enemy: a few game hours, under a minute at the fastest speed.
+    QImage fire;
+    if (!xgrab::WaitFor(limit, PlayGrabShowsFire, &fire) || !PlayGrabSave(fire, prefix, "-fire.png"))
+        return xgrab::Fail(prefix, 11);
+    // Surrender, then its question's first button (Surrender, focused).
+    x.Click(QPoint(width - kSurrenderFromCorner.x(), height - kSurrenderFromCorner.y()));
+    QThread::msleep(1000);
+    x.Press(0xFF0D, false);
+    QThread::msleep(2500);
+    if (!PlayGrabSave(xgrab::Screen(), prefix, "-ended.png"))
+        return xgrab::Fail(prefix, 12);
+    // The report's OK (its default button) leaves the game for the start
+    // screen, which closes the game's recording.
+    x.Press(0xFF0D, false);
+    if (!xgrab::WaitFor(limit, [](const QImage& now) { return !xgrab::ShowsGame(now); }))
+        return xgrab::Fail(prefix, 13);
+    QThread::msleep(1000);
+    return 0;
+}
