@@ -972,6 +972,10 @@ public:
     // an emergency instead.
     static constexpr std::int32_t kActionResupplyRequested = 21;
     void RequestResupply();
+    // Why the unit's guns are silent (a ScenFireStatus code, 0 while it can
+    // fire), as its last fire step found; shown to its player, never stored.
+    std::int32_t GetFireStatus() const noexcept { return m_fireStatus; }
+    void SetFireStatus(std::int32_t status) noexcept { m_fireStatus = status; }
     // Hands the fraction of equipment, ammunition, basics and fuel the other
     // unit's establishment can hold to it, each rounded by one draw.
     void TransferStores(CPodFloat fraction, ScenRealForce* other);
@@ -1141,6 +1145,7 @@ private:
     CPodFloat m_recentLosses;
     CPodFloat m_stress;
     SOPLastActionedTimes m_sopTimes;
+    std::int32_t m_fireStatus = 0;
     UnitActionHistory m_actionHistory;
     ScenPlanScheduling m_planScheduling;
     ScenPlanSlippage m_planSlippage;

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <limits>
 
 namespace
@@ -187,6 +188,16 @@ void ScenCrossingPoint::Serialize(CPodArchive& archive)
     m_bridgingMissions.Serialize(archive);
     m_crossingEvent.Serialize(archive);
     ScenCrossingClearEmptyLine(m_mapLine);
+    // A class outside the crossing classes is damage: it would index past
+    // the class tables. It reads as a bare crossing site and fails the load.
+    if (archive.IsLoading()) {
+        for (std::int32_t* crossingClass : {&m_crossingClass, &m_previousClass}) {
+            if (*crossingClass < kCrossingPoint || *crossingClass >= kClassCount) {
+                *crossingClass = kCrossingPoint;
+                archive.SetFailed();
+            }
+        }
+    }
 }
 
 void ScenCrossingPoint::Delete()

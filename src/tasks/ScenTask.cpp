@@ -67,9 +67,15 @@ CPodFloat ScenTaskConvertOldLosses(CPodFloat old)
     return CPodFloat(1);
 }
 
+// A flag byte is 0 or 1; any other byte read from a file is damage and fails
+// the load (the flag reads as set meanwhile).
 void ScenTaskSerializeFlag(CPodArchive& archive, std::uint8_t& flag)
 {
     archive.SerializeByte(flag);
+    if (archive.IsLoading() && flag > 1) {
+        flag = 1;
+        archive.SetFailed();
+    }
 }
 } // namespace
 
@@ -371,6 +377,7 @@ void ScenTask::CheckLoadedCodes(CPodArchive& archive)
     check(m_restLevel, IsValidTaskRestLevel(m_restLevel), TaskRestLevel::kDefault);
     check(m_taskClass, IsValidTaskClass(m_taskClass), TaskClass::kDefault);
     check(m_formationType, IsInValueSet(m_formationType, kScenFormationTypeCount), kScenFormationUnspecified);
+    check(m_bridgeClass, m_bridgeClass >= 0 && m_bridgeClass < ScenCrossingPoint::kClassCount, 0);
     if (!valid)
         archive.SetFailed();
 }

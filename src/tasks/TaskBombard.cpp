@@ -1,13 +1,40 @@
 #include "tasks/TaskBombard.h"
 
+#include "events/ScenBombardEvent.h"
+#include "events/ScenTaskEvent.h"
 #include "forces/ScenRealForce.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenFireStatus.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+bool TaskBombard::IsFirePlanOver(const ScenTask& task)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr && scenario->GetCurrentTime() == task.GetEndTime();
+}
+
+void TaskBombard::PayStepFuel(ScenTask& task, std::int32_t activity)
+{
+    ScenRealForce* force = task.GetForce();
+    if (force == nullptr)
+        return;
+    const CPodFloat use = force->GetFuelUsePerMinute(activity, TaskMoveRate::kNormal, CPodFloat());
+    force->SetFuelQuantity(force->GetFuelQuantity() - use);
+}
+
+bool TaskBombard::CountDownPreparation(ScenTask& task)
+{
+    const FPDuration preparation = task.GetSupportDuration();
+    if (!(preparation > FPDuration()))
+        return false;
+    task.SetSupportDuration(preparation - FPDuration::FromMinutes(1));
+    return true;
+}
 
 bool TaskBombard::IsAchieved(const ScenTask& task) const
 {
-    // Fire is done when its events say so; nothing here ends it.
-    (void)task;
-    return false;
+    return IsFirePlanOver(task);
 }
 
 bool TaskBombard::HasArrived(const ScenTask& task, bool option) const
@@ -24,11 +51,19 @@ bool TaskBombard::IsManoeuvreTask() const
 
 void TaskBombard::ScheduleNextEvent(ScenTask& task)
 {
-    // A unit with guns to fire shells the task's location, a step at a
-    // time; one without stands and defends where it is.
-    const ScenRealForce* force = task.GetForce();
-    if (force != nullptr && force->CanBombard())
-        PostBombardEvent(task, FPDuration(0));
-    else
-        PostDefendEvent(task);
+    ScenRealForce* force = task.GetForce();
+    if (force == nullptr)
+        return;
+    std::int32_t status = ScenFireStatus::kCanFire;
+    if (CanBombard(task, status)) {
+        PayStepFuel(task, ScenBombardEvent::kEventType);
+        PostBombardEvent(task, FPDuration());
+        return;
+    }
+    force->SetFireStatus(status);
+    CountDownPreparation(task);
+    if (status == ScenFireStatus::kOutOfAmmo)
+        force->RequestResupply();
+    PayStepFuel(task, ScenTaskEvent::kDefendEventType);
+    PostDefendEvent(task);
 }

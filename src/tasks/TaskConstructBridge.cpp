@@ -1,8 +1,19 @@
 #include "tasks/TaskConstructBridge.h"
 
+#include "planning/ScenMissionPlan.h"
+#include "scenario/ScenCrossingPoint.h"
+#include "tasks/ScenTask.h"
+
 bool TaskConstructBridge::IsAchieved(const ScenTask& task) const
 {
-    return IsForceAtTaskLocation(task);
+    const ScenCrossingPoint* crossing = task.GetCrossingPoint();
+    if (crossing == nullptr)
+        if (const ScenMissionPlan* plan = task.GetMissionPlan())
+            crossing = plan->GetCrossingPoint();
+    if (crossing == nullptr)
+        return false;
+    return ScenCrossingPoint::GetClassRank(crossing->GetCrossingClass()) >=
+           ScenCrossingPoint::GetClassRank(task.GetBridgeClass());
 }
 
 std::int32_t TaskConstructBridge::GetObjectiveRadius(const ScenTask& task) const
@@ -13,7 +24,7 @@ std::int32_t TaskConstructBridge::GetObjectiveRadius(const ScenTask& task) const
 bool TaskConstructBridge::IsObjectiveSecured(const ScenTask& task, CPodFloat forceRatio) const
 {
     (void)forceRatio;
-    return IsForceAtTaskLocation(task);
+    return IsAchieved(task);
 }
 
 void TaskConstructBridge::ScheduleNextEvent(ScenTask& task)

@@ -1,6 +1,15 @@
 #include "tasks/TaskDenyCrossing.h"
 
-bool TaskDenyCrossing::IsAchieved(const ScenTask& task) const
+#include "scenario/ScenCrossingPoint.h"
+#include "tasks/ScenTask.h"
+
+bool TaskDenyCrossing::IsObjectiveSecured(const ScenTask& task, CPodFloat forceRatio) const
 {
-    return IsForceAtTaskLocation(task);
+    (void)forceRatio;
+    const ScenCrossingPoint* crossing = task.GetCrossingPoint();
+    if (crossing == nullptr)
+        return false;
+    if (crossing->IsDowngraded())
+        return true;
+    return TaskSecure::IsObjectiveSecured(task, CPodFloat(2));
 }

@@ -10,5 +10,8 @@ class TaskDenyCrossing final : public TaskSecure
 public:
     TaskDenyCrossing() = default;
 
-    bool IsAchieved(const ScenTask& task) const override;
+    // Denied once the crossing has been knocked down, whoever stands there;
+    // else held at odds of at least 2, whatever the caller asks. A task
+    // without a crossing is not secured.
+    bool IsObjectiveSecured(const ScenTask& task, CPodFloat forceRatio) const override;
 };

@@ -22,6 +22,7 @@
 #include "supply/ScenDepot.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
+#include "tasks/TaskSecure.h"
 
 namespace
 {
@@ -232,6 +233,27 @@ std::int32_t TaskDoctrine::RunAbandonChecks(ScenTask& task, std::int32_t& second
 
 // ----- The driver -----
 
+namespace
+{
+// A force whose mission secures an objective first weighs the objective
+// (the Secure doctrine of its establishment); when that leaves it be, its
+// own doctrine's step follows. secondary gets the objective's reason.
+std::int32_t ReassessOwnOrObjective(TaskDoctrine& own, ScenTask& task, std::int32_t& secondary)
+{
+    const ScenMissionPlan* plan = task.GetMissionPlan();
+    if (plan != nullptr && TypeOf(plan->GetObjectiveTask()) == TaskType::kSecure) {
+        const ScenRealForce* force = task.GetForce();
+        const EstabForce* estab = force != nullptr ? force->GetEstab() : nullptr;
+        TaskDoctrine* doctrine = estab != nullptr ? GetTaskDoctrineForEstab(TaskType::kSecure, *estab)
+                                                  : TaskDoctrine::GetDoctrine(TaskType::kSecure);
+        if (auto* secure = dynamic_cast<TaskSecure*>(doctrine))
+            if (const std::int32_t code = secure->ReassessObjective(task, secondary); code != 0)
+                return code;
+    }
+    return own.ReassessTask(task);
+}
+} // namespace
+
 void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
@@ -302,14 +324,14 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
                         !force->IsOnMissionOfType(TaskType::kRest)) {
                         // The attack doctrine's own reassessment comes with it.
                         if (!force->IsEngagedInTaskType(TaskType::kHold))
-                            reason = ReassessTask(*task);
+                            reason = ReassessOwnOrObjective(*this, *task, secondary);
                     } else if (!missionLocationFound && !force->IsUnderMissionOfType(TaskType::kWithdraw, plan, nullptr) &&
                                (!force->IsEngagedInTaskType(TaskType::kHold) || task->GetEndTime() >= end)) {
                         reason = CheckJoinUp(*task, secondary);
                         if (reason == 0)
-                            reason = ReassessTask(*task);
+                            reason = ReassessOwnOrObjective(*this, *task, secondary);
                     } else {
-                        reason = ReassessTask(*task);
+                        reason = ReassessOwnOrObjective(*this, *task, secondary);
                     }
                 }
             }

@@ -1,5 +1,10 @@
 #include "tasks/TaskExit.h"
 
+#include "forces/ScenRealForce.h"
+#include "scenario/ScenSide.h"
+#include "scenario/ScenVictoryCondition.h"
+#include "tasks/ScenTask.h"
+
 bool TaskExit::IsAchieved(const ScenTask& task) const
 {
     return IsForceAtTaskLocation(task);
@@ -8,11 +13,17 @@ bool TaskExit::IsAchieved(const ScenTask& task) const
 bool TaskExit::IsObjectiveSecured(const ScenTask& task, CPodFloat forceRatio) const
 {
     (void)forceRatio;
-    return IsForceAtTaskLocation(task);
+    const ScenRealForce* force = task.GetForce();
+    ScenSide* side = force != nullptr ? force->GetSide() : nullptr;
+    const ScenVictoryCondition* condition = side != nullptr ? side->FindVictoryCondition(&task) : nullptr;
+    if (condition == nullptr)
+        return false;
+    return condition->GetExitOccupationScore() >= CPodFloat(condition->GetOccupationPoints()) &&
+           condition->GetExitTimeScore() >= CPodFloat(condition->GetTimePoints());
 }
 
 void TaskExit::ScheduleNextEvent(ScenTask& task)
 {
-    // Its steps come from its own planning, not from here.
+    // Units leave the map through the victory condition's own handling.
     (void)task;
 }

@@ -11,7 +11,8 @@ public:
     TaskExit() = default;
 
     bool IsAchieved(const ScenTask& task) const override;
-    // The force stands on the objective.
+    // The side's victory condition bound to the task has both its exit
+    // scores at their targets; never without one. The ratio is not asked.
     bool IsObjectiveSecured(const ScenTask& task, CPodFloat forceRatio) const override;
     void ScheduleNextEvent(ScenTask& task) override;
 };

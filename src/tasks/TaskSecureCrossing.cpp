@@ -1,6 +1,15 @@
 #include "tasks/TaskSecureCrossing.h"
 
-bool TaskSecureCrossing::IsAchieved(const ScenTask& task) const
+#include "scenario/ScenCrossingPoint.h"
+#include "tasks/ScenTask.h"
+
+bool TaskSecureCrossing::IsObjectiveSecured(const ScenTask& task, CPodFloat forceRatio) const
 {
-    return IsForceAtTaskLocation(task);
+    const ScenCrossingPoint* crossing = task.GetCrossingPoint();
+    if (crossing == nullptr)
+        return false;
+    if (crossing->GetCrossingClass() < ScenCrossingPoint::kLightRoadBridge &&
+        (crossing->IsDowngraded() || (task.IsSideTask() && task.GetRebuildBridge())))
+        return false;
+    return TaskSecure::IsObjectiveSecured(task, forceRatio);
 }

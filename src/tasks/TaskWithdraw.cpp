@@ -1,5 +1,7 @@
 #include "tasks/TaskWithdraw.h"
 
+#include "tasks/ScenTask.h"
+
 bool TaskWithdraw::IsAchieved(const ScenTask& task) const
 {
     return IsForceAtTaskLocation(task);
@@ -7,5 +9,15 @@ bool TaskWithdraw::IsAchieved(const ScenTask& task) const
 
 void TaskWithdraw::ScheduleNextEvent(ScenTask& task)
 {
-    ScheduleMove(task);
+    if (task.GetForce() == nullptr)
+        return;
+    if (IsAchieved(task)) {
+        ConsumeFuel(task);
+        PostDefendEvent(task);
+        task.ResetRoute();
+        return;
+    }
+    if (!task.HasRoute())
+        task.PlanRoute();
+    MoveStep(task);
 }

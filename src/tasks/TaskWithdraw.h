@@ -11,5 +11,7 @@ public:
     TaskWithdraw() = default;
 
     bool IsAchieved(const ScenTask& task) const override;
+    // There: it stands (a minute's fuel, a defend step) and lets the route
+    // go. Elsewhere: a movement step along the route, planned when missing.
     void ScheduleNextEvent(ScenTask& task) override;
 };

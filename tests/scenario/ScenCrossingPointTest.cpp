@@ -89,6 +89,30 @@ TEST(ScenCrossingPointTest, OldRecordTakesItsClassAsThePreviousOne)
     EXPECT_EQ(crossing.GetPreviousClass(), 4);
 }
 
+// A class byte outside the six classes would index past the class tables:
+// the record loads as a bare crossing site and the load fails.
+TEST(ScenCrossingPointTest, AClassOutsideTheCrossingClassesFailsTheLoad)
+{
+    struct Case
+    {
+        std::uint8_t crossingClass;
+        std::uint8_t previousClass;
+        bool fails;
+    } cases[] = {{5, 0, false}, {6, 0, true}, {0, 6, true}, {255, 2, true}, {2, 200, true}};
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes(30, 0);
+        bytes[0] = c.crossingClass;
+        bytes[1] = c.previousClass;
+        MapTestArchive in(ScenVersions::kScenVersionCurrent, bytes);
+        ScenCrossingPoint crossing;
+        crossing.Serialize(in);
+        EXPECT_EQ(in.HasFailed(), c.fails) << int{c.crossingClass} << " " << int{c.previousClass};
+        EXPECT_GE(crossing.GetCrossingClass(), 0);
+        EXPECT_LT(crossing.GetCrossingClass(), ScenCrossingPoint::kClassCount);
+        EXPECT_LT(crossing.GetPreviousClass(), ScenCrossingPoint::kClassCount);
+    }
+}
+
 TEST(ScenCrossingPointTest, MissionListCountBeyondTheBytesIsRefused)
 {
     std::vector<std::uint8_t> bytes{1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, 0x0f};

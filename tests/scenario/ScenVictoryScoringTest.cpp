@@ -99,12 +99,12 @@ protected:
     }
 
     // Tallies the minutes from..to, the holder on the objective during the
-    // minutes before `leaves`.
+    // minutes before `leaves`, then beyond the objective's 500 m radius.
     void Play(std::int32_t from, std::int32_t to, std::int32_t leaves, const Point& place)
     {
         for (std::int32_t minute = from; minute <= to; ++minute) {
             SetMinute(minute);
-            holder->SetLocation(minute < leaves ? place : Point(place.x + 500, place.y));
+            holder->SetLocation(minute < leaves ? place : Point(place.x + 600, place.y));
             own->TallyVictoryPoints();
         }
     }
@@ -123,6 +123,9 @@ TEST_F(ScenVictoryScoringTest, TimePointsFollowTheShareOfTheWindowHeld)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.minutesHeld);
         own->GetVictoryConditions().clear();
+        // The last case's holder has gone: an own unit anywhere near holds it.
+        if (holder != nullptr)
+            holder->SetStatus(kScenForceInactive);
         // Minutes 10 to 129 make a window of 120.
         ScenVictoryCondition* condition = AddCondition(AddObjective(TaskType::kSecure, 10, 129, place), 0, 50);
         Play(5, 140, 10 + row.minutesHeld, place);
@@ -149,6 +152,8 @@ TEST_F(ScenVictoryScoringTest, OccupationPointsNeedTheObjectiveHeldInTheFirstMin
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         own->GetVictoryConditions().clear();
+        if (holder != nullptr)
+            holder->SetStatus(kScenForceInactive);
         ScenVictoryCondition* condition = AddCondition(AddObjective(TaskType::kSecure, 10, 59, place), 30, 0);
         Play(5, 70, row.leaves, place);
         EXPECT_EQ(condition->IsOccupationAwarded(), row.awarded);

@@ -639,14 +639,12 @@ TEST(ScenTaskBadDataTest, EverySmallFieldKeepsItsByte)
         ScenTask task;
         task.SetPlannerValue(value);
         task.SetOptionCount(value);
-        task.SetBridgeClass(value);
         MapTestArchive in(kScenVersionCurrent, StoredBytes(task));
         ScenTask loaded;
         loaded.Serialize(in);
         EXPECT_FALSE(in.HasFailed());
         EXPECT_EQ(loaded.GetPlannerValue(), value);
         EXPECT_EQ(loaded.GetOptionCount(), value);
-        EXPECT_EQ(loaded.GetBridgeClass(), value);
     }
 }
 
@@ -675,6 +673,8 @@ TEST(ScenTaskBadDataTest, ACodeOutsideItsEnumerationFailsTheLoad)
         {"task class", &ScenTask::SetTaskClass, &ScenTask::GetTaskClass, TaskClass::kUnclassified + 1,
          TaskClass::kDefault},
         {"formation type", &ScenTask::SetFormationType, &ScenTask::GetFormationType, 13, 11},
+        // A bridge aimed for is one of the six crossing classes.
+        {"bridge class", &ScenTask::SetBridgeClass, &ScenTask::GetBridgeClass, 6, 0},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -688,6 +688,48 @@ TEST(ScenTaskBadDataTest, ACodeOutsideItsEnumerationFailsTheLoad)
             const bool valid = code < row.firstBad;
             EXPECT_EQ(in.HasFailed(), !valid);
             EXPECT_EQ(row.get(loaded), valid ? code : row.fallback);
+        }
+    }
+}
+
+// A flag is stored as a byte 0 or 1; any other byte is damage and fails the
+// load. The flag's byte is found as the one byte that setting it changes.
+TEST(ScenTaskBadDataTest, AFlagByteOtherThanZeroOrOneFailsTheLoad)
+{
+    struct Case
+    {
+        const char* name;
+        void (ScenTask::*set)(bool);
+    } cases[] = {{"rebuild bridge", &ScenTask::SetRebuildBridge},
+                 {"retake position", &ScenTask::SetRetakePositionFlag},
+                 {"support request", &ScenTask::SetSupportRequestFlag},
+                 {"avoid friendlies", &ScenTask::SetAvoidFriendliesFlag}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ScenTask clear;
+        (clear.*row.set)(false);
+        ScenTask set;
+        (set.*row.set)(true);
+        const std::vector<std::uint8_t> off = StoredBytes(clear);
+        std::vector<std::uint8_t> on = StoredBytes(set);
+        ASSERT_EQ(off.size(), on.size());
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < on.size(); ++i)
+            if (on[i] != off[i])
+                changed.push_back(i);
+        ASSERT_EQ(changed.size(), 1U);
+        {
+            MapTestArchive in(kScenVersionCurrent, on);
+            ScenTask loaded;
+            loaded.Serialize(in);
+            EXPECT_FALSE(in.HasFailed());
+        }
+        for (const std::uint8_t bad : {std::uint8_t{2}, std::uint8_t{255}}) {
+            on[changed.front()] = bad;
+            MapTestArchive in(kScenVersionCurrent, on);
+            ScenTask loaded;
+            loaded.Serialize(in);
+            EXPECT_TRUE(in.HasFailed()) << int{bad};
         }
     }
 }

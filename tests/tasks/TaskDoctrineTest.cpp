@@ -77,6 +77,10 @@ TEST(TaskDoctrineTest, ABatteryUnderABombardTaskShellsItsLocationAStepAtATime)
     battery->SetEquipment(guns);
     battery->RecomputeEquipment();
     battery->SetDeployment(kScenDeploymentDeployed);
+    // Rounds for its guns: a battery out of them only stands.
+    CPodVector<ScenUnitAmmo> rounds;
+    rounds.emplace_back(world.builder.GetHowitzer()->GetTableAmmo(kEstabTableBombard), 200);
+    battery->SetAmmo(rounds);
     ASSERT_TRUE(battery->CanBombard());
     ScenRealForce* ahead = world.AddUnit(world.builder.GetInfantryBattalion());
     battery->SetUnitAhead(ahead);
@@ -219,9 +223,10 @@ TEST_F(TaskDoctrineEventTest, EachDoctrineSchedulesItsStep)
         {TaskType::kSecure, kNone, kNone},                {TaskType::kSecureCrossing, kNone, kNone},
         {TaskType::kDestroy, kNone, kNone},               {TaskType::kCrossRiverAssault, kNone, kNone},
         {TaskType::kExit, kNone, kNone},                  {TaskType::kDenyCrossing, kNone, kNone},
-        // These units have no guns: a bombardment task only stands and defends.
-        {TaskType::kBombard, kDefendStep, kDefendStep},   {TaskType::kOnCallSupport, kNone, kNone},
-        {TaskType::kFire, kNone, kNone},
+        // These units have no guns, and none calls for support: the fire
+        // tasks only stand and defend.
+        {TaskType::kBombard, kDefendStep, kDefendStep},   {TaskType::kOnCallSupport, kDefendStep, kDefendStep},
+        {TaskType::kFire, kDefendStep, kDefendStep},
     };
     auto stepOf = [](const ScenTask& task) {
         if (dynamic_cast<ScenMoveEvent*>(task.GetTaskEvent()) != nullptr)
