@@ -17,6 +17,9 @@
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskDoctrine.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -184,6 +188,39 @@ TEST_F(HeadlessComputerSideTest, ASavedGameTakesNoComputerPlan)
 // the start, none among the enemies it looks for), its units, under their
 // Defend and Hold tasks, never fire, never list a threat and never come to
 // know one of them, however hard the attack hits them.
+// The computer side's units defend and hold where the sample puts them:
+// through each unit's own doctrine, its task is achieved where it stands,
+// in the game and in its replay alike.
+TEST_F(HeadlessComputerSideTest, TheComputersDefendAndHoldTasksAreAchievedWhereTheyStand)
+{
+    settings.computerPlan = HeadlessPlan::Load(kComputerSideSampleSource / "computer-plan.json");
+    settings.minutes = 30;
+    std::int32_t standing = 0;
+    std::vector<std::string> notAchieved;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        ScenSide* computer = ComputerSideOf(scenario);
+        ASSERT_NE(computer, nullptr);
+        for (CPodObjectIterator<ScenRealForce> it(scenario.GetDatabase()); !it.AtEnd(); it.Next()) {
+            ScenRealForce* unit = it.Current();
+            ScenTask* task = unit != nullptr && unit->GetSide() == computer && unit->IsOnMap() ? unit->GetTask()
+                                                                                               : nullptr;
+            if (task == nullptr || (task->GetType() != TaskType::kDefend && task->GetType() != TaskType::kHold) ||
+                unit->GetLocation() != task->GetLocation())
+                continue;
+            ++standing;
+            const TaskDoctrine* doctrine = TaskDoctrine::GetDoctrineForTask(*task);
+            if (doctrine == nullptr || !doctrine->IsAchieved(*task))
+                notAchieved.push_back(unit->GetName());
+        }
+    };
+    HeadlessGame game;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_GT(standing, 0);
+    EXPECT_TRUE(notAchieved.empty()) << notAchieved.front();
+}
+
 TEST_F(HeadlessComputerSideTest, TheComputersUnitsNeverFireAtOrReactToUnitsItsPictureDoesNotHold)
 {
     settings.plan = HeadlessPlan::Load(kComputerSideSampleSource / "battle.json");
