@@ -24,15 +24,18 @@ ReachRect PlanningReachSquare(const ReachPoint& point, std::int32_t half)
     return ReachRect(clampEdge(std::int64_t{point.x} - h), clampEdge(std::int64_t{point.y} - h),
                      clampEdge(std::int64_t{point.x} + h), clampEdge(std::int64_t{point.y} + h));
 }
-bool PlanningReachIsEmpty(const ReachRect& rect)
-{
-    return std::int64_t{rect.GetRight()} - rect.GetLeft() < 1 || std::int64_t{rect.GetBottom()} - rect.GetTop() < 1;
-}
-
+// The overlap of two rectangles (the larger first corner, the smaller
+// second corner on each axis); it may hold no area.
 ReachRect PlanningReachIntersect(const ReachRect& a, const ReachRect& b)
 {
     return ReachRect(std::max(a.GetLeft(), b.GetLeft()), std::max(a.GetTop(), b.GetTop()),
                      std::min(a.GetRight(), b.GetRight()), std::min(a.GetBottom(), b.GetBottom()));
+}
+
+// An extent below 1 on either axis: a rectangle one point wide holds no area.
+bool PlanningReachIsEmpty(const ReachRect& rect)
+{
+    return rect.GetWidth() < 1 || rect.GetHeight() < 1;
 }
 } // namespace
 

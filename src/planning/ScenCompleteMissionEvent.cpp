@@ -25,12 +25,6 @@ namespace
 const CPodClassImp<ScenCompleteMissionEvent, CPodFactoryImp<ScenCompleteMissionEvent>> s_completeMissionEventClass(
     ScenEvent::GetStaticClassID(), *CPodClassRegistry::Get());
 
-// Complete-mission events store whether the closed plan's boss task was
-// achieved from this data version, and the task's revision at posting from
-// the next.
-constexpr std::int32_t kScenVersionCompleteMissionFlag = 140;
-constexpr std::int32_t kScenVersionCompleteMissionTaskRevision = 155;
-
 constexpr FPDuration kCompleteMissionOneMinute = FPDuration::FromMinutes(1);
 // The planner's modes as this event passes them: a completion that achieved
 // the boss task, one that did not; a plan check of a running mission; the
@@ -91,9 +85,9 @@ void ScenCompleteMissionEvent::Serialize(CPodArchive& archive)
     SerializeUnitsAndPlan(archive);
     ScenPlanSerializeReference(archive, m_task);
     const std::int32_t version = archive.GetVersion();
-    if (version >= kScenVersionCompleteMissionFlag)
+    if (version >= kScenVersionCompletedFlag)
         archive.SerializeByte(m_completed);
-    if (version >= kScenVersionCompleteMissionTaskRevision) {
+    if (version >= kScenVersionTaskRevision) {
         archive.SerializeInt32(m_taskRevision);
     } else if (archive.IsLoading() && !archive.HasFailed()) {
         const ScenTask* task = m_task.Get();

@@ -29,6 +29,10 @@ public:
     static constexpr std::int32_t GetStaticClassID() { return ScenClassId::kScenCompleteMissionEvent; }
     static constexpr const char* GetStaticClassName() { return "ScenCompleteMissionEvent"; }
     static constexpr std::int32_t kEventType = 42;
+    // The scenario data versions from which the event stores whether the
+    // closed plan's boss task was achieved, and the task's revision at posting.
+    static constexpr std::int32_t kScenVersionCompletedFlag = 140;
+    static constexpr std::int32_t kScenVersionTaskRevision = 155;
     // A delegated group this large is always a big share of the operation;
     // one this small never is.
     static constexpr std::int32_t kBigGroupPersonnel = 3000;

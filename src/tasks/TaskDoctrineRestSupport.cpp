@@ -6,7 +6,6 @@
 #include "tasks/TaskDoctrine.h"
 
 #include "allocation/EstimateTaskTimeFactor.h"
-#include "allocation/PlanningChecks.h"
 #include "allocation/GetFormationFrontageDepth.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenForceTypes.h"
@@ -48,11 +47,6 @@ CPodFloat TaskDoctrine::EstimateRestNeed(const ScenRealForce& unit, const ScenFo
 CPodFloat TaskDoctrine::GetWeatherHardshipFactor()
 {
     return EstimateWeatherHardshipFactor();
-}
-
-bool TaskDoctrine::NeedsReorganisation(ScenTask& task)
-{
-    return NeedsRestOrReorg(task);
 }
 
 CPodFloat TaskDoctrine::GetNightLightFactor(bool dark, std::int32_t minutesLeft, std::int32_t minutesToNightfall,

@@ -185,9 +185,9 @@ TEST(ScenCompleteMissionEventStoreTest, TheStoredEventKeepsWhatItsDataVersionHol
     // Posted with a revision of 3 and not achieved; the task has moved on.
     const Case cases[] = {
         {"current", V::kScenVersionCurrent, false, false},
-        {"revision first stored", 155, false, false},
+        {"revision first stored", ScenCompleteMissionEvent::kScenVersionTaskRevision, false, false},
         {"flag stored, revision taken from the task", 150, false, true},
-        {"flag first stored", 140, false, true},
+        {"flag first stored", ScenCompleteMissionEvent::kScenVersionCompletedFlag, false, true},
         {"neither stored", 130, true, true},
     };
     for (const Case& c : cases) {
