@@ -230,9 +230,10 @@ TEST_F(ScenCompleteMissionEventTest, AStoredReferenceToTheWrongKindOfObjectFails
     const std::int32_t groupID = plan->GetTotalForceGroup()->GetObjectID();
     w.world.WriteAndReopen(ScenVersions::kScenVersionCurrent,
                            [&](std::int32_t classID, std::int32_t objectID, std::vector<std::uint8_t>& bytes) {
-                               if (classID == ScenCompleteMissionEvent::GetStaticClassID() && objectID == id)
-                                   EXPECT_TRUE(MissionPlanReplacePair(bytes, taskClass, taskID,
-                                                                      ScenForceGroup::GetStaticClassID(), groupID));
+                               if (classID != ScenCompleteMissionEvent::GetStaticClassID() || objectID != id)
+                                   return;
+                               EXPECT_TRUE(MissionPlanReplacePair(bytes, taskClass, taskID,
+                                                                  ScenForceGroup::GetStaticClassID(), groupID));
                            });
     EXPECT_EQ(w.world.Get<ScenCompleteMissionEvent>(id), nullptr);
     EXPECT_NE(w.world.Get<ScenTask>(taskID), nullptr) << "the task itself is untouched";
