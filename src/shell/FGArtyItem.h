@@ -2,6 +2,8 @@
 
 #include "anim/GameAnimForceData.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <string>
 
@@ -13,8 +15,9 @@ struct FGArtyItem
     GameAnimForceData::Link unit;
     // The establishment's size: 0 army group .. 8 section.
     std::int32_t size = 0;
-    // Shown as the row's tooltip.
+    // Heads the row.
     std::string name;
+    QString nameText;
     // The number of units in the unit's group (0: it has none), their guns
     // and their bombardment value.
     std::int32_t groupUnits = 0;

@@ -14,6 +14,7 @@
 #include "shell/FGForceSummaryDlgPane.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -55,6 +56,7 @@ public:
 };
 
 constexpr const char* kArtyLongestActivity = "Constructing Bridge";
+constexpr const char* kArtyLongestName = "3rd Heavy Field Battery";
 constexpr const char* kArtyLongestLine = "Out of Ammo - single shot";
 } // namespace
 
@@ -66,9 +68,12 @@ FGArtyListControl::FGArtyListControl(QWidget* parent) : QListWidget(parent)
     setUniformItemSizes(true);
     setItemDelegate(new FGArtyRowDelegate(this));
     const QFontMetrics metrics(font());
-    const QSize first = metrics.size(Qt::TextSingleLine, QString::fromLatin1(kArtyLongestActivity));
+    QSize first = metrics.size(Qt::TextSingleLine, QString::fromLatin1(kArtyLongestActivity));
+    first.setWidth(std::max(first.width(), metrics.horizontalAdvance(QString::fromLatin1(kArtyLongestName)) + 8));
     const QSize second = metrics.size(Qt::TextSingleLine, QString::fromLatin1(kArtyLongestLine));
-    m_textSize = QSize(std::max(first.width(), second.width() + 10), first.height() + second.height());
+    m_textSize = QSize(std::max(first.width(), second.width() + 10), 3 * first.height() + 2);
+    // Wide enough for the rows' texts beside the symbol.
+    setMinimumWidth(kIconWidth + m_textSize.width() + 24 + verticalScrollBar()->sizeHint().width());
 }
 
 bool FGArtyListControl::ListsBefore(const FGArtyItem& a, const FGArtyItem& b)
@@ -124,9 +129,10 @@ void FGArtyListControl::FillWith(std::vector<FGArtyItem> rows)
     std::sort(rows.begin(), rows.end(), &ListsBefore);
     clear();
     m_items = std::move(rows);
-    for (const FGArtyItem& row : m_items) {
+    for (FGArtyItem& row : m_items) {
+        row.nameText = QString::fromStdString(row.name);
         auto* item = new QListWidgetItem(QString(), this);
-        item->setToolTip(QString::fromStdString(row.name));
+        item->setToolTip(row.nameText);
     }
 }
 
@@ -190,18 +196,40 @@ void FGArtyListControl::DrawItemContent(QPainter& painter, const QRect& rect, in
         const FPColor colour = data.GetPrimaryColour();
         fill = QColor(colour.GetRed(), colour.GetGreen(), colour.GetBlue());
     }
-    const int half = kIconHeight / 2;
+    // The unit's name heads the row: the symbols alone do not tell one
+    // battery from another.
+    const int line = painter.fontMetrics().height();
+    const QString& name = m_items[static_cast<std::size_t>(index)].nameText;
+    QFont bold = painter.font();
+    bold.setBold(true);
+    painter.setFont(bold);
     painter.setPen(palette().color(QPalette::Text));
-    painter.drawText(QRect(rect.left() + kIconWidth + 2, rect.top(), 120, half),
+    painter.drawText(QRect(rect.left() + kIconWidth + 2, rect.top() + 1, m_textSize.width(), line),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    bold.setBold(false);
+    painter.setFont(bold);
+    painter.drawText(QRect(rect.left() + kIconWidth + 2, rect.top() + 1 + line, m_textSize.width(), line),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, first);
-    painter.drawText(QRect(rect.left() + kIconWidth + 12, rect.top() + half, m_textSize.width(), rect.height() - half),
+    painter.drawText(QRect(rect.left() + kIconWidth + 12, rect.top() + 1 + 2 * line, m_textSize.width(), line),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, second);
     // The unit's symbol: a framed box in its side's colour with the dot of
-    // a gun. Its name is the row's tooltip.
-    const QRect icon(rect.left() + 3, rect.top() + 6, kIconWidth - 8, kIconHeight - 12);
+    // a gun.
+    const QRect icon(rect.left() + 3, rect.top() + 4, kIconWidth - 8, kIconHeight - 12);
     painter.fillRect(icon, fill);
     painter.setPen(Qt::black);
     painter.drawRect(icon);
     painter.setBrush(Qt::black);
     painter.drawEllipse(icon.center(), 2, 2);
+}
+
+void FGArtyListControl::paintEvent(QPaintEvent* event)
+{
+    QListWidget::paintEvent(event);
+    if (count() != 0)
+        return;
+    // An empty list says what would fill it.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(6, 6, -6, -6), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     QStringLiteral("No unit with an order can bombard.\nGive an artillery unit an order to list it here."));
 }

@@ -43,6 +43,9 @@ public:
     void DrawItemContent(QPainter& painter, const QRect& rect, int index);
     QSize GetTextSize() const noexcept { return m_textSize; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     std::vector<FGArtyItem> m_items;
     QSize m_textSize;
