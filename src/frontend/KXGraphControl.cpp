@@ -10,7 +10,6 @@
 namespace
 {
 constexpr int kGraphLeft = 36;
-constexpr int kGraphTop = 8;
 constexpr int kGraphBottom = 34;
 constexpr int kGraphLegendGap = 10;
 constexpr int kGraphSwatch = 10;
@@ -37,12 +36,20 @@ double KXGraphDistance(QPointF p, QPointF a, QPointF b)
     const QPointF nearest = a + ab * t;
     return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
 }
-int KXGraphLegendWidth(const QFontMetrics& metrics, const std::vector<KXGraphControl::Series>& series)
+// Room above the plot for the y axis' label over the top value.
+int KXGraphTop(const QFontMetrics& metrics)
 {
+    return metrics.height() * 3 / 2 + 2;
+}
+
+int KXGraphLegendWidth(const QFontMetrics& plain, const std::vector<KXGraphControl::Series>& series)
+{
+    // The active series' name is bold: a tenth more room.
+    const QFontMetrics& metrics = plain;
     int width = 0;
     for (const auto& entry : series)
-        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(entry.name)));
-    return series.empty() ? 0 : width + kGraphSwatch + 6;
+        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(entry.name)) * 11 / 10);
+    return series.empty() ? 0 : width + kGraphSwatch + 8;
 }
 
 } // namespace
@@ -104,6 +111,13 @@ void KXGraphControl::AllowToExpand(bool allow)
     updateGeometry();
 }
 
+void KXGraphControl::SetLegendBelow(bool below)
+{
+    m_legendBelow = below;
+    updateGeometry();
+    update();
+}
+
 std::vector<int> KXGraphControl::GetCategories() const
 {
     std::vector<int> categories;
@@ -142,25 +156,36 @@ double KXGraphControl::Scale() const
 QRect KXGraphControl::PlotRect() const
 {
     if (!m_expand)
-        return QRect(QPoint(kGraphLeft, kGraphTop), m_plotSize);
-    const int legend = KXGraphLegendWidth(fontMetrics(), m_series);
-    const int width = std::max(40, this->width() - kGraphLeft - legend - 2 * kGraphLegendGap);
-    const int height = std::max(40, this->height() - kGraphTop - kGraphBottom);
-    return QRect(kGraphLeft, kGraphTop, width, height);
+        return QRect(QPoint(kGraphLeft, KXGraphTop(fontMetrics())), m_plotSize);
+    const int line = fontMetrics().height() + 2;
+    const int legend = m_legendBelow ? 0 : KXGraphLegendWidth(fontMetrics(), m_series) + 2 * kGraphLegendGap;
+    const int below = m_legendBelow ? line * static_cast<int>(m_series.size()) : 0;
+    const int width = std::max(40, this->width() - kGraphLeft - legend - 4);
+    const int height = std::max(40, this->height() - KXGraphTop(fontMetrics()) - kGraphBottom - below);
+    return QRect(kGraphLeft, KXGraphTop(fontMetrics()), width, height);
 }
 
 QRect KXGraphControl::LegendRect(int series) const
 {
     const QRect plot = PlotRect();
     const int line = fontMetrics().height() + 2;
+    if (m_legendBelow)
+        return QRect(plot.left(), plot.bottom() + kGraphBottom - 2 + series * line,
+                     KXGraphLegendWidth(fontMetrics(), m_series), line);
     return QRect(plot.right() + kGraphLegendGap, plot.top() + series * line, KXGraphLegendWidth(fontMetrics(), m_series),
                  line);
 }
 
 QSize KXGraphControl::sizeHint() const
 {
-    return QSize(kGraphLeft + m_plotSize.width() + 2 * kGraphLegendGap + KXGraphLegendWidth(fontMetrics(), m_series),
-                 kGraphTop + m_plotSize.height() + kGraphBottom);
+    const int legend = KXGraphLegendWidth(fontMetrics(), m_series);
+    const int line = fontMetrics().height() + 2;
+    if (m_legendBelow)
+        return QSize(kGraphLeft + std::max(m_plotSize.width(), legend) + 4,
+                     KXGraphTop(fontMetrics()) + m_plotSize.height() + kGraphBottom +
+                         line * static_cast<int>(m_series.size()));
+    return QSize(kGraphLeft + m_plotSize.width() + 2 * kGraphLegendGap + legend,
+                 KXGraphTop(fontMetrics()) + m_plotSize.height() + kGraphBottom);
 }
 
 QSize KXGraphControl::minimumSizeHint() const
@@ -271,8 +296,7 @@ void KXGraphControl::paintEvent(QPaintEvent*)
                          Qt::AlignRight | Qt::AlignVCenter, KXGraphNumber(scale * step / 2.0));
     }
     painter.setPen(ink);
-    painter.drawText(QRect(0, 0, kGraphLeft - 4, kGraphTop + metrics.height()), Qt::AlignRight | Qt::AlignTop,
-                     m_yLabel);
+    painter.drawText(QRect(0, 0, kGraphLeft - 4, metrics.height()), Qt::AlignRight | Qt::AlignTop, m_yLabel);
     if (!categories.empty()) {
         const double slot = static_cast<double>(plot.width()) / static_cast<double>(categories.size());
         for (std::size_t i = 0; i < categories.size(); ++i) {

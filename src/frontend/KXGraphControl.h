@@ -42,6 +42,8 @@ public:
     // The plot's size, and whether the control may grow past it.
     void SetDataPlotSize(QSize size);
     void AllowToExpand(bool allow);
+    // The legend under the plot instead of beside it (a narrow chart).
+    void SetLegendBelow(bool below);
     // What an empty chart says across its plot.
     void SetEmptyText(const QString& text) { m_emptyText = text; update(); }
     // Who hears the chart's notifications.
@@ -75,6 +77,7 @@ private:
     int m_active = -1;
     QSize m_plotSize{180, 110};
     bool m_expand = false;
+    bool m_legendBelow = false;
     std::function<void(int)> m_notify;
     QString m_emptyText;
 };

@@ -64,6 +64,9 @@ void FGArtyTab::BuildControls(bool beside)
 {
     m_list = new FGArtyListControl(this);
     m_list->setMinimumHeight(beside ? 330 : 200);
+    // In the pane the rows take the pane's width.
+    if (!beside)
+        m_list->setMinimumWidth(0);
     auto* details = new QWidget(this);
     auto* grid = new QGridLayout(details);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -211,6 +211,7 @@ void FGForceTreeTab::Rebuild()
     ScenSide* playerSide = m_document != nullptr ? m_document->GetSide() : nullptr;
     const GameAnimForceData::Link saved = m_tree->GetCurrentUnit();
     GameAnimForceObject* unit = GetSelectedUnitForce();
+    const bool selected = unit != nullptr;
     ScenSide* side = playerSide;
     bool listsUnit = false;
     GameAnimForceData::Link unitLink;
@@ -251,7 +252,9 @@ void FGForceTreeTab::Rebuild()
     m_tree->SyncSelection();
     if (m_tree->selectedItems().isEmpty() && m_tree->topLevelItemCount() > 0)
         m_tree->topLevelItem(0)->setExpanded(true);
-    if (m_unitCount != 0 && !(saved == unitLink) && listsUnit &&
+    // The side's head stands in for a selection only to choose the group:
+    // no item is marked for a unit the player did not select.
+    if (selected && m_unitCount != 0 && !(saved == unitLink) && listsUnit &&
         (mode != 0 || FGForceTreeView::IsListed(unitStatus, filter)))
         m_tree->SelectUnit(unitLink);
 }

@@ -68,10 +68,16 @@ FGSummaryPane::FGSummaryPane(FGDataSummaryControl& control, std::int32_t id, Gam
     layout->addLayout(header);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("summaryTabs"));
-    m_tabs->setUsesScrollButtons(false);
+    // Seven tabs across the side bar's width.
+    m_tabs->setUsesScrollButtons(true);
     QFont small = m_tabs->tabBar()->font();
     small.setPixelSize(11);
     m_tabs->tabBar()->setFont(small);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 2px 4px; margin-right: 0px; border: 1px solid #9a9a9a; border-bottom: none;"
+        " border-top-left-radius: 3px; border-top-right-radius: 3px; background: #dcdcd6; }"
+        " QTabBar::tab:selected { background: #ffffff; }"));
     layout->addWidget(m_tabs, 1);
     for (int tab = 0; tab < kTabCount; ++tab) {
         QWidget* page = FGSummaryPage(m_tabs);
@@ -111,9 +117,7 @@ FGSummaryPane::FGSummaryPane(FGDataSummaryControl& control, std::int32_t id, Gam
     m_tabs->setCurrentIndex(m_tabIndex[kObjectivesTab]);
     GetToolSelections().Attach(this);
     GetToolSubject().Attach(this);
-    resize(kWidth, kHeight);
-    setFixedWidth(std::max(kWidth, sizeHint().width()));
-    resize(width(), kHeight);
+    setFixedSize(kWidth, kHeight);
 }
 
 FGSummaryPane::~FGSummaryPane()

@@ -111,6 +111,10 @@ void FGSupplyTab::BuildControls(bool inDialog)
     if (inDialog) {
         m_chart->SetDataPlotSize(QSize(400, 300));
         m_chart->AllowToExpand(true);
+    } else {
+        // The pane is narrow: the names go under the plot.
+        m_chart->SetDataPlotSize(QSize(160, 110));
+        m_chart->SetLegendBelow(true);
     }
     m_chart->SetNotificationHandler([this](int code) {
         if (code == KXGraphControl::kSeriesChosenCode)
@@ -154,6 +158,8 @@ void FGSupplyTab::BuildControls(bool inDialog)
     }
     fields->setColumnStretch(1, 1);
     layout->addLayout(fields);
+    if (!inDialog)
+        layout->addStretch(1);
     if (m_document != nullptr)
         BuildChartData(ReadSource(*m_document));
     // The chart starts as stacked columns.
