@@ -29,10 +29,9 @@ FGDataSummaryControl::FGDataSummaryControl(QPoint point, GameDocument* document,
 FGDataSummaryControl::~FGDataSummaryControl()
 {
     StopObserving();
-    // The panes go with the widget's children; they must not call back.
-    m_panes.clear();
-    m_shown = nullptr;
-    m_requested = nullptr;
+    // The panes go first, while the list they leave is still here.
+    while (!m_panes.empty())
+        delete m_panes.back();
 }
 
 void FGDataSummaryControl::AddPane(FGDataSummaryPane* pane)

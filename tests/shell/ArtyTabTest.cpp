@@ -3,6 +3,8 @@
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectVisitor.h"
 #include "app/GameEventThread.h"
+#include "app/GamePlan.h"
+#include "app/GameTask.h"
 #include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessPlan.h"
@@ -220,5 +222,22 @@ TEST_F(FireSupportInGameTest, AUnitBombardingWithOthersShowsItsGroupsFigures)
     const GameAnimForceData& own = Named("1st Field Battery")->GetData();
     EXPECT_EQ(tab->GetField(FGArtyTab::kGunsId)->text().toInt(), own.GetHeavyWeaponCount());
     EXPECT_EQ(tab->GetField(FGArtyTab::kBombardId)->text().toInt(), own.GetScaledFirepower(2, 1, 0));
+}
+TEST_F(FireSupportInGameTest, AnOrderWithoutAUnitAndAUnitWithoutAMapObjectAreLeftOut)
+{
+    StartWithBombardments();
+    FGFireSptDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    FGArtyTab* tab = dialog->GetTab();
+    ASSERT_EQ(tab->GetList()->GetItems().size(), 3U);
+    GamePlan& plan = m_document->GetGamePlan();
+    plan.AddTask(std::make_unique<GameTask>(&plan, -1));
+    GameAnimForceObject* battery = Named("2nd Field Battery");
+    ASSERT_NE(battery, nullptr);
+    battery->DetachFromUnit();
+    tab->Update(FGArtyTab::kPlanChangedCode, nullptr);
+    std::vector<std::string> names = RowNames(*tab->GetList());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"1st Field Battery", "3rd Field Battery"}));
 }
 } // namespace arty_tab

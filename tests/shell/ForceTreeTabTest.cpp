@@ -418,6 +418,22 @@ TEST_F(OrderOfBattleInGameTest, APlaceOffEveryScreenIsNotUsed)
     EXPECT_NE(dialog->GetTab(), nullptr);
 }
 
+TEST_F(OrderOfBattleInGameTest, AUnitWithoutAMapObjectIsLeftOutAndItsSubordinatesStay)
+{
+    OpenFirstScenario();
+    FGOrbatDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    FGForceTreeTab* tab = dialog->GetTab();
+    GameAnimForceObject* battalion = Named("1st Battalion HQ");
+    ASSERT_NE(battalion, nullptr);
+    battalion->DetachFromUnit();
+    tab->Rebuild();
+    const std::string shape = Shape(*tab->GetTree());
+    EXPECT_EQ(shape.find("1st Battalion HQ"), std::string::npos);
+    EXPECT_NE(shape.find(",A Company,B Company,C Company,1st Support Company"), std::string::npos) << shape;
+    EXPECT_EQ(tab->GetCountField()->text(), "22");
+}
+
 TEST(ForceTreeTabTest, WithoutAUnitOrAHeadOnTheMapTheTreeIsEmptyAndCountsNothing)
 {
     QWidget holder;
