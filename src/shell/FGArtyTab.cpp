@@ -4,6 +4,7 @@
 #include "anim/GameAnimManager.h"
 #include "estab/EstabForce.h"
 #include "foundation/ThreadResource.h"
+#include "shell/FGArtyControlReplacer.h"
 #include "shell/FGArtyListControl.h"
 #include "shell/KXPercentageBarControl.h"
 #include "tools/ToolSelectedObject.h"
@@ -62,7 +63,8 @@ FGArtyTab* FGArtyTab::CreateInDialog(int x, int y, GameDocument* document, QWidg
 
 void FGArtyTab::BuildControls(bool beside)
 {
-    m_list = new FGArtyListControl(this);
+    m_list = static_cast<FGArtyListControl*>(
+        FGArtyControlReplacer::CreateReplacementControl(FGArtyListControl::kControlId, this));
     m_list->setMinimumHeight(beside ? 330 : 200);
     // In the pane the rows take the pane's width.
     if (!beside)

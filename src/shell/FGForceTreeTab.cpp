@@ -9,6 +9,7 @@
 #include "foundation/FPMapViewOptions.h"
 #include "foundation/ThreadResource.h"
 #include "scenario/ScenSide.h"
+#include "shell/FGForceTreeViewControlReplacer.h"
 #include "shell/FGIconRadioButton.h"
 #include "tools/ToolSelectedObject.h"
 #include "tools/ToolSelections.h"
@@ -96,7 +97,8 @@ FGForceTreeTab* FGForceTreeTab::CreateInDialog(int x, int y, GameDocument* docum
 
 void FGForceTreeTab::InitControls()
 {
-    m_tree = new FGForceTreeView(this);
+    m_tree = static_cast<FGForceTreeView*>(
+        FGForceTreeViewControlReplacer::CreateReplacementControl(FGForceTreeView::kControlId, this));
     m_tree->SetOwnerTab(this);
     if (m_owner != nullptr)
         m_tree->Attach(m_owner);
