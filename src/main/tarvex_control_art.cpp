@@ -188,6 +188,42 @@ QImage Icon(int id)
         p.drawLine(17, 4, 10, 11);
         break;
     }
+    case 2490: // a unit still to come: its symbol under an arrow
+        p.fillRect(QRect(3, 8, 14, 9), QColor(180, 180, 134));
+        p.setPen(ink);
+        p.drawRect(QRect(3, 8, 14, 9));
+        p.drawLine(10, 1, 10, 6);
+        p.drawLine(7, 3, 10, 6);
+        p.drawLine(13, 3, 10, 6);
+        break;
+    case 2418: // stacked columns
+    case 2420: // columns side by side
+    case 2419: { // lines
+        const QColor first(40, 90, 190);
+        const QColor second(200, 120, 30);
+        const int heights[3] = {9, 13, 7};
+        for (int i = 0; i < 3; ++i) {
+            const int x = 3 + 5 * i;
+            if (id == 2418) {
+                p.fillRect(QRect(x, 18 - heights[i], 4, heights[i] / 2), first);
+                p.fillRect(QRect(x, 18 - heights[i] + heights[i] / 2, 4, heights[i] - heights[i] / 2), second);
+            } else if (id == 2420) {
+                p.fillRect(QRect(x, 18 - heights[i], 2, heights[i]), first);
+                p.fillRect(QRect(x + 2, 18 - heights[i] / 2, 2, heights[i] / 2), second);
+            }
+        }
+        if (id == 2419) {
+            p.setPen(QPen(first, 2));
+            p.drawLine(2, 12, 9, 5);
+            p.drawLine(9, 5, 17, 9);
+            p.setPen(QPen(second, 2));
+            p.drawLine(2, 16, 9, 13);
+            p.drawLine(9, 13, 17, 15);
+        }
+        p.setPen(ink);
+        p.drawLine(1, 18, 18, 18);
+        break;
+    }
     default: { // the order-of-battle structures: a small tree
         const QColor colour = id == 2492 ? QColor(40, 40, 40) : id == 2493 ? QColor(20, 80, 180) : QColor(160, 40, 30);
         p.fillRect(QRect(7, 2, 6, 4), colour);
@@ -401,7 +437,7 @@ bool WriteTarvexControlArt(const std::filesystem::path& contentRoot)
     bool written = Write(SpeedSheet(), ui / "Speed.bmp") && Write(VictoryDial(), ui / "Vic.bmp") &&
                    Write(Lamp(23, "WIN"), ui / "VicWin.bmp") && Write(Lamp(26, "LOSE"), ui / "VicLose.bmp") &&
                    Write(ZoomSheet(), ui / "Zoom.bmp");
-    for (const int id : {2421, 2422, 2423, 2424, 2425, 2426, 2427, 2428, 2492, 2493, 2494})
+    for (const int id : {2418, 2419, 2420, 2421, 2422, 2423, 2424, 2425, 2426, 2427, 2428, 2490, 2492, 2493, 2494})
         written = written && Write(Icon(id), ui / "Bitmaps" / (std::to_string(id) + ".bmp"));
     // The tool palette: its frame, its task and entry point icons, Cancel.
     written = written && Write(ToolFrame(), ui / "Bitmaps" / "1065.bmp") &&

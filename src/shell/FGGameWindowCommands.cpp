@@ -7,6 +7,9 @@
 #include "shell/FGForceViewDialog.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
+#include "shell/FGFireSptDialog.h"
+#include "shell/FGOrbatDialog.h"
+#include "shell/FGScenSupplyDialog.h"
 #include "shell/FGReinfDialog.h"
 #include "shell/FGScenBriefDialog.h"
 #include "shell/FGScenPlanDialog.h"
@@ -107,6 +110,18 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
     case FGScenObjDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGScenObjDialog(&window.GetDocument(), &window);
+        };
+    case FGOrbatDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGOrbatDialog(&window.GetDocument(), &window);
+        };
+    case FGFireSptDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGFireSptDialog(&window.GetDocument(), &window);
+        };
+    case FGScenSupplyDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGScenSupplyDialog(&window.GetDocument(), &window);
         };
     case FGCrossingPointViewDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
