@@ -174,14 +174,14 @@ FPDuration PlanDoctrine::AdjustDurationForDarkness(FPDuration work, FPDateTime s
                                                    CPodFloat nightRate, std::int32_t restKind,
                                                    ScenForceGroup* restGroup)
 {
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     const ScenWeatherRegion* region = nullptr;
     FPDateTime end = start;
     FPDateTime now = start;
     if (scenario != nullptr) {
         end = scenario->GetEndTime();
         now = scenario->GetCurrentTime();
-        region = const_cast<ScenScenario*>(scenario)->GetWeatherRegion().Get();
+        region = scenario->GetWeatherRegion().Get();
     }
     // A negative rate would undo work already done.
     const CPodFloat rate = std::max(nightRate, CPodFloat());
