@@ -7,6 +7,7 @@
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
+#include "plandoctrine/DistanceFromForceLess.h"
 #include "plandoctrine/DistanceFromPointLess.h"
 #include "plandoctrine/PlanAttack.h"
 #include "plandoctrine/PlanBombard.h"
@@ -165,5 +166,23 @@ TEST(DistanceFromPointLessTest, PointsFarApartAreOrderedWithoutOverflow)
     const DistanceFromPointLess far{{-500000000, -500000000}};
     EXPECT_TRUE(far({0, 0}, {500000000, 500000000}));
     EXPECT_FALSE(far({500000000, 500000000}, {0, 0}));
+}
+
+TEST_F(PlanDoctrineForForceTest, EnemiesAreOrderedNearestTheForceFirstThenByObjectId)
+{
+    ScenRealForce* reference = world.AddUnit(estab, 600);
+    reference->SetLocation({60000, 0});
+    ScenRealForce* first = world.AddUnit(estab, 600);
+    ScenRealForce* second = world.AddUnit(estab, 600);
+    ScenRealForce* nearest = world.AddUnit(estab, 600);
+    ASSERT_LT(first->GetObjectID(), second->GetObjectID());
+    // Equally far, 50 km off; the nearest well inside that.
+    second->SetLocation({10000, 0});
+    first->SetLocation({60000, 50000});
+    nearest->SetLocation({60000, 100});
+    std::vector<const ScenBaseForce*> enemies = {nullptr, second, first, nearest};
+    std::sort(enemies.begin(), enemies.end(), DistanceFromForceLess{reference});
+    const std::vector<const ScenBaseForce*> expected = {nearest, first, second, nullptr};
+    EXPECT_EQ(enemies, expected);
 }
 } // namespace
