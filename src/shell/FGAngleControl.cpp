@@ -58,7 +58,8 @@ double FGAngleControl::AngleFromPoint(const QPoint& point)
 {
     const int dx = point.x() - 17;
     const int dy = point.y() - 17;
-    return std::atan2(-static_cast<double>(dx), -static_cast<double>(dy));
+    // Negated as integers: straight below is pi, never -pi.
+    return std::atan2(static_cast<double>(-dx), static_cast<double>(-dy));
 }
 
 void FGAngleControl::SetAngle(double radians)

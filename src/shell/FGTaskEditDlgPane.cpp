@@ -38,10 +38,11 @@
 
 namespace
 {
-// Dialog units of the pane's layout to pixels (an 8-point dialog font).
+// Dialog units of the pane's layout to pixels: wide enough for the
+// buttons' texts in the pane's small font.
 QRect EditPaneRect(int x, int y, int w, int h)
 {
-    return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
+    return QRect(x * 2, y * 7 / 4, w * 2, h * 7 / 4);
 }
 
 // The formation types of the ten buttons, left to right.
@@ -169,6 +170,10 @@ void FGTaskEditDlgPane::CreateControls(int x, int y, FGTaskEditDialog* dialog)
 {
     m_dialog = dialog;
     move(x, y);
+    QFont small = font();
+    small.setPixelSize(10);
+    setFont(small);
+    setStyleSheet(QStringLiteral("QPushButton { padding: 0px; }"));
     if (dialog != nullptr && dialog->GetRememberedTask() != 0) {
         GameAnimTask* remembered = FGAnimLookup::FindOrderRoute(dialog->GetRememberedTask());
         if (remembered != nullptr && !remembered->IsFinished()) {
@@ -579,11 +584,12 @@ int FGTaskEditDlgPane::BandOf(Scale scale, CPodFloat value)
 
 CPodFloat FGTaskEditDlgPane::BandMidpoint(Scale scale, int band)
 {
-    static constexpr int kRating[3][2] = {{71, 100}, {31, 70}, {0, 30}};
-    static constexpr int kSupply[3][2] = {{128, 273}, {73, 127}, {28, 72}};
-    const int (&bounds)[2] = (scale == Scale::Rating ? kRating : kSupply)[std::clamp(band, 0, 2)];
-    const int midpoint = bounds[0] + (bounds[1] - bounds[0]) / 2;
-    return CPodFloat::FromRatio(midpoint, 100);
+    // The middle of each band, (low + (high - low) / 2) percent: 71..100,
+    // 31..70, 0..30 and 128..273, 73..127, 28..72.
+    static constexpr CPodFloat kRating[3] = {CPodFloat(0.85), CPodFloat(0.50), CPodFloat(0.15)};
+    static constexpr CPodFloat kSupply[3] = {CPodFloat(2.00), CPodFloat(1.00), CPodFloat(0.50)};
+    const std::size_t index = static_cast<std::size_t>(std::clamp(band, 0, 2));
+    return scale == Scale::Rating ? kRating[index] : kSupply[index];
 }
 
 std::int32_t FGTaskEditDlgPane::RoundStep(std::int32_t v)

@@ -113,13 +113,13 @@ void FGTaskViewDlgPane::CreateControls(int x, int y, FGTaskViewDialog* dialog)
     text(kTypeId, ViewPaneRect(0, 0, 131, 16));
     for (const ViewPaneRow& row : kViewPaneRows) {
         auto* label = new QLabel(QString::fromLatin1(row.label), this);
-        label->setGeometry(ViewPaneRect(4, row.row + 1, 34, 10));
-        text(row.id, ViewPaneRect(38, row.row, 60, 12));
+        label->setGeometry(ViewPaneRect(2, row.row + 1, 44, 10));
+        text(row.id, ViewPaneRect(46, row.row, 60, 12));
     }
     for (std::size_t i = 0; i < kFlagBoxes.size(); ++i) {
         auto* check = new FGLockableCheckBox(QString::fromLatin1(kViewPaneBoxTexts[i]), this);
         check->setObjectName(QStringLiteral("control%1").arg(kFlagBoxes[i].first));
-        check->setGeometry(ViewPaneRect(102, 65 + 11 * static_cast<int>(i), 70, 10));
+        check->setGeometry(ViewPaneRect(110, 65 + 11 * static_cast<int>(i), 80, 10));
         check->setFocusPolicy(Qt::NoFocus);
         check->SetLocked(true);
     }
@@ -135,7 +135,7 @@ void FGTaskViewDlgPane::CreateControls(int x, int y, FGTaskViewDialog* dialog)
     m_facing->setEnabled(false);
     QLabel* automatic = text(kAutoFacingId, ViewPaneRect(94, 184, 25, 12));
     automatic->setText(QStringLiteral("Auto"));
-    resize(ViewPaneRect(0, 0, 175, 196).size());
+    resize(ViewPaneRect(0, 0, 190, 200).size());
     if (m_shown != nullptr) {
         GameAnimTask* shown = m_shown;
         m_shown = nullptr;
