@@ -12,10 +12,10 @@
 
 namespace
 {
-const QColor kKey(255, 0, 255);
-const QColor kInk(32, 32, 32);
+const QColor kTaskArtKey(255, 0, 255);
+const QColor kTaskArtInk(32, 32, 32);
 
-bool WriteBitmap(const QImage& image, const std::filesystem::path& path)
+bool TaskArtWrite(const QImage& image, const std::filesystem::path& path)
 {
     const QString target = QString::fromStdString(path.string());
     QDir().mkpath(QString::fromStdString(path.parent_path().string()));
@@ -29,7 +29,7 @@ bool WriteBitmap(const QImage& image, const std::filesystem::path& path)
 }
 
 // Dots of one unit of a formation, in a 14 x 14 cell.
-void Dot(QPainter& p, double x, double y)
+void TaskArtDot(QPainter& p, double x, double y)
 {
     p.drawRect(QRectF(x - 1.5, y - 1.5, 3, 3));
 }
@@ -37,14 +37,14 @@ void Dot(QPainter& p, double x, double y)
 // The formation pictures in the order of the sheet: Line, Road Column,
 // Right Echelon, Left Echelon, Vee, Arrowhead, All Round Defense, In-Situ,
 // Successive Lines, Unspecified. Cell k's top left is (16k + 1, 1).
-QImage FormationSheet()
+QImage TaskArtFormationSheet()
 {
     QImage sheet(160, 16, QImage::Format_RGB32);
-    sheet.fill(kKey);
+    sheet.fill(kTaskArtKey);
     QPainter p(&sheet);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
-    p.setBrush(kInk);
+    p.setBrush(kTaskArtInk);
     for (int k = 0; k < 10; ++k) {
         p.save();
         p.translate(16 * k + 1, 1);
@@ -52,53 +52,53 @@ QImage FormationSheet()
         switch (k) {
         case 0: // line
             for (int i = 0; i < 4; ++i)
-                Dot(p, 2.5 + 3 * i, 7);
+                TaskArtDot(p, 2.5 + 3 * i, 7);
             break;
         case 1: // road column
             for (int i = 0; i < 4; ++i)
-                Dot(p, 7, 2.5 + 3 * i);
+                TaskArtDot(p, 7, 2.5 + 3 * i);
             break;
         case 2: // right echelon
             for (int i = 0; i < 4; ++i)
-                Dot(p, 2.5 + 3 * i, 2.5 + 3 * i);
+                TaskArtDot(p, 2.5 + 3 * i, 2.5 + 3 * i);
             break;
         case 3: // left echelon
             for (int i = 0; i < 4; ++i)
-                Dot(p, 11.5 - 3 * i, 2.5 + 3 * i);
+                TaskArtDot(p, 11.5 - 3 * i, 2.5 + 3 * i);
             break;
         case 4: // vee
-            Dot(p, 2.5, 2.5);
-            Dot(p, 4.5, 7);
-            Dot(p, 9.5, 7);
-            Dot(p, 11.5, 2.5);
-            Dot(p, 7, 11.5);
+            TaskArtDot(p, 2.5, 2.5);
+            TaskArtDot(p, 4.5, 7);
+            TaskArtDot(p, 9.5, 7);
+            TaskArtDot(p, 11.5, 2.5);
+            TaskArtDot(p, 7, 11.5);
             break;
         case 5: // arrowhead
-            Dot(p, 7, 2.5);
-            Dot(p, 4, 6.5);
-            Dot(p, 10, 6.5);
-            Dot(p, 2, 10.5);
-            Dot(p, 12, 10.5);
+            TaskArtDot(p, 7, 2.5);
+            TaskArtDot(p, 4, 6.5);
+            TaskArtDot(p, 10, 6.5);
+            TaskArtDot(p, 2, 10.5);
+            TaskArtDot(p, 12, 10.5);
             break;
         case 6: // all round defence
             for (int i = 0; i < 8; ++i) {
                 const double a = i * 3.14159265358979 / 4;
-                Dot(p, 7 + 4.5 * std::cos(a), 7 + 4.5 * std::sin(a));
+                TaskArtDot(p, 7 + 4.5 * std::cos(a), 7 + 4.5 * std::sin(a));
             }
             break;
         case 7: { // in situ: a unit held by a ring
             p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(kInk, 1));
+            p.setPen(QPen(kTaskArtInk, 1));
             p.drawEllipse(QRectF(2, 2, 10, 10));
             p.setPen(Qt::NoPen);
-            p.setBrush(kInk);
-            Dot(p, 7, 7);
+            p.setBrush(kTaskArtInk);
+            TaskArtDot(p, 7, 7);
             break;
         }
         case 8: // successive lines
             for (int i = 0; i < 4; ++i) {
-                Dot(p, 2.5 + 3 * i, 4);
-                Dot(p, 2.5 + 3 * i, 10);
+                TaskArtDot(p, 2.5 + 3 * i, 4);
+                TaskArtDot(p, 2.5 + 3 * i, 10);
             }
             break;
         default: { // unspecified: a question mark
@@ -106,7 +106,7 @@ QImage FormationSheet()
             font.setPixelSize(12);
             font.setBold(true);
             p.setFont(font);
-            p.setPen(kInk);
+            p.setPen(kTaskArtInk);
             p.drawText(QRect(0, 0, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
             break;
         }
@@ -117,10 +117,10 @@ QImage FormationSheet()
 }
 
 // A round dial on the key colour: a face, a rim and ticks at the quarters.
-QImage Dial(int size, bool grey)
+QImage TaskArtDial(int size, bool grey)
 {
     QImage dial(size, size, QImage::Format_RGB32);
-    dial.fill(kKey);
+    dial.fill(kTaskArtKey);
     QPainter p(&dial);
     const QColor face = grey ? QColor(200, 200, 200) : QColor(236, 226, 196);
     const QColor rim = grey ? QColor(120, 120, 120) : QColor(96, 72, 40);
@@ -141,7 +141,7 @@ QImage Dial(int size, bool grey)
 }
 
 // The needle pointing up, 62 x 62, as colour and alpha.
-QImage Needle()
+QImage TaskArtNeedle()
 {
     QImage needle(62, 62, QImage::Format_ARGB32);
     needle.fill(Qt::transparent);
@@ -164,7 +164,7 @@ QImage Needle()
     return needle;
 }
 
-bool WriteWithAlpha(const QImage& image, const std::filesystem::path& path, const std::filesystem::path& alphaPath)
+bool TaskArtWriteWithAlpha(const QImage& image, const std::filesystem::path& path, const std::filesystem::path& alphaPath)
 {
     QImage alpha(image.size(), QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
@@ -172,14 +172,14 @@ bool WriteWithAlpha(const QImage& image, const std::filesystem::path& path, cons
             const int a = qAlpha(image.pixel(x, y));
             alpha.setPixel(x, y, qRgb(a, a, a));
         }
-    return WriteBitmap(image, path) && WriteBitmap(alpha, alphaPath);
+    return TaskArtWrite(image, path) && TaskArtWrite(alpha, alphaPath);
 }
 } // namespace
 
 bool WriteTarvexTaskEditArt(const std::filesystem::path& contentRoot)
 {
     const std::filesystem::path ui = contentRoot / "Graphics" / "UI";
-    return WriteBitmap(FormationSheet(), ui / "Form.bmp") && WriteBitmap(Dial(35, false), ui / "Ang.bmp") &&
-           WriteBitmap(Dial(35, true), ui / "AngBW.bmp") && WriteBitmap(Dial(62, false), ui / "AngZoom.bmp") &&
-           WriteWithAlpha(Needle(), ui / "AngNdl.bmp", ui / "AngNdlA.bmp");
+    return TaskArtWrite(TaskArtFormationSheet(), ui / "Form.bmp") && TaskArtWrite(TaskArtDial(35, false), ui / "Ang.bmp") &&
+           TaskArtWrite(TaskArtDial(35, true), ui / "AngBW.bmp") && TaskArtWrite(TaskArtDial(62, false), ui / "AngZoom.bmp") &&
+           TaskArtWriteWithAlpha(TaskArtNeedle(), ui / "AngNdl.bmp", ui / "AngNdlA.bmp");
 }

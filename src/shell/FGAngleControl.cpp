@@ -12,7 +12,7 @@
 namespace
 {
 // The picture with its magenta made see-through.
-QImage Keyed(const QImage& source)
+QImage AngleKeyed(const QImage& source)
 {
     QImage image = source.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
@@ -22,15 +22,15 @@ QImage Keyed(const QImage& source)
     return image;
 }
 
-const QImage& DialImage(int size, bool grey)
+const QImage& AngleDialImage(int size, bool grey)
 {
-    static const QImage normal = Keyed(FGControlArt::Get("Graphics/UI/Ang.bmp"));
-    static const QImage disabled = Keyed(FGControlArt::Get("Graphics/UI/AngBW.bmp"));
-    static const QImage zoom = Keyed(FGControlArt::Get("Graphics/UI/AngZoom.bmp"));
+    static const QImage normal = AngleKeyed(FGControlArt::Get("Graphics/UI/Ang.bmp"));
+    static const QImage disabled = AngleKeyed(FGControlArt::Get("Graphics/UI/AngBW.bmp"));
+    static const QImage zoom = AngleKeyed(FGControlArt::Get("Graphics/UI/AngZoom.bmp"));
     return size > FGAngleControl::kSize ? zoom : grey ? disabled : normal;
 }
 
-QImage NeedleImage(bool grey)
+QImage AngleNeedleImage(bool grey)
 {
     QImage needle = FGControlArt::GetWithAlpha("Graphics/UI/AngNdl.bmp").convertToFormat(QImage::Format_ARGB32);
     if (grey)
@@ -80,13 +80,13 @@ void FGAngleControl::SetNoAngle(bool noAngle)
 void FGAngleControl::DrawDial(QPainter& painter, int size, double angle, bool needle, bool grey)
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    const QImage& dial = DialImage(size, grey);
+    const QImage& dial = AngleDialImage(size, grey);
     if (!dial.isNull())
         painter.drawImage(QRect(0, 0, size, size), dial);
     if (!needle)
         return;
-    static const QImage colour = NeedleImage(false);
-    static const QImage greyed = NeedleImage(true);
+    static const QImage colour = AngleNeedleImage(false);
+    static const QImage greyed = AngleNeedleImage(true);
     const QImage& image = grey ? greyed : colour;
     if (image.isNull())
         return;

@@ -8,14 +8,14 @@
 
 namespace
 {
-constexpr std::array<const char*, 13> kFormationNames = {
+constexpr std::array<const char*, 13> kFormationButtonNames = {
     "Mob",     "Road Column",   "Line",          "Successive Lines", "Square",      "Arrowhead", "Left Echelon",
     "Right Echelon", "Vee", "All Round Defense", "In-Situ",          "Unspecified", "None"};
 // The formation types in the order of their pictures on the sheet.
-constexpr std::array<std::int32_t, 10> kPictureOrder = {2, 1, 7, 6, 8, 5, 9, 10, 3, 11};
+constexpr std::array<std::int32_t, 10> kFormationPictureOrder = {2, 1, 7, 6, 8, 5, 9, 10, 3, 11};
 
 // The sheet with its magenta made see-through, made once.
-const QImage& FormationSheet()
+const QImage& FormationButtonSheet()
 {
     static const QImage sheet = [] {
         QImage image = FGControlArt::Get("Graphics/UI/Form.bmp").convertToFormat(QImage::Format_ARGB32);
@@ -40,16 +40,16 @@ FGFormationButtonControl::FGFormationButtonControl(QWidget* parent, std::int32_t
 
 std::int32_t FGFormationButtonControl::GetPictureIndex(std::int32_t formationType)
 {
-    for (std::size_t k = 0; k < kPictureOrder.size(); ++k)
-        if (kPictureOrder[k] == formationType)
+    for (std::size_t k = 0; k < kFormationPictureOrder.size(); ++k)
+        if (kFormationPictureOrder[k] == formationType)
             return static_cast<std::int32_t>(k);
     return -1;
 }
 
 std::string FGFormationButtonControl::GetFormationName(std::int32_t formationType)
 {
-    return formationType >= 0 && static_cast<std::size_t>(formationType) < kFormationNames.size()
-               ? kFormationNames[static_cast<std::size_t>(formationType)]
+    return formationType >= 0 && static_cast<std::size_t>(formationType) < kFormationButtonNames.size()
+               ? kFormationButtonNames[static_cast<std::size_t>(formationType)]
                : "";
 }
 
@@ -65,7 +65,7 @@ void FGFormationButtonControl::paintEvent(QPaintEvent*)
     p.setPen(pressed ? QColor(255, 255, 255) : QColor(80, 80, 80));
     p.drawLine(frame.bottomLeft(), frame.bottomRight());
     p.drawLine(frame.topRight(), frame.bottomRight());
-    const QImage& sheet = FormationSheet();
+    const QImage& sheet = FormationButtonSheet();
     if (m_pictureIndex >= 0 && !sheet.isNull()) {
         const QPoint at = QPoint(1, 1) + (pressed ? QPoint(2, 2) : QPoint(0, 0));
         QImage picture = sheet.copy(16 * m_pictureIndex + 1, 1, 14, 14);

@@ -96,11 +96,11 @@ std::unique_lock<std::mutex> EditPaneLockState(GameDocument* document)
     return {};
 }
 
-FPDateTime Later(FPDateTime a, FPDateTime b)
+FPDateTime EditPaneLater(FPDateTime a, FPDateTime b)
 {
     return a < b ? b : a;
 }
-FPDateTime Earlier(FPDateTime a, FPDateTime b)
+FPDateTime EditPaneEarlier(FPDateTime a, FPDateTime b)
 {
     return a < b ? a : b;
 }
@@ -758,7 +758,7 @@ void FGTaskEditDlgPane::RefreshTiming()
                 delay = force->EstimateOrdersDelay(true, true) +
                         force->EstimateTaskTime(&order->GetForceGroup(), CPodFloat(1), true);
         }
-        const FPDateTime lower = Later(now + margin, d->start + std::max(margin, delay));
+        const FPDateTime lower = EditPaneLater(now + margin, d->start + std::max(margin, delay));
         m_start->SetLowerBound(lower);
         m_start->SetValue(d->startAt);
     }
@@ -789,7 +789,7 @@ void FGTaskEditDlgPane::RefreshTiming()
         hHourLabel->setEnabled(true);
         m_duration->show();
         m_hHour->setEnabled(true);
-        const FPDateTime from = Later(d->startAt, now);
+        const FPDateTime from = EditPaneLater(d->startAt, now);
         const std::int64_t minutes = std::int64_t{d->end.GetMinutes()} + 1 - from.GetMinutes();
         m_duration->SetDuration(FPDuration(static_cast<int>(std::clamp<std::int64_t>(minutes, 0, 1 << 30))));
         MoveLowerGroup(m_facingRowOffset);
@@ -829,7 +829,7 @@ void FGTaskEditDlgPane::OnTimingChanged(FGTaskTimingControl& control)
     };
     if (&control == m_start) {
         FPDateTime s = m_start->GetValue();
-        const FPDateTime high = Earlier(end, m_end->GetValue());
+        const FPDateTime high = EditPaneEarlier(end, m_end->GetValue());
         if (s < now)
             s = now;
         else if (s > high)
@@ -845,7 +845,7 @@ void FGTaskEditDlgPane::OnTimingChanged(FGTaskTimingControl& control)
         if (fire) {
             const FPDuration duration = m_duration->GetDuration();
             const FPDateTime wanted = s + duration - FPDuration(1);
-            const FPDateTime finish = Earlier(end, wanted);
+            const FPDateTime finish = EditPaneEarlier(end, wanted);
             if (finish < wanted)
                 m_duration->SetDuration(finish + FPDuration(1) - s);
             d->end = finish;
@@ -853,7 +853,7 @@ void FGTaskEditDlgPane::OnTimingChanged(FGTaskTimingControl& control)
         }
     } else if (&control == m_end) {
         FPDateTime e = m_end->GetValue();
-        const FPDateTime low = Later(now, m_start->GetValue());
+        const FPDateTime low = EditPaneLater(now, m_start->GetValue());
         if (e < low)
             e = low;
         else if (e > end)
@@ -867,7 +867,7 @@ void FGTaskEditDlgPane::OnTimingChanged(FGTaskTimingControl& control)
         if (fire) {
             FPDuration duration = m_duration->GetDuration();
             const FPDateTime wanted = e + FPDuration(1) - duration;
-            const FPDateTime s = Later(now, wanted);
+            const FPDateTime s = EditPaneLater(now, wanted);
             if (s > wanted) {
                 duration = e + FPDuration(1) - s;
                 m_duration->SetDuration(duration);
@@ -880,7 +880,7 @@ void FGTaskEditDlgPane::OnTimingChanged(FGTaskTimingControl& control)
         if (h < m_hHour->GetLowerBound()) {
             clearHHour();
         } else {
-            h = Earlier(h, d->end);
+            h = EditPaneEarlier(h, d->end);
             m_hHour->SetValue(h);
             m_hHour->setEnabled(true);
             d->hHour = h;
@@ -888,10 +888,10 @@ void FGTaskEditDlgPane::OnTimingChanged(FGTaskTimingControl& control)
             autoHHour->setChecked(false);
         }
     } else if (&control == m_duration) {
-        const FPDateTime s = Later(d->startAt, now);
+        const FPDateTime s = EditPaneLater(d->startAt, now);
         const FPDuration duration = m_duration->GetDuration();
         const FPDateTime wanted = s + duration - FPDuration(1);
-        const FPDateTime finish = Earlier(end, wanted);
+        const FPDateTime finish = EditPaneEarlier(end, wanted);
         if (finish < wanted)
             m_duration->SetDuration(finish + FPDuration(1) - s);
         d->end = finish;
@@ -909,7 +909,7 @@ void FGTaskEditDlgPane::OnAutoHHour(bool checked)
     if (d->startAt < now)
         return;
     if (checked) {
-        d->hHour = Later(now, d->start);
+        d->hHour = EditPaneLater(now, d->start);
         d->hHourFlag = false;
         m_hHour->SetValue(FPDateTime());
         m_hHour->SetUnset(true);
@@ -917,7 +917,7 @@ void FGTaskEditDlgPane::OnAutoHHour(bool checked)
     } else {
         // An unset control holds the unset time, later than every time: the
         // H-hour then becomes the end.
-        const FPDateTime h = Earlier(Later(m_hHour->GetLowerBound(), m_hHour->GetValue()), d->end);
+        const FPDateTime h = EditPaneEarlier(EditPaneLater(m_hHour->GetLowerBound(), m_hHour->GetValue()), d->end);
         m_hHour->SetValue(h);
         m_hHour->setEnabled(true);
         d->hHour = h;

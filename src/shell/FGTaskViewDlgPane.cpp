@@ -36,10 +36,10 @@ constexpr ViewPaneRow kViewPaneRows[] = {
 };
 constexpr const char* kViewPaneBoxTexts[] = {"Ambush", "Attack",           "Avoid",         "Stragglers",     "Offset",
                                              "Arty support", "Avoid friendlies", "Seize bridges", "Retake position"};
-constexpr const char* kRouteNames[] = {"Quickest", "Covered", "Avoidance", "Safest", "Shortest", "Unspecified"};
-constexpr const char* kMoveRateNames[] = {"Max", "Normal"};
-constexpr const char* kRateOfFireNames[] = {"Slow", "Normal", "Rapid"};
-constexpr const char* kRestNames[] = {"No Rest", "Min Rest", "Normal Rest", "Max Rest"};
+constexpr const char* kViewPaneRouteNames[] = {"Quickest", "Covered", "Avoidance", "Safest", "Shortest", "Unspecified"};
+constexpr const char* kViewPaneMoveRateNames[] = {"Max", "Normal"};
+constexpr const char* kViewPaneRateOfFireNames[] = {"Slow", "Normal", "Rapid"};
+constexpr const char* kViewPaneRestNames[] = {"No Rest", "Min Rest", "Normal Rest", "Max Rest"};
 
 template <std::size_t N> const char* ViewPaneName(const char* const (&names)[N], std::int32_t index)
 {
@@ -207,13 +207,13 @@ void FGTaskViewDlgPane::Fill()
                   : std::string());
     set(1594, BandLabel(false, d.aggression));
     set(1603, BandLabel(false, d.losses));
-    set(1607, ViewPaneName(kRouteNames, d.routeType));
-    set(1595, ViewPaneName(kMoveRateNames, d.moveRate));
-    set(1602, ViewPaneName(kRateOfFireNames, d.rateOfFire));
+    set(1607, ViewPaneName(kViewPaneRouteNames, d.routeType));
+    set(1595, ViewPaneName(kViewPaneMoveRateNames, d.moveRate));
+    set(1602, ViewPaneName(kViewPaneRateOfFireNames, d.rateOfFire));
     set(1675, BandLabel(true, d.ammunition));
     set(1673, BandLabel(true, d.basics));
     set(1674, BandLabel(true, d.fuel));
-    set(1676, ViewPaneName(kRestNames, d.restSetting));
+    set(1676, ViewPaneName(kViewPaneRestNames, d.restSetting));
     for (const auto& [id, flag] : kFlagBoxes) {
         auto* check = Get<FGLockableCheckBox>(id);
         check->setChecked(d.optionFlags[static_cast<std::size_t>(flag - 1)]);
