@@ -470,7 +470,8 @@ GameTask* GamePlan::NewTask(std::int32_t taskType, const FPPoint<std::int32_t>& 
 {
     if (!IsValidTaskType(taskType))
         return nullptr;
-    ConvertExpiredFireTasks();
+    // The caller runs under the state lock and tells the document itself.
+    ConvertExpiredFireTasks(false);
     std::vector<ScenRealForce*> forces;
     CollectSelectedForces(selectedForces, forces);
     if (forces.empty())
@@ -783,7 +784,7 @@ void GamePlan::CopyForSending(GamePlan& target) const
         target.m_taskNumbers.push_back(task->GetNumber());
 }
 
-bool GamePlan::ConvertExpiredFireTasks()
+bool GamePlan::ConvertExpiredFireTasks(bool notify)
 {
     bool converted = false;
     const FPDateTime now = GamePlanNow();
@@ -807,7 +808,7 @@ bool GamePlan::ConvertExpiredFireTasks()
             task.SetAutoConverted();
         converted = true;
     }
-    if (converted)
+    if (converted && notify)
         if (GameDocument* document = GameDocument::GetCurrentGame())
             document->NotifyPlanChanged();
     return converted;

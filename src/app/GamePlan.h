@@ -165,8 +165,10 @@ public:
     // Fills target with copies of the dirty tasks and the numbers of every task.
     void CopyForSending(GamePlan& target) const;
     // Fire and Bombard tasks whose time is up become Defend (or Rest) tasks at
-    // their force's location; true when one was changed.
-    bool ConvertExpiredFireTasks();
+    // their force's location; true when one was changed. The document hears
+    // of a change unless notify is false (the caller tells it later, outside
+    // the simulation's state lock, which the plan's readers take).
+    bool ConvertExpiredFireTasks(bool notify = true);
 
     // ----- Refreshing from the scenario -----
     void LoadFromPlayer(ScenHumanPlayer& player);
