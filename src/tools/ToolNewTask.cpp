@@ -157,6 +157,8 @@ bool ToolNewTask::CreateTaskAt(const ToolEvent& event)
     if (task == nullptr) {
         ShowToolStatus(std::string("No order given: none of the selected units can take the ") +
                        GetTaskTypeName(m_taskType) + " order.");
+        // Fire orders whose time was up may have turned to defences meanwhile.
+        game->NotifyPlanChanged();
         return false;
     }
     ShowToolStatus(std::string(GetTaskTypeName(m_taskType)) + " order (" + std::to_string(count) +
