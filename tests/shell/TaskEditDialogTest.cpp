@@ -1,5 +1,6 @@
 #include "GameWindowTestSupport.h"
 
+#include "anim/GameAnimForceObject.h"
 #include "anim/GameAnimTask.h"
 #include "app/GameEventThread.h"
 #include "app/GamePlan.h"
@@ -302,7 +303,24 @@ TEST_F(TaskEditDialogTest, EachTaskTypeShowsItsOwnControlsAndTimesStayInTheBattl
     EXPECT_EQ(pane.Get<QLabel>(Pane::kHHourLabelId)->text(), "Duration:");
     EXPECT_EQ(pane.GetDurationControl()->GetDuration().GetMinutes(),
               fire->GetEndTime().GetMinutes() + 1 - fire->GetStartAtTime().GetMinutes());
+    // The battery selected, out of range of its target: the pane says so.
+    std::int32_t battery = 0;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        battery = Unit("1st Field Battery")->GetObjectID();
+    }
+    GameAnimForceObject* batteryObject = FGAnimLookup::FindRealForce(battery);
+    ASSERT_NE(batteryObject, nullptr);
+    batteryObject->GetData().SetBombardTarget(7);
+    pane.SetSelectedUnit(battery);
+    pane.UpdatePane();
+    EXPECT_FALSE(pane.Get<QLabel>(Pane::kFireStatusId)->isHidden());
+    EXPECT_EQ(pane.Get<QLabel>(Pane::kFireStatusId)->text(), "Out Of Range (7)");
     Save(*dialog, "task-edit-dialog-bombard.png");
+    // Able to fire, the status line goes.
+    batteryObject->GetData().SetBombardTarget(0);
+    pane.UpdatePane();
+    EXPECT_TRUE(pane.Get<QLabel>(Pane::kFireStatusId)->isHidden());
     // Thirty minutes end 29 minutes after the start; a scenario ending
     // fifteen minutes on cuts it to sixteen.
     pane.GetDurationControl()->SetDuration(FPDuration(30));
