@@ -5,6 +5,8 @@
 
 #include "shell/FGCrossingPointViewDialog.h"
 #include "shell/FGForceViewDialog.h"
+#include "shell/FGTaskEditDialog.h"
+#include "shell/FGTaskViewDialog.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
 #include "shell/FGFireSptDialog.h"
@@ -130,6 +132,14 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
     case FGForceViewDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGForceViewDialog(&window, &window.GetDocument());
+        };
+    case FGTaskEditDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGTaskEditDialog(&window, &window.GetDocument());
+        };
+    case FGTaskViewDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGTaskViewDialog(&window, &window.GetDocument());
         };
     default:
         return {};
