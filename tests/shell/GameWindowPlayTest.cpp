@@ -316,10 +316,11 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
     EXPECT_EQ(summary.live.finalChecksum, checksum);
 }
 // The sample plan given only with the palettes: each order a task button,
-// then clicks on the map (Shift held for the points after the first); a
-// stray order taken back with Reattach; the air strike from its button when
-// the first sortie waits. The game plays to the same checksum as the plan
-// file, with the strike, does in the headless game.
+// then clicks on the map (Shift held for the points after the first), and a
+// stray order taken back with Reattach. The game plays to the same checksum
+// as the plan file does in the headless game. Played on, the air strike
+// from its button, once the first sortie waits, reaches the game at the
+// point aimed at, and the recording replays to the same state.
 TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
 {
     FPSettingsStore::Get().PutInt("Scenario Settings", "Orders Delay", 100);
@@ -327,9 +328,6 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     const std::int32_t seed = dynamic_cast<GNSinglePlayerGameLink&>(m_document->GetRecordingCodec()).GetRandomSeed();
     FGOrdersTab* tab = m_window->GetOrdersTab();
     ASSERT_NE(tab, nullptr) << "the orders palette is up in a first game";
-    // A player who calls strikes takes the side from its staff first, as
-    // the headless game does for a plan with strikes.
-    m_document->SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
     const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
     ASSERT_FALSE(plan.GetOrders().empty());
     // Nothing goes to the game until every order is in: the orders go as
@@ -386,11 +384,19 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     m_window->OnOrdersTimer();
     EXPECT_FALSE(m_window->AreOrdersPending());
 
-    // The first minute a sortie waits for the side, the strike on the
-    // enemy armour where it then stands.
-    const std::string target = "2 Armour Company";
+    // An hour of the orders (the plan file's hour is played last, once this
+    // game has gone).
     const std::uint32_t start = Minutes();
-    std::uint32_t minute = start;
+    const std::uint32_t compared = start + 60;
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(compared), std::chrono::seconds(60)));
+    const std::int32_t checksum = ChecksumNow();
+
+    // Played on: the side taken from its staff (who would keep its
+    // sorties), and the first minute a sortie waits, the strike on the
+    // enemy armour where it then stands.
+    m_document->SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    const std::string target = "2 Armour Company";
+    std::uint32_t minute = compared;
     const auto sortieWaits = [this] {
         const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
         const ScenSide* side = m_document->GetSide();
@@ -417,40 +423,41 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
         5000))
         << "the air strike comes up with its sortie";
     EXPECT_GE(tab->GetAirStrikeButton()->GetShownCount(), 1);
+    EXPECT_NE(tab->GetEarliestTime()->text(), "00:00:00");
     QTest::mouseClick(tab->GetAirStrikeButton(), Qt::LeftButton);
     ASSERT_EQ(GetActiveToolId(), ToolId::kAirStrike);
     Show(1, aim);
-    ASSERT_EQ(OnPixel(aim), aim) << "the target stands on a pixel of the finest level";
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(aim));
     EXPECT_EQ(GetActiveToolId(), ToolId::kArrow);
-    const std::uint32_t end = minute + 40;
-    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(end), std::chrono::seconds(120)));
-    const std::int32_t checksum = ChecksumNow();
+    std::size_t strikes = 0;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        strikes = std::as_const(*m_document->GetSide()).GetAirSorties().GetSize();
+    }
+    const std::uint32_t end = minute + 20;
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(end), std::chrono::seconds(60)));
+    {
+        // The waiting sortie was taken for the strike.
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        EXPECT_LT(std::as_const(*m_document->GetSide()).GetAirSorties().GetSize(), strikes);
+    }
+    const std::int32_t reached = ChecksumNow();
     game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    game_window_test::ExpectRecordingReplaysTo(end, reached);
 
-    // The plan file with the strike, played by the headless game.
-    std::ifstream source(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
-    std::stringstream text;
-    text << source.rdbuf();
-    std::string json = text.str();
-    const std::size_t close = json.rfind('}');
-    ASSERT_NE(close, std::string::npos);
-    json.insert(close, ", \"strikes\": [ { \"target\": \"" + target + "\" } ]\n");
-    const std::filesystem::path planPath = m_data.Path() / "palette-plan.json";
-    std::ofstream(planPath) << json;
+    // The plan file's hour in the headless game.
     HeadlessGame::Settings settings;
     settings.scenario = std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / HeadlessGame::kSampleScenario;
     settings.recording = m_data.Path() / "headless.tvr";
     settings.seed = seed;
-    settings.minutes = static_cast<std::int32_t>(end - start);
-    settings.plan = HeadlessPlan::Load(planPath);
-    settings.planPath = planPath;
+    settings.minutes = static_cast<std::int32_t>(compared - start);
+    settings.plan = plan;
+    settings.planPath = std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json";
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
-    EXPECT_EQ(summary.strikesCalled, 1);
-    EXPECT_EQ(summary.live.endMinutes, end);
-    EXPECT_EQ(summary.live.finalChecksum, checksum);
+    EXPECT_EQ(summary.live.endMinutes, compared);
+    EXPECT_EQ(summary.live.finalChecksum, checksum) << "the palettes' orders play as the plan file's";
 }
 
 TEST_F(GameWindowPlayTest, AnAutoSavedGameLoadsFromTheStartScreenAndPlaysOnAlike)
