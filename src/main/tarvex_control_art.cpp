@@ -296,6 +296,59 @@ void ToolTaskIcon(QPainter& p, int type, QPoint at, QColor ink)
         p.drawLine(10, 5, 7, 2);
         p.drawLine(10, 5, 7, 8);
         break;
+    case 0: // Move: a plain arrow
+        p.drawLine(0, 5, 10, 5);
+        p.drawLine(10, 5, 6, 1);
+        p.drawLine(10, 5, 6, 9);
+        break;
+    case 2: // Probe: a broken arrow
+        p.drawLine(0, 5, 2, 5);
+        p.drawLine(4, 5, 6, 5);
+        p.drawLine(8, 5, 10, 5);
+        p.drawLine(10, 5, 7, 2);
+        p.drawLine(10, 5, 7, 8);
+        break;
+    case 3: // Attack: a filled arrow head on a thick shaft
+        p.fillRect(QRect(0, 4, 6, 3), ink);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(10, 5), QPoint(6, 9)}));
+        break;
+    case 9: // Bombard: a burst
+        p.drawLine(5, 0, 5, 10);
+        p.drawLine(0, 5, 10, 5);
+        p.drawLine(1, 1, 9, 9);
+        p.drawLine(9, 1, 1, 9);
+        break;
+    case 11: // Fire: cross hairs
+        p.drawEllipse(QRect(1, 1, 8, 8));
+        p.drawLine(5, 0, 5, 10);
+        p.drawLine(0, 5, 10, 5);
+        break;
+    case 14: // Delay: an arrow back held by a bar
+        p.drawLine(2, 0, 2, 10);
+        p.drawLine(10, 5, 4, 5);
+        p.drawLine(4, 5, 7, 2);
+        p.drawLine(4, 5, 7, 8);
+        break;
+    case 15: // Withdraw: an arrow back
+        p.drawLine(10, 5, 0, 5);
+        p.drawLine(0, 5, 4, 1);
+        p.drawLine(0, 5, 4, 9);
+        break;
+    case 17: // Rest: a Z
+        p.drawLine(1, 1, 9, 1);
+        p.drawLine(9, 1, 1, 9);
+        p.drawLine(1, 9, 9, 9);
+        break;
+    case 19: // Reorg: a ring closing on itself
+        p.drawArc(QRect(1, 1, 8, 8), 30 * 16, 300 * 16);
+        p.drawLine(9, 3, 9, 0);
+        p.drawLine(9, 3, 6, 3);
+        break;
+    case 22: // Construct Bridge: a span over a gap
+        p.drawArc(QRect(0, 3, 10, 10), 0, 180 * 16);
+        p.drawLine(0, 4, 10, 4);
+        break;
     default:
         break;
     }
@@ -309,7 +362,7 @@ QImage ToolTaskSheet()
 {
     QImage sheet = Blank(96, 96, Qt::white);
     QPainter p(&sheet);
-    for (const int type : {4, 5, 13, 16, 25})
+    for (const int type : {0, 2, 3, 4, 5, 9, 11, 13, 14, 15, 16, 17, 19, 22, 25})
         for (int disabled = 0; disabled < 2; ++disabled)
             ToolTaskIcon(p, type, QPoint((type % 8) * 12 + 1, (type / 8) * 12 + 1 + 48 * disabled),
                          disabled != 0 ? QColor(128, 128, 128) : QColor(0, 0, 0));
@@ -360,6 +413,42 @@ QImage ToolAirStrike(char state)
     p.drawPolygon(QPolygonF({QPointF(6, 11), QPointF(26, 11), QPointF(26, 13), QPointF(6, 13)})); // wings
     p.drawRect(QRectF(12, 18, 8, 2));                                            // tail
     return button;
+}
+
+// The orders and tools tabs' pictures (magenta is transparent), drawn as
+// masks in black: cancel 17 x 16 at (1, 1), the air strike 18 x 16 at
+// (1, 18), line of sight at (1, 35), threats at (1, 69), line-of-sight area
+// at (1, 103), each map tool's disabled form 17 pixels lower in grey.
+QImage ToolPictureSheet()
+{
+    QImage sheet = Blank(20, 137, QColor(255, 0, 255));
+    QPainter p(&sheet);
+    const QColor ink(0, 0, 0);
+    p.setPen(QPen(ink, 2));
+    p.drawLine(4, 4, 13, 13); // cancel: a cross
+    p.drawLine(13, 4, 4, 13);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRect(QRect(8, 19, 2, 13)); // the air strike: an aircraft from above
+    p.drawRect(QRect(2, 24, 14, 2));
+    p.drawRect(QRect(6, 30, 6, 2));
+    for (int disabled = 0; disabled < 2; ++disabled) {
+        const int shift = 17 * disabled;
+        p.setPen(QPen(disabled != 0 ? QColor(128, 128, 128) : QColor(20, 40, 90), 1));
+        p.setBrush(Qt::NoBrush);
+        // Line of sight: an eye and its ray.
+        p.drawEllipse(QRect(2, 39 + shift, 7, 6));
+        p.drawLine(10, 42 + shift, 17, 42 + shift);
+        // Threats: a mark over a ring.
+        p.drawEllipse(QRect(3, 71 + shift, 11, 11));
+        p.drawLine(8, 73 + shift, 8, 78 + shift);
+        p.drawPoint(8, 80 + shift);
+        // Line-of-sight area: an eye in a fan.
+        p.drawLine(2, 110 + shift, 17, 104 + shift);
+        p.drawLine(2, 110 + shift, 17, 116 + shift);
+        p.drawEllipse(QRect(3, 108 + shift, 5, 4));
+    }
+    return sheet;
 }
 
 QImage Sky(bool day, int clouds)
@@ -442,7 +531,8 @@ bool WriteTarvexControlArt(const std::filesystem::path& contentRoot)
     // The tool palette: its frame, its task and entry point icons, Cancel.
     written = written && Write(ToolFrame(), ui / "Bitmaps" / "1065.bmp") &&
               Write(ToolTaskSheet(), ui / "Bitmaps" / "1066.bmp") &&
-              Write(ToolEntryPointSheet(), ui / "Bitmaps" / "2406.bmp");
+              Write(ToolEntryPointSheet(), ui / "Bitmaps" / "2406.bmp") &&
+              Write(ToolPictureSheet(), ui / "Bitmaps" / "1070.bmp");
     for (const char state : {'U', 'D', 'X'})
         written = written &&
                   Write(ToolCancel(state), ui / "Bitmaps" / (std::string("TOOL_CANCEL_") + state + ".bmp")) &&

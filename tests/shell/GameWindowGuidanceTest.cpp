@@ -46,6 +46,7 @@
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGGameWindow.h"
 #include "shell/FGIconRadioButton.h"
+#include "shell/FGTaskToolButton.h"
 #include "shell/FGToolBarRow.h"
 #include "tasks/TaskEnumerations.h"
 #include "tools/ToolSelections.h"
@@ -583,16 +584,18 @@ TEST_F(GameWindowGuidanceTest, AnArmedOrderShowsAndAClickWithoutAUnitSaysWhy)
 {
     OpenFirstScenario();
     Show(3, Point(3600, 2700));
-    QPushButton* attack = m_window->GetTaskButton(TaskType::kAttack);
-    attack->click();
+    QAbstractButton* attack = m_window->GetTaskButton(TaskType::kAttack);
+    ASSERT_NE(attack, nullptr) << "the orders palette is up in a first game";
+    // Without a unit selected the orders palette offers no order.
+    EXPECT_FALSE(attack->isEnabled());
+    // Armed all the same (as a key may arm it), it shows down.
+    SelectNewTaskTool(TaskType::kAttack);
     EXPECT_TRUE(attack->isChecked());
     EXPECT_FALSE(m_window->GetTaskButton(TaskType::kMove)->isChecked());
-    EXPECT_NE(Status().indexOf("select one of your units"), -1) << Status().toStdString();
     // The click with nothing selected gives no order, and says so.
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(Point(5600, 4200)));
     EXPECT_NE(Status().indexOf("No unit selected"), -1) << Status().toStdString();
     EXPECT_EQ(m_document->GetGamePlan().FindTaskForForce(Unit("B Company")), nullptr);
-    m_window->Refresh();
     EXPECT_FALSE(attack->isChecked()) << "the tool went back to the arrow";
 }
 
@@ -628,6 +631,7 @@ TEST_F(GameWindowGuidanceTest, AnOrderToAHeadquartersAndItsCompaniesNamesTheUnit
         QTest::mouseMove(m_view, from + (to - from) * step / 4);
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, to);
     ASSERT_TRUE(QTest::qWaitFor([] { return SelectedNames().size() > 1; }, 2000));
+    GetToolSelections().NotifyIfChanged();
     m_window->GetTaskButton(TaskType::kMove)->click();
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(Point(hq.x + 600, hq.y - 600)));
     std::string taker;
