@@ -363,20 +363,19 @@ TEST_F(GameWindowGuidanceTest, UnitsAreLabelledWithTheirWholeNamesWhereTheZoomLe
 
 // ----- Controls that do nothing yet, and the keys the tooltips name -----
 
+// Every dialog of the bar is built now: each button is enabled because its
+// dialog exists, and one whose dialog were missing would say so.
 TEST_F(GameWindowGuidanceTest, ADialogButtonWithoutItsDialogIsDisabledAndSaysSo)
 {
     OpenFirstScenario();
     FGToolBarRow* bars = m_window->GetToolBars();
-    int disabled = 0;
     for (int index = 0; index < FGToolBarRow::kDialogButtons - 1; ++index) {
         QPushButton* button = bars->GetDialogButton(index);
         SCOPED_TRACE(button->text().toStdString());
         const bool exists = m_window->GetDialog(index + 1) != nullptr;
         EXPECT_EQ(button->isEnabled(), exists);
         EXPECT_EQ(button->toolTip().contains("not available"), !exists) << button->toolTip().toStdString();
-        disabled += exists ? 0 : 1;
     }
-    EXPECT_GT(disabled, 0) << "this build has dialogs still to come";
     // "All" says what it does.
     EXPECT_TRUE(bars->GetDialogButton(FGToolBarRow::kDialogButtons - 1)->toolTip().contains("Hide or bring back"));
 }

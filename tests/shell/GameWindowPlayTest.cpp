@@ -397,6 +397,31 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     EXPECT_EQ(m_document->GetGamePlan().FindTaskForForce(Unit(stray)), nullptr);
     EXPECT_FALSE(tab->GetReattachButton()->isEnabled());
     ASSERT_EQ(m_document->GetGamePlan().GetTasks().size(), plan.GetOrders().size());
+    // The window's orders start once their orders can reach each unit and
+    // end when their way is estimated to end; a plan file's run to the
+    // scenario's end and start the minutes it gives after now. Kept to the
+    // end, each is the plan file's order given as many minutes later.
+    std::string laterOrders;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        const FPDateTime now = m_document->GetScenario()->GetCurrentTime();
+        for (const HeadlessPlan::Order& order : plan.GetOrders()) {
+            ASSERT_EQ(order.taskType, TaskType::kMove) << "the sample plan's orders are moves";
+            GameTask* task = m_document->GetGamePlan().FindTaskForForce(Unit(order.unit));
+            ASSERT_NE(task, nullptr);
+            task->SetStartTime(now, true);
+            task->SetEndTime(m_document->GetScenario()->GetEndTime(), true);
+            const std::uint32_t after = task->GetStartAtTime().GetMinutes() - now.GetMinutes();
+            ASSERT_GT(after, 0u) << "the staff's orders delay";
+            task->SetHHour(task->GetStartAtTime(), true);
+            laterOrders += std::string(laterOrders.empty() ? "" : ", ") + "{ \"unit\": \"" + order.unit +
+                           "\", \"task\": \"Move\", \"after\": " + std::to_string(after) + ", \"waypoints\": [";
+            for (std::size_t i = 0; i < order.waypoints.size(); ++i)
+                laterOrders += std::string(i == 0 ? "" : ", ") + "[" + std::to_string(order.waypoints[i].x) + ", " +
+                               std::to_string(order.waypoints[i].y) + "]";
+            laterOrders += "] }";
+        }
+    }
     ASSERT_TRUE(m_window->AreOrdersPending());
     m_window->OnOrdersTimer();
     EXPECT_FALSE(m_window->AreOrdersPending());
@@ -469,8 +494,10 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     settings.recording = m_data.Path() / "headless.tvr";
     settings.seed = seed;
     settings.minutes = static_cast<std::int32_t>(compared - start);
-    settings.plan = plan;
-    settings.planPath = std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json";
+    const std::filesystem::path planPath = m_data.Path() / "palette-plan.json";
+    std::ofstream(planPath) << "{ \"orders\": [ " << laterOrders << " ] }\n";
+    settings.plan = HeadlessPlan::Load(planPath);
+    settings.planPath = planPath;
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.live.endMinutes, compared);

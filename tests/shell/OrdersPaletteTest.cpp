@@ -259,10 +259,11 @@ TEST_F(OrdersPaletteTest, ReattachPutsTheUnitBackUnderItsHeadquartersOrder)
     GameTask* own = nullptr;
     {
         const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
-        battalion = plan.CreateTask(TaskType::kMove, Point(hq->GetLocation().x + 400, hq->GetLocation().y), {hq}, -1);
+        battalion = plan.NewTask(TaskType::kMove, Point(hq->GetLocation().x + 400, hq->GetLocation().y), {hq}, {},
+                                 true);
         ASSERT_NE(battalion, nullptr);
-        own = plan.CreateTask(TaskType::kAttack, Point(head->GetLocation().x + 600, head->GetLocation().y),
-                              {head, member}, -1);
+        own = plan.NewTask(TaskType::kAttack, Point(head->GetLocation().x + 600, head->GetLocation().y),
+                           {head, member}, {}, true);
         ASSERT_NE(own, nullptr);
         ASSERT_NE(own, battalion);
         ASSERT_TRUE(own->GetForceGroup().ContainsForce(member));
