@@ -106,7 +106,8 @@ FPDateTime EditPaneEarlier(FPDateTime a, FPDateTime b)
 }
 } // namespace
 
-FGTaskEditDlgPane::FGTaskEditDlgPane(GameDocument* document, QWidget* parent) : QWidget(parent), m_document(document)
+FGTaskEditDlgPane::FGTaskEditDlgPane(GameDocument* document, QWidget* parent)
+    : FGTaskPane(parent), m_document(document)
 {
     setObjectName(QStringLiteral("taskEditPane"));
     ToolSelections& selections = GetToolSelections();
@@ -130,39 +131,8 @@ FGTaskEditDlgPane::~FGTaskEditDlgPane()
     Detach();
 }
 
-void FGTaskEditDlgPane::Attach(GameAnimTask* task)
-{
-    if (task == m_shown && m_attached)
-        return;
-    Detach();
-    m_shown = task;
-    if (m_shown != nullptr) {
-        m_shown->Attach(this);
-        m_attached = true;
-    }
-}
 
-void FGTaskEditDlgPane::Detach()
-{
-    if (m_shown != nullptr && m_attached)
-        m_shown->Detach(this);
-    m_attached = false;
-}
 
-void FGTaskEditDlgPane::Update(std::int32_t code, void* data)
-{
-    if (code != GameAnimTask::kDestroyedCode && code != kFPSubjectDestroyedCode)
-        return;
-    // The route is going: the pane lets go of it before it is gone.
-    if (data == m_offered)
-        m_offered = nullptr;
-    if (data == m_shown && m_shown != nullptr) {
-        m_shown->Detach(this);
-        m_attached = false;
-        m_shown = nullptr;
-        ClearPane();
-    }
-}
 
 // ----- Making the controls -----
 

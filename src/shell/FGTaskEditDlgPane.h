@@ -2,9 +2,10 @@
 
 #include "foundation/FPDateTime.h"
 #include "foundation/FPDuration.h"
-#include "foundation/FPObserver.h"
 #include "pod/CPodFloat.h"
 #include "shell/FGFrontageDepthControl.h"
+
+#include "shell/FGTaskPane.h"
 
 #include <QWidget>
 
@@ -39,7 +40,7 @@ class QLabel;
 // the plan) the pane shows "No task" at once with every control disabled,
 // so no edit can reach an order that is gone. Its frontage and depth steps
 // are its own, worked out afresh before any control reads them.
-class FGTaskEditDlgPane final : public QWidget, public FPObserver
+class FGTaskEditDlgPane final : public FGTaskPane
 {
 public:
     // Control ids of the pane.
@@ -77,12 +78,8 @@ public:
     // Brings the controls up to date from the shown order; true when one is
     // shown.
     bool UpdatePane();
-    void ClearPane();
-    void Update(std::int32_t code, void* data) override;
+    void ClearPane() override;
 
-    GameAnimTask* GetShownTask() const noexcept { return m_shown; }
-    GameAnimTask* GetOfferedTask() const noexcept { return m_offered; }
-    void SetOfferedTask(GameAnimTask* task) noexcept { m_offered = task; }
     // The unit whose estimates the pane shows, by object ID (0: none).
     std::int32_t GetSelectedUnit() const noexcept { return m_selectedUnit; }
     void SetSelectedUnit(std::int32_t objectID) noexcept { m_selectedUnit = objectID; }
@@ -138,8 +135,6 @@ private:
     void ShowEstimates();
     void MoveLowerGroup(int offset);
     void ApplyDisplayData();
-    void Attach(GameAnimTask* task);
-    void Detach();
     GameTask* FindOrder() const;
     GameAnimTaskSettings* Settings() const;
     FPDateTime Now() const;
@@ -162,9 +157,6 @@ private:
     int m_lowerGroupOffset = 0;
     std::vector<QWidget*> m_lowerGroup;
     std::vector<QWidget*> m_frontageGroup;
-    GameAnimTask* m_shown = nullptr;
-    GameAnimTask* m_offered = nullptr;
-    bool m_attached = false;
     std::int32_t m_selectedUnitCount = 0;
     std::int32_t m_selectedUnit = 0;
     // This pane's own steps: a second pane steps through its own task's.

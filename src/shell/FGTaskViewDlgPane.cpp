@@ -47,7 +47,7 @@ template <std::size_t N> const char* ViewPaneName(const char* const (&names)[N],
 }
 } // namespace
 
-FGTaskViewDlgPane::FGTaskViewDlgPane(QWidget* parent) : QWidget(parent)
+FGTaskViewDlgPane::FGTaskViewDlgPane(QWidget* parent) : FGTaskPane(parent)
 {
     setObjectName(QStringLiteral("taskViewPane"));
     const auto& waypoints = GetToolSelections().GetSelectedWayPoints();
@@ -63,38 +63,8 @@ FGTaskViewDlgPane::~FGTaskViewDlgPane()
     Detach();
 }
 
-void FGTaskViewDlgPane::Attach(GameAnimTask* task)
-{
-    if (task == m_shown && m_attached)
-        return;
-    Detach();
-    m_shown = task;
-    if (m_shown != nullptr) {
-        m_shown->Attach(this);
-        m_attached = true;
-    }
-}
 
-void FGTaskViewDlgPane::Detach()
-{
-    if (m_shown != nullptr && m_attached)
-        m_shown->Detach(this);
-    m_attached = false;
-}
 
-void FGTaskViewDlgPane::Update(std::int32_t code, void* data)
-{
-    if (code != GameAnimTask::kDestroyedCode && code != kFPSubjectDestroyedCode)
-        return;
-    if (data == m_offered)
-        m_offered = nullptr;
-    if (data == m_shown && m_shown != nullptr) {
-        m_shown->Detach(this);
-        m_attached = false;
-        m_shown = nullptr;
-        ClearPane();
-    }
-}
 
 void FGTaskViewDlgPane::CreateControls(int x, int y, FGTaskViewDialog* dialog)
 {

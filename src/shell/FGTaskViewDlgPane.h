@@ -1,7 +1,8 @@
 #pragma once
 
-#include "foundation/FPObserver.h"
 #include "pod/CPodFloat.h"
+
+#include "shell/FGTaskPane.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ class QLabel;
 // shows the settings its route copied from the task, so it reads no game
 // object. It watches the route it shows: when the route goes the pane shows
 // "No task" at once.
-class FGTaskViewDlgPane final : public QWidget, public FPObserver
+class FGTaskViewDlgPane final : public FGTaskPane
 {
 public:
     static constexpr int kTypeId = 1588;
@@ -36,11 +37,8 @@ public:
 
     void CreateControls(int x, int y, FGTaskViewDialog* dialog);
     bool UpdatePane();
-    void ClearPane();
-    void Update(std::int32_t code, void* data) override;
+    void ClearPane() override;
 
-    GameAnimTask* GetShownTask() const noexcept { return m_shown; }
-    void SetOfferedTask(GameAnimTask* task) noexcept { m_offered = task; }
     FGAngleControl* GetFacingControl() const noexcept { return m_facing; }
     template <class T> T* Get(int id) const { return findChild<T*>(QStringLiteral("control%1").arg(id)); }
     QString GetText(int id) const;
@@ -49,13 +47,8 @@ public:
     static const char* BandLabel(bool supply, CPodFloat value);
 
 private:
-    void Attach(GameAnimTask* task);
-    void Detach();
     void Fill();
 
     FGAngleControl* m_facing = nullptr;
-    GameAnimTask* m_shown = nullptr;
-    GameAnimTask* m_offered = nullptr;
-    bool m_attached = false;
     FGTaskViewDialog* m_dialog = nullptr;
 };

@@ -108,8 +108,8 @@ protected:
         }
         m_document->NotifyPlanChanged();
         GameAnimTask* route = nullptr;
-        QTest::qWaitFor([&] { return (route = FGAnimLookup::FindOrderRoute(number)) != nullptr; }, 5000);
-        EXPECT_NE(route, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (route = FGAnimLookup::FindOrderRoute(number)) != nullptr; }, 5000))
+            << "the order's route comes up on the map";
         return route;
     }
     GameTask* TaskOf(const GameAnimTask* route)
