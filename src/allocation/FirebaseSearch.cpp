@@ -13,7 +13,7 @@
 #include "intel/RouteAlongWaypoints.h"
 #include "intel/RouteAvoidanceGrid.h"
 #include "map/MapTerrainTable.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/RearSiteCandidate.h"
 #include "scenario/ScenScenario.h"

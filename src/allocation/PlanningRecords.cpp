@@ -4,7 +4,7 @@
 #include "forcegroups/ScenFormationSlot.h"
 #include "forcegroups/ScenSubForceGroup.h"
 #include "forces/ScenRealForce.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "scenario/ScenSide.h"
 
 #include <algorithm>

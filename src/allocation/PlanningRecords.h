@@ -2,8 +2,8 @@
 
 class ScenForceGroup;
 class ScenFormationSlot;
-struct TaskCandidate;
-using PlanAssessmentRecord = TaskCandidate;
+struct ForceRequirement;
+using PlanAssessmentRecord = ForceRequirement;
 
 // Filling the planning records from a force group.
 

@@ -6,7 +6,7 @@
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forcegroups/ScenSubForceGroup.h"
 #include "forces/ScenRealForce.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "tasks/ScenTask.h"
 
 #include <limits>

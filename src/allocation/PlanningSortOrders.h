@@ -9,8 +9,8 @@ class ScenFormationSlot;
 class ScenRealForce;
 class ScenSubForceGroup;
 class ScenTask;
-struct TaskCandidate;
-using PlanAssessmentRecord = TaskCandidate;
+struct ForceRequirement;
+using PlanAssessmentRecord = ForceRequirement;
 
 // The orders in which planners, the formation code and the headquarters sort
 // forces, sub-groups, formation slots, plan-task records and tasks. Each is a

@@ -6,7 +6,7 @@
 #include "forcegroups/ScenFormationSlot.h"
 #include "forcegroups/ScenSubForceGroup.h"
 #include "forces/ScenRealForce.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -422,7 +422,7 @@ bool IsSubGroupSuitableForTask(const PlanAssessmentRecord& record, ScenSubForceG
         return false;
     if (taskType == TaskType::kAssault && head->GetBridgeCount() > 0)
         return false;
-    if (record.maxDistance != TaskCandidate::kNoDistanceLimit && task != nullptr &&
+    if (record.maxDistance != ForceRequirement::kNoDistanceLimit && task != nullptr &&
         head->GetLocation().DistanceTo(task->GetLocation()) > record.maxDistance)
         return false;
     return true;

@@ -9,8 +9,8 @@ class ScenForceFormation;
 class ScenFormationSlot;
 class ScenSubForceGroup;
 class ScenTask;
-struct TaskCandidate;
-using PlanAssessmentRecord = TaskCandidate;
+struct ForceRequirement;
+using PlanAssessmentRecord = ForceRequirement;
 
 // Handing a mission's sub-groups to its plan tasks: the distribution over
 // the tasks' records, whether a record may take a sub-group, and the taking.

@@ -279,6 +279,8 @@ public:
     const std::vector<FPPoint<int32_t>>& GetSupplyRoute() const { return m_supplyRoute; }
     bool HasMoveValue() const { return m_hasMoveValue; }
     int32_t GetBombardTarget() const { return m_bombardTarget; }
+    // The fire status of its bombardment, as the unit's copy gave it.
+    void SetBombardTarget(int32_t status) { m_bombardTarget = status; }
     bool CanMoveMounted() const { return m_canMoveMounted; }
     int32_t GetInitialPersonnel() const { return m_initialPersonnel; }
     int32_t GetInitialEquipmentCount() const { return m_initialEquipmentCount; }

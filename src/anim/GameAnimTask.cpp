@@ -37,7 +37,10 @@ std::vector<FPPoint<int32_t>> PlannedRouteTo(const ScenRealForce* force, const F
 
 GameAnimTask::GameAnimTask(int32_t mode, int32_t taskKey) : m_mode(mode), m_taskKey(taskKey) {}
 
-GameAnimTask::~GameAnimTask() = default;
+GameAnimTask::~GameAnimTask()
+{
+    Notify(kDestroyedCode, this);
+}
 
 void GameAnimTask::RefreshData(const ScenTask& task)
 {

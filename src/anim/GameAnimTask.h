@@ -3,6 +3,7 @@
 #include "anim/GameAnimObject.h"
 #include "anim/GameAnimTaskData.h"
 #include "foundation/FPDateTime.h"
+#include "foundation/FPSubject.h"
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
@@ -25,8 +26,12 @@ class ScenTask;
 // scenario task's object ID, or the order's number) and draws from its own
 // snapshot. Its refresh operations read the model: the caller holds the
 // simulation's state lock, or no game is running. Interface thread only.
-class GameAnimTask final : public GameAnimObject {
+//
+// Its subject sends kDestroyedCode (the route) as it goes, so that a data
+// dialog showing the task lets go of it at once.
+class GameAnimTask final : public GameAnimObject, public FPSubject {
 public:
+    static constexpr int32_t kDestroyedCode = 161701;
     static constexpr int32_t kOrderMode = 0;
     static constexpr int32_t kUnitTaskMode = 1;
     static constexpr int32_t kObjectiveMode = 2;

@@ -32,6 +32,7 @@ void GameAnimTaskData::CopyFromScenTask(const ScenTask& task)
     m_shownFrontage = 0;
     m_shownDepth = 0;
     m_shownFacing = m_facing;
+    m_settings.CopyFrom(task);
 }
 
 void GameAnimTaskData::CopyFromGameTask(const GameTask& order)
@@ -54,6 +55,7 @@ void GameAnimTaskData::CopyFromGameTask(const GameTask& order)
     m_shownFrontage = m_frontage;
     m_shownDepth = m_depth;
     m_shownFacing = m_facing;
+    m_settings.CopyFrom(order);
 }
 
 void GameAnimTaskData::CopyObjective(const ScenTask& task, ScenSide* side)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anim/GameAnimObjectiveData.h"
+#include "anim/GameAnimTaskSettings.h"
 #include "foundation/FPDateTime.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
@@ -58,6 +59,9 @@ public:
     void SetShownDepth(int32_t depth) { m_shownDepth = depth; }
     CPodFloat GetShownFacing() const { return m_shownFacing; }
     void SetShownFacing(CPodFloat facing) { m_shownFacing = facing; }
+    // What the task's data dialogs show and edit.
+    const GameAnimTaskSettings& GetSettings() const { return m_settings; }
+    GameAnimTaskSettings& GetSettings() { return m_settings; }
 
 private:
     int32_t m_status = kFuture;
@@ -77,5 +81,6 @@ private:
     int32_t m_shownFrontage = 0;
     int32_t m_shownDepth = 0;
     CPodFloat m_shownFacing;
+    GameAnimTaskSettings m_settings;
     GameAnimObjectiveData m_objective{this};
 };

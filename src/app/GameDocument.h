@@ -201,6 +201,7 @@ public:
     // unit of the acting human player's side; false when refused.
     static bool ApplyReport(CPodPersistent& player, std::int32_t classID, std::int32_t forceID, std::int32_t value);
     void SetOrdersHold() noexcept { m_ordersHold = true; }
+    bool IsOrdersHold() const noexcept { return m_ordersHold; }
     void ClearOrdersHold() noexcept { m_ordersHold = false; }
 
     // ----- Players -----

@@ -1,10 +1,18 @@
 #include "app/GamePlan.h"
 
 #include "app/GameDocument.h"
+#include "allocation/EstimateForceGroupMoveRate.h"
+#include "allocation/MustRebuildBridgeFunction.h"
+#include "allocation/OperationTiming.h"
 #include "app/GameTask.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenForceNode.h"
+#include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/RouteAlongWaypoints.h"
+#include "map/MapTerrainTable.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
@@ -297,31 +305,350 @@ GameTask* GamePlan::AddTask(std::unique_ptr<GameTask> task)
     return m_tasks.back().get();
 }
 
-GameTask* GamePlan::CreateTask(std::int32_t taskType, const FPPoint<std::int32_t>& point,
-                               const std::vector<ScenRealForce*>& forces, std::int32_t insertAfter)
+GameTask* GamePlan::CreateTask(std::int32_t taskType, const FPPoint<std::int32_t>& point)
 {
-    ScenRealForce* lead = forces.empty() ? nullptr : forces.front();
-    if (lead == nullptr || !lead->IsOnMap() || lead->GetSide() != GetSide() || !IsValidTaskType(taskType))
-        return nullptr;
-    const bool fire = taskType == GameTask::kTypeFire || taskType == GameTask::kTypeBombard;
-    if (GameTask* own = FindTaskForForce(lead);
-        own != nullptr && !fire && insertAfter >= 0 && insertAfter < own->GetWaypointCount()) {
-        own->InsertWaypointAfter(point, insertAfter);
-        own->SetType(taskType, true);
-        return own;
-    }
-    for (const ScenRealForce* force : forces)
-        RemoveTasksOfForce(force);
-    const FPDateTime now = GamePlanNow();
     GameTask* task = AddTask(std::make_unique<GameTask>(this, -1));
     task->SetType(taskType, true);
-    task->SetWaypoints({point});
+    task->SetLocation(point);
+    if (taskType == TaskType::kAssault) {
+        task->SetRouteType(4, true);
+        // The task has no force yet: the ground's own cell step is the
+        // reach of the built-up test.
+        if (const MapTerrainTable* terrain = ScenScenario::GetTerrainTable())
+            if (terrain->IsBuiltUpArea(point, terrain->GetAverageCellStep()))
+                task->SetFormationFlag(false, true);
+    }
+    const bool inSitu = taskType == TaskType::kRest || taskType == TaskType::kReorg;
+    task->SetFormationType(inSitu ? GameTask::kFormationInSitu : GameTask::kFormationUnspecified, true);
+    if (taskType == TaskType::kProbe) {
+        task->SetAggression(CPodFloat(0.5), true);
+        task->SetLosses(CPodFloat(0.85), true);
+        task->SetOptionFlag(1, true, true);
+    } else if (taskType == TaskType::kConstructBridge) {
+        task->SetRestSetting(0, true);
+    } else {
+        task->SetAggression(CPodFloat(0.5), true);
+        task->SetLosses(CPodFloat(0.5), true);
+    }
+    task->SetAmmunition(CPodFloat(1), true);
+    task->SetBasics(CPodFloat(1), true);
+    task->SetFuel(CPodFloat(1), true);
+    task->SetMoveRate(1, true);
+    task->SetRateOfFire(1, true);
+
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const CPodFloat factor = scenario != nullptr ? scenario->GetOrdersDelay() : CPodFloat(1);
+    const std::int32_t delay = std::max(0, (CPodFloat(5) * factor).ToInt());
+    const FPDateTime start = GamePlanNow() + FPDuration(delay);
+    task->SetStartTime(start, true);
+    task->SetEndTime(GamePlanScenarioEnd(), true);
+    task->SetHHour(task->GetStartTime(), false);
+    task->SetStartAtTime(start, true);
+    return task;
+}
+
+void GamePlan::SetDefaultTimes(GameTask& task)
+{
+    const FPDateTime now = GamePlanNow();
+    const FPDateTime end = GamePlanScenarioEnd();
+    task.SetStartTime(now, true);
+    task.SetHHour(now, false);
+    FPDateTime until = end;
+    switch (task.GetType()) {
+    case TaskType::kBombard:
+    case TaskType::kFire:
+        task.SetStartAtTime(now + FPDuration(3), true);
+        until = std::min(end, now + FPDuration(3 + kFireMinutes - 1));
+        break;
+    case TaskType::kExit:
+    case TaskType::kDefend:
+    case TaskType::kDelay:
+    case TaskType::kDenyCrossing:
+    case TaskType::kConstructBridge:
+        break;
+    case TaskType::kRest:
+    case TaskType::kReorg:
+        until = std::min(end, now + FPDuration(360));
+        break;
+    default:
+        until = std::min(end, now + FPDuration(720));
+        break;
+    }
+    task.SetEndTime(until, true);
+}
+
+void GamePlan::SetTimesAfterOrders(GameTask& task, FPDateTime readyTime)
+{
+    if (task.GetStartTime() < readyTime)
+        task.SetStartTime(readyTime, true);
+    if (task.GetHHour() < readyTime)
+        task.SetHHour(readyTime, false);
+    FPDuration delay(3);
+    const bool fire = task.GetType() == TaskType::kBombard || task.GetType() == TaskType::kFire;
+    if (!fire) {
+        delay = FPDuration(5);
+        if (const ScenRealForce* force = task.GetForce()) {
+            // Estimates without a draw: the plan is composed on the
+            // interface's thread and must not move the simulation's generator.
+            const FPDuration orders = force->EstimateOrdersDelay(true, true) +
+                                      force->EstimateTaskTime(&task.GetForceGroup(), CPodFloat(1), true);
+            delay = std::max(delay, orders);
+        }
+    }
+    const FPDateTime startAt = std::min(GamePlanScenarioEnd(), std::max(task.GetStartTime(), GamePlanNow() + delay));
+    task.SetStartAtTime(startAt, true);
+}
+
+bool GamePlan::InsertWaypointIfNew(GameTask& task, const FPPoint<std::int32_t>& point, std::int32_t index)
+{
+    if (index >= 0 && index < task.GetWaypointCount() && task.GetWaypoint(index) == point)
+        return true;
+    task.InsertWaypointAfter(point, index);
+    return true;
+}
+
+void GamePlan::CollectSelectedForces(const std::vector<ScenRealForce*>& selected,
+                                     std::vector<ScenRealForce*>& forces) const
+{
+    for (ScenRealForce* force : selected)
+        if (force != nullptr && m_taskedForces->ContainsForce(force) &&
+            std::find(forces.begin(), forces.end(), force) == forces.end())
+            forces.push_back(force);
+}
+
+ScenRealForce* GamePlan::ChooseLeadForce(const std::vector<ScenRealForce*>& forces) const
+{
+    ScenRealForce* headquarters = GetHeadquarters();
+    if (headquarters != nullptr && std::find(forces.begin(), forces.end(), headquarters) != forces.end())
+        return headquarters;
+    ScenRealForce* lead = nullptr;
+    for (ScenRealForce* force : forces)
+        if (lead == nullptr || force->IsSeniorTo(lead))
+            lead = force;
+    return lead;
+}
+
+GameTask* GamePlan::CreateOrReworkTaskForForce(ScenRealForce* force, std::int32_t taskType,
+                                               const FPPoint<std::int32_t>& point, std::int32_t waypointIndex,
+                                               bool syncGroups)
+{
+    GameTask* existing = FindTaskForForce(force);
+    ScenForceGroup kept;
+    if (existing != nullptr)
+        existing->GetForceGroup().CopyTo(kept);
+    const bool fire = taskType == TaskType::kBombard || taskType == TaskType::kFire;
+    GameTask* task = nullptr;
+    if (existing == nullptr) {
+        task = CreateTask(taskType, point);
+        SetDefaultTimes(*task);
+    } else if (waypointIndex < 0 || waypointIndex >= existing->GetWaypointCount() || fire) {
+        RemoveTask(existing, true, syncGroups);
+        task = CreateTask(taskType, point);
+        SetDefaultTimes(*task);
+    } else if (taskType == TaskType::kProbe || taskType == TaskType::kAttack) {
+        task = existing;
+        task->SetType(taskType, true);
+        InsertWaypointIfNew(*task, point, waypointIndex);
+    } else {
+        task = existing;
+        task->SetHHour(task->GetStartTime(), false);
+        task->SetHHourFlag(false);
+        task->SetType(taskType, true);
+        InsertWaypointIfNew(*task, point, waypointIndex);
+    }
+    if (task->GetStatus() != GameTask::kStatusCurrent && task->GetStatus() != GameTask::kStatusFuture)
+        task->SetStatus(GameTask::kStatusFuture, true);
+    // A task that replaces another keeps the forces the other had.
+    if (kept.HasHead())
+        kept.CopyTo(task->GetForceGroup());
+    return task;
+}
+
+GameTask* GamePlan::NewTask(std::int32_t taskType, const FPPoint<std::int32_t>& point,
+                            const std::vector<ScenRealForce*>& selectedForces,
+                            const std::vector<SelectedWaypoint>& selectedWaypoints, bool syncGroups)
+{
+    if (!IsValidTaskType(taskType))
+        return nullptr;
+    // The caller runs under the state lock and tells the document itself.
+    ConvertExpiredFireTasks(false);
+    std::vector<ScenRealForce*> forces;
+    CollectSelectedForces(selectedForces, forces);
+    if (forces.empty())
+        return nullptr;
+    ScenRealForce* lead = ChooseLeadForce(forces);
+    std::int32_t waypointIndex = -1;
+    for (const SelectedWaypoint& waypoint : selectedWaypoints) {
+        const GameTask* owner = FindTaskByNumber(waypoint.taskNumber);
+        if (owner != nullptr && owner->GetForce() == lead)
+            waypointIndex = std::max(waypointIndex, waypoint.index);
+    }
+    GameTask* task = CreateOrReworkTaskForForce(lead, taskType, point, waypointIndex, syncGroups);
+    AssignForces(*task, lead, forces);
+    if (syncGroups)
+        SyncForceGroups();
+    const GameTask* previous = FindPreviousTask(*task);
+    const FPDateTime now = GamePlanNow();
+    SetTimesAfterOrders(*task, previous != nullptr ? previous->GetEndTime() : now);
+    if (task->GetForce() != nullptr)
+        task->AdjustAllWaypoints();
+
+    const FPDateTime end = GamePlanScenarioEnd();
+    const FPDateTime startAt = task->GetStartAtTime();
+    FPDateTime until = end;
+    switch (taskType) {
+    case TaskType::kMove:
+    case TaskType::kWithdraw: {
+        bool bridgeNeeded = false;
+        until = std::min(end, startAt + EstimateMoveDuration(*task, previous, 2, bridgeNeeded));
+        break;
+    }
+    case TaskType::kProbe:
+    case TaskType::kAttack:
+        until = std::min(end, startAt + EstimateAttackDuration(*task, previous, 4));
+        break;
+    case TaskType::kBombard:
+    case TaskType::kFire:
+        until = std::min(end, startAt + FPDuration(kFireMinutes));
+        break;
+    case TaskType::kDefend:
+    case TaskType::kDelay:
+    case TaskType::kConstructBridge:
+    case TaskType::kDenyCrossing:
+        break;
+    case TaskType::kExit: {
+        // An exit ends when the side's nearest exit closes, when the point
+        // lies within its reach.
+        const ScenSide* side = lead->GetSide();
+        const ScenTask* exit = side != nullptr ? side->FindNearestSideTask(TaskType::kExit, point) : nullptr;
+        if (exit != nullptr) {
+            const FPDateTime closes = exit->GetEndTime();
+            if (closes > now && closes < end && !point.IsFartherThan(exit->GetLocation(), exit->GetRadius()))
+                until = std::min(end, std::max({now, startAt, closes}));
+        }
+        break;
+    }
+    case TaskType::kRest:
+    case TaskType::kReorg:
+        until = std::min(end, startAt + FPDuration(360));
+        break;
+    default:
+        until = std::min(end, startAt + FPDuration(720));
+        break;
+    }
+    task->SetEndTime(until, true);
+    return task;
+}
+
+GameTask* GamePlan::HaltForce(ScenRealForce* force)
+{
+    if (force == nullptr || !m_taskedForces->ContainsForce(force))
+        return nullptr;
+    RemoveTasksOfForce(force);
+    const FPDateTime now = GamePlanNow();
+    GameTask* task = AddTask(std::make_unique<GameTask>(this, -1));
+    task->SetType(TaskType::kHold, true);
+    task->SetWaypoints({force->GetLocation()});
     task->SetStartTime(now, true);
     task->SetEndTime(GamePlanScenarioEnd(), true);
-    // Carried out at once, as the player gave it.
+    // A halt is carried out at once.
     task->SetStartAtTime(now, true);
-    AssignForces(*task, lead, forces);
+    AssignForces(*task, force, {force});
     return task;
+}
+
+// ----- Estimates -----
+
+FPDuration GamePlan::EstimateRoutAllowance(const ScenRealForce& force) const
+{
+    // The rout estimate weighs by the unit's morale and draws nothing, so
+    // the plan's estimate leaves the simulation's generator alone.
+    FPDuration allowance(0);
+    switch (force.GetRoutStatus()) {
+    case kScenRoutRetreating:
+    case kScenRoutRetreatRecovery:
+        force.EstimateRoutDuration(allowance, kScenRoutRetreating, CPodFloat());
+        break;
+    case kScenRoutRouting:
+    case kScenRoutRoutRecovery:
+        force.EstimateRoutDuration(allowance, kScenRoutRouting, CPodFloat());
+        break;
+    default:
+        break;
+    }
+    return allowance;
+}
+
+bool GamePlan::EstimateTravel(const GameTask& task, std::int32_t routeType, std::int32_t crossingMode, bool assault,
+                              FPDuration& travel) const
+{
+    travel = FPDuration(0);
+    const ScenRealForce* force = task.GetForce();
+    const ScenForceGroupValues* values = task.GetForceGroup().GetValues(false);
+    if (force == nullptr || values == nullptr || task.GetWaypointCount() == 0)
+        return false;
+    FPRouteOutput route;
+    RouteAlongWaypointsRequest request;
+    request.searchMode = ScenTask::GetPathSearchMode(routeType);
+    request.forceGroup = &task.GetForceGroup();
+    request.output = &route;
+    // The route always starts at the force, wherever its previous task ends.
+    request.start = force->GetLocation();
+    request.waypoints.assign(task.GetWaypoints().begin(), task.GetWaypoints().end());
+    request.option = crossingMode;
+    request.assault = assault;
+    request.covered = IsCoveredRouteType(routeType) ? 1 : 0;
+    request.threatWeight = task.GetRouteWeight(routeType);
+    request.secondWeight = CPodFloat(1);
+    if (!PlanRouteAlongWaypoints(request))
+        return false;
+    const FPDuration raw = EstimateRouteTravelTime(*values, task.GetMoveRate(), route);
+    const FPDateTime begin = std::max(GamePlanNow(), task.GetStartAtTime());
+    const FPDateTime end = std::min(GamePlanScenarioEnd(), begin + raw);
+    const CPodFloat rate =
+        EstimateForceGroupMoveRate(*values, CPodFloat(1), task.GetMoveRate(), task.GetFormationType(), begin, end);
+    travel = route.GetTravelTime(rate);
+    return true;
+}
+
+FPDuration GamePlan::EstimateAttackDuration(const GameTask& task, const GameTask* previous,
+                                            std::int32_t routeType) const
+{
+    const ScenRealForce* force = task.GetForce();
+    const ScenForceGroupValues* values = force != nullptr ? task.GetForceGroup().GetValues(false) : nullptr;
+    if (values == nullptr)
+        return FPDuration(0);
+    const FPPoint<std::int32_t> origin = previous != nullptr ? previous->GetLocation() : force->GetLocation();
+    if (origin == task.GetLocation())
+        return FPDuration(0);
+    const FPDuration rout = EstimateRoutAllowance(*force);
+    const FPDuration planning = GetDurationForForceSize(force->GetService(), *values, CPodFloat(1));
+    const FPDuration briefing = GetBriefingDurationForForceSize(force->GetService(), *values, CPodFloat(1));
+    FPDuration travel;
+    if (!EstimateTravel(task, routeType, 0, true, travel))
+        return FPDuration(0);
+    return rout + planning + briefing + planning + travel + FPDuration(180);
+}
+
+FPDuration GamePlan::EstimateMoveDuration(const GameTask& task, const GameTask* previous, std::int32_t routeType,
+                                          bool& bridgeNeeded) const
+{
+    bridgeNeeded = false;
+    const ScenRealForce* force = task.GetForce();
+    const ScenForceGroupValues* values = force != nullptr ? task.GetForceGroup().GetValues(false) : nullptr;
+    if (values == nullptr)
+        return FPDuration(0);
+    const FPPoint<std::int32_t> origin = previous != nullptr ? previous->GetLocation() : force->GetLocation();
+    if (origin == task.GetLocation())
+        return FPDuration(0);
+    const FPDuration rout = EstimateRoutAllowance(*force);
+    const FPDuration planning = GetDurationForForceSize(force->GetService(), *values, CPodFloat(1));
+    const bool bridge = MustRebuildBridge(task.GetForceGroup(), task.GetLocation());
+    FPDuration travel;
+    if (!EstimateTravel(task, routeType, bridge ? 2 : 0, false, travel))
+        return FPDuration(0);
+    bridgeNeeded = bridge;
+    return rout + travel + planning + FPDuration(bridge ? 1440 : 0);
 }
 
 void GamePlan::DeleteTaskAt(std::size_t index)
@@ -457,7 +784,7 @@ void GamePlan::CopyForSending(GamePlan& target) const
         target.m_taskNumbers.push_back(task->GetNumber());
 }
 
-bool GamePlan::ConvertExpiredFireTasks()
+bool GamePlan::ConvertExpiredFireTasks(bool notify)
 {
     bool converted = false;
     const FPDateTime now = GamePlanNow();
@@ -481,7 +808,7 @@ bool GamePlan::ConvertExpiredFireTasks()
             task.SetAutoConverted();
         converted = true;
     }
-    if (converted)
+    if (converted && notify)
         if (GameDocument* document = GameDocument::GetCurrentGame())
             document->NotifyPlanChanged();
     return converted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/FPDateTime.h"
+#include "foundation/FPDuration.h"
 #include "foundation/FPObserver.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodIDPtr.h"
@@ -88,16 +90,64 @@ public:
     GameTask* AddMirrorTask(const ScenTask& scenTask, bool syncGroups);
     // Appends a task made elsewhere (the plan owns it from here).
     GameTask* AddTask(std::unique_ptr<GameTask> task);
-    // The player's click of a task on the map: with insertAfter a waypoint
-    // index of the lead force's own task, the point goes in after it and the
-    // task takes the type (a Fire or Bombard starts again from the point);
-    // otherwise the forces' tasks give way to a new task of the type at the
-    // point, carried out from now to the scenario's end by the forces under
-    // the lead (the first). Answers the task holding the point, or null when
-    // the lead is not a force of the plan's side on the map. Caller holds the
-    // simulation's state lock (or no game runs).
-    GameTask* CreateTask(std::int32_t taskType, const FPPoint<std::int32_t>& point,
-                         const std::vector<ScenRealForce*>& forces, std::int32_t insertAfter);
+    // A selected waypoint of an order: the order's number and the index.
+    struct SelectedWaypoint
+    {
+        std::int32_t taskNumber = 0;
+        std::int32_t index = -1;
+    };
+    // A new task of the type at the point with the defaults of its type,
+    // appended; it has no forces yet. Its start and start-at time lie the
+    // scenario's orders delay (5 minutes at factor 1) after now, its end at
+    // the scenario's end.
+    GameTask* CreateTask(std::int32_t taskType, const FPPoint<std::int32_t>& point);
+    // The player's click with the new-task tool: the selected units that
+    // the plan's tasked forces hold give the order, led by the headquarters
+    // when it is among them, else by the most senior. With a selected
+    // waypoint of the lead's own task a Probe or Attack (or any type but
+    // Fire and Bombard) goes into that task after the waypoint; otherwise a
+    // new task replaces the lead's. The task gets its forces and its times:
+    // it starts once the previous task of the force has ended and the
+    // staff's orders delay has passed, and ends when the estimate of its
+    // type says. Null when no selected unit is the plan's, or for a type the
+    // game does not know. Caller holds the simulation's state lock (or no
+    // game runs). Draws nothing from the simulation's generator.
+    GameTask* NewTask(std::int32_t taskType, const FPPoint<std::int32_t>& point,
+                      const std::vector<ScenRealForce*>& selectedForces,
+                      const std::vector<SelectedWaypoint>& selectedWaypoints, bool syncGroups);
+    GameTask* CreateOrReworkTaskForForce(ScenRealForce* force, std::int32_t taskType,
+                                         const FPPoint<std::int32_t>& point, std::int32_t waypointIndex,
+                                         bool syncGroups);
+    // Start now, and the end a fire task (13 minutes), a rest (6 hours),
+    // a standing task (the scenario's end) or any other (12 hours) takes.
+    void SetDefaultTimes(GameTask& task);
+    // Not before readyTime, and not before the force's orders can reach it.
+    void SetTimesAfterOrders(GameTask& task, FPDateTime readyTime);
+    // True when the task's waypoint at the index already is the point.
+    bool InsertWaypointIfNew(GameTask& task, const FPPoint<std::int32_t>& point, std::int32_t index);
+    // The selected units that the tasked forces hold, in selection order.
+    void CollectSelectedForces(const std::vector<ScenRealForce*>& selected, std::vector<ScenRealForce*>& forces) const;
+    // The headquarters when among the forces, else the most senior (the
+    // first of equals); null for none.
+    ScenRealForce* ChooseLeadForce(const std::vector<ScenRealForce*>& forces) const;
+    // A force halted where it stands: its task gives way to a Hold at its
+    // location, carried out from now to the scenario's end.
+    GameTask* HaltForce(ScenRealForce* force);
+
+    // ----- Estimates -----
+    // How long the task's attack takes: a rout to recover from, the staff's
+    // planning (twice) and briefing, the way there and 3 hours. 0 minutes
+    // when the task starts where the force (or its previous task) stands,
+    // or when no route there can be planned.
+    FPDuration EstimateAttackDuration(const GameTask& task, const GameTask* previous, std::int32_t routeType) const;
+    // How long the task's move takes: a rout to recover from, the way there,
+    // the staff's planning and a day to rebuild a bridge the move needs
+    // (bridgeNeeded then says so). 0 minutes as for an attack.
+    FPDuration EstimateMoveDuration(const GameTask& task, const GameTask* previous, std::int32_t routeType,
+                                    bool& bridgeNeeded) const;
+    // The fixed time a Fire or Bombard order lasts.
+    static constexpr std::int32_t kFireMinutes = 10;
+
     void RemoveTask(GameTask* task, bool keepSubordinateDisplay, bool syncGroups);
     void RemoveTasksOfForce(const ScenRealForce* force);
     // The subordinates' tasks first, depth first, then the force's own.
@@ -115,8 +165,10 @@ public:
     // Fills target with copies of the dirty tasks and the numbers of every task.
     void CopyForSending(GamePlan& target) const;
     // Fire and Bombard tasks whose time is up become Defend (or Rest) tasks at
-    // their force's location; true when one was changed.
-    bool ConvertExpiredFireTasks();
+    // their force's location; true when one was changed. The document hears
+    // of a change unless notify is false (the caller tells it later, outside
+    // the simulation's state lock, which the plan's readers take).
+    bool ConvertExpiredFireTasks(bool notify = true);
 
     // ----- Refreshing from the scenario -----
     void LoadFromPlayer(ScenHumanPlayer& player);
@@ -138,6 +190,11 @@ public:
 
 private:
     ScenSide* FindStorageSide() const;
+    // The route the estimate measures and the time it takes at the group's
+    // rate; false when the route cannot be planned.
+    bool EstimateTravel(const GameTask& task, std::int32_t routeType, std::int32_t crossingMode, bool assault,
+                        FPDuration& travel) const;
+    FPDuration EstimateRoutAllowance(const ScenRealForce& force) const;
     GameTask* FindTaskContaining(const ScenRealForce* force) const;
     void TrimToOwnForces(GameTask& task);
     void TrimForeignBranches(GameTask& task, const ScenRealForce* force);

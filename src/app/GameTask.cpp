@@ -763,3 +763,40 @@ void GameTask::RefreshFromScenTask(const ScenTask& task)
     m_crossing = task.GetCrossingPoint();
     m_bridgeClass = task.GetBridgeClass();
 }
+
+CPodFloat GameTask::GetAggressionFactor() const
+{
+    CPodFloat factor(3.0);
+    if (m_aggression > CPodFloat(0.8))
+        factor = CPodFloat(0.33);
+    else if (m_aggression > CPodFloat(0.6))
+        factor = CPodFloat(0.67);
+    else if (m_aggression > CPodFloat(0.4))
+        factor = CPodFloat(1.0);
+    else if (m_aggression > CPodFloat(0.2))
+        factor = CPodFloat(2.0);
+    if (const ScenRealForce* force = GetForce()) {
+        FPPoint<std::int32_t> point = FPNullPoint;
+        bool waiting = false;
+        if (force->FindMissionLocation(point, waiting, nullptr, nullptr, false, false))
+            factor = factor + CPodFloat(1);
+    }
+    return factor;
+}
+
+CPodFloat GameTask::GetRouteWeight(std::int32_t routeType) const
+{
+    switch (routeType) {
+    case 0:
+    case 4:
+        return CPodFloat();
+    case 3:
+        return CPodFloat(1.5) * GetAggressionFactor();
+    case 1:
+    case 2:
+    case 5:
+        return std::max(GetAggressionFactor(), CPodFloat(1));
+    default:
+        return GetAggressionFactor();
+    }
+}

@@ -196,6 +196,15 @@ public:
     // Not completed, not ended before now, not a Hold.
     bool IsLive() const;
 
+    // How much a route search for the task shies from threats: a cautious
+    // task more (3.0 at the lowest aggression, 0.33 at the highest), one
+    // more when its force's mission has a place to go to.
+    CPodFloat GetAggressionFactor() const;
+    // The threat weight of a route of the type: none for the quickest and
+    // shortest, half again the aggression factor for the safest, at least
+    // 1.0 for covered, avoiding and unspecified routes.
+    CPodFloat GetRouteWeight(std::int32_t routeType) const;
+
     // Writes the order into its scenario task and clears the change marks.
     void ApplyToScenTask(ScenTask& task);
     // Makes this task the clean mirror of a scenario task.

@@ -293,6 +293,14 @@ void ScenForceFormation::AddSubGroup(ScenFormationSubGroup* subGroup)
     MarkModified();
 }
 
+bool ScenForceFormation::HoldsSubGroup(const ScenFormationSubGroup* subGroup) const
+{
+    for (const CPodIDPtr<ScenFormationSubGroup>& entry : m_subGroups)
+        if (entry.Get() == subGroup)
+            return subGroup != nullptr;
+    return false;
+}
+
 ScenFormationSubGroup* ScenForceFormation::FindSubGroupContaining(const ScenRealForce* force) const
 {
     if (force == nullptr)

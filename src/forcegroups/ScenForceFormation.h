@@ -95,6 +95,8 @@ public:
     // Binds the sub-group to this formation and appends it.
     void AddSubGroup(ScenFormationSubGroup* subGroup);
     ScenFormationSubGroup* FindSubGroupContaining(const ScenRealForce* force) const;
+    // The sub-group is one of this formation's.
+    bool HoldsSubGroup(const ScenFormationSubGroup* subGroup) const;
     bool HasMainRoleSubGroup() const;
     // Takes every entry of the sub-group out; the sub-group itself is left alone.
     void RemoveSubGroup(const ScenFormationSubGroup* subGroup);

@@ -15,7 +15,7 @@
 class ScenForceGroupValues;
 class ScenFormationSlot;
 class ScenTask;
-struct TaskCandidate;
+struct ForceRequirement;
 
 // One direct subordinate of a group's head with everything below it, cut out
 // so that a formation build or a plan can share the group's forces out. It
@@ -60,14 +60,14 @@ public:
     // ----- Scoring candidate tasks (a higher score is better) -----
     // Appends one record per candidate. A candidate the sub-force cannot
     // reach keeps an excluded record scoring -99; the rest are scored.
-    void ScoreCandidates(const std::vector<TaskCandidate>& candidates);
+    void ScoreCandidates(const std::vector<ForceRequirement>& candidates);
     // Scores again after forces were handed out, toward the candidates that
     // already hold the head.
     void ReassessCandidates();
     // The score from 0 to 1 (draws once from the simulation's generator).
-    CPodFloat ScoreCandidate(const TaskCandidate& candidate, SubForceCandidateScore& record);
+    CPodFloat ScoreCandidate(const ForceRequirement& candidate, SubForceCandidateScore& record);
     // The score of the candidate's record; 0 without one.
-    CPodFloat GetCandidateScore(const TaskCandidate* candidate) const;
+    CPodFloat GetCandidateScore(const ForceRequirement* candidate) const;
     const std::vector<SubForceCandidateScore>& GetCandidateScores() const noexcept { return m_candidateScores; }
 
     // ----- Working state -----

@@ -11,7 +11,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
 #include "map/MapTerrainTable.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -68,20 +68,20 @@ std::int32_t Surplus(CPodFloat strength, CPodFloat demand)
     return strength > demand ? (strength - demand).ToInt() : 0;
 }
 
-std::int32_t TaskTypeOf(const TaskCandidate& candidate)
+std::int32_t TaskTypeOf(const ForceRequirement& candidate)
 {
     const ScenTask* task = candidate.task.Get();
     return task != nullptr ? task->GetType() : TaskType::kBlank;
 }
 } // namespace
 
-void ScenSubForceGroup::ScoreCandidates(const std::vector<TaskCandidate>& candidates)
+void ScenSubForceGroup::ScoreCandidates(const std::vector<ForceRequirement>& candidates)
 {
     const ScenRealForce* head = GetHead();
     const EstabForce* estab = head != nullptr ? head->GetEstab() : nullptr;
     const bool isBase = estab != nullptr && estab->GetRole() == kEstabRoleBase;
     const ScenForceGroupValues* values = GetValues(false);
-    for (const TaskCandidate& candidate : candidates) {
+    for (const ForceRequirement& candidate : candidates) {
         SubForceCandidateScore record;
         record.candidate = &candidate;
         FPPoint<std::int32_t> target = candidate.location;
@@ -112,7 +112,7 @@ void ScenSubForceGroup::ScoreCandidates(const std::vector<TaskCandidate>& candid
     }
 }
 
-CPodFloat ScenSubForceGroup::ScoreCandidate(const TaskCandidate& candidate, SubForceCandidateScore& record)
+CPodFloat ScenSubForceGroup::ScoreCandidate(const ForceRequirement& candidate, SubForceCandidateScore& record)
 {
     const ScenForceGroupValues* values = GetValues(false);
     const ScenTask* task = candidate.task.Get();
@@ -138,7 +138,7 @@ CPodFloat ScenSubForceGroup::ScoreCandidate(const TaskCandidate& candidate, SubF
     x *= CPodFloatLerp(u, CPodFloat(0.5), CPodFloat(1), 0);
 
     u = CPodFloat::FromRatio(record.distance, std::max(1, candidate.distanceScale));
-    if (candidate.distanceScale < TaskCandidate::kDefaultDistanceScale)
+    if (candidate.distanceScale < ForceRequirement::kDefaultDistanceScale)
         x *= CPodFloatLerp(u, CPodFloat(0.25), CPodFloat(2), 1);
     else
         x *= CPodFloatLerp(u, CPodFloat(0.5), CPodFloat(1), 1);
@@ -198,7 +198,7 @@ void ScenSubForceGroup::ReassessCandidates()
     if (available <= CPodFloat())
         available = CPodFloat(1);
     const ScenRealForce* head = GetHead();
-    const auto holdsHead = [head](const TaskCandidate* candidate) {
+    const auto holdsHead = [head](const ForceRequirement* candidate) {
         const ScenForceGroup* group = candidate != nullptr ? candidate->group.Get() : nullptr;
         return group != nullptr && group->HasHead() && group->ContainsForce(head);
     };
@@ -233,7 +233,7 @@ void ScenSubForceGroup::ReassessCandidates()
         // A candidate out of reach stays excluded.
         if (record.candidate == nullptr || record.reachability != 0)
             continue;
-        const TaskCandidate& candidate = *record.candidate;
+        const ForceRequirement& candidate = *record.candidate;
         if (centre != FPNullPoint) {
             const std::int32_t toCentre = candidate.location.DistanceTo(centre);
             if (toCentre < record.distance)
@@ -247,7 +247,7 @@ void ScenSubForceGroup::ReassessCandidates()
     }
 }
 
-CPodFloat ScenSubForceGroup::GetCandidateScore(const TaskCandidate* candidate) const
+CPodFloat ScenSubForceGroup::GetCandidateScore(const ForceRequirement* candidate) const
 {
     for (const SubForceCandidateScore& record : m_candidateScores)
         if (record.candidate == candidate)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-struct TaskCandidate;
+struct ForceRequirement;
 
 // What one sub-force makes of one candidate task: distance, strength against
 // the demand and the opposition, and a score from 0 to 1 (higher is better).
@@ -13,7 +13,7 @@ struct SubForceCandidateScore
 {
     static constexpr CPodFloat kExcludedScore = CPodFloat(-99.0);
 
-    const TaskCandidate* candidate = nullptr;
+    const ForceRequirement* candidate = nullptr;
     std::int32_t distance = 0;
     CPodFloat demandRatio;
     std::int32_t surplus = 0;

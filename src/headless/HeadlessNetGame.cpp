@@ -198,10 +198,14 @@ private:
                 error = scenarioPath.string() + ": not a scenario";
                 return false;
             }
-            m_startTime = scenario->GetStartTime();
+            // A saved game goes on from where it was saved: the joiner finds
+            // its copy among its saved games.
+            std::int32_t savedState = 0;
+            const bool savedGame = scenario->GetSavedRandomState(savedState);
+            m_startTime = savedGame ? scenario->GetCurrentTime() : scenario->GetStartTime();
             // Both machines fire as this one's profile says.
             m_master->GNServer::SetGameplayFlags(reader.GetGameplayFlags());
-            m_master->OfferScenario(*scenario, file, underRoot ? root : file.parent_path(), false);
+            m_master->OfferScenario(*scenario, file, underRoot ? root : file.parent_path(), savedGame);
         } catch (const std::exception& exception) {
             error = scenarioPath.string() + ": the game cannot be offered: " + exception.what();
             return false;
@@ -444,7 +448,7 @@ private:
             });
         if (!confirmed)
             error = "the saved game does not resume: " +
-                    (m_passwordToSend ? told : "it has a password for " + player.GetName() + ", give it with --password");
+                    (m_passwordToSend ? told : "it has a password for " + player.GetName() + ", give it with --password-file");
         return confirmed;
     }
 

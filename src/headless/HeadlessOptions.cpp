@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <fstream>
 #include <cstdlib>
 #include <limits>
 
@@ -76,11 +77,16 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
                            name == "--replay" || name == "--seed" || name == "--plan" || name == "--terms" ||
                            name == "--computer-plan" || name == "--join" || name == "--name" || name == "--listen" ||
                            name == "--port" || name == "--side" || name == "--later-plan" || name == "--later-at" ||
-                           name == "--silence-limit" || name == "--password";
+                           name == "--silence-limit" || name == "--password" || name == "--password-file" ||
+                           name == "--save";
         if (!known)
             return Fail("unknown option " + name);
+        // Every user of the machine reads a command line in the process list.
+        if (name == "--password")
+            return Fail("--password would show the password to every user of this machine: write it in a file "
+                        "only you can read and give --password-file PATH");
         if (name != "--join" && name != "--name" && name != "--listen" && name != "--port" && name != "--side" &&
-            name != "--silence-limit" && name != "--password")
+            name != "--silence-limit" && name != "--password-file")
             gameOptions.push_back(name);
         if (!hasValue) {
             if (index + 1 >= arguments.size())
@@ -122,8 +128,10 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
             laterPlanMinutes = number;
         } else if (name == "--side") {
             sideName = value;
-        } else if (name == "--password") {
-            password = value;
+        } else if (name == "--password-file") {
+            passwordFile = value;
+        } else if (name == "--save") {
+            savePath = value;
         } else if (name == "--silence-limit") {
             std::int32_t number = 0;
             if (!HeadlessOptionsReadInt(value, kMinSilenceLimit, kMaxSilenceLimit, number))
@@ -165,6 +173,10 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
         return Fail("--replay replays the orders stored in the recording; drop --plan");
     if (!replayPath.empty() && !computerPlanPath.empty())
         return Fail("--replay replays the orders stored in the recording; drop --computer-plan");
+    if (!replayPath.empty() && !savePath.empty())
+        return Fail("--replay replays a recording and plays no game to save; drop --save");
+    if (!passwordFile.empty() && !ReadPasswordFile())
+        return Outcome::Error;
 
     GameCommandLineOptionProcessor processor;
     std::string processorError;
@@ -183,6 +195,36 @@ HeadlessOptions::Outcome HeadlessOptions::Parse(const std::vector<std::string>& 
     return Outcome::Run;
 }
 
+bool HeadlessOptions::ReadPasswordFile()
+{
+    std::ifstream in(passwordFile, std::ios::binary);
+    if (!in) {
+        Fail("--password-file: cannot read " + passwordFile.string());
+        return false;
+    }
+    std::string bytes(kMaxPasswordFileBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) {
+        Fail("--password-file: cannot read " + passwordFile.string());
+        return false;
+    }
+    const std::size_t lineEnd = bytes.find('\n');
+    if (lineEnd == std::string::npos && bytes.size() > kMaxPasswordFileBytes) {
+        Fail("--password-file: " + passwordFile.string() + " is no password: its first line is longer than " +
+             std::to_string(kMaxPasswordFileBytes) + " bytes");
+        return false;
+    }
+    password = bytes.substr(0, lineEnd);
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    if (password.empty()) {
+        Fail("--password-file: " + passwordFile.string() + " holds no password on its first line");
+        return false;
+    }
+    return true;
+}
+
 HeadlessOptions::Outcome HeadlessOptions::CheckMeeting(bool hostGiven, const std::string& join,
                                                        const std::string& listen,
                                                        const std::optional<std::int32_t>& portOption,
@@ -196,15 +238,15 @@ HeadlessOptions::Outcome HeadlessOptions::CheckMeeting(bool hostGiven, const std
             return Fail("--side goes with --host or --join: the side this program commands in a two-player game");
         if (silenceLimitMilliseconds != 0)
             return Fail("--silence-limit goes with --host or --join and --side");
-        if (!password.empty())
-            return Fail("--password goes with --host or --join and --side");
+        if (!passwordFile.empty())
+            return Fail("--password-file goes with --host or --join and --side");
         return Outcome::Run;
     }
     if (hostGiven && !join.empty())
         return Fail("give either --host or --join, not both");
     twoPlayerGame = !sideName.empty();
-    if (!twoPlayerGame && !password.empty())
-        return Fail("--password goes with --host or --join and --side: the password of a two-player game");
+    if (!twoPlayerGame && !passwordFile.empty())
+        return Fail("--password-file goes with --host or --join and --side: the password of a two-player game");
     if (!twoPlayerGame && !gameOptions.empty())
         return Fail("without --side two players only meet and chat: " + gameOptions.front() +
                     " cannot be used with --host or --join without --side");
@@ -281,6 +323,8 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "                     the computer side's orders (\"side\": \"computer\"), its units'\n"
            "                     tasks from the start\n"
            "  --terms PATH       write every checksum term of the final state to a file\n"
+           "  --save PATH        save the game where it stands at the end (a saved game\n"
+           "                     goes on with --scenario PATH)\n"
            "  --seed N           the game's random seed (default " +
            std::to_string(kDefaultSeed) +
            ")\n"
@@ -302,8 +346,10 @@ std::string HeadlessOptions::GetUsage(const std::string& program)
            "  --later-at N       game minutes (with --later-plan)\n"
            "  --silence-limit MS the other machine is taken for lost when nothing came\n"
            "                     from it for so long (default 30000)\n"
-           "  --password TEXT    this player's game password: a new game keeps its salted\n"
-           "                     hash with the player; a saved game resumes only with it\n"
+           "  --password-file PATH\n"
+           "                     the file whose first line is this player's game password:\n"
+           "                     a new game keeps its salted hash with the player; a saved\n"
+           "                     game resumes only with it\n"
            "\n"
            "The game's own options are read too: /port N, /resolution WxH|debug|default,\n"
            "/profileeventid ID (\"-\" may replace \"/\"). /server and /connect need the windowed game.\n"

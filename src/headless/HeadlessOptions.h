@@ -3,6 +3,7 @@
 #include "foundation/FPDateTime.h"
 #include "headless/HeadlessGame.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -78,11 +79,19 @@ public:
     std::uint32_t silenceLimitMilliseconds = 0;
     // --password: this player's game password in a two-player game.
     std::string password;
+    // --password-file: where the password was read from.
+    std::filesystem::path passwordFile;
+    // --save: where the game is saved once its live pass has ended.
+    std::filesystem::path savePath;
+    // A password file is read no further: a password is one short line.
+    static constexpr std::size_t kMaxPasswordFileBytes = 1024;
     static constexpr std::int32_t kMinSilenceLimit = 100;
     static constexpr std::int32_t kMaxSilenceLimit = 3600000;
 
 private:
     Outcome Fail(const std::string& message);
+    // Takes the password from the first line of the password file.
+    bool ReadPasswordFile();
     Outcome CheckMeeting(bool hostGiven, const std::string& join, const std::string& listen,
                          const std::optional<std::int32_t>& portOption, const std::vector<std::string>& gameOptions);
 

@@ -1,5 +1,6 @@
 #include "headless/HeadlessProgram.h"
 
+#include "app/GameDocument.h"
 #include "content/ContentError.h"
 #include "foundation/FPContentFolders.h"
 #include "headless/HeadlessFiles.h"
@@ -159,6 +160,23 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
     game.SetProgressSink([&progress](const HeadlessGame::Progress& report) { progress.Show(report); });
     // Before the game starts: it will not be the game its file was made with.
     game.SetNoticeSink([&err, &program](const std::string& line) { err << program << ": warning: " << line << "\n"; });
+    // The game the live pass reached, saved once it has stopped.
+    std::string saveError;
+    if (!options.savePath.empty())
+        game.SetEndInspector([&options, &saveError](GameDocument& document, bool replay) {
+            if (!replay && !document.SaveGameAs(options.savePath))
+                saveError = options.savePath.string() + ": the game could not be saved there";
+        });
+    const auto reportSave = [&options, &saveError, &out, &err, &program]() {
+        if (options.savePath.empty())
+            return true;
+        if (!saveError.empty()) {
+            err << program << ": " << saveError << "\n";
+            return false;
+        }
+        out << "Saved:            " << options.savePath.string() << "\n" << std::flush;
+        return true;
+    };
     HeadlessGame::Summary summary;
     if (options.twoPlayerGame) {
         HeadlessNetGame::Settings twoPlayer;
@@ -188,7 +206,8 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
             << std::flush;
         if (!outcome.haltText.empty())
             err << program << ": " << outcome.haltText << "\n";
-        return summary.replayMatched && outcome.haltText.empty() ? 0 : 1;
+        const bool saved = reportSave();
+        return summary.replayMatched && outcome.haltText.empty() && saved ? 0 : 1;
     }
     const bool ran =
         options.replayPath.empty() ? game.PlayAndReplay(settings, summary) : game.Replay(settings, summary);
@@ -199,5 +218,6 @@ int HeadlessProgram::Run(const std::string& program, const std::vector<std::stri
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     out << HeadlessReport::FormatSummary(summary, seconds);
-    return summary.replayMatched ? 0 : 1;
+    const bool saved = reportSave();
+    return summary.replayMatched && saved ? 0 : 1;
 }

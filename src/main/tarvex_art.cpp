@@ -17,6 +17,7 @@
 #include "tarvex_icon_art.h"
 #include "tarvex_symbol_art.h"
 #include "tarvex_control_art.h"
+#include "tarvex_task_edit_art.h"
 #include "tarvex_effect_art.h"
 
 #include <QDir>
@@ -387,6 +388,8 @@ int main(int argc, char** argv)
         !DrawArtMapPatterns(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]) + "/map-patterns.json"))
         return 1;
     if (!WriteTarvexControlArt(argv[1]))
+        return 1;
+    if (!WriteTarvexTaskEditArt(argv[1]))
         return 1;
     if (argc == 3 && !WriteTarvexEffectArt(argv[2], argv[1]))
         return 1;

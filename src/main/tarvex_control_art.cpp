@@ -188,6 +188,42 @@ QImage Icon(int id)
         p.drawLine(17, 4, 10, 11);
         break;
     }
+    case 2490: // a unit still to come: its symbol under an arrow
+        p.fillRect(QRect(3, 8, 14, 9), QColor(180, 180, 134));
+        p.setPen(ink);
+        p.drawRect(QRect(3, 8, 14, 9));
+        p.drawLine(10, 1, 10, 6);
+        p.drawLine(7, 3, 10, 6);
+        p.drawLine(13, 3, 10, 6);
+        break;
+    case 2418: // stacked columns
+    case 2420: // columns side by side
+    case 2419: { // lines
+        const QColor first(40, 90, 190);
+        const QColor second(200, 120, 30);
+        const int heights[3] = {9, 13, 7};
+        for (int i = 0; i < 3; ++i) {
+            const int x = 3 + 5 * i;
+            if (id == 2418) {
+                p.fillRect(QRect(x, 18 - heights[i], 4, heights[i] / 2), first);
+                p.fillRect(QRect(x, 18 - heights[i] + heights[i] / 2, 4, heights[i] - heights[i] / 2), second);
+            } else if (id == 2420) {
+                p.fillRect(QRect(x, 18 - heights[i], 2, heights[i]), first);
+                p.fillRect(QRect(x + 2, 18 - heights[i] / 2, 2, heights[i] / 2), second);
+            }
+        }
+        if (id == 2419) {
+            p.setPen(QPen(first, 2));
+            p.drawLine(2, 12, 9, 5);
+            p.drawLine(9, 5, 17, 9);
+            p.setPen(QPen(second, 2));
+            p.drawLine(2, 16, 9, 13);
+            p.drawLine(9, 13, 17, 15);
+        }
+        p.setPen(ink);
+        p.drawLine(1, 18, 18, 18);
+        break;
+    }
     default: { // the order-of-battle structures: a small tree
         const QColor colour = id == 2492 ? QColor(40, 40, 40) : id == 2493 ? QColor(20, 80, 180) : QColor(160, 40, 30);
         p.fillRect(QRect(7, 2, 6, 4), colour);
@@ -260,6 +296,59 @@ void ToolTaskIcon(QPainter& p, int type, QPoint at, QColor ink)
         p.drawLine(10, 5, 7, 2);
         p.drawLine(10, 5, 7, 8);
         break;
+    case 0: // Move: a plain arrow
+        p.drawLine(0, 5, 10, 5);
+        p.drawLine(10, 5, 6, 1);
+        p.drawLine(10, 5, 6, 9);
+        break;
+    case 2: // Probe: a broken arrow
+        p.drawLine(0, 5, 2, 5);
+        p.drawLine(4, 5, 6, 5);
+        p.drawLine(8, 5, 10, 5);
+        p.drawLine(10, 5, 7, 2);
+        p.drawLine(10, 5, 7, 8);
+        break;
+    case 3: // Attack: a filled arrow head on a thick shaft
+        p.fillRect(QRect(0, 4, 6, 3), ink);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(10, 5), QPoint(6, 9)}));
+        break;
+    case 9: // Bombard: a burst
+        p.drawLine(5, 0, 5, 10);
+        p.drawLine(0, 5, 10, 5);
+        p.drawLine(1, 1, 9, 9);
+        p.drawLine(9, 1, 1, 9);
+        break;
+    case 11: // Fire: cross hairs
+        p.drawEllipse(QRect(1, 1, 8, 8));
+        p.drawLine(5, 0, 5, 10);
+        p.drawLine(0, 5, 10, 5);
+        break;
+    case 14: // Delay: an arrow back held by a bar
+        p.drawLine(2, 0, 2, 10);
+        p.drawLine(10, 5, 4, 5);
+        p.drawLine(4, 5, 7, 2);
+        p.drawLine(4, 5, 7, 8);
+        break;
+    case 15: // Withdraw: an arrow back
+        p.drawLine(10, 5, 0, 5);
+        p.drawLine(0, 5, 4, 1);
+        p.drawLine(0, 5, 4, 9);
+        break;
+    case 17: // Rest: a Z
+        p.drawLine(1, 1, 9, 1);
+        p.drawLine(9, 1, 1, 9);
+        p.drawLine(1, 9, 9, 9);
+        break;
+    case 19: // Reorg: a ring closing on itself
+        p.drawArc(QRect(1, 1, 8, 8), 30 * 16, 300 * 16);
+        p.drawLine(9, 3, 9, 0);
+        p.drawLine(9, 3, 6, 3);
+        break;
+    case 22: // Construct Bridge: a span over a gap
+        p.drawArc(QRect(0, 3, 10, 10), 0, 180 * 16);
+        p.drawLine(0, 4, 10, 4);
+        break;
     default:
         break;
     }
@@ -273,7 +362,7 @@ QImage ToolTaskSheet()
 {
     QImage sheet = Blank(96, 96, Qt::white);
     QPainter p(&sheet);
-    for (const int type : {4, 5, 13, 16, 25})
+    for (const int type : {0, 2, 3, 4, 5, 9, 11, 13, 14, 15, 16, 17, 19, 22, 25})
         for (int disabled = 0; disabled < 2; ++disabled)
             ToolTaskIcon(p, type, QPoint((type % 8) * 12 + 1, (type / 8) * 12 + 1 + 48 * disabled),
                          disabled != 0 ? QColor(128, 128, 128) : QColor(0, 0, 0));
@@ -324,6 +413,42 @@ QImage ToolAirStrike(char state)
     p.drawPolygon(QPolygonF({QPointF(6, 11), QPointF(26, 11), QPointF(26, 13), QPointF(6, 13)})); // wings
     p.drawRect(QRectF(12, 18, 8, 2));                                            // tail
     return button;
+}
+
+// The orders and tools tabs' pictures (magenta is transparent), drawn as
+// masks in black: cancel 17 x 16 at (1, 1), the air strike 18 x 16 at
+// (1, 18), line of sight at (1, 35), threats at (1, 69), line-of-sight area
+// at (1, 103), each map tool's disabled form 17 pixels lower in grey.
+QImage ToolPictureSheet()
+{
+    QImage sheet = Blank(20, 137, QColor(255, 0, 255));
+    QPainter p(&sheet);
+    const QColor ink(0, 0, 0);
+    p.setPen(QPen(ink, 2));
+    p.drawLine(4, 4, 13, 13); // cancel: a cross
+    p.drawLine(13, 4, 4, 13);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    p.drawRect(QRect(8, 19, 2, 13)); // the air strike: an aircraft from above
+    p.drawRect(QRect(2, 24, 14, 2));
+    p.drawRect(QRect(6, 30, 6, 2));
+    for (int disabled = 0; disabled < 2; ++disabled) {
+        const int shift = 17 * disabled;
+        p.setPen(QPen(disabled != 0 ? QColor(128, 128, 128) : QColor(20, 40, 90), 1));
+        p.setBrush(Qt::NoBrush);
+        // Line of sight: an eye and its ray.
+        p.drawEllipse(QRect(2, 39 + shift, 7, 6));
+        p.drawLine(10, 42 + shift, 17, 42 + shift);
+        // Threats: a mark over a ring.
+        p.drawEllipse(QRect(3, 71 + shift, 11, 11));
+        p.drawLine(8, 73 + shift, 8, 78 + shift);
+        p.drawPoint(8, 80 + shift);
+        // Line-of-sight area: an eye in a fan.
+        p.drawLine(2, 110 + shift, 17, 104 + shift);
+        p.drawLine(2, 110 + shift, 17, 116 + shift);
+        p.drawEllipse(QRect(3, 108 + shift, 5, 4));
+    }
+    return sheet;
 }
 
 QImage Sky(bool day, int clouds)
@@ -401,12 +526,13 @@ bool WriteTarvexControlArt(const std::filesystem::path& contentRoot)
     bool written = Write(SpeedSheet(), ui / "Speed.bmp") && Write(VictoryDial(), ui / "Vic.bmp") &&
                    Write(Lamp(23, "WIN"), ui / "VicWin.bmp") && Write(Lamp(26, "LOSE"), ui / "VicLose.bmp") &&
                    Write(ZoomSheet(), ui / "Zoom.bmp");
-    for (const int id : {2421, 2422, 2423, 2424, 2425, 2426, 2427, 2428, 2492, 2493, 2494})
+    for (const int id : {2418, 2419, 2420, 2421, 2422, 2423, 2424, 2425, 2426, 2427, 2428, 2490, 2492, 2493, 2494})
         written = written && Write(Icon(id), ui / "Bitmaps" / (std::to_string(id) + ".bmp"));
     // The tool palette: its frame, its task and entry point icons, Cancel.
     written = written && Write(ToolFrame(), ui / "Bitmaps" / "1065.bmp") &&
               Write(ToolTaskSheet(), ui / "Bitmaps" / "1066.bmp") &&
-              Write(ToolEntryPointSheet(), ui / "Bitmaps" / "2406.bmp");
+              Write(ToolEntryPointSheet(), ui / "Bitmaps" / "2406.bmp") &&
+              Write(ToolPictureSheet(), ui / "Bitmaps" / "1070.bmp");
     for (const char state : {'U', 'D', 'X'})
         written = written &&
                   Write(ToolCancel(state), ui / "Bitmaps" / (std::string("TOOL_CANCEL_") + state + ".bmp")) &&

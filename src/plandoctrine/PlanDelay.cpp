@@ -54,6 +54,18 @@ ScenPlanScheduling* PlanDelaySubjectPlanner(const ScenMissionPlan& plan)
 }
 } // namespace
 
+PlanDelay* PlanDelay::GetInstance()
+{
+    return GetSingleton<PlanDelay>();
+}
+
+PlanDelay::~PlanDelay() = default;
+
+std::int32_t PlanDelay::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t, std::int32_t)
+{
+    return PlanOwnTask(plan, planningMode);
+}
+
 bool PlanDelay::CutRouteAtPoint(ScenForceGroup* group, const FPRouteOutput& source, FPRouteOutput& cut,
                                 const FPPoint<std::int32_t>& point) const
 {

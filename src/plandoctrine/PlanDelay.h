@@ -16,13 +16,18 @@ class ScenTask;
 // enemy's route toward its objective. These are the route geometry of those
 // bounds and the planning of the force's defence and fall-back.
 //
-// The least form until the headquarters planners land: the geometry is
-// whole, but a defence or a fall-back is only put to the staff's check of
-// the plan, and the fall-back goes straight to the objective.
+// The geometry is whole; until the delay's own planning is built, a
+// defence or a fall-back is only put to the staff's check of the plan, the
+// fall-back goes straight to the objective, and the mission itself is the
+// subject's own task mirroring the mission task.
 class PlanDelay final : public PlanDoctrine
 {
 public:
-    PlanDelay() = default;
+    static PlanDelay* GetInstance();
+    ~PlanDelay() override;
+
+    std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                             std::int32_t haltKind) override;
 
     // The cut route becomes the source from its point nearest the point
     // (the point before the last when that is the last; the whole source
@@ -50,4 +55,8 @@ public:
     std::int32_t PlanFallBack(ScenMissionPlan& plan, std::int32_t mode, std::int32_t flag, std::int32_t haltKind,
                               ScenTask& withdrawal, const FPRouteOutput& enemyRoute,
                               const FPPoint<std::int32_t>& reference) const;
+
+private:
+    friend class PlanDoctrine;
+    PlanDelay() = default;
 };

@@ -2,6 +2,7 @@
 
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenPlanStoredReferences.h"
 #include "pod/CPtr.h"
 
 void ScenMissionEvent::Cancel()
@@ -53,4 +54,11 @@ void ScenMissionEvent::SetMissionPlan(ScenMissionPlan* plan)
 {
     m_missionPlan = plan;
     MarkModified();
+}
+
+void ScenMissionEvent::SerializeUnitsAndPlan(CPodArchive& archive)
+{
+    ScenPlanSerializeReference(archive, m_force);
+    ScenPlanSerializeReference(archive, m_otherForce);
+    ScenPlanSerializeReference(archive, m_missionPlan);
 }

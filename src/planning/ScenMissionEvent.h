@@ -8,8 +8,8 @@ class ScenRealForce;
 
 // What the events that end a headquarters' mission share: the unit they are
 // queued with, a second unit they name, each joining that unit's queued
-// events, and the mission plan. Its members are not stored: each event's
-// stored form is the event's alone.
+// events, and the mission plan. Each event decides where in its stored form
+// the three go (SerializeUnitsAndPlan).
 class ScenMissionEvent : public ScenEvent
 {
 public:
@@ -26,6 +26,11 @@ public:
 
 protected:
     ScenMissionEvent() = default;
+
+    // The unit, the second unit and the plan as three references. A loaded
+    // reference that names an object of another class is damaged data: it
+    // reads as null and fails the archive.
+    void SerializeUnitsAndPlan(CPodArchive& archive);
 
 private:
     void Rebind(CPodIDPtr<ScenRealForce>& member, ScenRealForce* force);

@@ -12,6 +12,7 @@
 #include "intel/FPRouteInput.h"
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenRoute.h"
+#include "plandoctrine/PlanDoctrine.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanRoles.h"
@@ -62,11 +63,14 @@ bool CribKeepsEnd(const ScenTask& task)
            (task.IsAtSideObjective() && !CribIsSecured(task));
 }
 
-// The plan doctrine's estimate of how long the task takes. Until the plan
-// doctrines estimate durations, the base estimate of one minute stands.
-FPDuration CribEstimateDuration(const ScenTask&)
+// The plan doctrine's estimate of how long the task takes; a minute for a
+// task whose type no doctrine plans.
+FPDuration CribEstimateDuration(ScenTask& task)
 {
-    return kCribOneMinute;
+    PlanDoctrine* doctrine = PlanDoctrine::GetDoctrineForTask(task);
+    bool exact = false;
+    return doctrine != nullptr ? doctrine->EstimateTaskDuration(exact, task, 0, 0, 0, nullptr, nullptr)
+                               : kCribOneMinute;
 }
 
 // The time less the duration, never below the floor (nor below the zero

@@ -39,11 +39,12 @@ FPDateTime ScenPlayerPlanNow()
 }
 
 // Orders reach the plan from another machine too: only an order of a task
-// type the game knows, whose times lie within the battle and whose points
+// type the game carries out (not a placeholder type, which no doctrine
+// plans or executes), whose times lie within the battle and whose points
 // lie on the map becomes a task. Any other is dropped as it stands.
 bool ScenPlayerPlanIsSoundOrder(const GameTask& order)
 {
-    if (!IsValidTaskType(order.GetType()))
+    if (!HasTaskDoctrine(order.GetType()))
         return false;
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (scenario == nullptr)

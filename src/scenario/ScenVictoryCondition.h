@@ -16,6 +16,7 @@ class CPodArchive;
 class CPodClass;
 class ScenMissionPlan;
 class ScenRealForce;
+class ScenScenario;
 class ScenSide;
 class ScenTask;
 
@@ -99,6 +100,8 @@ public:
     void CollectObjectiveMissions(std::vector<ScenMissionPlan*>& list) const;
 
 private:
+    void PostReplanOnHeldChange(ScenSide& side, ScenRealForce& root, const ScenTask& objective,
+                                const ScenScenario& scenario, bool completed);
     void UpdateExitScoring();
     bool AllQuotasFilled() const;
     CPodIDPtr<ScenSide> m_side;

@@ -4,11 +4,14 @@
 #include "scenario/ScenVictoryCondition.h"
 
 #include "allocation/ExitEligibleUnitsFunction.h"
+#include "allocation/OperationTiming.h"
+#include "events/ScenReportComposers.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "planning/ScenReplanAllEvent.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
@@ -201,6 +204,14 @@ void ScenVictoryCondition::UpdateHoldScoring(bool heldNow)
     if (heldNow != m_held) {
         m_held = heldNow;
         m_changeTime = now;
+        // Once the game runs: the first update at the start finds the
+        // objectives as the scenario placed them, which nobody won or lost.
+        if ((m_occupationPoints != 0 || m_timePoints != 0) && side != nullptr && now > scenario->GetStartTime()) {
+            ScenRealForce* root = side->GetOnMapRootForce();
+            if (root != nullptr && !root->IsHumanControlled() && !root->HasPendingReplanAll())
+                PostReplanOnHeldChange(*side, *root, *objective, *scenario, false);
+            ReportObjective(root, this, m_held);
+        }
     }
     if (m_occupationPoints != 0 && m_held && objective->GetEndTime() == now - FPDuration::FromMinutes(1)) {
         m_occupationAwarded = true;
@@ -220,6 +231,41 @@ void ScenVictoryCondition::UpdateHoldScoring(bool heldNow)
     if (side != nullptr)
         side->SyncSharedObjectives(this);
     MarkModified();
+}
+
+// A computer-commanded side rethinks its plan when an objective one of its
+// running missions pursues is lost to an enemy who now holds the ground, or
+// when it takes an objective with nothing left to pursue (an exit objective
+// filled: whatever the ground): its top headquarters replans once its staff
+// has had the time to plan.
+void ScenVictoryCondition::PostReplanOnHeldChange(ScenSide& side, ScenRealForce& root, const ScenTask& objective,
+                                                  const ScenScenario& scenario, bool completed)
+{
+    std::vector<ScenMissionPlan*> plans;
+    CollectObjectiveMissions(plans);
+    if (plans.empty())
+        return;
+    const std::int32_t control = side.GetDominantControlAround(objective.GetLocation(), objective.GetFrontage());
+    const bool noObjectiveMissions = side.HasNoObjectiveMissions();
+    for (const ScenMissionPlan* plan : plans) {
+        if (plan == nullptr || plan->GetStatus() != ScenMissionPlan::kStatusCurrent)
+            continue;
+        const bool lostToTheEnemy =
+            !m_held && (control == ScenSide::kControlEnemyNow || control == ScenSide::kControlEnemyEarlier);
+        const bool takenWithNothingLeft = m_held && noObjectiveMissions;
+        if (!completed && !lostToTheEnemy && !takenWithNothingLeft)
+            continue;
+        ScenForceGroup* group = side.GetOnMapForceGroup().Get();
+        const ScenForceGroupValues* values = group != nullptr ? group->GetValues(false) : nullptr;
+        const FPDuration delay = values != nullptr
+                                     ? GetDurationForForceSize(root.GetService(), *values, CPodFloat(1))
+                                     : FPDuration();
+        const FPDateTime when = scenario.GetCurrentTime() + delay;
+        // In 64 bits: an end time within the first hour cannot wrap.
+        if (std::uint64_t{when.GetMinutes()} + 60 < scenario.GetEndTime().GetMinutes())
+            ScenReplanAllEvent::Post(&root, when);
+        return;
+    }
 }
 
 bool ScenVictoryCondition::AllQuotasFilled() const
@@ -247,6 +293,12 @@ void ScenVictoryCondition::UpdateExitScoring()
         m_occupationAwarded = true;
         m_changeTime = now;
         objective->SetStatus(TaskStatus::kCompleted);
+        if (now > scenario->GetStartTime()) {
+            ScenRealForce* root = side->GetOnMapRootForce();
+            if (root != nullptr && !root->IsHumanControlled() && !root->HasPendingReplanAll())
+                PostReplanOnHeldChange(*side, *root, *objective, *scenario, true);
+            ReportObjective(root, this, true);
+        }
         if (m_endsBattle) {
             if (side->GetTopForce() == nullptr)
                 side->SetForcesToCome(true);

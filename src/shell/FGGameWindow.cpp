@@ -1,7 +1,9 @@
 #include "shell/FGGameWindow.h"
 
 #include "app/GameDocument.h"
+#include "foundation/FPMapViewOptions.h"
 #include "mapview/MapMessages.h"
+#include "mapview/MapViewNotifier.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
 #include "shell/FGGameControlsDialog.h"
@@ -49,8 +51,8 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
     colours.setColor(QPalette::WindowText, QColor(232, 222, 190));
     setPalette(colours);
     // The panel beside the map: the scenario's title, the way out of the
-    // game and the orders (the overview, the clock and the speeds are the
-    // controls box's).
+    // game and the status line (the orders are the orders palette's; the
+    // overview, the clock and the speeds are the controls box's).
     m_panel = new QWidget(this);
     m_panel->setObjectName("panel");
     m_panel->setFixedWidth(kPanelWidth);
@@ -68,40 +70,6 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
     m_leave = new QPushButton("Leave Game", m_panel);
     m_leave->setObjectName("leave");
     layout->addWidget(m_leave);
-    // The orders: a task type's button takes the new-task tool of that type;
-    // the next click on the map gives the selected units the order.
-    layout->addSpacing(12);
-    auto* ordersTitle = new QLabel("Orders", m_panel);
-    ordersTitle->setAlignment(Qt::AlignCenter);
-    layout->addWidget(ordersTitle);
-    auto* orders = new QGridLayout();
-    int slot = 0;
-    for (const std::int32_t type : GetOrderTaskTypes()) {
-        auto* button = new QPushButton(QString::fromUtf8(GetTaskTypeName(type)), m_panel);
-        button->setObjectName(QStringLiteral("task%1").arg(type));
-        button->setFocusPolicy(Qt::NoFocus);
-        // Down while its tool is armed: the next click on the map gives the order.
-        button->setCheckable(true);
-        button->setToolTip(QStringLiteral("%1: select your units, then click the map where the order goes "
-                                          "(Shift+click to add further points)")
-                               .arg(button->text()));
-        orders->addWidget(button, slot / 2, slot % 2);
-        ++slot;
-        m_taskButtons.emplace_back(type, button);
-        connect(button, &QPushButton::clicked, this, [this, type] {
-            SelectNewTaskTool(type);
-            RefreshTaskButtons();
-            if (GetToolSelections().GetSelectedForces().empty())
-                SetStatusText(QStringLiteral("%1 order armed: select one of your units, then click the map.")
-                                  .arg(QString::fromUtf8(GetTaskTypeName(type))));
-            else
-                SetStatusText(QStringLiteral("%1 order armed: click the map where it goes.")
-                                  .arg(QString::fromUtf8(GetTaskTypeName(type))));
-            if (Win32MapView* view = GetMapView())
-                view->setFocus();
-        });
-    }
-    layout->addLayout(orders);
     layout->addSpacing(12);
     m_status = new QLabel(m_panel);
     m_status->setObjectName("status");
@@ -149,23 +117,6 @@ FGGameWindow::~FGGameWindow()
         ToolSelections::SetChangeScheduler(nullptr);
         ReleaseToolSelections();
     }
-}
-
-const std::vector<std::int32_t>& FGGameWindow::GetOrderTaskTypes()
-{
-    static const std::vector<std::int32_t> types = {
-        TaskType::kMove,   TaskType::kProbe, TaskType::kAttack,   TaskType::kAssault, TaskType::kSecure,
-        TaskType::kDefend, TaskType::kHold,  TaskType::kDelay,    TaskType::kWithdraw, TaskType::kRest,
-        TaskType::kReorg,  TaskType::kBombard};
-    return types;
-}
-
-QPushButton* FGGameWindow::GetTaskButton(std::int32_t taskType) const
-{
-    for (const auto& [type, button] : m_taskButtons)
-        if (type == taskType)
-            return button;
-    return nullptr;
 }
 
 void FGGameWindow::Update(std::int32_t code, void* data)
@@ -309,6 +260,9 @@ bool FGGameWindow::Create(QWidget* parent)
     m_reportActions = std::make_unique<FGReportActions>(m_document);
     // The floating dialogs, the controls box and the message log among them.
     BuildDialogs();
+    // The task tool palette, up only when asked for; closing it hides it.
+    m_taskToolPalette = new Win32ToolPalette(true, this);
+    m_taskToolPalette->hide();
     // A dialog bar button whose dialog this game cannot show yet says so
     // instead of doing nothing (the controls box is rebuilt by its toggle).
     for (int index = 1; index < FGToolBarRow::kDialogButtons - 1; ++index) {
@@ -366,20 +320,20 @@ Win32MapView* FGGameWindow::GetMapView() const
 void FGGameWindow::Refresh()
 {
     RefreshSurrenderButton();
-    RefreshTaskButtons();
+    // A change of the main view's options, however it was made (a bar, a
+    // key, a menu), is announced once, so the bars show it.
+    if (Win32MapView* view = GetMapView())
+        if (FPMapViewOptions* options = view->GetOptions(); options != nullptr &&
+                                                            options->GetChangeCount() != m_optionsChangeCount) {
+            m_optionsChangeCount = options->GetChangeCount();
+            MapViewNotifier::Get().Notify(MapViewNotifier::kDisplayOptionChanged, options);
+        }
     CheckReplayEnd();
     // The reports over the map age whether or not the map is redrawn.
     if (m_reportClock)
         MapMessages::AgeAt(m_reportClock());
     else
         MapMessages::Age();
-}
-
-void FGGameWindow::RefreshTaskButtons()
-{
-    const auto* armed = dynamic_cast<const ToolNewTask*>(GetActiveTool());
-    for (const auto& [type, button] : m_taskButtons)
-        button->setChecked(armed != nullptr && armed->GetTaskType() == type);
 }
 
 void FGGameWindow::SetStatusText(const QString& text)

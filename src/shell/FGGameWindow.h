@@ -21,6 +21,9 @@
 class FGFloatingDialog;
 class FGGameControlsDialog;
 class FGMsgLogDialog;
+class FGOrdersTab;
+class FGTaskToolButton;
+class FGToolsTab;
 class FGReportActions;
 class FGToolBarRow;
 class GameStateRecorder;
@@ -34,8 +37,8 @@ class Win32ToolView;
 
 // The window a game is played in: the map in its view frame, where the
 // player selects units and gives orders with the map tools, and beside it
-// the scenario's title, a button that leaves the game and the orders' task
-// types; the overview, the clock and the speeds are the controls box's. Ctrl+1 to Ctrl+6 zoom the map from 64 to 2 metres per pixel,
+// the scenario's title, a button that leaves the game and the status line;
+// the orders are the orders palette's (dialog 3), the overview, the clock and the speeds are the controls box's. Ctrl+1 to Ctrl+6 zoom the map from 64 to 2 metres per pixel,
 // Ctrl+G switches its grid. Reads the game only through the simulation
 // thread's published run state and, for the overview's units, under its
 // state lock.
@@ -87,18 +90,21 @@ public:
     // Read by the simulation thread: no save is being written.
     bool NoSaveInProgress() const noexcept { return !m_saveInProgress.load(); }
 
-    // The task types the orders offer, and their buttons by type.
-    static const std::vector<std::int32_t>& GetOrderTaskTypes();
-    QPushButton* GetTaskButton(std::int32_t taskType) const;
+    // The orders palette's tab and its button of a task type, while the
+    // palette is up (null otherwise); the tools palette's tab the same way.
+    FGOrdersTab* GetOrdersTab() const;
+    FGTaskToolButton* GetTaskButton(std::int32_t taskType) const;
+    FGToolsTab* GetToolsTab() const;
     Win32ToolView* GetToolView() const { return m_toolView.get(); }
 
     QPushButton* GetLeaveButton() const { return m_leave; }
     Win32GameViewFrame* GetMapFrame() const { return m_mapFrame; }
     Win32MapView* GetMapView() const;
-    // The controls box (dialog 1), the tools palette (2) and the message log
-    // (6) while they are made; the tool bars' buttons.
+    // The controls box (dialog 1) and the message log (6) while they are
+    // made, the task tool palette the window makes (hidden until asked for);
+    // the tool bars' buttons.
     FGGameControlsDialog* GetControlsDialog() const;
-    Win32ToolPalette* GetToolPalette() const;
+    Win32ToolPalette* GetToolPalette() const { return m_taskToolPalette; }
     FGMsgLogDialog* GetMessageLog() const;
     FGToolBarRow* GetToolBars() const { return m_toolBars; }
     Win32GameDocument& GetDocument() const { return m_document; }
@@ -259,7 +265,8 @@ public:
 
     // Where a floating dialog of the type and size first opens, in window
     // coordinates, over a map area of the window: the controls box at its
-    // top-left corner, the tools at its top-right, the message log at its
+    // top-left corner, the orders at its top-right with the tools under
+    // them, the message log at its
     // bottom-right above the bars, each inside the area with room for a
     // title bar; none for the other types (they cascade).
     static std::optional<QPoint> FirstPlacement(std::int32_t type, const QRect& mapArea, const QSize& size);
@@ -268,6 +275,8 @@ public:
     // Room left above a dialog for the title bar a window manager adds.
     static constexpr int kTitleAllowance = 28;
     static constexpr int kDialogMargin = 8;
+    // What the orders palette takes at the top right, its title bar with it.
+    static constexpr int kOrdersPaletteRoom = 170;
     static constexpr const char* kSavedViewsSection = "Saved Game Views";
 
 protected:
@@ -284,7 +293,7 @@ private:
     int m_timer = 0;
     bool m_closed = false;
     std::unique_ptr<Win32ToolView> m_toolView;
-    std::vector<std::pair<std::int32_t, QPushButton*>> m_taskButtons;
+    Win32ToolPalette* m_taskToolPalette = nullptr;
     FGToolBarRow* m_toolBars = nullptr;
     std::unique_ptr<FGReportActions> m_reportActions;
     QTimer m_ordersTimer;
@@ -308,6 +317,8 @@ private:
     void CloseDialogs();
     bool UpdateWindowCommands(std::int32_t code, void* data);
     void RefreshSurrenderButton();
+    bool m_surrenderShowsOver = false;
+    std::uint64_t m_optionsChangeCount = 0;
     void OnGameOver();
     bool m_gameOverSeen = false;
     FPSubject* m_observedPlayer = nullptr;
@@ -325,8 +336,6 @@ private:
     GameStateRecorder* m_replayRecorder = nullptr;
     bool m_replayEndShown = false;
     void CheckReplayEnd();
-    // The task buttons: the armed one down.
-    void RefreshTaskButtons();
     QString m_selectionText;
     std::function<std::int64_t()> m_reportClock;
 };

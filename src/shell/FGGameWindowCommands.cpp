@@ -5,13 +5,25 @@
 
 #include "shell/FGCrossingPointViewDialog.h"
 #include "shell/FGForceViewDialog.h"
+#include "shell/FGTaskEditDialog.h"
+#include "shell/FGTaskViewDialog.h"
 #include "shell/FGGameControlsDialog.h"
 #include "shell/FGMsgLogDialog.h"
+#include "shell/FGFireSptDialog.h"
+#include "shell/FGOrbatDialog.h"
+#include "shell/FGScenSupplyDialog.h"
 #include "shell/FGReinfDialog.h"
 #include "shell/FGScenBriefDialog.h"
 #include "shell/FGScenPlanDialog.h"
 #include "shell/FGScenObjDialog.h"
-#include "shell/FGToolsDialog.h"
+#include "shell/FGOrdersDialog.h"
+#include "shell/FGOrdersTab.h"
+#include "shell/FGToolsPaletteDialog.h"
+#include "shell/FGToolsTab.h"
+#include "shell/FGGameToolBar.h"
+#include "shell/FGToolBarRow.h"
+#include "tools/Win32ToolPalette.h"
+#include "shell/FGTaskToolButton.h"
 
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
@@ -86,8 +98,10 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGGameControlsDialog(window.GetDocument(), window.GetMapView(), &window);
         };
-    case FGToolsDialog::kDialogType:
-        return [](FGGameWindow& window) -> FGFloatingDialog* { return new FGToolsDialog(&window); };
+    case FGToolsPaletteDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* { return new FGToolsPaletteDialog(&window); };
+    case FGOrdersDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* { return new FGOrdersDialog(&window); };
     case FGMsgLogDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGMsgLogDialog(window.GetDocument(), &window);
@@ -108,6 +122,18 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGScenObjDialog(&window.GetDocument(), &window);
         };
+    case FGOrbatDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGOrbatDialog(&window.GetDocument(), &window);
+        };
+    case FGFireSptDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGFireSptDialog(&window.GetDocument(), &window);
+        };
+    case FGScenSupplyDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGScenSupplyDialog(&window.GetDocument(), &window);
+        };
     case FGCrossingPointViewDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGCrossingPointViewDialog(&window, &window.GetDocument());
@@ -115,6 +141,14 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
     case FGForceViewDialog::kDialogType:
         return [](FGGameWindow& window) -> FGFloatingDialog* {
             return new FGForceViewDialog(&window, &window.GetDocument());
+        };
+    case FGTaskEditDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGTaskEditDialog(&window, &window.GetDocument());
+        };
+    case FGTaskViewDialog::kDialogType:
+        return [](FGGameWindow& window) -> FGFloatingDialog* {
+            return new FGTaskViewDialog(&window, &window.GetDocument());
         };
     default:
         return {};
@@ -124,7 +158,8 @@ FGGameWindow::DialogMaker MakerFor(std::int32_t type)
 // Dialogs up in a first game, before the profile says anything of them.
 bool IsShownAtFirst(std::int32_t type)
 {
-    return type == FGGameControlsDialog::kDialogType || type == FGMsgLogDialog::kDialogType;
+    return type == FGGameControlsDialog::kDialogType || type == FGMsgLogDialog::kDialogType ||
+           type == FGOrdersDialog::kDialogType;
 }
 
 // The order the window builds its dialogs in.
@@ -158,10 +193,22 @@ FGGameControlsDialog* FGGameWindow::GetControlsDialog() const
     return dynamic_cast<FGGameControlsDialog*>(GetDialog(FGGameControlsDialog::kDialogType));
 }
 
-Win32ToolPalette* FGGameWindow::GetToolPalette() const
+FGOrdersTab* FGGameWindow::GetOrdersTab() const
 {
-    const auto* tools = dynamic_cast<const FGToolsDialog*>(GetDialog(FGToolsDialog::kDialogType));
-    return tools != nullptr ? tools->GetPalette() : nullptr;
+    const auto* orders = dynamic_cast<const FGOrdersDialog*>(GetDialog(FGOrdersDialog::kDialogType));
+    return orders != nullptr ? orders->GetTab() : nullptr;
+}
+
+FGTaskToolButton* FGGameWindow::GetTaskButton(std::int32_t taskType) const
+{
+    const FGOrdersTab* tab = GetOrdersTab();
+    return tab != nullptr ? tab->GetTaskButton(taskType) : nullptr;
+}
+
+FGToolsTab* FGGameWindow::GetToolsTab() const
+{
+    const auto* tools = dynamic_cast<const FGToolsPaletteDialog*>(GetDialog(FGToolsPaletteDialog::kDialogType));
+    return tools != nullptr ? tools->GetTab() : nullptr;
 }
 
 FGMsgLogDialog* FGGameWindow::GetMessageLog() const
@@ -245,6 +292,8 @@ void FGGameWindow::BuildDialogs()
 
 void FGGameWindow::CloseDialogs()
 {
+    delete m_taskToolPalette;
+    m_taskToolPalette = nullptr;
     GetToolSubject().Detach(this);
     GetToolSelections().Detach(this);
     qApp->removeEventFilter(this);
@@ -824,12 +873,14 @@ bool FGGameWindow::ShowEndOfGameReport()
 
 void FGGameWindow::RefreshSurrenderButton()
 {
-    if (m_surrenderButton == nullptr)
-        return;
+    FGGameToolBar* bar = m_toolBars != nullptr ? m_toolBars->GetGameBar() : nullptr;
     const GameEventThread* thread = m_document.GetEventThread();
     const bool over = thread != nullptr && thread->GetRunState().gameOver;
-    m_surrenderButton->setText(over ? "Report" : "Surrender");
     // The run state shows the end even when the notification comes late.
+    if (bar != nullptr && over != m_surrenderShowsOver) {
+        m_surrenderShowsOver = over;
+        bar->RefreshSurrender();
+    }
     if (over && !m_gameOverSeen)
         QTimer::singleShot(0, this, [this] { OnGameOver(); });
 }
@@ -841,8 +892,8 @@ void FGGameWindow::OnGameOver()
     m_gameOverSeen = true;
     if (Win32MapView* view = GetMapView())
         view->update();
-    if (m_surrenderButton != nullptr)
-        m_surrenderButton->setText("Report");
+    if (m_toolBars != nullptr && m_toolBars->GetGameBar() != nullptr)
+        m_toolBars->GetGameBar()->RefreshSurrender();
     if (!ShowEndOfGameReport())
         Notify(kLeaveGameCode, nullptr);
 }

@@ -116,8 +116,11 @@ std::optional<QPoint> FGGameWindow::FirstPlacement(std::int32_t type, const QRec
     switch (type) {
     case 1:
         return QPoint(left, top);
-    case 2:
+    case 3:
         return QPoint(right, top);
+    case 2:
+        // Under the orders palette, which opens at first.
+        return QPoint(right, std::min(bottom, top + kOrdersPaletteRoom));
     case 6:
         return QPoint(right, bottom);
     default:

@@ -2,12 +2,15 @@
 
 #include <QObject>
 
-#include <array>
 #include <cstdint>
 
+class FGDialogToolBar;
 class FGDisplayToolBar;
+class FGFillerToolBar;
+class FGGameToolBar;
 class FGGameWindow;
 class FGIconRadioButton;
+class FGViewToolBar;
 class GameDocument;
 class QPushButton;
 class Win32MapView;
@@ -16,7 +19,7 @@ class Win32MapView;
 // left to right: the display bar, the view bar (map layers), the dialog bar
 // (one button per floating dialog), a filler taking the width left, and the
 // game bar (menu, surrender, minimise). The row makes them and hands them to
-// the window; it keeps their buttons for reading.
+// the window; it keeps them for reading.
 class FGToolBarRow final : public QObject
 {
 public:
@@ -25,10 +28,14 @@ public:
     FGToolBarRow(GameDocument& document, Win32MapView* view, FGGameWindow* window);
 
     FGDisplayToolBar* GetDisplayBar() const { return m_display; }
-    FGIconRadioButton* GetViewButton(int index) const { return m_view[static_cast<std::size_t>(index)]; }
-    QPushButton* GetDialogButton(int index) const { return m_dialogs[static_cast<std::size_t>(index)]; }
-    QPushButton* GetMenuButton() const { return m_menu; }
-    QPushButton* GetSurrenderButton() const { return m_surrender; }
+    FGViewToolBar* GetViewBar() const { return m_view; }
+    FGDialogToolBar* GetDialogBar() const { return m_dialogs; }
+    FGFillerToolBar* GetFillerBar() const { return m_filler; }
+    FGGameToolBar* GetGameBar() const { return m_game; }
+    FGIconRadioButton* GetViewButton(int index) const;
+    QPushButton* GetDialogButton(int index) const;
+    QPushButton* GetMenuButton() const;
+    QPushButton* GetSurrenderButton() const;
     // The dialog bar's button width and extra width for a screen width.
     static int DialogButtonWidth(int screenWidth);
     static int DialogBarExtraWidth(int screenWidth);
@@ -36,10 +43,9 @@ public:
     void RefreshViewButtons();
 
 private:
-    Win32MapView* m_mapView;
     FGDisplayToolBar* m_display = nullptr;
-    std::array<FGIconRadioButton*, 6> m_view{};
-    std::array<QPushButton*, kDialogButtons> m_dialogs{};
-    QPushButton* m_menu = nullptr;
-    QPushButton* m_surrender = nullptr;
+    FGViewToolBar* m_view = nullptr;
+    FGDialogToolBar* m_dialogs = nullptr;
+    FGFillerToolBar* m_filler = nullptr;
+    FGGameToolBar* m_game = nullptr;
 };

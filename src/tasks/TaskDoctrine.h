@@ -342,8 +342,6 @@ public:
     static CPodFloat EstimateRestNeed(const ScenRealForce& unit, const ScenForceGroupValues& values);
     // How much the weather wears men down, 1.0..3.0.
     static CPodFloat GetWeatherHardshipFactor();
-    // Whether the task's group has lost enough cohesion to halt for it.
-    static bool NeedsReorganisation(ScenTask& task);
     // The chance of a night halt from the light: darkness with minutesLeft of
     // the task to run (negative for a task without end), or dusk with
     // minutesToNightfall of a twilight of twilightMinutes.

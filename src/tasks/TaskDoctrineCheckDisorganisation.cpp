@@ -5,6 +5,7 @@
 
 #include "tasks/TaskDoctrine.h"
 
+#include "allocation/PlanningChecks.h"
 #include "forces/ScenRealForce.h"
 #include "intel/UnitActionHistory.h"
 #include "planning/SOPLastActionedTimes.h"
@@ -35,7 +36,7 @@ std::int32_t TaskDoctrine::CheckDisorganisation(ScenTask& task, std::int32_t& se
     SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
     if (!procedures.IsPastHold(kProcedureReorganise, now))
         return AbandonReason::kNotAbandoned;
-    if (NeedsReorganisation(task)) {
+    if (NeedsRestOrReorg(task)) {
         const std::int32_t reason = StartReorganising(task, secondary);
         if (reason != AbandonReason::kNotAbandoned) {
             // The unit stays put for the rest of its mission: its standing

@@ -21,6 +21,7 @@
 #include "intel/ScenSideIntel.h"
 #include "intel/UnitActionHistory.h"
 #include "map/MapTerrainTable.h"
+#include "plandoctrine/PlanDoctrine.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenScenario.h"
@@ -163,6 +164,12 @@ std::int32_t TaskDoctrine::ReplanMission(ScenMissionPlan* plan, std::int32_t mod
     if (!options.first && force->IsAssaultUnderWay(plan))
         return 0;
     const EstabForce* estab = force->GetEstab();
+    // The plan doctrine that replans the mission; a task type no doctrine
+    // plans (from a damaged file or a peer) is not replanned at all.
+    const PlanDoctrine* doctrine = estab != nullptr ? PlanDoctrine::GetDoctrineForForce(task.GetType(), *estab)
+                                                    : PlanDoctrine::GetDoctrine(task.GetType());
+    if (doctrine == nullptr)
+        return 0;
     const std::int32_t role = estab != nullptr ? estab->GetRole() : kEstabRoleLine;
     if (role != kEstabRoleLine && role != kEstabRoleHQ) {
         if (out != nullptr)
@@ -171,9 +178,9 @@ std::int32_t TaskDoctrine::ReplanMission(ScenMissionPlan* plan, std::int32_t mod
     }
     if (IsAttackOrProbe(mission))
         return 0;
-    // The move plan's re-plan: the plan doctrines come with their own work;
-    // until then a mission is replanned as a fresh route for the task to its
-    // place, which succeeds when a route results.
+    // The doctrine's re-plan of the mission along the route comes with the
+    // engagement planning; until then a mission is replanned as a fresh route
+    // for the task to its place, which succeeds when a route results.
     task.ResetRoute();
     task.PlanRoute();
     const std::int32_t reason = task.HasRoute() ? 0 : AbandonReason::kNoValidRoute;

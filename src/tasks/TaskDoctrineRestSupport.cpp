@@ -1,7 +1,7 @@
 // What the night-halt, rest and disorganisation checks weigh: how long a rest
 // level asks the men to sleep, how far a formation spreads, how badly a unit
-// needs its rest, and whether its cohesion calls for a halt. The spread, the
-// need and the weather's hardship are the planners' own measures.
+// needs its rest. The spread, the need and the weather's hardship are the
+// planners' own measures.
 
 #include "tasks/TaskDoctrine.h"
 
@@ -18,11 +18,6 @@
 
 #include <algorithm>
 #include <cstdint>
-
-namespace
-{
-constexpr std::int32_t kRestSupportNewlyArrivedMinutes = 60;
-} // namespace
 
 FPDuration TaskDoctrine::GetRestDuration(std::int32_t restLevel)
 {
@@ -52,39 +47,6 @@ CPodFloat TaskDoctrine::EstimateRestNeed(const ScenRealForce& unit, const ScenFo
 CPodFloat TaskDoctrine::GetWeatherHardshipFactor()
 {
     return EstimateWeatherHardshipFactor();
-}
-
-bool TaskDoctrine::NeedsReorganisation(ScenTask& task)
-{
-    ScenRealForce* unit = task.GetForce();
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    if (unit == nullptr || scenario == nullptr || unit->IsRefueling() || unit->IsResting(false) ||
-        unit->IsReorganising(false))
-        return false;
-    const bool belowTarget = GetReorganisationLength(task) > FPDuration();
-    const FPDateTime now = scenario->GetCurrentTime();
-    const FPDateTime arrived = unit->GetArrivalTime();
-    if (belowTarget && arrived != FPZeroDateTime && now >= arrived &&
-        (now - arrived).GetMinutes() <= kRestSupportNewlyArrivedMinutes)
-        return true;
-    const ScenTaskSituation& situation = task.GetSituation(false);
-    const bool allHalted =
-        situation.subUnitCount > 0 &&
-        situation.reorganisingCount + situation.restingCount + situation.refuellingCount >= situation.subUnitCount;
-    if (!belowTarget && !allHalted)
-        return false;
-    for (const std::int32_t type : {TaskType::kAttack, TaskType::kProbe, TaskType::kReorg, TaskType::kDelay})
-        if (unit->IsOnMissionOfType(type))
-            return false;
-    ScenMissionPlan* plan = task.GetMissionPlan();
-    FPPoint<std::int32_t> point;
-    bool waiting = false;
-    if (unit->FindMissionLocation(point, waiting, plan, nullptr, false, false))
-        return false;
-    for (const std::int32_t type : {TaskType::kWithdraw, TaskType::kReorg, TaskType::kDelay})
-        if (unit->IsUnderMissionOfType(type, plan, nullptr))
-            return false;
-    return true;
 }
 
 CPodFloat TaskDoctrine::GetNightLightFactor(bool dark, std::int32_t minutesLeft, std::int32_t minutesToNightfall,

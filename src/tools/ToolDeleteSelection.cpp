@@ -91,7 +91,7 @@ void DeleteSelection(const ToolEvent& event)
             // dropping it would leave the unit carrying it out. It stops
             // where it stands instead, holding there until ordered again.
             if (IsOrderUnderWay(plan.FindTaskForForce(unit)) &&
-                plan.CreateTask(TaskType::kHold, unit->GetLocation(), {unit}, -1) != nullptr) {
+                plan.HaltForce(unit) != nullptr) {
                 halted.push_back(unit->GetName());
                 continue;
             }
@@ -139,7 +139,7 @@ void DeleteSelection(const ToolEvent& event)
             // The last point of an order under way: the unit halts there
             // and then, as when its order is deleted.
             const std::string name = unit->GetName();
-            if (plan.CreateTask(TaskType::kHold, unit->GetLocation(), {unit}, -1) != nullptr)
+            if (plan.HaltForce(unit) != nullptr)
                 ShowToolStatus("Order of " + name + " cancelled: it halts and holds where it stands.");
             continue;
         } else {

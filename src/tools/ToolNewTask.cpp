@@ -15,6 +15,7 @@
 #include "tools/ToolSelections.h"
 #include "tools/ToolView.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -102,18 +103,16 @@ bool ToolNewTask::CreateTaskAt(const ToolEvent& event)
                        GetTaskTypeName(m_taskType) + " order.");
         return false;
     }
-    // With one waypoint of an order selected, the point goes in after it.
-    std::int32_t insertAfter = -1;
-    std::int32_t selectedOrder = -1;
-    if (selections.HasSelection(K::kPlanWayPoint) && selections.GetSelectedWayPoints().size() == 1) {
-        const auto* selected =
-            dynamic_cast<const ToolSelectedWayPoint*>(selections.GetSelectedWayPoints().front().get());
+    // The selected waypoints of orders: the plan continues the lead's own
+    // order after the last of them.
+    std::vector<GamePlan::SelectedWaypoint> waypoints;
+    for (const auto& entry : selections.GetSelectedWayPoints()) {
+        const auto* selected = dynamic_cast<const ToolSelectedWayPoint*>(entry.get());
         const GameAnimWayPoint* waypoint = selected != nullptr ? selected->GetWayPoint() : nullptr;
-        if (waypoint != nullptr && waypoint->GetRoute() != nullptr && waypoint->GetRoute()->HasGameTask()) {
-            insertAfter = waypoint->GetData().index;
-            selectedOrder = waypoint->GetRoute()->GetTaskKey();
-        }
+        if (waypoint != nullptr && waypoint->GetRoute() != nullptr && waypoint->GetRoute()->HasGameTask())
+            waypoints.push_back({waypoint->GetRoute()->GetTaskKey(), waypoint->GetData().index});
     }
+    std::int32_t insertAfter = -1;
     GameTask* task = nullptr;
     std::string takerName;
     std::int32_t number = 0;
@@ -129,12 +128,22 @@ bool ToolNewTask::CreateTaskAt(const ToolEvent& event)
             if (auto* unit = object != nullptr ? dynamic_cast<ScenRealForce*>(object->GetForce()) : nullptr)
                 forces.push_back(unit);
         }
-        // Only a waypoint of the lead's own order is continued.
         GamePlan& plan = game->GetGamePlan();
-        const GameTask* own = forces.empty() ? nullptr : plan.FindTaskForForce(forces.front());
-        if (own == nullptr || own->GetNumber() != selectedOrder)
-            insertAfter = -1;
-        task = game->GetGamePlan().CreateTask(m_taskType, event.GetMapPoint(), forces, insertAfter);
+        const GameTask* before = nullptr;
+        std::int32_t beforeCount = 0;
+        for (const GamePlan::SelectedWaypoint& waypoint : waypoints)
+            if (const GameTask* own = plan.FindTaskByNumber(waypoint.taskNumber)) {
+                before = own;
+                beforeCount = own->GetWaypointCount();
+            }
+        const std::int32_t beforeNumber = before != nullptr ? before->GetNumber() : -1;
+        task = plan.NewTask(m_taskType, event.GetMapPoint(), forces, waypoints, false);
+        // A point that went into an order already there follows the
+        // selected waypoint.
+        if (task != nullptr && task->GetNumber() == beforeNumber && task->GetWaypointCount() > beforeCount)
+            for (const GamePlan::SelectedWaypoint& waypoint : waypoints)
+                if (waypoint.taskNumber == beforeNumber)
+                    insertAfter = std::max(insertAfter, waypoint.index);
         if (task != nullptr) {
             number = task->GetNumber();
             count = task->GetWaypointCount();
@@ -148,6 +157,8 @@ bool ToolNewTask::CreateTaskAt(const ToolEvent& event)
     if (task == nullptr) {
         ShowToolStatus(std::string("No order given: none of the selected units can take the ") +
                        GetTaskTypeName(m_taskType) + " order.");
+        // Fire orders whose time was up may have turned to defences meanwhile.
+        game->NotifyPlanChanged();
         return false;
     }
     ShowToolStatus(std::string(GetTaskTypeName(m_taskType)) + " order (" + std::to_string(count) +

@@ -5,6 +5,7 @@
 #include "anim/GameAnimSelections.h"
 #include "anim/GameAnimSupplyEntryPoint.h"
 #include "anim/GameAnimWayPoint.h"
+#include "estab/EstabForce.h"
 #include "foundation/FPMapViewOptions.h"
 #include "tools/ToolForceFinder.h"
 #include "tools/ToolPathDisplay.h"
@@ -413,4 +414,47 @@ void ToolSelections::SetPathDisplay(const std::vector<FPPoint<std::int32_t>>& ro
 void ToolSelections::DeletePathDisplay()
 {
     m_pathDisplay.reset();
+}
+
+bool ToolSelections::CanCreateTask(std::int32_t taskType) const
+{
+    if (m_forces.empty())
+        return false;
+    // What each unit's establishment makes it fit for, as the establishment
+    // derives it: the basic orders for every unit, the fighting ones for line
+    // units and headquarters, bombardment for guns that reach, bridging for
+    // units that carry bridges. The establishment is read-only data and the
+    // rest comes from the display copy: nothing of the running game is read.
+    for (const Entry& entry : m_forces) {
+        const auto* force = dynamic_cast<const ToolSelectedForce*>(entry.get());
+        const GameAnimForceObject* unit = force != nullptr ? force->GetAnimForce() : nullptr;
+        const EstabForce* estab = unit != nullptr ? unit->GetData().GetEstab() : nullptr;
+        if (estab == nullptr)
+            return false;
+        const bool lineOrHQ = estab->GetRole() == kEstabRoleLine || estab->GetRole() == kEstabRoleHQ;
+        bool fit = true;
+        switch (taskType) {
+        case kEstabTaskBombard:
+            fit = unit->GetData().CanBombard();
+            break;
+        case kEstabTaskConstructBridge:
+            fit = unit->GetData().GetBridges() > 0 || unit->GetData().GetBridgeCount() > 0;
+            break;
+        case kEstabTaskProbe:
+        case kEstabTaskAttack:
+        case kEstabTaskSecure:
+        case kEstabTaskSecureCrossing:
+        case kEstabTaskAssault:
+        case kEstabTaskDelay:
+        case kEstabTaskWithdraw:
+            fit = lineOrHQ;
+            break;
+        default:
+            fit = taskType >= 0 && taskType < kEstabTaskTypeCount;
+            break;
+        }
+        if (!fit)
+            return false;
+    }
+    return true;
 }

@@ -44,6 +44,11 @@ public:
     ToolSelections& operator=(const ToolSelections&) = delete;
 
     bool HasSelection(std::int32_t kind) const;
+    // Whether the selected units may take a task of the type: there are
+    // some, and each is fit for it (a bombardment asks for guns that reach,
+    // a bridge for bridges, the fighting orders for line units and
+    // headquarters).
+    bool CanCreateTask(std::int32_t taskType) const;
     // Returns whether anything was removed.
     bool ClearSelection(std::int32_t kind);
     void Select(const ToolSelectedObject& object);

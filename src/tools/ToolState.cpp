@@ -226,6 +226,11 @@ std::int32_t GetPersistentToolId()
     return g_current ? g_current->GetToolId() : 0;
 }
 
+std::int32_t GetActiveToolId()
+{
+    return g_current ? g_current->GetToolId() : 0;
+}
+
 bool IsTemporary(const ToolState* tool)
 {
     return g_saved != nullptr && tool != nullptr && tool == g_current.get();

@@ -138,6 +138,8 @@ ToolFactory& GetToolFactory();
 ToolState* GetActiveTool();
 // The saved tool's id while a temporary tool is current, else the current one's (0 without).
 std::int32_t GetPersistentToolId();
+// The current tool's id, 0 when there is none.
+std::int32_t GetActiveToolId();
 bool IsTemporary(const ToolState* tool);
 // Tool changes and the tool keys are announced here.
 FPSubject& GetToolSubject();

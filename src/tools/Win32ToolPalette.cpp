@@ -2,13 +2,15 @@
 
 #include "foundation/FPContentFolders.h"
 #include "tools/ToolState.h"
+#include "tools/Win32ToolButton.h"
 
-#include <QGridLayout>
+#include <QCloseEvent>
 #include <QIcon>
-#include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -37,41 +39,6 @@ QImage PaletteBitmap(const std::string& name)
     return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32);
 }
 
-// A rectangle of a sheet, its white made transparent.
-QImage Cutout(const QImage& sheet, const QRect& piece)
-{
-    QImage cut = sheet.copy(piece);
-    for (int y = 0; y < cut.height(); ++y)
-        for (int x = 0; x < cut.width(); ++x)
-            if ((cut.pixel(x, y) & 0x00FFFFFFu) == 0x00FFFFFFu)
-                cut.setPixel(x, y, 0);
-    return cut;
-}
-
-// The looks of a palette button: its frame (raised, or pressed) with the
-// icon centred on it, the pressed look a pixel lower and to the right. A
-// pressed button is also disabled (it cannot be pressed again) and shows
-// its icon; a released disabled one shows the grey icon.
-QIcon ButtonIcon(const QImage& frames, const QImage& icon, const QImage& greyIcon)
-{
-    const auto look = [&](bool pressed, const QImage& drawn) {
-        QImage picture = frames.copy(pressed ? Win32ToolPalette::kButtonWidth : 0, 0, Win32ToolPalette::kButtonWidth,
-                                     Win32ToolPalette::kButtonHeight);
-        QPainter painter(&picture);
-        const QPoint at((picture.width() - drawn.width()) / 2 + (pressed ? 1 : 0),
-                        (picture.height() - drawn.height()) / 2 + (pressed ? 1 : 0));
-        painter.drawImage(at, drawn);
-        painter.end();
-        return QPixmap::fromImage(picture);
-    };
-    QIcon looks;
-    looks.addPixmap(look(false, icon), QIcon::Normal, QIcon::Off);
-    looks.addPixmap(look(true, icon), QIcon::Normal, QIcon::On);
-    looks.addPixmap(look(false, greyIcon), QIcon::Disabled, QIcon::Off);
-    looks.addPixmap(look(true, icon), QIcon::Disabled, QIcon::On);
-    return looks;
-}
-
 // A button shows only its picture, exactly its size.
 void ShowPicture(QToolButton* button, const QIcon& icon)
 {
@@ -80,88 +47,81 @@ void ShowPicture(QToolButton* button, const QIcon& icon)
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setStyleSheet("QToolButton { border: none; padding: 0px; margin: 0px; }");
 }
+
+int CeilDivide(int a, int b)
+{
+    return (a + b - 1) / b;
+}
 } // namespace
 
 Win32ToolPalette::Win32ToolPalette(bool inGame, QWidget* parent) : QDialog(parent, Qt::Tool), ToolPalette(inGame)
 {
     setObjectName("toolPalette");
     setWindowTitle("Tools");
-    auto* grid = new QGridLayout(this);
-    grid->setSpacing(0);
-    grid->setContentsMargins(0, 0, 0, 0);
     if (inGame) {
-        m_airStrike = MakeButton("Air", "Air Strike Tool", 1410);
+        m_airStrike = MakePictureButton("Air", "Air Strike Tool", 1410);
         m_buttons.push_back(m_airStrike);
         m_taskTypes.push_back(-1);
         connect(m_airStrike, &QToolButton::clicked, this, [this] { SelectToolType(ToolId::kAirStrike); });
     }
     for (const TaskButton& task : kTaskButtons) {
-        QToolButton* button = MakeButton(task.caption, task.tip, task.id);
+        auto* button = new Win32TaskToolButton(task.caption, task.id, task.taskType, this);
+        button->setToolTip(task.tip);
         const auto place = static_cast<std::int32_t>(m_buttons.size());
         m_buttons.push_back(button);
+        m_flowing.push_back(button);
         m_taskTypes.push_back(task.taskType);
         const std::int32_t type = task.taskType;
-        connect(button, &QToolButton::clicked, this, [this, type, place] {
+        connect(button, &QAbstractButton::clicked, this, [this, type, place] {
             SelectNewTaskTool(type);
             SetPressed(place);
         });
     }
-    m_sep = MakeButton("SEP", "Place SEP", 32798);
-    m_buttons.push_back(m_sep);
+    auto* sep = new Win32SEPButton("SEP", 32798, this);
+    sep->setToolTip("Place SEP");
+    m_sep = sep;
+    m_buttons.push_back(sep);
+    m_flowing.push_back(sep);
     m_taskTypes.push_back(-1);
-    connect(m_sep, &QToolButton::clicked, this, [this] { SelectToolType(ToolId::kSep); });
-    m_cancel = MakeButton("Cancel", "Cancel", 1426);
+    connect(m_sep, &QAbstractButton::clicked, this, [this] { SelectToolType(ToolId::kSep); });
+    m_cancel = MakePictureButton("Cancel", "Cancel", 1426);
     connect(m_cancel, &QToolButton::clicked, this, [this] { SelectToolType(ToolId::kArrow); });
-    int column = 0;
-    for (QToolButton* button : m_buttons)
-        grid->addWidget(button, 0, column++);
-    grid->addWidget(m_cancel, 0, column);
     m_cancel->setEnabled(false);
     DrawPictures();
+    // A row of all the buttons to begin with.
+    const int across = static_cast<int>(m_flowing.size()) + 1;
+    resize(inGame ? std::max(across, 5) * kButtonWidth + 32 : across * kButtonWidth,
+           inGame ? 3 * kButtonHeight : kButtonHeight);
+    LayOutButtons();
 }
 
 void Win32ToolPalette::DrawPictures()
 {
-    // Without the pictures the buttons keep their captions.
-    const QImage frames = PaletteBitmap("1065");
-    const QImage tasks = PaletteBitmap("1066");
-    if (frames.size() != QSize(2 * kButtonWidth, kButtonHeight) || tasks.size() != QSize(96, 96))
-        return;
-    for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        const std::int32_t type = m_taskTypes[i];
-        if (type < 0)
-            continue;
-        const QRect icon((type % 8) * 12 + 1, (type / 8) * 12 + 1, 11, 11);
-        ShowPicture(m_buttons[i], ButtonIcon(frames, Cutout(tasks, icon), Cutout(tasks, icon.translated(0, 48))));
-    }
-    const QImage entryPoints = PaletteBitmap("2406");
-    if (!entryPoints.isNull()) {
-        const QImage sep = Cutout(entryPoints, QRect(QPoint(2, 37), QPoint(13, 45)));
-        QImage greySep = sep.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_ARGB32);
-        greySep.setAlphaChannel(sep.convertToFormat(QImage::Format_Alpha8));
-        ShowPicture(m_sep, ButtonIcon(frames, sep, greySep));
-    }
     // The air strike and Cancel are pictures of their own: up, down and
-    // disabled.
-    const auto threeLooks = [this](QToolButton* button, const char* name) {
+    // disabled. Without them (and without the frame) the captions show.
+    const auto threeLooks = [](QToolButton* button, const char* name) {
         const QImage up = PaletteBitmap(std::string(name) + "_U");
         const QImage down = PaletteBitmap(std::string(name) + "_D");
         const QImage off = PaletteBitmap(std::string(name) + "_X");
         if (button == nullptr || up.isNull() || down.isNull() || off.isNull())
-            return;
+            return false;
         QIcon looks;
         looks.addPixmap(QPixmap::fromImage(up), QIcon::Normal, QIcon::Off);
         looks.addPixmap(QPixmap::fromImage(down), QIcon::Normal, QIcon::On);
         looks.addPixmap(QPixmap::fromImage(off), QIcon::Disabled, QIcon::Off);
         looks.addPixmap(QPixmap::fromImage(down), QIcon::Disabled, QIcon::On);
         ShowPicture(button, looks);
+        return true;
     };
-    threeLooks(m_airStrike, "TOOL_AIR");
-    threeLooks(m_cancel, "TOOL_CANCEL");
-    m_pictures = true;
+    bool pictures = threeLooks(m_cancel, "TOOL_CANCEL");
+    if (m_airStrike != nullptr)
+        pictures = threeLooks(m_airStrike, "TOOL_AIR") && pictures;
+    for (const Win32ToolButton* button : m_flowing)
+        pictures = pictures && button->HasFrame();
+    m_pictures = pictures;
 }
 
-QToolButton* Win32ToolPalette::MakeButton(const char* caption, const char* tip, int id)
+QToolButton* Win32ToolPalette::MakePictureButton(const char* caption, const char* tip, int id)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("control%1").arg(id));
@@ -174,11 +134,97 @@ QToolButton* Win32ToolPalette::MakeButton(const char* caption, const char* tip, 
     return button;
 }
 
+QSize Win32ToolPalette::SnapClientSize(Edge edge, QSize wanted, QSize current, std::int32_t buttons)
+{
+    const int n = std::max(1, buttons);
+    switch (edge) {
+    case Edge::kLeft:
+    case Edge::kRight: {
+        const int columns = std::max(1, (wanted.width() + kButtonWidth / 2) / kButtonWidth);
+        const int rows = CeilDivide(n, columns);
+        return QSize(CeilDivide(n, rows) * kButtonWidth, rows * kButtonHeight);
+    }
+    case Edge::kTop:
+    case Edge::kBottom: {
+        const int rows = std::max(1, (wanted.height() + kButtonHeight / 2) / kButtonHeight);
+        const int columns = CeilDivide(n, rows);
+        return QSize(columns * kButtonWidth, CeilDivide(n, columns) * kButtonHeight);
+    }
+    case Edge::kCorner:
+    default:
+        return current;
+    }
+}
+
+void Win32ToolPalette::DragEdgeTo(Edge edge, QSize wanted)
+{
+    const QSize snapped = SnapClientSize(edge, wanted, size(), GetCountedButtons());
+    m_snapping = true;
+    resize(snapped);
+    m_snapping = false;
+    LayOutButtons();
+}
+
+void Win32ToolPalette::LayOutButtons()
+{
+    // The task (and outside a game the entry point) buttons flow in rows of
+    // the client width; a game keeps Cancel and the air strike in a column
+    // of their own.
+    const int width = this->width();
+    int x = 0;
+    int y = 0;
+    int rowBottom = 0;
+    std::vector<QAbstractButton*> flowing(m_flowing.begin(), m_flowing.end());
+    if (!IsInGame())
+        flowing.push_back(m_cancel);
+    for (QAbstractButton* button : flowing) {
+        if (x > 0 && x + button->width() > width) {
+            x = 0;
+            y = rowBottom;
+        }
+        button->move(x, y);
+        rowBottom = std::max(rowBottom, y + button->height());
+        x += button->width();
+    }
+    if (IsInGame()) {
+        m_cancel->move(160, 24);
+        if (m_airStrike != nullptr)
+            m_airStrike->move(160, 48);
+    }
+    update();
+}
+
+void Win32ToolPalette::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // A resize by the window manager's frame: which edge moved is read
+    // from what changed, and the size snaps to whole buttons.
+    if (!m_snapping && event->oldSize().isValid() && event->oldSize() != event->size() && isVisible()) {
+        const bool wider = event->oldSize().width() != event->size().width();
+        const bool taller = event->oldSize().height() != event->size().height();
+        const Edge edge = wider && taller ? Edge::kCorner : wider ? Edge::kRight : Edge::kBottom;
+        const QSize snapped = SnapClientSize(edge, event->size(), event->oldSize(), GetCountedButtons());
+        if (snapped != event->size()) {
+            m_snapping = true;
+            resize(snapped);
+            m_snapping = false;
+        }
+    }
+    LayOutButtons();
+}
+
+void Win32ToolPalette::closeEvent(QCloseEvent* event)
+{
+    // Closing only hides the palette.
+    event->ignore();
+    hide();
+}
+
 void Win32ToolPalette::SetPressed(std::int32_t index)
 {
     // Only the buttons made are visited, whatever the count says.
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        QToolButton* button = m_buttons[i];
+        QAbstractButton* button = m_buttons[i];
         if (static_cast<std::int32_t>(i) == index) {
             button->setChecked(true);
             button->setEnabled(false);

@@ -8,7 +8,7 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenFormationSlot.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>

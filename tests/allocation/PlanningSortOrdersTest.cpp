@@ -9,7 +9,7 @@
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forcegroups/ScenFormationSlot.h"
 #include "forcegroups/ScenSubForceGroup.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>

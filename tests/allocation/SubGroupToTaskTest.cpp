@@ -6,7 +6,7 @@
 #include "allocation/SubGroupToTask.h"
 #include "forcegroups/ScenFormationSlot.h"
 #include "forcegroups/ScenSubForceGroup.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>

@@ -290,7 +290,7 @@ TEST(GameAnimSelectionsTest, SelectedWaypointsHighlightTheirLegsAndShowFootprint
     SelectionsWorld w;
     GameOrdersTestWorld& o = w.world;
     GameTask& order = o.Order(o.a, TaskType::kMove, {4000, 1000});
-    o.plan.CreateTask(TaskType::kMove, {6000, 1000}, {o.a}, 0);
+    o.plan.NewTask(TaskType::kMove, {6000, 1000}, {o.a}, {{order.GetNumber(), 0}}, true);
     w.manager.AnimateAll();
     GameAnimGameTaskHandler* orders = w.builder->GetOrders();
     ASSERT_NE(orders, nullptr);

@@ -78,3 +78,26 @@ TEST(EstabEquipmentSizeTest, StoresFourValuesOfOne)
 }
 
 } // namespace
+
+TEST(EstabCapabilityTest, ADoctrineTypeBeyondTheTaskTypesFailsTheLoadAndNamesNoDoctrine)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"the last task type", {1, 26, 26, 0, 0, 0, 0}, true},
+        {"a plan doctrine type past it", {1, 27, 3, 0, 0, 0, 0}, false},
+        {"a task doctrine type far past it", {1, 3, 255, 0, 0, 0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueTestArchive in(c.bytes);
+        EstabCapability loaded;
+        loaded.Serialize(in);
+        EXPECT_EQ(in.HasFailed(), !c.loads);
+        EXPECT_LT(loaded.GetPlanDoctrineType(), 27);
+        EXPECT_LT(loaded.GetTaskDoctrineType(), 27);
+    }
+}

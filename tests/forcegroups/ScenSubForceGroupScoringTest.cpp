@@ -4,7 +4,7 @@
 #include "forcegroups/ScenSubForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "foundation/Random.h"
-#include "plandoctrine/TaskCandidate.h"
+#include "plandoctrine/ForceRequirement.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +29,9 @@ protected:
     }
 
     // A candidate for a new task of the type at the point.
-    TaskCandidate Candidate(std::int32_t taskType, FPPoint<std::int32_t> location)
+    ForceRequirement Candidate(std::int32_t taskType, FPPoint<std::int32_t> location)
     {
-        TaskCandidate candidate;
+        ForceRequirement candidate;
         candidate.task = world.NewTask(world.battery, taskType, kScenFormationLine, false);
         candidate.location = location;
         return candidate;
@@ -77,7 +77,7 @@ TEST_F(ScenSubForceGroupScoringTest, EachFactorAtItsEdges)
     const CPodFloat baseline = CPodFloat(0.9) * CPodFloat(0.1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TaskCandidate candidate = Candidate(TaskType::kMove, FPPoint<std::int32_t>(2000, 1000));
+        ForceRequirement candidate = Candidate(TaskType::kMove, FPPoint<std::int32_t>(2000, 1000));
         candidate.needsLineUnits = true;
         candidate.distanceScale = c.distanceScale;
         candidate.engineerDemand = c.engineerDemand;
@@ -113,7 +113,7 @@ TEST_F(ScenSubForceGroupScoringTest, ScoresStayWithinZeroAndOneAndArtilleryOnlyE
         {0, 0, CPodFloat(), CPodFloat(), false},
     };
     for (const Case& c : cases) {
-        TaskCandidate candidate = Candidate(TaskType::kAttack, FPPoint<std::int32_t>(1000, 1000));
+        ForceRequirement candidate = Candidate(TaskType::kAttack, FPPoint<std::int32_t>(1000, 1000));
         candidate.distanceScale = c.distanceScale;
         candidate.artilleryOnly = c.artilleryOnly;
         SubForceCandidateScore record;
@@ -134,9 +134,9 @@ TEST_F(ScenSubForceGroupScoringTest, ScoresStayWithinZeroAndOneAndArtilleryOnlyE
 TEST_F(ScenSubForceGroupScoringTest, NothingDemandedOrWantedIsMetExactly)
 {
     CPodPtr<ScenSubForceGroup> subForce = HQSubForce();
-    TaskCandidate candidate = Candidate(TaskType::kHold, FPPoint<std::int32_t>(2000, 1000));
+    ForceRequirement candidate = Candidate(TaskType::kHold, FPPoint<std::int32_t>(2000, 1000));
     candidate.demand = CPodFloat();
-    std::vector<TaskCandidate> candidates{candidate};
+    std::vector<ForceRequirement> candidates{candidate};
     subForce->ScoreCandidates(candidates);
     ASSERT_EQ(subForce->GetCandidateScores().size(), 1u);
     const SubForceCandidateScore& record = subForce->GetCandidateScores()[0];
@@ -152,7 +152,7 @@ TEST_F(ScenSubForceGroupScoringTest, NothingDemandedOrWantedIsMetExactly)
 TEST_F(ScenSubForceGroupScoringTest, AnUnreachableCandidateIsKeptExcludedAndTheRestAreScored)
 {
     CPodPtr<ScenSubForceGroup> subForce = HQSubForce();
-    std::vector<TaskCandidate> candidates{Candidate(TaskType::kMove, FPPoint<std::int32_t>(2500, 1000)),
+    std::vector<ForceRequirement> candidates{Candidate(TaskType::kMove, FPPoint<std::int32_t>(2500, 1000)),
                                           Candidate(TaskType::kMove, FPPoint<std::int32_t>(-50000, -50000)),
                                           Candidate(TaskType::kMove, FPPoint<std::int32_t>(3000, 1000))};
     subForce->ScoreCandidates(candidates);
@@ -179,10 +179,10 @@ TEST_F(ScenSubForceGroupScoringTest, ReassessingMovesDistancesOnlyCloserToTheCan
     values.quality = CPodFloat(1);
     values.antiPersonnel[1][0] = 100;
 
-    std::vector<TaskCandidate> candidates{Candidate(TaskType::kMove, FPPoint<std::int32_t>(1000, 3000)),
+    std::vector<ForceRequirement> candidates{Candidate(TaskType::kMove, FPPoint<std::int32_t>(1000, 3000)),
                                           Candidate(TaskType::kMove, FPPoint<std::int32_t>(1000, 7000)),
                                           Candidate(TaskType::kMove, FPPoint<std::int32_t>(1000, 500))};
-    for (TaskCandidate& candidate : candidates)
+    for (ForceRequirement& candidate : candidates)
         candidate.demand = CPodFloat(10);
     brigade->ScoreCandidates(candidates);
     ASSERT_EQ(brigade->GetCandidateScores().size(), 3u);

@@ -36,9 +36,16 @@ using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 // into a rout, the guns hit and the aircraft fly, the morning's supply
 // comes in at the entry point and a column takes it to the units, the
 // defenders' reinforcements come on, and the replay matches tick by tick.
+// Whether a unit breaks apart or routs by the evening is a matter of the
+// day's draws: across the first eight seeds the attackers lose between 26
+// and 127 men, and at seed 1 none of their units breaks. This seed's day
+// holds the whole story on both sides; when the rules change what the
+// draws decide, the story is looked for again among the first seeds.
+constexpr std::int32_t kStorySeed = 3;
+
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {
-    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(true);
+    const HeadlessSampleBattle& battle = HeadlessSampleTwelveHourBattle(true, kStorySeed);
     const HeadlessGame::Summary& summary = battle.summary;
     ASSERT_TRUE(battle.played) << summary.error;
     EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);

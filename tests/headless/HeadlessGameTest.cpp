@@ -639,8 +639,9 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     settings.minutes = 18 * 60;
     // Whether a sortie over an armour company hits anything is a matter of
     // its draws: about half the seeds see both strikes miss. This seed's
-    // strikes hit, so that the losses they cause are counted and replayed.
-    settings.seed = 2;
+    // strikes hit, so that the losses they cause are counted and replayed
+    // (when the rules change the draws, another of the first seeds will).
+    settings.seed = 3;
     std::int32_t targetMenAtEnd = -1;
     HeadlessGame game;
     game.SetEndInspector([&targetMenAtEnd](GameDocument& document, bool replay) {

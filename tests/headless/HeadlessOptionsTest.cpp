@@ -1,9 +1,12 @@
 #include "headless/HeadlessOptions.h"
 
 #include "app/GameCommandLineOptionProcessor.h"
+#include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -135,8 +138,10 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
          }},
         {{"--join", "localhost", "--side", "Central Powers", "--silence-limit", "1500"},
          [](const HeadlessOptions& o) { EXPECT_EQ(o.silenceLimitMilliseconds, 1500u); }},
-        {{"--join", "localhost", "--side", "Central Powers", "--password", "Arnhem 44"},
-         [](const HeadlessOptions& o) { EXPECT_EQ(o.password, "Arnhem 44"); }},
+        {{"--scenario", "s.tvs", "--minutes", "120", "--save", "half-way.tvg"},
+         [](const HeadlessOptions& o) { EXPECT_EQ(o.savePath, "half-way.tvg"); }},
+        {{"--host", "--side", "Western Allies", "--save=half-way.tvg"},
+         [](const HeadlessOptions& o) { EXPECT_EQ(o.savePath, "half-way.tvg"); }},
         {{"--host"}, [](const HeadlessOptions& o) { EXPECT_FALSE(o.twoPlayerGame); }},
     };
     for (const Case& c : cases) {
@@ -146,6 +151,47 @@ TEST_F(HeadlessOptionsTest, GoodCommandLines)
         ASSERT_EQ(options.Parse(c.arguments), HeadlessOptions::Outcome::Run) << options.GetError();
         c.check(options);
     }
+}
+
+// The password comes from the first line of a file, never the command line
+// the machine's other users can read.
+TEST_F(HeadlessOptionsTest, ThePasswordIsTheFirstLineOfItsFile)
+{
+    const TempFolder folder;
+    struct Case
+    {
+        std::string bytes;
+        const char* password;
+        const char* message;
+    } const cases[] = {
+        {"Arnhem 44\n", "Arnhem 44", nullptr},
+        {"Arnhem 44\r\nand a second line\n", "Arnhem 44", nullptr},
+        {"Arnhem 44", "Arnhem 44", nullptr},
+        {std::string(HeadlessOptions::kMaxPasswordFileBytes, 'x'), nullptr, nullptr},
+        {std::string(HeadlessOptions::kMaxPasswordFileBytes + 1, 'x'), nullptr, "its first line is longer than 1024"},
+        {"", nullptr, "holds no password on its first line"},
+        {"\nArnhem 44\n", nullptr, "holds no password on its first line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 40));
+        const std::filesystem::path file = folder.Path() / "password.txt";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        HeadlessOptions options;
+        const HeadlessOptions::Outcome outcome =
+            options.Parse({"--host", "--side", "Western Allies", "--password-file", file.string()});
+        if (c.message != nullptr) {
+            EXPECT_EQ(outcome, HeadlessOptions::Outcome::Error);
+            EXPECT_NE(options.GetError().find(c.message), std::string::npos) << options.GetError();
+            continue;
+        }
+        ASSERT_EQ(outcome, HeadlessOptions::Outcome::Run) << options.GetError();
+        EXPECT_EQ(options.password, c.password != nullptr ? std::string(c.password) : c.bytes);
+    }
+    HeadlessOptions missing;
+    EXPECT_EQ(missing.Parse({"--join", "localhost", "--side", "Central Powers", "--password-file",
+                             (folder.Path() / "none.txt").string()}),
+              HeadlessOptions::Outcome::Error);
+    EXPECT_NE(missing.GetError().find("--password-file: cannot read"), std::string::npos) << missing.GetError();
 }
 
 TEST_F(HeadlessOptionsTest, HelpWinsWhereverItStands)
@@ -206,9 +252,13 @@ TEST_F(HeadlessOptionsTest, BadCommandLinesSayWhy)
         {{"--host", "--name", "tab\there"}, "--name takes a player name"},
         {{"--side", "Western Allies"}, "--side goes with --host or --join"},
         {{"--silence-limit", "1000"}, "--silence-limit goes with --host or --join"},
-        {{"--password", "secret"}, "--password goes with --host or --join and --side"},
-        {{"--host", "--password", "secret"}, "--password goes with --host or --join and --side"},
-        {{"--host", "--side", "Western Allies", "--password", ""}, "option --password needs a value"},
+        {{"--host", "--side", "Western Allies", "--password", "secret"},
+         "--password would show the password to every user of this machine"},
+        {{"--password-file", "p.txt"}, "--password-file goes with --host or --join and --side"},
+        {{"--host", "--password-file", "p.txt"}, "--password-file goes with --host or --join and --side"},
+        {{"--host", "--side", "Western Allies", "--password-file", ""}, "option --password-file needs a value"},
+        {{"--replay", "a.tvr", "--save", "s.tvg"}, "drop --save"},
+        {{"--host", "--save", "s.tvg"}, "--save cannot be used with --host or --join without --side"},
         {{"--host", "--side", "Western Allies", "--silence-limit", "99"},
          "--silence-limit takes a whole number of milliseconds from 100 to 3600000, not \"99\""},
         {{"--host", "--side", "Western Allies", "--silence-limit", "1s"}, "--silence-limit takes a whole number"},

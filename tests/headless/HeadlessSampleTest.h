@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The built sample content, with the player's data folder in a temporary one,
@@ -62,8 +63,9 @@ protected:
     }
 };
 
-// The twelve-hour sample battle as the run command plays it: seed 1, the
-// battle plan, and the computer side's plan when asked for. Several tests
+// The twelve-hour sample battle as the run command plays it: seed 1 unless
+// told another, the battle plan, and the computer side's plan when asked
+// for. Several tests
 // check that very game; under the sanitizers it takes the better part of a
 // minute to play and replay, so each test program plays each of the two
 // once, on first asking, and the tests read the same summary and replay
@@ -90,21 +92,22 @@ struct HeadlessSampleBattle
 };
 
 // Needs the sample fixture's set-up (content root and game network).
-inline const HeadlessSampleBattle& HeadlessSampleTwelveHourBattle(bool withComputerPlan)
+inline const HeadlessSampleBattle& HeadlessSampleTwelveHourBattle(bool withComputerPlan, std::int32_t seed = 1)
 {
     static TempFolder folder;
-    static std::map<bool, HeadlessSampleBattle> games;
-    const auto [entry, fresh] = games.try_emplace(withComputerPlan);
+    static std::map<std::pair<bool, std::int32_t>, HeadlessSampleBattle> games;
+    const auto [entry, fresh] = games.try_emplace(std::make_pair(withComputerPlan, seed));
     HeadlessSampleBattle& game = entry->second;
     if (!fresh)
         return game;
     const std::filesystem::path contentRoot = TARVEX_TEST_CONTENT_ROOT;
     const std::filesystem::path sampleSource = TARVEX_SAMPLE_SOURCE;
-    const std::string name = withComputerPlan ? "both-plans" : "battle-plan";
+    const std::string name =
+        (withComputerPlan ? "both-plans" : "battle-plan") + (seed == 1 ? std::string() : "-seed-" + std::to_string(seed));
     HeadlessGame::Settings settings;
     settings.scenario = contentRoot / HeadlessGame::kSampleScenario;
     settings.recording = folder.Path() / (name + ".tvr");
-    settings.seed = 1;
+    settings.seed = seed;
     settings.minutes = HeadlessGame::kDefaultMinutes;
     settings.plan = HeadlessPlan::Load(sampleSource / "battle.json");
     if (withComputerPlan)

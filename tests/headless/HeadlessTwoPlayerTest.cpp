@@ -5,6 +5,7 @@
 // checksum, and replay their recordings with every tick equal.
 #include "HeadlessProgramRun.h"
 
+#include "foundation/FPApplication.h"
 #include "platform/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ struct TwoPlayerGame
     TempFolder data;
     TwoPlayerRun host;
     TwoPlayerRun joiner;
+    // A saved game goes on with the orders it holds: no plan is sent again.
+    bool withPlans = true;
 
     // The joiner's program may be another build, whose own options come first.
     void Play(const std::vector<std::string>& hostExtra = {}, const std::vector<std::string>& joinerExtra = {},
@@ -60,8 +63,9 @@ struct TwoPlayerGame
         std::vector<std::string> hostArguments{"--host",       "--port",    "0",
                                                "--name",       "Anna",      "--side",
                                                "Western Allies", "--minutes", kTwoPlayerGameMinutes,
-                                               "--plan",       (kTwoPlayerSampleSource / "plan.json").string(),
                                                "--record",     (data.Path() / "host.rec").string()};
+        if (withPlans)
+            hostArguments.insert(hostArguments.end(), {"--plan", (kTwoPlayerSampleSource / "plan.json").string()});
         hostArguments.insert(hostArguments.end(), hostExtra.begin(), hostExtra.end());
         hostArguments.insert(hostArguments.begin(), hostFirst.begin(), hostFirst.end());
         HeadlessProgramRun hostRun(hostArguments, data.Path() / "host", kTwoPlayerWait, hostProgram);
@@ -73,9 +77,10 @@ struct TwoPlayerGame
                                                  "--name",   "Ben",
                                                  "--side",   "Central Powers",
                                                  "--minutes", kTwoPlayerGameMinutes,
-                                                 "--plan",
-                                                 (kTwoPlayerSampleSource / "second-player-plan.json").string(),
                                                  "--record", (data.Path() / "joiner.rec").string()};
+        if (withPlans)
+            joinerArguments.insert(joinerArguments.end(),
+                                   {"--plan", (kTwoPlayerSampleSource / "second-player-plan.json").string()});
         joinerArguments.insert(joinerArguments.end(), joinerExtra.begin(), joinerExtra.end());
         joinerArguments.insert(joinerArguments.begin(), joinerFirst.begin(), joinerFirst.end());
         HeadlessProgramRun joinerRun(joinerArguments, data.Path() / "joiner", kTwoPlayerWait, joinerProgram);
@@ -131,12 +136,34 @@ TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute
     EXPECT_NE(checksum, plain.host.Line("Final checksum:"));
 }
 
+// Each player's password file, kept apart from the folders the games write.
+struct TwoPlayerPasswords
+{
+    TempFolder folder;
+    std::filesystem::path anna = folder.Path() / "anna.txt";
+    std::filesystem::path ben = folder.Path() / "ben.txt";
+
+    TwoPlayerPasswords(const char* annas = "Arnhem 44", const char* bens = "Kleve 45")
+    {
+        std::ofstream(anna) << annas << "\n";
+        std::ofstream(ben) << bens << "\n";
+    }
+};
+
+std::string TwoPlayerFileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(HeadlessTwoPlayerTest, EachPlayersPasswordIsKeptOnBothMachinesAsAHashAndChangesNothingOfTheBattle)
 {
     TwoPlayerGame plain;
     ASSERT_NO_FATAL_FAILURE(plain.Play());
     TwoPlayerGame guarded;
-    ASSERT_NO_FATAL_FAILURE(guarded.Play({"--password", "Arnhem 44"}, {"--password", "Kleve 45"}));
+    const TwoPlayerPasswords passwords;
+    ASSERT_NO_FATAL_FAILURE(
+        guarded.Play({"--password-file", passwords.anna.string()}, {"--password-file", passwords.ben.string()}));
     for (const TwoPlayerRun* run : {&guarded.host, &guarded.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
         EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
@@ -154,10 +181,78 @@ TEST(HeadlessTwoPlayerTest, EachPlayersPasswordIsKeptOnBothMachinesAsAHashAndCha
     for (const auto& entry : std::filesystem::recursive_directory_iterator(guarded.data.Path())) {
         if (!entry.is_regular_file())
             continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes = TwoPlayerFileBytes(entry.path());
         for (const char* typed : {"Arnhem 44", "Kleve 45"})
             EXPECT_EQ(bytes.find(typed), std::string::npos) << typed << " in " << entry.path();
+    }
+}
+
+// The host saves the game at minute 120; the joiner holds a copy of that
+// file among its saved games (nothing sends files). Resumed with both
+// passwords, the game reaches the uninterrupted game's minute 240 alike; a
+// wrong password resumes nothing and changes no file.
+TEST(HeadlessTwoPlayerTest, ASavedGameResumesWithBothPasswordsAndReachesTheUninterruptedGamesChecksum)
+{
+    const TwoPlayerPasswords passwords;
+    const std::vector<std::string> annas{"--password-file", passwords.anna.string()};
+    const std::vector<std::string> bens{"--password-file", passwords.ben.string()};
+    TwoPlayerGame whole;
+    ASSERT_NO_FATAL_FAILURE(whole.Play(annas, bens));
+    ASSERT_EQ(whole.host.exitCode, 0) << whole.host.text << whole.host.errors;
+
+    TwoPlayerGame first;
+    const std::filesystem::path hostSave = first.data.Path() / "half-way.tvg";
+    const std::filesystem::path joinerSave = first.data.Path() / "joiners-half-way.tvg";
+    std::vector<std::string> hostFirst = annas;
+    hostFirst.insert(hostFirst.end(), {"--minutes", "120", "--save", hostSave.string()});
+    std::vector<std::string> joinerFirst = bens;
+    joinerFirst.insert(joinerFirst.end(), {"--minutes", "120", "--save", joinerSave.string()});
+    ASSERT_NO_FATAL_FAILURE(first.Play(hostFirst, joinerFirst));
+    for (const TwoPlayerRun* run : {&first.host, &first.joiner}) {
+        ASSERT_EQ(run->exitCode, 0) << run->text << run->errors;
+        EXPECT_EQ(run->Line("Both machines:"), "agreed on 120 game minutes") << run->text;
+    }
+    EXPECT_EQ(first.host.Line("Saved:"), hostSave.string());
+    const std::string saved = TwoPlayerFileBytes(hostSave);
+    ASSERT_FALSE(saved.empty());
+
+    // Resumes the host's file on both machines with the passwords given.
+    const auto resume = [&](TwoPlayerGame& game, const std::vector<std::string>& hostPassword,
+                            const std::vector<std::string>& joinerPassword) {
+        game.withPlans = false;
+        const std::filesystem::path joinerSavedGames = game.data.Path() / "joiner" / kFPApplicationRegistryKey /
+                                                       kFPApplicationProfileName / "Saved Games";
+        std::filesystem::create_directories(joinerSavedGames);
+        std::filesystem::copy_file(hostSave, joinerSavedGames / hostSave.filename());
+        std::vector<std::string> hostExtra = hostPassword;
+        hostExtra.insert(hostExtra.end(), {"--scenario", hostSave.string(), "--minutes", "120"});
+        std::vector<std::string> joinerExtra = joinerPassword;
+        joinerExtra.insert(joinerExtra.end(), {"--minutes", "120"});
+        game.Play(hostExtra, joinerExtra);
+        return TwoPlayerFileBytes(joinerSavedGames / hostSave.filename());
+    };
+
+    TwoPlayerGame refused;
+    const TwoPlayerPasswords wrong("Arnhem 44", "Kleve 46");
+    const std::string joinersCopy = resume(refused, annas, {"--password-file", wrong.ben.string()});
+    EXPECT_NE(refused.joiner.exitCode, 0);
+    EXPECT_NE(refused.joiner.text.find("Invalid Password entered!"), std::string::npos) << refused.joiner.text;
+    EXPECT_NE(refused.joiner.errors.find("the saved game does not resume"), std::string::npos)
+        << refused.joiner.errors;
+    EXPECT_EQ(refused.joiner.Line("Final checksum:"), "") << refused.joiner.text;
+    // The host is left without its opponent.
+    EXPECT_NE(refused.host.exitCode, 0) << refused.host.text;
+    EXPECT_EQ(joinersCopy, saved);
+    EXPECT_EQ(TwoPlayerFileBytes(hostSave), saved);
+
+    TwoPlayerGame resumed;
+    resume(resumed, annas, bens);
+    for (const TwoPlayerRun* run : {&resumed.host, &resumed.joiner}) {
+        EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
+        EXPECT_EQ(run->Line("Both machines:"), "agreed on 120 game minutes") << run->text;
+        EXPECT_EQ(run->Line("Replay:"), "matches (every tick's checksum equal)") << run->text;
+        EXPECT_EQ(run->Line("Game time:"), whole.host.Line("Game time:")) << run->text;
+        EXPECT_EQ(run->Line("Final checksum:"), whole.host.Line("Final checksum:")) << run->text;
     }
 }
 

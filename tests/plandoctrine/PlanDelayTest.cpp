@@ -57,14 +57,6 @@ protected:
     ScenForceGroup* group = nullptr;
 };
 
-TEST_F(PlanDelayTest, OnlyTheDelayTypeHasAPlanDoctrineYet)
-{
-    EXPECT_NE(PlanDoctrine::GetDoctrine(TaskType::kDelay), nullptr);
-    EXPECT_EQ(PlanDoctrine::GetDoctrine(TaskType::kDelay), PlanDoctrine::GetDoctrine(TaskType::kDelay));
-    for (const std::int32_t type : {TaskType::kMove, TaskType::kDefend, TaskType::kWithdraw, -1, 255})
-        EXPECT_EQ(PlanDoctrine::GetDoctrine(type), nullptr) << type;
-}
-
 TEST_F(PlanDelayTest, ARouteIsCutAtItsPointNearestThePosition)
 {
     const FPRouteOutput source = PlanDelayTestRoute(10);

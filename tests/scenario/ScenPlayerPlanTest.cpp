@@ -147,6 +147,9 @@ TEST_F(ScenPlayerPlanTest, AReceivedOrderOfAnUnknownTypeOrOutsideTheBattlesTimes
         {"a sound order", GameTask::kTypeAttack, Now(), end, true},
         {"an unknown task type", 27, Now(), end, false},
         {"a negative task type", -1, Now(), end, false},
+        // In range, but types no doctrine plans or carries out.
+        {"a placeholder task type", 18, Now(), end, false},
+        {"the blank task type", 26, Now(), end, false},
         {"starting before the battle", GameTask::kTypeAttack, start - FPDuration(1), end, false},
         {"ending after the battle", GameTask::kTypeAttack, Now(), end + FPDuration(2), false},
         {"ending before it starts", GameTask::kTypeAttack, Now(), Now() - FPDuration(1), false},

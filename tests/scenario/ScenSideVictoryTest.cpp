@@ -4,6 +4,7 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "estab/EstabService.h"
 #include "events/ScenReinforcementSchedule.h"
 #include "events/ScenReport.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -398,7 +399,8 @@ void PrintTo(const IdleReplanCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class ScenSideIdleReplanTest : public ScenSideVictoryTest, public ::testing::WithParamInterface<IdleReplanCase>
+// Objectives of the side and the missions of its top unit that pursue them.
+class ScenSideObjectiveMissionTest : public ScenSideVictoryTest
 {
 protected:
     // An objective of the side worth points, open from the start to the end
@@ -445,6 +447,10 @@ protected:
                 queued.push_back(event);
         return queued;
     }
+};
+
+class ScenSideIdleReplanTest : public ScenSideObjectiveMissionTest, public ::testing::WithParamInterface<IdleReplanCase>
+{
 };
 
 // A side at least as strong as the enemy it knows, whose missions for its
@@ -494,4 +500,117 @@ INSTANTIATE_TEST_SUITE_P(
                        false, 120, true, false},
         IdleReplanCase{"the hour ends just before the last hour", ScenMissionPlan::kStatusAbandoned, false, false, 121,
                        true, true}));
+} // namespace
+
+namespace
+{
+struct HeldChangeCase
+{
+    const char* name;
+    bool taken;
+    unsigned char control;
+    // The mission of another objective of the side: -1 none.
+    std::int32_t otherMission;
+    bool byHuman;
+    bool replanQueued;
+    bool offersPoints;
+    // Minutes after the start; negative: before the battle's end.
+    std::int32_t minute;
+    bool posted;
+};
+
+void PrintTo(const HeldChangeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScenHeldChangeReplanTest : public ScenSideObjectiveMissionTest,
+                                  public ::testing::WithParamInterface<HeldChangeCase>
+{
+};
+
+constexpr std::int32_t kHeldChangePlanningMinutes = 45;
+
+// When an objective a running mission pursues changes hands, a computer's
+// top headquarters replans once its staff has planned: after a loss to an
+// enemy who holds the ground, or after a capture that leaves nothing to
+// pursue; a player's own headquarters never does, and hears of it instead.
+TEST_P(ScenHeldChangeReplanTest, AnObjectiveChangingHandsMakesTheComputersTopHeadquartersReplan)
+{
+    const HeldChangeCase& c = GetParam();
+    // The staff plans in 45 minutes whatever the size of the side's force.
+    auto* service = new EstabService();
+    estabDatabase.AddObject(service);
+    for (std::int32_t size = 0; size < 9; ++size)
+        service->SetTime(6, size, FPDuration::FromMinutes(kHeldChangePlanningMinutes));
+    EstabForce* estab = NewEstab(0);
+    estab->SetService(service);
+    ownTop->SetEstab(estab);
+    ScenHumanPlayer* player = c.byHuman ? PlayedByHuman(own, "Anna") : nullptr;
+    if (player != nullptr)
+        ownTop->SetPlayerOrdersFlag(true);
+    const std::int32_t end =
+        static_cast<std::int32_t>(fixture.scenario->GetEndTime().GetMinutes()) - kScenTestStartMinutes;
+    const std::int32_t minute = c.minute >= 0 ? c.minute : end + c.minute;
+
+    SetMinute(0);
+    ScenVictoryCondition* condition = Objective(false);
+    condition->SetDescription("Vellin bridge");
+    if (!c.offersPoints)
+        condition->SetTimePoints(0);
+    ScenTask* objective = condition->GetObjective().Get();
+    objective->SetLocation(Centre(10, 6));
+    objective->SetFrontage(100);
+    Mission(condition, ScenMissionPlan::kStatusCurrent);
+    if (c.otherMission >= 0)
+        Mission(Objective(true), c.otherMission);
+    // Held or not as the scenario placed it: the first update changes no hands.
+    condition->UpdateHoldScoring(!c.taken);
+    ASSERT_TRUE(QueuedReplans().empty());
+    if (c.replanQueued)
+        ScenReplanAllEvent::Post(ownTop, Now(minute + 500));
+
+    Fill(own, c.control);
+    SetMinute(minute);
+    condition->UpdateHoldScoring(c.taken);
+    condition->UpdateHoldScoring(c.taken);
+    const std::vector<const ScenReplanAllEvent*> queued = QueuedReplans();
+    ASSERT_EQ(queued.size(), c.posted || c.replanQueued ? 1U : 0U);
+    if (c.posted) {
+        EXPECT_EQ(queued[0]->GetTime(), Now(minute + kHeldChangePlanningMinutes));
+    }
+    if (player != nullptr) {
+        // Once, however often the minute's update runs.
+        const std::vector<std::string> texts = Texts(*player);
+        ASSERT_EQ(texts.size(), 1U);
+        EXPECT_NE(texts[0].find(std::string("Sir, we have ") + (c.taken ? "achieved" : "lost") +
+                                " the 'Vellin bridge' objective."),
+                  std::string::npos)
+            << texts[0];
+    }
+}
+
+using H = HeldChangeCase;
+constexpr unsigned char kEnemy = ScenSide::kControlEnemyNow;
+constexpr std::int32_t kGivenUp = ScenMissionPlan::kStatusAbandoned;
+constexpr std::int32_t kRunning = ScenMissionPlan::kStatusCurrent;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScenHeldChangeReplanTest,
+    ::testing::Values(
+        H{"lost to an enemy holding the ground", false, kEnemy, -1, false, false, true, 100, true},
+        H{"lost to an enemy who held it earlier", false, ScenSide::kControlEnemyEarlier, -1, false, false, true, 100,
+          true},
+        H{"lost, the ground still ours", false, ScenSide::kControlHeldNow, -1, false, false, true, 100, false},
+        H{"lost, the ground contested", false, ScenSide::kControlContested, -1, false, false, true, 100, false},
+        H{"taken with every other mission given up", true, ScenSide::kControlHeldNow, kGivenUp, false, false, true,
+          100, true},
+        H{"taken with another objective still pursued", true, ScenSide::kControlHeldNow, kRunning, false, false,
+          true, 100, false},
+        H{"a player's headquarters", false, kEnemy, -1, true, false, true, 100, false},
+        H{"a player's headquarters takes it", true, ScenSide::kControlHeldNow, kGivenUp, true, false, true, 100,
+          false},
+        H{"a replan already queued", false, kEnemy, -1, false, true, true, 100, false},
+        H{"an objective worth no points", false, kEnemy, -1, false, false, false, 100, false},
+        H{"the replan would fall in the battle's last hour", false, kEnemy, -1, false, false, true, -100, false},
+        H{"the replan falls just before the last hour", false, kEnemy, -1, false, false, true, -106, true}));
 } // namespace

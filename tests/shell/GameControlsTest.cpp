@@ -61,6 +61,7 @@
 #include "shell/FGZoomLevelControl.h"
 #include "tools/ToolKeyboard.h"
 #include "tools/ToolSelections.h"
+#include "tools/Win32ToolButton.h"
 #include "tools/Win32ToolPalette.h"
 #include "tools/ToolState.h"
 
@@ -732,14 +733,15 @@ TEST_F(GameControlsTest, TheControlsPaletteAndLogAreFloatingDialogsKeptFromGameT
 {
     ASSERT_EQ(m_window->GetDialog(1), static_cast<FGFloatingDialog*>(m_controls));
     ASSERT_NE(m_window->GetMessageLog(), nullptr);
-    ASSERT_NE(m_window->GetToolPalette(), nullptr);
+    ASSERT_NE(m_window->GetDialog(2), nullptr);
     EXPECT_TRUE(m_window->GetDialogLists().IsShown(m_window->GetDialog(1)));
     EXPECT_TRUE(m_window->GetDialogLists().IsShown(m_window->GetDialog(6)));
     EXPECT_TRUE(m_window->IsDialogClosed(m_window->GetDialog(2))) << "the palette waits to be asked for";
     // "Tool" brings up the palette, "Msg" closes the log.
     m_window->GetToolBars()->GetDialogButton(1)->click();
     EXPECT_TRUE(m_window->GetDialogLists().IsShown(m_window->GetDialog(2)));
-    EXPECT_TRUE(m_window->GetToolPalette()->isVisible());
+    EXPECT_TRUE(m_window->GetDialog(2)->isVisible());
+    EXPECT_NE(m_window->GetToolsTab(), nullptr);
     m_window->GetToolBars()->GetDialogButton(5)->click();
     EXPECT_TRUE(m_window->IsDialogClosed(m_window->GetDialog(6)));
     EXPECT_FALSE(m_window->GetMessageLog()->isVisible());
@@ -749,7 +751,7 @@ TEST_F(GameControlsTest, TheControlsPaletteAndLogAreFloatingDialogsKeptFromGameT
     EXPECT_TRUE(m_window->IsDialogHidden(m_window->GetDialog(2)));
     m_window->GetToolBars()->GetDialogButton(15)->click();
     EXPECT_TRUE(m_controls->isVisible());
-    EXPECT_TRUE(m_window->GetToolPalette()->isVisible());
+    EXPECT_TRUE(m_window->GetDialog(2)->isVisible());
     game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(ControlsWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
     StartNewGame();
@@ -813,7 +815,7 @@ TEST_F(GameControlsTest, AtTheSmallestWindowEveryBarButtonIsWholeAndApart)
     EXPECT_TRUE(m_window->grab().save(QString::fromStdString(file), "PNG")) << file;
 }
 
-// The tool palette's buttons are pictures drawn at build time: each its
+// The task tool palette's buttons are pictures drawn at build time: each its
 // own, the pressed look and the disabled look apart from the raised one.
 TEST_F(GameControlsTest, TheToolPalettesButtonsShowTheirOwnPictures)
 {
@@ -821,20 +823,24 @@ TEST_F(GameControlsTest, TheToolPalettesButtonsShowTheirOwnPictures)
     ASSERT_NE(palette, nullptr);
     ASSERT_TRUE(palette->HasPictures());
     const QSize size(Win32ToolPalette::kButtonWidth, Win32ToolPalette::kButtonHeight);
-    const auto look = [&size](QToolButton* button, QIcon::Mode mode, QIcon::State state) {
-        return button->icon().pixmap(size, mode, state).toImage().convertToFormat(QImage::Format_RGB32);
+    // The drawn buttons' looks, and the air strike's and Cancel's pictures.
+    const auto look = [&size](QAbstractButton* button, int state) {
+        if (auto* drawn = dynamic_cast<Win32ToolButton*>(button))
+            return drawn->DrawLook(static_cast<Win32ToolButton::State>(state)).convertToFormat(QImage::Format_RGB32);
+        auto* pictured = static_cast<QToolButton*>(button);
+        const QIcon::Mode mode = state == Win32ToolButton::kDisabled ? QIcon::Disabled : QIcon::Normal;
+        const QIcon::State on = state == Win32ToolButton::kPressed ? QIcon::On : QIcon::Off;
+        return pictured->icon().pixmap(size, mode, on).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    std::vector<QToolButton*> buttons = palette->GetButtons();
+    std::vector<QAbstractButton*> buttons = palette->GetButtons();
     buttons.push_back(palette->GetCancelButton());
     std::vector<QImage> raised;
-    for (QToolButton* button : buttons) {
-        ASSERT_FALSE(button->icon().isNull()) << button->text().toStdString();
-        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    for (QAbstractButton* button : buttons) {
         EXPECT_EQ(button->size(), size);
-        raised.push_back(look(button, QIcon::Normal, QIcon::Off));
+        raised.push_back(look(button, Win32ToolButton::kRaised));
         EXPECT_EQ(raised.back().size(), size);
-        EXPECT_NE(raised.back(), look(button, QIcon::Normal, QIcon::On)) << button->text().toStdString();
-        EXPECT_NE(raised.back(), look(button, QIcon::Disabled, QIcon::Off)) << button->text().toStdString();
+        EXPECT_NE(raised.back(), look(button, Win32ToolButton::kPressed)) << button->text().toStdString();
+        EXPECT_NE(raised.back(), look(button, Win32ToolButton::kDisabled)) << button->text().toStdString();
     }
     for (std::size_t i = 0; i < raised.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)

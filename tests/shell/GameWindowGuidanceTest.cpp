@@ -46,6 +46,7 @@
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGGameWindow.h"
 #include "shell/FGIconRadioButton.h"
+#include "shell/FGTaskToolButton.h"
 #include "shell/FGToolBarRow.h"
 #include "tasks/TaskEnumerations.h"
 #include "tools/ToolSelections.h"
@@ -362,20 +363,19 @@ TEST_F(GameWindowGuidanceTest, UnitsAreLabelledWithTheirWholeNamesWhereTheZoomLe
 
 // ----- Controls that do nothing yet, and the keys the tooltips name -----
 
+// Every dialog of the bar is built now: each button is enabled because its
+// dialog exists, and one whose dialog were missing would say so.
 TEST_F(GameWindowGuidanceTest, ADialogButtonWithoutItsDialogIsDisabledAndSaysSo)
 {
     OpenFirstScenario();
     FGToolBarRow* bars = m_window->GetToolBars();
-    int disabled = 0;
     for (int index = 0; index < FGToolBarRow::kDialogButtons - 1; ++index) {
         QPushButton* button = bars->GetDialogButton(index);
         SCOPED_TRACE(button->text().toStdString());
         const bool exists = m_window->GetDialog(index + 1) != nullptr;
         EXPECT_EQ(button->isEnabled(), exists);
         EXPECT_EQ(button->toolTip().contains("not available"), !exists) << button->toolTip().toStdString();
-        disabled += exists ? 0 : 1;
     }
-    EXPECT_GT(disabled, 0) << "this build has dialogs still to come";
     // "All" says what it does.
     EXPECT_TRUE(bars->GetDialogButton(FGToolBarRow::kDialogButtons - 1)->toolTip().contains("Hide or bring back"));
 }
@@ -583,16 +583,18 @@ TEST_F(GameWindowGuidanceTest, AnArmedOrderShowsAndAClickWithoutAUnitSaysWhy)
 {
     OpenFirstScenario();
     Show(3, Point(3600, 2700));
-    QPushButton* attack = m_window->GetTaskButton(TaskType::kAttack);
-    attack->click();
+    QAbstractButton* attack = m_window->GetTaskButton(TaskType::kAttack);
+    ASSERT_NE(attack, nullptr) << "the orders palette is up in a first game";
+    // Without a unit selected the orders palette offers no order.
+    EXPECT_FALSE(attack->isEnabled());
+    // Armed all the same (as a key may arm it), it shows down.
+    SelectNewTaskTool(TaskType::kAttack);
     EXPECT_TRUE(attack->isChecked());
     EXPECT_FALSE(m_window->GetTaskButton(TaskType::kMove)->isChecked());
-    EXPECT_NE(Status().indexOf("select one of your units"), -1) << Status().toStdString();
     // The click with nothing selected gives no order, and says so.
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(Point(5600, 4200)));
     EXPECT_NE(Status().indexOf("No unit selected"), -1) << Status().toStdString();
     EXPECT_EQ(m_document->GetGamePlan().FindTaskForForce(Unit("B Company")), nullptr);
-    m_window->Refresh();
     EXPECT_FALSE(attack->isChecked()) << "the tool went back to the arrow";
 }
 
@@ -628,6 +630,7 @@ TEST_F(GameWindowGuidanceTest, AnOrderToAHeadquartersAndItsCompaniesNamesTheUnit
         QTest::mouseMove(m_view, from + (to - from) * step / 4);
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, to);
     ASSERT_TRUE(QTest::qWaitFor([] { return SelectedNames().size() > 1; }, 2000));
+    GetToolSelections().NotifyIfChanged();
     m_window->GetTaskButton(TaskType::kMove)->click();
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(Point(hq.x + 600, hq.y - 600)));
     std::string taker;

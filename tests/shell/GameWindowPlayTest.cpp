@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QLabel>
 #include <QPushButton>
+
+#include <cstdio>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +23,7 @@
 #include "foundation/FPAlertImp.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
+#include "foundation/FPNotificationQueue.h"
 #include "foundation/FPScriptedFileDialog.h"
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessPlan.h"
@@ -29,8 +33,13 @@
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "shell/CGameControl.h"
 #include "shell/FGGameWindow.h"
+#include "shell/FGAirStrikeButton.h"
+#include "shell/FGOrdersTab.h"
+#include "shell/FGTaskToolButton.h"
 #include "shell/Win32GameDocument.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -38,7 +47,11 @@
 #include "tools/ToolState.h"
 #include "tools/Win32ToolView.h"
 
+#include <QPushButton>
+
 #include <fstream>
+#include <sstream>
+#include <utility>
 #include <functional>
 #include <set>
 #include <string>
@@ -279,18 +292,32 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
     StartNewGame();
     const std::int32_t seed = dynamic_cast<GNSinglePlayerGameLink&>(m_document->GetRecordingCodec()).GetRandomSeed();
     const FPPoint<std::int32_t> target(6000, 4400);
-    ASSERT_GE(OrderAcross("D Company", target, FPPoint<std::int32_t>(4700, 4500)), 0);
+    const std::int32_t number = OrderAcross("D Company", target, FPPoint<std::int32_t>(4700, 4500));
+    ASSERT_GE(number, 0);
+    // The window's order starts once its orders can reach the company and
+    // ends when its way is estimated to end; a plan file's order runs to the
+    // scenario's end and starts the minutes it gives after the start. Kept
+    // to the end and started alike, the two are the same move (the plan
+    // file's order alone has no H-hour, which a move does not wait for).
+    std::uint32_t after = 0;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        GameTask* order = m_document->GetGamePlan().FindTaskByNumber(number);
+        ASSERT_NE(order, nullptr);
+        order->SetEndTime(m_document->GetScenario()->GetEndTime(), true);
+        after = order->GetStartAtTime().GetMinutes() - m_document->GetScenario()->GetStartTime().GetMinutes();
+    }
     ASSERT_TRUE(PlayWaitFor([this] { return !m_window->AreOrdersPending(); }, 2000));
     const std::uint32_t start = Minutes();
     ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(start + 30), std::chrono::seconds(60)));
-    const std::int32_t checksum = ChecksumNow();
+    const FPPoint<std::int32_t> reached = LocationOf("D Company");
     const FPPoint<std::int32_t> point = OnPixel(target);
     game_window_test::LeaveGame(*m_window);
     ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
 
     const std::filesystem::path planPath = m_data.Path() / "window-plan.json";
-    std::ofstream(planPath) << "{ \"orders\": [ { \"unit\": \"D Company\", \"task\": \"Move\", \"waypoints\": [["
-                            << point.x << ", " << point.y << "]] } ] }\n";
+    std::ofstream(planPath) << "{ \"orders\": [ { \"unit\": \"D Company\", \"task\": \"Move\", \"after\": " << after
+                            << ", \"waypoints\": [[" << point.x << ", " << point.y << "]] } ] }\n";
     HeadlessGame::Settings settings;
     settings.scenario = std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / HeadlessGame::kSampleScenario;
     settings.recording = m_data.Path() / "headless.tvr";
@@ -301,8 +328,182 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.live.endMinutes, start + 30);
-    EXPECT_EQ(summary.live.finalChecksum, checksum);
+    ASSERT_EQ(summary.orders.size(), 1U);
+    EXPECT_NE(summary.orders[0].to, summary.orders[0].from);
+    EXPECT_EQ(summary.orders[0].to, reached);
 }
+// The sample plan given only with the palettes: each order a task button,
+// then clicks on the map (Shift held for the points after the first), and a
+// stray order taken back with Reattach. The game plays to the same checksum
+// as the plan file does in the headless game. Played on, the air strike
+// from its button, once the first sortie waits, reaches the game at the
+// point aimed at, and the recording replays to the same state.
+TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
+{
+    FPSettingsStore::Get().PutInt("Scenario Settings", "Orders Delay", 100);
+    StartNewGame();
+    const std::int32_t seed = dynamic_cast<GNSinglePlayerGameLink&>(m_document->GetRecordingCodec()).GetRandomSeed();
+    FGOrdersTab* tab = m_window->GetOrdersTab();
+    ASSERT_NE(tab, nullptr) << "the orders palette is up in a first game";
+    const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
+    ASSERT_FALSE(plan.GetOrders().empty());
+    // Nothing goes to the game until every order is in: the orders go as
+    // the plan file's go, at once.
+    const auto hold = [this] { m_window->GetOrdersTimer().stop(); };
+    // A click of the new-task tool on the map at 2 metres a pixel, where
+    // every point of the plan is a pixel's.
+    const auto clickOrderPoint = [this, &hold](FPPoint<std::int32_t> point, bool shift) {
+        Show(1, point);
+        ASSERT_EQ(OnPixel(point), point);
+        QTest::mouseClick(m_view, Qt::LeftButton, shift ? Qt::ShiftModifier : Qt::NoModifier,
+                          m_view->MapToClient(point));
+        hold();
+        QTest::qWait(InteractionFilter::kClickMilliseconds + 150);
+        hold();
+    };
+    for (const HeadlessPlan::Order& order : plan.GetOrders()) {
+        SCOPED_TRACE(order.unit);
+        Show(3, LocationOf(order.unit));
+        ClickAt(LocationOf(order.unit));
+        ASSERT_EQ(SelectedNames(), std::vector<std::string>{order.unit});
+        FGTaskToolButton* button = tab->GetTaskButton(order.taskType);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(GetActiveToolId(), ToolId::kNewTask);
+        for (std::size_t i = 0; i < order.waypoints.size(); ++i)
+            clickOrderPoint(order.waypoints[i], i + 1 < order.waypoints.size());
+        EXPECT_EQ(GetActiveToolId(), ToolId::kArrow);
+        const GameTask* task = m_document->GetGamePlan().FindTaskForForce(Unit(order.unit));
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->GetType(), order.taskType);
+        ASSERT_EQ(task->GetWaypointCount(), static_cast<std::int32_t>(order.waypoints.size()));
+        for (std::size_t i = 0; i < order.waypoints.size(); ++i)
+            EXPECT_EQ(task->GetWaypoint(static_cast<std::int32_t>(i)), order.waypoints[i]) << i;
+    }
+    // A stray order to a company the plan leaves alone, taken back.
+    const std::string stray = "A Company";
+    Show(3, LocationOf(stray));
+    ClickAt(LocationOf(stray));
+    ASSERT_EQ(SelectedNames(), std::vector<std::string>{stray});
+    QTest::mouseClick(tab->GetTaskButton(TaskType::kMove), Qt::LeftButton);
+    clickOrderPoint(FPPoint<std::int32_t>(3000, 3000), false);
+    ASSERT_NE(m_document->GetGamePlan().FindTaskForForce(Unit(stray)), nullptr);
+    Show(3, LocationOf(stray));
+    ClickAt(LocationOf(stray));
+    ASSERT_TRUE(tab->GetReattachButton()->isEnabled());
+    QTest::mouseClick(tab->GetReattachButton(), Qt::LeftButton);
+    hold();
+    EXPECT_EQ(m_document->GetGamePlan().FindTaskForForce(Unit(stray)), nullptr);
+    EXPECT_FALSE(tab->GetReattachButton()->isEnabled());
+    ASSERT_EQ(m_document->GetGamePlan().GetTasks().size(), plan.GetOrders().size());
+    // The window's orders start once their orders can reach each unit and
+    // end when their way is estimated to end; a plan file's run to the
+    // scenario's end and start the minutes it gives after now. Kept to the
+    // end, each is the plan file's order given as many minutes later.
+    std::string laterOrders;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        const FPDateTime now = m_document->GetScenario()->GetCurrentTime();
+        for (const HeadlessPlan::Order& order : plan.GetOrders()) {
+            ASSERT_EQ(order.taskType, TaskType::kMove) << "the sample plan's orders are moves";
+            GameTask* task = m_document->GetGamePlan().FindTaskForForce(Unit(order.unit));
+            ASSERT_NE(task, nullptr);
+            task->SetStartTime(now, true);
+            task->SetEndTime(m_document->GetScenario()->GetEndTime(), true);
+            const std::uint32_t after = task->GetStartAtTime().GetMinutes() - now.GetMinutes();
+            ASSERT_GT(after, 0u) << "the staff's orders delay";
+            task->SetHHour(task->GetStartAtTime(), true);
+            laterOrders += std::string(laterOrders.empty() ? "" : ", ") + "{ \"unit\": \"" + order.unit +
+                           "\", \"task\": \"Move\", \"after\": " + std::to_string(after) + ", \"waypoints\": [";
+            for (std::size_t i = 0; i < order.waypoints.size(); ++i)
+                laterOrders += std::string(i == 0 ? "" : ", ") + "[" + std::to_string(order.waypoints[i].x) + ", " +
+                               std::to_string(order.waypoints[i].y) + "]";
+            laterOrders += "] }";
+        }
+    }
+    ASSERT_TRUE(m_window->AreOrdersPending());
+    m_window->OnOrdersTimer();
+    EXPECT_FALSE(m_window->AreOrdersPending());
+
+    // An hour of the orders (the plan file's hour is played last, once this
+    // game has gone).
+    const std::uint32_t start = Minutes();
+    const std::uint32_t compared = start + 60;
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(compared), std::chrono::seconds(60)));
+    const std::int32_t checksum = ChecksumNow();
+
+    // Played on: the side taken from its staff (who would keep its
+    // sorties), and the first minute a sortie waits, the strike on the
+    // enemy armour where it then stands.
+    m_document->SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    const std::string target = "2 Armour Company";
+    std::uint32_t minute = compared;
+    const auto sortieWaits = [this] {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        const ScenSide* side = m_document->GetSide();
+        return side != nullptr && std::as_const(*side).GetAirSorties().GetSize() != 0;
+    };
+    while (!sortieWaits()) {
+        ASSERT_LT(minute, start + 24 * 60) << "no sortie came for a day";
+        ++minute;
+        ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(minute), std::chrono::seconds(60)));
+    }
+    FPPoint<std::int32_t> aim;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        const std::vector<ScenRealForce*> enemy = HeadlessPlan::FindEnemyUnits(*m_document, target);
+        ASSERT_EQ(enemy.size(), 1u);
+        aim = enemy.front()->GetLocation();
+    }
+    // The minute's notices, queued by the simulation thread, reach the tab.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [tab] {
+            DeliverPendingUpdates();
+            return tab->GetAirStrikeButton()->isEnabled();
+        },
+        5000))
+        << "the air strike comes up with its sortie";
+    EXPECT_GE(tab->GetAirStrikeButton()->GetShownCount(), 1);
+    EXPECT_NE(tab->GetEarliestTime()->text(), "00:00:00");
+    QTest::mouseClick(tab->GetAirStrikeButton(), Qt::LeftButton);
+    ASSERT_EQ(GetActiveToolId(), ToolId::kAirStrike);
+    Show(1, aim);
+    QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(aim));
+    EXPECT_EQ(GetActiveToolId(), ToolId::kArrow);
+    std::size_t strikes = 0;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        strikes = std::as_const(*m_document->GetSide()).GetAirSorties().GetSize();
+    }
+    const std::uint32_t end = minute + 20;
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(end), std::chrono::seconds(60)));
+    {
+        // The waiting sortie was taken for the strike.
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        EXPECT_LT(std::as_const(*m_document->GetSide()).GetAirSorties().GetSize(), strikes);
+    }
+    const std::int32_t reached = ChecksumNow();
+    game_window_test::LeaveGame(*m_window);
+    ASSERT_TRUE(PlayWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    game_window_test::ExpectRecordingReplaysTo(end, reached);
+
+    // The plan file's hour in the headless game.
+    HeadlessGame::Settings settings;
+    settings.scenario = std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / HeadlessGame::kSampleScenario;
+    settings.recording = m_data.Path() / "headless.tvr";
+    settings.seed = seed;
+    settings.minutes = static_cast<std::int32_t>(compared - start);
+    const std::filesystem::path planPath = m_data.Path() / "palette-plan.json";
+    std::ofstream(planPath) << "{ \"orders\": [ " << laterOrders << " ] }\n";
+    settings.plan = HeadlessPlan::Load(planPath);
+    settings.planPath = planPath;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.live.endMinutes, compared);
+    EXPECT_EQ(summary.live.finalChecksum, checksum) << "the palettes' orders play as the plan file's";
+}
+
 TEST_F(GameWindowPlayTest, AnAutoSavedGameLoadsFromTheStartScreenAndPlaysOnAlike)
 {
     StartNewGame();
@@ -424,6 +625,13 @@ TEST_F(GameWindowPlayTest, DeletingAnOrderUnderWayHaltsTheUnitWhereItStands)
     // its unit the same way.
     ASSERT_GE(OrderAcross("F Company", FPPoint<std::int32_t>(5600, 6000), FPPoint<std::int32_t>(4700, 5500)), 0);
     m_window->OnOrdersTimer();
+    // Under way once its start has come.
+    FPDateTime begins;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        begins = m_document->GetGamePlan().FindTaskForForce(Unit("F Company"))->GetStartAtTime();
+    }
+    ASSERT_TRUE(m_document->RunUntil(begins, std::chrono::seconds(60)));
     ASSERT_TRUE(GetToolSelections().HasSelection(ToolSelectionKind::kPlanWayPoint));
     m_view->setFocus();
     QTest::keyClick(m_view, Qt::Key_Delete);

@@ -247,7 +247,7 @@ TEST_F(MapUnitsTest, ASelectedBattalionHeadquartersShowsItsLinksRingsAndOrder)
                 companies.push_back(company);
         // The battalion ordered east, as the player would with the new-task tool.
         order = Point(hq->GetLocation().x + 1500, hq->GetLocation().y + 300);
-        ASSERT_NE(document.GetGamePlan().CreateTask(TaskType::kMove, order, {hq}, -1), nullptr);
+        ASSERT_NE(document.GetGamePlan().NewTask(TaskType::kMove, order, {hq}, {}, false), nullptr);
     }
     ASSERT_GE(companies.size(), 3u);
     FPMapViewOptions& options = m_window->GetMapFrame()->GetOptions();

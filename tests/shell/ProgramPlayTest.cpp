@@ -1,6 +1,6 @@
 // The real program under a virtual X server, played as a new player plays
 // it at the two screen sizes a player is most likely to have: B Company
-// clicked, ordered to attack over the river and the clock set running until
+// clicked, ordered to attack over the river from the orders palette and the clock set running until
 // its fire shows on the map, then Surrender. The pictures go to the build
 // folder as program-play-<size>-*.png for a look, and the game's recording
 // replays with every tick's checksum equal.
@@ -83,9 +83,9 @@ TEST_P(ProgramPlayTest, AnAttackOrderedWithClicksShowsItsFireAndTheGamesRecordin
         pictures[i] = ProgramPlayPicture(prefix, steps[i]);
         ASSERT_EQ(pictures[i].size(), QSize(size.width, size.height)) << steps[i];
     }
-    // The status line under the orders changes from the selection to the
+    // The status line in the side panel changes from the selection to the
     // order taken; the clock in the controls box stands until it is started.
-    const QRect status(size.width - FGGameWindow::kPanelWidth + 8, 255, FGGameWindow::kPanelWidth - 16, 50);
+    const QRect status(size.width - FGGameWindow::kPanelWidth + 8, 60, FGGameWindow::kPanelWidth - 16, 200);
     const QRect clock(150, 145, 70, 25);
     EXPECT_NE(pictures[0].copy(status), pictures[1].copy(status));
     EXPECT_EQ(pictures[0].copy(clock), pictures[1].copy(clock)) << "the clock ran before it was started";

@@ -201,7 +201,7 @@ TEST(ScenTaskLinksTest, DeletionLeavesARunningEventItsTaskGoneAndCancelsTheRest)
     running->SetTime(world.At(5));
     world.fixture.scenario->PostEvent(running.Get());
     running->SetExecuting(1);
-    task->AddCompletionEvent(running.Get());
+    ASSERT_EQ(task->GetCompletionEvents().size(), 1U) << "the event lists itself with its task";
 
     CPtr<ScenAbandonMissionEvent> waiting(new ScenAbandonMissionEvent());
     world.fixture.database->AddObject(waiting.Get());

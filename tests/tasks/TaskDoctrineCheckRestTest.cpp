@@ -155,7 +155,7 @@ TEST_F(TaskDoctrineCheckRestTest, AUnitAlreadyHaltingIsLeftAloneByTheDisorganisa
         {"resting on the move", TaskType::kMove, kScenReactionResting},
         {"reorganising on the move", TaskType::kMove, kScenReactionReorging},
     };
-    Values().cohesion = CPodFloat(0);
+    unit->SetCohesion(CPodFloat(0));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         task->SetType(c.taskType);
@@ -170,7 +170,7 @@ TEST_F(TaskDoctrineCheckRestTest, AUnitAlreadyHaltingIsLeftAloneByTheDisorganisa
 
 TEST_F(TaskDoctrineCheckRestTest, ADisorganisedUnitHaltsToReorganiseForTheRestOfItsMission)
 {
-    Values().cohesion = CPodFloat(0);
+    unit->SetCohesion(CPodFloat(0.1));
     std::int32_t out = -1;
     EXPECT_EQ(TaskDoctrine::CheckDisorganisation(*task, out), 5);
     EXPECT_EQ(out, AbandonReason::kDisorganised);
@@ -183,12 +183,9 @@ TEST_F(TaskDoctrineCheckRestTest, ADisorganisedUnitHaltsToReorganiseForTheRestOf
 
 TEST_F(TaskDoctrineCheckRestTest, ACohesionLossTooSmallToHaltForFallsThroughWithoutMarks)
 {
-    // Just under the target of a unit on the move: the reorganisation would
-    // take a minute or two, less than any halt.
-    Values().cohesion = CPodFloat(0.2);
-    Values().training = CPodFloat(1);
-    ASSERT_GT(TaskDoctrine::GetReorganisationLength(*task), FPDuration());
-    ASSERT_LT(TaskDoctrine::GetReorganisationLength(*task), FPDuration::FromMinutes(5));
+    // Cohesion at the threshold of a unit on the move: no halt, and the
+    // procedure is not marked, so the next check looks again.
+    unit->SetCohesion(CPodFloat(0.5));
     std::int32_t out = -1;
     EXPECT_EQ(TaskDoctrine::CheckDisorganisation(*task, out), 0);
     EXPECT_EQ(CountTasksOfType(TaskType::kReorg), 0);

@@ -4,6 +4,7 @@
 
 #include "forces/StaffTestWorld.h"
 
+#include "estab/EstabForce.h"
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
@@ -91,6 +92,20 @@ TEST_F(TaskDoctrineMoveSupportTest, AMissionIsNeverReplannedInTheLastFourteenMin
         EXPECT_EQ(out != -1, c.considered);
         EXPECT_TRUE(unit->GetSOPLastActionedTimes().IsPastHold(kProcedureMissionReplan, Now()));
     }
+}
+
+TEST_F(TaskDoctrineMoveSupportTest, ATaskNoPlanDoctrinePlansIsNeverReplanned)
+{
+    // An establishment from a damaged file that plans its moves as a
+    // placeholder type: no doctrine to replan with, so nothing is touched.
+    ScenTask* task = Mission(kEstabRoleSupport, TaskType::kMove);
+    unit->GetEstab()->GetCapability(TaskType::kMove).SetPlanDoctrineType(18);
+    std::int32_t out = -1;
+    EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, *task, &out, {}), 0);
+    EXPECT_EQ(out, -1);
+    unit->GetEstab()->GetCapability(TaskType::kMove).SetPlanDoctrineType(TaskType::kMove);
+    EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, *task, &out, {}), 0);
+    EXPECT_NE(out, -1) << "asked as far as its role";
 }
 
 TEST_F(TaskDoctrineMoveSupportTest, TheShortestRouteTypeNeverChangesAnything)

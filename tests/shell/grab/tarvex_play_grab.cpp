@@ -1,7 +1,7 @@
 // Plays a short game of the real program on the X display the test runs it
 // on, as a new player would, with the X server's test extension: a new game
 // of the sample, the map at 16 metres a pixel, a click on B Company, the
-// Attack order under Orders and a click beyond the bridge, the clock at its
+// Attack button of the orders palette and a click beyond the bridge, the clock at its
 // fastest until the company's fire is drawn on the map, then Surrender,
 // which ends the game against the computer, and the report's OK, which
 // goes back to the start screen. Pictures of the screen are
@@ -22,9 +22,15 @@ namespace
 {
 // The game window's side panel and where its controls stand (they keep
 // their place whatever the screen's size: the panel is anchored right, the
-// controls box over the map's top left corner, the game bar at the bottom).
+// controls box over the map's top left corner, the orders palette over the
+// map's top right corner, the game bar at the bottom).
 constexpr int kPanelWidth = 220;
-constexpr QPoint kAttackOffset(57, 133);     // from the panel's left edge
+// The orders palette first opens 8 pixels in from the map's right edge and
+// 36 below the top, 234 pixels wide; its Attack button (the third of the
+// first row of 37 x 24 buttons, the tab 4 pixels in) from its top left.
+constexpr int kOrdersPaletteFromRight = kPanelWidth + 8 + 234;
+constexpr int kOrdersPaletteTop = 36;
+constexpr QPoint kAttackInPalette(4 + 2 * 37 + 18, 4 + 12);
 constexpr QPoint kFastestSpeedButton(199, 181);
 constexpr QPoint kSurrenderFromCorner(66, 18); // from the bottom right corner
 // The ground beyond the map's edge, and the flash a fire marker draws at
@@ -44,13 +50,14 @@ bool PlayGrabSave(const QImage& picture, const std::string& prefix, const char* 
 
 // The map's top left corner on the screen: the first pixel right of the
 // controls box and below the screen's top that is not the margin, on the
-// first row where the map shows.
+// first row where the map shows (the orders palette's corner is not it).
 QPoint PlayGrabMapCorner(const QImage& picture)
 {
     const int right = picture.width() - kPanelWidth - 10;
+    const QRect palette(picture.width() - kOrdersPaletteFromRight - 2, kOrdersPaletteTop - 2, 240, 150);
     for (int y = 20; y < picture.height() / 2; ++y)
         for (int x = 235; x < right; ++x)
-            if (picture.pixel(x, y) != kMargin && picture.pixel(x, y + 10) != kMargin &&
+            if (!palette.contains(x, y) && picture.pixel(x, y) != kMargin && picture.pixel(x, y + 10) != kMargin &&
                 picture.pixel(x + 10, y) != kMargin && picture.pixel(x - 1, y) == kMargin &&
                 picture.pixel(x, y - 1) == kMargin)
                 return QPoint(x, y);
@@ -103,7 +110,7 @@ int main(int argc, char** argv)
     QThread::msleep(1000);
     if (!PlayGrabSave(xgrab::Screen(), prefix, "-selected.png"))
         return xgrab::Fail(prefix, 8);
-    x.Click(QPoint(width - kPanelWidth + kAttackOffset.x(), kAttackOffset.y()));
+    x.Click(QPoint(width - kOrdersPaletteFromRight, kOrdersPaletteTop) + kAttackInPalette);
     QThread::msleep(400);
     x.Click(PlayGrabOnScreen(corner, kTargetMetres));
     // The orders go to the game half a second after the last change.

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "plandoctrine/PlanDoctrine.h"
+
+#include <cstdint>
+
+class ScenMissionPlan;
+
+// The plan doctrine of Destroy missions.
+class PlanDestroy final : public PlanDoctrine
+{
+public:
+    static PlanDestroy* GetInstance();
+    ~PlanDestroy() override;
+
+    // Until this mission's own planning is built, the subject's own task
+    // mirrors the mission task.
+    std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                             std::int32_t haltKind) override;
+
+private:
+    friend class PlanDoctrine;
+    PlanDestroy() = default;
+};
