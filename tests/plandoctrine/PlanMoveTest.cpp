@@ -17,6 +17,7 @@
 #include "map/MapTerrainTable.h"
 #include "map/MapTestSupport.h"
 #include "plandoctrine/PlanMove.h"
+#include "planning/ScenMissionPlan.h"
 #include "plandoctrine/PlanReorg.h"
 #include "scenario/ScenCommander.h"
 #include "scenario/ScenSide.h"
@@ -190,6 +191,34 @@ TEST_F(PlanMoveTest, AMoveWithoutAnyRouteTakesNoTime)
     EXPECT_EQ(PlanMove::GetInstance()->EstimateTaskDuration(exact, *task, 0, 2, 16, nullptr, nullptr),
               FPDuration());
     EXPECT_FALSE(exact);
+}
+
+TEST_F(PlanMoveTest, AMoveLedThroughAFormationTakesItsSuperiorsTimeAndACircularChainEnds)
+{
+    ScenRealForce* unit = world.Unit(kEstabSizeCompany, kEstabRoleLine);
+    unit->SetLocation({5000, 5000});
+    ScenTask* task = MoveOf(unit, {9000, 5000});
+    task->SetHasFormationSubGroup(true);
+    auto* plan = world.Add<ScenMissionPlan>();
+    ScenTask* objective = MoveOf(unit, {9000, 5000});
+    objective->SetEnd(Now() + FPDuration::FromMinutes(300));
+    plan->SetObjectiveTask(objective);
+    plan->SetMissionTask(task);
+    task->SetMissionPlan(plan);
+    bool exact = false;
+    // Without a boss task of a plan: the time left of the task itself.
+    EXPECT_EQ(PlanMove::GetInstance()->EstimateTaskDuration(exact, *task, 0, 2, 16, nullptr, nullptr),
+              FPDuration::FromMinutes(600));
+
+    // A boss task that belongs to this very plan: asking it asks itself
+    // again, a chain that only a damaged file makes. It ends, with the time
+    // left to the objective's end.
+    ScenTask* boss = MoveOf(unit, {9000, 5000});
+    boss->SetHasFormationSubGroup(true);
+    boss->SetMissionPlan(plan);
+    plan->SetBossTask(boss);
+    EXPECT_EQ(PlanMove::GetInstance()->EstimateTaskDuration(exact, *task, 0, 2, 16, nullptr, nullptr),
+              FPDuration::FromMinutes(300));
 }
 
 TEST_F(PlanMoveTest, TheFactorTableAndTheMovingCriterion)
