@@ -31,21 +31,21 @@
 
 namespace
 {
-constexpr std::int32_t kFormationRoadColumn = kEstabFormationRoadColumn;
-constexpr std::int32_t kFormationSuccessiveLines = kEstabFormationSuccessiveLines;
-constexpr std::int32_t kFormationInSitu = kEstabFormationInSitu;
-constexpr std::int32_t kFormationUnspecified = kEstabFormationUnspecified;
-constexpr std::int32_t kFormationNone = kEstabFormationNone;
+constexpr std::int32_t kChoiceRoadColumn = kEstabFormationRoadColumn;
+constexpr std::int32_t kChoiceSuccessiveLines = kEstabFormationSuccessiveLines;
+constexpr std::int32_t kChoiceInSitu = kEstabFormationInSitu;
+constexpr std::int32_t kChoiceUnspecified = kEstabFormationUnspecified;
+constexpr std::int32_t kChoiceNone = kEstabFormationNone;
 // An assault this close to cover goes in successive lines.
-constexpr std::int32_t kFormationCoverRadius = 300;
+constexpr std::int32_t kChoiceCoverRadius = 300;
 // Enemy influence and own units this close to a move's place keep it off
 // the road.
-constexpr std::int32_t kFormationEnemyReach = 2000;
+constexpr std::int32_t kChoiceEnemyReach = 2000;
 // A road column's frontage per man, whatever its size.
-constexpr CPodFloat kFormationColumnFrontage = CPodFloat(20);
-constexpr CPodFloat kFormationShapeTolerance = CPodFloat(0.25);
-constexpr CPodFloat kFormationLeastTarget1 = CPodFloat(0.1);
-constexpr CPodFloat kFormationJudgementShare = CPodFloat(0.85);
+constexpr CPodFloat kChoiceColumnFrontage = CPodFloat(20);
+constexpr CPodFloat kChoiceShapeTolerance = CPodFloat(0.25);
+constexpr CPodFloat kChoiceLeastTarget1 = CPodFloat(0.1);
+constexpr CPodFloat kChoiceJudgementShare = CPodFloat(0.85);
 
 bool FormationHasSteadyUnit(const ScenForceGroup& group)
 {
@@ -73,11 +73,11 @@ bool FormationEnemyNear(const ScenTask& task)
     if (!intel->IsInside(cell))
         return false;
     ScenSideIntel::CellList cells;
-    intel->CollectCellsWithLayer16(cell, 0, kFormationEnemyReach, cells, false);
+    intel->CollectCellsWithLayer16(cell, 0, kChoiceEnemyReach, cells, false);
     if (cells.empty())
         return false;
     ScenForceGroup near;
-    GetUnitsWithinRangeOfLoc(*group, kFormationEnemyReach, location, near);
+    GetUnitsWithinRangeOfLoc(*group, kChoiceEnemyReach, location, near);
     return near.HasHead();
 }
 
@@ -109,8 +109,8 @@ std::int32_t PlanDoctrine::ChooseFormationType(ScenTask& task, ScenTaskSituation
     const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
 
     if (type == TaskType::kAssault && group != nullptr && FormationHasSteadyUnit(*group) && terrain != nullptr &&
-        terrain->IsCoveredArea(task.GetLocation(), kFormationCoverRadius))
-        return kFormationSuccessiveLines;
+        terrain->IsCoveredArea(task.GetLocation(), kChoiceCoverRadius))
+        return kChoiceSuccessiveLines;
 
     std::vector<std::int32_t> allowed;
     if (const EstabForce* estab = force != nullptr ? force->GetEstab() : nullptr)
@@ -124,16 +124,16 @@ std::int32_t PlanDoctrine::ChooseFormationType(ScenTask& task, ScenTaskSituation
 
     std::vector<std::int32_t> candidates;
     for (const std::int32_t formation : allowed) {
-        if (formation == kFormationNone || formation == kFormationInSitu)
+        if (formation == kChoiceNone || formation == kChoiceInSitu)
             continue;
         if (excludePresent && formation == presentFormation)
             continue;
-        if (enemyNear && formation == kFormationRoadColumn)
+        if (enemyNear && formation == kChoiceRoadColumn)
             continue;
         candidates.push_back(formation);
     }
     if (type == TaskType::kMove && candidates.empty())
-        return kFormationRoadColumn;
+        return kChoiceRoadColumn;
     // A task its type gives no formation (an Attack, a Withdraw) stays as it
     // is rather than taking a formation from an empty list.
     if (candidates.empty())
@@ -206,7 +206,7 @@ std::int32_t PlanDoctrine::ChooseFormationType(ScenTask& task, ScenTaskSituation
         FormationCandidate record;
         record.formationType = formation;
         ScoreFormation(task, record, bearing, target1, target2, target3, target4, target5, shapeRatio);
-        if (presentFormation < kFormationUnspecified && formation == presentFormation && !record.unsuitable)
+        if (presentFormation < kChoiceUnspecified && formation == presentFormation && !record.unsuitable)
             record.total = record.total / 2;
         records.push_back(record);
     }
@@ -217,7 +217,7 @@ std::int32_t PlanDoctrine::ChooseFormationType(ScenTask& task, ScenTaskSituation
     (void)Random();
     const ScenCommander* commander = force != nullptr ? force->GetCommander() : nullptr;
     const CPodFloat judgement = commander != nullptr ? commander->GetJudgement() : CPodFloat(0.5);
-    const CPodFloat chance = kFormationJudgementShare * CPodFloatLerp(judgement, CPodFloat(0.6), CPodFloat(1.2), 0);
+    const CPodFloat chance = kChoiceJudgementShare * CPodFloatLerp(judgement, CPodFloat(0.6), CPodFloat(1.2), 0);
     for (const FormationCandidate& record : records) {
         if (record.unsuitable)
             continue;
@@ -253,23 +253,23 @@ void PlanDoctrine::ScoreFormation(const ScenTask& task, FormationCandidate& cand
     case 2: property3 = CPodFloat(0.33); break;
     default: break;
     }
-    const CPodFloat property4 = candidate.formationType == kFormationRoadColumn
-                                    ? kFormationColumnFrontage
+    const CPodFloat property4 = candidate.formationType == kChoiceRoadColumn
+                                    ? kChoiceColumnFrontage
                                     : effects->GetFrontagePerUnit(personnel, exact);
     const CPodFloat property5 = effects->GetDepthPerUnit(personnel, exact);
 
-    if (candidate.formationType != kFormationRoadColumn) {
+    if (candidate.formationType != kChoiceRoadColumn) {
         // No depth has no shape to compare: nothing fits it.
         if (property5 == CPodFloat()) {
             candidate.unsuitable = true;
         } else {
             const CPodFloat shape = property4 / property5;
             const CPodFloat off = shape > shapeRatio ? shape - shapeRatio : shapeRatio - shape;
-            candidate.unsuitable = off > kFormationShapeTolerance;
+            candidate.unsuitable = off > kChoiceShapeTolerance;
         }
     }
 
-    candidate.score1 = FormationMiss(target1, property1, std::max(kFormationLeastTarget1, target1));
+    candidate.score1 = FormationMiss(target1, property1, std::max(kChoiceLeastTarget1, target1));
     candidate.score2 = FormationMiss(target2, property2, target2);
     candidate.score3 = FormationMiss(target3, property3, target3);
     candidate.score4 = FormationMiss(target4, property4, target4);
