@@ -430,6 +430,16 @@ TEST_F(PlanMoveToMissionTest, AMoveThatCannotStartBeforeTheScenarioEndsIsDropped
               AbandonReason::kLackOfTime);
     EXPECT_EQ(Move(), nullptr);
     EXPECT_EQ(plan->CountPlanTasks(), 0);
+
+    // Through the mission planners: the reason comes back unchanged and the
+    // derived task is cleared all the same.
+    for (const std::int32_t type : {TaskType::kHold, TaskType::kDefend}) {
+        SCOPED_TRACE(type);
+        ScenMissionPlan* mission = Plan(hq, type, kTown);
+        EXPECT_EQ(PlanDoctrine::GetDoctrine(type)->PlanMission(*mission, 1, 0, 0), AbandonReason::kLackOfTime);
+        EXPECT_EQ(mission->GetPendingMissionTask(), nullptr);
+        EXPECT_EQ(mission->CountPlanTasks(), 0);
+    }
 }
 
 TEST_F(PlanMoveToMissionTest, ADefenceInPlaceChangesAGivenTaskOnlyWhereAsked)
