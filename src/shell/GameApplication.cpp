@@ -92,7 +92,7 @@ bool GameApplication::InitInstance()
         return false;
     }
     FPStartupTimes::Mark("display open");
-    // The audio device's probe takes a good part of a second: it waits until
+    // The audio device's probe is a visible part of the start: it waits until
     // the first window is on the screen, and runs on this thread from its
     // loop as before (no sound plays before a game starts). No audio device
     // leaves the game silent; that is no reason to stop.
