@@ -381,7 +381,13 @@ TEST_F(SideBarWindowTest, TheNewerFormHasNoSideBarAndTheMapStartsAtTheLeftEdge)
     EXPECT_EQ(m_window->GetSideBar(), nullptr);
     EXPECT_EQ(m_window->GetMapArea().left(), 0);
     EXPECT_EQ(m_window->GetMapFrame()->mapTo(m_window, QPoint(0, 0)).x(), 0);
-    ASSERT_NE(m_window->GetSoundLevel(), nullptr) << "the volume is at hand in either form";
-    EXPECT_TRUE(m_window->GetSoundLevel()->isVisible());
+    FGSoundLevelControl* sound = m_window->GetSoundLevel();
+    ASSERT_NE(sound, nullptr) << "the volume is at hand in either form";
+    EXPECT_TRUE(sound->isVisible());
+    const int volume = GetFPAnimation().GetVolume();
+    ASSERT_EQ(sound->GetNotch(), volume);
+    ASSERT_GT(volume, 0) << "a fresh profile plays at full volume";
+    QTest::mouseClick(sound->GetVolumeDownButton(), Qt::LeftButton);
+    EXPECT_EQ(GetFPAnimation().GetVolume(), volume - 1) << "the program's player takes it";
 }
 } // namespace side_bar_test
