@@ -14,6 +14,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "intel/ScenSideIntel.h"
 #include "map/MapTerrainTable.h"
+#include "planning/EnsureOpPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReassessTaskEvent.h"
@@ -204,16 +205,21 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
         if (ScenRealForce* force = entry.Get(); ScenStartIsOnMap(force))
             forces.push_back(force);
     for (ScenRealForce* force : forces) {
-        ScenOpPlan* opPlan = force->GetOpPlan();
+        // Every unit on the map plans its own missions.
+        ScenOpPlan* opPlan = EnsureOpPlan(*force);
         // Each headquarters plans with what it commands on the map.
         if (opPlan != nullptr && onMapGroup != nullptr)
             if (ScenForceGroup* planGroup = ScenStartEnsureOpPlanGroup(*opPlan))
                 onMapGroup->ExtractSubGroup(force, *planGroup);
         force->SetSuperior(force == root ? nullptr : ScenStartFindOnMapSuperior(*force, root));
-        // A unit that starts without a mission holds where it stands.
-        if (opPlan == nullptr || !opPlan->HasMissionPlans()) {
+        // A unit that starts without a mission holds where it stands, in a
+        // standing mission; one given a task in the scenario as its orders
+        // carries that out instead (below).
+        const ScenTask* written = force->GetTask();
+        const bool hasOrders = written != nullptr && written->GetStatus() != TaskStatus::kCompleted;
+        if ((opPlan == nullptr || !opPlan->HasMissionPlans()) && !hasOrders) {
             ScenPlanScheduling& planner = force->GetPlanScheduling();
-            planner.CreateMissionPlan(0, 1, 0, 0, FPDateTime(), kScenStartHoldTaskType, FPPoint<std::int32_t>());
+            planner.PlanStandingMission(0, 1, 0, nullptr, FPDateTime(), kScenStartHoldTaskType, FPNullPoint);
             planner.Replan(0, 1, false);
         }
     }
