@@ -5,7 +5,6 @@
 
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenPlanSchedulingCreate.h"
-#include "planning/EnsureOpPlan.h"
 
 #include "allocation/PlanTaskQueries.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -178,7 +177,9 @@ ScenMissionPlan* ScenPlanScheduling::PlanStandingMission(int checkMode, int chec
                                                          const FPPoint<std::int32_t>& location)
 {
     ScenRealForce* unit = group != nullptr && group->GetHead() != nullptr ? group->GetHead() : m_owner;
-    if (m_owner == nullptr || unit == nullptr || EnsureOpPlan(*m_owner) == nullptr)
+    // A unit without an operation plan has no staff to plan with: it stays
+    // as it is.
+    if (m_owner == nullptr || unit == nullptr || m_owner->GetOpPlan() == nullptr)
         return nullptr;
     if (taskType == TaskType::kHold && unit->IsStatic() && unit->CanBombard())
         taskType = TaskType::kOnCallSupport;

@@ -386,12 +386,9 @@ TEST_F(ScenPlanSchedulingOrdersTest, AnOrderThatStartsLaterWaitsAndSoDoRetimedOr
     world.PlayerPlan().ApplyGamePlan(sent);
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, nullptr, nullptr, 1, 1, world.player);
     EXPECT_EQ(world.a2->GetTask(), nullptr);
-    // Orders from the side or a superior wait for the mission planning:
-    // with nothing else to do the unit holds where it stands meanwhile.
+    // Orders from the side or a superior wait for the mission planning.
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr, 0, 1, world.player);
-    ASSERT_NE(world.a2->GetTask(), nullptr);
-    EXPECT_EQ(world.a2->GetTask()->GetType(), TaskType::kHold);
-    EXPECT_NE(world.a2->GetTask(), TaskOf(retimed));
+    EXPECT_EQ(world.a2->GetTask(), nullptr);
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, nullptr, nullptr, 0, 1, world.player);
     EXPECT_EQ(world.a2->GetTask(), TaskOf(retimed));
 }
