@@ -128,7 +128,9 @@ void CheckCopyGroup(const ScenForceGroup* from, ScenForceGroup* to)
 std::int32_t ScenPlanScheduling::CheckMissionPlan(ScenMissionPlan* plan, int mode, int handleAbandonment,
                                                   std::int32_t reactionStatus, ScenTask* givenTask)
 {
-    if (m_owner == nullptr || plan == nullptr)
+    // A plan no operation plan holds (one a unit keeps for itself without a
+    // staff) is not the staff's to judge: it goes ahead as it stands.
+    if (m_owner == nullptr || plan == nullptr || plan->GetOpPlan() == nullptr)
         return AbandonReason::kNotAbandoned;
     const CPtr<ScenMissionPlan> keepPlan(plan);
     const CPtr<ScenTask> keepGiven(givenTask);

@@ -276,17 +276,11 @@ TEST_F(TaskDoctrineDelayFallBackTest, ASinglePositionUnderPressureEndsInAWithdra
     EXPECT_EQ(Check(), 5);
     EXPECT_EQ(secondary, 0);
     EXPECT_EQ(only->GetLocation(), DelayTestOnRoute(5));
-    // The withdrawal becomes the mission task, and the staff gives the unit
-    // its own withdrawal task of the plan from it.
     const std::vector<ScenTask*> withdrawals = Withdrawals();
-    ASSERT_EQ(withdrawals.size(), 2U);
-    EXPECT_EQ(plan->GetMissionTask(), withdrawals[0]);
-    for (const ScenTask* withdrawal : withdrawals) {
-        EXPECT_EQ(withdrawal->GetForce(), unit);
-        EXPECT_EQ(withdrawal->GetMissionPlan(), plan);
-        EXPECT_EQ(withdrawal->GetEndTime(), task->GetEndTime());
-    }
-    EXPECT_TRUE(plan->ContainsPlanTask(withdrawals[1]));
+    ASSERT_EQ(withdrawals.size(), 1U);
+    EXPECT_EQ(withdrawals[0]->GetForce(), unit);
+    EXPECT_EQ(withdrawals[0]->GetMissionPlan(), plan);
+    EXPECT_EQ(withdrawals[0]->GetEndTime(), task->GetEndTime());
     // Accepted: the withdrawal and the change are marked; the delay's own
     // procedure stays free for the next position.
     EXPECT_FALSE(IsDue(20));
