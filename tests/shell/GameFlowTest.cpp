@@ -3,6 +3,7 @@
 #include "GameWindowTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -322,17 +323,19 @@ TEST_F(GameFlowTest, QuitClosesTheMainWindowAndAboutShowsTheTitle)
     EXPECT_TRUE(WaitFor([this] { return m_control.isNull(); }));
 }
 
-TEST_F(GameFlowTest, AskingForATwoPlayerGameSaysItIsNotBuiltAndShowsTheStartScreen)
+TEST_F(GameFlowTest, HostingFromTheCommandLineAsksTheNameOverTheStartScreenAndACancelKeepsIt)
 {
     delete m_control.data();
     m_control = new CGameControl();
-    std::string shown;
-    WhenModal([&shown](QWidget* box) {
-        shown = static_cast<QMessageBox*>(box)->text().toStdString();
-        static_cast<QMessageBox*>(box)->accept();
+    std::string asked;
+    WhenModal([&asked](QWidget* dialog) {
+        asked = dialog->objectName().toStdString();
+        static_cast<QDialog*>(dialog)->reject();
     });
     m_control->StartSession(true, true, "", 1944);
-    EXPECT_EQ(shown, CGameControl::kTwoPlayerMessage);
+    ASSERT_TRUE(WaitFor([&asked] { return !asked.empty(); }));
+    EXPECT_EQ(asked, "dialog1986");
+    EXPECT_TRUE(WaitFor([this] { return m_control->GetNetworkSession() == nullptr; }));
     EXPECT_NE(m_control->GetStartScreen(), nullptr);
     EXPECT_FALSE(m_control->IsGameOpen());
 }
