@@ -273,15 +273,6 @@ void GameMultiPlayerSession::OpenAndStart(QWidget* parent)
     m_document->SetSpeedPlayers(client.GetLocalUserId(), others);
     m_link = std::make_shared<GNMultiPlayerGameLink>(*m_document, *m_network);
     m_document->SetActionOutlet(m_link.get());
-    m_network->StartActionManager(
-        [this](std::int32_t user, std::int32_t speed) { m_pendingSpeeds[user] = speed; },
-        [this](std::int32_t player, const std::string& hash) { m_pendingPasswords.emplace_back(player, hash); });
-    m_network->SetSyncLostHandler(
-        [this](std::uint32_t, std::int32_t, const std::vector<GameStateTermHistory::Term>&) {
-            Halt(GNServer::kSyncLostText);
-        });
-    if (m_master != nullptr)
-        m_master->SetHaltHandler([this](const std::string& text, const std::string&) { Halt(text); });
     m_document->SetRecorder(&m_recorder);
     m_document->SetRecordingPath(GameStateRecorder::GetDefaultRecordingPath());
     m_document->StartMultiplayerGame(*local, savedGame);
@@ -301,6 +292,21 @@ void GameMultiPlayerSession::OpenAndStart(QWidget* parent)
         if (!hash.empty())
             m_network->Send(new GNNewPasswordMessage(m_localPlayerId, hash));
     }
+}
+
+void GameMultiPlayerSession::StartActionManager()
+{
+    // At once, as the host's start comes: the other machine's speed and
+    // first steps may follow it before this machine's game is open.
+    m_network->StartActionManager(
+        [this](std::int32_t user, std::int32_t speed) { m_pendingSpeeds[user] = speed; },
+        [this](std::int32_t player, const std::string& hash) { m_pendingPasswords.emplace_back(player, hash); });
+    m_network->SetSyncLostHandler(
+        [this](std::uint32_t, std::int32_t, const std::vector<GameStateTermHistory::Term>&) {
+            Halt(GNServer::kSyncLostText);
+        });
+    if (m_master != nullptr)
+        m_master->SetHaltHandler([this](const std::string& text, const std::string&) { Halt(text); });
 }
 
 void GameMultiPlayerSession::StartPumping()
@@ -350,6 +356,7 @@ void GameMultiPlayerSession::Update(std::int32_t code, void* data)
             setup->SetStartHandler([this](const std::filesystem::path& localPath) {
                 m_localPath = localPath;
                 m_started = true;
+                StartActionManager();
                 return true;
             });
         break;

@@ -87,6 +87,7 @@ private:
     bool AskAndConnect(QWidget* parent, std::string host, std::int32_t port);
     bool RunSetup(QWidget* parent);
     void OpenAndStart(QWidget* parent);
+    void StartActionManager();
     void StartPumping();
     void Pump();
     void Halt(const std::string& text);

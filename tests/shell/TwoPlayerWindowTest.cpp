@@ -116,7 +116,16 @@ TEST_F(TwoPlayerWindowTest, TheWindowHostsTheHeadlessJoinerAndBothPlayTenMinutes
     ASSERT_NE(document, nullptr);
     HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json").Send(*document);
     AskForSpeed(*window, 4);
-    // The joiner plays its minutes and leaves; the window's game then hears it went.
+    // The joiner plays its minutes and leaves; the window's game then hears
+    // it went. The window's loop runs meanwhile: it carries the host's side.
+    const bool halted = QTest::qWaitFor(
+        [this] {
+            auto* session = m_control->GetNetworkSession();
+            return session != nullptr && !session->GetHaltText().empty();
+        },
+        120000);
+    EXPECT_TRUE(halted);
+    EXPECT_EQ(m_control->GetNetworkSession()->GetHaltText(), GNServer::kOpponentLostText);
     const int exitCode = joiner->Wait();
     const std::string joined = joiner->GetText();
     EXPECT_EQ(exitCode, 0) << joined << joiner->GetErrorText();
@@ -125,10 +134,6 @@ TEST_F(TwoPlayerWindowTest, TheWindowHostsTheHeadlessJoinerAndBothPlayTenMinutes
         << joined;
     const std::string checksum = TwoPlayerLine(joined, "Final checksum:");
     ASSERT_FALSE(checksum.empty()) << joined;
-    ASSERT_TRUE(Await([this] {
-        auto* session = m_control->GetNetworkSession();
-        return session != nullptr && !session->GetHaltText().empty();
-    }));
     window->grab().save(QString("%1/two-player-window-host-game.png").arg(TARVEX_BUILD_FOLDER), "PNG");
     LeaveGame(*window);
     ASSERT_TRUE(Await([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
