@@ -216,6 +216,12 @@ void DrawChatLineLocked(QPainter& painter, int width, int height)
 }
 } // namespace
 
+void DrawChatLine(QPainter& painter, int width, int height)
+{
+    const std::lock_guard lock(GetLock());
+    DrawChatLineLocked(painter, width, height);
+}
+
 void SetChatHandler(ChatHandler handler)
 {
     const std::lock_guard lock(GetLock());

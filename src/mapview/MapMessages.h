@@ -71,6 +71,8 @@ void SetChatHandler(ChatHandler handler);
 // one back, Escape drops the line and Enter sends it; only Alt passes on.
 bool HandleChatKey(int key, const std::string& text);
 bool IsChatTyping();
+// The line being typed alone (Draw draws it with the messages).
+void DrawChatLine(QPainter& painter, int width, int height);
 std::string GetChatText();
 
 // The reverse: "D 2 , 06:30", blanks allowed between the parts, day from

@@ -7,6 +7,8 @@
 #include "../headless/HeadlessProgramRun.h"
 
 #include "headless/HeadlessReport.h"
+#include "mapview/MapMessages.h"
+#include "mapview/ToolViewReports.h"
 #include "net/GNMasterNetwork.h"
 #include "shell/GameMultiPlayerSession.h"
 #include "shell/MultiplayerGameSetupDialog.h"
@@ -147,4 +149,90 @@ TEST_F(TwoPlayerWindowTest, TheWindowHostsTheHeadlessJoinerAndBothPlayTenMinutes
     EXPECT_FALSE(summary.mismatch.has_value());
     EXPECT_EQ(HeadlessReport::FormatChecksum(summary.replay.finalChecksum), checksum);
 }
+
+TEST_F(TwoPlayerWindowTest, TheWindowJoinsAHeadlessHostChatsOverTheMapAndBothPlayTenMinutesAlike)
+{
+    HeadlessProgramRun host(
+        {"--host", "--port", "0", "--name", "Anna", "--side", "Western Allies", "--minutes",
+         std::to_string(kTwoPlayerWindowMinutes), "--record", (m_data.Path() / "host.rec").string(), "--plan",
+         (std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json").string()},
+        m_data.Path() / "host", kTwoPlayerWindowWait);
+    ASSERT_TRUE(host.IsRunning());
+    const std::string hosting = host.WaitFor("on port [0-9]+");
+    ASSERT_FALSE(hosting.empty()) << host.GetText();
+    const std::int32_t port = std::stoi(hosting.substr(hosting.rfind(' ') + 1));
+    QString history;
+    m_control->SetNetworkSessionHook([&](GameMultiPlayerSession& session) {
+        GameMultiPlayerSession::Prompts prompts;
+        prompts.joinName = [](std::int32_t, std::string& address, std::string& name) {
+            address = "127.0.0.1";
+            name = "Ben";
+            return true;
+        };
+        prompts.newPassword = [](const std::string&) { return std::string(); };
+        // The host starts the game once both hold the file and a side.
+        prompts.setup = [&history](MultiplayerGameSetupDialog& dialog) {
+            auto* log = dialog.GetWindow()->findChild<QPlainTextEdit*>("control1524");
+            QObject::connect(log, &QPlainTextEdit::textChanged, [&history, log] { history = log->toPlainText(); });
+            return dialog.DoModal();
+        };
+        session.SetPrompts(prompts);
+    });
+    m_control->StartNetworkGame(false, "", port);
+    FGGameWindow* window = m_control->GetGameWindow();
+    ASSERT_NE(window, nullptr) << host.GetText();
+    EXPECT_TRUE(history.contains("Anna has just logged on")) << history.toStdString();
+    GameDocument* document = m_control->GetGameDocument();
+    ASSERT_NE(document, nullptr);
+    HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "second-player-plan.json").Send(*document);
+    // Enter over the map opens the chat line; the line sent comes back from
+    // the host among the messages over the map.
+    QWidget* view = window->GetMapView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(Await([document] { return document->IsGameRunning(); }));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_TRUE(MapMessages::IsChatTyping());
+    QTest::keyClicks(view, "on my way");
+    EXPECT_EQ(MapMessages::GetChatText(), "on my way");
+    view->repaint();
+    window->grab().save(QString("%1/two-player-window-joiner-chat-line.png").arg(TARVEX_BUILD_FOLDER), "PNG");
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(MapMessages::IsChatTyping());
+    EXPECT_TRUE(Await([] {
+        std::lock_guard lock(MapMessages::GetLock());
+        int current = -1;
+        for (const int slot : GetToolViewReports().GetVisible(3, current))
+            if (GetToolViewReports().GetEntry(slot).text == "Ben : on my way")
+                return true;
+        return false;
+    }));
+    AskForSpeed(*window, 4);
+    // The host plays its minutes and ends; the window's game hears it went.
+    const bool halted = QTest::qWaitFor(
+        [this] {
+            auto* session = m_control->GetNetworkSession();
+            return session != nullptr && !session->GetHaltText().empty();
+        },
+        120000);
+    EXPECT_TRUE(halted);
+    EXPECT_EQ(m_control->GetNetworkSession()->GetHaltText(), GameMultiPlayerSession::kHostLostText);
+    const int exitCode = host.Wait();
+    const std::string hosted = host.GetText();
+    EXPECT_EQ(exitCode, 0) << hosted << host.GetErrorText();
+    EXPECT_NE(hosted.find("agreed on " + std::to_string(kTwoPlayerWindowMinutes) + " game minutes"),
+              std::string::npos)
+        << hosted;
+    const std::string checksum = TwoPlayerLine(hosted, "Final checksum:");
+    ASSERT_FALSE(checksum.empty()) << hosted;
+    LeaveGame(*window);
+    ASSERT_TRUE(Await([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    HeadlessGame::Settings settings;
+    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
+    settings.minutes = kTwoPlayerWindowMinutes;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
+    EXPECT_FALSE(summary.mismatch.has_value());
+    EXPECT_EQ(HeadlessReport::FormatChecksum(summary.replay.finalChecksum), checksum);
+}
+
 } // namespace
