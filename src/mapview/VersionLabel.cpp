@@ -9,15 +9,15 @@
 
 namespace
 {
-constexpr int kVersionMajor = 5;
-constexpr int kVersionMinor = 1;
-constexpr int kVersionBuild = 31;
+constexpr int kVersionLabelMajor = 5;
+constexpr int kVersionLabelMinor = 1;
+constexpr int kVersionLabelBuild = 31;
 } // namespace
 
 const char* GetVersionText()
 {
     static char text[32];
-    std::snprintf(text, sizeof text, "%s%d.%d.%d", "", kVersionMajor, kVersionMinor, kVersionBuild);
+    std::snprintf(text, sizeof text, "%s%d.%d.%d", "", kVersionLabelMajor, kVersionLabelMinor, kVersionLabelBuild);
     return text;
 }
 
