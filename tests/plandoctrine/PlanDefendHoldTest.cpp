@@ -18,6 +18,7 @@
 #include "intel/ScenSideIntel.h"
 #include "plandoctrine/PlanDefend.h"
 #include "plandoctrine/PlanHold.h"
+#include "planning/MissionDoctrineLookup.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "supply/ScenDump.h"
@@ -332,6 +333,14 @@ TEST_F(PlanDefendHoldTest, TheDefendTargetsAndFactorTable)
 
 // ----- The subject's own move, defence and withdrawal -----
 
+// Accepts whatever task it is asked to plan and plans nothing more: the
+// headquarters' own task is then what the operation under test made of it.
+class AcceptingDoctrine final : public PlanDoctrine
+{
+public:
+    std::int32_t PlanMission(ScenMissionPlan&, std::int32_t, std::int32_t, std::int32_t) override { return 0; }
+};
+
 class PlanMoveToMissionTest : public PlanDefendHoldTest
 {
 protected:
@@ -341,7 +350,14 @@ protected:
         // takes a known time (the staff's planning table) without a map.
         hq->GetEstab()->GetCapability(TaskType::kMove).SetPlanDoctrineType(TaskType::kReorg);
         plan = Plan(hq, TaskType::kHold, kTown);
+        // The staff's check of the new task asks the task type's doctrine;
+        // these tests look at the task before any doctrine re-plans it.
+        SetMissionDoctrineLookup([](const ScenTask&) -> PlanDoctrine* {
+            static AcceptingDoctrine accepting;
+            return &accepting;
+        });
     }
+    ~PlanMoveToMissionTest() override { SetMissionDoctrineLookup(nullptr); }
 
     ScenTask* Move() const
     {
