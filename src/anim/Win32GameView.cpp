@@ -18,8 +18,11 @@ Win32GameView::Win32GameView(FPMapViewOptions* options) : Win32ScenarioView(opti
 void Win32GameView::Draw(QPainter& painter)
 {
     Win32ScenarioView::Draw(painter);
+    // While the message log shows the messages, the chat line is still typed here.
     if (m_showMessages)
         MapMessages::Draw(painter, width(), height());
+    else
+        MapMessages::DrawChatLine(painter, width(), height());
     MapMessages::Age();
 }
 

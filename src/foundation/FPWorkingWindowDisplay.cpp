@@ -54,6 +54,14 @@ FPWorkingWindowDisplay::~FPWorkingWindowDisplay() {
 
 const std::vector<FPWorkingWindowState>& FPWorkingWindowDisplay::GetStates() { return States(); }
 
+void SetWorkingText(const char* text) {
+  auto& states = States();
+  if (states.empty()) return;
+  states.back().text = TextOrEmpty(text);
+  GetWorkingWindowImp().SetTitleAndText(states.back().title.c_str(), states.back().text.c_str());
+  FPProcessMessages();
+}
+
 void SetWorkingStatus(const char* status) {
   auto& states = States();
   // A status with no display in force has no window to go to.

@@ -29,6 +29,8 @@ class FPWorkingWindowDisplay {
   static const std::vector<FPWorkingWindowState>& GetStates();
 };
 
+// Sets the text of the level in force, its title kept (nothing when there is none).
+void SetWorkingText(const char* text);
 // Sets the status line of the level in force (nothing when there is none).
 void SetWorkingStatus(const char* status);
 // The same with the fraction (0..1) shown as a percentage.

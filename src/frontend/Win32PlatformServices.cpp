@@ -15,7 +15,7 @@
 #include "frontend/Win32SettingsStore.h"
 #include "frontend/Win32System.h"
 #include "frontend/Win32Warning.h"
-#include "frontend/Win32WorkingWindow.h"
+#include "frontend/FGWorkingWindow.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ bool Win32PlatformServices::Install() {
   static Win32AskSave askSave;
   static Win32Info info;
   static Win32Warning warning;
-  static Win32WorkingWindow workingWindow;
+  static FGWorkingWindow workingWindow;
   static Win32System system;
   static Win32Factory factory;
   static Win32FileDialog fileDialog;

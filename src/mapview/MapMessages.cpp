@@ -6,7 +6,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -126,7 +128,9 @@ void Add(const std::string& text, std::int32_t kind, FPPoint<std::int32_t> posit
     {
         const std::lock_guard lock(GetLock());
         GetToolViewReports().Add(text, position, forceID, colour, ToolViewReports::kShowMilliseconds, level);
-        sound = ArrivalSound();
+        // A message above the level setting is not shown, nor sounded.
+        if (level <= State().level)
+            sound = ArrivalSound();
     }
     // Outside the reports lock: the sound player has a lock of its own.
     if (sound)
@@ -179,13 +183,118 @@ void Age()
     AgeAt(now);
 }
 
+namespace
+{
+struct MapChatTyping
+{
+    ChatHandler handler;
+    bool typing = false;
+    std::string text;
+};
+
+// Under the reports lock.
+MapChatTyping& MapChat()
+{
+    static MapChatTyping chat;
+    return chat;
+}
+
+// Under the reports lock: the line being typed, its bottom 6 pixels above
+// the view's, white on a darkened band.
+void DrawChatLineLocked(QPainter& painter, int width, int height)
+{
+    if (!MapChat().typing)
+        return;
+    painter.save();
+    const QFontMetrics metrics(painter.font());
+    const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
+    const QString line = QString::fromStdString(std::string(kChatPrompt) + MapChat().text + "_");
+    const QRect measured = metrics.boundingRect(QRect(3, 0, std::max(1, width - 3), 0), flags, line);
+    const QRect placed = measured.translated(0, height - 6 - (measured.bottom() + 1));
+    DrawLine(painter, placed, placed, line, Qt::white, 1, flags);
+    painter.restore();
+}
+} // namespace
+
+void DrawChatLine(QPainter& painter, int width, int height)
+{
+    const std::lock_guard lock(GetLock());
+    DrawChatLineLocked(painter, width, height);
+}
+
+void SetChatHandler(ChatHandler handler)
+{
+    const std::lock_guard lock(GetLock());
+    MapChat() = MapChatTyping{};
+    MapChat().handler = std::move(handler);
+}
+
+bool IsChatTyping()
+{
+    const std::lock_guard lock(GetLock());
+    return MapChat().typing;
+}
+
+std::string GetChatText()
+{
+    const std::lock_guard lock(GetLock());
+    return MapChat().text;
+}
+
+bool HandleChatKey(int key, const std::string& text)
+{
+    std::function<bool(const std::string&)> send;
+    std::string sent;
+    {
+        const std::lock_guard lock(GetLock());
+        MapChatTyping& chat = MapChat();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (!chat.typing) {
+            // Only a two-player game opens the line, on Enter.
+            if (!chat.handler.send)
+                return false;
+            if (chat.handler.isRunning && !chat.handler.isRunning())
+                return true;
+            if (!enter)
+                return false;
+            chat.typing = true;
+            chat.text.clear();
+        } else if (key == Qt::Key_Alt) {
+            // The menu key still reaches the map's tools.
+            return false;
+        } else if (chat.handler.isRunning && !chat.handler.isRunning()) {
+            return true;
+        } else if (key == Qt::Key_Escape) {
+            chat.typing = false;
+            chat.text.clear();
+        } else if (key == Qt::Key_Backspace) {
+            if (!chat.text.empty())
+                chat.text.pop_back();
+        } else if (enter) {
+            chat.typing = false;
+            sent = std::exchange(chat.text, std::string());
+            send = chat.handler.send;
+        } else {
+            // Printable characters only; every other key is swallowed
+            // while the line is open, so no map shortcut fires.
+            for (const char character : text)
+                if (character >= 0x20 && character <= 0x7E && chat.text.size() < kMaxChatLength)
+                    chat.text.push_back(character);
+        }
+    }
+    if (send && !sent.empty())
+        send(sent);
+    Repaint();
+    return true;
+}
+
 void Draw(QPainter& painter, int width, int height)
 {
-    (void)height;
     const std::lock_guard lock(GetLock());
     ToolViewReports& reports = GetToolViewReports();
     int current = -1;
     const std::vector<int> visible = reports.GetVisible(State().level, current);
+    DrawChatLineLocked(painter, width, height);
     if (visible.empty())
         return;
     painter.save();

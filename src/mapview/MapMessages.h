@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <cstddef>
 
 class QPainter;
 
@@ -51,6 +52,28 @@ void SetLevel(std::int32_t level);
 std::int32_t GetLevel();
 // What repaints the map views when the messages change (none at start).
 void SetRepaintHook(std::function<void()> hook);
+
+// Chat typed over the map in a two-player game. The handler sends a line
+// (send unset: not a two-player game, Enter opens nothing) and tells whether
+// the game runs (while it does not, every key is swallowed).
+inline constexpr const char* kChatPrompt = "Chat Message: ";
+inline constexpr std::size_t kMaxChatLength = 500;
+struct ChatHandler
+{
+    std::function<bool(const std::string& text)> send;
+    std::function<bool()> isRunning;
+};
+// Sets the handler and closes the line.
+void SetChatHandler(ChatHandler handler);
+// A key pressed over the game map (Qt's key code and the text it types):
+// true when the chat took it. Enter opens the line in a two-player game;
+// while it is open, printable characters are added, Backspace takes the last
+// one back, Escape drops the line and Enter sends it; only Alt passes on.
+bool HandleChatKey(int key, const std::string& text);
+bool IsChatTyping();
+// The line being typed alone (Draw draws it with the messages).
+void DrawChatLine(QPainter& painter, int width, int height);
+std::string GetChatText();
 
 // The reverse: "D 2 , 06:30", blanks allowed between the parts, day from
 // 1, hours below 24, minutes below 60, nothing after. False leaves time.

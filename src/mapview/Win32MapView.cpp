@@ -4,6 +4,7 @@
 #include "map/Map.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/MapViewNotifier.h"
+#include "mapview/VersionLabel.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -340,19 +341,15 @@ void Win32MapView::Draw(QPainter& painter)
 
 void Win32MapView::DrawVersionStamp(QPainter& painter) const
 {
-    // A small plain font: it ends 2 pixels left of the right edge and starts
-    // 10 pixels above the bottom edge.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(8);
-    const QFontMetrics metrics(font);
-    const QString text = QString::fromLatin1(kVersionStamp);
-    painter.save();
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const int x = width() - 2 - metrics.horizontalAdvance(text);
-    const int y = height() - 10 + metrics.ascent();
-    painter.drawText(x, y, text);
-    painter.restore();
+    // In the bottom right corner: the label ends 2 pixels left of the right
+    // edge and fills the last 10 rows.
+    const QPoint at = GetVersionLabelPoint(size());
+    DrawVersionLabel(painter, at.x(), at.y(), Qt::black);
+}
+
+QPoint Win32MapView::GetVersionLabelPoint(const QSize& client)
+{
+    return QPoint(client.width() - 2 - GetVersionLabelWidth(), client.height() - kVersionLabelHeight);
 }
 
 void Win32MapView::resizeEvent(QResizeEvent* event)

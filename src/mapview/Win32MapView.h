@@ -35,6 +35,9 @@ class QPainter;
 class Win32MapView : public QWidget, public FPSubject
 {
 public:
+    // Where the version label's rectangle starts in a client area of the size.
+    static QPoint GetVersionLabelPoint(const QSize& client);
+
     static constexpr std::int32_t kScrollOrZoomChanged = 13201;
     static constexpr std::int32_t kZoomLevelChanged = 13202;
 
@@ -43,7 +46,6 @@ public:
     // Shown around the map at every zoom level, in pixels.
     static constexpr int kMargin = 300;
     static constexpr QRgb kMarginColour = qRgb(0x52, 0x4D, 0x39);
-    static constexpr const char* kVersionStamp = "5.1.31";
 
     // Commands: the grid on or off (two ids), and one zoom level each from
     // 2 m (2386) to 64 m per pixel (2391).

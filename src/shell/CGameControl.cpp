@@ -9,6 +9,7 @@
 #include "frontend/QtWindow.h"
 #include "shell/FGGameWindow.h"
 #include "shell/GameDisplayModes.h"
+#include "shell/GameMultiPlayerSession.h"
 #include "shell/GameSinglePlayerSession.h"
 #include "shell/GameStartupOptionsDialog.h"
 #include "shell/StartupWindow.h"
@@ -109,14 +110,16 @@ void CGameControl::StartSession(bool network, bool server, const std::string& ho
 {
     if (!SetDisplayMode(m_chosenWidth, m_chosenHeight, m_chosenBits))
         SetDisplayMode(0, 0, m_chosenBits);
-    if (network) {
-        (void)server, (void)host, (void)port;
-        QMessageBox::information(this, windowTitle(), kTwoPlayerMessage);
-    }
     auto* screen = new StartupWindow([this](std::int32_t command) { OnCommand(command); });
     m_startScreen = screen;
     screen->Attach(this);
     screen->Create(this);
+    // A two-player game from the command line starts over the start screen,
+    // which stays when it is cancelled.
+    if (network)
+        QMetaObject::invokeMethod(
+            this, [this, server, host, port] { StartNetworkGame(server, server ? std::string() : host, port); },
+            Qt::QueuedConnection);
 }
 
 QWidget* CGameControl::GetActiveChild() const
@@ -128,12 +131,15 @@ QWidget* CGameControl::GetActiveChild() const
 
 GameDocument* CGameControl::GetGameDocument() const
 {
+    if (m_netSession)
+        return m_netSession->GetDocument();
     return m_session ? m_session->GetDocument() : nullptr;
 }
 
 bool CGameControl::IsGameOpen() const
 {
-    return m_session != nullptr && m_session->HasDocument();
+    return (m_session != nullptr && m_session->HasDocument()) ||
+           (m_netSession != nullptr && m_netSession->HasDocument());
 }
 
 void CGameControl::EndSession()
@@ -144,6 +150,35 @@ void CGameControl::EndSession()
         m_session->EndGame();
         m_session.reset();
     }
+    if (m_netSession) {
+        m_netSession->EndGame();
+        m_netSession.reset();
+    }
+}
+
+void CGameControl::OpenGameWindow(Win32GameDocument& document, bool replay)
+{
+    FPWorkingWindowDisplay starting("Starting game", "Starting the game...");
+    // The window is titled with the scenario's name, not the file's, and
+    // a replay says it is one.
+    std::string title = document.GetTitle();
+    {
+        std::unique_lock<std::mutex> lock;
+        if (GameEventThread* thread = document.GetEventThread())
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+        if (const ScenScenario* scenario = document.GetScenario(); scenario != nullptr && !scenario->GetName().empty())
+            title = scenario->GetName();
+    }
+    if (replay)
+        title = "Replay: " + title;
+    auto* window = new FGGameWindow(document, title);
+    CloseChildWindows();
+    m_gameWindow = window;
+    window->Attach(this);
+    if (replay)
+        window->SetReplayRecorder(&m_session->GetRecorder());
+    if (!window->Create(this))
+        throw std::runtime_error("The game window could not be created.");
 }
 
 void CGameControl::StartGame(std::unique_ptr<GameSinglePlayerSession> session)
@@ -152,34 +187,18 @@ void CGameControl::StartGame(std::unique_ptr<GameSinglePlayerSession> session)
     try {
         if (!m_session->Start(this))
             throw FPSilentException();
-        FPWorkingWindowDisplay starting("Starting game", "Starting the game...");
-        Win32GameDocument* document = m_session->GetDocument();
-        // The window is titled with the scenario's name, not the file's, and
-        // a replay says it is one.
-        std::string title = document->GetTitle();
-        {
-            std::unique_lock<std::mutex> lock;
-            if (GameEventThread* thread = document->GetEventThread())
-                lock = std::unique_lock<std::mutex>(thread->GetStateLock());
-            if (const ScenScenario* scenario = document->GetScenario(); scenario != nullptr && !scenario->GetName().empty())
-                title = scenario->GetName();
-        }
-        if (m_session->GetKind() == GameSinglePlayerSession::Kind::Replay)
-            title = "Replay: " + title;
-        auto* window = new FGGameWindow(*document, title);
-        CloseChildWindows();
-        m_gameWindow = window;
-        window->Attach(this);
-        if (m_session->GetKind() == GameSinglePlayerSession::Kind::Replay)
-            window->SetReplayRecorder(&m_session->GetRecorder());
-        if (!window->Create(this))
-            throw std::runtime_error("The game window could not be created.");
+        OpenGameWindow(*m_session->GetDocument(), m_session->GetKind() == GameSinglePlayerSession::Kind::Replay);
         return;
     } catch (const FPSilentException&) {
     } catch (const std::exception& exception) {
         QMessageBox::critical(nullptr, "Tarvex Error", QString::fromStdString(exception.what()));
     }
     EndSession();
+    ReturnToStartScreen();
+}
+
+void CGameControl::ReturnToStartScreen()
+{
     if (m_gameWindow) {
         m_gameWindow->close();
     }
@@ -190,6 +209,26 @@ void CGameControl::StartGame(std::unique_ptr<GameSinglePlayerSession> session)
         else
             StartSession(false, false, "localhost", 1944);
     }
+}
+
+void CGameControl::StartNetworkGame(bool host, const std::string& address, std::int32_t port)
+{
+    if (m_session || m_netSession)
+        return;
+    m_netSession = std::make_unique<GameMultiPlayerSession>(host);
+    if (m_netHook)
+        m_netHook(*m_netSession);
+    try {
+        if (!m_netSession->Start(this, address, port))
+            throw FPSilentException();
+        OpenGameWindow(*m_netSession->GetDocument(), false);
+        return;
+    } catch (const FPSilentException&) {
+    } catch (const std::exception& exception) {
+        QMessageBox::critical(nullptr, "Tarvex Error", QString::fromStdString(exception.what()));
+    }
+    EndSession();
+    ReturnToStartScreen();
 }
 
 void CGameControl::CloseChildWindows()
@@ -274,7 +313,7 @@ void CGameControl::OnCommand(std::int32_t command)
     }
     case kHost:
     case kJoin:
-        QMessageBox::information(this, windowTitle(), kTwoPlayerMessage);
+        StartNetworkGame(command == kHost, std::string(), GameMultiPlayerSession::kDefaultPort);
         break;
     case kAbout:
         ShowAbout();

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "shell/FGGameWindow.h"
 class GameDocument;
+class GameMultiPlayerSession;
 class GameSinglePlayerSession;
 class QtWindow;
 #include "shell/StartupWindow.h"
@@ -56,9 +58,6 @@ public:
         kLoadSavedGame = 3,
     };
 
-    static constexpr const char* kTwoPlayerMessage =
-        "Two-player games over the network are not built yet: start a single-player game instead.";
-
     CGameControl();
     ~CGameControl() override;
 
@@ -74,7 +73,16 @@ public:
     void OnCommand(std::int32_t command);
     void Update(std::int32_t code, void* data) override;
 
+    // Hosts (or joins the host at the address) a two-player game: the
+    // player's name, the set-up dialog, then the game window; the start
+    // screen stays when the player cancels or the game cannot start.
+    void StartNetworkGame(bool host, const std::string& address, std::int32_t port);
+    // Called with each two-player session before it starts (tests give it
+    // their answers).
+    void SetNetworkSessionHook(std::function<void(GameMultiPlayerSession&)> hook) { m_netHook = std::move(hook); }
+
     StartupWindow* GetStartScreen() const { return m_startScreen.data(); }
+    GameMultiPlayerSession* GetNetworkSession() const { return m_netSession.get(); }
     FGGameWindow* GetGameWindow() const { return m_gameWindow.data(); }
     QWidget* GetActiveChild() const;
     GameDocument* GetGameDocument() const;
@@ -98,7 +106,12 @@ protected:
 
 private:
     void StartGame(std::unique_ptr<GameSinglePlayerSession> session);
+    // The game window over the started document; false when it could not
+    // be made.
+    void OpenGameWindow(Win32GameDocument& document, bool replay);
     void EndSession();
+    // After a game that could not start: the start screen again.
+    void ReturnToStartScreen();
     void CloseChildWindows();
     void RequestClose(std::int32_t action);
     void RunPendingAction();
@@ -113,6 +126,8 @@ private:
     std::int32_t m_pendingAction = kNothing;
     std::filesystem::path m_savedGamePath;
     std::unique_ptr<GameSinglePlayerSession> m_session;
+    std::unique_ptr<GameMultiPlayerSession> m_netSession;
+    std::function<void(GameMultiPlayerSession&)> m_netHook;
     // The handle that makes this window the owner of dialogs and message boxes.
     std::unique_ptr<QtWindow> m_handle;
     bool m_closing = false;

@@ -1,5 +1,7 @@
 #include "tools/Win32ToolView.h"
 
+#include "mapview/MapMessages.h"
+
 #include "anim/Win32ScenarioView.h"
 #include "app/ScenarioDocument.h"
 #include "tools/ToolPathDisplay.h"
@@ -385,7 +387,18 @@ void Win32ToolView::SetToolCursor()
 
 bool Win32ToolView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_view.data() || GetActiveTool() == nullptr)
+    if (watched != m_view.data())
+        return false;
+    // The chat line over the map takes the keys while it is open.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (MapMessages::HandleChatKey(key->key(), key->text().toStdString()))
+            return true;
+    } else if (event->type() == QEvent::KeyRelease && MapMessages::IsChatTyping()) {
+        if (static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Alt)
+            return true;
+    }
+    if (GetActiveTool() == nullptr)
         return false;
     if (event->type() == QEvent::Destroy) {
         Shutdown();

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/FPHeadlessWorkingWindow.h"
+#include "foundation/WorkingWindowDisplay.h"
 
 namespace {
 
@@ -79,6 +80,29 @@ TEST_F(FPWorkingWindowDisplayTest, StatusWithoutADisplayIsIgnored) {
   SetWorkingStatus("Nowhere");
   SetWorkingStatusPercent("Nowhere", CPodFloat(0.5));
   EXPECT_TRUE(m_window.GetCalls().empty());
+  EXPECT_FALSE(m_window.IsShown());
+}
+
+}  // namespace
+
+namespace {
+
+using WorkingWindowDisplayTest = FPWorkingWindowDisplayTest;
+
+TEST_F(WorkingWindowDisplayTest, ItsTextChangesInPlaceAndAnInnerLevelKeepsItsOwn) {
+  {
+    WorkingWindowDisplay joining("Joining a game", "Connecting to the host...");
+    joining.SetText("Waiting for the host's game...");
+    EXPECT_EQ(m_window.GetTitle(), "Joining a game");
+    EXPECT_EQ(m_window.GetText(), "Waiting for the host's game...");
+    {
+      FPWorkingWindowDisplay loading("Tarvex 2", "Loading scenario...");
+      // Not the innermost level: the one shown stays.
+      joining.SetText("Connecting again...");
+      EXPECT_EQ(m_window.GetText(), "Loading scenario...");
+    }
+    EXPECT_EQ(m_window.GetText(), "Waiting for the host's game...");
+  }
   EXPECT_FALSE(m_window.IsShown());
 }
 

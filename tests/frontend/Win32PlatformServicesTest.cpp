@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QTimer>
+
+#include <string>
 #include <fstream>
 
 #include "foundation/FPAlert.h"
@@ -25,7 +28,8 @@
 #include "frontend/Win32PlatformServices.h"
 #include "frontend/Win32SettingsStore.h"
 #include "frontend/Win32System.h"
-#include "frontend/Win32WorkingWindow.h"
+#include "frontend/FGWorkingWindow.h"
+#include "frontend/FGWorkingWindowDialog.h"
 
 namespace {
 
@@ -55,17 +59,17 @@ TEST_F(Win32MessageBoxTest, QuestionAnswersAreTwoZeroAndOne) {
   EXPECT_EQ(Win32MessageBox::AnswerFor(QMessageBox::Ok), -1);
 }
 
-class Win32WorkingWindowTest : public QtTest {
+class FGWorkingWindowTest : public QtTest {
  protected:
   void SetUp() override {
     QtTest::SetUp();
     SetWorkingWindowImp(&m_window);
   }
   void TearDown() override { SetWorkingWindowImp(nullptr); }
-  Win32WorkingWindow m_window;
+  FGWorkingWindow m_window;
 };
 
-TEST_F(Win32WorkingWindowTest, ShownWhileDisplaysLastAndRestoredWhenNested) {
+TEST_F(FGWorkingWindowTest, ShownWhileDisplaysLastAndRestoredWhenNested) {
   {
     FPWorkingWindowDisplay outer("Loading", "Loading the scenario");
     ASSERT_NE(m_window.GetDialog(), nullptr);
@@ -84,6 +88,35 @@ TEST_F(Win32WorkingWindowTest, ShownWhileDisplaysLastAndRestoredWhenNested) {
     EXPECT_TRUE(m_window.GetStatusLine()->isVisibleTo(m_window.GetDialog()));
   }
   EXPECT_EQ(m_window.GetDialog(), nullptr);
+}
+
+TEST_F(FGWorkingWindowTest, TextsSetTwiceReuseTheBoxAndACloseMakesTheNextChangeANewOne) {
+  m_window.SetTitleAndText("Joining", "Connecting...");
+  FGWorkingWindowDialog* box = FGWorkingWindow::GetBox();
+  ASSERT_NE(box, nullptr);
+  const QPointer<QDialog> first = m_window.GetDialog();
+  m_window.SetTitleAndText("Joining", "Waiting for the host...");
+  EXPECT_EQ(FGWorkingWindow::GetBox(), box);
+  EXPECT_EQ(m_window.GetDialog(), first.data());
+  EXPECT_EQ(first->windowTitle(), "Joining");
+  EXPECT_EQ(m_window.GetTextLine()->text(), "Waiting for the host...");
+  // The second line shows once it has a text; a progress is cut to whole percent.
+  EXPECT_FALSE(m_window.GetStatusLine()->isVisibleTo(first));
+  m_window.SetStatusPercent("Receiving", CPodFloat(0.5));
+  EXPECT_EQ(m_window.GetStatusLine()->text(), "Receiving (50%)");
+  EXPECT_TRUE(m_window.GetStatusLine()->isVisibleTo(first));
+  m_window.SetStatusPercent("Receiving", CPodFloat(0.999));
+  EXPECT_EQ(m_window.GetStatusLine()->text(), "Receiving (99%)");
+  first->resize(320, first->sizeHint().height());
+  first->grab().save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/working-window.png"), "PNG");
+  m_window.Hide();
+  EXPECT_EQ(FGWorkingWindow::GetBox(), nullptr);
+  EXPECT_TRUE(first.isNull());
+  m_window.SetStatus("Again");
+  ASSERT_NE(FGWorkingWindow::GetBox(), nullptr);
+  EXPECT_EQ(FGWorkingWindow::GetBox()->GetWindow()->windowTitle(), "Tarvex");
+  EXPECT_EQ(m_window.GetTextLine()->text(), "Please wait");
+  m_window.Hide();
 }
 
 using Win32SystemTest = QtTest;
@@ -250,7 +283,7 @@ TEST_F(Win32PlatformServicesStartUpTest, BoxesDialogsAndTheWorkingWindowBelongTo
     EXPECT_EQ(Win32PlatformServices::GetMainWindow(), &main);
     EXPECT_EQ(Win32MessageBox::Build(QMessageBox::Critical, QMessageBox::Ok, "x")->parentWidget(), &main);
     {
-      Win32WorkingWindow working;
+      FGWorkingWindow working;
       SetWorkingWindowImp(&working);
       FPWorkingWindowDisplay display("Loading", "Loading the map");
       ASSERT_NE(working.GetDialog(), nullptr);

@@ -208,4 +208,120 @@ TEST_F(MapMessagesTest, EachArrivalIsSoundedByItsKindOnceTheSoundIsSet)
     EXPECT_EQ(kinds, (std::vector<std::int32_t>{MapMessages::kReport, MapMessages::kChat, MapMessages::kStrikeReport}));
 }
 
+
+TEST_F(MapMessagesTest, AMessageAboveTheLevelSettingIsNeitherShownNorSounded)
+{
+    std::vector<std::int32_t> sounded;
+    MapMessages::SetArrivalSound([&sounded](std::int32_t kind) { sounded.push_back(kind); });
+    MapMessages::SetLevel(2);
+    MapMessages::Add("routine", MapMessages::kReport, FPPoint<std::int32_t>(-1, -1), -1,
+                     MapMessages::GetReportColour(3), 3);
+    MapMessages::Add("urgent", MapMessages::kStrikeReport, FPPoint<std::int32_t>(-1, -1), -1,
+                     MapMessages::GetReportColour(2), 2);
+    int current = -1;
+    const std::vector<int> shown = GetToolViewReports().GetVisible(MapMessages::GetLevel(), current);
+    MapMessages::SetArrivalSound({});
+    MapMessages::SetLevel(3);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(GetToolViewReports().GetEntry(shown[0]).text, "urgent");
+    EXPECT_EQ(sounded, std::vector<std::int32_t>{MapMessages::kStrikeReport});
+}
+
+
+// The chat line typed over the map, as the keys reach it.
+class MapChatTest : public MapMessagesTest
+{
+protected:
+    void TearDown() override
+    {
+        MapMessages::SetChatHandler({});
+        MapMessagesTest::TearDown();
+    }
+    static bool Key(int key, const char* text = "") { return MapMessages::HandleChatKey(key, text); }
+};
+
+TEST_F(MapChatTest, EnterOpensTheLineOnlyInATwoPlayerGameAndEscapeBackspaceAndEnterEditIt)
+{
+    EXPECT_FALSE(Key(Qt::Key_Return));
+    EXPECT_FALSE(MapMessages::IsChatTyping());
+    std::vector<std::string> sent;
+    MapMessages::SetChatHandler({[&sent](const std::string& text) {
+                                     sent.push_back(text);
+                                     return true;
+                                 },
+                                 [] { return true; }});
+    EXPECT_FALSE(Key(Qt::Key_A, "a"));
+    EXPECT_TRUE(Key(Qt::Key_Return));
+    EXPECT_TRUE(MapMessages::IsChatTyping());
+    for (const char* typed : {"h", "i", "!"})
+        EXPECT_TRUE(Key(Qt::Key_A, typed));
+    EXPECT_TRUE(Key(Qt::Key_Backspace));
+    EXPECT_TRUE(Key(Qt::Key_F1));
+    EXPECT_EQ(MapMessages::GetChatText(), "hi");
+    EXPECT_FALSE(Key(Qt::Key_Alt));
+    EXPECT_TRUE(Key(Qt::Key_Escape));
+    EXPECT_FALSE(MapMessages::IsChatTyping());
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(Key(Qt::Key_Enter));
+    EXPECT_TRUE(Key(Qt::Key_Backspace));
+    EXPECT_TRUE(Key(Qt::Key_O, "o"));
+    EXPECT_TRUE(Key(Qt::Key_K, "k"));
+    EXPECT_TRUE(Key(Qt::Key_Return));
+    EXPECT_FALSE(MapMessages::IsChatTyping());
+    EXPECT_EQ(sent, std::vector<std::string>{"ok"});
+}
+
+TEST_F(MapChatTest, WhileTheGameIsNotRunningKeysAreSwallowedAndNothingOpens)
+{
+    bool running = false;
+    int sent = 0;
+    MapMessages::SetChatHandler({[&sent](const std::string&) { return ++sent > 0; }, [&running] { return running; }});
+    EXPECT_TRUE(Key(Qt::Key_Return));
+    EXPECT_TRUE(Key(Qt::Key_A, "a"));
+    EXPECT_FALSE(MapMessages::IsChatTyping());
+    running = true;
+    EXPECT_TRUE(Key(Qt::Key_Return));
+    EXPECT_TRUE(Key(Qt::Key_A, "a"));
+    running = false;
+    EXPECT_TRUE(Key(Qt::Key_B, "b"));
+    EXPECT_TRUE(Key(Qt::Key_Return));
+    EXPECT_EQ(MapMessages::GetChatText(), "a");
+    EXPECT_EQ(sent, 0);
+}
+
+TEST_F(MapChatTest, TheOpenLineIsDrawnInWhiteAboveTheBottomEdge)
+{
+    MapMessages::SetChatHandler({[](const std::string&) { return true; }, [] { return true; }});
+    ASSERT_TRUE(Key(Qt::Key_Return));
+    for (const char* typed : {"g", "o"})
+        Key(Qt::Key_A, typed);
+    QImage picture(640, 240, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 40));
+    {
+        QPainter painter(&picture);
+        MapMessages::Draw(painter, picture.width(), picture.height());
+    }
+    picture.save(QString("%1/map-chat-line.png").arg(TARVEX_BUILD_FOLDER), "PNG");
+    int whiteRows = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        bool white = false;
+        for (int x = 0; x < picture.width(); ++x)
+            white = white || (picture.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        if (white) {
+            ++whiteRows;
+            EXPECT_LT(y, picture.height() - 6) << y;
+            EXPECT_GT(y, picture.height() - 40) << y;
+        }
+    }
+    EXPECT_GT(whiteRows, 4);
+    // Closed, the line is gone.
+    Key(Qt::Key_Escape);
+    picture.fill(QColor(40, 90, 40));
+    {
+        QPainter painter(&picture);
+        MapMessages::Draw(painter, picture.width(), picture.height());
+    }
+    EXPECT_EQ(picture.pixel(10, picture.height() - 12) & 0xFFFFFF, QColor(40, 90, 40).rgb() & 0xFFFFFF);
+}
+
 } // namespace map_messages_test

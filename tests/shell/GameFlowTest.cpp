@@ -20,7 +20,7 @@
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPScriptedFileDialog.h"
 #include "foundation/FPWorkingWindowDisplay.h"
-#include "frontend/Win32WorkingWindow.h"
+#include "frontend/FGWorkingWindow.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The working window as the player sees it, recording each status it
 // showed, whether it was up, and whether the game window was there yet.
-class RecordingWorkingWindow final : public Win32WorkingWindow
+class RecordingWorkingWindow final : public FGWorkingWindow
 {
 public:
     struct Step
@@ -310,7 +310,7 @@ public:
 
     void SetStatus(const char* status) override
     {
-        Win32WorkingWindow::SetStatus(status);
+        FGWorkingWindow::SetStatus(status);
         QDialog* dialog = GetDialog();
         steps.push_back({GetTextLine()->text().toStdString(), status, dialog->isVisible(),
                          m_control && m_control->GetGameWindow() != nullptr});
@@ -426,17 +426,19 @@ TEST_F(GameFlowTest, QuitClosesTheMainWindowAndAboutShowsTheTitle)
     EXPECT_TRUE(WaitFor([this] { return m_control.isNull(); }));
 }
 
-TEST_F(GameFlowTest, AskingForATwoPlayerGameSaysItIsNotBuiltAndShowsTheStartScreen)
+TEST_F(GameFlowTest, HostingFromTheCommandLineAsksTheNameOverTheStartScreenAndACancelKeepsIt)
 {
     delete m_control.data();
     m_control = new CGameControl();
-    std::string shown;
-    WhenModal([&shown](QWidget* box) {
-        shown = static_cast<QMessageBox*>(box)->text().toStdString();
-        static_cast<QMessageBox*>(box)->accept();
+    std::string asked;
+    WhenModal([&asked](QWidget* dialog) {
+        asked = dialog->objectName().toStdString();
+        static_cast<QDialog*>(dialog)->reject();
     });
     m_control->StartSession(true, true, "", 1944);
-    EXPECT_EQ(shown, CGameControl::kTwoPlayerMessage);
+    ASSERT_TRUE(WaitFor([&asked] { return !asked.empty(); }));
+    EXPECT_EQ(asked, "dialog1986");
+    EXPECT_TRUE(WaitFor([this] { return m_control->GetNetworkSession() == nullptr; }));
     EXPECT_NE(m_control->GetStartScreen(), nullptr);
     EXPECT_FALSE(m_control->IsGameOpen());
 }
