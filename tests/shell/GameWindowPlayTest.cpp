@@ -437,6 +437,18 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     // sorties), and the first minute a sortie waits, the strike on the
     // enemy armour where it then stands.
     m_document->SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    // The change travels to the simulation thread through the game's link;
+    // taken before the clock runs on, as a save between passes takes it, so a
+    // slow machine cannot let the staff keep the day's sorties meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+            m_document->GetEventThread()->ApplyPendingActions();
+            const ScenHumanPlayer* player = m_document->GetPlayer();
+            return player != nullptr && player->GetStaffSupport() == ScenHumanPlayer::kNoStaffSupport;
+        },
+        5000))
+        << "the side is taken from its staff";
     const std::string target = "2 Armour Company";
     std::uint32_t minute = compared;
     const auto sortieWaits = [this] {
