@@ -50,10 +50,11 @@ if [ "$headless" -eq 0 ]; then
   fi
 fi
 
-# A new game on the sample gets the sample battle plan: the human side shells
-# the far bank, then attacks across the river by the road bridge and by the
-# ford with tanks and infantry, calling air strikes as sorties wait; a replay,
-# another scenario or another plan goes as given.
+# A new game on the sample gets the sample battle plan: the human side keeps its
+# supply base at its depot and shells the far bank, then attacks across the
+# river by the road bridge and by the ford with tanks and infantry, calling air
+# strikes as sorties wait; a replay, another scenario or another plan goes as
+# given.
 plan=(--plan content/sample/battle.json)
 # The computer side's units defend and hold where the sample puts them, from
 # the computer side's own plan, unless the game is no new game on the sample

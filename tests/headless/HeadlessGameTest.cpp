@@ -26,6 +26,7 @@
 #include "platform/TempFolder.h"
 #include "combat/ScenFireEvent.h"
 #include "events/ScenReport.h"
+#include "tasks/ScenFireStatus.h"
 #include "events/ScenWeatherConditions.h"
 #include "events/ScenWeatherRegion.h"
 #include "events/ScenRespondToBlownCrossingEvent.h"
@@ -630,18 +631,43 @@ TEST_F(HeadlessGameTest, AMissingScenarioOrRecordingIsAnError)
 // company from the start, and the player calls two strikes on the armour as
 // close support sorties come; both cost the enemy men and vehicles, and the
 // replay, which reads the strike calls from the recording, counts the same.
+// The batteries fire what they carry, stand once it is gone, and fire again
+// when the supply base, ordered to stay at its depot, has brought them more.
 TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheReplayCountsTheSame)
 {
     settings.plan = HeadlessPlan::Load(kSampleSource / "fire-plan.json");
+    settings.seed = 3;
+
+    // Three hours in, the rounds the batteries started with are spent.
+    std::int64_t stepsOnFirstRounds = 0;
+    {
+        HeadlessGame::Settings early = settings;
+        early.minutes = 3 * 60;
+        std::vector<std::int32_t> statuses;
+        HeadlessGame firstRounds;
+        firstRounds.SetEndInspector([&statuses](GameDocument& document, bool replay) {
+            if (replay)
+                return;
+            for (const char* name : {"1st Field Battery", "2nd Field Battery"}) {
+                const std::vector<ScenRealForce*> found = HeadlessPlan::FindUnits(document, name);
+                ASSERT_EQ(found.size(), 1U) << name;
+                statuses.push_back(found.front()->GetFireStatus());
+            }
+        });
+        HeadlessGame::Summary summary;
+        ASSERT_TRUE(firstRounds.PlayAndReplay(early, summary)) << summary.error;
+        stepsOnFirstRounds = summary.live.fireSupport.bombardmentSteps;
+        EXPECT_GT(stepsOnFirstRounds, 0);
+        EXPECT_EQ(statuses, (std::vector<std::int32_t>{ScenFireStatus::kOutOfAmmo, ScenFireStatus::kOutOfAmmo}));
+    }
+
     // The sample's sorties come by day: both strikes are flown in the
-    // morning. Eighteen hours, to 23:00, give each battery its thousand
-    // steps and more.
+    // morning. Eighteen hours, to 23:00, give the base time to resupply.
     settings.minutes = 18 * 60;
     // Whether a sortie over an armour company hits anything is a matter of
     // its draws: about half the seeds see both strikes miss. This seed's
     // strikes hit, so that the losses they cause are counted and replayed
     // (when the rules change the draws, another of the first seeds will).
-    settings.seed = 3;
     std::int32_t targetMenAtEnd = -1;
     HeadlessGame game;
     game.SetEndInspector([&targetMenAtEnd](GameDocument& document, bool replay) {
@@ -660,8 +686,12 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     EXPECT_EQ(summary.strikesCalled, 2);
     EXPECT_EQ(fire.strikesFlown, 2);
     EXPECT_GT(fire.menLostToStrikes + fire.vehiclesLostToStrikes, 0);
-    // A step a minute for each battery from the minute after the orders.
-    EXPECT_GT(fire.bombardmentSteps, 2 * 1000);
+    // Fire resumed after the resupply, yet a battery without rounds stands:
+    // far fewer steps than one a minute for each battery.
+    EXPECT_GT(fire.bombardmentSteps, stepsOnFirstRounds);
+    EXPECT_LT(fire.bombardmentSteps, 2 * 18 * 60 / 4);
+    ASSERT_FALSE(summary.live.sides.empty());
+    EXPECT_GT(summary.live.sides.front().supplyDelivered, 0);
     EXPECT_GT(fire.menLostToBombardment, 0);
     // The shells destroy trucks, which no side's loss lines count, so
     // neither does this one: its vehicles are the armoured ones the sides
@@ -677,7 +707,7 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
     for (const HeadlessGame::OrderOutcome& order : summary.orders) {
         SCOPED_TRACE(order.unit);
         EXPECT_TRUE(order.taskInGame);
-        EXPECT_EQ(order.taskType, TaskType::kBombard);
+        EXPECT_EQ(order.taskType, order.unit == "Brigade Supply Base" ? TaskType::kDefend : TaskType::kBombard);
     }
     const std::string text = HeadlessReport::FormatSummary(summary, 1.0);
     EXPECT_NE(text.find("Fire support:     2 of 2 planned strikes called, 2 strikes flown ("), std::string::npos)
