@@ -118,7 +118,9 @@ void TaskAssault::ScheduleNextEvent(ScenTask& task)
     }
     if (!task.HasRoute())
         task.PlanRoute();
-    if (task.GetRouteResultCode() != 0 || !task.HasRoute()) {
+    // A route the search could not make has no points, whatever code it
+    // left (a route laid out without a formation still leads there).
+    if (!task.HasRoute()) {
         // No way on: the force holds where it is.
         AssaultDefendHere(task);
         task.ResetRoute();
