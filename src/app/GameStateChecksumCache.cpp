@@ -299,15 +299,17 @@ void GameStateChecksumCache::ApplyChanges()
             entry.ownStale = true;
         }
         if (kept != kNone)
-            Queue(kept);
+            Queue(kept, false);
         if (followed && node != kNone)
             QueueWatchers(node, Happened::kChanged);
     }
     WorkOutQueued();
 }
 
-void GameStateChecksumCache::Queue(std::int32_t index)
+void GameStateChecksumCache::Queue(std::int32_t index, bool readsChanged)
 {
+    if (readsChanged)
+        m_entries[static_cast<std::size_t>(index)].linksStale = true;
     std::uint8_t& queued = m_queued[static_cast<std::size_t>(index)];
     if (queued != 0)
         return;
@@ -321,7 +323,7 @@ void GameStateChecksumCache::QueueWatchers(std::int32_t node, Happened happened)
     const Readers& watched = m_readers[static_cast<std::size_t>(node)];
     const auto queueAll = [this](const std::vector<std::int32_t>& readers) {
         for (const std::int32_t entry : readers)
-            Queue(entry);
+            Queue(entry, true);
     };
     switch (happened) {
     case Happened::kChanged:
@@ -387,6 +389,7 @@ void GameStateChecksumCache::Recompute(std::int32_t index)
     if (entry.ownStale)
         ComputeOwn(entry);
     std::uint32_t term = 0;
+    bool watchesStand = false;
     m_scratchWatches.clear();
     if (entry.isTask) {
         ++m_taskLinksRecomputed;
@@ -397,10 +400,31 @@ void GameStateChecksumCache::Recompute(std::int32_t index)
         term = entry.own + (hasForce ? entry.ownWithForce + links : 0U);
         CollectTaskWatches(entry, m_scratchWatches);
     } else {
-        ++m_unitLinksRecomputed;
         const auto& unit = *static_cast<const ScenRealForce*>(entry.object);
-        term = entry.own + ComputeChecksumUnitLinkTerm(unit, entry.isBase, this);
-        CollectUnitWatches(entry, m_scratchWatches);
+        const CPodPersistent* task = unit.GetTask();
+        const CPodPersistent* opPlan = unit.GetOpPlan();
+        const CPodPersistent* event = unit.GetCurrentEvent();
+        const CPodPersistent* superior = unit.GetSuperior();
+        const std::int32_t reaction = unit.GetReactionStatus();
+        const bool linksStand = entry.linksKept && !entry.linksStale && !entry.isBase && task == entry.linkTask &&
+                                opPlan == entry.linkOpPlan && event == entry.linkEvent &&
+                                superior == entry.linkSuperior && reaction == entry.linkReaction;
+        if (!linksStand) {
+            ++m_unitLinksRecomputed;
+            entry.links = ComputeChecksumUnitLinkTerm(unit, entry.isBase, this);
+            entry.linksKept = !entry.isBase;
+            entry.linkTask = task;
+            entry.linkOpPlan = opPlan;
+            entry.linkEvent = event;
+            entry.linkSuperior = superior;
+            entry.linkReaction = reaction;
+        }
+        entry.linksStale = false;
+        term = entry.own + entry.links;
+        // The same objects read as before: the watches stand.
+        watchesStand = linksStand;
+        if (!watchesStand)
+            CollectUnitWatches(entry, m_scratchWatches);
     }
     m_total += term - entry.term;
     if (term != entry.term || !entry.journalled) {
@@ -408,7 +432,8 @@ void GameStateChecksumCache::Recompute(std::int32_t index)
         entry.journalled = m_journalling;
     }
     entry.term = term;
-    SetWatches(index, m_scratchWatches);
+    if (!watchesStand)
+        SetWatches(index, m_scratchWatches);
 }
 
 void GameStateChecksumCache::CollectUnitWatches(const Entry& entry, std::vector<Watch>& watches) const

@@ -179,6 +179,20 @@ private:
         bool located = false;
         std::int32_t locationX = 0;
         std::int32_t locationY = 0;
+        // A unit's link term as last worked out, and the unit's own members
+        // it was worked out from: its task, plan, current event and superior
+        // and its reaction status (whether it rests). While these stand and
+        // nothing the term reads changed or left (linksStale), the link term
+        // stands too: most ticks change a unit's figures, not its links.
+        // Never kept for a base, whose depot the term reads.
+        std::uint32_t links = 0;
+        bool linksKept = false;
+        bool linksStale = true;
+        std::int32_t linkReaction = 0;
+        const CPodPersistent* linkTask = nullptr;
+        const CPodPersistent* linkOpPlan = nullptr;
+        const CPodPersistent* linkEvent = nullptr;
+        const CPodPersistent* linkSuperior = nullptr;
         // The term as it stands in the total.
         std::uint32_t term = 0;
         // The object's ID, read while it lived; whether the journal has its term.
@@ -215,7 +229,9 @@ private:
     void ReleaseNodeIfUnused(std::int32_t node);
     // A kept term for a unit or task that has none.
     std::int32_t AddEntry(CPodPersistent& object, bool isTask);
-    void Queue(std::int32_t entry);
+    // Queues the entry's term; readsChanged: something its link terms read
+    // changed or left (not only the object itself).
+    void Queue(std::int32_t entry, bool readsChanged);
     void QueueWatchers(std::int32_t node, Happened happened);
     void WorkOutQueued();
     // The entry's term worked out again (its own terms only when stale).

@@ -604,7 +604,9 @@ std::int32_t ScenForceGroup::InsertGroupUnder(ScenRealForce* parent, const ScenF
             insert(insert, *source, *headNode);
         }
     }
-    Reindex();
+    // Every node added was indexed as it came, and only forces not held yet
+    // were added: the index stands without a walk over the whole group (a
+    // player's picture takes every task's group in turn).
     return 1;
 }
 

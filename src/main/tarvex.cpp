@@ -1,6 +1,7 @@
 // The windowed game: the start screen, game selection and set-up, and the
 // single-player game in a window.
 #include "foundation/FPContentFolders.h"
+#include "foundation/FPStartupTimes.h"
 #include "frontend/QtApplicationLayer.h"
 #include "frontend/Win32PlatformServices.h"
 #include "net/GNSinglePlayerGameLink.h"
@@ -12,8 +13,10 @@
 
 int main(int argc, char** argv)
 {
+    FPStartupTimes::Mark("main entered");
     GameApplication application;
     QtApplicationLayer layer(argc, argv, application);
+    FPStartupTimes::Mark("Qt application made");
     Win32PlatformServices::Install();
     // Every game runs on the single-player network: the player's actions
     // reach the simulation as decoded messages.

@@ -138,6 +138,39 @@ QImage ZoomSheet()
     return sheet;
 }
 
+// The sound level's buttons, one under the other: volume down (up, then
+// held), volume up (up, then held). A small speaker with a minus or a plus;
+// white is see-through, so the cells' cut corners show what lies beneath.
+QImage SoundLevelSheet()
+{
+    QImage sheet = Blank(19, 80, Qt::white);
+    QPainter p(&sheet);
+    for (int i = 0; i < 4; ++i) {
+        const QRect cell(0, i * 20, 19, 19);
+        const bool down = i % 2 == 1;
+        p.fillRect(cell, down ? QColor(170, 164, 140) : QColor(212, 206, 186));
+        p.setPen(QColor(40, 40, 32));
+        p.drawRect(cell.adjusted(0, 0, -1, -1));
+        for (const QPoint corner : {cell.topLeft(), cell.topRight(), cell.bottomLeft(), cell.bottomRight()})
+            sheet.setPixel(corner, qRgb(255, 255, 255));
+        const QPoint at = cell.topLeft() + (down ? QPoint(1, 1) : QPoint());
+        const QColor ink(30, 30, 24);
+        // The speaker: its box and its cone.
+        p.fillRect(QRect(at.x() + 3, at.y() + 7, 3, 5), ink);
+        QPainterPath cone;
+        cone.moveTo(at.x() + 6, at.y() + 7);
+        cone.lineTo(at.x() + 10, at.y() + 3);
+        cone.lineTo(at.x() + 10, at.y() + 16);
+        cone.lineTo(at.x() + 6, at.y() + 12);
+        cone.closeSubpath();
+        p.fillPath(cone, ink);
+        p.fillRect(QRect(at.x() + 11, at.y() + 9, 6, 2), ink);
+        if (i >= 2)
+            p.fillRect(QRect(at.x() + 13, at.y() + 7, 2, 6), ink);
+    }
+    return sheet;
+}
+
 QImage Icon(int id)
 {
     QImage icon = Blank(20, 20, QColor(212, 208, 200));
@@ -525,7 +558,7 @@ bool WriteTarvexControlArt(const std::filesystem::path& contentRoot)
     const std::filesystem::path weather = contentRoot / "Graphics" / "Weather";
     bool written = Write(SpeedSheet(), ui / "Speed.bmp") && Write(VictoryDial(), ui / "Vic.bmp") &&
                    Write(Lamp(23, "WIN"), ui / "VicWin.bmp") && Write(Lamp(26, "LOSE"), ui / "VicLose.bmp") &&
-                   Write(ZoomSheet(), ui / "Zoom.bmp");
+                   Write(ZoomSheet(), ui / "Zoom.bmp") && Write(SoundLevelSheet(), ui / "SndLvl.bmp");
     for (const int id : {2418, 2419, 2420, 2421, 2422, 2423, 2424, 2425, 2426, 2427, 2428, 2490, 2492, 2493, 2494})
         written = written && Write(Icon(id), ui / "Bitmaps" / (std::to_string(id) + ".bmp"));
     // The tool palette: its frame, its task and entry point icons, Cancel.

@@ -84,13 +84,6 @@ PlanDoctrine* PlanDoctrineFromTable(std::int32_t taskType)
 
 PlanDoctrine::~PlanDoctrine() = default;
 
-std::int32_t PlanDoctrine::ChooseFormationType(ScenTask&, ScenTaskSituation*, std::int32_t presentFormation, bool,
-                                               CPodFloat, CPodFloat, CPodFloat, CPodFloat, CPodFloat, bool,
-                                               CPodFloat)
-{
-    return presentFormation;
-}
-
 void PlanDoctrine::GetFormationTargets(const ScenTask&, CPodFloat& target1, CPodFloat& target2, CPodFloat& target3,
                                        CPodFloat& target4, CPodFloat& target5)
 {

@@ -20,6 +20,7 @@ class ScenRealForce;
 class ScenTask;
 class ScenTaskSituation;
 struct AllocationCriterion;
+struct FormationCandidate;
 
 // How a headquarters plans a mission of one task type. A plan doctrine holds
 // no state: every operation works on the plan, tasks and groups it is given
@@ -64,8 +65,14 @@ public:
     PlanDoctrine& operator=(const PlanDoctrine&) = delete;
 
     // ----- Virtual operations, in their fixed order -----
-    // The formation a task takes among those its type allows. Until the
-    // formation choice is built every doctrine keeps the present formation.
+    // The formation a task takes among those its type allows for its
+    // heading force's establishment: an Assault with steady units near cover
+    // goes in Successive Lines; otherwise each candidate is scored against
+    // the doctrine's targets as the situation and the factors above 0 adjust
+    // them, and the commander's judgement picks among the best with one draw
+    // per candidate looked at (and one more first). A Move left without a
+    // candidate marches in Road Column; any other task without one keeps
+    // its present formation.
     virtual std::int32_t ChooseFormationType(ScenTask& task, ScenTaskSituation* situation,
                                              std::int32_t presentFormation, bool excludePresent, CPodFloat factor1,
                                              CPodFloat factor2, CPodFloat factor3, CPodFloat factor4,
@@ -124,6 +131,40 @@ public:
     virtual ScenTask* CreateDefendTaskAt(ScenMissionPlan& plan, ScenForceGroup& group,
                                          const FPPoint<std::int32_t>& point) final;
 
+    // ----- Formation choice -----
+    // Scores the candidate's formation for the task against the five targets
+    // and marks it unsuitable when its frontage-to-depth shape is off the
+    // task's by more than a quarter (Road Column is never off). A target of
+    // 0 scores its property 0 rather than dividing by it.
+    static void ScoreFormation(const ScenTask& task, FormationCandidate& candidate, CPodFloat threatBearing,
+                               CPodFloat target1, CPodFloat target2, CPodFloat target3, CPodFloat target4,
+                               CPodFloat target5, CPodFloat shapeRatio);
+
+    // ----- The plan subject's own moves and stands -----
+    // A Move of the core group to the mission's waypoints, started as soon as
+    // the plan allows and timed to arrive before the objective ends (in an
+    // advance to a forming-up point, with time to reorganise before the
+    // H-hour); then the staff's check of the plan. 4 when the move cannot
+    // start or arrive in time and 5 when it has no route: the move is then
+    // deleted and nothing else changes. copyRoute takes the mission task's
+    // route when it has one.
+    std::int32_t PlanMoveToMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                   std::int32_t haltKind, bool copyRoute);
+    // The subject's Defend where it stands over the objective's time, or the
+    // given task (set In-Situ when it is flagged so, otherwise unchanged);
+    // waypoints that are given replace its own, a duration other than 0
+    // ends it that much after its start (not after the objective's end), and
+    // a frontage of 0 or more is set on a new task. Unspecified (11) keeps
+    // the objective's formation. The answer is the staff's check of the plan.
+    std::int32_t PlanDefendInPlace(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                   std::int32_t haltKind, std::int32_t formationType, ScenTask* task,
+                                   const std::vector<FPPoint<std::int32_t>>& waypoints, FPDuration duration,
+                                   std::int32_t frontage);
+    // The core group withdraws along the objective's waypoints over the
+    // objective's time; the answer is the staff's check of the plan.
+    std::int32_t PlanWithdrawTask(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                  std::int32_t haltKind);
+
     // ----- Lookups -----
     // The doctrine of a task type; null for a type without one (1, 18, 20,
     // 21, 23, 24, 26) and for any value outside the task types.
@@ -172,6 +213,15 @@ public:
 
 protected:
     PlanDoctrine() = default;
+
+    // Whether the plan subject already stands at the mission: on its
+    // location or the place it was ordered to; near it (within half a cell's
+    // diagonal) when the mission has a single waypoint; or, when close range
+    // is allowed, within the close range of a group of that many men.
+    static bool IsSubjectInPosition(const ScenMissionPlan& plan, std::int32_t personnel, bool closeRangeAllowed);
+    // Close range is allowed where the subject's side knows no enemy in the
+    // cell of the mission's location.
+    static bool IsCloseRangeAllowed(const ScenMissionPlan& plan);
 
     // The planning of the doctrines still to be built: the plan subject's
     // own task mirroring the mission task; the mission task stops being the

@@ -1,6 +1,12 @@
 #include "plandoctrine/PlanHold.h"
 
+#include "estab/EstabFormationEffects.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
+#include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 PlanHold* PlanHold::GetInstance()
 {
@@ -9,7 +15,26 @@ PlanHold* PlanHold::GetInstance()
 
 PlanHold::~PlanHold() = default;
 
-std::int32_t PlanHold::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t, std::int32_t)
+std::int32_t PlanHold::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                   std::int32_t haltKind)
 {
-    return PlanOwnTask(plan, planningMode);
+    ScenTask* mission = plan.GetMissionTask();
+    ScenRealForce* subject = plan.GetPlanSubject();
+    if (mission == nullptr || subject == nullptr)
+        return AbandonReason::kNotAbandoned;
+    const bool derived = plan.GetPendingMissionTask() == mission;
+    ScenForceGroup* core = plan.GetCoreForceGroup();
+    const ScenForceGroupValues* values = core != nullptr ? core->GetValues(false) : nullptr;
+    const bool inPosition =
+        IsSubjectInPosition(plan, values != nullptr ? values->personnel : 0, IsCloseRangeAllowed(plan));
+
+    std::int32_t result = AbandonReason::kNotAbandoned;
+    if (subject->IsStatic() || mission->GetFormationType() == kEstabFormationInSitu || inPosition)
+        CreatePlanTask(plan, planningMode, subject->CanBombard() ? TaskType::kOnCallSupport : TaskType::kHold,
+                       kMissionTaskRole);
+    else
+        result = PlanMoveToMission(plan, planningMode, planningFlag, haltKind, false);
+    if (derived)
+        plan.SetPendingMissionTask(nullptr);
+    return result;
 }

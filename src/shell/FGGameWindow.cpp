@@ -10,6 +10,8 @@
 #include "shell/FGMsgLogDialog.h"
 #include "shell/FGReplayVerdict.h"
 #include "shell/FGReportActions.h"
+#include "shell/FGSideBar.h"
+#include "shell/FGSoundLevelControl.h"
 #include "shell/FGIconRadioButton.h"
 #include "shell/FGToolBarRow.h"
 #include "tools/Win32ToolPalette.h"
@@ -42,6 +44,8 @@
 
 #include <algorithm>
 
+static_assert(FGGameWindow::kSideBarWidth == FGSideBar::kWidth, "the layout gives the side bar its width");
+
 FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title) : m_document(document)
 {
     setObjectName("FGGameWindow");
@@ -70,6 +74,17 @@ FGGameWindow::FGGameWindow(Win32GameDocument& document, const std::string& title
     m_leave = new QPushButton("Leave Game", m_panel);
     m_leave->setObjectName("leave");
     layout->addWidget(m_leave);
+    // The sounds' volume, whichever form the interface takes.
+    auto* sound = new QWidget(m_panel);
+    auto* soundRow = new QHBoxLayout(sound);
+    soundRow->setContentsMargins(0, 4, 0, 0);
+    auto* soundName = new QLabel("Sound", sound);
+    soundRow->addWidget(soundName);
+    m_soundLevel = new FGSoundLevelControl(QPoint(0, 0), sound);
+    m_soundLevel->setFixedSize(FGSoundLevelControl::kWidth, FGSoundLevelControl::kHeight);
+    soundRow->addWidget(m_soundLevel);
+    soundRow->addStretch(1);
+    layout->addWidget(sound);
     layout->addSpacing(12);
     m_status = new QLabel(m_panel);
     m_status->setObjectName("status");
@@ -111,6 +126,7 @@ FGGameWindow::~FGGameWindow()
         if (m_observingDocument)
             m_document.Detach(this);
         CloseDialogs();
+        DeleteSideBar();
         m_reportActions.reset();
         ReleaseTools();
         SetToolStatusSink({});
@@ -250,6 +266,14 @@ bool FGGameWindow::Create(QWidget* parent)
         QTimer::singleShot(0, [] { GetToolSelections().NotifyIfChanged(); });
     });
     SelectTool(ToolId::kArrow);
+    // The older form of the interface: the side bar at the left edge, which
+    // the layout then gives its full width and the window's height.
+    if (!m_document.GetNewStyleUI()) {
+        m_sideBar = new FGSideBar(m_document, GetMapView(), this, [this](std::int32_t command) { OnCommand(command); });
+        if (!m_sideBar->Create(this, QRect(0, 0, 10, height())))
+            return false;
+        resizeEvent(nullptr);
+    }
     SetToolStatusSink([this](const std::string& text) { SetStatusText(QString::fromStdString(text)); });
     // The tool bars along the bottom, laid out with the window's bars; the
     // game bar's Menu and Surrender run the window's commands. Each report's
@@ -310,6 +334,12 @@ bool FGGameWindow::Create(QWidget* parent)
     if (!m_dialogLists.IsShown(GetDialog(6)))
         RepostMapMessages();
     return true;
+}
+
+void FGGameWindow::DeleteSideBar()
+{
+    delete m_sideBar;
+    m_sideBar = nullptr;
 }
 
 Win32MapView* FGGameWindow::GetMapView() const
@@ -394,6 +424,8 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
     FPSettingsStore::Get().PutInt(kViewOptionsSection, kAutoSaveKey, m_autoSave ? 1 : 0);
     StopAutoSave();
     CloseDialogs();
+    // The side bar's panes observe the game and the selection: they go too.
+    DeleteSideBar();
     // From here no mouse or key event reaches the map's tools, and the view
     // may go while the game ends.
     // The controls box and the log observe the game: they went with the

@@ -25,6 +25,8 @@ class FGOrdersTab;
 class FGTaskToolButton;
 class FGToolsTab;
 class FGReportActions;
+class FGSideBar;
+class FGSoundLevelControl;
 class FGToolBarRow;
 class GameStateRecorder;
 class QLabel;
@@ -98,6 +100,11 @@ public:
     Win32ToolView* GetToolView() const { return m_toolView.get(); }
 
     QPushButton* GetLeaveButton() const { return m_leave; }
+    // The side bar of the older form of the interface ("Use New Style UI"
+    // off in "UI Options"); null in the newer form.
+    FGSideBar* GetSideBar() const { return m_sideBar; }
+    // The volume of the game's sounds, in the panel beside the map.
+    FGSoundLevelControl* GetSoundLevel() const { return m_soundLevel; }
     Win32GameViewFrame* GetMapFrame() const { return m_mapFrame; }
     Win32MapView* GetMapView() const;
     // The controls box (dialog 1) and the message log (6) while they are
@@ -136,6 +143,8 @@ public:
     static constexpr std::int32_t kLineOfSightAreaCommand = 2324;
     static constexpr std::int32_t kExtraForceDataCommand = 7432;
     static constexpr std::int32_t kExtraForceDataCommandAlso = 7433;
+    // A right click on the side bar: nothing to do.
+    static constexpr std::int32_t kSideBarRightClickCommand = 1465;
     // The colour of the saving notices over the map (0x00BBGGRR).
     static constexpr std::uint32_t kSavedMessageColour = 0xFFFFC0;
 
@@ -290,6 +299,9 @@ private:
     QWidget* m_panel = nullptr;
     Win32GameViewFrame* m_mapFrame = nullptr;
     QPushButton* m_leave = nullptr;
+    FGSoundLevelControl* m_soundLevel = nullptr;
+    FGSideBar* m_sideBar = nullptr;
+    void DeleteSideBar();
     int m_timer = 0;
     bool m_closed = false;
     std::unique_ptr<Win32ToolView> m_toolView;

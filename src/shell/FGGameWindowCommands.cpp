@@ -16,6 +16,7 @@
 #include "shell/FGScenBriefDialog.h"
 #include "shell/FGScenPlanDialog.h"
 #include "shell/FGScenObjDialog.h"
+#include "shell/FGSideBar.h"
 #include "shell/FGOrdersDialog.h"
 #include "shell/FGOrdersTab.h"
 #include "shell/FGToolsPaletteDialog.h"
@@ -560,8 +561,10 @@ void FGGameWindow::resizeEvent(QResizeEvent* event)
     std::array<bool, kBarCount> present{};
     for (std::size_t bar = 0; bar < present.size(); ++bar)
         present[bar] = m_bars[bar] != nullptr;
-    const Places places = LayOut(width(), height(), false, m_dialogBarExtra, present);
+    const Places places = LayOut(width(), height(), m_sideBar != nullptr, m_dialogBarExtra, present);
     m_barRows = places.rows;
+    if (m_sideBar != nullptr)
+        m_sideBar->setGeometry(places.sideBar);
     for (std::size_t bar = 0; bar < present.size(); ++bar)
         if (m_bars[bar] != nullptr)
             m_bars[bar]->setGeometry(places.bars[bar]);
@@ -609,6 +612,8 @@ bool FGGameWindow::OnCommand(std::int32_t command)
         return true;
     case kToggleAllCommand:
         ToggleAllDialogs();
+        return true;
+    case kSideBarRightClickCommand:
         return true;
     case kLineOfSightCommand:
         SelectTool(ToolId::kLOS);

@@ -130,5 +130,6 @@ std::optional<QPoint> FGGameWindow::FirstPlacement(std::int32_t type, const QRec
 
 QRect FGGameWindow::GetMapArea() const
 {
-    return QRect(0, 0, std::max(0, width() - kPanelWidth), std::max(0, height() - GetBarsHeight()));
+    const int left = m_sideBar != nullptr ? kSideBarWidth : 0;
+    return QRect(left, 0, std::max(0, width() - left - kPanelWidth), std::max(0, height() - GetBarsHeight()));
 }

@@ -5,12 +5,12 @@
 
 #include <QTabWidget>
 
-FGToolPalette::FGToolPalette(QPoint at, QWidget* sideBar, bool newStyleInterface) : QWidget(sideBar)
+FGToolPalette::FGToolPalette(QPoint at, QWidget* sideBar, bool newStyleInterface, QSize size) : QWidget(sideBar)
 {
     setObjectName(QStringLiteral("toolPaletteTabs"));
-    setGeometry(QRect(at, QSize(kWidth, kHeight)));
+    setGeometry(QRect(at, size));
     m_tabs = new QTabWidget(this);
-    m_tabs->setGeometry(0, 0, kWidth, kHeight);
+    m_tabs->setGeometry(QRect(QPoint(0, 0), size));
     if (!newStyleInterface) {
         auto* page = new QWidget();
         m_orders = new FGOrdersTab();

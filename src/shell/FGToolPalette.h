@@ -15,7 +15,9 @@ public:
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 126;
 
-    FGToolPalette(QPoint at, QWidget* sideBar, bool newStyleInterface);
+    // size: where the holder has other room (the tabs' buttons need 234 x
+    // 127 pixels with the tab bar of the interface's style).
+    FGToolPalette(QPoint at, QWidget* sideBar, bool newStyleInterface, QSize size = QSize(kWidth, kHeight));
 
     QTabWidget* GetTabs() const { return m_tabs; }
     FGOrdersTab* GetOrdersTab() const { return m_orders; }

@@ -6,11 +6,13 @@
 #include "anim/sound/Win32DirectXAnimation.h"
 #include "app/GameCommandLineOptionProcessor.h"
 #include "foundation/FPAnimation.h"
+#include "foundation/FPStartupTimes.h"
 #include "mapview/MapMessages.h"
 #include "net/NetEventQueue.h"
 #include "platform/PlatformMessageLoop.h"
 #include "shell/CGameControl.h"
 #include "shell/GameDisplayModes.h"
+#include "shell/GameFirstWindowWatch.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -89,8 +91,12 @@ bool GameApplication::InitInstance()
         QMessageBox::critical(nullptr, kTitle, "Could not initialise the display: there is no screen to show the game on.\n");
         return false;
     }
-    // No audio device leaves the game silent; that is no reason to stop.
-    GetDirectSound().Create();
+    FPStartupTimes::Mark("display open");
+    // The audio device's probe is a visible part of the start: it waits until
+    // the first window is on the screen, and runs on this thread from its
+    // loop as before (no sound plays before a game starts). No audio device
+    // leaves the game silent; that is no reason to stop.
+    m_audioWatch = std::make_unique<GameFirstWindowWatch>([this] { OpenAudio(); });
 
     GameCommandLineOptionProcessor options;
     options.SetErrorSink([](const std::string& text) { QMessageBox::critical(nullptr, "Error", QString::fromStdString(text)); });
@@ -105,6 +111,7 @@ bool GameApplication::InitInstance()
     m_control = control;
     control->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(control, &QObject::destroyed, [this] { GetMessageLoop().PostQuitMessage(0); });
+    FPStartupTimes::Mark("command line read");
     if (!control->CreateMainWindow(options.IsNetworkGame()))
         return false;
     // The wake-up only brings the loop to its idle step, where the events are handled.
@@ -115,7 +122,17 @@ bool GameApplication::InitInstance()
     qApp->installEventFilter(m_keyboardFilter.get());
     control->StartSession(options.IsNetworkGame(), options.IsServer(), options.GetHost(), options.GetPort());
     SetProfileName(kFPApplicationProfileName);
+    FPStartupTimes::Mark("start screen made");
     return true;
+}
+
+void GameApplication::OpenAudio()
+{
+    if (m_audioOpened)
+        return;
+    m_audioOpened = true;
+    GetDirectSound().Create();
+    FPStartupTimes::Mark("audio device opened");
 }
 
 int GameApplication::ExitInstance()
@@ -136,6 +153,7 @@ int GameApplication::ExitInstance()
     // Deleting the player writes its volume to the profile; then the device
     // closes while the program can still wait for the audio thread.
     ResetFPAnimation();
+    m_audioWatch.reset();
     GetDirectSound().Release();
     return FPApplication::ExitInstance();
 }

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "shell/CGameControl.h"
+class GameFirstWindowWatch;
 class QObject;
 
 // The windowed program's application object: starts the program in a fixed
 // order (the sound player's factory, the single-instance lock, the base
-// start-up, a display to show on, the audio device, the command line, the
-// main window with its display mode, the keyboard filter, then the start
-// screen), runs the loop until the main window goes, and shuts down (the
+// start-up, a display to show on, the command line, the main window with its
+// display mode, the keyboard filter, then the start screen; the audio device
+// opens from the loop once the first window is on the screen), runs the loop until the main window goes, and shuts down (the
 // sounds stopped, the player and its volume put away, the device closed).
 // Build it on the main thread once the Qt application exists. Without an
 // audio device the game runs silent and says nothing about it.
@@ -66,6 +67,11 @@ private:
     std::vector<std::string> m_arguments;
     int m_instanceLock = -1;
     bool m_netEventTarget = false;
+    // Opens the audio device, once (from the first window's watch).
+    void OpenAudio();
+
     QPointer<CGameControl> m_control;
     std::unique_ptr<QObject> m_keyboardFilter;
+    std::unique_ptr<GameFirstWindowWatch> m_audioWatch;
+    bool m_audioOpened = false;
 };

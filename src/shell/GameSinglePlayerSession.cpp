@@ -119,10 +119,15 @@ std::filesystem::path GameSinglePlayerSession::MakeWorkingCopy(const std::filesy
 void GameSinglePlayerSession::Open(const std::filesystem::path& path)
 {
     GameLog& log = GetGameLog();
+    // A large scenario takes seconds to read: the working window shows
+    // from the copy on, with how far the load got.
+    FPWorkingWindowDisplay loading("Tarvex 2", m_kind == Kind::Replay ? "Loading the recording..." : "Loading scenario...");
+    SetWorkingStatusPercent("Copying the file", CPodFloat(0));
     if (m_kind == Kind::Replay) {
         // The recording is replayed from a copy, so the next game may
         // write the recording file while this one reads it.
         const std::filesystem::path copy = MakeWorkingCopy(path);
+        SetWorkingStatusPercent("Reading the game", CPodFloat(1) / 4);
         m_document = std::make_unique<Win32GameDocument>();
         if (!m_recorder.OpenReplay(copy, m_document->GetRecordingCodec(),
                                    GameStateRecorder::GetDefaultReplayScenarioPath()))
@@ -142,7 +147,7 @@ void GameSinglePlayerSession::Open(const std::filesystem::path& path)
         return;
     }
     const std::filesystem::path working = MakeWorkingCopy(path);
-    FPWorkingWindowDisplay loading("Tarvex 2", "Loading scenario...");
+    SetWorkingStatusPercent("Reading the game", CPodFloat(1) / 4);
     if (m_kind == Kind::SavedGame) {
         log.WriteLine("[STARTUP] Creating Game Document from Saved Game file");
         m_document = OpenSavedGameForGame(working, path, 1);
@@ -206,6 +211,10 @@ void GameSinglePlayerSession::PrepareGameSettings(QWidget* parent)
 
 void GameSinglePlayerSession::ApplyToDocument()
 {
+    // From the set-up's Begin to the game window the player sees the
+    // working window and its progress, not the closed dialog's empty place.
+    FPWorkingWindowDisplay starting("Tarvex 2", "Starting the game...");
+    SetWorkingStatusPercent("Preparing the scenario", CPodFloat(0));
     ScenPodDatabase& database = m_document->GetScenarioDatabase();
     ScenScenario* scenario = m_document->GetScenario();
     // The recording of a game continued from a save holds that save, its
@@ -253,7 +262,9 @@ void GameSinglePlayerSession::ApplyToDocument()
         m_document->SetRecordingPath(GameStateRecorder::GetDefaultRecordingPath());
     }
     m_document->SetRecorder(&m_recorder);
+    SetWorkingStatusPercent("Setting out the forces", CPodFloat(1) / 4);
     m_document->StartGame(*local, savedGame);
+    SetWorkingStatusPercent("Drawing the units", CPodFloat(3) / 4);
     StartGameAnimation(*m_document);
 }
 

@@ -54,8 +54,10 @@ constexpr std::int32_t kActionMissionReplanned = 7;
 // A replan this close to the end of the game could not be carried out.
 constexpr std::int32_t kReplanEndMinutes = 15;
 constexpr std::int32_t kHHourSlackMinutes = 120;
+constexpr std::int32_t kMoveSupportFormationRoadColumn = 1;
 constexpr std::int32_t kMoveSupportFormationAllRound = 9;
 constexpr std::int32_t kMoveSupportFormationInSitu = 10;
+constexpr std::int32_t kMoveSupportFormationUnspecified = 11;
 constexpr std::int32_t kFirstTiredSlots = 6;
 constexpr CPodFloat kTiredMargin = CPodFloat::FromRaw(1352); // 0.33
 constexpr std::int32_t kControlEnemy = 2;
@@ -225,8 +227,29 @@ std::int32_t TaskDoctrine::ReviewMoveFormation(ScenTask& task)
                                                kHHourSlackMinutes)))
             return 0;
     }
-    // The march formation itself is the plan doctrine's choice; until the
-    // plan doctrines come the task keeps the formation it has.
+    // The march formation is the plan doctrine's choice, unless a player
+    // set it for the very mission the task carries out.
+    const ScenMissionPlan* plan = task.GetMissionPlan();
+    const ScenTask* mission = plan != nullptr ? plan->GetMissionTask() : nullptr;
+    const bool playersFormation = force->IsHumanControlled() && mission != nullptr &&
+                                  mission->GetFormationType() != kMoveSupportFormationUnspecified &&
+                                  task.GetType() == mission->GetType();
+    if (!playersFormation) {
+        if (PlanDoctrine* doctrine = PlanDoctrine::GetDoctrineForTask(task)) {
+            const std::int32_t present = task.GetFormationType();
+            const std::int32_t chosen =
+                doctrine->ChooseFormationType(task, nullptr, present, present == kMoveSupportFormationRoadColumn,
+                                              CPodFloat(), CPodFloat(), CPodFloat(), CPodFloat(), CPodFloat(), false,
+                                              CPodFloat());
+            if (chosen != present) {
+                task.SetFormationType(chosen);
+                MarkFormationReviewed(task, *force, now);
+                if (force->GetRoutStatus() == kScenRoutHalted)
+                    ClearHalt(task);
+                return 0;
+            }
+        }
+    }
     const ScenTaskSituation& situation = task.GetSituation(false);
     const std::int32_t inDistress = situation.haltedCount + situation.bunkeringDownCount +
                                     situation.retreatingCount + situation.routingCount + situation.withdrawingCount;

@@ -8,6 +8,7 @@
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ForceTestWorld.h"
+#include "forces/ScenForceTypes.h"
 #include "intel/FPRouteOutput.h"
 #include "intel/ScenRoute.h"
 #include "pod/CPodObjectIterator.h"
@@ -280,7 +281,8 @@ TEST_F(GameStateChecksumCacheTest, OnlyWhatChangedIsWorkedOutAgain)
     task->SetPriority(CPodFloat(3));
     EXPECT_EQ(Kept(), Afresh());
     EXPECT_EQ(Recomputed(), 2);
-    EXPECT_EQ(LinksRecomputed(), 1) << "the changed unit; the base it draws from counts only whether it is a base";
+    EXPECT_EQ(LinksRecomputed(), 0) << "the unit's figures changed, not its links; the base it draws from counts "
+                                      "only whether it is a base";
     EXPECT_EQ(TaskLinksRecomputed(), 1) << "the changed task";
     // A new object of another class leaves the units and tasks alone.
     world.Add<ScenForceGroup>();
@@ -302,18 +304,33 @@ TEST(GameStateChecksumCacheWorkTest, AChangeWorksOutItselfAndWhatReadsItAlone)
         std::int32_t taskLinks;
     };
     const Case cases[] = {
-        {"the task's force moves: the unit, and the task through its force",
-         [](auto& t) { t.unit->SetLocation(Point(1100, 2000)); }, 1, 1, 1},
+        {"the task's force moves: the unit's own terms, and the task through its force",
+         [](auto& t) { t.unit->SetLocation(Point(1100, 2000)); }, 1, 0, 1},
         {"a route point moved in place: the task alone, its own terms kept",
          [](auto& t) { t.task->GetRoute().GetRoute().GetPoints()[1] = Point(1111, 2222); }, 0, 0, 1},
         {"a request of the base's depot changes state: the base alone",
          [](auto& t) { t.request->SetState(1); }, 0, 1, 0},
         {"a supply run's column changed in place: the base alone",
          [](auto& t) { t.run->GetColumn().SetPersonnel(5); }, 0, 1, 0},
-        {"the headquarters moves: itself alone (its unit names it, no more)",
-         [](auto& t) { t.head->SetLocation(Point(10, 10)); }, 1, 1, 0},
-        {"the task's force changes a figure where it stands: the unit alone, the task reads only its place",
-         [](auto& t) { t.unit->SetPersonnel(120); }, 1, 1, 0},
+        {"the headquarters moves: its own terms alone (its unit names it, no more)",
+         [](auto& t) { t.head->SetLocation(Point(10, 10)); }, 1, 0, 0},
+        {"the task's force changes a figure where it stands: the unit's own terms alone, the task reads only its "
+         "place",
+         [](auto& t) { t.unit->SetPersonnel(120); }, 1, 0, 0},
+        // A unit's link terms read members of its own: a change of any of
+        // them works them out again.
+        {"the unit takes another superior: its own and link terms",
+         [](auto& t) { t.unit->SetSuperior(t.base); }, 1, 1, 0},
+        {"the unit takes up the task: its own and link terms",
+         [](auto& t) { t.unit->SetTask(t.task); }, 1, 1, 0},
+        {"the unit gets an operation plan: its own and link terms",
+         [](auto& t) { t.unit->SetOpPlan(t.world.template Add<ScenOpPlan>()); }, 1, 1, 0},
+        {"the unit gets a current event: its own and link terms",
+         [](auto& t) { t.unit->SetCurrentEvent(t.world.template Add<ScenReceiveOrdersEvent>()); }, 1, 1, 0},
+        {"the unit rests (its reaction status): its own and link terms",
+         [](auto& t) { t.unit->SetReactionStatus(kScenReactionResting); }, 1, 1, 0},
+        {"the base's stock changes: the base's own and link terms (its depot)",
+         [](auto& t) { t.base->GetDepot().GetStock().SetAmmo(77); t.base->MarkModified(); }, 1, 1, 0},
         {"a drawing unit becomes a base where it stands: it and the base that counts it",
          [](auto& t) { t.unit->SetEstab(t.world.builder.GetSupplyBase()); }, 1, 2, 0},
     };

@@ -246,6 +246,56 @@ TEST_F(ScenForceGroupTest, InsertingUnderTheHeadSkipsWhatIsAlreadyThere)
     EXPECT_EQ(target.CountForces(), 3);
 }
 
+// Inserting indexes what it adds as it goes: the index then names every
+// force of the tree at its own node, as a copy's freshly built index does.
+TEST_F(ScenForceGroupTest, AGroupInsertedUnderAForceIsFoundAtEveryNodeItAdded)
+{
+    struct Case
+    {
+        const char* insertion;
+        std::vector<ScenRealForce*> alreadyThere;
+        ScenRealForce* parent;
+        ScenRealForce* insertedHead;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"a unit alone under the head", {world.division}, world.division, world.battery, "Division(Battery)"},
+        {"a brigade with its units under the head", {world.division}, world.division, world.brigade1,
+         "Division(1st Brigade(Infantry Tanks))"},
+        {"a brigade whose head is there already: the rest of it goes under the parent",
+         {world.division, world.brigade1}, world.division, world.brigade1, "Division(1st Brigade Infantry(Tanks))"},
+        {"a brigade one of whose units is there already", {world.division, world.tanks}, world.division,
+         world.brigade1, "Division(1st Brigade(Infantry) Tanks)"},
+        {"the whole division into a group of one of its units", {world.tanks}, world.tanks, world.division,
+         "Tanks(Division(2nd Brigade(Battery) 1st Brigade(Infantry)))"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.insertion);
+        ScenForceGroup group;
+        ForceGroupTestWorld::Single(group, c.alreadyThere.front());
+        for (std::size_t i = 1; i < c.alreadyThere.size(); ++i) {
+            ScenForceGroup single;
+            ForceGroupTestWorld::Single(single, c.alreadyThere[i]);
+            group.InsertGroupUnder(c.parent, single);
+        }
+        ScenForceGroup inserted;
+        inserted.SetRootForceAndSubordinates(c.insertedHead);
+        EXPECT_EQ(group.InsertGroupUnder(c.parent, inserted), 1);
+        EXPECT_EQ(Describe(group), c.tree);
+        ScenForceGroup copy;
+        group.CopyTo(copy);
+        EXPECT_EQ(group.GetIndexedForceIDs(), copy.GetIndexedForceIDs());
+        EXPECT_EQ(group.GetIndexedCount(), group.CountForces());
+        std::vector<ScenRealForce*> forces;
+        SeedVectorOfUnits(group, forces);
+        for (ScenRealForce* force : forces) {
+            const ScenForceNode* node = group.FindNode(force);
+            ASSERT_NE(node, nullptr) << force->GetObjectID();
+            EXPECT_EQ(node->GetForce(), force);
+        }
+    }
+}
+
 TEST_F(ScenForceGroupTest, RemovingTheHeadPromotesTheMostSeniorChild)
 {
     ScenForceGroup group;

@@ -9,6 +9,7 @@
 #include "events/ScenReportList.h"
 #include "forces/ScenForceTypes.h"
 #include "planning/ScenPlanRoles.h"
+#include "plandoctrine/PlanDoctrine.h"
 #include "planning/ScenPlanSlippage.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "planning/SlipWorkingSet.h"
@@ -705,12 +706,13 @@ TEST_F(ScenPlanSlippageCribTest, ATaskWaitingForItsBossesHHourNeitherStartsNorEn
         std::int32_t start, newStart;
         std::int32_t newEnd;
     };
-    // The task's H-hour is 200; it ends at 300. Started, it could end a
-    // minute from now; waiting for the boss's H-hour, a minute after it.
+    // The task's H-hour is 200; it ends at 300. Started, it could end as
+    // soon as its Move doctrine estimates it arrives: on this mapless ground
+    // no route is found, so at once; waiting for the boss's H-hour, at it.
     for (const Case& c : {Case{"not started, same H-hour", 200, 100, 100, 300},
                           Case{"not started, other H-hour", 250, 100, 40, 240},
-                          Case{"started, same H-hour", 200, -10, -10, 201},
-                          Case{"started, other H-hour", 250, -10, -10, 1}}) {
+                          Case{"started, same H-hour", 200, -10, -10, 200},
+                          Case{"started, other H-hour", 250, -10, -10, 0}}) {
         SCOPED_TRACE(c.name);
         w.world.NewScenario();
         SetUp();
@@ -806,12 +808,21 @@ TEST_F(ScenPlanSlippageCribTest, APlayersBossTaskWaitingForItsHHourComesForwardW
 TEST_F(ScenPlanSlippageCribTest, AMoveWithoutARouteEndsOnlyWhenItsForceCanArrive)
 {
     // Under way since 30 minutes ago, to end at 120: with no route to
-    // evaluate, the estimate of the move's doctrine stands.
+    // evaluate, the estimate of the move's doctrine stands. Its mission led
+    // through a sub-group of the objective's formation, the Move doctrine
+    // gives it the time the mission has left: an hour.
     ScenTask* move =
         w.PlanTask(plan, unit, TaskType::kMove, ScenPlanRole::kUnspecified, TaskStatus::kCurrent, -30, 150);
+    ASSERT_NE(plan->GetMissionTask(), nullptr);
+    plan->GetMissionTask()->SetHasFormationSubGroup(true);
+    plan->GetMissionTask()->SetEnd(In(60));
     ASSERT_FALSE(move->HasRoute());
     const FPDuration estimate = ScenPlanSlippage::EstimateRemainingMoveTime(*move);
     EXPECT_GT(estimate, FPDuration());
+    bool exact = false;
+    EXPECT_EQ(estimate, PlanDoctrine::GetDoctrineForTask(*move)->EstimateTaskDuration(exact, *move, 0, 0, 0, nullptr,
+                                                                                       nullptr));
+    EXPECT_EQ(estimate, FPDuration(60));
     SlipStageRecord stage;
     unit->GetPlanSlippage().FillTaskRecord(*move, move, stage.tasks.emplace_back(), false);
     FPDuration result;

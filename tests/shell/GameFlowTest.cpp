@@ -3,6 +3,9 @@
 #include "GameWindowTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QPointer>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -16,6 +19,8 @@
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFileDialogImp.h"
 #include "foundation/FPScriptedFileDialog.h"
+#include "foundation/FPWorkingWindowDisplay.h"
+#include "frontend/Win32WorkingWindow.h"
 #include "net/GNSinglePlayerGameLink.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
@@ -27,12 +32,14 @@
 #include "app/GameStateRecorder.h"
 #include "scenario/ScenPodDatabase.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -285,6 +292,103 @@ INSTANTIATE_TEST_SUITE_P(
         SpoiltRecording{"UnknownTag", [](std::string& bytes) { bytes[LastChecksumRecord(bytes)] = 77; },
                         "DAMAGED"}),
     [](const ::testing::TestParamInfo<SpoiltRecording>& info) { return info.param.name; });
+
+// The working window as the player sees it, recording each status it
+// showed, whether it was up, and whether the game window was there yet.
+class RecordingWorkingWindow final : public Win32WorkingWindow
+{
+public:
+    struct Step
+    {
+        std::string text;
+        std::string status;
+        bool shown = false;
+        bool gameWindowUp = false;
+    };
+
+    explicit RecordingWorkingWindow(CGameControl& control) : m_control(&control) {}
+
+    void SetStatus(const char* status) override
+    {
+        Win32WorkingWindow::SetStatus(status);
+        QDialog* dialog = GetDialog();
+        steps.push_back({GetTextLine()->text().toStdString(), status, dialog->isVisible(),
+                         m_control && m_control->GetGameWindow() != nullptr});
+        pictures.push_back(dialog->grab().toImage());
+    }
+
+    std::vector<Step> steps;
+    std::vector<QImage> pictures;
+
+private:
+    QPointer<CGameControl> m_control;
+};
+
+// The percentage a status ends with, " (NN%)"; -1 without one.
+int PercentOf(const std::string& status)
+{
+    const std::size_t open = status.rfind(" (");
+    if (open == std::string::npos || status.size() < open + 4 || status.substr(status.size() - 2) != "%)")
+        return -1;
+    return std::atoi(status.c_str() + open + 2);
+}
+
+// From the chooser's OK to the game window, the working window is up and
+// says how far the load got, also in the stretch after the set-up's Begin
+// (where a large scenario spends most of its time).
+TEST_F(GameFlowTest, ANewGameShowsTheWorkingWindowWithItsProgressUntilTheGameWindowIsUp)
+{
+    RecordingWorkingWindow working(*m_control);
+    SetWorkingWindowImp(&working);
+    WhenModal([](QWidget* chooser) {
+        ChooseFirstScenario(chooser);
+        // The set-up by its title: the working window is modal too.
+        auto* timer = new QTimer();
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal->windowTitle() == "New Scenario Options") {
+                timer->stop();
+                timer->deleteLater();
+                BeginScenario(modal);
+            }
+        });
+        timer->start();
+    });
+    m_control->OnCommand(CGameControl::kNewGame);
+    const bool started = WaitFor([this] { return m_control->GetGameWindow() != nullptr; });
+    SetWorkingWindowImp(nullptr);
+    ASSERT_TRUE(started);
+    // Gone once the game window is up.
+    EXPECT_EQ(working.GetDialog(), nullptr);
+    // The scenario's load, then the game's start after the set-up, each with
+    // its percentage rising, shown before the game window was there.
+    std::vector<std::vector<int>> percents;
+    std::string text;
+    for (const RecordingWorkingWindow::Step& step : working.steps) {
+        SCOPED_TRACE(step.text + " / " + step.status);
+        EXPECT_TRUE(step.shown);
+        EXPECT_FALSE(step.gameWindowUp);
+        const int percent = PercentOf(step.status);
+        if (percent < 0)
+            continue;
+        if (percents.empty() || step.text != text)
+            percents.emplace_back();
+        text = step.text;
+        percents.back().push_back(percent);
+    }
+    ASSERT_EQ(percents.size(), 2u) << "the load and the start each show their progress";
+    for (const std::vector<int>& stage : percents) {
+        ASSERT_GE(stage.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(stage.begin(), stage.end()) && stage.front() < stage.back());
+    }
+    // The picture of the last step, looked at: the window, its text, the
+    // status with its percentage.
+    ASSERT_FALSE(working.pictures.empty());
+    const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/working-window-starting-game.png";
+    EXPECT_TRUE(working.pictures.back().save(QString::fromStdString(file), "PNG")) << file;
+    LeaveGame(*m_control);
+}
 
 TEST_F(GameFlowTest, CancellingTheChooserKeepsTheStartScreenWithoutAMessage)
 {

@@ -616,6 +616,80 @@ TEST_F(GameWindowGuidanceTest, AnOrderSaysWhichUnitTookIt)
     EXPECT_FALSE(m_window->GetTaskButton(TaskType::kMove)->isChecked());
 }
 
+// Shift held: each click adds the next point of the same order, and the
+// unit stays selected and the tool armed until a click without Shift;
+// paused, and with the clock running (the orders go to the game between
+// the clicks).
+struct ShiftClickCase
+{
+    std::int32_t taskType;
+    bool running;
+};
+
+class ShiftClickTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<ShiftClickCase>
+{
+};
+
+TEST_P(ShiftClickTest, ShiftClicksPlaceWaypointAfterWaypointAndKeepTheTool)
+{
+    OpenFirstScenario();
+    const Point start = LocationOf("B Company");
+    Show(3, start);
+    ClickAt(start);
+    ASSERT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+    if (GetParam().running)
+        game_window_test::AskForSpeed(*m_window, 1);
+    QAbstractButton* button = m_window->GetTaskButton(GetParam().taskType);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(button->isChecked());
+    const std::vector<Point> points = {Point(start.x + 400, start.y), Point(start.x + 400, start.y + 400),
+                                       Point(start.x + 800, start.y + 400)};
+    // The player holds Shift down over the map, as a real keyboard sends it.
+    QTest::keyPress(m_view, Qt::Key_Shift, Qt::ShiftModifier);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(i);
+        ClickAt(points[i], Qt::ShiftModifier);
+        m_window->Refresh();
+        const GameTask* order = m_document->GetGamePlan().FindTaskForForce(Unit("B Company"));
+        ASSERT_NE(order, nullptr);
+        ASSERT_EQ(order->GetWaypointCount(), static_cast<std::int32_t>(i + 1));
+        EXPECT_EQ(order->GetType(), GetParam().taskType);
+        EXPECT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+        EXPECT_TRUE(button->isChecked()) << "the tool stays for the next point";
+        ASSERT_NE(GetActiveTool(), nullptr);
+        EXPECT_EQ(GetActiveTool()->GetToolId(), ToolId::kNewTask);
+        EXPECT_NE(Status().indexOf("click again for the next point"), -1) << Status().toStdString();
+    }
+    QTest::keyRelease(m_view, Qt::Key_Shift, Qt::NoModifier);
+    // Letting go of Shift leaves the tool armed for the last point.
+    m_window->Refresh();
+    EXPECT_TRUE(button->isChecked());
+    // The points lie in the order they were clicked, near where they were.
+    const GameTask* order = m_document->GetGamePlan().FindTaskForForce(Unit("B Company"));
+    ASSERT_NE(order, nullptr);
+    ASSERT_EQ(order->GetWaypointCount(), 3);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(order->GetWaypoint(i).x, points[static_cast<std::size_t>(i)].x, 100) << i;
+        EXPECT_NEAR(order->GetWaypoint(i).y, points[static_cast<std::size_t>(i)].y, 100) << i;
+    }
+    // A click without Shift places the last point and puts the tool away.
+    ClickAt(Point(start.x + 1200, start.y + 400));
+    m_window->Refresh();
+    EXPECT_EQ(m_document->GetGamePlan().FindTaskForForce(Unit("B Company"))->GetWaypointCount(), 4);
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_EQ(SelectedNames(), std::vector<std::string>{"B Company"});
+    EXPECT_EQ(OrderRoutes().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ShiftClickTest,
+                         ::testing::Values(ShiftClickCase{TaskType::kMove, false},
+                                           ShiftClickCase{TaskType::kAttack, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.taskType == TaskType::kMove ? "Move" : "Attack") +
+                                    (info.param.running ? "Running" : "Paused");
+                         });
+
 // A headquarters and its companies: the order goes to the one unit the plan
 // picks (its staff passes it down), and the player reads which.
 TEST_F(GameWindowGuidanceTest, AnOrderToAHeadquartersAndItsCompaniesNamesTheUnitThatTookIt)

@@ -21,6 +21,7 @@
 #include "shell/FGTaskDurationControl.h"
 #include "shell/FGTaskEditDialog.h"
 #include "shell/FGTaskEditDlgPane.h"
+#include "shell/FGTaskToolButton.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 #include "tools/ToolState.h"

@@ -11,9 +11,12 @@
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
+#include "intel/FPRouteOutput.h"
+#include "scenario/ScenSide.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
 #include "tasks/ScenTask.h"
+#include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -106,6 +109,43 @@ TEST_F(TaskDoctrineMoveSupportTest, ATaskNoPlanDoctrinePlansIsNeverReplanned)
     unit->GetEstab()->GetCapability(TaskType::kMove).SetPlanDoctrineType(TaskType::kMove);
     EXPECT_EQ(TaskDoctrine::ReplanMission(plan, 2, 1, *task, &out, {}), 0);
     EXPECT_NE(out, -1) << "asked as far as its role";
+}
+
+TEST_F(TaskDoctrineMoveSupportTest, TheMarchFormationIsThePlanDoctrinesChoice)
+{
+    // Along a route over enemy ground a company deploys out of its column.
+    constexpr std::int32_t kCells = 100;
+    CPodVector<unsigned char> grid(static_cast<std::size_t>(kCells * kCells), ScenSide::kControlEnemyNow);
+    ASSERT_TRUE(world.side->SetControlGrid(grid, kCells, kCells));
+    ScenTask* task = Mission(kEstabRoleLine, TaskType::kMove);
+    unit->SetLocation({3000, 5000});
+    task->SetFormationType(1);
+    // The ground along the route is looked at across the task's frontage.
+    task->SetFrontage(500);
+    FPRouteOutput route;
+    for (std::int32_t x = 3000; x <= 5000; x += 100)
+        route.GetPoints().push_back({x, 5000});
+    task->SetRoute(route);
+    ASSERT_TRUE(task->HasRoute());
+    SeedRandom(3);
+    EXPECT_EQ(TaskDoctrine::ReviewMoveFormation(*task), 0);
+    EXPECT_NE(task->GetFormationType(), 1);
+    EXPECT_TRUE(task->GetExecutionFlag()) << "the task is marked changed";
+    EXPECT_FALSE(unit->GetSOPLastActionedTimes().IsPastHold(kProcedureFormation, Now()));
+
+    // Over its own ground, with the odds in its favour and nothing pressing,
+    // it keeps to the road: nothing changes.
+    grid.assign(static_cast<std::size_t>(kCells * kCells), ScenSide::kControlHeldNow);
+    ASSERT_TRUE(world.side->SetControlGrid(grid, kCells, kCells));
+    ScenTask* own = Mission(kEstabRoleLine, TaskType::kMove);
+    own->SetFormationType(1);
+    own->SetFrontage(500);
+    own->SetRoute(route);
+    own->GetSituation(false).strengthRatio = CPodFloat(2.5);
+    SeedRandom(3);
+    EXPECT_EQ(TaskDoctrine::ReviewMoveFormation(*own), 0);
+    EXPECT_EQ(own->GetFormationType(), 1);
+    EXPECT_FALSE(own->GetExecutionFlag());
 }
 
 TEST_F(TaskDoctrineMoveSupportTest, TheShortestRouteTypeNeverChangesAnything)

@@ -13,6 +13,8 @@ public:
     static constexpr const char* kChatMessage = "ChatMsg.wav";
     static constexpr const char* kMessage = "Message.wav";
     static constexpr const char* kStrikeReport = "StrikeRp.wav";
+    // The volume control's short note, heard at the level just chosen.
+    static constexpr const char* kVolumeChange = "Volume.wav";
 
     // Plays the file of "Sounds/UI"; whether a sound was started.
     static bool Play(const std::string& file);
