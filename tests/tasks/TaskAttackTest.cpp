@@ -230,13 +230,13 @@ TEST_F(TaskAttackReadyTest, AnAssaultDueNextMinuteChangesNoTimes)
     EXPECT_NE(std::find(s_traced.begin(), s_traced.end(), "TaskAttack::CheckAttackStalled"), s_traced.end());
 }
 
-TEST_F(TaskAttackReadyTest, AUnitStillReorganisingOrFallingBackIsNotReady)
+TEST_F(TaskAttackReadyTest, AUnitFallingBackOrNotFormingUpIsNotReady)
 {
     ReadyAssault ready = Build(121);
-    // Still within its reorganisation, at the forming-up point's start.
+    // These units have no staff service: their reorganisation takes no
+    // time, and begun now it is done.
     ready.reorg->SetStart(Now(60));
-    EXPECT_FALSE(attack.IsReadyForAssault(*ready.reorg));
-    ready.reorg->SetStart(Now(0));
+    EXPECT_TRUE(attack.IsReadyForAssault(*ready.reorg));
     ready.unit->SetReactionStatus(kScenReactionWithdrawing);
     ready.unit->SetRoutStatus(kScenRoutRetreating);
     EXPECT_FALSE(attack.IsReadyForAssault(*ready.reorg));
