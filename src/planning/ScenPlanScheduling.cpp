@@ -226,6 +226,11 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     // task to go on with (that comes with the mission plans) the unit stands
     // where it is, as under a standing hold.
     const bool timeUp = now >= task->GetEndTime() && (fromTaskEvent || now > task->GetStartTime());
+    // A task given up (an attack ended by its staff) is over as well.
+    if (task->GetStatus() == TaskStatus::kAbandoned) {
+        PlanSchedulingStand(*task);
+        return answer();
+    }
     if (task->GetStatus() == TaskStatus::kCompleted || timeUp ||
         PlanSchedulingIsTaskComplete(*task, doctrine)) {
         task->SetStatus(TaskStatus::kCompleted);

@@ -283,6 +283,13 @@ public:
     ScenMissionPlan* EndMissionPlan(ScenMissionPlan* plan, std::int32_t reason, bool flag);
     // Abandons the plan for the reason.
     void AbandonMissionPlan(ScenMissionPlan* plan, std::int32_t reason, int flag);
+    // Ends the task now: nothing of it lies ahead any more (its start, end,
+    // H-hour and start-at times after now come back to now) and it is stamped
+    // now; it is Completed, or Abandoned for a reason other than 0, and the
+    // plan it belongs to is then given up for that reason. A task already
+    // ended stays as it is. Passing the end on to the tasks that follow
+    // comes with the mission planning; the mode is kept for it.
+    void CompleteTask(ScenTask& task, int mode, std::int32_t reason);
     // The owner takes the reaction status and defends with the group at the
     // point: a Defend mission of its own (into planSlot) whose task becomes
     // its current one in place of the task it gave up, which is abandoned.

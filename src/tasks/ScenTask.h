@@ -491,6 +491,9 @@ public:
     bool GetAvoidFriendliesFlag() const noexcept { return m_avoidFriendlies != 0; }
     void SetAvoidFriendliesFlag(bool flag);
     bool GetReservedOptionFlag1() const noexcept { return m_reservedOption1 != 0; }
+    // A human player's unit left to its staff: the attack's checks treat it
+    // as the computer's. Carried by the first reserved option.
+    bool GetAutoManageFlag() const noexcept { return m_reservedOption1 != 0; }
     void SetReservedOptionFlag1(bool flag);
     bool GetReservedOptionFlag2() const noexcept { return m_reservedOption2 != 0; }
     void SetReservedOptionFlag2(bool flag);

@@ -21,6 +21,7 @@
 #include "scenario/ScenScenario.h"
 #include "supply/ScenDepot.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskAttack.h"
 #include "tasks/TaskEnumerations.h"
 #include "tasks/TaskSecure.h"
 
@@ -303,6 +304,7 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
 
     std::int32_t reason = 0;
     std::int32_t secondary = 0;
+    bool attackEnded = false;
     const bool skipChecks = routStatus == kScenRoutRouting || routStatus == kScenRoutRoutRecovery ||
                             (objective != nullptr && objective->GetEndTime() <= now);
     if (!skipChecks) {
@@ -322,8 +324,12 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
                 if (reason == 0) {
                     if ((force->IsOnMissionOfType(TaskType::kAttack) || force->IsOnMissionOfType(TaskType::kProbe)) &&
                         !force->IsOnMissionOfType(TaskType::kRest)) {
-                        // The attack doctrine's own reassessment comes with it.
-                        if (!force->IsEngagedInTaskType(TaskType::kHold))
+                        // The attack's staff weighs the whole attack first; the
+                        // unit's own doctrine follows when it lets the attack be.
+                        if (auto* attack = dynamic_cast<TaskAttack*>(GetDoctrine(TaskType::kAttack)))
+                            reason = attack->ReassessAttack(*task, secondary);
+                        attackEnded = reason == TaskAttack::kEndTask;
+                        if (reason == 0 && !force->IsEngagedInTaskType(TaskType::kHold))
                             reason = ReassessOwnOrObjective(*this, *task, secondary);
                     } else if (!missionLocationFound && !force->IsUnderMissionOfType(TaskType::kWithdraw, plan, nullptr) &&
                                (!force->IsEngagedInTaskType(TaskType::kHold) || task->GetEndTime() >= end)) {
@@ -347,6 +353,10 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
     int withOrdersDelay = 1;
     bool stampedNowOnly = false;
     if (reason == kReasonRejected) {
+        // An attack that is over ends the unit's task with its reason (a won
+        // attack is completed), before the staff plans again.
+        if (attackEnded && task != nullptr)
+            planner.CompleteTask(*task, 1, secondary == TaskAttack::kReasonCompletedAttack ? 0 : secondary);
         planner.Replan(retimeOnly, withOrdersDelay, stampedNowOnly);
         if (!force->IsOnMap())
             return;

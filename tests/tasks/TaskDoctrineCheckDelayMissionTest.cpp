@@ -384,13 +384,17 @@ TEST(TaskDoctrineDelayFallBackCasesTest, PressureOnTheNearPositionAloneMovesItOr
         std::vector<std::int32_t> waypoints;
         std::int32_t answer;
         std::int32_t nearAfter;
+        std::int32_t rearAfter;
         std::vector<std::int32_t> waypointsAfter;
     } cases[] = {
-        // Waypoint 2 becomes the near position, waypoint 0 is passed.
-        {"four waypoints", {10, 20, 30, kDelayTestLastColumn}, 3, 30, {20, 30, kDelayTestLastColumn}},
+        // The rear position stands so near the route's end that its look
+        // ahead reaches it: it gives ground too, and both positions move
+        // back, the near one to the end and the rear one to waypoint 2.
+        {"four waypoints", {10, 20, 30, kDelayTestLastColumn}, 3, kDelayTestLastColumn, 30,
+         {30, kDelayTestLastColumn}},
         // Two waypoints leave nowhere short of the objective: the boss task
         // (the objective itself here) goes straight there.
-        {"two waypoints", {20, kDelayTestLastColumn}, 5, 2, {kDelayTestLastColumn}},
+        {"two waypoints", {20, kDelayTestLastColumn}, 5, 2, 33, {kDelayTestLastColumn}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,7 +408,7 @@ TEST(TaskDoctrineDelayFallBackCasesTest, PressureOnTheNearPositionAloneMovesItOr
         EXPECT_EQ(fixture.Check(), c.answer);
         EXPECT_EQ(fixture.secondary, 0);
         EXPECT_EQ(first->GetLocation(), DelayTestOnRoute(c.nearAfter));
-        EXPECT_EQ(second->GetLocation(), DelayTestOnRoute(33));
+        EXPECT_EQ(second->GetLocation(), DelayTestOnRoute(c.rearAfter));
         EXPECT_EQ(fixture.WaypointColumns(*fixture.task), c.waypointsAfter);
         // The final position lets the routes go and marks the withdrawal.
         EXPECT_EQ(fixture.task->HasRoute(), c.answer == 3);

@@ -215,7 +215,9 @@ TEST_F(TaskDoctrineEventTest, EachDoctrineSchedulesItsStep)
         Step there;
     } cases[] = {
         {TaskType::kMove, kMoveStep, kDefendStep},        {TaskType::kAssault, kMoveStep, kDefendStep},
-        {TaskType::kDelay, kMoveStep, kDefendStep},       {TaskType::kWithdraw, kMoveStep, kDefendStep},
+        // A delaying force stands where it is: giving ground is the delay
+        // mission's decision.
+        {TaskType::kDelay, kDefendStep, kDefendStep},     {TaskType::kWithdraw, kMoveStep, kDefendStep},
         {TaskType::kHold, kMoveStep, kDefendStep},        {TaskType::kDefend, kMoveStep, kDefendStep},
         {TaskType::kRest, kMoveStep, kDefendStep},        {TaskType::kReorg, kMoveStep, kDefendStep},
         {TaskType::kConstructBridge, kMoveStep, kDefendStep},

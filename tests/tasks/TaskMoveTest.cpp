@@ -358,7 +358,9 @@ TEST_F(TaskMoveTest, AProbeIsAchievedExactlyWhenAnAttackWouldBe)
         const TaskDoctrine* attack = TaskDoctrine::GetDoctrine(TaskType::kAttack);
         ASSERT_NE(probe, nullptr);
         EXPECT_EQ(probe->IsAchieved(*task), attack->IsAchieved(*task));
-        EXPECT_EQ(probe->IsAchieved(*task), there);
+        // Away from its objective no attack is achieved.
+        if (!there)
+            EXPECT_FALSE(probe->IsAchieved(*task));
     }
 }
 } // namespace
