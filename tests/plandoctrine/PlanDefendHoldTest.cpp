@@ -359,9 +359,20 @@ protected:
     }
     ~PlanMoveToMissionTest() override { SetMissionDoctrineLookup(nullptr); }
 
+    // The staff's check takes the headquarters' new task as the plan's
+    // mission task (its doctrine then plans the rest under it), so the own
+    // task is found there; a plan task of the type counts as well.
+    std::vector<ScenTask*> OwnTasks(std::int32_t type) const
+    {
+        std::vector<ScenTask*> out = TasksOfType(plan, type);
+        if (ScenTask* mission = plan->GetMissionTask(); mission != nullptr && mission->GetType() == type)
+            out.push_back(mission);
+        return out;
+    }
+
     ScenTask* Move() const
     {
-        const std::vector<ScenTask*> moves = TasksOfType(plan, TaskType::kMove);
+        const std::vector<ScenTask*> moves = OwnTasks(TaskType::kMove);
         return moves.size() == 1 ? moves[0] : nullptr;
     }
 
@@ -406,12 +417,16 @@ TEST_F(PlanMoveToMissionTest, AnAdvanceWithExactlyTheSlackItNeedsKeepsItsPace)
     ASSERT_GT(move, FPDuration());
     ASSERT_GT(reorg, hurriedReorg);
 
+    // Each try plans a fresh mission: an accepted move replaces the plan's
+    // mission task.
     const auto planWithHHour = [&](FPDateTime hHour) {
-        for (ScenTask* task : TasksOfType(plan, TaskType::kMove)) {
-            plan->RemovePlanTask(task);
-            task->Delete();
-        }
-        for (ScenTask* task : {objective, mission}) {
+        plan = Plan(hq, TaskType::kHold, kTown);
+        ScenTask* freshObjective = plan->GetObjectiveTask();
+        ScenTask* freshMission = plan->GetMissionTask();
+        freshObjective->SetType(TaskType::kAttack);
+        freshMission->SetPlanTaskType(1);
+        for (ScenTask* task : {freshObjective, freshMission}) {
+            task->SetMoveRate(1);
             task->SetEnd(hHour + FPDuration::FromMinutes(600));
             task->SetHHour(hHour);
         }
@@ -464,7 +479,7 @@ TEST_F(PlanMoveToMissionTest, ADefenceInPlaceChangesAGivenTaskOnlyWhereAsked)
     // A new one: where the subject stands, over the objective's time.
     EXPECT_EQ(doctrine->PlanDefendInPlace(*plan, 1, 0, 0, 8, nullptr, {}, FPDuration(), 400),
               AbandonReason::kNotAbandoned);
-    const std::vector<ScenTask*> made = TasksOfType(plan, TaskType::kDefend);
+    const std::vector<ScenTask*> made = OwnTasks(TaskType::kDefend);
     ASSERT_EQ(made.size(), 1U);
     EXPECT_EQ(made[0]->GetLocation(), hq->GetLocation());
     EXPECT_EQ(made[0]->GetFormationType(), 8);
@@ -488,7 +503,7 @@ TEST_F(PlanMoveToMissionTest, ADefenceInPlaceChangesAGivenTaskOnlyWhereAsked)
               AbandonReason::kNotAbandoned);
     EXPECT_EQ(given->GetWaypointCount(), 2);
     EXPECT_EQ(given->GetEndTime(), start + FPDuration::FromMinutes(90));
-    EXPECT_EQ(TasksOfType(plan, TaskType::kDefend).size(), 1U);
+    EXPECT_EQ(OwnTasks(TaskType::kDefend).size(), 1U);
 }
 
 TEST_F(PlanMoveToMissionTest, AWithdrawalGoesAlongTheObjectivesWaypoints)
@@ -501,7 +516,7 @@ TEST_F(PlanMoveToMissionTest, AWithdrawalGoesAlongTheObjectivesWaypoints)
     objective->SetEnd(FPDateTime());
     EXPECT_EQ(PlanDoctrine::GetDoctrine(TaskType::kExit)->PlanWithdrawTask(*plan, 1, 0, 0),
               AbandonReason::kNotAbandoned);
-    const std::vector<ScenTask*> withdrawals = TasksOfType(plan, TaskType::kWithdraw);
+    const std::vector<ScenTask*> withdrawals = OwnTasks(TaskType::kWithdraw);
     ASSERT_EQ(withdrawals.size(), 1U);
     EXPECT_EQ(withdrawals[0]->GetWaypointCount(), 2);
     EXPECT_EQ(withdrawals[0]->GetStartTime(), Now() + FPDuration::FromMinutes(1));
