@@ -87,8 +87,6 @@ FPDuration MoveTimeLeft(FPDateTime end, FPDateTime now)
 {
     return end > now ? end - now : FPDuration();
 }
-
-thread_local std::int32_t t_moveEstimateDepth = 0;
 } // namespace
 
 PlanMove* PlanMove::GetInstance()
