@@ -106,6 +106,10 @@ public:
     // attack, else 6.
     std::int32_t BuildAttackOptions(ScenMissionPlan& plan, std::vector<AttackOption>& options, std::int32_t standoff,
                                     FPDateTime start, FPDateTime deadline, CPodFloat frontageShare);
+    // 0 when any option is viable; else the weightiest reason among the
+    // rejected ones: lack of time, then no route, then another attack in
+    // the way, then a forming-up point across a river.
+    static std::int32_t CombineRejectReasons(const std::vector<AttackOption>& options);
     // The option of an assault straight from where the subject stands; 0, or
     // 5 when no assault route exists.
     std::int32_t BuildDirectAttackOption(ScenMissionPlan& plan, AttackOption& option, FPDateTime start,

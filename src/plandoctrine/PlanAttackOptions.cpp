@@ -261,6 +261,11 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
                                 option.GetApproachDuration());
     }
 
+    return CombineRejectReasons(options);
+}
+
+std::int32_t PlanAttack::CombineRejectReasons(const std::vector<AttackOption>& options)
+{
     if (CountViableOptions(options) != 0)
         return AbandonReason::kNotAbandoned;
     bool lackOfTime = false;
