@@ -12,7 +12,9 @@
 #include "plandoctrine/AttackOption.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenMissionPlan.h"
+#include "foundation/Random.h"
 #include "tasks/ScenTask.h"
+#include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -182,5 +184,80 @@ TEST_F(PlanAttackAssaultTest, WithEveryCandidateRefusedLackOfTimeWeighsMostThenR
     EXPECT_EQ(refused({6, 19, 6}), PlanAttack::kReasonAttackInTheWay);
     EXPECT_EQ(refused({6, 6, 6}), PlanAttack::kReasonFupAcrossRiver);
     EXPECT_EQ(refused({6, 0, 4}), AbandonReason::kNotAbandoned) << "one viable option is enough";
+}
+// ----- Sharing tasks among the axes -----
+
+class PlanAttackAxesTest : public PlanAttackAssaultTest
+{
+protected:
+    static AttackOption Viable(std::int32_t index, Point fup, std::uint32_t minutes)
+    {
+        AttackOption option;
+        option.SetIndex(index);
+        option.SetFormingUpPoint(fup);
+        option.SetTotalDuration(FPDuration::FromMinutes(minutes));
+        option.GetRoute().GetPoints().push_back(fup);
+        return option;
+    }
+
+    PlanAttack::TaskList Tasks(std::int32_t count)
+    {
+        PlanAttack::TaskList tasks;
+        for (std::int32_t i = 0; i < count; ++i)
+            tasks.emplace_back(world.Add<ScenTask>());
+        return tasks;
+    }
+
+    // The mission's situation as the planner reads it this minute.
+    void StrengthRatio(double ratio) { mission->GetSituation(false).strengthRatio = CPodFloat(ratio); }
+};
+
+TEST_F(PlanAttackAxesTest, WithOneViableOptionEveryTaskGoesToItAndOnlyTheTaskDrawsAreMade)
+{
+    StrengthRatio(5);
+    std::vector<AttackOption> options = {Viable(0, {3000, 3000}, 60)};
+    const PlanAttack::TaskList tasks = Tasks(4);
+    const std::uint64_t before = GetRandomDrawCount();
+    PlanAttack::GetInstance()->AllotTasksToAxes(*plan, options, tasks, tasks[3].Get(), nullptr);
+    EXPECT_EQ(GetRandomDrawCount() - before, 3U) << "one draw per task but the reserve; no scoring";
+    EXPECT_EQ(options[0].GetTaskCount(), 3);
+    EXPECT_EQ(options[0].GetScore(), CPodFloat()) << "not scored";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(tasks[i]->GetAuxiliaryPoint(), Point(3000, 3000));
+        EXPECT_EQ(tasks[i]->GetRoutePoints().size(), 1U);
+    }
+    EXPECT_EQ(tasks[3]->GetAuxiliaryPoint(), FPNullPoint) << "the reserve stays off the axes";
+}
+
+// Seed 0 draws only zeros, so every draw would send a task to the second
+// axis when the attack may split.
+TEST_F(PlanAttackAxesTest, AStrongUnhurriedAttackSendsTasksAlongTheSecondOption)
+{
+    const struct
+    {
+        const char* name;
+        double ratio;
+        std::int32_t moveRate;
+        bool split;
+    } cases[] = {
+        {"strong, unhurried", 5, 1, true},
+        {"strong, at full speed", 5, 0, false},
+        {"not strong enough", 3, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mission->SetMoveRate(c.moveRate);
+        StrengthRatio(c.ratio);
+        std::vector<AttackOption> options = {Viable(0, {3000, 3000}, 60), Viable(1, {3500, 2500}, 90)};
+        const PlanAttack::TaskList tasks = Tasks(2);
+        SeedRandom(0);
+        const std::uint64_t before = GetRandomDrawCount();
+        PlanAttack::GetInstance()->AllotTasksToAxes(*plan, options, tasks, nullptr, nullptr);
+        EXPECT_EQ(GetRandomDrawCount() - before, 12U) << "five per option scored, one per task";
+        EXPECT_EQ(options[0].GetTaskCount() + options[1].GetTaskCount(), 2);
+        EXPECT_EQ(options[1].GetTaskCount(), c.split ? 2 : 0);
+        for (const CPtr<ScenTask>& task : tasks)
+            EXPECT_EQ(task->GetAuxiliaryPoint(), options[c.split ? 1 : 0].GetFormingUpPoint());
+    }
 }
 } // namespace
