@@ -363,4 +363,39 @@ TEST_F(HeadlessAttackOptionsTest, TheAxesOfAnAttackCarryItsTasksButNotItsReserve
     }
 }
 
+// A route with no point the company can stand on leaves the forming-up
+// point unset, and the option builder refuses such a route rather than
+// splitting it at no point.
+TEST_F(HeadlessAttackOptionsTest, ARouteWithoutAPlaceToFormUpGivesNoFormingUpPoint)
+{
+    AttackPlan(kVillage);
+    AttackOption option;
+    for (const Point& point : {Point(20000, 1000), Point(20100, 1000), Point(20200, 1000)})
+        option.GetRoute().GetPoints().push_back(point);
+    EXPECT_FALSE(PlanAttack::ChooseFormingUpPoint(*company, option, *mission->GetForceGroupValues(false), 1,
+                                                  CPodFloat(0.01), 100, FPDuration::FromMinutes(20), 800, 1));
+    EXPECT_EQ(option.GetFormingUpPoint(), FPNullPoint);
+}
+
+TEST_F(HeadlessAttackOptionsTest, WhenOnlyTheReserveIsLeftThereIsNoAxis)
+{
+    ScenMissionPlan* plan = AttackPlan(kVillage);
+    auto* reserve = Add<ScenTask>();
+    const PlanAttack::TaskList tasks = {CPtr<ScenTask>(reserve)};
+    Point axis1(1, 1);
+    Point axis2(1, 1);
+    PlanAttack::TaskList axis1Tasks;
+    PlanAttack::TaskList axis2Tasks;
+    std::vector<AttackOption> options;
+    bool fromPosition = false;
+    SeedRandom(3);
+    EXPECT_EQ(PlanAttack::GetInstance()->ChooseAttackAxes(*plan, PlanAttack::kAssaultFrontageShare, tasks, reserve,
+                                                          nullptr, axis1, axis1Tasks, axis2, axis2Tasks, options,
+                                                          fromPosition),
+              AbandonReason::kNotAbandoned);
+    EXPECT_EQ(axis1, FPNullPoint);
+    EXPECT_EQ(axis2, FPNullPoint);
+    EXPECT_TRUE(axis1Tasks.empty());
+    EXPECT_TRUE(axis2Tasks.empty());
+}
 } // namespace
