@@ -325,9 +325,11 @@ TEST_F(HeadlessAttackOptionsTest, TooLittleTimeRefusesEveryCandidateAndKeepsTheO
                                                             Now() + FPDuration::FromMinutes(39),
                                                             PlanAttack::kAssaultFrontageShare),
               AbandonReason::kLackOfTime);
-    for (const AttackOption& candidate : options)
-        if (candidate.GetRejectReason() == AbandonReason::kLackOfTime)
+    for (const AttackOption& candidate : options) {
+        if (candidate.GetRejectReason() == AbandonReason::kLackOfTime) {
             EXPECT_LE(option.GetTimeShortfall(), candidate.GetTimeShortfall());
+        }
+    }
 }
 
 TEST_F(HeadlessAttackOptionsTest, TheAxesOfAnAttackCarryItsTasksButNotItsReserve)

@@ -151,9 +151,11 @@ TEST_F(PlanAttackScoringTest, EveryViableOptionDrawsFiveNumbersAndARejectedOneNo
         const std::uint64_t before = GetRandomDrawCount();
         PlanAttack::ScoreAttackOptions(*plan, c.options, values);
         EXPECT_EQ(GetRandomDrawCount() - before, c.draws);
-        for (const AttackOption& option : c.options)
-            if (option.IsRejected())
+        for (const AttackOption& option : c.options) {
+            if (option.IsRejected()) {
                 EXPECT_EQ(option.GetScore(), CPodFloat()) << "a rejected option keeps no score";
+            }
+        }
     }
 }
 
