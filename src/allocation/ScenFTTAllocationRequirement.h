@@ -6,6 +6,7 @@
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct AllocationForceProfile;
@@ -99,6 +100,8 @@ public:
     // Appends a copy. A record found below stays valid only until the next
     // change of the list: code that moves forces fetches it again.
     void AddCriterion(const AllocationCriterion& criterion);
+    // The whole list at once, as a doctrine filled it in.
+    void SetCriteria(CriterionList criteria) { m_criteria = std::move(criteria); }
     // The last record of the code; null when none has it.
     AllocationCriterion* FindCriterion(std::int32_t code) noexcept;
     const AllocationCriterion* FindCriterion(std::int32_t code) const noexcept;

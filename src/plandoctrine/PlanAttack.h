@@ -2,14 +2,39 @@
 
 #include "plandoctrine/PlanDoctrine.h"
 
+#include "pod/CPtr.h"
+
 #include <cstdint>
+#include <vector>
 
+class AttackOption;
+class FPRouteOutput;
+class RouteAvoidanceGrid;
+class ScenFTTAllocationRequirement;
+class ScenForceGroup;
+class ScenForceGroupValues;
 class ScenMissionPlan;
+class ScenRealForce;
+class ScenSide;
+class ScenTask;
 
-// The plan doctrine of Probe and Attack missions.
+// The plan doctrine of Probe and Attack missions: where an attack forms up
+// and goes in, how its forces are shared among its tasks and how its
+// assault is timed.
 class PlanAttack final : public PlanDoctrine
 {
 public:
+    using TaskList = std::vector<CPtr<ScenTask>>;
+
+    // Why an option or an attack through it is given up, beyond the reasons
+    // every planner shares.
+    static constexpr std::int32_t kReasonFupAcrossRiver = 6;
+    static constexpr std::int32_t kReasonAttackInTheWay = 19;
+    // The candidates built for an attack.
+    static constexpr std::int32_t kOptionCount = 3;
+    // The share of a group's men an assault's frontage is sized for.
+    static constexpr CPodFloat kAssaultFrontageShare = CPodFloat(0.67);
+
     static PlanAttack* GetInstance();
     ~PlanAttack() override;
 
@@ -17,8 +42,123 @@ public:
     // mirrors the mission task.
     std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
                              std::int32_t haltKind) override;
+    // An attack wants assault, line, fire and direct-fire forces, and no
+    // bombarding or indirect-fire ones: each code's last criterion is
+    // switched on when the list has one, else one is appended.
+    void AddAllocationCriteria(std::vector<AllocationCriterion>& criteria, std::int32_t flag) override;
+
+    // Whether the attack is one a Secure mission holds among its listed
+    // tasks: the plan's boss task is an Attack or Probe of a mission plan
+    // whose objective is a Secure.
+    static bool IsPartOfSecureMission(const ScenMissionPlan& plan);
+
+    // ----- Sharing the attack's forces among its tasks -----
+    // Clears every task's group and fills it from the allocation group: all
+    // of it to the assault when the group is its head alone, else through a
+    // forces-to-tasks allocation whose criteria follow each task's role in
+    // the attack. Forces left over get tasks of their own.
+    void AllocateForcesToTasks(ScenMissionPlan& plan, const TaskList& taskList, ScenForceGroup& allocationGroup,
+                               bool keepReserveCount, bool reserveInSupport);
+    // Whether the reserve keeps its count of line units: not under a boss
+    // attack or probe of the top aggression band, nor, unless the count is
+    // kept, in a group of fewer than 3 line units.
+    static bool IsReserveCounted(const ScenMissionPlan& plan, std::int32_t lineUnits, bool keepReserveCount);
+    // One task's requirement in the attack: the criteria of the task's own
+    // doctrine, adjusted by its role (fire support, reserve, assault or
+    // other), the known enemy within 2000 m and a needed amount of the
+    // group's strength by the task's share, never below 1.
+    static void SetAttackRequirement(ScenFTTAllocationRequirement& requirement, bool reserveCount, bool supportHead,
+                                     bool reserveInSupport, CPodFloat strength);
+
+    // ----- Standoff and scoring -----
+    // How far from the objective a group of these values forms up for its
+    // assault, in metres: never less than 300 m, or the known enemy's
+    // footprint around the objective when larger, plus half the group's own
+    // depth plus a margin by its kind.
+    static std::int32_t GetAssaultStandoff(const ScenRealForce& subject, const FPPoint<std::int32_t>& objective,
+                                           const ScenForceGroupValues& values);
+    // Scores every viable option of the list. Each draws five random numbers
+    // in list order; rejected options draw none.
+    static void ScoreAttackOptions(const ScenMissionPlan& plan, std::vector<AttackOption>& options,
+                                   const ScenForceGroupValues& values);
+    static void ScoreAttackOption(const ScenMissionPlan& plan, AttackOption& option, std::int32_t unitCount,
+                                  FPDuration shortest, FPDuration longest);
+    // The group's vehicles for an armoured group, else its men; at least 1.
+    static std::int32_t GetScoringUnitCount(const ScenForceGroupValues& values);
+
+    // ----- The option through the mission's own forming-up point -----
+    // Fills the option for an attack through the mission task's auxiliary
+    // point: the approach there, the time to form up, the assault route and
+    // its time. 0; 5 without a route; 4 when it cannot be done between
+    // earliest and latest, the option's shortfall saying by how much.
+    std::int32_t PlanOptionThroughGivenPoint(ScenMissionPlan& plan, AttackOption& option, FPDateTime earliest,
+                                             FPDateTime latest, CPodFloat factor);
+    // The approach to the option's forming-up point and its time; false,
+    // with the option rejected for 5 or 4, when there is no route or the
+    // force arrives too late.
+    bool PlanApproachLeg(ScenMissionPlan& plan, AttackOption& option, FPDateTime earliest, FPDateTime latest,
+                         CPodFloat factor);
+
+    // ----- Candidate options and axes -----
+    // Builds, routes and times the options of the list (three candidates),
+    // rejecting those that cannot work. 0 when any is viable; else 4 when any
+    // lacked time, else 5 when any had no route, else 19 when any met another
+    // attack, else 6.
+    std::int32_t BuildAttackOptions(ScenMissionPlan& plan, std::vector<AttackOption>& options, std::int32_t standoff,
+                                    FPDateTime start, FPDateTime deadline, CPodFloat frontageShare);
+    // 0 when any option is viable; else the weightiest reason among the
+    // rejected ones: lack of time, then no route, then another attack in
+    // the way, then a forming-up point across a river.
+    static std::int32_t CombineRejectReasons(const std::vector<AttackOption>& options);
+    // The option of an assault straight from where the subject stands; 0, or
+    // 5 when no assault route exists.
+    std::int32_t BuildDirectAttackOption(ScenMissionPlan& plan, AttackOption& option, FPDateTime start,
+                                         FPDateTime deadline, CPodFloat frontageShare);
+    // Up to two axes of an attack by several units: the options built and
+    // judged, the tasks shared among them. 0 or the options' reason.
+    std::int32_t ChooseAttackAxes(ScenMissionPlan& plan, CPodFloat frontageShare, const TaskList& taskList,
+                                  const ScenTask* reserveTask, const ScenTask* soakOffTask,
+                                  FPPoint<std::int32_t>& axis1Point, TaskList& axis1Tasks,
+                                  FPPoint<std::int32_t>& axis2Point, TaskList& axis2Tasks,
+                                  std::vector<AttackOption>& options, bool& attackFromPosition);
+    // Sends each task but the reserve and the soak-off task along the best
+    // option, or now and then along the second best when the attack is
+    // strong and not hurried (one draw per task either way).
+    void AllotTasksToAxes(const ScenMissionPlan& plan, std::vector<AttackOption>& options, const TaskList& taskList,
+                          const ScenTask* reserveTask, const ScenTask* soakOffTask);
+    // Splits the option's route at its forming-up point and times both legs
+    // back from the deadline.
+    void TimeOptionLegs(const ScenMissionPlan& plan, AttackOption& option, FPDateTime deadline, CPodFloat factor);
+    // The option's whole route from the group's head through the objective;
+    // whether one was found.
+    static bool PlanOptionRoute(ScenForceGroup& group, const FPPoint<std::int32_t>& objective, AttackOption& option,
+                                CPodFloat frontageShare, const RouteAvoidanceGrid* avoidance);
+    // Walks back along the option's route from the standoff for a point the
+    // group can stand on whose threat over the reorganisation the group
+    // accepts. False, with the point left null, when no point of the range
+    // is passable.
+    static bool ChooseFormingUpPoint(const ScenRealForce& headForce, AttackOption& option,
+                                     const ScenForceGroupValues& values, std::int32_t unitsPerAxis,
+                                     CPodFloat riskThreshold, std::int32_t halfFrontage, FPDuration reorgDuration,
+                                     std::int32_t standoff, std::int32_t halfDepthCells);
+
+    // ----- The assault task -----
+    // Makes (on the first call) and times the assault task of a single-axis
+    // attack and chooses its option: through the mission's own forming-up
+    // point, straight from where the subject stands, or the best of the
+    // candidates. 0 or the option builders' reason; on 4 the option left is
+    // the one that misses its time by least.
+    std::int32_t PlanAssaultTask(ScenMissionPlan& plan, CPtr<ScenTask>& assaultTask, ScenTask& finalReorgTask,
+                                 AttackOption& option, bool& attackFromPosition, bool& dropFinalReorg);
 
 private:
     friend class PlanDoctrine;
     PlanAttack() = default;
+
+    // The avoidance grid of this thread over the current map, cleared and
+    // stamped with the side's planned attack tasks at the radius. One grid
+    // is kept and reused: a whole-map grid per call would cost far more than
+    // the few discs stamped into it.
+    static RouteAvoidanceGrid& PrepareAttackGrid(ScenSide* side, std::int32_t radius,
+                                                 std::vector<FPPoint<std::int32_t>>& points);
 };
