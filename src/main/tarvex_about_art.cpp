@@ -92,16 +92,18 @@ void AboutArtBackground(QImage& image)
                      "Operational command, 1939-1945");
 }
 
-// A badge of a credits line: a rounded plate of a colour with its name.
+// A badge of a credits line: a plate of a colour with its name.
 QImage AboutArtBadge(const QColor& colour, const char* name)
 {
+    // Square corners: the badge is copied whole onto the panel, so nothing
+    // of it may stand apart from the plate.
     QImage image(150, 44, QImage::Format_RGB32);
-    image.fill(QColor(0, 0, 0));
+    image.fill(colour);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colour.lighter(140), 2.0));
-    painter.setBrush(colour);
-    painter.drawRoundedRect(QRectF(2, 2, 146, 40), 8, 8);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(1, 1, 148, 42));
     painter.setPen(Qt::white);
     painter.setFont(AboutArtFont(18, true));
     painter.drawText(QRect(0, 0, 150, 44), Qt::AlignCenter, name);

@@ -93,7 +93,7 @@ const std::vector<std::string>& FGAboutBox::GetCreditsList()
         "-MIT licence",
         "hFonts",
         "-DejaVu fonts",
-        "-Bitstream Vera licence and public domain changes",
+        "-Bitstream Vera licence",
         "hTests and measurements",
         "-GoogleTest: BSD 3-clause licence",
         "-Google Benchmark: Apache License, version 2.0",

@@ -13,15 +13,15 @@
 namespace
 {
 // Interface thread only, as every display call.
-struct DisplayModeState
+struct GameDisplayModeState
 {
     std::optional<std::vector<VideoMode>> fixed;
     std::int32_t lastResult = GameDisplayModes::kOK;
 };
 
-DisplayModeState& DisplayModes()
+GameDisplayModeState& GameDisplayModeStore()
 {
-    static DisplayModeState state;
+    static GameDisplayModeState state;
     return state;
 }
 } // namespace
@@ -45,6 +45,15 @@ std::int32_t GameDisplayModes::GetScreenRefreshRate()
         return 0;
     const double rate = screen->refreshRate();
     return rate > 0.0 && rate < 1000.0 ? static_cast<std::int32_t>(std::lround(rate)) : 0;
+}
+
+VideoMode GameDisplayModes::GetDesktopMode()
+{
+    if (GameDisplayModeStore().fixed)
+        return GameDisplayModeStore().fixed->empty() ? VideoMode{0, 0, 0, 0} : GameDisplayModeStore().fixed->front();
+    const QSize screen = GetScreenSize();
+    const std::int32_t depth = GetScreenDepth();
+    return VideoMode{screen.width(), screen.height(), depth >= 24 ? 32 : depth, GetScreenRefreshRate()};
 }
 
 std::vector<VideoMode> GameDisplayModes::ListModes(QSize screen, std::int32_t depth, std::int32_t refreshRate)
@@ -73,14 +82,14 @@ std::vector<VideoMode> GameDisplayModes::ListModes(QSize screen, std::int32_t de
 
 std::vector<VideoMode> GameDisplayModes::GetModes()
 {
-    if (DisplayModes().fixed)
-        return *DisplayModes().fixed;
+    if (GameDisplayModeStore().fixed)
+        return *GameDisplayModeStore().fixed;
     return ListModes(GetScreenSize(), GetScreenDepth(), GetScreenRefreshRate());
 }
 
 void GameDisplayModes::SetModeList(std::optional<std::vector<VideoMode>> modes)
 {
-    DisplayModes().fixed = std::move(modes);
+    GameDisplayModeStore().fixed = std::move(modes);
 }
 
 void GameDisplayModes::EnumerateModes(VideoModeVisitor& visitor, const std::vector<VideoMode>& modes)
@@ -130,11 +139,11 @@ std::int32_t GameDisplayModes::GetOptimalRefreshRate(std::int32_t width, std::in
 bool GameDisplayModes::SetDisplayMode(std::int32_t width, std::int32_t height, std::int32_t bits,
                                       std::int32_t refreshRate, std::int32_t* chosenRate)
 {
-    std::int32_t& result = DisplayModes().lastResult;
+    std::int32_t& result = GameDisplayModeStore().lastResult;
     if (chosenRate != nullptr)
         *chosenRate = 0;
     const std::vector<VideoMode> modes = GetModes();
-    if (modes.empty() && !DisplayModes().fixed) {
+    if (modes.empty() && !GameDisplayModeStore().fixed) {
         result = kNoScreen;
         return false;
     }
@@ -142,7 +151,7 @@ bool GameDisplayModes::SetDisplayMode(std::int32_t width, std::int32_t height, s
         // The desktop's own mode at the screen's own rate.
         result = kOK;
         if (chosenRate != nullptr)
-            *chosenRate = DisplayModes().fixed ? 0 : GetScreenRefreshRate();
+            *chosenRate = GameDisplayModeStore().fixed ? 0 : GetScreenRefreshRate();
         return true;
     }
     if (width < 0 || height < 0) {
@@ -166,7 +175,7 @@ bool GameDisplayModes::SetDisplayMode(std::int32_t width, std::int32_t height, s
 
 std::int32_t GameDisplayModes::GetLastResult()
 {
-    return DisplayModes().lastResult;
+    return GameDisplayModeStore().lastResult;
 }
 
 std::string GameDisplayModes::GetLastErrorText()

@@ -35,6 +35,9 @@ public:
     static std::int32_t GetScreenDepth();
     static std::int32_t GetScreenRefreshRate();
 
+    // The desktop's own mode: the fixed list's first mode when one is given,
+    // else the primary screen's size, depth and rate.
+    static VideoMode GetDesktopMode();
     // The modes a screen of that size, depth and rate offers.
     static std::vector<VideoMode> ListModes(QSize screen, std::int32_t depth, std::int32_t refreshRate);
     // The fixed list when one is given, else the primary screen's modes.

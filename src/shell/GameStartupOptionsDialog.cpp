@@ -101,13 +101,12 @@ void GameStartupOptionsDialog::OnInitDialog()
             button->setText(QString("%1 x %2, %3 Hz").arg(entry.width).arg(entry.height).arg(rate));
     }
     QRadioButton* desktop = m_buttons.at(kDesktopButton);
-    const QSize screen = GameDisplayModes::GetScreenSize();
-    const std::int32_t screenRate = GameDisplayModes::GetScreenRefreshRate();
-    if (screen.width() > 0 && screenRate > 0)
+    const VideoMode own = GameDisplayModes::GetDesktopMode();
+    if (own.width > 0 && own.refreshRate > 0)
         desktop->setText(QString("Keep the desktop's resolution (%1 x %2, %3 Hz)")
-                             .arg(screen.width())
-                             .arg(screen.height())
-                             .arg(screenRate));
+                             .arg(own.width)
+                             .arg(own.height)
+                             .arg(own.refreshRate));
     desktop->setVisible(true);
     desktop->setChecked(true);
     m_width = 0;

@@ -92,7 +92,22 @@ TEST_F(AboutBoxTest, TheCreditsStandFiftyStepsThenMoveUpAPixelEveryEighteenMilli
     Steps(1);
     const QImage moved = Picture().copy(panel);
     EXPECT_NE(moved, start);
-    EXPECT_EQ(moved.copy(0, 0, panel.width(), panel.height() - 1), start.copy(0, 1, panel.width(), panel.height() - 1));
+    // The lines moved up one pixel over the panel, which stayed: where text
+    // is drawn one step on is where it was one row lower before.
+    const QImage ground = m_box->GetBackground().copy(panel);
+    const auto inked = [&ground](const QImage& image, int x, int y) { return image.pixel(x, y) != ground.pixel(x, y); };
+    int text = 0;
+    int shiftedMisses = 0;
+    int stillMisses = 0;
+    for (int y = 0; y + 1 < panel.height(); ++y)
+        for (int x = 0; x < panel.width(); ++x) {
+            text += inked(start, x, y + 1) ? 1 : 0;
+            shiftedMisses += inked(moved, x, y) != inked(start, x, y + 1) ? 1 : 0;
+            stillMisses += inked(moved, x, y) != inked(start, x, y) ? 1 : 0;
+        }
+    ASSERT_GT(text, 500);
+    EXPECT_LT(shiftedMisses, text / 50) << "not moved up by one pixel";
+    EXPECT_GT(stillMisses, text / 10);
     Steps(400);
     EXPECT_TRUE(Picture().save(QString::fromStdString(folder + "/about-box-scrolled.png"), "PNG"));
 }

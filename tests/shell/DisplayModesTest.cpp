@@ -117,6 +117,8 @@ TEST_F(DisplayModesTest, TheStartUpDialogListsTheModesWithTheirBestRates)
     EXPECT_EQ(narrow->text(), "1366 x 768, 144 Hz");
     EXPECT_FALSE(large->isEnabled());
     EXPECT_EQ(large->text(), "2560 x 1440");
+    EXPECT_EQ(dialog.GetButton(GameStartupOptionsDialog::kDesktopButton)->text(),
+              "Keep the desktop's resolution (1920 x 1080, 60 Hz)");
 }
 
 // Without a fixed list the screen's own modes are listed: its own size first,
