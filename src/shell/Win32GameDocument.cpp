@@ -20,7 +20,11 @@
 #include <mutex>
 #include <optional>
 
-Win32GameDocument::Win32GameDocument() = default;
+Win32GameDocument::Win32GameDocument()
+{
+    // The views' force-icon choices reach the current game's document.
+    FPForceIconSettingsReceiver::SetProvider([]() -> FPForceIconSettingsReceiver* { return GetCurrent(); });
+}
 
 Win32GameDocument::~Win32GameDocument()
 {
@@ -304,4 +308,16 @@ void Win32GameDocument::Update(std::int32_t code, void* data)
             }
     }
     GameDocument::Update(code, data);
+}
+
+void Win32GameDocument::SetAntialias(bool on)
+{
+    FPSettingsStore::Get().PutInt(kViewOptionsSection, kAntialiasKey, on ? 1 : 0);
+    GetOffscreenCache().SetAntialias(on);
+    InvalidateViews();
+}
+
+bool Win32GameDocument::IsAntialias() const
+{
+    return m_offscreenCache != nullptr && m_offscreenCache->IsAntialias();
 }

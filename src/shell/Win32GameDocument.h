@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameDocument.h"
+#include "foundation/FPForceIconSettingsReceiver.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,7 +23,7 @@ class MapOffscreenCache;
 class Win32GameViewFrame;
 class Win32MapView;
 
-class Win32GameDocument final : public GameDocument
+class Win32GameDocument final : public GameDocument, public FPForceIconSettingsReceiver
 {
 public:
     Win32GameDocument();
@@ -95,6 +96,19 @@ public:
     static constexpr const char* kExtendedInfoKey = "Extended Infor Force Icons";
     static constexpr const char* kFootprintStyleKey = "Force Footprint Style";
     static constexpr const char* kOverlayKey = "Overlay";
+
+    // The map drawn smooth or not, for every view, kept in the profile.
+    void SetAntialias(bool on);
+    bool IsAntialias() const;
+
+    // A view's force-icon choice, kept as the document's own (the current
+    // document hears every view's).
+    void SetUnitInfoMode(int mode) override { GameDocument::SetUnitInfoMode(mode); }
+    void SetMilitarySymbols(bool on) override { GameDocument::SetMilitarySymbols(on); }
+    void SetAutoscaleIcons(bool on) override { SetAutoscaleForceIcons(on); }
+    void SetExtendedIconInfo(bool on) override { SetExtendedInfoForceIcons(on); }
+    void SetFootprintStyle(int style) override { SetForceFootprintStyle(style); }
+    void SetIconStyle(int style) override { SetForceIconStyle(style); }
 
     // The profile's anti-alias setting of the map ("View Options").
     static constexpr const char* kViewOptionsSection = "View Options";

@@ -213,3 +213,31 @@ TEST_F(GameDocumentViewsTest, AViewsSettingsGoToTheProfileWhenItClosesAndComeBac
     EXPECT_TRUE(options.GetSwitch(FPMapViewOptions::kGridSwitch));
 }
 } // namespace
+
+namespace
+{
+// The choices a view takes from the profile become the document's own, and
+// the map's smoothing goes to the profile for every view.
+TEST_F(GameDocumentViewsTest, TheViewsForceIconChoicesAreTheDocumentsAndSmoothingIsKept)
+{
+    Win32GameDocument document;
+    Store(Win32GameDocument::kIconStyleKey, 2);
+    Store(Win32GameDocument::kFootprintStyleKey, 1);
+    Store(Win32GameDocument::kSymbolTypeKey, 7);
+    std::unique_ptr<Win32GameViewFrame> frame(MakeFrame());
+    document.AddView(*frame);
+    const ScenarioDocument::ForceSymbolSettings& symbols = document.GetForceSymbolSettings();
+    EXPECT_EQ(symbols.forceIconStyle, 2);
+    EXPECT_EQ(symbols.forceFootprintStyle, 1);
+    EXPECT_EQ(symbols.unitInfoMode, 7);
+    frame->GetOptions().ToggleExtendedIconInfo();
+    EXPECT_TRUE(document.GetForceSymbolSettings().extendedInfoForceIcons);
+
+    document.SetAntialias(false);
+    EXPECT_FALSE(document.IsAntialias());
+    EXPECT_EQ(FPSettingsStore::Get().GetInt(Win32GameDocument::kViewOptionsSection, Win32GameDocument::kAntialiasKey),
+              0);
+    document.SetAntialias(true);
+    EXPECT_TRUE(document.IsAntialias());
+}
+} // namespace
