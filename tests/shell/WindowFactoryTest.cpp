@@ -18,10 +18,10 @@
 
 #include <memory>
 
+namespace window_factory_test
+{
 using namespace game_window_test;
 
-namespace
-{
 // Makes the desktop's palette, counting, and answers the end of a game as told.
 class CountingWindowFactory final : public WindowFactory
 {
@@ -136,4 +136,4 @@ TEST(Win32WindowFactoryTest, AFactoryMadeLaterReplacesTheProgramsWhileItLives)
     }
     EXPECT_EQ(&Win32WindowFactory::GetOrMake(), &program);
 }
-} // namespace
+} // namespace window_factory_test
