@@ -8,6 +8,9 @@
 #include "frontend/KXStaticTextWidget.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QRegion>
+#include <QScreen>
 
 KXWidgetDialog::KXWidgetDialog(std::int32_t resourceID, QWidget* parent, std::int32_t dialogType)
     : KXDialog(resourceID, parent, dialogType), m_window(new QDialog(parent))
@@ -102,4 +105,19 @@ void KXWidgetDialog::EndDialog(bool ok)
 void KXWidgetDialog::Keep(std::int32_t id, std::unique_ptr<KXControl> control)
 {
     m_controls[id] = std::move(control);
+}
+
+bool KXWidgetDialog::IsWithinVirtualScreen(const QRect& rectangle)
+{
+    if (!rectangle.isValid())
+        return false;
+    // The screens need not make a rectangle: each corner must be on one.
+    QRegion desktop;
+    for (const QScreen* screen : QGuiApplication::screens())
+        desktop += screen->geometry();
+    for (const QPoint corner : {rectangle.topLeft(), rectangle.topRight(), rectangle.bottomLeft(),
+                                rectangle.bottomRight()})
+        if (!desktop.contains(corner))
+            return false;
+    return true;
 }

@@ -17,6 +17,7 @@ class KXRadioButtonWidget;
 class KXSliderWidget;
 class KXStaticTextWidget;
 #include <QDialog>
+class QRect;
 class QWidget;
 
 // A dialog of the GUI library on a Qt dialog window. A dialog's layout is
@@ -40,6 +41,9 @@ public:
     std::string GetCaption() const;
     // True from DoModal's start until the window is closed.
     bool IsShowing() const noexcept { return m_showing; }
+    // Whether the rectangle's corners all lie on the desktop the screens
+    // make together (false without a screen).
+    static bool IsWithinVirtualScreen(const QRect& rectangle);
 
 protected:
     KXButtonControl& AddButton(std::int32_t id, const std::string& text);

@@ -10,7 +10,8 @@
 // task-icons.json (tarvex_icon_art.cpp), the symbol sheets of the modern unit
 // symbols from those and unit-symbols.json (tarvex_symbol_art.cpp), and the sound effects, explosion
 // frames and gunfire strips from sounds.json and explosions.json
-// (tarvex_effect_art.cpp).
+// (tarvex_effect_art.cpp), and the about box's picture and its credits'
+// badges (tarvex_about_art.cpp).
 //
 // Usage: tarvex-art <content root> [<art source folder>]
 #include "frontend/KXGraphics.h"
@@ -19,6 +20,7 @@
 #include "tarvex_control_art.h"
 #include "tarvex_task_edit_art.h"
 #include "tarvex_effect_art.h"
+#include "tarvex_about_art.h"
 
 #include <QDir>
 #include <QFile>
@@ -390,6 +392,8 @@ int main(int argc, char** argv)
     if (!WriteTarvexControlArt(argv[1]))
         return 1;
     if (!WriteTarvexTaskEditArt(argv[1]))
+        return 1;
+    if (!WriteTarvexAboutArt(argv[1]))
         return 1;
     if (argc == 3 && !WriteTarvexEffectArt(argv[2], argv[1]))
         return 1;

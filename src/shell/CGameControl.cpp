@@ -1,4 +1,5 @@
 #include "shell/CGameControl.h"
+#include "shell/FGAboutBox.h"
 
 #include "anim/GameAnimExplosion.h"
 #include "app/GameEventThread.h"
@@ -92,8 +93,15 @@ bool CGameControl::SetDisplayMode(std::int32_t width, std::int32_t height, std::
     // The screen's own mode is never switched: the mode is the window's size,
     // the whole screen for the desktop's resolution or a mode of its size.
     const QSize screen = GameDisplayModes::GetScreenSize();
-    if (width != 0 && !GameDisplayModes::IsModeSupported(width, height, bits))
+    std::int32_t rate = 0;
+    if (width != 0 && !GameDisplayModes::SetDisplayMode(width, height, bits, -1, &rate)) {
+        GetGameLog().WriteLine("Display mode " + std::to_string(width) + "x" + std::to_string(height) + ":" +
+                               std::to_string(bits) + " not set: " + GameDisplayModes::GetLastErrorText());
         return false;
+    }
+    if (width != 0)
+        GetGameLog().WriteLine("Display mode " + std::to_string(width) + "x" + std::to_string(height) + ":" +
+                               std::to_string(bits) + " at " + std::to_string(rate) + " Hz");
     if (width == 0 || (width == screen.width() && height == screen.height())) {
         if (const QScreen* primary = QGuiApplication::primaryScreen())
             setGeometry(primary->geometry());
@@ -399,22 +407,10 @@ QString CGameControl::GetAboutTitle()
                                                                                                : "Tarvex 2");
 }
 
-QString CGameControl::GetVersionText()
-{
-    const ScenScenarioHeader::Version& version = ScenScenarioHeader::kProgramVersion;
-    return QStringLiteral("Version %1.%2.%3").arg(version[0]).arg(version[1]).arg(version[2]);
-}
-
 void CGameControl::ShowAbout()
 {
-    const QString title = GetAboutTitle();
-    QMessageBox about(QMessageBox::NoIcon, title, title, QMessageBox::Ok, this);
-    about.setObjectName("FGAboutBox");
-    about.setInformativeText(GetVersionText() +
-                             "\n\nA real-time operational wargame of the Second World War.");
-    // Wide enough that a window frame never shortens the title.
-    about.setStyleSheet("QLabel { min-width: 320px; }");
-    about.exec();
+    const std::string title = GetAboutTitle().toStdString();
+    RunAboutBox(title, title, this);
 }
 
 void CGameControl::resizeEvent(QResizeEvent*)

@@ -93,10 +93,8 @@ public:
 
     bool QueryQuit();
     void ShowAbout();
-    // The about box's title (the program's, whatever the window shows) and
-    // its version line.
+    // The about box's title: the program's, whatever the window shows.
     static QString GetAboutTitle();
-    static QString GetVersionText();
     // The saved game that pending action 3 loads.
     void SetSavedGamePath(const std::filesystem::path& path) { m_savedGamePath = path; }
 

@@ -15,6 +15,8 @@
 #include "shell/FGIconRadioButton.h"
 #include "shell/FGToolBarRow.h"
 #include "tools/Win32ToolPalette.h"
+#include "frontend/QtWindow.h"
+#include "shell/Win32WindowFactory.h"
 #include "shell/Win32GameDocument.h"
 #include "app/GameEventThread.h"
 #include "foundation/FPAlert.h"
@@ -120,6 +122,8 @@ FGGameWindow::~FGGameWindow()
     // Deleted without a close (the main window goes): the same ending.
     if (!m_closed) {
         m_closed = true;
+        if (m_observingDocument)
+            ReleaseMapFrame();
         if (m_toolView)
             m_toolView->Shutdown();
         m_toolView.reset();
@@ -239,6 +243,14 @@ bool FGGameWindow::Create(QWidget* parent)
     m_mapFrame = m_document.CreateGameViewFrame();
     if (!m_mapFrame->Create(QRect(0, 0, std::max(1, width() - kPanelWidth), height()), this))
         return false;
+    // The view takes the display settings the last game's view left, and a
+    // Yes to the quit question of its close saves through the save dialog.
+    m_document.AddView(*m_mapFrame);
+    m_document.SetSaveHandler([this] {
+        m_lastSaveWritten = false;
+        SaveGame();
+        return m_lastSaveWritten;
+    });
     // The map and its panel above the row of bars.
     m_topArea = new QWidget(this);
     auto* row = new QHBoxLayout(m_topArea);
@@ -285,8 +297,16 @@ bool FGGameWindow::Create(QWidget* parent)
     // The floating dialogs, the controls box and the message log among them.
     BuildDialogs();
     // The task tool palette, up only when asked for; closing it hides it.
-    m_taskToolPalette = new Win32ToolPalette(true, this);
-    m_taskToolPalette->hide();
+    {
+        // One palette a game, from the program's window factory.
+        QtWindow handle(this);
+        ToolPalette* made = Win32WindowFactory::GetOrMake().CreateToolPalette(true, &handle);
+        m_taskToolPalette = dynamic_cast<Win32ToolPalette*>(made);
+        if (m_taskToolPalette != nullptr)
+            m_taskToolPalette->hide();
+        else
+            delete made;
+    }
     // A dialog bar button whose dialog this game cannot show yet says so
     // instead of doing nothing (the controls box is rebuilt by its toggle).
     for (int index = 1; index < FGToolBarRow::kDialogButtons - 1; ++index) {
@@ -334,6 +354,14 @@ bool FGGameWindow::Create(QWidget* parent)
     if (!m_dialogLists.IsShown(GetDialog(6)))
         RepostMapMessages();
     return true;
+}
+
+void FGGameWindow::ReleaseMapFrame()
+{
+    // The view's display settings go to the profile for the next game.
+    if (m_mapFrame != nullptr)
+        m_document.RemoveView(*m_mapFrame);
+    m_document.SetSaveHandler({});
 }
 
 void FGGameWindow::DeleteSideBar()
@@ -413,6 +441,8 @@ void FGGameWindow::closeEvent(QCloseEvent* event)
     if (m_closed)
         return;
     m_closed = true;
+    if (m_observingDocument)
+        ReleaseMapFrame();
     if (m_timer != 0)
         killTimer(m_timer);
     m_timer = 0;

@@ -302,6 +302,7 @@ private:
     FGSoundLevelControl* m_soundLevel = nullptr;
     FGSideBar* m_sideBar = nullptr;
     void DeleteSideBar();
+    void ReleaseMapFrame();
     int m_timer = 0;
     bool m_closed = false;
     std::unique_ptr<Win32ToolView> m_toolView;

@@ -37,7 +37,8 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "shell/FGEndGameConfirmationDialog.h"
-#include "shell/FGEndOfGameDialog.h"
+#include "frontend/QtWindow.h"
+#include "shell/Win32WindowFactory.h"
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGSurrenderDialog.h"
 #include "shell/Win32GameDocument.h"
@@ -854,7 +855,7 @@ void FGGameWindow::SurrenderOrReport()
 
 bool FGGameWindow::ShowEndOfGameReport()
 {
-    FGEndOfGameDialog::Report report;
+    WindowFactory::EndGameReport report;
     {
         std::unique_lock<std::mutex> lock;
         if (GameEventThread* thread = m_document.GetEventThread())
@@ -872,8 +873,9 @@ bool FGGameWindow::ShowEndOfGameReport()
                             "\nEnemy units surrendered: " + std::to_string(statistics.enemyUnitsSurrendered);
         }
     }
-    FGEndOfGameDialog dialog(report, window());
-    return dialog.Run();
+    // The dialog comes from the program's window factory; it answers 0 for OK.
+    QtWindow handle(window());
+    return Win32WindowFactory::GetOrMake().ShowEndGame(report, &handle) != 0;
 }
 
 void FGGameWindow::RefreshSurrenderButton()

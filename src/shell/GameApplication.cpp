@@ -1,3 +1,4 @@
+#include "shell/Win32WindowFactory.h"
 #include "shell/GameApplication.h"
 
 #include "anim/sound/DirectSound.h"
@@ -97,6 +98,7 @@ bool GameApplication::InitInstance()
     // loop as before (no sound plays before a game starts). No audio device
     // leaves the game silent; that is no reason to stop.
     m_audioWatch = std::make_unique<GameFirstWindowWatch>([this] { OpenAudio(); });
+    m_windowFactory = std::make_unique<Win32WindowFactory>();
 
     GameCommandLineOptionProcessor options;
     options.SetErrorSink([](const std::string& text) { QMessageBox::critical(nullptr, "Error", QString::fromStdString(text)); });

@@ -12,6 +12,7 @@
 
 #include "shell/CGameControl.h"
 class GameFirstWindowWatch;
+class Win32WindowFactory;
 class QObject;
 
 // The windowed program's application object: starts the program in a fixed
@@ -73,5 +74,7 @@ private:
     QPointer<CGameControl> m_control;
     std::unique_ptr<QObject> m_keyboardFilter;
     std::unique_ptr<GameFirstWindowWatch> m_audioWatch;
+    // The maker of the windows asked for by role, for the program's run.
+    std::unique_ptr<Win32WindowFactory> m_windowFactory;
     bool m_audioOpened = false;
 };

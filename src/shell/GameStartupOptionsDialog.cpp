@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 std::map<int, GameStartupOptionsDialog::Resolution>& GameStartupOptionsDialog::GetResolutionTable()
 {
     static std::map<int, Resolution> table = {
@@ -86,8 +88,25 @@ void GameStartupOptionsDialog::OnInitDialog()
         return;
     m_initialised = true;
     StartupOptionsVideoModeEnabler enabler(*this);
-    GameDisplayModes::EnumerateModes(enabler);
+    const std::vector<VideoMode> modes = GameDisplayModes::GetModes();
+    GameDisplayModes::EnumerateModes(enabler, modes);
+    // Each size offered names the best rate it is shown at.
+    for (const auto& [index, entry] : GetResolutionTable()) {
+        QRadioButton* button = GetButton(entry.controlID);
+        const std::int32_t bits = (entry.depths & 32) != 0 ? 32 : 16;
+        const std::int32_t rate = entry.depths != 0
+                                      ? GameDisplayModes::GetOptimalRefreshRate(entry.width, entry.height, bits, modes)
+                                      : 0;
+        if (button != nullptr && rate > 0)
+            button->setText(QString("%1 x %2, %3 Hz").arg(entry.width).arg(entry.height).arg(rate));
+    }
     QRadioButton* desktop = m_buttons.at(kDesktopButton);
+    const VideoMode own = GameDisplayModes::GetDesktopMode();
+    if (own.width > 0 && own.refreshRate > 0)
+        desktop->setText(QString("Keep the desktop's resolution (%1 x %2, %3 Hz)")
+                             .arg(own.width)
+                             .arg(own.height)
+                             .arg(own.refreshRate));
     desktop->setVisible(true);
     desktop->setChecked(true);
     m_width = 0;

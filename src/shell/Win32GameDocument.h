@@ -1,20 +1,29 @@
 #pragma once
 
 #include "app/GameDocument.h"
+#include "foundation/FPForceIconSettingsReceiver.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The document of every game the windowed program opens: the game document
-// with what the desktop adds, the title shown for it. The game plays a
+// with what the desktop adds: the title shown for it, and the list of its
+// map views with their display settings, which go to the profile when a view
+// closes and are read back when the next game's view opens. Closing the
+// last view asks whether to save before the game is left. The game plays a
 // working copy of the player's file (the game writes into its database as
 // it runs), so the title comes from the file the player chose.
+class FPMapViewOptions;
+class FPSubject;
 class MapOffscreenCache;
 class Win32GameViewFrame;
+class Win32MapView;
 
-class Win32GameDocument final : public GameDocument
+class Win32GameDocument final : public GameDocument, public FPForceIconSettingsReceiver
 {
 public:
     Win32GameDocument();
@@ -46,6 +55,60 @@ public:
     void ResetMapGraphics(bool force);
     // The frame of the document's map view (the frame factory of a game).
     Win32GameViewFrame* CreateGameViewFrame();
+    Win32GameViewFrame* CreateViewFrame() { return CreateGameViewFrame(); }
+
+    // A frame's view joins the document's views: the document hears the
+    // frame's close question and the view's end, and the view takes the
+    // display settings of the profile.
+    void AddView(Win32GameViewFrame& frame);
+    // The frame is going: its settings go to the profile and it leaves the list.
+    void RemoveView(Win32GameViewFrame& frame);
+    // Every view's settings to the profile, and the list emptied; frames of
+    // no window of their own (a frame inside a window goes with it) are
+    // destroyed.
+    void CloseViews();
+    // Every view repaints.
+    void InvalidateViews();
+    Win32MapView* GetFirstView() const;
+    std::size_t GetViewCount() const noexcept { return m_views.size(); }
+
+    // The display settings of the profile's "View Options" over a view's:
+    // each key read with the view's value as default; a value out of its
+    // range leaves the view's.
+    void LoadViewOptions(FPMapViewOptions& options) const;
+    static void SaveViewOptions(const FPMapViewOptions& options);
+
+    // Whether a view may close: another view stays, or the player answers
+    // the quit question No, or Yes and the game was saved.
+    bool QuitRequest();
+    // How Yes saves the game; true when it was saved.
+    void SetSaveHandler(std::function<bool()> save) { m_save = std::move(save); }
+
+    void Update(std::int32_t code, void* data) override;
+
+    static constexpr std::int32_t kQuitRequestCode = 13001;
+    static constexpr const char* kQuitQuestion = "This will quit the game - do you wish to save your game?";
+    // The profile's keys of a view's display settings.
+    static constexpr const char* kMilitarySymbolsKey = "Military Symbols";
+    static constexpr const char* kGridKey = "Grid";
+    static constexpr const char* kSymbolTypeKey = "Symbol Type";
+    static constexpr const char* kAutoscaleKey = "Autoscale Force Icons";
+    static constexpr const char* kExtendedInfoKey = "Extended Infor Force Icons";
+    static constexpr const char* kFootprintStyleKey = "Force Footprint Style";
+    static constexpr const char* kOverlayKey = "Overlay";
+
+    // The map drawn smooth or not, for every view, kept in the profile.
+    void SetAntialias(bool on);
+    bool IsAntialias() const;
+
+    // A view's force-icon choice, kept as the document's own (the current
+    // document hears every view's).
+    void SetUnitInfoMode(int mode) override { GameDocument::SetUnitInfoMode(mode); }
+    void SetMilitarySymbols(bool on) override { GameDocument::SetMilitarySymbols(on); }
+    void SetAutoscaleIcons(bool on) override { SetAutoscaleForceIcons(on); }
+    void SetExtendedIconInfo(bool on) override { SetExtendedInfoForceIcons(on); }
+    void SetFootprintStyle(int style) override { SetForceFootprintStyle(style); }
+    void SetIconStyle(int style) override { SetForceIconStyle(style); }
 
     // The profile's anti-alias setting of the map ("View Options").
     static constexpr const char* kViewOptionsSection = "View Options";
@@ -56,6 +119,17 @@ public:
     static std::int32_t ReadIconStyle();
 
 private:
+    struct ViewEntry
+    {
+        Win32GameViewFrame* frame;
+        Win32MapView* view;
+        FPSubject* frameSubject;
+        FPSubject* viewSubject;
+    };
+    void DropView(std::size_t index, bool save);
+
+    std::vector<ViewEntry> m_views;
+    std::function<bool()> m_save;
     std::filesystem::path m_playerPath;
     bool m_open = false;
     std::unique_ptr<MapOffscreenCache> m_offscreenCache;

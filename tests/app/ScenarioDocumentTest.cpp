@@ -7,6 +7,7 @@
 #include "foundation/FPObserver.h"
 #include "map/MapVersions.h"
 #include "estab/EstabForce.h"
+#include "estab/EstabPodDatabase.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenScenario.h"
@@ -223,3 +224,31 @@ TEST(ScenarioDocumentSettingsTest, RestoringAnEmptySetClearsTheCurrentDocumentAn
     EXPECT_EQ(GetCurrentDocument(), &document);
 }
 } // namespace
+
+// Of two establishment files of one name the one directly in "Estabs" is
+// opened; without it, the first met depth first in name order.
+TEST_F(ScenarioDocumentTest, TheEstablishmentDirectlyInItsFolderWinsElseTheFirstDepthFirst)
+{
+    const std::filesystem::path estabs = temp.Path() / "content" / "Estabs";
+    std::filesystem::create_directories(estabs / "A");
+    std::filesystem::copy_file(estabs / "Sub" / "Fixture.tve", estabs / "Fixture.tve");
+    std::filesystem::copy_file(estabs / "Sub" / "Fixture.tve", estabs / "A" / "Fixture.tve");
+    const struct
+    {
+        const char* name;
+        std::filesystem::path removed;
+        std::filesystem::path opened;
+    } cases[] = {
+        {"one directly in the folder", {}, estabs / "Fixture.tve"},
+        {"only in sub-folders", estabs / "Fixture.tve", estabs / "A" / "Fixture.tve"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.removed.empty())
+            std::filesystem::remove(c.removed);
+        ScenarioDocument document;
+        document.OpenForPlay(scenarioPath);
+        ASSERT_NE(document.GetEstabDatabase(), nullptr);
+        EXPECT_EQ(std::filesystem::path(document.GetEstabDatabase()->GetPath()), c.opened);
+    }
+}

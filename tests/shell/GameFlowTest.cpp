@@ -417,8 +417,10 @@ TEST_F(GameFlowTest, ASavedGameThatCannotBeOpenedGivesItsMessageAndTheStartScree
 TEST_F(GameFlowTest, QuitClosesTheMainWindowAndAboutShowsTheTitle)
 {
     WhenModal([](QWidget* about) {
-        EXPECT_EQ(about->objectName(), "FGAboutBox");
-        static_cast<QMessageBox*>(about)->accept();
+        // The about box with its scrolling credits.
+        EXPECT_EQ(about->objectName(), "dialog1990");
+        EXPECT_NE(about->findChild<QWidget*>("credits"), nullptr);
+        static_cast<QDialog*>(about)->accept();
     });
     m_control->OnCommand(CGameControl::kAbout);
     m_control->setAttribute(Qt::WA_DeleteOnClose);

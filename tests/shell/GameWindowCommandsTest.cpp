@@ -45,6 +45,9 @@
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "mapview/SimpleText.h"
+#include "mapview/SimpleText_TextItem.h"
+#include "shell/FGScrollingCreditsControl.h"
 #include "shell/CGameControl.h"
 #include "shell/FGFloatingDialog.h"
 #include "shell/FGGameWindow.h"
@@ -874,25 +877,30 @@ TEST_F(GameWindowCommandsTest, TheAboutBoxNamesTheProgramAndItsVersionWhateverTh
 {
     StartNewGame();
     QString title;
-    QString text;
-    QString version;
+    std::string heading;
+    std::string version;
     int width = 0;
     ModalWatch watch([&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        version = box->informativeText();
-        width = box->width();
-        box->grab().toImage().save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/about-box.png"),
-                                   "PNG");
-        box->accept();
+        title = modal->windowTitle();
+        width = modal->width();
+        // The first paint builds the credits.
+        modal->grab().toImage().save(QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/about-box.png"),
+                                     "PNG");
+        if (auto* credits = modal->findChild<FGScrollingCreditsControl*>("credits"); credits != nullptr) {
+            const SimpleText& text = credits->GetText();
+            if (const auto* item = dynamic_cast<const SimpleText_TextItem*>(text.GetItem(SimpleText::kBlankLinesBefore)))
+                heading = item->GetText();
+            if (const auto* item =
+                    dynamic_cast<const SimpleText_TextItem*>(text.GetItem(SimpleText::kBlankLinesBefore + 2)))
+                version = item->GetText();
+        }
+        static_cast<QDialog*>(modal)->accept();
     });
     m_window->OnCommand(FGGameWindow::kAboutCommand);
-    EXPECT_EQ(title, "Tarvex 2");
-    EXPECT_EQ(text, "Tarvex 2");
-    EXPECT_TRUE(version.startsWith("Version 5.1.31")) << version.toStdString();
-    // Room for the whole title however a frame draws it.
+    EXPECT_EQ(title, "About Tarvex 2");
+    EXPECT_EQ(heading, "Tarvex 2");
+    EXPECT_EQ(version, "Version 5.1.31");
+    // Room for the credits' panel and the picture beside it.
     EXPECT_GE(width, 320);
 }
 } // namespace window_commands
