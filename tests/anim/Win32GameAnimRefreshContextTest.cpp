@@ -38,6 +38,44 @@ struct Canvas {
     std::unique_ptr<Win32GameAnimRefreshContext> context;
 };
 
+// Labels for one icon place after place: under it, over it, a line further
+// down, a line further up, then none; a label clear of them all stays under
+// its own icon.
+TEST(Win32GameAnimRefreshContextTest, ANameLabelThatWouldCoverAnEarlierOneMovesOrIsLeftOut)
+{
+    Canvas canvas(1);
+    Win32GameAnimRefreshContext& context = *canvas.context;
+    const QRect icon(100, 50, 36, 33);
+    const QSize size(60, 14);
+    const int left = 100 + 18 - 30;
+    struct Case
+    {
+        const char* what;
+        QRect icon;
+        QRect expected;
+    } const cases[] = {
+        {"under the icon", icon, QRect(left, 84, 60, 14)},
+        {"over it", icon, QRect(left, 35, 60, 14)},
+        {"a line further down", icon, QRect(left, 100, 60, 14)},
+        {"a line further up", icon, QRect(left, 19, 60, 14)},
+        {"no room left", icon, QRect()},
+        // One pixel of ground between it and the first label is room enough.
+        {"a pixel apart", icon.translated(61, 0), QRect(left + 61, 84, 60, 14)},
+        {"far away", icon.translated(200, 0), QRect(left + 200, 84, 60, 14)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(context.PlaceNameLabel(c.icon, size, QString::fromLatin1(c.what)), c.expected);
+    }
+    const std::vector<Win32GameAnimRefreshContext::NameLabel>& placed = context.GetNameLabels();
+    ASSERT_EQ(placed.size(), 6U) << "the label left out is not kept";
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(placed[i].place.intersects(placed[j].place))
+                << placed[i].text.toStdString() << " over " << placed[j].text.toStdString();
+    EXPECT_EQ(placed.back().text, "far away");
+}
+
 TEST(Win32GameAnimRefreshContextTest, DrawOffsetScopesNestAndUnwind)
 {
     Canvas canvas(1);
