@@ -303,6 +303,13 @@ struct Win32GameAnimRefreshContext::PendingLabel
 void Win32GameAnimRefreshContext::AddNameLabel(const QRect& icon, const QString& text, const QFont& font,
                                                const QColor& fill, const QColor& outline, bool selected)
 {
+    // A unit drawn again in the same paint (over a selected headquarters'
+    // links) is named once.
+    for (PendingLabel& pending : m_pendingLabels)
+        if (pending.icon == icon && pending.text == text) {
+            pending.selected = pending.selected || selected;
+            return;
+        }
     m_labelledIcons.push_back(icon);
     m_pendingLabels.push_back({icon, text, font, fill, outline, selected});
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
@@ -74,6 +75,33 @@ TEST(Win32GameAnimRefreshContextTest, ANameLabelThatWouldCoverAnEarlierOneMovesO
             EXPECT_FALSE(placed[i].place.intersects(placed[j].place))
                 << placed[i].text.toStdString() << " over " << placed[j].text.toStdString();
     EXPECT_EQ(placed.back().text, "far away");
+}
+
+// A unit drawn twice in one paint (again over a selected headquarters'
+// links) is named once; the selected unit's name is placed before the others.
+TEST(Win32GameAnimRefreshContextTest, AUnitDrawnTwiceIsNamedOnceAndTheSelectedNameComesFirst)
+{
+    Canvas canvas(1);
+    Win32GameAnimRefreshContext& context = *canvas.context;
+    QFont font;
+    font.setPixelSize(11);
+    const QRect icon(60, 60, 36, 33);
+    context.AddNameLabel(icon, QStringLiteral("Able"), font, Qt::black, Qt::white);
+    context.AddNameLabel(icon, QStringLiteral("Able"), font, Qt::black, Qt::white);
+    context.AddNameLabel(icon.translated(4, 0), QStringLiteral("Baker, selected"), font, Qt::black, Qt::white, true);
+    context.DrawNameLabels();
+    const std::vector<Win32GameAnimRefreshContext::NameLabel>& placed = context.GetNameLabels();
+    ASSERT_EQ(placed.size(), 2U);
+    EXPECT_EQ(placed[0].text, "Baker, selected");
+    EXPECT_EQ(placed[0].place.top(), icon.bottom() + 2) << "the selected name keeps its place under its icon";
+    EXPECT_EQ(placed[1].text, "Able");
+    EXPECT_EQ(placed[1].place.bottom(), icon.top() - 2) << "the other goes over its icon";
+    const QImage image = canvas.Finish();
+    int inked = 0;
+    for (int y = placed[1].place.top(); y <= placed[1].place.bottom(); ++y)
+        for (int x = placed[1].place.left(); x <= placed[1].place.right(); ++x)
+            inked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(inked, 20) << "the name is drawn where it was placed";
 }
 
 TEST(Win32GameAnimRefreshContextTest, DrawOffsetScopesNestAndUnwind)

@@ -432,6 +432,8 @@ TEST_F(SideBarWindowTest, TheObjectivesFitTheSummaryPaneAndKeepTheirPercentagesA
         const QRect paneInBar(pane->mapTo(m_bar, QPoint(0, 0)), pane->size());
         const QRect listInBar(list->mapTo(m_bar, QPoint(0, 0)), list->size());
         EXPECT_TRUE(paneInBar.contains(listInBar));
+        // No empty band under the pane in a tall window: it reaches the bar's bottom.
+        EXPECT_GE(paneInBar.bottom(), m_bar->height() - 1 - FGSideBar::kMargin);
     }
 }
 
