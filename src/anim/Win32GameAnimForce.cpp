@@ -94,25 +94,17 @@ void Win32GameAnimForce::DrawNameLabel(Win32GameAnimRefreshContext& context, boo
     const std::string name = GetNameLabel(GetData(), selected);
     if (dc == nullptr || name.empty())
         return;
-    // Under the icon, centred on it; drawn before the icon so that a
-    // neighbour's icon stays whole over a long name.
-    const QString text = QString::fromStdString(name);
+    // Under the icon, centred on it, unless a label or an icon covers that
+    // place: the labels are laid out and drawn once every icon is drawn, so
+    // that a name never lies under a neighbour's icon nor over it.
     QFont font = dc->font();
     font.setPixelSize(11);
     font.setBold(true);
-    const int width = QFontMetrics(font).horizontalAdvance(text) + 4;
-    const QPoint icon = context.MapToView(GetDisplayLocation());
-    const QSize size = MapViewGlobals::kLargeIconSize;
-    const QRectF place(icon.x() + size.width() / 2 - width / 2, icon.y() + size.height() + 1, width, 14);
-    if (!dc->clipBoundingRect().isEmpty() && !dc->clipBoundingRect().intersects(place))
-        return;
     const EstabForceIcon& style = GetData().GetIcon();
     const auto colour = [](const FPColor& value) { return QColor(value.GetRed(), value.GetGreen(), value.GetBlue()); };
-    dc->save();
-    dc->setRenderHint(QPainter::Antialiasing, true);
-    D2D::OutlinedTextRenderer(*dc, QBrush(colour(style.GetColour(0))), QBrush(colour(style.GetColour(3))))
-        .DrawText(text, font, place.adjusted(2, 0, 0, 0));
-    dc->restore();
+    context.AddNameLabel(QRect(context.MapToView(GetDisplayLocation()), MapViewGlobals::kLargeIconSize),
+                         QString::fromStdString(name), font, colour(style.GetColour(0)), colour(style.GetColour(3)),
+                         selected);
 }
 
 int32_t Win32GameAnimForce::GetMaxRangeOfRow(const std::array<int16_t, 8>& bands)

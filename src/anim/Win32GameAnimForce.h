@@ -56,7 +56,10 @@ public:
 
     // The name under a unit's icon where the zoom leaves room for it: the
     // unit's name whole, its long name while it is selected, in the icon's
-    // name colour outlined with its fill so it reads on any ground.
+    // name colour outlined with its fill so it reads on any ground. The
+    // context lays the names out after the icons: one that would cover
+    // another name or an icon goes over its icon or a line further, or is
+    // left out.
     static constexpr int32_t kMaxNameLabelZoom = 4;
     static std::string GetNameLabel(const GameAnimForceData& data, bool selected);
     void DrawNameLabel(Win32GameAnimRefreshContext& context, bool selected);

@@ -7,9 +7,11 @@
 #include "foundation/FPRect.h"
 #include "mapview/D2DRuntimeException.h"
 #include "mapview/D2DService.h"
+#include "mapview/OutlinedTextRenderer.h"
 #include "mapview/Win32TaskIcons.h"
 
 #include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include <QPolygon>
 #include <QVector>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -258,6 +261,78 @@ void Win32GameAnimRefreshContext::DrawWaypointMarker(const GameAnimWayPointData&
     if (m_dc != nullptr)
         Win32TaskIcons::GetInstance().DrawTaskIcon(*m_dc, MapToView(waypoint.location), waypoint.markerCode,
                                                    waypoint.GetMarkerStyle());
+}
+
+QRect Win32GameAnimRefreshContext::PlaceNameLabel(const QRect& icon, const QSize& size, const QString& text)
+{
+    const int left = icon.left() + icon.width() / 2 - size.width() / 2;
+    const QRect under(QPoint(left, icon.bottom() + 2), size);
+    const QRect over(QPoint(left, icon.top() - 1 - size.height()), size);
+    const int line = size.height() + 2;
+    const QRect candidates[] = {under, over, under.translated(0, line), over.translated(0, -line)};
+    for (const QRect& place : candidates) {
+        // A pixel apart, so that two outlines never touch.
+        const QRect room = place.adjusted(-1, -1, 1, 1);
+        bool free = true;
+        for (const NameLabel& placed : m_nameLabels)
+            if (placed.place.intersects(room)) {
+                free = false;
+                break;
+            }
+        for (const QRect& other : m_labelledIcons)
+            if (free && other.intersects(place))
+                free = false;
+        if (free) {
+            m_nameLabels.push_back({place, text});
+            return place;
+        }
+    }
+    return {};
+}
+
+struct Win32GameAnimRefreshContext::PendingLabel
+{
+    QRect icon;
+    QString text;
+    QFont font;
+    QColor fill;
+    QColor outline;
+    bool selected;
+};
+
+void Win32GameAnimRefreshContext::AddNameLabel(const QRect& icon, const QString& text, const QFont& font,
+                                               const QColor& fill, const QColor& outline, bool selected)
+{
+    // A unit drawn again in the same paint (over a selected headquarters'
+    // links) is named once.
+    for (PendingLabel& pending : m_pendingLabels)
+        if (pending.icon == icon && pending.text == text) {
+            pending.selected = pending.selected || selected;
+            return;
+        }
+    m_labelledIcons.push_back(icon);
+    m_pendingLabels.push_back({icon, text, font, fill, outline, selected});
+}
+
+void Win32GameAnimRefreshContext::DrawNameLabels()
+{
+    std::vector<PendingLabel> pending;
+    pending.swap(m_pendingLabels);
+    // The name the player asked for by selecting its unit is never the one left out.
+    std::stable_partition(pending.begin(), pending.end(), [](const PendingLabel& label) { return label.selected; });
+    for (const PendingLabel& label : pending) {
+        const QSize size(QFontMetrics(label.font).horizontalAdvance(label.text) + 4, 14);
+        const QRect place = PlaceNameLabel(label.icon, size, label.text);
+        if (place.isEmpty() || m_dc == nullptr)
+            continue;
+        if (!m_dc->clipBoundingRect().isEmpty() && !m_dc->clipBoundingRect().intersects(QRectF(place)))
+            continue;
+        m_dc->save();
+        m_dc->setRenderHint(QPainter::Antialiasing, true);
+        D2D::OutlinedTextRenderer(*m_dc, QBrush(label.fill), QBrush(label.outline))
+            .DrawText(label.text, label.font, QRectF(place).adjusted(2, 0, 0, 0));
+        m_dc->restore();
+    }
 }
 
 void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text)

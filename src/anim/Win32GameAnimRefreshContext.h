@@ -4,8 +4,13 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QTransform>
 
+#include <vector>
+
+class QColor;
+class QFont;
 class QImage;
 class QPainter;
 class QPen;
@@ -67,6 +72,30 @@ public:
     void DrawFilledCircleInPixels_D2D(const FPPoint<int32_t>& centre, const FPColor& fill, const FPColor& line,
                                       int radius, int width);
 
+    // A unit's name label of one paint and where it went.
+    struct NameLabel
+    {
+        QRect place;
+        QString text;
+    };
+    // Where a label of the size goes for the icon at the rectangle so that
+    // it covers no label placed before it in this paint and no unit's icon
+    // given with AddNameLabel: under the icon, else over it, else a line
+    // further down or up; an empty rectangle when all are taken (the label
+    // is left out rather than cut or laid over another). The place found is
+    // kept for the labels after it, whether or not the paint's clip lets it
+    // be seen, so that a partial repaint puts every label where the whole
+    // paint does.
+    QRect PlaceNameLabel(const QRect& icon, const QSize& size, const QString& text);
+    const std::vector<NameLabel>& GetNameLabels() const noexcept { return m_nameLabels; }
+    // A unit's name under its icon, in the font and outlined text colours,
+    // drawn by DrawNameLabels once every unit's icon is known, over them all.
+    void AddNameLabel(const QRect& icon, const QString& text, const QFont& font, const QColor& fill,
+                      const QColor& outline, bool selected = false);
+    // Places and draws the labels added: the selected units' first, then the
+    // others in the order they came.
+    void DrawNameLabels();
+
     QPoint MapToView(const FPPoint<int32_t>& point) const;
     FPPoint<int32_t> ViewToMap(const QPoint& point) const;
     QRect RectToView(const FPRect<int32_t>& rectangle) const;
@@ -100,4 +129,8 @@ private:
     QPoint m_offset{0, 0};
     QTransform m_savedTransform;
     bool m_transforming = false;
+    std::vector<NameLabel> m_nameLabels;
+    struct PendingLabel;
+    std::vector<PendingLabel> m_pendingLabels;
+    std::vector<QRect> m_labelledIcons;
 };

@@ -54,6 +54,10 @@ void Win32ScenarioView::Draw(QPainter& painter)
     {
         Win32GameAnimRefreshContext context(&painter, -GetMapOrigin(), GetOptions());
         manager.DrawAll(context);
+        context.DrawNameLabels();
+        m_lastNameLabels.clear();
+        for (const Win32GameAnimRefreshContext::NameLabel& label : context.GetNameLabels())
+            m_lastNameLabels.emplace_back(label.place, label.text);
         if (m_toolDrawing)
             m_toolDrawing(context);
     }

@@ -4,10 +4,14 @@
 #include "map/SightProfilePoint.h"
 #include "mapview/Win32MapView.h"
 
+#include <QRect>
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FPMapViewOptions;
@@ -51,6 +55,8 @@ public:
     const SightList& GetSightArea() const noexcept { return m_sightArea; }
     // What the current map tool draws, after the animation objects.
     void SetToolDrawing(std::function<void(GameAnimRefreshContext&)> drawing) { m_toolDrawing = std::move(drawing); }
+    // The units' name labels of the last paint: where each went and its text.
+    const std::vector<std::pair<QRect, QString>>& GetLastNameLabels() const noexcept { return m_lastNameLabels; }
     // The map tools' commands (line of sight, path), offered them first.
     void SetToolCommands(std::function<bool(std::int32_t)> commands) { m_toolCommands = std::move(commands); }
 
@@ -86,6 +92,7 @@ private:
     SightList m_sightLine;
     SightList m_sightArea;
     std::function<void(GameAnimRefreshContext&)> m_toolDrawing;
+    std::vector<std::pair<QRect, QString>> m_lastNameLabels;
     std::function<bool(std::int32_t)> m_toolCommands;
     std::unique_ptr<Win32MapTerrainPopup> m_popup;
     QRect m_popupRect;

@@ -8,6 +8,8 @@
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 
+#include <QResizeEvent>
+
 #include <algorithm>
 
 FGDataSummaryControl::FGDataSummaryControl(QPoint point, GameDocument* document, QWidget* parent,
@@ -120,4 +122,13 @@ void FGDataSummaryControl::Update(std::int32_t code, void*)
     default:
         break;
     }
+}
+
+void FGDataSummaryControl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The summary pane takes the height it is given, so that its lists use
+    // the room down to the side bar's bottom.
+    if (m_summary != nullptr)
+        m_summary->resize(m_summary->width(), std::max(m_summary->minimumHeight(), height()));
 }

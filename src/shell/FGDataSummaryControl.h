@@ -44,6 +44,9 @@ public:
     FGDataSummaryPane* GetRequestedPane() const noexcept { return m_requested; }
     const std::vector<FGDataSummaryPane*>& GetPanes() const noexcept { return m_panes; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void Show(FGDataSummaryPane* pane);
 

@@ -3,12 +3,14 @@
 #include "foundation/FPObserver.h"
 
 #include <QWidget>
+#include <QtContainerFwd>
 
 #include <cstdint>
 #include <functional>
 
 class GameDocument;
 class QPushButton;
+
 
 // The game menu, surrender and minimise. The surrender button reads
 // "Surrender", or "Accept\n\rSurrender" while the enemy's offer stands; once
@@ -25,7 +27,11 @@ public:
     static constexpr std::int32_t kGameOverReportCode = 9009;
     static constexpr std::int32_t kHaltedCode = 9011;
     static constexpr std::int32_t kSurrenderStateCode = 78004;
-    static constexpr int kWidth = 127;
+    static constexpr int kButtonHeight = 24;
+    // The texts the surrender button shows by the game's state.
+    static constexpr const char* kSurrenderText = "Surrender";
+    static constexpr const char* kAcceptSurrenderText = "Accept\n\rSurrender";
+    static constexpr const char* kReportText = "AAR";
 
     // command: the game window's command of a control id.
     FGGameToolBar(GameDocument& document, std::function<void(std::int32_t)> command, QWidget* parent);
@@ -41,7 +47,19 @@ public:
     void RefreshSurrender();
     void Update(std::int32_t code, void* data) override;
 
+    // The size a button needs to show each of the texts whole in the bar's
+    // font and style (never lower than kButtonHeight), and the bar's size
+    // with its buttons side by side.
+    QSize ButtonSizeFor(const QPushButton& button, const QStringList& texts) const;
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Sizes the buttons to their texts in the bar's font.
+    void LayOutButtons();
+
     GameDocument& m_document;
     std::function<void(std::int32_t)> m_command;
     QPushButton* m_menu = nullptr;

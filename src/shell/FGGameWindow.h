@@ -201,8 +201,9 @@ public:
     };
     // The places in a client area of cx by cy: bars that do not exist
     // (present false) get an empty place and take no width.
+    // gameBarWidth: what the game bar asks for, if more than kGameBarWidth.
     static Places LayOut(int cx, int cy, bool sideBar, int dialogBarExtra,
-                         const std::array<bool, kBarCount>& present);
+                         const std::array<bool, kBarCount>& present, int gameBarWidth = kGameBarWidth);
     // Gives the window a bar (owned by the window from then on).
     void SetToolBar(Bar bar, QWidget* widget, int extraWidth = 0);
     QWidget* GetToolBar(Bar bar) const { return m_bars[static_cast<std::size_t>(bar)]; }

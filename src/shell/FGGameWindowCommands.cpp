@@ -485,7 +485,7 @@ void FGGameWindow::FocusMapView()
 }
 
 FGGameWindow::Places FGGameWindow::LayOut(int cx, int cy, bool sideBar, int dialogBarExtra,
-                                         const std::array<bool, kBarCount>& present)
+                                         const std::array<bool, kBarCount>& present, int gameBarWidth)
 {
     Places places;
     const int left = sideBar ? kSideBarWidth : 0;
@@ -521,7 +521,7 @@ FGGameWindow::Places FGGameWindow::LayOut(int cx, int cy, bool sideBar, int dial
         placed.push_back({leading[i], row, left + used, width});
         used += width;
     }
-    const int gameWidth = present[kGameBar] ? std::min(kGameBarWidth, room) : 0;
+    const int gameWidth = present[kGameBar] ? std::min(std::max(kGameBarWidth, gameBarWidth), room) : 0;
     if (used > 0 && used + gameWidth > room) {
         ++row;
         used = 0;
@@ -562,7 +562,9 @@ void FGGameWindow::resizeEvent(QResizeEvent* event)
     std::array<bool, kBarCount> present{};
     for (std::size_t bar = 0; bar < present.size(); ++bar)
         present[bar] = m_bars[bar] != nullptr;
-    const Places places = LayOut(width(), height(), m_sideBar != nullptr, m_dialogBarExtra, present);
+    // The game bar's buttons are as wide as their texts in its font.
+    const int gameBarWidth = m_bars[kGameBar] != nullptr ? m_bars[kGameBar]->sizeHint().width() : kGameBarWidth;
+    const Places places = LayOut(width(), height(), m_sideBar != nullptr, m_dialogBarExtra, present, gameBarWidth);
     m_barRows = places.rows;
     if (m_sideBar != nullptr)
         m_sideBar->setGeometry(places.sideBar);

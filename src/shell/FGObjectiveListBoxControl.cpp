@@ -25,7 +25,10 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return QSize(m_list->GetTextSize().width() + 10, m_list->GetTextSize().height());
+        // A list that fits its holder asks for no width of its own: its rows
+        // take the viewport's width and cut their names to it.
+        const int width = m_list->IsFittingWidth() ? 1 : m_list->GetTextSize().width() + 10;
+        return QSize(width, m_list->GetTextSize().height());
     }
 
 private:
@@ -45,7 +48,8 @@ bool FGObjectiveStartsSooner(const FGObjectiveItem& a, const FGObjectiveItem& b)
 }
 } // namespace
 
-FGObjectiveListBoxControl::FGObjectiveListBoxControl(QWidget* parent) : QListWidget(parent)
+FGObjectiveListBoxControl::FGObjectiveListBoxControl(QWidget* parent, bool fitWidth)
+    : QListWidget(parent), m_fitWidth(fitWidth)
 {
     setObjectName(QStringLiteral("control%1").arg(kControlId));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -150,6 +154,14 @@ void FGObjectiveListBoxControl::MeasureRows(const std::vector<FGObjectiveItem>& 
     const QSize size = metrics.size(Qt::TextSingleLine, QString::fromStdString(longest + " AE 9999"));
     // Room for the chain's tick before a name.
     m_textSize = QSize(size.width() + 9, size.height() + 2);
+    if (m_fitWidth) {
+        // Room at least for a few letters of a name beside the percentage
+        // and the bar; the rest of a long name is in its row's tooltip.
+        const int least =
+            metrics.horizontalAdvance(QStringLiteral("Destroy... AE 9999")) + kBarWidth + 2 * frameWidth() + 28;
+        setMinimumWidth(least);
+        return;
+    }
     // Every name whole: the list is as wide as its longest row.
     setMinimumWidth(sizeHint().width());
 }
@@ -171,6 +183,8 @@ void FGObjectiveListBoxControl::Refill(std::vector<FGObjectiveItem> items, const
     int selected = -1;
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         addItem(QString::fromStdString(m_items[i].name));
+        // The whole name, wherever the row has to cut it.
+        item(static_cast<int>(i))->setToolTip(QString::fromStdString(m_items[i].name));
         if (selected < 0 && !m_items[i].IsDestroyTheEnemy() && selectedOnMap && selectedOnMap(m_items[i]))
             selected = static_cast<int>(i);
     }
@@ -202,7 +216,55 @@ const FGObjectiveItem* FGObjectiveListBoxControl::GetSelectedObjective() const
 QSize FGObjectiveListBoxControl::sizeHint() const
 {
     const int rows = std::max<int>(10, static_cast<int>(m_items.size()) + 1);
-    return QSize(m_textSize.width() + 10 + 2 * frameWidth() + 18, rows * m_textSize.height() + 2 * frameWidth());
+    const int width = m_fitWidth ? minimumWidth() : m_textSize.width() + 10 + 2 * frameWidth() + 18;
+    return QSize(width, rows * m_textSize.height() + 2 * frameWidth());
+}
+
+QString FGObjectiveListBoxControl::ElideName(const QFontMetrics& metrics, const QString& name, int width)
+{
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    static const QString dots = QStringLiteral("...");
+    for (qsizetype length = name.size() - 1; length > 0; --length) {
+        // Never half of a character outside the basic plane.
+        if (name.at(length - 1).isHighSurrogate())
+            continue;
+        const QString shown = name.left(length).trimmed() + dots;
+        if (metrics.horizontalAdvance(shown) <= width)
+            return shown;
+    }
+    return metrics.horizontalAdvance(dots) <= width ? dots : QString();
+}
+
+FGObjectiveListBoxControl::RowLayout FGObjectiveListBoxControl::LayOutRow(const QFontMetrics& metrics,
+                                                                          const QRect& rect, int index) const
+{
+    RowLayout layout;
+    if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
+        return layout;
+    const FGObjectiveItem& row = m_items[static_cast<std::size_t>(index)];
+    const QRect bar(rect.right() - kBarWidth, rect.top() + 2, kBarWidth, std::max(0, rect.height() - 4));
+    const QRect textArea(rect.left(), rect.top(), std::max(0, bar.left() - 4 - rect.left()), rect.height());
+    // A later row of a chain shares its first row's percentage and bar.
+    if (!row.chainMember) {
+        layout.bar = bar;
+        layout.percentText = QString::fromStdString((row.ae ? "AE " : "") + PercentText(row.share));
+    } else if (row.ae) {
+        // Under the "AE" of the chain's first row.
+        layout.percentText = QStringLiteral("AE     ");
+    }
+    int percentWidth = 0;
+    if (!layout.percentText.isEmpty()) {
+        percentWidth = metrics.horizontalAdvance(layout.percentText);
+        layout.percent =
+            QRect(textArea.left() + textArea.width() - percentWidth, rect.top(), percentWidth, rect.height());
+    }
+    const int nameLeft = row.chainHead || row.chainMember ? rect.left() + 9 : textArea.left();
+    const int gap = percentWidth > 0 ? 6 : 0;
+    const int nameRight = textArea.left() + textArea.width() - percentWidth - gap;
+    layout.name = QRect(nameLeft, rect.top(), std::max(0, nameRight - nameLeft), rect.height());
+    layout.shownName = ElideName(metrics, QString::fromStdString(row.name), layout.name.width());
+    return layout;
 }
 
 void FGObjectiveListBoxControl::DrawItemContent(QPainter& painter, const QRect& rect, int index)
@@ -210,13 +272,9 @@ void FGObjectiveListBoxControl::DrawItemContent(QPainter& painter, const QRect& 
     if (index < 0 || static_cast<std::size_t>(index) >= m_items.size())
         return;
     FGObjectiveItem& row = m_items[static_cast<std::size_t>(index)];
-    const QColor text = ColourOf(TextColourOf(row));
-    const QRect bar(rect.right() - kBarWidth, rect.top() + 2, kBarWidth, std::max(0, rect.height() - 4));
-    const QRect textArea(rect.left(), rect.top(), std::max(0, bar.left() - 4 - rect.left()), rect.height());
-    const QString percent = QString::fromStdString((row.ae ? "AE " : "") + PercentText(row.share));
+    const RowLayout layout = LayOutRow(QFontMetrics(painter.font()), rect, index);
     const int middle = rect.top() + rect.height() / 2;
     row.connectorY = middle;
-    int nameLeft = textArea.left();
     if (row.chainHead || row.chainMember) {
         painter.setPen(QPen(ColourOf(kChainColour), 1));
         int from = middle;
@@ -224,25 +282,18 @@ void FGObjectiveListBoxControl::DrawItemContent(QPainter& painter, const QRect& 
             from = visualItemRect(item(index - 1)).center().y();
         painter.drawLine(rect.left(), from, rect.left(), middle);
         painter.drawLine(rect.left(), middle, rect.left() + 5, middle);
-        nameLeft = rect.left() + 9;
     }
-    painter.setPen(text);
+    painter.setPen(ColourOf(TextColourOf(row)));
     const int flags = Qt::AlignVCenter | Qt::TextSingleLine;
-    const QRect nameArea(nameLeft, textArea.top(), std::max(0, textArea.right() - nameLeft), textArea.height());
-    const QFontMetrics metrics(painter.font());
-    const QString right = row.chainMember ? (row.ae ? QStringLiteral("AE     ") : QString()) : percent;
-    const int rightWidth = right.isEmpty() ? 0 : metrics.horizontalAdvance(right) + 6;
-    const QRect leftPart(nameArea.left(), nameArea.top(), std::max(0, nameArea.width() - rightWidth), nameArea.height());
-    painter.drawText(leftPart, Qt::AlignLeft | flags,
-                     metrics.elidedText(QString::fromStdString(row.name), Qt::ElideRight, leftPart.width()));
-    if (!right.isEmpty())
-        painter.drawText(textArea, Qt::AlignRight | flags, right);
-    if (row.chainMember)
+    painter.drawText(layout.name, Qt::AlignLeft | flags, layout.shownName);
+    if (!layout.percentText.isEmpty())
+        painter.drawText(layout.percent, Qt::AlignRight | flags, layout.percentText);
+    if (layout.bar.isEmpty())
         return;
     painter.setPen(ColourOf(kBarFrameColour));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(bar.adjusted(0, 0, -1, -1));
-    const QRect inside = bar.adjusted(1, 1, -1, -1);
+    painter.drawRect(layout.bar.adjusted(0, 0, -1, -1));
+    const QRect inside = layout.bar.adjusted(1, 1, -1, -1);
     painter.fillRect(inside, ColourOf(kBarEmptyColour));
     const int filled = BarFill(inside.height(), row.earned, row.points);
     if (filled > 0)

@@ -4,12 +4,15 @@
 #include "shell/FGObjectiveItem.h"
 
 #include <QListWidget>
+#include <QRect>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 // The side's objectives as a list: "Destroy the Enemy" first, then each
@@ -43,7 +46,22 @@ public:
         CPodFloat killRatio;
     };
 
-    explicit FGObjectiveListBoxControl(QWidget* parent);
+    // Where a row's parts lie, in the list's viewport: the name (cut with
+    // "..." when the row is too narrow for it), the percentage at the row's
+    // right and the bar at its edge. The percentage and the bar come first:
+    // only the name gives up room.
+    struct RowLayout
+    {
+        QRect name;
+        QRect percent;
+        QRect bar;
+        QString shownName;
+        QString percentText;
+    };
+
+    // fitWidth: the list takes the width its holder gives it and cuts long
+    // names (a narrow pane); otherwise it is as wide as its longest name.
+    explicit FGObjectiveListBoxControl(QWidget* parent, bool fitWidth = false);
 
     // The rows: "Destroy the Enemy" and then the objectives, sorted, chained
     // and given their shares. A total below 1 gives every row a share of 0.
@@ -70,6 +88,12 @@ public:
     const SideFigures& GetSideFigures() const noexcept { return m_side; }
     QSize GetTextSize() const noexcept { return m_textSize; }
 
+    // The name cut to the width with "..." at its end; the whole name when it fits.
+    static QString ElideName(const QFontMetrics& metrics, const QString& name, int width);
+    // The parts of the row of the index in the rectangle (empty for no row).
+    RowLayout LayOutRow(const QFontMetrics& metrics, const QRect& rect, int index) const;
+    bool IsFittingWidth() const noexcept { return m_fitWidth; }
+
     // Draws one row into the rectangle.
     void DrawItemContent(QPainter& painter, const QRect& rect, int index);
     QSize sizeHint() const override;
@@ -78,4 +102,5 @@ private:
     std::vector<FGObjectiveItem> m_items;
     SideFigures m_side;
     QSize m_textSize;
+    bool m_fitWidth;
 };

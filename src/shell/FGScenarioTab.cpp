@@ -75,7 +75,9 @@ FGScenarioTab* FGScenarioTab::CreateInDialog(int x, int y, GameDocument* documen
 
 void FGScenarioTab::BuildControls(bool besideList)
 {
-    m_list = new FGObjectiveListBoxControl(this);
+    // Beside its details in a dialog the list shows every name whole; above
+    // them in the side bar's narrow pane it fits the pane and cuts names.
+    m_list = new FGObjectiveListBoxControl(this, !besideList);
     auto* details = new QWidget(this);
     auto* grid = new QGridLayout(details);
     grid->setContentsMargins(0, 0, 0, 0);

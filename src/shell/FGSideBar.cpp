@@ -5,6 +5,7 @@
 #include "shell/FGGameSpeedControl.h"
 #include "shell/FGGameTimeControl.h"
 #include "shell/FGStratMapControl.h"
+#include "shell/FGSummaryPane.h"
 #include "shell/FGToolPalette.h"
 #include "shell/FGVictoryMeterControl.h"
 #include "shell/FGWeatherControl.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QResizeEvent>
 
 #include <algorithm>
 
@@ -86,6 +88,7 @@ bool FGSideBar::BuildContents()
     m_toolPalette = new FGToolPalette(QPoint(kMargin, SideBarBottom(m_zoom) + 4), this, false, palette);
     m_dataSummary =
         new FGDataSummaryControl(QPoint(kMargin, SideBarBottom(m_toolPalette) + 4), &m_document, this, m_window);
+    FitDataSummary();
     return true;
 }
 
@@ -109,4 +112,21 @@ void FGSideBar::mousePressEvent(QMouseEvent* event)
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void FGSideBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitDataSummary();
+}
+
+void FGSideBar::FitDataSummary()
+{
+    // The summary pane reaches down to the bar's bottom in a tall window
+    // instead of leaving the space under it empty; it never shrinks below
+    // the height its own controls need.
+    if (m_dataSummary == nullptr)
+        return;
+    const int room = height() - m_dataSummary->y() - kMargin;
+    m_dataSummary->resize(m_dataSummary->width(), std::max(room, FGSummaryPane::kHeight));
 }

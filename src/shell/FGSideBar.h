@@ -62,9 +62,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool BuildContents();
+    void FitDataSummary();
 
     GameDocument& m_document;
     Win32MapView* m_mainView;

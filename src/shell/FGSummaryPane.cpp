@@ -117,7 +117,11 @@ FGSummaryPane::FGSummaryPane(FGDataSummaryControl& control, std::int32_t id, Gam
     m_tabs->setCurrentIndex(m_tabIndex[kObjectivesTab]);
     GetToolSelections().Attach(this);
     GetToolSubject().Attach(this);
-    setFixedSize(kWidth, kHeight);
+    // As wide as the side bar leaves it; at least kHeight high, and as high
+    // as the bar's bottom where the window is taller.
+    setFixedWidth(kWidth);
+    setMinimumHeight(kHeight);
+    resize(kWidth, kHeight);
 }
 
 FGSummaryPane::~FGSummaryPane()

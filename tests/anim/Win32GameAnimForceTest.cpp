@@ -13,10 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <vector>
 #include <string>
 
 namespace {
@@ -203,12 +208,82 @@ TEST(Win32GameAnimForceTest, TheIconStyleDecidesWhereTheNameIsWritten)
         d.options.SetIconStyle(style);
         const QImage image = d.Draw(object, [&object](GameAnimRefreshContext& context) {
             object.DrawUnit(context, GameAnimForceObject::ReadViewSettings(context.GetOptions()), 0);
+            static_cast<Win32GameAnimRefreshContext&>(context).DrawNameLabels();
         });
         image.save(QString(TARVEX_BUILD_FOLDER "/unit-name-style-") + QString::number(style) + ".png");
         EXPECT_EQ(changedIn(image, under) > 0, style == 0);
         EXPECT_EQ(changedIn(image, beside) > 0, style != 0);
     }
     d.options.SetIconStyle(0);
+}
+
+// Units standing close together: every name drawn lies clear of every
+// other, whole; a name with room under its icon stays there.
+TEST(Win32GameAnimForceTest, NamesOfUnitsStandingTogetherNeverCoverOneAnother)
+{
+    Win32ForceDrawing d;
+    d.options.SetZoomLevel(3);
+    d.options.SetIconStyle(0);
+    struct Placed
+    {
+        const char* name;
+        int dx;
+        int dy;
+    } const places[] = {
+        {"1st Support Company", 0, 0},   {"1st Battalion HQ", 96, 80},  {"3rd Battalion HQ", -40, 160},
+        {"3rd Support Company", 24, 24}, {"I Company", 0, 240},         {"Far Company", 1200, 0},
+    };
+    std::vector<std::unique_ptr<Win32GameAnimForce>> objects;
+    for (const Placed& p : places) {
+        ScenRealForce* unit = d.world.AddUnit(d.world.builder.GetTankCompany(), 80);
+        unit->SetStatus(GameAnimForceData::kOnMap);
+        unit->SetLocation(FPPoint<int32_t>(20000 + p.dx, 20000 + p.dy));
+        unit->SetName(p.name);
+        objects.push_back(std::make_unique<Win32GameAnimForce>(unit, nullptr, nullptr, GameAnimForceData::Context{}));
+    }
+    QImage image(400, 400, QImage::Format_RGB32);
+    image.fill(kWin32ForceGround);
+    QPainter painter(&image);
+    Win32GameAnimRefreshContext context(&painter, QPoint((20000 >> 3) - 200, (20000 >> 3) - 200), &d.options);
+    for (const auto& object : objects)
+        object->DrawUnit(context, GameAnimForceObject::ReadViewSettings(context.GetOptions()), 0);
+    context.DrawNameLabels();
+    painter.end();
+    image.save(QString(TARVEX_BUILD_FOLDER "/unit-names-crowded.png"));
+
+    QFont font;
+    font.setPixelSize(11);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const std::vector<Win32GameAnimRefreshContext::NameLabel>& labels = context.GetNameLabels();
+    // Six units, four of them nearly on one another: names give way.
+    ASSERT_GE(labels.size(), 3U);
+    ASSERT_LT(labels.size(), std::size(places));
+    const auto iconOf = [](const Placed& p) {
+        return QRect(QPoint(((20000 + p.dx) >> 3) - ((20000 >> 3) - 200) - 36 / 2,
+                            ((20000 + p.dy) >> 3) - ((20000 >> 3) - 200) - 33 / 2),
+                     QSize(36, 33));
+    };
+    int moved = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string text = labels[i].text.toStdString();
+        const auto own = std::find_if(std::begin(places), std::end(places),
+                                      [&text](const Placed& p) { return text == p.name; });
+        ASSERT_NE(own, std::end(places)) << text << " is not a whole name";
+        EXPECT_GE(labels[i].place.width(), metrics.horizontalAdvance(labels[i].text)) << text << " is cut";
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(labels[i].place.intersects(labels[j].place))
+                << text << " covers " << labels[j].text.toStdString();
+        for (const Placed& p : places)
+            EXPECT_FALSE(labels[i].place.intersects(iconOf(p))) << text << " covers the icon of " << p.name;
+        // Under the icon: its top two pixels below the icon's bottom.
+        const bool under = labels[i].place.top() == iconOf(*own).bottom() + 2;
+        moved += under ? 0 : 1;
+        if (std::string(own->name) == "Far Company") {
+            EXPECT_TRUE(under) << "a name with room keeps its place";
+        }
+    }
+    EXPECT_GT(moved, 0) << "the fixture's names should crowd one another";
 }
 
 } // namespace

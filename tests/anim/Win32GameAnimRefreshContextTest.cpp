@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
@@ -37,6 +38,71 @@ struct Canvas {
     QPainter painter;
     std::unique_ptr<Win32GameAnimRefreshContext> context;
 };
+
+// Labels for one icon place after place: under it, over it, a line further
+// down, a line further up, then none; a label clear of them all stays under
+// its own icon.
+TEST(Win32GameAnimRefreshContextTest, ANameLabelThatWouldCoverAnEarlierOneMovesOrIsLeftOut)
+{
+    Canvas canvas(1);
+    Win32GameAnimRefreshContext& context = *canvas.context;
+    const QRect icon(100, 50, 36, 33);
+    const QSize size(60, 14);
+    const int left = 100 + 18 - 30;
+    struct Case
+    {
+        const char* what;
+        QRect icon;
+        QRect expected;
+    } const cases[] = {
+        {"under the icon", icon, QRect(left, 84, 60, 14)},
+        {"over it", icon, QRect(left, 35, 60, 14)},
+        {"a line further down", icon, QRect(left, 100, 60, 14)},
+        {"a line further up", icon, QRect(left, 19, 60, 14)},
+        {"no room left", icon, QRect()},
+        // One pixel of ground between it and the first label is room enough.
+        {"a pixel apart", icon.translated(61, 0), QRect(left + 61, 84, 60, 14)},
+        {"far away", icon.translated(200, 0), QRect(left + 200, 84, 60, 14)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(context.PlaceNameLabel(c.icon, size, QString::fromLatin1(c.what)), c.expected);
+    }
+    const std::vector<Win32GameAnimRefreshContext::NameLabel>& placed = context.GetNameLabels();
+    ASSERT_EQ(placed.size(), 6U) << "the label left out is not kept";
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(placed[i].place.intersects(placed[j].place))
+                << placed[i].text.toStdString() << " over " << placed[j].text.toStdString();
+    EXPECT_EQ(placed.back().text, "far away");
+}
+
+// A unit drawn twice in one paint (again over a selected headquarters'
+// links) is named once; the selected unit's name is placed before the others.
+TEST(Win32GameAnimRefreshContextTest, AUnitDrawnTwiceIsNamedOnceAndTheSelectedNameComesFirst)
+{
+    Canvas canvas(1);
+    Win32GameAnimRefreshContext& context = *canvas.context;
+    QFont font;
+    font.setPixelSize(11);
+    const QRect icon(60, 60, 36, 33);
+    context.AddNameLabel(icon, QStringLiteral("Able"), font, Qt::black, Qt::white);
+    context.AddNameLabel(icon, QStringLiteral("Able"), font, Qt::black, Qt::white);
+    context.AddNameLabel(icon.translated(4, 0), QStringLiteral("Baker, selected"), font, Qt::black, Qt::white, true);
+    context.DrawNameLabels();
+    const std::vector<Win32GameAnimRefreshContext::NameLabel>& placed = context.GetNameLabels();
+    ASSERT_EQ(placed.size(), 2U);
+    EXPECT_EQ(placed[0].text, "Baker, selected");
+    EXPECT_EQ(placed[0].place.top(), icon.bottom() + 2) << "the selected name keeps its place under its icon";
+    EXPECT_EQ(placed[1].text, "Able");
+    EXPECT_EQ(placed[1].place.bottom(), icon.top() - 2) << "the other goes over its icon";
+    const QImage image = canvas.Finish();
+    int inked = 0;
+    for (int y = placed[1].place.top(); y <= placed[1].place.bottom(); ++y)
+        for (int x = placed[1].place.left(); x <= placed[1].place.right(); ++x)
+            inked += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    EXPECT_GT(inked, 20) << "the name is drawn where it was placed";
+}
 
 TEST(Win32GameAnimRefreshContextTest, DrawOffsetScopesNestAndUnwind)
 {

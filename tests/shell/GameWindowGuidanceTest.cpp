@@ -7,6 +7,8 @@
 #include "GameWindowTestSupport.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
@@ -55,6 +57,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,6 +206,41 @@ TEST_P(FirstViewTest, ANewGameOpensOnThePlayersUnitsAtTheLevelThatShowsThemAll)
         titled = titled || label->text().toStdString() == name;
     EXPECT_TRUE(titled) << name;
     SaveShot("first-view-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
+}
+
+// The sample's units stand close together in the first view: no name
+// covers another or an icon, and each drawn is a unit's whole name.
+TEST_P(FirstViewTest, NamesInTheFirstViewNeitherCoverOneAnotherNorAreCut)
+{
+    const QSize size = GetParam();
+    m_control->showNormal();
+    m_control->resize(size);
+    QApplication::processEvents();
+    OpenFirstScenario();
+    m_view->Invalidate();
+    m_view->repaint();
+    const std::vector<std::pair<QRect, QString>>& labels = m_view->GetLastNameLabels();
+    ASSERT_FALSE(labels.empty()) << "no names at the first view's zoom";
+    std::set<std::string> names;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        for (const auto& entry : m_document->GetSide()->GetForces())
+            if (const ScenRealForce* unit = entry.Get())
+                names.insert(unit->GetName());
+    }
+    QFont font;
+    font.setPixelSize(11);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const std::string text = labels[i].second.toStdString();
+        EXPECT_EQ(names.count(text), 1U) << '"' << text << "\" is no unit's whole name";
+        EXPECT_GE(labels[i].first.width(), metrics.horizontalAdvance(labels[i].second)) << text;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(labels[i].first.intersects(labels[j].first))
+                << text << " covers " << labels[j].second.toStdString();
+    }
+    SaveShot("first-view-names-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstViewTest, ::testing::Values(QSize(1024, 768), QSize(1920, 1080)),

@@ -268,13 +268,27 @@ TEST_F(MapUnitsTest, ASelectedBattalionHeadquartersShowsItsLinksRingsAndOrder)
         const std::vector<GameAnimForceObject*> linked =
             object->GetData().GetSubordinatesOfKind(options.GetCommandLevel(), object->GetContext());
         EXPECT_GE(linked.size(), 3u);
+        // Names are written over everything: a link is looked for where no name lies.
+        const auto* scenarioView = dynamic_cast<const Win32ScenarioView*>(view);
+        ASSERT_NE(scenarioView, nullptr);
+        const auto underName = [&](const Point& p) {
+            const QPoint inView = view->MapToClient(p);
+            for (const auto& [place, text] : scenarioView->GetLastNameLabels())
+                if (place.adjusted(-2, -2, 2, 2).contains(inView))
+                    return true;
+            return false;
+        };
         for (const GameAnimForceObject* company : linked) {
             const Point to = company->GetDisplayLocation();
-            const Point middle((at.x + to.x) / 2, (at.y + to.y) / 2);
             // A company next to the battalion has its link under the icons.
             const QPoint apart = onPicture(to) - onPicture(at);
             if (std::abs(apart.x()) < 48 && std::abs(apart.y()) < 44)
                 continue;
+            Point middle((at.x + to.x) / 2, (at.y + to.y) / 2);
+            for (const int part : {2, 4})
+                if (underName(middle))
+                    middle = Point(at.x + (to.x - at.x) * part / 6, at.y + (to.y - at.y) * part / 6);
+            ASSERT_FALSE(underName(middle)) << "the link to " << company->GetData().GetShortName() << " lies under names";
             EXPECT_TRUE(MapUnitsNearColour(shot.picture, onPicture(middle), qRgb(64, 192, 64), 1))
                 << "no link to " << company->GetData().GetShortName();
         }

@@ -15,6 +15,8 @@
 #include "tasks/ScenTask.h"
 #include "tools/ToolSelectedObject.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 
@@ -123,6 +125,43 @@ TEST(ObjectiveListTest, PercentagesAndBarsStayInTheirRangeWhateverTheFileHolds)
     for (const Bar& bar : bars)
         EXPECT_EQ(FGObjectiveListBoxControl::BarFill(bar.height, bar.earned, bar.points), bar.filled)
             << bar.earned << " of " << bar.points;
+}
+
+TEST(ObjectiveListTest, ANameTooLongForItsRoomEndsInDotsAndAnyRoomLeftKeepsAsMuchAsFits)
+{
+    QFont font;
+    font.setPixelSize(11);
+    const QFontMetrics metrics(font);
+    const QString name = QStringLiteral("Take and hold the road bridge at Vellin.");
+    const int whole = metrics.horizontalAdvance(name);
+    const int dots = metrics.horizontalAdvance(QStringLiteral("..."));
+    struct Case
+    {
+        const char* what;
+        QString name;
+        int width;
+        QString shown;
+    } const cases[] = {
+        {"fits exactly", name, whole, name},
+        {"empty name", QString(), 0, QString()},
+        {"room for the dots only", name, dots, QStringLiteral("...")},
+        {"not even the dots", name, dots - 1, QString()},
+        // The space before "hold" goes, not a letter more than needed.
+        {"cut at a space", name, metrics.horizontalAdvance(QStringLiteral("Take and...")),
+         QStringLiteral("Take and...")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FGObjectiveListBoxControl::ElideName(metrics, c.name, c.width), c.shown);
+    }
+    // One pixel short of the whole: the longest beginning that fits with its dots.
+    const QString cut = FGObjectiveListBoxControl::ElideName(metrics, name, whole - 1);
+    ASSERT_TRUE(cut.endsWith(QStringLiteral("...")));
+    EXPECT_LE(metrics.horizontalAdvance(cut), whole - 1);
+    const QString kept = cut.left(cut.size() - 3);
+    EXPECT_TRUE(name.startsWith(kept));
+    EXPECT_GT(metrics.horizontalAdvance(name.left(kept.size() + 1).trimmed() + QStringLiteral("...")), whole - 1)
+        << "one letter more would have fitted";
 }
 
 TEST(ObjectiveListTest, PercentPairsAreOfTheTotalAndZerosWithoutOne)

@@ -20,6 +20,11 @@
 #include "shell/FGGameSpeedRadioButton.h"
 #include "shell/FGGameTimeControl.h"
 #include "shell/FGGameWindow.h"
+#include "shell/FGObjectiveListBoxControl.h"
+#include "shell/FGScenObjDialog.h"
+#include "shell/FGScenarioTab.h"
+#include "shell/FGSummaryPane.h"
+#include "shell/FGToolBarRow.h"
 #include "shell/FGSideBar.h"
 #include "shell/FGSoundButtonControl.h"
 #include "shell/FGSoundLevelControl.h"
@@ -31,6 +36,7 @@
 #include "tools/ToolState.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QImage>
 #include <QSlider>
 #include <QTabWidget>
@@ -220,6 +226,19 @@ TEST(SideBarNotificationTest, ButtonsOtherThanOkAndCancelAreTheGameWindowsComman
 class SideBarWindowTest : public game_window_test::ShellTest
 {
 protected:
+    // The profile outlives a test: each starts in the newer form, as a fresh
+    // profile does, and one that wants the side bar asks for it.
+    void SetUp() override
+    {
+        FPSettingsStore::Get().PutInt("UI Options", "Use New Style UI", 1);
+        ShellTest::SetUp();
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        FPSettingsStore::Get().PutInt("UI Options", "Use New Style UI", 1);
+    }
+
     void OpenOldStyleGame(int width, int height)
     {
         FPSettingsStore::Get().PutInt("UI Options", "Use New Style UI", 0);
@@ -228,6 +247,15 @@ protected:
         m_bar = m_window->GetSideBar();
         ASSERT_NE(m_bar, nullptr);
         Resize(width, height);
+        // The minute's refresh the summary pane listens for fills its
+        // objectives as a game that has begun to play shows them.
+        m_bar->GetDataSummary()->Update(FGDataSummaryControl::kMinuteCode, nullptr);
+        QApplication::processEvents();
+    }
+
+    FGObjectiveListBoxControl* ObjectivesList() const
+    {
+        return m_bar->GetDataSummary()->GetSummaryPane()->GetScenarioTab()->GetList();
     }
 
     void Resize(int width, int height)
@@ -278,8 +306,9 @@ protected:
         EXPECT_EQ(m_window->GetMapArea().left(), FGGameWindow::kSideBarWidth);
         EXPECT_GE(m_window->GetMapFrame()->mapTo(m_window, QPoint(0, 0)).x(), FGGameWindow::kSideBarWidth);
         for (int type = 0; type < FGGameWindow::kBarCount; ++type)
-            if (QWidget* toolBar = m_window->GetToolBar(static_cast<FGGameWindow::Bar>(type)))
+            if (QWidget* toolBar = m_window->GetToolBar(static_cast<FGGameWindow::Bar>(type))) {
                 EXPECT_FALSE(toolBar->geometry().intersects(bar)) << "tool bar " << type;
+            }
     }
 
     void SavePicture(const char* name)
@@ -333,6 +362,100 @@ TEST_F(SideBarWindowTest, AtTheSmallestAndAWideWindowTheBarIsWholeAndBesideTheMa
     }
     const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/side-bar.png";
     EXPECT_TRUE(m_bar->grab().save(QString::fromStdString(file), "PNG")) << file;
+}
+
+// Each row of the list lies whole in its viewport: the percentage and the
+// bar always, the name cut with "..." to the room left (the whole name in
+// the row's tooltip), or whole when wholeNames. Where drawn is checked on
+// the bar's frame.
+void ExpectRowsInside(FGObjectiveListBoxControl& list, const QRect& shownArea, QWidget& area, bool wholeNames)
+{
+    const QRect viewport = list.viewport()->rect();
+    const QRect viewportInArea(list.viewport()->mapTo(&area, QPoint(0, 0)), viewport.size());
+    EXPECT_TRUE(shownArea.contains(viewportInArea)) << "the list runs past its holder";
+    const QImage drawn = list.viewport()->grab().toImage();
+    const QFontMetrics metrics = list.fontMetrics();
+    const std::vector<FGObjectiveItem>& items = list.GetItems();
+    ASSERT_EQ(list.count(), static_cast<int>(items.size()));
+    int cut = 0;
+    for (int row = 0; row < list.count(); ++row) {
+        const std::string& name = items[static_cast<std::size_t>(row)].name;
+        SCOPED_TRACE(name);
+        const QRect rect = list.visualItemRect(list.item(row));
+        ASSERT_TRUE(viewport.contains(rect)) << "row " << row << " is not all in view";
+        const FGObjectiveListBoxControl::RowLayout parts = list.LayOutRow(metrics, rect, row);
+        EXPECT_EQ(list.item(row)->toolTip().toStdString(), name);
+        const bool member = items[static_cast<std::size_t>(row)].chainMember;
+        if (!member) {
+            ASSERT_FALSE(parts.percent.isEmpty());
+            ASSERT_FALSE(parts.bar.isEmpty());
+            EXPECT_GE(parts.percent.width(), metrics.horizontalAdvance(parts.percentText)) << "percentage cut";
+            EXPECT_TRUE(viewport.contains(parts.percent)) << "percentage outside the list";
+            EXPECT_TRUE(viewport.contains(parts.bar)) << "bar outside the list";
+            EXPECT_TRUE(shownArea.contains(parts.bar.translated(viewportInArea.topLeft())));
+            EXPECT_TRUE(shownArea.contains(parts.percent.translated(viewportInArea.topLeft())));
+            EXPECT_FALSE(parts.name.intersects(parts.percent)) << "the name runs under the percentage";
+            EXPECT_FALSE(parts.percent.intersects(parts.bar));
+            EXPECT_EQ(drawn.pixelColor(parts.bar.topLeft()).rgb(),
+                      FGObjectiveListBoxControl::ColourOf(FGObjectiveListBoxControl::kBarFrameColour).rgb())
+                << "no bar drawn where it lies";
+        }
+        EXPECT_LE(metrics.horizontalAdvance(parts.shownName), parts.name.width()) << "the name is cut by the edge";
+        const std::string shown = parts.shownName.toStdString();
+        if (shown != name) {
+            ++cut;
+            EXPECT_FALSE(wholeNames) << "cut to " << shown;
+            ASSERT_GT(shown.size(), 3U) << "nothing of the name is left";
+            EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            EXPECT_EQ(name.rfind(shown.substr(0, shown.size() - 3), 0), 0U) << shown << " does not begin the name";
+        }
+    }
+    if (!wholeNames) {
+        EXPECT_GT(cut, 0) << "the sample's long names should need cutting in the side bar";
+    }
+}
+
+TEST_F(SideBarWindowTest, TheObjectivesFitTheSummaryPaneAndKeepTheirPercentagesAndBars)
+{
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        if (m_window == nullptr)
+            OpenOldStyleGame(size.width(), size.height());
+        else
+            Resize(size.width(), size.height());
+        FGObjectiveListBoxControl* list = ObjectivesList();
+        ASSERT_TRUE(list->isVisible()) << "the summary pane opens on its objectives";
+        ASSERT_GE(list->count(), 5) << "Destroy the Enemy and the sample's four objectives";
+        ExpectRowsInside(*list, QRect(QPoint(0, 0), m_bar->size()), *m_bar, false);
+        // Within the pane too, not only within the bar.
+        FGSummaryPane* pane = m_bar->GetDataSummary()->GetSummaryPane();
+        const QRect paneInBar(pane->mapTo(m_bar, QPoint(0, 0)), pane->size());
+        const QRect listInBar(list->mapTo(m_bar, QPoint(0, 0)), list->size());
+        EXPECT_TRUE(paneInBar.contains(listInBar));
+        // No empty band under the pane in a tall window: it reaches the bar's bottom.
+        EXPECT_GE(paneInBar.bottom(), m_bar->height() - 1 - FGSideBar::kMargin);
+    }
+}
+
+TEST_F(SideBarWindowTest, InTheNewerFormTheObjectivesDialogShowsEveryNameWhole)
+{
+    OpenFirstScenario();
+    ASSERT_NE(m_window, nullptr);
+    ASSERT_EQ(m_window->GetSideBar(), nullptr);
+    m_window->setGeometry(0, 0, 1024, 768);
+    QApplication::processEvents();
+    QPushButton* button = m_window->GetToolBars()->GetDialogButton(FGScenObjDialog::kDialogType - 1);
+    auto* dialog = dynamic_cast<FGScenObjDialog*>(m_window->GetDialog(FGScenObjDialog::kDialogType));
+    ASSERT_TRUE(button != nullptr && dialog != nullptr);
+    if (!dialog->IsShowing())
+        button->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(dialog->isVisible());
+    FGObjectiveListBoxControl* list = dialog->GetTab()->GetList();
+    ASSERT_GE(list->count(), 5);
+    ExpectRowsInside(*list, QRect(QPoint(0, 0), dialog->size()), *dialog, true);
+    const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/objectives-dialog-newer-form.png";
+    EXPECT_TRUE(dialog->grab().save(QString::fromStdString(file), "PNG")) << file;
 }
 
 TEST_F(SideBarWindowTest, ItsSpeedButtonsAskTheGameForTheirSpeed)

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "foundation/FPMapViewOptions.h"
@@ -27,6 +29,30 @@ namespace tool_bars_test
 QPushButton* ToolBarsButton(QWidget* window, std::int32_t id)
 {
     return window->findChild<QPushButton*>(QStringLiteral("control%1").arg(id));
+}
+
+// What the button's text needs beyond the room its style leaves inside the
+// frame, across and down: nothing above 0 when the text shows whole.
+QSize ToolBarsTextShortfall(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const QFontMetrics metrics = button.fontMetrics();
+    int width = 0;
+    for (const QString& line : button.text().split(QLatin1Char('\n')))
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return QSize(width, metrics.size(0, button.text()).height()) - contents.size();
+}
+
+void ExpectTextWhole(const QPushButton& button)
+{
+    const QSize shortfall = ToolBarsTextShortfall(button);
+    EXPECT_LE(shortfall.width(), 0) << '"' << button.text().toStdString() << "\" is cut across by "
+                                    << shortfall.width() << " pixels in a button " << button.width() << " wide";
+    EXPECT_LE(shortfall.height(), 0) << '"' << button.text().toStdString() << "\" is cut down by "
+                                     << shortfall.height() << " pixels in a button " << button.height() << " high";
 }
 
 class ToolBarsTest : public game_window_test::ShellTest
@@ -145,6 +171,51 @@ TEST_F(ToolBarsTest, ClicksOfControlsOneAndTwoNeverReachTheWindow)
     EXPECT_EQ(all, 1);
 }
 
+// Every button of every bar shows its text whole in the smallest window
+// the game offers and a wide one, the game bar's in each of its states,
+// and every bar lies whole inside the window.
+TEST_F(ToolBarsTest, EveryButtonsTextFitsItsWidthAtBothWindowSizes)
+{
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        m_control->resize(size);
+        m_window->setGeometry(0, 0, size.width(), size.height());
+        QApplication::processEvents();
+        int measured = 0;
+        for (int type = 0; type < FGGameWindow::kBarCount; ++type) {
+            QWidget* bar = m_window->GetToolBar(static_cast<FGGameWindow::Bar>(type));
+            if (bar == nullptr)
+                continue;
+            EXPECT_TRUE(m_window->rect().contains(bar->geometry())) << "bar " << type << " leaves the window";
+            for (const QPushButton* button : bar->findChildren<QPushButton*>()) {
+                if (!button->isVisibleTo(bar) || button->text().isEmpty())
+                    continue;
+                SCOPED_TRACE(button->objectName().toStdString());
+                ++measured;
+                ExpectTextWhole(*button);
+                EXPECT_TRUE(QRect(QPoint(0, 0), bar->size()).contains(button->geometry())) << "cut by its bar";
+            }
+        }
+        EXPECT_GT(measured, 20) << "the bars' buttons were not found";
+    }
+    // The surrender button holds each of its texts: the offer to accept
+    // the enemy's surrender takes two lines, the report after the game one.
+    QPushButton* surrender = m_bars->GetSurrenderButton();
+    const QRect place = surrender->geometry();
+    for (const char* text : {FGGameToolBar::kAcceptSurrenderText, FGGameToolBar::kReportText}) {
+        SCOPED_TRACE(text);
+        surrender->setText(QString::fromLatin1(text));
+        EXPECT_EQ(surrender->geometry(), place);
+        ExpectTextWhole(*surrender);
+        EXPECT_LE(surrender->geometry().bottom(), m_bars->GetGameBar()->height() - 1);
+    }
+    const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/game-tool-bar-accept-surrender.png";
+    surrender->setText(QString::fromLatin1(FGGameToolBar::kAcceptSurrenderText));
+    EXPECT_TRUE(m_bars->GetGameBar()->grab().save(QString::fromStdString(file), "PNG")) << file;
+    m_bars->GetGameBar()->RefreshSurrender();
+    EXPECT_EQ(surrender->text(), FGGameToolBar::kSurrenderText);
+}
+
 // Surrender while the game runs; disabled once the connection is lost.
 TEST_F(ToolBarsTest, SurrenderIsDisabledOnceTheConnectionIsLost)
 {
@@ -177,6 +248,7 @@ TEST_F(ToolBarsTest, AfterTheGameTheSurrenderButtonOpensTheReport)
     QApplication::processEvents();
     EXPECT_EQ(m_bars->GetSurrenderButton()->text(), "AAR");
     EXPECT_TRUE(m_bars->GetSurrenderButton()->isEnabled());
+    ExpectTextWhole(*m_bars->GetSurrenderButton());
     game_window_test::WhenModal([&reports](QWidget* report) {
         ++reports;
         static_cast<QDialog*>(report)->reject();
