@@ -199,8 +199,21 @@ bool ScenDepot::PlanSupplyRoute(FPRouteOutput& route, const FPPoint<std::int32_t
                                 std::int32_t secondMovementType, std::int32_t startTrim, std::int32_t endTrim)
 {
     FPRouteInput request;
-    PrepareSupplyRouteSearch(request, m_owner, from, to, kSupplyRouteThreatDivisor, movementType, secondMovementType);
+    PrepareSupplyRoute(request, from, to, movementType, secondMovementType);
     const bool found = RunSupplyPathSearch(request, route);
+    return TrimSupplyRoute(request, route, found, startTrim, endTrim);
+}
+
+void ScenDepot::PrepareSupplyRoute(FPRouteInput& request, const FPPoint<std::int32_t>& from,
+                                   const FPPoint<std::int32_t>& to, std::int32_t movementType,
+                                   std::int32_t secondMovementType) const
+{
+    PrepareSupplyRouteSearch(request, m_owner, from, to, kSupplyRouteThreatDivisor, movementType, secondMovementType);
+}
+
+bool ScenDepot::TrimSupplyRoute(const FPRouteInput& request, FPRouteOutput& route, bool found,
+                                std::int32_t startTrim, std::int32_t endTrim) const
+{
     if (!found || (startTrim == 0 && endTrim == 0))
         return found;
     const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
