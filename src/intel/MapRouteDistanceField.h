@@ -2,7 +2,7 @@
 
 #include "intel/MapAStarSearchParams.h"
 #include "intel/MapSearchCostGrid.h"
-#include "intel/SearchOpenList.h"
+#include "intel/SearchRadixQueue.h"
 
 #include <cstdint>
 #include <span>
@@ -62,7 +62,7 @@ private:
     MapSearchCostGrid m_costs;
     // The cheapest cost offered to each cell so far.
     MapSearchCostGrid m_offered;
-    SearchOpenList<MapAStarSearchState> m_open;
+    SearchRadixQueue<MapAStarSearchState> m_open;
     std::int32_t m_startCell = 0;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;

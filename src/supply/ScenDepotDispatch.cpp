@@ -247,6 +247,12 @@ void ScenDepot::CheckSupplyLines()
     const std::int32_t movementType = base->GetMoveType();
     const FPDateTime now = ScenDepotNow();
     const CPodVector<CPodIDPtr<ScenRealForce>> units = m_drawingUnits;
+    // Every unit's road asked for first, in order (a start moved beside a
+    // unit stays moved for the next), then all searched together: most
+    // leave the base's own cell.
+    std::vector<ScenRealForce*> roadUnits;
+    std::vector<FPRouteInput> requests;
+    std::vector<std::int32_t> endTrims;
     for (const CPodIDPtr<ScenRealForce>& entry : units) {
         ScenRealForce* unit = entry.Get();
         if (unit == nullptr)
@@ -254,17 +260,26 @@ void ScenDepot::CheckSupplyLines()
         const FPPoint<std::int32_t> destination = unit->GetLocation();
         if (ScenDepotNear(start, destination))
             start = PickReachablePointNear(start, movementType, destination);
-        FPRouteOutput route;
-        const std::int32_t endTrim = unit->IsBase() ? 0 : kEndTrimMetres;
-        if (!PlanSupplyRoute(route, start, destination, movementType, unit->GetMoveType(), 0, endTrim)) {
+        roadUnits.push_back(unit);
+        PrepareSupplyRoute(requests.emplace_back(), start, destination, movementType, unit->GetMoveType());
+        endTrims.push_back(unit->IsBase() ? 0 : kEndTrimMetres);
+    }
+    std::vector<FPRouteOutput> routes(requests.size());
+    std::vector<bool> found;
+    RunSupplyPathSearches(requests, routes, found);
+    for (std::size_t i = 0; i < roadUnits.size(); ++i) {
+        ScenRealForce* unit = roadUnits[i];
+        FPRouteOutput& route = routes[i];
+        if (!TrimSupplyRoute(requests[i], route, found[i], 0, endTrims[i])) {
             unit->ClearRoute();
             unit->SetSupplyState(kSupplyStateCut);
             continue;
         }
         const FPPoint<std::int32_t> threat = route.GetFirstThreatPoint();
         if (threat != FPNullPoint) {
-            if (threat == start && (!m_lastThreatReportTime.IsSet() ||
-                                    now > m_lastThreatReportTime + FPDuration(kThreatReportMinutes))) {
+            if (threat == requests[i].GetStartPoint() &&
+                (!m_lastThreatReportTime.IsSet() ||
+                 now > m_lastThreatReportTime + FPDuration(kThreatReportMinutes))) {
                 ReportCannotDespatchSupply(base);
                 m_lastThreatReportTime = now;
             }
