@@ -10,6 +10,7 @@
 #include "allocation/ScenSEPSuitability.h"
 #include "estab/EstabForce.h"
 #include "forces/ScenRealForce.h"
+#include "intel/FPRouteInput.h"
 #include "intel/MapReachableSearch.h"
 #include "map/MapMovementTable.h"
 #include "map/MapTerrainTable.h"
@@ -21,6 +22,7 @@
 #include "scenario/ScenSide.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenSupplyEntryPoint.h"
+#include "supply/ScenSupplyRouting.h"
 
 #include <algorithm>
 #include <vector>
@@ -157,19 +159,50 @@ bool ScenBasesToSEPsAllocation::Initialise(ScenForceGroup* group)
     return made;
 }
 
+// A base's supply road from an entry point, waiting for the search.
+struct ScenBasesToSEPsAllocation::PendingRoad
+{
+    ScenSEPSuitability* suitability = nullptr;
+    ScenRealForce* base = nullptr;
+    FPRouteInput request;
+    std::int32_t startTrim = 0;
+};
+
 void ScenBasesToSEPsAllocation::ComputeSuitabilities()
 {
     const std::vector<ScenAllocationResource*> bases = GetFreeResources();
+    // Every base's suitabilities first, in order; then all their roads at
+    // once (many leave the same entry point); then the scores, which weigh
+    // each base's roads against each other.
+    std::vector<PendingRoad> roads;
+    std::vector<CPodFloat> lastPriorities;
+    lastPriorities.reserve(bases.size());
     for (ScenAllocationResource* resource : bases) {
         CPodFloat lastPriority = CPodFloat(1);
         for (ScenAllocationRequirement* requirement : GetRequirements()) {
             auto* point = static_cast<ScenSEPAllocationRequirement*>(requirement);
             if (point->GetEntryPoint() != nullptr)
                 lastPriority = CPodFloat(GetDailyPriority(*point->GetEntryPoint()));
-            MakeSuitability(*resource, *point);
+            MakeSuitability(*resource, *point, roads);
         }
-        ScoreResource(*resource, lastPriority);
+        lastPriorities.push_back(lastPriority);
     }
+    std::vector<FPRouteInput> requests;
+    requests.reserve(roads.size());
+    for (const PendingRoad& road : roads)
+        requests.push_back(road.request);
+    std::vector<FPRouteOutput> routes(roads.size());
+    std::vector<bool> found;
+    RunSupplyPathSearches(requests, routes, found);
+    for (std::size_t i = 0; i < roads.size(); ++i) {
+        PendingRoad& road = roads[i];
+        FPRouteOutput& route = routes[i];
+        road.base->GetDepot().TrimSupplyRoute(road.request, route, found[i], road.startTrim, 0);
+        road.suitability->GetRoute() = route;
+        road.suitability->SetFeasible(route.HasRoute() && route.GetFirstThreatPoint() == FPNullPoint);
+    }
+    for (std::size_t i = 0; i < bases.size(); ++i)
+        ScoreResource(*bases[i], lastPriorities[i]);
     for (ScenAllocationResource* resource : GetFreeResources())
         resource->SortSuitabilities();
     SortFreeResourcesBySeniority();
@@ -188,7 +221,8 @@ void ScenBasesToSEPsAllocation::ComputeSuitabilities()
 }
 
 void ScenBasesToSEPsAllocation::MakeSuitability(ScenAllocationResource& resource,
-                                                ScenSEPAllocationRequirement& requirement)
+                                                ScenSEPAllocationRequirement& requirement,
+                                                std::vector<PendingRoad>& roads)
 {
     ScenAllocationStore* store = GetStore();
     auto* suitability = store != nullptr ? store->Create<ScenSEPSuitability>() : nullptr;
@@ -233,11 +267,16 @@ void ScenBasesToSEPsAllocation::MakeSuitability(ScenAllocationResource& resource
     FPPoint<std::int32_t> roadEnd = baseAt;
     if (pointAt == baseAt)
         roadEnd = FindReachableNeighbourPoint(pointAt, type, baseAt);
-    FPRouteOutput route;
-    if (roadEnd != FPNullPoint)
-        base->GetDepot().PlanSupplyRoute(route, pointAt, roadEnd, type, baseType, base->GetRadius(), 0);
-    suitability->GetRoute() = route;
-    suitability->SetFeasible(route.HasRoute() && route.GetFirstThreatPoint() == FPNullPoint);
+    if (roadEnd == FPNullPoint) {
+        suitability->GetRoute() = FPRouteOutput();
+        suitability->SetFeasible(false);
+        return;
+    }
+    PendingRoad& road = roads.emplace_back();
+    road.suitability = suitability;
+    road.base = base;
+    road.startTrim = base->GetRadius();
+    base->GetDepot().PrepareSupplyRoute(road.request, pointAt, roadEnd, type, baseType);
 }
 
 void ScenBasesToSEPsAllocation::ScoreResource(ScenAllocationResource& resource, CPodFloat lastPriority)

@@ -92,10 +92,15 @@ public:
     static std::int32_t GetEntryMovementType(const ScenSupplyEntryPoint& entryPoint, std::int32_t baseMoveType);
 
 private:
+    struct PendingRoad;
     // Makes the base's suitability for the requirement and finds out whether
     // it is feasible: the point holds stock, the base reaches it and a
     // supply road without threat joins them.
-    void MakeSuitability(ScenAllocationResource& resource, ScenSEPAllocationRequirement& requirement);
+    // Its supply road is not searched here but asked for in `roads` (the
+    // request and the suitability it is for), so that all the roads are
+    // searched together.
+    void MakeSuitability(ScenAllocationResource& resource, ScenSEPAllocationRequirement& requirement,
+                         std::vector<PendingRoad>& roads);
     // Scores the base's feasible suitabilities against its longest and most
     // threatened feasible road.
     static void ScoreResource(ScenAllocationResource& resource, CPodFloat lastPriority);

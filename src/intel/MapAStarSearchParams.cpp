@@ -93,10 +93,23 @@ void MapAStarSearchParams::SwapEndsByThreat()
 
 bool MapAStarSearchParams::Init(State& start)
 {
-    const std::int32_t cellSize = m_terrain->GetCellSize();
-    m_grid->Reset(m_gridWidth, m_gridHeight, cellSize);
+    m_grid->Reset(m_gridWidth, m_gridHeight, m_terrain->GetCellSize());
     if (m_covered)
         m_coverColumn = AStarCoverColumn(m_leg.GetCoverKind());
+    if (!FindEndCells(m_startCell, m_goalCell))
+        return false;
+    m_goalColumn = GetPackedColumn(m_goalCell);
+    m_goalRow = GetPackedRow(m_goalCell);
+    const bool sameGrid = m_table->GetWidth() == m_grid->GetWidth() && m_table->GetHeight() == m_grid->GetHeight();
+    m_tableCells = m_plainStepCosts != nullptr && sameGrid ? m_table->GetCells() : nullptr;
+    start = State{m_startCell, 0, 0};
+    SetPriority(start);
+    return true;
+}
+
+bool MapAStarSearchParams::FindEndCells(std::int32_t& startCell, std::int32_t& goalCell) const
+{
+    const std::int32_t cellSize = m_terrain->GetCellSize();
     if (m_table == nullptr || cellSize <= 0 || m_startPoint.x < 0 || m_startPoint.y < 0 || m_endPoint.x < 0 ||
         m_endPoint.y < 0)
         return false;
@@ -104,19 +117,39 @@ bool MapAStarSearchParams::Init(State& start)
     const std::int32_t goalRow = m_endPoint.y / cellSize;
     const std::int32_t startColumn = m_startPoint.x / cellSize;
     const std::int32_t startRow = m_startPoint.y / cellSize;
-    if (!m_grid->IsInside(goalColumn, goalRow) || !m_grid->IsInside(startColumn, startRow))
+    if (!IsInsideSearchGrid(goalColumn, goalRow) || !IsInsideSearchGrid(startColumn, startRow))
         return false;
-    m_goalCell = PackCell(goalColumn, goalRow);
-    m_goalColumn = goalColumn;
-    m_goalRow = goalRow;
-    const bool sameGrid = m_table->GetWidth() == m_grid->GetWidth() && m_table->GetHeight() == m_grid->GetHeight();
-    m_tableCells = m_plainStepCosts != nullptr && sameGrid ? m_table->GetCells() : nullptr;
-    m_startCell = PackCell(startColumn, startRow);
-    start = State{m_startCell, 0, 0};
     if (!m_table->IsSetAtCell(startColumn, startRow) || !m_table->IsSetAtCell(goalColumn, goalRow))
         return false;
-    SetPriority(start);
+    startCell = PackCell(startColumn, startRow);
+    goalCell = PackCell(goalColumn, goalRow);
     return true;
+}
+
+bool MapAStarSearchParams::IsInsideSearchGrid(std::int32_t column, std::int32_t row) const
+{
+    // The cost grid takes a side beyond its limit as no grid at all.
+    const bool usable = m_gridWidth >= 0 && m_gridWidth <= MapSearchCostGrid::kMaxSide && m_gridHeight >= 0 &&
+                        m_gridHeight <= MapSearchCostGrid::kMaxSide;
+    return usable && column >= 0 && row >= 0 && column < m_gridWidth && row < m_gridHeight;
+}
+
+bool MapAStarSearchParams::HasSameStepCosts(const MapAStarSearchParams& other) const
+{
+    const FPRouteInput& a = m_leg;
+    const FPRouteInput& b = other.m_leg;
+    return m_terrain == other.m_terrain && m_table == other.m_table && m_avoidance == other.m_avoidance &&
+           m_covered == other.m_covered && (!m_covered || a.GetCoverKind() == b.GetCoverKind()) &&
+           m_plainStepCosts == other.m_plainStepCosts && m_gridWidth == other.m_gridWidth &&
+           m_gridHeight == other.m_gridHeight && m_threatCellSize == other.m_threatCellSize &&
+           m_terrainCellSize == other.m_terrainCellSize && m_controlCellSize == other.m_controlCellSize &&
+           a.GetThreatGrid().data() == b.GetThreatGrid().data() &&
+           a.GetThreatGrid().size() == b.GetThreatGrid().size() &&
+           a.GetThreatGridWidth() == b.GetThreatGridWidth() && a.GetControlGrid().data() == b.GetControlGrid().data() &&
+           a.GetControlGrid().size() == b.GetControlGrid().size() &&
+           a.GetControlGridWidth() == b.GetControlGridWidth() &&
+           a.GetControlThreatValue() == b.GetControlThreatValue() &&
+           a.IsFirstLegNotCounted() == b.IsFirstLegNotCounted() && a.GetSideIntel() == b.GetSideIntel();
 }
 
 bool MapAStarSearchParams::IsGoal(const State& node) const

@@ -82,6 +82,14 @@ public:
     void SwapEndsByThreat();
 
     bool Init(State& start);
+    // The cells the search would start and end in; false when it could
+    // not start at all (no table, an end off the grid or on ground the
+    // table cannot enter). Touches no cost grid.
+    bool FindEndCells(std::int32_t& startCell, std::int32_t& goalCell) const;
+    // Whether another search pays exactly these step costs for every step
+    // (the same table, terrain, threat, control, cover and avoidance); two
+    // such searches differ only in their ends.
+    bool HasSameStepCosts(const MapAStarSearchParams& other) const;
     bool IsGoal(const State& node) const;
     template <class Context>
     void Expand(const State& node, Context& context) const;
@@ -95,6 +103,11 @@ public:
     void Prefetch(const State& node) const;
 
     bool IsForward() const { return m_forward; }
+    // Whether covered ground weighs in the step costs (a covered route).
+    bool IsCovered() const { return m_covered; }
+    // The search grid's columns and rows.
+    std::int32_t GetColumnCount() const { return m_gridWidth; }
+    std::int32_t GetRowCount() const { return m_gridHeight; }
     const FPRouteInput& GetLeg() const { return m_leg; }
     std::int32_t GetStartCell() const { return m_startCell; }
     std::int32_t GetGoalCell() const { return m_goalCell; }
@@ -102,6 +115,8 @@ public:
     MapTerrainTable& GetTerrain() const { return *m_terrain; }
 
 protected:
+    bool IsInsideSearchGrid(std::int32_t column, std::int32_t row) const;
+
     MapTerrainTable* m_terrain;
     FPRouteInput m_leg;
     bool m_forward = true;

@@ -72,23 +72,8 @@ bool MapRouteFinder::FindRoute(int mode, const FPRouteInput& request, FPRouteOut
     }
 }
 
-bool MapRouteFinder::RunLegs(const FPRouteInput& request, FPRouteOutput& output, LegSearch search,
-                             MapSearchCostGrid* grid, MapSearchCostGrid* copyOut)
+int MapRouteFinder::GetLegs(const FPRouteInput& request, std::array<Leg, 3>& legs)
 {
-    m_lastExpandedCount = 0;
-    if (!request.AreLegsConnected()) {
-        output.SetResultCode(FPRouteOutput::kResultLegsNotConnected);
-        return false;
-    }
-    ClearRouteOutput(output);
-
-    struct Leg
-    {
-        Point from;
-        Point to;
-        const MapMovementTable* table;
-    };
-    std::array<Leg, 3> legs{};
     int legCount = 0;
     if (!(request.GetStartPoint() == request.GetFirstWaypoint()))
         legs[static_cast<std::size_t>(legCount++)] = {request.GetStartPoint(), request.GetFirstWaypoint(),
@@ -98,6 +83,32 @@ bool MapRouteFinder::RunLegs(const FPRouteInput& request, FPRouteOutput& output,
     if (!(request.GetSecondWaypoint() == request.GetEndPoint()))
         legs[static_cast<std::size_t>(legCount++)] = {request.GetSecondWaypoint(), request.GetEndPoint(),
                                                       request.GetLastLegTable()};
+    return legCount;
+}
+
+FPRouteInput MapRouteFinder::MakeLegRequest(const FPRouteInput& request, const Leg& leg)
+{
+    FPRouteInput legRequest = request;
+    legRequest.SetStartPoint(leg.from)
+        .SetFirstWaypoint(leg.from)
+        .SetSecondWaypoint(leg.to)
+        .SetEndPoint(leg.to)
+        .SetMiddleLegTable(leg.table);
+    return legRequest;
+}
+
+bool MapRouteFinder::RunLegs(const FPRouteInput& request, FPRouteOutput& output, LegSearch search,
+                             MapSearchCostGrid* grid, MapSearchCostGrid* copyOut, KnownLegs* known)
+{
+    m_lastExpandedCount = 0;
+    if (!request.AreLegsConnected()) {
+        output.SetResultCode(FPRouteOutput::kResultLegsNotConnected);
+        return false;
+    }
+    ClearRouteOutput(output);
+
+    std::array<Leg, 3> legs{};
+    const int legCount = GetLegs(request, legs);
 
     auto copyGrid = [&] {
         if (copyOut != nullptr && grid != nullptr) {
@@ -111,14 +122,12 @@ bool MapRouteFinder::RunLegs(const FPRouteInput& request, FPRouteOutput& output,
     MapSearchCostGrid unused;
     for (int k = 0; k < legCount; ++k) {
         const Leg& leg = legs[static_cast<std::size_t>(k)];
-        FPRouteInput legRequest = request;
-        legRequest.SetStartPoint(leg.from)
-            .SetFirstWaypoint(leg.from)
-            .SetSecondWaypoint(leg.to)
-            .SetEndPoint(leg.to)
-            .SetMiddleLegTable(leg.table);
+        const FPRouteInput legRequest = MakeLegRequest(request, leg);
         FPRouteOutput legOutput;
-        if (!(this->*search)(legRequest, legOutput, grid != nullptr ? *grid : unused)) {
+        bool found = false;
+        if (known == nullptr || !known->TakeLeg(k, legOutput, found))
+            found = (this->*search)(legRequest, legOutput, grid != nullptr ? *grid : unused);
+        if (!found) {
             output.SetResultCode(FPRouteOutput::kResultSearchFailed);
             copyGrid();
             return false;
@@ -130,6 +139,14 @@ bool MapRouteFinder::RunLegs(const FPRouteInput& request, FPRouteOutput& output,
     output.SetResultCode(FPRouteOutput::kResultSuccess);
     copyGrid();
     return result;
+}
+
+bool MapRouteFinder::FindAStarRouteWithKnownLegs(const FPRouteInput& request, FPRouteOutput& output,
+                                                 KnownLegs& known)
+{
+    const RouteFinderSearchClock clock;
+    return RunLegs(request, output, &MapRouteFinder::SearchLegAStar, &RouteFinderGetScratch().costGrid, nullptr,
+                   &known);
 }
 
 bool MapRouteFinder::FindAStarRoute(const FPRouteInput& request, FPRouteOutput& output, MapSearchCostGrid* copyOut)

@@ -2,12 +2,14 @@
 
 #include "foundation/FPPoint.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
 class FPRouteInput;
 class FPRouteOutput;
+class MapMovementTable;
 class MapSearchCostGrid;
 class MapTerrainTable;
 
@@ -34,6 +36,32 @@ public:
     static constexpr int kModeExclusion = 3;
 
     explicit MapRouteFinder(MapTerrainTable& terrain) : m_terrain(&terrain) {}
+
+    // One leg of a request: from, to and the table it is searched in.
+    struct Leg
+    {
+        Point from;
+        Point to;
+        const MapMovementTable* table = nullptr;
+    };
+    // The legs a request is searched in, in order (start to first waypoint
+    // when they differ, the middle leg, second waypoint to end when they
+    // differ); their count.
+    static int GetLegs(const FPRouteInput& request, std::array<Leg, 3>& legs);
+    // The request one leg is searched with.
+    static FPRouteInput MakeLegRequest(const FPRouteInput& request, const Leg& leg);
+
+    // Where the terrain-cost search may find a leg's result worked out
+    // beforehand: true when it gives the leg's output and whether the leg's
+    // search would have found it, exactly as that search would.
+    class KnownLegs
+    {
+    public:
+        virtual ~KnownLegs() = default;
+        virtual bool TakeLeg(int leg, FPRouteOutput& legOutput, bool& found) = 0;
+    };
+    // The terrain-cost search of FindRoute, taking the legs `known` gives.
+    bool FindAStarRouteWithKnownLegs(const FPRouteInput& request, FPRouteOutput& output, KnownLegs& known);
 
     // False and the output untouched for an unknown mode.
     bool FindRoute(int mode, const FPRouteInput& request, FPRouteOutput& output);
@@ -72,7 +100,7 @@ private:
     // The straight leg in the shape of a leg search; it needs no cost grid.
     bool BuildStraightLegFor(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid);
     bool RunLegs(const FPRouteInput& request, FPRouteOutput& output, LegSearch search, MapSearchCostGrid* grid,
-                 MapSearchCostGrid* copyOut);
+                 MapSearchCostGrid* copyOut, KnownLegs* known = nullptr);
 
     MapTerrainTable* m_terrain;
     std::int64_t m_lastExpandedCount = 0;

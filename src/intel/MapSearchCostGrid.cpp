@@ -64,22 +64,37 @@ bool MapSearchCostGrid::CopyFrom(const MapSearchCostGrid& other)
     return true;
 }
 
-bool MapSearchCostGrid::BuildRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward) const
+namespace
 {
+// The walk behind BuildRoute over costs read by costAt(index): {cost, uncertain}. An
+// uncertain cost is one the grid may or may not hold; the walk gives up
+// (-1) as soon as holding it or not would change the step taken. 1 when
+// the route is built and evaluated, 0 when the walk breaks off or the
+// evaluation fails.
+template <class CostAt>
+int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, std::int32_t width,
+                  std::int32_t height, std::int32_t size, const CostAt& costAt)
+{
+    using Point = FPPoint<std::int32_t>;
     output = FPRouteOutput();
     const Map* map = leg.GetMap();
-    const std::int32_t size = m_cellSize;
     const Point traceStart = forward ? leg.GetEndPoint() : leg.GetStartPoint();
     const Point otherEnd = forward ? leg.GetStartPoint() : leg.GetEndPoint();
+    auto inside = [width, height](std::int32_t c, std::int32_t r) {
+        return c >= 0 && r >= 0 && c < width && r < height;
+    };
     if (size <= 0 || traceStart.x < 0 || traceStart.y < 0)
-        return false;
+        return 0;
     std::int32_t column = traceStart.x / size;
     std::int32_t row = traceStart.y / size;
-    if (!IsInside(column, row))
-        return false;
-    std::int32_t best = GetCostAt(GetIndex(column, row));
+    if (!inside(column, row))
+        return 0;
+    const MapSearchCostGrid::TraceCost first = costAt(row * width + column);
+    if (first.uncertain)
+        return -1;
+    std::int32_t best = first.cost;
     if (best < 0)
-        return false;
+        return 0;
 
     std::vector<Point>& trace = CostGridTraceScratch();
     trace.clear();
@@ -92,27 +107,45 @@ bool MapSearchCostGrid::BuildRoute(const FPRouteInput& leg, FPRouteOutput& outpu
     static constexpr std::int32_t kTraceOffsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0},
                                                          {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     // Each step falls to a strictly cheaper cell, so no walk is longer than the grid.
-    const std::int64_t stepLimit = static_cast<std::int64_t>(m_width) * m_height;
+    const std::int64_t stepLimit = static_cast<std::int64_t>(width) * height;
     std::int64_t steps = 0;
     while (best != 0) {
         if (++steps > stepLimit)
-            return false;
+            return 0;
+        const std::int32_t here = best;
         std::int32_t nextColumn = -1;
         std::int32_t nextRow = -1;
-        for (const auto& offset : kTraceOffsets) {
-            const std::int32_t c = column + offset[0];
-            const std::int32_t r = row + offset[1];
-            if (!IsInside(c, r))
+        int chosen = -1;
+        std::int32_t uncertainCost[8];
+        int uncertainOrder[8];
+        int uncertainCount = 0;
+        for (int k = 0; k < 8; ++k) {
+            const std::int32_t c = column + kTraceOffsets[k][0];
+            const std::int32_t r = row + kTraceOffsets[k][1];
+            if (!inside(c, r))
                 continue;
-            const std::int32_t cost = GetCostAt(GetIndex(c, r));
-            if (cost >= 0 && cost < best) {
-                best = cost;
+            const MapSearchCostGrid::TraceCost read = costAt(r * width + c);
+            if (read.uncertain) {
+                if (read.cost >= 0 && read.cost < here) {
+                    uncertainCost[uncertainCount] = read.cost;
+                    uncertainOrder[uncertainCount++] = k;
+                }
+                continue;
+            }
+            if (read.cost >= 0 && read.cost < best) {
+                best = read.cost;
                 nextColumn = c;
                 nextRow = r;
+                chosen = k;
             }
         }
+        // A cell that may hold a cost changes the step when it would be
+        // cheaper than the one taken, or as cheap and read before it.
+        for (int u = 0; u < uncertainCount; ++u)
+            if (chosen < 0 || uncertainCost[u] < best || (uncertainCost[u] == best && uncertainOrder[u] < chosen))
+                return -1;
         if (nextColumn < 0)
-            return false;
+            return 0;
         Point centre(nextColumn * size + size / 2, nextRow * size + size / 2);
         CostGridClamp(map, centre);
         trace.push_back(centre);
@@ -139,5 +172,20 @@ bool MapSearchCostGrid::BuildRoute(const FPRouteInput& leg, FPRouteOutput& outpu
             for (const Point& point : trace)
                 append(point);
     }
-    return output.Evaluate(leg, nullptr);
+    return output.Evaluate(leg, nullptr) ? 1 : 0;
+}
+} // namespace
+
+bool MapSearchCostGrid::BuildRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward) const
+{
+    const std::int32_t* costs = m_costs.data();
+    return CostGridTrace(leg, output, forward, m_width, m_height, m_cellSize,
+                         [costs](std::int32_t index) { return TraceCost{costs[index], false}; }) == 1;
+}
+
+int MapSearchCostGrid::TraceRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward, std::int32_t width,
+                                  std::int32_t height, std::int32_t cellSize,
+                                  const std::function<TraceCost(std::int32_t)>& costAt)
+{
+    return CostGridTrace(leg, output, forward, width, height, cellSize, costAt);
 }

@@ -3,6 +3,7 @@
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class FPRouteInput;
@@ -80,6 +81,22 @@ public:
     // it. False when the walk breaks off (the output is then empty) or the
     // evaluation fails.
     bool BuildRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward) const;
+
+    // A cell's cost as a trace reads it; uncertain when the cell may hold
+    // that cost or none (a search that stops at the first of equally good
+    // nodes may or may not have reached it).
+    struct TraceCost
+    {
+        std::int32_t cost = kNoCost;
+        bool uncertain = false;
+    };
+    // The walk of BuildRoute over costs read by costAt(row * width + column)
+    // instead of a grid's: 1 when it builds the route and the evaluation
+    // passes, 0 when BuildRoute would return false, -1 when an uncertain
+    // cost could change a step (the output is then of no use).
+    static int TraceRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward, std::int32_t width,
+                          std::int32_t height, std::int32_t cellSize,
+                          const std::function<TraceCost(std::int32_t)>& costAt);
 
 private:
     std::int32_t m_cellSize = 0;

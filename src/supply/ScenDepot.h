@@ -16,6 +16,7 @@
 
 class CPodArchive;
 class EstabVehicle;
+class FPRouteInput;
 class FPRouteOutput;
 class ScenMissionPlan;
 class ScenTask;
@@ -212,6 +213,13 @@ public:
     bool PlanSupplyRoute(FPRouteOutput& route, const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to,
                          std::int32_t movementType, std::int32_t secondMovementType, std::int32_t startTrim,
                          std::int32_t endTrim);
+    // PlanSupplyRoute in its two halves, for roads searched together (see
+    // RunSupplyPathSearches): the request, and the found route's trimming.
+    void PrepareSupplyRoute(FPRouteInput& request, const FPPoint<std::int32_t>& from,
+                            const FPPoint<std::int32_t>& to, std::int32_t movementType,
+                            std::int32_t secondMovementType) const;
+    bool TrimSupplyRoute(const FPRouteInput& request, FPRouteOutput& route, bool found, std::int32_t startTrim,
+                         std::int32_t endTrim) const;
     // Plans each drawing unit's road from the base and sets its supply
     // state: cut without a road or with a threat on it, else open.
     void CheckSupplyLines();

@@ -199,8 +199,21 @@ bool ScenDepot::PlanSupplyRoute(FPRouteOutput& route, const FPPoint<std::int32_t
                                 std::int32_t secondMovementType, std::int32_t startTrim, std::int32_t endTrim)
 {
     FPRouteInput request;
-    PrepareSupplyRouteSearch(request, m_owner, from, to, kSupplyRouteThreatDivisor, movementType, secondMovementType);
+    PrepareSupplyRoute(request, from, to, movementType, secondMovementType);
     const bool found = RunSupplyPathSearch(request, route);
+    return TrimSupplyRoute(request, route, found, startTrim, endTrim);
+}
+
+void ScenDepot::PrepareSupplyRoute(FPRouteInput& request, const FPPoint<std::int32_t>& from,
+                                   const FPPoint<std::int32_t>& to, std::int32_t movementType,
+                                   std::int32_t secondMovementType) const
+{
+    PrepareSupplyRouteSearch(request, m_owner, from, to, kSupplyRouteThreatDivisor, movementType, secondMovementType);
+}
+
+bool ScenDepot::TrimSupplyRoute(const FPRouteInput& request, FPRouteOutput& route, bool found,
+                                std::int32_t startTrim, std::int32_t endTrim) const
+{
     if (!found || (startTrim == 0 && endTrim == 0))
         return found;
     const MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
@@ -234,6 +247,12 @@ void ScenDepot::CheckSupplyLines()
     const std::int32_t movementType = base->GetMoveType();
     const FPDateTime now = ScenDepotNow();
     const CPodVector<CPodIDPtr<ScenRealForce>> units = m_drawingUnits;
+    // Every unit's road asked for first, in order (a start moved beside a
+    // unit stays moved for the next), then all searched together: most
+    // leave the base's own cell.
+    std::vector<ScenRealForce*> roadUnits;
+    std::vector<FPRouteInput> requests;
+    std::vector<std::int32_t> endTrims;
     for (const CPodIDPtr<ScenRealForce>& entry : units) {
         ScenRealForce* unit = entry.Get();
         if (unit == nullptr)
@@ -241,17 +260,26 @@ void ScenDepot::CheckSupplyLines()
         const FPPoint<std::int32_t> destination = unit->GetLocation();
         if (ScenDepotNear(start, destination))
             start = PickReachablePointNear(start, movementType, destination);
-        FPRouteOutput route;
-        const std::int32_t endTrim = unit->IsBase() ? 0 : kEndTrimMetres;
-        if (!PlanSupplyRoute(route, start, destination, movementType, unit->GetMoveType(), 0, endTrim)) {
+        roadUnits.push_back(unit);
+        PrepareSupplyRoute(requests.emplace_back(), start, destination, movementType, unit->GetMoveType());
+        endTrims.push_back(unit->IsBase() ? 0 : kEndTrimMetres);
+    }
+    std::vector<FPRouteOutput> routes(requests.size());
+    std::vector<bool> found;
+    RunSupplyPathSearches(requests, routes, found);
+    for (std::size_t i = 0; i < roadUnits.size(); ++i) {
+        ScenRealForce* unit = roadUnits[i];
+        FPRouteOutput& route = routes[i];
+        if (!TrimSupplyRoute(requests[i], route, found[i], 0, endTrims[i])) {
             unit->ClearRoute();
             unit->SetSupplyState(kSupplyStateCut);
             continue;
         }
         const FPPoint<std::int32_t> threat = route.GetFirstThreatPoint();
         if (threat != FPNullPoint) {
-            if (threat == start && (!m_lastThreatReportTime.IsSet() ||
-                                    now > m_lastThreatReportTime + FPDuration(kThreatReportMinutes))) {
+            if (threat == requests[i].GetStartPoint() &&
+                (!m_lastThreatReportTime.IsSet() ||
+                 now > m_lastThreatReportTime + FPDuration(kThreatReportMinutes))) {
                 ReportCannotDespatchSupply(base);
                 m_lastThreatReportTime = now;
             }

@@ -7,13 +7,16 @@
 #include "intel/FPRouteOutput.h"
 #include "intel/MapReachableSearch.h"
 #include "intel/MapRouteFinder.h"
+#include "intel/MapSharedRouteSearch.h"
 #include "intel/ScenSideIntel.h"
 #include "map/MapMovementTable.h"
 #include "map/MapTerrainTable.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
+#include <algorithm>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace
@@ -38,6 +41,46 @@ bool RunSupplyPathSearch(const FPRouteInput& request, FPRouteOutput& route)
         return false;
     }
     return true;
+}
+
+void RunSupplyPathSearches(std::span<const FPRouteInput> requests, std::span<FPRouteOutput> routes,
+                           std::vector<bool>& found)
+{
+    const std::size_t count = std::min(requests.size(), routes.size());
+    found.assign(count, false);
+    MapTerrainTable* terrain = ScenScenario::GetTerrainTable();
+    if (terrain == nullptr) {
+        for (std::size_t i = 0; i < count; ++i)
+            routes[i].Reset();
+        return;
+    }
+    // Requests without a middle-leg table fail as RunSupplyPathSearch fails
+    // them; the rest are searched together.
+    std::vector<FPRouteInput> searched;
+    std::vector<std::size_t> index;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (requests[i].GetMiddleLegTable() == nullptr) {
+            routes[i].Reset();
+            continue;
+        }
+        searched.push_back(requests[i]);
+        index.push_back(i);
+    }
+    std::vector<FPRouteOutput> outputs(searched.size());
+    for (std::size_t k = 0; k < searched.size(); ++k)
+        outputs[k] = std::move(routes[index[k]]);
+    std::vector<bool> searchedFound;
+    MapSharedRouteSearch search(*terrain);
+    search.FindRoutes(searched, outputs, searchedFound);
+    for (std::size_t k = 0; k < searched.size(); ++k) {
+        FPRouteOutput& route = routes[index[k]];
+        route = std::move(outputs[k]);
+        if (!searchedFound[k] || !route.HasRoute()) {
+            route.Reset();
+            continue;
+        }
+        found[index[k]] = true;
+    }
 }
 
 FPPoint<std::int32_t> PickReachablePointNear(const FPPoint<std::int32_t>& location, std::int32_t movementType,

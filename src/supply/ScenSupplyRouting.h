@@ -4,6 +4,8 @@
 #include "pod/CPodFloat.h"
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 class FPRouteInput;
 class FPRouteOutput;
@@ -20,6 +22,11 @@ inline constexpr CPodFloat kSupplyRouteThreatDivisor = CPodFloat(3.0);
 // The terrain-cost search into the route; false (route emptied) without a
 // terrain table or a road.
 bool RunSupplyPathSearch(const FPRouteInput& request, FPRouteOutput& route);
+
+// RunSupplyPathSearch for each request (routes[i], found[i]), the same
+// results, with the searches that leave one place shared.
+void RunSupplyPathSearches(std::span<const FPRouteInput> requests, std::span<FPRouteOutput> routes,
+                           std::vector<bool>& found);
 
 // One of the cell centres around the location that the movement type can
 // enter and reach from it, none equal to either point to avoid, chosen with

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "intel/MapAStarSearchParams.h"
+#include "intel/MapSearchCostGrid.h"
+#include "intel/SearchRadixQueue.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class FPRouteInput;
+class FPRouteOutput;
+
+// The cheapest cost of every cell from one start cell under one set of step
+// costs, worked out once so that the terrain-cost searches of many legs
+// leaving that cell need not each search again.
+//
+// The terrain-cost search's estimate (10 per tenth of a cell distance) never
+// falls by more than one step costs when every straight step costs at least
+// 100 and every diagonal one at least 150. Then the search reaches every
+// cell it takes from its open list at that cell's cheapest cost, takes every
+// cell whose cost plus estimate is below the goal's cost, none above it, and
+// of those equal to it some, as the open list's ties fall. Its cost grid,
+// and so the route traced back through it, follows from these costs; a
+// step of the trace that a cell of equal sum could change is not answered
+// here, and the caller searches that leg itself. So is every leg when a
+// step cheaper than those limits turns up.
+class MapRouteDistanceField
+{
+public:
+    // The cost of a straight and of a diagonal step into each cell (row
+    // major), -1 for a cell the step cannot enter: the params' own step
+    // costs, which depend on the cell stepped into alone, worked out once
+    // for every field under them.
+    struct StepCosts
+    {
+        std::vector<std::int32_t> straight;
+        std::vector<std::int32_t> diagonal;
+    };
+    static void WorkOutStepCosts(const MapAStarSearchParams& params, StepCosts& costs);
+
+    // Works out the costs from the start cell under the params' step costs
+    // (as WorkOutStepCosts gave them) until every goal cell has its cost (or
+    // none can be reached).
+    void Build(const MapAStarSearchParams& params, const StepCosts& steps, std::int32_t startCell,
+               std::span<const std::int32_t> goalCells);
+
+    // The leg's result, as the terrain-cost search of its params (ends
+    // swapped as they are, searching from the field's start cell to
+    // goalCell) gives it: false when the field cannot tell it; else true,
+    // with legOutput and found as the search and its trace would leave them.
+    bool AnswerLeg(const MapAStarSearchParams& params, std::int32_t goalCell, FPRouteOutput& legOutput, bool& found);
+
+    // Whether every step met so far cost at least the limits above.
+    bool IsConsistent() const { return m_consistent; }
+    // Cells whose cheapest cost is known.
+    std::int64_t GetSettledCount() const { return m_settledCount; }
+
+private:
+    MapSearchCostGrid::TraceCost ReadForGoal(std::int32_t index, std::int32_t goalCell, std::int32_t goalCost) const;
+
+    MapSearchCostGrid m_costs;
+    // The cheapest cost offered to each cell so far.
+    MapSearchCostGrid m_offered;
+    SearchRadixQueue<MapAStarSearchState> m_open;
+    std::int32_t m_startCell = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::int32_t m_cellSize = 0;
+    bool m_consistent = true;
+    std::int64_t m_settledCount = 0;
+};

@@ -1,0 +1,129 @@
+// The supply roads of a side's bases from its entry points, searched all
+// together as the daily supply run searches them, are the very roads each
+// search alone finds: checked hour by hour on the sample battle as it is
+// played and on the sample set out four times over, where one entry point's
+// roads lead to the bases of every copy.
+
+#include "HeadlessSampleTest.h"
+
+#include "allocation/ScenBasesToSEPsAllocation.h"
+#include "content/ContentBuilder.h"
+#include "intel/FPRouteInput.h"
+#include "intel/FPRouteOutput.h"
+#include "pod/CPodPtr.h"
+#include "scenario/ScenSide.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenSupplyEntryPoint.h"
+#include "supply/ScenSupplyRouting.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+using HeadlessSupplyRoadsTest = HeadlessSampleTest;
+
+struct RoadTally
+{
+    std::int32_t checks = 0;
+    std::int32_t roads = 0;
+    std::int32_t found = 0;
+};
+
+// Every base's road from every entry point of its side, as the bases-to-
+// entry-points allocation asks for it, searched together and alone.
+void CompareSupplyRoads(ScenScenario& scenario, RoadTally& tally)
+{
+    ++tally.checks;
+    for (const CPodIDPtr<ScenSide>& entry : scenario.GetSides()) {
+        ScenSide* side = entry.Get();
+        if (side == nullptr)
+            continue;
+        std::vector<CPodPtr<ScenRealForce>> bases;
+        side->GetOnMapBases(bases);
+        std::vector<FPRouteInput> requests;
+        for (const CPodIDPtr<ScenSupplyEntryPoint>& pointEntry : side->GetEntryPoints()) {
+            const ScenSupplyEntryPoint* point = pointEntry.Get();
+            if (point == nullptr)
+                continue;
+            for (const CPodPtr<ScenRealForce>& base : bases) {
+                // A base on the point takes its road from a cell beside it,
+                // chosen by a draw the check must not make.
+                if (base.Get() == nullptr || base->GetLocation() == point->GetLocation())
+                    continue;
+                const std::int32_t type = ScenBasesToSEPsAllocation::GetEntryMovementType(*point, base->GetMoveType());
+                FPRouteInput& request = requests.emplace_back();
+                base->GetDepot().PrepareSupplyRoute(request, point->GetLocation(), base->GetLocation(), type,
+                                                    base->GetMoveType());
+            }
+        }
+        std::vector<FPRouteOutput> together(requests.size());
+        std::vector<bool> found;
+        RunSupplyPathSearches(requests, together, found);
+        ASSERT_EQ(found.size(), requests.size());
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            FPRouteOutput alone;
+            const bool aloneFound = RunSupplyPathSearch(requests[i], alone);
+            ++tally.roads;
+            tally.found += aloneFound ? 1 : 0;
+            EXPECT_EQ(found[i], aloneFound) << "road " << i;
+            EXPECT_EQ(std::vector<FPPoint<std::int32_t>>(together[i].GetPoints().begin(), together[i].GetPoints().end()),
+                      std::vector<FPPoint<std::int32_t>>(alone.GetPoints().begin(), alone.GetPoints().end()))
+                << "road " << i;
+            EXPECT_EQ(together[i].GetThreatSum(), alone.GetThreatSum()) << "road " << i;
+            EXPECT_EQ(together[i].GetSecondThreatSum(), alone.GetSecondThreatSum()) << "road " << i;
+            EXPECT_EQ(together[i].GetFirstThreatPoint(), alone.GetFirstThreatPoint()) << "road " << i;
+            EXPECT_EQ(together[i].GetMoveLength(), alone.GetMoveLength()) << "road " << i;
+        }
+    }
+}
+
+// Plays the game, comparing the roads at every checkMinutes of the live
+// pass, and replays it: the check changes nothing the replay would see.
+RoadTally PlayComparingRoads(HeadlessGame::Settings settings, std::int32_t minutes, std::int32_t checkMinutes)
+{
+    RoadTally tally;
+    std::int32_t minute = 0;
+    settings.minutes = minutes;
+    settings.afterMinute = [&](ScenScenario& scenario) {
+        ++minute;
+        if (minute <= minutes && minute % checkMinutes == 0)
+            CompareSupplyRoads(scenario, tally);
+    };
+    HeadlessGame::Summary summary;
+    EXPECT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_TRUE(summary.replayMatched);
+    return tally;
+}
+
+TEST_F(HeadlessSupplyRoadsTest, TheSampleBattlesSupplyRoadsSearchedTogetherAreThoseSearchedAlone)
+{
+    const std::filesystem::path sampleSource = TARVEX_SAMPLE_SOURCE;
+    settings.seed = 1;
+    settings.plan = HeadlessPlan::Load(sampleSource / "battle.json");
+    settings.computerPlan = HeadlessPlan::Load(sampleSource / "computer-plan.json");
+    const RoadTally tally = PlayComparingRoads(settings, 600, 60);
+    EXPECT_EQ(tally.checks, 10);
+    EXPECT_GT(tally.found, 0);
+}
+
+TEST_F(HeadlessSupplyRoadsTest, TheSampleSetOutFourTimesHasTheSameRoadsTogetherAsAlone)
+{
+    const std::filesystem::path source = temp.Path() / "sample-4x";
+    const std::string command = std::string("\"") + TARVEX_CMAKE_COMMAND + "\" -DSOURCE=\"" + TARVEX_SAMPLE_SOURCE +
+                                "\" -DTARGET=\"" + source.string() + "\" -DCOPIES=4 -P \"" + TARVEX_SCALED_SCRIPT +
+                                "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const ContentBuilder::Outputs built = ContentBuilder::Build(source, temp.Path() / "content");
+    FPContentFolders::SetContentRoot(temp.Path() / "content");
+    settings.scenario = built.scenario;
+    const RoadTally tally = PlayComparingRoads(settings, 180, 90);
+    EXPECT_EQ(tally.checks, 2);
+    // Each side's points and bases in all four copies: sixteen roads or more.
+    EXPECT_GE(tally.roads, 2 * 16);
+    EXPECT_GT(tally.found, 0);
+}
+} // namespace
