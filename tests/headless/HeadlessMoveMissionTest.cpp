@@ -16,6 +16,7 @@
 #include "map/MapRegionLayer.h"
 #include "map/MapTerrainTable.h"
 #include "plandoctrine/PlanMove.h"
+#include "planning/ScenPlanScheduling.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenPodDatabase.h"
@@ -494,5 +495,165 @@ TEST_F(HeadlessMoveMissionTest, AnUnreachableDefendNobodyWaitsForStandsApartFrom
     EXPECT_FALSE(plan->GetMainForceGroup()->ContainsForce(defends[0]->GetForce()));
     EXPECT_FALSE(plan->IsInSecondExtraTaskList(defends[1]));
     EXPECT_TRUE(plan->GetMainForceGroup()->ContainsForce(defends[1]->GetForce()));
+}
+// ----- Played, recorded and replayed -----
+
+// What one pass of a game saw of the mission: the plan made the first minute
+// the order stood, and where the headquarters went.
+struct MoveStory
+{
+    std::int32_t planMinute = -1;
+    std::int32_t reason = -1;
+    std::vector<std::int32_t> roles;
+    std::vector<std::string> forces;
+    bool chained = false;
+    bool endsWithLastArrival = false;
+    Point hqAt = FPNullPoint;
+    Point hqStartedAt = FPNullPoint;
+    Point firstStageAt = FPNullPoint;
+    bool operator==(const MoveStory&) const = default;
+};
+
+struct MovePasses
+{
+    std::vector<MoveStory> stories;
+    std::int32_t previous = 0;
+
+    MoveStory& Next(std::int32_t minute)
+    {
+        if (stories.empty() || minute < previous)
+            stories.emplace_back();
+        previous = minute;
+        return stories.back();
+    }
+};
+
+// The road bridge blown and the river too deep to wade, in the opened
+// scenario of each pass alike; the support company carries a bridge.
+void MoveStoryBlowTheBridge(GameDocument& document)
+{
+    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    ScenCrossingPoint* bridge = scenario->FindNearestCrossingPoint(kRoadBridge);
+    bridge->SetCrossingClass(ScenCrossingPoint::kCrossingPoint);
+    auto* river = dynamic_cast<MapRegionLayer*>(scenario->GetMap()->GetLayerByCode(kMinorRiverLayer));
+    for (int type = 0; type < MapRegionLayer::kMoveEffectCount; ++type)
+        river->SetMoveEffect(type, CPodFloat());
+    ScenScenario::GetTerrainTable()->Build();
+    scenario->ApplyCrossingStates();
+    ScenRealForce* sappers = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kMoveSappers);
+    const_cast<EstabForce*>(sappers->GetEstab())->SetEngineerValue(30);
+    sappers->SetBridgeCount(1);
+}
+
+class HeadlessMoveMissionGameTest : public HeadlessSampleTest
+{
+protected:
+    // Plays the order to the far bank for three hours and replays it; the
+    // staff plans the mission the first minute the order stands, and the
+    // headquarters starts its first sub-task.
+    std::vector<MoveStory> Play(bool blown)
+    {
+        settings.minutes = 180;
+        settings.plan = HeadlessPlan::Parse(
+            R"({"orders": [{"unit": "1st Battalion HQ", "task": "Move", "waypoints": [[5600, 4000]]}]})",
+            "move.json");
+        if (blown)
+            settings.beforeStart = MoveStoryBlowTheBridge;
+        MovePasses passes;
+        settings.afterMinute = [&passes](ScenScenario& scenario) {
+            const std::int32_t minute =
+                static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+            MoveStory& story = passes.Next(minute);
+            CPodDatabase& database = *scenario.GetDatabase();
+            ScenRealForce* hq = HeadlessSampleFindUnit(database, kMoveHq);
+            story.hqAt = hq->GetLocation();
+            ScenTask* order = hq->GetTask();
+            if (story.reason >= 0 || order == nullptr || order->GetType() != TaskType::kMove)
+                return;
+            story.planMinute = minute;
+            story.hqStartedAt = hq->GetLocation();
+            auto* plan = new ScenMissionPlan();
+            database.AddObject(plan);
+            for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
+                                &ScenMissionPlan::SetMainForceGroup}) {
+                auto* group = new ScenForceGroup();
+                database.AddObject(group);
+                group->SetRootForce(hq);
+                (plan->*setter)(group);
+            }
+            plan->GetMainForceGroup()->SetRootForceAndSubordinates(hq);
+            plan->SetStatus(ScenMissionPlan::kStatusCurrent);
+            plan->SetObjectiveTask(order);
+            plan->SetMissionTask(order);
+            plan->SetPendingMissionTask(order);
+            story.reason = PlanDoctrine::GetDoctrineForTask(*order)->CheckMissionViability(*plan, 1, 0, 0);
+            FPDateTime lastArrival = FPZeroDateTime;
+            bool chained = true;
+            ScenTask* first = nullptr;
+            for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
+                ScenTask* task = entry.Get();
+                if (task == nullptr || task == order)
+                    continue;
+                story.roles.push_back(task->GetPlanTaskType());
+                story.forces.push_back(task->GetForce()->GetName());
+                if (first == nullptr)
+                    first = task;
+                else
+                    chained = chained && !task->HasNoPrecedingTask();
+                if (task->GetType() == TaskType::kMove)
+                    lastArrival = std::max(lastArrival, task->GetEndTime());
+            }
+            story.chained = chained;
+            story.endsWithLastArrival = order->GetEndTime() == lastArrival;
+            // The orders to the units below are the formation planning's to
+            // pass down; the headquarters starts its first stage itself.
+            if (first != nullptr && first->GetForce() == hq) {
+                story.firstStageAt = first->GetLocation();
+                hq->GetPlanScheduling().PlanFormation(*first, 0);
+            }
+        };
+        HeadlessGame::Summary summary;
+        EXPECT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+        EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+        return passes.stories;
+    }
+};
+
+TEST_F(HeadlessMoveMissionGameTest, TheBattalionMovesToTheFarBankByTheRoadBridgeAndTheReplayMatches)
+{
+    const std::vector<MoveStory> stories = Play(false);
+    ASSERT_EQ(stories.size(), 2U);
+    EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
+    const MoveStory& story = stories[0];
+    EXPECT_EQ(story.reason, AbandonReason::kNotAbandoned);
+    ASSERT_FALSE(story.roles.empty());
+    for (std::size_t i = 0; i < story.roles.size(); ++i)
+        EXPECT_EQ(story.roles[i], story.forces[i] == kMoveHq ? kRoleMove : kRoleIndependentMove) << story.forces[i];
+    EXPECT_TRUE(story.chained);
+    EXPECT_TRUE(story.endsWithLastArrival);
+    EXPECT_GT(story.hqAt.x, kRoadBridge.x) << "the headquarters is over the river";
+}
+
+TEST_F(HeadlessMoveMissionGameTest, WithTheBridgeBlownTheBattalionStagesItsCrossingAndTheReplayMatches)
+{
+    const std::vector<MoveStory> stories = Play(true);
+    ASSERT_EQ(stories.size(), 2U);
+    EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
+    const MoveStory& story = stories[0];
+    EXPECT_EQ(story.reason, AbandonReason::kNotAbandoned);
+    const std::vector<std::int32_t> staged = {kRoleInitialInterimMove, kRoleInterimBridge, kRoleInterimDefend,
+                                              kRoleFinalInterimMove};
+    EXPECT_EQ(story.roles, staged);
+    ASSERT_EQ(story.forces.size(), 4U);
+    EXPECT_EQ(story.forces[1], kMoveSappers) << "the sappers build";
+    EXPECT_EQ(story.forces[2], kMoveHq) << "the rest defends the waiting point";
+    EXPECT_TRUE(story.chained);
+    EXPECT_LT(story.hqAt.x, kRoadBridge.x) << "the headquarters waits short of the river";
+    const auto far = [&story](const Point& from) {
+        const std::int64_t dx = from.x - story.firstStageAt.x;
+        const std::int64_t dy = from.y - story.firstStageAt.y;
+        return dx * dx + dy * dy;
+    };
+    EXPECT_LT(far(story.hqAt), far(story.hqStartedAt) / 4) << "it has moved up to the waiting point";
 }
 } // namespace
