@@ -284,6 +284,70 @@ TEST_F(HeadlessMoveMissionTest, ASubjectOnItsDestinationDefendsThereAndKeepsTheD
     EXPECT_EQ(plan->GetPendingMissionTask(), order);
 }
 
+TEST_F(HeadlessMoveMissionTest, ASecondBridgingGroupAtTheSameCrossingJoinsTheFirstGroupsStages)
+{
+    BlowRoadBridge();
+    GiveSappersABridge();
+    // C Company far off to the west with the other battalion's support
+    // company, which carries a bridge of its own: a second crossing group.
+    ScenRealForce* company = HeadlessSampleFindUnit(*database, "C Company");
+    ScenRealForce* otherSappers = HeadlessSampleFindUnit(*database, "2nd Support Company");
+    ASSERT_NE(company, nullptr);
+    ASSERT_NE(otherSappers, nullptr);
+    company->SetLocation({1500, 1500});
+    otherSappers->SetLocation({1450, 1500});
+    otherSappers->SetBridgeCount(1);
+    ScenTask* order = Order(kFarBank, 6000);
+    ScenMissionPlan* plan = Plan(*order);
+    ScenForceGroup attached;
+    attached.SetRootForce(otherSappers);
+    plan->GetMainForceGroup()->InsertGroupUnder(hq, attached);
+    ASSERT_EQ(PlanMove::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
+
+    std::vector<ScenTask*> bridges;
+    for (ScenTask* task : SubTasks(*plan))
+        if (task->GetType() == TaskType::kConstructBridge)
+            bridges.push_back(task);
+    ASSERT_EQ(bridges.size(), 1U) << "one bridge at the one crossing";
+    ScenTask* bridge = bridges[0];
+    EXPECT_TRUE(bridge->GetForceGroup()->ContainsForce(sappers));
+    EXPECT_TRUE(bridge->GetForceGroup()->ContainsForce(otherSappers)) << "the second group's sappers help build";
+    ScenTask* defend = ByRole(*plan, kRoleInterimDefend);
+    ASSERT_NE(defend, nullptr);
+    EXPECT_TRUE(defend->GetForceGroup()->ContainsForce(company)) << "its rest defends the waiting point too";
+    ScenTask* onward = ByRole(*plan, kRoleFinalInterimMove);
+    ASSERT_NE(onward, nullptr);
+    EXPECT_TRUE(onward->GetForceGroup()->ContainsForce(company) && onward->GetForceGroup()->ContainsForce(hq));
+    // The second group's move up to the river is its own, and the bridge
+    // waits for it as well.
+    std::vector<ScenTask*> approaches;
+    for (ScenTask* task : SubTasks(*plan))
+        if (task->GetPlanTaskType() == kRoleInitialInterimMove)
+            approaches.push_back(task);
+    ASSERT_EQ(approaches.size(), 2U);
+    for (ScenTask* approach : approaches)
+        EXPECT_TRUE(bridge->HasPrecedingTask(approach));
+}
+
+TEST_F(HeadlessMoveMissionTest, AWaitingPointForACrossingOffTheRouteIsTakenTowardsTheGroup)
+{
+    BlowRoadBridge();
+    ScenForceGroup rest;
+    rest.SetRootForceAndSubordinates(hq);
+    FPRouteOutput route;
+    ScenTask* order = Order(kFarBank, 4000);
+    PlanMove::GetInstance()->EstimateGroupMoveToPoint(*Plan(*order), route, order, rest, kFarBank, FPDateTime());
+    ASSERT_TRUE(route.HasRoute());
+    // The ford's crossing is not a point of this route: the index search
+    // answers past its end, and the point is found by the crossing instead
+    // of read beyond the route.
+    const Point ford(5100, 6500);
+    ASSERT_GE(route.FindPointIndex(ford), route.GetPointCount());
+    const Point wait = PlanMove::FindCrossingWaitPoint(rest, ford, route);
+    ASSERT_NE(wait, FPNullPoint);
+    EXPECT_TRUE(wait.IsWithinDistance(ford, 2000));
+}
+
 // ----- Route and travel time -----
 
 TEST_F(HeadlessMoveMissionTest, ALateMoveIsEstimatedFasterWhileTheTaskKeepsItsOwnSettings)
