@@ -51,6 +51,22 @@ constexpr std::int32_t kRoleIndependentMove = 33;
 constexpr std::int32_t kRoleReachableDefend = 32;
 constexpr std::int32_t kRoleUnreachableDefend = 31;
 
+// The road bridge down to a bare crossing site and the river too deep for
+// anyone to wade; false when the sample has no such bridge or river.
+bool MoveBlowRoadBridge(ScenScenario& scenario)
+{
+    ScenCrossingPoint* bridge = scenario.FindNearestCrossingPoint(kRoadBridge);
+    auto* river = dynamic_cast<MapRegionLayer*>(scenario.GetMap()->GetLayerByCode(kMinorRiverLayer));
+    if (bridge == nullptr || river == nullptr)
+        return false;
+    bridge->SetCrossingClass(ScenCrossingPoint::kCrossingPoint);
+    for (int type = 0; type < MapRegionLayer::kMoveEffectCount; ++type)
+        river->SetMoveEffect(type, CPodFloat());
+    ScenScenario::GetTerrainTable()->Build();
+    scenario.ApplyCrossingStates();
+    return true;
+}
+
 class HeadlessMoveMissionTest : public HeadlessSampleTest
 {
 protected:
@@ -75,18 +91,7 @@ protected:
 
     // The road bridge down to a bare crossing site, and the river too deep
     // for anyone to wade.
-    void BlowRoadBridge()
-    {
-        ScenCrossingPoint* bridge = scenario->FindNearestCrossingPoint(kRoadBridge);
-        ASSERT_NE(bridge, nullptr);
-        bridge->SetCrossingClass(ScenCrossingPoint::kCrossingPoint);
-        auto* river = dynamic_cast<MapRegionLayer*>(scenario->GetMap()->GetLayerByCode(kMinorRiverLayer));
-        ASSERT_NE(river, nullptr);
-        for (int type = 0; type < MapRegionLayer::kMoveEffectCount; ++type)
-            river->SetMoveEffect(type, CPodFloat());
-        ScenScenario::GetTerrainTable()->Build();
-        scenario->ApplyCrossingStates();
-    }
+    void BlowRoadBridge() { ASSERT_TRUE(MoveBlowRoadBridge(*scenario)); }
 
     // The support company carries a bridge and has the engineers to lay it.
     void GiveSappersABridge()
@@ -592,18 +597,11 @@ struct MovePasses
     }
 };
 
-// The road bridge blown and the river too deep to wade, in the opened
+// The road bridge blown and the river too deep to wade in the opened
 // scenario of each pass alike; the support company carries a bridge.
 void MoveStoryBlowTheBridge(GameDocument& document)
 {
-    ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    ScenCrossingPoint* bridge = scenario->FindNearestCrossingPoint(kRoadBridge);
-    bridge->SetCrossingClass(ScenCrossingPoint::kCrossingPoint);
-    auto* river = dynamic_cast<MapRegionLayer*>(scenario->GetMap()->GetLayerByCode(kMinorRiverLayer));
-    for (int type = 0; type < MapRegionLayer::kMoveEffectCount; ++type)
-        river->SetMoveEffect(type, CPodFloat());
-    ScenScenario::GetTerrainTable()->Build();
-    scenario->ApplyCrossingStates();
+    MoveBlowRoadBridge(*ScenScenario::GetCurrentScenario());
     ScenRealForce* sappers = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kMoveSappers);
     const_cast<EstabForce*>(sappers->GetEstab())->SetEngineerValue(30);
     sappers->SetBridgeCount(1);
