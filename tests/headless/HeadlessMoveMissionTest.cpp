@@ -203,6 +203,27 @@ TEST_F(HeadlessMoveMissionTest, OverTheRoadBridgeEachGroupMovesAndTheMissionEnds
     EXPECT_TRUE(order->HasRoute()) << "the mission task keeps the route";
 }
 
+TEST_F(HeadlessMoveMissionTest, AnInnerWaypointEveryGroupReachesGetsNoStageOfItsOwn)
+{
+    const Point westBank(4300, 3800);
+    ScenTask* order = Order(kFarBank, 600);
+    CPodVector<Point> waypoints;
+    waypoints.push_back(westBank);
+    waypoints.push_back(kFarBank);
+    order->AssignWaypoints(waypoints);
+    ScenMissionPlan* plan = Plan(*order);
+    ASSERT_EQ(PlanMove::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
+    const std::vector<ScenTask*> tasks = SubTasks(*plan);
+    ASSERT_FALSE(tasks.empty());
+    for (ScenTask* task : tasks) {
+        SCOPED_TRACE(task->GetForce()->GetName());
+        // Made for the far bank, by way of the inner waypoint.
+        EXPECT_EQ(task->GetLocation(), kFarBank);
+        ASSERT_EQ(task->GetWaypointCount(), 2);
+        EXPECT_EQ(task->GetWaypoint(0), westBank);
+    }
+}
+
 TEST_F(HeadlessMoveMissionTest, WithTheBridgeBlownTheBattalionCrossesInStagesBehindItsSappers)
 {
     BlowRoadBridge();
