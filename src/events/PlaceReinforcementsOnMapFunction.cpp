@@ -174,7 +174,7 @@ bool PlaceReinforcementsOnMapFunction::operator()(const ScenForceNode*, ScenReal
         if (ScenForceGroup* group = opPlan->GetForceGroup())
             group->SetRootForce(&unit);
     ScenPlanScheduling& planner = unit.GetPlanScheduling();
-    planner.CreateMissionPlan(1, 1, 0, 0, FPDateTime(0), kHoldTaskType, FPNullPoint);
+    planner.PlanStandingMission(1, 1, 0, nullptr, FPZeroDateTime, kHoldTaskType, FPNullPoint);
     planner.Replan(0, 1, false);
 
     ScenIntelEnemyForce* picture = unit.GetEnemyPicture();

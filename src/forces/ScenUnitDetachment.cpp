@@ -481,6 +481,6 @@ void RecheckMissionAfterLoss(ScenMissionPlan* plan, ScenRealForce* unit, bool de
     if (unit == nullptr)
         return;
     ScenPlanScheduling& planner = unit->GetPlanScheduling();
-    if (planner.CheckMissionPlan(plan, 2, 1, nullptr, nullptr) == 0)
+    if (planner.CheckMissionPlan(plan, 2, 1, 0, nullptr) == 0)
         planner.Replan(0, deactivating ? 0 : 1, false);
 }

@@ -145,21 +145,21 @@ std::int32_t PlanDelay::PlanDefendAlong(ScenMissionPlan& plan, std::int32_t mode
                                         std::int32_t haltKind, ScenTask* task,
                                         const std::vector<FPPoint<std::int32_t>>& points) const
 {
-    (void)haltKind, (void)points;
+    (void)points;
     ScenPlanScheduling* planner = PlanDelaySubjectPlanner(plan);
-    return planner != nullptr ? planner->CheckMissionPlan(&plan, mode, flag, nullptr, task) : 0;
+    return planner != nullptr ? planner->CheckMissionPlan(&plan, mode, flag, haltKind, task) : 0;
 }
 
 std::int32_t PlanDelay::PlanFallBack(ScenMissionPlan& plan, std::int32_t mode, std::int32_t flag,
                                      std::int32_t haltKind, ScenTask& withdrawal, const FPRouteOutput& enemyRoute,
                                      const FPPoint<std::int32_t>& reference) const
 {
-    (void)haltKind, (void)reference;
+    (void)reference;
     if (enemyRoute.HasRoute())
         withdrawal.SetRoute(enemyRoute);
     withdrawal.SetType(TaskType::kWithdraw);
     if (const ScenTask* objective = plan.GetObjectiveTask())
         withdrawal.SetLocation(objective->GetLocation());
     ScenPlanScheduling* planner = PlanDelaySubjectPlanner(plan);
-    return planner != nullptr ? planner->CheckMissionPlan(&plan, mode, flag, nullptr, &withdrawal) : 0;
+    return planner != nullptr ? planner->CheckMissionPlan(&plan, mode, flag, haltKind, &withdrawal) : 0;
 }

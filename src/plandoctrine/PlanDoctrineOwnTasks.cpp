@@ -72,12 +72,11 @@ void OwnTaskDelete(ScenMissionPlan& plan, ScenTask& task)
     task.Delete();
 }
 
+// The staff planner judges the plan with the new task as the one to try.
 std::int32_t OwnTaskCheck(ScenMissionPlan& plan, ScenRealForce& subject, std::int32_t planningMode,
-                          std::int32_t planningFlag)
+                          std::int32_t planningFlag, std::int32_t haltKind, ScenTask& task)
 {
-    // The staff planner's check takes the plan and its two leading planning
-    // arguments; the halt kind and the new task are not read by it.
-    return subject.GetPlanScheduling().CheckMissionPlan(&plan, planningMode, planningFlag, nullptr, nullptr);
+    return subject.GetPlanScheduling().CheckMissionPlan(&plan, planningMode, planningFlag, haltKind, &task);
 }
 
 PlanDoctrine* OwnTaskDoctrineFor(const ScenRealForce& subject, std::int32_t type)
@@ -91,7 +90,6 @@ PlanDoctrine* OwnTaskDoctrineFor(const ScenRealForce& subject, std::int32_t type
 std::int32_t PlanDoctrine::PlanMoveToMission(ScenMissionPlan& plan, std::int32_t planningMode,
                                              std::int32_t planningFlag, std::int32_t haltKind, bool copyRoute)
 {
-    (void)haltKind;
     ScenRealForce* subject = plan.GetPlanSubject();
     ScenTask* mission = plan.GetMissionTask();
     ScenTask* objective = plan.GetObjectiveTask();
@@ -211,7 +209,7 @@ std::int32_t PlanDoctrine::PlanMoveToMission(ScenMissionPlan& plan, std::int32_t
     task->SetEndTimeAfter(arrival);
     task->SetHHourClamped(start);
     task->SetStartAtClamped(startAt);
-    return OwnTaskCheck(plan, *subject, planningMode, planningFlag);
+    return OwnTaskCheck(plan, *subject, planningMode, planningFlag, haltKind, *task);
 }
 
 std::int32_t PlanDoctrine::PlanDefendInPlace(ScenMissionPlan& plan, std::int32_t planningMode,
@@ -220,7 +218,6 @@ std::int32_t PlanDoctrine::PlanDefendInPlace(ScenMissionPlan& plan, std::int32_t
                                              const std::vector<FPPoint<std::int32_t>>& waypoints,
                                              FPDuration duration, std::int32_t frontage)
 {
-    (void)haltKind;
     ScenRealForce* subject = plan.GetPlanSubject();
     ScenTask* objective = plan.GetObjectiveTask();
     ScenScenario* scenario = ScenScenario::GetCurrentScenario();
@@ -256,13 +253,12 @@ std::int32_t PlanDoctrine::PlanDefendInPlace(ScenMissionPlan& plan, std::int32_t
     }
     if (duration != FPDuration())
         task->SetEndTimeAfter(std::min(objective->GetEndTime(), task->GetStartTime() + duration));
-    return OwnTaskCheck(plan, *subject, planningMode, planningFlag);
+    return OwnTaskCheck(plan, *subject, planningMode, planningFlag, haltKind, *task);
 }
 
 std::int32_t PlanDoctrine::PlanWithdrawTask(ScenMissionPlan& plan, std::int32_t planningMode,
                                             std::int32_t planningFlag, std::int32_t haltKind)
 {
-    (void)haltKind;
     ScenRealForce* subject = plan.GetPlanSubject();
     ScenTask* objective = plan.GetObjectiveTask();
     ScenScenario* scenario = ScenScenario::GetCurrentScenario();
@@ -283,7 +279,7 @@ std::int32_t PlanDoctrine::PlanWithdrawTask(ScenMissionPlan& plan, std::int32_t 
     task->SetEndTimeAfter(objective->GetEndTime());
     task->SetHHourClamped(start);
     task->EstimateTiming(objective, kOwnTaskTimingMode, nullptr);
-    return OwnTaskCheck(plan, *subject, planningMode, planningFlag);
+    return OwnTaskCheck(plan, *subject, planningMode, planningFlag, haltKind, *task);
 }
 
 bool PlanDoctrine::IsSubjectInPosition(const ScenMissionPlan& plan, std::int32_t personnel, bool closeRangeAllowed)

@@ -207,8 +207,7 @@ void ScenCompleteMissionEvent::Execute()
             FPDateTime earliest = scenario->GetEndTime() + kCompleteMissionOneMinute;
             DetermineUncommittedFG(*task, *uncommitted, earliest, true);
             if (uncommitted->HasHead()) {
-                planner.CheckMissionPlan(plan, kCompleteMissionCheckMode, kCompleteMissionCheckFlag, nullptr,
-                                         nullptr);
+                planner.CheckMissionPlan(plan, kCompleteMissionCheckMode, kCompleteMissionCheckFlag, 0, nullptr);
                 stampedNowOnly = false;
             }
         }

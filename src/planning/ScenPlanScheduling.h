@@ -31,15 +31,6 @@ public:
 
     ScenRealForce* GetOwner() const noexcept { return m_owner; }
 
-    // The planning itself comes with the headquarters planner; until then a
-    // headquarters keeps the plans it has and these change nothing.
-    // Plans a new mission of the task type for the headquarters' op plan.
-    ScenMissionPlan* CreateMissionPlan(int flag1, int flag2, int flag3, int flag4, FPDateTime time,
-                                       std::int32_t taskType, const FPPoint<std::int32_t>& location)
-    {
-        (void)flag1, (void)flag2, (void)flag3, (void)flag4, (void)time, (void)taskType, (void)location;
-        return nullptr;
-    }
     // The missions a headquarters was asked to give up: until the ending of
     // missions lands the requests are kept here (not stored), so that what
     // asks can be seen to.
@@ -122,9 +113,6 @@ public:
 
     // The planning steps the receipt and the replan call; until their own
     // planners land these are their least forms and change nothing.
-    ScenMissionPlan* CreateMissionForTask(ScenTask* task);
-    void PlanStandingMission(int checkMode, int checkFlag, std::int32_t reactionStatus, ScenForceGroup* group,
-                             FPDateTime end, std::int32_t taskType, const FPPoint<std::int32_t>& location);
     void BuildOperationPlan(bool keepPlans, int level, ScenRealForce* sender, ScenForceGroup* joiningForces,
                             const MissionList* missionsToPlan);
     int ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
@@ -155,21 +143,78 @@ public:
     // Gives the mission plan up for the reason: the plan is Abandoned.
     void ReplanMission(ScenMissionPlan* plan, std::int32_t reason, int followUp);
     const std::vector<AbandonRequest>& GetAbandonRequests() const noexcept { return m_abandonRequests; }
-    // Whether the mission can still be carried out with its forces: 0 when
-    // it can, else the reason to abandon it. Until the planner judges plans
-    // every mission can.
-    std::int32_t CheckMissionPlan(ScenMissionPlan* plan, int mode, int flag, void* unused1, void* unused2)
-    {
-        (void)plan, (void)mode, (void)flag, (void)unused1, (void)unused2;
-        return 0;
-    }
-    // A temporary mission task for the plan, which the plan check then
-    // judges; none until the planner lays out missions.
-    ScenTask* CreateTempMissionTask(ScenMissionPlan* plan, int mode)
-    {
-        (void)plan, (void)mode;
-        return nullptr;
-    }
+
+    // ----- Mission creation, standing missions and delegation
+    //       (ScenPlanSchedulingMissions.cpp) -----
+    // A bare plan in the op plan's database with its Total, Core and Main
+    // groups, not yet listed in the op plan; null without an op plan.
+    ScenMissionPlan* CreateMissionPlan();
+    // The same, Current, its three groups a copy of the group (of the op
+    // plan's when none is given).
+    ScenMissionPlan* CreateMissionPlanForGroup(const ScenForceGroup* group);
+    // A mission of the op plan for an order received: the order is its boss
+    // task, Future when it starts after the next minute, else Current.
+    ScenMissionPlan* CreateMissionForTask(ScenTask* task);
+    // The headquarters' own task of a standing mission: at the location (its
+    // own for the null point; In-Situ for a Hold or there), until the end (for
+    // the zero date-time, a minute before the next Future mission starts, else
+    // the scenario's end), starting at the next minute.
+    ScenTask* CreateStandingTask(ScenMissionPlan* plan, FPDateTime end, std::int32_t taskType,
+                                 const FPPoint<std::int32_t>& location);
+    // A Current mission of the group (of the whole command when none) with
+    // an objective and a mission task of the type.
+    ScenMissionPlan* CreateStandingMission(const ScenForceGroup* group, FPDateTime end, std::int32_t taskType,
+                                           const FPPoint<std::int32_t>& location, std::int32_t reactionStatus);
+    // What a headquarters does with nothing else to do: a standing mission
+    // (a static unit that can bombard holds on call instead), checked, and
+    // checked once more at the unit's own place when that fails; chained in
+    // front of the next Future mission when the end was not given.
+    ScenMissionPlan* PlanStandingMission(int checkMode, int checkFlag, std::int32_t reactionStatus,
+                                         const ScenForceGroup* group, FPDateTime end, std::int32_t taskType,
+                                         const FPPoint<std::int32_t>& location);
+    // Hands a mission whose subject is a subordinate to it as a plan task
+    // made from the objective.
+    void DelegateMission(ScenMissionPlan* plan);
+    // The forces this headquarters puts into the plan: the objective's group
+    // when the objective is its own; else, for a mission it gave itself or
+    // was ordered to, its part of the objective's group or formation; else
+    // itself alone.
+    void GetOwnForceGroup(const ScenMissionPlan& plan, ScenForceGroup& out) const;
+
+    // ----- Mission-plan check (ScenPlanSchedulingCheck.cpp) -----
+    // The go or no-go of one mission: keeps the headquarters' progress along
+    // its orders' waypoints, tries the given task (or a mission task made
+    // from the objective) with the plan's tasks withheld, and lets the
+    // mission type's plan doctrine judge and plan it. 0 when the mission goes
+    // ahead (its new tasks in place of the old); else the old tasks and
+    // mission task come back and the reason is answered, after the plan is
+    // given up unless a task was given, and as 0 when handleAbandonment is 1.
+    std::int32_t CheckMissionPlan(ScenMissionPlan* plan, int mode, int handleAbandonment,
+                                  std::int32_t reactionStatus, ScenTask* givenTask);
+    // Plans the support tasks of a mission the headquarters carries out
+    // itself; whether the plan has any.
+    bool PlanSupportTasks(ScenMissionPlan* plan, ScenTask* missionTask, int mode);
+
+    // ----- Mission task (ScenPlanSchedulingMissionTask.cpp) -----
+    // The task the plan's doctrine plans from, made from the objective: for
+    // the headquarters' own objective a copy with the plan's forces (less the
+    // support tasks' when asked) at a place its forces can reach; for a
+    // subordinate's, a task placed by the subject's part in the objective.
+    ScenTask* MakeMissionTask(ScenMissionPlan* plan, int mode, bool takeOutSupportForces);
+    // A mission task kept apart from the support tasks' forces, marked a
+    // temporary one: what the task doctrines try a plan with.
+    ScenTask* MakeTempMissionTask(ScenMissionPlan* plan, int mode);
+    ScenTask* MakeSubjectMissionTask(ScenMissionPlan* plan, bool takeOutSupportForces);
+    // The task takes the objective's formation settings as its type allows.
+    void SetMissionTaskFormation(ScenMissionPlan* plan, ScenTask* task);
+    // Where a subordinate's mission task stands.
+    FPPoint<std::int32_t> PlaceSubjectTask(ScenMissionPlan* plan, ScenTask* task);
+
+    // ----- Task location (ScenPlanSchedulingLocation.cpp) -----
+    // Moves the point so that the task's forces can get there from the
+    // headquarters over the rivers, bridges and crossings between; whether
+    // the new point is reached only over a crossing site.
+    bool AdjustTaskLocation(ScenMissionPlan* plan, ScenTask* task, FPPoint<std::int32_t>& point);
     // Starts the task for the unit: the task becomes Current and the unit's
     // current task, is stamped (a provisional revision when retimeOnly is 1),
     // faces its target where its type says so, and runs the unit's task

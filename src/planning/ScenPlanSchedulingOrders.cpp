@@ -147,16 +147,21 @@ void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* ve
     MissionList missionsAfter;
     CollectCurrentMissions(missionsAfter, &missionsToPlan);
 
-    if (missionsAfter.empty()) {
-        if (opPlan != nullptr) {
+    // Until the main planner plans the missions made of a player's orders,
+    // a unit whose current missions hold no planned task yet carries out the
+    // order due now itself.
+    const bool unplanned =
+        std::all_of(missionsAfter.begin(), missionsAfter.end(),
+                    [](const CPtr<ScenMissionPlan>& plan) { return plan == nullptr || plan->GetPlanTasks().empty(); });
+    if (missionsAfter.empty() || (source == kOrdersFromPlayer && unplanned)) {
+        if (opPlan != nullptr && missionsAfter.empty()) {
             MissionList next;
             opPlan->CollectDueFuturePlans(next);
             if (!next.empty())
                 BuildCommandGroup(next);
         }
         if (source == kOrdersFromPlayer) {
-            // Until the main planner makes missions of a player's orders,
-            // the unit starts the order it is to carry out now; one that
+            // The unit starts the order it is to carry out now; one that
             // starts later waits.
             ScenTask* next = OrdersFindNextOwnOrder(newTasks, m_owner, now);
             if (next == nullptr || next->GetStartTime() > now + kOrdersOneMinute)
@@ -553,19 +558,6 @@ void ScenPlanScheduling::BuildCommandGroup(const MissionList& missions)
 }
 
 // ----- Least forms of the planners still to come -----
-
-ScenMissionPlan* ScenPlanScheduling::CreateMissionForTask(ScenTask* task)
-{
-    (void)task;
-    return nullptr;
-}
-
-void ScenPlanScheduling::PlanStandingMission(int checkMode, int checkFlag, std::int32_t reactionStatus,
-                                             ScenForceGroup* group, FPDateTime end, std::int32_t taskType,
-                                             const FPPoint<std::int32_t>& location)
-{
-    (void)checkMode, (void)checkFlag, (void)reactionStatus, (void)group, (void)end, (void)taskType, (void)location;
-}
 
 void ScenPlanScheduling::BuildOperationPlan(bool keepPlans, int level, ScenRealForce* sender,
                                             ScenForceGroup* joiningForces, const MissionList* missionsToPlan)

@@ -210,10 +210,14 @@ void ScenScenario::StartSide(ScenSide& side, std::int32_t sideIndex)
             if (ScenForceGroup* planGroup = ScenStartEnsureOpPlanGroup(*opPlan))
                 onMapGroup->ExtractSubGroup(force, *planGroup);
         force->SetSuperior(force == root ? nullptr : ScenStartFindOnMapSuperior(*force, root));
-        // A unit that starts without a mission holds where it stands.
-        if (opPlan == nullptr || !opPlan->HasMissionPlans()) {
+        // A unit that starts without a mission holds where it stands, in a
+        // standing mission; one given a task in the scenario as its orders
+        // carries that out instead (below).
+        const ScenTask* written = force->GetTask();
+        const bool hasOrders = written != nullptr && written->GetStatus() != TaskStatus::kCompleted;
+        if ((opPlan == nullptr || !opPlan->HasMissionPlans()) && !hasOrders) {
             ScenPlanScheduling& planner = force->GetPlanScheduling();
-            planner.CreateMissionPlan(0, 1, 0, 0, FPDateTime(), kScenStartHoldTaskType, FPPoint<std::int32_t>());
+            planner.PlanStandingMission(0, 1, 0, nullptr, FPDateTime(), kScenStartHoldTaskType, FPNullPoint);
             planner.Replan(0, 1, false);
         }
     }

@@ -751,6 +751,21 @@ bool ScenTask::IsWaitingForHHour() const
     return IsHHourAhead() && m_hHour <= m_end;
 }
 
+void ScenTask::AdoptHHourFrom(const ScenTask& other)
+{
+    FPDateTime hHour = m_start;
+    if (other.HasHHour() && (m_type == TaskType::kAttack || m_type == TaskType::kProbe) &&
+        other.IsWaitingForHHour() && m_start != m_end) {
+        const FPDateTime lowest = m_start + FPDuration::FromMinutes(1);
+        hHour = other.GetHHour();
+        if (hHour < lowest)
+            hHour = lowest;
+        else if (hHour > m_end)
+            hHour = m_end;
+    }
+    SetHHour(hHour);
+}
+
 bool ScenTask::IsAttackPlanRole(std::int32_t planTaskType) noexcept
 {
     constexpr std::int32_t kLastAttackRole = 11;

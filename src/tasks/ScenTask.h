@@ -117,6 +117,10 @@ public:
     void SetHHourClamped(FPDateTime time);
     // Not before now, then kept within the task's start and end.
     void SetStartAtClamped(FPDateTime time);
+    // An Attack or Probe of some length takes the other task's H-hour while
+    // that one still waits for it, kept within a minute after its own start
+    // and its end; any other task, or without such an H-hour, its start.
+    void AdoptHHourFrom(const ScenTask& other);
     // Minutes left from the later of start and now to the end of the end
     // minute; none once the end has passed.
     FPDuration GetRemainingTime() const;

@@ -238,8 +238,9 @@ std::int32_t TaskDoctrine::CheckNightHalt(ScenTask& task, ScenMissionPlan* given
 
     // The halt.
     const FPDateTime end = CheckNightHaltEarlier(gameEnd, wakeUp - FPDuration::FromMinutes(1));
-    ScenTask* restTask = CreateRestTask(*plan, end);
-    unit->GetPlanScheduling().CheckMissionPlan(plan, std::min(firstMode, 1), secondMode, nullptr, restTask);
+    // The staff's check may give the rest task up: it is held here until read.
+    const CPtr<ScenTask> restTask(CreateRestTask(*plan, end));
+    unit->GetPlanScheduling().CheckMissionPlan(plan, std::min(firstMode, 1), secondMode, kScenReactionResting, restTask.Get());
     const FPDateTime restTaskEnd = restTask != nullptr ? restTask->GetEndTime() : end;
     AbandonOverlappingMissions(*unit, plan, restTaskEnd + FPDuration::FromMinutes(1), AbandonReason::kResting);
     unit->SetReactionStatus(kScenReactionResting);

@@ -128,7 +128,7 @@ std::int32_t TaskDoctrine::CheckExitDepot(ScenTask& task, std::int32_t& secondar
     depotTask->Delete();
     task.RaisePlannerValue(10);
     task.SetTimestamp(now, false);
-    secondary = force->GetPlanScheduling().CheckMissionPlan(plan, 2, 1, nullptr, nullptr);
+    secondary = force->GetPlanScheduling().CheckMissionPlan(plan, 2, 1, 0, nullptr);
     SOPLastActionedTimes& procedures = force->GetSOPLastActionedTimes();
     procedures.MarkActioned(kCheckPlanTasksProcedureDepot, now, FPDuration());
     procedures.MarkActioned(kProcedureAnyChange, now, FPDuration());
@@ -206,8 +206,8 @@ std::int32_t TaskDoctrine::CheckJoinUp(ScenTask& task, std::int32_t& secondary)
     }
 
     ScenPlanScheduling& planner = force->GetPlanScheduling();
-    ScenTask* temporary = planner.CreateTempMissionTask(plan, 2);
-    secondary = planner.CheckMissionPlan(plan, 2, 1, nullptr, temporary);
+    ScenTask* temporary = planner.MakeTempMissionTask(plan, 2);
+    secondary = planner.CheckMissionPlan(plan, 2, 1, 0, temporary);
     if (secondary != 0)
         return 6;
     const ScenTask* newMission = plan->GetMissionTask();

@@ -72,7 +72,7 @@ std::int32_t TaskDoctrine::CheckRest(ScenTask& task, std::int32_t& secondary)
                 task.SetTimestamp(now, false);
                 result = 4;
             } else {
-                secondary = unit->GetPlanScheduling().CheckMissionPlan(plan, 2, 1, nullptr, nullptr);
+                secondary = unit->GetPlanScheduling().CheckMissionPlan(plan, 2, 1, 0, nullptr);
                 result = 5;
             }
             unit->SetReactionStatus(kScenReactionNone);

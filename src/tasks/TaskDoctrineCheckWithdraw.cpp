@@ -46,8 +46,8 @@ std::int32_t TaskDoctrine::CheckWithdrawUnderPressure(ScenMissionPlan& plan)
         return 0;
 
     ScenPlanScheduling& planner = subject->GetPlanScheduling();
-    ScenTask* temporary = planner.CreateTempMissionTask(&plan, 2);
-    if (planner.CheckMissionPlan(&plan, 2, 1, nullptr, temporary) != 0)
+    ScenTask* temporary = planner.MakeTempMissionTask(&plan, 2);
+    if (planner.CheckMissionPlan(&plan, 2, 1, 0, temporary) != 0)
         return 0;
     procedures.MarkActioned(kProcedureWithdraw, now, FPDuration());
     procedures.MarkActioned(kCheckWithdrawProcedureAnyChange, now, FPDuration());

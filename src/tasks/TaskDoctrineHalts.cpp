@@ -100,12 +100,12 @@ ScenTask* CreateHaltTask(ScenMissionPlan& plan, FPDateTime end, std::int32_t typ
     return halt;
 }
 
-// The common ending: the staff's check of the plan with the halt task.
-bool PlanAccepted(ScenTask& task, ScenRealForce& unit, ScenTask* halt, std::int32_t mode1, std::int32_t mode2)
+// The common ending: the staff's check of the plan with the halt task, the
+// unit taking the reaction of the halt's kind while it is judged.
+bool PlanAccepted(ScenTask& task, ScenRealForce& unit, ScenTask* halt, std::int32_t mode1, std::int32_t mode2,
+                  std::int32_t kind)
 {
-    // The staff does not yet weigh what kind of halt it is: the plan and the
-    // halt task are what it judges.
-    return unit.GetPlanScheduling().CheckMissionPlan(task.GetMissionPlan(), mode1, mode2, nullptr, halt) == 0;
+    return unit.GetPlanScheduling().CheckMissionPlan(task.GetMissionPlan(), mode1, mode2, kind, halt) == 0;
 }
 
 // The halt task's end, or the halt's when the task belongs to no plan and
@@ -163,7 +163,7 @@ std::int32_t TaskDoctrine::StartRefuelling(ScenTask& task, std::int32_t& out, st
     const FPDateTime end = HaltEnd(task, length);
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenTask* halt = plan != nullptr ? CreateRefuelTask(*plan, end) : nullptr;
-    if (!PlanAccepted(task, *unit, halt, std::min(firstMode, 1), secondMode))
+    if (!PlanAccepted(task, *unit, halt, std::min(firstMode, 1), secondMode, kScenReactionRefueling))
         return kHaltsRejected;
     AbandonOverlappingMissions(*unit, plan, HaltTaskEnd(halt, end) + FPDuration::FromMinutes(1),
                                AbandonReason::kOutOfFuel);
@@ -231,7 +231,7 @@ std::int32_t TaskDoctrine::StartReorganising(ScenTask& task, std::int32_t& out)
     const FPDateTime end = HaltEnd(task, length);
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenTask* halt = plan != nullptr ? CreateReorgTask(*plan, end) : nullptr;
-    if (!PlanAccepted(task, *unit, halt, 1, 1))
+    if (!PlanAccepted(task, *unit, halt, 1, 1, kScenReactionReorging))
         return kHaltsRejected;
     unit->SetReactionStatus(kScenReactionReorging);
     HurryReassessment(*unit, nullptr, CPodFloat(0.5));
@@ -275,7 +275,7 @@ std::int32_t TaskDoctrine::StartResting(ScenTask& task, std::int32_t& out)
     const FPDateTime end = HaltEnd(task, length);
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenTask* halt = plan != nullptr ? CreateRestTask(*plan, end) : nullptr;
-    if (!PlanAccepted(task, *unit, halt, 1, 1))
+    if (!PlanAccepted(task, *unit, halt, 1, 1, kScenReactionResting))
         return kHaltsRejected;
     AbandonOverlappingMissions(*unit, plan, HaltTaskEnd(halt, end) + FPDuration::FromMinutes(1),
                                AbandonReason::kResting);
@@ -302,7 +302,7 @@ std::int32_t TaskDoctrine::AwaitResupply(ScenTask& task, std::int32_t& out, std:
     end = std::min(end, HaltObjective(task).GetEndTime());
     ScenMissionPlan* plan = task.GetMissionPlan();
     ScenTask* halt = plan != nullptr ? CreateRefuelTask(*plan, end) : nullptr;
-    if (!PlanAccepted(task, *unit, halt, std::min(firstMode, 1), secondMode))
+    if (!PlanAccepted(task, *unit, halt, std::min(firstMode, 1), secondMode, kScenReactionRefueling))
         return kHaltsRejected;
     out = AbandonReason::kOutOfFuel;
     return kHalted;

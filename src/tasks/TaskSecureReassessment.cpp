@@ -201,7 +201,7 @@ std::int32_t TaskSecure::TryRegroup(ScenTask& task, CPodFloat ratio, std::int32_
     ScenForceGroup* core = plan->GetCoreForceGroup();
     if (total != nullptr && core != nullptr)
         total->CopyTo(*core);
-    reason = force->GetPlanScheduling().CheckMissionPlan(plan, 2, true, nullptr, nullptr);
+    reason = force->GetPlanScheduling().CheckMissionPlan(plan, 2, 1, 0, nullptr);
     SecureMarkActioned(*force, kSecureProcedureRegroup, now);
     return kSecureReplanned;
 }

@@ -14,6 +14,8 @@
 #include "planning/ScenOpPlan.h"
 #include "supply/ScenDepot.h"
 #include "supply/ScenDump.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
@@ -365,8 +367,16 @@ TEST_F(ScenReinforcementEventTest, ANewcomerAboveEveryUnitOnTheMapHeadsTheSideAn
     Arrive(*reinforcement);
     EXPECT_EQ(own->GetOnMapRootForce(), corps);
     EXPECT_EQ(corps->GetSuperior(), nullptr);
-    ASSERT_EQ(corpsPlan->GetMissionPlans().size(), 1U);
-    EXPECT_EQ(corpsPlan->GetMissionPlans()[0].Get(), mission);
+    // The division's mission comes over; beside it the corps holds only the
+    // standing missions its own staff planned as it arrived.
+    EXPECT_TRUE(corpsPlan->ContainsMissionPlan(mission));
+    for (const CPodIDPtr<ScenMissionPlan>& entry : corpsPlan->GetMissionPlans()) {
+        if (entry.Get() == mission)
+            continue;
+        EXPECT_EQ(entry.Get()->GetBossTask(), nullptr);
+        ASSERT_NE(entry.Get()->GetObjectiveTask(), nullptr);
+        EXPECT_EQ(entry.Get()->GetObjectiveTask()->GetType(), TaskType::kHold);
+    }
     EXPECT_FALSE(divisionPlan->HasMissionPlans());
     EXPECT_TRUE(corpsPlan->GetForceGroup()->ContainsForce(division));
 }

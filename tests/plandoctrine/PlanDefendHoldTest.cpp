@@ -18,6 +18,7 @@
 #include "intel/ScenSideIntel.h"
 #include "plandoctrine/PlanDefend.h"
 #include "plandoctrine/PlanHold.h"
+#include "planning/MissionDoctrineLookup.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "supply/ScenDump.h"
@@ -332,6 +333,14 @@ TEST_F(PlanDefendHoldTest, TheDefendTargetsAndFactorTable)
 
 // ----- The subject's own move, defence and withdrawal -----
 
+// Accepts whatever task it is asked to plan and plans nothing more: the
+// headquarters' own task is then what the operation under test made of it.
+class AcceptingDoctrine final : public PlanDoctrine
+{
+public:
+    std::int32_t PlanMission(ScenMissionPlan&, std::int32_t, std::int32_t, std::int32_t) override { return 0; }
+};
+
 class PlanMoveToMissionTest : public PlanDefendHoldTest
 {
 protected:
@@ -341,11 +350,29 @@ protected:
         // takes a known time (the staff's planning table) without a map.
         hq->GetEstab()->GetCapability(TaskType::kMove).SetPlanDoctrineType(TaskType::kReorg);
         plan = Plan(hq, TaskType::kHold, kTown);
+        // The staff's check of the new task asks the task type's doctrine;
+        // these tests look at the task before any doctrine re-plans it.
+        SetMissionDoctrineLookup([](const ScenTask&) -> PlanDoctrine* {
+            static AcceptingDoctrine accepting;
+            return &accepting;
+        });
+    }
+    ~PlanMoveToMissionTest() override { SetMissionDoctrineLookup(nullptr); }
+
+    // The staff's check takes the headquarters' new task as the plan's
+    // mission task (its doctrine then plans the rest under it), so the own
+    // task is found there; a plan task of the type counts as well.
+    std::vector<ScenTask*> OwnTasks(std::int32_t type) const
+    {
+        std::vector<ScenTask*> out = TasksOfType(plan, type);
+        if (ScenTask* mission = plan->GetMissionTask(); mission != nullptr && mission->GetType() == type)
+            out.push_back(mission);
+        return out;
     }
 
     ScenTask* Move() const
     {
-        const std::vector<ScenTask*> moves = TasksOfType(plan, TaskType::kMove);
+        const std::vector<ScenTask*> moves = OwnTasks(TaskType::kMove);
         return moves.size() == 1 ? moves[0] : nullptr;
     }
 
@@ -390,12 +417,16 @@ TEST_F(PlanMoveToMissionTest, AnAdvanceWithExactlyTheSlackItNeedsKeepsItsPace)
     ASSERT_GT(move, FPDuration());
     ASSERT_GT(reorg, hurriedReorg);
 
+    // Each try plans a fresh mission: an accepted move replaces the plan's
+    // mission task.
     const auto planWithHHour = [&](FPDateTime hHour) {
-        for (ScenTask* task : TasksOfType(plan, TaskType::kMove)) {
-            plan->RemovePlanTask(task);
-            task->Delete();
-        }
-        for (ScenTask* task : {objective, mission}) {
+        plan = Plan(hq, TaskType::kHold, kTown);
+        ScenTask* freshObjective = plan->GetObjectiveTask();
+        ScenTask* freshMission = plan->GetMissionTask();
+        freshObjective->SetType(TaskType::kAttack);
+        freshMission->SetPlanTaskType(1);
+        for (ScenTask* task : {freshObjective, freshMission}) {
+            task->SetMoveRate(1);
             task->SetEnd(hHour + FPDuration::FromMinutes(600));
             task->SetHHour(hHour);
         }
@@ -448,7 +479,7 @@ TEST_F(PlanMoveToMissionTest, ADefenceInPlaceChangesAGivenTaskOnlyWhereAsked)
     // A new one: where the subject stands, over the objective's time.
     EXPECT_EQ(doctrine->PlanDefendInPlace(*plan, 1, 0, 0, 8, nullptr, {}, FPDuration(), 400),
               AbandonReason::kNotAbandoned);
-    const std::vector<ScenTask*> made = TasksOfType(plan, TaskType::kDefend);
+    const std::vector<ScenTask*> made = OwnTasks(TaskType::kDefend);
     ASSERT_EQ(made.size(), 1U);
     EXPECT_EQ(made[0]->GetLocation(), hq->GetLocation());
     EXPECT_EQ(made[0]->GetFormationType(), 8);
@@ -472,7 +503,7 @@ TEST_F(PlanMoveToMissionTest, ADefenceInPlaceChangesAGivenTaskOnlyWhereAsked)
               AbandonReason::kNotAbandoned);
     EXPECT_EQ(given->GetWaypointCount(), 2);
     EXPECT_EQ(given->GetEndTime(), start + FPDuration::FromMinutes(90));
-    EXPECT_EQ(TasksOfType(plan, TaskType::kDefend).size(), 1U);
+    EXPECT_EQ(OwnTasks(TaskType::kDefend).size(), 1U);
 }
 
 TEST_F(PlanMoveToMissionTest, AWithdrawalGoesAlongTheObjectivesWaypoints)
@@ -485,7 +516,7 @@ TEST_F(PlanMoveToMissionTest, AWithdrawalGoesAlongTheObjectivesWaypoints)
     objective->SetEnd(FPDateTime());
     EXPECT_EQ(PlanDoctrine::GetDoctrine(TaskType::kExit)->PlanWithdrawTask(*plan, 1, 0, 0),
               AbandonReason::kNotAbandoned);
-    const std::vector<ScenTask*> withdrawals = TasksOfType(plan, TaskType::kWithdraw);
+    const std::vector<ScenTask*> withdrawals = OwnTasks(TaskType::kWithdraw);
     ASSERT_EQ(withdrawals.size(), 1U);
     EXPECT_EQ(withdrawals[0]->GetWaypointCount(), 2);
     EXPECT_EQ(withdrawals[0]->GetStartTime(), Now() + FPDuration::FromMinutes(1));

@@ -6,6 +6,8 @@
 
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenRealForce.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "planning/MissionDoctrineLookup.h"
 #include "planning/ScenCompleteMissionEvent.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPtr.h"
@@ -147,13 +149,37 @@ TEST_F(ScenCompleteMissionEventTest, AnUnchangedTaskReplansTheSubordinatesStampe
     EXPECT_TRUE(CompleteMissionHasOrders(*other));
 }
 
+// A doctrine that lays the mission out again as it was: the other company
+// gets its Defend task once more.
+class CompleteMissionRelayDoctrine final : public PlanDoctrine
+{
+public:
+    std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t, std::int32_t, std::int32_t) override
+    {
+        ++calls;
+        if (unit != nullptr)
+            CreateListedTask(plan, *unit, TaskType::kDefend)->SetStatus(TaskStatus::kCurrent);
+        return 0;
+    }
+    ScenRealForce* unit = nullptr;
+    std::int32_t calls = 0;
+};
+
+CompleteMissionRelayDoctrine* g_completeMissionDoctrine = nullptr;
+
 TEST_F(ScenCompleteMissionEventTest, ADetachedTaskEndingEarlyHasThePlanCheckedAndEveryTaskPassedDown)
 {
     // The company acts apart from the main body, the mission runs on, and
-    // the company has no later task: the plan check places it and every live
-    // task goes down again, stamped this minute or not.
+    // the company has no later task: the plan check plans the mission again
+    // and every live task goes down again, stamped this minute or not.
+    CompleteMissionRelayDoctrine doctrine;
+    doctrine.unit = other;
+    g_completeMissionDoctrine = &doctrine;
+    SetMissionDoctrineLookup([](const ScenTask&) -> PlanDoctrine* { return g_completeMissionDoctrine; });
     plan->AddListedTask(task);
     Post(plan, task)->Execute();
+    SetMissionDoctrineLookup(nullptr);
+    EXPECT_EQ(doctrine.calls, 1);
     EXPECT_EQ(task->GetStatus(), TaskStatus::kCompleted);
     EXPECT_TRUE(CompleteMissionHasOrders(*other));
 }

@@ -16,6 +16,7 @@
 #include "intel/UnitActionHistory.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
+#include "pod/CPtr.h"
 #include "tasks/ScenTask.h"
 #include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskDoctrine.h"
@@ -268,7 +269,9 @@ TEST_F(TaskDoctrineDelayFallBackTest, PositionsWithNoEnemyNearAreHeldAndNothingC
 
 TEST_F(TaskDoctrineDelayFallBackTest, ASinglePositionUnderPressureEndsInAWithdrawalAndMovesNothing)
 {
-    ScenTask* only = Blocking(5);
+    // The staff's check plans the delay afresh and gives the old positions
+    // up: they are held here to read where the doctrine put them.
+    const CPtr<ScenTask> only(Blocking(5));
     Enemy(6);
     EXPECT_EQ(Check(), 5);
     EXPECT_EQ(secondary, 0);
@@ -396,8 +399,9 @@ TEST(TaskDoctrineDelayFallBackCasesTest, PressureOnTheNearPositionAloneMovesItOr
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DelayFallBackWorld fixture;
-        ScenTask* first = fixture.Blocking(2);
-        ScenTask* second = fixture.Blocking(33);
+        // Held: the staff's check gives the old positions up.
+        const CPtr<ScenTask> first(fixture.Blocking(2));
+        const CPtr<ScenTask> second(fixture.Blocking(33));
         fixture.Waypoints(c.waypoints);
         // Enemies before the near position, far from the rear one.
         fixture.Enemy(0);
@@ -415,7 +419,8 @@ TEST(TaskDoctrineDelayFallBackCasesTest, PressureOnTheNearPositionAloneMovesItOr
 TEST_F(TaskDoctrineDelayFallBackTest, AShakenUnitWithoutAContactPointMeasuresTheNextBoundFromWhereItStands)
 {
     Blocking(3);
-    ScenTask* second = Blocking(12);
+    // Held: the staff's check gives the old positions up.
+    const CPtr<ScenTask> second(Blocking(12));
     // No enemy anywhere: only the unit's own shaking moves the positions.
     unit->SetLocation(DelayTestOnRoute(30));
     ScenTaskSituation& situation = task->GetSituation(true);

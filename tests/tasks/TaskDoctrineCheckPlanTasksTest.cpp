@@ -151,6 +151,9 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, TheDepotIsDroppedAtTheExitUnlessThePlayer
         CPodVector<unsigned char> grid(static_cast<std::size_t>(kCells * kCells), c.control);
         ASSERT_TRUE(world.side->SetControlGrid(grid, kCells, kCells));
         task->SetLocation({exitPoint.x + c.missionOffset, exitPoint.y});
+        // Each case from the plan as given: a dropped depot has the staff
+        // check the plan, which gives it a new mission task.
+        plan->SetMissionTask(task);
         ScenTask* depot = PlanTask({1000, 2000}, TaskType::kHold, {1000, 2000}, PlanTaskType::kDepot);
         depot->GetForce()->SetPlayerOrdersFlag(c.playerDepot);
         const CPtr<ScenTask> held(depot);
@@ -168,8 +171,10 @@ TEST_F(TaskDoctrineCheckPlanTasksTest, TheDepotIsDroppedAtTheExitUnlessThePlayer
 TEST_F(TaskDoctrineCheckPlanTasksTest, JoiningUpMergesOnlyStragglersThatMayMove)
 {
     // The unit stands away from its task, which the plan lists among its
-    // stragglers too.
+    // stragglers too. It is carrying the task out, as the task a check is
+    // made for always is: the staff's check of the plan keeps it.
     unit->SetLocation({9000, 9000});
+    unit->SetTask(task);
     plan->AddPlanTask(task);
     plan->AddListedTask(task);
     const struct

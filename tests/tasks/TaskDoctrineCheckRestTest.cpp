@@ -176,8 +176,13 @@ TEST_F(TaskDoctrineCheckRestTest, ADisorganisedUnitHaltsToReorganiseForTheRestOf
     EXPECT_EQ(out, AbandonReason::kDisorganised);
     EXPECT_EQ(unit->GetReactionStatus(), kScenReactionReorging);
     EXPECT_EQ(CountTasksOfType(TaskType::kReorg), 1);
+    // The staff took the halt up as the mission's task: the check is held
+    // off until the halt's end.
+    const ScenTask* mission = task->GetMissionPlan()->GetMissionTask();
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->GetType(), TaskType::kReorg);
     const SOPLastActionedTimes& procedures = unit->GetSOPLastActionedTimes();
-    EXPECT_FALSE(procedures.IsPastHold(5, task->GetEndTime() - FPDuration::FromMinutes(1)));
+    EXPECT_FALSE(procedures.IsPastHold(5, mission->GetEndTime() - FPDuration::FromMinutes(1)));
     EXPECT_FALSE(procedures.IsPastHold(15, Now()));
 }
 

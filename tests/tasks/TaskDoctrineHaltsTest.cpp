@@ -43,9 +43,14 @@ protected:
     // The group's values as the rest and reorganisation read them this minute.
     ScenForceGroupValues& Values() { return *task->GetForceGroupValues(false); }
 
-    // The one halt task the plan holds, or null.
+    // The halt the staff accepted: it becomes the plan's mission task (the
+    // halt type's doctrine then plans under it); else the one halt task the
+    // plan holds, or null.
     ScenTask* HaltTask() const
     {
+        if (ScenTask* mission = plan->GetMissionTask();
+            mission != nullptr && mission != task && mission != plan->GetObjectiveTask())
+            return mission;
         ScenTask* found = nullptr;
         for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks())
             if (entry.Get() != task)
