@@ -96,11 +96,6 @@ PlanMove* PlanMove::GetInstance()
 
 PlanMove::~PlanMove() = default;
 
-std::int32_t PlanMove::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t, std::int32_t)
-{
-    return PlanOwnTask(plan, planningMode);
-}
-
 std::int32_t PlanMove::ChooseFormationType(ScenTask& task, ScenTaskSituation* situation,
                                            std::int32_t presentFormation, bool excludePresent, CPodFloat factor1,
                                            CPodFloat factor2, CPodFloat factor3, CPodFloat factor4,
