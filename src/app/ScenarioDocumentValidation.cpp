@@ -38,10 +38,11 @@ void ValidateSideOrders(const std::string& name, ScenSide& side, const ScenScena
             victoryPoints = victoryPoints || points > 0;
         }
     }
-    if (tasks.empty()) {
-        messages.push_back(name + "- Side '" + sideName + "' has no orders!");
+    // A side without standing orders is not refused: this game's scenarios
+    // may leave a side's orders to its player or to the computer's plan,
+    // and the sample battle does so for both sides.
+    if (tasks.empty())
         return;
-    }
     if (!victoryPoints)
         messages.push_back(name + " - Side '" + sideName + "' does not have any task that has victory points set!");
     std::stable_sort(tasks.begin(), tasks.end(),
@@ -159,8 +160,11 @@ bool ScenarioDocument::ValidateScenario(ScenScenario& scenarioObject, CPodDataba
         if (side == nullptr)
             continue;
         for (const CPodIDPtr<ScenIntelEnemyForce>& entry : side->GetKnownEnemies()) {
+            // A picture whose establishment is not set yet is given one when
+            // the game starts; only a reference that no longer resolves is
+            // a damaged entry.
             ScenIntelEnemyForce* picture = entry.Get();
-            if (picture == nullptr || !picture->IsEstabMissing())
+            if (picture == nullptr || picture->GetEstabReference().IsNull() || !picture->IsEstabMissing())
                 continue;
             messages.push_back(name + " - Intel Enemy Unit " + "(ID = " + std::to_string(picture->GetObjectID()) +
                                " ) " + "Establishment reset!");

@@ -145,7 +145,7 @@ TEST(ScenarioDocumentValidationTest, OrdersAndCoverage)
         {"a task inside another is skipped", {{600, 720}, {630, 700}, {715, 840}}, false, {}},
         {"order does not matter", {{721, 840}, {600, 720}}, false, {}},
         {"a game that is over reports no coverage", {{600, 720}}, true, {}},
-        {"no orders", {}, false, {"Ridge- Side '{0}' has no orders!"}},
+        {"a side without standing orders is left to its player", {}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
