@@ -569,9 +569,11 @@ TEST_F(GameDocumentTest, TheSummaryOfAGameFollowsItsSettingsAndSidesLineByLine)
 TEST_F(GameDocumentTest, AFileThatCannotBePlayedIsRefusedWithEveryReasonAndAnErrorReport)
 {
     auto document = Open(scenarioPath);
-    // Neither side has orders now: two reasons.
+    // Neither side's orders start with the battle now: two reasons.
+    const FPDateTime late = document->GetScenario()->GetStartTime() + FPDuration(1);
     for (CPodObjectIterator<ScenSide> it(&document->GetScenarioDatabase()); !it.AtEnd(); it.Next())
-        it.Current()->GetSideTasks().clear();
+        for (const auto& task : it.Current()->GetSideTasks())
+            task.Get()->SetStart(late);
     std::vector<std::string> lines;
     ASSERT_TRUE(document->Validate(lines));
     ASSERT_EQ(lines.size(), 2u);
