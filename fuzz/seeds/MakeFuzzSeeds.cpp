@@ -7,6 +7,12 @@
 // The seeds are kept in fuzz/corpus/ and can be written anew with this
 // program whenever a stored layout changes.
 
+#include "app/TestFile.h"
+#include "app/TestFileEntry_Bug.h"
+#include "app/TestFileEntry_Comment.h"
+#include "app/TestFileEntry_Event.h"
+#include "app/TestFileEntry_ScenarioSettings.h"
+#include "app/TestFileHeader.h"
 #include "estab/EstabAmmo.h"
 #include "estab/EstabFormationEffects.h"
 #include "estab/EstabPodDatabase.h"
@@ -162,6 +168,42 @@ bool WriteIniSettings(const fs::path& folder)
     return WriteSeed(folder, "fuzz_ini_settings", "settings.ini", FPIniSettingsStore::Format(sections));
 }
 
+// Beta-test files: the header alone, and one entry of each kind.
+bool WriteTestFiles(const fs::path& folder)
+{
+    const fs::path scratch = fs::temp_directory_path() / ("make_fuzz_seeds-" + std::to_string(::getpid()) + ".tvb");
+    auto store = [&](const char* name, const std::function<void(TestFile&)>& fill) {
+        TestFileHeader header;
+        header.AddToValue(1132, 3);
+        {
+            TestFile file;
+            if (!file.Create(scratch, header))
+                return false;
+            fill(file);
+        }
+        std::ifstream in(scratch, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::error_code error;
+        fs::remove(scratch, error);
+        return WriteSeed(folder, "fuzz_test_file", name, bytes.str());
+    };
+    bool written = store("header-only", [](TestFile&) {});
+    written = store("every-kind", [](TestFile& file) {
+                  TestFileEntry_Comment comment("comment");
+                  comment.SetTimeStamp(TestFileEntry::TimeStamp{{125, 3, 4, 9, 5, 7, 1, 14, 3}});
+                  file.AppendEntry(comment);
+                  file.AppendEntry(TestFileEntry_Bug(2, "info", {1, 2, 3, 4}));
+                  file.AppendEntry(TestFileEntry_Event(1, 2));
+                  TestFileEntry_ScenarioSettings settings;
+                  settings.scenarioName = "Sample";
+                  settings.sides[0].name = "Red";
+                  settings.sides[1].name = "Blue";
+                  file.AppendEntry(settings);
+              }) && written;
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,6 +214,6 @@ int main(int argc, char** argv)
     }
     const fs::path folder = argv[1];
     const bool written = WriteEstabDatabases(folder) && WriteEstabRecords(folder) && WriteArchivePrimitives(folder) &&
-                         WriteIniSettings(folder);
+                         WriteIniSettings(folder) && WriteTestFiles(folder);
     return written ? 0 : 1;
 }

@@ -238,6 +238,7 @@ void GameDocument::CheckFileKind(std::int32_t expectedHumanPlayers)
             throw GameStartupException("This is not a Tarvex single player saved game!");
         throw GameStartupException("This is not a TArvex multiplayer saved game!");
     }
+    ReportValidation();
 }
 
 namespace

@@ -4,6 +4,7 @@
 #include "foundation/FPDateTime.h"
 #include "foundation/FPObserver.h"
 #include "foundation/FPPoint.h"
+#include "pod/CPodFloat.h"
 #include "pod/CPodPtr.h"
 
 #include <chrono>
@@ -29,6 +30,7 @@ class ScenHumanPlayer;
 class ScenRealForce;
 class ScenScenario;
 class ScenSide;
+struct GameSummary;
 
 // Where the document hands the player's actions: the game network. The
 // network layer sits above the simulation and implements this; a headless
@@ -135,6 +137,18 @@ public:
     // Throws GameStartupException when the number of human players differs
     // from the kind expected (0 scenario, 1 single-player save, 2 two-player save).
     void CheckFileKind(std::int32_t expectedHumanPlayers);
+    // The check of an accepted file: when Validate finds problems, writes
+    // the HTML error report ("Dump/<scenario name> Errors.htm"; a report that
+    // cannot be written is skipped) and throws GameStartupException listing
+    // every line.
+    void ReportValidation();
+    // The refusal's text for the lines.
+    static std::string ComposeValidationRefusal(const std::vector<std::string>& messages);
+
+    // The after-action texts of a finished game (GameSummary.h).
+    void ComposeGameSummary(GameSummary& summary);
+    // The orders-delay label of a factor.
+    static const char* GetOrdersDelayLabel(CPodFloat factor);
 
     // ----- Start and end -----
     // The first human player of the database, on a new game or a saved one.

@@ -110,6 +110,14 @@ public:
     bool SaveAs(const std::filesystem::path& path);
     // Prepares the loaded scenario for play.
     virtual void Reset();
+    // Checks the opened file for what would make the game meaningless (sides
+    // without orders or forces, units without establishment or personnel or
+    // senior to their superiors, tasks that leave part of the period
+    // uncovered), one line per problem added to the list, and repairs the
+    // enemy pictures with a bad establishment. True when a line was added.
+    virtual bool Validate(std::vector<std::string>& messages);
+    // The same check of a scenario and the database that holds it.
+    static bool ValidateScenario(ScenScenario& scenario, CPodDatabase& database, std::vector<std::string>& messages);
     // Runs the close hooks in the order added and drops the cached objects.
     virtual void Close();
     static void AddCloseHook(std::function<void()> hook);

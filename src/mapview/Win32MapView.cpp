@@ -5,6 +5,10 @@
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/MapViewNotifier.h"
 #include "mapview/VersionLabel.h"
+#include "platform/FPSettingsStore.h"
+
+#include <QCursor>
+#include <QTimerEvent>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -25,9 +29,52 @@ Win32MapView::Win32MapView(FPMapViewOptions* options) : m_options(options)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    const FPSettingsStore& settings = FPSettingsStore::Get();
+    m_reverseZoom = settings.GetInt(kViewOptionsSection, kReverseZoomKey).value_or(1) != 0;
+    SetEdgeScrolling(settings.GetInt(kViewOptionsSection, kEdgeScrollingKey).value_or(0) != 0);
 }
 
 Win32MapView::~Win32MapView() = default;
+
+void Win32MapView::SetEdgeScrolling(bool on)
+{
+    m_edgeScrolling = on;
+    if (on && m_edgeTimer == 0)
+        m_edgeTimer = startTimer(40);
+    else if (!on && m_edgeTimer != 0) {
+        killTimer(m_edgeTimer);
+        m_edgeTimer = 0;
+    }
+}
+
+QPoint Win32MapView::EdgeScrollStep(const QPoint& clientPoint)
+{
+    if (!m_edgeScrolling || !rect().contains(clientPoint))
+        return {};
+    QPoint step;
+    if (clientPoint.x() < kEdgeScrollBand)
+        step.rx() = -kEdgeScrollStep;
+    else if (clientPoint.x() >= width() - kEdgeScrollBand)
+        step.rx() = kEdgeScrollStep;
+    if (clientPoint.y() < kEdgeScrollBand)
+        step.ry() = -kEdgeScrollStep;
+    else if (clientPoint.y() >= height() - kEdgeScrollBand)
+        step.ry() = kEdgeScrollStep;
+    if (!step.isNull())
+        ScrollBy(step.x(), step.y());
+    return step;
+}
+
+void Win32MapView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_edgeTimer) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    // Only the window the player is using scrolls.
+    if (isVisible() && window()->isActiveWindow())
+        EdgeScrollStep(mapFromGlobal(QCursor::pos()));
+}
 
 bool Win32MapView::Create(const QRect& rectangle, QWidget* parent)
 {

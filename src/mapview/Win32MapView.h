@@ -126,12 +126,28 @@ public:
 
     const QImage& GetBackBuffer() const { return m_backBuffer; }
 
+    // The player's map settings, read from the profile when the view is
+    // made ("View Options"): the wheel's direction, and whether resting the
+    // pointer at the view's edge scrolls the map that way.
+    static constexpr const char* kViewOptionsSection = "View Options";
+    static constexpr const char* kEdgeScrollingKey = "Edge Scrolling";
+    static constexpr const char* kReverseZoomKey = "Reveerse Zoom";
+    static constexpr int kEdgeScrollBand = 6;
+    static constexpr int kEdgeScrollStep = 24;
+    bool IsEdgeScrolling() const noexcept { return m_edgeScrolling; }
+    void SetEdgeScrolling(bool on);
+    bool GetReverseZoomFlag() const noexcept { return m_reverseZoom; }
+    void SetReverseZoom(bool on) noexcept { m_reverseZoom = on; }
+    // One step of edge scrolling for the pointer at that client point: the
+    // direction it scrolled, (0, 0) when the point is not in the edge band.
+    QPoint EdgeScrollStep(const QPoint& clientPoint);
+
 protected:
     // Composes what is seen into the back buffer: the base draws the
     // margins, the map's border and the map tiles.
     virtual void Draw(QPainter& painter);
     // The game view's setting; the base keeps the default (on).
-    virtual bool IsReverseZoom() const { return true; }
+    virtual bool IsReverseZoom() const { return m_reverseZoom; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -149,4 +165,10 @@ private:
     QPoint m_scrollOffset{0, 0};
     MapOffscreenCache* m_cache = nullptr;
     FPMapViewOptions* m_options;
+    bool m_reverseZoom = true;
+    bool m_edgeScrolling = false;
+    int m_edgeTimer = 0;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
 };

@@ -35,7 +35,12 @@ FGEndOfGameDialog::FGEndOfGameDialog(const Report& report, QWidget* parent) : KX
     // A scenario without a closing message or commander shows none.
     message->setVisible(!report.message.empty());
     heading->setVisible(report.heading.find_first_not_of(" \n") != std::string::npos);
-    layout->addWidget(AddText(kLosses, report.losses, true).GetWidget());
+    auto* details = new QHBoxLayout();
+    details->addWidget(AddText(kLosses, report.losses, true).GetWidget(), 1);
+    QLabel* summary = AddText(kSummary, report.summary, true).GetWidget();
+    summary->setVisible(!report.summary.empty());
+    details->addWidget(summary, 1);
+    layout->addLayout(details);
     auto* buttons = new QHBoxLayout();
     // The stamp comes down left of the buttons, on a place kept empty for
     // it, so that it hides none of the report's lines.

@@ -23,6 +23,7 @@ public:
     static constexpr std::int32_t kMessage = 1963;
     static constexpr std::int32_t kLosses = 1964;
     static constexpr std::int32_t kVictoryPoints = 1965;
+    static constexpr std::int32_t kSummary = 1966;
     static constexpr std::int32_t kStamp = 1460;
     static constexpr std::int32_t kStampTimer = 1942;
     static constexpr std::int32_t kStampDelayMs = 1000;
@@ -33,6 +34,8 @@ public:
         std::string result;
         std::string message;
         std::string losses;
+        // The settings of the battle and the sides' players and options.
+        std::string summary;
         std::int32_t victoryPoints = 0;
     };
 

@@ -148,8 +148,16 @@ void FGGameWindow::Update(std::int32_t code, void* data)
     if (code == GameDocument::kPlanChangedCode) {
         m_ordersSinceSave = true;
         StartOrdersTimer();
-    }
-    else
+    } else if (code == kAutoSaveOnCode || code == kAutoSaveOffCode) {
+        // The options tab asks through the document; the next game starts
+        // the way the player left it.
+        if (code == kAutoSaveOnCode)
+            StartAutoSave();
+        else
+            StopAutoSave();
+        FPSettingsStore::Get().PutInt(kViewOptionsSection, kAutoSaveKey, m_autoSave ? 1 : 0);
+        SetStatusText(m_autoSave ? "Auto Save on: the game is saved every five minutes." : "Auto Save off.");
+    } else
         UpdateWindowCommands(code, data);
 }
 

@@ -61,6 +61,9 @@ public:
     static constexpr std::int32_t kAutoSaveFiles = 20;
     static constexpr const char* kViewOptionsSection = "View Options";
     static constexpr const char* kAutoSaveKey = "Auto Save";
+    // The document's requests to start and stop auto-saving (the options tab).
+    static constexpr std::int32_t kAutoSaveOnCode = 9012;
+    static constexpr std::int32_t kAutoSaveOffCode = 9013;
 
     static constexpr std::int32_t kClosedCode = 13002;
     static constexpr std::int32_t kLeaveGameCode = 13110;
@@ -129,6 +132,11 @@ public:
     static constexpr std::int32_t kGameMenuCommand = 1471;
     static constexpr std::int32_t kSurrenderCommand = 1492;
     static constexpr std::int32_t kToggleAllCommand = 32980;
+    // The developers' reports into the "Dump" folder.
+    static constexpr std::int32_t kDumpForceCommand = 2075;
+    static constexpr std::int32_t kDumpWeatherCommand = 2076;
+    static constexpr std::int32_t kDumpPlayerCommand = 2077;
+    static constexpr std::int32_t kDumpReinforcementsCommand = 2078;
     static constexpr std::int32_t kShowAboutCode = 13107;
     static constexpr std::int32_t kAskQuitCode = 13108;
     static constexpr std::int32_t kQuitCode = 13109;
@@ -235,6 +243,7 @@ public:
     bool ConfirmLeavingUnsavedPlay(bool quitting);
     // The game's options box: the Auto Save switch, kept in the profile.
     void ShowGameOptions();
+    void WriteDeveloperDump(std::int32_t command);
     // Surrender (offered, or the enemy's offer accepted) while the game
     // runs; the end-of-game report once it is over.
     void SurrenderOrReport();

@@ -2,6 +2,15 @@
 // toggles, the layout of the bars, saving and loading through the file
 // dialogs, the game menu, surrender and the end-of-game report.
 #include "shell/FGGameWindow.h"
+#include "shell/FGGameOptionsDialog.h"
+
+#include "app/DeveloperDump.h"
+#include "app/GameSummary.h"
+#include "events/ScenReinforcementSchedule.h"
+#include "forces/ScenRealForce.h"
+#include "scenario/ScenPodDatabase.h"
+#include "tools/ToolSelectedObject.h"
+#include "tools/ToolSelections.h"
 
 #include "shell/FGCrossingPointViewDialog.h"
 #include "shell/FGForceViewDialog.h"
@@ -616,6 +625,12 @@ bool FGGameWindow::OnCommand(std::int32_t command)
     case kToggleAllCommand:
         ToggleAllDialogs();
         return true;
+    case kDumpForceCommand:
+    case kDumpWeatherCommand:
+    case kDumpPlayerCommand:
+    case kDumpReinforcementsCommand:
+        WriteDeveloperDump(command);
+        return true;
     case kSideBarRightClickCommand:
         return true;
     case kLineOfSightCommand:
@@ -801,34 +816,65 @@ bool FGGameWindow::ConfirmLeavingUnsavedPlay(bool quitting)
     return leave;
 }
 
+void FGGameWindow::WriteDeveloperDump(std::int32_t command)
+{
+    std::vector<std::int32_t> selectedUnits;
+    if (command == kDumpForceCommand) {
+        for (const auto& entry : GetToolSelections().GetSelectedForces()) {
+            const auto* selected = dynamic_cast<const ToolSelectedForce*>(entry.get());
+            if (selected == nullptr || selected->GetAnimForce() == nullptr)
+                continue;
+            // Pictures of enemy units are not units of the game.
+            const GameAnimForceData::Link link = selected->GetAnimForce()->GetUnitLink();
+            if (link.classID == ScenRealForce::GetStaticClassID() && !link.IsNull())
+                selectedUnits.push_back(link.objectID);
+        }
+    }
+    std::unique_lock<std::mutex> lock;
+    if (GameEventThread* thread = m_document.GetEventThread())
+        lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+    ScenScenario* scenario = m_document.GetScenario();
+    ScenSide* side = m_document.GetSide();
+    const std::string sideName = side != nullptr ? side->GetName() : std::string();
+    switch (command) {
+    case kDumpForceCommand:
+        for (const std::int32_t id : selectedUnits) {
+            auto* unit = dynamic_cast<ScenRealForce*>(
+                m_document.GetScenarioDatabase().GetObject(ScenRealForce::GetStaticClassID(), id));
+            if (unit == nullptr)
+                continue;
+            OpenDumpFile(GetDumpPath(unit->GetName() + ".htm"), scenario);
+            DumpForce(unit);
+            CloseDumpFile();
+        }
+        break;
+    case kDumpWeatherCommand:
+        OpenDumpFile(GetDumpPath("Weather.htm"), scenario);
+        DumpWeather(scenario);
+        CloseDumpFile();
+        break;
+    case kDumpPlayerCommand:
+        OpenDumpFile(GetDumpPath(sideName + " Player.htm"), scenario);
+        DumpPlayer(side, m_document.GetPlayer());
+        CloseDumpFile();
+        break;
+    case kDumpReinforcementsCommand:
+        OpenDumpFile(GetDumpPath(sideName + " Reinforcements.htm"), scenario);
+        if (side != nullptr && !side->GetReinforcementSchedules().empty())
+            DumpReinforcements(side, side->GetReinforcementSchedules().front().Get());
+        else
+            DumpReinforcements(side, nullptr);
+        CloseDumpFile();
+        break;
+    default:
+        break;
+    }
+}
+
 void FGGameWindow::ShowGameOptions()
 {
-    QDialog options(this);
-    options.setObjectName("gameOptions");
-    options.setWindowTitle("Game Options");
-    auto* layout = new QVBoxLayout(&options);
-    auto* autoSave = new QCheckBox("Auto Save", &options);
-    autoSave->setObjectName("autoSave");
-    autoSave->setChecked(m_autoSave);
-    autoSave->setToolTip(QStringLiteral("Saves the game every %1 minutes into Saved Games/AutoSave #1.tvg to #%2.tvg")
-                             .arg(kAutoSaveMilliseconds / 60000)
-                             .arg(kAutoSaveFiles));
-    layout->addWidget(autoSave);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &options);
-    connect(buttons, &QDialogButtonBox::accepted, &options, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &options, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (options.exec() != QDialog::Accepted)
-        return;
-    if (autoSave->isChecked() == m_autoSave)
-        return;
-    if (autoSave->isChecked())
-        StartAutoSave();
-    else
-        StopAutoSave();
-    // The next game starts the way the player left it.
-    FPSettingsStore::Get().PutInt(kViewOptionsSection, kAutoSaveKey, m_autoSave ? 1 : 0);
-    SetStatusText(m_autoSave ? "Auto Save on: the game is saved every five minutes." : "Auto Save off.");
+    FGGameOptionsDialog options(window(), *this);
+    options.DoModal();
 }
 
 void FGGameWindow::SurrenderOrReport()
@@ -868,6 +914,12 @@ bool FGGameWindow::ShowEndOfGameReport()
             side->FillStatistics(statistics);
             report.result = statistics.sideName + ": " + statistics.resultText;
             report.victoryPoints = side->GetVictoryPoints();
+            GameSummary summary;
+            m_document.ComposeGameSummary(summary);
+            // The paragraphs of the summary, without the blank line at its end.
+            report.summary = summary.summaryText;
+            while (!report.summary.empty() && report.summary.back() == '\n')
+                report.summary.pop_back();
             report.losses = "Personnel lost: " + std::to_string(statistics.personnelLosses) +
                             "\nVehicles lost: " + std::to_string(statistics.vehicleLosses) +
                             "\nGuns lost: " + std::to_string(statistics.gunLosses) +

@@ -1,5 +1,7 @@
 #include "shell/StartupWindow.h"
 
+#include "shell/FGGeneralGameOptionsDialog.h"
+
 #include "frontend/KXGraphics.h"
 
 #include <QApplication>
@@ -156,9 +158,8 @@ void StartupWindow::OnOwnCommand(std::int32_t command)
         repaint();
         m_sink(kQuitCommand);
     } else if (command == kOptionsCommand) {
-        // The general options dialog belongs to the game's front end; until
-        // it exists the menu says so.
-        QMessageBox::information(this, "Tarvex 2", "Sorry, currently there are no options available.");
+        FGGeneralGameOptionsDialog options(this);
+        options.DoModal();
     }
 }
 

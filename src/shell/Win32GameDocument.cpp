@@ -1,5 +1,9 @@
 #include "shell/Win32GameDocument.h"
 
+#include "mapview/Win32MapView.h"
+
+#include <QApplication>
+
 #include "anim/Win32GameView.h"
 #include "app/GameEventThread.h"
 #include "app/GameLog.h"
@@ -92,7 +96,22 @@ void Win32GameDocument::ResetMapGraphics(bool force)
     MapOffscreenCache& cache = GetOffscreenCache();
     cache.SetDrawFactory(std::make_unique<Win32MapDrawFactory>());
     cache.SetMap(GetMap(), true, MapOffscreenCache::GetGroundName(ground), force);
-    cache.SetAntialias(FPSettingsStore::Get().GetInt(kViewOptionsSection, kAntialiasKey).value_or(1) != 0);
+    cache.SetAntialias(IsAntialiasMap());
+}
+
+bool Win32GameDocument::IsAntialiasMap()
+{
+    return FPSettingsStore::Get().GetInt(kViewOptionsSection, kAntialiasKey).value_or(1) != 0;
+}
+
+void Win32GameDocument::SetAntialiasMap(bool on)
+{
+    FPSettingsStore::Get().PutInt(kViewOptionsSection, kAntialiasKey, on ? 1 : 0);
+    GetOffscreenCache().SetAntialias(on);
+    // Every view of the map shows the new setting at once.
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* view = dynamic_cast<Win32MapView*>(widget))
+            view->Invalidate();
 }
 
 std::int32_t Win32GameDocument::ReadIconStyle()
@@ -121,6 +140,8 @@ std::unique_ptr<Win32GameDocument> OpenScenarioForGame(const std::filesystem::pa
     // Opening checks the header and the versions. A scenario may name the
     // commands its author meant for a person: the start then keeps them.
     document->OpenForPlay(path);
+    // A scenario that cannot be played is refused with every reason.
+    document->ReportValidation();
     log.WriteLine("[STARTUP] Scenario \"" + playerPath.string() + "\" successfully opened");
     log.WriteLine("[STARTUP] Estab and Map files opened");
     document->m_open = true;

@@ -113,6 +113,9 @@ public:
     // The profile's anti-alias setting of the map ("View Options").
     static constexpr const char* kViewOptionsSection = "View Options";
     static constexpr const char* kAntialiasKey = "AntialiasMap";
+    static bool IsAntialiasMap();
+    // Stores the setting and redraws the map with it at once.
+    void SetAntialiasMap(bool on);
     // The unit symbols' style of the game's view: 0 "Traditional", 1 "NATO
     // (APP-6)", 2 "2525C"; a value outside them reads as 0.
     static constexpr const char* kIconStyleKey = "Force Icon Style";

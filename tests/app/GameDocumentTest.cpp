@@ -5,7 +5,9 @@
 
 #include "GameDocumentTestFiles.h"
 
+#include "app/DeveloperDump.h"
 #include "app/GameDocument.h"
+#include "app/GameSummary.h"
 #include "app/GameEventThread.h"
 #include "app/GameLog.h"
 #include "app/GameStartupException.h"
@@ -16,6 +18,7 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "map/MapVersions.h"
+#include "foundation/CurrentDirectoryChanger.h"
 #include "foundation/FPAnimation.h"
 #include "foundation/FPContentFolders.h"
 #include "foundation/FPFactory.h"
@@ -25,13 +28,17 @@
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenScenarioHeader.h"
+#include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -528,3 +535,61 @@ TEST_F(GameDocumentTest, EveryUnitIsReassessedOnItsOwnTimerAndAReplayDrawsTheSam
     EXPECT_EQ(replay.due, first.due);
     EXPECT_EQ(replay.checksums, first.checksums);
 }
+
+namespace
+{
+TEST_F(GameDocumentTest, TheSummaryOfAGameFollowsItsSettingsAndSidesLineByLine)
+{
+    auto document = Open(scenarioPath);
+    document->StartSinglePlayerGame(false);
+    GameSummary summary;
+    std::string expected;
+    {
+        const std::lock_guard lock(document->GetEventThread()->GetStateLock());
+        ScenScenario& scenario = *document->GetScenario();
+        scenario.SetWeatherOption(3);
+        scenario.SetOrdersDelay(CPodFloat::FromRatio(1, 2));
+        document->ComposeGameSummary(summary);
+        ScenSide* sides[2] = {scenario.GetSide(0), scenario.GetSide(1)};
+        expected = "Start: " + scenario.GetStartTime().GetDateTimeText() +
+                   " End: " + scenario.GetEndTime().GetDateTimeText() + "\n" +
+                   "Weather: Historical Weather\n"
+                   "Orders Delay: Regular\n\n"
+                   "Ended At: " + scenario.GetCurrentTime().GetDateTimeText() + "\n\n" +
+                   sides[0]->GetName() + ": Player\nReinforcements: None\nSupplies: Normal Supply\n\n" +
+                   sides[1]->GetName() + ": \nReinforcements: None\nSupplies: Normal Supply\n\n";
+        ASSERT_EQ(summary.sideStatistics.size(), 2u);
+        EXPECT_EQ(summary.sideStatistics[0].sideName, sides[0]->GetName());
+        EXPECT_EQ(summary.sideStatistics[1].sideName, sides[1]->GetName());
+    }
+    document->EndGame();
+    EXPECT_EQ(summary.summaryText, expected);
+}
+
+TEST_F(GameDocumentTest, AFileThatCannotBePlayedIsRefusedWithEveryReasonAndAnErrorReport)
+{
+    auto document = Open(scenarioPath);
+    // Neither side's orders start with the battle now: two reasons.
+    const FPDateTime late = document->GetScenario()->GetStartTime() + FPDuration(1);
+    for (CPodObjectIterator<ScenSide> it(&document->GetScenarioDatabase()); !it.AtEnd(); it.Next())
+        for (const auto& task : it.Current()->GetSideTasks())
+            task.Get()->SetStart(late);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(document->Validate(lines));
+    ASSERT_EQ(lines.size(), 2u);
+    try {
+        document->ReportValidation();
+        FAIL() << "not refused";
+    } catch (const GameStartupException& refusal) {
+        EXPECT_EQ(std::string(refusal.what()),
+                  "This scenario cannot be played for the following reasons:\n\n" + lines[0] + "\n" + lines[1]);
+    }
+    const std::string name = document->GetScenario()->GetName();
+    const auto report = ResolveInCurrentDirectory("Dump") / MakeDumpFileName(name + " Errors.htm");
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const std::string& line : lines)
+        EXPECT_NE(text.str().find(EscapeDumpText(line) + "\n<br/>"), std::string::npos) << text.str();
+}
+} // namespace

@@ -8,6 +8,7 @@
 #include "GameOrdersTestWorld.h"
 
 #include "app/GameLog.h"
+#include "app/ScenarioDocument.h"
 #include "estab/EstabForce.h"
 #include "estab/EstabVersions.h"
 #include "foundation/FPContentFolders.h"
@@ -15,8 +16,11 @@
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "platform/TempFolder.h"
 #include "pod/CPodObjectIterator.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -51,10 +55,16 @@ public:
             ScenTestEstab estab;
             CPodObjectIterator<EstabForce> first(&estab.database);
             created = !first.AtEnd() && created;
+            // The establishment resolves while the men are counted, so that
+            // the unit keeps its share of the establishment's strength.
+            ScenarioDocument counting(ScenarioDocument::Kind::Game);
+            counting.SetEstabDatabase(&estab.database);
             if (!first.AtEnd())
                 for (CPodObjectIterator<ScenRealForce> it(world->fixture.database.get()); !it.AtEnd(); it.Next())
-                    if (ScenRealForce* unit = it.Current())
+                    if (ScenRealForce* unit = it.Current()) {
                         unit->SetEstab(first.Current());
+                        unit->SetPersonnel(std::max(first.Current()->GetFullStrength(), 1));
+                    }
         }
         // The player's headquarters knows its command, as a scenario file
         // links it, and its side has an objective of its own.
@@ -62,6 +72,23 @@ public:
         auto* objective = new ScenTask();
         world->fixture.database->AddObject(objective);
         world->sides[0]->AddSideTask(objective);
+        // A file that can be played: each side's orders cover the battle and
+        // score, and every unit has men (the opening check refuses less).
+        ScenScenario& scenario = *world->fixture.scenario;
+        objective->SetStart(scenario.GetStartTime());
+        objective->SetEnd(scenario.GetEndTime());
+        auto* enemyObjective = new ScenTask();
+        world->fixture.database->AddObject(enemyObjective);
+        enemyObjective->SetStart(scenario.GetStartTime());
+        enemyObjective->SetEnd(scenario.GetEndTime());
+        world->sides[1]->AddSideTask(enemyObjective);
+        for (std::size_t i = 0; i < 2; ++i) {
+            auto* condition = new ScenVictoryCondition();
+            world->fixture.database->AddObject(condition);
+            condition->SetObjective(i == 0 ? objective : enemyObjective);
+            condition->SetOccupationPoints(10);
+            world->sides[i]->AddVictoryCondition(condition);
+        }
         created = world->fixture.WriteAndReopen(scenarioPath.string()) && created;
         world->fixture.database->Close();
     }

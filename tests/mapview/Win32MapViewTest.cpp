@@ -417,3 +417,46 @@ TEST_F(Win32MapViewTest, TheGridIsDrawnOverTheMapOnceSwitchedOn)
 }
 
 } // namespace
+
+namespace {
+
+// The pointer resting in the band along an edge scrolls the map that way,
+// only while edge scrolling is on; the wheel's direction follows its setting.
+TEST_F(Win32MapViewTest, EdgeScrollingMovesTowardsTheEdgeOnlyWhenOn)
+{
+    Make(8160, 7200, 400, 300);
+    m_view->SetZoomAndScroll(1, QPoint(500, 500));
+    m_view->SetEdgeScrolling(false);
+    EXPECT_EQ(m_view->EdgeScrollStep(QPoint(1, 150)), QPoint());
+    EXPECT_EQ(m_view->GetScrollOffset(), QPoint(500, 500));
+    m_view->SetEdgeScrolling(true);
+    const int step = Win32MapView::kEdgeScrollStep;
+    struct Case
+    {
+        QPoint pointer;
+        QPoint direction;
+    } const cases[] = {
+        {{1, 150}, {-step, 0}}, {{398, 150}, {step, 0}}, {{200, 2}, {0, -step}},
+        {{200, 297}, {0, step}}, {{0, 0}, {-step, -step}}, {{200, 150}, {0, 0}}, {{-5, 150}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pointer.x() << "," << c.pointer.y());
+        const QPoint before = m_view->GetScrollOffset();
+        EXPECT_EQ(m_view->EdgeScrollStep(c.pointer), c.direction);
+        EXPECT_EQ(m_view->GetScrollOffset(), before + c.direction);
+    }
+    m_view->SetEdgeScrolling(false);
+}
+
+TEST_F(Win32MapViewTest, TheWheelZoomsTheWayTheSettingSays)
+{
+    Make(8160, 7200, 400, 300);
+    for (const bool reverse : {true, false}) {
+        SCOPED_TRACE(reverse);
+        m_view->SetReverseZoom(reverse);
+        m_view->SetZoomAndScroll(3, QPoint(0, 0));
+        m_view->OnMouseWheel(m_view->mapToGlobal(QPoint(200, 150)), 120);
+        EXPECT_EQ(m_view->GetZoom(), reverse ? 2 : 4);
+    }
+}
+} // namespace

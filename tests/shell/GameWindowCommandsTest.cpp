@@ -850,15 +850,18 @@ TEST_F(GameWindowCommandsTest, TheMenusOptionsTurnAutoSaveOnAndOffAndTheProfileK
         bool shown = false;
         ModalWatch watch([&](QWidget* modal) {
             if (modal->objectName() == "gameOptions") {
-                auto* box = modal->findChild<QCheckBox*>("autoSave");
+                // The options tab's auto-save box, which takes effect at once.
+                auto* box = modal->findChild<QCheckBox*>("control1249");
                 ASSERT_NE(box, nullptr);
                 EXPECT_EQ(box->isChecked(), !on);
-                box->setChecked(on);
+                box->click();
                 if (on)
                     modal->grab().toImage().save(
-                        QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-options.png"), "PNG");
+                        QString::fromStdString(std::string(TARVEX_BUILD_FOLDER) + "/game-options-from-menu.png"),
+                        "PNG");
                 shown = true;
-                static_cast<QDialog*>(modal)->accept();
+                if (auto* close = modal->findChild<QPushButton*>("control1"))
+                    close->click();
             } else if (Button(modal, 1402) != nullptr) {
                 Button(modal, 1402)->click();
             }
