@@ -21,6 +21,8 @@ public:
         std::string heading;
         std::string result;
         std::string message;
+        // The after-action summary's paragraphs.
+        std::string summary;
         std::string losses;
         std::int32_t victoryPoints = 0;
     };

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include <atomic>
 
 KXLeftRightClickButtonControl::KXLeftRightClickButtonControl(QWidget* parent) : QPushButton(parent)
 {
@@ -44,9 +43,3 @@ void KXLeftRightClickButtonControl::mouseReleaseEvent(QMouseEvent* event)
     QPushButton::mouseReleaseEvent(event);
 }
 
-std::int32_t KXAllocateNotificationCode()
-{
-    // Above every fixed code the library and the game use.
-    static std::atomic<std::int32_t> next{0x7fff0000};
-    return next++;
-}

@@ -24,6 +24,3 @@ private:
     bool m_rightPressed = false;
 };
 
-// A notification code of the program's own, distinct from the library's and
-// from every other code handed out (once per caller, at its first use).
-std::int32_t KXAllocateNotificationCode();

@@ -1,4 +1,5 @@
 #include "shell/FGFootprintStyleControl.h"
+#include "frontend/KXAllocateNotificationCode.h"
 
 FGFootprintStyleControl::FGFootprintStyleControl(QWidget* parent)
     : KXLeftRightClickButtonControl(parent), m_names{"Box", "Filled Box", "Rounded", "Filled && Rounded"}

@@ -1,4 +1,5 @@
 #include "shell/FGIconStyleControl.h"
+#include "frontend/KXAllocateNotificationCode.h"
 
 FGIconStyleControl::FGIconStyleControl(QWidget* parent)
     : KXLeftRightClickButtonControl(parent), m_names{"Traditional", "NATO (APP-6)", "2525C"}

@@ -29,6 +29,7 @@ std::int32_t Win32WindowFactory::ShowEndGame(const EndGameReport& report, Platfo
     shown.heading = report.heading;
     shown.result = report.result;
     shown.message = report.message;
+    shown.summary = report.summary;
     shown.losses = report.losses;
     shown.victoryPoints = report.victoryPoints;
     FGEndOfGameDialog dialog(shown, QtWindow::WidgetOf(parent));
