@@ -133,6 +133,12 @@ public:
     void CopyFromForce(ScenBaseForce& model, const Context& context);
     // Unless forced, in a game a unit not on the map is left as it was.
     void CopyFromUnit(ScenBaseForce& model, const Context& context, bool forced);
+    // CopyFromUnit of the record's parts the model says changed since the
+    // last copy (a bit for each ScenBaseForce::DisplayPart), for a record
+    // that was copied whole from the same unit before. The unit's force
+    // groups and the clock's fields are read each time. Same locking as
+    // CopyFromForce.
+    void CopyChangedParts(ScenBaseForce& model, const Context& context, bool forced, uint32_t parts);
     // Returns the model's status and copies a reinforcement outside the editor.
     int32_t CopyIfReinforcement(ScenBaseForce& model, const Context& context);
     // What changes with the clock alone, for a unit the model has not
@@ -372,6 +378,8 @@ private:
     // Own unit and picture parts of CopyFromForce.
     void CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged);
     void CopyOwnHeader(ScenRealForce& unit, const Context& context);
+    void CopyOwnFlags(const ScenRealForce& unit);
+    void CopyCurrentAction(const ScenBaseForce& model);
     void CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now);
     void CopyRecentActivity(const ScenRealForce& unit);
     void CopyColoursAndNames(ScenBaseForce& model, const Context& context);

@@ -29,6 +29,7 @@
 #include "tasks/ScenTask.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -198,6 +199,63 @@ void GameAnimForceData::CopyFromForce(ScenBaseForce& model, const Context& conte
     }
 }
 
+void GameAnimForceData::CopyChangedParts(ScenBaseForce& model, const Context& context, bool forced, uint32_t parts)
+{
+    if (!forced && context.game && model.GetStatus() != kOnMap)
+        return;
+    const auto changed = [parts](ScenBaseForce::DisplayPart part) { return (parts & (1u << part)) != 0; };
+    // Changes no part of the record reads leave it as a unit unchanged
+    // leaves it: only what moves with the clock is read again.
+    if ((parts & ~(1u << ScenBaseForce::kDisplayUnseen)) == 0) {
+        RefreshClock(model);
+        return;
+    }
+    m_copyTime = ForceDataNow();
+    if (model.IsRealForce()) {
+        auto& unit = static_cast<ScenRealForce&>(model);
+        // The groups belong to the unit's task and plans, which change
+        // without the unit: they are compared each time, as cheaply as
+        // their own modification counts allow.
+        bool groupsChanged = false;
+        CopyOwnGroups(unit, groupsChanged);
+        if (changed(ScenBaseForce::kDisplayActivity))
+            CopyOwnFlags(unit);
+        CopyRecentActivity(unit);
+        if (changed(ScenBaseForce::kDisplayState))
+            m_location = unit.GetLocation();
+        if (m_status == kDestroyed || m_status == kInactive)
+            return;
+        if (changed(ScenBaseForce::kDisplayState)) {
+            CopyCommon(model);
+        } else if (changed(ScenBaseForce::kDisplayActivity)) {
+            CopyCurrentAction(model);
+            DeriveActivityAndPosture(model);
+        }
+        if (context.game && groupsChanged) {
+            RefreshSuperiors(unit, context, false);
+            m_linksChanged = true;
+            if (context.firstSelected)
+                if (GameAnimForceObject* owner = GetOwnerObject())
+                    owner->NotifyFirstSelectedChanged();
+        }
+    } else if (model.IsIntelForce()) {
+        const auto& picture = static_cast<const ScenIntelEnemyForce&>(model);
+        if (changed(ScenBaseForce::kDisplayIntelAge)) {
+            CopyPictureHeader(picture, m_copyTime);
+            m_infoAgeBand = m_infoAgeClass;
+            m_infoQuality = picture.GetIntelQuality();
+        }
+        if (m_infoAgeBand == 2 || m_estab == nullptr)
+            return;
+        if (changed(ScenBaseForce::kDisplayState)) {
+            CopyCommon(model);
+        } else if (changed(ScenBaseForce::kDisplayActivity)) {
+            CopyCurrentAction(model);
+            DeriveActivityAndPosture(model);
+        }
+    }
+}
+
 void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
 {
     if (!m_planGroup)
@@ -244,6 +302,26 @@ void GameAnimForceData::CopyOwnGroups(ScenRealForce& unit, bool& groupsChanged)
 void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& context)
 {
     // 3. Flags.
+    CopyOwnFlags(unit);
+    (void)context;
+
+    // 4.
+    CopyRecentActivity(unit);
+
+    // 5. Location, experience, bridges and the actions, oldest first.
+    m_location = unit.GetLocation();
+    m_experience = unit.GetExperience();
+    m_bridges = unit.GetBridgeCount();
+    const auto& history = unit.GetActionHistory();
+    m_actionCount = std::min(history.GetCount(), kActionCapacity);
+    for (int32_t i = 0; i < m_actionCount; ++i) {
+        const auto& entry = history.GetEntry(i);
+        m_actions[static_cast<std::size_t>(i)] = Action{entry.time, entry.code};
+    }
+}
+
+void GameAnimForceData::CopyOwnFlags(const ScenRealForce& unit)
+{
     m_weaponShareFlag = unit.ReliesOnDeployedWeapons(2);
     m_bombardTarget = unit.GetTaskTypeHint();
     // The staff's load and capacity: the load test and the two estimates.
@@ -260,21 +338,6 @@ void GameAnimForceData::CopyOwnHeader(ScenRealForce& unit, const Context& contex
             m_subjectDetachedFlag = ForceDataSubjectDetached(*mission);
             m_missionTaskFlag = mission->TestTaskFlag(mission->GetMissionTask());
         }
-    (void)context;
-
-    // 4.
-    CopyRecentActivity(unit);
-
-    // 5. Location, experience, bridges and the actions, oldest first.
-    m_location = unit.GetLocation();
-    m_experience = unit.GetExperience();
-    m_bridges = unit.GetBridgeCount();
-    const auto& history = unit.GetActionHistory();
-    m_actionCount = std::min(history.GetCount(), kActionCapacity);
-    for (int32_t i = 0; i < m_actionCount; ++i) {
-        const auto& entry = history.GetEntry(i);
-        m_actions[static_cast<std::size_t>(i)] = Action{entry.time, entry.code};
-    }
 }
 
 void GameAnimForceData::CopyRecentActivity(const ScenRealForce& unit)
@@ -400,7 +463,7 @@ void GameAnimForceData::CopyOwnMain(ScenRealForce& unit, const Context& context,
                 break;
             }
     m_drawingUnits.clear();
-    for (const CPodIDPtr<ScenRealForce>& entry : unit.GetDepot().GetDrawingUnits())
+    for (const CPodIDPtr<ScenRealForce>& entry : std::as_const(unit).GetDepot().GetDrawingUnits())
         if (!entry.IsNull())
             m_drawingUnits.push_back(entry.GetObjectID());
 
@@ -454,7 +517,7 @@ void GameAnimForceData::CopySupply(ScenRealForce& unit)
 
 void GameAnimForceData::CopyDepotSummary(ScenRealForce& unit)
 {
-    const ScenDepot& depot = unit.GetDepot();
+    const ScenDepot& depot = std::as_const(unit).GetDepot();
     if (m_estab == nullptr || m_estab->GetRole() != kEstabRoleBase || depot.GetBase() == nullptr)
         return;
     std::array<int32_t, kDepotSummarySize>& s = m_depotSummary;
@@ -524,12 +587,7 @@ void GameAnimForceData::CopyCommon(ScenBaseForce& model)
     m_deployment = model.GetDeployment();
     m_formation = model.GetFormation();
     m_missionTaskType = model.GetMissionTaskType();
-    if (real != nullptr) {
-        const ScenEvent* event = real->GetCurrentEvent();
-        m_currentActionType = event != nullptr ? GetActionTypeOfEvent(event->GetEventType()) : kBlankTask;
-    } else {
-        m_currentActionType = model.GetLastActivityTaskType();
-    }
+    CopyCurrentAction(model);
     m_ammoLevel = model.GetAmmoLevel();
     m_fuelLevel = m_estab != nullptr ? model.GetFuelLevelIfUsed() : CPodFloat(-1);
     m_basicsLevel = model.GetBasicsLevel();
@@ -594,6 +652,16 @@ void GameAnimForceData::CopyCommon(ScenBaseForce& model)
     m_ammoQuantity = CPodFloat(model.GetAmmoTotal());
     m_fuelQuantity = model.GetFuelQuantity();
     DeriveActivityAndPosture(model);
+}
+
+void GameAnimForceData::CopyCurrentAction(const ScenBaseForce& model)
+{
+    if (model.IsRealForce()) {
+        const ScenEvent* event = static_cast<const ScenRealForce&>(model).GetCurrentEvent();
+        m_currentActionType = event != nullptr ? GetActionTypeOfEvent(event->GetEventType()) : kBlankTask;
+    } else {
+        m_currentActionType = model.GetLastActivityTaskType();
+    }
 }
 
 void GameAnimForceData::DeriveActivityAndPosture(const ScenBaseForce& model)

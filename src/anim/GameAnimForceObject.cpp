@@ -239,7 +239,11 @@ void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
     const int32_t modification = m_unit->GetModificationCount();
     const bool changed = modification != m_seenModification;
     if (requested || (always && changed)) {
-        m_data.CopyFromUnit(*m_unit, m_context, forced);
+        const uint32_t parts = TakeChangedDisplayParts(modification);
+        if (parts == kAllDisplayParts)
+            m_data.CopyFromUnit(*m_unit, m_context, forced);
+        else
+            m_data.CopyChangedParts(*m_unit, m_context, forced, parts);
         m_seenModification = modification;
     } else if (always) {
         m_data.RefreshClock(*m_unit);
@@ -258,6 +262,29 @@ void GameAnimForceObject::SyncFromModelLocked(bool forced, bool always)
     if (IsSelected() && real != nullptr && (requested || (always && changed) || !m_data.GetRingRanges().valid))
         m_data.RefreshRingRanges(*real, m_context);
     m_unit->SetAnimRefreshPending(false);
+}
+
+uint32_t GameAnimForceObject::TakeChangedDisplayParts(int32_t modification)
+{
+    uint32_t parts = 0;
+    uint32_t counted = 0;
+    std::array<uint32_t, ScenBaseForce::kDisplayPartCount> now{};
+    for (int32_t part = 0; part < ScenBaseForce::kDisplayPartCount; ++part) {
+        const auto index = static_cast<std::size_t>(part);
+        now[index] = m_unit->GetDisplayChangeCount(static_cast<ScenBaseForce::DisplayPart>(part));
+        const uint32_t moved = now[index] - m_seenDisplayChanges[index];
+        counted += moved;
+        if (moved != 0)
+            parts |= 1u << part;
+    }
+    // Every change of the unit adds one to its modification count; those
+    // that said what they changed also to one display count. Any difference
+    // is a change of some other part of the unit.
+    const uint32_t modified = static_cast<uint32_t>(modification) - static_cast<uint32_t>(m_seenModification);
+    const bool whole = !m_displayChangesSeen || modified == 0 || modified != counted;
+    m_seenDisplayChanges = now;
+    m_displayChangesSeen = true;
+    return whole ? kAllDisplayParts : parts;
 }
 
 void GameAnimForceObject::ResetMotion()

@@ -10,6 +10,7 @@
 #include "pod/CPodFloat.h"
 #include "pod/CPtr.h"
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -222,6 +223,13 @@ private:
     std::mutex* m_stateLock;
     GameAnimForceData::Context m_context;
     std::thread::id m_interfaceThread;
+    // The parts of the record to copy again (a bit for each display part),
+    // or all of them: a change the unit counted in no part, a refresh asked
+    // for with no change of the unit, or no copy made yet. Takes note of the
+    // counts.
+    static constexpr uint32_t kAllDisplayParts = ~0u;
+    uint32_t TakeChangedDisplayParts(int32_t modification);
+
     GameAnimForceData m_data;
     GameAnimTaskRoutes m_taskRoutes;
     mutable std::mutex m_motionLock;
@@ -232,4 +240,8 @@ private:
     int32_t m_motionState = -1;
     // The unit's modification count at the last copy (-1: never copied).
     int32_t m_seenModification = -1;
+    // The unit's display change counts at the last copy, and whether a copy
+    // has been made from them.
+    std::array<uint32_t, ScenBaseForce::kDisplayPartCount> m_seenDisplayChanges{};
+    bool m_displayChangesSeen = false;
 };

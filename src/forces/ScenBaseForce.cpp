@@ -365,47 +365,47 @@ void ScenBaseForce::SetLocation(const FPPoint<std::int32_t>& location)
         if (terrain != nullptr)
             SnapToPassableCell(*terrain, m_location, GetMoveType(), 0);
     }
-    MarkModified();
+    MarkModified(kDisplayState);
     NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetFacing(CPodFloat facing)
 {
     m_facing = facing;
-    MarkModified();
+    MarkModified(kDisplayState);
     NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetMoveRate(CPodFloat rate)
 {
     m_moveRate = rate;
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenBaseForce::SetDeployment(std::int32_t deployment)
 {
     m_deployment = deployment;
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenBaseForce::SetFormation(std::int32_t formation)
 {
     m_formation = formation;
-    MarkModified();
+    MarkModified(kDisplayState);
     NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetFrontage(std::int32_t frontage)
 {
     m_frontage = frontage;
-    MarkModified();
+    MarkModified(kDisplayState);
     NoteFootprintChanged();
 }
 
 void ScenBaseForce::SetDepth(std::int32_t depth)
 {
     m_depth = depth;
-    MarkModified();
+    MarkModified(kDisplayState);
     NoteFootprintChanged();
 }
 
@@ -435,14 +435,14 @@ void ScenBaseForce::SetPersonnel(std::int32_t personnel)
 void ScenBaseForce::SetCohesion(CPodFloat cohesion)
 {
     m_cohesion = cohesion;
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenBaseForce::SetFatiguePoints(CPodFloat points)
 {
     Clamp(CPodFloat(0), points, CPodFloat(kMaxFatiguePoints));
     m_fatiguePoints = points;
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenBaseForce::SetFatigue(CPodFloat fatigue)
@@ -454,7 +454,7 @@ void ScenBaseForce::SetMorale(CPodFloat morale)
 {
     Clamp(kMinMorale, morale, CPodFloat(1));
     m_morale = morale;
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenBaseForce::SetExperience(CPodFloat value)
@@ -520,19 +520,19 @@ void ScenBaseForce::SetWeaponRatio(CPodFloat ratio)
 void ScenBaseForce::SetAmmoLevel(CPodFloat level)
 {
     m_ammoLevel = level;
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenBaseForce::SetFuelLevel(CPodFloat level)
 {
     m_fuelLevel = level;
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenBaseForce::SetBasicsLevel(CPodFloat level)
 {
     m_basicsLevel = level;
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenBaseForce::SetAmmoStockLevel(CPodFloat level)

@@ -329,6 +329,35 @@ public:
     enum MemoKind : int { kOwnCoverMemo = 0, kEnemyCoverMemo, kSightMemo, kMemoKindCount };
     std::int32_t& MemoSlot(MemoKind kind) const noexcept { return m_memoSlots[static_cast<std::size_t>(kind)]; }
 
+    // ----- What a change means to the unit's display -----
+    // The map keeps a display record of every unit and, after each minute,
+    // copies again only what changed. A write that says which part of the
+    // display it touches counts in that part; a write through the plain
+    // MarkModified counts in none, and the record then copies the unit whole.
+    // The counts are no part of the unit's data: they are neither stored nor
+    // read by any rule of the game.
+    enum DisplayPart : std::int32_t {
+        // Read by no part of the display (the threat marks of a minute).
+        kDisplayUnseen = 0,
+        // Place, motion, condition, strength and supply levels.
+        kDisplayState = 1,
+        // The queued events, the current action and the action time.
+        kDisplayActivity = 2,
+        // A picture's ageing: its quality and age.
+        kDisplayIntelAge = 3,
+        kDisplayPartCount = 4
+    };
+    using CPodPersistent::MarkModified;
+    void MarkModified(DisplayPart part) noexcept
+    {
+        CPodPersistent::MarkModified();
+        ++m_displayChanges[static_cast<std::size_t>(part)];
+    }
+    std::uint32_t GetDisplayChangeCount(DisplayPart part) const noexcept
+    {
+        return m_displayChanges[static_cast<std::size_t>(part)];
+    }
+
     // The tests fill and read members that only later game code sets.
     friend class ScenForceTestAccess;
 
@@ -394,6 +423,7 @@ private:
     GameAnimForce* m_animForce = nullptr;
     bool m_animRefreshPending = true;
     mutable std::array<std::int32_t, kMemoKindCount> m_memoSlots{-1, -1, -1};
+    std::array<std::uint32_t, kDisplayPartCount> m_displayChanges{};
 };
 
 template <class Force>

@@ -683,13 +683,13 @@ void ScenRealForce::SetCurrentEvent(ScenEvent* event)
         }
     }
     m_currentEvent = event;
-    MarkModified();
+    MarkModified(kDisplayActivity);
 }
 
 void ScenRealForce::AddEvent(ScenEvent* event)
 {
     m_events.push_back(CPodIDPtr<ScenEvent>(event));
-    MarkModified();
+    MarkModified(kDisplayActivity);
 }
 
 void ScenRealForce::RemoveEvent(ScenEvent* event)
@@ -697,7 +697,7 @@ void ScenRealForce::RemoveEvent(ScenEvent* event)
     for (auto entry = m_events.begin(); entry != m_events.end(); ++entry)
         if (*entry == event) {
             m_events.erase(entry);
-            MarkModified();
+            MarkModified(kDisplayActivity);
             return;
         }
 }
@@ -965,19 +965,19 @@ void ScenRealForce::ClearThreatFlags()
     m_threatFlags[0] = false;
     m_threatFlags[1] = false;
     m_threatFlags[2] = false;
-    MarkModified();
+    MarkModified(kDisplayUnseen);
 }
 
 void ScenRealForce::SetThreatFlag2()
 {
     m_threatFlags[2] = true;
-    MarkModified();
+    MarkModified(kDisplayUnseen);
 }
 
 void ScenRealForce::SetThreatFlag3(bool flag)
 {
     m_threatFlags[3] = flag;
-    MarkModified();
+    MarkModified(kDisplayUnseen);
 }
 
 void ScenRealForce::SetBombardedMark(bool mark)
@@ -1010,7 +1010,7 @@ void ScenRealForce::SetArrivalTime(FPDateTime time)
 void ScenRealForce::SetActionTime(FPDateTime time)
 {
     m_actionTime = time;
-    MarkModified();
+    MarkModified(kDisplayActivity);
 }
 
 void ScenRealForce::SetLastFireTime(FPDateTime time)

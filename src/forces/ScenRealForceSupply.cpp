@@ -17,7 +17,7 @@ void ScenRealForce::SetBasicsQuantity(CPodFloat quantity)
     if (estab != nullptr && GetPersonnelRatio() != CPodFloat() && m_basicsQuantity != CPodFloat())
         level = m_basicsQuantity / (estab->GetBasicSupplyNeed() * GetPersonnelRatio());
     SetBasicsLevel(level);
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenRealForce::SetFuelQuantity(CPodFloat quantity)
@@ -31,7 +31,7 @@ void ScenRealForce::SetFuelQuantity(CPodFloat quantity)
             level = m_fuelQuantity / (estab->GetFuelNeed() * vehicles);
     }
     SetFuelLevel(level);
-    MarkModified();
+    MarkModified(kDisplayState);
 }
 
 void ScenRealForce::SetEquipmentCount(const EstabEquipment* item, std::int32_t count)

@@ -229,6 +229,7 @@ void ScenIntelEnemyForce::UpdateAge()
     m_lastKnownLocation = GetLocation();
 
     const FPDateTime now = RefreshNow();
+    bool identityChanged = false;
     if (m_lastSeen.IsSet() && m_lastSeen < now - FPDuration(1)) {
         // Read from the picture itself, not from its drawing: a machine
         // without a map view must age its pictures as every other does.
@@ -247,6 +248,7 @@ void ScenIntelEnemyForce::UpdateAge()
         const bool lostPoor = previous > kRefreshPoorQuality && m_quality <= kRefreshPoorQuality;
         const bool reachedVague = previous > kRefreshVagueQuality && m_quality == kRefreshVagueQuality;
         if (lostPoor || reachedVague) {
+            identityChanged = true;
             m_identified = false;
             if (ScenSide* side = real->GetSide())
                 SetEstab(side->GuessEnemyEstablishment(this, nullptr));
@@ -261,7 +263,12 @@ void ScenIntelEnemyForce::UpdateAge()
         if (GameAnimForce* anim = GetAnimForce())
             anim->RequestRefresh();
     }
-    MarkModified();
+    // Ageing alone moves only the picture's quality and age on the map; a
+    // picture that lost its identification is shown afresh.
+    if (identityChanged)
+        MarkModified();
+    else
+        MarkModified(kDisplayIntelAge);
 }
 
 void ScenIntelEnemyForce::RevealFully()

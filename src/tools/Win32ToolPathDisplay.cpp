@@ -82,8 +82,71 @@ const QImage* Win32ToolPathDisplay::MakeZoomImage(int zoom)
         for (int x = 0; x < image.width(); ++x)
             line[x] = source[columns[static_cast<std::size_t>(x)]];
     }
+    // The runs of red, for a paint that writes them instead of laying the
+    // whole image over the view.
+    Runs& runs = m_zoomRuns[zoom];
+    runs.rowStarts.assign(static_cast<std::size_t>(image.height()) + 1, 0);
+    runs.runs.clear();
+    for (int y = 0; y < image.height(); ++y) {
+        runs.rowStarts[static_cast<std::size_t>(y)] = static_cast<std::int32_t>(runs.runs.size());
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width();) {
+            if (line[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < image.width() && line[x] != 0)
+                ++x;
+            runs.runs.emplace_back(first, x);
+        }
+    }
+    runs.rowStarts.back() = static_cast<std::int32_t>(runs.runs.size());
     kept = std::move(image);
     return &kept;
+}
+
+bool Win32ToolPathDisplay::FillRuns(QPainter& painter, int zoom, const QPoint& origin, const QRect& shown) const
+{
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    const QImage::Format format = target->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    // Writing into an image shared with another would part the two, and the
+    // painter would go on drawing into the other one.
+    if (!target->isDetached() || target->devicePixelRatio() != 1.0)
+        return false;
+    if (painter.hasClipping() || !painter.worldTransform().isIdentity() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const Runs& runs = m_zoomRuns[zoom];
+    if (runs.rowStarts.empty())
+        return false;
+    const std::int32_t left = shown.left() - origin.x();
+    const std::int32_t right = shown.right() + 1 - origin.x();
+    const int stride = static_cast<int>(target->bytesPerLine());
+    uchar* bits = target->bits();
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        const auto row = static_cast<std::size_t>(y - origin.y());
+        const auto* first = runs.runs.data() + runs.rowStarts[row];
+        const auto* last = runs.runs.data() + runs.rowStarts[row + 1];
+        // The first run that ends right of the shown part's left edge.
+        first = std::lower_bound(first, last, left,
+                                 [](const std::pair<std::int32_t, std::int32_t>& run, std::int32_t x) {
+                                     return run.second <= x;
+                                 });
+        auto* line = reinterpret_cast<QRgb*>(bits + static_cast<std::ptrdiff_t>(y) * stride);
+        for (; first != last && first->first < right; ++first) {
+            const std::int32_t from = std::max(first->first, left);
+            const std::int32_t to = std::min(first->second, right);
+            std::fill(line + from + origin.x(), line + to + origin.x(), kVisitedColour);
+        }
+    }
+    return true;
 }
 
 void Win32ToolPathDisplay::Draw(GameAnimRefreshContext& context)
@@ -131,7 +194,7 @@ void Win32ToolPathDisplay::Draw(GameAnimRefreshContext& context)
         if (const QImage* scaled = MakeZoomImage(zoom)) {
             const QRect shown =
                 QRect(origin, scaled->size()).intersected(QRect(0, 0, device->width(), device->height()));
-            if (!shown.isEmpty())
+            if (!shown.isEmpty() && !FillRuns(painter, zoom, origin, shown))
                 painter.drawImage(shown.topLeft(), *scaled, shown.translated(-origin));
             return;
         }

@@ -4,7 +4,12 @@
 
 #include <QImage>
 
+class QPainter;
+class QPoint;
+class QRect;
+
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class MapSearchCostGrid;
@@ -36,11 +41,24 @@ public:
 
 private:
     static constexpr int kZoomLevels = 8;
+    // The red runs of a zoom level's image, row by row: row y's runs are
+    // runs[rowStarts[y]] up to runs[rowStarts[y + 1]], each first and one
+    // past the last pixel, left to right.
+    struct Runs {
+        std::vector<std::int32_t> rowStarts;
+        std::vector<std::pair<std::int32_t, std::int32_t>> runs;
+    };
     // The image of a zoom level, made now if it was not.
     const QImage* MakeZoomImage(int zoom);
+    // The shown part of a zoom level's cells written as red runs straight
+    // into the image the painter draws on, where that gives what drawing the
+    // kept image gives (opaque red over the pixel, nothing elsewhere): a
+    // plain painter on an image of 32-bit pixels. False: nothing written.
+    bool FillRuns(QPainter& painter, int zoom, const QPoint& origin, const QRect& shown) const;
 
     QImage m_visited;
     QImage m_zoomImages[kZoomLevels];
+    Runs m_zoomRuns[kZoomLevels];
     std::int32_t m_cellSize = 0;
     std::int32_t m_visitedCount = 0;
 };

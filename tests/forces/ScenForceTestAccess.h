@@ -7,6 +7,7 @@
 // modified, as the game's own writes do, so that a save and the checksum's
 // kept terms see it.
 
+#include "events/ScenEvent.h"
 #include "forces/ScenRealForce.h"
 
 #include <array>
@@ -135,6 +136,20 @@ public:
         unit.m_recentLosses = CPodFloat(12);
         unit.MarkModified();
     }
+
+    // Writes that leave the unit's modification and display counts as they
+    // were: what a copy that reads only the parts said to have changed must
+    // not see.
+    static void SetNameUncounted(ScenRealForce& unit, const std::string& name) { unit.m_name = name; }
+    static void SetLocationUncounted(ScenRealForce& unit, FPPoint<std::int32_t> location)
+    {
+        static_cast<ScenBaseForce&>(unit).m_location = location;
+    }
+    static void SetCohesionUncounted(ScenRealForce& unit, CPodFloat cohesion)
+    {
+        static_cast<ScenBaseForce&>(unit).m_cohesion = cohesion;
+    }
+    static void SetCurrentEventUncounted(ScenRealForce& unit, ScenEvent* event) { unit.m_currentEvent = event; }
 
     static void SetAfvCount(ScenRealForce& unit, std::int32_t count)
     {

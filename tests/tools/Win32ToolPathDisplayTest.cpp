@@ -108,6 +108,51 @@ TEST(Win32ToolPathDisplayTest, AZoomLevelDrawnAgainAfterOthersShowsWhatAFreshDis
     EXPECT_NE(kept->GetZoomImage(6), nullptr);
 }
 
+// The cells are written straight into a plain view image; a painter that
+// clips, or an image shared with another, gets the kept image laid over it
+// instead. Both show the same pixels, and the shared image is left as it was.
+TEST(Win32ToolPathDisplayTest, CellsWrittenIntoTheViewImageShowWhatTheKeptImageLaidOverItShows)
+{
+    struct Case
+    {
+        int zoom;
+        QPoint origin;
+    };
+    const Case cases[] = {{6, QPoint(0, 0)}, {5, QPoint(-30, -20)}, {6, QPoint(250, 160)}, {5, QPoint(-400, 0)}};
+    MapSearchCostGrid grid;
+    const auto display = MakeDisplay(60, grid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " origin " << c.origin.x() << "," << c.origin.y());
+        const QImage written = Draw(*display, c.zoom, c.origin);
+
+        QImage laid(kWidth, kHeight, QImage::Format_RGB32);
+        laid.fill(kGround);
+        {
+            FPMapViewOptions options;
+            options.SetZoomLevel(static_cast<std::int16_t>(c.zoom));
+            QPainter painter(&laid);
+            painter.setClipRect(QRect(0, 0, kWidth, kHeight));
+            Win32GameAnimRefreshContext context(&painter, c.origin, &options);
+            display->Draw(context);
+        }
+        EXPECT_EQ(written, laid);
+
+        QImage shared(kWidth, kHeight, QImage::Format_RGB32);
+        shared.fill(kGround);
+        const QImage other = shared;
+        {
+            FPMapViewOptions options;
+            options.SetZoomLevel(static_cast<std::int16_t>(c.zoom));
+            QPainter painter(&shared);
+            Win32GameAnimRefreshContext context(&painter, c.origin, &options);
+            display->Draw(context);
+        }
+        EXPECT_EQ(shared, laid);
+        EXPECT_EQ(other.pixel(kWidth / 2, kHeight / 2), kGround);
+        EXPECT_EQ(other.pixel(0, 0), kGround);
+    }
+}
+
 TEST(Win32ToolPathDisplayTest, ASearchWithoutCellsKeepsNoImageAndDrawsNoCell)
 {
     MapSearchCostGrid grid;

@@ -1,0 +1,147 @@
+// The display records of the sample battle, refreshed after every minute as
+// the map refreshes them (only the parts each unit's changes name), hold
+// after an hour what a copy made from scratch holds.
+
+#include "anim/GameAnimEnemyForceHandler.h"
+#include "anim/GameAnimForceData.h"
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimRealForceHandler.h"
+#include "app/GameDocument.h"
+#include "foundation/FPContentFolders.h"
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessPlan.h"
+#include "net/GNSinglePlayerGameLink.h"
+#include "scenario/ScenScenario.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Every field of the record the map and the panes read of a unit each
+// minute, set side by side.
+void ExpectSameRecord(const GameAnimForceData& kept, const GameAnimForceData& fresh, const std::string& unit)
+{
+    SCOPED_TRACE(unit);
+    EXPECT_EQ(kept.GetStatus(), fresh.GetStatus());
+    EXPECT_EQ(kept.GetShortName(), fresh.GetShortName());
+    EXPECT_EQ(kept.GetInfoAgeBand(), fresh.GetInfoAgeBand());
+    EXPECT_EQ(kept.GetInfoQuality(), fresh.GetInfoQuality());
+    EXPECT_EQ(kept.GetInfoAgeText(), fresh.GetInfoAgeText());
+    EXPECT_EQ(kept.GetInfoQualityText(), fresh.GetInfoQualityText());
+    // A picture two bands old, or of no known establishment, keeps what it
+    // last showed: a copy from scratch has nothing of it to compare.
+    if (!fresh.IsRealUnit() && (fresh.GetInfoAgeBand() == 2 || fresh.GetEstab() == nullptr))
+        return;
+    EXPECT_EQ(kept.GetLocation(), fresh.GetLocation());
+    EXPECT_EQ(kept.GetStrength(), fresh.GetStrength());
+    EXPECT_EQ(kept.GetPersonnel(), fresh.GetPersonnel());
+    EXPECT_EQ(kept.GetCohesion(), fresh.GetCohesion());
+    EXPECT_EQ(kept.GetFatigue(), fresh.GetFatigue());
+    EXPECT_EQ(kept.GetMorale(), fresh.GetMorale());
+    EXPECT_EQ(kept.GetRoutStatus(), fresh.GetRoutStatus());
+    EXPECT_EQ(kept.GetFacing(), fresh.GetFacing());
+    EXPECT_EQ(kept.GetDeployment(), fresh.GetDeployment());
+    EXPECT_EQ(kept.GetFormation(), fresh.GetFormation());
+    EXPECT_EQ(kept.GetFrontage(), fresh.GetFrontage());
+    EXPECT_EQ(kept.GetDepth(), fresh.GetDepth());
+    EXPECT_EQ(kept.GetActivity(), fresh.GetActivity());
+    EXPECT_EQ(kept.GetPosture(), fresh.GetPosture());
+    EXPECT_EQ(kept.GetCurrentActionType(), fresh.GetCurrentActionType());
+    EXPECT_EQ(kept.GetRecentActivity(), fresh.GetRecentActivity());
+    EXPECT_EQ(kept.GetSupplyLevel(), fresh.GetSupplyLevel());
+    EXPECT_EQ(kept.GetAmmoLevel(), fresh.GetAmmoLevel());
+    EXPECT_EQ(kept.GetFuelLevel(), fresh.GetFuelLevel());
+    EXPECT_EQ(kept.GetBasicsLevel(), fresh.GetBasicsLevel());
+    EXPECT_EQ(kept.GetFuelQuantity(), fresh.GetFuelQuantity());
+    EXPECT_EQ(kept.GetEquipmentRatio(), fresh.GetEquipmentRatio());
+    EXPECT_EQ(kept.GetCombatPowerClass(), fresh.GetCombatPowerClass());
+    EXPECT_EQ(kept.GetAntiPersonnelValue(), fresh.GetAntiPersonnelValue());
+    EXPECT_EQ(kept.GetAntiArmourValue(), fresh.GetAntiArmourValue());
+    EXPECT_EQ(kept.GetTerrainMoveValue(), fresh.GetTerrainMoveValue());
+    EXPECT_EQ(kept.HasMoveValue(), fresh.HasMoveValue());
+    EXPECT_EQ(kept.HasPendingOrders(), fresh.HasPendingOrders());
+    EXPECT_EQ(kept.GetTaskValueEstimate(), fresh.GetTaskValueEstimate());
+    EXPECT_EQ(kept.GetGroupValueEstimate(), fresh.GetGroupValueEstimate());
+    EXPECT_EQ(kept.GetSuperiorLink(), fresh.GetSuperiorLink());
+}
+
+TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCopiesAfterAnHour)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("anim-sample-refresh-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
+    FPContentFolders::SetUserDataRoot(folder / "data");
+    GNSinglePlayerGameLink::Install();
+
+    HeadlessGame::Settings settings;
+    settings.scenario = std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / "Scenarios" / "Sample.tvs";
+    settings.recording = folder / "refresh.tvr";
+    settings.minutes = 60;
+    settings.plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
+    GameDocument* playing = nullptr;
+    std::unique_ptr<GameAnimManager> manager;
+    std::vector<GameAnimUnitHandler*> handlers;
+    GameAnimForceData::Context context;
+    int minutes = 0;
+    int compared = 0;
+    int realCompared = 0;
+    bool live = true;
+    settings.beforeStart = [&playing](GameDocument& document) { playing = &document; };
+    // On the simulation thread between minutes, as the map's refresh runs.
+    settings.afterMinute = [&](ScenScenario&) {
+        if (!live || playing == nullptr)
+            return;
+        if (!manager) {
+            manager = std::make_unique<GameAnimManager>();
+            context.plan = &playing->GetGamePlan();
+            context.playerSide = playing->GetSide();
+            GameAnimObjectBuilder builder(playing->GetSide(), nullptr, context);
+            builder.Build(*manager);
+            for (GameAnimUnitHandler* handler : std::initializer_list<GameAnimUnitHandler*>{
+                     builder.GetPlayerForces(), builder.GetPlayerPictures(), builder.GetOtherForces(),
+                     builder.GetOtherPictures()})
+                if (handler != nullptr)
+                    handlers.push_back(handler);
+            return;
+        }
+        for (GameAnimUnitHandler* handler : handlers)
+            handler->Reset();
+        if (++minutes != 59)
+            return;
+        for (GameAnimUnitHandler* handler : handlers)
+            handler->ForEachObject([&](GameAnimForceObject& object) {
+                ScenBaseForce* unit = object.GetForce();
+                if (unit == nullptr || unit->GetStatus() != GameAnimForceData::kOnMap)
+                    return;
+                GameAnimForceData fresh(nullptr, unit->IsRealForce());
+                fresh.CopyFromUnit(*unit, context, false);
+                ExpectSameRecord(object.GetData(), fresh, unit->GetName());
+                ++compared;
+                realCompared += unit->IsRealForce() ? 1 : 0;
+            });
+    };
+    settings.afterLivePass = [&](GameDocument&) {
+        live = false;
+        handlers.clear();
+        manager.reset();
+    };
+    HeadlessGame game;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(minutes, 59);
+    // The sample's units on the map and the pictures their sides hold.
+    EXPECT_GT(realCompared, 30);
+    EXPECT_GT(compared, realCompared);
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+// The refresh of a unit's display record copies again only the parts of the
+// record the model says changed, and the whole record after any other change.
+
+#include "anim/GameAnimForceObject.h"
+
+#include "anim/GameAnimManager.h"
+#include "combat/ScenFireEvent.h"
+#include "forces/ForceTestWorld.h"
+#include "forces/ScenForceTestAccess.h"
+#include "intel/ScenIntelEnemyForce.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+class RefreshedUnitObject final : public GameAnimForceObject
+{
+public:
+    using GameAnimForceObject::GameAnimForceObject;
+    ~RefreshedUnitObject() override { DetachFromUnit(); }
+    void DrawAtModelLocation(GameAnimRefreshContext&, bool) override {}
+
+protected:
+    void DrawSymbol(GameAnimRefreshContext&, int, int, bool) override {}
+    void DrawMarker(GameAnimRefreshContext&) override {}
+};
+
+// Each row changes the unit through one of the game's writers after the
+// record was copied whole. Beforehand, one field of each part was changed
+// behind the model's counts: the refresh shows such a field only when it
+// copied that field's part.
+TEST(GameAnimForceObjectRefreshTest, EachKindOfChangeCopiesItsPartOfTheRecordAndNoOther)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ScenRealForce&, ScenEvent&)> write;
+        bool stateCopied;
+        bool activityCopied;
+        bool wholeCopied;
+    };
+    const Case cases[] = {
+        {"moved", [](ScenRealForce& u, ScenEvent&) { u.SetFacing(CPodFloat(2)); }, true, false, false},
+        {"tired", [](ScenRealForce& u, ScenEvent&) { u.SetFatigue(CPodFloat(0.5)); }, true, false, false},
+        {"redeployed", [](ScenRealForce& u, ScenEvent&) { u.SetDeployment(3); }, true, false, false},
+        {"supplied", [](ScenRealForce& u, ScenEvent&) { u.SetBasicsQuantity(CPodFloat(5)); }, true, false, false},
+        {"event queued", [](ScenRealForce& u, ScenEvent& e) { u.AddEvent(&e); }, false, true, false},
+        {"acting", [](ScenRealForce& u, ScenEvent&) { u.SetActionTime(FPDateTime(ForceTestWorld::kScenarioMinute)); },
+         false, true, false},
+        {"threat marks cleared", [](ScenRealForce& u, ScenEvent&) { u.ClearThreatFlags(); }, false, false, false},
+        {"renamed", [](ScenRealForce& u, ScenEvent&) { u.SetName("Renamed"); }, true, true, true},
+        {"moved and renamed",
+         [](ScenRealForce& u, ScenEvent&) {
+             u.SetFacing(CPodFloat(2));
+             u.SetExperience(CPodFloat(0.9));
+         },
+         true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForceTestWorld world;
+        ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+        unit->SetStatus(GameAnimForceData::kOnMap);
+        unit->SetName("Before");
+        unit->SetLocation(FPPoint<int32_t>(1000, 1000));
+        unit->SetCohesion(CPodFloat(1));
+        GameAnimManager manager;
+        RefreshedUnitObject object(unit, &manager, nullptr, {});
+        object.SyncFromModelLocked(false, true);
+        ASSERT_EQ(object.GetData().GetShortName(), "Before");
+        ASSERT_EQ(object.GetData().GetCurrentActionType(), GameAnimForceData::kBlankTask);
+
+        auto* fire = world.Add<ScenFireEvent>();
+        ScenForceTestAccess::SetNameUncounted(*unit, "After");
+        ScenForceTestAccess::SetLocationUncounted(*unit, FPPoint<int32_t>(2000, 3000));
+        ScenForceTestAccess::SetCohesionUncounted(*unit, CPodFloat(0.25));
+        ScenForceTestAccess::SetCurrentEventUncounted(*unit, fire);
+        c.write(*unit, *fire);
+        object.SyncFromModelLocked(false, true);
+
+        const GameAnimForceData& data = object.GetData();
+        EXPECT_EQ(data.GetShortName() == "After" || data.GetShortName() == "Renamed", c.wholeCopied);
+        EXPECT_EQ(data.GetLocation() == FPPoint<int32_t>(2000, 3000), c.stateCopied);
+        EXPECT_EQ(data.GetCohesion() == CPodFloat(0.25), c.stateCopied);
+        // The current action is read with the activity, and with the rest
+        // of the state (the posture follows both).
+        EXPECT_EQ(data.GetCurrentActionType() == 11, c.activityCopied || c.stateCopied);
+        // Whatever was copied, the record holds the unit's values.
+        if (c.stateCopied) {
+            EXPECT_EQ(data.GetFacing(), unit->GetFacing());
+            EXPECT_EQ(data.GetFatigue(), unit->GetFatigue());
+            EXPECT_EQ(data.GetDeployment(), unit->GetDeployment());
+            EXPECT_EQ(data.GetBasicsLevel(), unit->GetBasicsLevel());
+        }
+        ScenForceTestAccess::SetCurrentEventUncounted(*unit, nullptr);
+        unit->RemoveEvent(fire);
+    }
+}
+
+// A refresh the simulation asks for without a change of the unit (it
+// changed something the record reads elsewhere) copies the whole record.
+TEST(GameAnimForceObjectRefreshTest, ARefreshAskedForWithoutAChangeOfTheUnitCopiesTheWholeRecord)
+{
+    ForceTestWorld world;
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 300);
+    unit->SetStatus(GameAnimForceData::kOnMap);
+    unit->SetName("Before");
+    GameAnimManager manager;
+    RefreshedUnitObject object(unit, &manager, nullptr, {});
+    object.SyncFromModelLocked(false, true);
+    ScenForceTestAccess::SetNameUncounted(*unit, "After");
+    object.SyncFromModelLocked(false, true);
+    EXPECT_EQ(object.GetData().GetShortName(), "Before") << "copied with nothing changed";
+    object.RequestRefresh();
+    object.SyncFromModelLocked(false, true);
+    EXPECT_EQ(object.GetData().GetShortName(), "After");
+}
+
+// A picture's ageing, every minute of a game, moves its quality and age:
+// the refresh that copies that part alone shows what a whole copy shows.
+TEST(GameAnimForceObjectRefreshTest, APicturesAgeingShowsItsQualityAsAWholeCopyShowsIt)
+{
+    ForceTestWorld world;
+    ScenRealForce* enemy = world.AddUnit(world.builder.GetTankCompany(), 90);
+    enemy->SetStatus(GameAnimForceData::kOnMap);
+    auto* picture = world.Add<ScenIntelEnemyForce>();
+    picture->SetRealForce(enemy);
+    picture->SetStatus(GameAnimForceData::kOnMap);
+    picture->SetEstab(world.builder.GetTankCompany());
+    picture->SetPersonnel(40);
+    picture->SetIdentified(true);
+    picture->SetQuality(CPodFloat(0.9));
+    picture->SetLastSeenTime(FPDateTime(ForceTestWorld::kScenarioMinute - 3));
+    // Reported often enough to stay current while it ages.
+    picture->SetReportingInterval(FPDuration::FromMinutes(60));
+    GameAnimManager manager;
+    RefreshedUnitObject object(picture, &manager, nullptr, {});
+    object.SyncFromModelLocked(false, true);
+    ASSERT_EQ(object.GetData().GetInfoQuality(), CPodFloat(0.9));
+
+    const uint32_t aged = picture->GetDisplayChangeCount(ScenBaseForce::kDisplayIntelAge);
+    picture->UpdateAge();
+    ASSERT_EQ(picture->GetDisplayChangeCount(ScenBaseForce::kDisplayIntelAge), aged + 1);
+    ASSERT_LT(picture->GetIntelQuality(), CPodFloat(0.9)) << "the fixture's picture did not age";
+    ASSERT_GT(picture->GetIntelQuality(), CPodFloat()) << "the fixture's picture was forgotten";
+    object.SyncFromModelLocked(false, true);
+    GameAnimForceData whole(nullptr, false);
+    whole.CopyFromUnit(*picture, {}, true);
+    EXPECT_EQ(object.GetData().GetInfoQuality(), whole.GetInfoQuality());
+    EXPECT_EQ(object.GetData().GetInfoQualityText(), whole.GetInfoQualityText());
+    EXPECT_EQ(object.GetData().GetInfoAgeText(), whole.GetInfoAgeText());
+    EXPECT_EQ(object.GetData().GetInfoAgeBand(), whole.GetInfoAgeBand());
+}
+
+} // namespace
