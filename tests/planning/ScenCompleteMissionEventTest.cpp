@@ -175,6 +175,9 @@ TEST_F(ScenCompleteMissionEventTest, ADetachedTaskEndingEarlyHasThePlanCheckedAn
     CompleteMissionRelayDoctrine doctrine;
     doctrine.unit = other;
     g_completeMissionDoctrine = &doctrine;
+    // The check plans the mission afresh and deletes the plan's old tasks:
+    // the ended task is held to read its status afterwards.
+    const CPtr<ScenTask> keepTask(task);
     SetMissionDoctrineLookup([](const ScenTask&) -> PlanDoctrine* { return g_completeMissionDoctrine; });
     plan->AddListedTask(task);
     Post(plan, task)->Execute();

@@ -174,7 +174,8 @@ TEST_F(ScenPlanSchedulingCheckTest, SupportTasksAreWithheldForTheDoctrineAndCome
         ScenTask* support = w.PlanTask(other, subject, TaskType::kDefend, ScenPlanRole::kStaticDefend + 1);
         other->AddFirstExtraTask(depot);
         other->AddFirstExtraTask(support);
-        ScenTask* old = w.PlanTask(other, subject, TaskType::kMove, ScenPlanRole::kUnspecified);
+        // Held, so that its deletion can be seen without touching freed memory.
+        const CPtr<ScenTask> old(w.PlanTask(other, subject, TaskType::kMove, ScenPlanRole::kUnspecified));
         other->SetWithheldTaskCount(1);
         doctrine.answer = answer;
 
