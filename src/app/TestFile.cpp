@@ -2,25 +2,33 @@
 
 #include "app/TestFileEntry.h"
 #include "app/TestFileHeader.h"
+#include "platform/FPSettingsStore.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
 
 namespace
 {
-// Twenty-five characters; changing them makes every earlier file unreadable.
-constexpr char kTestFilePassPhrase[] = "Hedgerow Salient at Dawn!";
-static_assert(sizeof(kTestFilePassPhrase) - 1 == 25);
+// The scramble phrase is a setting, so that a build can change it without a
+// new program; this value is what every file so far was written with, and a
+// file reads back only under the phrase it was written with.
+constexpr const char* kTestFilePhraseSection = "Test Recorder";
+constexpr const char* kTestFilePhraseKey = "Scramble Phrase";
+constexpr char kTestFileDefaultPhrase[] = "Hedgerow Salient at Dawn!";
 
 struct TestFileTables
 {
-    TestFileTables()
+    explicit TestFileTables(std::string_view phrase)
     {
         std::array<bool, 256> used{};
         std::size_t next = 0;
-        for (const char c : std::string_view(kTestFilePassPhrase)) {
+        for (const char c : phrase) {
             const auto byte = static_cast<std::uint8_t>(c);
             if (!used[byte]) {
                 used[byte] = true;
@@ -38,10 +46,26 @@ struct TestFileTables
     std::array<std::uint8_t, 256> inverse{};
 };
 
-const TestFileTables& GetTestFileTables()
+// The tables of the phrase the settings hold now (an empty one means the
+// default). They are rebuilt only when the phrase changes; a caller keeps
+// its own reference, so a change while a file is read cannot pull the
+// tables from under it.
+std::shared_ptr<const TestFileTables> GetTestFileTables()
 {
-    static const TestFileTables tables;
-    return tables;
+    std::string phrase = FPSettingsStore::Get()
+                             .GetString(kTestFilePhraseSection, kTestFilePhraseKey)
+                             .value_or(std::string());
+    if (phrase.empty())
+        phrase = kTestFileDefaultPhrase;
+    static std::mutex mutex;
+    static std::string cachedPhrase;
+    static std::shared_ptr<const TestFileTables> cached;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (cached == nullptr || phrase != cachedPhrase) {
+        cached = std::make_shared<const TestFileTables>(phrase);
+        cachedPhrase = std::move(phrase);
+    }
+    return cached;
 }
 
 constexpr std::int32_t kTestFilePaddingRepeat = 7;
@@ -56,12 +80,12 @@ TestFile::~TestFile()
 
 std::uint8_t TestFile::Scramble(std::uint8_t byte)
 {
-    return GetTestFileTables().forward[byte];
+    return GetTestFileTables()->forward[byte];
 }
 
 std::uint8_t TestFile::Unscramble(std::uint8_t byte)
 {
-    return GetTestFileTables().inverse[byte];
+    return GetTestFileTables()->inverse[byte];
 }
 
 bool TestFile::Create(const std::filesystem::path& path, const TestFileHeader& header)
@@ -145,8 +169,9 @@ void TestFile::Write(const void* bytes, std::int64_t n)
     if (count > 0 && m_file != nullptr) {
         std::vector<std::uint8_t> copy(static_cast<const std::uint8_t*>(bytes),
                                        static_cast<const std::uint8_t*>(bytes) + count);
+        const std::shared_ptr<const TestFileTables> tables = GetTestFileTables();
         for (std::uint8_t& byte : copy)
-            byte = Scramble(byte);
+            byte = tables->forward[byte];
         std::fwrite(copy.data(), 1, copy.size(), m_file);
     }
     m_position += n;
@@ -197,8 +222,9 @@ std::int32_t TestFile::Read(void* bytes, std::int64_t n)
     }
     auto* out = static_cast<std::uint8_t*>(bytes);
     const std::size_t got = std::fread(out, 1, static_cast<std::size_t>(count), m_file);
+    const std::shared_ptr<const TestFileTables> tables = GetTestFileTables();
     for (std::size_t i = 0; i < got; ++i)
-        out[i] = Unscramble(out[i]);
+        out[i] = tables->inverse[out[i]];
     m_position += static_cast<std::int64_t>(got);
     if (static_cast<std::int64_t>(got) < count) {
         const std::int32_t code = std::ferror(m_file) != 0 ? kReadError : kReadEndOfFile;

@@ -10,6 +10,8 @@
 #include "app/TestFileHeader.h"
 #include "platform/TempFolder.h"
 
+#include "platform/FPSettingsStore.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,6 +72,41 @@ TEST(TestFileTest, SubstitutionTableIsAPermutationLedByThePassPhrase)
     EXPECT_EQ(TestFile::Scramble(0), 'H');
     EXPECT_EQ(TestFile::Scramble(1), 'e');
     EXPECT_EQ(TestFile::Scramble(2), 'd');
+}
+
+// The phrase is a setting whose default is the built-in one: a file written
+// under another phrase reads back under it and is refused under the default.
+TEST(TestFileTest, TheScramblePhraseComesFromTheSettingsAndAFileReadsOnlyUnderItsOwn)
+{
+    struct PhraseReset
+    {
+        ~PhraseReset() { FPSettingsStore::Get().PutString("Test Recorder", "Scramble Phrase", ""); }
+    } reset;
+    TempFolder temp;
+    const auto path = temp.Path() / "phrase.bin";
+    TestFileHeader header;
+    header.AddToValue(3, 77);
+
+    FPSettingsStore::Get().PutString("Test Recorder", "Scramble Phrase", "Zulu");
+    EXPECT_EQ(TestFile::Scramble(0), 'Z');
+    EXPECT_EQ(TestFile::Unscramble('Z'), 0);
+    {
+        TestFile file;
+        ASSERT_TRUE(file.Create(path, header));
+    }
+    TestFile underItsOwn;
+    ASSERT_TRUE(underItsOwn.OpenForReading(path));
+    TestFileHeader read;
+    EXPECT_TRUE(underItsOwn.ReadHeaderBlock(read)) << underItsOwn.GetError();
+    EXPECT_EQ(read.GetValue(3), 77);
+
+    FPSettingsStore::Get().PutString("Test Recorder", "Scramble Phrase", "");
+    EXPECT_EQ(TestFile::Scramble(0), 'H');
+    TestFile underTheDefault;
+    ASSERT_TRUE(underTheDefault.OpenForReading(path));
+    TestFileHeader misread;
+    EXPECT_FALSE(underTheDefault.ReadHeaderBlock(misread));
+    EXPECT_EQ(underTheDefault.GetError(), "The file is not a beta-test file: its signature is wrong at byte 0.");
 }
 
 TEST(TestFileTest, AStringThroughAWriterWithSixBytesLeftWritesLengthAndTwoCharacters)
