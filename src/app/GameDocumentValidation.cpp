@@ -9,6 +9,7 @@
 #include "foundation/FPSystem.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenPlayer.h"
+#include "scenario/ScenReinforcementKindName.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
@@ -33,20 +34,7 @@ std::string ValidationReinforcementName(const ScenSide& side)
 {
     if (const_cast<ScenSide&>(side).GetReinforcementSchedules().GetSize() == 0)
         return "None";
-    switch (side.GetReinforcementKind()) {
-    case 0:
-        return "Historical";
-    case 1:
-        return "Standard";
-    case 2:
-        return "Favour " + side.GetName();
-    case 3: {
-        const ScenSide* enemy = side.GetEnemySide();
-        return "Favour " + (enemy != nullptr ? enemy->GetName() : std::string());
-    }
-    default:
-        return "None";
-    }
+    return ScenReinforcementKindName(side, side.GetReinforcementKind(), "None");
 }
 
 std::string ValidationCommandingPlayer(const ScenSide& side)

@@ -5,6 +5,7 @@
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenReinforcementKindName.h"
 #include "scenario/ScenSide.h"
 
 #include <functional>
@@ -22,20 +23,7 @@ void GNSideDescription::Serialize(CPodArchive& archive)
 
 std::string GNSideDescription::ReinforcementScheduleName(const ScenSide& side, std::int32_t kind)
 {
-    switch (kind) {
-    case 0:
-        return "Historical";
-    case 1:
-        return "Standard";
-    case 2:
-        return "Favour " + side.GetName();
-    case 3: {
-        const ScenSide* enemy = side.GetEnemySide();
-        return "Favour " + (enemy != nullptr ? enemy->GetName() : std::string());
-    }
-    default:
-        return "No Reinforcements";
-    }
+    return ScenReinforcementKindName(side, kind, "No Reinforcements");
 }
 
 void GNSideDescription::ReadFromSide(const ScenSide& side, bool humanCommandsOnly)
