@@ -341,6 +341,7 @@ private:
     bool UpdateWindowCommands(std::int32_t code, void* data);
     void RefreshSurrenderButton();
     bool m_surrenderShowsOver = false;
+    bool m_surrenderShowsOffer = false;
     std::uint64_t m_optionsChangeCount = 0;
     void OnGameOver();
     bool m_gameOverSeen = false;
