@@ -11,9 +11,13 @@
 #include "headless/HeadlessReport.h"
 #include "mapview/MapMessages.h"
 #include "mapview/ToolViewReports.h"
+#include "foundation/FPContentFolders.h"
 #include "net/GNMasterNetwork.h"
+#include "net/GNSavedGamePassword.h"
 #include "scenario/ScenScenario.h"
+#include "shell/CheckPasswordDialog.h"
 #include "shell/FGSurrenderDialog.h"
+#include "shell/NewPasswordDialog.h"
 #include "shell/GameMultiPlayerSession.h"
 #include "shell/MultiplayerGameSetupDialog.h"
 #include "shell/NetEventWindow.h"
@@ -82,6 +86,33 @@ std::string FileText(const std::filesystem::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Runs the action on each modal window that holds a line edit of that id
+// (and none of the other, when given), until the action answers false.
+void WhileModalsHold(int field, int without, std::function<bool(QWidget*)> action)
+{
+    auto* timer = new QTimer();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, field, without, action, seen = QPointer<QWidget>()]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        const auto holds = [modal](int id) {
+            return modal->findChild<QLineEdit*>(QStringLiteral("control%1").arg(id)) != nullptr;
+        };
+        if (modal == nullptr || modal == seen || !holds(field) || (without != 0 && holds(without)))
+            return;
+        seen = modal;
+        if (!action(modal)) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void TypeIn(QWidget* dialog, int field, const char* text)
+{
+    dialog->findChild<QLineEdit*>(QStringLiteral("control%1").arg(field))->setText(QString::fromLatin1(text));
 }
 
 // What the windowed joiner wrote (it writes its output to files).
@@ -433,6 +464,9 @@ TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEnds
     });
     QTest::mouseClick(window->GetSurrenderButton(), Qt::LeftButton);
     EXPECT_EQ(confirm, "Surrender");
+    // The offer lapses after an hour of game time: at the slowest speed the
+    // other player has seconds enough to take it.
+    AskForSpeed(*window, 1);
     std::string result;
     WhenModal([&result](QWidget* report) {
         if (auto* label = report->findChild<QLabel*>("control1962"))
@@ -472,6 +506,117 @@ TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEnds
     for (const HeadlessGame::SideStanding& side : hostSummary.replay.sides)
         surrendered = surrendered || side.surrenderState == 2;
     EXPECT_TRUE(surrendered);
+}
+
+// A saved two-player game goes on only once its player gives the password
+// again: the window joins a headless host, sets its password in the new
+// password dialog, and the host saves the game; resumed from that file, the
+// window asks; a wrong password is refused and asked again with nothing
+// lost, and the right one goes on from the saved minute, both machines
+// agreeing on every minute.
+TEST_F(TwoPlayerWindowTest, ASavedGameGoesOnOnlyWithThePasswordTheWindowsPlayerSet)
+{
+    const std::filesystem::path annasPassword = m_data.Path() / "anna.txt";
+    std::ofstream(annasPassword) << "Arnhem 44\n";
+    const std::filesystem::path saved = m_data.Path() / "half-way.tvg";
+    const auto hostArguments = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments{"--host", "--port", "0", "--name", "Anna", "--side", "Western Allies",
+                                           "--password-file", annasPassword.string(), "--minutes", "3"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    m_control->SetNetworkSessionHook([](GameMultiPlayerSession& session) {
+        GameMultiPlayerSession::Prompts prompts;
+        prompts.joinName = [](std::int32_t, std::string& address, std::string& name) {
+            address = "127.0.0.1";
+            name = "Ben";
+            return true;
+        };
+        session.SetPrompts(prompts);
+    });
+    // Plays the window's part until the host has played its minutes.
+    // The game minutes the window's game opened at.
+    std::uint32_t openedAt = 0;
+    const auto playUntilTheHostEnds = [&](HeadlessProgramRun& host) {
+        ASSERT_TRUE(host.IsRunning());
+        const std::string hosting = host.WaitFor("on port [0-9]+");
+        ASSERT_FALSE(hosting.empty()) << host.GetText() << host.GetErrorText();
+        m_control->StartNetworkGame(false, "", std::stoi(hosting.substr(hosting.rfind(' ') + 1)));
+        FGGameWindow* window = m_control->GetGameWindow();
+        ASSERT_NE(window, nullptr) << host.GetText() << host.GetErrorText();
+        openedAt = GameMinutes();
+        AskForSpeed(*window, 4);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
+                auto* session = m_control->GetNetworkSession();
+                return session != nullptr && !session->GetHaltText().empty();
+            },
+            120000));
+        ASSERT_EQ(host.Wait(), 0) << host.GetText() << host.GetErrorText();
+        EXPECT_NE(host.GetText().find("agreed on 3 game minutes"), std::string::npos) << host.GetText();
+        LeaveGame(*window);
+        ASSERT_TRUE(Await([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); }));
+    };
+
+    // The first game: the password is typed twice in its dialog.
+    int newPasswordDialogs = 0;
+    WhileModalsHold(NewPasswordDialog::kConfirmationField, 0, [&newPasswordDialogs](QWidget* dialog) {
+        ++newPasswordDialogs;
+        TypeIn(dialog, NewPasswordDialog::kPasswordField, "Kleve 45");
+        TypeIn(dialog, NewPasswordDialog::kConfirmationField, "Kleve 45");
+        DialogButton(dialog, 1)->click();
+        return false;
+    });
+    {
+        HeadlessProgramRun host(hostArguments({"--save", saved.string()}), m_data.Path() / "host",
+                                kTwoPlayerWindowWait);
+        ASSERT_NO_FATAL_FAILURE(playUntilTheHostEnds(host));
+        EXPECT_NE(host.GetText().find("Saved:            " + saved.string()), std::string::npos) << host.GetText();
+    }
+    EXPECT_EQ(newPasswordDialogs, 1);
+    const std::uint32_t firstStart = openedAt;
+    const std::string savedBytes = FileText(saved);
+    ASSERT_FALSE(savedBytes.empty());
+    // The joiner holds its copy of the file among its saved games.
+    const std::filesystem::path copy = FPContentFolders::GetFolder("Saved Games") / saved.filename();
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(saved, copy, std::filesystem::copy_options::overwrite_existing);
+
+    // Resumed: a wrong password, then the right one.
+    std::vector<std::string> captions;
+    bool keptWhileAsked = false;
+    WhileModalsHold(CheckPasswordDialog::kPasswordField, NewPasswordDialog::kConfirmationField,
+                    [&](QWidget* dialog) {
+                        captions.push_back(dialog->windowTitle().toStdString());
+                        const bool first = captions.size() == 1;
+                        if (!first)
+                            keptWhileAsked = FileText(copy) == savedBytes && FileText(saved) == savedBytes &&
+                                             m_control->GetGameWindow() == nullptr;
+                        TypeIn(dialog, CheckPasswordDialog::kPasswordField, first ? "Kleve 44" : "Kleve 45");
+                        DialogButton(dialog, 1)->click();
+                        return first;
+                    });
+    m_alert.texts.clear();
+    HeadlessProgramRun host(hostArguments({"--scenario", saved.string()}), m_data.Path() / "host-again",
+                            kTwoPlayerWindowWait);
+    ASSERT_NO_FATAL_FAILURE(playUntilTheHostEnds(host));
+    EXPECT_EQ(captions.size(), 2u);
+    EXPECT_TRUE(keptWhileAsked) << "the saved game was changed or started before the right password";
+    EXPECT_EQ(m_alert.texts, std::vector<std::string>{GNSavedGamePassword::kInvalidText});
+    EXPECT_EQ(openedAt, firstStart + 3) << "the game goes on from the saved minute";
+    EXPECT_NE(host.GetText().find("Game time:        17 Sep 1944 05:06"), std::string::npos) << host.GetText();
+    // The window's recording holds the resumed minutes: at the host's last
+    // one it has the host's checksum.
+    const std::string checksum = TwoPlayerLine(host.GetText(), "Final checksum:");
+    ASSERT_FALSE(checksum.empty()) << host.GetText();
+    HeadlessGame::Settings settings;
+    settings.recording = GameStateRecorder::GetDefaultRecordingPath();
+    settings.until = FPDateTime::FromMinutes(openedAt + 3);
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().Replay(settings, summary)) << summary.error;
+    EXPECT_FALSE(summary.mismatch.has_value());
+    EXPECT_EQ(summary.replay.endMinutes, openedAt + 3);
+    EXPECT_EQ(HeadlessReport::FormatChecksum(summary.replay.finalChecksum), checksum);
 }
 
 } // namespace
