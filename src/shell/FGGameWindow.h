@@ -280,6 +280,10 @@ public:
     void RememberView(const std::filesystem::path& saved);
     // The level that shows an area of the size (metres) in a view of the size (pixels).
     static int FirstViewLevel(const QSize& view, const QSize& areaMetres);
+    // Where the first view centres along one axis: on the units' centre, but
+    // never so near the map's edge that the view shows ground beyond it, and
+    // on the map's middle when the whole map fits the view at the level.
+    static int FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres, int level);
     static constexpr int kFirstViewClosestLevel = 3;
 
     // Where a floating dialog of the type and size first opens, in window
