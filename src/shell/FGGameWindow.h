@@ -281,8 +281,8 @@ public:
     // The level that shows an area of the size (metres) in a view of the size (pixels).
     static int FirstViewLevel(const QSize& view, const QSize& areaMetres);
     // Where the first view centres along one axis: on the units' centre, but
-    // never so near the map's edge that the view shows ground beyond it, and
-    // on the map's middle when the whole map fits the view at the level.
+    // where the map is wider than the view never so near its edge that the
+    // view shows ground beyond it.
     static int FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres, int level);
     static constexpr int kFirstViewClosestLevel = 3;
 

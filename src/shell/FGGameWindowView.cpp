@@ -48,7 +48,7 @@ int FGGameWindow::FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres
 {
     const std::int64_t half = (static_cast<std::int64_t>(std::max(viewPixels, 0)) << std::clamp(level, 0, 30)) / 2;
     if (2 * half >= mapMetres)
-        return mapMetres / 2;
+        return unitsCentre;
     return static_cast<int>(std::clamp<std::int64_t>(unitsCentre, half, mapMetres - half));
 }
 

@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Along one axis: the units' centre, moved in so that the view ends at the
-// map's edge, or the map's middle when the whole map fits.
+// map's edge where the map is the wider.
 TEST(FirstViewCentreTest, TheViewStaysOverTheMap)
 {
     struct Case
@@ -192,10 +192,10 @@ TEST(FirstViewCentreTest, TheViewStaysOverTheMap)
         {4000, 580, 8000, 3, 4000},
         {5900, 580, 8000, 3, 8000 - 2320},
         {500, 580, 8000, 3, 2320},
-        // At 16 m the map is 500 pixels: it stands in the middle of the view.
-        {5900, 580, 8000, 4, 4000},
-        // Exactly the map's width: the middle as well.
-        {100, 1000, 8000, 3, 4000},
+        // At 16 m the whole map fits: the view stays on the units.
+        {5900, 580, 8000, 4, 5900},
+        // Exactly the map's width: the units as well.
+        {100, 1000, 8000, 3, 100},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FGGameWindow::FirstViewCentre(c.unitsCentre, c.viewPixels, c.mapMetres, c.level), c.centre)

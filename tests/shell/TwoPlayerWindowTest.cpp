@@ -205,9 +205,11 @@ protected:
         EXPECT_EQ(question, "Are you sure you want to accept the enemy's offer to surrender?");
         EXPECT_EQ(confirm, "Accept Surrender");
         std::string result;
-        WhenModal([&result](QWidget* report) {
+        WhenModal([&result, &folder](QWidget* report) {
             if (auto* label = report->findChild<QLabel*>("control1962"))
                 result = label->text().toStdString();
+            // The host leaves only once this game is over too.
+            std::ofstream(std::filesystem::path(folder) / "joiner-over.txt") << result;
             DialogButton(report, 1)->click();
         });
         ASSERT_TRUE(QTest::qWaitFor(
@@ -468,9 +470,12 @@ TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEnds
     // other player has seconds enough to take it.
     AskForSpeed(*window, 1);
     std::string result;
-    WhenModal([&result](QWidget* report) {
+    WhenModal([&result, &shared](QWidget* report) {
         if (auto* label = report->findChild<QLabel*>("control1962"))
             result = label->text().toStdString();
+        // Leaving now would cut the joiner off before its own game is over.
+        EXPECT_TRUE(QTest::qWaitFor([&shared] { return std::filesystem::exists(shared / "joiner-over.txt"); },
+                                    120000));
         report->grab().save(QString("%1/two-player-window-host-surrendered.png").arg(TARVEX_BUILD_FOLDER), "PNG");
         DialogButton(report, 1)->click();
     });
