@@ -295,8 +295,11 @@ std::int32_t PlanDelay::PlanFallBack(ScenMissionPlan& plan, std::int32_t mode, s
                                                           : GetDoctrine(kPlanDelayMoveType));
     if (move == nullptr)
         return AbandonReason::kNoValidRoute;
+    // The move is the main group's; a plan without one moves the force
+    // that falls back.
+    ScenForceGroup* mover = plan.GetMainForceGroup() != nullptr ? nullptr : withdrawal.GetForceGroup();
     FPRouteOutput route;
-    const FPDuration travel = move->EstimateMoveRoute(plan, route, &withdrawal, nullptr);
+    const FPDuration travel = move->EstimateMoveRoute(plan, route, &withdrawal, mover);
     if (route.GetResultCode() != FPRouteOutput::kResultSuccess || !route.HasRoute())
         return AbandonReason::kNoValidRoute;
     withdrawal.SetRoute(route);
