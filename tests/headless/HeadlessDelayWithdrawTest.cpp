@@ -16,6 +16,7 @@
 #include "plandoctrine/PlanWithdraw.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDoctrine.h"
@@ -131,7 +132,9 @@ void PlanTheDelay(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, De
 {
     ScenMissionPlan* plan = HeadlessMissionFor(database, hq, order, false);
     passes.delayPlan = plan;
-    ScenTask& mission = *plan->GetMissionTask();
+    // Held: the staff's check may let its mission task go.
+    const CPtr<ScenTask> keep(plan->GetMissionTask());
+    ScenTask& mission = *keep;
     story.delayReason =
         PlanDoctrine::GetDoctrineForTask(mission)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
     const std::vector<ScenTask*> blocking = HeadlessPlanTasksOfRole(*plan, kHeadlessBlockingRole);
@@ -153,7 +156,8 @@ void PlanTheWithdrawal(CPodDatabase& database, ScenRealForce& hq, ScenTask& orde
 {
     const Point place = order.GetLocation();
     ScenMissionPlan* plan = HeadlessMissionFor(database, hq, order, true);
-    ScenTask& mission = *plan->GetMissionTask();
+    const CPtr<ScenTask> keep(plan->GetMissionTask());
+    ScenTask& mission = *keep;
     story.withdrawReason =
         PlanDoctrine::GetDoctrineForTask(mission)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
     story.missionNowDefend = mission.GetType() == TaskType::kDefend;

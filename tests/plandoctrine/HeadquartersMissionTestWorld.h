@@ -16,6 +16,7 @@
 #include "planning/MissionDoctrineLookup.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "pod/CPtr.h"
 #include "supply/ScenDump.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -74,6 +75,9 @@ public:
             (plan->*setter)(group);
         }
         mission = world.Add<ScenTask>();
+        // Held: the staff's check may let the mission task go once a
+        // planner's own task takes its place, and tests still read it.
+        heldMission = CPtr<ScenTask>(mission);
         mission->SetForceGroup(world.Add<ScenForceGroup>());
         mission->SetForce(hq);
         mission->SetType(type);
@@ -149,6 +153,7 @@ public:
     ScenRealForce* hq = nullptr;
     ScenMissionPlan* plan = nullptr;
     ScenTask* mission = nullptr;
+    CPtr<ScenTask> heldMission;
 
 private:
     class Accepting final : public PlanDoctrine
