@@ -231,5 +231,9 @@ TEST_F(ForceDataEstabTest, ADesignationTheSymbolCannotCarryIsRefusedWithABeep)
     }
     EXPECT_EQ(dialog.GetNewSymbol()->GetDesignation(), "2");
     EXPECT_EQ(dialog.GetOldSymbol()->GetDesignation(), "B");
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog.grab().toImage().save(QString(TARVEX_BUILD_FOLDER) + "/force-designation-dialog.png"));
+    dialog.hide();
 }
 } // namespace force_data_controls_test
