@@ -52,10 +52,9 @@ FPPoint<std::int32_t> GivenOffsetPoint(const FPPoint<std::int32_t>& from, CPodFl
     const FPPoint<std::int32_t> offset(FPPolarCoord<std::int32_t>(bearing, distance));
     return {from.x + offset.x, from.y + offset.y};
 }
+} // namespace
 
-// The stamp radius of the planned attacks around a subject this far from
-// its objective.
-std::int32_t GivenStampRadius(std::int32_t distance)
+std::int32_t PlanAttack::GetAttackStampRadius(std::int32_t distance)
 {
     if (distance > 1000 && distance <= 2000)
         return 1000;
@@ -63,7 +62,6 @@ std::int32_t GivenStampRadius(std::int32_t distance)
         return 500;
     return 2000;
 }
-} // namespace
 
 std::int32_t PlanAttack::PlanOptionThroughGivenPoint(ScenMissionPlan& plan, AttackOption& option, FPDateTime earliest,
                                                      FPDateTime latest, CPodFloat factor)
@@ -219,7 +217,7 @@ bool PlanAttack::PlanApproachLeg(ScenMissionPlan& plan, AttackOption& option, FP
 
     const std::int32_t routeType = option.GetRouteType();
     const std::int32_t distance = start.DistanceTo(objective);
-    const std::int32_t radius = GivenStampRadius(distance);
+    const std::int32_t radius = GetAttackStampRadius(distance);
     const std::int32_t diagonal = terrain != nullptr ? terrain->GetDiagonalCellStep() : 0;
 
     RouteAlongWaypointsRequest request;
