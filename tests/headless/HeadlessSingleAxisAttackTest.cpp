@@ -8,6 +8,7 @@
 
 #include "HeadlessSampleDocumentTest.h"
 
+#include "events/ScenReport.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
@@ -17,6 +18,7 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPodObjectIterator.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -224,6 +227,58 @@ TEST_F(HeadlessSingleAxisAttackTest, AnAssaultGivenNoForceIsGivenUpBeforeAnythin
     ASSERT_NE(reorg, nullptr);
     EXPECT_TRUE(reorg->GetFacingAuto()) << "the forming-up point is not yet faced";
     EXPECT_EQ(reorg->GetStartTime(), FPZeroDateTime) << "nothing is timed";
+}
+
+// An attack that cannot be ready by its deadline: the company's boss task
+// gives it the time, and the player hears of it when the boss task's H-hour
+// moved.
+TEST_F(HeadlessSingleAxisAttackTest, AnAttackShortOfTimeTakesTimeFromItsBossAndReportsAMovedHHour)
+{
+    const struct
+    {
+        const char* name;
+        bool bossHasHour;
+        bool hourMoves;
+        bool reported;
+    } cases[] = {
+        {"a boss H-hour that moves", true, true, true},
+        {"a boss H-hour that stays", true, false, false},
+        {"no boss H-hour", false, true, false},
+    };
+    company->SetPlayerOrdersFlag(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AxisMission made = AxisMissionFor(*database, *company, nullptr, kAxisVillage, Now());
+        made.mission->SetEnd(Now() + FPDuration::FromMinutes(100));
+        made.finalReorg->SetStartTimeAfter(Now() + FPDuration::FromMinutes(40));
+        made.finalReorg->SetEndTimeAfter(Now() + FPDuration::FromMinutes(100));
+        ScenTask* boss = Add<ScenTask>();
+        boss->SetType(TaskType::kAttack);
+        boss->SetForce(company);
+        boss->SetStart(Now());
+        boss->SetEnd(Now() + FPDuration::FromMinutes(100));
+        boss->SetHHour(c.bossHasHour ? Now() + FPDuration::FromMinutes(30) : Now());
+        boss->SetOrderTimingFlag(c.hourMoves);
+        made.plan->SetBossTask(boss);
+        const FPDateTime bossHour = boss->GetHHour();
+        const auto reports = [this]() {
+            std::int32_t count = 0;
+            for (CPodObjectIterator<ScenReport> it(database); !it.AtEnd(); it.Next())
+                if (it.Current() != nullptr && it.Current()->GetText().find("slipped the HHour") != std::string::npos)
+                    ++count;
+            return count;
+        };
+        const std::int32_t before = reports();
+        ScenForceGroup allocation;
+        allocation.SetRootForce(company);
+        bool fromPosition = false;
+        SeedRandom(3);
+        ASSERT_EQ(PlanAxis(made, allocation, fromPosition), AbandonReason::kNotAbandoned);
+        EXPECT_GT(boss->GetEndTime(), Now() + FPDuration::FromMinutes(100)) << "the boss task gave the time";
+        EXPECT_GT(made.mission->GetEndTime(), Now() + FPDuration::FromMinutes(100));
+        EXPECT_EQ(boss->GetHHour() > bossHour, c.hourMoves);
+        EXPECT_EQ(reports() - before, c.reported ? 1 : 0);
+    }
 }
 
 // ----- The game -----

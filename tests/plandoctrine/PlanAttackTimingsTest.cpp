@@ -11,6 +11,7 @@
 #include "plandoctrine/AttackTimeline.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -201,6 +202,29 @@ TEST_F(PlanAttackTimingsTest, ASmallOverflowOnlyShortensTheFinalReorganisationAL
     EXPECT_EQ(Of(*assault), (Times{60, 89, 60, 60}));
     EXPECT_EQ(mission->GetEndTime(), assault->GetEndTime());
     EXPECT_EQ(Since(finalReorg->GetStartTime()), 500U) << "a dropped final reorganisation is not retimed";
+}
+
+// The headquarters' own objective simply takes the time the legs need, the
+// objective's end following the mission's, where another's would have them
+// squeezed.
+TEST_F(PlanAttackTimingsTest, AnObjectiveOfTheHeadquartersOwnIsExtendedRatherThanSqueezed)
+{
+    auto* opPlan = world.Add<ScenOpPlan>();
+    opPlan->SetHQ(subject);
+    plan->SetOpPlan(opPlan);
+    ScenTask* objective = Task(TaskType::kAttack, 0);
+    objective->SetAssigner(subject);
+    objective->SetStart(Now());
+    objective->SetEnd(At(140));
+    plan->SetObjectiveTask(objective);
+    mission->SetEnd(At(140));
+    ASSERT_TRUE(plan->IsObjectiveSelfAssigned());
+    ASSERT_EQ(Schedule(), AbandonReason::kNotAbandoned);
+    EXPECT_FALSE(drop);
+    EXPECT_EQ(Of(*finalReorg).start, 111U);
+    EXPECT_EQ(Of(*finalReorg).end, 149U) << "only the lead minute is squeezed out";
+    EXPECT_EQ(Since(objective->GetEndTime()), 150U);
+    EXPECT_EQ(mission->GetEndTime(), finalReorg->GetEndTime());
 }
 
 TEST_F(PlanAttackTimingsTest, TooLittleTimeForEvenTheAssaultLacksTime)
