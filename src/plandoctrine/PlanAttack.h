@@ -11,6 +11,7 @@ class AttackOption;
 struct AttackTimeline;
 class FPRouteOutput;
 class RouteAvoidanceGrid;
+struct RouteAlongWaypointsRequest;
 class ScenFTTAllocationRequirement;
 class ScenForceGroup;
 class ScenForceGroupValues;
@@ -261,6 +262,11 @@ private:
     // far from its objective keeps away: 2000 m, but 1000 m within 2 km and
     // 500 m within 1 km, so that a force close in is not fenced off.
     static std::int32_t GetAttackStampRadius(std::int32_t distance);
+    // How a march to a forming-up point is searched: by its route type and
+    // around the side's other attacks when both the point and the marching
+    // force stand away from the objective, else straight there.
+    static void SetUpApproachSearch(RouteAlongWaypointsRequest& request, ScenSide* side, std::int32_t routeType,
+                                    bool awayFromObjective, std::int32_t radius);
     static RouteAvoidanceGrid& PrepareAttackGrid(ScenSide* side, std::int32_t radius,
                                                  std::vector<FPPoint<std::int32_t>>& points);
 };

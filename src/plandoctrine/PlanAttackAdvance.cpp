@@ -194,17 +194,10 @@ bool PlanAttack::PlanIndependentAdvance(ScenMissionPlan& plan, ScenTask& task)
     request.start = headLocation;
     request.waypoints = {location};
     request.secondWeight = CPodFloat(1);
-    std::vector<Point> stamped;
-    if (location.DistanceTo(objective) > diagonal + kAdvanceSlack && !headLocation.IsWithinDistance(objective, radius)) {
-        request.searchMode = 0;
-        request.covered = routeType == RouteType::kSafest ? 1 : 0;
-        request.threatWeight = routeType == RouteType::kQuickest ? CPodFloat() : CPodFloat(2);
-        request.avoidanceGrid = &PrepareAttackGrid(head->GetSide(), radius, stamped);
-    } else {
-        request.searchMode = 2;
-        request.covered = 0;
-        request.threatWeight = CPodFloat();
-    }
+    SetUpApproachSearch(request, head->GetSide(), routeType,
+                        location.DistanceTo(objective) > diagonal + kAdvanceSlack &&
+                            headLocation.DistanceTo(objective) > radius,
+                        radius);
     if (!PlanRouteAlongWaypoints(request) || !route.HasRoute())
         return false;
     task.SetRoute(route);

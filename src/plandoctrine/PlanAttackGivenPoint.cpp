@@ -63,6 +63,23 @@ std::int32_t PlanAttack::GetAttackStampRadius(std::int32_t distance)
     return 2000;
 }
 
+void PlanAttack::SetUpApproachSearch(RouteAlongWaypointsRequest& request, ScenSide* side, std::int32_t routeType,
+                                     bool awayFromObjective, std::int32_t radius)
+{
+    if (awayFromObjective) {
+        std::vector<FPPoint<std::int32_t>> points;
+        request.searchMode = 0;
+        request.covered = routeType == RouteType::kSafest ? 1 : 0;
+        request.threatWeight = routeType == RouteType::kQuickest ? CPodFloat() : CPodFloat(2);
+        request.avoidanceGrid = &PrepareAttackGrid(side, radius, points);
+    } else {
+        request.searchMode = 2;
+        request.covered = 0;
+        request.threatWeight = CPodFloat();
+        request.avoidanceGrid = nullptr;
+    }
+}
+
 std::int32_t PlanAttack::PlanOptionThroughGivenPoint(ScenMissionPlan& plan, AttackOption& option, FPDateTime earliest,
                                                      FPDateTime latest, CPodFloat factor)
 {
@@ -226,17 +243,8 @@ bool PlanAttack::PlanApproachLeg(ScenMissionPlan& plan, AttackOption& option, FP
     request.start = start;
     request.waypoints = {fup};
     request.secondWeight = CPodFloat(1);
-    if (fup.DistanceTo(objective) > diagonal + kGivenSlack && distance > radius) {
-        std::vector<FPPoint<std::int32_t>> points;
-        request.searchMode = 0;
-        request.covered = routeType == RouteType::kSafest ? 1 : 0;
-        request.threatWeight = routeType == RouteType::kQuickest ? CPodFloat() : CPodFloat(2);
-        request.avoidanceGrid = &PrepareAttackGrid(subject->GetSide(), radius, points);
-    } else {
-        request.searchMode = 2;
-        request.covered = 0;
-        request.threatWeight = CPodFloat();
-    }
+    SetUpApproachSearch(request, subject->GetSide(), routeType,
+                        fup.DistanceTo(objective) > diagonal + kGivenSlack && distance > radius, radius);
     if (!PlanRouteAlongWaypoints(request)) {
         option.SetRejected(true);
         option.SetRejectReason(AbandonReason::kNoValidRoute);
