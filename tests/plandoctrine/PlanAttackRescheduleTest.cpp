@@ -18,7 +18,7 @@
 
 namespace
 {
-FPDuration Minutes(std::uint32_t minutes)
+FPDuration RescheduleMinutes(std::uint32_t minutes)
 {
     return FPDuration::FromMinutes(minutes);
 }
@@ -53,12 +53,12 @@ protected:
         finalReorg->SetEnd(At(300));
         // Ready well before the H-hour, 40 minutes short of the deadline.
         option.SetStartTime(At(1));
-        option.SetReorgDuration(Minutes(20));
-        option.SetTimeShortfall(Minutes(40));
+        option.SetReorgDuration(RescheduleMinutes(20));
+        option.SetTimeShortfall(RescheduleMinutes(40));
     }
 
     FPDateTime Now() const { return world.scenario->GetCurrentTime(); }
-    FPDateTime At(std::uint32_t minutes) const { return Now() + Minutes(minutes); }
+    FPDateTime At(std::uint32_t minutes) const { return Now() + RescheduleMinutes(minutes); }
     std::uint32_t Since(FPDateTime time) const { return time.GetMinutes() - Now().GetMinutes(); }
 
     ScenTask* Task(std::int32_t type)
@@ -128,7 +128,7 @@ TEST_F(PlanAttackRescheduleTest, APlayersForceTakesTheDelayItNeedsFromItsBossTas
         objective->SetEnd(At(300));
         finalReorg->SetStart(At(260));
         finalReorg->SetEnd(At(300));
-        option.SetApproachDuration(Minutes(c.approach));
+        option.SetApproachDuration(RescheduleMinutes(c.approach));
         Reschedule();
         EXPECT_EQ(Since(mission->GetEndTime()), 300 + c.delay);
         EXPECT_EQ(Since(boss->GetEndTime()), 300 + c.delay);

@@ -23,7 +23,7 @@
 
 namespace
 {
-FPDuration Minutes(std::uint32_t minutes)
+FPDuration TimingMinutes(std::uint32_t minutes)
 {
     return FPDuration::FromMinutes(minutes);
 }
@@ -48,7 +48,7 @@ class PlanAttackTimingsTest : public ::testing::Test
 protected:
     PlanAttackTimingsTest()
     {
-        world.scenario->SetEndTime(Now() + Minutes(2 * 1440));
+        world.scenario->SetEndTime(Now() + TimingMinutes(2 * 1440));
         subject = world.Unit(kEstabSizeCompany, kEstabRoleLine);
         plan = world.Add<ScenMissionPlan>();
         auto* total = world.Add<ScenForceGroup>();
@@ -69,13 +69,13 @@ protected:
         finalReorg = Task(TaskType::kReorg, PlanAttack::kRoleFinalReorg);
         finalReorg->SetStart(At(500));
         finalReorg->SetEnd(At(539));
-        option.SetApproachDuration(Minutes(60));
-        option.SetReorgDuration(Minutes(20));
-        option.SetAssaultDuration(Minutes(30));
+        option.SetApproachDuration(TimingMinutes(60));
+        option.SetReorgDuration(TimingMinutes(20));
+        option.SetAssaultDuration(TimingMinutes(30));
     }
 
     FPDateTime Now() const { return world.scenario->GetCurrentTime(); }
-    FPDateTime At(std::uint32_t minutes) const { return Now() + Minutes(minutes); }
+    FPDateTime At(std::uint32_t minutes) const { return Now() + TimingMinutes(minutes); }
     std::uint32_t Since(FPDateTime time) const { return time.GetMinutes() - Now().GetMinutes(); }
 
     ScenTask* Task(std::int32_t type, std::int32_t role)
@@ -161,20 +161,20 @@ TEST_F(PlanAttackTimingsTest, AnOverflowIsTakenFromTheLegsInTheirOrder)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AttackTimeline timeline;
-        timeline.finalReorg.duration = Minutes(40);
-        timeline.reorg.duration = Minutes(20);
-        timeline.reorg.minimum = Minutes(10);
-        timeline.advance.duration = Minutes(60);
-        timeline.advance.minimum = Minutes(40);
-        timeline.assault.duration = Minutes(30);
+        timeline.finalReorg.duration = TimingMinutes(40);
+        timeline.reorg.duration = TimingMinutes(20);
+        timeline.reorg.minimum = TimingMinutes(10);
+        timeline.advance.duration = TimingMinutes(60);
+        timeline.advance.minimum = TimingMinutes(40);
+        timeline.assault.duration = TimingMinutes(30);
         advance->SetMoveRate(1);
         bool dropped = false;
-        EXPECT_EQ(PlanAttack::SqueezeForward(timeline, advance, finalReorg, Minutes(c.overflow), dropped), c.result);
+        EXPECT_EQ(PlanAttack::SqueezeForward(timeline, advance, finalReorg, TimingMinutes(c.overflow), dropped), c.result);
         EXPECT_EQ(dropped, c.dropped);
-        EXPECT_EQ(timeline.finalReorg.duration, Minutes(c.finalReorg));
-        EXPECT_EQ(timeline.reorg.duration, Minutes(c.reorg));
-        EXPECT_EQ(timeline.advance.duration, Minutes(c.advance));
-        EXPECT_EQ(timeline.assault.duration, Minutes(c.assault));
+        EXPECT_EQ(timeline.finalReorg.duration, TimingMinutes(c.finalReorg));
+        EXPECT_EQ(timeline.reorg.duration, TimingMinutes(c.reorg));
+        EXPECT_EQ(timeline.advance.duration, TimingMinutes(c.advance));
+        EXPECT_EQ(timeline.assault.duration, TimingMinutes(c.assault));
         EXPECT_EQ(advance->GetMoveRate(), c.advanceRate);
     }
 }
