@@ -211,6 +211,36 @@ public:
     // when the time cannot be found, 10 when the boss is replanning.
     std::int32_t FitMovePlanTiming(ScenMissionPlan& plan);
 
+    // ----- Independent groups of an attack -----
+    // Of the immediate subordinates of the first task's head, those that
+    // should not march with the main body to the forming-up point: near the
+    // objective, unable to reach the head, or by a draw when far from it
+    // and the route (one draw per unit left undecided, in order). Each is
+    // taken out of every task's group and appended to the list as a group
+    // of its own; groups that stand close together are then merged. Whether
+    // the list holds any group. The route, when it has points, replaces the
+    // first task's own as the route the main body takes.
+    bool SplitIndependentGroups(ScenMissionPlan& plan, const std::vector<ScenTask*>& tasks,
+                                const ScenForceGroupValues& attackValues,
+                                std::vector<std::unique_ptr<ScenForceGroup>>& independentGroups,
+                                const FPRouteOutput* route);
+    // The chance that a unit this far from the head, as a share of its way
+    // to the objective, goes on its own: a quarter of the share when it is
+    // under a half, else from a quarter up to the whole share, times the
+    // threat factor of its way and, by the commander's aggression, 0.75 to
+    // 1.25. It may exceed 1.
+    static CPodFloat GetIndependentSplitChance(CPodFloat ratio, CPodFloat threatFactor, CPodFloat aggression);
+    // One task for each group, timed and set up after the base task (the
+    // plan's objective, or its mission for a move to a securing or delaying
+    // objective, when none is given), waiting for the predecessors and
+    // followed by the followers. Groups of an advance to a forming-up point
+    // advance on their own, or defend there when already there.
+    void CreateIndependentGroupTasks(ScenMissionPlan& plan,
+                                     const std::vector<std::unique_ptr<ScenForceGroup>>& groups,
+                                     const std::vector<ScenTask*>& predecessors,
+                                     const std::vector<ScenTask*>& followers, std::int32_t taskType,
+                                     ScenTask* baseTask, FPDateTime endTime);
+
 protected:
     PlanDoctrine() = default;
 
