@@ -98,7 +98,7 @@ std::int32_t PlanDoctrine::TryEngageEnemyAlongRoute(ScenMissionPlan& plan, std::
         return kEngageNoLineUnits;
     if (values->lineFitCount == 0)
         return kEngageNoFitLineUnits;
-    if (!values->canAssault)
+    if (!values->canMove)
         return kEngageNoCapability;
     if (force != nullptr && force->IsBunkeringDown())
         return kEngageBunkeringDown;
@@ -138,7 +138,7 @@ std::int32_t PlanDoctrine::PlanEnemyEngagement(ScenMissionPlan& plan, std::int32
     FPDateTime hHour = FPZeroDateTime;
     // 3. Fit line units able to fight.
     const ScenForceGroupValues* values = core->GetValues(false);
-    if (values == nullptr || values->lineNotRoutedCount == 0 || values->lineFitCount == 0 || !values->canAssault)
+    if (values == nullptr || values->lineNotRoutedCount == 0 || values->lineFitCount == 0 || !values->canMove)
         reason = kEngageNoCapability;
     // 4. Morale: recent losses against the group's strength.
     if (reason == AbandonReason::kNotAbandoned) {

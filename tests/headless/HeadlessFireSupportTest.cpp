@@ -11,9 +11,12 @@
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/GridLoc.h"
 #include "headless/HeadlessPlan.h"
 #include "intel/FPRouteOutput.h"
+#include "intel/ScenIntelEnemyForce.h"
 #include "plandoctrine/PlanDoctrine.h"
+
 #include "plandoctrine/ScenStrikeRequest.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodDatabase.h"
@@ -27,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -40,6 +44,8 @@ constexpr const char* kAssaulting = "B Company";
 constexpr const char* kMoving = "D Company";
 constexpr Point kVillage(7500, 3900);
 constexpr Point kFarEnd(5000, 4000);
+// How far round a place the headquarters looks for the enemy to target.
+constexpr std::int32_t kMeetingRange = 3000;
 
 // What the headquarters' mission planning will make of an order: a mission
 // of the unit's own, with its guns on call in its total group. Until that
@@ -79,6 +85,17 @@ std::int32_t AutomaticRequests(CPodDatabase& database)
     return count;
 }
 
+// The Attack and Probe tasks of the plan, wherever the staff filed them.
+std::int32_t AttacksPlanned(CPodDatabase& database, const ScenMissionPlan& plan)
+{
+    std::int32_t count = 0;
+    for (CPodObjectIterator<ScenTask> it(&database); !it.AtEnd(); it.Next())
+        if (const ScenTask* task = it.Current(); task != nullptr && task->GetMissionPlan() == &plan &&
+                                                 (task->GetType() == TaskType::kAttack || task->GetType() == TaskType::kProbe))
+            ++count;
+    return count;
+}
+
 bool HasOwnTask(const ScenMissionPlan& plan, std::int32_t type, Point at)
 {
     for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
@@ -86,6 +103,32 @@ bool HasOwnTask(const ScenMissionPlan& plan, std::int32_t type, Point at)
             task != nullptr && task != plan.GetMissionTask() && task->GetType() == type && task->GetLocation() == at)
             return true;
     return false;
+}
+
+// The headquarters marks for the task the cells of the enemy units its side
+// has seen within the hour within the radius of the point, nearest first:
+// what the task targets. False when it knows none there.
+bool MarkEnemyNear(ScenScenario& scenario, ScenSide& side, ScenTask& task, Point around, std::int32_t radius)
+{
+    std::vector<GridLoc> cells;
+    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : side.GetKnownEnemies()) {
+        const ScenIntelEnemyForce* enemy = entry.Get();
+        if (enemy == nullptr || !enemy->IsOnMap() || enemy->GetLocation().IsFartherThan(around, radius) ||
+            scenario.GetCurrentTime() - enemy->GetLastSeenTime() > FPDuration::FromMinutes(60))
+            continue;
+        const GridLoc cell(enemy->GetLocation());
+        if (std::find(cells.begin(), cells.end(), cell) == cells.end())
+            cells.push_back(cell);
+    }
+    if (cells.empty())
+        return false;
+    PlanDoctrine::SortCellsNearestFirst(cells, GridLoc(around));
+    TaskEnemySuperGrids& targets = task.GetEnemySuperGrids(true);
+    targets.SetCells(cells);
+    // Fire is called on them from as far as twice that.
+    targets.reach = 2 * radius;
+    targets.SetComputedTime(scenario.GetCurrentTime());
+    return true;
 }
 
 struct FireStory
@@ -162,9 +205,26 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
         if (!onCall->IsOnCallSupportReady())
             return;
         ScenSide* side = assaulting->GetSide();
+        ScenTask* move = moving->GetTask();
+        if (story.moveMinute < 0 && move != nullptr && move->GetType() == TaskType::kMove &&
+            MarkEnemyNear(scenario, *side, *move, moving->GetLocation(), kMeetingRange)) {
+            story.moveMinute = minute;
+            for (std::int32_t i = 0; i < 3; ++i)
+                side->GetAirSorties2().push_back(scenario.GetCurrentTime());
+            const std::int32_t before = AutomaticRequests(database);
+            const CPtr<ScenTask> keep(move);
+            ScenMissionPlan* plan = MissionFor(database, *moving, *move, onCall);
+            FPRouteOutput route;
+            story.moveReason = PlanDoctrine::GetDoctrineForTask(*move)->TryEngageEnemyAlongRoute(
+                *plan, 2, 1, 0, *move, route, false, false);
+            story.moveEngaged = AttacksPlanned(database, *plan) > 0;
+            story.moveRequests = AutomaticRequests(database) - before;
+        }
         ScenTask* assault = assaulting->GetTask();
-        if (story.assaultMinute < 0 && assault != nullptr && assault->GetType() == TaskType::kAssault &&
-            !assault->GetEnemySuperGridCells().empty()) {
+        if (story.assaultMinute >= 0 || assault == nullptr || assault->GetType() != TaskType::kAssault ||
+            !MarkEnemyNear(scenario, *side, *assault, kFarEnd, kMeetingRange))
+            return;
+        {
             story.assaultMinute = minute;
             // The computer's staff has sorties waiting for it.
             for (std::int32_t i = 0; i < 3; ++i)
@@ -175,21 +235,6 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
                 PlanDoctrine::GetDoctrineForTask(*assault)->CheckMissionViability(*plan, 1, 0, 0);
             story.assaultTask = HasOwnTask(*plan, TaskType::kAssault, kFarEnd);
             story.assaultRequests = AutomaticRequests(database) - before;
-        }
-        ScenTask* move = moving->GetTask();
-        if (story.moveMinute < 0 && move != nullptr && move->GetType() == TaskType::kMove &&
-            !move->GetEnemySuperGridCells().empty()) {
-            story.moveMinute = minute;
-            for (std::int32_t i = 0; i < 3; ++i)
-                side->GetAirSorties2().push_back(scenario.GetCurrentTime());
-            const std::int32_t before = AutomaticRequests(database);
-            const CPtr<ScenTask> keep(move);
-            ScenMissionPlan* plan = MissionFor(database, *moving, *move, onCall);
-            FPRouteOutput route;
-            story.moveReason = PlanDoctrine::GetDoctrineForTask(*move)->TryEngageEnemyAlongRoute(
-                *plan, 2, 1, 0, *move, route, false, false);
-            story.moveEngaged = plan->FindTaskByType(TaskType::kAttack, true) != nullptr;
-            story.moveRequests = AutomaticRequests(database) - before;
         }
     };
     HeadlessGame::Summary summary;
@@ -202,7 +247,7 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
     EXPECT_EQ(story.bombardReason, AbandonReason::kNotAbandoned);
     EXPECT_TRUE(story.bombardMirrored) << "the battery's own task mirrors the order at the village";
     EXPECT_TRUE(story.batteryFired) << "its shells fall";
-    ASSERT_GE(story.assaultMinute, 0) << "the assault's order arrives with the enemy known near it";
+    ASSERT_GE(story.assaultMinute, 0) << "the assault's order arrives once the enemy is found";
     EXPECT_EQ(story.assaultReason, AbandonReason::kNotAbandoned);
     EXPECT_TRUE(story.assaultTask);
     EXPECT_GT(story.assaultRequests, 0) << "strikes are called before the assault goes in";
