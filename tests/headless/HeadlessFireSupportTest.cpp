@@ -42,7 +42,7 @@ constexpr const char* kBattery = "1st Field Battery";
 constexpr const char* kOnCall = "2nd Field Battery";
 constexpr const char* kAssaulting = "B Company";
 constexpr const char* kMoving = "D Company";
-constexpr Point kVillage(7500, 3900);
+constexpr Point kFireVillage(7500, 3900);
 constexpr Point kFarEnd(5000, 4000);
 // How far round a place the headquarters looks for the enemy to target.
 constexpr std::int32_t kMeetingRange = 3000;
@@ -198,7 +198,7 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
             ScenMissionPlan* plan = MissionFor(database, *battery, *bombard, nullptr);
             story.bombardReason =
                 PlanDoctrine::GetDoctrineForTask(*bombard)->CheckMissionViability(*plan, 1, 0, 0);
-            story.bombardMirrored = HasOwnTask(*plan, TaskType::kBombard, kVillage);
+            story.bombardMirrored = HasOwnTask(*plan, TaskType::kBombard, kFireVillage);
         }
 
         // The guns on call must stand ready before the others call on them.

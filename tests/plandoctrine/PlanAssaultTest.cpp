@@ -32,7 +32,7 @@ namespace
 using Point = FPPoint<std::int32_t>;
 
 constexpr Point kStart(1050, 3050);
-constexpr Point kObjective(6050, 3050);
+constexpr Point kAssaultObjective(6050, 3050);
 constexpr std::int32_t kRoleAssault = 8;
 
 class PlanAssaultTest : public ::testing::Test
@@ -66,10 +66,10 @@ protected:
         mission->GetForceGroup()->SetRootForce(company);
         mission->SetForce(company);
         mission->SetType(TaskType::kAssault);
-        mission->SetLocation(kObjective);
+        mission->SetLocation(kAssaultObjective);
         if (waypoints) {
             CPodVector<Point> points;
-            points.push_back(kObjective);
+            points.push_back(kAssaultObjective);
             mission->AssignWaypoints(points);
         }
         mission->SetRouteType(routeType);
@@ -102,13 +102,13 @@ protected:
 
 TEST_F(PlanAssaultTest, ASubjectOnTheObjectiveDefendsThereWithoutAnAssault)
 {
-    company->SetLocation(kObjective);
+    company->SetLocation(kAssaultObjective);
     ScenMissionPlan* plan = Plan();
     PlanAssault::GetInstance()->PlanMission(*plan, 1, 0, 0);
     EXPECT_EQ(Own(plan, TaskType::kAssault), nullptr);
     const ScenTask* defend = Own(plan, TaskType::kDefend);
     ASSERT_NE(defend, nullptr);
-    EXPECT_EQ(defend->GetLocation(), kObjective);
+    EXPECT_EQ(defend->GetLocation(), kAssaultObjective);
     EXPECT_EQ(plan->GetPendingMissionTask(), mission) << "the defence leaves the derived task";
 }
 
@@ -134,7 +134,7 @@ TEST_F(PlanAssaultTest, TheAssaultGoesFromTheSubjectAndAnUnspecifiedRouteTypeBec
         EXPECT_EQ(assault->GetRouteType(), c.expected);
         ASSERT_TRUE(assault->HasRoute());
         EXPECT_EQ(assault->GetRoutePoints().front(), kStart);
-        EXPECT_EQ(assault->GetRoutePoints().back(), kObjective);
+        EXPECT_EQ(assault->GetRoutePoints().back(), kAssaultObjective);
         EXPECT_EQ(plan->GetPendingMissionTask(), nullptr);
     }
 }
@@ -158,7 +158,7 @@ TEST_F(PlanAssaultTest, AStoredRouteIsKeptOnlyWhenItStartsAtTheSubject)
         FPRouteOutput stored;
         stored.GetPoints().push_back(c.from);
         stored.GetPoints().push_back(detour);
-        stored.GetPoints().push_back(kObjective);
+        stored.GetPoints().push_back(kAssaultObjective);
         mission->SetRoute(stored);
         ASSERT_EQ(PlanAssault::GetInstance()->PlanMission(*plan, 1, 0, 0), AbandonReason::kNotAbandoned);
         const ScenTask* assault = Own(plan, TaskType::kAssault);
@@ -226,7 +226,7 @@ TEST_F(PlanAssaultTest, TheEstimateIsTheRoutesTravelTimeAndNothingOnTheObjective
         PlanAssault::GetInstance()->EstimateTaskDuration(exact, *assault, RouteType::kCovered, 0, 0, nullptr, nullptr);
     EXPECT_FALSE(exact);
     EXPECT_GT(far, FPDuration()) << "5 km to go";
-    company->SetLocation(kObjective);
+    company->SetLocation(kAssaultObjective);
     EXPECT_EQ(
         PlanAssault::GetInstance()->EstimateTaskDuration(exact, *assault, RouteType::kCovered, 0, 0, nullptr, nullptr),
         FPDuration());

@@ -45,7 +45,7 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-constexpr Point kHq(1050, 3050);
+constexpr Point kEngagementHq(1050, 3050);
 constexpr Point kEnemyAt(3050, 3050);
 constexpr std::int32_t kTooRisky = 16;
 constexpr std::int32_t kUnreachable = 25;
@@ -84,7 +84,7 @@ protected:
         world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(2 * 1440));
         hq = world.Unit(kEstabSizeBattalion);
         world.side->AddForce(hq);
-        hq->SetLocation(kHq);
+        hq->SetLocation(kEngagementHq);
         world.Command(hq, {});
         plan = world.Add<ScenMissionPlan>();
         for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
@@ -138,7 +138,7 @@ protected:
         estab->GetCapability(TaskType::kAssault).SetEnabled(true);
         ScenRealForce* company = world.Unit(estab);
         world.side->AddForce(company);
-        company->SetLocation(Point(kHq.x + 200, kHq.y));
+        company->SetLocation(Point(kEngagementHq.x + 200, kEngagementHq.y));
         CPodVector<ScenUnitEquipment> arms;
         arms.emplace_back(world.builder.GetRifle(), 80);
         arms.emplace_back(world.builder.GetMachineGun(), 8);

@@ -40,7 +40,7 @@ namespace
 using Point = FPPoint<std::int32_t>;
 using Record = TaskDoctrine::FireSupportRecord;
 
-constexpr Point kHq(1050, 3050);
+constexpr Point kFireSupportHq(1050, 3050);
 
 class PlanDoctrineFireSupportTest : public ::testing::Test
 {
@@ -54,7 +54,7 @@ protected:
         world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(2 * 1440));
         hq = world.Unit(kEstabSizeBattalion);
         world.side->AddForce(hq);
-        hq->SetLocation(kHq);
+        hq->SetLocation(kFireSupportHq);
         plan = world.Add<ScenMissionPlan>();
         mission = world.Add<ScenTask>();
         mission->SetForceGroup(world.Add<ScenForceGroup>());
