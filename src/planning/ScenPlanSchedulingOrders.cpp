@@ -3,6 +3,7 @@
 // plans' statuses.
 
 #include "planning/ScenPlanScheduling.h"
+#include "planning/ScenPlanSchedulingCreate.h"
 
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -76,18 +77,22 @@ void OrdersDropPlans(ScenRealForce& unit, Test&& test)
     }
 }
 
-// The unit's next own task among the orders: Current or Future, the unit's,
-// not yet ended; the earliest start wins and the first of equal starts stays.
-ScenTask* OrdersFindNextOwnOrder(const std::vector<ScenTask*>& tasks, const ScenRealForce* owner, FPDateTime now)
+// A unit that plans for the first time gets its operation plan, with the
+// group of what it commands, in its own database.
+void OrdersEnsureOpPlan(ScenRealForce& unit)
 {
-    ScenTask* next = nullptr;
-    for (ScenTask* task : tasks) {
-        if (task == nullptr || task->GetForce() != owner || task->GetEndTime() < now || !OrdersIsLive(*task))
-            continue;
-        if (next == nullptr || task->GetStartTime() < next->GetStartTime())
-            next = task;
+    CPodDatabase* database = unit.GetDatabase();
+    if (unit.GetOpPlan() != nullptr || database == nullptr)
+        return;
+    auto* opPlan = PlanSchedulingCreateIn<ScenOpPlan>(*database);
+    if (opPlan == nullptr)
+        return;
+    opPlan->SetHQ(&unit);
+    unit.SetOpPlan(opPlan);
+    if (auto* group = PlanSchedulingCreateIn<ScenForceGroup>(*database)) {
+        group->SetRootForce(&unit);
+        opPlan->SetForceGroup(group);
     }
-    return next;
 }
 } // namespace
 
@@ -96,6 +101,7 @@ void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* ve
 {
     if (m_owner == nullptr)
         return;
+    OrdersEnsureOpPlan(*m_owner);
     const FPDateTime now = OrdersNow();
     ScenOpPlan* opPlan = m_owner->GetOpPlan();
     MissionList missionsBefore;
@@ -147,31 +153,14 @@ void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* ve
     MissionList missionsAfter;
     CollectCurrentMissions(missionsAfter, &missionsToPlan);
 
-    // Until the main planner plans the missions made of a player's orders,
-    // a unit whose current missions hold no planned task yet carries out the
-    // order due now itself.
-    const bool unplanned =
-        std::all_of(missionsAfter.begin(), missionsAfter.end(),
-                    [](const CPtr<ScenMissionPlan>& plan) { return plan == nullptr || plan->GetPlanTasks().empty(); });
-    if (missionsAfter.empty() || (source == kOrdersFromPlayer && unplanned)) {
-        if (opPlan != nullptr && missionsAfter.empty()) {
+    // No current mission: the headquarters holds where it stands until the
+    // next one is due, its command gathered for that one.
+    if (missionsAfter.empty()) {
+        if (opPlan != nullptr) {
             MissionList next;
             opPlan->CollectDueFuturePlans(next);
             if (!next.empty())
                 BuildCommandGroup(next);
-        }
-        if (source == kOrdersFromPlayer) {
-            // The unit starts the order it is to carry out now; one that
-            // starts later waits.
-            ScenTask* next = OrdersFindNextOwnOrder(newTasks, m_owner, now);
-            if (next == nullptr || next->GetStartTime() > now + kOrdersOneMinute)
-                return;
-            const std::int32_t result = next->GetTimestamp() == now || m_owner->GetTask() != next
-                                            ? PlanFormation(*next, 0)
-                                            : ProcessTask(next, false);
-            if (result == AbandonReason::kNotAbandoned)
-                m_owner->GetActionHistory().RecordAction(now, kOrdersPlayerOrdersAction);
-            return;
         }
         PlanStandingMission(1, 1, 0, nullptr, FPZeroDateTime, kOrdersHoldType, FPNullPoint);
         Replan(0, withOrdersDelay, false);
@@ -558,12 +547,6 @@ void ScenPlanScheduling::BuildCommandGroup(const MissionList& missions)
 }
 
 // ----- Least forms of the planners still to come -----
-
-void ScenPlanScheduling::BuildOperationPlan(bool keepPlans, int level, ScenRealForce* sender,
-                                            ScenForceGroup* joiningForces, const MissionList* missionsToPlan)
-{
-    (void)keepPlans, (void)level, (void)sender, (void)joiningForces, (void)missionsToPlan;
-}
 
 int ScenPlanScheduling::ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
                                               const std::vector<ScenTask*>& newTasks, int withOrdersDelay,
