@@ -93,7 +93,18 @@ void FGGameWindow::ShowFirstView()
         bottom = mapSize.cy;
     }
     const int level = FirstViewLevel(view->size(), QSize(right - left, bottom - top));
-    view->ZoomToCentreOn(level, FPPoint<std::int32_t>(left + (right - left) / 2, top + (bottom - top) / 2));
+    // Units near the map's edge would leave a strip of the ground beyond it
+    // in view: where the map is larger than the view the centre moves in
+    // until the map fills it, which keeps the units in view since they fit
+    // in it and stand on the map.
+    const auto keepOnMap = [level](int centre, int mapExtent, int viewExtent) {
+        const int half = (viewExtent / 2) << level;
+        if (mapExtent <= 2 * half)
+            return mapExtent / 2;
+        return std::clamp(centre, half, mapExtent - half);
+    };
+    view->ZoomToCentreOn(level, FPPoint<std::int32_t>(keepOnMap(left + (right - left) / 2, mapSize.cx, view->width()),
+                                                      keepOnMap(top + (bottom - top) / 2, mapSize.cy, view->height())));
 }
 
 void FGGameWindow::RememberView(const std::filesystem::path& saved)
