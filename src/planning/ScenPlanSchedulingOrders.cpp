@@ -3,7 +3,6 @@
 // plans' statuses.
 
 #include "planning/ScenPlanScheduling.h"
-#include "planning/ScenPlanSchedulingCreate.h"
 
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -77,22 +76,18 @@ void OrdersDropPlans(ScenRealForce& unit, Test&& test)
     }
 }
 
-// A unit that plans for the first time gets its operation plan, with the
-// group of what it commands, in its own database.
-void OrdersEnsureOpPlan(ScenRealForce& unit)
+// The unit's next own task among the orders: Current or Future, the unit's,
+// not yet ended; the earliest start wins and the first of equal starts stays.
+ScenTask* OrdersFindNextOwnOrder(const std::vector<ScenTask*>& tasks, const ScenRealForce* owner, FPDateTime now)
 {
-    CPodDatabase* database = unit.GetDatabase();
-    if (unit.GetOpPlan() != nullptr || database == nullptr)
-        return;
-    auto* opPlan = PlanSchedulingCreateIn<ScenOpPlan>(*database);
-    if (opPlan == nullptr)
-        return;
-    opPlan->SetHQ(&unit);
-    unit.SetOpPlan(opPlan);
-    if (auto* group = PlanSchedulingCreateIn<ScenForceGroup>(*database)) {
-        group->SetRootForce(&unit);
-        opPlan->SetForceGroup(group);
+    ScenTask* next = nullptr;
+    for (ScenTask* task : tasks) {
+        if (task == nullptr || task->GetForce() != owner || task->GetEndTime() < now || !OrdersIsLive(*task))
+            continue;
+        if (next == nullptr || task->GetStartTime() < next->GetStartTime())
+            next = task;
     }
+    return next;
 }
 } // namespace
 
@@ -101,7 +96,6 @@ void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* ve
 {
     if (m_owner == nullptr)
         return;
-    OrdersEnsureOpPlan(*m_owner);
     const FPDateTime now = OrdersNow();
     ScenOpPlan* opPlan = m_owner->GetOpPlan();
     MissionList missionsBefore;
@@ -153,6 +147,18 @@ void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* ve
     MissionList missionsAfter;
     CollectCurrentMissions(missionsAfter, &missionsToPlan);
 
+    // A unit without an operation plan of its own takes no mission: it
+    // starts the player's order due now itself; one that starts later waits.
+    if (opPlan == nullptr && source == kOrdersFromPlayer) {
+        ScenTask* next = OrdersFindNextOwnOrder(newTasks, m_owner, now);
+        if (next == nullptr || next->GetStartTime() > now + kOrdersOneMinute)
+            return;
+        const std::int32_t result =
+            next->GetTimestamp() == now || m_owner->GetTask() != next ? PlanFormation(*next, 0) : ProcessTask(next, false);
+        if (result == AbandonReason::kNotAbandoned)
+            m_owner->GetActionHistory().RecordAction(now, kOrdersPlayerOrdersAction);
+        return;
+    }
     // No current mission: the headquarters holds where it stands until the
     // next one is due, its command gathered for that one.
     if (missionsAfter.empty()) {

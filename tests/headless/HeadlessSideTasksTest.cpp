@@ -1,6 +1,7 @@
 // The computer side fighting by its own headquarters' plans: a copy of the
 // sample battle whose computer side has side tasks (defend the river at the
-// bridge and at the ford, hold the ridge) and no orders for its units. Its
+// bridge and at the ford, hold the ridge), an operation plan for each of its
+// units and no orders for them. Its
 // top headquarters takes the tasks up as the game starts, plans them, and
 // every line unit on the map gets its task from its own headquarters; the
 // replay sees the same, and a game saved at hour 6 goes on to the same end.
@@ -120,6 +121,19 @@ protected:
                 task->SetEnd(scenario->GetEndTime());
                 task->SetStatus(TaskStatus::kCurrent);
                 side->AddSideTask(task);
+            }
+            // Every unit of the side plans with an operation plan of its own.
+            for (const CPtr<ScenRealForce>& unit : CPodObjectsOf<ScenRealForce>(database)) {
+                if (unit->GetSide() != side || unit->GetOpPlan() != nullptr)
+                    continue;
+                auto* opPlan = new ScenOpPlan();
+                database.AddObject(opPlan);
+                opPlan->SetHQ(unit.Get());
+                unit->SetOpPlan(opPlan);
+                auto* group = new ScenForceGroup();
+                database.AddObject(group);
+                group->SetRootForce(unit.Get());
+                opPlan->SetForceGroup(group);
             }
             ASSERT_TRUE(document.Save());
         }

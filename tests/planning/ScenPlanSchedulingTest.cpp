@@ -8,8 +8,6 @@
 #include "events/ScenEventRunner.h"
 #include "events/ScenMoveEvent.h"
 #include "forces/ScenForceTypes.h"
-#include "plandoctrine/PlanDoctrine.h"
-#include "planning/MissionDoctrineLookup.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReceiveOrdersEvent.h"
@@ -317,45 +315,9 @@ TEST_F(ScenPlanSchedulingTest, AUnitOffTheMapOrWithoutATaskGetsNoStep)
 
 // A player's orders reaching a unit: the orders event runs the unit's
 // planner, which starts the order the unit is to carry out now.
-// The staff's doctrine for the orders of these tests: the subject of the
-// mission carries its objective out itself, as a task of the plan.
-class PlanSchedulingOwnTaskDoctrine final : public PlanDoctrine
-{
-public:
-    std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t, std::int32_t, std::int32_t) override
-    {
-        ScenTask* objective = plan.GetObjectiveTask();
-        ScenRealForce* subject = plan.GetPlanSubject();
-        if (objective == nullptr || subject == nullptr)
-            return AbandonReason::kNotFeasible;
-        ScenTask* task =
-            subject->GetPlanScheduling().CreateTask(subject, objective->GetType(), &plan, TaskClass::kPlanTask);
-        task->SetLocation(objective->GetLocation());
-        task->SetStartTimeAfter(objective->GetStartTime());
-        task->SetEndTimeAfter(objective->GetEndTime());
-        task->SetStatus(TaskStatus::kFuture);
-        plan.AddPlanTask(task);
-        return AbandonReason::kNotAbandoned;
-    }
-};
-
-PlanSchedulingOwnTaskDoctrine* g_ownTaskDoctrine = nullptr;
-
 class ScenPlanSchedulingOrdersTest : public ::testing::Test
 {
 protected:
-    ScenPlanSchedulingOrdersTest()
-    {
-        g_ownTaskDoctrine = &doctrine;
-        SetMissionDoctrineLookup([](const ScenTask&) -> PlanDoctrine* { return g_ownTaskDoctrine; });
-    }
-    ~ScenPlanSchedulingOrdersTest() override
-    {
-        SetMissionDoctrineLookup(nullptr);
-        g_ownTaskDoctrine = nullptr;
-    }
-    PlanSchedulingOwnTaskDoctrine doctrine;
-
     FPDateTime Now() const { return world.fixture.scenario->GetCurrentTime(); }
 
     // The number of a new Move order for the unit.
@@ -392,25 +354,13 @@ protected:
     GameOrdersTestWorld world;
 };
 
-// The task the unit's staff planned for the order: a task of the order's
-// type in the mission the order became; null when the unit has none.
-const ScenTask* PlanSchedulingTestTaskFor(const ScenRealForce& unit, const ScenTask* order)
-{
-    const ScenTask* current = unit.GetTask();
-    const ScenMissionPlan* plan = current != nullptr ? current->GetMissionPlan() : nullptr;
-    if (order == nullptr || plan == nullptr || plan->GetBossTask() != order || current->GetType() != order->GetType())
-        return nullptr;
-    return current;
-}
-
-TEST_F(ScenPlanSchedulingOrdersTest, AnOrderDueNowBecomesTheUnitsMissionAndItsFirstStepIsPosted)
+TEST_F(ScenPlanSchedulingOrdersTest, AnOrderDueNowBecomesTheUnitsCurrentTaskAndItsFirstStepIsPosted)
 {
     const std::int32_t order = Order(world.b1, FPDuration());
     SendAndDeliver();
-    ScenTask* ordered = TaskOf(order);
-    ASSERT_NE(ordered, nullptr);
-    const ScenTask* task = PlanSchedulingTestTaskFor(*world.b1, ordered);
-    ASSERT_NE(task, nullptr) << "the unit carries out the mission its staff planned for the order";
+    ScenTask* task = TaskOf(order);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(world.b1->GetTask(), task);
     EXPECT_EQ(task->GetStatus(), TaskStatus::kCurrent);
     ASSERT_NE(task->GetTaskEvent(), nullptr) << "the doctrine scheduled the unit's next step";
     EXPECT_EQ(task->GetTaskEvent()->GetTime(), Now() + kPlanSchedulingTestMinute);
@@ -425,10 +375,7 @@ TEST_F(ScenPlanSchedulingOrdersTest, AnOrderThatStartsLaterWaitsAndSoDoRetimedOr
     const std::int32_t later = Order(world.b1, FPDuration::FromMinutes(30));
     SendAndDeliver();
     ASSERT_NE(TaskOf(later), nullptr);
-    // Until it is due the unit holds where it stands.
-    ASSERT_NE(world.b1->GetTask(), nullptr);
-    EXPECT_EQ(world.b1->GetTask()->GetType(), TaskType::kHold);
-    EXPECT_EQ(PlanSchedulingTestTaskFor(*world.b1, TaskOf(later)), nullptr);
+    EXPECT_EQ(world.b1->GetTask(), nullptr);
     EXPECT_EQ(TaskOf(later)->GetStatus(), TaskStatus::kFuture);
 
     // Orders that only move times leave the unit as it is.
@@ -439,10 +386,10 @@ TEST_F(ScenPlanSchedulingOrdersTest, AnOrderThatStartsLaterWaitsAndSoDoRetimedOr
     world.PlayerPlan().ApplyGamePlan(sent);
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, nullptr, nullptr, 1, 1, world.player);
     EXPECT_EQ(world.a2->GetTask(), nullptr);
-    // The side's tasks are not the player's orders: the unit only holds.
+    // Orders from the side or a superior wait for the mission planning.
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourceSideTasks, nullptr, nullptr, 0, 1, world.player);
-    EXPECT_EQ(PlanSchedulingTestTaskFor(*world.a2, TaskOf(retimed)), nullptr);
+    EXPECT_EQ(world.a2->GetTask(), nullptr);
     planner.PlanForNewOrders(ScenReceiveOrdersEvent::kSourcePlayerPlan, nullptr, nullptr, 0, 1, world.player);
-    EXPECT_NE(PlanSchedulingTestTaskFor(*world.a2, TaskOf(retimed)), nullptr);
+    EXPECT_EQ(world.a2->GetTask(), TaskOf(retimed));
 }
 } // namespace
