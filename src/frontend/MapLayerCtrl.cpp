@@ -15,11 +15,11 @@
 
 namespace
 {
-constexpr int kMidline = MapLayerCtrl::kRowHeight / 2;
-constexpr int kCheckBoxSize = 12;
+constexpr int kMapLayerMidline = MapLayerCtrl::kRowHeight / 2;
+constexpr int kMapLayerCheckBoxSize = 12;
 // The dialog-unit positions of the five columns: 90, 115 .. 190.
-constexpr int kFirstColumnUnits = 90;
-constexpr int kColumnStepUnits = 25;
+constexpr int kMapLayerFirstColumnUnits = 90;
+constexpr int kMapLayerColumnStepUnits = 25;
 
 const QFont& MapLayerFont()
 {
@@ -191,7 +191,7 @@ const std::array<int, MapLayerCtrl::kColumnCount>& MapLayerCtrl::GetColumnPositi
             metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         const int baseUnit = std::max(1, (letters / 26 + 1) / 2);
         for (int column = 0; column < kColumnCount; ++column) {
-            const int units = kFirstColumnUnits + kColumnStepUnits * column;
+            const int units = kMapLayerFirstColumnUnits + kMapLayerColumnStepUnits * column;
             MapLayerColumns()[static_cast<std::size_t>(column)] = (units * baseUnit + 2) / 4;
         }
     }
@@ -215,7 +215,7 @@ MapLayerCtrl::HitResult MapLayerCtrl::HitTest(int x, int y, std::int32_t& row, s
         if (!header && x < columns[0])
             return kHitNothing;
         for (int i = 0; i < kColumnCount; ++i) {
-            if (x >= columns[static_cast<std::size_t>(i)] && x < columns[static_cast<std::size_t>(i)] + kCheckBoxSize) {
+            if (x >= columns[static_cast<std::size_t>(i)] && x < columns[static_cast<std::size_t>(i)] + kMapLayerCheckBoxSize) {
                 column = i;
                 return kHitCheckBox;
             }
@@ -391,13 +391,13 @@ void MapLayerCtrl::DrawTreeLine(QPainter& painter, int x, int top, int bottom) c
 
 void MapLayerCtrl::DrawCheckBox(QPainter& painter, int left, int midline, bool checked) const
 {
-    const int top = midline - kCheckBoxSize / 2;
+    const int top = midline - kMapLayerCheckBoxSize / 2;
     painter.setPen(Qt::black);
     painter.setBrush(Qt::white);
-    painter.drawRect(left, top, kCheckBoxSize - 1, kCheckBoxSize - 1);
+    painter.drawRect(left, top, kMapLayerCheckBoxSize - 1, kMapLayerCheckBoxSize - 1);
     if (checked) {
-        painter.drawLine(left, top, left + kCheckBoxSize - 1, top + kCheckBoxSize - 1);
-        painter.drawLine(left + kCheckBoxSize - 1, top, left, top + kCheckBoxSize - 1);
+        painter.drawLine(left, top, left + kMapLayerCheckBoxSize - 1, top + kMapLayerCheckBoxSize - 1);
+        painter.drawLine(left + kMapLayerCheckBoxSize - 1, top, left, top + kMapLayerCheckBoxSize - 1);
     }
 }
 
@@ -421,7 +421,7 @@ void MapLayerCtrl::DrawLabel(QPainter& painter, const std::string& name, int x, 
 
 void MapLayerCtrl::DrawHeader(QPainter& painter, const RowRef& ref, std::int32_t row, int y) const
 {
-    const int m = y + kMidline;
+    const int m = y + kMapLayerMidline;
     DrawTreeLine(painter, 8, y, ref.lastHeader ? m : y + kRowHeight);
     if (ref.header->expanded != 0 && !ref.header->children.empty())
         DrawTreeLine(painter, 16, m, y + kRowHeight);
@@ -441,7 +441,7 @@ void MapLayerCtrl::DrawHeader(QPainter& painter, const RowRef& ref, std::int32_t
 
 void MapLayerCtrl::DrawItem(QPainter& painter, const RowRef& ref, std::int32_t row, int y) const
 {
-    const int m = y + kMidline;
+    const int m = y + kMapLayerMidline;
     if (!ref.lastHeader)
         DrawTreeLine(painter, 8, y, y + kRowHeight);
     DrawTreeLine(painter, 16, y, ref.lastChild ? m : y + kRowHeight);

@@ -278,6 +278,9 @@ void SupplyDataWindow::closeEvent(QCloseEvent* event)
 void SupplyDataWindow::Update(std::int32_t code, void* data)
 {
     (void)data;
-    if (code == ToolSelections::kChangedCode && !IsEntryPointLive())
+    // The selection model ends: it has detached this window itself.
+    if (code == kFPSubjectDestroyedCode)
+        m_observingSelections = false;
+    else if (code == ToolSelections::kChangedCode && !IsEntryPointLive())
         close();
 }

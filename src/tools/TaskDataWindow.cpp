@@ -407,7 +407,18 @@ void TaskDataWindow::closeEvent(QCloseEvent* event)
 
 void TaskDataWindow::Update(std::int32_t code, void* data)
 {
-    (void)data;
+    if (code == kFPSubjectDestroyedCode) {
+        // A subject that ends detaches its observers itself.
+        if (data != nullptr && data == static_cast<FPSubject*>(m_task)) {
+            m_observingTask = false;
+            ReleaseEditLock(m_task);
+            m_task = nullptr;
+            close();
+        } else {
+            m_observingSelections = false;
+        }
+        return;
+    }
     if (code == ScenTask::kTaskDeletedCode && m_task != nullptr) {
         // The task goes: nothing may reach it from here on.
         DetachTask();

@@ -8,6 +8,7 @@
 #include "frontend/DialogItem.h"
 #include "frontend/TaskPriorityComboBox.h"
 #include "frontend/TaskTypeComboBox.h"
+#include "pod/CPtr.h"
 #include "tasks/TaskEnumerations.h"
 #include "tools/EditLock.h"
 #include "tools/SupplyDataWindow.h"
@@ -279,4 +280,18 @@ TEST_F(TaskDataWindowGameTest, InAGameTheWindowShowsTheObjectiveAndWritesNothing
     EXPECT_EQ(task->GetStartTime(), start);
     EXPECT_FALSE(Item<QLineEdit>(window, TaskDataWindow::kStartId)->text().isEmpty());
     SaveDataWindowPictures(*window, "task-data-window-game");
+}
+
+TEST_F(TaskDataWindowTest, ATaskDestroyedOutrightClosesTheWindowWhichNeverReachesItAgain)
+{
+    CPtr<ScenTask> loose(new ScenTask());
+    loose->SetFrontage(500);
+    TaskDataWindow* window = Open(loose.Get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetValues().radius, 250);
+    loose = nullptr;
+    EXPECT_EQ(window->GetTask(), nullptr);
+    FlushClosedWindows();
+    EXPECT_EQ(TaskDataWindow::GetOpenWindow(), nullptr);
+    EXPECT_TRUE(AreMapKeysEnabled());
 }
