@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int kRow = MapLayerCtrl::kRowHeight;
+constexpr int kLayerRow = MapLayerCtrl::kRowHeight;
 
 // Three headers of three layers each, the last header collapsed, in a
 // control that shows a little over five rows.
@@ -38,17 +38,17 @@ struct LayerScene
             list.push_back(header.get());
             headers.push_back(std::move(header));
         }
-        control.resize(260, 5 * kRow + 10);
+        control.resize(260, 5 * kLayerRow + 10);
         control.SetLayers(&list);
         control.SetNotifyHandler([this](std::int32_t message) { messages.push_back(message); });
         control.SetActive(true);
     }
 
     // The middle of a row's label, check box (single column) or expand box.
-    static QPoint Label(int row) { return {120, row * kRow + kRow / 2}; }
-    static QPoint HeaderCheck(int row) { return {24, row * kRow + kRow / 2}; }
-    static QPoint ItemCheck(int row) { return {28, row * kRow + kRow / 2}; }
-    static QPoint ExpandBox(int row) { return {8, row * kRow + kRow / 2}; }
+    static QPoint Label(int row) { return {120, row * kLayerRow + kLayerRow / 2}; }
+    static QPoint HeaderCheck(int row) { return {24, row * kLayerRow + kLayerRow / 2}; }
+    static QPoint ItemCheck(int row) { return {28, row * kLayerRow + kLayerRow / 2}; }
+    static QPoint ExpandBox(int row) { return {8, row * kLayerRow + kLayerRow / 2}; }
 
     void Press(QPoint at)
     {
@@ -130,7 +130,7 @@ TEST_F(MapLayerCtrlTest, AHeadersCheckGoesToEveryOneOfItsLayers)
     items[0]->checks[2] = 1;
     items[1]->checks[2] = 0;
     items[2]->checks[2] = 1;
-    const QPoint column2(columns[2] + 5, kRow / 2);
+    const QPoint column2(columns[2] + 5, kLayerRow / 2);
     Press(column2);
     EXPECT_EQ(headers[0]->checks[2], 1);
     for (int i = 0; i < 3; ++i)
@@ -143,7 +143,7 @@ TEST_F(MapLayerCtrlTest, AHeadersCheckGoesToEveryOneOfItsLayers)
     EXPECT_TRUE(messages.empty()) << "multi-column mode tells nobody of checks";
 
     // A layer's own box toggles that layer alone.
-    Press(QPoint(columns[4] + 2, 2 * kRow + kRow / 2));
+    Press(QPoint(columns[4] + 2, 2 * kLayerRow + kLayerRow / 2));
     EXPECT_EQ(items[1]->checks[4], 1);
     EXPECT_EQ(headers[0]->checks[4], 0);
 }
@@ -162,10 +162,10 @@ TEST_F(MapLayerCtrlTest, WhatAClickDoesByPlaceAndMode)
     const std::vector<Case> cases = {
         {"single: a label selects", false, Label(2), 2, {MapLayerCtrl::kSelectionChangedMessage}},
         {"single: a check box tells", false, ItemCheck(1), -1, {MapLayerCtrl::kCheckToggledMessage}},
-        {"single: left of a layer's box is nothing", false, QPoint(20, kRow + 14), -1, {}},
-        {"single: below the last row is nothing", false, QPoint(100, 9 * kRow + 3), -1, {}},
+        {"single: left of a layer's box is nothing", false, QPoint(20, kLayerRow + 14), -1, {}},
+        {"single: below the last row is nothing", false, QPoint(100, 9 * kLayerRow + 3), -1, {}},
         {"multi: a label selects nothing and tells nobody", true, Label(2), -1, {}},
-        {"multi: left of the columns on a layer is nothing", true, QPoint(firstColumn - 1, kRow + 14), -1, {}},
+        {"multi: left of the columns on a layer is nothing", true, QPoint(firstColumn - 1, kLayerRow + 14), -1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +200,7 @@ TEST_F(MapLayerCtrlTest, AnInactiveControlIsAWhiteAreaThatIgnoresClicks)
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(control.GetScrollBar()->isHidden());
     const QImage image = Picture();
-    for (const QPoint at : {QPoint(8, 5), QPoint(24, 14), QPoint(60, kRow + 14)})
+    for (const QPoint at : {QPoint(8, 5), QPoint(24, 14), QPoint(60, kLayerRow + 14)})
         EXPECT_EQ(image.pixelColor(at), QColor(Qt::white)) << at.x() << "," << at.y();
 }
 
@@ -243,15 +243,15 @@ TEST_F(MapLayerCtrlTest, TheLastHeadersLineEndsAtItsMiddleAndALayerShowsItsIconC
     control.SetLayers(&list);
     // Rows: Terrain, Forces, Friendly, Enemy (icon 10), Routes, Objectives.
     const QImage image = Picture();
-    const int enemyTop = 3 * kRow;
+    const int enemyTop = 3 * kLayerRow;
     EXPECT_EQ(image.pixelColor(36 + 13, enemyTop + 13), icons.pixelColor(2 * 27 + 13, 27 + 13))
         << "the cell in column 2 of the second row";
     EXPECT_EQ(image.pixelColor(36, enemyTop), icons.pixelColor(2 * 27, 27));
 
-    const int lastTop = 5 * kRow;
-    EXPECT_TRUE(HasTreePixel(image, 8, lastTop, lastTop + kRow / 2));
-    EXPECT_FALSE(HasTreePixel(image, 8, lastTop + kRow / 2 + 1, lastTop + kRow)) << "nothing follows the last header";
-    EXPECT_TRUE(HasTreePixel(image, 8, kRow + kRow / 2 + 1, 2 * kRow)) << "a header with one after it";
+    const int lastTop = 5 * kLayerRow;
+    EXPECT_TRUE(HasTreePixel(image, 8, lastTop, lastTop + kLayerRow / 2));
+    EXPECT_FALSE(HasTreePixel(image, 8, lastTop + kLayerRow / 2 + 1, lastTop + kLayerRow)) << "nothing follows the last header";
+    EXPECT_TRUE(HasTreePixel(image, 8, kLayerRow + kLayerRow / 2 + 1, 2 * kLayerRow)) << "a header with one after it";
     items[3]->checks = {1, 1, 0, 0, 1};
     headers[1]->checks = {0, 1, 0, 0, 0};
     Press(Label(4));

@@ -9,9 +9,9 @@
 namespace
 {
 // 17 Sep at 05:00 in minutes from the clock's zero: a start that is not at midnight.
-constexpr std::uint32_t kDay = 24 * 60;
-constexpr std::uint32_t kMidnight = 40000 * kDay;
-constexpr FPDateTime kStart = FPDateTime::FromMinutes(kMidnight + 5 * 60);
+constexpr std::uint32_t kTimeTextDay = 24 * 60;
+constexpr std::uint32_t kTimeTextMidnight = 40000 * kTimeTextDay;
+constexpr FPDateTime kTimeTextStart = FPDateTime::FromMinutes(kTimeTextMidnight + 5 * 60);
 } // namespace
 
 TEST(GameTimeTextTest, ReadsWhatItWritesAndTheLooserFormsAPlayerTypes)
@@ -28,12 +28,12 @@ TEST(GameTimeTextTest, ReadsWhatItWritesAndTheLooserFormsAPlayerTypes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         FPDateTime time;
-        ASSERT_TRUE(GameTimeText::Parse(c.text, kStart, time));
-        EXPECT_EQ(time.GetMinutes(), kMidnight + (c.day - 1) * kDay + c.hour * 60 + c.minute);
+        ASSERT_TRUE(GameTimeText::Parse(c.text, kTimeTextStart, time));
+        EXPECT_EQ(time.GetMinutes(), kTimeTextMidnight + (c.day - 1) * kTimeTextDay + c.hour * 60 + c.minute);
     }
-    const FPDateTime later = FPDateTime::FromMinutes(kMidnight + kDay + 7 * 60 + 5);
+    const FPDateTime later = FPDateTime::FromMinutes(kTimeTextMidnight + kTimeTextDay + 7 * 60 + 5);
     FPDateTime back;
-    ASSERT_TRUE(GameTimeText::Parse(GameTimeText::Format(later, kStart), kStart, back));
+    ASSERT_TRUE(GameTimeText::Parse(GameTimeText::Format(later, kTimeTextStart), kTimeTextStart, back));
     EXPECT_EQ(back, later);
 }
 
@@ -49,7 +49,7 @@ TEST(GameTimeTextTest, RefusesAnythingElseAndLeavesTheTimeAlone)
     for (const char* text : refused) {
         SCOPED_TRACE(text);
         FPDateTime time = FPDateTime::FromMinutes(123);
-        EXPECT_FALSE(GameTimeText::Parse(text, kStart, time));
+        EXPECT_FALSE(GameTimeText::Parse(text, kTimeTextStart, time));
         EXPECT_EQ(time.GetMinutes(), 123u);
     }
     FPDateTime time;

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr std::uint32_t kDay = 24 * 60;
+constexpr std::uint32_t kTaskValuesDay = 24 * 60;
 
 class TaskDataValuesTest : public ::testing::Test
 {
@@ -20,12 +20,12 @@ protected:
     {
         task = FirstObjectiveTask(world.Scenario());
         start = world.Scenario().GetStartTime();
-        midnight = start.GetMinutes() - start.GetMinutes() % kDay;
+        midnight = start.GetMinutes() - start.GetMinutes() % kTaskValuesDay;
     }
 
     FPDateTime At(std::uint32_t day, std::uint32_t hour, std::uint32_t minute) const
     {
-        return FPDateTime::FromMinutes(midnight + (day - 1) * kDay + hour * 60 + minute);
+        return FPDateTime::FromMinutes(midnight + (day - 1) * kTaskValuesDay + hour * 60 + minute);
     }
 
     ToolSampleWorld world;
@@ -48,7 +48,7 @@ TEST_F(TaskDataValuesTest, LoadShowsTheTasksTimesAsGameTimeTextsAndItsRadiusAsHa
     EXPECT_EQ(values.activation, "D1, 08:15");
     // The end minute counts: a whole day.
     std::string day;
-    FPDuration::FromMinutes(kDay).GetText(day);
+    FPDuration::FromMinutes(kTaskValuesDay).GetText(day);
     EXPECT_EQ(values.duration, day);
     EXPECT_EQ(values.radius, 450);
     EXPECT_EQ(values.title, task->GetVictoryCondition()->GetDescription());

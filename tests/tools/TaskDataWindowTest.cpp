@@ -27,9 +27,9 @@
 
 namespace
 {
-constexpr std::uint32_t kDay = 24 * 60;
+constexpr std::uint32_t kTaskWindowDay = 24 * 60;
 
-void FlushClosedWindows()
+void FlushClosedTaskWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -62,13 +62,13 @@ protected:
             tasks.push_back(task);
         }
         const FPDateTime start = world.Scenario().GetStartTime();
-        midnight = start.GetMinutes() - start.GetMinutes() % kDay;
+        midnight = start.GetMinutes() - start.GetMinutes() % kTaskWindowDay;
     }
     ~TaskDataWindowTest() override
     {
         TaskDataWindow::CloseTaskDataWindow();
         SupplyDataWindow::CloseAllSupplyDataWindows();
-        FlushClosedWindows();
+        FlushClosedTaskWindows();
         TaskDataWindow::SetMessageHandler({});
     }
 
@@ -88,7 +88,7 @@ protected:
     }
     FPDateTime At(std::uint32_t day, std::uint32_t hour, std::uint32_t minute) const
     {
-        return FPDateTime::FromMinutes(midnight + (day - 1) * kDay + hour * 60 + minute);
+        return FPDateTime::FromMinutes(midnight + (day - 1) * kTaskWindowDay + hour * 60 + minute);
     }
 
     ToolSampleWorld world;
@@ -208,7 +208,7 @@ TEST_F(TaskDataWindowTest, CancelDropsTheEditsAndClosesTheWindow)
     Type(window, TaskDataWindow::kStartId, "D2, 01:00");
     Type(window, TaskDataWindow::kRadiusId, "900");
     Item<QPushButton>(window, TaskDataWindow::kCancelId)->click();
-    FlushClosedWindows();
+    FlushClosedTaskWindows();
     EXPECT_EQ(TaskDataWindow::GetOpenWindow(), nullptr);
     EXPECT_EQ(task->GetStartTime(), start);
     EXPECT_EQ(task->GetFrontage(), frontage);
@@ -232,7 +232,7 @@ TEST_F(TaskDataWindowTest, OpeningItForAnotherTaskRetargetsTheOneWindowAndMovesT
               "Objective Data - " + tasks[1]->GetVictoryCondition()->GetSide()->GetName());
     // Re-targeting took no second hold of the map keys: one close gives them back.
     TaskDataWindow::CloseTaskDataWindow();
-    FlushClosedWindows();
+    FlushClosedTaskWindows();
     EXPECT_TRUE(AreMapKeysEnabled());
     EXPECT_FALSE(IsEditLocked(tasks[1]));
 }
@@ -245,10 +245,10 @@ TEST_F(TaskDataWindowTest, ClosingOneOfTwoDataWindowsKeepsTheMapKeysOff)
     Open(tasks.front());
     SupplyDataWindow::ShowSupplyDataWindow(point, nullptr);
     SupplyDataWindow::CloseAllSupplyDataWindows();
-    FlushClosedWindows();
+    FlushClosedTaskWindows();
     EXPECT_FALSE(AreMapKeysEnabled()) << "the task window still edits";
     TaskDataWindow::CloseTaskDataWindow();
-    FlushClosedWindows();
+    FlushClosedTaskWindows();
     EXPECT_TRUE(AreMapKeysEnabled());
 }
 
@@ -257,7 +257,7 @@ TEST_F(TaskDataWindowTest, TheTaskGoingClosesTheWindowWithoutTouchingIt)
     ASSERT_FALSE(tasks.empty());
     Open(tasks.front());
     tasks.front()->Notify(ScenTask::kTaskDeletedCode, nullptr);
-    FlushClosedWindows();
+    FlushClosedTaskWindows();
     EXPECT_EQ(TaskDataWindow::GetOpenWindow(), nullptr);
     EXPECT_TRUE(AreMapKeysEnabled());
     EXPECT_FALSE(IsEditLocked(tasks.front()));
@@ -291,7 +291,7 @@ TEST_F(TaskDataWindowTest, ATaskDestroyedOutrightClosesTheWindowWhichNeverReache
     EXPECT_EQ(window->GetValues().radius, 250);
     loose = nullptr;
     EXPECT_EQ(window->GetTask(), nullptr);
-    FlushClosedWindows();
+    FlushClosedTaskWindows();
     EXPECT_EQ(TaskDataWindow::GetOpenWindow(), nullptr);
     EXPECT_TRUE(AreMapKeysEnabled());
 }
