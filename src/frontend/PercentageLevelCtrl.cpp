@@ -5,6 +5,7 @@
 #include "frontend/PercentageLevelListBox.h"
 #include "frontend/PercentageLevelTextBox.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,7 +76,13 @@ QRect PercentageLevelCtrl::GetPercentBox() const
 
 std::string PercentageLevelCtrl::GetWordText() const
 {
-    return m_ratingScale != nullptr ? m_ratingScale->GetLabel(m_value) : std::string();
+    if (m_ratingScale == nullptr)
+        return {};
+    // A value outside the scale (-1 stands for "none") lies in no band and
+    // has no word.
+    CPodFloat held = m_value;
+    m_ratingScale->ClampToScale(held);
+    return held == m_value ? m_ratingScale->GetLabel(m_value) : std::string();
 }
 
 std::string PercentageLevelCtrl::GetPercentText() const
@@ -102,7 +109,20 @@ void PercentageLevelCtrl::paintEvent(QPaintEvent*)
         qDrawWinPanel(&painter, box, palette(), true);
         painter.fillRect(box.adjusted(1, 1, -1, -1), fill);
         painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(box.adjusted(3, 0, -2, 0), alignment | Qt::AlignVCenter, QString::fromStdString(text));
+        const QRect inside = box.adjusted(2, 0, -2, 0);
+        const QString shown = QString::fromStdString(text);
+        // "100%" must fit the narrow percentage box whatever the font.
+        QFont font = painter.font();
+        while (QFontMetrics(font).horizontalAdvance(shown) > inside.width() && font.pixelSize() != 6) {
+            if (font.pixelSize() < 0)
+                font.setPixelSize(QFontMetrics(font).height() - 2);
+            else
+                font.setPixelSize(font.pixelSize() - 1);
+        }
+        painter.save();
+        painter.setFont(font);
+        painter.drawText(inside, alignment | Qt::AlignVCenter, shown);
+        painter.restore();
     };
     const QRect word = GetWordBox();
     drawBox(word, GetWordText(), Qt::AlignLeft);

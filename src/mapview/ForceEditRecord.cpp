@@ -24,17 +24,17 @@ CPodFloat RecordWhole(std::int64_t value)
     return CPodFloat(static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kRecordLargestWhole, kRecordLargestWhole)));
 }
 
-std::int32_t RoundDown(CPodFloat value)
+std::int32_t RecordRoundDown(CPodFloat value)
 {
     return value.ToInt();
 }
 
-std::int32_t RoundUp(CPodFloat value)
+std::int32_t RecordRoundUp(CPodFloat value)
 {
     return CPodFloatCeil(value);
 }
 
-std::int32_t SumOfCounts(const auto& entries)
+std::int32_t RecordSumOfCounts(const auto& entries)
 {
     std::int64_t sum = 0;
     for (const auto& entry : entries)
@@ -42,7 +42,7 @@ std::int32_t SumOfCounts(const auto& entries)
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
-std::string KnownOr(const std::string& text)
+std::string RecordKnownOr(const std::string& text)
 {
     return text.empty() ? std::string(ForceEditRecord::kUnknown) : text;
 }
@@ -72,7 +72,7 @@ void ForceEditRecord::Load(ScenBaseForce* unit)
         return;
     auto* real = unit->IsRealForce() ? dynamic_cast<ScenRealForce*>(unit) : nullptr;
     name = unit->GetName();
-    secondName = KnownOr(unit->GetSecondName());
+    secondName = RecordKnownOr(unit->GetSecondName());
     establishment = unit->GetEstab();
     if (const ScenCommand* command = unit->GetCommand()) {
         const ScenRealForce* commanding = command->GetForce();
@@ -124,7 +124,7 @@ void ForceEditRecord::Load(ScenBaseForce* unit)
     } else {
         depotAmmoLevel = depotBasicsLevel = depotFuelLevel = CPodFloat();
     }
-    unitHistory = KnownOr(unit->GetHistory());
+    unitHistory = RecordKnownOr(unit->GetHistory());
     status = unit->GetStatus();
     ratings[0] = unit->GetCohesion();
     ratings[1] = CPodFloat(1) - unit->GetFatigue();
@@ -162,7 +162,7 @@ void ForceEditRecord::RecomputeEquipmentStrength()
     }
     const std::int64_t full = std::int64_t{estab->GetArmouredVehicleCount()} + estab->GetOtherVehicleCount() +
                               estab->GetHeavyWeaponCount() + estab->GetWeaponCount();
-    equipmentStrength = RatioOf(SumOfCounts(equipment), static_cast<std::int32_t>(std::min<std::int64_t>(full, INT32_MAX)));
+    equipmentStrength = RatioOf(RecordSumOfCounts(equipment), static_cast<std::int32_t>(std::min<std::int64_t>(full, INT32_MAX)));
 }
 
 void ForceEditRecord::RecomputeSupplyFullness()
@@ -172,9 +172,9 @@ void ForceEditRecord::RecomputeSupplyFullness()
         supplyFullness = CPodFloat();
         return;
     }
-    const std::int64_t held = std::int64_t{SumOfCounts(ammo)} + RoundDown(basicsQuantity) + RoundDown(fuelQuantity);
+    const std::int64_t held = std::int64_t{RecordSumOfCounts(ammo)} + RecordRoundDown(basicsQuantity) + RecordRoundDown(fuelQuantity);
     const std::int64_t standard =
-        std::int64_t{estab->GetTotalAmmunition()} + RoundDown(estab->GetFuelNeed()) + RoundDown(estab->GetBasicSupplyNeed());
+        std::int64_t{estab->GetTotalAmmunition()} + RecordRoundDown(estab->GetFuelNeed()) + RecordRoundDown(estab->GetBasicSupplyNeed());
     supplyFullness = RatioOf(static_cast<std::int32_t>(std::clamp<std::int64_t>(held, INT32_MIN, INT32_MAX)),
                              static_cast<std::int32_t>(std::clamp<std::int64_t>(standard, INT32_MIN, INT32_MAX)));
 }
@@ -188,10 +188,10 @@ void ForceEditRecord::RebuildFromEstab()
         RecomputeSupplyFullness();
         return;
     }
-    personnel = RoundDown(percentOfEstab * RecordWhole(estab->GetFullStrength()));
+    personnel = RecordRoundDown(percentOfEstab * RecordWhole(estab->GetFullStrength()));
     equipment.clear();
     for (const EstabUnitEquipment& entry : estab->GetEquipmentList())
-        equipment.push_back({entry.GetEquipment(), RoundUp(percentOfEstab * RecordWhole(entry.GetCount()))});
+        equipment.push_back({entry.GetEquipment(), RecordRoundUp(percentOfEstab * RecordWhole(entry.GetCount()))});
     RecomputeEquipmentStrength();
     RebuildSupplies(true);
 }
@@ -203,12 +203,12 @@ void ForceEditRecord::RebuildSupplies(bool roundAmmoUp)
         RecomputeSupplyFullness();
         return;
     }
-    fuelQuantity = CPodFloat(RoundDown(percentOfEstab * estab->GetFuelNeed() * unitFuelLevel));
-    basicsQuantity = CPodFloat(RoundDown(percentOfEstab * estab->GetBasicSupplyNeed() * unitBasicsLevel));
+    fuelQuantity = CPodFloat(RecordRoundDown(percentOfEstab * estab->GetFuelNeed() * unitFuelLevel));
+    basicsQuantity = CPodFloat(RecordRoundDown(percentOfEstab * estab->GetBasicSupplyNeed() * unitBasicsLevel));
     ammo.clear();
     for (const EstabUnitAmmo& entry : estab->GetAmmoList()) {
         const CPodFloat count = percentOfEstab * RecordWhole(entry.GetQuantity()) * unitAmmoLevel;
-        ammo.push_back({entry.GetAmmo(), roundAmmoUp ? RoundUp(count) : RoundDown(count)});
+        ammo.push_back({entry.GetAmmo(), roundAmmoUp ? RecordRoundUp(count) : RecordRoundDown(count)});
     }
     if (RefreshWeaponAmmoLinks())
         RecomputeEquipmentStrength();

@@ -202,4 +202,20 @@ TEST(EnumComboBoxCtrlTest, ADisabledComboShowsItsNameInTheNormalTextColour)
             dark += IsDark(picture.pixel(x, y)) ? 1 : 0;
     EXPECT_GT(dark, 10);
 }
+TEST(EnumComboBoxCtrlTest, ADisabledComboShowsItsValuesNameWhenEntriesAboveItAreHidden)
+{
+    QWidget panel;
+    auto* plain = new SupplyOffMapMoveTypeComboBox(&panel);
+    auto* hiding = new SupplyOffMapMoveTypeComboBox(&panel);
+    for (EnumComboBoxCtrl* combo : {static_cast<EnumComboBoxCtrl*>(plain), static_cast<EnumComboBoxCtrl*>(hiding)}) {
+        combo->SelectValue(6);
+        combo->setEnabled(false);
+        combo->resize(140, 24);
+    }
+    hiding->SetItemHidden(1, true);
+    panel.show();
+    QApplication::processEvents();
+    // The name is found by the value, not by a row that hiding has moved.
+    EXPECT_EQ(hiding->grab().toImage(), plain->grab().toImage());
+}
 } // namespace

@@ -54,7 +54,8 @@ TEST_F(PercentageLevelCtrlTest, ShowsTheWordOfTheValuesBandAndARoundedPercentInT
     };
     const Case cases[] = {
         {0.5, "Average", " 50%"}, {0.25, "Poor", " 25%"}, {1.0, "Outstanding", "100%"},
-        {0.0, "Hopeless", "  0%"}, {0.607, "Average", " 61%"}, // the word truncates, the number rounds
+        {0.0, "Hopeless", "  0%"}, {0.607, "Average", " 61%"},
+        {-1.0, "", "-100%"}, // outside the scale: no band, no word // the word truncates, the number rounds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
