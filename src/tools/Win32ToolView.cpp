@@ -4,8 +4,6 @@
 
 #include "anim/Win32ScenarioView.h"
 #include "app/ScenarioDocument.h"
-#include "tools/SupplyDataWindow.h"
-#include "tools/TaskDataWindow.h"
 #include "tools/ToolPathDisplay.h"
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
@@ -30,14 +28,6 @@ std::map<std::int32_t, Win32ToolView::DataWindowMaker>& DataWindowMakers()
 Win32ToolView::Win32ToolView(Win32ScenarioView* view, ScenarioDocument* document)
     : ToolView(document), InteractionFilter(view), m_view(view)
 {
-    // The objective and supply entry point windows answer the show-data
-    // request from the first view on.
-    static const bool dataWindowsRegistered = [] {
-        TaskDataWindow::RegisterShowData();
-        SupplyDataWindow::RegisterShowData();
-        return true;
-    }();
-    (void)dataWindowsRegistered;
     if (view != nullptr) {
         view->installEventFilter(this);
         view->setMouseTracking(true);

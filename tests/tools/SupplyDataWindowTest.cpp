@@ -211,6 +211,7 @@ TEST_F(SupplyDataWindowGameTest, InAGameTheWindowShowsThePointAndWritesNothing)
 TEST_F(SupplyDataWindowTest, TheMapViewsShowDataRequestOpensThePointsWindow)
 {
     ASSERT_NE(point, nullptr);
+    SupplyDataWindow::RegisterShowData();
     Win32ToolView view(nullptr, world.document.get());
     view.ShowData(ToolSelectedSupplyEntryPoint(point->GetObjectID()));
     ASSERT_EQ(SupplyDataWindow::GetOpenWindows().size(), 1u);
