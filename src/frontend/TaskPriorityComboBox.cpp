@@ -1,6 +1,7 @@
 #include "frontend/TaskPriorityComboBox.h"
 
 #include "frontend/DataExchange.h"
+#include "intel/FindNearestTaskPriority.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <string>
@@ -29,7 +30,7 @@ CPodFloat TaskPriorityComboBox::GetPriority() const
 
 void TaskPriorityComboBox::SelectPriority(CPodFloat priority)
 {
-    SelectValue(FindTaskPriorityLevel(priority));
+    SelectValue(FindNearestTaskPriority(priority));
 }
 
 void DDX_TaskPriority(DataExchange& exchange, std::int32_t id, CPodFloat& priority)

@@ -9,6 +9,7 @@
 #include "foundation/FPAnimation.h"
 #include "foundation/FPStartupTimes.h"
 #include "frontend/AngleCtrl.h"
+#include "frontend/MapLayerCtrl.h"
 #include "frontend/PercentageLevelCtrl.h"
 #include "frontend/TaskTypeComboBox.h"
 #include "mapview/MapMessages.h"
@@ -19,6 +20,8 @@
 #include "shell/GameDisplayModes.h"
 #include "shell/GameFirstWindowWatch.h"
 #include "tools/ForceDataWindow.h"
+#include "tools/SupplyDataWindow.h"
+#include "tools/TaskDataWindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -94,6 +97,10 @@ bool GameApplication::InitInstance()
         Win32TaskIcons::GetInstance().DrawTaskIcon(painter, topLeft, taskType, 0);
     });
     RegisterForceDataWindowMaker();
+    RegisterMapLayerCtrlClass();
+    // ... and the objective and supply entry point windows for their waypoints and points.
+    TaskDataWindow::RegisterShowData();
+    SupplyDataWindow::RegisterShowData();
     // One lock per user: a second copy does not get it, and starts anyway.
     m_instanceLock = ::open(GetInstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_instanceLock >= 0 && ::flock(m_instanceLock, LOCK_EX | LOCK_NB) != 0) {
