@@ -14,6 +14,7 @@
 #include "forces/VectorVehicleTarget.h"
 #include "foundation/Random.h"
 #include "map/MapTerrainTable.h"
+#include "scenario/ScenConstantTables.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
@@ -36,16 +37,6 @@ constexpr std::int32_t kCloseFacingRange = 25;
 constexpr std::int32_t kFaceFront = 0;
 constexpr std::int32_t kFaceSide = 1;
 constexpr std::int32_t kFaceRear = 2;
-
-// Face weights (front, side, rear) by the firer's sector, then at close range.
-constexpr std::array<std::array<CPodFloat, 3>, 4> kFaceWeights{{
-    {CPodFloat::FromRaw(3072), CPodFloat::FromRaw(983), CPodFloat::FromRaw(41)},
-    {CPodFloat::FromRaw(1024), CPodFloat::FromRaw(2867), CPodFloat::FromRaw(205)},
-    {CPodFloat::FromRaw(1024), CPodFloat::FromRaw(2867), CPodFloat::FromRaw(205)},
-    {CPodFloat::FromRaw(410), CPodFloat::FromRaw(1638), CPodFloat::FromRaw(2048)},
-}};
-constexpr std::array<CPodFloat, 3> kCloseFaceWeights{CPodFloat::FromRaw(1434), CPodFloat::FromRaw(2048),
-                                                     CPodFloat::FromRaw(614)};
 
 constexpr CPodFloat kSideSilhouette = CPodFloat::FromRaw(64963);
 constexpr CPodFloat kEndSilhouette = CPodFloat::FromRaw(31580);
@@ -194,8 +185,12 @@ std::int32_t ScenFireEvent::DrawHitFacing(const ScenRealForce* target, std::int3
     const CPodFloat s = CPodFloat(0.8) * experience + CPodFloat(0.2) * training;
     const CPodFloat front = CPodFloatLerp(s, CPodFloat(0.5), CPodFloat(1.5), 0);
     const CPodFloat flank = CPodFloatLerp(s, CPodFloat(0.5), CPodFloat(1.5), 1);
-    const std::array<CPodFloat, 3>& base =
-        range < kCloseFacingRange ? kCloseFaceWeights : kFaceWeights[static_cast<std::size_t>(std::clamp(sectorOfFirer, 0, 3))];
+    // The hit-facing chances (ChooseHitFacing): the firer's sector row, or
+    // the close-range row for a shot from right beside the vehicle.
+    const auto& base = range < kCloseFacingRange
+                           ? ScenConstantTables::kCloseRangeHitFacingChance
+                           : ScenConstantTables::kHitFacingChance[static_cast<std::size_t>(
+                                 std::clamp(sectorOfFirer, 0, ScenConstantTables::kSectorCount - 1))];
     CPodFloat w0 = base[0] * front;
     CPodFloat w1 = base[1] * flank;
     CPodFloat w2 = base[2] * flank;

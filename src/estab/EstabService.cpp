@@ -80,6 +80,12 @@ void EstabService::Serialize(CPodArchive& archive)
         archive.SerializeInt32(m_figures[3]);
         archive.SerializeInt32(m_figures[5]);
         archive.SerializeInt32(m_figures[4]);
+        // Fire missions divide distances by the shift speed: a file without
+        // one is damaged, and reads with the old default.
+        if (archive.IsLoading() && m_figures[3] <= 0) {
+            m_figures[3] = kOldFigures[3];
+            archive.SetFailed();
+        }
     } else if (archive.IsLoading() && !archive.HasFailed()) {
         const EstabNation* nation = GetNation();
         const EstabSide* side = nation != nullptr ? nation->GetSide() : nullptr;

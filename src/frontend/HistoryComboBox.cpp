@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 HistoryComboBox::HistoryComboBox(std::string section, std::string key, QWidget* parent)
     : QComboBox(parent), m_section(std::move(section)), m_key(std::move(key))
 {
@@ -15,7 +17,7 @@ HistoryComboBox::HistoryComboBox(std::string section, std::string key, QWidget* 
 void HistoryComboBox::LoadHistory()
 {
     const FPSettingsStore& store = FPSettingsStore::Get();
-    const std::int32_t count = store.GetInt(m_section, m_key + ".Count").value_or(0);
+    const std::int32_t count = std::clamp(store.GetInt(m_section, m_key + ".Count").value_or(0), 0, kMaxHistory);
     for (std::int32_t index = 0; index < count; ++index) {
         const std::string text = store.GetString(m_section, m_key + ".Value" + std::to_string(index)).value_or("");
         addItem(QString::fromStdString(text));
@@ -31,7 +33,7 @@ void HistoryComboBox::SaveHistory() const
     std::int32_t written = 0;
     if (!current.isEmpty())
         store.PutString(m_section, m_key + ".Value" + std::to_string(written++), current.toStdString());
-    for (int index = 0; index < count(); ++index) {
+    for (int index = 0; index < count() && written < kMaxHistory; ++index) {
         const QString text = itemText(index);
         if (text == current)
             continue;

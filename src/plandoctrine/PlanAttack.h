@@ -8,8 +8,10 @@
 #include <vector>
 
 class AttackOption;
+struct AttackTimeline;
 class FPRouteOutput;
 class RouteAvoidanceGrid;
+struct RouteAlongWaypointsRequest;
 class ScenFTTAllocationRequirement;
 class ScenForceGroup;
 class ScenForceGroupValues;
@@ -30,6 +32,15 @@ public:
     // every planner shares.
     static constexpr std::int32_t kReasonFupAcrossRiver = 6;
     static constexpr std::int32_t kReasonAttackInTheWay = 19;
+    static constexpr std::int32_t kReasonNoUnitAllocated = 39;
+    // The roles the tasks of an attack play in its plan.
+    static constexpr std::int32_t kRoleAdvanceToFup = 1;
+    static constexpr std::int32_t kRoleFupReorg = 2;
+    static constexpr std::int32_t kRoleAssault = 3;
+    static constexpr std::int32_t kRoleFinalReorg = 4;
+    static constexpr std::int32_t kRoleReserve = 5;
+    static constexpr std::int32_t kRoleIndependentAdvance = 7;
+    static constexpr std::int32_t kRoleIndependentDefendAtFup = 36;
     // The candidates built for an attack.
     static constexpr std::int32_t kOptionCount = 3;
     // The share of a group's men an assault's frontage is sized for.
@@ -151,6 +162,94 @@ public:
     std::int32_t PlanAssaultTask(ScenMissionPlan& plan, CPtr<ScenTask>& assaultTask, ScenTask& finalReorgTask,
                                  AttackOption& option, bool& attackFromPosition, bool& dropFinalReorg);
 
+    // ----- The single-axis attack -----
+    // Plans an attack by one assault group along one axis: the assault, the
+    // reorganisation at the forming-up point, the advance there when the
+    // force is not there already, the reserve's place, the forces shared
+    // among the tasks, the routes and the timings. When the assault cannot
+    // be ready in time the delay is asked for up to three times first. 0;
+    // 4 still short of time; 39 when the assault was given no force; else
+    // the reason of the step that failed.
+    std::int32_t PlanSingleAxisAttack(ScenMissionPlan& plan, TaskList& taskList, ScenForceGroup& allocationGroup,
+                                      CPtr<ScenTask>& finalReorgTask, CPtr<ScenTask>& reserveTask,
+                                      bool& attackFromPosition, const ScenForceGroup& fireSupportGroup,
+                                      const ScenForceGroup& keptBackGroup, bool reserveInSupport);
+    // The subject's Reorg at the option's forming-up point.
+    static ScenTask* CreateFormingUpReorgTask(ScenMissionPlan& plan, const AttackOption& option);
+    // The subject's Move to the option's forming-up point along its approach.
+    static ScenTask* CreateAdvanceToFormingUpTask(ScenMissionPlan& plan, const AttackOption& option);
+    // Where the reserve waits: with the subject when the assault goes from
+    // where it stands, for a securing attack, with bombardment that reaches
+    // the objective, at the objective or without an approach; else on the
+    // approach, a formation's half depth and 300 m short of its end.
+    static FPPoint<std::int32_t> GetReservePosition(const ScenMissionPlan& plan, ScenTask* reserveTask,
+                                                    const AttackOption* option, bool attackFromPosition,
+                                                    const ScenForceGroup& fireSupportGroup);
+    static void FaceAssaultFromFormingUp(ScenTask& assaultTask, const ScenTask& reorgTask);
+    static void PrepareFormingUpReorgTask(ScenTask& reorgTask, const ScenTask& assaultTask, bool attackFromPosition);
+    static void PrepareFinalReorgTask(ScenTask& finalReorgTask, const ScenTask& reorgTask, const ScenTask& assaultTask);
+    // Tasks left without a force leave the list and the plan and are
+    // deleted; the reserve stays while fire support or kept-back units may
+    // still join it.
+    static void RemoveUnmannedTasks(ScenMissionPlan& plan, TaskList& taskList, CPtr<ScenTask>& reserveTask,
+                                    const ScenForceGroup& fireSupportGroup, const ScenForceGroup& keptBackGroup);
+
+    // ----- Rescheduling for lack of time -----
+    // Asks for the delay the least-late option needs (a quarter more than
+    // its shortfall, or what brings the H-hour to its ready time), moves
+    // the mission's, objective's and final reorganisation's times by what
+    // is granted and plans the assault again; whether that succeeded.
+    bool RescheduleForLackOfTime(ScenMissionPlan& plan, CPtr<ScenTask>& assaultTask, ScenTask& finalReorgTask,
+                                 AttackOption& option, bool& attackFromPosition, bool& dropFinalReorg);
+    // Whether the headquarters that gave the objective is another one whose
+    // own current mission has no assault of its own.
+    static bool IsAssignerWithoutAssault(const ScenMissionPlan& plan);
+
+    // ----- The advance to the forming-up point -----
+    // Fits the advance to the force that advances: the assault's group,
+    // less the units already at the forming-up point (the advance is
+    // deleted when none is left), the route re-based on the group's head,
+    // and units better off alone given tasks of their own. 0, or 5 when no
+    // route for the advance can be made.
+    std::int32_t PlanAdvanceRoute(CPtr<ScenTask>& advanceTask, ScenTask& assaultTask, ScenTask& reorgTask,
+                                  AttackOption& option);
+    // Makes the advance's route start where its head stands: joining the
+    // old route at its nearest reachable point, or straight to the
+    // forming-up point; the option's approach time follows. False when no
+    // route could be made.
+    bool ReplanAdvanceFromHead(ScenTask& advanceTask, AttackOption& option);
+    // The route of an independent group's advance from its head to the
+    // task's place; the task's End moves later when the march needs it.
+    // False when no route was found.
+    bool PlanIndependentAdvance(ScenMissionPlan& plan, ScenTask& task);
+
+    // ----- Timings -----
+    // Lays the legs out from the option's durations within the mission's
+    // time (asking for more first), forward from the earliest start or
+    // back from a fixed H-hour, and writes them into the tasks. 0; 4 when
+    // the legs cannot be squeezed into the time; 10 when a delay granted
+    // from above has no boss task to take it.
+    std::int32_t ScheduleAttackTimings(ScenMissionPlan& plan, ScenTask& reorgTask, ScenTask& assaultTask,
+                                       ScenTask* finalReorgTask, const AttackOption& option, bool& dropFinalReorg,
+                                       ScenTask* advanceTask);
+    static std::int32_t ScheduleForward(AttackTimeline& timeline, ScenTask* advanceTask, ScenTask* finalReorgTask,
+                                        bool& dropFinalReorg);
+    static std::int32_t ScheduleBackward(AttackTimeline& timeline, ScenTask* advanceTask, ScenTask* finalReorgTask,
+                                         bool& dropFinalReorg);
+    // Takes the overflow out of the final reorganisation, then the
+    // reorganisation and the advance down to their minimums, then the
+    // assault. 4 when even the assault cannot take what is left.
+    static std::int32_t SqueezeForward(AttackTimeline& timeline, ScenTask* advanceTask, ScenTask* finalReorgTask,
+                                       FPDuration overflow, bool& dropFinalReorg);
+    // Takes the overflow before the H-hour out of the reorganisation and
+    // the advance down to their minimums, then the reorganisation. 4 when
+    // that is not enough.
+    static std::int32_t SqueezeBeforeHour(AttackTimeline& timeline, ScenTask* advanceTask, FPDuration overflow);
+    static void ApplyTimeline(const AttackTimeline& timeline, ScenTask* advanceTask, ScenTask& reorgTask,
+                              ScenTask& assaultTask, ScenTask* finalReorgTask, ScenTask& missionTask,
+                              const std::vector<ScenTask*>& independentAdvances,
+                              const std::vector<ScenTask*>& independentDefends);
+
 private:
     friend class PlanDoctrine;
     PlanAttack() = default;
@@ -159,6 +258,15 @@ private:
     // stamped with the side's planned attack tasks at the radius. One grid
     // is kept and reused: a whole-map grid per call would cost far more than
     // the few discs stamped into it.
+    // How far around the side's planned attacks a route from a force this
+    // far from its objective keeps away: 2000 m, but 1000 m within 2 km and
+    // 500 m within 1 km, so that a force close in is not fenced off.
+    static std::int32_t GetAttackStampRadius(std::int32_t distance);
+    // How a march to a forming-up point is searched: by its route type and
+    // around the side's other attacks when both the point and the marching
+    // force stand away from the objective, else straight there.
+    static void SetUpApproachSearch(RouteAlongWaypointsRequest& request, ScenSide* side, std::int32_t routeType,
+                                    bool awayFromObjective, std::int32_t radius);
     static RouteAvoidanceGrid& PrepareAttackGrid(ScenSide* side, std::int32_t radius,
                                                  std::vector<FPPoint<std::int32_t>>& points);
 };

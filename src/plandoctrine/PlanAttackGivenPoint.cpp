@@ -52,10 +52,9 @@ FPPoint<std::int32_t> GivenOffsetPoint(const FPPoint<std::int32_t>& from, CPodFl
     const FPPoint<std::int32_t> offset(FPPolarCoord<std::int32_t>(bearing, distance));
     return {from.x + offset.x, from.y + offset.y};
 }
+} // namespace
 
-// The stamp radius of the planned attacks around a subject this far from
-// its objective.
-std::int32_t GivenStampRadius(std::int32_t distance)
+std::int32_t PlanAttack::GetAttackStampRadius(std::int32_t distance)
 {
     if (distance > 1000 && distance <= 2000)
         return 1000;
@@ -63,7 +62,23 @@ std::int32_t GivenStampRadius(std::int32_t distance)
         return 500;
     return 2000;
 }
-} // namespace
+
+void PlanAttack::SetUpApproachSearch(RouteAlongWaypointsRequest& request, ScenSide* side, std::int32_t routeType,
+                                     bool awayFromObjective, std::int32_t radius)
+{
+    if (awayFromObjective) {
+        std::vector<FPPoint<std::int32_t>> points;
+        request.searchMode = 0;
+        request.covered = routeType == RouteType::kSafest ? 1 : 0;
+        request.threatWeight = routeType == RouteType::kQuickest ? CPodFloat() : CPodFloat(2);
+        request.avoidanceGrid = &PrepareAttackGrid(side, radius, points);
+    } else {
+        request.searchMode = 2;
+        request.covered = 0;
+        request.threatWeight = CPodFloat();
+        request.avoidanceGrid = nullptr;
+    }
+}
 
 std::int32_t PlanAttack::PlanOptionThroughGivenPoint(ScenMissionPlan& plan, AttackOption& option, FPDateTime earliest,
                                                      FPDateTime latest, CPodFloat factor)
@@ -219,7 +234,7 @@ bool PlanAttack::PlanApproachLeg(ScenMissionPlan& plan, AttackOption& option, FP
 
     const std::int32_t routeType = option.GetRouteType();
     const std::int32_t distance = start.DistanceTo(objective);
-    const std::int32_t radius = GivenStampRadius(distance);
+    const std::int32_t radius = GetAttackStampRadius(distance);
     const std::int32_t diagonal = terrain != nullptr ? terrain->GetDiagonalCellStep() : 0;
 
     RouteAlongWaypointsRequest request;
@@ -228,17 +243,8 @@ bool PlanAttack::PlanApproachLeg(ScenMissionPlan& plan, AttackOption& option, FP
     request.start = start;
     request.waypoints = {fup};
     request.secondWeight = CPodFloat(1);
-    if (fup.DistanceTo(objective) > diagonal + kGivenSlack && distance > radius) {
-        std::vector<FPPoint<std::int32_t>> points;
-        request.searchMode = 0;
-        request.covered = routeType == RouteType::kSafest ? 1 : 0;
-        request.threatWeight = routeType == RouteType::kQuickest ? CPodFloat() : CPodFloat(2);
-        request.avoidanceGrid = &PrepareAttackGrid(subject->GetSide(), radius, points);
-    } else {
-        request.searchMode = 2;
-        request.covered = 0;
-        request.threatWeight = CPodFloat();
-    }
+    SetUpApproachSearch(request, subject->GetSide(), routeType,
+                        fup.DistanceTo(objective) > diagonal + kGivenSlack && distance > radius, radius);
     if (!PlanRouteAlongWaypoints(request)) {
         option.SetRejected(true);
         option.SetRejectReason(AbandonReason::kNoValidRoute);

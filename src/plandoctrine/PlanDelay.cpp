@@ -1,16 +1,27 @@
 #include "plandoctrine/PlanDelay.h"
 
+#include "allocation/GetFormationFrontageDepth.h"
+#include "allocation/OperationTiming.h"
+#include "allocation/PositionSearch.h"
+#include "allocation/PositionSelection.h"
 #include "allocation/PrepareRouteSearch.h"
+#include "estab/EstabForce.h"
 #include "estab/EstabFormationEffects.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/GridLoc.h"
 #include "foundation/Random.h"
 #include "intel/FPRouteInput.h"
 #include "intel/FPRouteOutput.h"
+#include "intel/ScenSideIntel.h"
 #include "map/MapTerrainTable.h"
 #include "planning/ScenMissionPlan.h"
+#include "plandoctrine/PlanMove.h"
 #include "planning/ScenPlanScheduling.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
+#include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
@@ -47,10 +58,52 @@ std::int32_t PlanDelayBoundSteps(std::int32_t depth)
     return RandomRound(CPodFloat::FromRatio(depth, PlanDelayCellStep())) - 1;
 }
 
-ScenPlanScheduling* PlanDelaySubjectPlanner(const ScenMissionPlan& plan)
+// A fall-back with no enemy known this near the force is a plain move.
+constexpr std::int32_t kPlanDelayEnemyNear = 2000;
+// The stored route of a fall-back is re-evaluated as a wheeled move.
+constexpr std::int32_t kPlanDelayFallBackMovement = 5;
+constexpr std::int32_t kPlanDelayMoveType = TaskType::kMove;
+const FPDuration kPlanDelayMinute = FPDuration::FromMinutes(1);
+
+// The source's points from the index to its end (the whole source from 0).
+FPRouteOutput PlanDelayRouteFrom(const FPRouteOutput& source, std::int32_t index)
 {
-    ScenRealForce* subject = plan.GetPlanSubject();
-    return subject != nullptr ? &subject->GetPlanScheduling() : nullptr;
+    FPRouteOutput part;
+    if (index <= 0)
+        part = source;
+    else if (index < source.GetPointCount())
+        source.CopySubRoute(part, index, source.GetPointCount() - 1);
+    return part;
+}
+
+// The route evaluated for the group from its first to its last point. A
+// failed evaluation empties the route it ran on: the route then keeps its
+// points unevaluated, so the way on is not lost.
+bool PlanDelayEvaluate(FPRouteOutput& route, ScenForceGroup* group, const RouteSearchSettings& settings)
+{
+    if (!route.HasRoute())
+        return false;
+    FPRouteInput request;
+    PrepareRouteSearch(request, group, route.GetPoints()[0], route.GetPoints()[route.GetPointCount() - 1], settings);
+    FPRouteOutput evaluated = route;
+    if (!evaluated.Evaluate(request, nullptr))
+        return false;
+    route = evaluated;
+    return true;
+}
+
+// Whether the subject's side knows of enemy within the reach of the point.
+bool PlanDelayIsEnemyNear(const ScenRealForce& subject, const FPPoint<std::int32_t>& point)
+{
+    const ScenSideIntel* intel = subject.GetSideIntel();
+    if (intel == nullptr || point == FPNullPoint)
+        return false;
+    const GridLoc cell(point);
+    if (!intel->IsInside(cell))
+        return false;
+    ScenSideIntel::CellList cells;
+    intel->CollectCellsNearLayer16(cell, kPlanDelayEnemyNear, cells, false, false);
+    return !cells.empty();
 }
 } // namespace
 
@@ -61,9 +114,15 @@ PlanDelay* PlanDelay::GetInstance()
 
 PlanDelay::~PlanDelay() = default;
 
-std::int32_t PlanDelay::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t, std::int32_t)
+FPPoint<std::int32_t> PlanDelay::FindDeploymentPosition(const FPPoint<std::int32_t>& point, ScenForceGroup* group,
+                                                       ScenMissionPlan& plan)
 {
-    return PlanOwnTask(plan, planningMode);
+    DeploymentPositionRequest request;
+    request.target = point;
+    request.group = group;
+    request.taskType = TaskType::kDefend;
+    request.missionPlan = &plan;
+    return SelectDeploymentPosition(request);
 }
 
 bool PlanDelay::CutRouteAtPoint(ScenForceGroup* group, const FPRouteOutput& source, FPRouteOutput& cut,
@@ -73,29 +132,13 @@ bool PlanDelay::CutRouteAtPoint(ScenForceGroup* group, const FPRouteOutput& sour
     std::int32_t index = count > 0 ? source.FindNearestPoint(point) : 0;
     if (index >= 1 && index == count - 1)
         --index;
-    if (index >= 1) {
-        FPRouteOutput part;
-        source.CopySubRoute(part, index, count - 1);
-        cut = part;
-    } else {
-        cut = source;
-    }
-    if (!cut.HasRoute())
-        return false;
-    FPRouteInput request;
+    cut = PlanDelayRouteFrom(source, index);
     RouteSearchSettings settings;
     if (source.GetMiddleLegMovementKind() > 0) {
         settings.overrideMovement = true;
         settings.movementType = source.GetMiddleLegMovementKind();
     }
-    PrepareRouteSearch(request, group, cut.GetPoints()[0], cut.GetPoints()[cut.GetPointCount() - 1], settings);
-    // A failed evaluation empties the route it ran on: the cut keeps its
-    // points, so the caller still has the way on.
-    FPRouteOutput evaluated = cut;
-    if (!evaluated.Evaluate(request, nullptr))
-        return false;
-    cut = evaluated;
-    return true;
+    return PlanDelayEvaluate(cut, group, settings);
 }
 
 std::int32_t PlanDelay::GetDelayDepth(const FPPoint<std::int32_t>& from, const FPPoint<std::int32_t>& to,
@@ -131,35 +174,141 @@ FPPoint<std::int32_t> PlanDelay::FindDelayPosition(const ScenMissionPlan& plan, 
     const FPPoint<std::int32_t> objectiveAt = objective != nullptr ? objective->GetLocation() : FPNullPoint;
     if (!route.HasRoute())
         return objectiveAt;
+    ScenForceGroup* core = plan.GetCoreForceGroup();
+    const ScenForceGroupValues* values = core != nullptr ? core->GetValues(false) : nullptr;
+    const std::int32_t movementType = values != nullptr ? values->GetMovementType() : 1;
+    const std::int32_t reach = values != nullptr ? values->GetAntiPersonnelRange(CPodFloat(0.5)) : 0;
     const std::int32_t depth = GetDelayDepth(route.GetPoints()[0], objectiveAt, personnel, CPodFloat(1));
     const std::int32_t index = std::max(kPlanDelayLeastSteps, PlanDelayBoundSteps(depth));
     const std::int32_t limit = std::max(0, route.GetPointCount() - kPlanDelayEndPoints);
-    // The route's own points are ground the group already passes over, so
-    // the point of the bound is where it stands.
-    if (index < limit)
-        return route.GetPoints()[index];
-    return objectiveAt;
+    if (index >= limit)
+        return objectiveAt;
+    FPPoint<std::int32_t> position = FPNullPoint;
+    if (FindFirstReachableRoutePoint(position, route, index, movementType, reach) >= limit)
+        return objectiveAt;
+    return position;
 }
 
 std::int32_t PlanDelay::PlanDefendAlong(ScenMissionPlan& plan, std::int32_t mode, std::int32_t flag,
                                         std::int32_t haltKind, ScenTask* task,
                                         const std::vector<FPPoint<std::int32_t>>& points) const
 {
-    (void)points;
-    ScenPlanScheduling* planner = PlanDelaySubjectPlanner(plan);
-    return planner != nullptr ? planner->CheckMissionPlan(&plan, mode, flag, haltKind, task) : 0;
+    // The doctrine holds no state: the shared planning operations are the
+    // singleton's own.
+    return GetInstance()->PlanDefendInPlace(plan, mode, flag, haltKind, kEstabFormationUnspecified, task, points,
+                                            FPDuration(), -1);
 }
 
 std::int32_t PlanDelay::PlanFallBack(ScenMissionPlan& plan, std::int32_t mode, std::int32_t flag,
                                      std::int32_t haltKind, ScenTask& withdrawal, const FPRouteOutput& enemyRoute,
                                      const FPPoint<std::int32_t>& reference) const
 {
-    (void)reference;
-    if (enemyRoute.HasRoute())
-        withdrawal.SetRoute(enemyRoute);
-    withdrawal.SetType(TaskType::kWithdraw);
-    if (const ScenTask* objective = plan.GetObjectiveTask())
-        withdrawal.SetLocation(objective->GetLocation());
-    ScenPlanScheduling* planner = PlanDelaySubjectPlanner(plan);
-    return planner != nullptr ? planner->CheckMissionPlan(&plan, mode, flag, haltKind, &withdrawal) : 0;
+    ScenTask* objective = plan.GetObjectiveTask();
+    ScenRealForce* subject = plan.GetPlanSubject();
+    if (objective == nullptr || subject == nullptr)
+        return AbandonReason::kNotAbandoned;
+    const FPPoint<std::int32_t> subjectAt = subject->GetLocation();
+    const FPPoint<std::int32_t> objectiveAt = objective->GetLocation();
+    const ScenForceGroupValues* withdrawing = withdrawal.GetForceGroupValues(false);
+    const std::int32_t personnel = withdrawing != nullptr ? withdrawing->personnel : 0;
+    ScenForceGroup* core = plan.GetCoreForceGroup();
+
+    FPPoint<std::int32_t> position = FPNullPoint;
+    if (objective->GetWaypointCount() >= 2) {
+        // The objective's waypoints are the delay lines: the next one is
+        // where the force falls back to.
+        const FPPoint<std::int32_t> passed = objective->GetWaypoint(0);
+        objective->RemoveWaypoint(0);
+        ScenTask* boss = plan.GetBossTask();
+        if (boss != nullptr && boss->GetWaypointCount() > 1)
+            for (std::int32_t i = 0; i < boss->GetWaypointCount() - 1; ++i)
+                if (boss->GetWaypoint(i) == passed) {
+                    for (std::int32_t removed = 0; removed <= i; ++removed)
+                        boss->RemoveWaypoint(0);
+                    break;
+                }
+        position = objective->GetWaypoint(0);
+        FPRouteOutput stored;
+        if (objective->GetWaypointCount() > 1 && objective->HasRoute())
+            objective->GetEvaluatedRoute(stored, true);
+        const std::int32_t from = stored.FindPointIndex(position);
+        if (from >= stored.GetPointCount()) {
+            objective->ResetRoute();
+        } else {
+            FPRouteOutput rest = PlanDelayRouteFrom(stored, from);
+            RouteSearchSettings settings;
+            settings.overrideMovement = true;
+            settings.movementType = kPlanDelayFallBackMovement;
+            PlanDelayEvaluate(rest, withdrawal.GetForceGroup(), settings);
+            objective->SetRoute(rest);
+        }
+    } else {
+        // A bound along the enemy's route, deeper the weaker the force.
+        const bool hasRoute = enemyRoute.HasRoute();
+        if (hasRoute)
+            withdrawal.SetRoute(enemyRoute);
+        const ScenTaskSituation& situation = withdrawal.GetSituation(false);
+        const CPodFloat ratio = std::max(situation.strengthRatio, situation.localStrengthRatio);
+        withdrawal.SetType(TaskType::kWithdraw);
+        std::int32_t steps = 0;
+        std::int32_t index = 0;
+        if (hasRoute) {
+            steps = PlanDelayBoundSteps(GetDelayDepth(subjectAt, objectiveAt, personnel, ratio));
+            index = std::max(kPlanDelayLeastSteps, steps);
+        }
+        const std::int32_t last = enemyRoute.GetPointCount() - 1;
+        const std::int32_t limit = std::max(0, enemyRoute.GetPointCount() - kPlanDelayEndPoints);
+        std::int32_t from = -1;
+        if (hasRoute && index < limit) {
+            if (reference == FPNullPoint) {
+                from = index;
+            } else {
+                // A bound on from the enemy's nearest approach to the point.
+                const std::int32_t bound = enemyRoute.FindNearestPointFromEnd(reference) + steps;
+                if (bound >= 0 && bound < last)
+                    from = bound;
+            }
+        }
+        position = objectiveAt;
+        if (from >= 0) {
+            const FPRouteOutput ahead = PlanDelayRouteFrom(enemyRoute, from);
+            position = FindDeploymentPosition(ahead.GetPoints()[0], core, plan);
+            if (position != objectiveAt) {
+                FPRouteOutput cut;
+                CutRouteAtPoint(core, ahead, cut, position);
+                objective->SetRoute(cut);
+            }
+        }
+        if (position == objectiveAt)
+            objective->ResetRoute();
+    }
+
+    withdrawal.SetLocation(position);
+    if (IsWithinCloseRange(subjectAt, position, personnel, false))
+        return GetInstance()->PlanDefendInPlace(plan, mode, flag, haltKind, kEstabFormationUnspecified, &withdrawal,
+                                                {}, FPDuration(), -1);
+    if (!PlanDelayIsEnemyNear(*subject, subjectAt))
+        withdrawal.SetType(kPlanDelayMoveType);
+
+    const EstabForce* estab = subject->GetEstab();
+    auto* move = dynamic_cast<PlanMove*>(estab != nullptr ? GetDoctrineForForce(kPlanDelayMoveType, *estab)
+                                                          : GetDoctrine(kPlanDelayMoveType));
+    if (move == nullptr)
+        return AbandonReason::kNoValidRoute;
+    // The move is the main group's; a plan without one moves the force
+    // that falls back.
+    ScenForceGroup* mover = plan.GetMainForceGroup() != nullptr ? nullptr : withdrawal.GetForceGroup();
+    FPRouteOutput route;
+    const FPDuration travel = move->EstimateMoveRoute(plan, route, &withdrawal, mover);
+    if (route.GetResultCode() != FPRouteOutput::kResultSuccess || !route.HasRoute())
+        return AbandonReason::kNoValidRoute;
+    withdrawal.SetRoute(route);
+    const FPDuration preparation = subject->EstimateTaskTime(withdrawal.GetForceGroup(), CPodFloat(1), false);
+    const ScenForceGroupValues* values = withdrawal.GetForceGroupValues(false);
+    const FPDuration orders =
+        values != nullptr ? GetDurationForForceSize(subject->GetService(), *values, CPodFloat(1)) : FPDuration();
+    const FPDateTime finish = withdrawal.GetStartTime() + preparation + orders + travel - kPlanDelayMinute;
+    if (finish < withdrawal.GetEndTime())
+        withdrawal.SetEndTimeAfter(finish);
+    return subject->GetPlanScheduling().CheckMissionPlan(&plan, mode, flag, haltKind, &withdrawal);
 }

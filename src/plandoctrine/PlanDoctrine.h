@@ -4,6 +4,7 @@
 #include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 #include "pod/CPodFloat.h"
+#include "tasks/TaskDoctrine.h"
 
 #include <array>
 #include <cstdint>
@@ -11,14 +12,19 @@
 #include <vector>
 
 class EstabForce;
+class GridLoc;
 class FPRouteOutput;
 class ScenForceGroup;
 class ScenForceGroupValues;
 class ScenFormationSubGroup;
 class ScenMissionPlan;
+class ScenIntelEnemyForce;
 class ScenRealForce;
+class ScenSide;
 class ScenTask;
 class ScenTaskSituation;
+class TaskEnemySuperGrids;
+struct EnemyChoice;
 struct AllocationCriterion;
 struct FormationCandidate;
 
@@ -211,8 +217,132 @@ public:
     // when the time cannot be found, 10 when the boss is replanning.
     std::int32_t FitMovePlanTiming(ScenMissionPlan& plan);
 
+    // ----- Independent groups of an attack -----
+    // Of the immediate subordinates of the first task's head, those that
+    // should not march with the main body to the forming-up point: near the
+    // objective, unable to reach the head, or by a draw when far from it
+    // and the route (one draw per unit left undecided, in order). Each is
+    // taken out of every task's group and appended to the list as a group
+    // of its own; groups that stand close together are then merged. Whether
+    // the list holds any group. The route, when it has points, replaces the
+    // first task's own as the route the main body takes.
+    bool SplitIndependentGroups(ScenMissionPlan& plan, const std::vector<ScenTask*>& tasks,
+                                const ScenForceGroupValues& attackValues,
+                                std::vector<std::unique_ptr<ScenForceGroup>>& independentGroups,
+                                const FPRouteOutput* route);
+    // The chance that a unit this far from the head, as a share of its way
+    // to the objective, goes on its own: a quarter of the share when it is
+    // under a half, else from a quarter up to the whole share, times the
+    // threat factor of its way and, by the commander's aggression, 0.75 to
+    // 1.25. It may exceed 1.
+    static CPodFloat GetIndependentSplitChance(CPodFloat ratio, CPodFloat threatFactor, CPodFloat aggression);
+    // One task for each group, timed and set up after the base task (the
+    // plan's objective, or its mission for a move to a securing or delaying
+    // objective, when none is given), waiting for the predecessors and
+    // followed by the followers. Groups of an advance to a forming-up point
+    // advance on their own, or defend there when already there.
+    void CreateIndependentGroupTasks(ScenMissionPlan& plan,
+                                     const std::vector<std::unique_ptr<ScenForceGroup>>& groups,
+                                     const std::vector<ScenTask*>& predecessors,
+                                     const std::vector<ScenTask*>& followers, std::int32_t taskType,
+                                     ScenTask* baseTask, FPDateTime endTime);
+    // ----- Fire support against enemies near a task -----
+    // The support units and strikes a headquarters calls down on the known
+    // enemy of the cells when it will not attack them itself: the guns of
+    // the plan's total group that can fire for the mission task, and the
+    // side's waiting computer sorties. Nothing for an empty cell list.
+    void RequestStrikesOnEnemyCells(ScenMissionPlan& plan, TaskEnemySuperGrids& enemyCells);
+    // Walks the cells nearest first while support units and strikes remain:
+    // in each, one known enemy seen within the last hour is picked at random
+    // and, when within the search distance of the subject, worth h (see
+    // GetStrikeWorth) decides with one draw per free support unit whether
+    // that unit (in range of the enemy) turns its task into fire on it, and
+    // with one draw per strike left whether a strike is asked for, led
+    // ahead of a moving enemy and held off own troops near the led point.
+    // The support list is sorted nearest the subject first; true when some
+    // support unit was left untasked.
+    bool RaiseStrikeRequests(ScenMissionPlan& plan, TaskEnemySuperGrids& enemyCells,
+                             std::vector<TaskDoctrine::FireSupportRecord>& supports, std::int32_t strikeCount);
+    // How worthwhile fire on an enemy at the distance is: 1 - distance /
+    // searchDistance, less 0.2 where the cell is thin (known men below 30 and
+    // vehicles below 4), plus 0.2 where it is dense (above 130 and 15) and
+    // 0.4 more where very dense (above 300 and 30).
+    static CPodFloat GetStrikeWorth(std::int32_t distance, std::int32_t searchDistance, std::int32_t personnelSum,
+                                    std::int32_t vehicleSum);
+    // The minutes a support unit needs before it fires on a new target: its
+    // shift from its task's place and its set-up, judged by its own staff.
+    static FPDuration EstimateSupportFireTime(const ScenRealForce& unit);
+    // The side's known enemy units on the map in the cell and its eight
+    // neighbours, seen within the last hour, in the side's list order.
+    static void CollectKnownEnemiesNear(ScenSide& side, const GridLoc& cell,
+                                        std::vector<ScenIntelEnemyForce*>& out);
+    // Cells nearest the cell first (by cell coordinates; ties by column,
+    // then row).
+    static void SortCellsNearestFirst(std::vector<GridLoc>& cells, const GridLoc& from);
+
+    // ----- Choice of an enemy to engage -----
+    // Walks the choice's enemy cells nearest first for an enemy the force
+    // can reach, see from its route and beat, with a risk draw weighed by the
+    // odds, the distance and the mission: 0 with the target and the group to
+    // attack it set in the choice, else 16 (too risky, also for a group with
+    // no firepower at 100 m), 25 (none reachable), 20 (the subordinates are
+    // too far) or 17 (not worth it).
+    std::int32_t ChooseEnemyToEngage(EnemyChoice& choice);
+    // The cell's enemy with the most men; none when any of them is already
+    // near one of the side's offensive tasks, or none has men.
+    static ScenIntelEnemyForce* PickEnemyInCell(const std::vector<ScenIntelEnemyForce*>& enemies,
+                                                const ScenSide& side);
+    // Whether a sighting roll from one of the last six route points up to
+    // the look-ahead distance, within range of the target, sees it.
+    static bool IsVisibleFromRoute(const FPPoint<std::int32_t>& target,
+                                   const std::vector<FPPoint<std::int32_t>>& points, std::int32_t lookAhead,
+                                   std::int32_t formationType, std::int32_t range);
+    // The distance between two cells' centres, in metres.
+    static std::int32_t GridLocDistance(const GridLoc& a, const GridLoc& b);
+    // The subject and the core group's immediate subordinates (with their
+    // sub-trees) near enough to the target to join an attack on it.
+    void BuildEngagementGroup(ScenMissionPlan& plan, ScenForceGroup& group, const FPPoint<std::int32_t>& target);
+
+    // ----- Engagement of enemies near a task -----
+    // The task doctrine's check before an engagement along the task's route:
+    // 11 for a routing force, 24/38/3 for a group without line units, fit
+    // line units or capability, 21 for a force bunkering down; a Move task
+    // takes its route ahead when none is given; then PlanEnemyEngagement.
+    std::int32_t TryEngageEnemyAlongRoute(ScenMissionPlan& plan, std::int32_t planningMode,
+                                          std::int32_t planningFlag, std::int32_t haltKind, ScenTask& task,
+                                          FPRouteOutput& route, bool hasty, bool probe);
+    // Whether and how the headquarters turns aside to attack an enemy near
+    // the task: refused for a human force without the engage flag (13), when
+    // too late (4), without capability (3), on failing morale (11), for rest
+    // (18) or with no enemy known (13); else the engagement is scheduled.
+    // A refusal while enemy cells are known calls for fire on them. The
+    // cells default to the task's own.
+    std::int32_t PlanEnemyEngagement(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                     std::int32_t haltKind, ScenTask& task, FPRouteOutput& route, bool hasty,
+                                     bool probe, TaskEnemySuperGrids* enemyCells, CPodFloat factor);
+    // Chooses the enemy, fits the engagement into the plan (delaying the
+    // boss's plan when needed) and creates its tasks.
+    std::int32_t ScheduleEngagement(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                    std::int32_t haltKind, ScenTask& task, TaskEnemySuperGrids& enemyCells,
+                                    FPRouteOutput& route, FPDateTime start, FPDateTime hHour, FPDuration duration,
+                                    FPDuration adjustedDuration, bool hasty, bool probe, CPodFloat factor);
+    // The engagement group's Attack (or Probe) task at the target until the
+    // end; the answer is the staff's check of the plan.
+    std::int32_t CreateEngagementTask(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                      std::int32_t haltKind, std::int32_t taskType,
+                                      const FPPoint<std::int32_t>& target, FPDateTime end, bool hasty,
+                                      const FPRouteOutput& route, const ScenForceGroup& group);
+    // The rest of the core group carries on with the objective's (or a
+    // nearer reserve's) task, as an extra task of the plan.
+    void CreateRemainderTask(ScenMissionPlan& plan, const ScenForceGroup& group, std::int32_t mode);
+
 protected:
     PlanDoctrine() = default;
+
+    // Sets the first criterion of the code in the list to the value, or
+    // appends one of that code and value when the list has none.
+    static void SetAllocationCriterion(std::vector<AllocationCriterion>& criteria, std::int32_t code,
+                                       std::int32_t value);
 
     // Whether the plan subject already stands at the mission: on its
     // location or the place it was ordered to; near it (within half a cell's

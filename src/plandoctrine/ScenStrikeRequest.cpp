@@ -1,5 +1,6 @@
 #include "plandoctrine/ScenStrikeRequest.h"
 
+#include "events/ScenAirAvailability.h"
 #include "pod/CPodArchive.h"
 #include "pod/CPodClassImp.h"
 #include "pod/CPodClassRegistry.h"
@@ -32,6 +33,18 @@ void ScenStrikeRequest::Serialize(CPodArchive& archive)
     archive.SerializeInt32(m_aircraftCount);
     archive.SerializeStorable(m_time);
     archive.SerializeByte(m_poolFlag);
+    if (archive.IsLoading()) {
+        // The type picks a row of the side's air table and the count bounds
+        // the side's loops: damage in either must not reach the side.
+        if (m_aircraftType < 0 || m_aircraftType >= ScenAirAvailability::kAircraftTypeCount) {
+            m_aircraftType = 0;
+            archive.SetFailed();
+        }
+        if (m_aircraftCount < 0 || m_aircraftCount > kMaxAircraftCount) {
+            m_aircraftCount = 0;
+            archive.SetFailed();
+        }
+    }
 }
 
 ScenSide* ScenStrikeRequest::GetSide() const
@@ -90,7 +103,7 @@ void ScenStrikeRequest::Submit()
     const FPDateTime earliest =
         side != nullptr ? scenario->GetCurrentTime() + side->GetStrikeDelay() : scenario->GetCurrentTime();
     if (m_time < earliest)
-        SetTime(earliest);
+        m_time = earliest;
     if (side != nullptr)
         side->HandleStrikeRequest(*this);
 }

@@ -13,7 +13,9 @@ class CPodClass;
 class ScenSide;
 
 // A request for an air strike, made by a human player or a side and handed
-// to the requesting side, which turns it into sorties.
+// to the requesting side, which turns it into sorties. A new request asks
+// for one aircraft of type 0 from the sortie pools, from the computer's pool,
+// at no set time.
 class ScenStrikeRequest final : public CPodPersistent
 {
 public:
@@ -27,8 +29,13 @@ public:
     ScenStrikeRequest();
     ~ScenStrikeRequest() override;
 
+    // Aircraft counts above this are damage in a file.
+    static constexpr std::int32_t kMaxAircraftCount = 10000;
+
     // side, target, aircraft type (byte), kind (byte), aircraft count, time,
-    // pool flag (byte).
+    // pool flag (byte). A loaded aircraft type outside the side's table or a
+    // count outside 0..kMaxAircraftCount fails the archive and reads as
+    // type 0 and no aircraft.
     void Serialize(CPodArchive& archive) override;
     const CPodClass& GetClass() const override;
 
@@ -48,8 +55,9 @@ public:
     void SetPoolFlag(bool flag);
 
     // Makes the request due no earlier than the current game time plus the
-    // side's strike delay, then hands it to its side, which sends what
-    // aircraft it can.
+    // side's strike delay (a request without a time keeps none: it counts
+    // as later than any), then hands it to its side, which sends what
+    // aircraft it can. Moving the time does not mark the record modified.
     void Submit();
 
 private:
@@ -57,7 +65,7 @@ private:
     FPPoint<std::int32_t> m_target;
     std::int32_t m_aircraftType = 0;
     std::int32_t m_kind = kKindSorties;
-    std::int32_t m_aircraftCount = 0;
+    std::int32_t m_aircraftCount = 1;
     FPDateTime m_time;
-    bool m_poolFlag = false;
+    bool m_poolFlag = true;
 };

@@ -4,9 +4,12 @@
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class BossTaskVersion;
+class CPodFloat;
+struct MissionAssessment;
 template <class T>
 class CPodVector;
 template <class T>
@@ -17,6 +20,16 @@ class ScenReceiveOrdersEvent;
 class ScenMissionPlan;
 class ScenRealForce;
 class ScenTask;
+
+using MissionAssessments = std::vector<MissionAssessment>;
+
+// Another mission near the one assessed: its objective and how far round it
+// the enemy counts for it rather than for the one assessed.
+struct MissionNeighbour
+{
+    FPPoint<std::int32_t> centre;
+    std::int32_t radius = 0;
+};
 
 // The staff planner of a headquarters: builds and revises its operation and
 // mission plans and issues its subordinates' tasks. Owned by its unit and
@@ -64,8 +77,7 @@ public:
     // line with them (or, for a change of timing only, retimes them), keeps
     // the plans' statuses, plans and passes orders down. Orders a superior's
     // planner refuses to hand over, or a retiming that moved nothing, change
-    // nothing. Until the main planner lands, a unit given a player's orders
-    // that no mission takes up starts the one it is to carry out now.
+    // nothing.
     void PlanForNewOrders(int source, const BossTaskVersions* versions, ScenRealForce* sender, int retimeOnly,
                           int withOrdersDelay, ScenHumanPlayer* player);
     // Revises the plan without new orders: statuses, drops, then a standing
@@ -111,16 +123,109 @@ public:
     // Rebuilds the group of the forces the headquarters commands.
     void BuildCommandGroup(const MissionList& missions);
 
-    // The planning steps the receipt and the replan call; until their own
-    // planners land these are their least forms and change nothing.
-    void BuildOperationPlan(bool keepPlans, int level, ScenRealForce* sender, ScenForceGroup* joiningForces,
-                            const MissionList* missionsToPlan);
+    // The reconciliation and retiming steps the receipt calls; until their
+    // own planners land these are their least forms and change nothing.
     int ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
                               const std::vector<ScenTask*>& newTasks, int withOrdersDelay, bool& commandGroupChanged,
                               bool& planAgain, bool& retimed, MissionList& missionsToPlan);
     bool RetimeMissionPlan(ScenMissionPlan& plan, ScenRealForce* sender, const BossTaskVersions* versions,
                            const std::vector<ScenTask*>& newTasks, MissionList& missionsToPlan, bool& remove,
                            bool& reopened, bool& replan);
+
+    // ----- Operation-plan building (ScenPlanSchedulingBuild.cpp) -----
+    // The objective tasks' marker points, kept across a rebuild.
+    using ObjectiveMarkers = std::vector<std::pair<CPtr<ScenTask>, FPPoint<std::int32_t>>>;
+    // Revises the operation plan: settles the missions' statuses, gives the
+    // top headquarters a mission for each due side task when forces join,
+    // shares the command's forces among the current missions (or checks the
+    // one mission's feasibility), falls back (or surrenders the side) when a
+    // mission cannot be carried out, and otherwise plans each mission itself
+    // or hands it to the subordinate that is to carry it out. keepPlans is
+    // passed to the status upkeep; mode is the plan level; joiningForces are
+    // forces that come under command with this call; the filter limits the
+    // work to the missions new orders concern.
+    void BuildOperationPlan(bool keepPlans, int mode, ScenRealForce* sender, ScenForceGroup* joiningForces,
+                            const MissionList* missionFilter);
+    void SaveObjectiveMarkers(ObjectiveMarkers& out) const;
+    void ClearObjectiveMarkers();
+    // The first saved point of the task goes back to it; nothing without one.
+    static void RestoreObjectiveMarker(const ObjectiveMarkers& markers, ScenTask* task);
+    // The side's tasks that run now (an Abandoned one first takes the status
+    // its times give it) and end after now, in the side's order.
+    void CollectDueSideTasks(std::vector<ScenTask*>& out) const;
+    static MissionAssessment* FindAssessmentForTask(const ScenTask* objective, MissionAssessments& assessments);
+    // How forces joining the command meet a mission that would use the
+    // group: 0 plan it afresh, 1 the joining forces join it, 2 its forces
+    // are unchanged.
+    static constexpr int kJoinPlanAfresh = 0;
+    static constexpr int kJoinIntegrate = 1;
+    static constexpr int kJoinUnchanged = 2;
+    int ClassifyJoiningForces(const ScenMissionPlan& plan, const ScenForceGroup& group,
+                              const ScenForceGroup* joiningForces, const ScenForceGroup* remainder);
+    // The Abandoned plans whose objective starts by the next minute and ends
+    // after now.
+    void CollectDueAbandonedMissions(MissionList& out) const;
+    // Whether the computer side this top headquarters commands gives up: its
+    // situation is at its worst, it has fewer men than it has lost and less
+    // than a fifth of the enemy's. A side facing no enemy men never does.
+    bool ShouldSideSurrender() const;
+    // Tells whoever gave the mission that it failed: the player under whose
+    // orders the sender acts hears of it, a computer sender reassesses at once.
+    void ReportMissionFailure(ScenTask* objective, std::int32_t reason, ScenRealForce* sender);
+    // The passes between the assessment and the allocation. Their least
+    // forms: every mission stays active with its assessed share, and forces
+    // joining a running mission are refused, so it is planned afresh.
+    void ResolveSharedObjectives(MissionAssessments& assessments, ScenForceGroup* joiningForces,
+                                 ScenForceGroup* remainder, const MissionList* missionFilter);
+    void ApportionForces(MissionAssessments& assessments);
+    void RankMissions(MissionAssessments& assessments);
+    void ReviewSideMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
+                            ScenForceGroup* remainder, const MissionList* missionFilter);
+    void ShedUnaffordableMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
+                                  ScenForceGroup* remainder);
+    void CheckApproaches(MissionAssessments& assessments, ScenForceGroup* joiningForces, ScenForceGroup* remainder,
+                         const MissionList* missionFilter);
+    bool AcceptsAddedForces(const ScenMissionPlan& plan, const ScenForceGroup& group,
+                            const ScenForceGroup* joiningForces, const ScenForceGroup* remainder);
+    void AttachAddedForces(ScenMissionPlan* plan, ScenForceGroup& added);
+
+    // ----- Mission assessment (ScenPlanSchedulingAssessment.cpp) -----
+    // One record per current mission (of the filter when one is given), in
+    // their order, appended to the list.
+    void AssessMissions(MissionAssessments& out, const MissionList* missionFilter);
+    // The distance from the point to the nearest other boss-task location of
+    // the missions; 99999 when none lies closer than that.
+    static std::int32_t NearestOtherMissionDistance(const MissionList& missions, const FPPoint<std::int32_t>& point);
+    // A circle round each other mission within reach of the plan's, its
+    // radius a third of the distance but no more than half the limit.
+    static void CollectNeighbourMissions(const MissionList& missions, const ScenMissionPlan& plan,
+                                         std::int32_t reach, std::int32_t limit,
+                                         std::vector<MissionNeighbour>& out);
+
+    // ----- Mission feasibility (ScenPlanSchedulingFeasibility.cpp) -----
+    // Whether the force can carry the mission out: the enemy known at the
+    // objective against the force's own strength, weighed by ground and
+    // closeness, measured against the odds the mission type asks. Far short
+    // fails, a little short fails by chance. ratioOut gets the share of the
+    // asked odds reached; exclude's forces are taken out of the mission's
+    // group first; without strict an objective another headquarters gave is
+    // taken as it stands.
+    bool AssessMissionFeasibility(ScenMissionPlan* plan, ScenRealForce* force, CPodFloat* ratioOut,
+                                  ScenForceGroup* exclude, bool strict);
+
+    // ----- Fallback after a failed mission (ScenPlanSchedulingFallback.cpp) -----
+    // The headquarters pulls back to a point short of the danger (the one
+    // given, or one worked out) and defends there for a while, no longer than
+    // the failed mission's objective lasts; its player hears of it, or its
+    // superior reconsiders.
+    void PlanFallback(ScenMissionPlan* failedPlan, int checkMode, int checkFlag, std::int32_t reactionStatus,
+                      ScenMissionPlan** newPlanOut, ScenForceGroup* group, FPPoint<std::int32_t> point,
+                      std::int32_t distance, bool pullingBack);
+    // Where to fall back to: short of the first threat on the way to the
+    // failed objective, else a safe place the side's intelligence finds near
+    // the headquarters, else where it stands; always somewhere its forces
+    // can reach.
+    FPPoint<std::int32_t> ComputeFallbackPoint(ScenMissionPlan* plan, std::int32_t distance);
 
     // ----- Replanning of subordinates (ScenPlanSchedulingReplan.cpp) -----
     using OrderEvents = std::vector<CPtr<ScenReceiveOrdersEvent>>;

@@ -147,31 +147,26 @@ void ScenPlanScheduling::PlanForNewOrders(int source, const BossTaskVersions* ve
     MissionList missionsAfter;
     CollectCurrentMissions(missionsAfter, &missionsToPlan);
 
-    // Until the main planner plans the missions made of a player's orders,
-    // a unit whose current missions hold no planned task yet carries out the
-    // order due now itself.
-    const bool unplanned =
-        std::all_of(missionsAfter.begin(), missionsAfter.end(),
-                    [](const CPtr<ScenMissionPlan>& plan) { return plan == nullptr || plan->GetPlanTasks().empty(); });
-    if (missionsAfter.empty() || (source == kOrdersFromPlayer && unplanned)) {
-        if (opPlan != nullptr && missionsAfter.empty()) {
+    // A unit without an operation plan of its own takes no mission: it
+    // starts the player's order due now itself; one that starts later waits.
+    if (opPlan == nullptr && source == kOrdersFromPlayer) {
+        ScenTask* next = OrdersFindNextOwnOrder(newTasks, m_owner, now);
+        if (next == nullptr || next->GetStartTime() > now + kOrdersOneMinute)
+            return;
+        const std::int32_t result =
+            next->GetTimestamp() == now || m_owner->GetTask() != next ? PlanFormation(*next, 0) : ProcessTask(next, false);
+        if (result == AbandonReason::kNotAbandoned)
+            m_owner->GetActionHistory().RecordAction(now, kOrdersPlayerOrdersAction);
+        return;
+    }
+    // No current mission: the headquarters holds where it stands until the
+    // next one is due, its command gathered for that one.
+    if (missionsAfter.empty()) {
+        if (opPlan != nullptr) {
             MissionList next;
             opPlan->CollectDueFuturePlans(next);
             if (!next.empty())
                 BuildCommandGroup(next);
-        }
-        if (source == kOrdersFromPlayer) {
-            // The unit starts the order it is to carry out now; one that
-            // starts later waits.
-            ScenTask* next = OrdersFindNextOwnOrder(newTasks, m_owner, now);
-            if (next == nullptr || next->GetStartTime() > now + kOrdersOneMinute)
-                return;
-            const std::int32_t result = next->GetTimestamp() == now || m_owner->GetTask() != next
-                                            ? PlanFormation(*next, 0)
-                                            : ProcessTask(next, false);
-            if (result == AbandonReason::kNotAbandoned)
-                m_owner->GetActionHistory().RecordAction(now, kOrdersPlayerOrdersAction);
-            return;
         }
         PlanStandingMission(1, 1, 0, nullptr, FPZeroDateTime, kOrdersHoldType, FPNullPoint);
         Replan(0, withOrdersDelay, false);
@@ -558,12 +553,6 @@ void ScenPlanScheduling::BuildCommandGroup(const MissionList& missions)
 }
 
 // ----- Least forms of the planners still to come -----
-
-void ScenPlanScheduling::BuildOperationPlan(bool keepPlans, int level, ScenRealForce* sender,
-                                            ScenForceGroup* joiningForces, const MissionList* missionsToPlan)
-{
-    (void)keepPlans, (void)level, (void)sender, (void)joiningForces, (void)missionsToPlan;
-}
 
 int ScenPlanScheduling::ReconcileMissionPlans(ScenRealForce* sender, const BossTaskVersions* versions,
                                               const std::vector<ScenTask*>& newTasks, int withOrdersDelay,

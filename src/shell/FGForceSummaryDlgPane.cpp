@@ -9,6 +9,8 @@
 #include "estab/EstabForce.h"
 #include "estab/EstabVehicle.h"
 #include "estab/EstabWeapon.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenBaseForce.h"
 #include "foundation/ThreadResource.h"
 #include "mapview/GameTimeText.h"
@@ -620,6 +622,65 @@ void FGForceSummaryDlgPane::ReadRemoval(const GameAnimForceObject& object, std::
     }
 }
 
+bool FGForceSummaryDlgPane::ReadGroupColumn(GroupColumn& column)
+{
+    ScenForceGroup* group = m_data.GetForceGroupByKind(2);
+    if (group == nullptr || !group->HasHead())
+        return false;
+    // The group's values are worked out from its forces, which are the
+    // running game's: under the simulation's state lock, into the record the
+    // group keeps for the interface.
+    std::unique_lock<std::mutex> lock;
+    if (m_dialog != nullptr && m_dialog->GetGameWindow() != nullptr)
+        if (GameEventThread* thread = m_dialog->GetGameWindow()->GetDocument().GetEventThread())
+            lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+    const ScenForceGroupValues* values = group->GetValues(false);
+    if (values == nullptr)
+        return false;
+    column.units = values->forceCount;
+    column.personnel = values->personnel;
+    column.afvs = values->afvCount;
+    column.otherVehicles = values->otherVehicleCount;
+    column.guns = values->heavyWeaponCount;
+    column.bridges = values->bridgeCount;
+    column.infantry = values->infantryRating;
+    column.engineering = values->engineerRating;
+    column.movementRate = values->GetMovementValueAt(m_data.GetDisplayLocation());
+    column.movementType = values->GetMovementType();
+    column.antiPersonnel = values->GetAntiPersonnelValue(1, 100);
+    column.antiArmour = values->GetAntiArmourValue(1, 100);
+    column.armour = values->armour;
+    column.bombard = values->indirectRange;
+    return true;
+}
+
+void FGForceSummaryDlgPane::ShowGroupFigures(const GroupColumn& column)
+{
+    ShowGroupColumn(true);
+    SetNumber(6622, column.units);
+    SetNumber(6621, column.personnel);
+    SetNumber(6611, column.afvs);
+    SetNumber(6620, column.otherVehicles);
+    SetNumber(6617, column.guns);
+    SetNumber(6615, column.bridges);
+    SetNumber(6618, column.infantry);
+    SetNumber(6616, column.engineering);
+    SetNumber(6619, column.movementRate);
+    SetNumber(6612, column.antiPersonnel);
+    SetNumber(6610, column.antiArmour);
+    SetNumber(6613, column.armour);
+    SetNumber(6614, column.bombard);
+    if (auto* movement = Control<FGForceImageControl>(6558)) {
+        if (column.movementType == 5) {
+            movement->SetImage(FGForceImageControl::kMotorised);
+            movement->SetToolTipText(QStringLiteral("Using motorised movement table"));
+        } else {
+            movement->SetImage(FGForceImageControl::kFoot);
+            movement->SetToolTipText(QStringLiteral("Using foot movement table"));
+        }
+    }
+}
+
 void FGForceSummaryDlgPane::UpdateGen()
 {
     const GameAnimForceData& d = m_data;
@@ -679,6 +740,10 @@ void FGForceSummaryDlgPane::UpdateGen()
         SetText(6631, QStringLiteral("Terrain move value: %1").arg(d.GetTerrainMoveValue()));
         hideEnemyRows(true);
         SetText(6581, QString::fromLatin1(d.GetRoleText() != nullptr ? d.GetRoleText() : ""));
+        // A unit that leads others in its plan shows their figures beside
+        // its own.
+        if (GroupColumn column; ReadGroupColumn(column) && column.units > 1)
+            ShowGroupFigures(column);
         BarRow(6552, 6626, d.GetExperience(), kNoStart);
         BarRow(6569, 6628, d.GetTraining(), kNoStart);
         BarRow(6554, 6694, d.GetFitness(), kNoStart);

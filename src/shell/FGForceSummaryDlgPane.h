@@ -116,6 +116,27 @@ private:
     // The unit's removal reason and time, read from the model under the
     // simulation's state lock.
     void ReadRemoval(const GameAnimForceObject& object, std::int32_t& reason, FPDateTime& time) const;
+    // The figures of the shown unit's plan force group for the group column
+    // of "Gen"; false when the group has no head.
+    struct GroupColumn
+    {
+        std::int32_t units = 0;
+        std::int32_t personnel = 0;
+        std::int32_t afvs = 0;
+        std::int32_t otherVehicles = 0;
+        std::int32_t guns = 0;
+        std::int32_t bridges = 0;
+        std::int32_t infantry = 0;
+        std::int32_t engineering = 0;
+        std::int32_t movementRate = 0;
+        std::int32_t movementType = 0;
+        std::int32_t antiPersonnel = 0;
+        std::int32_t antiArmour = 0;
+        std::int32_t armour = 0;
+        std::int32_t bombard = 0;
+    };
+    bool ReadGroupColumn(GroupColumn& column);
+    void ShowGroupFigures(const GroupColumn& column);
 
     template <typename T> T* Control(int id) const;
 

@@ -8,12 +8,20 @@
 #include "app/GameCommandLineOptionProcessor.h"
 #include "foundation/FPAnimation.h"
 #include "foundation/FPStartupTimes.h"
+#include "frontend/AngleCtrl.h"
+#include "frontend/MapLayerCtrl.h"
+#include "frontend/PercentageLevelCtrl.h"
+#include "frontend/TaskTypeComboBox.h"
 #include "mapview/MapMessages.h"
+#include "mapview/Win32TaskIcons.h"
 #include "net/NetEventQueue.h"
 #include "platform/PlatformMessageLoop.h"
 #include "shell/CGameControl.h"
 #include "shell/GameDisplayModes.h"
 #include "shell/GameFirstWindowWatch.h"
+#include "tools/ForceDataWindow.h"
+#include "tools/SupplyDataWindow.h"
+#include "tools/TaskDataWindow.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -80,6 +88,19 @@ bool GameApplication::InitInstance()
     // The player that sounds is made on first use, from this factory.
     InstallAnimationFactory();
     MapMessages::SetArrivalSound([](std::int32_t kind) { Win32InterfaceSound::PlayMessageArrival(kind); });
+    // The program's own controls, placed in dialogs by class name; the task
+    // type lists draw their icons from the map's task icon sheet; the map
+    // views open the force data window for a selected unit.
+    RegisterAngleCtrlClass();
+    RegisterPercentageLevelCtrlClass();
+    TaskTypeComboBox::SetIconPainter([](QPainter& painter, QPoint topLeft, std::int32_t taskType) {
+        Win32TaskIcons::GetInstance().DrawTaskIcon(painter, topLeft, taskType, 0);
+    });
+    RegisterForceDataWindowMaker();
+    RegisterMapLayerCtrlClass();
+    // ... and the objective and supply entry point windows for their waypoints and points.
+    TaskDataWindow::RegisterShowData();
+    SupplyDataWindow::RegisterShowData();
     // One lock per user: a second copy does not get it, and starts anyway.
     m_instanceLock = ::open(GetInstanceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_instanceLock >= 0 && ::flock(m_instanceLock, LOCK_EX | LOCK_NB) != 0) {

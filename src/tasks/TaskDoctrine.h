@@ -18,6 +18,7 @@ class ScenIntelEnemyForce;
 class ScenRealForce;
 class ScenMissionPlan;
 class ScenReassessTaskEvent;
+class ScenSide;
 class ScenTask;
 
 // How a force behaves under a task of one type: it schedules the force's
@@ -391,6 +392,21 @@ public:
     // Where a threat will be when a strike called now arrives after the
     // delay: ahead along its facing at its speed, kept on the map.
     static FPPoint<std::int32_t> PredictStrikePoint(const ScenBaseForce& threat, FPDuration delay);
+    // The time a gun unit needs before its first round lands on a new
+    // target: shifting its fire over the distance at its service's shift
+    // speed (never longer than the service's base time; a service without a
+    // shift speed takes the base time), scaled by the caller's staff quality
+    // (0.75..1.25) and its own (0.85..1.15); then setting up (its
+    // establishment's time, at least the service's least, scaled by its lack
+    // of training and its fatigue, at most the service's cap).
+    static FPDuration EstimateFireLeadTime(const ScenRealForce& supporter, std::int32_t shiftDistance,
+                                           CPodFloat callerQuality);
+    // Asks the side for one strike from the computer's sorties where the
+    // threat will be when the aircraft arrive after the side's strike delay,
+    // the request kept in the task's database. False, with nothing asked,
+    // when own troops stand within 300 m of a forecast point (a strike on
+    // where the threat stands is always asked) or no request could be made.
+    static bool RequestStrikeOn(ScenTask& task, ScenSide& side, const ScenBaseForce& threat);
     // Picks the threats worth engaging, nearest first, and for each tasks
     // supporting artillery until enough firepower is on it and asks the side
     // for air strikes against it. The records tasked are marked in use; true

@@ -17,6 +17,7 @@
 #include "foundation/Random.h"
 #include "intel/ScenSideIntel.h"
 #include "planning/ScenMissionPlan.h"
+#include "scenario/ScenConstantTables.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
 #include "tasks/ScenTaskSituation.h"
@@ -35,12 +36,6 @@ constexpr std::int32_t kProcedureFacing = 9;
 constexpr std::int32_t kCheckFacingProcedureSmallChange = 13;
 constexpr std::int32_t kProcedureLargeChange = 14;
 
-constexpr std::int32_t kFormationLine = 2;
-constexpr std::int32_t kFormationSuccessiveLines = 3;
-constexpr std::int32_t kFormationArrowhead = 5;
-constexpr std::int32_t kFormationLeftEchelon = 6;
-constexpr std::int32_t kFormationRightEchelon = 7;
-constexpr std::int32_t kFormationVee = 8;
 constexpr std::int32_t kFormationAllRound = 9;
 constexpr std::int32_t kFormationInSitu = 10;
 constexpr std::int32_t kFormationUnspecified = 11;
@@ -59,35 +54,19 @@ CPodFloat DeploymentFactor(std::int32_t meanDeployment)
 }
 
 // How readily a formation turns toward a threat in the same (0), a
-// neighbouring (1) or the opposite (2) quadrant of its facing.
+// neighbouring (1) or the opposite (2) quarter of its facing; a formation
+// outside the table never turns.
 CPodFloat FormationFactor(std::int32_t formationType, std::int32_t relation)
 {
-    static constexpr std::array<CPodFloat, 3> kLine = {CPodFloat(0), CPodFloat(0.6), CPodFloat(0.9)};
-    static constexpr std::array<CPodFloat, 3> kSuccessive = {CPodFloat(0), CPodFloat(0.9), CPodFloat(0.9)};
-    static constexpr std::array<CPodFloat, 3> kArrowhead = {CPodFloat(0), CPodFloat(0.2), CPodFloat(0.8)};
-    static constexpr std::array<CPodFloat, 3> kEchelon = {CPodFloat(0), CPodFloat(0.5), CPodFloat(0.9)};
-    const auto at = static_cast<std::size_t>(std::clamp(relation, 0, 2));
-    switch (formationType) {
-    case kFormationLine:
-        return kLine[at];
-    case kFormationSuccessiveLines:
-        return kSuccessive[at];
-    case kFormationArrowhead:
-        return kArrowhead[at];
-    case kFormationLeftEchelon:
-    case kFormationRightEchelon:
-    case kFormationVee:
-        return kEchelon[at];
-    default:
+    if (formationType < 0 || formationType >= ScenConstantTables::kFormationTypeCount)
         return CPodFloat(0);
-    }
+    const auto at = static_cast<std::size_t>(std::clamp(relation, 0, ScenConstantTables::kSectorRelationCount - 1));
+    return ScenConstantTables::kFacingChangeChance[static_cast<std::size_t>(formationType)][at];
 }
 
 std::int32_t QuadrantRelation(std::int32_t a, std::int32_t b)
 {
-    static constexpr std::array<std::array<std::int32_t, 4>, 4> kRelation = {
-        {{0, 1, 1, 2}, {1, 0, 2, 1}, {1, 2, 0, 1}, {2, 1, 1, 0}}};
-    return kRelation[static_cast<std::size_t>(a & 3)][static_cast<std::size_t>(b & 3)];
+    return ScenConstantTables::kSectorRelation[static_cast<std::size_t>(a & 3)][static_cast<std::size_t>(b & 3)];
 }
 
 bool IsStaticObjective(std::int32_t type)
@@ -106,11 +85,11 @@ FPDuration DurationForSize(const ScenRealForce& force, std::int32_t personnel)
 
 std::int32_t TaskDoctrine::BearingToQuadrant(CPodFloat bearing)
 {
-    static constexpr std::array<std::int32_t, 8> kQuadrantOfOctant = {0, 0, 2, 2, 3, 3, 1, 1};
     const FPPoint<CPodFloat> unit(FPPolarCoord<CPodFloat>(bearing, CPodFloat(1)));
-    return kQuadrantOfOctant[static_cast<std::size_t>(unit.GetOctant() & 7)];
+    return OctantToSector(unit.GetOctant());
 }
 
+// The facing-change roll (RollFacingChange) over the constant tables.
 bool TaskDoctrine::DecideFacingChange(CPodFloat facing, CPodFloat bearing, std::int32_t formationType,
                                       std::int32_t meanDeployment, CPodFloat closeness)
 {

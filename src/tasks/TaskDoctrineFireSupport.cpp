@@ -75,49 +75,21 @@ FPDuration Minutes(std::uint32_t minutes, CPodFloat factor)
     return FPDuration::FromMinutes(minutes) * factor;
 }
 
-// The time the supporter needs before its first round lands: shifting its
-// fire onto the threat, then setting up the mission.
-FPDuration GetFireMissionLeadTime(const ScenRealForce& requester, const ScenRealForce& supporter,
-                                  const ScenTask& mission, const ScenIntelEnemyForce& threat)
-{
-    const EstabService* service = supporter.GetService();
-    const EstabForce* estab = supporter.GetEstab();
-    const std::int32_t baseTime = service != nullptr ? std::max(service->GetSupportBaseTime(), 0) : 0;
-    const std::int32_t shiftSpeed = service != nullptr ? service->GetFireShiftSpeed() : 0;
-    const std::int32_t setupCap = service != nullptr ? std::max(service->GetSetupCap(), 0) : 0;
-    const std::int32_t leastSetup = service != nullptr ? std::max(service->GetMinSetupTime(), 0) : 0;
-
-    FPPoint<std::int32_t> from = mission.GetLocation();
-    if (from == FPNullPoint)
-        from = supporter.GetLocation();
-    const ScenRealForce* real = threat.GetRealForce();
-    const FPPoint<std::int32_t> to = real != nullptr ? real->GetLocation() : threat.GetLocation();
-    const std::int32_t shiftDistance = from.DistanceTo(to);
-    // A service without a shift speed shifts as slowly as it ever does.
-    const std::int32_t shiftMinutes = shiftSpeed > 0 ? std::min(baseTime, shiftDistance / shiftSpeed) : baseTime;
-    FPDuration shift = FPDuration::FromMinutes(static_cast<std::uint32_t>(std::max(shiftMinutes, 0)));
-    shift = shift * CPodFloatLerp(requester.GetStaffQuality(), CPodFloat(0.75), CPodFloat(1.25), 0);
-    shift = shift * CPodFloatLerp(supporter.GetStaffQuality(), CPodFloat(0.85), CPodFloat(1.15), 0);
-
-    FPDuration setup = FPDuration::FromMinutes(static_cast<std::uint32_t>(leastSetup));
-    if (estab != nullptr && estab->GetFireSetupTime() > setup)
-        setup = estab->GetFireSetupTime();
-    setup = setup * CPodFloatLerp(CPodFloat(1) - supporter.GetTraining(), CPodFloat(0.75), CPodFloat(1.25), 0);
-    setup = setup * CPodFloatLerp(supporter.GetFatigue(), CPodFloat(0.75), CPodFloat(1.25), 0);
-    const FPDuration cap = FPDuration::FromMinutes(static_cast<std::uint32_t>(setupCap));
-    if (setup > cap)
-        setup = cap;
-    return shift + setup;
-}
-
 // Turns the supporter's current task into a fire mission against the threat
 // at the distance from the requester.
 void TaskSupporter(const ScenRealForce& requester, ScenTask& mission, ScenIntelEnemyForce& threat,
                    std::int32_t distance)
 {
     const ScenRealForce* supporter = mission.GetForce();
-    if (supporter != nullptr)
-        mission.SetSupportDuration(GetFireMissionLeadTime(requester, *supporter, mission, threat));
+    if (supporter != nullptr) {
+        FPPoint<std::int32_t> from = mission.GetLocation();
+        if (from == FPNullPoint)
+            from = supporter->GetLocation();
+        const ScenRealForce* real = threat.GetRealForce();
+        const FPPoint<std::int32_t> to = real != nullptr ? real->GetLocation() : threat.GetLocation();
+        mission.SetSupportDuration(
+            TaskDoctrine::EstimateFireLeadTime(*supporter, from.DistanceTo(to), requester.GetStaffQuality()));
+    }
     mission.SetSupportRequestFlag(true);
     mission.SetTarget(&threat);
     std::int32_t rate = RateOfFire::kSlow;
@@ -127,42 +99,6 @@ void TaskSupporter(const ScenRealForce& requester, ScenTask& mission, ScenIntelE
     mission.SetSupportDuration2(duration);
 }
 
-// Asks the side for a strike where the threat will be; false when own
-// troops stand too near that point or no request could be made.
-bool RequestStrike(ScenTask& task, ScenSide& side, const ScenBaseForce& threat)
-{
-    const FPDuration delay = side.GetStrikeDelay();
-    const FPPoint<std::int32_t> point = TaskDoctrine::PredictStrikePoint(threat, delay);
-    // Only a forecast point is checked: a strike on where the threat stands
-    // is the requester's own call.
-    if (point != threat.GetLocation()) {
-        std::vector<ScenRealForce*> near;
-        if (side.CollectOwnForcesWithin(near, point, kStrikeSafetyDistance))
-            return false;
-    }
-    CPodDatabase* database = task.GetDatabase();
-    if (database == nullptr)
-        return false;
-    auto* request =
-        dynamic_cast<ScenStrikeRequest*>(CPodClassRegistry::Get()->Create(ScenStrikeRequest::GetStaticClassID()));
-    if (request == nullptr)
-        return false;
-    database->AddObject(request);
-    if (request->GetDatabase() != database) {
-        delete request;
-        return false;
-    }
-    request->SetSide(&side);
-    request->SetTarget(point);
-    request->SetTime(FireSupportNow() + delay);
-    // One aircraft of the waiting sorties the computer calls on; a request
-    // for none would fly nothing.
-    request->SetKind(ScenStrikeRequest::kKindSorties);
-    request->SetAircraftCount(1);
-    request->SetPoolFlag(true);
-    request->Submit();
-    return true;
-}
 } // namespace
 
 TaskDoctrine::FireSupportPosture TaskDoctrine::GetFireSupportPosture(std::int32_t taskType, bool hasObjective)
@@ -292,6 +228,68 @@ void TaskDoctrine::ChooseFireMode(std::int32_t distance, bool assaulting, std::i
         rate = RateOfFire::kRapid;
 }
 
+FPDuration TaskDoctrine::EstimateFireLeadTime(const ScenRealForce& supporter, std::int32_t shiftDistance,
+                                             CPodFloat callerQuality)
+{
+    const EstabService* service = supporter.GetService();
+    const EstabForce* estab = supporter.GetEstab();
+    const std::int32_t baseTime = service != nullptr ? std::max(service->GetSupportBaseTime(), 0) : 0;
+    const std::int32_t shiftSpeed = service != nullptr ? service->GetFireShiftSpeed() : 0;
+    const std::int32_t setupCap = service != nullptr ? std::max(service->GetSetupCap(), 0) : 0;
+    const std::int32_t leastSetup = service != nullptr ? std::max(service->GetMinSetupTime(), 0) : 0;
+
+    // A service without a shift speed shifts as slowly as it ever does.
+    const std::int32_t shiftMinutes = shiftSpeed > 0 ? std::min(baseTime, shiftDistance / shiftSpeed) : baseTime;
+    FPDuration shift = FPDuration::FromMinutes(static_cast<std::uint32_t>(std::max(shiftMinutes, 0)));
+    shift = shift * CPodFloatLerp(callerQuality, CPodFloat(0.75), CPodFloat(1.25), 0);
+    shift = shift * CPodFloatLerp(supporter.GetStaffQuality(), CPodFloat(0.85), CPodFloat(1.15), 0);
+
+    FPDuration setup = FPDuration::FromMinutes(static_cast<std::uint32_t>(leastSetup));
+    if (estab != nullptr && estab->GetFireSetupTime() > setup)
+        setup = estab->GetFireSetupTime();
+    setup = setup * CPodFloatLerp(CPodFloat(1) - supporter.GetTraining(), CPodFloat(0.75), CPodFloat(1.25), 0);
+    setup = setup * CPodFloatLerp(supporter.GetFatigue(), CPodFloat(0.75), CPodFloat(1.25), 0);
+    const FPDuration cap = FPDuration::FromMinutes(static_cast<std::uint32_t>(setupCap));
+    if (setup > cap)
+        setup = cap;
+    return shift + setup;
+}
+
+bool TaskDoctrine::RequestStrikeOn(ScenTask& task, ScenSide& side, const ScenBaseForce& threat)
+{
+    const FPDuration delay = side.GetStrikeDelay();
+    const FPPoint<std::int32_t> point = PredictStrikePoint(threat, delay);
+    // Only a forecast point is checked: a strike on where the threat stands
+    // is the requester's own call.
+    if (point != threat.GetLocation()) {
+        std::vector<ScenRealForce*> near;
+        if (side.CollectOwnForcesWithin(near, point, kStrikeSafetyDistance))
+            return false;
+    }
+    CPodDatabase* database = task.GetDatabase();
+    if (database == nullptr)
+        return false;
+    auto* request =
+        dynamic_cast<ScenStrikeRequest*>(CPodClassRegistry::Get()->Create(ScenStrikeRequest::GetStaticClassID()));
+    if (request == nullptr)
+        return false;
+    database->AddObject(request);
+    if (request->GetDatabase() != database) {
+        delete request;
+        return false;
+    }
+    request->SetSide(&side);
+    request->SetTarget(point);
+    request->SetTime(FireSupportNow() + delay);
+    // One aircraft of the waiting sorties the computer calls on; a request
+    // for none would fly nothing.
+    request->SetKind(ScenStrikeRequest::kKindSorties);
+    request->SetAircraftCount(1);
+    request->SetPoolFlag(true);
+    request->Submit();
+    return true;
+}
+
 FPPoint<std::int32_t> TaskDoctrine::PredictStrikePoint(const ScenBaseForce& threat, FPDuration delay)
 {
     FPPoint<std::int32_t> point = threat.GetLocation();
@@ -409,7 +407,7 @@ bool TaskDoctrine::RequestFireSupport(ScenTask& task, const std::vector<CPtr<Sce
         }
 
         for (std::int32_t attempt = 0; attempt < strikesLeft; ++attempt)
-            if (Random() <= priority && side != nullptr && RequestStrike(task, *side, *threat))
+            if (Random() <= priority && side != nullptr && RequestStrikeOn(task, *side, *threat))
                 --strikesLeft;
     }
     return supportersLeft > 0;

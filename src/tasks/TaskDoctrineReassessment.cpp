@@ -19,6 +19,7 @@
 #include "planning/ScenReassessTaskEvent.h"
 #include "scenario/ScenCommander.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "supply/ScenDepot.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskAttack.h"
@@ -287,7 +288,10 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
 
     if (CheckDisband(*task) && !force->IsOnMap())
         return;
-    // The side's surrender test comes with the headquarters planner.
+    // A computer side losing badly gives up; the reassessment goes on.
+    if (force->GetPlanScheduling().ShouldSideSurrender())
+        if (ScenSide* side = force->GetSide())
+            side->Surrender();
 
     const std::int32_t reactionStatus = force->GetReactionStatus();
     ScenMissionPlan* plan = task->GetMissionPlan();

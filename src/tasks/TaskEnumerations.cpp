@@ -1,5 +1,6 @@
 #include "tasks/TaskEnumerations.h"
 
+#include "intel/FindNearestTaskPriority.h"
 #include "scenario/ScenConstantTables.h"
 
 #include <cstdlib>
@@ -238,17 +239,7 @@ CPodFloat GetTaskPriorityLevelValue(std::int32_t level)
 
 std::int32_t FindTaskPriorityLevel(CPodFloat priority)
 {
-    std::int32_t best = 0;
-    std::int64_t bestDifference = INT64_MAX;
-    for (std::int32_t level = 0; level < TaskPriorityLevel::kCount; ++level) {
-        const std::int64_t difference =
-            std::llabs(std::int64_t{priority.GetRaw()} - kTaskPriorityLevelValues[static_cast<std::size_t>(level)].GetRaw());
-        if (difference < bestDifference) {
-            best = level;
-            bestDifference = difference;
-        }
-    }
-    return best;
+    return FindNearestTaskPriority(priority);
 }
 
 const FPRatingScale& GetTaskAggroScale()

@@ -50,9 +50,10 @@ public:
     static bool DecideCounterAttack(CPodFloat local, CPodFloat ratio, CPodFloat draw);
 
 protected:
-    // Plans an attack out of the mission plan on the record's enemy cells:
-    // 0 when one was planned, else the abandon reason why not. No attack is
-    // planned until the headquarters' plan doctrines can plan one.
+    // Plans an attack out of the mission plan on the record's enemy cells,
+    // at the aggressiveness as the engagement's scale: 0 when one was
+    // planned, else the abandon reason why not (fire is called on the cells
+    // then).
     virtual std::int32_t PlanAttackOnTargets(ScenMissionPlan& plan, ScenTask& task, TaskEnemySuperGrids& targets,
                                              CPodFloat aggressiveness);
 };

@@ -23,6 +23,7 @@
 #include "intel/ScenSideIntel.h"
 #include "intel/UnitActionHistory.h"
 #include "map/MapTerrainTable.h"
+#include "plandoctrine/PlanDoctrine.h"
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenPlanScheduling.h"
@@ -229,9 +230,16 @@ std::int32_t TaskSecure::TryAttackTargets(ScenTask& task, CPodFloat ratio, const
     return kSecureReplanned;
 }
 
-std::int32_t TaskSecure::PlanAttackOnTargets(ScenMissionPlan&, ScenTask&, TaskEnemySuperGrids&, CPodFloat)
+std::int32_t TaskSecure::PlanAttackOnTargets(ScenMissionPlan& plan, ScenTask& task, TaskEnemySuperGrids& targets,
+                                             CPodFloat aggressiveness)
 {
-    return AbandonReason::kNotFeasible;
+    // The engagement is the same for every doctrine; the holders' own one
+    // carries it out.
+    PlanDoctrine* doctrine = PlanDoctrine::GetDoctrine(TaskType::kSecure);
+    if (doctrine == nullptr)
+        return AbandonReason::kNotFeasible;
+    FPRouteOutput route;
+    return doctrine->PlanEnemyEngagement(plan, 2, 1, 0, task, route, false, false, &targets, aggressiveness);
 }
 
 std::int32_t TaskSecure::TryCounterAttack(ScenTask& task, const ScenStrengthCounts& own, CPodFloat ratio)

@@ -520,13 +520,14 @@ bool ToolKeyboard::OnKeyDown(const ToolEvent& event)
             return true;
         break;
     }
-    // A task's hot key takes the new-task tool of that type when orders may
-    // be given to the selected units.
+    // A task's hot key takes the new-task tool of that type when the
+    // selected units can take such an order (its button is enabled) and
+    // orders may be given to them.
     const bool unitsSelected = selections.HasSelection(K::kForce) || selections.HasSelection(K::kForceAdded) ||
                                selections.GetSelectedSide() != nullptr;
     const bool mayOrder = game == nullptr || game->CanGiveOrders();
     for (std::int32_t type = 0; type <= kLastTaskType; ++type)
-        if (GetTaskHotKey(type, game != nullptr) == key && key != 0) {
+        if (key != 0 && GetTaskHotKey(type, game != nullptr) == key && selections.CanCreateTask(type)) {
             if (!unitsSelected || !mayOrder)
                 return false;
             SelectNewTaskTool(type);

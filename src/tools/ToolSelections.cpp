@@ -5,14 +5,19 @@
 #include "anim/GameAnimSelections.h"
 #include "anim/GameAnimSupplyEntryPoint.h"
 #include "anim/GameAnimWayPoint.h"
+#include "app/GameDocument.h"
+#include "app/GameEventThread.h"
 #include "estab/EstabForce.h"
 #include "foundation/FPMapViewOptions.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
 #include "tools/ToolForceFinder.h"
 #include "tools/ToolPathDisplay.h"
 #include "tools/ToolState.h"
 #include "tools/ToolView.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -416,9 +421,34 @@ void ToolSelections::DeletePathDisplay()
     m_pathDisplay.reset();
 }
 
+namespace
+{
+constexpr std::int32_t kToolSelectionsExitReach = 99999;
+
+// An Exit order leads off the map by a way the scenario opens: the player's
+// side needs an exit task of its own that is active now, anywhere on a map
+// (within 99999 metres of its corner). The side's tasks are the running
+// game's: they are read under its state lock.
+bool ToolSelectionsSideHasOpenExit()
+{
+    GameDocument* game = GameDocument::GetCurrentGame();
+    const ScenSide* side = game != nullptr ? game->GetSide() : nullptr;
+    if (side == nullptr)
+        return false;
+    std::unique_lock<std::mutex> lock;
+    if (GameEventThread* thread = game->GetEventThread())
+        lock = std::unique_lock<std::mutex>(thread->GetStateLock());
+    const FPPoint<std::int32_t> corner(0, 0);
+    const ScenTask* exit = side->FindNearestActiveSideTask(kEstabTaskExit, corner);
+    return exit != nullptr && exit->GetLocation().IsWithinDistance(corner, kToolSelectionsExitReach);
+}
+} // namespace
+
 bool ToolSelections::CanCreateTask(std::int32_t taskType) const
 {
     if (m_forces.empty())
+        return false;
+    if (taskType == kEstabTaskExit && !ToolSelectionsSideHasOpenExit())
         return false;
     // What each unit's establishment makes it fit for, as the establishment
     // derives it: the basic orders for every unit, the fighting ones for line

@@ -211,3 +211,33 @@ TEST(EstabServiceTest, ForceListEntriesThatCannotBeReadDoNotStopTheDeletion)
     EXPECT_EQ(database.CountEntries(EstabService::GetStaticClassID()), 0);
 }
 } // namespace
+
+namespace
+{
+TEST(EstabServiceTest, AStoredFireShiftSpeedOfNothingOrLessFailsTheLoad)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t speed;
+        bool fails;
+        std::int32_t read;
+    } cases[] = {
+        {"one metre a minute", 1, false, 1},
+        {"none", 0, true, 500},
+        {"backwards", -20, true, 500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EstabService service;
+        service.SetFigure(4, c.speed);
+        EstabVersionArchive out(kEstabVersionCurrent);
+        service.Serialize(out);
+        EstabService loaded;
+        EstabVersionArchive in(out.Bytes(), kEstabVersionCurrent);
+        loaded.Serialize(in);
+        EXPECT_EQ(in.HasFailed(), c.fails);
+        EXPECT_EQ(loaded.GetFireShiftSpeed(), c.read) << "fire missions never divide by it";
+    }
+}
+} // namespace

@@ -4,7 +4,7 @@
 // from the deadline; an attack through a given forming-up point is timed to
 // its H-hour; a company that already stands close assaults straight away.
 
-#include "HeadlessSampleTest.h"
+#include "HeadlessSampleDocumentTest.h"
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
@@ -50,39 +50,15 @@ std::string Crossing(const FPRouteOutput& route)
     return "none";
 }
 
-class HeadlessAttackOptionsTest : public HeadlessSampleTest
+class HeadlessAttackOptionsTest : public HeadlessSampleDocumentTest
 {
 protected:
     void SetUp() override
     {
-        HeadlessSampleTest::SetUp();
-        const std::filesystem::path path = temp.Path() / "sample.tvs";
-        std::filesystem::copy_file(std::filesystem::path(TARVEX_TEST_CONTENT_ROOT) / HeadlessGame::kSampleScenario,
-                                   path);
-        document = std::make_unique<GameDocument>();
-        document->OpenForPlay(path);
-        database = &document->GetScenarioDatabase();
-        scenario = ScenScenario::GetCurrentScenario();
-        ASSERT_NE(scenario, nullptr);
+        HeadlessSampleDocumentTest::SetUp();
         company = HeadlessSampleFindUnit(*database, "D Company");
         ASSERT_NE(company, nullptr);
     }
-
-    void TearDown() override
-    {
-        document.reset();
-        HeadlessSampleTest::TearDown();
-    }
-
-    template <class T>
-    T* Add()
-    {
-        auto* object = new T();
-        database->AddObject(object);
-        return object;
-    }
-
-    FPDateTime Now() const { return scenario->GetCurrentTime(); }
 
     // The company's own Attack on the objective over the next ten hours.
     ScenMissionPlan* AttackPlan(Point objective, std::int32_t type = TaskType::kAttack)
@@ -110,9 +86,6 @@ protected:
         return plan;
     }
 
-    std::unique_ptr<GameDocument> document;
-    CPodDatabase* database = nullptr;
-    ScenScenario* scenario = nullptr;
     ScenRealForce* company = nullptr;
     ScenTask* mission = nullptr;
 };

@@ -3,7 +3,7 @@
 // bank; with the bridge blown, the river too deep to wade and engineers at
 // hand, it crosses in stages.
 
-#include "HeadlessSampleTest.h"
+#include "HeadlessSampleDocumentTest.h"
 
 #include "allocation/GetBridgeCountFunction.h"
 #include "allocation/SplitForceByReachabilityAndReasonableRangeFunction.h"
@@ -41,7 +41,6 @@ constexpr const char* kMoveHq = "1st Battalion HQ";
 constexpr const char* kMoveSappers = "1st Support Company";
 constexpr Point kRoadBridge(4800, 4000);
 constexpr Point kFarBank(5600, 4000);
-constexpr std::int32_t kMinorRiverLayer = 55;
 constexpr std::int32_t kRoleInitialInterimMove = 25;
 constexpr std::int32_t kRoleFinalInterimMove = 27;
 constexpr std::int32_t kRoleInterimBridge = 29;
@@ -50,22 +49,6 @@ constexpr std::int32_t kRoleMove = 23;
 constexpr std::int32_t kRoleIndependentMove = 33;
 constexpr std::int32_t kRoleReachableDefend = 32;
 constexpr std::int32_t kRoleUnreachableDefend = 31;
-
-// The road bridge down to a bare crossing site and the river too deep for
-// anyone to wade; false when the sample has no such bridge or river.
-bool MoveBlowRoadBridge(ScenScenario& scenario)
-{
-    ScenCrossingPoint* bridge = scenario.FindNearestCrossingPoint(kRoadBridge);
-    auto* river = dynamic_cast<MapRegionLayer*>(scenario.GetMap()->GetLayerByCode(kMinorRiverLayer));
-    if (bridge == nullptr || river == nullptr)
-        return false;
-    bridge->SetCrossingClass(ScenCrossingPoint::kCrossingPoint);
-    for (int type = 0; type < MapRegionLayer::kMoveEffectCount; ++type)
-        river->SetMoveEffect(type, CPodFloat());
-    ScenScenario::GetTerrainTable()->Build();
-    scenario.ApplyCrossingStates();
-    return true;
-}
 
 class HeadlessMoveMissionTest : public HeadlessSampleTest
 {
@@ -91,7 +74,7 @@ protected:
 
     // The road bridge down to a bare crossing site, and the river too deep
     // for anyone to wade.
-    void BlowRoadBridge() { ASSERT_TRUE(MoveBlowRoadBridge(*scenario)); }
+    void BlowRoadBridge() { ASSERT_TRUE(HeadlessSampleBlowRoadBridge(*scenario)); }
 
     // The support company carries a bridge and has the engineers to lay it.
     void GiveSappersABridge()
@@ -622,7 +605,7 @@ struct MovePasses
 // scenario of each pass alike; the support company carries a bridge.
 void MoveStoryBlowTheBridge(GameDocument& document)
 {
-    MoveBlowRoadBridge(*ScenScenario::GetCurrentScenario());
+    HeadlessSampleBlowRoadBridge(*ScenScenario::GetCurrentScenario());
     ScenRealForce* sappers = HeadlessSampleFindUnit(document.GetScenarioDatabase(), kMoveSappers);
     const_cast<EstabForce*>(sappers->GetEstab())->SetEngineerValue(30);
     sappers->SetBridgeCount(1);

@@ -16,12 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace
 {
 constexpr std::int32_t kPlanDelayTestColumns = 40;
+// A region layer whose ground the test closes to every mover.
+constexpr std::int32_t kPlanDelayTestBlockLayer = 10;
 
 RoutePoint PlanDelayTestPoint(std::int32_t column)
 {
@@ -86,6 +89,10 @@ TEST_F(PlanDelayTest, ARouteIsCutAtItsPointNearestThePosition)
     FPRouteOutput cut;
     EXPECT_FALSE(Delay().CutRouteAtPoint(group, FPRouteOutput(), cut, PlanDelayTestPoint(3)));
     EXPECT_FALSE(cut.HasRoute());
+    // A route of one point is its own cut, wherever the position.
+    EXPECT_FALSE(Delay().CutRouteAtPoint(group, PlanDelayTestRoute(1), cut, PlanDelayTestPoint(3)));
+    ASSERT_EQ(cut.GetPointCount(), 1);
+    EXPECT_EQ(cut.GetPoints()[0], PlanDelayTestPoint(0));
 }
 
 TEST_F(PlanDelayTest, ACutRouteOverGroundIsEvaluatedForTheGroup)
@@ -110,12 +117,16 @@ TEST_F(PlanDelayTest, ABoundDeepensWithAFarObjectiveAndAWeakForce)
     } cases[] = {
         {3000, CPodFloat(1), 2000},
         {5000, CPodFloat(1), 2000},
+        // Just past 5 km the term jumps to 1.5.
+        {5001, CPodFloat(1), 3000},
         {15000, CPodFloat(1), 4000},
         {25000, CPodFloat(1), 5000},
         // Beyond 25 km the term drops back to 2.
+        {25001, CPodFloat(1), 4000},
         {30000, CPodFloat(1), 4000},
         {3000, CPodFloat(1.5), 2000},
         {3000, CPodFloat(0.55), 3100},
+        {3000, CPodFloat(0.5), 3200},
         {3000, CPodFloat(0.1), 4000},
         {3000, CPodFloat(0), 4000},
     };
@@ -128,34 +139,46 @@ TEST_F(PlanDelayTest, ABoundDeepensWithAFarObjectiveAndAWeakForce)
 
 TEST_F(PlanDelayTest, TheNextPositionIsOneBoundAlongTheRouteOrTheObjectiveWhenTheRouteIsTooShort)
 {
+    RouteMap terrain(kPlanDelayTestColumns, 4);
+    world.scenario->SetMap(terrain.map);
     auto* plan = world.Add<ScenMissionPlan>();
+    plan->SetCoreForceGroup(group);
     auto* objective = world.Add<ScenTask>();
     objective->AssignWaypoints(CPodVector<RoutePoint>{PlanDelayTestPoint(39)});
     plan->SetObjectiveTask(objective);
 
-    // A 2000 m bound over 120 m cell steps: 16 or 17 points, less one.
+    // One bound over the ground's mean cell step, rounded either way by
+    // chance, less one point.
+    const std::int32_t depth = Delay().GetDelayDepth(PlanDelayTestPoint(0), PlanDelayTestPoint(39), 0, CPodFloat(1));
+    const std::int32_t step = terrain.Table().GetAverageCellStep();
+    const std::int32_t low = std::max(8, depth / step - 1);
     SeedRandom(7);
     const RoutePoint next = Delay().FindDelayPosition(*plan, PlanDelayTestRoute(40), 0);
-    EXPECT_TRUE(next == PlanDelayTestPoint(15) || next == PlanDelayTestPoint(16)) << next.x;
+    EXPECT_TRUE(next == PlanDelayTestPoint(low) || next == PlanDelayTestPoint(low + 1)) << next.x << " " << low;
     // The bound must stop short of the route's last six points.
-    EXPECT_EQ(Delay().FindDelayPosition(*plan, PlanDelayTestRoute(21), 0), PlanDelayTestPoint(39));
+    EXPECT_EQ(Delay().FindDelayPosition(*plan, PlanDelayTestRoute(low + 6), 0), PlanDelayTestPoint(39));
     EXPECT_EQ(Delay().FindDelayPosition(*plan, PlanDelayTestRoute(14), 0), PlanDelayTestPoint(39));
     EXPECT_EQ(Delay().FindDelayPosition(*plan, FPRouteOutput(), 0), PlanDelayTestPoint(39));
 }
 
-TEST_F(PlanDelayTest, AFallBackWithdrawsToTheObjectiveAlongTheEnemysRoute)
+TEST_F(PlanDelayTest, APositionTheGroupCannotReachIsPassedForTheNextItCan)
 {
+    RouteMap terrain(kPlanDelayTestColumns, 4);
+    // Ground no one can enter from column 10 to 25 of the route's row:
+    // the first place the group can stand is beyond it.
+    terrain.SetEffect(kPlanDelayTestBlockLayer, CPodFloat(), CPodFloat());
+    for (std::int32_t column = 10; column <= 25; ++column)
+        terrain.Put(column, 1, kPlanDelayTestBlockLayer);
+    world.scenario->SetMap(terrain.map);
     auto* plan = world.Add<ScenMissionPlan>();
+    plan->SetCoreForceGroup(group);
     auto* objective = world.Add<ScenTask>();
-    objective->AssignWaypoints(CPodVector<RoutePoint>{PlanDelayTestPoint(30)});
+    objective->AssignWaypoints(CPodVector<RoutePoint>{PlanDelayTestPoint(39)});
     plan->SetObjectiveTask(objective);
-    auto* withdrawal = world.Add<ScenTask>();
-    withdrawal->SetForceGroup(group);
-    withdrawal->SetType(TaskType::kMove);
-    EXPECT_EQ(Delay().PlanFallBack(*plan, 2, 1, 0, *withdrawal, PlanDelayTestRoute(12), PlanDelayTestPoint(3)), 0);
-    EXPECT_EQ(withdrawal->GetType(), TaskType::kWithdraw);
-    EXPECT_EQ(withdrawal->GetLocation(), PlanDelayTestPoint(30));
-    ASSERT_TRUE(withdrawal->HasRoute());
-    EXPECT_EQ(withdrawal->GetRoutePoints().size(), 12U);
+    SeedRandom(7);
+    const RoutePoint next = Delay().FindDelayPosition(*plan, PlanDelayTestRoute(40), 0);
+    EXPECT_NE(next, PlanDelayTestPoint(39));
+    const bool closed = next.y / 100 == 1 && next.x / 100 >= 10 && next.x / 100 <= 25;
+    EXPECT_FALSE(closed) << next.x << "," << next.y;
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "../forces/ForceTestWorld.h"
 
 #include "forcegroups/ScenForceGroup.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "planning/MissionDoctrineLookup.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
@@ -125,3 +127,40 @@ inline bool MissionPlanReplacePair(std::vector<std::uint8_t>& bytes, std::int32_
     std::memcpy(&*found + 4, &d, 4);
     return true;
 }
+
+// While it lives, every mission is planned by handing one task of the type
+// down to the unit, as a doctrine that gives a subordinate the mission would.
+class MissionPlanHandingDown final : public PlanDoctrine
+{
+public:
+    MissionPlanHandingDown(MissionPlanTestWorld& world, ScenRealForce* unit, std::int32_t type)
+        : m_world(world), m_unit(unit), m_type(type)
+    {
+        Current() = this;
+        SetMissionDoctrineLookup([](const ScenTask&) -> PlanDoctrine* { return Current(); });
+    }
+    ~MissionPlanHandingDown() override
+    {
+        SetMissionDoctrineLookup(nullptr);
+        Current() = nullptr;
+    }
+    MissionPlanHandingDown(const MissionPlanHandingDown&) = delete;
+    MissionPlanHandingDown& operator=(const MissionPlanHandingDown&) = delete;
+
+    std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t, std::int32_t, std::int32_t) override
+    {
+        handed.push_back(m_world.PlanTask(&plan, m_unit, m_type, 1, TaskStatus::kCurrent));
+        return 0;
+    }
+    std::vector<ScenTask*> handed;
+
+private:
+    static MissionPlanHandingDown*& Current()
+    {
+        static MissionPlanHandingDown* current = nullptr;
+        return current;
+    }
+    MissionPlanTestWorld& m_world;
+    ScenRealForce* m_unit;
+    std::int32_t m_type;
+};

@@ -325,7 +325,9 @@ TEST_F(ScenPlanSchedulingChainTest, APlayersOrdersAreRecordedOnlyWhenPassingThem
         boss->SetTaskClass(TaskClass::kPlayerTask);
         ScenMissionPlan* plan = w.PlanBelow(boss, TaskType::kDefend);
         plan->SetStatus(ScenMissionPlan::kStatusFuture);
-        ScenTask* order = w.PlanTask(plan, sub, TaskType::kMove, 1, TaskStatus::kFuture, 20);
+        w.PlanTask(plan, sub, TaskType::kMove, 1, TaskStatus::kFuture, 20);
+        // The headquarters' staff plans the mission by handing a move down.
+        MissionPlanHandingDown doctrine(w, sub, TaskType::kMove);
         hq->SetTask(nullptr);
         if (!onMap)
             hq->SetStatus(kScenForceDestroyed);
@@ -335,7 +337,8 @@ TEST_F(ScenPlanSchedulingChainTest, APlayersOrdersAreRecordedOnlyWhenPassingThem
         EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusCurrent) << onMap;
         const std::vector<ScenReceiveOrdersEvent*> orders = OrdersFor(*sub);
         ASSERT_EQ(orders.size(), 1U) << onMap;
-        EXPECT_EQ(BossTasksOf(*orders[0]), std::vector<const ScenTask*>{order}) << onMap;
+        ASSERT_EQ(doctrine.handed.size(), 1U) << onMap;
+        EXPECT_EQ(BossTasksOf(*orders[0]), std::vector<const ScenTask*>{doctrine.handed[0]}) << onMap;
         const UnitActionHistory& history = hq->GetActionHistory();
         EXPECT_EQ(history.GetCount(), onMap ? 1 : 0) << onMap;
         if (onMap)

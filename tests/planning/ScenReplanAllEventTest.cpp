@@ -99,6 +99,8 @@ TEST(ScenReplanAllEventTest, TheTopHeadquartersRevisesItsPlanAndPassesItDownOnly
         sideTask->SetTaskClass(TaskClass::kSideTask);
         plan->SetBossTask(sideTask);
         w.PlanTask(plan, sub, TaskType::kMove, 1);
+        // The revised plan hands the mission down to the subordinate again.
+        const MissionPlanHandingDown doctrine(w, sub, TaskType::kMove);
         hq->SetReactionStatus(kScenReactionResting);
         if (!c.onMap)
             hq->SetStatus(kScenForceInactive);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace
@@ -57,6 +58,49 @@ TEST(ScenConstantTablesTest, EveryHitFacingRowSharesOutTheWholeChance)
     // From the front the front armour is struck most, from the rear the rear.
     EXPECT_EQ(ScenConstantTables::kHitFacingChance[0][0].GetRaw(), 3072);
     EXPECT_EQ(ScenConstantTables::kHitFacingChance[3][2].GetRaw(), 2048);
+}
+
+// The fire against vehicles and the defence's turn to a threat read these
+// tables; before they did, each kept its own copy in raw fixed point. The
+// raw values those copies held are pinned here, so that a change of a
+// decimal in the table (or of how a decimal is rounded) shows as a failure
+// here before it parts recorded games.
+TEST(ScenConstantTablesTest, TheTablesTheRulesReadHoldTheRawValuesTheRulesPlayedWith)
+{
+    const std::int32_t hitFacing[4][3] = {
+        {3072, 983, 41},
+        {1024, 2867, 205},
+        {1024, 2867, 205},
+        {410, 1638, 2048},
+    };
+    for (std::size_t sector = 0; sector < 4; ++sector)
+        for (std::size_t face = 0; face < 3; ++face)
+            EXPECT_EQ(ScenConstantTables::kHitFacingChance[sector][face].GetRaw(), hitFacing[sector][face])
+                << "sector " << sector << ", facing " << face;
+    const std::int32_t closeRange[3] = {1434, 2048, 614};
+    for (std::size_t face = 0; face < 3; ++face)
+        EXPECT_EQ(ScenConstantTables::kCloseRangeHitFacingChance[face].GetRaw(), closeRange[face]) << "facing " << face;
+
+    // Formations by row: same, neighbouring and opposite quarter.
+    const std::int32_t facingChange[13][3] = {
+        {0, 0, 0},    {0, 0, 0},    {0, 2458, 3686}, {0, 3686, 3686}, {0, 0, 0}, {0, 819, 3277}, {0, 2048, 3686},
+        {0, 2048, 3686}, {0, 2048, 3686}, {0, 0, 0}, {0, 0, 0},       {0, 0, 0}, {0, 0, 0},
+    };
+    for (std::size_t formation = 0; formation < 13; ++formation)
+        for (std::size_t relation = 0; relation < 3; ++relation)
+            EXPECT_EQ(ScenConstantTables::kFacingChangeChance[formation][relation].GetRaw(),
+                      facingChange[formation][relation])
+                << "formation " << formation << ", relation " << relation;
+    const std::int32_t relations[4][4] = {{0, 1, 1, 2}, {1, 0, 2, 1}, {1, 2, 0, 1}, {2, 1, 1, 0}};
+    for (std::size_t a = 0; a < 4; ++a)
+        for (std::size_t b = 0; b < 4; ++b)
+            EXPECT_EQ(ScenConstantTables::kSectorRelation[a][b], relations[a][b]) << a << " against " << b;
+
+    const std::int32_t priorities[5] = {5 * 4096, 10240, 4096, 2048, 1024};
+    for (std::size_t level = 0; level < 5; ++level)
+        EXPECT_EQ(ScenConstantTables::kTaskPriorityValue[level].GetRaw(), priorities[level]) << "level " << level;
+    EXPECT_EQ(ScenConstantTables::kTaskPriorityMax, ScenConstantTables::kTaskPriorityValue[0]);
+    EXPECT_EQ(ScenConstantTables::kTaskPriorityHigh, ScenConstantTables::kTaskPriorityValue[1]);
 }
 
 TEST(ScenConstantTablesTest, FacingChangesNeverTurnTowardTheOwnQuarterNorInFormationsThatDoNotTurn)

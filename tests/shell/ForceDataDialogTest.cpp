@@ -7,6 +7,7 @@
 #include "estab/EstabEquipment.h"
 #include "scenario/ScenCommander.h"
 #include "tools/ToolState.h"
+#include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/FPUIOptions.h"
 #include "foundation/ThreadResource.h"
@@ -27,6 +28,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 
 // The force data dialog in a game of the sample: what it shows of one unit,
@@ -240,6 +242,51 @@ TEST_F(ForceDataDialogTest, ACompanysFiguresAreItsRecordsAndTheRecordsAreTheMode
         EXPECT_TRUE(found != list.end() && found->count == count) << item->GetName();
     });
     EXPECT_EQ(static_cast<std::size_t>(modelItems), data.GetEquipment().size());
+}
+
+// A headquarters leading others in its plan shows its group's figures
+// beside its own on "Gen": the count of its units and their personnel as
+// the model holds them; a company alone in its plan shows no group column.
+TEST_F(ForceDataDialogTest, AHeadquartersShowsItsPlanGroupsFiguresBesideItsOwn)
+{
+    PlayTo(30);
+    Select("1st Battalion HQ");
+    FGForceViewDialog* dialog = OpenMain();
+    ASSERT_NE(dialog, nullptr);
+    dialog->Update(FGDataDialog::kMinuteCode, nullptr);
+    const auto* heading = dialog->GetPane()->findChild<QWidget*>(QStringLiteral("groupHeading"));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_FALSE(heading->isHidden());
+    EXPECT_FALSE(dialog->GetPane()->findChild<QLabel*>("control6621")->isHidden());
+    GameAnimForceObject* headquarters = Object("1st Battalion HQ");
+    ASSERT_NE(headquarters, nullptr);
+    std::int32_t units = 0;
+    std::int32_t personnel = 0;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        const ScenForceGroup* group = headquarters->GetData().GetForceGroupByKind(2);
+        ASSERT_NE(group, nullptr);
+        const std::function<void(const ScenForceNode&)> walk = [&](const ScenForceNode& node) {
+            if (const ScenRealForce* force = node.GetForce()) {
+                ++units;
+                personnel += force->GetPersonnel();
+            }
+            node.ForEachChild([&walk](const ScenForceNode& child) { walk(child); });
+        };
+        walk(*group);
+    }
+    EXPECT_GT(units, 1);
+    EXPECT_EQ(Text(*dialog, 6622), QString::number(units));
+    EXPECT_EQ(Text(*dialog, 6621), QString::number(personnel));
+    // The unit's own column still reads the unit alone.
+    EXPECT_EQ(Text(*dialog, 6580), QString::number(headquarters->GetData().GetPersonnel()));
+    const QString path = QStringLiteral("%1/force-data-Gen-group.png").arg(TARVEX_BUILD_FOLDER);
+    EXPECT_TRUE(dialog->grab().save(path)) << path.toStdString();
+
+    Select("D Company");
+    dialog->Update(FGDataDialog::kMinuteCode, nullptr);
+    EXPECT_TRUE(heading->isHidden());
+    EXPECT_TRUE(dialog->GetPane()->findChild<QLabel*>("control6621")->isHidden());
 }
 
 TEST_F(ForceDataDialogTest, ThreeCompaniesShowTheirCombinedFiguresAndAFourthEmptiesThePaneUntilHandedOver)

@@ -34,6 +34,7 @@
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessPlan.h"
+#include "map/Map.h"
 #include "mapview/InteractionFilter.h"
 #include "platform/FPMemorySettingsStore.h"
 #include "platform/FPSettingsStore.h"
@@ -221,6 +222,19 @@ TEST_P(FirstViewTest, ANewGameOpensOnThePlayersUnitsAtTheLevelThatShowsThemAll)
             << "(" << place.x << ", " << place.y << ") outside the first view";
     // Closer than the outermost level, where the units stand in one blob.
     EXPECT_LT(m_view->GetZoom(), Win32MapView::kMaxZoom);
+    // Where the map is wider or taller than the view, it fills the view:
+    // no strip of the ground beyond its edge, though the units stand near it.
+    const FPSize<std::int32_t> mapSize = m_view->GetMap()->GetSize();
+    const QPoint origin = m_view->MapToClient(Point(0, 0));
+    const QPoint far = m_view->MapToClient(Point(mapSize.cx, mapSize.cy));
+    if (far.x() - origin.x() > shown.width()) {
+        EXPECT_LE(origin.x(), 0);
+        EXPECT_GE(far.x(), shown.width());
+    }
+    if (far.y() - origin.y() > shown.height()) {
+        EXPECT_LE(origin.y(), 0);
+        EXPECT_GE(far.y(), shown.height());
+    }
     // The window is titled with the scenario's name, not its file's.
     std::string name;
     {

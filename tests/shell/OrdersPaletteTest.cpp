@@ -5,6 +5,7 @@
 
 #include "GameWindowTestSupport.h"
 
+#include <QKeySequence>
 #include <QLabel>
 #include <QTest>
 
@@ -23,6 +24,7 @@
 #include "shell/FGOrdersDialog.h"
 #include "shell/FGOrdersTab.h"
 #include "shell/FGTaskToolButton.h"
+#include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 #include "tools/ToolSelectedObject.h"
 #include "tools/ToolState.h"
@@ -182,6 +184,81 @@ TEST_F(OrdersPaletteTest, AUnitLeavesTheOrdersItCannotTakeDisabled)
     GetToolSelections().NotifyIfChanged();
     for (const FGTaskToolButton* button : m_tab->GetTaskButtons())
         EXPECT_FALSE(button->isEnabled()) << GetTaskTypeName(button->GetTaskType());
+}
+
+// Exit leads off the map by a way the scenario opens: the button waits for
+// an exit task of the player's side that is active now; one ended or one
+// not yet begun leaves it disabled.
+TEST_F(OrdersPaletteTest, TheExitOrderWaitsForAnExitTheScenarioHasOpened)
+{
+    SelectOnly("A Company");
+    EXPECT_FALSE(m_tab->GetTaskButton(TaskType::kExit)->isEnabled()) << "the sample opens no exit";
+    EXPECT_TRUE(m_tab->GetTaskButton(TaskType::kMove)->isEnabled());
+    ScenTask* exit = nullptr;
+    FPDateTime now;
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        ScenSide* side = m_document->GetSide();
+        exit = side->CreateSideTask(TaskType::kExit);
+        ASSERT_NE(exit, nullptr);
+        now = ScenScenario::GetCurrentScenario()->GetCurrentTime();
+        side->AddSideTask(exit);
+    }
+    struct Case
+    {
+        const char* what;
+        std::int32_t startFromNow;
+        std::int32_t endFromNow;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"open now", -60, 60, true},
+        {"opening this minute", 0, 60, true},
+        {"closed this minute", -60, 0, false},
+        {"not yet open", 1, 60, false},
+    };
+    const auto at = [now](std::int32_t minutes) {
+        return minutes < 0 ? now - FPDuration::FromMinutes(static_cast<std::uint32_t>(-minutes))
+                           : now + FPDuration::FromMinutes(static_cast<std::uint32_t>(minutes));
+    };
+    for (const Case& c : cases) {
+        {
+            const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+            exit->SetStart(at(c.startFromNow));
+            exit->SetEnd(at(c.endFromNow));
+            exit->SetLocation(ScenTask::Point(1000, 1000));
+        }
+        GetToolSelections().ClearSelection(ToolSelectionKind::kAll);
+        SelectOnly("A Company");
+        EXPECT_EQ(m_tab->GetTaskButton(TaskType::kExit)->isEnabled(), c.enabled) << c.what;
+    }
+}
+
+// A task's key arms its order only where its button would: E for Exit waits
+// for an open exit, B for Bombard is no order for a rifle company.
+TEST_F(OrdersPaletteTest, ATasksKeyArmsOnlyAnOrderTheSelectionCanTake)
+{
+    TakeSideFromStaff();
+    SelectOnly("A Company");
+    m_view->setFocus();
+    for (const Qt::Key key : {Qt::Key_E, Qt::Key_B}) {
+        QTest::keyClick(m_view, key);
+        EXPECT_NE(GetActiveToolId(), ToolId::kNewTask) << QKeySequence(key).toString().toStdString();
+    }
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        ScenSide* side = m_document->GetSide();
+        ScenTask* exit = side->CreateSideTask(TaskType::kExit);
+        ASSERT_NE(exit, nullptr);
+        const FPDateTime now = ScenScenario::GetCurrentScenario()->GetCurrentTime();
+        exit->SetStart(now);
+        exit->SetEnd(now + FPDuration::FromMinutes(60));
+        exit->SetLocation(ScenTask::Point(1000, 1000));
+        side->AddSideTask(exit);
+    }
+    QTest::keyClick(m_view, Qt::Key_E);
+    EXPECT_EQ(GetActiveToolId(), ToolId::kNewTask);
+    EXPECT_EQ(Pressed(), std::vector<std::int32_t>{TaskType::kExit});
 }
 
 // One sortie lapsing 90 minutes ahead reads 00:01:30 twice; none leaves the

@@ -280,7 +280,9 @@ TEST_F(TaskDoctrineDelayFallBackTest, ASinglePositionUnderPressureEndsInAWithdra
     ASSERT_EQ(withdrawals.size(), 1U);
     EXPECT_EQ(withdrawals[0]->GetForce(), unit);
     EXPECT_EQ(withdrawals[0]->GetMissionPlan(), plan);
-    EXPECT_EQ(withdrawals[0]->GetEndTime(), task->GetEndTime());
+    // It ends with the delay, or sooner once the force can be back.
+    EXPECT_LE(withdrawals[0]->GetEndTime(), task->GetEndTime());
+    EXPECT_GT(withdrawals[0]->GetEndTime(), withdrawals[0]->GetStartTime());
     // Accepted: the withdrawal and the change are marked; the delay's own
     // procedure stays free for the next position.
     EXPECT_FALSE(IsDue(20));

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -48,20 +50,54 @@ bool PlayGrabSave(const QImage& picture, const std::string& prefix, const char* 
     return !picture.isNull() && picture.save(QString::fromStdString(prefix + name), "PNG");
 }
 
-// The map's top left corner on the screen: the first pixel right of the
-// controls box and below the screen's top that is not the margin, on the
-// first row where the map shows (the orders palette's corner is not it).
+// The value most often seen; -1 for none.
+int PlayGrabMostCommon(const std::vector<int>& values)
+{
+    std::map<int, int> counts;
+    for (const int value : values)
+        ++counts[value];
+    int best = -1;
+    int bestCount = 0;
+    for (const auto& [value, count] : counts)
+        if (count > bestCount) {
+            best = value;
+            bestCount = count;
+        }
+    return best;
+}
+
+// The map's top left corner on the screen, where the map shows whole with
+// the ground beyond its edges around it. The corner itself may lie under
+// the controls box, so its two edges are found apart: the top edge is the
+// row where the map begins in most columns right of the box (the orders
+// palette left out), the left edge the column where it begins in most rows
+// below the box. A unit or a dialog over an edge moves a few columns or
+// rows, never the most common place.
 QPoint PlayGrabMapCorner(const QImage& picture)
 {
     const int right = picture.width() - kPanelWidth - 10;
     const QRect palette(picture.width() - kOrdersPaletteFromRight - 2, kOrdersPaletteTop - 2, 240, 150);
-    for (int y = 20; y < picture.height() / 2; ++y)
-        for (int x = 235; x < right; ++x)
-            if (!palette.contains(x, y) && picture.pixel(x, y) != kMargin && picture.pixel(x, y + 10) != kMargin &&
-                picture.pixel(x + 10, y) != kMargin && picture.pixel(x - 1, y) == kMargin &&
-                picture.pixel(x, y - 1) == kMargin)
-                return QPoint(x, y);
-    return QPoint(-1, -1);
+    std::vector<int> tops;
+    for (int x = 235; x < right; ++x)
+        for (int y = 20; y < picture.height() / 2; ++y)
+            if (!palette.contains(x, y) && picture.pixel(x, y) != kMargin && picture.pixel(x, y - 1) == kMargin &&
+                picture.pixel(x, y + 10) != kMargin) {
+                tops.push_back(y);
+                break;
+            }
+    std::vector<int> lefts;
+    for (int y = 240; y < picture.height() - 150; ++y)
+        for (int x = 1; x < right; ++x)
+            if (picture.pixel(x, y) != kMargin && picture.pixel(x - 1, y) == kMargin &&
+                picture.pixel(x + 10, y) != kMargin) {
+                lefts.push_back(x);
+                break;
+            }
+    const int top = PlayGrabMostCommon(tops);
+    const int left = PlayGrabMostCommon(lefts);
+    if (top < 0 || left < 0)
+        return QPoint(-1, -1);
+    return QPoint(left, top);
 }
 
 QPoint PlayGrabOnScreen(QPoint corner, QPoint metres)
@@ -96,8 +132,9 @@ int main(int argc, char** argv)
         return xgrab::Fail(prefix, failed);
     const int width = picture.width();
     const int height = picture.height();
-    // A click on the map's margin gives the game's window the keyboard;
-    // Ctrl+3 is 16 metres a pixel, where a company's symbol is easy to hit.
+    // A click on empty ground near the map view's bottom left corner gives
+    // the game's window the keyboard; Ctrl+3 is 16 metres a pixel, where a
+    // company's symbol is easy to hit.
     x.Click(QPoint(240, height - 30 - 120));
     QThread::msleep(500);
     x.Press('3', true);

@@ -1,0 +1,283 @@
+// Two battalion headquarters of the sample given missions of giving ground:
+// the 2nd Battalion to delay an enemy coming over the ford, in front of it,
+// and the 3rd to withdraw to the west. Their staffs plan them on the first
+// minute the orders stand: the delay as two blocking positions and a reserve
+// (or one position), the withdrawal as a defence at the new place covered by
+// a rearguard. When the enemy closes on the forward position, the blocking
+// companies fall back. The replay sees the same.
+
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
+
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessPlan.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "plandoctrine/PlanWithdraw.h"
+#include "planning/ScenMissionPlan.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskDoctrine.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr const char* kDelayHq = "2nd Battalion HQ";
+constexpr const char* kWithdrawHq = "3rd Battalion HQ";
+// The enemy's battalion over the river from the ford, brought over it.
+constexpr const char* kClosingEnemies[] = {"5 Grenadier Company", "6 Grenadier Company", "7 Grenadier Company",
+                                           "2 Armour Company"};
+constexpr std::int32_t kHeadlessBlockingRole = 18;
+constexpr std::int32_t kHeadlessReserveRole = 5;
+// The delay check's answer when the positions moved back.
+constexpr std::int32_t kHeadlessPositionsMoved = 3;
+// The enemy crosses this long after the delay is planned.
+constexpr std::int32_t kEnemyClosesAfter = 20;
+
+// What the headquarters' mission planning will make of an order: a mission
+// of its own whose subject is the headquarters, its main group (and, when
+// asked, its core group) the battalion, and whose mission task is the
+// staff's own copy of the order, the order above it. Until that planning is
+// built the test stands in for it, in the game and its replay alike.
+ScenMissionPlan* HeadlessMissionFor(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, bool battalionCore)
+{
+    auto* plan = new ScenMissionPlan();
+    database.AddObject(plan);
+    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
+                        &ScenMissionPlan::SetMainForceGroup}) {
+        auto* group = new ScenForceGroup();
+        database.AddObject(group);
+        group->SetRootForce(&hq);
+        (plan->*setter)(group);
+    }
+    plan->GetMainForceGroup()->SetRootForceAndSubordinates(&hq);
+    if (battalionCore)
+        plan->GetCoreForceGroup()->SetRootForceAndSubordinates(&hq);
+    auto* mission = new ScenTask();
+    database.AddObject(mission);
+    auto* group = new ScenForceGroup();
+    database.AddObject(group);
+    group->SetRootForce(&hq);
+    mission->SetForceGroup(group);
+    mission->CopyFrom(order);
+    mission->SetTaskClass(TaskClass::kDerivedMissionTask);
+    mission->SetMissionPlan(plan);
+    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
+    plan->SetObjectiveTask(mission);
+    plan->SetMissionTask(mission);
+    plan->SetBossTask(&order);
+    plan->SetPendingMissionTask(mission);
+    return plan;
+}
+
+std::vector<ScenTask*> HeadlessPlanTasksOfRole(const ScenMissionPlan& plan, std::int32_t role)
+{
+    std::vector<ScenTask*> out;
+    for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
+        if (ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == role)
+            out.push_back(task);
+    return out;
+}
+
+struct DelayWithdrawStory
+{
+    std::int32_t delayMinute = -1;
+    std::int32_t delayReason = -1;
+    std::int32_t blockingCount = 0;
+    bool blockingHeld = false;
+    bool reserveBehind = false;
+    bool onePosition = false;
+    std::vector<Point> blockingAt;
+
+    std::int32_t withdrawMinute = -1;
+    std::int32_t withdrawReason = -1;
+    bool missionNowDefend = false;
+    bool ownDefendAtPlace = false;
+    bool rearguardHeld = false;
+
+    std::int32_t fallBackMinute = -1;
+    std::int32_t fallBackAnswer = -1;
+    std::vector<Point> blockingAfter;
+    bool operator==(const DelayWithdrawStory&) const = default;
+};
+
+struct DelayWithdrawPasses
+{
+    std::vector<DelayWithdrawStory> stories;
+    std::int32_t previous = 0;
+    ScenMissionPlan* delayPlan = nullptr;
+
+    DelayWithdrawStory& Next(std::int32_t minute)
+    {
+        if (stories.empty() || minute < previous) {
+            stories.emplace_back();
+            delayPlan = nullptr;
+        }
+        previous = minute;
+        return stories.back();
+    }
+};
+
+void PlanTheDelay(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, DelayWithdrawStory& story,
+                  DelayWithdrawPasses& passes)
+{
+    ScenMissionPlan* plan = HeadlessMissionFor(database, hq, order, false);
+    passes.delayPlan = plan;
+    // Held: the staff's check may let its mission task go.
+    const CPtr<ScenTask> keep(plan->GetMissionTask());
+    ScenTask& mission = *keep;
+    story.delayReason =
+        PlanDoctrine::GetDoctrineForTask(mission)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
+    const std::vector<ScenTask*> blocking = HeadlessPlanTasksOfRole(*plan, kHeadlessBlockingRole);
+    story.blockingCount = static_cast<std::int32_t>(blocking.size());
+    story.blockingHeld = !blocking.empty();
+    for (const ScenTask* task : blocking) {
+        story.blockingHeld = story.blockingHeld && task->GetForce() != nullptr && task->GetForce() != &hq;
+        story.blockingAt.push_back(task->GetLocation());
+    }
+    const std::vector<ScenTask*> reserve = HeadlessPlanTasksOfRole(*plan, kHeadlessReserveRole);
+    // West of the river the enemy comes from the east: behind is west.
+    story.reserveBehind = blocking.size() == 2 && reserve.size() == 1 &&
+                          reserve[0]->GetLocation().x <= blocking[1]->GetLocation().x;
+    const ScenTask* own = plan->GetMissionTask();
+    story.onePosition = blocking.empty() && own != nullptr && own != &mission && own->GetType() == TaskType::kDefend;
+}
+
+void PlanTheWithdrawal(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, DelayWithdrawStory& story)
+{
+    const Point place = order.GetLocation();
+    ScenMissionPlan* plan = HeadlessMissionFor(database, hq, order, true);
+    const CPtr<ScenTask> keep(plan->GetMissionTask());
+    ScenTask& mission = *keep;
+    story.withdrawReason =
+        PlanDoctrine::GetDoctrineForTask(mission)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
+    story.missionNowDefend = mission.GetType() == TaskType::kDefend;
+    // The staff's check lists the headquarters' own Defend among the plan's
+    // tasks.
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks())
+        if (const ScenTask* own = entry.Get(); own != nullptr && own != &mission)
+            story.ownDefendAtPlace = story.ownDefendAtPlace ||
+                                     (own->GetType() == TaskType::kDefend && own->GetForce() == &hq &&
+                                      own->GetLocation() == place);
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetFirstExtraTasks())
+        if (const ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == PlanWithdraw::kRearguardRole)
+            story.rearguardHeld = task->GetType() == TaskType::kDelay && task->GetForce() != nullptr;
+}
+
+// The companies go to the positions the staff gave them: what the orders
+// down the chain will do once they reach the companies.
+void TakeUpPositions(const ScenMissionPlan& plan)
+{
+    for (const std::int32_t role : {kHeadlessBlockingRole, kHeadlessReserveRole})
+        for (const ScenTask* task : HeadlessPlanTasksOfRole(plan, role))
+            if (ScenRealForce* company = task->GetForce())
+                company->SetLocation(task->GetLocation());
+}
+
+// The enemy's battalion crosses by the ford and stands before the forward
+// position.
+void BringTheEnemyOver(CPodDatabase& database, const Point& forward)
+{
+    std::int32_t offset = 0;
+    for (const char* name : kClosingEnemies) {
+        ScenRealForce* enemy = HeadlessSampleFindUnit(database, name);
+        ASSERT_NE(enemy, nullptr) << name;
+        enemy->SetLocation(Point(forward.x + 200, forward.y + offset));
+        offset += 100;
+    }
+}
+
+using HeadlessDelayWithdrawTest = HeadlessSampleTest;
+
+TEST_F(HeadlessDelayWithdrawTest, ADelayBeforeTheFordFallsBackAsTheEnemyClosesAndAWithdrawalLeavesARearguard)
+{
+    settings.minutes = 120;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [
+            {"unit": "2nd Battalion HQ", "task": "Delay", "waypoints": [[4500, 6500], [3900, 6500], [3300, 6500], [2700, 6500], [1600, 6600]]},
+            {"unit": "3rd Battalion HQ", "task": "Withdraw", "waypoints": [[400, 3000]]}]})",
+        "delay.json");
+    DelayWithdrawPasses passes;
+    settings.afterMinute = [&passes](ScenScenario& scenario) {
+        const std::int32_t minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        DelayWithdrawStory& story = passes.Next(minute);
+        CPodDatabase& database = *scenario.GetDatabase();
+        ScenRealForce* delayHq = HeadlessSampleFindUnit(database, kDelayHq);
+        ScenRealForce* withdrawHq = HeadlessSampleFindUnit(database, kWithdrawHq);
+        ASSERT_NE(delayHq, nullptr);
+        ASSERT_NE(withdrawHq, nullptr);
+
+        if (story.delayMinute < 0) {
+            if (ScenTask* order = delayHq->GetTask(); order != nullptr && order->GetType() == TaskType::kDelay) {
+                story.delayMinute = minute;
+                PlanTheDelay(database, *delayHq, *order, story, passes);
+            }
+        }
+        if (story.withdrawMinute < 0) {
+            if (ScenTask* order = withdrawHq->GetTask(); order != nullptr && order->GetType() == TaskType::kWithdraw) {
+                story.withdrawMinute = minute;
+                PlanTheWithdrawal(database, *withdrawHq, *order, story);
+            }
+        }
+
+        if (passes.delayPlan == nullptr || story.blockingAt.empty() || story.fallBackAnswer > 0)
+            return;
+        if (minute == story.delayMinute + 1)
+            TakeUpPositions(*passes.delayPlan);
+        if (minute == story.delayMinute + kEnemyClosesAfter)
+            BringTheEnemyOver(database, story.blockingAt[0]);
+        if (minute <= story.delayMinute + kEnemyClosesAfter)
+            return;
+        // The company holding the forward position looks at its ground.
+        std::vector<ScenTask*> blocking = HeadlessPlanTasksOfRole(*passes.delayPlan, kHeadlessBlockingRole);
+        if (blocking.empty() || blocking[0]->GetForce() == nullptr)
+            return;
+        const CPtr<ScenTask> keep(blocking[0]);
+        std::int32_t secondary = 0;
+        const std::int32_t answer = TaskDoctrine::CheckDelayMission(*blocking[0], secondary);
+        if (answer == AbandonReason::kNotAbandoned)
+            return;
+        story.fallBackMinute = minute;
+        story.fallBackAnswer = answer;
+        for (const ScenTask* task : HeadlessPlanTasksOfRole(*passes.delayPlan, kHeadlessBlockingRole))
+            story.blockingAfter.push_back(task->GetLocation());
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.stories.size(), 2U);
+    EXPECT_EQ(passes.stories[1], passes.stories[0]) << "the replay tells the same story";
+    const DelayWithdrawStory& story = passes.stories[0];
+
+    ASSERT_GE(story.delayMinute, 0) << "the delay order reaches its headquarters";
+    EXPECT_EQ(story.delayReason, AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(story.blockingCount == 2 || story.onePosition) << "two blocking positions, or one position";
+    ASSERT_EQ(story.blockingCount, 2) << "the battalion is large enough to delay in depth";
+    EXPECT_TRUE(story.blockingHeld) << "companies hold the blocking positions";
+    EXPECT_TRUE(story.reserveBehind) << "the reserve stands behind the rear position";
+    EXPECT_EQ(story.blockingAt[0], Point(4500, 6500));
+    EXPECT_EQ(story.blockingAt[1], Point(3900, 6500));
+
+    ASSERT_GE(story.withdrawMinute, 0) << "the withdrawal order reaches its headquarters";
+    EXPECT_EQ(story.withdrawReason, AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(story.missionNowDefend);
+    EXPECT_TRUE(story.ownDefendAtPlace) << "the battalion defends at its new place";
+    EXPECT_TRUE(story.rearguardHeld) << "a rearguard in role 21 delays on the way";
+
+    ASSERT_GT(story.fallBackMinute, story.delayMinute + kEnemyClosesAfter) << "the enemy's closing is felt";
+    EXPECT_EQ(story.fallBackAnswer, kHeadlessPositionsMoved);
+    ASSERT_EQ(story.blockingAfter.size(), 2U);
+    EXPECT_LT(story.blockingAfter[0].x, story.blockingAt[0].x) << "the forward company falls back westwards";
+    EXPECT_LT(story.blockingAfter[1].x, story.blockingAt[1].x) << "and so does the rear one";
+}
+} // namespace

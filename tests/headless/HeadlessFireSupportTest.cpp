@@ -1,0 +1,258 @@
+// Guns and strikes in a game of the sample: the plan gives the 1st Field
+// Battery a Bombard of the village, the 2nd Field Battery On Call Support
+// and B Company an Assault on the bridge's far end, while D Company moves
+// east across the river. The battery's own task mirrors its order and its
+// shells fall; the assault calls strikes on the enemy before it goes in; the
+// company whose move meets the enemy engages or calls fire. The replay sees
+// the same.
+
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
+
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/GridLoc.h"
+#include "headless/HeadlessPlan.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "plandoctrine/PlanDoctrine.h"
+
+#include "plandoctrine/ScenStrikeRequest.h"
+#include "planning/ScenMissionPlan.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPodObjectIterator.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnemySuperGrids.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr const char* kBattery = "1st Field Battery";
+constexpr const char* kOnCall = "2nd Field Battery";
+constexpr const char* kAssaulting = "B Company";
+constexpr const char* kMoving = "D Company";
+constexpr Point kFireVillage(7500, 3900);
+constexpr Point kFarEnd(5000, 4000);
+// How far round a place the headquarters looks for the enemy to target.
+constexpr std::int32_t kMeetingRange = 3000;
+
+// What the headquarters' mission planning will make of an order: a mission
+// of the unit's own, with its guns on call in its total group. Until that
+// planning is built the test stands in for it, in the game and its replay
+// alike.
+ScenMissionPlan* MissionFor(CPodDatabase& database, ScenRealForce& unit, ScenTask& order, ScenRealForce* guns)
+{
+    auto* plan = new ScenMissionPlan();
+    database.AddObject(plan);
+    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
+                        &ScenMissionPlan::SetMainForceGroup}) {
+        auto* group = new ScenForceGroup();
+        database.AddObject(group);
+        group->SetRootForce(&unit);
+        (plan->*setter)(group);
+    }
+    if (guns != nullptr) {
+        ScenForceGroup attached;
+        attached.SetRootForce(guns);
+        plan->GetTotalForceGroup()->InsertGroupUnder(&unit, attached);
+    }
+    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
+    plan->SetObjectiveTask(&order);
+    plan->SetMissionTask(&order);
+    plan->SetPendingMissionTask(&order);
+    return plan;
+}
+
+// The requests the side's planning has raised so far (a player's own are
+// not automatic).
+std::int32_t AutomaticRequests(CPodDatabase& database)
+{
+    std::int32_t count = 0;
+    for (CPodObjectIterator<ScenStrikeRequest> it(&database); !it.AtEnd(); it.Next())
+        if (const ScenStrikeRequest* request = it.Current(); request != nullptr && request->GetPoolFlag())
+            ++count;
+    return count;
+}
+
+// The Attack and Probe tasks of the plan, wherever the staff filed them.
+std::int32_t AttacksPlanned(CPodDatabase& database, const ScenMissionPlan& plan)
+{
+    std::int32_t count = 0;
+    for (CPodObjectIterator<ScenTask> it(&database); !it.AtEnd(); it.Next())
+        if (const ScenTask* task = it.Current(); task != nullptr && task->GetMissionPlan() == &plan &&
+                                                 (task->GetType() == TaskType::kAttack || task->GetType() == TaskType::kProbe))
+            ++count;
+    return count;
+}
+
+bool HasOwnTask(const ScenMissionPlan& plan, std::int32_t type, Point at)
+{
+    for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
+        if (const ScenTask* task = entry.Get();
+            task != nullptr && task != plan.GetMissionTask() && task->GetType() == type && task->GetLocation() == at)
+            return true;
+    return false;
+}
+
+// The headquarters marks for the task the cells of the enemy units its side
+// has seen within the hour within the radius of the point, nearest first:
+// what the task targets. False when it knows none there.
+bool MarkEnemyNear(ScenScenario& scenario, ScenSide& side, ScenTask& task, Point around, std::int32_t radius)
+{
+    std::vector<GridLoc> cells;
+    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : side.GetKnownEnemies()) {
+        const ScenIntelEnemyForce* enemy = entry.Get();
+        if (enemy == nullptr || !enemy->IsOnMap() || enemy->GetLocation().IsFartherThan(around, radius) ||
+            scenario.GetCurrentTime() - enemy->GetLastSeenTime() > FPDuration::FromMinutes(60))
+            continue;
+        const GridLoc cell(enemy->GetLocation());
+        if (std::find(cells.begin(), cells.end(), cell) == cells.end())
+            cells.push_back(cell);
+    }
+    if (cells.empty())
+        return false;
+    PlanDoctrine::SortCellsNearestFirst(cells, GridLoc(around));
+    TaskEnemySuperGrids& targets = task.GetEnemySuperGrids(true);
+    targets.SetCells(cells);
+    // Fire is called on them from as far as twice that.
+    targets.reach = 2 * radius;
+    targets.SetComputedTime(scenario.GetCurrentTime());
+    return true;
+}
+
+struct FireStory
+{
+    std::int32_t bombardMinute = -1;
+    std::int32_t bombardReason = -1;
+    bool bombardMirrored = false;
+    bool batteryFired = false;
+    std::int32_t assaultMinute = -1;
+    std::int32_t assaultReason = -1;
+    bool assaultTask = false;
+    std::int32_t assaultRequests = 0;
+    std::int32_t moveMinute = -1;
+    std::int32_t moveReason = -1;
+    bool moveEngaged = false;
+    std::int32_t moveRequests = 0;
+    bool operator==(const FireStory&) const = default;
+};
+
+struct FirePasses
+{
+    std::vector<FireStory> stories;
+    std::int32_t previous = 0;
+
+    FireStory& Next(std::int32_t minute)
+    {
+        if (stories.empty() || minute < previous)
+            stories.emplace_back();
+        previous = minute;
+        return stories.back();
+    }
+};
+
+using HeadlessFireSupportTest = HeadlessSampleTest;
+
+TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeetingTheEnemyEngagesOrCallsFire)
+{
+    settings.minutes = 240;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [
+              {"unit": "1st Field Battery", "task": "Bombard", "waypoints": [[7500, 3900]]},
+              {"unit": "2nd Field Battery", "task": "On Call Support", "waypoints": [[4800, 4000]]},
+              {"unit": "B Company", "task": "Assault", "waypoints": [[4800, 4000], [5000, 4000]]},
+              {"unit": "D Company", "task": "Move", "waypoints": [[4600, 4000], [5400, 4100], [6000, 4400]]}]})",
+        "fire.json");
+    FirePasses passes;
+    settings.afterMinute = [&passes](ScenScenario& scenario) {
+        const std::int32_t minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        FireStory& story = passes.Next(minute);
+        CPodDatabase& database = *scenario.GetDatabase();
+        ScenRealForce* battery = HeadlessSampleFindUnit(database, kBattery);
+        ScenRealForce* onCall = HeadlessSampleFindUnit(database, kOnCall);
+        ScenRealForce* assaulting = HeadlessSampleFindUnit(database, kAssaulting);
+        ScenRealForce* moving = HeadlessSampleFindUnit(database, kMoving);
+        ASSERT_NE(battery, nullptr);
+        ASSERT_NE(onCall, nullptr);
+        ASSERT_NE(assaulting, nullptr);
+        ASSERT_NE(moving, nullptr);
+        if (story.bombardMinute >= 0 && battery->GetLastFireTime() > scenario.GetStartTime())
+            story.batteryFired = true;
+
+        // The battery's Bombard.
+        ScenTask* bombard = battery->GetTask();
+        if (story.bombardMinute < 0 && bombard != nullptr && bombard->GetType() == TaskType::kBombard) {
+            story.bombardMinute = minute;
+            ScenMissionPlan* plan = MissionFor(database, *battery, *bombard, nullptr);
+            story.bombardReason =
+                PlanDoctrine::GetDoctrineForTask(*bombard)->CheckMissionViability(*plan, 1, 0, 0);
+            story.bombardMirrored = HasOwnTask(*plan, TaskType::kBombard, kFireVillage);
+        }
+
+        // The guns on call must stand ready before the others call on them.
+        if (!onCall->IsOnCallSupportReady())
+            return;
+        ScenSide* side = assaulting->GetSide();
+        ScenTask* move = moving->GetTask();
+        if (story.moveMinute < 0 && move != nullptr && move->GetType() == TaskType::kMove &&
+            MarkEnemyNear(scenario, *side, *move, moving->GetLocation(), kMeetingRange)) {
+            story.moveMinute = minute;
+            for (std::int32_t i = 0; i < 3; ++i)
+                side->GetAirSorties2().push_back(scenario.GetCurrentTime());
+            const std::int32_t before = AutomaticRequests(database);
+            const CPtr<ScenTask> keep(move);
+            ScenMissionPlan* plan = MissionFor(database, *moving, *move, onCall);
+            FPRouteOutput route;
+            story.moveReason = PlanDoctrine::GetDoctrineForTask(*move)->TryEngageEnemyAlongRoute(
+                *plan, 2, 1, 0, *move, route, false, false);
+            story.moveEngaged = AttacksPlanned(database, *plan) > 0;
+            story.moveRequests = AutomaticRequests(database) - before;
+        }
+        ScenTask* assault = assaulting->GetTask();
+        if (story.assaultMinute >= 0 || assault == nullptr || assault->GetType() != TaskType::kAssault ||
+            !MarkEnemyNear(scenario, *side, *assault, kFarEnd, kMeetingRange))
+            return;
+        {
+            story.assaultMinute = minute;
+            // The computer's staff has sorties waiting for it.
+            for (std::int32_t i = 0; i < 3; ++i)
+                side->GetAirSorties2().push_back(scenario.GetCurrentTime());
+            const std::int32_t before = AutomaticRequests(database);
+            ScenMissionPlan* plan = MissionFor(database, *assaulting, *assault, onCall);
+            story.assaultReason =
+                PlanDoctrine::GetDoctrineForTask(*assault)->CheckMissionViability(*plan, 1, 0, 0);
+            story.assaultTask = HasOwnTask(*plan, TaskType::kAssault, kFarEnd);
+            story.assaultRequests = AutomaticRequests(database) - before;
+        }
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.stories.size(), 2U);
+    EXPECT_EQ(passes.stories[1], passes.stories[0]) << "the replay tells the same story";
+    const FireStory& story = passes.stories[0];
+    ASSERT_GE(story.bombardMinute, 0) << "the battery's order arrives";
+    EXPECT_EQ(story.bombardReason, AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(story.bombardMirrored) << "the battery's own task mirrors the order at the village";
+    EXPECT_TRUE(story.batteryFired) << "its shells fall";
+    ASSERT_GE(story.assaultMinute, 0) << "the assault's order arrives once the enemy is found";
+    EXPECT_EQ(story.assaultReason, AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(story.assaultTask);
+    EXPECT_GT(story.assaultRequests, 0) << "strikes are called before the assault goes in";
+    ASSERT_GE(story.moveMinute, 0) << "the move meets the enemy";
+    EXPECT_TRUE(story.moveReason == AbandonReason::kNotAbandoned ? story.moveEngaged : story.moveRequests > 0)
+        << "reason " << story.moveReason << ": it engages or calls fire";
+}
+} // namespace

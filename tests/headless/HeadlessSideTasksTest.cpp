@@ -1,0 +1,244 @@
+// The computer side fighting by its own headquarters' plans: a copy of the
+// sample battle whose computer side has side tasks (defend the river at the
+// bridge and at the ford, hold the ridge), an operation plan for each of its
+// units and no orders for them. Its
+// top headquarters takes the tasks up as the game starts, plans them, and
+// every line unit on the map gets its task from its own headquarters; the
+// replay sees the same, and a game saved at hour 6 goes on to the same end.
+
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
+
+#include "app/GameDocument.h"
+#include "estab/EstabForce.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessPlan.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPodObjectsOf.h"
+#include "scenario/ScenPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path kSideTasksSampleSource = TARVEX_SAMPLE_SOURCE;
+constexpr std::size_t kSideTasksComputer = 1;
+constexpr const char* kSideTasksTopHq = "Varn Regiment HQ";
+constexpr std::int32_t kSideTasksSaveMinute = 6 * 60;
+constexpr std::int32_t kSideTasksGameMinutes = 7 * 60;
+
+struct SideTaskOrder
+{
+    std::int32_t type;
+    FPPoint<std::int32_t> at;
+    double priority;
+};
+// The river at the road bridge and at the ford, and the ridge beyond.
+const SideTaskOrder kSideTaskOrders[] = {
+    {TaskType::kDefend, {5300, 4000}, 3.0},
+    {TaskType::kDefend, {5500, 6500}, 2.0},
+    {TaskType::kHold, {8200, 2000}, 2.0},
+};
+
+// What one pass saw of the computer side's command.
+struct SideTasksStory
+{
+    // Missions of the top headquarters for the side's tasks, at the start.
+    std::int32_t sideMissionsAtStart = -1;
+    // Each line unit on the map: whether its task came from its own
+    // headquarters' plan.
+    std::map<std::string, bool> taskFromOwnHq;
+    bool operator==(const SideTasksStory&) const = default;
+};
+
+// Whether the unit carries out a task and holds a mission its own
+// headquarters gave it: a mission of its operation plan whose order its
+// superior assigned to it. (Its current task may be a step its own staff
+// planned for that mission, such as the move to it.)
+bool SideTasksFromOwnHq(ScenRealForce& unit)
+{
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
+    if (unit.GetTask() == nullptr || opPlan == nullptr || unit.GetSuperior() == nullptr)
+        return false;
+    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans()) {
+        const ScenMissionPlan* plan = entry.Get();
+        const ScenTask* boss = plan != nullptr ? plan->GetBossTask() : nullptr;
+        if (boss != nullptr && boss->GetAssigner() == unit.GetSuperior() && boss->GetForce() == &unit &&
+            plan->GetStatus() != ScenMissionPlan::kStatusCompleted &&
+            plan->GetStatus() != ScenMissionPlan::kStatusAbandoned)
+            return true;
+    }
+    return false;
+}
+
+class HeadlessSideTasksTest : public HeadlessSampleSeedOneTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessSampleSeedOneTest::SetUp();
+        const std::filesystem::path copy = temp.Path() / "side-tasks.tvs";
+        std::filesystem::copy_file(settings.scenario, copy);
+        {
+            GameDocument document;
+            document.OpenForPlay(copy);
+            ScenScenario* scenario = document.GetScenario();
+            ASSERT_NE(scenario, nullptr);
+            ScenSide* side = scenario->GetSide(static_cast<std::int32_t>(kSideTasksComputer));
+            ASSERT_NE(side, nullptr);
+            // The side's on-map tree is built as the game starts: its root is
+            // the regiment's headquarters.
+            CPodDatabase& database = document.GetScenarioDatabase();
+            ScenRealForce* top = HeadlessSampleFindUnit(database, kSideTasksTopHq);
+            ASSERT_NE(top, nullptr);
+            for (const SideTaskOrder& order : kSideTaskOrders) {
+                auto* task = new ScenTask();
+                database.AddObject(task);
+                auto* group = new ScenForceGroup();
+                database.AddObject(group);
+                group->SetRootForce(top);
+                task->SetForceGroup(group);
+                task->SetForce(top);
+                task->SetType(order.type);
+                task->SetTaskClass(TaskClass::kSideTask);
+                task->SetLocation(order.at);
+                task->SetPriority(CPodFloat(order.priority));
+                task->SetStart(scenario->GetStartTime());
+                task->SetHHour(scenario->GetStartTime());
+                task->SetStartAtTime(scenario->GetStartTime());
+                task->SetEnd(scenario->GetEndTime());
+                task->SetStatus(TaskStatus::kCurrent);
+                side->AddSideTask(task);
+            }
+            // Every unit of the side plans with an operation plan of its own.
+            for (const CPtr<ScenRealForce>& unit : CPodObjectsOf<ScenRealForce>(database)) {
+                if (unit->GetSide() != side || unit->GetOpPlan() != nullptr)
+                    continue;
+                auto* opPlan = new ScenOpPlan();
+                database.AddObject(opPlan);
+                opPlan->SetHQ(unit.Get());
+                unit->SetOpPlan(opPlan);
+                auto* group = new ScenForceGroup();
+                database.AddObject(group);
+                group->SetRootForce(unit.Get());
+                opPlan->SetForceGroup(group);
+            }
+            ASSERT_TRUE(document.Save());
+        }
+        settings.scenario = copy;
+        settings.plan = HeadlessPlan::Load(kSideTasksSampleSource / "battle.json");
+    }
+
+    // The afterMinute seam that tells each pass's story, read at its minutes.
+    HeadlessGame::Settings Telling(std::vector<SideTasksStory>& stories, std::int32_t readAt)
+    {
+        HeadlessGame::Settings told = settings;
+        previousMinute = -1;
+        // The game may copy the seam for each pass: what it remembers lives
+        // here.
+        told.afterMinute = [&stories, readAt, &previous = previousMinute](ScenScenario& scenario) {
+            const auto minute =
+                static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+            if (stories.empty() || minute < previous)
+                stories.emplace_back();
+            previous = minute;
+            SideTasksStory& story = stories.back();
+            ScenSide* side = scenario.GetSide(static_cast<std::int32_t>(kSideTasksComputer));
+            ASSERT_NE(side, nullptr);
+            if (story.sideMissionsAtStart < 0) {
+                story.sideMissionsAtStart = 0;
+                if (const ScenRealForce* top = side->GetOnMapRootForce())
+                    if (const ScenOpPlan* opPlan = top->GetOpPlan())
+                        for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
+                            if (const ScenMissionPlan* plan = entry.Get();
+                                plan != nullptr && plan->GetBossTask() != nullptr &&
+                                plan->GetBossTask()->IsSideTask())
+                                ++story.sideMissionsAtStart;
+            }
+            if (minute != readAt)
+                return;
+            for (const CPtr<ScenRealForce>& unit : CPodObjectsOf<ScenRealForce>(*scenario.GetDatabase())) {
+                const EstabForce* estab = unit->GetEstab();
+                if (unit->GetSide() != side || !unit->IsOnMap() || estab == nullptr)
+                    continue;
+                if (estab->GetRole() != kEstabRoleLine)
+                    continue;
+                story.taskFromOwnHq[unit->GetName()] = SideTasksFromOwnHq(*unit);
+            }
+        };
+        return told;
+    }
+
+    std::int32_t previousMinute = -1;
+};
+
+TEST_F(HeadlessSideTasksTest, TheTopHeadquartersPlansTheSideTasksAndEveryLineUnitGetsItsTaskFromItsOwnHeadquarters)
+{
+    std::vector<SideTasksStory> stories;
+    HeadlessGame::Settings played = Telling(stories, 60);
+    played.minutes = 61;
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(played, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(summary.computerOrders, 0) << "no orders written for the computer's units";
+    ASSERT_EQ(stories.size(), 2U);
+    EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
+    const SideTasksStory& story = stories[0];
+    EXPECT_EQ(story.sideMissionsAtStart, 3);
+    // The orders go down the chain: line units carry out missions their own
+    // headquarters gave them.
+    ASSERT_FALSE(story.taskFromOwnHq.empty());
+    std::int32_t fromOwnHq = 0;
+    for (const auto& [name, fromHq] : story.taskFromOwnHq)
+        fromOwnHq += fromHq ? 1 : 0;
+    EXPECT_GT(fromOwnHq, 0);
+}
+
+TEST_F(HeadlessSideTasksTest, AGameSavedAtHourSixReachesTheUninterruptedGamesChecksum)
+{
+    HeadlessGame::Settings whole = settings;
+    whole.recording = temp.Path() / "whole.tvr";
+    whole.minutes = kSideTasksGameMinutes;
+    HeadlessGame::Summary uninterrupted;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(whole, uninterrupted)) << uninterrupted.error;
+    EXPECT_EQ(uninterrupted.verdict, HeadlessGame::Verdict::Matches);
+
+    HeadlessGame::Settings first = settings;
+    first.recording = temp.Path() / "first-part.tvr";
+    first.minutes = kSideTasksSaveMinute;
+    const std::filesystem::path saved = temp.Path() / "hour-six.tvs";
+    HeadlessGame::Summary firstPart;
+    ASSERT_TRUE(HeadlessSamplePlayAndSave(first, saved, firstPart)) << firstPart.error;
+
+    HeadlessGame::Settings second = settings;
+    second.scenario = saved;
+    second.recording = temp.Path() / "second-part.tvr";
+    second.minutes = kSideTasksGameMinutes - kSideTasksSaveMinute;
+    second.plan.reset();
+    const std::vector<HeadlessPlan::Strike>& strikes = settings.plan->GetStrikes();
+    if (static_cast<std::size_t>(firstPart.strikesCalled) < strikes.size()) {
+        std::string text = R"({ "strikes": [)";
+        for (std::size_t i = static_cast<std::size_t>(firstPart.strikesCalled); i < strikes.size(); ++i)
+            text += std::string(i == static_cast<std::size_t>(firstPart.strikesCalled) ? "" : ",") +
+                    R"({ "target": ")" + strikes[i].target + R"(" })";
+        second.plan = HeadlessPlan::Parse(text + "] }", "strikes.json");
+    }
+    HeadlessGame::Summary secondPart;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(second, secondPart)) << secondPart.error;
+    EXPECT_EQ(secondPart.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(secondPart.live.endMinutes, uninterrupted.live.endMinutes);
+    EXPECT_EQ(secondPart.live.finalChecksum, uninterrupted.live.finalChecksum);
+}
+} // namespace

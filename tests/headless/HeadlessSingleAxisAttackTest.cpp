@@ -1,0 +1,398 @@
+// A single-axis attack on the sample map: D Company, west of the river,
+// attacks the village east of it. Its plan holds the advance to the
+// forming-up point, the reorganisation there, the assault, the final
+// reorganisation and the reserve, one leg after the other; a company that
+// forms up where it stands has no advance; a plan whose assault gets no
+// force is given up before anything is routed. In a game the company
+// carries its legs out, and the replay sees the same.
+
+#include "HeadlessSampleDocumentTest.h"
+
+#include "events/ScenReport.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/Random.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/ScenRoute.h"
+#include "plandoctrine/PlanAttack.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenPlanScheduling.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr Point kAxisVillage(7500, 3900);
+constexpr const char* kAxisCompany = "D Company";
+constexpr const char* kAxisHeldBack = "2nd Support Company";
+constexpr std::uint32_t kAxisMissionMinutes = 600;
+constexpr std::uint32_t kAxisFinalReorgMinutes = 30;
+constexpr std::int32_t kAxisInSitu = 10;
+
+template <class T>
+T* AxisAdd(CPodDatabase& database)
+{
+    auto* object = new T();
+    database.AddObject(object);
+    return object;
+}
+
+// A company's Attack and the two tasks the attack's orchestration makes
+// before the single-axis planning: the reserve where the company stands and
+// the final reorganisation on the objective at the mission's end. The test
+// stands in for that orchestration, in the game and its replay alike.
+struct AxisMission
+{
+    ScenMissionPlan* plan = nullptr;
+    ScenTask* mission = nullptr;
+    CPtr<ScenTask> finalReorg;
+    CPtr<ScenTask> reserve;
+    PlanAttack::TaskList taskList;
+};
+
+AxisMission AxisMissionFor(CPodDatabase& database, ScenRealForce& company, ScenTask* order, const Point& objective,
+                           FPDateTime now)
+{
+    AxisMission made;
+    made.plan = AxisAdd<ScenMissionPlan>(database);
+    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
+                        &ScenMissionPlan::SetMainForceGroup}) {
+        auto* group = AxisAdd<ScenForceGroup>(database);
+        group->SetRootForce(&company);
+        (made.plan->*setter)(group);
+    }
+    ScenTask* mission = order;
+    if (mission == nullptr) {
+        mission = AxisAdd<ScenTask>(database);
+        mission->SetType(TaskType::kAttack);
+        mission->SetForce(&company);
+        mission->SetLocation(objective);
+        mission->SetStart(now);
+        mission->SetStartAtTime(now);
+    }
+    mission->SetForceGroup(AxisAdd<ScenForceGroup>(database));
+    mission->GetForceGroup()->SetRootForce(&company);
+    CPodVector<Point> waypoints;
+    waypoints.push_back(objective);
+    mission->AssignWaypoints(waypoints);
+    mission->SetEnd(now + FPDuration::FromMinutes(kAxisMissionMinutes));
+    mission->SetHHour(mission->GetStartTime());
+    mission->SetMoveRate(1);
+    mission->SetMissionPlan(made.plan);
+    made.plan->SetStatus(ScenMissionPlan::kStatusCurrent);
+    made.plan->SetMissionTask(mission);
+    made.plan->SetObjectiveTask(mission);
+    made.mission = mission;
+
+    made.reserve = PlanDoctrine::CreateListedTask(*made.plan, company, TaskType::kDefend);
+    made.reserve->SetPlanTaskType(PlanAttack::kRoleReserve);
+    made.reserve->SetLocation(company.GetLocation());
+    made.reserve->SetStartTimeAfter(now + FPDuration::FromMinutes(1));
+    made.reserve->SetEndTimeAfter(mission->GetEndTime());
+    made.finalReorg = PlanDoctrine::CreateListedTask(*made.plan, company, TaskType::kReorg);
+    made.finalReorg->SetPlanTaskType(PlanAttack::kRoleFinalReorg);
+    made.finalReorg->SetLocation(objective);
+    made.finalReorg->SetRouteType(RouteType::kShortest);
+    made.finalReorg->SetStartTimeAfter(mission->GetEndTime() - FPDuration::FromMinutes(kAxisFinalReorgMinutes - 1));
+    made.finalReorg->SetEndTimeAfter(mission->GetEndTime());
+    made.taskList.push_back(made.reserve);
+    return made;
+}
+
+ScenTask* AxisByRole(const ScenMissionPlan& plan, std::int32_t role)
+{
+    for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
+        if (ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == role)
+            return task;
+    return nullptr;
+}
+
+class HeadlessSingleAxisAttackTest : public HeadlessSampleDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        HeadlessSampleDocumentTest::SetUp();
+        company = HeadlessSampleFindUnit(*database, kAxisCompany);
+        heldBack = HeadlessSampleFindUnit(*database, kAxisHeldBack);
+        ASSERT_NE(company, nullptr);
+        ASSERT_NE(heldBack, nullptr);
+    }
+
+    std::int32_t PlanAxis(AxisMission& made, ScenForceGroup& allocation, bool& fromPosition)
+    {
+        ScenForceGroup fireSupport;
+        ScenForceGroup keptBack;
+        keptBack.SetRootForce(heldBack);
+        return PlanAttack::GetInstance()->PlanSingleAxisAttack(*made.plan, made.taskList, allocation,
+                                                                made.finalReorg, made.reserve, fromPosition,
+                                                                fireSupport, keptBack, false);
+    }
+
+    ScenRealForce* company = nullptr;
+    ScenRealForce* heldBack = nullptr;
+};
+
+TEST_F(HeadlessSingleAxisAttackTest, ACompanyAttackOnTheVillageHoldsItsFiveTasksOneAfterAnother)
+{
+    AxisMission made = AxisMissionFor(*database, *company, nullptr, kAxisVillage, Now());
+    ScenForceGroup allocation;
+    allocation.SetRootForce(company);
+    bool fromPosition = false;
+    SeedRandom(3);
+    ASSERT_EQ(PlanAxis(made, allocation, fromPosition), AbandonReason::kNotAbandoned);
+    EXPECT_FALSE(fromPosition);
+
+    const ScenTask* advance = AxisByRole(*made.plan, PlanAttack::kRoleAdvanceToFup);
+    const ScenTask* reorg = AxisByRole(*made.plan, PlanAttack::kRoleFupReorg);
+    const ScenTask* assault = AxisByRole(*made.plan, PlanAttack::kRoleAssault);
+    const ScenTask* finalReorg = AxisByRole(*made.plan, PlanAttack::kRoleFinalReorg);
+    const ScenTask* reserve = AxisByRole(*made.plan, PlanAttack::kRoleReserve);
+    ASSERT_NE(advance, nullptr);
+    ASSERT_NE(reorg, nullptr);
+    ASSERT_NE(assault, nullptr);
+    ASSERT_NE(finalReorg, nullptr);
+    ASSERT_NE(reserve, nullptr) << "units held back may still join the reserve";
+    EXPECT_EQ(reserve, made.reserve.Get());
+
+    EXPECT_EQ(advance->GetType(), TaskType::kMove);
+    EXPECT_EQ(reorg->GetType(), TaskType::kReorg);
+    EXPECT_EQ(assault->GetType(), TaskType::kAssault);
+    EXPECT_EQ(assault->GetLocation(), kAxisVillage);
+    EXPECT_EQ(advance->GetLocation(), reorg->GetLocation()) << "the advance ends at the forming-up point";
+    ASSERT_TRUE(advance->HasRoute());
+    EXPECT_EQ(advance->GetRoutePoints().front(), company->GetLocation()) << "the march starts at the company";
+    EXPECT_EQ(advance->GetRoutePoints().back(), reorg->GetLocation());
+    for (const ScenTask* task : {advance, reorg, assault, finalReorg})
+        EXPECT_TRUE(task->GetForceGroup()->ContainsForce(company));
+    EXPECT_FALSE(reserve->GetForceGroup()->HasHead());
+
+    // One leg a minute after the other, from the first free minute; the
+    // mission ends with the final reorganisation.
+    EXPECT_EQ(advance->GetStartTime(), Now() + FPDuration::FromMinutes(1));
+    EXPECT_EQ(reorg->GetStartTime(), advance->GetEndTime() + FPDuration::FromMinutes(1));
+    EXPECT_EQ(assault->GetStartTime(), reorg->GetEndTime() + FPDuration::FromMinutes(1));
+    EXPECT_EQ(finalReorg->GetStartTime(), assault->GetEndTime() + FPDuration::FromMinutes(1));
+    EXPECT_EQ(made.mission->GetEndTime(), finalReorg->GetEndTime());
+    EXPECT_LT(finalReorg->GetEndTime(), Now() + FPDuration::FromMinutes(kAxisMissionMinutes));
+    EXPECT_EQ(assault->GetHHour(), assault->GetStartTime());
+    EXPECT_FALSE(assault->GetFacingAuto()) << "the assault faces from the forming-up point to the village";
+    EXPECT_EQ(made.taskList.back().Get(), assault);
+}
+
+// The mission's own forming-up point is where the company stands: it
+// attacks from there, with no advance, reorganising in place.
+TEST_F(HeadlessSingleAxisAttackTest, AFormingUpPointOnTheCompanyAttacksFromWhereItStands)
+{
+    company->SetLocation({6850, 3950});
+    AxisMission made = AxisMissionFor(*database, *company, nullptr, kAxisVillage, Now());
+    made.mission->SetAuxiliaryPoint(company->GetLocation());
+    ScenForceGroup allocation;
+    allocation.SetRootForce(company);
+    bool fromPosition = false;
+    ASSERT_EQ(PlanAxis(made, allocation, fromPosition), AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(fromPosition);
+    EXPECT_EQ(AxisByRole(*made.plan, PlanAttack::kRoleAdvanceToFup), nullptr);
+    const ScenTask* reorg = AxisByRole(*made.plan, PlanAttack::kRoleFupReorg);
+    ASSERT_NE(reorg, nullptr);
+    EXPECT_EQ(reorg->GetFormationType(), kAxisInSitu);
+    EXPECT_EQ(reorg->GetLocation(), company->GetLocation());
+    EXPECT_EQ(made.reserve->GetLocation(), company->GetLocation());
+    EXPECT_EQ(reorg->GetStartTime(), Now() + FPDuration::FromMinutes(1));
+}
+
+TEST_F(HeadlessSingleAxisAttackTest, AnAssaultGivenNoForceIsGivenUpBeforeAnythingIsRouted)
+{
+    AxisMission made = AxisMissionFor(*database, *company, nullptr, kAxisVillage, Now());
+    ScenForceGroup nobody;
+    bool fromPosition = false;
+    SeedRandom(3);
+    EXPECT_EQ(PlanAxis(made, nobody, fromPosition), PlanAttack::kReasonNoUnitAllocated);
+    ASSERT_NE(AxisByRole(*made.plan, PlanAttack::kRoleAssault), nullptr) << "the assault stays in the plan";
+    EXPECT_FALSE(made.mission->HasRoute()) << "the attack's route is not stored";
+    const ScenTask* reorg = AxisByRole(*made.plan, PlanAttack::kRoleFupReorg);
+    ASSERT_NE(reorg, nullptr);
+    EXPECT_TRUE(reorg->GetFacingAuto()) << "the forming-up point is not yet faced";
+    EXPECT_EQ(reorg->GetStartTime(), FPZeroDateTime) << "nothing is timed";
+}
+
+// An attack that cannot be ready by its deadline: the company's boss task
+// gives it the time, and the player hears of it when the boss task's H-hour
+// moved.
+TEST_F(HeadlessSingleAxisAttackTest, AnAttackShortOfTimeTakesTimeFromItsBossAndReportsAMovedHHour)
+{
+    const struct
+    {
+        const char* name;
+        bool bossHasHour;
+        bool hourMoves;
+        bool reported;
+    } cases[] = {
+        {"a boss H-hour that moves", true, true, true},
+        {"a boss H-hour that stays", true, false, false},
+        {"no boss H-hour", false, true, false},
+    };
+    company->SetPlayerOrdersFlag(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AxisMission made = AxisMissionFor(*database, *company, nullptr, kAxisVillage, Now());
+        made.mission->SetEnd(Now() + FPDuration::FromMinutes(100));
+        made.finalReorg->SetStartTimeAfter(Now() + FPDuration::FromMinutes(40));
+        made.finalReorg->SetEndTimeAfter(Now() + FPDuration::FromMinutes(100));
+        ScenTask* boss = Add<ScenTask>();
+        boss->SetType(TaskType::kAttack);
+        boss->SetForce(company);
+        boss->SetStart(Now());
+        boss->SetEnd(Now() + FPDuration::FromMinutes(100));
+        boss->SetHHour(c.bossHasHour ? Now() + FPDuration::FromMinutes(30) : Now());
+        boss->SetOrderTimingFlag(c.hourMoves);
+        made.plan->SetBossTask(boss);
+        const FPDateTime bossHour = boss->GetHHour();
+        const auto reports = [this]() {
+            std::int32_t count = 0;
+            for (CPodObjectIterator<ScenReport> it(database); !it.AtEnd(); it.Next())
+                if (it.Current() != nullptr && it.Current()->GetText().find("slipped the HHour") != std::string::npos)
+                    ++count;
+            return count;
+        };
+        const std::int32_t before = reports();
+        ScenForceGroup allocation;
+        allocation.SetRootForce(company);
+        bool fromPosition = false;
+        SeedRandom(3);
+        ASSERT_EQ(PlanAxis(made, allocation, fromPosition), AbandonReason::kNotAbandoned);
+        EXPECT_GT(boss->GetEndTime(), Now() + FPDuration::FromMinutes(100)) << "the boss task gave the time";
+        EXPECT_GT(made.mission->GetEndTime(), Now() + FPDuration::FromMinutes(100));
+        EXPECT_EQ(boss->GetHHour() > bossHour, c.hourMoves);
+        EXPECT_EQ(reports() - before, c.reported ? 1 : 0);
+    }
+}
+
+// ----- The game -----
+
+// What the company was given, minute by minute, in one pass.
+struct AxisStory
+{
+    std::int32_t plannedMinute = -1;
+    std::int32_t planReason = -1;
+    std::vector<std::int32_t> rolesGiven;
+    std::vector<std::int32_t> minutesGiven;
+    bool chained = false;
+    std::int32_t distanceToFupAtAssault = -1;
+    std::int32_t distanceToVillageAtAssault = -1;
+    std::int32_t closestToVillageInAssault = -1;
+    bool operator==(const AxisStory&) const = default;
+};
+
+TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgrees)
+{
+    document.reset();
+    settings.minutes = 480;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "D Company", "task": "Attack", "waypoints": [[7500, 3900]]}]})", "attack.json");
+    std::vector<AxisStory> stories;
+    std::int32_t previous = 0;
+    std::vector<CPtr<ScenTask>> legs;
+    settings.afterMinute = [&stories, &previous, &legs](ScenScenario& scenario) {
+        const std::int32_t minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        if (stories.empty() || minute < previous) {
+            stories.emplace_back();
+            legs.clear();
+        }
+        previous = minute;
+        AxisStory& story = stories.back();
+        CPodDatabase& database = *scenario.GetDatabase();
+        ScenRealForce* company = HeadlessSampleFindUnit(database, kAxisCompany);
+        ScenRealForce* heldBack = HeadlessSampleFindUnit(database, kAxisHeldBack);
+        ASSERT_NE(company, nullptr);
+        ASSERT_NE(heldBack, nullptr);
+        const FPDateTime now = scenario.GetCurrentTime();
+        if (story.planReason < 0) {
+            ScenTask* order = company->GetTask();
+            if (order == nullptr || order->GetType() != TaskType::kAttack)
+                return;
+            story.plannedMinute = minute;
+            AxisMission made = AxisMissionFor(database, *company, order, kAxisVillage, now);
+            ScenForceGroup allocation;
+            allocation.SetRootForce(company);
+            ScenForceGroup fireSupport;
+            ScenForceGroup keptBack;
+            keptBack.SetRootForce(heldBack);
+            bool fromPosition = false;
+            story.planReason = PlanAttack::GetInstance()->PlanSingleAxisAttack(
+                *made.plan, made.taskList, allocation, made.finalReorg, made.reserve, fromPosition, fireSupport,
+                keptBack, false);
+            for (std::int32_t role : {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
+                                      PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg})
+                if (ScenTask* leg = AxisByRole(*made.plan, role))
+                    legs.emplace_back(leg);
+            story.chained = legs.size() == 4 && AxisByRole(*made.plan, PlanAttack::kRoleReserve) != nullptr;
+            for (std::size_t i = 1; i < legs.size(); ++i)
+                story.chained = story.chained &&
+                                legs[i]->GetStartTime() == legs[i - 1]->GetEndTime() + FPDuration::FromMinutes(1);
+            return;
+        }
+        // The leg whose time has come is the company's task.
+        ScenTask* due = nullptr;
+        for (const CPtr<ScenTask>& leg : legs)
+            if (!(leg->GetStartTime() > now))
+                due = leg.Get();
+        if (due == nullptr || company->GetTask() == due)
+            return;
+        if (due->GetPlanTaskType() == PlanAttack::kRoleAssault) {
+            const ScenTask* reorg = legs.size() > 1 ? legs[legs.size() - 3].Get() : nullptr;
+            story.distanceToFupAtAssault =
+                reorg != nullptr ? company->GetLocation().DistanceTo(reorg->GetLocation()) : -1;
+            story.distanceToVillageAtAssault = company->GetLocation().DistanceTo(kAxisVillage);
+        }
+        // The staff starts the unit on its task.
+        company->GetPlanScheduling().PlanFormation(*due, 0);
+        story.rolesGiven.push_back(due->GetPlanTaskType());
+        story.minutesGiven.push_back(minute);
+    };
+    // Closest approach to the village once the assault is under way.
+    HeadlessGame::Settings played = settings;
+    played.afterMinute = [&settings = this->settings, &stories](ScenScenario& scenario) {
+        settings.afterMinute(scenario);
+        AxisStory& story = stories.back();
+        ScenRealForce* company = HeadlessSampleFindUnit(*scenario.GetDatabase(), kAxisCompany);
+        if (company == nullptr || story.rolesGiven.empty() ||
+            std::find(story.rolesGiven.begin(), story.rolesGiven.end(), PlanAttack::kRoleAssault) ==
+                story.rolesGiven.end())
+            return;
+        const std::int32_t distance = company->GetLocation().DistanceTo(kAxisVillage);
+        if (story.closestToVillageInAssault < 0 || distance < story.closestToVillageInAssault)
+            story.closestToVillageInAssault = distance;
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(played, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(stories.size(), 2U);
+    EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
+    const AxisStory& story = stories[0];
+    EXPECT_EQ(story.planReason, AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(story.chained) << "advance, reorganisation, assault, final reorganisation, each a minute after "
+                                  "the last, and the reserve";
+    const std::vector<std::int32_t> everyLeg = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
+                                                PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg};
+    EXPECT_EQ(story.rolesGiven, everyLeg);
+    EXPECT_GE(story.distanceToFupAtAssault, 0);
+    EXPECT_LT(story.distanceToFupAtAssault, 300) << "the company stands at its forming-up point when it goes in";
+    EXPECT_GT(story.distanceToVillageAtAssault, 500) << "short of the village";
+    EXPECT_LT(story.closestToVillageInAssault, story.distanceToVillageAtAssault) << "the assault goes in";
+}
+} // namespace

@@ -1,0 +1,346 @@
+// A headquarters meeting the enemy near its task: the odds turned into a
+// chance, the enemy picked in a cell, the choice's early refusals and the
+// engagement's: a player's force without leave to engage, too late in the
+// scenario, no enemy known, a force unable to fight or in flight; and the
+// fire it calls down when it will not attack.
+
+#include "forces/StaffTestWorld.h"
+
+#include "intel/RouteTestSupport.h"
+
+#include "estab/EstabForce.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "forces/ScenUnitAmmo.h"
+#include "forces/ScenUnitEquipment.h"
+#include "foundation/GridLoc.h"
+#include "foundation/Random.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntel.h"
+#include "estab/EstabWeapon.h"
+#include "plandoctrine/ChanceFromForceRatio.h"
+#include "plandoctrine/EnemyChoice.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "plandoctrine/PlanMove.h"
+#include "plandoctrine/ScenStrikeRequest.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
+#include "pod/CPodObjectIterator.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnemySuperGrids.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr Point kEngagementHq(1050, 3050);
+constexpr Point kEnemyAt(3050, 3050);
+constexpr std::int32_t kTooRisky = 16;
+constexpr std::int32_t kUnreachable = 25;
+constexpr std::int32_t kNoEnemy = 13;
+constexpr std::int32_t kNoCapability = 3;
+constexpr std::int32_t kMoraleFailure = 11;
+constexpr std::int32_t kBunkeringDown = 21;
+constexpr std::int32_t kNoLineUnits = 24;
+
+TEST(ChanceFromForceRatioTest, TheOddsAreReadStrictlyAboveEachStep)
+{
+    const struct
+    {
+        CPodFloat ratio;
+        CPodFloat chance;
+    } cases[] = {
+        {CPodFloat(20), CPodFloat(1)},       {CPodFloat(10.01), CPodFloat(1)},  {CPodFloat(10), CPodFloat(0.95)},
+        {CPodFloat(7.5), CPodFloat(0.95)},   {CPodFloat(7), CPodFloat(0.9)},    {CPodFloat(5), CPodFloat(0.85)},
+        {CPodFloat(3), CPodFloat(0.75)},     {CPodFloat(2.5), CPodFloat(0.67)}, {CPodFloat(2), CPodFloat(0.5)},
+        {CPodFloat(1.5), CPodFloat(0.33)},   {CPodFloat(1), CPodFloat(0.2)},    {CPodFloat(0.5), CPodFloat(0.1)},
+        {CPodFloat(0.33), CPodFloat(0.05)},  {CPodFloat(0.26), CPodFloat(0.05)}, {CPodFloat(0.25), CPodFloat(0.005)},
+        {CPodFloat(0), CPodFloat(0.005)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChanceFromForceRatio(c.ratio), c.chance) << c.ratio.ToDouble();
+}
+
+class PlanDoctrineEngagementTest : public ::testing::Test
+{
+protected:
+    PlanDoctrineEngagementTest()
+    {
+        SeedRandom(0);
+        world.scenario->SetMap(ground.map);
+        world.side->SizeIntelGrids(*ground.map);
+        world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(2 * 1440));
+        hq = world.Unit(kEstabSizeBattalion);
+        world.side->AddForce(hq);
+        hq->SetLocation(kEngagementHq);
+        world.Command(hq, {});
+        plan = world.Add<ScenMissionPlan>();
+        for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
+                            &ScenMissionPlan::SetMainForceGroup}) {
+            auto* group = world.Add<ScenForceGroup>();
+            group->SetRootForce(hq);
+            (plan->*setter)(group);
+        }
+        mission = world.Add<ScenTask>();
+        mission->SetForceGroup(world.Add<ScenForceGroup>());
+        mission->GetForceGroup()->SetRootForce(hq);
+        mission->SetForce(hq);
+        mission->SetType(TaskType::kMove);
+        mission->SetLocation({8050, 3050});
+        mission->SetStart(Now());
+        mission->SetEnd(Now() + FPDuration::FromMinutes(600));
+        mission->SetMissionPlan(plan);
+        plan->SetMissionTask(mission);
+        plan->SetObjectiveTask(mission);
+        plan->SetStatus(ScenMissionPlan::kStatusCurrent);
+        hq->GetOpPlan()->AddMissionPlan(plan);
+        plan->SetOpPlan(hq->GetOpPlan());
+        cells = std::make_unique<TaskEnemySuperGrids>(*mission);
+        cells->reach = 6000;
+    }
+    ~PlanDoctrineEngagementTest() override
+    {
+        SeedRandom(1);
+        world.scenario->SetMap(nullptr);
+    }
+
+    FPDateTime Now() const { return world.scenario->GetCurrentTime(); }
+
+    ScenIntelEnemyForce* Enemy(Point at, std::int32_t men = 50)
+    {
+        auto* picture = world.Add<ScenIntelEnemyForce>();
+        picture->SetOwnerSide(world.side);
+        picture->SetStatus(kScenForceOnMap);
+        picture->SetLocation(at);
+        picture->SetPersonnel(men);
+        picture->SetLastSeenTime(Now());
+        world.side->GetKnownEnemies().emplace_back(picture);
+        return picture;
+    }
+
+    // Riflemen on foot of the headquarters with their machine guns, in its
+    // core group: a group that can fire and fight.
+    ScenRealForce* Riflemen()
+    {
+        EstabForce* estab = world.Estab(kEstabSizeCompany, kEstabRoleLine, kEstabMoveFoot);
+        estab->GetCapability(TaskType::kAssault).SetEnabled(true);
+        ScenRealForce* company = world.Unit(estab);
+        world.side->AddForce(company);
+        company->SetLocation(Point(kEngagementHq.x + 200, kEngagementHq.y));
+        CPodVector<ScenUnitEquipment> arms;
+        arms.emplace_back(world.builder.GetRifle(), 80);
+        arms.emplace_back(world.builder.GetMachineGun(), 8);
+        company->SetEquipment(arms);
+        company->RecomputeEquipment();
+        company->SetSuperior(hq);
+        ScenForceGroup member;
+        member.SetRootForce(company);
+        for (ScenForceGroup* group : {plan->GetCoreForceGroup(), plan->GetMainForceGroup(), plan->GetTotalForceGroup()}) {
+            group->InsertGroupUnder(hq, member);
+            group->ResetValues();
+        }
+        return company;
+    }
+
+    // A battery of the headquarters' total group standing ready on call.
+    ScenRealForce* GunsOnCall()
+    {
+        ScenRealForce* battery = world.Unit(world.builder.GetArtilleryBattery());
+        world.side->AddForce(battery);
+        CPodVector<ScenUnitEquipment> guns;
+        guns.emplace_back(world.builder.GetHowitzer(), 4);
+        battery->SetEquipment(guns);
+        battery->RecomputeEquipment();
+        CPodVector<ScenUnitAmmo> rounds;
+        rounds.emplace_back(world.builder.GetHowitzer()->GetTableAmmo(kEstabTableBombard), 200);
+        battery->SetAmmo(rounds);
+        battery->SetLocation(Point(1050, 2050));
+        battery->SetDeployment(kScenDeploymentDeployed);
+        auto* task = world.Add<ScenTask>();
+        task->SetForceGroup(world.Add<ScenForceGroup>());
+        task->SetForce(battery);
+        task->SetType(TaskType::kOnCallSupport);
+        task->SetLocation(battery->GetLocation());
+        battery->SetTask(task);
+        ScenForceGroup member;
+        member.SetRootForce(battery);
+        plan->GetTotalForceGroup()->InsertGroupUnder(hq, member);
+        plan->GetTotalForceGroup()->ResetValues();
+        return battery;
+    }
+
+    std::int32_t Choose()
+    {
+        ScenForceGroup group;
+        EnemyChoice choice;
+        choice.plan = plan;
+        choice.enemyCells = cells.get();
+        choice.group = &group;
+        return PlanMove::GetInstance()->ChooseEnemyToEngage(choice);
+    }
+
+    std::int32_t Engage(TaskEnemySuperGrids* given)
+    {
+        FPRouteOutput route;
+        return PlanMove::GetInstance()->PlanEnemyEngagement(*plan, 1, 0, 0, *mission, route, false, false, given,
+                                                            CPodFloat(1));
+    }
+
+    std::int32_t Requests()
+    {
+        std::int32_t count = 0;
+        for (CPodObjectIterator<ScenStrikeRequest> it(world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
+            ++count;
+        return count;
+    }
+
+    // A gun of the headquarters' total group and sorties to call.
+    void FireSupport()
+    {
+        world.side->GetAirSorties2().push_back(Now() + FPDuration(30));
+        world.side->GetAirSorties2().push_back(Now() + FPDuration(30));
+    }
+
+    RouteMap ground{100, 60};
+    StaffTestWorld world;
+    ScenRealForce* hq = nullptr;
+    ScenMissionPlan* plan = nullptr;
+    ScenTask* mission = nullptr;
+    std::unique_ptr<TaskEnemySuperGrids> cells;
+};
+
+TEST_F(PlanDoctrineEngagementTest, TheEnemyOfACellIsItsLargestUnlessTheSideIsAlreadyAttackingThere)
+{
+    ScenIntelEnemyForce* small = Enemy(Point(3010, 3050), 20);
+    ScenIntelEnemyForce* large = Enemy(Point(3030, 3050), 90);
+    ScenIntelEnemyForce* twin = Enemy(Point(3050, 3050), 90);
+    ScenIntelEnemyForce* empty = Enemy(Point(3070, 3050), 0);
+    EXPECT_EQ(PlanDoctrine::PickEnemyInCell({small, large, twin}, *world.side), large) << "the first of equals";
+    EXPECT_EQ(PlanDoctrine::PickEnemyInCell({twin, large}, *world.side), twin);
+    EXPECT_EQ(PlanDoctrine::PickEnemyInCell({empty}, *world.side), nullptr) << "a unit without men is no target";
+    EXPECT_EQ(PlanDoctrine::PickEnemyInCell({}, *world.side), nullptr);
+
+    // Half a cell's diagonal (70 m) from an attack without frontage.
+    auto* attack = world.Add<ScenTask>();
+    attack->SetLocation(Point(3120, 3050));
+    world.side->AddOffensiveTask(attack);
+    EXPECT_EQ(PlanDoctrine::PickEnemyInCell({small, large}, *world.side), large) << "80 m away: not near";
+    EXPECT_EQ(PlanDoctrine::PickEnemyInCell({small, large, twin}, *world.side), nullptr)
+        << "one of them is within reach of the side's attack";
+}
+
+TEST_F(PlanDoctrineEngagementTest, AGroupWithoutFireAtCloseRangeIsRefusedBeforeAnyCell)
+{
+    Enemy(kEnemyAt);
+    cells->cells.push_back(GridLoc(kEnemyAt));
+    const std::uint64_t draws = GetRandomDrawCount();
+    EXPECT_EQ(Choose(), kTooRisky);
+    EXPECT_EQ(GetRandomDrawCount(), draws);
+}
+
+TEST_F(PlanDoctrineEngagementTest, WithNoCellOrOnlyCellsTheSideIsAttackingNothingIsReachable)
+{
+    Riflemen();
+    EXPECT_EQ(Choose(), kUnreachable) << "no cells";
+    Enemy(kEnemyAt);
+    cells->cells.push_back(GridLoc(kEnemyAt));
+    world.side->GetSideIntel().SetLayerValue(16, GridLoc(kEnemyAt), 50);
+    auto* attack = world.Add<ScenTask>();
+    attack->SetLocation(kEnemyAt);
+    world.side->AddOffensiveTask(attack);
+    EXPECT_EQ(Choose(), kUnreachable) << "the only enemy is already being dealt with";
+}
+
+TEST_F(PlanDoctrineEngagementTest, APlayersForceEngagesOnlyWithLeave)
+{
+    auto* command = world.Add<ScenCommand>();
+    auto* player = world.Add<ScenHumanPlayer>();
+    player->SetCommand(command);
+    player->SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    hq->SetCommand(command);
+    ASSERT_TRUE(hq->IsHumanControlled());
+    mission->SetAttackFlag(false);
+    Enemy(kEnemyAt);
+    cells->cells.push_back(GridLoc(kEnemyAt));
+    FireSupport();
+    const std::uint64_t draws = GetRandomDrawCount();
+    EXPECT_EQ(Engage(cells.get()), kNoEnemy);
+    EXPECT_EQ(GetRandomDrawCount(), draws);
+    EXPECT_EQ(Requests(), 0) << "nothing is called down either";
+
+    mission->SetAttackFlag(true);
+    EXPECT_NE(Engage(cells.get()), kNoEnemy) << "with leave it goes on to the engagement";
+}
+
+TEST_F(PlanDoctrineEngagementTest, NoTimeBeforeTheEndRefusesBeforeAnyEnemyIsConsidered)
+{
+    Riflemen();
+    Enemy(kEnemyAt);
+    cells->cells.push_back(GridLoc(kEnemyAt));
+    world.scenario->SetEndTime(Now() + FPDuration::FromMinutes(5));
+    const std::uint64_t draws = GetRandomDrawCount();
+    EXPECT_EQ(Engage(cells.get()), AbandonReason::kLackOfTime);
+    EXPECT_EQ(GetRandomDrawCount(), draws);
+    EXPECT_EQ(Requests(), 0);
+}
+
+TEST_F(PlanDoctrineEngagementTest, ARefusalWithTheEnemyKnownCallsForFireAndWithNoneKnownDoesNot)
+{
+    // The headquarters alone cannot fight; its guns stand ready on call and
+    // sorties wait to be called.
+    ScenRealForce* battery = GunsOnCall();
+    ASSERT_TRUE(battery->IsOnCallSupportReady());
+    FireSupport();
+
+    TaskEnemySuperGrids none(*mission);
+    none.reach = 6000;
+    EXPECT_EQ(Engage(&none), kNoCapability) << "the first refusal stands";
+    EXPECT_EQ(Requests(), 0) << "no enemy known: nothing to fire on";
+    EXPECT_EQ(battery->GetTask()->GetTarget(), nullptr);
+
+    ScenIntelEnemyForce* enemy = Enemy(kEnemyAt);
+    cells->cells.push_back(GridLoc(kEnemyAt));
+    EXPECT_EQ(Engage(cells.get()), kNoCapability);
+    EXPECT_GT(Requests(), 0) << "strikes on the known enemy";
+    EXPECT_EQ(battery->GetTask()->GetTarget(), enemy) << "the guns turn on it";
+}
+
+TEST_F(PlanDoctrineEngagementTest, TheChecksAlongARouteRefuseAForceInFlightOrWithoutLineUnits)
+{
+    FPRouteOutput route;
+    const auto check = [&] {
+        return PlanMove::GetInstance()->TryEngageEnemyAlongRoute(*plan, 1, 0, 0, *mission, route, false, false);
+    };
+    EXPECT_EQ(check(), kNoLineUnits) << "the headquarters alone";
+    Riflemen();
+    const struct
+    {
+        const char* name;
+        std::int32_t routStatus;
+        std::int32_t reaction;
+        std::int32_t expected;
+    } cases[] = {
+        {"retreating", kScenRoutRetreating, kScenReactionNone, kMoraleFailure},
+        {"routing", kScenRoutRouting, kScenReactionNone, kMoraleFailure},
+        {"bunkering down", kScenRoutHalted, kScenReactionBunkeringDown, kBunkeringDown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hq->SetRoutStatus(c.routStatus);
+        hq->SetReactionStatus(c.reaction);
+        EXPECT_EQ(check(), c.expected);
+    }
+}
+} // namespace
