@@ -10,7 +10,9 @@
 
 #include "foundation/FPPolarCoord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -207,6 +209,7 @@ void GameAnimTask::RebuildWaypoints(const GameTask& order, const ScenTask* mirro
     ResizeWaypoints(count);
     const ScenRealForce* force = order.GetForce();
     m_takerName = force != nullptr ? force->GetName() : std::string();
+    m_takerLocation = force != nullptr ? force->GetLocation() : FPPoint<int32_t>();
     const int32_t type = order.GetType();
     std::vector<FPPoint<int32_t>> planned;
     if (count > 0)
@@ -237,9 +240,18 @@ bool GameAnimTask::Draw(GameAnimRefreshContext& context)
     DrawMarkers(context);
     // Named where the units are (16 metres a pixel and closer); further out
     // the names of many orders would bury the icons around their ends.
-    if (m_mode == kOrderMode && !m_waypoints.empty() && !m_takerName.empty() &&
-        context.GetZoomLevel() <= kMaxTakerLabelZoom)
-        context.DrawRouteLabel(m_waypoints.back()->GetData().location, m_takerName);
+    // An order that ends where its unit stands (a defence in place) leaves
+    // the name to the unit's icon, which carries it already.
+    const int zoom = context.GetZoomLevel();
+    if (m_mode == kOrderMode && !m_waypoints.empty() && !m_takerName.empty() && zoom <= kMaxTakerLabelZoom) {
+        const FPPoint<int32_t>& end = m_waypoints.back()->GetData().location;
+        const auto pixels = [zoom](int32_t from, int32_t to) {
+            return (std::abs(static_cast<int64_t>(to) - from) >> std::max(zoom, 0));
+        };
+        if (pixels(m_takerLocation.x, end.x) >= kTakerLabelNearPixels ||
+            pixels(m_takerLocation.y, end.y) >= kTakerLabelNearPixels)
+            context.DrawRouteLabel(end, m_takerName);
+    }
     return IsShown() && !m_waypoints.empty();
 }
 

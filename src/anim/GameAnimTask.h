@@ -42,6 +42,9 @@ public:
     // The closest zoom level an order's route still names the unit that
     // took it (the levels where units carry their names).
     static constexpr int32_t kMaxTakerLabelZoom = 4;
+    // An order that ends this close to its unit, in pixels either way,
+    // ends under the unit's own icon and name: its route names nobody.
+    static constexpr int32_t kTakerLabelNearPixels = 32;
 
     using Routes = std::vector<std::shared_ptr<GameAnimTask>>;
 
@@ -120,6 +123,7 @@ private:
     Routes m_predecessors;
     bool m_routeDrawn = false;
     std::string m_takerName;
+    FPPoint<int32_t> m_takerLocation;
     FPDateTime m_now;
     bool m_gameOver = false;
 };

@@ -280,6 +280,10 @@ public:
     void RememberView(const std::filesystem::path& saved);
     // The level that shows an area of the size (metres) in a view of the size (pixels).
     static int FirstViewLevel(const QSize& view, const QSize& areaMetres);
+    // Where the first view centres along one axis: on the units' centre, but
+    // where the map is wider than the view never so near its edge that the
+    // view shows ground beyond it.
+    static int FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres, int level);
     static constexpr int kFirstViewClosestLevel = 3;
 
     // Where a floating dialog of the type and size first opens, in window
@@ -341,6 +345,7 @@ private:
     bool UpdateWindowCommands(std::int32_t code, void* data);
     void RefreshSurrenderButton();
     bool m_surrenderShowsOver = false;
+    bool m_surrenderShowsOffer = false;
     std::uint64_t m_optionsChangeCount = 0;
     void OnGameOver();
     bool m_gameOverSeen = false;

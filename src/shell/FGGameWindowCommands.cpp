@@ -938,8 +938,12 @@ void FGGameWindow::RefreshSurrenderButton()
     const GameEventThread* thread = m_document.GetEventThread();
     const bool over = thread != nullptr && thread->GetRunState().gameOver;
     // The run state shows the end even when the notification comes late.
-    if (bar != nullptr && over != m_surrenderShowsOver) {
+    // The enemy's offer (and its lapse) comes from the other machine's
+    // action: the button turns into its acceptance and back.
+    const bool offered = !over && m_document.IsSurrenderOffered();
+    if (bar != nullptr && (over != m_surrenderShowsOver || offered != m_surrenderShowsOffer)) {
         m_surrenderShowsOver = over;
+        m_surrenderShowsOffer = offered;
         bar->RefreshSurrender();
     }
     if (over && !m_gameOverSeen)

@@ -12,6 +12,7 @@
 #include "shell/Win32GameDocument.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <climits>
 #include <cstdio>
 #include <mutex>
@@ -41,6 +42,14 @@ int FGGameWindow::FirstViewLevel(const QSize& view, const QSize& areaMetres)
         if ((areaMetres.width() >> level) <= roomX && (areaMetres.height() >> level) <= roomY)
             return level;
     return Win32MapView::kMaxZoom;
+}
+
+int FGGameWindow::FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres, int level)
+{
+    const std::int64_t half = (static_cast<std::int64_t>(std::max(viewPixels, 0)) << std::clamp(level, 0, 30)) / 2;
+    if (2 * half >= mapMetres)
+        return unitsCentre;
+    return static_cast<int>(std::clamp<std::int64_t>(unitsCentre, half, mapMetres - half));
 }
 
 void FGGameWindow::ShowFirstView()
@@ -93,18 +102,11 @@ void FGGameWindow::ShowFirstView()
         bottom = mapSize.cy;
     }
     const int level = FirstViewLevel(view->size(), QSize(right - left, bottom - top));
-    // Units near the map's edge would leave a strip of the ground beyond it
-    // in view: where the map is larger than the view the centre moves in
-    // until the map fills it, which keeps the units in view since they fit
-    // in it and stand on the map.
-    const auto keepOnMap = [level](int centre, int mapExtent, int viewExtent) {
-        const int half = (viewExtent / 2) << level;
-        if (mapExtent <= 2 * half)
-            return mapExtent / 2;
-        return std::clamp(centre, half, mapExtent - half);
-    };
-    view->ZoomToCentreOn(level, FPPoint<std::int32_t>(keepOnMap(left + (right - left) / 2, mapSize.cx, view->width()),
-                                                      keepOnMap(top + (bottom - top) / 2, mapSize.cy, view->height())));
+    // A side whose units stand near the map's edge would leave the view's
+    // far part beyond the map: the view stays over the map.
+    const int x = FirstViewCentre(left + (right - left) / 2, view->width(), mapSize.cx, level);
+    const int y = FirstViewCentre(top + (bottom - top) / 2, view->height(), mapSize.cy, level);
+    view->ZoomToCentreOn(level, FPPoint<std::int32_t>(x, y));
 }
 
 void FGGameWindow::RememberView(const std::filesystem::path& saved)

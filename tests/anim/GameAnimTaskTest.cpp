@@ -345,6 +345,42 @@ TEST(GameAnimTaskTest, OnlyASelectedUnitKeepsRoutesAndTheSelectionsLayerDrawsThe
     EXPECT_TRUE(object->GetTaskRoutes().IsEmpty());
 }
 
+// An order that ends under its unit's icon (a defence where the unit
+// stands) leaves the name to the icon; once the end lies beyond the icon at
+// the view's scale, the route names the unit at its end.
+TEST(GameAnimTaskTest, AnOrderEndingUnderItsUnitsIconDoesNotNameTheUnitASecondTime)
+{
+    struct Case
+    {
+        int32_t eastMetres;
+        int16_t level;
+        bool named;
+    };
+    const Case cases[] = {
+        {0, 0, false},   // where the unit stands
+        {100, 2, false}, // 25 pixels at 4 metres a pixel: under the icon
+        {200, 2, true},  // 50 pixels
+        {400, 4, false}, // 25 pixels at 16 metres a pixel
+        {600, 4, true},  // 37 pixels
+    };
+    for (const Case& c : cases) {
+        GameOrdersTestWorld w;
+        GameAnimManager manager;
+        auto* handler = new GameAnimGameTaskHandler(&w.plan, nullptr);
+        manager.Add(handler, GameAnimManager::kGameTasksLayer);
+        w.a->SetName("A Company");
+        const Point at = w.a->GetLocation();
+        const Point end(at.x + c.eastMetres, at.y);
+        w.Order(w.a, GameTask::kTypeDefend, end);
+        FPMapViewOptions options;
+        options.SetZoomLevel(c.level);
+        RecordingContext context(&options);
+        manager.DrawAll(context);
+        ASSERT_EQ(handler->GetRoutes().size(), 1u);
+        EXPECT_EQ(context.labels.size(), c.named ? 1u : 0u) << c.eastMetres << " metres at level " << c.level;
+    }
+}
+
 TEST(GameAnimTaskTest, OrderRoutesFollowThePlanWithFormUpMarkersAndWhiteLegs)
 {
     GameOrdersTestWorld w;

@@ -24,19 +24,31 @@ extern char** environ;
 class HeadlessProgramRun
 {
 public:
+    // settings ("NAME=value") join the program's environment, each in place
+    // of the test's own value of that name.
     HeadlessProgramRun(const std::vector<std::string>& arguments, const std::filesystem::path& dataHome,
                        std::chrono::milliseconds wait = std::chrono::seconds(20),
-                       const std::filesystem::path& program = TARVEX_HEADLESS_PROGRAM)
+                       const std::filesystem::path& program = TARVEX_HEADLESS_PROGRAM,
+                       const std::vector<std::string>& settings = {})
         : m_wait(wait)
     {
         int input[2], output[2], errors[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0 || ::pipe2(errors, O_CLOEXEC) != 0)
             return;
+        std::vector<std::string> replaced{"XDG_DATA_HOME="};
+        for (const std::string& setting : settings)
+            replaced.push_back(setting.substr(0, setting.find('=') + 1));
         std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-            if (std::string(*entry).rfind("XDG_DATA_HOME=", 0) != 0)
-                environment.emplace_back(*entry);
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text(*entry);
+            bool kept = true;
+            for (const std::string& name : replaced)
+                kept = kept && text.rfind(name, 0) != 0;
+            if (kept)
+                environment.push_back(text);
+        }
         environment.push_back("XDG_DATA_HOME=" + dataHome.string());
+        environment.insert(environment.end(), settings.begin(), settings.end());
         std::vector<char*> envp;
         for (std::string& entry : environment)
             envp.push_back(entry.data());
@@ -129,9 +141,24 @@ public:
     {
         while (Read(static_cast<int>(std::chrono::milliseconds(m_wait).count()))) {
         }
+        // A run that closed its output but does not end is ended once the
+        // wait is over, rather than waited for without end.
         int status = 0;
-        const bool waited = m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid;
-        m_ended = waited;
+        bool waited = false;
+        const auto deadline = std::chrono::steady_clock::now() + m_wait;
+        while (m_pid > 0 && !m_ended && !waited) {
+            const pid_t got = ::waitpid(m_pid, &status, WNOHANG);
+            if (got == m_pid) {
+                waited = true;
+            } else if (got < 0 || std::chrono::steady_clock::now() >= deadline) {
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, nullptr, 0);
+                break;
+            } else {
+                ::poll(nullptr, 0, 20);
+            }
+        }
+        m_ended = m_pid > 0;
         char buffer[4096];
         for (ssize_t got; (got = ::read(m_errors, buffer, sizeof buffer)) > 0;)
             m_errorText.append(buffer, static_cast<std::size_t>(got));

@@ -176,6 +176,33 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight);
     });
 
+// Along one axis: the units' centre, moved in so that the view ends at the
+// map's edge where the map is the wider.
+TEST(FirstViewCentreTest, TheViewStaysOverTheMap)
+{
+    struct Case
+    {
+        int unitsCentre;
+        int viewPixels;
+        int mapMetres;
+        int level;
+        int centre;
+    };
+    const Case cases[] = {
+        // 580 pixels at 8 m are 4640 m: half of it from either edge.
+        {4000, 580, 8000, 3, 4000},
+        {5900, 580, 8000, 3, 8000 - 2320},
+        {500, 580, 8000, 3, 2320},
+        // At 16 m the whole map fits: the view stays on the units.
+        {5900, 580, 8000, 4, 5900},
+        // Exactly the map's width: the units as well.
+        {100, 1000, 8000, 3, 100},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FGGameWindow::FirstViewCentre(c.unitsCentre, c.viewPixels, c.mapMetres, c.level), c.centre)
+            << c.unitsCentre << " in " << c.viewPixels << " pixels at level " << c.level;
+}
+
 class FirstViewTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<QSize>
 {
 };
