@@ -88,10 +88,11 @@ bool GNServerActionManager::OnMessage(NetMessage* message)
         const auto& password = *static_cast<GNNewPasswordMessage*>(message);
         if (user == nullptr || user->GetState() != GNUser::kLoggedIn)
             return true;
+        // The network runs beside the simulation thread: the player is found
+        // the way any thread may find one, never by a look-up in the
+        // scenario's database, which the simulation may be using.
         GNGameContext* context = GNGameContext::GetCurrent();
-        CPodObjectStore* database = context != nullptr ? context->GetScenarioDatabase() : nullptr;
-        CPodPersistent* player =
-            database != nullptr ? database->GetObject(ScenClassId::kScenHumanPlayer, password.GetPlayerId()) : nullptr;
+        CPodPersistent* player = context != nullptr ? context->ResolvePlayer(password.GetPlayerId()) : nullptr;
         std::string reason;
         if (!IsPlayerOfUser(player, *user, reason)) {
             m_server.RefusePeer(connection, "its password was refused: " + reason);
