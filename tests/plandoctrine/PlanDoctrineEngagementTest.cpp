@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,7 @@ using Point = FPPoint<std::int32_t>;
 constexpr Point kEngagementHq(1050, 3050);
 constexpr Point kEnemyAt(3050, 3050);
 constexpr std::int32_t kTooRisky = 16;
+constexpr std::int32_t kNotInterested = 17;
 constexpr std::int32_t kUnreachable = 25;
 constexpr std::int32_t kNoEnemy = 13;
 constexpr std::int32_t kNoCapability = 3;
@@ -239,6 +241,35 @@ TEST_F(PlanDoctrineEngagementTest, TheEnemyOfACellIsItsLargestUnlessTheSideIsAlr
     EXPECT_EQ(PlanDoctrine::PickEnemyInCell({small, large}, *world.side), large) << "80 m away: not near";
     EXPECT_EQ(PlanDoctrine::PickEnemyInCell({small, large, twin}, *world.side), nullptr)
         << "one of them is within reach of the side's attack";
+}
+
+// Odds of more than ten to one may still be passed by: once the commander
+// commits, a second draw declines with the chance min(R / 20, H), R the odds
+// and H the mission's threat term. Three companies against two men are
+// beyond twenty to one, so with no trouble (H = 1) the enemy is never worth
+// the detour; with trouble 0.5 (H = 0.4) some seeds take it and some pass.
+TEST_F(PlanDoctrineEngagementTest, OverwhelmingOddsArePassedByWithTheChanceOfTheOddsAndTheThreat)
+{
+    for (int i = 0; i < 3; ++i)
+        Riflemen();
+    Enemy(kEnemyAt, 2);
+    cells->cells.push_back(GridLoc(kEnemyAt));
+    world.side->GetSideIntel().SetLayerValue(16, GridLoc(kEnemyAt), 2);
+    const auto answers = [this] {
+        std::map<std::int32_t, int> counts;
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            SeedRandom(seed);
+            ++counts[Choose()];
+        }
+        return counts;
+    };
+    std::map<std::int32_t, int> calm = answers();
+    EXPECT_EQ(calm[kNotInterested], 40) << "H = 1: always passed by";
+    mission->GetSituation(false).troubleScore = CPodFloat(0.5);
+    std::map<std::int32_t, int> troubled = answers();
+    EXPECT_GT(troubled[AbandonReason::kNotAbandoned], 0) << "taken when the draw is above H";
+    EXPECT_GT(troubled[kNotInterested], 0) << "passed by when it is not";
+    EXPECT_EQ(troubled[AbandonReason::kNotAbandoned] + troubled[kNotInterested], 40);
 }
 
 TEST_F(PlanDoctrineEngagementTest, AGroupWithoutFireAtCloseRangeIsRefusedBeforeAnyCell)
