@@ -9,6 +9,7 @@
 #include "frontend/SupplyOffMapMoveTypeComboBox.h"
 #include "frontend/SupplyRoadTypeComboBox.h"
 #include "supply/ScenSupplyEntryPoint.h"
+#include "tools/DataWindowButtonRow.h"
 #include "tools/EditLock.h"
 #include "tools/ToolDeleteSelection.h"
 #include "tools/ToolSelections.h"
@@ -18,10 +19,8 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -147,25 +146,11 @@ void SupplyDataWindow::BuildControls()
     addRow("Off-Map Move:", m_move, kMoveId);
     grid->setColumnStretch(1, 1);
 
-    const auto button = [this](const char* text, std::int32_t id) {
-        auto* pushButton = new QPushButton(QString::fromLatin1(text), this);
-        pushButton->setAutoDefault(false);
-        SetDialogItemId(pushButton, id);
-        return pushButton;
-    };
-    m_ok = button("OK", kOkId);
-    auto* cancel = button("Cancel", kCancelId);
-    m_save = button("Save", kSaveId);
-    auto* revert = button("Revert", kRevertId);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* pushButton : {m_ok, cancel, m_save, revert})
-        buttons->addWidget(pushButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addStretch(1);
-    layout->addLayout(buttons);
+    DataWindowButtonRow buttonRow(*this, *grid, {kOkId, kCancelId, kSaveId, kRevertId});
+    m_ok = buttonRow.ok;
+    m_save = buttonRow.save;
+    QPushButton* cancel = buttonRow.cancel;
+    QPushButton* revert = buttonRow.revert;
 
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
@@ -173,13 +158,8 @@ void SupplyDataWindow::BuildControls()
     connect(revert, &QPushButton::clicked, this, [this] { Revert(); });
     connect(m_arrival, &QComboBox::activated, this, [this](int) { ApplyArrivalRule(); });
 
-    if (!CanWrite()) {
-        const QString why = QStringLiteral("A running game's supply entry points are not changed from this window");
-        for (QPushButton* pushButton : {m_ok, m_save}) {
-            pushButton->setEnabled(false);
-            pushButton->setToolTip(why);
-        }
-    }
+    if (!CanWrite())
+        buttonRow.DisableWriting(QStringLiteral("A running game's supply entry points are not changed from this window"));
     setMinimumWidth(320);
 }
 

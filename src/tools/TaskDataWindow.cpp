@@ -15,6 +15,7 @@
 #include "scenario/ScenSide.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
+#include "tools/DataWindowButtonRow.h"
 #include "tools/EditLock.h"
 #include "tools/ToolDeleteSelection.h"
 #include "tools/ToolSelectedObject.h"
@@ -25,13 +26,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -229,25 +228,11 @@ void TaskDataWindow::BuildControls()
     grid->addWidget(m_rebuildBridge, row++, 1);
     grid->setColumnStretch(1, 1);
 
-    const auto button = [this](const char* text, std::int32_t id) {
-        auto* pushButton = new QPushButton(QString::fromLatin1(text), this);
-        pushButton->setAutoDefault(false);
-        SetDialogItemId(pushButton, id);
-        return pushButton;
-    };
-    m_ok = button("OK", kOkId);
-    auto* cancel = button("Cancel", kCancelId);
-    m_save = button("Save", kSaveId);
-    auto* revert = button("Revert", kRevertId);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* pushButton : {m_ok, cancel, m_save, revert})
-        buttons->addWidget(pushButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addStretch(1);
-    layout->addLayout(buttons);
+    DataWindowButtonRow buttonRow(*this, *grid, {kOkId, kCancelId, kSaveId, kRevertId});
+    m_ok = buttonRow.ok;
+    m_save = buttonRow.save;
+    QPushButton* cancel = buttonRow.cancel;
+    QPushButton* revert = buttonRow.revert;
 
     connect(m_ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
@@ -256,13 +241,8 @@ void TaskDataWindow::BuildControls()
     connect(m_type, &QComboBox::activated, this, [this](int) { OnTypeChanged(); });
     connect(m_radius, &QLineEdit::editingFinished, this, [this] { OnRadiusLeft(); });
 
-    if (!CanWrite()) {
-        const QString why = QStringLiteral("A running game's objectives are not changed from this window");
-        for (QPushButton* pushButton : {m_ok, m_save}) {
-            pushButton->setEnabled(false);
-            pushButton->setToolTip(why);
-        }
-    }
+    if (!CanWrite())
+        buttonRow.DisableWriting(QStringLiteral("A running game's objectives are not changed from this window"));
     setMinimumWidth(440);
 }
 
