@@ -7,6 +7,7 @@
 #include "GameWindowTestSupport.h"
 #include "../headless/HeadlessProgramRun.h"
 
+#include "app/GameEventThread.h"
 #include "app/GameStateChecksum.h"
 #include "headless/HeadlessReport.h"
 #include "mapview/MapMessages.h"
@@ -402,11 +403,6 @@ TEST_F(TwoPlayerWindowTest, TheWindowJoinsAHeadlessHostChatsOverTheMapAndBothPla
 // minute's checksum alike.
 TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEndsBothGamesAlike)
 {
-    // Runs only when asked: in about one run of three the offering window's
-    // game has not ended two minutes after the other window accepted, which
-    // is being looked into (the accepting side's part passes each time).
-    if (std::getenv(kWindowPeerSetting) == nullptr && std::getenv("TARVEX_TWO_WINDOW_SURRENDER") == nullptr)
-        GTEST_SKIP() << "set TARVEX_TWO_WINDOW_SURRENDER=1 to run it: its offering side does not yet end reliably";
     if (const char* peer = std::getenv(kWindowPeerSetting)) {
         PlaySurrenderJoiner(peer);
         return;
@@ -476,8 +472,14 @@ TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEnds
     AskForSpeed(*window, 1);
     std::string result;
     WhenModal([&result, &shared](QWidget* report) {
-        if (auto* label = report->findChild<QLabel*>("control1962"))
+        if (auto* label = report->findChild<QLabel*>("control1962")) {
             result = label->text().toStdString();
+        } else {
+            // Some other question came first: say which.
+            result = "not the report but \"" + report->windowTitle().toStdString() + "\":";
+            for (const QLabel* text : report->findChildren<QLabel*>())
+                result += " " + text->text().toStdString();
+        }
         // Leaving now would cut the joiner off before its own game is over.
         EXPECT_TRUE(QTest::qWaitFor([&shared] { return std::filesystem::exists(shared / "joiner-over.txt"); },
                                     120000));
