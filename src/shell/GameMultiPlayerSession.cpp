@@ -369,16 +369,17 @@ void GameMultiPlayerSession::Halt(const std::string& text)
     StopGame(text);
 }
 
-void GameMultiPlayerSession::StopGame(const std::string& text)
+void GameMultiPlayerSession::StopGame(std::string text)
 {
+    // By value: the text may be the one about to be cleared here.
     m_leftText.clear();
-    m_haltText = text;
+    m_haltText = std::move(text);
     if (GNClientActionManager* manager = m_network->GetActionManager())
         manager->Clear();
-    if (text == kHostLostText || text == GNServer::kOpponentLostText)
-        m_document->OnConnectionLost(text);
+    if (m_haltText == kHostLostText || m_haltText == GNServer::kOpponentLostText)
+        m_document->OnConnectionLost(m_haltText);
     else
-        m_document->ReportGameHalted(text);
+        m_document->ReportGameHalted(m_haltText);
 }
 
 void GameMultiPlayerSession::Update(std::int32_t code, void* data)

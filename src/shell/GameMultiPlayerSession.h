@@ -91,7 +91,7 @@ private:
     void StartPumping();
     void Pump();
     void Halt(const std::string& text);
-    void StopGame(const std::string& text);
+    void StopGame(std::string text);
     // Whether steps the host gave are still to be played here (and the game
     // has not ended).
     bool HasGivenMinutesToPlay() const;

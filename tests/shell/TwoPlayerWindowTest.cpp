@@ -8,6 +8,7 @@
 #include "../headless/HeadlessProgramRun.h"
 
 #include "app/GameEventThread.h"
+#include "app/GameLog.h"
 #include "app/GameStateChecksum.h"
 #include "headless/HeadlessReport.h"
 #include "mapview/MapMessages.h"
@@ -494,7 +495,7 @@ TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEnds
     const int exitCode = joiner->Wait();
     ASSERT_EQ(exitCode, 0) << PeerSays(shared);
     const std::string joinerResult = FileText(shared / "joiner-result.txt");
-    EXPECT_NE(result.find("Defeat"), std::string::npos) << result;
+    EXPECT_NE(result.find("Defeat"), std::string::npos) << result << "\n" << FileText(GetGameLog().GetPath());
     EXPECT_NE(joinerResult.find("Victory"), std::string::npos) << joinerResult;
 
     // Both recordings replay, minute by minute, to the same checksums and
