@@ -192,7 +192,8 @@ QWidget* FGEstabSummaryPane::BuildContainer(Container container)
             {"Towing", 1768},       {"Fuel capacity", 1771}, {"Turret", 1772},      {"Open top", 1773},
             {"Armour front", 1774}, {"side", 1775},        {"rear", 1776},          {"top", 1777},
             {"Flammability", 1779}, {"Reliability", 1760}, {"Protection", 1726},    {"Gradient", 1728},
-            {"Fording", 1730},      {"Trench", 1732},      {"Battle weight", 1778}};
+            {"Fording", 1730},      {"Trench", 1732},      {"Weight", 1761},        {"Battle weight", 1778},
+            {"Length", 1762},       {"Height", 1763},      {"Width", 1764}};
         int r = 0;
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             const int column = (i % 2 == 0) ? 0 : 2;
@@ -398,6 +399,11 @@ void FGEstabSummaryPane::ShowVehicle(const EstabVehicle& vehicle)
     Set(kVehicle, 1732, FormatFloatField(CPodFloat(vehicle.GetTrenchCrossing()), true, " m"));
     Set(kVehicle, 1771, whole(vehicle.GetFuelCapacity(), " l"));
     Set(kVehicle, 1778, whole(vehicle.GetBattleWeight(), " kg"));
+    const EstabEquipmentSize size = vehicle.GetSize();
+    Set(kVehicle, 1761, whole(size.GetWeight(), " kg"));
+    Set(kVehicle, 1762, FormatFloatField(size.GetLength(), true, " m"));
+    Set(kVehicle, 1763, FormatFloatField(size.GetHeight(), true, " m"));
+    Set(kVehicle, 1764, FormatFloatField(size.GetWidth(), true, " m"));
 }
 
 void FGEstabSummaryPane::OpenArmament(QListWidget* list)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -148,9 +149,19 @@ TEST_F(EstabSummaryPaneTest, VehicleThenItsWeaponThenCloseTwiceGoesBackToTheVehi
     tank->SetName("PzKpfw IV");
     tank->SetSubEquipmentCount(gun, 1);
     tank->SetSubEquipmentCount(machineGun, 2);
+    tank->SetSize(EstabEquipmentSize(CPodFloat(5.92), CPodFloat(2.68), CPodFloat(2.88), CPodFloat(25000)));
     const EquipmentRow row{tank, 0, "PzKpfw IV", 4};
     m_pane->SetItem(&row);
     ASSERT_EQ(m_pane->GetShownContainer(), FGEstabSummaryPane::kVehicle);
+    // Its dimensions with two decimals, its weight whole.
+    EXPECT_EQ(Field(FGEstabSummaryPane::kVehicle, 1761), "25000 kg");
+    EXPECT_EQ(Field(FGEstabSummaryPane::kVehicle, 1762), "5.92 m");
+    EXPECT_EQ(Field(FGEstabSummaryPane::kVehicle, 1763), "2.68 m");
+    EXPECT_EQ(Field(FGEstabSummaryPane::kVehicle, 1764), "2.88 m");
+    for (QTabWidget* tabs : m_pane->findChildren<QTabWidget*>())
+        if (tabs->isVisibleTo(m_pane))
+            tabs->setCurrentIndex(tabs->count() - 1);
+    EXPECT_TRUE(m_pane->grab().save(QStringLiteral("%1/estab-vehicle-performance.png").arg(TARVEX_BUILD_FOLDER)));
     QListWidget* armament = m_pane->GetArmamentList();
     ASSERT_EQ(armament->count(), 2);
     EXPECT_EQ(armament->item(0)->text(), "  1 x 75mm KwK 40");
