@@ -5,10 +5,15 @@
 #include "estab/EstabSubEquipment.h"
 #include "estab/EstabVehicle.h"
 #include "estab/EstabWeapon.h"
+#include "foundation/FPImage.h"
+#include "mapview/FPImageDrawing.h"
 
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -123,6 +128,10 @@ QWidget* FGEstabSummaryPane::BuildContainer(Container container)
     grid->setVerticalSpacing(2);
     int row = 0;
     if (container != kSpecial) {
+        auto* picture = new QLabel(general);
+        picture->setObjectName(FieldName(1705));
+        picture->hide();
+        grid->addWidget(picture, row++, 0, 1, 2, Qt::AlignHCenter);
         AddField(general, grid, row++, 0, "Type", 7422);
         if (container == kWeapon)
             AddField(general, grid, row++, 0, "Role", 1791);
@@ -276,6 +285,24 @@ void FGEstabSummaryPane::SetItem(const EquipmentRow* row)
     }
 }
 
+void FGEstabSummaryPane::ShowPicture(Container container, const FPImage* image)
+{
+    auto* label = m_containers[container]->findChild<QLabel*>(FieldName(1705));
+    if (label == nullptr)
+        return;
+    if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
+        label->clear();
+        label->hide();
+        return;
+    }
+    QImage picture(image->GetWidth(), image->GetHeight(), QImage::Format_RGB32);
+    QPainter dc(&picture);
+    CopyFPImagePixels(dc, 0, 0, *image);
+    dc.end();
+    label->setPixmap(QPixmap::fromImage(picture));
+    label->show();
+}
+
 void FGEstabSummaryPane::ShowSpecialItem()
 {
     Set(kSpecial, 1682, QString::fromStdString(m_currentRow->name));
@@ -312,6 +339,7 @@ void FGEstabSummaryPane::ShowWeapon(const EstabWeapon& weapon)
     Set(kWeapon, 7422, QString::fromLatin1(WordOf(kEstabWeaponTypes, weapon.GetWeaponType())));
     Set(kWeapon, 1791, QString::fromLatin1(WordOf(kEstabWeaponRoles, weapon.GetFireType())));
     Set(kWeapon, 1685, QString::fromLatin1(weapon.GetDescription()));
+    ShowPicture(kWeapon, weapon.GetImage());
     Set(kWeapon, 6730, FormatFloatField(weapon.GetCalibre(), true, " mm"));
     Set(kWeapon, 6731, FormatIntField(weapon.GetMuzzleVelocity(), " m/s"));
     Set(kWeapon, 6755, FormatIntField((weapon.GetReliability() * 100).ToInt(), " %"));
@@ -363,6 +391,7 @@ void FGEstabSummaryPane::ShowVehicle(const EstabVehicle& vehicle)
     Set(kVehicle, 1724, QString::fromLatin1(vehicle.GetKindName()));
     Set(kVehicle, 7422, QString::fromLatin1(WordOf(kEstabVehicleTypes, vehicle.GetVehicleType())));
     Set(kVehicle, 1685, QString::fromLatin1(vehicle.GetDescription()));
+    ShowPicture(kVehicle, vehicle.GetImage());
     m_armament->clear();
     for (const EstabSubEquipment& entry : vehicle.GetSubEquipment()) {
         const EstabEquipment* item = entry.GetEquipment();
