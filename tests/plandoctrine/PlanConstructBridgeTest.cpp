@@ -20,21 +20,21 @@
 
 namespace
 {
-constexpr std::int32_t kRow = 10;
-constexpr std::int32_t kSite = 40;
-constexpr std::int32_t kRoleConstructBridge = 24;
-constexpr std::int32_t kRoleUnspecified = 16;
-constexpr std::int32_t kRoleMissionOwn = 7;
+constexpr std::int32_t kBridgeTestRow = 10;
+constexpr std::int32_t kBridgeTestSite = 40;
+constexpr std::int32_t kBridgeTestRoleConstructBridge = 24;
+constexpr std::int32_t kBridgeTestRoleUnspecified = 16;
+constexpr std::int32_t kBridgeTestRoleMissionOwn = 7;
 
 class PlanConstructBridgeTest : public ::testing::Test
 {
 protected:
-    PlanConstructBridgeTest() : w(60, 20, kRow, 5)
+    PlanConstructBridgeTest() : w(60, 20, kBridgeTestRow, 5)
     {
         crossing = w.world.Add<ScenCrossingPoint>();
         // Known enemy at the site: the subject is in position there by
         // standing on it or by its engineers, never by its close range.
-        w.world.side->GetSideIntel().SetLayerValue(ScenSideIntel::kKnownEnemyLayer, GridLoc(w.At(kSite)), 50);
+        w.world.side->GetSideIntel().SetLayerValue(ScenSideIntel::kKnownEnemyLayer, GridLoc(w.At(kBridgeTestSite)), 50);
         Mission();
     }
 
@@ -42,8 +42,8 @@ protected:
     // to the crossing there.
     void Mission()
     {
-        w.Plan(TaskType::kConstructBridge, {kSite});
-        w.mission->SetPlanTaskType(kRoleMissionOwn);
+        w.Plan(TaskType::kConstructBridge, {kBridgeTestSite});
+        w.mission->SetPlanTaskType(kBridgeTestRoleMissionOwn);
         w.plan->SetCrossingPoint(crossing);
     }
 
@@ -94,10 +94,10 @@ TEST_F(PlanConstructBridgeTest, AnEngineerNearTheSitePutsTheWholeForceInPosition
         bool inPosition;
     } cases[] = {
         // Each unit stands a row (100 m) off the site's row.
-        {"engineer 320 m off", kSite - 3, true, true},
-        {"engineer 410 m off", kSite - 4, true, true},
-        {"engineer 510 m off", kSite - 5, true, false},
-        {"engineer by the site, core of the headquarters alone", kSite - 3, false, false},
+        {"engineer 320 m off", kBridgeTestSite - 3, true, true},
+        {"engineer 410 m off", kBridgeTestSite - 4, true, true},
+        {"engineer 510 m off", kBridgeTestSite - 5, true, false},
+        {"engineer by the site, core of the headquarters alone", kBridgeTestSite - 3, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,15 +128,15 @@ TEST_F(PlanConstructBridgeTest, ThePlaceTheMissionWasFirstOrderedToDoesNotCount)
 TEST_F(PlanConstructBridgeTest, AnEngineerSubjectBuildsAndTheOthersDefendTheSite)
 {
     MakeEngineer(w.hq);
-    w.hq->SetLocation(w.At(kSite));
-    ScenRealForce* company = Unit(kSite + 2, false, true);
+    w.hq->SetLocation(w.At(kBridgeTestSite));
+    ScenRealForce* company = Unit(kBridgeTestSite + 2, false, true);
     ASSERT_EQ(PlanIt(), AbandonReason::kNotAbandoned);
 
     const std::vector<ScenTask*> bridges = OfType(TaskType::kConstructBridge);
     ASSERT_EQ(bridges.size(), 1U);
     ScenTask* own = bridges[0];
     EXPECT_EQ(own->GetForce(), w.hq);
-    EXPECT_EQ(own->GetPlanTaskType(), kRoleConstructBridge);
+    EXPECT_EQ(own->GetPlanTaskType(), kBridgeTestRoleConstructBridge);
     EXPECT_EQ(own->GetCrossingPoint(), crossing);
     EXPECT_EQ(own->GetBridgeClass(), 2);
     EXPECT_FALSE(own->GetForceGroup()->ContainsForce(company));
@@ -147,11 +147,11 @@ TEST_F(PlanConstructBridgeTest, AnEngineerSubjectBuildsAndTheOthersDefendTheSite
     EXPECT_EQ(site->GetForce(), company);
     EXPECT_TRUE(site->GetForceGroup()->ContainsForce(company));
     EXPECT_FALSE(site->GetForceGroup()->ContainsForce(w.hq));
-    EXPECT_EQ(site->GetLocation(), w.At(kSite));
+    EXPECT_EQ(site->GetLocation(), w.At(kBridgeTestSite));
     EXPECT_EQ(site->GetFrontage(), 1000);
     EXPECT_EQ(site->GetDepth(), 1000);
     EXPECT_TRUE(site->GetFormationFlag());
-    EXPECT_EQ(site->GetPlanTaskType(), kRoleUnspecified);
+    EXPECT_EQ(site->GetPlanTaskType(), kBridgeTestRoleUnspecified);
     EXPECT_EQ(site->GetRestLevel(), 2);
     EXPECT_EQ(site->GetPriority(), w.mission->GetPriority());
     EXPECT_EQ(site->GetStartTime(), w.Now() + FPDuration::FromMinutes(1));
@@ -160,16 +160,16 @@ TEST_F(PlanConstructBridgeTest, AnEngineerSubjectBuildsAndTheOthersDefendTheSite
 
 TEST_F(PlanConstructBridgeTest, ANonEngineerSubjectDefendsAndItsEngineersBuildAtThePlansCrossing)
 {
-    w.hq->SetLocation(w.At(kSite));
-    ScenRealForce* company = Unit(kSite + 2, false, true);
-    ScenRealForce* engineers = Unit(kSite - 2, true, false);
+    w.hq->SetLocation(w.At(kBridgeTestSite));
+    ScenRealForce* company = Unit(kBridgeTestSite + 2, false, true);
+    ScenRealForce* engineers = Unit(kBridgeTestSite - 2, true, false);
     ASSERT_EQ(PlanIt(), AbandonReason::kNotAbandoned);
 
     const std::vector<ScenTask*> defends = OfType(TaskType::kDefend);
     ASSERT_EQ(defends.size(), 1U);
     ScenTask* own = defends[0];
     EXPECT_EQ(own->GetForce(), w.hq);
-    EXPECT_EQ(own->GetPlanTaskType(), kRoleMissionOwn) << "the subject's Defend keeps the mission's role";
+    EXPECT_EQ(own->GetPlanTaskType(), kBridgeTestRoleMissionOwn) << "the subject's Defend keeps the mission's role";
     EXPECT_TRUE(own->GetForceGroup()->ContainsForce(company));
     EXPECT_FALSE(own->GetForceGroup()->ContainsForce(engineers));
 
@@ -181,8 +181,8 @@ TEST_F(PlanConstructBridgeTest, ANonEngineerSubjectDefendsAndItsEngineersBuildAt
     EXPECT_FALSE(bridge->GetForceGroup()->ContainsForce(w.hq));
     EXPECT_EQ(bridge->GetCrossingPoint(), crossing);
     EXPECT_EQ(bridge->GetBridgeClass(), 2);
-    EXPECT_EQ(bridge->GetPlanTaskType(), kRoleConstructBridge);
-    EXPECT_EQ(bridge->GetLocation(), w.At(kSite));
+    EXPECT_EQ(bridge->GetPlanTaskType(), kBridgeTestRoleConstructBridge);
+    EXPECT_EQ(bridge->GetLocation(), w.At(kBridgeTestSite));
     EXPECT_EQ(bridge->GetFrontage(), 1000);
     EXPECT_EQ(bridge->GetDepth(), 1000);
     EXPECT_FALSE(bridge->GetFormationFlag());
@@ -191,8 +191,8 @@ TEST_F(PlanConstructBridgeTest, ANonEngineerSubjectDefendsAndItsEngineersBuildAt
 
 TEST_F(PlanConstructBridgeTest, WithoutEngineersTheSubjectDefendsTheSiteAlone)
 {
-    w.hq->SetLocation(w.At(kSite));
-    Unit(kSite + 2, false, true);
+    w.hq->SetLocation(w.At(kBridgeTestSite));
+    Unit(kBridgeTestSite + 2, false, true);
     ASSERT_EQ(PlanIt(), AbandonReason::kNotAbandoned);
     EXPECT_EQ(OfType(TaskType::kDefend).size(), 1U);
     EXPECT_TRUE(OfType(TaskType::kConstructBridge).empty());
@@ -254,7 +254,7 @@ TEST_F(PlanConstructBridgeTest, ATaskWithoutACrossingHasNoWork)
 
 // ----- What the allocation asks for -----
 
-std::vector<AllocationCriterion> BridgingCriteria()
+std::vector<AllocationCriterion> BridgeTestCriteria()
 {
     std::vector<AllocationCriterion> out;
     for (const auto& [code, minimum] : {std::pair{AllocationCriterion::kCodeEngineering, 15},
@@ -281,7 +281,7 @@ TEST_F(PlanConstructBridgeTest, TheCriteriaAskForBridgingEngineersAndOverwriteWh
     criteria.push_back(refused);
     PlanConstructBridge::GetInstance()->AddAllocationCriteria(criteria, 0);
 
-    std::vector<AllocationCriterion> expected = BridgingCriteria();
+    std::vector<AllocationCriterion> expected = BridgeTestCriteria();
     expected.insert(expected.begin(), line);
     EXPECT_EQ(criteria, expected) << "the engineering record there is overwritten in its place";
 }
@@ -312,7 +312,7 @@ TEST_F(PlanConstructBridgeTest, ARequirementAsksForEngineersOnlyWhileTheCrossing
         ScenFTTAllocationRequirement requirement;
         requirement.SetTask(task);
         PlanConstructBridge::GetInstance()->AddRequirementCriteria(requirement, c.flag);
-        EXPECT_EQ(requirement.GetCriteria(), c.asks ? BridgingCriteria() : std::vector<AllocationCriterion>());
+        EXPECT_EQ(requirement.GetCriteria(), c.asks ? BridgeTestCriteria() : std::vector<AllocationCriterion>());
         if (c.asks) {
             EXPECT_TRUE(requirement.IsBridgingTask());
         }

@@ -29,8 +29,8 @@
 
 namespace
 {
-constexpr std::int32_t kRow = 10;
-constexpr std::int32_t kHqColumn = 5;
+constexpr std::int32_t kExitTestRow = 10;
+constexpr std::int32_t kExitTestHqColumn = 5;
 
 class PlanExitRestTest : public ::testing::Test
 {
@@ -42,7 +42,7 @@ protected:
     void Reset()
     {
         world.reset();
-        world = std::make_unique<HeadquartersMissionTestWorld>(80, 20, kRow, kHqColumn);
+        world = std::make_unique<HeadquartersMissionTestWorld>(80, 20, kExitTestRow, kExitTestHqColumn);
     }
 
     // The plan's tasks of the type, with a new own task the staff's check
@@ -63,7 +63,7 @@ protected:
     // headquarters.
     void EnemyNearTheHeadquarters()
     {
-        const FPPoint<std::int32_t> at = w().At(kHqColumn + 3);
+        const FPPoint<std::int32_t> at = w().At(kExitTestHqColumn + 3);
         auto* picture = w().world.Add<ScenIntelEnemyForce>();
         picture->SetOwnerSide(w().world.side);
         picture->SetStatus(kScenForceOnMap);
@@ -72,7 +72,7 @@ protected:
         picture->SetLastSeenTime(w().Now());
         w().world.side->GetKnownEnemies().emplace_back(picture);
         ScenSideIntel& intel = w().world.side->GetSideIntel();
-        for (const std::int32_t column : {kHqColumn + 2, kHqColumn + 3, kHqColumn + 5, kHqColumn + 7})
+        for (const std::int32_t column : {kExitTestHqColumn + 2, kExitTestHqColumn + 3, kExitTestHqColumn + 5, kExitTestHqColumn + 7})
             for (const std::int32_t layer : {ScenSideIntel::kKnownEnemyLayer, ScenSideIntel::kEnemyPersonnelLayer,
                                              ScenSideIntel::kEnemyAntiPersonnelLayer})
                 intel.SetLayerValue(layer, GridLoc(w().At(column)), 5000);
@@ -125,7 +125,7 @@ TEST_F(PlanExitRestTest, AnExitIsJudgedOnATrialMoveOnlyWhenFarAwayWithAnEnemyNea
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
-        w().Plan(TaskType::kExit, {kHqColumn + 10, c.exitColumn});
+        w().Plan(TaskType::kExit, {kExitTestHqColumn + 10, c.exitColumn});
         if (c.enemyNear)
             EnemyNearTheHeadquarters();
         if (c.enemyHoldsTheExit)
@@ -139,7 +139,7 @@ TEST_F(PlanExitRestTest, AnExitIsJudgedOnATrialMoveOnlyWhenFarAwayWithAnEnemyNea
         EXPECT_TRUE(OfType(TaskType::kMove).empty()) << "the trial move is deleted";
         ScenTask* own = c.withdraws ? withdrawals.front() : defends.front();
         // Either way along the objective's waypoints.
-        EXPECT_EQ(own->GetWaypoints(), w().AtColumns({kHqColumn + 10, c.exitColumn}));
+        EXPECT_EQ(own->GetWaypoints(), w().AtColumns({kExitTestHqColumn + 10, c.exitColumn}));
         EXPECT_EQ(w().plan->GetPendingMissionTask(), nullptr);
     }
 }
@@ -159,7 +159,7 @@ TEST_F(PlanExitRestTest, TheDefenceAlongTheWayOutTakesTheNearestSideExitsRadiusA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
-        w().Plan(TaskType::kExit, {kHqColumn + 10, 72});
+        w().Plan(TaskType::kExit, {kExitTestHqColumn + 10, 72});
         for (const auto& [column, radius] : c.exits)
             SideExit(column, radius);
         EXPECT_EQ(PlanExit(), AbandonReason::kNotAbandoned);
@@ -226,9 +226,9 @@ TEST_F(PlanExitRestTest, ARestAtTheHeadquartersPlaceStartsAtOnceAndOneElsewhereM
         std::int32_t formation;
         bool moves;
     } cases[] = {
-        {"rest where it stands", TaskType::kRest, kHqColumn, kEstabFormationUnspecified, false},
+        {"rest where it stands", TaskType::kRest, kExitTestHqColumn, kEstabFormationUnspecified, false},
         {"rest elsewhere", TaskType::kRest, 40, kEstabFormationUnspecified, true},
-        {"reorganise where it stands", TaskType::kReorg, kHqColumn, kEstabFormationUnspecified, false},
+        {"reorganise where it stands", TaskType::kReorg, kExitTestHqColumn, kEstabFormationUnspecified, false},
         {"reorganise elsewhere", TaskType::kReorg, 40, kEstabFormationUnspecified, true},
         {"reorganise elsewhere, In-Situ", TaskType::kReorg, 40, kEstabFormationInSitu, false},
     };
