@@ -65,7 +65,7 @@ protected:
 
     // The battalion's Attack on the objective, its reserve made as the
     // attack's planning makes it first, and the companies' attacks planned.
-    std::int32_t PlanAttackAt(std::int32_t seed)
+    std::int32_t PlanAttackAt(std::int32_t seed, const Point& formingUp = FPNullPoint)
     {
         plan = Add<ScenMissionPlan>();
         for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
@@ -87,6 +87,7 @@ protected:
         mission->SetEnd(Now() + FPDuration::FromMinutes(kSubMissionMinutes));
         mission->SetPriority(CPodFloat(5));
         mission->SetMoveRate(TaskMoveRate::kNormal);
+        mission->SetAuxiliaryPoint(formingUp);
         mission->SetMissionPlan(plan);
         plan->SetStatus(ScenMissionPlan::kStatusCurrent);
         plan->SetMissionTask(mission);
@@ -183,6 +184,31 @@ TEST_F(HeadlessSubordinateAttackTest, TheCompaniesGoInSeparatelyAtPointsAroundTh
         EXPECT_NE(task->GetLocation(), kSubObjective);
         EXPECT_LT(task->GetLocation().DistanceTo(kSubObjective), 2000) << "around the objective";
         EXPECT_EQ(task->GetAuxiliaryPoint(), FPNullPoint) << "no common axis";
+    }
+}
+// A forming-up point given with the mission settles it: every company goes
+// in together from there, none is spared to pin another enemy.
+TEST_F(HeadlessSubordinateAttackTest, AGivenFormingUpPointMakesOneAxisThereWithNoSoakOff)
+{
+    const Point formingUp(3600, 3500);
+    for (const std::int32_t seed : {1, 2}) {
+        SCOPED_TRACE(seed);
+        ASSERT_EQ(PlanAttackAt(seed, formingUp), AbandonReason::kNotAbandoned);
+        EXPECT_TRUE(coordinated);
+        const std::vector<ScenTask*> attacks = Attacks();
+        ExpectCompanyAttacks(attacks, companies, hq);
+        bool centred = false;
+        for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
+            if (const ScenTask* task = entry.Get()) {
+                EXPECT_NE(task->GetPlanTaskType(), PlanAttack::kRoleSoakOff);
+            }
+        }
+        for (const ScenTask* task : attacks) {
+            centred = centred || task->GetAuxiliaryPoint() == formingUp;
+            EXPECT_LT(task->GetAuxiliaryPoint().DistanceTo(formingUp), 1000) << "abreast about the point";
+            EXPECT_EQ(task->GetHHour(), mission->GetHHour());
+        }
+        EXPECT_TRUE(centred) << "the strongest starts from the point itself";
     }
 }
 } // namespace
