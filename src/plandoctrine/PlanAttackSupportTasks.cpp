@@ -24,7 +24,7 @@ const FPDuration kSupportReorgLead = FPDuration::FromMinutes(2);
 constexpr std::int32_t kSupportReorgRouteMode = 2;
 constexpr std::int32_t kSupportReorgTable = 16;
 
-FPDateTime SupportNow()
+FPDateTime AttackSupportNow()
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
@@ -48,7 +48,7 @@ ScenTask* SupportCreateTask(ScenMissionPlan& plan, ScenRealForce& planner, ScenR
 void SupportStandardTiming(ScenTask& task, const ScenTask& mission)
 {
     const FPDateTime end = mission.GetEndTime();
-    const FPDateTime start = std::min(end, SupportNow() + kSupportMinute);
+    const FPDateTime start = std::min(end, AttackSupportNow() + kSupportMinute);
     task.SetStartTimeAfter(start);
     task.SetEndTimeAfter(end);
     task.SetHHourClamped(start);
@@ -138,7 +138,7 @@ ScenTask* PlanAttack::CreateFinalReorgTask(ScenMissionPlan& plan)
     // As late as the reorganisation allows, but never before two minutes
     // from now unless the mission ends sooner.
     const FPDateTime end = mission->GetEndTime();
-    const FPDateTime earliest = SupportNow() + kSupportReorgLead;
+    const FPDateTime earliest = AttackSupportNow() + kSupportReorgLead;
     const FPDateTime fitted = duration.GetMinutes() >= end.GetMinutes() ? FPZeroDateTime : end - duration;
     const FPDateTime start = std::min(std::max(earliest, fitted), end);
     task->SetStartTimeAfter(start);

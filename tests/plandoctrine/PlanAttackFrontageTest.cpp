@@ -27,9 +27,9 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-constexpr std::int32_t kMen = 100;
+constexpr std::int32_t kFrontageTestMen = 100;
 
-Point Offset(const Point& from, CPodFloat bearing, std::int32_t distance)
+Point FrontageTestOffset(const Point& from, CPodFloat bearing, std::int32_t distance)
 {
     const Point offset(FPPolarCoord<std::int32_t>(bearing, distance));
     return {from.x + offset.x, from.y + offset.y};
@@ -85,7 +85,7 @@ protected:
     {
         std::int32_t width = 0;
         std::int32_t depth = 0;
-        GetFormationFrontageDepth(width, depth, formation, kMen, true);
+        GetFormationFrontageDepth(width, depth, formation, kFrontageTestMen, true);
         return frontage ? width : depth;
     }
 
@@ -172,10 +172,10 @@ TEST_F(PlanAttackFrontageTest, ThreeEqualTasksAbreastStandAWidthApartAcrossTheAx
     const CPodFloat quarter = FPPi / 2;
     EXPECT_EQ(made[0]->GetLocation(), objective);
     EXPECT_EQ(made[0]->GetAuxiliaryPoint(), axis);
-    EXPECT_EQ(made[1]->GetLocation(), Offset(objective, bearing + quarter, width));
-    EXPECT_EQ(made[1]->GetAuxiliaryPoint(), Offset(axis, bearing + quarter, width));
-    EXPECT_EQ(made[2]->GetLocation(), Offset(objective, bearing - quarter, width));
-    EXPECT_EQ(made[2]->GetAuxiliaryPoint(), Offset(axis, bearing - quarter, width));
+    EXPECT_EQ(made[1]->GetLocation(), FrontageTestOffset(objective, bearing + quarter, width));
+    EXPECT_EQ(made[1]->GetAuxiliaryPoint(), FrontageTestOffset(axis, bearing + quarter, width));
+    EXPECT_EQ(made[2]->GetLocation(), FrontageTestOffset(objective, bearing - quarter, width));
+    EXPECT_EQ(made[2]->GetAuxiliaryPoint(), FrontageTestOffset(axis, bearing - quarter, width));
     for (ScenTask* task : made)
         EXPECT_EQ(task->GetFrontage(), width);
 }
@@ -257,8 +257,8 @@ protected:
     {
         const CPodFloat bearing = world.hq->GetLocation().BearingTo(objective);
         const CPodFloat quarter = FPPi / 2;
-        return {Offset(objective, bearing + quarter, spacing), Offset(objective, bearing - quarter, spacing),
-                Offset(objective, bearing, spacing)};
+        return {FrontageTestOffset(objective, bearing + quarter, spacing), FrontageTestOffset(objective, bearing - quarter, spacing),
+                FrontageTestOffset(objective, bearing, spacing)};
     }
 };
 
