@@ -9,6 +9,12 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
+#include "foundation/GridLoc.h"
+#include "forces/ScenUnitEquipment.h"
+#include "estab/EstabWeapon.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenSideIntel.h"
+#include "scenario/ScenSide.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenScenario.h"
@@ -284,5 +290,94 @@ TEST_F(PlanAttackSubordinatesTest, WhenEveryNewTaskIsLeftWithoutForcesTheAttackH
             EXPECT_NE(task->GetPlanTaskType(), PlanAttack::kRoleAttack) << "the attack tasks are gone";
         }
     }
+}
+// ----- The soak-off point -----
+
+// Riflemen with their machine guns under the headquarters, a known enemy
+// unit a kilometre beyond the objective, and an attack at 8 to 1, where
+// no draw stands between the odds and the search.
+class PlanAttackSoakOffTest : public PlanAttackSubordinatesTest
+{
+protected:
+    PlanAttackSoakOffTest()
+    {
+        ScenRealForce* company = world.world.Unit(kEstabSizeCompany, kEstabRoleLine);
+        company->SetLocation(world.At(38, 11));
+        company->SetSuperior(world.hq);
+        CPodVector<ScenUnitEquipment> arms;
+        arms.emplace_back(world.world.builder.GetRifle(), 80);
+        arms.emplace_back(world.world.builder.GetMachineGun(), 8);
+        company->SetEquipment(arms);
+        company->RecomputeEquipment();
+        ScenForceGroup member;
+        member.SetRootForce(company);
+        world.mission->GetForceGroup()->SetRootForce(world.hq);
+        world.mission->GetForceGroup()->InsertGroupUnder(world.hq, member);
+        world.mission->GetSituation(false).strengthRatio = CPodFloat(8);
+    }
+
+    // A known enemy unit of 40 men at the point.
+    void Enemy(const Point& at)
+    {
+        auto* picture = world.world.Add<ScenIntelEnemyForce>();
+        picture->SetOwnerSide(world.world.side);
+        picture->SetStatus(kScenForceOnMap);
+        picture->SetLocation(at);
+        picture->SetPersonnel(40);
+        picture->SetLastSeenTime(world.Now());
+        world.world.side->GetKnownEnemies().emplace_back(picture);
+    }
+
+    // What the side knows of the enemy's strength in the point's cell.
+    void Fire(const Point& at, std::uint16_t fire)
+    {
+        ScenSideIntel& intel = world.world.side->GetSideIntel();
+        intel.SetLayerValue(ScenSideIntel::kEnemyAntiPersonnelLayer, GridLoc(at), fire);
+        intel.SetLayerValue(15, GridLoc(at), 40);
+        intel.SetLayerValue(ScenSideIntel::kKnownEnemyLayer, GridLoc(at), static_cast<std::uint16_t>(fire + 40));
+    }
+
+    std::int32_t FoundIn(const Point& point, std::int32_t seeds)
+    {
+        std::int32_t found = 0;
+        for (int seed = 1; seed <= seeds; ++seed) {
+            SeedRandom(seed);
+            found += PlanAttack::FindSoakOffPoint(*plan) == point ? 1 : 0;
+        }
+        return found;
+    }
+};
+
+TEST_F(PlanAttackSoakOffTest, AWeakEnemyBeyondTheObjectiveIsPinnedAStrongOneIsLeftAlone)
+{
+    const Point enemyAt = world.At(50);
+    const struct
+    {
+        const char* name;
+        std::uint16_t fire;
+        std::int32_t least;
+        std::int32_t most;
+    } cases[] = {
+        {"a weak enemy: always", 20, 20, 20},
+        {"a match: now and then", 100, 1, 19},
+        {"far stronger: never", 400, 0, 0},
+    };
+    Enemy(enemyAt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fire(enemyAt, c.fire);
+        const std::int32_t found = FoundIn(enemyAt, 20);
+        EXPECT_GE(found, c.least);
+        EXPECT_LE(found, c.most);
+    }
+}
+
+TEST_F(PlanAttackSoakOffTest, AnEnemyOnTheObjectivesOwnGroundIsNoSoakOff)
+{
+    const Point close = world.At(43);
+    Enemy(close);
+    Fire(close, 20);
+    EXPECT_EQ(FoundIn(close, 5), 0) << "300 m out: inside the ring's 500 m floor";
+    EXPECT_EQ(PlanAttack::FindSoakOffPoint(*plan), FPNullPoint);
 }
 } // namespace
