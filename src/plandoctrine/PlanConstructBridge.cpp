@@ -210,7 +210,8 @@ FPDuration PlanConstructBridge::EstimateTaskDuration(bool& exact, ScenTask& task
 
 void PlanConstructBridge::AddAllocationCriteria(std::vector<AllocationCriterion>& criteria, std::int32_t)
 {
-    for (const auto& [code, minimum] : kBridgeCriteria) {
+    for (const std::pair<std::int32_t, std::int32_t>& wanted : kBridgeCriteria) {
+        const std::int32_t code = wanted.first;
         const auto found = std::find_if(criteria.begin(), criteria.end(),
                                         [code](const AllocationCriterion& criterion) { return criterion.code == code; });
         AllocationCriterion* criterion = nullptr;
@@ -221,7 +222,7 @@ void PlanConstructBridge::AddAllocationCriteria(std::vector<AllocationCriterion>
             criterion->code = code;
         }
         criterion->value = AllocationCriterion::kWanted;
-        criterion->minimum = minimum;
+        criterion->minimum = wanted.second;
     }
 }
 
