@@ -53,6 +53,7 @@
 #include <sstream>
 #include <utility>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -335,14 +336,25 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
 // The sample plan given only with the palettes: each order a task button,
 // then clicks on the map (Shift held for the points after the first), and a
 // stray order taken back with Reattach. The game plays to the same checksum
-// as the plan file does in the headless game. Played on, the air strike
-// from its button, once the first sortie waits, reaches the game at the
-// point aimed at, and the recording replays to the same state.
+// as the plan file does in the headless game. Played on, the side taken from
+// its staff after the hour and the air strike from its button at the first
+// sortie that then waits: the recording replays to the same state, and the
+// plan file whose strike waits the hour plays to it too.
 TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
 {
     FPSettingsStore::Get().PutInt("Scenario Settings", "Orders Delay", 100);
+    // A game's seed is the clock's: with some, every sortie of the day comes
+    // while the staff has the side, or the weather takes it, and no strike
+    // can be called. This one brings a sortie after the hour.
+    static constexpr std::int32_t kSeed = 3;
+    GameDocument::SetSinglePlayerOutletMaker([](GameDocument& document, std::int32_t, bool savedGame) {
+        return std::unique_ptr<GameActionOutlet>(std::make_unique<GNSinglePlayerGameLink>(document, kSeed, savedGame));
+    });
     StartNewGame();
+    // The headless games below play on the seed they are given.
+    GNSinglePlayerGameLink::Install();
     const std::int32_t seed = dynamic_cast<GNSinglePlayerGameLink&>(m_document->GetRecordingCodec()).GetRandomSeed();
+    ASSERT_EQ(seed, kSeed);
     FGOrdersTab* tab = m_window->GetOrdersTab();
     ASSERT_NE(tab, nullptr) << "the orders palette is up in a first game";
     const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
@@ -480,7 +492,10 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     EXPECT_NE(tab->GetEarliestTime()->text(), "00:00:00");
     QTest::mouseClick(tab->GetAirStrikeButton(), Qt::LeftButton);
     ASSERT_EQ(GetActiveToolId(), ToolId::kAirStrike);
-    Show(1, aim);
+    // A metre a pixel: the click is on the very point the plan file's strike
+    // aims at, where the unit stands.
+    Show(0, aim);
+    ASSERT_EQ(OnPixel(aim), aim);
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(aim));
     EXPECT_EQ(GetActiveToolId(), ToolId::kArrow);
     std::size_t strikes = 0;
@@ -514,6 +529,23 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.live.endMinutes, compared);
     EXPECT_EQ(summary.live.finalChecksum, checksum) << "the palettes' orders play as the plan file's";
+
+    // The same orders and the strike, not before the hour (when the side
+    // leaves its staff), played to where the window's game ended: the
+    // strike goes the minute the button's did, and the games end alike.
+    const std::filesystem::path strikePath = m_data.Path() / "palette-strike-plan.json";
+    std::ofstream(strikePath) << "{ \"orders\": [ " << laterOrders << " ],\n  \"strikes\": [ { \"target\": \"" << target
+                              << "\", \"after\": " << compared - start << " } ] }\n";
+    settings.plan = HeadlessPlan::Load(strikePath);
+    settings.planPath = strikePath;
+    settings.recording = m_data.Path() / "headless-strike.tvr";
+    settings.minutes = static_cast<std::int32_t>(end - start);
+    HeadlessGame::Summary struck;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, struck)) << struck.error;
+    EXPECT_EQ(struck.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(struck.live.endMinutes, end);
+    EXPECT_EQ(struck.strikeMinutes, std::vector<std::uint32_t>{minute}) << "the strike goes with the first sortie";
+    EXPECT_EQ(struck.live.finalChecksum, reached) << "the palettes' strike plays as the plan file's";
 }
 
 TEST_F(GameWindowPlayTest, AnAutoSavedGameLoadsFromTheStartScreenAndPlaysOnAlike)
