@@ -3,6 +3,7 @@
 #include "GameWindowTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -75,9 +76,9 @@ class GameWindowPlayTest : public game_window_test::ShellTest
 {
 protected:
     // NEW, the first scenario (the sample), Begin: the game window, paused.
-    void StartNewGame()
+    void StartNewGame(std::function<void(QWidget*)> setUp = {})
     {
-        OpenFirstScenario();
+        OpenFirstScenario(std::move(setUp));
         ASSERT_NE(m_window, nullptr);
         ASSERT_NE(m_window->GetToolView(), nullptr);
     }
@@ -343,14 +344,35 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
 TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
 {
     FPSettingsStore::Get().PutInt("Scenario Settings", "Orders Delay", 100);
-    // A game's seed is the clock's: with some, every sortie of the day comes
-    // while the staff has the side, or the weather takes it, and no strike
-    // can be called. This one brings a sortie after the hour.
-    static constexpr std::int32_t kSeed = 3;
+    // A game's seed is the clock's: on it hang the minute the first sortie
+    // after the hour comes, and so how long the two games run before they
+    // are compared. One seed of its own plays the same game every run; on
+    // this one the sortie comes late enough (three hours in) that the games
+    // also meet the supply their sides' dumps send to their bases.
+    static constexpr std::int32_t kSeed = 1;
     GameDocument::SetSinglePlayerOutletMaker([](GameDocument& document, std::int32_t, bool savedGame) {
         return std::unique_ptr<GameActionOutlet>(std::make_unique<GNSinglePlayerGameLink>(document, kSeed, savedGame));
     });
-    StartNewGame();
+    // The set-up's supplies as the scenario holds them, which the headless
+    // game plays: both sides on less supply (the set-up offers normal
+    // supply to a new game). The supply a side's dump starts with, and so
+    // what reaches its bases from the second hour on, follows them.
+    StartNewGame([](QWidget* setup) {
+        for (const char* name : {"control1541", "control1542"}) {
+            auto* supply = setup->findChild<QComboBox*>(name);
+            ASSERT_NE(supply, nullptr) << name;
+            ASSERT_GE(supply->findText("Less Supply"), 0) << name;
+            // As the player's choice from the list comes.
+            const int less = supply->findText("Less Supply");
+            supply->setCurrentIndex(less);
+            emit supply->activated(less);
+        }
+    });
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        for (std::int32_t i = 0; i < m_document->GetScenario()->GetSideCount(); ++i)
+            ASSERT_EQ(m_document->GetScenario()->GetSide(i)->GetSupplyLevel(), ScenSide::kLessSupply) << i;
+    }
     // The headless games below play on the seed they are given.
     GNSinglePlayerGameLink::Install();
     const std::int32_t seed = dynamic_cast<GNSinglePlayerGameLink&>(m_document->GetRecordingCodec()).GetRandomSeed();
