@@ -32,6 +32,7 @@
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
+#include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskEnemySuperGrids.h"
 #include "tasks/TaskEnumerations.h"
 
