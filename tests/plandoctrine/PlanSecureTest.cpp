@@ -303,6 +303,37 @@ TEST(SecureBlockGroupTest, GroupsOrderUnplacedThenByThreatThenByCell)
     EXPECT_EQ(counts.counters[3], 0) << "the counts start from zero";
 }
 
+TEST(SecureThreatTest, TheBlockingPointIsWhereTheEnemyGetsWhileTheGroupPrepares)
+{
+    const struct
+    {
+        const char* why;
+        std::int32_t points;
+        CPodFloat rate;
+        std::uint32_t minutes;
+        std::int32_t index;
+    } cases[] = {
+        {"never nearer the enemy than 3000 m", 100, CPodFloat(1), 60, 30},
+        {"a standing enemy: the floor", 100, CPodFloat(), 600, 30},
+        {"two hours at 4 km/h", 100, CPodFloat(4), 120, 80},
+        {"a route shorter than the distance: its end", 50, CPodFloat(4), 120, 49},
+        // Ten hours at 40 km/h is 400 km: no wrap of the number range.
+        {"a long time at a high rate", 100, CPodFloat(40), 600, 99},
+    };
+    for (const auto& c : cases) {
+        SecureThreat threat;
+        for (std::int32_t i = 0; i < c.points; ++i)
+            threat.route.GetPoints().push_back(Point(i * 100, 0));
+        threat.rate = c.rate;
+        threat.SetBlockingPoint(FPDuration::FromMinutes(c.minutes / 2), FPDuration::FromMinutes(c.minutes - c.minutes / 2),
+                                100);
+        EXPECT_EQ(threat.blockingPoint, Point(c.index * 100, 0)) << c.why;
+    }
+    SecureThreat empty;
+    empty.SetBlockingPoint(FPDuration::FromMinutes(60), FPDuration::FromMinutes(60), 100);
+    EXPECT_EQ(empty.blockingPoint, FPNullPoint) << "no route, no point";
+}
+
 // ----- Threats on a map -----
 
 // A battalion headquarters at (1050, 3050) holding the objective there, on
