@@ -702,6 +702,8 @@ struct SightCase
     const char* name;
     double seen;
     std::int32_t expected;
+    // The light's share of the sight (the night's is low).
+    double light = 1;
 };
 
 class TaskAttackSightTest : public TaskAttackObjectiveTest, public ::testing::WithParamInterface<SightCase>
@@ -723,12 +725,12 @@ TEST_P(TaskAttackSightTest, NoObjectiveCheckInTheDarkOrInPoorVisibility)
     fixture.scenario->GetWeatherRegion() = region;
     region->SetCurrentWeather(fixture.scenario->GetCurrentTime());
     for (std::int32_t condition = 0; condition < Map::kLightConditionCount; ++condition)
-        terrain.map->SetLightVisibilityFactor(condition, CPodFloat(1));
+        terrain.map->SetLightVisibilityFactor(condition, CPodFloat(row.light));
     for (std::int32_t level = 0; level < Map::kWeatherLevelCount; ++level)
         terrain.map->SetWeatherVisibilityFactor(level, CPodFloat(row.seen));
     CPodFloat visibility;
     fixture.scenario->GetVisibilityFactor(visibility);
-    ASSERT_EQ(visibility, CPodFloat(row.seen));
+    ASSERT_EQ(visibility, CPodFloat(row.seen) * CPodFloat(row.light));
 
     std::int32_t reason = -1;
     EXPECT_EQ(attack.CheckEnemyAtObjective(*task, reason), row.expected);
@@ -737,7 +739,8 @@ TEST_P(TaskAttackSightTest, NoObjectiveCheckInTheDarkOrInPoorVisibility)
 INSTANTIATE_TEST_SUITE_P(Visibility, TaskAttackSightTest,
                          ::testing::Values(SightCase{"Dark", 0.2, TaskAttack::kCarryOn},
                                            SightCase{"JustTooPoor", 0.85, TaskAttack::kCarryOn},
-                                           SightCase{"JustEnough", 0.86, TaskAttack::kEndTask}),
+                                           SightCase{"JustEnough", 0.86, TaskAttack::kEndTask},
+                                           SightCase{"NightUnderAClearSky", 1, TaskAttack::kCarryOn, 0.3}),
                          [](const ::testing::TestParamInfo<SightCase>& info) { return info.param.name; });
 
 TEST_F(TaskAttackObjectiveTest, WornAttackersBringTheirFinalReorganisationForward)
