@@ -22,6 +22,7 @@
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessPlan.h"
 #include "net/GNSinglePlayerGameLink.h"
+#include "platform/FPSettingsStore.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
 #include "shell/FGGameControlsDialog.h"
@@ -155,13 +156,17 @@ inline void ExpectRecordingReplaysTo(std::uint32_t minutes, std::int32_t checksu
 }
 
 // The program's main window at 1280 x 720 on its start screen, reading the
-// built test content and writing into a user data folder of its own, with
-// scripted file dialogs and alerts that only record.
+// built test content and writing into a user data folder and a profile of its
+// own, with scripted file dialogs and alerts that only record.
 class ShellTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // A fresh profile for every test, as a fresh user data folder: the
+        // store is process-wide, and a dialog one test left open would come
+        // back open in the next test's game.
+        FPSettingsStore::Install(nullptr);
         GNSinglePlayerGameLink::Install();
         m_previousRoot = FPContentFolders::GetContentRoot();
         FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
