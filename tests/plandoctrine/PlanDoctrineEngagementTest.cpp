@@ -27,6 +27,7 @@
 #include "plandoctrine/ScenStrikeRequest.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "tasks/ScenTaskSituation.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
