@@ -7,6 +7,7 @@
 #include "GameWindowTestSupport.h"
 #include "../headless/HeadlessProgramRun.h"
 
+#include "app/GameEventThread.h"
 #include "app/GameStateChecksum.h"
 #include "headless/HeadlessReport.h"
 #include "mapview/MapMessages.h"
