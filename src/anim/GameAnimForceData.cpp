@@ -200,6 +200,7 @@ GameAnimForceData& GameAnimForceData::operator=(const GameAnimForceData& other)
     m_equipment = other.m_equipment;
     m_ammunition = other.m_ammunition;
     m_ammoQuantity = other.m_ammoQuantity;
+    m_basicsQuantity = other.m_basicsQuantity;
     m_fuelQuantity = other.m_fuelQuantity;
     m_depotSummary = other.m_depotSummary;
     m_capacityFlag = other.m_capacityFlag;
@@ -345,6 +346,7 @@ void GameAnimForceData::Reset()
     m_equipment.clear();
     m_ammunition.clear();
     m_ammoQuantity = CPodFloat();
+    m_basicsQuantity = CPodFloat();
     m_fuelQuantity = CPodFloat();
     m_depotSummary = {};
     m_capacityFlag = false;

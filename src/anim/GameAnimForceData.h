@@ -350,6 +350,7 @@ public:
     const std::vector<EquipmentEntry>& GetEquipment() const { return m_equipment; }
     const std::vector<AmmoEntry>& GetAmmunition() const { return m_ammunition; }
     CPodFloat GetAmmoQuantity() const { return m_ammoQuantity; }
+    CPodFloat GetBasicsQuantity() const { return m_basicsQuantity; }
     CPodFloat GetFuelQuantity() const { return m_fuelQuantity; }
     const std::array<int32_t, kDepotSummarySize>& GetDepotSummary() const { return m_depotSummary; }
     bool GetCapacityFlag() const { return m_capacityFlag; }
@@ -531,6 +532,7 @@ private:
     std::vector<EquipmentEntry> m_equipment;
     std::vector<AmmoEntry> m_ammunition;
     CPodFloat m_ammoQuantity;
+    CPodFloat m_basicsQuantity;
     CPodFloat m_fuelQuantity;
     std::array<int32_t, kDepotSummarySize> m_depotSummary{};
     bool m_capacityFlag = false;

@@ -650,6 +650,7 @@ void GameAnimForceData::CopyCommon(ScenBaseForce& model)
     m_ammunition.clear();
     model.ForEachAmmo([this](EstabAmmo* ammo, int32_t count) { AddAmmunition({ammo, count}); });
     m_ammoQuantity = CPodFloat(model.GetAmmoTotal());
+    m_basicsQuantity = model.GetBasicsQuantity();
     m_fuelQuantity = model.GetFuelQuantity();
     DeriveActivityAndPosture(model);
 }

@@ -1,14 +1,43 @@
 #include "anim/GameAnimSession.h"
 
 #include "anim/GameAnimEffects.h"
+#include "anim/GameAnimEnemyForceHandler.h"
 #include "anim/GameAnimManager.h"
 #include "anim/GameAnimObjectBuilder.h"
+#include "anim/GameAnimObjectVisitor.h"
 #include "anim/GameAnimRealForceHandler.h"
 #include "anim/sound/Win32DirectXAnimation.h"
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/ScenarioDocument.h"
 #include "pod/CPodFloat.h"
+
+#include <vector>
+
+namespace
+{
+// Finds the handlers of one side's pictures of the enemy, as its own view shows them.
+class SidePicturesFinder final : public GameAnimObjectVisitor
+{
+public:
+    explicit SidePicturesFinder(const ScenSide* side) : m_side(side) {}
+
+    bool Visit(GameAnimObject&) override { return false; }
+    bool Enter(GameAnimObject& handler) override
+    {
+        auto* pictures = dynamic_cast<GameAnimEnemyForceHandler*>(&handler);
+        if (pictures != nullptr && pictures->GetSide() == m_side &&
+            pictures->GetViewCode() == GameAnimEnemyForceHandler::kPlayerSideView)
+            found.push_back(pictures);
+        return false;
+    }
+
+    std::vector<GameAnimEnemyForceHandler*> found;
+
+private:
+    const ScenSide* m_side;
+};
+} // namespace
 
 void StartGameAnimation(GameDocument& document)
 {
@@ -46,4 +75,17 @@ void EndGameAnimation(GameDocument& document)
     GameAnimManager& manager = GetGameAnimManager();
     document.Detach(&manager);
     ReleaseGameAnimManager();
+}
+
+void RevealTrueEnemyPositions(GameDocument& document)
+{
+    ScenSide* side = document.GetSide();
+    if (side == nullptr)
+        return;
+    // The layers are found through the manager rather than the side, which
+    // keeps no notice of a handler that has gone.
+    SidePicturesFinder finder(side);
+    GetGameAnimManager().Visit(finder, false);
+    for (GameAnimEnemyForceHandler* pictures : finder.found)
+        pictures->ShowTruePositions();
 }

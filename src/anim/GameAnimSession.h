@@ -9,3 +9,7 @@ void StartGameAnimation(GameDocument& document);
 // Detaches the manager from the document and deletes it with its objects;
 // the next game makes a new one.
 void EndGameAnimation(GameDocument& document);
+// At the game's end: the local side's pictures of enemy units are shown where
+// the units really stand (those on the map or destroyed). Interface thread;
+// the state lock must not be held.
+void RevealTrueEnemyPositions(GameDocument& document);

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class ScenDepot;
+class ScenDump;
 class ScenForceFormation;
 class ScenForceGroup;
 class ScenFormationSubGroup;
@@ -52,6 +54,8 @@ void DumpFormation(const ScenForceFormation* formation);
 void DumpFormationSubGroup(const ScenFormationSubGroup* subGroup);
 void DumpOpPlan(const ScenOpPlan* plan);
 void DumpMissionPlan(const ScenMissionPlan* plan);
+void DumpDepot(const ScenDepot* depot);
+void DumpSupplyDump(const ScenDump* dump);
 void DumpPlayer(const ScenSide* side, const ScenHumanPlayer* player);
 void DumpReinforcements(const ScenSide* side, const ScenReinforcementSchedule* schedule);
 void DumpWeather(const ScenScenario* scenario);

@@ -22,12 +22,15 @@
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenDump.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <algorithm>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -128,6 +131,73 @@ void DumpForce(const ScenRealForce* force)
     DumpCurrentUnitTask(force->GetTask());
     DumpOpPlan(force->GetOpPlan());
     DumpOut() << DumpLineBreak;
+    if (force->IsBase())
+        DumpDepot(&force->GetDepot());
+}
+
+void DumpDepot(const ScenDepot* depot)
+{
+    if (depot == nullptr)
+        return;
+    DumpHeading(4, "Depot:");
+    DumpOut() << "Base: " << DumpForceName(depot->GetBase()) << DumpLineBreak;
+    DumpOut() << "Initial Ammo Stock Level: " << DumpNumber(depot->GetInitialAmmoLevel()) << DumpLineBreak;
+    DumpOut() << "Initial Basics Stock Level: " << DumpNumber(depot->GetInitialBasicsLevel()) << DumpLineBreak;
+    DumpOut() << "Initial Fuel Stock Level: " << DumpNumber(depot->GetInitialFuelLevel()) << DumpLineBreak;
+    DumpOut() << "Standard Stock Level: " << DumpNumber(depot->GetStandardStockLevel()) << DumpLineBreak;
+    DumpOut() << "Time Last Deployed: " << DumpTimeText(depot->GetTimeLastDeployed()) << DumpLineBreak;
+    const ScenDump& stock = depot->GetStock();
+    DumpOut() << "<h5>Dump" << static_cast<const void*>(&stock) << ":</h5>";
+    DumpSupplyDump(&stock);
+
+    DumpHeading(5, "Requests:");
+    DumpOut() << "Requests Total: " << depot->GetRequests().GetSize() << DumpLineBreak;
+    // The states in the order the report has always listed them: the
+    // unavailable transport before "no request".
+    static constexpr std::pair<std::int32_t, const char*> kStates[] = {
+        {0, "Requests Unprocessed: "},
+        {1, "Requests Despatched: "},
+        {2, "Requests Aborted and Waiting Around: "},
+        {3, "Requests Aborted and Returning: "},
+        {4, "Requests Arrived and Waiting Around: "},
+        {5, "Requests Arrived and Returning: "},
+        {6, "Requests Returned: "},
+        {7, "Requests Suspended Unreachable: "},
+        {8, "Requests Suspended No Route: "},
+        {9, "Requests Suspended Hostile Route: "},
+        {10, "Requests Suspended Not Required: "},
+        {12, "Requests Suspended No Available Transport: "},
+        {11, "Requests No Request: "},
+    };
+    for (const auto& [state, label] : kStates)
+        DumpOut() << label << depot->CountRequestsInState(state) << DumpLineBreak;
+    DumpOut() << "Requests Outstanding: " << depot->CountOutstandingRequests() << DumpLineBreak;
+    DumpOut() << "Requests Routine: " << depot->CountRoutineRequests() << DumpLineBreak;
+    DumpOut() << "Requests Emergency: " << depot->CountEmergencyRequests() << DumpLineBreak;
+    DumpOut() << "SupplyRuns: " << depot->GetSupplyRuns().GetSize() << DumpLineBreak;
+
+    DumpHeading(5, "Drawing Units:");
+    DumpOut() << "Drawing Units Total: " << depot->GetDrawingUnitCount() << DumpLineBreak;
+    DumpOut() << "Drawing SubBases: " << depot->CountDrawingSubBases() << DumpLineBreak << DumpLineBreak;
+    for (const CPodIDPtr<ScenRealForce>& entry : depot->GetDrawingUnits()) {
+        const ScenRealForce* unit = entry.Get();
+        DumpOut() << "Base: " << DumpId(unit) << " : " << DumpForceName(unit) << DumpLineBreak;
+    }
+}
+
+void DumpSupplyDump(const ScenDump* dump)
+{
+    if (dump == nullptr) {
+        DumpOut() << "No Dump" << DumpLineBreak;
+        return;
+    }
+    DumpLocation(dump->GetLocation());
+    DumpOut() << "Basics: " << dump->GetBasics() << DumpLineBreak;
+    DumpOut() << "Fuel: " << dump->GetFuel() << DumpLineBreak;
+    DumpOut() << "Ammo: " << dump->GetAmmo() << DumpLineBreak;
+    DumpOut() << DumpLineBreak;
+    DumpOut() << "Raw Payload Capacity Required: " << dump->GetRawPayload() << DumpLineBreak;
+    DumpOut() << "Effective Payload Capacity Required: " << dump->GetEffectivePayload(0) << DumpLineBreak;
 }
 
 void DumpCurrentUnitTask(const ScenTask* task)

@@ -23,6 +23,11 @@ public:
     static constexpr std::int32_t kDisplayStateNoRow = 1128;
     static constexpr std::int32_t kZoomLevelRow = 1134;
     static constexpr std::int32_t kEventKindCount = 7;
+    // The happenings the game counts.
+    static constexpr std::int32_t kStrikeSortieEvent = 1;
+    static constexpr std::int32_t kGridOnEvent = 2;
+    static constexpr std::int32_t kGridOffEvent = 3;
+    static constexpr std::int32_t kSurrenderEvent = 6;
 
     TestFileRecorder();
     ~TestFileRecorder();

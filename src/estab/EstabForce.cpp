@@ -371,6 +371,11 @@ void EstabForce::Serialize(CPodArchive& archive)
     // the planners' loops down the echelons: another value is corrupt data.
     if (archive.IsLoading() && (m_size < 0 || m_size >= kEstabSizeCount))
         archive.SetFailed();
+    // The engineering value is the pace of a unit's bridging work: 0 for a
+    // unit without engineers, never below. A negative pace would undo work
+    // and turn the planners' work estimates upside down.
+    if (archive.IsLoading() && m_engineerValue < 0)
+        archive.SetFailed();
 }
 
 void EstabForce::Delete()

@@ -423,6 +423,11 @@ public:
     std::int64_t menBefore = 0;
     std::int64_t vehiclesBefore = 0;
     std::int32_t strikesCalled = 0;
+    std::vector<std::uint32_t> strikeMinutes;
+    // The game minute the plan's strikes count their "after" from, and
+    // whether the side has been taken from its staff for them.
+    std::uint32_t strikesFrom = 0;
+    bool staffHandedOver = false;
     std::filesystem::path checksumDump;
     std::string checksumDumpError;
     // Set by Open: the files the game reads with other bytes than those its
@@ -458,24 +463,35 @@ std::filesystem::path HeadlessGame::FindContentRoot(const std::filesystem::path&
 }
 
 // On the simulation thread after a minute's step: the plan's next strike is
-// called, as the player calls one, on its target where it now stands, when a
-// close support sortie waits for the player's side. The call reaches the game
-// at its next tick through the network, which records it; one a minute, so
-// that each call finds the sortie it was made for.
+// called, as the player calls one, on its target where it now stands, when
+// its minutes have been played and a close support sortie waits for the
+// player's side. The first strike due takes the side from its staff first, if
+// that was not done at the start. Both reach the game at its next tick
+// through the network, which records them, as a player's do who acts while
+// the game is paused at this minute; one strike a minute, so that each call
+// finds the sortie it was made for.
 void HeadlessGame::CallStrike(Session& session, const std::vector<HeadlessPlan::Strike>& strikes)
 {
     if (session.strikesCalled >= static_cast<std::int32_t>(strikes.size()))
         return;
+    const HeadlessPlan::Strike& strike = strikes[static_cast<std::size_t>(session.strikesCalled)];
+    const std::uint32_t now = session.scenario->GetCurrentTime().GetMinutes();
+    if (now < session.strikesFrom + static_cast<std::uint32_t>(strike.afterMinutes))
+        return;
+    if (!session.staffHandedOver) {
+        session.document.SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+        session.staffHandedOver = true;
+    }
     ScenSide* side = session.document.GetSide();
     if (side == nullptr || std::as_const(*side).GetAirSorties().GetSize() == 0)
         return;
-    const HeadlessPlan::Strike& strike = strikes[static_cast<std::size_t>(session.strikesCalled)];
     const std::vector<ScenRealForce*> found = HeadlessPlan::FindEnemyUnits(session.document, strike.target);
     // A target gone from the map keeps its strike waiting.
     if (found.size() != 1 || !found.front()->IsOnMap())
         return;
     session.document.RequestStrike(found.front()->GetLocation());
     ++session.strikesCalled;
+    session.strikeMinutes.push_back(now);
 }
 
 bool HeadlessGame::SendPlan(Session& session, const HeadlessPlan& plan, Summary& summary)
@@ -804,9 +820,16 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
         return false;
     // A player under total staff support leaves its side's close support to
     // its staff: one who calls strikes takes the side back first, as the
-    // player does in the game, through the network and so in the recording.
-    if (summary.strikesPlanned > 0)
-        live.document.SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    // player does in the game, through the network and so in the recording;
+    // at the start, unless the first strike waits for its minutes (then the
+    // strike's call takes it back when they have been played).
+    if (summary.strikesPlanned > 0) {
+        live.strikesFrom = live.scenario->GetCurrentTime().GetMinutes();
+        if (settings.plan->GetStrikes().front().afterMinutes == 0) {
+            live.document.SendStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+            live.staffHandedOver = true;
+        }
+    }
     // A plan refused mid-game ends the game as one refused at the start does.
     bool laterRefused = false;
     if (settings.laterPlan) {
@@ -825,6 +848,7 @@ bool HeadlessGame::RunPlay(const Settings& settings, const std::filesystem::path
     if (!RunPass(live, target, false, summary.live, summary) || laterRefused)
         return false;
     summary.strikesCalled = live.strikesCalled;
+    summary.strikeMinutes = live.strikeMinutes;
     if (!WriteTerms(live, settings, summary))
         return false;
     ReadOrderOutcomes(live, summary);

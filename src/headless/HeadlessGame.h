@@ -313,6 +313,9 @@ public:
         // support sortie waited), of how many it asked for.
         std::int32_t strikesCalled = 0;
         std::int32_t strikesPlanned = 0;
+        // The game minute (as endMinutes counts them) each called strike was
+        // called at, in the plan's order.
+        std::vector<std::uint32_t> strikeMinutes;
         // The computer side's units given a task by its plan.
         std::int32_t computerOrders = 0;
         std::string error;

@@ -72,10 +72,13 @@ HeadlessPlan::Order HeadlessPlanReadOrder(const ContentJson& json, HeadlessPlan:
 
 HeadlessPlan::Strike HeadlessPlanReadStrike(const ContentJson& json)
 {
-    json.CheckKeys({"target"});
+    json.CheckKeys({"target", "after"});
     HeadlessPlan::Strike strike;
     strike.field = json.GetFieldPath();
     strike.target = json.String("target");
+    // No sooner than this many game minutes from the start: a player who
+    // waits before calling for the sortie that comes.
+    strike.afterMinutes = json.Int("after", 0, HeadlessPlan::kMaxAfterMinutes, 0);
     return strike;
 }
 } // namespace
@@ -110,8 +113,17 @@ HeadlessPlan HeadlessPlan::FromJson(const ContentJson& json)
         for (const ContentJson& order : json.Objects("orders", strikes ? 0 : 1, kMaxOrders))
             plan.m_orders.push_back(HeadlessPlanReadOrder(order, plan.m_side));
     if (strikes)
-        for (const ContentJson& strike : json.Objects("strikes", plan.m_orders.empty() ? 1 : 0, kMaxStrikes))
-            plan.m_strikes.push_back(HeadlessPlanReadStrike(strike));
+        for (const ContentJson& entry : json.Objects("strikes", plan.m_orders.empty() ? 1 : 0, kMaxStrikes)) {
+            const Strike strike = HeadlessPlanReadStrike(entry);
+            // Strikes are called one after another in the file's order: one
+            // due sooner than the strike before it would only wait for it.
+            if (!plan.m_strikes.empty() && strike.afterMinutes < plan.m_strikes.back().afterMinutes)
+                entry.Fail("after", std::to_string(strike.afterMinutes) + " is sooner than the " +
+                                        std::to_string(plan.m_strikes.back().afterMinutes) + " of " +
+                                        plan.m_strikes.back().field +
+                                        ": strikes are called in their order, so their minutes never go back");
+            plan.m_strikes.push_back(strike);
+        }
     return plan;
 }
 

@@ -27,7 +27,12 @@ class ScenRealForce;
 // composes the orders into the player's plan at the start and sends it as
 // the player would. Each strike is called, as the player calls one, on the
 // named enemy unit where it then stands, at the first game minute a close
-// support sortie waits for the player's side (one strike a minute).
+// support sortie waits for the player's side (one strike a minute), and not
+// before its own "after" minutes from the start, if it gives them: strikes
+// go in the file's order, so their minutes never go back. A player who calls
+// strikes takes the side's close support from the staff first: at the start,
+// or, when the first strike gives its minutes, once they have been played
+// (the staff keeps the sorties that come until then).
 //
 // A plan for the computer side says so ("side": "computer", the human
 // side's being the default): its headquarters do not plan yet, so its units
@@ -68,6 +73,10 @@ public:
     {
         // A unit of the other side.
         std::string target;
+        // Game minutes after the start before the strike may be called
+        // ("after"); the first strike's are also when the side is taken
+        // from its staff.
+        std::int32_t afterMinutes = 0;
         std::string field;
     };
 

@@ -1,5 +1,6 @@
 #include "mapview/Win32MapView.h"
 
+#include "app/TestFileRecorder.h"
 #include "foundation/FPMapViewOptions.h"
 #include "map/Map.h"
 #include "mapview/MapOffscreenCache.h"
@@ -262,6 +263,7 @@ void Win32MapView::SetGrid(bool on)
     m_options->SetSwitch(FPMapViewOptions::kGridSwitch, on);
     Invalidate();
     MapViewNotifier::Get().Notify(MapViewNotifier::kDisplayOptionChanged, m_options);
+    GetTestFileRecorder().CountEvent(on ? TestFileRecorder::kGridOnEvent : TestFileRecorder::kGridOffEvent);
 }
 
 void Win32MapView::SyncGridFromOptions()

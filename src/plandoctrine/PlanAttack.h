@@ -40,6 +40,10 @@ public:
     static constexpr std::int32_t kRoleFinalReorg = 4;
     static constexpr std::int32_t kRoleReserve = 5;
     static constexpr std::int32_t kRoleIndependentAdvance = 7;
+    static constexpr std::int32_t kRoleAttack = 8;
+    static constexpr std::int32_t kRoleIndependentAttack = 9;
+    static constexpr std::int32_t kRoleSoakOff = 10;
+    static constexpr std::int32_t kRoleIndependentDefend = 17;
     static constexpr std::int32_t kRoleIndependentDefendAtFup = 36;
     // The candidates built for an attack.
     static constexpr std::int32_t kOptionCount = 3;
@@ -48,6 +52,9 @@ public:
 
     static PlanAttack* GetInstance();
     ~PlanAttack() override;
+
+    // The standard priority of a mission's tasks.
+    static constexpr CPodFloat kStandardPriority = CPodFloat(5);
 
     // Until this mission's own planning is built, the subject's own task
     // mirrors the mission task.
@@ -249,6 +256,90 @@ public:
                               ScenTask& assaultTask, ScenTask* finalReorgTask, ScenTask& missionTask,
                               const std::vector<ScenTask*>& independentAdvances,
                               const std::vector<ScenTask*>& independentDefends);
+
+    // ----- The tasks beside the assault -----
+    // The subject's Defend that keeps everything not sent forward: where the
+    // subject stands (on the objective when securing), its priority higher
+    // for a strong, cautious attack under a cautious commander and doubled
+    // when securing.
+    static ScenTask* CreateReserveTask(ScenMissionPlan& plan, bool securing);
+    // The reserve's priority for a strength estimate, the objective's Aggro
+    // and the commander's aggression.
+    static CPodFloat GetReservePriority(CPodFloat strength, CPodFloat aggro, CPodFloat aggression, bool securing);
+    // The subject's Reorg on the objective with a copy of the main group,
+    // timed to end with the mission and to take as long as the
+    // reorganisation needs, never starting before two minutes from now.
+    static ScenTask* CreateFinalReorgTask(ScenMissionPlan& plan);
+    // A task of the type for a unit the attack leaves out of its main group,
+    // at the objective; the unit leaves the main group and the final
+    // reorganisation's group.
+    static ScenTask* CreateIndependentAttackTask(ScenMissionPlan& plan, ScenRealForce& unit,
+                                                 ScenTask* finalReorg, std::int32_t type);
+    // A Defend where the group's head stands, for a group the attack leaves
+    // out; the group leaves the main group and the final reorganisation's.
+    static ScenTask* CreateIndependentDefendTask(ScenMissionPlan& plan, const ScenForceGroup& group,
+                                                 ScenTask* finalReorg);
+
+    // ----- The frontage of an axis of an attack by several units -----
+    // Gives each task of the axis its objective point, its start point and
+    // its frontage: one alone starts at the axis point; several are ordered
+    // strongest first (object ID between equals, so that every machine lays
+    // them out alike) and stand one behind the other or up to three abreast.
+    void LayOutAttackFrontage(ScenMissionPlan& plan, const FPPoint<std::int32_t>& axisPoint, TaskList& tasks,
+                              bool attackFromPosition);
+    // Whether the tasks go in one behind the other: as the mission's
+    // formation says, never for more than two, else by chance the more
+    // likely the weaker the attack.
+    static bool ChooseSuccessiveLines(const ScenMissionPlan& plan, std::int32_t taskCount);
+    static void LayOutSuccessiveLines(ScenMissionPlan& plan, const FPPoint<std::int32_t>& axisPoint,
+                                      const TaskList& tasks);
+    static void LayOutAbreast(ScenMissionPlan& plan, const FPPoint<std::int32_t>& axisPoint, const TaskList& tasks);
+    // The widths of one row abreast made to fill the mission's frontage:
+    // each scaled by its share of the row, the last taking what is left.
+    // A row whose widths come to nothing shares the frontage equally.
+    static void FitRowWidths(std::vector<std::int32_t>& widths, std::int32_t frontage);
+
+    // ----- Attacks sent off separately -----
+    // Sends the Attack and Probe tasks of the list to separate points: the
+    // first to the objective with a lead bonus to its priority, up to three
+    // more to points on the flanks and beyond it (or at enemy cells around
+    // it when the force stands there already), a little less urgent.
+    static void SpreadAttackTasks(ScenMissionPlan& plan, const TaskList& taskList);
+
+    // ----- The attack by subordinate units -----
+    // Gives several subordinates each an attack of the mission's type: how
+    // many, whether one pins a nearby enemy, whether they go in together
+    // laid out along one or two axes with a common H-hour or separately,
+    // and the forces, reserve and times. 0; 24 when no attack kept a force;
+    // 4 short of time; 10 when the boss task went while time was given;
+    // or the reason of the axis choice.
+    std::int32_t PlanSubordinateAttacks(ScenMissionPlan& plan, TaskList& taskList, ScenForceGroup& allocationGroup,
+                                        CPtr<ScenTask>& reserveTask, const std::vector<CPtr<ScenRealForce>>& subordinates,
+                                        bool& attackFromPosition, const ScenForceGroup& fireSupportGroup,
+                                        const ScenForceGroup& keptBackGroup, bool reserveInSupport, bool& coordinated);
+    static std::int32_t CountSeparateAttacks(std::int32_t n, CPodFloat reservePriority, bool hasAuxiliaryPoint,
+                                             bool reportsToPlayer);
+    static ScenTask* CreateSubordinateAttackTask(ScenMissionPlan& plan, ScenRealForce& force, std::int32_t taskType);
+    static void CreateSubordinateAttackTasks(ScenMissionPlan& plan, std::int32_t taskType, std::int32_t count,
+                                             TaskList& taskList);
+    static ScenTask* CreateSoakOffTask(ScenMissionPlan& plan, std::int32_t count, const ScenTask* reserveTask,
+                                       const TaskList& taskList);
+    static FPPoint<std::int32_t> FindSoakOffPoint(ScenMissionPlan& plan);
+    static ScenTask* AssignSoakOffTask(const TaskList& taskList, const ScenTask* reserveTask, CPodFloat priority,
+                                       std::int32_t count, const FPPoint<std::int32_t>& point);
+    static void LowerReservePriority(ScenTask& reserveTask, const TaskList& taskList);
+    static bool DecideCoordinatedAttack(ScenMissionPlan& plan, const std::vector<CPtr<ScenRealForce>>& subordinates);
+    static bool HasAttackOrProbeTask(const TaskList& taskList);
+    static FPDateTime ComputeAttackHHour(ScenMissionPlan& plan, const ScenRealForce& subject, const TaskList& taskList);
+    static FPDateTime ComputeAttackCompletion(const TaskList& taskList, FPDateTime hHour);
+    static void ApplyAttackTimes(FPDateTime start, FPDateTime startAt, FPDateTime hHour, FPDateTime end,
+                                 const TaskList& taskList, const ScenTask& missionTask);
+    // The common times of a coordinated attack: its H-hour and its end,
+    // time asked of the superior when the attack cannot finish in the
+    // mission's time; a mission already waiting for its H-hour keeps its
+    // own. 0, 4 or 10.
+    static std::int32_t ScheduleSubordinateAttacks(ScenMissionPlan& plan, const TaskList& taskList,
+                                                   FPDateTime& hHour, FPDateTime& end);
 
 private:
     friend class PlanDoctrine;

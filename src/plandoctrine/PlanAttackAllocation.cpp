@@ -139,11 +139,8 @@ void PlanAttack::SetAttackRequirement(ScenFTTAllocationRequirement& requirement,
     const std::int32_t role = task->GetPlanTaskType();
     requirement.EstimateEnemyStrength(kAllocationEnemyRadius);
 
-    if (PlanDoctrine* doctrine = PlanDoctrine::GetDoctrineForTask(*task)) {
-        ScenFTTAllocationRequirement::CriterionList criteria = requirement.GetCriteria();
-        doctrine->AddAllocationCriteria(criteria, 0);
-        requirement.SetCriteria(std::move(criteria));
-    }
+    if (PlanDoctrine* doctrine = PlanDoctrine::GetDoctrineForTask(*task))
+        doctrine->AddRequirementCriteria(requirement, 0);
 
     if (type == TaskType::kBombard || type == TaskType::kOnCallSupport) {
         AllocationSetCriterion(requirement, AllocationCriterion::kCodeBombard, AllocationCriterion::kRequired);

@@ -1,6 +1,6 @@
 #include "plandoctrine/PlanCrossRiverAssault.h"
 
-#include "planning/ScenMissionPlan.h"
+#include "tasks/TaskEnumerations.h"
 
 PlanCrossRiverAssault* PlanCrossRiverAssault::GetInstance()
 {
@@ -9,7 +9,7 @@ PlanCrossRiverAssault* PlanCrossRiverAssault::GetInstance()
 
 PlanCrossRiverAssault::~PlanCrossRiverAssault() = default;
 
-std::int32_t PlanCrossRiverAssault::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t, std::int32_t)
+std::int32_t PlanCrossRiverAssault::PlanMission(ScenMissionPlan&, std::int32_t, std::int32_t, std::int32_t)
 {
-    return PlanOwnTask(plan, planningMode);
+    return AbandonReason::kNotAbandoned;
 }

@@ -1,6 +1,16 @@
 #include "plandoctrine/PlanDenyCrossing.h"
 
-#include "planning/ScenMissionPlan.h"
+#include "allocation/AllocationCriterion.h"
+
+#include <iterator>
+
+namespace
+{
+constexpr PlanSecure::CriterionEntry kDenyCrossingCriteria[] = {
+    {AllocationCriterion::kCodeLine, true},
+    {AllocationCriterion::kCodeEngineering, false},
+};
+} // namespace
 
 PlanDenyCrossing* PlanDenyCrossing::GetInstance()
 {
@@ -8,6 +18,11 @@ PlanDenyCrossing* PlanDenyCrossing::GetInstance()
 }
 
 PlanDenyCrossing::~PlanDenyCrossing() = default;
+
+void PlanDenyCrossing::AddAllocationCriteria(std::vector<AllocationCriterion>& criteria, std::int32_t)
+{
+    AddCriteria(criteria, kDenyCrossingCriteria, std::size(kDenyCrossingCriteria));
+}
 
 CPodFloat PlanDenyCrossing::GetSecureFactor() const
 {

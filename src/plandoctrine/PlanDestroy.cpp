@@ -1,6 +1,6 @@
 #include "plandoctrine/PlanDestroy.h"
 
-#include "planning/ScenMissionPlan.h"
+#include "tasks/TaskEnumerations.h"
 
 PlanDestroy* PlanDestroy::GetInstance()
 {
@@ -9,7 +9,7 @@ PlanDestroy* PlanDestroy::GetInstance()
 
 PlanDestroy::~PlanDestroy() = default;
 
-std::int32_t PlanDestroy::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t, std::int32_t)
+std::int32_t PlanDestroy::PlanMission(ScenMissionPlan&, std::int32_t, std::int32_t, std::int32_t)
 {
-    return PlanOwnTask(plan, planningMode);
+    return AbandonReason::kNotAbandoned;
 }

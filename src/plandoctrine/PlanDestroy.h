@@ -13,8 +13,8 @@ public:
     static PlanDestroy* GetInstance();
     ~PlanDestroy() override;
 
-    // Until this mission's own planning is built, the subject's own task
-    // mirrors the mission task.
+    // Nothing to plan: the mission passes its checks without a task and
+    // the plan stays as it is. Always 0.
     std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
                              std::int32_t haltKind) override;
 

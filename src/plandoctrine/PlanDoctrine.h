@@ -15,6 +15,7 @@ class EstabForce;
 class GridLoc;
 class FPRouteOutput;
 class ScenForceGroup;
+class ScenFTTAllocationRequirement;
 class ScenForceGroupValues;
 class ScenFormationSubGroup;
 class ScenMissionPlan;
@@ -136,6 +137,10 @@ public:
     // left as it is.
     virtual ScenTask* CreateDefendTaskAt(ScenMissionPlan& plan, ScenForceGroup& group,
                                          const FPPoint<std::int32_t>& point) final;
+    // The criteria a requirement asks of forces for its task: the doctrine's
+    // criteria added to the requirement's list. Doctrines that judge the
+    // task first (is there anything to build, is the enemy near) override it.
+    virtual void AddRequirementCriteria(ScenFTTAllocationRequirement& requirement, std::int32_t flag);
 
     // ----- Formation choice -----
     // Scores the candidate's formation for the task against the five targets

@@ -3,6 +3,7 @@
 #include "allocation/OperationTiming.h"
 #include "forcegroups/ScenForceGroupValues.h"
 #include "forces/ScenRealForce.h"
+#include "plandoctrine/PlanRest.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenCommander.h"
 #include "tasks/ScenTask.h"
@@ -44,9 +45,11 @@ PlanReorg* PlanReorg::GetInstance()
 
 PlanReorg::~PlanReorg() = default;
 
-std::int32_t PlanReorg::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t, std::int32_t)
+std::int32_t PlanReorg::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                    std::int32_t haltKind)
 {
-    return PlanOwnTask(plan, planningMode);
+    // The Rest planner makes the subject's own task of the mission's type.
+    return PlanRest::GetInstance()->PlanMission(plan, planningMode, planningFlag, haltKind);
 }
 
 FPDuration PlanReorg::EstimateTaskDuration(bool& exact, ScenTask& task, std::int32_t, std::int32_t level,
@@ -76,4 +79,17 @@ FPDuration PlanReorg::EstimateTaskDuration(bool& exact, ScenTask& task, std::int
         speedFactor = std::clamp(kReorgReferenceSpeed / speed, kReorgFastestFactor, kReorgSlowestFactor);
 
     return base * (commanderFactor * staffFactor * trainingFactor * speedFactor * ReorgLevelFactor(level));
+}
+
+FPDuration PlanReorg::EstimateTotalTaskDuration(bool& exact, ScenTask& task, std::int32_t, bool noStartDelay,
+                                                std::int32_t startDelayMode, FPDateTime start, std::int32_t mode,
+                                                std::int32_t level, std::int32_t tableChoice,
+                                                const ScenForceGroupValues* values, ScenTask* otherTask)
+{
+    const ScenForceGroupValues* group = values != nullptr ? values : task.GetForceGroupValues(false);
+    FPDuration duration = EstimateTaskDuration(exact, task, mode, level, tableChoice, group, otherTask);
+    exact = false;
+    if (duration > FPDuration() && !noStartDelay)
+        duration += task.EstimateLeadTime(start, startDelayMode, FPDateTime(), nullptr);
+    return duration;
 }

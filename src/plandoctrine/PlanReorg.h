@@ -13,8 +13,8 @@ public:
     static PlanReorg* GetInstance();
     ~PlanReorg() override;
 
-    // Until this mission's own planning is built, the subject's own task
-    // mirrors the mission task.
+    // As a Rest mission: the subject's own Reorg task where it stands when
+    // in position, static or ordered In-Situ, else the move there first.
     std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
                              std::int32_t haltKind) override;
     // How long the task's force needs to reorganise: the service's time for
@@ -28,6 +28,12 @@ public:
     FPDuration EstimateTaskDuration(bool& exact, ScenTask& task, std::int32_t mode, std::int32_t level,
                                     std::int32_t tableChoice, const ScenForceGroupValues* values,
                                     ScenTask* otherTask) override;
+    // The same plus the wait before the task starts, unless told not to;
+    // never exact.
+    FPDuration EstimateTotalTaskDuration(bool& exact, ScenTask& task, std::int32_t unused, bool noStartDelay,
+                                         std::int32_t startDelayMode, FPDateTime start, std::int32_t mode,
+                                         std::int32_t level, std::int32_t tableChoice,
+                                         const ScenForceGroupValues* values, ScenTask* otherTask) override;
 
 private:
     friend class PlanDoctrine;

@@ -1,6 +1,18 @@
 #include "plandoctrine/PlanSecureCrossing.h"
 
-#include "planning/ScenMissionPlan.h"
+#include "allocation/AllocationCriterion.h"
+
+#include <iterator>
+
+namespace
+{
+constexpr PlanSecure::CriterionEntry kSecureCrossingCriteria[] = {
+    {AllocationCriterion::kCodeLine, true},
+    {AllocationCriterion::kCodeEngineering, false},
+    {AllocationCriterion::kCodeFire, true},
+    {AllocationCriterion::kCodeDirectFire, true},
+};
+} // namespace
 
 PlanSecureCrossing* PlanSecureCrossing::GetInstance()
 {
@@ -8,6 +20,11 @@ PlanSecureCrossing* PlanSecureCrossing::GetInstance()
 }
 
 PlanSecureCrossing::~PlanSecureCrossing() = default;
+
+void PlanSecureCrossing::AddAllocationCriteria(std::vector<AllocationCriterion>& criteria, std::int32_t)
+{
+    AddCriteria(criteria, kSecureCrossingCriteria, std::size(kSecureCrossingCriteria));
+}
 
 CPodFloat PlanSecureCrossing::GetSecureFactor() const
 {

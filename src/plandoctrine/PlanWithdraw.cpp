@@ -269,11 +269,8 @@ void PlanWithdraw::AllocateAmongTasks(ScenMissionPlan& plan, ScenForceGroup& gro
         if (requirement == nullptr || requirement->GetTask() == nullptr)
             continue;
         requirement->EstimateEnemyStrength(kWithdrawEnemyRadius);
-        if (PlanDoctrine* doctrine = PlanDoctrine::GetDoctrineForTask(*requirement->GetTask())) {
-            std::vector<AllocationCriterion> criteria = requirement->GetCriteria();
-            doctrine->AddAllocationCriteria(criteria, 0);
-            requirement->SetCriteria(std::move(criteria));
-        }
+        if (PlanDoctrine* doctrine = PlanDoctrine::GetDoctrineForTask(*requirement->GetTask()))
+            doctrine->AddRequirementCriteria(*requirement, 0);
         setter(*requirement);
         SetCriterion(*requirement, AllocationCriterion::kCodeStatic, AllocationCriterion::kExcluded);
         requirement->SetRequiredPower(std::max(CPodFloat(1), strength * requirement->GetNeed()));

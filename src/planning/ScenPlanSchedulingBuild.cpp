@@ -255,11 +255,8 @@ void ScenPlanScheduling::BuildOperationPlan(bool keepPlans, int mode, ScenRealFo
                         continue;
                     requirement->SetEnemyStrength(assessment->enemyEstimate);
                     if (requirement->GetTask() != nullptr)
-                        if (PlanDoctrine* doctrine = PlanDoctrine::GetDoctrineForTask(*requirement->GetTask())) {
-                            ScenFTTAllocationRequirement::CriterionList criteria = requirement->GetCriteria();
-                            doctrine->AddAllocationCriteria(criteria, 0);
-                            requirement->SetCriteria(std::move(criteria));
-                        }
+                        if (PlanDoctrine* doctrine = PlanDoctrine::GetDoctrineForTask(*requirement->GetTask()))
+                            doctrine->AddRequirementCriteria(*requirement, 0);
                     const CPodFloat need = GetMissionNeedFraction(assessment->forceShare);
                     requirement->SetNeed(need);
                     requirement->SetRequiredPower(GetMissionNeedAmount(opPower, need));

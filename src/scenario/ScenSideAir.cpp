@@ -3,6 +3,7 @@
 // strike requests that draw on both.
 
 #include "scenario/ScenSide.h"
+#include "app/TestFileRecorder.h"
 
 #include "events/ScenAirAvailability.h"
 #include "events/ScenCASArrivalEvent.h"
@@ -187,8 +188,12 @@ void ScenSide::HandleStrikeRequest(ScenStrikeRequest& request)
         if (aircraft <= 0)
             return;
         PostStrikeEvent(&request, request.GetTime(), request.GetTarget(), type, kind, aircraft, FPDuration(0));
-        for (std::int32_t i = 0; i < aircraft; ++i)
+        for (std::int32_t i = 0; i < aircraft; ++i) {
+            // The usage statistics count the player's own sorties flown.
+            if (!secondPool)
+                GetTestFileRecorder().CountEvent(TestFileRecorder::kStrikeSortieEvent);
             sorties.pop_front();
+        }
         MarkModified();
         if (!secondPool) {
             PublishAirSortieSnapshot();

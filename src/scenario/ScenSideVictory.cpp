@@ -3,6 +3,7 @@
 // conditions on one objective share.
 
 #include "scenario/ScenSide.h"
+#include "app/TestFileRecorder.h"
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
@@ -169,6 +170,7 @@ bool ScenSide::IsBeaten() const
 void ScenSide::Surrender()
 {
     m_surrenderState = kSurrendered;
+    GetTestFileRecorder().CountEvent(TestFileRecorder::kSurrenderEvent);
     if (ScenScenario* scenario = ScenScenario::GetCurrentScenario())
         scenario->SetGameOver();
     Notify(kSurrenderStateChangedCode, this);

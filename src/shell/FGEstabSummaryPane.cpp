@@ -5,10 +5,15 @@
 #include "estab/EstabSubEquipment.h"
 #include "estab/EstabVehicle.h"
 #include "estab/EstabWeapon.h"
+#include "foundation/FPImage.h"
+#include "mapview/FPImageDrawing.h"
 
 #include <QGridLayout>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -123,6 +128,10 @@ QWidget* FGEstabSummaryPane::BuildContainer(Container container)
     grid->setVerticalSpacing(2);
     int row = 0;
     if (container != kSpecial) {
+        auto* picture = new QLabel(general);
+        picture->setObjectName(FieldName(1705));
+        picture->hide();
+        grid->addWidget(picture, row++, 0, 1, 2, Qt::AlignHCenter);
         AddField(general, grid, row++, 0, "Type", 7422);
         if (container == kWeapon)
             AddField(general, grid, row++, 0, "Role", 1791);
@@ -192,7 +201,8 @@ QWidget* FGEstabSummaryPane::BuildContainer(Container container)
             {"Towing", 1768},       {"Fuel capacity", 1771}, {"Turret", 1772},      {"Open top", 1773},
             {"Armour front", 1774}, {"side", 1775},        {"rear", 1776},          {"top", 1777},
             {"Flammability", 1779}, {"Reliability", 1760}, {"Protection", 1726},    {"Gradient", 1728},
-            {"Fording", 1730},      {"Trench", 1732},      {"Battle weight", 1778}};
+            {"Fording", 1730},      {"Trench", 1732},      {"Weight", 1761},        {"Battle weight", 1778},
+            {"Length", 1762},       {"Height", 1763},      {"Width", 1764}};
         int r = 0;
         for (std::size_t i = 0; i < std::size(fields); ++i) {
             const int column = (i % 2 == 0) ? 0 : 2;
@@ -275,6 +285,24 @@ void FGEstabSummaryPane::SetItem(const EquipmentRow* row)
     }
 }
 
+void FGEstabSummaryPane::ShowPicture(Container container, const FPImage* image)
+{
+    auto* label = m_containers[container]->findChild<QLabel*>(FieldName(1705));
+    if (label == nullptr)
+        return;
+    if (image == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0) {
+        label->clear();
+        label->hide();
+        return;
+    }
+    QImage picture(image->GetWidth(), image->GetHeight(), QImage::Format_RGB32);
+    QPainter dc(&picture);
+    CopyFPImagePixels(dc, 0, 0, *image);
+    dc.end();
+    label->setPixmap(QPixmap::fromImage(picture));
+    label->show();
+}
+
 void FGEstabSummaryPane::ShowSpecialItem()
 {
     Set(kSpecial, 1682, QString::fromStdString(m_currentRow->name));
@@ -311,6 +339,7 @@ void FGEstabSummaryPane::ShowWeapon(const EstabWeapon& weapon)
     Set(kWeapon, 7422, QString::fromLatin1(WordOf(kEstabWeaponTypes, weapon.GetWeaponType())));
     Set(kWeapon, 1791, QString::fromLatin1(WordOf(kEstabWeaponRoles, weapon.GetFireType())));
     Set(kWeapon, 1685, QString::fromLatin1(weapon.GetDescription()));
+    ShowPicture(kWeapon, weapon.GetImage());
     Set(kWeapon, 6730, FormatFloatField(weapon.GetCalibre(), true, " mm"));
     Set(kWeapon, 6731, FormatIntField(weapon.GetMuzzleVelocity(), " m/s"));
     Set(kWeapon, 6755, FormatIntField((weapon.GetReliability() * 100).ToInt(), " %"));
@@ -362,6 +391,7 @@ void FGEstabSummaryPane::ShowVehicle(const EstabVehicle& vehicle)
     Set(kVehicle, 1724, QString::fromLatin1(vehicle.GetKindName()));
     Set(kVehicle, 7422, QString::fromLatin1(WordOf(kEstabVehicleTypes, vehicle.GetVehicleType())));
     Set(kVehicle, 1685, QString::fromLatin1(vehicle.GetDescription()));
+    ShowPicture(kVehicle, vehicle.GetImage());
     m_armament->clear();
     for (const EstabSubEquipment& entry : vehicle.GetSubEquipment()) {
         const EstabEquipment* item = entry.GetEquipment();
@@ -398,6 +428,11 @@ void FGEstabSummaryPane::ShowVehicle(const EstabVehicle& vehicle)
     Set(kVehicle, 1732, FormatFloatField(CPodFloat(vehicle.GetTrenchCrossing()), true, " m"));
     Set(kVehicle, 1771, whole(vehicle.GetFuelCapacity(), " l"));
     Set(kVehicle, 1778, whole(vehicle.GetBattleWeight(), " kg"));
+    const EstabEquipmentSize size = vehicle.GetSize();
+    Set(kVehicle, 1761, whole(size.GetWeight(), " kg"));
+    Set(kVehicle, 1762, FormatFloatField(size.GetLength(), true, " m"));
+    Set(kVehicle, 1763, FormatFloatField(size.GetHeight(), true, " m"));
+    Set(kVehicle, 1764, FormatFloatField(size.GetWidth(), true, " m"));
 }
 
 void FGEstabSummaryPane::OpenArmament(QListWidget* list)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class EstabVehicle;
+class FPImage;
 class EstabWeapon;
 class QLabel;
 class QListWidget;
@@ -56,6 +57,8 @@ private:
     void ShowWeapon(const EstabWeapon& weapon);
     void ShowVehicle(const EstabVehicle& vehicle);
     void Set(Container container, int id, const QString& text);
+    // The item's own picture on the "General" page; hidden when it has none.
+    void ShowPicture(Container container, const FPImage* image);
     QWidget* BuildContainer(Container container);
 
     const EquipmentRow* m_currentRow = nullptr;

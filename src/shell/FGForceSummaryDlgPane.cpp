@@ -933,7 +933,7 @@ void FGForceSummaryDlgPane::FillEquipmentList()
     for (const GameAnimForceData::AmmoEntry& entry : d.GetAmmunition())
         if (entry.ammo != nullptr)
             m_equipment->AddRow(nullptr, EquipmentRow::kAmmunition, entry.ammo->GetName(), entry.count);
-    m_equipment->AddRow(nullptr, EquipmentRow::kBasics, "Basics", Percent(d.GetBasicsLevel()));
+    m_equipment->AddRow(nullptr, EquipmentRow::kBasics, "Basics", d.GetBasicsQuantity().ToInt());
     const EstabForce* estab = d.GetEstab();
     if (d.GetOwner() == nullptr || (estab != nullptr && estab->GetFuelNeed() > CPodFloat()))
         m_equipment->AddRow(nullptr, EquipmentRow::kFuel, "Fuel", d.GetFuelQuantity().ToInt());

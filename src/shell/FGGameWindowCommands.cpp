@@ -4,6 +4,7 @@
 #include "shell/FGGameWindow.h"
 #include "shell/FGGameOptionsDialog.h"
 
+#include "anim/GameAnimSession.h"
 #include "app/DeveloperDump.h"
 #include "app/GameSummary.h"
 #include "events/ScenReinforcementSchedule.h"
@@ -927,6 +928,12 @@ bool FGGameWindow::ShowEndOfGameReport()
                             "\nEnemy units surrendered: " + std::to_string(statistics.enemyUnitsSurrendered);
         }
     }
+    // The game is over: the enemy the side knew of stands where it really is,
+    // and the bars learn that the report is built.
+    RevealTrueEnemyPositions(m_document);
+    m_document.Notify(FGGameToolBar::kGameOverReportCode, nullptr);
+    if (Win32MapView* view = GetMapView())
+        view->update();
     // The dialog comes from the program's window factory; it answers 0 for OK.
     QtWindow handle(window());
     return Win32WindowFactory::GetOrMake().ShowEndGame(report, &handle) != 0;

@@ -2,6 +2,7 @@
 
 #include "shell/FGControlArt.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 FGIconRadioButton::FGIconRadioButton(QWidget* parent) : QAbstractButton(parent)
@@ -21,7 +22,8 @@ QRect FGIconRadioButton::Create(const QPoint& topLeft, int controlId, int bitmap
 {
     SetBitmap(bitmapId);
     setObjectName(QStringLiteral("control%1").arg(controlId));
-    const QRect place(topLeft, m_bitmap.size() + QSize(4, 4));
+    const QSize face = m_bitmap.isNull() ? QSize(kPlainFaceSize, kPlainFaceSize) : m_bitmap.size();
+    const QRect place(topLeft, face + QSize(4, 4));
     setGeometry(place);
     return place;
 }
@@ -37,5 +39,16 @@ void FGIconRadioButton::paintEvent(QPaintEvent*)
     painter.setPen(isChecked() ? QColor(255, 255, 255) : QColor(64, 64, 64));
     painter.drawLine(frame.bottomLeft(), frame.bottomRight());
     painter.drawLine(frame.topRight(), frame.bottomRight());
-    painter.drawImage(isChecked() ? QPoint(1, 1) : QPoint(2, 2), m_bitmap);
+    const QPoint at = isChecked() ? QPoint(1, 1) : QPoint(2, 2);
+    if (!m_bitmap.isNull()) {
+        painter.drawImage(at, m_bitmap);
+        return;
+    }
+    // No picture: the caption, small enough for the face.
+    QFont small = font();
+    small.setPixelSize(9);
+    painter.setFont(small);
+    painter.setPen(isEnabled() ? QColor(0, 0, 0) : QColor(128, 128, 128));
+    const QRect face(at, size() - QSize(4, 4));
+    painter.drawText(face, Qt::AlignCenter, QFontMetrics(small).elidedText(text(), Qt::ElideRight, face.width()));
 }

@@ -13,14 +13,17 @@ struct ViewBarButton
     int id;
     int bitmap;
     const char* tip;
+    // Shown when the content has no bitmap for the button.
+    const char* caption;
 };
 
-constexpr std::array<ViewBarButton, FGViewToolBar::kButtons> kViewBarButtons = {{{7391, 2421, "G - 1km grid"},
-                                                                               {7392, 2422, "U - Show units"},
-                                                                               {7393, 2425, "Show eliminated units"},
-                                                                               {7394, 2424, "J - Show objectives"},
-                                                                               {7395, 2423, "Show tasks"},
-                                                                               {7423, 2493, "OB - Player Structure"}}};
+constexpr std::array<ViewBarButton, FGViewToolBar::kButtons> kViewBarButtons = {
+    {{7391, 2421, "G - 1km grid", "Grid"},
+     {7392, 2422, "U - Show units", "Unit"},
+     {7393, 2425, "Show eliminated units", "Elim"},
+     {7394, 2424, "J - Show objectives", "Obj"},
+     {7395, 2423, "Show tasks", "Task"},
+     {7423, 2493, "OB - Player Structure", "OB"}}};
 
 // The switch of the main view's options each layer button stands for; the
 // grid is the view's own.
@@ -37,6 +40,7 @@ FGViewToolBar::FGViewToolBar(Win32MapView* view, FPSubject* document, QWidget* p
         auto* button = new FGIconRadioButton(this);
         button->Create(QPoint(2 + 25 * static_cast<int>(i), 1), kViewBarButtons[i].id, kViewBarButtons[i].bitmap);
         button->setToolTip(kViewBarButtons[i].tip);
+        button->setText(kViewBarButtons[i].caption);
         const int index = static_cast<int>(i);
         connect(button, &QAbstractButton::clicked, this, [this, index](bool on) { OnButtonChanged(index, on); });
         m_buttons[i] = button;

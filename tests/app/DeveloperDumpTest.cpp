@@ -4,6 +4,8 @@
 
 #include "app/DeveloperDump.h"
 
+#include "forces/ForceTestWorld.h"
+
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
@@ -11,6 +13,8 @@
 #include "platform/TempFolder.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenTestSupport.h"
+#include "supply/ScenDepot.h"
+#include "supply/ScenDump.h"
 
 #include <gtest/gtest.h>
 
@@ -210,5 +214,71 @@ TEST_F(DeveloperDumpTest, AReportThatCannotBeWrittenWritesNothingAndSaysNothing)
     DumpForce(nullptr);
     CloseDumpFile();
     EXPECT_EQ(ReadText(temp.Path() / "Dump" / "y.htm"), Head() + "No Force<br/>\n");
+}
+// A base's report ends with its depot: levels, its stock, its requests by
+// state and the units drawing on it; a unit that is no base has none.
+TEST(DeveloperDumpDepotTest, ABasesReportEndsWithItsDepotAndAnotherUnitsHasNone)
+{
+    TempFolder temp;
+    CurrentDirectoryChanger inTemp{temp.Path()};
+    ForceTestWorld world;
+    ScenRealForce* base = world.AddUnit(world.builder.GetSupplyBase(), 200);
+    ScenRealForce* unit = world.AddUnit(world.builder.GetInfantryBattalion(), 600);
+    base->SetName("Depot & Co");
+    unit->SetName("1st Bn");
+    unit->SetBase(base);
+    base->GetDepot().SetBase(base);
+    base->GetDepot().AddDrawingUnit(unit);
+    ASSERT_NE(base->GetDepot().CreateRequest(unit), nullptr);
+    ScenDump& stock = base->GetDepot().GetStock();
+    stock.SetAmmo(30);
+    stock.SetBasics(10);
+    stock.SetFuel(20);
+    stock.SetLocation(FPPoint<std::int32_t>(1500, 2500));
+
+    OpenDumpFile(GetDumpPath("base.htm"), world.scenario.Get());
+    DumpForce(base);
+    CloseDumpFile();
+    OpenDumpFile(GetDumpPath("unit.htm"), world.scenario.Get());
+    DumpForce(unit);
+    CloseDumpFile();
+
+    const std::string text = ReadText(temp.Path() / "Dump" / "base.htm");
+    const std::size_t depot = text.find("<h4>Depot:</h4>Base: Depot &amp; Co<br/>\n");
+    ASSERT_NE(depot, std::string::npos) << text;
+    const std::string id = " (" + std::to_string(unit->GetObjectID()) + ") ";
+    // Each line in the report's order after the heading.
+    const std::vector<std::string> lines = {
+        "Initial Ammo Stock Level: ",
+        "Time Last Deployed: ",
+        "Location: 1500,2500<br/>\nBasics: 10<br/>\nFuel: 20<br/>\nAmmo: 30<br/>\n<br/>\n",
+        "Raw Payload Capacity Required: 40<br/>\nEffective Payload Capacity Required: 60<br/>\n",
+        "<h5>Requests:</h5>Requests Total: 1<br/>\nRequests Unprocessed: 1<br/>\nRequests Despatched: 0<br/>\n",
+        "Requests Suspended No Available Transport: 0<br/>\nRequests No Request: 0<br/>\n",
+        "Requests Outstanding: 1<br/>\n",
+        "SupplyRuns: 0<br/>\n",
+        "<h5>Drawing Units:</h5>Drawing Units Total: 1<br/>\nDrawing SubBases: 0<br/>\n<br/>\n",
+        "Base: " + id + " : 1st Bn<br/>\n",
+    };
+    std::size_t at = depot;
+    for (const std::string& line : lines) {
+        const std::size_t next = text.find(line, at);
+        ASSERT_NE(next, std::string::npos) << line << "\n" << text.substr(at);
+        at = next + line.size();
+    }
+    EXPECT_EQ(at, text.size()) << text.substr(at);
+    EXPECT_EQ(ReadText(temp.Path() / "Dump" / "unit.htm").find("Depot:"), std::string::npos);
+}
+
+TEST(DeveloperDumpDepotTest, AMissingSupplyDumpSaysSo)
+{
+    TempFolder temp;
+    CurrentDirectoryChanger inTemp{temp.Path()};
+    ScenTestScenario fixture;
+    OpenDumpFile(GetDumpPath("none.htm"), fixture.scenario);
+    DumpSupplyDump(nullptr);
+    CloseDumpFile();
+    const std::string text = ReadText(temp.Path() / "Dump" / "none.htm");
+    EXPECT_NE(text.find("</html>\nNo Dump<br/>\n"), std::string::npos) << text;
 }
 } // namespace

@@ -100,6 +100,26 @@ TEST(EstabForceTest, LoadRefusesASizeOutsideArmyGroupToSection)
     }
 }
 
+// The engineering value is the pace of bridging work that the planners
+// divide by: a file with a negative one is refused; none (0) is a unit
+// without engineers.
+TEST(EstabForceTest, LoadRefusesANegativeEngineeringValue)
+{
+    for (const std::int16_t value : {std::int16_t{0}, std::int16_t{30}, std::int16_t{-1}}) {
+        SCOPED_TRACE(value);
+        EstabForce force;
+        force.SetEngineerValue(value);
+        const std::vector<std::uint8_t> bytes = Store(force, kEstabVersionCurrent);
+        EstabForce loaded;
+        EstabVersionArchive in(bytes, kEstabVersionCurrent);
+        loaded.Serialize(in);
+        EXPECT_EQ(in.HasFailed(), value < 0);
+        if (value >= 0) {
+            EXPECT_EQ(loaded.GetEngineerValue(), value);
+        }
+    }
+}
+
 TEST(EstabForceTest, EachDataVersionStoresItsOwnLayout)
 {
     struct Case

@@ -8,6 +8,7 @@
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
@@ -33,60 +34,12 @@ using Point = FPPoint<std::int32_t>;
 
 constexpr const char* kDelayHq = "2nd Battalion HQ";
 constexpr const char* kWithdrawHq = "3rd Battalion HQ";
-// The enemy's battalion over the river from the ford, brought over it.
-constexpr const char* kClosingEnemies[] = {"5 Grenadier Company", "6 Grenadier Company", "7 Grenadier Company",
-                                           "2 Armour Company"};
 constexpr std::int32_t kHeadlessBlockingRole = 18;
 constexpr std::int32_t kHeadlessReserveRole = 5;
 // The delay check's answer when the positions moved back.
 constexpr std::int32_t kHeadlessPositionsMoved = 3;
 // The enemy crosses this long after the delay is planned.
 constexpr std::int32_t kEnemyClosesAfter = 20;
-
-// What the headquarters' mission planning will make of an order: a mission
-// of its own whose subject is the headquarters, its main group (and, when
-// asked, its core group) the battalion, and whose mission task is the
-// staff's own copy of the order, the order above it. Until that planning is
-// built the test stands in for it, in the game and its replay alike.
-ScenMissionPlan* HeadlessMissionFor(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, bool battalionCore)
-{
-    auto* plan = new ScenMissionPlan();
-    database.AddObject(plan);
-    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
-                        &ScenMissionPlan::SetMainForceGroup}) {
-        auto* group = new ScenForceGroup();
-        database.AddObject(group);
-        group->SetRootForce(&hq);
-        (plan->*setter)(group);
-    }
-    plan->GetMainForceGroup()->SetRootForceAndSubordinates(&hq);
-    if (battalionCore)
-        plan->GetCoreForceGroup()->SetRootForceAndSubordinates(&hq);
-    auto* mission = new ScenTask();
-    database.AddObject(mission);
-    auto* group = new ScenForceGroup();
-    database.AddObject(group);
-    group->SetRootForce(&hq);
-    mission->SetForceGroup(group);
-    mission->CopyFrom(order);
-    mission->SetTaskClass(TaskClass::kDerivedMissionTask);
-    mission->SetMissionPlan(plan);
-    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
-    plan->SetObjectiveTask(mission);
-    plan->SetMissionTask(mission);
-    plan->SetBossTask(&order);
-    plan->SetPendingMissionTask(mission);
-    return plan;
-}
-
-std::vector<ScenTask*> HeadlessPlanTasksOfRole(const ScenMissionPlan& plan, std::int32_t role)
-{
-    std::vector<ScenTask*> out;
-    for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
-        if (ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == role)
-            out.push_back(task);
-    return out;
-}
 
 struct DelayWithdrawStory
 {
@@ -130,7 +83,8 @@ struct DelayWithdrawPasses
 void PlanTheDelay(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, DelayWithdrawStory& story,
                   DelayWithdrawPasses& passes)
 {
-    ScenMissionPlan* plan = HeadlessMissionFor(database, hq, order, false);
+    ScenMissionPlan* plan =
+        HeadlessMissionPlanFor(database, hq, order, {.ownCopy = true, .subordinatesInMain = true});
     passes.delayPlan = plan;
     // Held: the staff's check may let its mission task go.
     const CPtr<ScenTask> keep(plan->GetMissionTask());
@@ -155,7 +109,8 @@ void PlanTheDelay(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, De
 void PlanTheWithdrawal(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, DelayWithdrawStory& story)
 {
     const Point place = order.GetLocation();
-    ScenMissionPlan* plan = HeadlessMissionFor(database, hq, order, true);
+    ScenMissionPlan* plan = HeadlessMissionPlanFor(
+        database, hq, order, {.ownCopy = true, .subordinatesInMain = true, .subordinatesInCore = true});
     const CPtr<ScenTask> keep(plan->GetMissionTask());
     ScenTask& mission = *keep;
     story.withdrawReason =
@@ -187,13 +142,8 @@ void TakeUpPositions(const ScenMissionPlan& plan)
 // position.
 void BringTheEnemyOver(CPodDatabase& database, const Point& forward)
 {
-    std::int32_t offset = 0;
-    for (const char* name : kClosingEnemies) {
-        ScenRealForce* enemy = HeadlessSampleFindUnit(database, name);
-        ASSERT_NE(enemy, nullptr) << name;
-        enemy->SetLocation(Point(forward.x + 200, forward.y + offset));
-        offset += 100;
-    }
+    HeadlessPlaceUnits(database, {"5 Grenadier Company", "6 Grenadier Company", "7 Grenadier Company", "2 Armour Company"},
+                       Point(forward.x + 200, forward.y), Point(0, 100));
 }
 
 using HeadlessDelayWithdrawTest = HeadlessSampleTest;

@@ -8,15 +8,13 @@
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenRealForce.h"
-#include "foundation/GridLoc.h"
 #include "headless/HeadlessPlan.h"
 #include "intel/FPRouteOutput.h"
-#include "intel/ScenIntelEnemyForce.h"
 #include "plandoctrine/PlanDoctrine.h"
-
 #include "plandoctrine/ScenStrikeRequest.h"
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodDatabase.h"
@@ -25,12 +23,10 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
-#include "tasks/TaskEnemySuperGrids.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,33 +42,6 @@ constexpr Point kFireVillage(7500, 3900);
 constexpr Point kFarEnd(5000, 4000);
 // How far round a place the headquarters looks for the enemy to target.
 constexpr std::int32_t kMeetingRange = 3000;
-
-// What the headquarters' mission planning will make of an order: a mission
-// of the unit's own, with its guns on call in its total group. Until that
-// planning is built the test stands in for it, in the game and its replay
-// alike.
-ScenMissionPlan* MissionFor(CPodDatabase& database, ScenRealForce& unit, ScenTask& order, ScenRealForce* guns)
-{
-    auto* plan = new ScenMissionPlan();
-    database.AddObject(plan);
-    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
-                        &ScenMissionPlan::SetMainForceGroup}) {
-        auto* group = new ScenForceGroup();
-        database.AddObject(group);
-        group->SetRootForce(&unit);
-        (plan->*setter)(group);
-    }
-    if (guns != nullptr) {
-        ScenForceGroup attached;
-        attached.SetRootForce(guns);
-        plan->GetTotalForceGroup()->InsertGroupUnder(&unit, attached);
-    }
-    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
-    plan->SetObjectiveTask(&order);
-    plan->SetMissionTask(&order);
-    plan->SetPendingMissionTask(&order);
-    return plan;
-}
 
 // The requests the side's planning has raised so far (a player's own are
 // not automatic).
@@ -103,32 +72,6 @@ bool HasOwnTask(const ScenMissionPlan& plan, std::int32_t type, Point at)
             task != nullptr && task != plan.GetMissionTask() && task->GetType() == type && task->GetLocation() == at)
             return true;
     return false;
-}
-
-// The headquarters marks for the task the cells of the enemy units its side
-// has seen within the hour within the radius of the point, nearest first:
-// what the task targets. False when it knows none there.
-bool MarkEnemyNear(ScenScenario& scenario, ScenSide& side, ScenTask& task, Point around, std::int32_t radius)
-{
-    std::vector<GridLoc> cells;
-    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : side.GetKnownEnemies()) {
-        const ScenIntelEnemyForce* enemy = entry.Get();
-        if (enemy == nullptr || !enemy->IsOnMap() || enemy->GetLocation().IsFartherThan(around, radius) ||
-            scenario.GetCurrentTime() - enemy->GetLastSeenTime() > FPDuration::FromMinutes(60))
-            continue;
-        const GridLoc cell(enemy->GetLocation());
-        if (std::find(cells.begin(), cells.end(), cell) == cells.end())
-            cells.push_back(cell);
-    }
-    if (cells.empty())
-        return false;
-    PlanDoctrine::SortCellsNearestFirst(cells, GridLoc(around));
-    TaskEnemySuperGrids& targets = task.GetEnemySuperGrids(true);
-    targets.SetCells(cells);
-    // Fire is called on them from as far as twice that.
-    targets.reach = 2 * radius;
-    targets.SetComputedTime(scenario.GetCurrentTime());
-    return true;
 }
 
 struct FireStory
@@ -195,7 +138,7 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
         ScenTask* bombard = battery->GetTask();
         if (story.bombardMinute < 0 && bombard != nullptr && bombard->GetType() == TaskType::kBombard) {
             story.bombardMinute = minute;
-            ScenMissionPlan* plan = MissionFor(database, *battery, *bombard, nullptr);
+            ScenMissionPlan* plan = HeadlessMissionPlanFor(database, *battery, *bombard);
             story.bombardReason =
                 PlanDoctrine::GetDoctrineForTask(*bombard)->CheckMissionViability(*plan, 1, 0, 0);
             story.bombardMirrored = HasOwnTask(*plan, TaskType::kBombard, kFireVillage);
@@ -207,13 +150,13 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
         ScenSide* side = assaulting->GetSide();
         ScenTask* move = moving->GetTask();
         if (story.moveMinute < 0 && move != nullptr && move->GetType() == TaskType::kMove &&
-            MarkEnemyNear(scenario, *side, *move, moving->GetLocation(), kMeetingRange)) {
+            HeadlessMarkKnownEnemyNear(scenario, *side, *move, moving->GetLocation(), kMeetingRange)) {
             story.moveMinute = minute;
             for (std::int32_t i = 0; i < 3; ++i)
                 side->GetAirSorties2().push_back(scenario.GetCurrentTime());
             const std::int32_t before = AutomaticRequests(database);
             const CPtr<ScenTask> keep(move);
-            ScenMissionPlan* plan = MissionFor(database, *moving, *move, onCall);
+            ScenMissionPlan* plan = HeadlessMissionPlanFor(database, *moving, *move, {.attached = onCall});
             FPRouteOutput route;
             story.moveReason = PlanDoctrine::GetDoctrineForTask(*move)->TryEngageEnemyAlongRoute(
                 *plan, 2, 1, 0, *move, route, false, false);
@@ -222,7 +165,7 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
         }
         ScenTask* assault = assaulting->GetTask();
         if (story.assaultMinute >= 0 || assault == nullptr || assault->GetType() != TaskType::kAssault ||
-            !MarkEnemyNear(scenario, *side, *assault, kFarEnd, kMeetingRange))
+            !HeadlessMarkKnownEnemyNear(scenario, *side, *assault, kFarEnd, kMeetingRange))
             return;
         {
             story.assaultMinute = minute;
@@ -230,7 +173,7 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
             for (std::int32_t i = 0; i < 3; ++i)
                 side->GetAirSorties2().push_back(scenario.GetCurrentTime());
             const std::int32_t before = AutomaticRequests(database);
-            ScenMissionPlan* plan = MissionFor(database, *assaulting, *assault, onCall);
+            ScenMissionPlan* plan = HeadlessMissionPlanFor(database, *assaulting, *assault, {.attached = onCall});
             story.assaultReason =
                 PlanDoctrine::GetDoctrineForTask(*assault)->CheckMissionViability(*plan, 1, 0, 0);
             story.assaultTask = HasOwnTask(*plan, TaskType::kAssault, kFarEnd);

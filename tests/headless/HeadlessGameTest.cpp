@@ -615,6 +615,70 @@ TEST_F(HeadlessGameTest, EveryGameOpensFromTheGeneratorStateOfANewProcessWhateve
     EXPECT_EQ(again.live.finalChecksum, played.live.finalChecksum);
 }
 
+// A strike that gives its minutes leaves the side to its staff until they
+// have been played (the staff keeps the sorties that come meanwhile), then
+// goes the first minute from there that a sortie waits for the player; one
+// that gives none, or 0, takes the side from its staff at the start, as
+// ever. The replay, which reads both calls from the recording, hands the
+// side over at the same minute.
+TEST_F(HeadlessGameTest, AStrikeThatWaitsLeavesTheSideToItsStaffUntilItsMinutesThenTakesTheNextSortie)
+{
+    struct Case
+    {
+        const char* strike;
+        std::uint32_t after;
+    } const cases[] = {
+        {R"({ "target": "2 Armour Company" })", 0},
+        {R"({ "target": "2 Armour Company", "after": 0 })", 0},
+        {R"({ "target": "2 Armour Company", "after": 150 })", 150},
+    };
+    settings.minutes = 12 * 60;
+    settings.seed = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strike);
+        settings.plan = HeadlessPlan::Parse(std::string(R"({ "strikes": [ )") + c.strike + " ] }", "strikes.json");
+        struct Minute
+        {
+            std::uint32_t at = 0;
+            bool staff = false;
+            std::int32_t sorties = 0;
+            bool operator==(const Minute&) const = default;
+        };
+        std::vector<Minute> live;
+        std::vector<Minute> replayed;
+        bool replaying = false;
+        settings.afterMinute = [&](ScenScenario& scenario) {
+            CPodObjectIterator<ScenHumanPlayer> it(scenario.GetDatabase());
+            const ScenHumanPlayer* player = it.AtEnd() ? nullptr : it.Current();
+            const ScenSide* side =
+                player != nullptr && player->GetCommand() != nullptr ? player->GetCommand()->GetSide() : nullptr;
+            if (side == nullptr)
+                return;
+            (replaying ? replayed : live)
+                .push_back({scenario.GetCurrentTime().GetMinutes(),
+                            player->GetStaffSupport() == ScenHumanPlayer::kTotalStaffSupport,
+                            side->GetAirSorties().GetSize()});
+        };
+        HeadlessGame game;
+        game.SetEndInspector([&replaying](GameDocument&, bool replay) { replaying = replaying || !replay; });
+        HeadlessGame::Summary summary;
+        ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
+        EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+        ASSERT_EQ(live.size(), 12u * 60u);
+        const std::uint32_t from = summary.live.startMinutes + c.after;
+        const Minute* firstSortie = nullptr;
+        for (const Minute& minute : live) {
+            EXPECT_EQ(minute.staff, minute.at <= from) << minute.at - summary.live.startMinutes;
+            if (firstSortie == nullptr && minute.at >= from && minute.sorties > 0)
+                firstSortie = &minute;
+        }
+        ASSERT_NE(firstSortie, nullptr) << "no sortie came for the player after the hand-over";
+        EXPECT_EQ(summary.strikesCalled, 1);
+        EXPECT_EQ(summary.strikeMinutes, std::vector<std::uint32_t>{firstSortie->at});
+        EXPECT_EQ(replayed, live);
+    }
+}
+
 TEST_F(HeadlessGameTest, AMissingScenarioOrRecordingIsAnError)
 {
     HeadlessGame::Summary summary;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -71,6 +72,18 @@ TEST(HeadlessPlanTest, ABadPlanIsRefusedNamingTheField)
         {R"({"strikes": [{"target": "B", "aircraft": 3}]})", "plan.json: strikes[0].aircraft"},
         {R"({"strikes": [{"target": "B"}], "orders": [{"unit": "A"}]})", "plan.json: orders[0].task"},
         {R"({"strikes": {"target": "B"}})", "plan.json: strikes"},
+        // A strike's minutes are whole, from the start, at most a week, and
+        // never go back from the strike before it (they go in order).
+        {R"({"strikes": [{"target": "B", "after": -1}]})", "plan.json: strikes[0].after: -1 is outside 0..10080"},
+        {R"({"strikes": [{"target": "B", "after": 10081}]})", "plan.json: strikes[0].after: 10081 is outside"},
+        {R"({"strikes": [{"target": "B", "after": 4294967356}]})", "plan.json: strikes[0].after"},
+        {R"({"strikes": [{"target": "B", "after": "60"}]})", "plan.json: strikes[0].after: must be a whole number"},
+        {R"({"strikes": [{"target": "B", "after": 1.5}]})", "plan.json: strikes[0].after: must be a whole number"},
+        {R"({"strikes": [{"target": "B", "after": null}]})", "plan.json: strikes[0].after"},
+        {R"({"strikes": [{"target": "A", "after": 60}, {"target": "B", "after": 90}, {"target": "C", "after": 30}]})",
+         "plan.json: strikes[2].after: 30 is sooner than the 90 of strikes[1]"},
+        {R"({"strikes": [{"target": "A", "after": 60}, {"target": "B"}]})",
+         "plan.json: strikes[1].after: 0 is sooner than the 60 of strikes[0]"},
         // A plan names its side, the human one unless it says otherwise; the
         // computer side's orders hold from the start and call no strikes.
         {R"({"side": "blue", "orders": [{"unit": "A", "task": "Defend", "waypoints": [[1, 2]]}]})",
@@ -107,6 +120,27 @@ TEST(HeadlessPlanTest, OrdersMayAimAtAnEnemyUnitAndStrikesNameTheirTargets)
     EXPECT_EQ(plan.GetStrikes()[1].field, "strikes[1]");
     // Strikes alone are a plan.
     EXPECT_EQ(HeadlessPlan::Parse(R"({"strikes": [{"target": "X"}]})", "plan.json").GetStrikes().size(), 1u);
+}
+
+TEST(HeadlessPlanTest, AStrikeWaitsTheMinutesItGivesAndOneWithoutWaitsNone)
+{
+    const HeadlessPlan plan = HeadlessPlan::Parse(
+        R"({"strikes": [{"target": "A"}, {"target": "B", "after": 0}, {"target": "C", "after": 75},
+                        {"target": "D", "after": 75}, {"target": "E", "after": 10080}]})",
+        "plan.json");
+    std::vector<std::int32_t> minutes;
+    for (const HeadlessPlan::Strike& strike : plan.GetStrikes())
+        minutes.push_back(strike.afterMinutes);
+    EXPECT_EQ(minutes, (std::vector<std::int32_t>{0, 0, 75, 75, 10080}));
+    // The shipped plans' strikes give no minutes: they keep their meaning,
+    // the first sortie from the start.
+    for (const char* file : {"battle.json", "fire-plan.json"}) {
+        SCOPED_TRACE(file);
+        const HeadlessPlan shipped = HeadlessPlan::Load(kHeadlessPlanSampleSource / file);
+        ASSERT_FALSE(shipped.GetStrikes().empty());
+        for (const HeadlessPlan::Strike& strike : shipped.GetStrikes())
+            EXPECT_EQ(strike.afterMinutes, 0);
+    }
 }
 
 TEST(HeadlessPlanTest, APlanIsTheHumanSidesUnlessItNamesTheComputerSide)

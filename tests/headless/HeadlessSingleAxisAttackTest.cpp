@@ -7,6 +7,7 @@
 // carries its legs out, and the replay sees the same.
 
 #include "HeadlessSampleDocumentTest.h"
+#include "HeadlessStaffStandIn.h"
 
 #include "events/ScenReport.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -67,13 +68,7 @@ AxisMission AxisMissionFor(CPodDatabase& database, ScenRealForce& company, ScenT
                            FPDateTime now)
 {
     AxisMission made;
-    made.plan = AxisAdd<ScenMissionPlan>(database);
-    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
-                        &ScenMissionPlan::SetMainForceGroup}) {
-        auto* group = AxisAdd<ScenForceGroup>(database);
-        group->SetRootForce(&company);
-        (made.plan->*setter)(group);
-    }
+    made.plan = HeadlessNewMissionPlan(database, company);
     ScenTask* mission = order;
     if (mission == nullptr) {
         mission = AxisAdd<ScenTask>(database);
@@ -92,7 +87,6 @@ AxisMission AxisMissionFor(CPodDatabase& database, ScenRealForce& company, ScenT
     mission->SetHHour(mission->GetStartTime());
     mission->SetMoveRate(1);
     mission->SetMissionPlan(made.plan);
-    made.plan->SetStatus(ScenMissionPlan::kStatusCurrent);
     made.plan->SetMissionTask(mission);
     made.plan->SetObjectiveTask(mission);
     made.mission = mission;

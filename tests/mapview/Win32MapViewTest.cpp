@@ -1,5 +1,6 @@
 #include "mapview/Win32MapView.h"
 
+#include "app/TestFileRecorder.h"
 #include "foundation/FPMapViewOptions.h"
 #include "foundation/FPObserver.h"
 #include "map/Map.h"
@@ -320,9 +321,16 @@ TEST_F(Win32MapViewTest, TheGridChangesOnlyWhenItsStateChanges)
     Make(8160, 7200, 800, 600);
     NotificationLog everyone;
     MapViewNotifier::Get().Attach(&everyone);
+    // The usage statistics count the grid turned on (2) and off (3).
+    const auto counted = [](std::int32_t kind) {
+        return GetTestFileRecorder().CopyHeader().GetValue(TestFileRecorder::GetEventRow(kind));
+    };
+    const std::int32_t onBefore = counted(TestFileRecorder::kGridOnEvent);
+    const std::int32_t offBefore = counted(TestFileRecorder::kGridOffEvent);
     m_view->SetGrid(false);
     EXPECT_TRUE(everyone.received.empty());
     EXPECT_TRUE(m_view->OnCommand(Win32MapView::kGridCommand));
+    EXPECT_EQ(counted(TestFileRecorder::kGridOnEvent), onBefore + 1);
     EXPECT_TRUE(m_cache->IsGridVisible());
     EXPECT_TRUE(m_options.GetSwitch(FPMapViewOptions::kGridSwitch));
     EXPECT_TRUE(m_view->IsCommandChecked(Win32MapView::kGridCommandAlso));
@@ -331,6 +339,11 @@ TEST_F(Win32MapViewTest, TheGridChangesOnlyWhenItsStateChanges)
                                                    static_cast<void*>(&m_options)));
     m_view->SetGrid(true);
     EXPECT_EQ(everyone.received.size(), 1u);
+    EXPECT_EQ(counted(TestFileRecorder::kGridOnEvent), onBefore + 1) << "no change, nothing counted";
+    EXPECT_EQ(counted(TestFileRecorder::kGridOffEvent), offBefore);
+    m_view->SetGrid(false);
+    EXPECT_EQ(counted(TestFileRecorder::kGridOffEvent), offBefore + 1);
+    m_view->SetGrid(true);
     // The options' switch taken over by the cache.
     m_options.SetSwitch(FPMapViewOptions::kGridSwitch, false);
     m_view->SyncGridFromOptions();

@@ -28,19 +28,23 @@
 #include "tasks/ScenTaskSituation.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "tasks/ScenTaskSituation.h"
 #include "pod/CPodObjectIterator.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
+#include "tasks/ScenTaskSituation.h"
 #include "tasks/TaskEnemySuperGrids.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -375,4 +379,146 @@ TEST_F(PlanDoctrineEngagementTest, TheChecksAlongARouteRefuseAForceInFlightOrWit
         EXPECT_EQ(check(), c.expected);
     }
 }
+
+// ----- Haste and probing -----
+
+// What a choice or an engagement is asked with.
+struct EngagementFlags
+{
+    const char* name;
+    bool hasty;
+    bool probe;
+};
+
+constexpr EngagementFlags kPlain{"plain", false, false};
+constexpr EngagementFlags kHasty{"hasty", true, false};
+constexpr EngagementFlags kProbing{"probe", false, true};
+constexpr EngagementFlags kHastyProbe{"hasty probe", true, true};
+
+constexpr std::uint32_t kEngagementSeeds = 60;
+
+// A rifle company against an enemy of about its own strength: odds the
+// commander takes on some draws and not on others.
+void EvenEnemy(ScenSideIntel& intel)
+{
+    intel.SetLayerValue(16, GridLoc(kEnemyAt), 1);
+    intel.SetLayerValue(15, GridLoc(kEnemyAt), 100);
+    intel.SetLayerValue(7, GridLoc(kEnemyAt), 400);
+}
+
+class PlanDoctrineHasteTest : public PlanDoctrineEngagementTest
+{
+protected:
+    PlanDoctrineHasteTest()
+    {
+        Riflemen();
+        Enemy(kEnemyAt, 100);
+        cells->cells.push_back(GridLoc(kEnemyAt));
+        EvenEnemy(world.side->GetSideIntel());
+        // The mission's situation of this minute, with draws of its own, is
+        // judged first: every choice below starts on its own seed.
+        mission->GetSituation(false);
+    }
+
+    std::int32_t ChooseWith(const EngagementFlags& flags)
+    {
+        ScenForceGroup group;
+        EnemyChoice choice;
+        choice.plan = plan;
+        choice.enemyCells = cells.get();
+        choice.group = &group;
+        choice.hasty = flags.hasty;
+        choice.probe = flags.probe;
+        return PlanMove::GetInstance()->ChooseEnemyToEngage(choice);
+    }
+
+    // The seeds of the first draws on which the choice takes the enemy.
+    std::vector<std::uint32_t> SeedsTaken(const EngagementFlags& flags)
+    {
+        std::vector<std::uint32_t> taken;
+        for (std::uint32_t seed = 1; seed <= kEngagementSeeds; ++seed) {
+            SeedRandom(seed);
+            if (ChooseWith(flags) == AbandonReason::kNotAbandoned)
+                taken.push_back(seed);
+        }
+        return taken;
+    }
+};
+
+bool Includes(const std::vector<std::uint32_t>& wider, const std::vector<std::uint32_t>& narrower)
+{
+    return std::includes(wider.begin(), wider.end(), narrower.begin(), narrower.end());
+}
+
+// The odds are raised by a quarter in haste and by a half when probing, and
+// by both together: on the same draws each takes the enemy wherever the
+// one below it does, and on more draws besides.
+TEST_F(PlanDoctrineHasteTest, HasteAndProbingRaiseTheOddsTheCommanderWeighs)
+{
+    const std::vector<std::uint32_t> plain = SeedsTaken(kPlain);
+    const std::vector<std::uint32_t> hasty = SeedsTaken(kHasty);
+    const std::vector<std::uint32_t> probe = SeedsTaken(kProbing);
+    const std::vector<std::uint32_t> both = SeedsTaken(kHastyProbe);
+    ASSERT_FALSE(plain.empty()) << "the odds are not hopeless";
+    ASSERT_LT(both.size(), kEngagementSeeds) << "nor certain even at their best";
+    EXPECT_TRUE(Includes(hasty, plain));
+    EXPECT_TRUE(Includes(probe, hasty));
+    EXPECT_TRUE(Includes(both, probe));
+    EXPECT_GT(hasty.size(), plain.size());
+    EXPECT_GT(probe.size(), hasty.size());
+    EXPECT_GT(both.size(), probe.size());
+}
+
+struct EngagementTaskCase
+{
+    EngagementFlags flags;
+    std::int32_t type;
+};
+
+class PlanDoctrineEngagementTaskTest : public PlanDoctrineHasteTest,
+                                       public ::testing::WithParamInterface<EngagementTaskCase>
+{
+};
+
+// Through the whole engagement: on a draw a plain engagement declines, a
+// hasty or probing one goes in, and a probe's task is a Probe. A hasty
+// engagement goes at the best pace.
+TEST_P(PlanDoctrineEngagementTaskTest, TheRaisedOddsCarryThroughTheEngagementAndAProbeMakesAProbe)
+{
+    const EngagementTaskCase& row = GetParam();
+    std::uint32_t seed = 0;
+    for (std::uint32_t candidate = 1; candidate <= kEngagementSeeds && seed == 0; ++candidate) {
+        SeedRandom(candidate);
+        const std::int32_t plainAnswer = ChooseWith(kPlain);
+        SeedRandom(candidate);
+        if (plainAnswer == kTooRisky && ChooseWith(row.flags) == AbandonReason::kNotAbandoned)
+            seed = candidate;
+    }
+    ASSERT_NE(seed, 0U) << "a draw the flags turn";
+
+    SeedRandom(seed);
+    FPRouteOutput route;
+    EXPECT_EQ(PlanMove::GetInstance()->PlanEnemyEngagement(*plan, 1, 0, 0, *mission, route, row.flags.hasty,
+                                                          row.flags.probe, cells.get(), CPodFloat(1)),
+              AbandonReason::kNotAbandoned);
+    std::vector<const ScenTask*> engagements;
+    for (CPodObjectIterator<ScenTask> it(world.scenarioDatabase.get()); !it.AtEnd(); it.Next())
+        if (const ScenTask* task = it.Current(); task != nullptr && task->GetMissionPlan() == plan &&
+                                                 task->GetTaskClass() == TaskClass::kTempMissionTask)
+            engagements.push_back(task);
+    ASSERT_EQ(engagements.size(), 1U);
+    EXPECT_EQ(engagements[0]->GetLocation(), kEnemyAt);
+    EXPECT_EQ(engagements[0]->GetType(), row.type);
+    EXPECT_EQ(engagements[0]->GetMoveRate() == TaskMoveRate::kMax, row.flags.hasty);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, PlanDoctrineEngagementTaskTest,
+                         ::testing::Values(EngagementTaskCase{kHasty, TaskType::kAttack},
+                                           EngagementTaskCase{kProbing, TaskType::kProbe},
+                                           EngagementTaskCase{kHastyProbe, TaskType::kProbe}),
+                         [](const ::testing::TestParamInfo<EngagementTaskCase>& info) {
+                             std::string name = info.param.flags.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "app/TestFileRecorder.h"
 #include "events/ScenCASArrivalEvent.h"
 #include "events/ScenDailyAirEvent.h"
 #include "events/ScenStrikeEvent.h"
@@ -112,13 +113,18 @@ TEST_F(ScenSideAirTest, SortieRequestsTakeWhatTheListHolds)
         std::int32_t humanLeft;
         std::int32_t computerLeft;
         std::size_t notices;
+        std::int32_t counted; // sorties the usage statistics count
     };
     const Case cases[] = {
-        {"four asked, two waiting", 2, 0, 4, false, 2, 0, 0, 1},
-        {"one asked of three", 3, 0, 1, false, 1, 2, 0, 1},
-        {"an empty list", 0, 3, 4, false, 0, 0, 3, 0},
-        {"the second list, no notice", 2, 3, 2, true, 2, 2, 1, 0},
-        {"none asked", 2, 0, 0, false, 0, 2, 0, 0},
+        {"four asked, two waiting", 2, 0, 4, false, 2, 0, 0, 1, 2},
+        {"one asked of three", 3, 0, 1, false, 1, 2, 0, 1, 1},
+        {"an empty list", 0, 3, 4, false, 0, 0, 3, 0, 0},
+        {"the second list, no notice", 2, 3, 2, true, 2, 2, 1, 0, 0},
+        {"none asked", 2, 0, 0, false, 0, 2, 0, 0, 0},
+    };
+    const auto sortiesCounted = [] {
+        return GetTestFileRecorder().CopyHeader().GetValue(
+            TestFileRecorder::GetEventRow(TestFileRecorder::kStrikeSortieEvent));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -128,8 +134,10 @@ TEST_F(ScenSideAirTest, SortieRequestsTakeWhatTheListHolds)
         FillList(own->GetAirSorties2(), c.computerEntries);
         const std::vector<ScenStrikeEvent*> before = Posted<ScenStrikeEvent>();
         observer.heard.clear();
+        const std::int32_t countedBefore = sortiesCounted();
         ScenStrikeRequest* request = Request(ScenStrikeRequest::kKindSorties, c.asked, c.secondPool);
         own->HandleStrikeRequest(*request);
+        EXPECT_EQ(sortiesCounted() - countedBefore, c.counted);
         std::vector<ScenStrikeEvent*> after = Posted<ScenStrikeEvent>();
         ASSERT_EQ(after.size(), before.size() + (c.sent > 0 ? 1 : 0));
         if (c.sent > 0) {

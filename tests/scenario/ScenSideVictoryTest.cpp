@@ -4,6 +4,7 @@
 
 #include "scenario/ScenSideTestWorld.h"
 
+#include "app/TestFileRecorder.h"
 #include "estab/EstabService.h"
 #include "events/ScenReinforcementSchedule.h"
 #include "events/ScenReport.h"
@@ -157,8 +158,14 @@ TEST_F(ScenSideVictoryTest, OffersAndSurrenderSettleTheRatiosAndTheMeter)
     EXPECT_EQ(own->GetVictoryMeter2(), CPodFloat(-1));
     EXPECT_EQ(own->GetResultLevel2(), ScenSide::kDecisiveDefeat);
 
+    const auto surrenders = [] {
+        return GetTestFileRecorder().CopyHeader().GetValue(
+            TestFileRecorder::GetEventRow(TestFileRecorder::kSurrenderEvent));
+    };
+    const std::int32_t surrendersBefore = surrenders();
     own->Surrender();
     EXPECT_TRUE(fixture.scenario->IsGameOver());
+    EXPECT_EQ(surrenders(), surrendersBefore + 1) << "the usage statistics count the surrender";
     own->GetVictoryRatios(current, projected, percent);
     EXPECT_EQ(percent, 0);
     enemy->GetVictoryRatios(current, projected, percent);

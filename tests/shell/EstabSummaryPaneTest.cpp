@@ -3,13 +3,16 @@
 #include "estab/EstabFireTable.h"
 #include "estab/EstabVehicle.h"
 #include "estab/EstabWeapon.h"
+#include "foundation/FPImage.h"
 #include "foundation/FPObserver.h"
 #include "shell/EquipmentRow.h"
 #include "shell/FGEstabSummaryPane.h"
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -148,9 +151,37 @@ TEST_F(EstabSummaryPaneTest, VehicleThenItsWeaponThenCloseTwiceGoesBackToTheVehi
     tank->SetName("PzKpfw IV");
     tank->SetSubEquipmentCount(gun, 1);
     tank->SetSubEquipmentCount(machineGun, 2);
+    tank->SetSize(EstabEquipmentSize(CPodFloat(5.92), CPodFloat(2.68), CPodFloat(2.88), CPodFloat(25000)));
+    // Its own picture, red in the top left corner.
+    auto* image = AddRecord<FPImage>(m_database);
+    ASSERT_TRUE(image->SetSize(4, 3));
+    image->SetPixel(0, 0, 0x7C00);
+    tank->SetImage(image);
     const EquipmentRow row{tank, 0, "PzKpfw IV", 4};
     m_pane->SetItem(&row);
     ASSERT_EQ(m_pane->GetShownContainer(), FGEstabSummaryPane::kVehicle);
+    // The picture the shown page holds, if any.
+    const auto shownPicture = [this]() -> QLabel* {
+        for (QLabel* label : m_pane->findChildren<QLabel*>(QStringLiteral("control1705")))
+            if (label->isVisibleTo(&m_host))
+                return label;
+        return nullptr;
+    };
+    QLabel* picture = shownPicture();
+    ASSERT_NE(picture, nullptr);
+    const QImage shown = picture->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(4, 3));
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(1, 0), qRgb(0, 0, 0));
+    // Its dimensions with two decimals, its weight whole.
+    EXPECT_EQ(Field(FGEstabSummaryPane::kVehicle, 1761), "25000 kg");
+    EXPECT_EQ(Field(FGEstabSummaryPane::kVehicle, 1762), "5.92 m");
+    EXPECT_EQ(Field(FGEstabSummaryPane::kVehicle, 1763), "2.68 m");
+    EXPECT_EQ(Field(FGEstabSummaryPane::kVehicle, 1764), "2.88 m");
+    for (QTabWidget* tabs : m_pane->findChildren<QTabWidget*>())
+        if (tabs->isVisibleTo(m_pane))
+            tabs->setCurrentIndex(tabs->count() - 1);
+    EXPECT_TRUE(m_pane->grab().save(QStringLiteral("%1/estab-vehicle-performance.png").arg(TARVEX_BUILD_FOLDER)));
     QListWidget* armament = m_pane->GetArmamentList();
     ASSERT_EQ(armament->count(), 2);
     EXPECT_EQ(armament->item(0)->text(), "  1 x 75mm KwK 40");
@@ -160,6 +191,7 @@ TEST_F(EstabSummaryPaneTest, VehicleThenItsWeaponThenCloseTwiceGoesBackToTheVehi
     m_pane->OpenArmament(armament);
     ASSERT_EQ(m_pane->GetShownContainer(), FGEstabSummaryPane::kWeapon);
     EXPECT_EQ(Field(FGEstabSummaryPane::kWeapon, 1682), "MG 34");
+    EXPECT_EQ(shownPicture(), nullptr) << "a weapon without a picture shows none";
     EXPECT_EQ(m_pane->GetCurrentRow()->count, 2);
 
     PressClose();

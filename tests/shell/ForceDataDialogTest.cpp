@@ -210,7 +210,8 @@ TEST_F(ForceDataDialogTest, ACompanysFiguresAreItsRecordsAndTheRecordsAreTheMode
     EXPECT_EQ(Bar(*dialog, 6565), pct(data.GetMorale()));
     EXPECT_EQ(Bar(*dialog, 6550), pct(data.GetCohesion()));
     EXPECT_EQ(Bar(*dialog, 6553), pct(data.GetFatigue()));
-    EXPECT_EQ(EquipmentCount(*dialog, "Basics"), pct(data.GetBasicsLevel()));
+    EXPECT_EQ(EquipmentCount(*dialog, "Basics"), data.GetBasicsQuantity().ToInt());
+    EXPECT_GT(data.GetBasicsQuantity().ToInt(), 100) << "the quantity, not a percentage";
     for (const GameAnimForceData::EquipmentEntry& entry : data.GetEquipment())
         EXPECT_EQ(EquipmentCount(*dialog, entry.item->GetName()), entry.count) << entry.item->GetName();
     for (const GameAnimForceData::AmmoEntry& entry : data.GetAmmunition())

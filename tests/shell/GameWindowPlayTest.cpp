@@ -3,6 +3,7 @@
 #include "GameWindowTestSupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListWidget>
 #include <QLabel>
 #include <QPushButton>
@@ -53,6 +54,7 @@
 #include <sstream>
 #include <utility>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,9 +76,9 @@ class GameWindowPlayTest : public game_window_test::ShellTest
 {
 protected:
     // NEW, the first scenario (the sample), Begin: the game window, paused.
-    void StartNewGame()
+    void StartNewGame(std::function<void(QWidget*)> setUp = {})
     {
-        OpenFirstScenario();
+        OpenFirstScenario(std::move(setUp));
         ASSERT_NE(m_window, nullptr);
         ASSERT_NE(m_window->GetToolView(), nullptr);
     }
@@ -335,14 +337,46 @@ TEST_F(GameWindowPlayTest, TheWindowsOrderPlaysAsTheSameOrderFromAPlanFile)
 // The sample plan given only with the palettes: each order a task button,
 // then clicks on the map (Shift held for the points after the first), and a
 // stray order taken back with Reattach. The game plays to the same checksum
-// as the plan file does in the headless game. Played on, the air strike
-// from its button, once the first sortie waits, reaches the game at the
-// point aimed at, and the recording replays to the same state.
+// as the plan file does in the headless game. Played on, the side taken from
+// its staff after the hour and the air strike from its button at the first
+// sortie that then waits: the recording replays to the same state, and the
+// plan file whose strike waits the hour plays to it too.
 TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
 {
     FPSettingsStore::Get().PutInt("Scenario Settings", "Orders Delay", 100);
-    StartNewGame();
+    // A game's seed is the clock's: on it hang the minute the first sortie
+    // after the hour comes, and so how long the two games run before they
+    // are compared. One seed of its own plays the same game every run; on
+    // this one the sortie comes late enough (three hours in) that the games
+    // also meet the supply their sides' dumps send to their bases.
+    static constexpr std::int32_t kSeed = 1;
+    GameDocument::SetSinglePlayerOutletMaker([](GameDocument& document, std::int32_t, bool savedGame) {
+        return std::unique_ptr<GameActionOutlet>(std::make_unique<GNSinglePlayerGameLink>(document, kSeed, savedGame));
+    });
+    // The set-up's supplies as the scenario holds them, which the headless
+    // game plays: both sides on less supply (the set-up offers normal
+    // supply to a new game). The supply a side's dump starts with, and so
+    // what reaches its bases from the second hour on, follows them.
+    StartNewGame([](QWidget* setup) {
+        for (const char* name : {"control1541", "control1542"}) {
+            auto* supply = setup->findChild<QComboBox*>(name);
+            ASSERT_NE(supply, nullptr) << name;
+            ASSERT_GE(supply->findText("Less Supply"), 0) << name;
+            // As the player's choice from the list comes.
+            const int less = supply->findText("Less Supply");
+            supply->setCurrentIndex(less);
+            emit supply->activated(less);
+        }
+    });
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        for (std::int32_t i = 0; i < m_document->GetScenario()->GetSideCount(); ++i)
+            ASSERT_EQ(m_document->GetScenario()->GetSide(i)->GetSupplyLevel(), ScenSide::kLessSupply) << i;
+    }
+    // The headless games below play on the seed they are given.
+    GNSinglePlayerGameLink::Install();
     const std::int32_t seed = dynamic_cast<GNSinglePlayerGameLink&>(m_document->GetRecordingCodec()).GetRandomSeed();
+    ASSERT_EQ(seed, kSeed);
     FGOrdersTab* tab = m_window->GetOrdersTab();
     ASSERT_NE(tab, nullptr) << "the orders palette is up in a first game";
     const HeadlessPlan plan = HeadlessPlan::Load(std::filesystem::path(TARVEX_SAMPLE_SOURCE) / "plan.json");
@@ -480,7 +514,10 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     EXPECT_NE(tab->GetEarliestTime()->text(), "00:00:00");
     QTest::mouseClick(tab->GetAirStrikeButton(), Qt::LeftButton);
     ASSERT_EQ(GetActiveToolId(), ToolId::kAirStrike);
-    Show(1, aim);
+    // A metre a pixel: the click is on the very point the plan file's strike
+    // aims at, where the unit stands.
+    Show(0, aim);
+    ASSERT_EQ(OnPixel(aim), aim);
     QTest::mouseClick(m_view, Qt::LeftButton, Qt::NoModifier, m_view->MapToClient(aim));
     EXPECT_EQ(GetActiveToolId(), ToolId::kArrow);
     std::size_t strikes = 0;
@@ -514,6 +551,23 @@ TEST_F(GameWindowPlayTest, TheSamplePlanGivenWithThePalettesPlaysAsThePlanFile)
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_EQ(summary.live.endMinutes, compared);
     EXPECT_EQ(summary.live.finalChecksum, checksum) << "the palettes' orders play as the plan file's";
+
+    // The same orders and the strike, not before the hour (when the side
+    // leaves its staff), played to where the window's game ended: the
+    // strike goes the minute the button's did, and the games end alike.
+    const std::filesystem::path strikePath = m_data.Path() / "palette-strike-plan.json";
+    std::ofstream(strikePath) << "{ \"orders\": [ " << laterOrders << " ],\n  \"strikes\": [ { \"target\": \"" << target
+                              << "\", \"after\": " << compared - start << " } ] }\n";
+    settings.plan = HeadlessPlan::Load(strikePath);
+    settings.planPath = strikePath;
+    settings.recording = m_data.Path() / "headless-strike.tvr";
+    settings.minutes = static_cast<std::int32_t>(end - start);
+    HeadlessGame::Summary struck;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, struck)) << struck.error;
+    EXPECT_EQ(struck.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(struck.live.endMinutes, end);
+    EXPECT_EQ(struck.strikeMinutes, std::vector<std::uint32_t>{minute}) << "the strike goes with the first sortie";
+    EXPECT_EQ(struck.live.finalChecksum, reached) << "the palettes' strike plays as the plan file's";
 }
 
 TEST_F(GameWindowPlayTest, AnAutoSavedGameLoadsFromTheStartScreenAndPlaysOnAlike)

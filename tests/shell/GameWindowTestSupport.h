@@ -22,6 +22,7 @@
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessPlan.h"
 #include "net/GNSinglePlayerGameLink.h"
+#include "platform/FPSettingsStore.h"
 #include "platform/TempFolder.h"
 #include "shell/CGameControl.h"
 #include "shell/FGGameControlsDialog.h"
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the game window's tests share: an alert that only records, the
@@ -103,16 +105,21 @@ inline std::vector<std::string> SelectedNames()
 
 // NEW on the start screen, the first scenario the chooser lists (every
 // sample plays on the same map), Begin: the game window, paused; null when
-// none came up.
-inline FGGameWindow* StartFirstScenario(CGameControl& control)
+// none came up. The set-up, when given, chooses the game's options in the
+// set-up dialog before Begin.
+inline FGGameWindow* StartFirstScenario(CGameControl& control, std::function<void(QWidget*)> setUp = {})
 {
-    WhenModal([](QWidget* chooser) {
+    WhenModal([setUp](QWidget* chooser) {
         auto* list = chooser->findChild<QListWidget*>("control1548");
         EXPECT_TRUE(list != nullptr && list->count() > 0);
         if (list != nullptr && list->count() > 0)
             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                               list->visualItemRect(list->item(0)).center());
-        WhenModal([](QWidget* setup) { setup->findChild<QPushButton*>("control1")->click(); });
+        WhenModal([setUp](QWidget* setup) {
+            if (setUp)
+                setUp(setup);
+            setup->findChild<QPushButton*>("control1")->click();
+        });
         chooser->findChild<QPushButton*>("control1")->click();
     });
     control.OnCommand(CGameControl::kNewGame);
@@ -149,13 +156,17 @@ inline void ExpectRecordingReplaysTo(std::uint32_t minutes, std::int32_t checksu
 }
 
 // The program's main window at 1280 x 720 on its start screen, reading the
-// built test content and writing into a user data folder of its own, with
-// scripted file dialogs and alerts that only record.
+// built test content and writing into a user data folder and a profile of its
+// own, with scripted file dialogs and alerts that only record.
 class ShellTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        // A fresh profile for every test, as a fresh user data folder: the
+        // store is process-wide, and a dialog one test left open would come
+        // back open in the next test's game.
+        FPSettingsStore::Install(nullptr);
         GNSinglePlayerGameLink::Install();
         m_previousRoot = FPContentFolders::GetContentRoot();
         FPContentFolders::SetContentRoot(TARVEX_TEST_CONTENT_ROOT);
@@ -178,9 +189,9 @@ protected:
 
     // A new game of the first scenario with its map shown: its window, the
     // window's map view and the game.
-    void OpenFirstScenario()
+    void OpenFirstScenario(std::function<void(QWidget*)> setUp = {})
     {
-        m_window = StartFirstScenario(*m_control);
+        m_window = StartFirstScenario(*m_control, std::move(setUp));
         ASSERT_NE(m_window, nullptr);
         m_view = dynamic_cast<Win32ScenarioView*>(m_window->GetMapView());
         ASSERT_NE(m_view, nullptr);

@@ -147,6 +147,33 @@ TEST_F(ToolBarsTest, TheStructureButtonStepsAndComesBackUp)
     EXPECT_EQ(bar->GetButton(1)->isChecked(), shown);
 }
 
+// A bar's bitmap the content lacks: the button keeps the usual size and
+// shows its caption, rather than shrinking to an empty frame of 4 pixels.
+TEST_F(ToolBarsTest, AViewBarButtonWithoutItsBitmapShowsItsCaption)
+{
+    FGViewToolBar* bar = m_bars->GetViewBar();
+    for (int i = 0; i < FGViewToolBar::kButtons; ++i)
+        EXPECT_FALSE(bar->GetButton(i)->text().isEmpty()) << "button " << i << " has no caption to fall back on";
+    // Black ink inside the frame (the frame's own lines are grey or white).
+    const auto inked = [](FGIconRadioButton& button) {
+        const QImage face = button.grab().toImage();
+        int count = 0;
+        for (int y = 2; y < face.height() - 2; ++y)
+            for (int x = 2; x < face.width() - 2; ++x)
+                count += qGray(face.pixel(x, y)) < 40 ? 1 : 0;
+        return count;
+    };
+    constexpr int kNoSuchBitmap = 999999;
+    FGIconRadioButton button(nullptr);
+    const QRect place = button.Create(QPoint(2, 1), 7391, kNoSuchBitmap);
+    EXPECT_FALSE(button.HasBitmap());
+    const int side = FGIconRadioButton::kPlainFaceSize + 4;
+    EXPECT_EQ(place, QRect(2, 1, side, side));
+    EXPECT_EQ(inked(button), 0) << "no caption, nothing drawn";
+    button.setText("Grid");
+    EXPECT_GT(inked(button), 0) << "the caption is drawn";
+}
+
 // The default push buttons' ids (1 and 2) are not the bars' own: their
 // clicks never reach the game window; the bars' own ids do.
 TEST_F(ToolBarsTest, ClicksOfControlsOneAndTwoNeverReachTheWindow)

@@ -4,10 +4,17 @@
 // settings go to the profile when a game is left and come back in the next.
 #include "GameWindowTestSupport.h"
 
+#include "anim/GameAnimEnemyForceHandler.h"
+#include "anim/GameAnimForceObject.h"
+#include "anim/GameAnimManager.h"
+#include "anim/GameAnimObjectVisitor.h"
+#include "app/GameEventThread.h"
 #include "app/WindowFactory.h"
 #include "events/ScenReport.h"
+#include "forces/ScenRealForce.h"
 #include "foundation/FPMapViewOptions.h"
 #include "frontend/QtWindow.h"
+#include "intel/ScenIntelEnemyForce.h"
 #include "mapview/MapMessages.h"
 #include "mapview/ToolViewReports.h"
 #include "mapview/Win32GameViewFrame.h"
@@ -17,6 +24,7 @@
 #include "tools/Win32ToolPalette.h"
 
 #include <memory>
+#include <mutex>
 
 namespace window_factory_test
 {
@@ -44,6 +52,10 @@ public:
 
 class WindowFactoryTest : public ShellTest
 {
+protected:
+    // By then the side has seen enemy units that have moved on since.
+    static constexpr std::uint32_t kPicturesMinute = 240;
+
 protected:
     void SetUp() override
     {
@@ -74,6 +86,76 @@ TEST_F(WindowFactoryTest, TheGameWindowTakesOnePaletteAndItsEndOfGameReportFromT
     ASSERT_EQ(factory.reports.size(), 2u);
     EXPECT_FALSE(factory.reports.front().result.empty());
     EXPECT_NE(factory.reports.front().losses.find("Personnel lost: "), std::string::npos);
+}
+
+// Where each picture of the player's side is drawn, and where its unit
+// really stands, for the pictures whose unit is on the map or destroyed.
+struct PicturePlace
+{
+    FPPoint<std::int32_t> shown;
+    FPPoint<std::int32_t> truth;
+};
+
+class PlayerPicturesFinder final : public GameAnimObjectVisitor
+{
+public:
+    bool Visit(GameAnimObject&) override { return false; }
+    bool Enter(GameAnimObject& handler) override
+    {
+        auto* pictures = dynamic_cast<GameAnimEnemyForceHandler*>(&handler);
+        if (pictures != nullptr && pictures->GetViewCode() == GameAnimEnemyForceHandler::kPlayerSideView)
+            found = pictures;
+        return false;
+    }
+    GameAnimEnemyForceHandler* found = nullptr;
+};
+
+std::vector<PicturePlace> PicturePlaces(GameDocument& document)
+{
+    PlayerPicturesFinder finder;
+    GetGameAnimManager().Visit(finder, false);
+    std::vector<PicturePlace> places;
+    if (finder.found == nullptr)
+        return places;
+    const std::lock_guard lock(document.GetEventThread()->GetStateLock());
+    finder.found->ForEachObject([&places](GameAnimForceObject& object) {
+        const auto* picture = dynamic_cast<const ScenIntelEnemyForce*>(object.GetForce());
+        const ScenRealForce* real = picture != nullptr ? picture->GetRealForce() : nullptr;
+        if (real == nullptr || (real->GetStatus() != GameAnimForceData::kOnMap &&
+                                real->GetStatus() != GameAnimForceData::kDestroyed))
+            return;
+        places.push_back(PicturePlace{object.GetDisplayLocation(), real->GetLocation()});
+    });
+    return places;
+}
+
+// The end-of-game report shows the enemy the side knew of where it really
+// stands, not where it was last seen.
+TEST_F(WindowFactoryTest, TheEndOfGameReportShowsTheKnownEnemyAtItsTruePlaces)
+{
+    CountingWindowFactory factory;
+    OpenFirstScenarioOnTheSamplePlan();
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(kPicturesMinute), std::chrono::seconds(120)));
+    QApplication::processEvents();
+    const auto misplaced = [](const std::vector<PicturePlace>& places) {
+        return std::count_if(places.begin(), places.end(),
+                             [](const PicturePlace& place) { return place.shown != place.truth; });
+    };
+    const std::vector<PicturePlace> before = PicturePlaces(*m_document);
+    ASSERT_FALSE(before.empty()) << "the side knows no enemy by then";
+    ASSERT_GT(misplaced(before), 0) << "every picture already stands at its unit";
+
+    factory.answer = 1;
+    EXPECT_TRUE(m_window->ShowEndOfGameReport());
+    QApplication::processEvents();
+    const std::vector<PicturePlace> after = PicturePlaces(*m_document);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(misplaced(after), 0);
+    // The picture: the view on the first of them.
+    m_view->ZoomToCentreOn(m_view->GetZoom(), after.front().truth);
+    QApplication::processEvents();
+    const QImage picture = m_window->grab().toImage();
+    picture.save(QStringLiteral("end-of-game-true-places.png"));
 }
 
 // Leaving a game and starting the next keeps the view's icon style,

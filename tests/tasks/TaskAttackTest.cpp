@@ -6,6 +6,8 @@
 
 #include "allocation/EstimateCombatStrength.h"
 #include "events/ScenDailyWeather.h"
+#include "events/ScenReport.h"
+#include "events/ScenReportList.h"
 #include "events/ScenWeatherRegion.h"
 #include "map/Map.h"
 #include "forcegroups/ScenForceFormation.h"
@@ -16,7 +18,9 @@
 #include "planning/SOPLastActionedTimes.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
+#include "scenario/ScenCommand.h"
 #include "scenario/ScenCommander.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskAttack.h"
 #include "tasks/TaskDoctrine.h"
@@ -617,6 +621,31 @@ TEST_F(TaskAttackStallTest, AHeldUnitsStallIsOnlyReportedAndWithoutABossTaskNotE
     EXPECT_EQ(attack.CheckAttackStalled(*assault, reason), TaskAttack::kEndTask);
 }
 
+// The player of a unit held on a short rein hears of the stall in the words
+// of the attack it was ordered; with no order above the plan nothing is sent.
+TEST_F(TaskAttackStallTest, TheStallReportNamesTheUnitAndItsOrdersTask)
+{
+    ScenTask* assault = Build(150);
+    unit->SetPlayerOrdersFlag(true);
+    auto* command = Add<ScenCommand>();
+    unit->SetCommand(command);
+    auto* player = Add<ScenHumanPlayer>();
+    player->SetCommand(command);
+    player->SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+    ASSERT_EQ(unit->GetHumanPlayer(), player);
+    std::int32_t reason = -1;
+    EXPECT_EQ(attack.CheckAttackStalled(*assault, reason), TaskAttack::kCarryOn);
+    EXPECT_EQ(player->GetReports().GetCount(), 0) << "no boss task, no report";
+
+    plan->SetBossTask(NewTask(TaskType::kAttack, AddUnit(own, Centre(1, 1)), Centre(15, 5)));
+    EXPECT_EQ(attack.CheckAttackStalled(*assault, reason), TaskAttack::kCarryOn);
+    EXPECT_EQ(reason, 0);
+    ASSERT_EQ(player->GetReports().GetCount(), 1);
+    const ScenReport* report = player->GetReports().GetReport(0);
+    EXPECT_EQ(report->GetText(), "Sir, '" + unit->GetSecondName() + "'s Attack task has stalled.");
+    EXPECT_EQ(report->GetSubject(), unit);
+}
+
 // ----- An empty objective -----
 
 class TaskAttackObjectiveTest : public TaskAttackTest
@@ -673,6 +702,8 @@ struct SightCase
     const char* name;
     double seen;
     std::int32_t expected;
+    // The light's share of the sight (the night's is low).
+    double light = 1;
 };
 
 class TaskAttackSightTest : public TaskAttackObjectiveTest, public ::testing::WithParamInterface<SightCase>
@@ -694,12 +725,12 @@ TEST_P(TaskAttackSightTest, NoObjectiveCheckInTheDarkOrInPoorVisibility)
     fixture.scenario->GetWeatherRegion() = region;
     region->SetCurrentWeather(fixture.scenario->GetCurrentTime());
     for (std::int32_t condition = 0; condition < Map::kLightConditionCount; ++condition)
-        terrain.map->SetLightVisibilityFactor(condition, CPodFloat(1));
+        terrain.map->SetLightVisibilityFactor(condition, CPodFloat(row.light));
     for (std::int32_t level = 0; level < Map::kWeatherLevelCount; ++level)
         terrain.map->SetWeatherVisibilityFactor(level, CPodFloat(row.seen));
     CPodFloat visibility;
     fixture.scenario->GetVisibilityFactor(visibility);
-    ASSERT_EQ(visibility, CPodFloat(row.seen));
+    ASSERT_EQ(visibility, CPodFloat(row.seen) * CPodFloat(row.light));
 
     std::int32_t reason = -1;
     EXPECT_EQ(attack.CheckEnemyAtObjective(*task, reason), row.expected);
@@ -708,7 +739,8 @@ TEST_P(TaskAttackSightTest, NoObjectiveCheckInTheDarkOrInPoorVisibility)
 INSTANTIATE_TEST_SUITE_P(Visibility, TaskAttackSightTest,
                          ::testing::Values(SightCase{"Dark", 0.2, TaskAttack::kCarryOn},
                                            SightCase{"JustTooPoor", 0.85, TaskAttack::kCarryOn},
-                                           SightCase{"JustEnough", 0.86, TaskAttack::kEndTask}),
+                                           SightCase{"JustEnough", 0.86, TaskAttack::kEndTask},
+                                           SightCase{"NightUnderAClearSky", 1, TaskAttack::kCarryOn, 0.3}),
                          [](const ::testing::TestParamInfo<SightCase>& info) { return info.param.name; });
 
 TEST_F(TaskAttackObjectiveTest, WornAttackersBringTheirFinalReorganisationForward)
@@ -808,6 +840,34 @@ TEST_F(TaskAttackTest, ReadySubAttacksBringTheWholeAttackForward)
     EXPECT_EQ(toReserve->GetStatus(), TaskStatus::kCompleted);
     // Done once per interval.
     EXPECT_EQ(attack.AdvanceAttackTimings(*mission), TaskAttack::kCarryOn);
+}
+
+// A damaged file: the battalion's sub-attack is planned by the company,
+// whose own sub-attack is planned by the battalion again. The estimate ends
+// with no time rather than going round for ever.
+TEST_F(TaskAttackTest, SubAttacksPlannedRoundInALoopGiveNoAssaultTime)
+{
+    SetMinute(60);
+    ScenRealForce* hq = AddUnit(own, Centre(1, 1));
+    ScenRealForce* company = AddUnit(own, Centre(5, 5));
+    ScenTask* mission = NewTask(TaskType::kAttack, hq, Centre(15, 5), 16, TaskStatus::kCurrent, 300);
+    mission->SetHHour(Now(100));
+    ScenMissionPlan* plan = NewPlan(hq, mission);
+    ScenTask* toCompany = NewTask(TaskType::kAttack, company, Centre(15, 5), 8, TaskStatus::kCurrent, 300);
+    List(*plan, *toCompany);
+    ScenTask* subMission = NewTask(TaskType::kAttack, company, Centre(15, 5), 16, TaskStatus::kCurrent, 300);
+    subMission->SetHHour(Now(100));
+    ScenMissionPlan* subPlan = NewPlan(company, subMission);
+    subPlan->SetBossTask(toCompany);
+    ScenTask* backToHq = NewTask(TaskType::kAttack, hq, Centre(15, 5), 8, TaskStatus::kCurrent, 300);
+    List(*subPlan, *backToHq);
+    plan->SetBossTask(backToHq);
+    ASSERT_TRUE(mission->LacksAssaultPhase());
+    ASSERT_TRUE(subMission->LacksAssaultPhase());
+
+    FPDateTime estimate = Now(61);
+    attack.EstimateAssaultTime(*plan, Now(100), estimate);
+    EXPECT_EQ(estimate, FPZeroDateTime);
 }
 
 TEST_F(TaskAttackTest, ASubAttackStillAdvancingHoldsTheWholeAttackToItsTime)

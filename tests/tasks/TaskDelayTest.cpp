@@ -6,12 +6,15 @@
 #include "foundation/Random.h"
 #include "intel/ScenSideIntel.h"
 #include "planning/ScenMissionPlan.h"
+#include "scenario/ScenCommander.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskDelay.h"
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -172,5 +175,58 @@ TEST_F(TaskDelayTest, EachStepStandsAndLetsTheRouteGo)
     EXPECT_FALSE(task->HasRoute());
     EXPECT_EQ(unit->GetLocation(), Centre(5, 5));
     EXPECT_TRUE(delay.IsAchieved(*task));
+}
+// Odds a little against the force: the commander's nerve is drawn first
+// (below one half it steadies him, above it shakes him by an eighth for a
+// commander of no judgement) and the decision second. So the seeds, split by
+// their first draw, each go on second draws below a cut and stay above it,
+// and the steadied commander's cut lies below the shaken one's.
+TEST_F(TaskDelayTest, TheCommandersNerveIsDrawnBeforeTheDecision)
+{
+    const Point position = Centre(12, 5);
+    auto* commander = Add<ScenCommander>();
+    commander->SetJudgement(CPodFloat(0));
+    unit->SetCommander(commander);
+    Intel().SetLayerValue(16, GridLoc(Centre(13, 5)), 1);
+    Intel().SetLayerValue(15, GridLoc(Centre(13, 5)), 100);
+    Intel().SetLayerValue(7, GridLoc(Centre(13, 5)), 100);
+    Intel().SetLayerValue(6, GridLoc(position), 1);
+    Intel().SetLayerValue(5, GridLoc(position), 20);
+    Intel().SetLayerValue(0, GridLoc(position), 20);
+    task->GetSituation(false);
+
+    struct Cut
+    {
+        std::int32_t highestGone = -1;
+        std::int32_t lowestStayed = 1 << 20;
+        std::int32_t gone = 0;
+        std::int32_t stayed = 0;
+    };
+    Cut steadied;
+    Cut shaken;
+    for (std::uint32_t seed = 1; seed <= 80; ++seed) {
+        SeedRandom(seed);
+        const CPodFloat first = Random();
+        const std::int32_t second = Random().GetRaw();
+        SeedRandom(seed);
+        const std::uint64_t draws = GetRandomDrawCount();
+        Point contact = FPNullPoint;
+        const bool goes = delay.ShouldGiveGround(position, *task, nullptr, contact, nullptr);
+        ASSERT_EQ(GetRandomDrawCount(), draws + 2) << "seed " << seed;
+        Cut& cut = first < CPodFloat(0.5) ? steadied : shaken;
+        if (goes) {
+            cut.highestGone = std::max(cut.highestGone, second);
+            ++cut.gone;
+        } else {
+            cut.lowestStayed = std::min(cut.lowestStayed, second);
+            ++cut.stayed;
+        }
+    }
+    for (const Cut* cut : {&steadied, &shaken}) {
+        EXPECT_GT(cut->gone, 0);
+        EXPECT_GT(cut->stayed, 0);
+        EXPECT_LT(cut->highestGone, cut->lowestStayed) << "the second draw decides";
+    }
+    EXPECT_LT(steadied.highestGone, shaken.lowestStayed) << "a steadied commander goes on no draw a shaken one stays on";
 }
 } // namespace

@@ -1,0 +1,310 @@
+// A game of the sample in which the attack doctrine and the delay doctrine
+// carry orders through by themselves. B Company attacks the village with
+// the 1st Field Battery in its assault; the enemy has left the village and
+// the ground before it. The test stands in for the staff that plans the
+// attack and hands the company its legs; the company's own reassessments
+// leave the battery behind as fire support once the assault is under way,
+// and the assault goes on until the company stands on the village and the
+// attack doctrine holds it taken; the company, its player's, holds there
+// for its orders. Meanwhile the 2nd Battalion delays before the ford: its
+// blocking companies, on their positions, give ground by themselves when
+// the enemy closes, and mark that they fell back. The replay sees the same.
+
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
+
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessPlan.h"
+#include "intel/UnitActionHistory.h"
+#include "plandoctrine/PlanAttack.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "planning/ScenMissionPlan.h"
+#include "planning/ScenPlanScheduling.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskAttack.h"
+#include "tasks/TaskDoctrine.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr Point kTakenVillage(7500, 3900);
+constexpr const char* kTakingCompany = "B Company";
+constexpr const char* kTakingHeldBack = "1st Support Company";
+constexpr const char* kTakingGuns = "1st Field Battery";
+constexpr const char* kDelayingHq = "2nd Battalion HQ";
+constexpr std::int32_t kTakingMissionMinutes = 600;
+constexpr std::int32_t kTakingFinalReorgMinutes = 30;
+// The plan roles of a blocking position, of an assault's fire support.
+constexpr std::int32_t kTakingBlockingRole = 18;
+constexpr std::int32_t kTakingSupportRole = 11;
+// The enemy crosses this long after the delay's companies stand.
+constexpr std::int32_t kTakingEnemyClosesAfter = 20;
+// What a unit's action history notes when it falls back.
+constexpr std::int32_t kTakingFellBackAction = 19;
+
+// The attack: the staff's copy of B Company's order with the reserve where
+// the company stands and a final reorganisation on the village, planned
+// along one axis; the battery joins the assault, which is given until the
+// mission's end to close (the staff holds the final reorganisation back
+// until the village is taken). The legs in the order they come due.
+std::vector<CPtr<ScenTask>> PlanTheAttack(CPodDatabase& database, ScenRealForce& company, ScenTask& order,
+                                          ScenMissionPlan*& plan, std::int32_t& reason)
+{
+    const FPDateTime now = ScenScenario::GetCurrentScenario()->GetCurrentTime();
+    ScenRealForce* heldBack = HeadlessSampleFindUnit(database, kTakingHeldBack);
+    ScenRealForce* guns = HeadlessSampleFindUnit(database, kTakingGuns);
+    plan = HeadlessMissionPlanFor(database, company, order, {.ownCopy = true});
+    ScenTask* mission = plan->GetMissionTask();
+    CPodVector<Point> waypoints;
+    waypoints.push_back(kTakenVillage);
+    mission->AssignWaypoints(waypoints);
+    const FPDateTime end = now + FPDuration::FromMinutes(kTakingMissionMinutes);
+    mission->SetEnd(end);
+    mission->SetHHour(mission->GetStartTime());
+    mission->SetMoveRate(1);
+
+    CPtr<ScenTask> reserve = PlanDoctrine::CreateListedTask(*plan, company, TaskType::kDefend);
+    reserve->SetPlanTaskType(PlanAttack::kRoleReserve);
+    reserve->SetLocation(company.GetLocation());
+    reserve->SetStartTimeAfter(now + FPDuration::FromMinutes(1));
+    reserve->SetEndTimeAfter(end);
+    CPtr<ScenTask> finalReorg = PlanDoctrine::CreateListedTask(*plan, company, TaskType::kReorg);
+    finalReorg->SetPlanTaskType(PlanAttack::kRoleFinalReorg);
+    finalReorg->SetLocation(kTakenVillage);
+    finalReorg->SetRouteType(RouteType::kShortest);
+    finalReorg->SetStartTimeAfter(end - FPDuration::FromMinutes(kTakingFinalReorgMinutes - 1));
+    finalReorg->SetEndTimeAfter(end);
+    PlanAttack::TaskList taskList;
+    taskList.push_back(reserve);
+    ScenForceGroup allocation;
+    allocation.SetRootForce(&company);
+    ScenForceGroup fireSupport;
+    ScenForceGroup keptBack;
+    if (heldBack != nullptr)
+        keptBack.SetRootForce(heldBack);
+    bool fromPosition = false;
+    reason = PlanAttack::GetInstance()->PlanSingleAxisAttack(*plan, taskList, allocation, finalReorg, reserve,
+                                                             fromPosition, fireSupport, keptBack, false);
+    std::vector<CPtr<ScenTask>> legs;
+    for (std::int32_t role : {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg, PlanAttack::kRoleAssault})
+        for (ScenTask* leg : HeadlessPlanTasksOfRole(*plan, role)) {
+            legs.emplace_back(leg);
+            if (role == PlanAttack::kRoleAssault && guns != nullptr) {
+                leg->GetForceGroup()->AddForce(guns);
+                leg->SetEnd(end);
+            }
+        }
+    // The planning fitted the mission to its legs; the staff keeps it open
+    // until the village is taken.
+    mission->SetEnd(end);
+    return legs;
+}
+
+bool FellBack(const ScenRealForce& unit)
+{
+    const UnitActionHistory& history = unit.GetActionHistory();
+    for (std::int32_t i = 0; i < history.GetCount(); ++i)
+        if (history.GetEntry(i).code == kTakingFellBackAction)
+            return true;
+    return false;
+}
+
+struct TakingStory
+{
+    // The attack.
+    std::int32_t plannedMinute = -1;
+    std::int32_t planReason = -1;
+    std::vector<std::int32_t> rolesGiven;
+    bool gunsInAssault = false;
+    std::int32_t gunsDetachedMinute = -1;
+    bool gunsSupportTask = false;
+    std::int32_t achievedMinute = -1;
+    std::int32_t distanceWhenAchieved = -1;
+    std::int32_t distanceAtEnd = -1;
+    bool assaultHeldAtEnd = false;
+
+    // The delay.
+    std::int32_t delayMinute = -1;
+    std::int32_t delayReason = -1;
+    std::vector<Point> blockingAt;
+    std::int32_t gaveGroundMinute = -1;
+    std::vector<Point> blockingAfter;
+    bool fellBackNoted = false;
+    bool operator==(const TakingStory&) const = default;
+};
+
+struct TakingPass
+{
+    TakingStory story;
+    ScenMissionPlan* attackPlan = nullptr;
+    std::vector<CPtr<ScenTask>> legs;
+    ScenMissionPlan* delayPlan = nullptr;
+};
+
+void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pass)
+{
+    TakingStory& story = pass.story;
+    ScenRealForce* company = HeadlessSampleFindUnit(database, kTakingCompany);
+    ScenRealForce* guns = HeadlessSampleFindUnit(database, kTakingGuns);
+    ASSERT_NE(company, nullptr);
+    ASSERT_NE(guns, nullptr);
+    const FPDateTime now = ScenScenario::GetCurrentScenario()->GetCurrentTime();
+    if (pass.attackPlan == nullptr) {
+        ScenTask* order = company->GetTask();
+        if (order == nullptr || order->GetType() != TaskType::kAttack)
+            return;
+        // The enemy has drawn back from the village and the ground before it.
+        HeadlessPlaceUnits(database,
+                           {"2 Anti-Tank Company", "1 Anti-Tank Company", "3 Grenadier Company", "5 Grenadier Company",
+                            "2 Grenadier Company"},
+                           Point(9600, 3000), Point(0, 150));
+        story.plannedMinute = minute;
+        pass.legs = PlanTheAttack(database, *company, *order, pass.attackPlan, story.planReason);
+        story.gunsInAssault = !pass.legs.empty() && pass.legs.back()->GetForceGroup()->ContainsForce(guns);
+        return;
+    }
+    // The leg whose time has come is the company's task; the staff hands it
+    // over and has the company look at its task at once.
+    ScenTask* due = nullptr;
+    for (const CPtr<ScenTask>& leg : pass.legs)
+        if (!(leg->GetStartTime() > now))
+            due = leg.Get();
+    if (due != nullptr && company->GetTask() != due && story.achievedMinute < 0) {
+        company->GetPlanScheduling().PlanFormation(*due, 0);
+        TaskDoctrine::BringReassessmentForward(*company, CPodFloat(0.1));
+        story.rolesGiven.push_back(due->GetPlanTaskType());
+    }
+    ScenTask* assault = pass.legs.empty() ? nullptr : pass.legs.back().Get();
+    if (assault == nullptr)
+        return;
+    if (story.gunsDetachedMinute < 0 && story.gunsInAssault && !assault->GetForceGroup()->ContainsForce(guns)) {
+        story.gunsDetachedMinute = minute;
+        for (const ScenTask* support : HeadlessPlanTasksOfRole(*pass.attackPlan, kTakingSupportRole))
+            story.gunsSupportTask = story.gunsSupportTask || (support->GetForce() == guns &&
+                                                              support->GetType() == TaskType::kDefend &&
+                                                              support->GetLocation() == guns->GetLocation());
+    }
+    auto* attack = dynamic_cast<TaskAttack*>(TaskDoctrine::GetDoctrine(TaskType::kAttack));
+    ASSERT_NE(attack, nullptr);
+    if (story.achievedMinute < 0 && attack->IsAchieved(*pass.attackPlan->GetMissionTask())) {
+        story.achievedMinute = minute;
+        story.distanceWhenAchieved = company->GetLocation().DistanceTo(kTakenVillage);
+    }
+    story.distanceAtEnd = company->GetLocation().DistanceTo(kTakenVillage);
+    story.assaultHeldAtEnd = company->GetTask() == assault && assault->GetStatus() == TaskStatus::kCurrent;
+}
+
+void FollowTheDelay(CPodDatabase& database, std::int32_t minute, TakingPass& pass)
+{
+    TakingStory& story = pass.story;
+    ScenRealForce* hq = HeadlessSampleFindUnit(database, kDelayingHq);
+    ASSERT_NE(hq, nullptr);
+    if (story.delayMinute < 0) {
+        ScenTask* order = hq->GetTask();
+        if (order == nullptr || order->GetType() != TaskType::kDelay)
+            return;
+        story.delayMinute = minute;
+        pass.delayPlan = HeadlessMissionPlanFor(database, *hq, *order, {.ownCopy = true, .subordinatesInMain = true});
+        const CPtr<ScenTask> keep(pass.delayPlan->GetMissionTask());
+        story.delayReason = PlanDoctrine::GetDoctrineForTask(*keep)->CheckMissionViability(
+            *pass.delayPlan, 1, 0, PlanDoctrine::kHaltKindNone);
+        for (const ScenTask* task : HeadlessPlanTasksOfRole(*pass.delayPlan, kTakingBlockingRole))
+            story.blockingAt.push_back(task->GetLocation());
+        return;
+    }
+    if (pass.delayPlan == nullptr || story.blockingAt.empty() || story.gaveGroundMinute >= 0)
+        return;
+    const std::vector<ScenTask*> blocking = HeadlessPlanTasksOfRole(*pass.delayPlan, kTakingBlockingRole);
+    if (minute == story.delayMinute + 1) {
+        // The companies stand on their positions, each with its blocking
+        // task: what the orders down the chain will do once they arrive.
+        for (ScenTask* task : blocking)
+            if (ScenRealForce* company = task->GetForce()) {
+                company->SetLocation(task->GetLocation());
+                company->GetPlanScheduling().PlanFormation(*task, 0);
+            }
+    }
+    if (minute == story.delayMinute + kTakingEnemyClosesAfter) {
+        HeadlessPlaceUnits(database,
+                           {"6 Grenadier Company", "7 Grenadier Company", "8 Heavy Weapons Company", "2 Armour Company"},
+                           Point(story.blockingAt[0].x + 200, story.blockingAt[0].y), Point(0, 100));
+        for (ScenTask* task : blocking)
+            if (ScenRealForce* company = task->GetForce())
+                TaskDoctrine::BringReassessmentForward(*company, CPodFloat(0.1));
+    }
+    if (minute <= story.delayMinute + kTakingEnemyClosesAfter)
+        return;
+    std::vector<Point> now;
+    for (const ScenTask* task : blocking)
+        now.push_back(task->GetLocation());
+    if (now == story.blockingAt)
+        return;
+    story.gaveGroundMinute = minute;
+    story.blockingAfter = now;
+    for (const ScenTask* task : blocking)
+        if (const ScenRealForce* company = task->GetForce())
+            story.fellBackNoted = story.fellBackNoted || FellBack(*company);
+}
+
+using HeadlessAttackToItsEndTest = HeadlessSampleTest;
+
+TEST_F(HeadlessAttackToItsEndTest, AnAttackTakesTheVillageWithItsGunsLeftBehindAndADelayGivesGroundByItself)
+{
+    settings.minutes = 420;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [
+            {"unit": "B Company", "task": "Attack", "waypoints": [[7500, 3900]]},
+            {"unit": "2nd Battalion HQ", "task": "Delay", "waypoints": [[4500, 6500], [3900, 6500], [3300, 6500], [2700, 6500], [1600, 6600]]}]})",
+        "taking.json");
+    std::vector<TakingPass> passes;
+    std::int32_t previous = 0;
+    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+        const std::int32_t minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        FollowTheAttack(*scenario.GetDatabase(), minute, passes.back());
+        FollowTheDelay(*scenario.GetDatabase(), minute, passes.back());
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1].story, passes[0].story) << "the replay tells the same story";
+    const TakingStory& story = passes[0].story;
+
+    ASSERT_GE(story.plannedMinute, 0) << "the attack order reaches the company";
+    EXPECT_EQ(story.planReason, AbandonReason::kNotAbandoned);
+    const std::vector<std::int32_t> legs = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
+                                            PlanAttack::kRoleAssault};
+    EXPECT_EQ(story.rolesGiven, legs);
+    ASSERT_TRUE(story.gunsInAssault);
+    EXPECT_GT(story.gunsDetachedMinute, story.plannedMinute) << "the assault leaves its guns behind";
+    EXPECT_TRUE(story.gunsSupportTask) << "to support it from where they stand";
+    ASSERT_GT(story.achievedMinute, story.gunsDetachedMinute) << "the village is taken";
+    EXPECT_LT(story.distanceWhenAchieved, 300) << "with the company on it";
+    EXPECT_LT(story.distanceAtEnd, 300) << "and holds it";
+    EXPECT_TRUE(story.assaultHeldAtEnd) << "under its assault until its player's orders";
+
+    ASSERT_GE(story.delayMinute, 0) << "the delay order reaches its headquarters";
+    EXPECT_EQ(story.delayReason, AbandonReason::kNotAbandoned);
+    ASSERT_EQ(story.blockingAt.size(), 2U);
+    ASSERT_GT(story.gaveGroundMinute, story.delayMinute + kTakingEnemyClosesAfter) << "the enemy's closing is felt";
+    ASSERT_EQ(story.blockingAfter.size(), 2U);
+    EXPECT_LT(story.blockingAfter[0].x, story.blockingAt[0].x) << "the forward position falls back westwards";
+    EXPECT_TRUE(story.fellBackNoted) << "and the company notes that it fell back";
+}
+} // namespace

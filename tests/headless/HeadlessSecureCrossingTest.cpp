@@ -1,0 +1,199 @@
+// The 2nd Battalion of the sample ordered to secure the ford. Its staff
+// plans the mission on the first minute the order stands, with the
+// battalion already on the ford and dug in and the enemy known over the
+// river, one company of it far off: the mission task becomes the main body's Defend at the ford, and
+// companies go out as blocking groups on the routes by which the known
+// enemy could come, each with a delay line back to the ford. The replay
+// sees the same.
+
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
+
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessPlan.h"
+#include "intel/FPRouteOutput.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenRoute.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "planning/ScenMissionPlan.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr const char* kSecuringHq = "2nd Battalion HQ";
+constexpr Point kTheFord(5100, 6500);
+constexpr const char* kFallingBack = "2 Grenadier Company";
+constexpr Point kFallenBackTo(9600, 1200);
+
+// The headquarters' own mission for the order, as the staff's mission
+// planning will make it: the headquarters the subject, the battalion its
+// core and main groups, the mission task the staff's copy of the order.
+ScenMissionPlan* SecureCrossingMissionFor(CPodDatabase& database, ScenRealForce& hq, ScenTask& order)
+{
+    auto* plan = new ScenMissionPlan();
+    database.AddObject(plan);
+    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
+                        &ScenMissionPlan::SetMainForceGroup}) {
+        auto* group = new ScenForceGroup();
+        database.AddObject(group);
+        group->SetRootForceAndSubordinates(&hq);
+        (plan->*setter)(group);
+    }
+    auto* mission = new ScenTask();
+    database.AddObject(mission);
+    auto* group = new ScenForceGroup();
+    database.AddObject(group);
+    group->SetRootForce(&hq);
+    mission->SetForceGroup(group);
+    mission->CopyFrom(order);
+    mission->SetTaskClass(TaskClass::kDerivedMissionTask);
+    mission->SetMissionPlan(plan);
+    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
+    plan->SetObjectiveTask(mission);
+    plan->SetMissionTask(mission);
+    plan->SetBossTask(&order);
+    plan->SetPendingMissionTask(mission);
+    return plan;
+}
+
+struct SecureCrossingStory
+{
+    bool enemyDrawnBack = false;
+    std::int32_t minute = -1;
+    std::int32_t reason = -1;
+    std::int32_t enemiesKnownOverTheRiver = 0;
+    bool missionDefendsTheFord = false;
+    bool commanderWithTheMainBody = false;
+    std::int32_t delayCount = 0;
+    std::int32_t delaysHeld = 0;
+    std::int32_t delaysAtTheFord = 0;
+    std::int32_t linesFromOverTheRiver = 0;
+    std::int32_t linesBackToTheFord = 0;
+    std::vector<Point> lineStarts;
+    bool operator==(const SecureCrossingStory&) const = default;
+};
+
+// The battalion stands dug in on the ford. The order is the
+// headquarters' own mission, which its staff plans: the headquarters no
+// longer counts as a unit placed by the player's own hand.
+void HoldTheFord(ScenRealForce& hq)
+{
+    hq.SetLocation(kTheFord);
+    hq.SetDeployment(kScenDeploymentDugIn);
+    hq.SetPlayerOrdersFlag(false);
+}
+
+// The enemy's company the brigade knows of facing the 1st Battalion falls
+// back to the far corner of the valley, and the scouts report it there: a
+// threat far enough from the ford that a blocking group can meet it on the
+// way. The enemy nearer the ford is the main body's to fight.
+void DrawTheEnemyBack(CPodDatabase& database)
+{
+    ScenRealForce* enemy = HeadlessSampleFindUnit(database, kFallingBack);
+    ASSERT_NE(enemy, nullptr);
+    enemy->SetLocation(kFallenBackTo);
+    ASSERT_NE(enemy->GetEnemyPicture(), nullptr);
+    enemy->GetEnemyPicture()->SetLocation(kFallenBackTo);
+}
+
+void PlanTheSecureCrossing(CPodDatabase& database, ScenRealForce& hq, ScenTask& order, SecureCrossingStory& story)
+{
+    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : hq.GetSide()->GetKnownEnemies())
+        if (const ScenIntelEnemyForce* enemy = entry.Get(); enemy != nullptr && enemy->IsOnMap() &&
+                                                            enemy->GetLocation().x > kTheFord.x)
+            ++story.enemiesKnownOverTheRiver;
+    ScenMissionPlan* plan = SecureCrossingMissionFor(database, hq, order);
+    // Held: the staff's check may let the mission task go.
+    const CPtr<ScenTask> keep(plan->GetMissionTask());
+    ScenTask& mission = *keep;
+    story.reason =
+        PlanDoctrine::GetDoctrineForTask(mission)->CheckMissionViability(*plan, 1, 0, PlanDoctrine::kHaltKindNone);
+    story.missionDefendsTheFord = mission.GetType() == TaskType::kDefend && mission.GetLocation() == kTheFord;
+    story.commanderWithTheMainBody =
+        mission.GetForceGroup() != nullptr && mission.GetForceGroup()->ContainsForce(&hq);
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetFirstExtraTasks()) {
+        const ScenTask* task = entry.Get();
+        if (task == nullptr || task->GetType() != TaskType::kDelay)
+            continue;
+        ++story.delayCount;
+        if (task->GetForce() != nullptr && task->GetForce() != &hq)
+            ++story.delaysHeld;
+        if (task->GetLocation() == kTheFord)
+            ++story.delaysAtTheFord;
+        const FPRouteOutput& line = task->GetRoute().GetRoute();
+        if (!line.HasRoute())
+            continue;
+        story.lineStarts.push_back(line.GetPoints()[0]);
+        if (line.GetPoints()[0].x > kTheFord.x)
+            ++story.linesFromOverTheRiver;
+        if (line.PassesWithin(kTheFord, 200))
+            ++story.linesBackToTheFord;
+    }
+}
+
+using HeadlessSecureCrossingTest = HeadlessSampleTest;
+
+TEST_F(HeadlessSecureCrossingTest, TheBattalionOnTheFordHoldsItAndSendsBlockingGroupsOutOnTheEnemysRoutes)
+{
+    settings.minutes = 60;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "2nd Battalion HQ", "task": "Secure Crossing", "waypoints": [[5100, 6500]]}]})",
+        "secure.json");
+    std::vector<SecureCrossingStory> stories;
+    std::int32_t previous = 0;
+    settings.afterMinute = [&stories, &previous](ScenScenario& scenario) {
+        const std::int32_t minute =
+            static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
+        if (stories.empty() || minute < previous)
+            stories.emplace_back();
+        previous = minute;
+        SecureCrossingStory& story = stories.back();
+        if (story.minute >= 0)
+            return;
+        CPodDatabase& database = *scenario.GetDatabase();
+        if (!story.enemyDrawnBack) {
+            story.enemyDrawnBack = true;
+            DrawTheEnemyBack(database);
+        }
+        ScenRealForce* hq = HeadlessSampleFindUnit(database, kSecuringHq);
+        ASSERT_NE(hq, nullptr);
+        ScenTask* order = hq->GetTask();
+        if (order == nullptr || order->GetType() != TaskType::kSecureCrossing)
+            return;
+        story.minute = minute;
+        HoldTheFord(*hq);
+        PlanTheSecureCrossing(database, *hq, *order, story);
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(stories.size(), 2U);
+    EXPECT_EQ(stories[1], stories[0]) << "the replay tells the same story";
+    const SecureCrossingStory& story = stories[0];
+
+    ASSERT_GE(story.minute, 0) << "the order reaches its headquarters";
+    ASSERT_GT(story.enemiesKnownOverTheRiver, 0) << "the battalion knows enemy over the river";
+    EXPECT_EQ(story.reason, AbandonReason::kNotAbandoned);
+    EXPECT_TRUE(story.missionDefendsTheFord) << "the mission task is the main body's Defend at the ford";
+    EXPECT_TRUE(story.commanderWithTheMainBody);
+    ASSERT_GT(story.delayCount, 0) << "blocking groups go out";
+    EXPECT_EQ(story.delaysHeld, story.delayCount) << "each with a company of its own";
+    EXPECT_EQ(story.delaysAtTheFord, story.delayCount) << "each located at the ford";
+    EXPECT_EQ(story.linesFromOverTheRiver, story.delayCount) << "each delay line starts over the river";
+    EXPECT_EQ(story.linesBackToTheFord, story.delayCount) << "and leads back to the ford";
+}
+} // namespace

@@ -1,0 +1,149 @@
+#pragma once
+
+// What the headless games share that stand in for a headquarters' staff
+// until its own mission planning takes an order through: the mission plan an
+// order becomes, the plan's tasks of a role, enemy units brought to a place,
+// and the enemy the side has seen near a point marked as a task's targets.
+// Each is made the same way in a game and in its replay.
+
+#include "headless/HeadlessSampleTest.h"
+
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/FPPoint.h"
+#include "foundation/GridLoc.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "planning/ScenMissionPlan.h"
+#include "pod/CPodDatabase.h"
+#include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnemySuperGrids.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+// How an order becomes a mission plan.
+struct HeadlessMissionSetup
+{
+    // The staff plans on a copy of its own (a derived mission task), the
+    // order above it as the plan's boss task; otherwise the order itself is
+    // the mission task.
+    bool ownCopy = false;
+    // The subject's subordinates in the plan's main group, and in its core
+    // group too; otherwise both hold the subject alone.
+    bool subordinatesInMain = false;
+    bool subordinatesInCore = false;
+    // A unit put under the subject in the total group (guns on call).
+    ScenRealForce* attached = nullptr;
+};
+
+// A Current mission plan of the subject in the database, its total, core and
+// main groups each headed by the subject and nothing else yet.
+inline ScenMissionPlan* HeadlessNewMissionPlan(CPodDatabase& database, ScenRealForce& subject)
+{
+    auto* plan = new ScenMissionPlan();
+    database.AddObject(plan);
+    for (auto setter : {&ScenMissionPlan::SetTotalForceGroup, &ScenMissionPlan::SetCoreForceGroup,
+                        &ScenMissionPlan::SetMainForceGroup}) {
+        auto* group = new ScenForceGroup();
+        database.AddObject(group);
+        group->SetRootForce(&subject);
+        (plan->*setter)(group);
+    }
+    plan->SetStatus(ScenMissionPlan::kStatusCurrent);
+    return plan;
+}
+
+// What the headquarters' mission planning will make of an order: a mission
+// of the subject's own, its mission, objective and pending mission task the
+// order or the staff's copy of it.
+inline ScenMissionPlan* HeadlessMissionPlanFor(CPodDatabase& database, ScenRealForce& subject, ScenTask& order,
+                                               const HeadlessMissionSetup& setup = {})
+{
+    ScenMissionPlan* plan = HeadlessNewMissionPlan(database, subject);
+    if (setup.subordinatesInMain)
+        plan->GetMainForceGroup()->SetRootForceAndSubordinates(&subject);
+    if (setup.subordinatesInCore)
+        plan->GetCoreForceGroup()->SetRootForceAndSubordinates(&subject);
+    if (setup.attached != nullptr) {
+        ScenForceGroup attached;
+        attached.SetRootForce(setup.attached);
+        plan->GetTotalForceGroup()->InsertGroupUnder(&subject, attached);
+    }
+    ScenTask* mission = &order;
+    if (setup.ownCopy) {
+        mission = new ScenTask();
+        database.AddObject(mission);
+        auto* group = new ScenForceGroup();
+        database.AddObject(group);
+        group->SetRootForce(&subject);
+        mission->SetForceGroup(group);
+        mission->CopyFrom(order);
+        mission->SetTaskClass(TaskClass::kDerivedMissionTask);
+        mission->SetMissionPlan(plan);
+        plan->SetBossTask(&order);
+    }
+    plan->SetObjectiveTask(mission);
+    plan->SetMissionTask(mission);
+    plan->SetPendingMissionTask(mission);
+    return plan;
+}
+
+// The plan's own tasks of the role, in the plan's order.
+inline std::vector<ScenTask*> HeadlessPlanTasksOfRole(const ScenMissionPlan& plan, std::int32_t role)
+{
+    std::vector<ScenTask*> out;
+    for (const CPodIDPtr<ScenTask>& entry : plan.GetPlanTasks())
+        if (ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == role)
+            out.push_back(task);
+    return out;
+}
+
+// The named units, wherever they are, put down one after the other from the
+// first point on, each the step from the last. Fails the test for a name
+// the game does not have.
+inline void HeadlessPlaceUnits(CPodDatabase& database, std::initializer_list<const char*> names,
+                               FPPoint<std::int32_t> first, FPPoint<std::int32_t> step)
+{
+    FPPoint<std::int32_t> at = first;
+    for (const char* name : names) {
+        ScenRealForce* unit = HeadlessSampleFindUnit(database, name);
+        ASSERT_NE(unit, nullptr) << name;
+        unit->SetLocation(at);
+        at = FPPoint<std::int32_t>(at.x + step.x, at.y + step.y);
+    }
+}
+
+// The headquarters marks for the task the cells of the enemy units its side
+// has seen within the hour within the radius of the point, nearest first:
+// what the task targets, fire called on them from as far as twice the
+// radius. False when it knows none there.
+inline bool HeadlessMarkKnownEnemyNear(ScenScenario& scenario, ScenSide& side, ScenTask& task,
+                                       FPPoint<std::int32_t> around, std::int32_t radius)
+{
+    std::vector<GridLoc> cells;
+    for (const CPodIDPtr<ScenIntelEnemyForce>& entry : side.GetKnownEnemies()) {
+        const ScenIntelEnemyForce* enemy = entry.Get();
+        if (enemy == nullptr || !enemy->IsOnMap() || enemy->GetLocation().IsFartherThan(around, radius) ||
+            scenario.GetCurrentTime() - enemy->GetLastSeenTime() > FPDuration::FromMinutes(60))
+            continue;
+        const GridLoc cell(enemy->GetLocation());
+        if (std::find(cells.begin(), cells.end(), cell) == cells.end())
+            cells.push_back(cell);
+    }
+    if (cells.empty())
+        return false;
+    PlanDoctrine::SortCellsNearestFirst(cells, GridLoc(around));
+    TaskEnemySuperGrids& targets = task.GetEnemySuperGrids(true);
+    targets.SetCells(cells);
+    targets.reach = 2 * radius;
+    targets.SetComputedTime(scenario.GetCurrentTime());
+    return true;
+}
