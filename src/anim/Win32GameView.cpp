@@ -18,11 +18,12 @@ Win32GameView::Win32GameView(FPMapViewOptions* options) : Win32ScenarioView(opti
 void Win32GameView::Draw(QPainter& painter)
 {
     Win32ScenarioView::Draw(painter);
-    // While the message log shows the messages, the chat line is still typed here.
+    // While the message log shows the reports, the chat (the other player's
+    // lines and the one typed here) still shows over the map.
     if (m_showMessages)
         MapMessages::Draw(painter, width(), height());
     else
-        MapMessages::DrawChatLine(painter, width(), height());
+        MapMessages::DrawChat(painter, width(), height());
     MapMessages::Age();
 }
 

@@ -127,7 +127,8 @@ void Add(const std::string& text, std::int32_t kind, FPPoint<std::int32_t> posit
     std::function<void(std::int32_t)> sound;
     {
         const std::lock_guard lock(GetLock());
-        GetToolViewReports().Add(text, position, forceID, colour, ToolViewReports::kShowMilliseconds, level);
+        GetToolViewReports().Add(text, position, forceID, colour, ToolViewReports::kShowMilliseconds, level,
+                                 kind == kChat);
         // A message above the level setting is not shown, nor sounded.
         if (level <= State().level)
             sound = ArrivalSound();
@@ -288,12 +289,28 @@ bool HandleChatKey(int key, const std::string& text)
     return true;
 }
 
-void Draw(QPainter& painter, int width, int height)
+namespace
 {
-    const std::lock_guard lock(GetLock());
+// Under the reports lock: the visible messages (or the chat lines alone),
+// then the line being typed.
+void DrawMessagesLocked(QPainter& painter, int width, int height, bool chatOnly)
+{
     ToolViewReports& reports = GetToolViewReports();
     int current = -1;
-    const std::vector<int> visible = reports.GetVisible(State().level, current);
+    std::vector<int> visible = reports.GetVisible(State().level, current);
+    if (chatOnly) {
+        std::vector<int> chat;
+        for (std::size_t position = 0; position < visible.size(); ++position)
+            if (reports.GetEntry(visible[position]).chat)
+                chat.push_back(visible[position]);
+            else if (static_cast<int>(position) == current)
+                current = -1;
+        // The current report's place among those drawn.
+        if (current >= 0)
+            current = static_cast<int>(std::find(chat.begin(), chat.end(), visible[static_cast<std::size_t>(current)]) -
+                                       chat.begin());
+        visible = std::move(chat);
+    }
     DrawChatLineLocked(painter, width, height);
     if (visible.empty())
         return;
@@ -321,6 +338,19 @@ void Draw(QPainter& painter, int width, int height)
             reports.Age(slot, 1);
     }
     painter.restore();
+}
+} // namespace
+
+void Draw(QPainter& painter, int width, int height)
+{
+    const std::lock_guard lock(GetLock());
+    DrawMessagesLocked(painter, width, height, false);
+}
+
+void DrawChat(QPainter& painter, int width, int height)
+{
+    const std::lock_guard lock(GetLock());
+    DrawMessagesLocked(painter, width, height, true);
 }
 
 void SetLevel(std::int32_t level)

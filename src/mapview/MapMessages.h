@@ -48,6 +48,10 @@ void Age();
 // Draws the visible messages, oldest at the top, at (300, 5) in a client
 // area of width by height pixels.
 void Draw(QPainter& painter, int width, int height);
+// The same for the chat lines alone, with the line being typed: while the
+// message log shows the reports, the other player's chat still comes over
+// the map (the log holds reports only).
+void DrawChat(QPainter& painter, int width, int height);
 void SetLevel(std::int32_t level);
 std::int32_t GetLevel();
 // What repaints the map views when the messages change (none at start).

@@ -7,7 +7,7 @@ ToolViewReports& GetToolViewReports()
 }
 
 void ToolViewReports::Add(const std::string& text, FPPoint<std::int32_t> location, std::int32_t forceID,
-                          std::uint32_t colour, std::int32_t timeLeft, std::int32_t level)
+                          std::uint32_t colour, std::int32_t timeLeft, std::int32_t level, bool chat)
 {
     m_newest = m_newest < 0 ? 0 : After(m_newest);
     if (m_current == m_newest)
@@ -19,6 +19,7 @@ void ToolViewReports::Add(const std::string& text, FPPoint<std::int32_t> locatio
     entry.location = location;
     entry.forceID = forceID;
     entry.level = level;
+    entry.chat = chat;
 }
 
 std::vector<int> ToolViewReports::GetVisible(std::int32_t maxLevel, int& currentPosition)

@@ -30,6 +30,8 @@ public:
         FPPoint<std::int32_t> location = FPPoint<std::int32_t>(-1, -1);
         std::int32_t forceID = -1;
         std::int32_t level = 0;
+        // A chat line of a two-player game rather than a report.
+        bool chat = false;
     };
 
     // The ring's entries by slot, the newest slot and the current one (-1: none).
@@ -40,7 +42,7 @@ public:
     void SetMaxLevel(std::int32_t level) noexcept { m_maxLevel = level; }
 
     void Add(const std::string& text, FPPoint<std::int32_t> location, std::int32_t forceID, std::uint32_t colour,
-             std::int32_t timeLeft, std::int32_t level);
+             std::int32_t timeLeft, std::int32_t level, bool chat = false);
     // The slots with time left and a level at most maxLevel, oldest first;
     // currentPosition is the current slot's place among them (-1 when it
     // is not among them). An expired current slot stops being current.

@@ -94,12 +94,15 @@ void GNMultiPlayerNetwork::MinuteDone()
         GNClientActionManager& manager;
         ~MinuteEnd() { manager.EndMinute(); }
     } minuteEnd{*m_actionManager};
-    if (!IsConnected())
-        return;
-    const MinuteState state = m_minuteStateSource ? m_minuteStateSource() : MinuteState{};
-    Send(new GNStartingNextMinuteMessage(state.randomState, state.objectCount, state.eventCount, state.time));
-    if (m_tickChecksumSource)
-        Send(new GNMinuteChecksumsMessage(state.time, std::move(checksums)));
+    if (IsConnected()) {
+        const MinuteState state = m_minuteStateSource ? m_minuteStateSource() : MinuteState{};
+        Send(new GNStartingNextMinuteMessage(state.randomState, state.objectCount, state.eventCount, state.time));
+        if (m_tickChecksumSource)
+            Send(new GNMinuteChecksumsMessage(state.time, std::move(checksums)));
+    }
+    // The minute's step is used up with or without a connection: a machine
+    // whose host has gone plays the steps it was given, each once, and the
+    // actions that came with them.
     std::vector<CPtr<GNAction>> actions;
     m_actionManager->TakeActionsUntilStep(actions);
     for (const CPtr<GNAction>& action : actions)

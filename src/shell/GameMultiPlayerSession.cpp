@@ -4,6 +4,7 @@
 #include "app/GameDocument.h"
 #include "app/GameEventThread.h"
 #include "app/GameLog.h"
+#include "app/GameSpeedManager.h"
 #include "app/GameStartupException.h"
 #include "foundation/FPAlert.h"
 #include "foundation/FPContentFolders.h"
@@ -271,6 +272,7 @@ void GameMultiPlayerSession::OpenAndStart(QWidget* parent)
         if (id != client.GetLocalUserId())
             others.push_back(id);
     m_document->SetSpeedPlayers(client.GetLocalUserId(), others);
+    m_otherUsers = others;
     m_link = std::make_shared<GNMultiPlayerGameLink>(*m_document, *m_network);
     m_document->SetActionOutlet(m_link.get());
     m_document->SetRecorder(&m_recorder);
@@ -322,6 +324,8 @@ void GameMultiPlayerSession::Pump()
     DispatchNetEvents();
     if (m_document == nullptr || !m_document->HasEventThread())
         return;
+    if (!m_leftText.empty() && !HasGivenMinutesToPlay())
+        StopGame(m_leftText);
     for (const auto& [user, speed] : std::exchange(m_pendingSpeeds, {}))
         m_document->SetPlayerSpeed(user, speed);
     if (m_pendingPasswords.empty())
@@ -335,17 +339,47 @@ void GameMultiPlayerSession::Pump()
                                    ") was not kept");
 }
 
+bool GameMultiPlayerSession::HasGivenMinutesToPlay() const
+{
+    const GNClientActionManager* manager = m_network != nullptr ? m_network->GetActionManager() : nullptr;
+    const GameEventThread* thread = m_document != nullptr ? m_document->GetEventThread() : nullptr;
+    if (manager == nullptr || thread == nullptr)
+        return false;
+    const GameEventThread::RunState state = thread->GetRunState();
+    // A minute's actions wait for the simulation thread after its step is
+    // used up: they are still to be played too.
+    return (manager->HasMinuteToPlay() || m_network->GetPendingCount() > 0) && !state.gameOver && !state.loopEnded;
+}
+
 void GameMultiPlayerSession::Halt(const std::string& text)
 {
-    if (!m_haltText.empty() || m_document == nullptr)
+    if (!m_haltText.empty() || !m_leftText.empty() || m_document == nullptr)
         return;
-    m_haltText = text;
+    // The other machine gone: the minutes the host had let both machines play
+    // are played here too before the game stops. The other machine may have
+    // played them, and what ended its game there (a surrender accepted, say)
+    // ends this one at the same minute. Its speed no longer holds them back.
+    if ((text == kHostLostText || text == GNServer::kOpponentLostText) && HasGivenMinutesToPlay()) {
+        m_leftText = text;
+        for (const std::int32_t user : m_otherUsers)
+            m_document->SetPlayerSpeed(user, GameSpeedManager::kMaxSpeed);
+        GetGameLog().WriteLine("[GAME] " + text + " The minutes already given are played first.");
+        return;
+    }
+    StopGame(text);
+}
+
+void GameMultiPlayerSession::StopGame(std::string text)
+{
+    // By value: the text may be the one about to be cleared here.
+    m_leftText.clear();
+    m_haltText = std::move(text);
     if (GNClientActionManager* manager = m_network->GetActionManager())
         manager->Clear();
-    if (text == kHostLostText || text == GNServer::kOpponentLostText)
-        m_document->OnConnectionLost(text);
+    if (m_haltText == kHostLostText || m_haltText == GNServer::kOpponentLostText)
+        m_document->OnConnectionLost(m_haltText);
     else
-        m_document->ReportGameHalted(text);
+        m_document->ReportGameHalted(m_haltText);
 }
 
 void GameMultiPlayerSession::Update(std::int32_t code, void* data)

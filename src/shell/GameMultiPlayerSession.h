@@ -91,6 +91,10 @@ private:
     void StartPumping();
     void Pump();
     void Halt(const std::string& text);
+    void StopGame(std::string text);
+    // Whether steps the host gave are still to be played here (and the game
+    // has not ended).
+    bool HasGivenMinutesToPlay() const;
 
     bool m_host;
     Prompts m_prompts;
@@ -102,6 +106,10 @@ private:
     bool m_savedGame = false;
     bool m_started = false;
     std::string m_haltText;
+    // Set while this machine plays the minutes it was given after the other
+    // machine went: the halt that then follows.
+    std::string m_leftText;
+    std::vector<std::int32_t> m_otherUsers;
     std::map<std::int32_t, std::int32_t> m_pendingSpeeds;
     std::vector<std::pair<std::int32_t, std::string>> m_pendingPasswords;
     std::string m_passwordToSend;

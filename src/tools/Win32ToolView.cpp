@@ -397,6 +397,14 @@ bool Win32ToolView::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::KeyRelease && MapMessages::IsChatTyping()) {
         if (static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Alt)
             return true;
+    } else if (event->type() == QEvent::ShortcutOverride && MapMessages::IsChatTyping()) {
+        // The window's one-key shortcuts (G the grid, U the units) would
+        // take their letters out of the line: while it is open the key
+        // comes to the view as a key press instead.
+        if (static_cast<const QKeyEvent*>(event)->key() != Qt::Key_Alt) {
+            event->accept();
+            return true;
+        }
     }
     if (GetActiveTool() == nullptr)
         return false;

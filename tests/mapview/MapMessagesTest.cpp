@@ -156,6 +156,44 @@ TEST_F(MapMessagesTest, ReportsAboveTheLevelSettingAreNotDrawn)
     EXPECT_TRUE(drawn());
 }
 
+// While the message log shows the reports, the map draws the chat alone:
+// the other player's line shows, the report does not, and neither starts
+// its fifteen seconds undrawn.
+TEST_F(MapMessagesTest, WithTheReportsInTheLogOnlyTheChatLinesAreDrawnOverTheMap)
+{
+    const auto draw = [](bool chatOnly) {
+        QImage image(800, 120, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::darkGreen);
+        QPainter painter(&image);
+        if (chatOnly)
+            MapMessages::DrawChat(painter, image.width(), image.height());
+        else
+            MapMessages::Draw(painter, image.width(), image.height());
+        painter.end();
+        // The rows of the first line and of the second.
+        std::vector<bool> rows;
+        for (const int top : {5, 22}) {
+            bool marked = false;
+            for (int y = top; y < top + 12 && !marked; ++y)
+                for (int x = 300; x < 500 && !marked; ++x)
+                    marked = image.pixelColor(x, y) != QColor(Qt::darkGreen);
+            rows.push_back(marked);
+        }
+        return rows;
+    };
+    ToolViewReports& reports = GetToolViewReports();
+    MapMessages::Add("D1, 06:30 - Under fire", MapMessages::kReport, FPPoint<std::int32_t>(-1, -1), -1,
+                     MapMessages::GetReportColour(3), 3);
+    const int report = reports.GetNewest();
+    MapMessages::Add("Anna : Hold the bridge", MapMessages::kChat, FPPoint<std::int32_t>(-1, -1), -1,
+                     MapMessages::kNoticeColour, 3);
+    const int chat = reports.GetNewest();
+    EXPECT_EQ(draw(true), (std::vector<bool>{true, false})) << "the chat line alone, at the top";
+    EXPECT_EQ(reports.GetEntry(report).timeLeft, ToolViewReports::kShowMilliseconds);
+    EXPECT_LT(reports.GetEntry(chat).timeLeft, ToolViewReports::kShowMilliseconds);
+    EXPECT_EQ(draw(false), (std::vector<bool>{true, true}));
+}
+
 TEST(MapMessagesTimeTest, GameTimesReadAndWriteFromTheStartDay)
 {
     FPDateTime start;

@@ -482,6 +482,60 @@ TEST_F(GNLockstepNetworkTest, BothMachinesApplyAnActionAtTheSameMinuteBoundaryAn
     ASSERT_TRUE(pump.PumpUntil([&] { return !stops.empty(); }, std::chrono::seconds(2)));
     EXPECT_EQ(stops, std::vector<std::string>{GNServer::kOpponentLostText});
 }
+
+// The host ahead of the joiner ends its game at an action (a surrender
+// accepted) and leaves: the joiner, its connection gone, still plays every
+// step it was given, each once, and applies the action at the same minute
+// as the host did; then it plays no further.
+TEST_F(GNLockstepNetworkTest, AJoinerWhoseHostLeftPlaysTheStepsItWasGivenOnceWithTheirActions)
+{
+    auto hosting = std::make_unique<GNMasterNetwork>(0, "127.0.0.1");
+    GNMasterNetwork& master = *hosting;
+    std::string error;
+    ASSERT_TRUE(master.Host("Anna", error)) << error;
+    GNSlaveNetwork slave("127.0.0.1", master.GetListeningPort());
+    ASSERT_TRUE(slave.Join("Ben", error)) << error;
+    ASSERT_TRUE(pump.PumpUntil([&] { return master.CountLoggedInUsers() == 2 && slave.GetLocalUserId() == 1; }));
+    master.StartActionManager({}, {});
+    slave.StartActionManager({}, {});
+    GNServer& server = master;
+    GNServer::GetUser(server.FindConnection(0))->GetSettings().commandID = commands[0]->GetObjectID();
+    GNServer::GetUser(server.FindConnection(1))->GetSettings().commandID = commands[1]->GetObjectID();
+    server.StartServerGame(FPDateTime::FromMinutes(kLockstepStart), 99);
+    ASSERT_TRUE(pump.PumpUntil([&] {
+        return master.GetActionManager()->HasStepMarker() && slave.GetActionManager()->HasStepMarker();
+    }));
+    pump.PumpFor(std::chrono::milliseconds(20));
+
+    // The host plays the four minutes it may and acts; the joiner's first
+    // minute brings the fifth step, which follows the action.
+    std::uint32_t masterMinute = 0;
+    for (int minute = 0; minute < 4; ++minute)
+        ASSERT_TRUE(PlayMinute(master, masterMinute));
+    CPtr<GNAction> action(Surrender(players[0]));
+    master.SendAction(*action);
+    ASSERT_TRUE(pump.PumpUntil([&] { return slave.GetActionManager()->GetQueuedCount() == 5; }));
+    std::uint32_t slaveMinute = 0;
+    ASSERT_TRUE(PlayMinute(slave, slaveMinute));
+    // Steps 2 to 4, the action, step 5.
+    ASSERT_TRUE(pump.PumpUntil([&] { return slave.GetActionManager()->GetQueuedCount() == 5; }));
+    ASSERT_TRUE(PlayMinute(master, masterMinute));
+    ASSERT_EQ(master.GetPendingCount(), 1u) << "the host applies the action at the end of its fifth minute";
+
+    // The host's program ends its game and its network goes.
+    master.Leave();
+    hosting.reset();
+    ASSERT_TRUE(pump.PumpUntil([&] { return !slave.IsConnected(); }, std::chrono::seconds(5)));
+    std::vector<std::size_t> pendingAfterEachMinute;
+    for (int tries = 0; tries < 8 && PlayMinute(slave, slaveMinute); ++tries)
+        pendingAfterEachMinute.push_back(slave.GetPendingCount());
+    EXPECT_EQ(pendingAfterEachMinute, (std::vector<std::size_t>{0, 0, 0, 1}));
+    EXPECT_EQ(slaveMinute, masterMinute);
+    EXPECT_FALSE(slave.GetActionManager()->HasMinuteToPlay());
+    CPtr<GNAction> taken = slave.TakeNextAction();
+    ASSERT_NE(taken.Get(), nullptr);
+    EXPECT_EQ(static_cast<GNPlayerAction&>(*taken).GetPlayer(), players[0]);
+}
 } // namespace
 
 namespace

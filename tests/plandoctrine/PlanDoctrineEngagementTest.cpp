@@ -25,6 +25,7 @@
 #include "plandoctrine/PlanDoctrine.h"
 #include "plandoctrine/PlanMove.h"
 #include "plandoctrine/ScenStrikeRequest.h"
+#include "tasks/ScenTaskSituation.h"
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "tasks/ScenTaskSituation.h"

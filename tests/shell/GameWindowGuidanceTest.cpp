@@ -493,6 +493,40 @@ INSTANTIATE_TEST_SUITE_P(Keys, ViewKeyTest,
                              return QKeySequence(info.param.key).toString().toStdString();
                          });
 
+// While the chat line over the map is open, the letters of the window's view
+// keys go into the line: "Good luck" keeps its u, and no view is toggled.
+TEST_F(GameWindowGuidanceTest, TheViewKeysAreTypedIntoAnOpenChatLineWithoutTogglingTheirButtons)
+{
+    OpenFirstScenario();
+    std::vector<std::string> sent;
+    // The chat of a two-player game, as its session installs it.
+    MapMessages::SetChatHandler({[&sent](const std::string& text) {
+                                     sent.push_back(text);
+                                     return true;
+                                 },
+                                 [] { return true; }});
+    std::vector<bool> before;
+    for (const int index : {0, 1, 3})
+        before.push_back(m_window->GetToolBars()->GetViewButton(index)->isChecked());
+    m_control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_control));
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_Return);
+    ASSERT_TRUE(MapMessages::IsChatTyping());
+    QTest::keyClicks(m_view, "Good luck, Jim");
+    EXPECT_EQ(MapMessages::GetChatText(), "Good luck, Jim");
+    QTest::keyClick(m_view, Qt::Key_Return);
+    MapMessages::SetChatHandler({});
+    EXPECT_EQ(sent, std::vector<std::string>{"Good luck, Jim"});
+    std::vector<bool> after;
+    for (const int index : {0, 1, 3})
+        after.push_back(m_window->GetToolBars()->GetViewButton(index)->isChecked());
+    EXPECT_EQ(after, before);
+    // The line closed, the keys are the view's again.
+    QTest::keyClick(m_view, Qt::Key_G);
+    EXPECT_NE(m_window->GetToolBars()->GetViewButton(0)->isChecked(), before[0]);
+}
+
 // ----- Fire and reports -----
 
 // The sample's battle plan in the window at the fastest speed for two game

@@ -8,6 +8,7 @@
 #include "../headless/HeadlessProgramRun.h"
 
 #include "app/GameEventThread.h"
+#include "app/GameLog.h"
 #include "app/GameStateChecksum.h"
 #include "headless/HeadlessReport.h"
 #include "mapview/MapMessages.h"
@@ -403,11 +404,6 @@ TEST_F(TwoPlayerWindowTest, TheWindowJoinsAHeadlessHostChatsOverTheMapAndBothPla
 // minute's checksum alike.
 TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEndsBothGamesAlike)
 {
-    // Runs only when asked: in about one run of three the offering window's
-    // game has not ended two minutes after the other window accepted, which
-    // is being looked into (the accepting side's part passes each time).
-    if (std::getenv(kWindowPeerSetting) == nullptr && std::getenv("TARVEX_TWO_WINDOW_SURRENDER") == nullptr)
-        GTEST_SKIP() << "set TARVEX_TWO_WINDOW_SURRENDER=1 to run it: its offering side does not yet end reliably";
     if (const char* peer = std::getenv(kWindowPeerSetting)) {
         PlaySurrenderJoiner(peer);
         return;
@@ -477,8 +473,14 @@ TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEnds
     AskForSpeed(*window, 1);
     std::string result;
     WhenModal([&result, &shared](QWidget* report) {
-        if (auto* label = report->findChild<QLabel*>("control1962"))
+        if (auto* label = report->findChild<QLabel*>("control1962")) {
             result = label->text().toStdString();
+        } else {
+            // Some other question came first: say which.
+            result = "not the report but \"" + report->windowTitle().toStdString() + "\":";
+            for (const QLabel* text : report->findChildren<QLabel*>())
+                result += " " + text->text().toStdString();
+        }
         // Leaving now would cut the joiner off before its own game is over.
         EXPECT_TRUE(QTest::qWaitFor([&shared] { return std::filesystem::exists(shared / "joiner-over.txt"); },
                                     120000));
@@ -493,7 +495,7 @@ TEST_F(TwoPlayerWindowTest, SurrenderOfferedByOneWindowAndAcceptedByTheOtherEnds
     const int exitCode = joiner->Wait();
     ASSERT_EQ(exitCode, 0) << PeerSays(shared);
     const std::string joinerResult = FileText(shared / "joiner-result.txt");
-    EXPECT_NE(result.find("Defeat"), std::string::npos) << result;
+    EXPECT_NE(result.find("Defeat"), std::string::npos) << result << "\n" << FileText(GetGameLog().GetPath());
     EXPECT_NE(joinerResult.find("Victory"), std::string::npos) << joinerResult;
 
     // Both recordings replay, minute by minute, to the same checksums and

@@ -27,7 +27,8 @@ struct XInput
     using FakeButton = int (*)(void*, unsigned int, int, unsigned long);
     using FakeKey = int (*)(void*, unsigned int, int, unsigned long);
 
-    bool Load()
+    // Opens the display of the name (the one in DISPLAY when null).
+    bool Load(const char* displayName = nullptr)
     {
         void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
         void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
@@ -42,7 +43,7 @@ struct XInput
         if (openDisplay == nullptr || keysymToKeycode == nullptr || flush == nullptr || fakeMotion == nullptr ||
             fakeButton == nullptr || fakeKey == nullptr)
             return false;
-        display = openDisplay(nullptr);
+        display = openDisplay(displayName);
         return display != nullptr;
     }
 
@@ -72,6 +73,25 @@ struct XInput
         if (control)
             fakeKey(display, controlKey, 0, 0);
         flush(display);
+    }
+
+    // Types the text: letters, digits, spaces and the punctuation of a
+    // keyboard's lower level, capitals with Shift held.
+    void Type(const std::string& text)
+    {
+        const unsigned int shiftKey = keysymToKeycode(display, 0xFFE1);
+        for (const char character : text) {
+            const bool capital = character >= 'A' && character <= 'Z';
+            const unsigned int key = keysymToKeycode(display, static_cast<unsigned char>(character));
+            if (capital)
+                fakeKey(display, shiftKey, 1, 0);
+            fakeKey(display, key, 1, 0);
+            fakeKey(display, key, 0, 0);
+            if (capital)
+                fakeKey(display, shiftKey, 0, 0);
+            flush(display);
+            QThread::msleep(15);
+        }
     }
 
     OpenDisplay openDisplay = nullptr;
