@@ -357,6 +357,12 @@ protected:
     // Close range is allowed where the subject's side knows no enemy in the
     // cell of the mission's location.
     static bool IsCloseRangeAllowed(const ScenMissionPlan& plan);
+    // Whether the subject stands at the mission with its core group's men,
+    // close range allowed as the mission's cell says.
+    static bool IsCoreInPosition(const ScenMissionPlan& plan);
+    // The frontage and depth an All Round Defense gives the task's group;
+    // both left as they are without the scenario's formation record.
+    static void GetAllRoundDefenseSpacing(const ScenTask& task, CPodFloat& frontage, CPodFloat& depth);
 
     // The planning of the doctrines still to be built: the plan subject's
     // own task mirroring the mission task; the mission task stops being the

@@ -321,3 +321,23 @@ bool PlanDoctrine::IsCloseRangeAllowed(const ScenMissionPlan& plan)
         return false;
     return intel->SumLayer16Around(cell) == 0;
 }
+
+bool PlanDoctrine::IsCoreInPosition(const ScenMissionPlan& plan)
+{
+    ScenForceGroup* core = plan.GetCoreForceGroup();
+    const ScenForceGroupValues* values = core != nullptr ? core->GetValues(false) : nullptr;
+    return IsSubjectInPosition(plan, values != nullptr ? values->personnel : 0, IsCloseRangeAllowed(plan));
+}
+
+void PlanDoctrine::GetAllRoundDefenseSpacing(const ScenTask& task, CPodFloat& frontage, CPodFloat& depth)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const EstabFormationEffects* allRound =
+        scenario != nullptr ? scenario->GetFormationEffects(kEstabFormationAllRoundDefense) : nullptr;
+    if (allRound == nullptr)
+        return;
+    const ScenForceGroupValues* values = task.GetForceGroupValues(false);
+    const std::int32_t personnel = values != nullptr ? values->personnel : 0;
+    frontage = allRound->GetFrontagePerUnit(personnel, task.GetFormationFlag());
+    depth = allRound->GetDepthPerUnit(personnel, task.GetFormationFlag());
+}

@@ -23,10 +23,7 @@ std::int32_t PlanHold::PlanMission(ScenMissionPlan& plan, std::int32_t planningM
     if (mission == nullptr || subject == nullptr)
         return AbandonReason::kNotAbandoned;
     const bool derived = plan.GetPendingMissionTask() == mission;
-    ScenForceGroup* core = plan.GetCoreForceGroup();
-    const ScenForceGroupValues* values = core != nullptr ? core->GetValues(false) : nullptr;
-    const bool inPosition =
-        IsSubjectInPosition(plan, values != nullptr ? values->personnel : 0, IsCloseRangeAllowed(plan));
+    const bool inPosition = IsCoreInPosition(plan);
 
     std::int32_t result = AbandonReason::kNotAbandoned;
     if (subject->IsStatic() || mission->GetFormationType() == kEstabFormationInSitu || inPosition)

@@ -22,15 +22,7 @@ void PlanRest::GetFormationTargets(const ScenTask& task, CPodFloat& target1, CPo
     target1 = CPodFloat(0.33);
     target2 = CPodFloat();
     target3 = CPodFloat(1);
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    const EstabFormationEffects* allRound =
-        scenario != nullptr ? scenario->GetFormationEffects(kEstabFormationAllRoundDefense) : nullptr;
-    if (allRound == nullptr)
-        return;
-    const ScenForceGroupValues* values = task.GetForceGroupValues(false);
-    const std::int32_t personnel = values != nullptr ? values->personnel : 0;
-    target4 = allRound->GetFrontagePerUnit(personnel, task.GetFormationFlag());
-    target5 = allRound->GetDepthPerUnit(personnel, task.GetFormationFlag());
+    GetAllRoundDefenseSpacing(task, target4, target5);
 }
 
 std::int32_t PlanRest::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
@@ -41,10 +33,7 @@ std::int32_t PlanRest::PlanMission(ScenMissionPlan& plan, std::int32_t planningM
     if (mission == nullptr || subject == nullptr)
         return AbandonReason::kNotAbandoned;
     const bool derived = plan.GetPendingMissionTask() == mission;
-    ScenForceGroup* core = plan.GetCoreForceGroup();
-    const ScenForceGroupValues* values = core != nullptr ? core->GetValues(false) : nullptr;
-    const bool inPosition =
-        IsSubjectInPosition(plan, values != nullptr ? values->personnel : 0, IsCloseRangeAllowed(plan));
+    const bool inPosition = IsCoreInPosition(plan);
 
     std::int32_t result = AbandonReason::kNotAbandoned;
     if (subject->IsStatic() || mission->GetFormationType() == kEstabFormationInSitu || inPosition)

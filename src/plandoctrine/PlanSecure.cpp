@@ -34,15 +34,7 @@ void PlanSecure::GetFormationTargets(const ScenTask& task, CPodFloat& target1, C
     target1 = CPodFloat(0.75);
     target2 = CPodFloat();
     target3 = CPodFloat(0.75);
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    const EstabFormationEffects* allRound =
-        scenario != nullptr ? scenario->GetFormationEffects(kEstabFormationAllRoundDefense) : nullptr;
-    if (allRound == nullptr)
-        return;
-    const ScenForceGroupValues* values = task.GetForceGroupValues(false);
-    const std::int32_t personnel = values != nullptr ? values->personnel : 0;
-    target4 = allRound->GetFrontagePerUnit(personnel, task.GetFormationFlag());
-    target5 = allRound->GetDepthPerUnit(personnel, task.GetFormationFlag());
+    GetAllRoundDefenseSpacing(task, target4, target5);
 }
 
 void PlanSecure::GetFactorTable(FactorTable& record, std::int32_t, CPodFloat divisor)
