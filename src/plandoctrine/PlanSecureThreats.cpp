@@ -128,6 +128,11 @@ void PlanSecure::SetSharedEnemyRoutes(bool shared)
         secureSharedRoutes.reset();
 }
 
+std::int64_t PlanSecure::GetSharedEnemyRouteLegCount()
+{
+    return secureSharedRoutes != nullptr ? secureSharedRoutes->GetAnsweredLegCount() : 0;
+}
+
 CPodFloat PlanSecure::GetReserveFraction(CPodFloat judgement, CPodFloat draw, CPodFloat& signedError)
 {
     signedError = SecureSignedError(judgement, draw);
