@@ -2,7 +2,6 @@
 
 #include "intel/FPRouteInput.h"
 #include "intel/FPRouteOutput.h"
-#include "intel/MapRouteDistanceField.h"
 #include "intel/MapRouteFinder.h"
 #include "map/MapTerrainTable.h"
 
@@ -24,6 +23,8 @@ constexpr std::int32_t kGoalFieldLargestCost = INT32_MAX / 4;
 // how often it carries on further before the leg is searched alone.
 constexpr std::int64_t kGoalFieldFirstMargin = 200;
 constexpr int kGoalFieldWidenings = 8;
+// The kept traces' reads, all told, beyond which they are let go.
+constexpr std::size_t kGoalFieldMostKeptReads = std::size_t{1} << 20;
 
 // The legs of one request, each answered from the field when it can be.
 class GoalRouteKnownLegs final : public MapRouteFinder::KnownLegs
@@ -59,7 +60,7 @@ bool MapGoalRouteSearch::FindRoute(const FPRouteInput& request, FPRouteOutput& o
     return finder.FindAStarRouteWithKnownLegs(request, output, legs);
 }
 
-void MapGoalRouteSearch::BuildField(const MapAStarSearchParams& params, std::int32_t goalCell)
+void MapGoalRouteSearch::PrepareField(const MapAStarSearchParams& params, std::int32_t goalCell)
 {
     ++m_fields;
     m_hasField = true;
@@ -70,36 +71,68 @@ void MapGoalRouteSearch::BuildField(const MapAStarSearchParams& params, std::int
     m_width = params.GetColumnCount();
     m_height = params.GetRowCount();
     m_cellSize = m_terrain->GetCellSize();
-
-    MapRouteDistanceField::StepCosts steps;
-    MapRouteDistanceField::WorkOutStepCosts(params, steps);
-    const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    if (cells == 0 || steps.straight.size() != cells || steps.diagonal.size() != cells)
+    m_traces.clear();
+    m_tracedReadCount = 0;
+    m_cells = m_table != nullptr ? m_table->GetCells() : nullptr;
+    if (m_cells == nullptr || m_table->GetWidth() != m_width || m_table->GetHeight() != m_height)
         return;
-    // A cheaper step lets the single search settle a cell before its
-    // cheapest cost is known, and its grid no longer follows from the costs.
-    for (std::size_t i = 0; i < cells; ++i)
-        if (steps.straight[i] >= 0 &&
-            (steps.straight[i] < kGoalFieldLeastStraightStep || steps.diagonal[i] < kGoalFieldLeastDiagonalStep))
-            return;
-    m_straight = std::move(steps.straight);
-    m_diagonal = std::move(steps.diagonal);
 
-    // Outward from the goal over the steps reversed: the cheapest cost of
-    // reaching the goal from each cell.
+    // A plain step costs what the movement value of the cell entered gives
+    // it: the search's own cost of the first step into a cell of each value.
+    m_straightSteps.fill(-1);
+    m_diagonalSteps.fill(-1);
+    m_dearestStep = 0;
+    const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    for (std::size_t index = 0; index < cells; ++index) {
+        const std::uint8_t value = m_cells[index];
+        if (value == 0 || m_straightSteps[value] >= 0)
+            continue;
+        const auto column = static_cast<std::int32_t>(index % static_cast<std::size_t>(m_width));
+        const auto row = static_cast<std::int32_t>(index / static_cast<std::size_t>(m_width));
+        const std::int32_t cell = PackCell(column, row);
+        std::int32_t distance = 0;
+        std::int32_t straight = 0;
+        std::int32_t diagonal = 0;
+        if (!params.GetStepCost(PackCell(column - 1, row), cell, distance, straight) ||
+            !params.GetStepCost(PackCell(column - 1, row - 1), cell, distance, diagonal))
+            return;
+        // A cheaper step lets the single search settle a cell before its
+        // cheapest cost is known, and its grid no longer follows from the costs.
+        if (straight < kGoalFieldLeastStraightStep || diagonal < kGoalFieldLeastDiagonalStep)
+            return;
+        m_straightSteps[value] = straight;
+        m_diagonalSteps[value] = diagonal;
+        m_dearestStep = std::max({m_dearestStep, straight, diagonal});
+    }
+
     m_toGoal.assign(cells, -1);
-    std::vector<std::int32_t> offered(cells, -1);
-    SearchRadixQueue<Node> open;
+    m_fieldOffered.assign(cells, -1);
+    m_fieldOpen.Clear();
     const std::int32_t goalIndex = GetPackedRow(goalCell) * m_width + GetPackedColumn(goalCell);
-    open.Push(Node{goalIndex, 0, 0});
-    offered[static_cast<std::size_t>(goalIndex)] = 0;
-    while (!open.IsEmpty()) {
-        const Node top = open.Pop();
+    m_fieldOpen.Push(Node{goalIndex, 0, 0});
+    m_fieldOffered[static_cast<std::size_t>(goalIndex)] = 0;
+    m_usable = true;
+}
+
+void MapGoalRouteSearch::ExtendField(std::int64_t limit, std::int32_t untilIndex)
+{
+    // Outward from the goal over the steps reversed: the cheapest cost of
+    // reaching the goal from each cell, in order of that cost.
+    while (!m_fieldOpen.IsEmpty()) {
+        if (untilIndex >= 0 && m_toGoal[static_cast<std::size_t>(untilIndex)] >= 0)
+            return;
+        const Node top = m_fieldOpen.Pop();
+        if (untilIndex < 0 && top.cost > limit) {
+            m_fieldOpen.Push(top);
+            return;
+        }
         std::int32_t& cost = m_toGoal[static_cast<std::size_t>(top.cell)];
         if (cost >= 0)
             continue;
-        if (top.cost > kGoalFieldLargestCost)
+        if (top.cost > kGoalFieldLargestCost) {
+            m_usable = false;
             return;
+        }
         cost = top.cost;
         const std::int32_t column = top.cell % m_width;
         const std::int32_t row = top.cell / m_width;
@@ -111,28 +144,44 @@ void MapGoalRouteSearch::BuildField(const MapAStarSearchParams& params, std::int
             const std::int32_t from = fromRow * m_width + fromColumn;
             const auto fromIndex = static_cast<std::size_t>(from);
             // A cell the search cannot stand in starts no step.
-            if (m_toGoal[fromIndex] >= 0 || m_straight[fromIndex] < 0)
+            if (m_toGoal[fromIndex] >= 0 || m_cells[fromIndex] == 0)
                 continue;
-            const bool diagonal = offset[0] != 0 && offset[1] != 0;
-            const std::int32_t step = diagonal ? m_diagonal[static_cast<std::size_t>(top.cell)]
-                                               : m_straight[static_cast<std::size_t>(top.cell)];
-            const std::int32_t next = top.cost + step;
-            if (offered[fromIndex] >= 0 && offered[fromIndex] <= next)
+            const std::int32_t next = top.cost + StepInto(top.cell, offset[0] != 0 && offset[1] != 0);
+            if (m_fieldOffered[fromIndex] >= 0 && m_fieldOffered[fromIndex] <= next)
                 continue;
-            offered[fromIndex] = next;
-            open.Push(Node{from, next, 0});
+            m_fieldOffered[fromIndex] = next;
+            m_fieldOpen.Push(Node{from, next, 0});
         }
     }
-    m_usable = true;
 }
 
 int MapGoalRouteSearch::Trace(const FPRouteInput& leg, FPRouteOutput& traced, std::int32_t startIndex,
                               std::int32_t goalCost)
 {
     m_tieRead = false;
-    return MapSearchCostGrid::TraceRoute(
-        leg, traced, true, m_width, m_height, m_cellSize,
-        [this, startIndex, goalCost](std::int32_t index) { return ReadForTrace(index, startIndex, goalCost); });
+    m_reads.clear();
+    return MapSearchCostGrid::TraceRoute(leg, traced, true, m_width, m_height, m_cellSize,
+                                         [this, startIndex, goalCost](std::int32_t index) {
+                                             const MapSearchCostGrid::TraceCost read =
+                                                 ReadForTrace(index, startIndex, goalCost);
+                                             m_reads.emplace_back(index, read);
+                                             return read;
+                                         });
+}
+
+int MapGoalRouteSearch::Retrace(const FPRouteInput& leg, FPRouteOutput& traced,
+                                const std::vector<TraceRead>& reads) const
+{
+    std::size_t next = 0;
+    return MapSearchCostGrid::TraceRoute(leg, traced, true, m_width, m_height, m_cellSize,
+                                         [&reads, &next](std::int32_t index) {
+                                             if (next < reads.size() && reads[next].first == index)
+                                                 return reads[next++].second;
+                                             // Another walk (another map's edge): an uncertain
+                                             // cost of 0 ends it at once.
+                                             next = reads.size();
+                                             return MapSearchCostGrid::TraceCost{0, true};
+                                         });
 }
 
 void MapGoalRouteSearch::Settle(std::int64_t limit)
@@ -160,8 +209,8 @@ void MapGoalRouteSearch::Settle(std::int64_t limit)
             const auto nextIndex = static_cast<std::size_t>(next);
             if (m_settled.GetCostAt(next) != MapSearchCostGrid::kNoCost)
                 continue;
-            const bool diagonal = offset[0] != 0 && offset[1] != 0;
-            const std::int32_t step = diagonal ? m_diagonal[nextIndex] : m_straight[nextIndex];
+            const std::int32_t step = StepInto(next, offset[0] != 0 && offset[1] != 0);
+            // Known: the field reaches past every cell next to a settled one.
             const std::int32_t onward = m_toGoal[nextIndex];
             if (step < 0 || onward < 0)
                 continue;
@@ -196,7 +245,7 @@ MapSearchCostGrid::TraceCost MapGoalRouteSearch::ReadForTrace(std::int32_t index
     }
     const auto at = static_cast<std::size_t>(index);
     // Never entered, never reached from the start: the single search leaves it empty.
-    if (m_straight[at] < 0 || m_toGoal[at] < 0 || m_openEmpty)
+    if (m_cells[at] == 0 || m_toGoal[at] < 0 || m_openEmpty)
         return {MapSearchCostGrid::kNoCost, false};
     // Every cell not settled costs at least this much from the start.
     const std::int64_t least = std::max<std::int64_t>(0, m_frontier - m_toGoal[at]);
@@ -219,23 +268,16 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
     if (!m_hasField || m_stamp != m_terrain->GetContentStamp() || m_table != leg.GetMiddleLegTable() ||
         m_goalCell != goalCell || m_width != params.GetColumnCount() || m_height != params.GetRowCount() ||
         m_cellSize != m_terrain->GetCellSize())
-        BuildField(params, goalCell);
+        PrepareField(params, goalCell);
     if (!m_usable) {
         ++m_searchedLegs;
         return false;
     }
+    // The same content under the same stamp, whichever table object holds it.
+    m_cells = m_table->GetCells();
 
-    const std::int32_t startIndex = GetPackedRow(startCell) * m_width + GetPackedColumn(startCell);
-    const std::int32_t goalCost = m_toGoal[static_cast<std::size_t>(startIndex)];
-    ++m_answeredLegs;
-    if (goalCost < 0) {
-        // The single search would empty its open list without reaching the goal.
-        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
-        found = false;
-        return true;
-    }
-
-    const auto answer = [&legOutput, &found](int result, const FPRouteOutput& traced) {
+    const auto answer = [this, &legOutput, &found](int result, const FPRouteOutput& traced) {
+        ++m_answeredLegs;
         legOutput = traced;
         if (result == 0 && !legOutput.HasRoute()) {
             legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
@@ -246,6 +288,27 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
         found = true;
     };
 
+    const std::int32_t startIndex = GetPackedRow(startCell) * m_width + GetPackedColumn(startCell);
+    if (const auto kept = m_traces.find(startIndex); kept != m_traces.end()) {
+        FPRouteOutput traced;
+        const int result = Retrace(leg, traced, kept->second);
+        if (result >= 0) {
+            ++m_retracedLegs;
+            answer(result, traced);
+            return true;
+        }
+    }
+
+    ExtendField(0, startIndex);
+    const std::int32_t goalCost = m_toGoal[static_cast<std::size_t>(startIndex)];
+    if (m_usable && goalCost < 0) {
+        // The single search would empty its open list without reaching the goal.
+        ++m_answeredLegs;
+        legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
+        found = false;
+        return true;
+    }
+
     m_offered.Reset(m_width, m_height, m_cellSize);
     m_settled.Reset(m_width, m_height, m_cellSize);
     m_open.Clear();
@@ -254,11 +317,22 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
     m_offered.TryRecordAt(startIndex, 0);
     m_open.Push(Node{startIndex, goalCost, 0});
     std::int64_t margin = kGoalFieldFirstMargin;
-    for (int widening = 0; widening <= kGoalFieldWidenings; ++widening, margin *= 2) {
+    for (int widening = 0; m_usable && widening <= kGoalFieldWidenings; ++widening, margin *= 2) {
+        // A cell settled within the limit costs at most the limit on to the
+        // goal, and its neighbours at most one step more.
+        ExtendField(goalCost + margin + m_dearestStep);
+        if (!m_usable)
+            break;
         Settle(goalCost + margin);
         FPRouteOutput traced;
         const int result = Trace(leg, traced, startIndex, goalCost);
         if (result >= 0) {
+            if (m_tracedReadCount + m_reads.size() > kGoalFieldMostKeptReads) {
+                m_traces.clear();
+                m_tracedReadCount = 0;
+            }
+            m_tracedReadCount += m_reads.size();
+            m_traces[startIndex] = m_reads;
             answer(result, traced);
             return true;
         }
@@ -267,7 +341,6 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
         if (m_tieRead || m_openEmpty)
             break;
     }
-    --m_answeredLegs;
     ++m_searchedLegs;
     return false;
 }

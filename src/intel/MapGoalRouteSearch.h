@@ -4,7 +4,9 @@
 #include "intel/MapSearchCostGrid.h"
 #include "intel/SearchRadixQueue.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class FPRouteInput;
@@ -51,6 +53,8 @@ public:
     std::int64_t GetFieldCount() const { return m_fields; }
     // Cells the narrow searches settled, all told.
     std::int64_t GetSettledCount() const { return m_settledTotal; }
+    // Legs answered again from the costs their first trace read.
+    std::int64_t GetRetracedLegCount() const { return m_retracedLegs; }
 
     // Answers one leg (its request as MapRouteFinder::MakeLegRequest gives
     // it): false when the field cannot tell it; else true, with legOutput
@@ -67,18 +71,36 @@ private:
         std::int32_t fromStart = 0;
     };
 
-    // Works out the costs to the goal under the params' step costs.
-    void BuildField(const MapAStarSearchParams& params, std::int32_t goalCell);
+    // Takes the step costs of the params' table for a field to the goal;
+    // the costs to the goal are worked out as far as legs need them.
+    void PrepareField(const MapAStarSearchParams& params, std::int32_t goalCell);
+    // Works the costs to the goal out to the limit, or until the cell's is
+    // known when one is given.
+    void ExtendField(std::int64_t limit, std::int32_t untilIndex = -1);
+    // The cost of a step into the cell, straight or diagonal; -1 when it
+    // cannot be entered.
+    std::int32_t StepInto(std::int32_t index, bool diagonal) const
+    {
+        const std::uint8_t value = m_cells[static_cast<std::size_t>(index)];
+        return value == 0 ? -1 : (diagonal ? m_diagonalSteps[value] : m_straightSteps[value]);
+    }
     // Settles cells while the cheapest open one lies within the limit.
     void Settle(std::int64_t limit);
     // The trace of the leg over the costs settled so far: as TraceRoute.
+    // The costs it reads are kept in m_reads.
     int Trace(const FPRouteInput& leg, FPRouteOutput& traced, std::int32_t startIndex, std::int32_t goalCost);
-    MapSearchCostGrid::TraceCost ReadForTrace(std::int32_t index, std::int32_t startCell, std::int32_t goalCost);
+    // The trace again over the costs a former trace from the start read,
+    // in the order it read them: -1 when it reads another cell.
+    int Retrace(const FPRouteInput& leg, FPRouteOutput& traced,
+                const std::vector<std::pair<std::int32_t, MapSearchCostGrid::TraceCost>>& reads) const;
+    MapSearchCostGrid::TraceCost ReadForTrace(std::int32_t index, std::int32_t startIndex, std::int32_t goalCost);
 
     MapTerrainTable* m_terrain;
 
-    // The field: its key, the step costs into each cell and the cost from
-    // each cell on to the goal (-1: the goal cannot be reached).
+    // The field: its key, the step costs by movement value, the table's
+    // values and the cost from each cell on to the goal (-1: not known yet,
+    // or the goal cannot be reached), worked out outward from the goal as
+    // far as the legs so far have needed.
     bool m_hasField = false;
     bool m_usable = false;
     std::uint64_t m_stamp = 0;
@@ -87,9 +109,13 @@ private:
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::int32_t m_cellSize = 0;
-    std::vector<std::int32_t> m_straight;
-    std::vector<std::int32_t> m_diagonal;
+    std::array<std::int32_t, 256> m_straightSteps{};
+    std::array<std::int32_t, 256> m_diagonalSteps{};
+    std::int32_t m_dearestStep = 0;
+    const std::uint8_t* m_cells = nullptr;
     std::vector<std::int32_t> m_toGoal;
+    std::vector<std::int32_t> m_fieldOffered;
+    SearchRadixQueue<Node> m_fieldOpen;
 
     // The narrow search from one start.
     MapSearchCostGrid m_offered;
@@ -101,9 +127,18 @@ private:
     bool m_openEmpty = false;
     // A settled cell whose cost plus estimate is exactly the goal's was read.
     bool m_tieRead = false;
+    // The cells the last trace read and what it read there.
+    using TraceRead = std::pair<std::int32_t, MapSearchCostGrid::TraceCost>;
+    std::vector<TraceRead> m_reads;
+    // For each start cell answered under the field, its trace's reads: the
+    // trace depends on nothing else, so a later leg from the same cell (an
+    // enemy that has not moved) is traced again without a search.
+    std::map<std::int32_t, std::vector<TraceRead>> m_traces;
+    std::size_t m_tracedReadCount = 0;
 
     std::int64_t m_answeredLegs = 0;
     std::int64_t m_searchedLegs = 0;
     std::int64_t m_fields = 0;
     std::int64_t m_settledTotal = 0;
+    std::int64_t m_retracedLegs = 0;
 };

@@ -60,9 +60,16 @@ struct GoalSearchGround
     std::int32_t height;
 };
 
+struct GoalSearchTally
+{
+    std::int64_t answered = 0;
+    std::int64_t retraced = 0;
+};
+
 // Routes from every third cell and some points between cells to each goal,
-// found over the goal's field and alone; the legs the field answered.
-std::int64_t ExpectGoalRoutesMatchAlone(GoalSearchGround& ground, const std::vector<Point>& goals, unsigned seed)
+// found over the goal's field and alone, twice over (the second time from
+// the kept traces); the legs the field answered.
+GoalSearchTally ExpectGoalRoutesMatchAlone(GoalSearchGround& ground, const std::vector<Point>& goals, unsigned seed)
 {
     MapGoalRouteSearch search(ground.map.Table());
     std::mt19937 draw(seed);
@@ -75,6 +82,9 @@ std::int64_t ExpectGoalRoutesMatchAlone(GoalSearchGround& ground, const std::vec
             starts.emplace_back(static_cast<std::int32_t>(draw() % static_cast<unsigned>(ground.width * 100)),
                                 static_cast<std::int32_t>(draw() % static_cast<unsigned>(ground.height * 100)));
         starts.push_back(goal);
+        const std::size_t firstPass = starts.size();
+        for (std::size_t i = 0; i < firstPass; ++i)
+            starts.push_back(starts[i]);
         for (const Point& start : starts) {
             SCOPED_TRACE(testing::Message() << "from " << start.x << "," << start.y << " to " << goal.x << ","
                                             << goal.y);
@@ -88,7 +98,7 @@ std::int64_t ExpectGoalRoutesMatchAlone(GoalSearchGround& ground, const std::vec
             ExpectSameRoute(shared, alone);
         }
     }
-    return search.GetAnsweredLegCount();
+    return {search.GetAnsweredLegCount(), search.GetRetracedLegCount()};
 }
 
 TEST(MapGoalRouteSearchTest, RoutesToOneGoalAreThoseOfTheSearchAlone)
@@ -124,11 +134,12 @@ TEST(MapGoalRouteSearchTest, RoutesToOneGoalAreThoseOfTheSearchAlone)
         GoalSearchGround ground(36, 27, c.seed, c.lowest, c.highest, c.blockedPercent, c.walled);
         // Goals in the open, at a corner, on a border and off a cell's centre.
         const std::vector<Point> goals = {CellCentre(8, 9), CellCentre(0, 0), CellCentre(35, 13), Point(1234, 2222)};
-        const std::int64_t answered = ExpectGoalRoutesMatchAlone(ground, goals, c.seed + 1);
+        const GoalSearchTally tally = ExpectGoalRoutesMatchAlone(ground, goals, c.seed + 1);
         if (c.answered == 1) {
-            EXPECT_GT(answered, 0);
+            EXPECT_GT(tally.answered, 0);
+            EXPECT_GT(tally.retraced, 0);
         } else if (c.answered == 0) {
-            EXPECT_EQ(answered, 0);
+            EXPECT_EQ(tally.answered, 0);
         }
     }
 }
