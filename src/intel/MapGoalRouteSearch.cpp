@@ -184,6 +184,14 @@ int MapGoalRouteSearch::Retrace(const FPRouteInput& leg, FPRouteOutput& traced,
                                          });
 }
 
+std::int32_t MapGoalRouteSearch::CostToGoal(std::int32_t index)
+{
+    // Worked out far enough beforehand; this only makes sure.
+    if (m_toGoal[static_cast<std::size_t>(index)] < 0 && m_usable)
+        ExtendField(0, index);
+    return m_toGoal[static_cast<std::size_t>(index)];
+}
+
 void MapGoalRouteSearch::Settle(std::int64_t limit)
 {
     while (!m_open.IsEmpty()) {
@@ -210,9 +218,10 @@ void MapGoalRouteSearch::Settle(std::int64_t limit)
             if (m_settled.GetCostAt(next) != MapSearchCostGrid::kNoCost)
                 continue;
             const std::int32_t step = StepInto(next, offset[0] != 0 && offset[1] != 0);
-            // Known: the field reaches past every cell next to a settled one.
-            const std::int32_t onward = m_toGoal[nextIndex];
-            if (step < 0 || onward < 0)
+            if (step < 0)
+                continue;
+            const std::int32_t onward = CostToGoal(next);
+            if (onward < 0)
                 continue;
             const std::int32_t cost = top.fromStart + step;
             if (!m_offered.TryRecordAt(next, cost))
@@ -243,12 +252,14 @@ MapSearchCostGrid::TraceCost MapGoalRouteSearch::ReadForTrace(std::int32_t index
         m_tieRead = true;
         return {settled, true};
     }
-    const auto at = static_cast<std::size_t>(index);
     // Never entered, never reached from the start: the single search leaves it empty.
-    if (m_cells[at] == 0 || m_toGoal[at] < 0 || m_openEmpty)
+    if (m_cells[static_cast<std::size_t>(index)] == 0 || m_openEmpty)
+        return {MapSearchCostGrid::kNoCost, false};
+    const std::int32_t onward = CostToGoal(index);
+    if (onward < 0)
         return {MapSearchCostGrid::kNoCost, false};
     // Every cell not settled costs at least this much from the start.
-    const std::int64_t least = std::max<std::int64_t>(0, m_frontier - m_toGoal[at]);
+    const std::int64_t least = std::max<std::int64_t>(0, m_frontier - onward);
     if (least + estimate > goalCost)
         return {MapSearchCostGrid::kNoCost, false};
     return {static_cast<std::int32_t>(least), true};
@@ -326,6 +337,8 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
         Settle(goalCost + margin);
         FPRouteOutput traced;
         const int result = Trace(leg, traced, startIndex, goalCost);
+        if (!m_usable)
+            break;
         if (result >= 0) {
             if (m_tracedReadCount + m_reads.size() > kGoalFieldMostKeptReads) {
                 m_traces.clear();

@@ -77,6 +77,9 @@ private:
     // Works the costs to the goal out to the limit, or until the cell's is
     // known when one is given.
     void ExtendField(std::int64_t limit, std::int32_t untilIndex = -1);
+    // The cell's cost on to the goal, the field worked out to it when it
+    // is not yet; -1 when the goal cannot be reached from it.
+    std::int32_t CostToGoal(std::int32_t index);
     // The cost of a step into the cell, straight or diagonal; -1 when it
     // cannot be entered.
     std::int32_t StepInto(std::int32_t index, bool diagonal) const
