@@ -17,7 +17,7 @@ namespace
 using Point = FPPoint<std::int32_t>;
 
 // Everything a route search leaves in its output that a caller reads.
-void ExpectSameRoute(const FPRouteOutput& shared, const FPRouteOutput& alone)
+void ExpectSameGoalRoute(const FPRouteOutput& shared, const FPRouteOutput& alone)
 {
     EXPECT_EQ(std::vector<Point>(shared.GetPoints().begin(), shared.GetPoints().end()),
               std::vector<Point>(alone.GetPoints().begin(), alone.GetPoints().end()));
@@ -95,7 +95,7 @@ GoalSearchTally ExpectGoalRoutesMatchAlone(GoalSearchGround& ground, const std::
             const bool aloneFound =
                 MapRouteFinder(ground.map.Table()).FindRoute(MapRouteFinder::kModeAStar, request, alone);
             EXPECT_EQ(sharedFound, aloneFound);
-            ExpectSameRoute(shared, alone);
+            ExpectSameGoalRoute(shared, alone);
         }
     }
     return {search.GetAnsweredLegCount(), search.GetRetracedLegCount()};
@@ -167,7 +167,7 @@ TEST(MapGoalRouteSearchTest, AnotherTableToTheSameGoalIsNotAnsweredFromTheFirstT
             FPRouteOutput alone;
             EXPECT_EQ(search.FindRoute(request, shared),
                       MapRouteFinder(first.map.Table()).FindRoute(MapRouteFinder::kModeAStar, request, alone));
-            ExpectSameRoute(shared, alone);
+            ExpectSameGoalRoute(shared, alone);
         }
     }
     EXPECT_EQ(search.GetFieldCount(), 3);
@@ -200,7 +200,7 @@ TEST(MapGoalRouteSearchTest, LegsTheFieldDoesNotFitAreSearchedAlone)
         FPRouteOutput alone;
         EXPECT_EQ(search.FindRoute(c.request, shared),
                   MapRouteFinder(ground.map.Table()).FindRoute(MapRouteFinder::kModeAStar, c.request, alone));
-        ExpectSameRoute(shared, alone);
+        ExpectSameGoalRoute(shared, alone);
         EXPECT_TRUE(alone.HasRoute());
     }
 }
