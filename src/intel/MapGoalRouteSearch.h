@@ -18,12 +18,12 @@ class MapTerrainTable;
 // exactly what MapRouteFinder's terrain-cost search (FindRoute, mode
 // kModeAStar) gives the request alone.
 //
-// The cheapest cost from every cell to the goal is worked out once, by one
-// search outward from the goal with the steps reversed (a step costs what
-// entering its cell costs), and kept while requests go to the same goal cell
-// in the same table over the same terrain. With it as its estimate, the
-// search from a start goes to the goal along the cheapest routes and settles
-// few cells beside them.
+// The cheapest cost from every cell to the goal is worked out by one search
+// outward from the goal with the steps reversed (a step costs what entering
+// its cell costs), carried as far as the legs need it and kept while
+// requests go to the same goal cell in the same table over the same terrain
+// (its content stamp). With it as its estimate, the search from a start goes
+// to the goal along the cheapest routes and settles few cells beside them.
 //
 // The single search leaves in its cost grid a cell's cheapest cost from the
 // start when that cost plus its estimate (10 per tenth of a cell distance)
@@ -134,8 +134,9 @@ private:
     using TraceRead = std::pair<std::int32_t, MapSearchCostGrid::TraceCost>;
     std::vector<TraceRead> m_reads;
     // For each start cell answered under the field, its trace's reads: the
-    // trace depends on nothing else, so a later leg from the same cell (an
-    // enemy that has not moved) is traced again without a search.
+    // walk depends on the cells alone, so a later leg from the same cell (an
+    // enemy that has not moved) is traced again without a search; a walk
+    // that reads another cell (another map's edge) is searched.
     std::map<std::int32_t, std::vector<TraceRead>> m_traces;
     std::size_t m_tracedReadCount = 0;
 
