@@ -25,25 +25,26 @@ void MapRouteDistanceField::WorkOutStepCosts(const MapAStarSearchParams& params,
     const bool usable = width > 0 && height > 0 && width <= MapSearchCostGrid::kMaxSide &&
                         height <= MapSearchCostGrid::kMaxSide;
     const std::size_t cells = usable ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
-    costs.straight.assign(cells, -1);
-    costs.diagonal.assign(cells, -1);
-    for (std::int32_t row = 0; usable && row < height; ++row)
-        for (std::int32_t column = 0; column < width; ++column) {
-            const std::int32_t cell = PackCell(column, row);
-            const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                      static_cast<std::size_t>(column);
-            std::int32_t distance = 0;
-            std::int32_t cost = 0;
-            // A step from the west and one from the north-west: the cost of
-            // a step lies in the cell it enters and whether it is diagonal.
-            if (params.GetStepCost(PackCell(column - 1, row), cell, distance, cost))
-                costs.straight[index] = cost;
-            if (params.GetStepCost(PackCell(column - 1, row - 1), cell, distance, cost))
-                costs.diagonal[index] = cost;
-        }
+    costs.m_params = &params;
+    costs.m_width = usable ? width : 0;
+    costs.m_straight.assign(cells, StepCosts::kNotWorkedOut);
+    costs.m_diagonal.assign(cells, StepCosts::kNotWorkedOut);
 }
 
-void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const StepCosts& steps,
+std::int32_t MapRouteDistanceField::StepCosts::WorkOut(std::int32_t index, bool diagonal) const
+{
+    const std::int32_t column = index % m_width;
+    const std::int32_t row = index / m_width;
+    const std::int32_t cell = PackCell(column, row);
+    std::int32_t distance = 0;
+    std::int32_t cost = 0;
+    // A step from the west or from the north-west: the cost of a step lies
+    // in the cell it enters and whether it is diagonal.
+    const std::int32_t from = diagonal ? PackCell(column - 1, row - 1) : PackCell(column - 1, row);
+    return m_params->GetStepCost(from, cell, distance, cost) ? cost : -1;
+}
+
+void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts& steps,
                                   std::int32_t startCell, std::span<const std::int32_t> goalCells)
 {
     m_width = params.GetColumnCount();
@@ -59,8 +60,7 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const Step
     const std::int32_t startColumn = GetPackedColumn(startCell);
     const std::int32_t startRow = GetPackedRow(startCell);
     const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    if (!m_costs.IsInside(startColumn, startRow) || steps.straight.size() != cells ||
-        steps.diagonal.size() != cells) {
+    if (!m_costs.IsInside(startColumn, startRow) || steps.GetCellCount() != cells || steps.m_width != m_width) {
         m_consistent = false;
         return;
     }
@@ -69,8 +69,6 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const Step
     goals.erase(std::unique(goals.begin(), goals.end()), goals.end());
     std::size_t remaining = goals.size();
 
-    const std::int32_t* straight = steps.straight.data();
-    const std::int32_t* diagonal = steps.diagonal.data();
     m_open.Clear();
     m_open.Push(MapAStarSearchState{startCell, 0, 0});
     m_offered.TryRecordAt(m_offered.GetIndex(startColumn, startRow), 0);
@@ -95,7 +93,7 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const Step
                 continue;
             const std::int32_t index = m_costs.GetIndex(nextColumn, nextRow);
             const bool isDiagonal = offset[0] != 0 && offset[1] != 0;
-            const std::int32_t step = isDiagonal ? diagonal[index] : straight[index];
+            const std::int32_t step = steps.Get(index, isDiagonal);
             if (step < 0)
                 continue;
             if (step < (isDiagonal ? kFieldLeastDiagonalStep : kFieldLeastStraightStep))

@@ -30,19 +30,43 @@ class MapRouteDistanceField
 public:
     // The cost of a straight and of a diagonal step into each cell (row
     // major), -1 for a cell the step cannot enter: the params' own step
-    // costs, which depend on the cell stepped into alone, worked out once
-    // for every field under them.
-    struct StepCosts
+    // costs, which depend on the cell stepped into alone. A cell's costs are
+    // worked out the first time a field steps into it and kept for every
+    // field under the same step costs, so a field that stops near its start
+    // pays only for the cells it reached, not for the whole map.
+    class StepCosts
     {
-        std::vector<std::int32_t> straight;
-        std::vector<std::int32_t> diagonal;
+    public:
+        static constexpr std::int32_t kNotWorkedOut = -2;
+
+        std::size_t GetCellCount() const { return m_straight.size(); }
+        // The step's cost into the cell at index (row major), worked out now
+        // if no field asked before.
+        std::int32_t Get(std::int32_t index, bool diagonal)
+        {
+            std::int32_t& cost = (diagonal ? m_diagonal : m_straight)[static_cast<std::size_t>(index)];
+            if (cost == kNotWorkedOut)
+                cost = WorkOut(index, diagonal);
+            return cost;
+        }
+
+    private:
+        friend class MapRouteDistanceField;
+        std::int32_t WorkOut(std::int32_t index, bool diagonal) const;
+
+        const MapAStarSearchParams* m_params = nullptr;
+        std::int32_t m_width = 0;
+        std::vector<std::int32_t> m_straight;
+        std::vector<std::int32_t> m_diagonal;
     };
+    // Readies costs for the params' step costs; the params must outlive
+    // every field built on them.
     static void WorkOutStepCosts(const MapAStarSearchParams& params, StepCosts& costs);
 
     // Works out the costs from the start cell under the params' step costs
     // (as WorkOutStepCosts gave them) until every goal cell has its cost (or
     // none can be reached).
-    void Build(const MapAStarSearchParams& params, const StepCosts& steps, std::int32_t startCell,
+    void Build(const MapAStarSearchParams& params, StepCosts& steps, std::int32_t startCell,
                std::span<const std::int32_t> goalCells);
 
     // The leg's result, as the terrain-cost search of its params (ends
