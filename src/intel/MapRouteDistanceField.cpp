@@ -27,8 +27,7 @@ void MapRouteDistanceField::WorkOutStepCosts(const MapAStarSearchParams& params,
     const std::size_t cells = usable ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
     costs.m_params = &params;
     costs.m_width = usable ? width : 0;
-    costs.m_straight.assign(cells, StepCosts::kNotWorkedOut);
-    costs.m_diagonal.assign(cells, StepCosts::kNotWorkedOut);
+    costs.m_costs.assign(2 * cells, StepCosts::kNotWorkedOut);
 }
 
 std::int32_t MapRouteDistanceField::StepCosts::WorkOut(std::int32_t index, bool diagonal) const
@@ -99,7 +98,9 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
             if (step < (isDiagonal ? kFieldLeastDiagonalStep : kFieldLeastStraightStep))
                 m_consistent = false;
             const std::int32_t cost = AddSearchCost(top.cost, step);
-            if (m_costs.GetCostAt(index) == MapSearchCostGrid::kNoCost && m_offered.TryRecordAt(index, cost))
+            // A settled cell was offered its cost already, and costs come
+            // out of the open list in order, so no later offer beats it.
+            if (m_offered.TryRecordAt(index, cost))
                 m_open.Push(MapAStarSearchState{PackCell(nextColumn, nextRow), cost, cost});
         }
     }

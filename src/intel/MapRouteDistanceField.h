@@ -39,12 +39,12 @@ public:
     public:
         static constexpr std::int32_t kNotWorkedOut = -2;
 
-        std::size_t GetCellCount() const { return m_straight.size(); }
+        std::size_t GetCellCount() const { return m_costs.size() / 2; }
         // The step's cost into the cell at index (row major), worked out now
         // if no field asked before.
         std::int32_t Get(std::int32_t index, bool diagonal)
         {
-            std::int32_t& cost = (diagonal ? m_diagonal : m_straight)[static_cast<std::size_t>(index)];
+            std::int32_t& cost = m_costs[2 * static_cast<std::size_t>(index) + (diagonal ? 1 : 0)];
             if (cost == kNotWorkedOut)
                 cost = WorkOut(index, diagonal);
             return cost;
@@ -56,8 +56,9 @@ public:
 
         const MapAStarSearchParams* m_params = nullptr;
         std::int32_t m_width = 0;
-        std::vector<std::int32_t> m_straight;
-        std::vector<std::int32_t> m_diagonal;
+        // Each cell's straight step cost, then its diagonal one: a field
+        // reads both of a neighbour's from one cache line.
+        std::vector<std::int32_t> m_costs;
     };
     // Readies costs for the params' step costs; the params must outlive
     // every field built on them.
