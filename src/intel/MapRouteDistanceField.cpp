@@ -49,17 +49,17 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
     m_width = params.GetColumnCount();
     m_height = params.GetRowCount();
     m_cellSize = params.GetTerrain().GetCellSize();
-    m_costs.Reset(m_width, m_height, m_cellSize);
     m_offered.Reset(m_width, m_height, m_cellSize);
-    m_width = m_costs.GetWidth();
-    m_height = m_costs.GetHeight();
+    m_width = m_offered.GetWidth();
+    m_height = m_offered.GetHeight();
+    m_settled.assign((static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) + 63) / 64, 0);
     m_startCell = startCell;
     m_consistent = true;
     m_settledCount = 0;
     const std::int32_t startColumn = GetPackedColumn(startCell);
     const std::int32_t startRow = GetPackedRow(startCell);
     const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    if (!m_costs.IsInside(startColumn, startRow) || steps.GetCellCount() != cells || steps.m_width != m_width) {
+    if (!m_offered.IsInside(startColumn, startRow) || steps.GetCellCount() != cells || steps.m_width != m_width) {
         m_consistent = false;
         return;
     }
@@ -75,9 +75,14 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
         const MapAStarSearchState top = m_open.Pop();
         const std::int32_t column = GetPackedColumn(top.cell);
         const std::int32_t row = GetPackedRow(top.cell);
-        // Taken in order of cost, a cell's first time out is its cheapest.
-        if (!m_costs.TryRecordAt(m_costs.GetIndex(column, row), top.cost))
+        // Taken in order of cost, a cell's first time out is its cheapest,
+        // the cost last offered to it.
+        const std::int32_t topIndex = m_offered.GetIndex(column, row);
+        std::uint64_t& settledWord = m_settled[static_cast<std::size_t>(topIndex) >> 6];
+        const std::uint64_t settledBit = std::uint64_t{1} << (static_cast<unsigned>(topIndex) & 63U);
+        if ((settledWord & settledBit) != 0)
             continue;
+        settledWord |= settledBit;
         ++m_settledCount;
         if (std::binary_search(goals.begin(), goals.end(), top.cell))
             --remaining;
@@ -88,9 +93,9 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
         for (const auto& offset : kMapAStarNeighbourOffsets) {
             const std::int32_t nextColumn = column + offset[0];
             const std::int32_t nextRow = row + offset[1];
-            if (!m_costs.IsInside(nextColumn, nextRow))
+            if (!m_offered.IsInside(nextColumn, nextRow))
                 continue;
-            const std::int32_t index = m_costs.GetIndex(nextColumn, nextRow);
+            const std::int32_t index = m_offered.GetIndex(nextColumn, nextRow);
             const bool isDiagonal = offset[0] != 0 && offset[1] != 0;
             const std::int32_t step = steps.Get(index, isDiagonal);
             if (step < 0)
@@ -109,7 +114,7 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
 MapSearchCostGrid::TraceCost MapRouteDistanceField::ReadForGoal(std::int32_t index, std::int32_t goalCell,
                                                                 std::int32_t goalCost) const
 {
-    const std::int32_t cost = m_costs.GetCostAt(index);
+    const std::int32_t cost = GetCostAt(index);
     const std::int32_t cell = PackCell(index % m_width, index / m_width);
     if (cost == MapSearchCostGrid::kNoCost || cell == goalCell || cell == m_startCell)
         return {cost, false};
@@ -130,9 +135,9 @@ bool MapRouteDistanceField::AnswerLeg(const MapAStarSearchParams& params, std::i
         return false;
     const std::int32_t goalColumn = GetPackedColumn(goalCell);
     const std::int32_t goalRow = GetPackedRow(goalCell);
-    if (!m_costs.IsInside(goalColumn, goalRow))
+    if (!m_offered.IsInside(goalColumn, goalRow))
         return false;
-    const std::int32_t goalCost = m_costs.GetCostAt(m_costs.GetIndex(goalColumn, goalRow));
+    const std::int32_t goalCost = GetCostAt(m_offered.GetIndex(goalColumn, goalRow));
     if (goalCost == MapSearchCostGrid::kNoCost) {
         // The search would empty its open list without reaching the goal.
         legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);

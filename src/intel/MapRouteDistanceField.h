@@ -82,11 +82,22 @@ public:
     std::int64_t GetSettledCount() const { return m_settledCount; }
 
 private:
+    bool IsSettled(std::int32_t index) const
+    {
+        return (m_settled[static_cast<std::size_t>(index) >> 6] >> (static_cast<unsigned>(index) & 63U)) & 1U;
+    }
+    // The cell's cheapest cost, or MapSearchCostGrid::kNoCost when it is not settled.
+    std::int32_t GetCostAt(std::int32_t index) const
+    {
+        return IsSettled(index) ? m_offered.GetCostAt(index) : MapSearchCostGrid::kNoCost;
+    }
     MapSearchCostGrid::TraceCost ReadForGoal(std::int32_t index, std::int32_t goalCell, std::int32_t goalCost) const;
 
-    MapSearchCostGrid m_costs;
-    // The cheapest cost offered to each cell so far.
+    // The cheapest cost offered to each cell so far: a settled cell's cost.
     MapSearchCostGrid m_offered;
+    // One bit a cell, row major: whether its cost is settled. A cell offered
+    // a cost but not yet taken from the open list has no cost of the field.
+    std::vector<std::uint64_t> m_settled;
     SearchRadixQueue<MapAStarSearchState> m_open;
     std::int32_t m_startCell = 0;
     std::int32_t m_width = 0;
