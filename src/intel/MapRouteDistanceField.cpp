@@ -18,7 +18,7 @@ constexpr std::int32_t kFieldLeastDiagonalStep = 150;
 constexpr std::int64_t kFieldEstimateRoom = std::int64_t{10} * 15 * (MapSearchCostGrid::kMaxSide + 1);
 } // namespace
 
-void MapRouteDistanceField::WorkOutStepCosts(const MapAStarSearchParams& params, StepCosts& costs)
+void MapRouteDistanceField::PrepareStepCosts(const MapAStarSearchParams& params, StepCosts& costs)
 {
     const std::int32_t width = params.GetColumnCount();
     const std::int32_t height = params.GetRowCount();

@@ -62,10 +62,10 @@ public:
     };
     // Readies costs for the params' step costs; the params must outlive
     // every field built on them.
-    static void WorkOutStepCosts(const MapAStarSearchParams& params, StepCosts& costs);
+    static void PrepareStepCosts(const MapAStarSearchParams& params, StepCosts& costs);
 
     // Works out the costs from the start cell under the params' step costs
-    // (as WorkOutStepCosts gave them) until every goal cell has its cost (or
+    // (as PrepareStepCosts readied them) until every goal cell has its cost (or
     // none can be reached).
     void Build(const MapAStarSearchParams& params, StepCosts& steps, std::int32_t startCell,
                std::span<const std::int32_t> goalCells);
