@@ -269,13 +269,19 @@ QRect Win32GameAnimRefreshContext::PlaceNameLabel(const QRect& icon, const QSize
     const QRect under(QPoint(left, icon.bottom() + 2), size);
     const QRect over(QPoint(left, icon.top() - 1 - size.height()), size);
     const int line = size.height() + 2;
-    const QRect candidates[] = {under, over, under.translated(0, line), over.translated(0, -line)};
+    const int middle = icon.top() + icon.height() / 2 - size.height() / 2;
+    // A pixel of ground between a label and its icon on every side.
+    const QRect right(QPoint(icon.right() + 2, middle), size);
+    const QRect beforeIcon(QPoint(icon.left() - 1 - size.width(), middle), size);
+    const QRect candidates[] = {under, over, under.translated(0, line), over.translated(0, -line), right, beforeIcon};
     for (const QRect& place : candidates) {
         // A pixel apart, so that two outlines never touch.
         const QRect room = place.adjusted(-1, -1, 1, 1);
-        bool free = true;
+        bool free = (m_labelBounds.isNull() || m_labelBounds.contains(place)) &&
+                    std::none_of(m_coveredAreas.begin(), m_coveredAreas.end(),
+                                 [&room](const QRect& covered) { return covered.intersects(room); });
         for (const NameLabel& placed : m_nameLabels)
-            if (placed.place.intersects(room)) {
+            if (free && placed.place.intersects(room)) {
                 free = false;
                 break;
             }

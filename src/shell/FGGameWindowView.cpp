@@ -2,6 +2,7 @@
 // place a saved game was left at when it is loaded again.
 #include "shell/FGGameWindow.h"
 
+#include "anim/Win32ScenarioView.h"
 #include "app/GameEventThread.h"
 #include "forces/ScenRealForce.h"
 #include "map/Map.h"
@@ -9,6 +10,7 @@
 #include "mapview/Win32MapView.h"
 #include "platform/FPSettingsStore.h"
 #include "scenario/ScenSide.h"
+#include "shell/FGFloatingDialog.h"
 #include "shell/Win32GameDocument.h"
 
 #include <algorithm>
@@ -17,6 +19,11 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <QMoveEvent>
+#include <QTimer>
 
 namespace
 {
@@ -31,17 +38,33 @@ std::string FGGameWindowViewKey(const std::filesystem::path& saved)
 }
 } // namespace
 
-int FGGameWindow::FirstViewLevel(const QSize& view, const QSize& areaMetres)
+int FGGameWindow::FirstViewLevel(const QSize& view, const QSize& areaMetres, const QSize& mapMetres)
 {
+    const auto holds = [&areaMetres](int level, int roomX, int roomY) {
+        return (areaMetres.width() >> level) <= std::max(1, roomX) && (areaMetres.height() >> level) <= std::max(1, roomY);
+    };
+    const auto fills = [&view, &mapMetres](int level) {
+        return (mapMetres.width() >> level) >= view.width() && (mapMetres.height() >> level) >= view.height();
+    };
     // The closest level at which the area, with a fifth of the view to
     // spare, fits; never closer than the level where a company's icon
     // stands among its neighbours.
-    const int roomX = std::max(1, view.width() * 4 / 5);
-    const int roomY = std::max(1, view.height() * 4 / 5);
+    int chosen = Win32MapView::kMaxZoom;
     for (int level = kFirstViewClosestLevel; level < Win32MapView::kMaxZoom; ++level)
-        if ((areaMetres.width() >> level) <= roomX && (areaMetres.height() >> level) <= roomY)
-            return level;
-    return Win32MapView::kMaxZoom;
+        if (holds(level, view.width() * 4 / 5, view.height() * 4 / 5)) {
+            chosen = level;
+            break;
+        }
+    if (fills(chosen))
+        return chosen;
+    // At that level a big view shows the map small in a wide field of the
+    // ground beyond its edge. The first closer level at which the map fills
+    // the view is better, when the area still fits with room for an icon
+    // and its name at each side.
+    for (int level = chosen - 1; level >= Win32MapView::kMinZoom; --level)
+        if (fills(level))
+            return holds(level, view.width() - kFirstViewIconRoom, view.height() - kFirstViewIconRoom) ? level : chosen;
+    return chosen;
 }
 
 int FGGameWindow::FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres, int level)
@@ -101,7 +124,7 @@ void FGGameWindow::ShowFirstView()
         right = mapSize.cx;
         bottom = mapSize.cy;
     }
-    const int level = FirstViewLevel(view->size(), QSize(right - left, bottom - top));
+    const int level = FirstViewLevel(view->size(), QSize(right - left, bottom - top), QSize(mapSize.cx, mapSize.cy));
     // A side whose units stand near the map's edge would leave the view's
     // far part beyond the map: the view stays over the map.
     const int x = FirstViewCentre(left + (right - left) / 2, view->width(), mapSize.cx, level);
@@ -145,4 +168,35 @@ QRect FGGameWindow::GetMapArea() const
 {
     const int left = m_sideBar != nullptr ? kSideBarWidth : 0;
     return QRect(left, 0, std::max(0, width() - left - kPanelWidth), std::max(0, height() - GetBarsHeight()));
+}
+
+void FGGameWindow::UpdateCoveredMapAreas()
+{
+    if (m_coverUpdatePending)
+        return;
+    m_coverUpdatePending = true;
+    // Later, once: a dialog that is hiding still reads as visible, and a
+    // drag moves it many times between two paints.
+    QTimer::singleShot(0, this, [this] {
+        m_coverUpdatePending = false;
+        auto* view = dynamic_cast<Win32ScenarioView*>(GetMapView());
+        if (view == nullptr || m_closed)
+            return;
+        const QRect viewOnScreen(view->mapToGlobal(QPoint(0, 0)), view->size());
+        std::vector<QRect> covered;
+        for (const FGFloatingDialog* dialog : m_dialogs) {
+            if (dialog == nullptr || !dialog->isVisible())
+                continue;
+            const QRect part = dialog->frameGeometry().intersected(viewOnScreen);
+            if (!part.isEmpty())
+                covered.push_back(part.translated(-viewOnScreen.topLeft()));
+        }
+        view->SetCoveredAreas(std::move(covered));
+    });
+}
+
+void FGGameWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    UpdateCoveredMapAreas();
 }
