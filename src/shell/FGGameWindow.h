@@ -287,6 +287,14 @@ public:
     // where the map is wider than the view never so near its edge that the
     // view shows ground beyond it.
     static int FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres, int level);
+    // Where the first view centres (metres) so that the boxes over the map
+    // (view pixels) hide the fewest of the units (metres) at the level,
+    // every unit's icon still in sight and the view over the map: of the
+    // places a step apart, the nearest the preferred one among the best.
+    static QPoint FirstViewClearOf(const std::vector<QPoint>& units, const QSize& view, const QSize& mapMetres,
+                                   int level, const std::vector<QRect>& covered, QPoint preferred);
+    static constexpr QSize kFirstViewIconSize{36, 33};
+    static constexpr int kFirstViewSearchStep = 8;
     static constexpr int kFirstViewClosestLevel = 3;
     // Pixels the area leaves free across the view at a closer level: an
     // icon's width, and its height with the name under it, split between
@@ -306,6 +314,9 @@ public:
     // learns (once the window system has settled) which parts of it the
     // dialogs hide, so that no unit's name is put there.
     void UpdateCoveredMapAreas();
+    // The parts of the map view the shown floating dialogs hide, in the
+    // view's coordinates.
+    std::vector<QRect> GetCoveredMapAreas() const;
     // Room left above a dialog for the title bar a window manager adds.
     static constexpr int kTitleAllowance = 28;
     static constexpr int kDialogMargin = 8;

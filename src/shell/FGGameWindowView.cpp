@@ -75,6 +75,86 @@ int FGGameWindow::FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres
     return static_cast<int>(std::clamp<std::int64_t>(unitsCentre, half, mapMetres - half));
 }
 
+QPoint FGGameWindow::FirstViewClearOf(const std::vector<QPoint>& units, const QSize& view, const QSize& mapMetres,
+                                      int level, const std::vector<QRect>& covered, QPoint preferred)
+{
+    if (units.empty() || covered.empty() || view.isEmpty())
+        return preferred;
+    level = std::clamp(level, 0, 30);
+    const QSize icon = kFirstViewIconSize;
+    // The view's top left corner (metres) for a centre, and what a unit's
+    // icon looks like from there.
+    const auto iconAt = [&](QPoint centre, QPoint unit) {
+        const QPoint corner(centre.x() - (view.width() << level) / 2, centre.y() - (view.height() << level) / 2);
+        const QPoint pixel((unit.x() - corner.x()) >> level, (unit.y() - corner.y()) >> level);
+        return QRect(pixel - QPoint(icon.width() / 2, icon.height() / 2), icon);
+    };
+    const QRect shown(QPoint(0, 0), view);
+    struct Score
+    {
+        bool allShown;
+        int hidden;
+        std::int64_t away;
+    };
+    const auto score = [&](QPoint centre) {
+        Score result{true, 0, 0};
+        for (const QPoint& unit : units) {
+            const QRect place = iconAt(centre, unit);
+            result.allShown = result.allShown && shown.contains(place);
+            result.hidden += std::any_of(covered.begin(), covered.end(),
+                                         [&place](const QRect& box) { return box.intersects(place); })
+                                 ? 1
+                                 : 0;
+        }
+        const std::int64_t dx = centre.x() - preferred.x();
+        const std::int64_t dy = centre.y() - preferred.y();
+        result.away = dx * dx + dy * dy;
+        return result;
+    };
+    // Where the centre may go along an axis: anywhere the view stays over
+    // the map, or nowhere else where the map is the smaller.
+    const auto range = [level](int viewPixels, int mapMetres, int at) {
+        const int half = (viewPixels << level) / 2;
+        return 2 * half >= mapMetres ? std::pair<int, int>(at, at) : std::pair<int, int>(half, mapMetres - half);
+    };
+    const auto [xFrom, xTo] = range(view.width(), mapMetres.width(), preferred.x());
+    const auto [yFrom, yTo] = range(view.height(), mapMetres.height(), preferred.y());
+    const int step = std::max(1, kFirstViewSearchStep << level);
+    QPoint best = preferred;
+    Score bestScore = score(preferred);
+    for (int y = yFrom; y <= yTo; y += step)
+        for (int x = xFrom; x <= xTo; x += step) {
+            const Score now = score(QPoint(x, y));
+            // Every icon in sight first, then the fewest under the boxes,
+            // then the nearest to the units' centre.
+            if (!now.allShown && bestScore.allShown)
+                continue;
+            if ((now.allShown && !bestScore.allShown) || now.hidden < bestScore.hidden ||
+                (now.hidden == bestScore.hidden && now.away < bestScore.away)) {
+                best = QPoint(x, y);
+                bestScore = now;
+            }
+        }
+    return best;
+}
+
+std::vector<QRect> FGGameWindow::GetCoveredMapAreas() const
+{
+    std::vector<QRect> covered;
+    const Win32MapView* view = GetMapView();
+    if (view == nullptr)
+        return covered;
+    const QRect viewOnScreen(view->mapToGlobal(QPoint(0, 0)), view->size());
+    for (const FGFloatingDialog* dialog : m_dialogs) {
+        if (dialog == nullptr || !dialog->isVisible())
+            continue;
+        const QRect part = dialog->frameGeometry().intersected(viewOnScreen);
+        if (!part.isEmpty())
+            covered.push_back(part.translated(-viewOnScreen.topLeft()));
+    }
+    return covered;
+}
+
 void FGGameWindow::ShowFirstView()
 {
     Win32MapView* view = GetMapView();
@@ -101,6 +181,7 @@ void FGGameWindow::ShowFirstView()
     int top = INT_MAX;
     int right = INT_MIN;
     int bottom = INT_MIN;
+    std::vector<QPoint> units;
     {
         std::unique_lock<std::mutex> lock;
         if (GameEventThread* thread = m_document.GetEventThread())
@@ -111,6 +192,7 @@ void FGGameWindow::ShowFirstView()
                 if (force == nullptr || !force->IsOnMap())
                     continue;
                 const FPPoint<std::int32_t>& at = force->GetLocation();
+                units.emplace_back(at.x, at.y);
                 left = std::min(left, at.x);
                 top = std::min(top, at.y);
                 right = std::max(right, at.x);
@@ -129,7 +211,11 @@ void FGGameWindow::ShowFirstView()
     // far part beyond the map: the view stays over the map.
     const int x = FirstViewCentre(left + (right - left) / 2, view->width(), mapSize.cx, level);
     const int y = FirstViewCentre(top + (bottom - top) / 2, view->height(), mapSize.cy, level);
-    view->ZoomToCentreOn(level, FPPoint<std::int32_t>(x, y));
+    // Once the boxes over the map are up, the view moves (as little as it
+    // may) so that they hide as few of the player's units as can be.
+    const QPoint centre = FirstViewClearOf(units, view->size(), QSize(mapSize.cx, mapSize.cy), level,
+                                           GetCoveredMapAreas(), QPoint(x, y));
+    view->ZoomToCentreOn(level, FPPoint<std::int32_t>(centre.x(), centre.y()));
 }
 
 void FGGameWindow::RememberView(const std::filesystem::path& saved)
@@ -180,18 +266,8 @@ void FGGameWindow::UpdateCoveredMapAreas()
     QTimer::singleShot(0, this, [this] {
         m_coverUpdatePending = false;
         auto* view = dynamic_cast<Win32ScenarioView*>(GetMapView());
-        if (view == nullptr || m_closed)
-            return;
-        const QRect viewOnScreen(view->mapToGlobal(QPoint(0, 0)), view->size());
-        std::vector<QRect> covered;
-        for (const FGFloatingDialog* dialog : m_dialogs) {
-            if (dialog == nullptr || !dialog->isVisible())
-                continue;
-            const QRect part = dialog->frameGeometry().intersected(viewOnScreen);
-            if (!part.isEmpty())
-                covered.push_back(part.translated(-viewOnScreen.topLeft()));
-        }
-        view->SetCoveredAreas(std::move(covered));
+        if (view != nullptr && !m_closed)
+            view->SetCoveredAreas(GetCoveredMapAreas());
     });
 }
 

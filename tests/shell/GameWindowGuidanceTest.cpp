@@ -229,6 +229,52 @@ TEST(FirstViewCentreTest, TheViewStaysOverTheMap)
             << c.unitsCentre << " in " << c.viewPixels << " pixels at level " << c.level;
 }
 
+// The first view moves off the units' centre, as little as it may, so that
+// the boxes over the map hide as few of them as can be; never so far that
+// an icon leaves the view. A 400 x 300 view at 8 m a pixel (3.2 x 2.4 km)
+// on an 8 km map, a box over its top left corner.
+TEST(FirstViewClearOfTest, TheBoxesHideTheFewestUnitsTheViewCanKeepInSight)
+{
+    const QSize view(400, 300);
+    const QSize map(8000, 8000);
+    const std::vector<QRect> corner = {QRect(0, 0, 150, 150)};
+    const auto hidden = [&](const std::vector<QPoint>& units, QPoint centre) {
+        int count = 0;
+        const QPoint origin(centre.x() - (400 << 3) / 2, centre.y() - (300 << 3) / 2);
+        for (const QPoint& unit : units) {
+            const QRect icon(QPoint((unit.x() - origin.x()) >> 3, (unit.y() - origin.y()) >> 3) - QPoint(18, 16),
+                             QSize(36, 33));
+            EXPECT_TRUE(QRect(QPoint(0, 0), view).contains(icon)) << unit.x() << ", " << unit.y() << " out of sight";
+            count += icon.intersects(corner.front()) ? 1 : 0;
+        }
+        return count;
+    };
+    // Under the box at the units' centre; the view can rise until the
+    // top unit stands below the box with the bottom one still in sight.
+    const std::vector<QPoint> escape = {QPoint(1000, 2000), QPoint(2000, 2500)};
+    const QPoint preferred(1600, 2250);
+    ASSERT_EQ(hidden(escape, preferred), 1);
+    const QPoint moved = FGGameWindow::FirstViewClearOf(escape, view, map, 3, corner, preferred);
+    EXPECT_EQ(hidden(escape, moved), 0);
+    EXPECT_EQ(moved.x(), preferred.x()) << "a move sideways frees nothing here";
+    EXPECT_GT(moved.y(), preferred.y() - 450) << "further than it needs";
+    struct Case
+    {
+        const char* what;
+        std::vector<QPoint> units;
+        std::vector<QRect> covered;
+    };
+    const Case stays[] = {
+        {"no box", escape, {}},
+        // A box over the whole view hides them wherever it goes.
+        {"a box over everything", escape, {QRect(0, 0, 400, 300)}},
+        // Clear of the box the bottom unit would leave the view.
+        {"no room to move", {QPoint(1000, 2000), QPoint(2000, 3100)}, corner},
+    };
+    for (const Case& c : stays)
+        EXPECT_EQ(FGGameWindow::FirstViewClearOf(c.units, view, map, 3, c.covered, preferred), preferred) << c.what;
+}
+
 class FirstViewTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<QSize>
 {
 };
@@ -360,6 +406,12 @@ TEST_P(FirstViewTest, NoNameHidesUnderTheBoxesOverTheMap)
     }
     EXPECT_GE(inSight, 6);
     EXPECT_GE(named * 4, inSight * 3) << named << " of " << inSight << " named";
+    // The first view stands the units clear of the controls box in the
+    // corner where the western group is.
+    const QRect controlsBox = controls->frameGeometry().translated(-viewOnScreen.topLeft());
+    for (const Point& place : PlayerUnitPlaces())
+        EXPECT_FALSE(controlsBox.intersects(QRect(m_view->MapToClient(place) - QPoint(18, 16), QSize(36, 33))))
+            << "(" << place.x << ", " << place.y << ") under the controls box";
     SaveShot("first-view-boxes-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
 }
 

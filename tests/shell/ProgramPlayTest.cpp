@@ -84,20 +84,22 @@ TEST_P(ProgramPlayTest, AnAttackOrderedWithClicksShowsItsFireAndTheGamesRecordin
         ASSERT_EQ(pictures[i].size(), QSize(size.width, size.height)) << steps[i];
     }
     // The first view: the map fills the view, with no field of the ground
-    // beyond its edge round it (that ground's colour is nowhere over the
-    // map's area but in the floating boxes' few pixels of it).
+    // beyond its edge round it. Such a field reaches the view's sides,
+    // where no floating box stands (they keep a few pixels in).
     {
         const QImage& first = pictures[0];
         const QRgb beyond = qRgb(0x52, 0x4D, 0x39);
         const int mapRight = size.width - FGGameWindow::kPanelWidth;
         const int mapBottom = size.height - 2 * FGGameWindow::kBarHeight;
+        const auto allBeyond = [&first, beyond](int from, int to, int y) {
+            for (int x = from; x < to; ++x)
+                if (first.pixel(x, y) != beyond)
+                    return false;
+            return true;
+        };
         int rowsBeyond = 0;
-        for (int y = 0; y < mapBottom; ++y) {
-            int run = 0;
-            for (int x = 0; x < mapRight && run < 40; ++x)
-                run = first.pixel(x, y) == beyond ? run + 1 : 0;
-            rowsBeyond += run >= 40 ? 1 : 0;
-        }
+        for (int y = 0; y < mapBottom; ++y)
+            rowsBeyond += allBeyond(0, 6, y) || allBeyond(mapRight - 6, mapRight, y) ? 1 : 0;
         EXPECT_EQ(rowsBeyond, 0) << "rows of the first view with ground beyond the map's edge";
     }
     // The status line in the side panel changes from the selection to the
