@@ -111,14 +111,26 @@ QPoint FGGameWindow::FirstViewClearOf(const std::vector<QPoint>& units, const QS
         result.away = dx * dx + dy * dy;
         return result;
     };
-    // Where the centre may go along an axis: anywhere the view stays over
-    // the map, or nowhere else where the map is the smaller.
-    const auto range = [level](int viewPixels, int mapMetres, int at) {
+    // Where the centre may go along an axis: where the view stays over the
+    // map (nowhere else where the map is the smaller) and every unit's icon
+    // stays in sight, which keeps the search within a view of the units.
+    const auto range = [level](int viewPixels, int mapMetres, int at, int lowest, int highest, int iconPixels) {
         const int half = (viewPixels << level) / 2;
-        return 2 * half >= mapMetres ? std::pair<int, int>(at, at) : std::pair<int, int>(half, mapMetres - half);
+        if (2 * half >= mapMetres)
+            return std::pair<int, int>(at, at);
+        const int margin = ((iconPixels + 1) / 2) << level;
+        const int from = std::max(half, highest + margin - half);
+        const int to = std::min(mapMetres - half, lowest - margin + half);
+        return from <= to ? std::pair<int, int>(from, to) : std::pair<int, int>(at, at);
     };
-    const auto [xFrom, xTo] = range(view.width(), mapMetres.width(), preferred.x());
-    const auto [yFrom, yTo] = range(view.height(), mapMetres.height(), preferred.y());
+    const auto [minX, maxX] = std::minmax_element(units.begin(), units.end(),
+                                                  [](QPoint a, QPoint b) { return a.x() < b.x(); });
+    const auto [minY, maxY] = std::minmax_element(units.begin(), units.end(),
+                                                  [](QPoint a, QPoint b) { return a.y() < b.y(); });
+    const auto [xFrom, xTo] =
+        range(view.width(), mapMetres.width(), preferred.x(), minX->x(), maxX->x(), icon.width());
+    const auto [yFrom, yTo] =
+        range(view.height(), mapMetres.height(), preferred.y(), minY->y(), maxY->y(), icon.height());
     const int step = std::max(1, kFirstViewSearchStep << level);
     QPoint best = preferred;
     Score bestScore = score(preferred);
