@@ -352,9 +352,19 @@ void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, 
     m_dc->setFont(font);
     const QString label = QString::fromStdString(text);
     const QFontMetrics metrics(font);
-    // Right of the 15 x 16 task marker drawn from the point, level with it.
-    const QPoint at = MapToView(point) + QPoint(18, 1);
-    const QRect box(at, QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+    // Right of the 15 x 16 task marker drawn from the point, level with it;
+    // left of it where the view's right edge would cut the name, and inside
+    // the view's top and bottom.
+    const QPoint marker = MapToView(point);
+    QRect box(marker + QPoint(18, 1), QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+    if (!m_labelBounds.isNull()) {
+        if (box.right() > m_labelBounds.right() && marker.x() - 3 - box.width() >= m_labelBounds.left())
+            box.moveLeft(marker.x() - 3 - box.width());
+        if (box.bottom() > m_labelBounds.bottom())
+            box.moveBottom(m_labelBounds.bottom());
+        if (box.top() < m_labelBounds.top())
+            box.moveTop(m_labelBounds.top());
+    }
     m_dc->fillRect(box, QColor(0, 0, 0, 190));
     m_dc->setPen(QColor(255, 255, 255));
     m_dc->drawText(box, Qt::AlignCenter, label);

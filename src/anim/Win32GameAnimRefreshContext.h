@@ -63,7 +63,7 @@ public:
     // How many kept pictures have been drawn afresh in this program.
     static std::uint64_t GetKeptPictureBuilds();
     // White text on a dark box right of the marker at the point, so it
-    // reads over any ground.
+    // reads over any ground; left of it where the view's edge would cut it.
     void DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text) override;
 
     void DrawSelectionRect_D2D(const FPRect<int32_t>& rectangle);
@@ -94,8 +94,8 @@ public:
     // Parts of the view that windows over the map hide (view coordinates):
     // no name is put where the player cannot read it.
     void SetCoveredAreas(std::vector<QRect> areas) { m_coveredAreas = std::move(areas); }
-    // The view's own rectangle: a name is put only where it shows whole
-    // (none set: anywhere).
+    // The view's own rectangle: a name, or a route's label, is put only
+    // where it shows whole (none set: anywhere).
     void SetLabelBounds(const QRect& bounds) { m_labelBounds = bounds; }
     // A unit's name under its icon, in the font and outlined text colours,
     // drawn by DrawNameLabels once every unit's icon is known, over them all.

@@ -108,6 +108,37 @@ TEST(Win32GameAnimRefreshContextTest, NoNameIsPutWhereAWindowOverTheMapHidesIt)
     EXPECT_EQ(context.PlaceNameLabel(QRect(0, 200, 36, 33), size, QStringLiteral("Easy")), QRect(37, 209, 60, 14));
 }
 
+// A route's label reads right of its marker, but by the view's right edge
+// it goes left of the marker rather than be cut.
+TEST(Win32GameAnimRefreshContextTest, ARouteLabelByTheViewsRightEdgeGoesLeftOfItsMarker)
+{
+    const auto darkColumns = [](const QImage& image, int from, int to) {
+        int dark = 0;
+        for (int x = from; x <= to; ++x)
+            for (int y = 40; y < 80; ++y)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    // Away from the edge: right of the marker at (60, 50).
+    {
+        Canvas canvas(1);
+        canvas.context->SetLabelBounds(QRect(0, 0, 200, 200));
+        canvas.context->DrawRouteLabel(FPPoint<int32_t>(120, 100), "B Company");
+        const QImage image = canvas.Finish();
+        EXPECT_GT(darkColumns(image, 78, 120), 100);
+        EXPECT_EQ(darkColumns(image, 0, 58), 0);
+    }
+    // The marker at (180, 50): the label ends left of it, whole.
+    {
+        Canvas canvas(1);
+        canvas.context->SetLabelBounds(QRect(0, 0, 200, 200));
+        canvas.context->DrawRouteLabel(FPPoint<int32_t>(360, 100), "B Company");
+        const QImage image = canvas.Finish();
+        EXPECT_EQ(darkColumns(image, 179, 199), 0) << "the label runs on past the marker to the view's edge";
+        EXPECT_GT(darkColumns(image, 100, 176), 100);
+    }
+}
+
 // A unit drawn twice in one paint (again over a selected headquarters'
 // links) is named once; the selected unit's name is placed before the others.
 TEST(Win32GameAnimRefreshContextTest, AUnitDrawnTwiceIsNamedOnceAndTheSelectedNameComesFirst)
