@@ -270,7 +270,8 @@ QRect FGGameWindow::GetMapArea() const
 
 void FGGameWindow::UpdateCoveredMapAreas()
 {
-    if (m_coverUpdatePending)
+    // The dialogs hide as the window closes: nothing is left to tell.
+    if (m_coverUpdatePending || m_closed)
         return;
     m_coverUpdatePending = true;
     // Later, once: a dialog that is hiding still reads as visible, and a
