@@ -269,13 +269,19 @@ QRect Win32GameAnimRefreshContext::PlaceNameLabel(const QRect& icon, const QSize
     const QRect under(QPoint(left, icon.bottom() + 2), size);
     const QRect over(QPoint(left, icon.top() - 1 - size.height()), size);
     const int line = size.height() + 2;
-    const QRect candidates[] = {under, over, under.translated(0, line), over.translated(0, -line)};
+    const int middle = icon.top() + icon.height() / 2 - size.height() / 2;
+    // A pixel of ground between a label and its icon on every side.
+    const QRect right(QPoint(icon.right() + 2, middle), size);
+    const QRect beforeIcon(QPoint(icon.left() - 1 - size.width(), middle), size);
+    const QRect candidates[] = {under, over, under.translated(0, line), over.translated(0, -line), right, beforeIcon};
     for (const QRect& place : candidates) {
         // A pixel apart, so that two outlines never touch.
         const QRect room = place.adjusted(-1, -1, 1, 1);
-        bool free = true;
+        bool free = (m_labelBounds.isNull() || m_labelBounds.contains(place)) &&
+                    std::none_of(m_coveredAreas.begin(), m_coveredAreas.end(),
+                                 [&room](const QRect& covered) { return covered.intersects(room); });
         for (const NameLabel& placed : m_nameLabels)
-            if (placed.place.intersects(room)) {
+            if (free && placed.place.intersects(room)) {
                 free = false;
                 break;
             }
@@ -346,9 +352,19 @@ void Win32GameAnimRefreshContext::DrawRouteLabel(const FPPoint<int32_t>& point, 
     m_dc->setFont(font);
     const QString label = QString::fromStdString(text);
     const QFontMetrics metrics(font);
-    // Right of the 15 x 16 task marker drawn from the point, level with it.
-    const QPoint at = MapToView(point) + QPoint(18, 1);
-    const QRect box(at, QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+    // Right of the 15 x 16 task marker drawn from the point, level with it;
+    // left of it where the view's right edge would cut the name, and inside
+    // the view's top and bottom.
+    const QPoint marker = MapToView(point);
+    QRect box(marker + QPoint(18, 1), QSize(metrics.horizontalAdvance(label) + 6, metrics.height() + 2));
+    if (!m_labelBounds.isNull()) {
+        if (box.right() > m_labelBounds.right() && marker.x() - 3 - box.width() >= m_labelBounds.left())
+            box.moveLeft(marker.x() - 3 - box.width());
+        if (box.bottom() > m_labelBounds.bottom())
+            box.moveBottom(m_labelBounds.bottom());
+        if (box.top() < m_labelBounds.top())
+            box.moveTop(m_labelBounds.top());
+    }
     m_dc->fillRect(box, QColor(0, 0, 0, 190));
     m_dc->setPen(QColor(255, 255, 255));
     m_dc->drawText(box, Qt::AlignCenter, label);

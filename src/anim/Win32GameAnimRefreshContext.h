@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTransform>
 
+#include <utility>
 #include <vector>
 
 class QColor;
@@ -62,7 +63,7 @@ public:
     // How many kept pictures have been drawn afresh in this program.
     static std::uint64_t GetKeptPictureBuilds();
     // White text on a dark box right of the marker at the point, so it
-    // reads over any ground.
+    // reads over any ground; left of it where the view's edge would cut it.
     void DrawRouteLabel(const FPPoint<int32_t>& point, const std::string& text) override;
 
     void DrawSelectionRect_D2D(const FPRect<int32_t>& rectangle);
@@ -79,15 +80,23 @@ public:
         QString text;
     };
     // Where a label of the size goes for the icon at the rectangle so that
-    // it covers no label placed before it in this paint and no unit's icon
-    // given with AddNameLabel: under the icon, else over it, else a line
-    // further down or up; an empty rectangle when all are taken (the label
-    // is left out rather than cut or laid over another). The place found is
+    // it covers no label placed before it in this paint, no unit's icon
+    // given with AddNameLabel and no covered area: under the icon, else over
+    // it, else a line further down or up, else beside it on the right or
+    // the left; an empty rectangle when all are taken (the label is left
+    // out rather than cut, laid over another or hidden, or cut by the
+    // view's edge). The place found is
     // kept for the labels after it, whether or not the paint's clip lets it
     // be seen, so that a partial repaint puts every label where the whole
     // paint does.
     QRect PlaceNameLabel(const QRect& icon, const QSize& size, const QString& text);
     const std::vector<NameLabel>& GetNameLabels() const noexcept { return m_nameLabels; }
+    // Parts of the view that windows over the map hide (view coordinates):
+    // no name is put where the player cannot read it.
+    void SetCoveredAreas(std::vector<QRect> areas) { m_coveredAreas = std::move(areas); }
+    // The view's own rectangle: a name, or a route's label, is put only
+    // where it shows whole (none set: anywhere).
+    void SetLabelBounds(const QRect& bounds) { m_labelBounds = bounds; }
     // A unit's name under its icon, in the font and outlined text colours,
     // drawn by DrawNameLabels once every unit's icon is known, over them all.
     void AddNameLabel(const QRect& icon, const QString& text, const QFont& font, const QColor& fill,
@@ -133,4 +142,6 @@ private:
     struct PendingLabel;
     std::vector<PendingLabel> m_pendingLabels;
     std::vector<QRect> m_labelledIcons;
+    std::vector<QRect> m_coveredAreas;
+    QRect m_labelBounds;
 };

@@ -53,6 +53,8 @@ void Win32ScenarioView::Draw(QPainter& painter)
     overlays.Draw(painter, *this, IsGameRunning());
     {
         Win32GameAnimRefreshContext context(&painter, -GetMapOrigin(), GetOptions());
+        context.SetCoveredAreas(m_coveredAreas);
+        context.SetLabelBounds(client);
         manager.DrawAll(context);
         context.DrawNameLabels();
         m_lastNameLabels.clear();
@@ -67,6 +69,14 @@ void Win32ScenarioView::Draw(QPainter& painter)
     if (!m_sightArea.empty())
         overlays.DrawLineOfSightArea(painter, *this, m_sightArea);
     DrawPopup(painter);
+}
+
+void Win32ScenarioView::SetCoveredAreas(std::vector<QRect> areas)
+{
+    if (areas == m_coveredAreas)
+        return;
+    m_coveredAreas = std::move(areas);
+    Invalidate();
 }
 
 bool Win32ScenarioView::IsGameRunning() const

@@ -57,6 +57,10 @@ public:
     void SetToolDrawing(std::function<void(GameAnimRefreshContext&)> drawing) { m_toolDrawing = std::move(drawing); }
     // The units' name labels of the last paint: where each went and its text.
     const std::vector<std::pair<QRect, QString>>& GetLastNameLabels() const noexcept { return m_lastNameLabels; }
+    // The parts of the view the windows floating over it hide (client
+    // coordinates); names keep out of them. A change repaints the view.
+    void SetCoveredAreas(std::vector<QRect> areas);
+    const std::vector<QRect>& GetCoveredAreas() const noexcept { return m_coveredAreas; }
     // The map tools' commands (line of sight, path), offered them first.
     void SetToolCommands(std::function<bool(std::int32_t)> commands) { m_toolCommands = std::move(commands); }
 
@@ -93,6 +97,7 @@ private:
     SightList m_sightArea;
     std::function<void(GameAnimRefreshContext&)> m_toolDrawing;
     std::vector<std::pair<QRect, QString>> m_lastNameLabels;
+    std::vector<QRect> m_coveredAreas;
     std::function<bool(std::int32_t)> m_toolCommands;
     std::unique_ptr<Win32MapTerrainPopup> m_popup;
     QRect m_popupRect;

@@ -84,8 +84,10 @@ void GameDocument::ComposeGameSummary(GameSummary& summary)
     if (scenario == nullptr)
         return;
     std::string& text = summary.summaryText;
-    text += "Start: " + scenario->GetStartTime().GetDateTimeText() +
-            " End: " + scenario->GetEndTime().GetDateTimeText() + "\n";
+    // Each time's text is taken before the next is made: they share one
+    // buffer. One to a line, so that the report's column never breaks a date.
+    text += "Start: " + scenario->GetStartTime().GetDateTimeText() + "\n";
+    text += "End: " + scenario->GetEndTime().GetDateTimeText() + "\n";
     text += std::string("Weather: ") + ValidationWeatherName(scenario->GetWeatherOption()) + "\n";
     text += std::string("Orders Delay: ") + GetOrdersDelayLabel(scenario->GetOrdersDelay()) + "\n\n";
     text += "Ended At: " + scenario->GetCurrentTime().GetDateTimeText() + "\n\n";

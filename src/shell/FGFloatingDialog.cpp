@@ -154,6 +154,29 @@ void FGFloatingDialog::moveEvent(QMoveEvent* event)
     QDialog::moveEvent(event);
     if (m_showing)
         m_placement = pos();
+    if (m_window != nullptr)
+        m_window->UpdateCoveredMapAreas();
+}
+
+void FGFloatingDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_window != nullptr)
+        m_window->UpdateCoveredMapAreas();
+}
+
+void FGFloatingDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_window != nullptr)
+        m_window->UpdateCoveredMapAreas();
+}
+
+void FGFloatingDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (m_window != nullptr)
+        m_window->UpdateCoveredMapAreas();
 }
 
 void FGFloatingDialog::LayOutTabWithClose(QWidget* tab)

@@ -278,13 +278,28 @@ public:
     void ShowFirstView();
     // The view's level and centre are kept for the saved game's file.
     void RememberView(const std::filesystem::path& saved);
-    // The level that shows an area of the size (metres) in a view of the size (pixels).
-    static int FirstViewLevel(const QSize& view, const QSize& areaMetres);
+    // The level that shows an area of the size (metres) in a view of the
+    // size (pixels), on a map of the size (metres): the closest that shows
+    // it with room to spare, or a closer one where that leaves the map
+    // smaller than the view and the closer one fills the view.
+    static int FirstViewLevel(const QSize& view, const QSize& areaMetres, const QSize& mapMetres);
     // Where the first view centres along one axis: on the units' centre, but
     // where the map is wider than the view never so near its edge that the
     // view shows ground beyond it.
     static int FirstViewCentre(int unitsCentre, int viewPixels, int mapMetres, int level);
+    // Where the first view centres (metres) so that the boxes over the map
+    // (view pixels) hide the fewest of the units (metres) at the level,
+    // every unit's icon still in sight and the view over the map: of the
+    // places a step apart, the nearest the preferred one among the best.
+    static QPoint FirstViewClearOf(const std::vector<QPoint>& units, const QSize& view, const QSize& mapMetres,
+                                   int level, const std::vector<QRect>& covered, QPoint preferred);
+    static constexpr QSize kFirstViewIconSize{36, 33};
+    static constexpr int kFirstViewSearchStep = 8;
     static constexpr int kFirstViewClosestLevel = 3;
+    // Pixels the area leaves free across the view at a closer level: an
+    // icon's width, and its height with the name under it, split between
+    // the two sides.
+    static constexpr int kFirstViewIconRoom = 80;
 
     // Where a floating dialog of the type and size first opens, in window
     // coordinates, over a map area of the window: the controls box at its
@@ -295,6 +310,13 @@ public:
     static std::optional<QPoint> FirstPlacement(std::int32_t type, const QRect& mapArea, const QSize& size);
     // The map's area of the window (without the side panel and the bars).
     QRect GetMapArea() const;
+    // A floating dialog moved, changed size, came up or went: the map view
+    // learns (once the window system has settled) which parts of it the
+    // dialogs hide, so that no unit's name is put there.
+    void UpdateCoveredMapAreas();
+    // The parts of the map view the shown floating dialogs hide, in the
+    // view's coordinates.
+    std::vector<QRect> GetCoveredMapAreas() const;
     // Room left above a dialog for the title bar a window manager adds.
     static constexpr int kTitleAllowance = 28;
     static constexpr int kDialogMargin = 8;
@@ -307,6 +329,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     Win32GameDocument& m_document;
@@ -319,6 +342,7 @@ private:
     void ReleaseMapFrame();
     int m_timer = 0;
     bool m_closed = false;
+    bool m_coverUpdatePending = false;
     std::unique_ptr<Win32ToolView> m_toolView;
     Win32ToolPalette* m_taskToolPalette = nullptr;
     FGToolBarRow* m_toolBars = nullptr;

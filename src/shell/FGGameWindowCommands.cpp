@@ -583,6 +583,7 @@ void FGGameWindow::resizeEvent(QResizeEvent* event)
             m_bars[bar]->setGeometry(places.bars[bar]);
     if (m_topArea != nullptr)
         m_topArea->setGeometry(places.map);
+    UpdateCoveredMapAreas();
 }
 
 bool FGGameWindow::OnCommand(std::int32_t command)

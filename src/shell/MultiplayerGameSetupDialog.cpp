@@ -38,6 +38,15 @@ namespace
 {
 constexpr const char* kSetupAddressHintText =
     "An opponent on the Internet needs the address your router shows as its public address.";
+constexpr const char* kSetupHostNoScenarioTitle = "Choose a scenario to play";
+constexpr const char* kSetupHostNoScenarioText =
+    "Press Choose Scenario to start a new battle, or Choose Saved Game to carry on one you saved. "
+    "Its description and options show here, and you and your opponent each take one of its sides with "
+    "the buttons under Players.\n\nYour opponent can join meanwhile: the chat is open as soon as they do.";
+constexpr const char* kSetupJoinerNoScenarioTitle = "Waiting for the host's scenario";
+constexpr const char* kSetupJoinerNoScenarioText =
+    "The host chooses the scenario and its options; they show here as soon as the host has chosen. "
+    "Meanwhile you can talk to the host in the chat.";
 } // namespace
 
 MultiplayerGameSetupDialog::MultiplayerGameSetupDialog(GNMultiPlayerNetwork& network, QWidget* parent)
@@ -50,6 +59,9 @@ MultiplayerGameSetupDialog::MultiplayerGameSetupDialog(GNMultiPlayerNetwork& net
     auto* left = new QVBoxLayout();
     while (QLayoutItem* item = main->takeAt(0))
         left->addItem(item);
+    // Moved items lose their stretch: the description takes the room the
+    // right column's height leaves, not a blank strip around the title.
+    left->setStretchFactor(GetDescriptionWidget(), 1);
     auto* columns = new QHBoxLayout();
     columns->addLayout(left, 1);
     auto* right = new QVBoxLayout();
@@ -150,6 +162,10 @@ void MultiplayerGameSetupDialog::OnInitDialog()
     ScenarioSetupDialog::OnInitDialog();
     m_finished = false;
     const bool host = IsHost();
+    if (host)
+        SetNoScenarioText(kSetupHostNoScenarioTitle, kSetupHostNoScenarioText);
+    else
+        SetNoScenarioText(kSetupJoinerNoScenarioTitle, kSetupJoinerNoScenarioText);
     if (!host) {
         GetControl(kPlayerCommand)->Enable(false);
         GetControl(kOtherCommand)->Enable(false);

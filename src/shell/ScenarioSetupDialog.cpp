@@ -10,9 +10,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QSizePolicy>
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace
 {
@@ -43,10 +46,14 @@ ScenarioSetupDialog::ScenarioSetupDialog(std::int32_t resourceID, QWidget* paren
     titleFont.setBold(true);
     titleFont.setPointSize(titleFont.pointSize() + 3);
     title->setFont(titleFont);
+    title->setWordWrap(true);
+    // The title keeps its line; room to spare goes to the description.
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_mainLayout->addWidget(title);
     auto* description = AddText(kDescriptionText, "", true).GetWidget();
     description->setMinimumSize(480, 120);
-    m_mainLayout->addWidget(description);
+    m_description = description;
+    m_mainLayout->addWidget(description, 1);
 
     auto* options = new QGroupBox("Options", window);
     options->setObjectName("optionsGroup");
@@ -60,8 +67,10 @@ ScenarioSetupDialog::ScenarioSetupDialog(std::int32_t resourceID, QWidget* paren
     grid->addWidget(AddSlider(kOrdersDelaySlider).GetWidget(), 1, 1);
     grid->addWidget(AddText(kOrdersDelayText, "").GetWidget(), 1, 2);
     // The reinforcement schedules of both sides, then their supply.
-    grid->addWidget(new QLabel("Reinforcements:", options), 2, 0);
-    grid->addWidget(new QLabel("Supply:", options), 5, 0);
+    m_reinforcementsHeading = new QLabel("Reinforcements:", options);
+    m_supplyHeading = new QLabel("Supply:", options);
+    grid->addWidget(m_reinforcementsHeading, 2, 0);
+    grid->addWidget(m_supplyHeading, 5, 0);
     for (int side = 0; side < 2; ++side) {
         grid->addWidget(AddText(kSideReinforcementName[side], "").GetWidget(), 3 + side, 0);
         grid->addWidget(AddComboBox(kSideReinforcementCombo[side]).GetWidget(), 3 + side, 1, 1, 2);
@@ -94,6 +103,14 @@ void ScenarioSetupDialog::SetScenario(const GNScenarioDetails& details, const GN
 void ScenarioSetupDialog::SetOptions(const GNScenarioOptions& options)
 {
     m_options = options;
+    if (m_initialised)
+        RefreshControls();
+}
+
+void ScenarioSetupDialog::SetNoScenarioText(std::string title, std::string description)
+{
+    m_noScenarioTitle = std::move(title);
+    m_noScenarioDescription = std::move(description);
     if (m_initialised)
         RefreshControls();
 }
@@ -142,10 +159,12 @@ void ScenarioSetupDialog::RefreshControls()
             control->SetControlText(value);
     };
     const auto combo = [this](std::int32_t id) { return dynamic_cast<KXComboBoxWidget*>(GetControl(id)); };
-    text(kTitleText, m_details.title);
-    text(kDescriptionText, m_details.description);
+    text(kTitleText, m_detailsValid ? m_details.title : m_noScenarioTitle);
+    text(kDescriptionText, m_detailsValid ? m_details.description : m_noScenarioDescription);
+    bool anySide = false;
     for (std::size_t side = 0; side < 2; ++side) {
         const bool shown = m_detailsValid && side < m_details.sides.size();
+        anySide = anySide || shown;
         const std::string name = shown ? m_details.sides[side].name : std::string();
         text(kSideReinforcementName[side], name);
         text(kSideSupplyName[side], name);
@@ -153,6 +172,10 @@ void ScenarioSetupDialog::RefreshControls()
         KXComboBoxWidget* supply = combo(kSideSupplyCombo[side]);
         reinforcement->ClearAllItems();
         supply->ClearAllItems();
+        // A side the scenario does not have gets no row of empty boxes.
+        for (const std::int32_t id : {kSideReinforcementName[side], kSideReinforcementCombo[side],
+                                      kSideSupplyName[side], kSideSupplyCombo[side]})
+            GetControl(id)->Show(shown);
         if (!shown)
             continue;
         for (const std::string& schedule : m_details.sides[side].reinforcementScheduleNames)
@@ -164,6 +187,8 @@ void ScenarioSetupDialog::RefreshControls()
             supply->SetCurrentOption(m_options.sides[side].supplySchedule);
         }
     }
+    m_reinforcementsHeading->setVisible(anySide);
+    m_supplyHeading->setVisible(anySide);
     auto* slider = dynamic_cast<KXSliderWidget*>(GetControl(kOrdersDelaySlider));
     if (!m_detailsValid) {
         text(kOrdersDelayText, "");

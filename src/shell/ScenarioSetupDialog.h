@@ -9,6 +9,7 @@
 #include <vector>
 
 class QVBoxLayout;
+class QWidget;
 
 // The panel of scenario options shared by the single-player and two-player
 // set-up dialogs: the scenario's title and description, the weather, the
@@ -41,6 +42,9 @@ public:
     void SetOptions(const GNScenarioOptions& options);
     void SetLocked(std::int32_t locked);
     const GNScenarioOptions& GetOptions() const noexcept { return m_options; }
+    // What the title and description say while no scenario is chosen, so
+    // that the panel tells the player what to do rather than stand empty.
+    void SetNoScenarioText(std::string title, std::string description);
 
     // The top command of the side, or -1 without details.
     std::int32_t GetTopCommandID(std::int32_t side) const;
@@ -54,6 +58,7 @@ protected:
     virtual void OnOptionsChanged();
     void RefreshControls();
     QVBoxLayout* GetMainLayout() const { return m_mainLayout; }
+    QWidget* GetDescriptionWidget() const { return m_description; }
     bool AreDetailsValid() const noexcept { return m_detailsValid; }
     const GNScenarioDetails& GetDetails() const noexcept { return m_details; }
 
@@ -64,4 +69,10 @@ private:
     GNScenarioOptions m_options;
     std::int32_t m_locked = 0;
     QVBoxLayout* m_mainLayout = nullptr;
+    std::string m_noScenarioTitle = "No scenario chosen";
+    std::string m_noScenarioDescription = "The scenario's description and options show here once it is chosen.";
+    // The headings over the sides' schedules, shown with the sides.
+    QWidget* m_reinforcementsHeading = nullptr;
+    QWidget* m_supplyHeading = nullptr;
+    QWidget* m_description = nullptr;
 };

@@ -40,8 +40,8 @@ struct Canvas {
 };
 
 // Labels for one icon place after place: under it, over it, a line further
-// down, a line further up, then none; a label clear of them all stays under
-// its own icon.
+// down, a line further up, right of it, left of it, then none; a label clear
+// of them all stays under its own icon.
 TEST(Win32GameAnimRefreshContextTest, ANameLabelThatWouldCoverAnEarlierOneMovesOrIsLeftOut)
 {
     Canvas canvas(1);
@@ -59,6 +59,8 @@ TEST(Win32GameAnimRefreshContextTest, ANameLabelThatWouldCoverAnEarlierOneMovesO
         {"over it", icon, QRect(left, 35, 60, 14)},
         {"a line further down", icon, QRect(left, 100, 60, 14)},
         {"a line further up", icon, QRect(left, 19, 60, 14)},
+        {"right of it", icon, QRect(137, 59, 60, 14)},
+        {"left of it", icon, QRect(39, 59, 60, 14)},
         {"no room left", icon, QRect()},
         // One pixel of ground between it and the first label is room enough.
         {"a pixel apart", icon.translated(61, 0), QRect(left + 61, 84, 60, 14)},
@@ -69,12 +71,72 @@ TEST(Win32GameAnimRefreshContextTest, ANameLabelThatWouldCoverAnEarlierOneMovesO
         EXPECT_EQ(context.PlaceNameLabel(c.icon, size, QString::fromLatin1(c.what)), c.expected);
     }
     const std::vector<Win32GameAnimRefreshContext::NameLabel>& placed = context.GetNameLabels();
-    ASSERT_EQ(placed.size(), 6U) << "the label left out is not kept";
+    ASSERT_EQ(placed.size(), 8U) << "the label left out is not kept";
     for (std::size_t i = 0; i < placed.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             EXPECT_FALSE(placed[i].place.intersects(placed[j].place))
                 << placed[i].text.toStdString() << " over " << placed[j].text.toStdString();
     EXPECT_EQ(placed.back().text, "far away");
+}
+
+// A part of the view a window over the map hides takes no name, nor does a
+// place the view's edge cuts: the label goes to the next place round its
+// icon, or is left out when none is left.
+TEST(Win32GameAnimRefreshContextTest, NoNameIsPutWhereAWindowOverTheMapHidesIt)
+{
+    Canvas canvas(1);
+    Win32GameAnimRefreshContext& context = *canvas.context;
+    const QSize size(60, 14);
+    // A box over the top left corner, its bottom edge just under the icon.
+    context.SetCoveredAreas({QRect(0, 0, 120, 90)});
+    const QRect icon(40, 50, 36, 33);
+    const QRect placed = context.PlaceNameLabel(icon, size, QStringLiteral("Able"));
+    EXPECT_FALSE(placed.intersects(QRect(0, 0, 120, 90))) << "under the box";
+    // The first place clear of it: a line further down.
+    EXPECT_EQ(placed, QRect(28, 100, 60, 14));
+    // An icon deep under a bigger box: no place round it shows its name.
+    context.SetCoveredAreas({QRect(-50, -50, 200, 160)});
+    EXPECT_EQ(context.PlaceNameLabel(QRect(40, 30, 36, 33), size, QStringLiteral("Baker")), QRect());
+    // Clear of the box, under the icon as ever.
+    EXPECT_EQ(context.PlaceNameLabel(QRect(150, 100, 36, 33), size, QStringLiteral("Charlie")),
+              QRect(138, 134, 60, 14));
+    // Nor is a name cut by the view's edge: at the bottom it goes over its
+    // icon, by the left edge right of it.
+    context.SetCoveredAreas({});
+    context.SetLabelBounds(QRect(0, 0, 400, 300));
+    EXPECT_EQ(context.PlaceNameLabel(QRect(300, 260, 36, 33), size, QStringLiteral("Dog")), QRect(288, 245, 60, 14));
+    EXPECT_EQ(context.PlaceNameLabel(QRect(0, 200, 36, 33), size, QStringLiteral("Easy")), QRect(37, 209, 60, 14));
+}
+
+// A route's label reads right of its marker, but by the view's right edge
+// it goes left of the marker rather than be cut.
+TEST(Win32GameAnimRefreshContextTest, ARouteLabelByTheViewsRightEdgeGoesLeftOfItsMarker)
+{
+    const auto darkColumns = [](const QImage& image, int from, int to) {
+        int dark = 0;
+        for (int x = from; x <= to; ++x)
+            for (int y = 40; y < 80; ++y)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    // Away from the edge: right of the marker at (60, 50).
+    {
+        Canvas canvas(1);
+        canvas.context->SetLabelBounds(QRect(0, 0, 200, 200));
+        canvas.context->DrawRouteLabel(FPPoint<int32_t>(120, 100), "B Company");
+        const QImage image = canvas.Finish();
+        EXPECT_GT(darkColumns(image, 78, 120), 100);
+        EXPECT_EQ(darkColumns(image, 0, 58), 0);
+    }
+    // The marker at (180, 50): the label ends left of it, whole.
+    {
+        Canvas canvas(1);
+        canvas.context->SetLabelBounds(QRect(0, 0, 200, 200));
+        canvas.context->DrawRouteLabel(FPPoint<int32_t>(360, 100), "B Company");
+        const QImage image = canvas.Finish();
+        EXPECT_EQ(darkColumns(image, 179, 199), 0) << "the label runs on past the marker to the view's edge";
+        EXPECT_GT(darkColumns(image, 100, 176), 100);
+    }
 }
 
 // A unit drawn twice in one paint (again over a selected headquarters'

@@ -551,8 +551,12 @@ TEST_F(GameDocumentTest, TheSummaryOfAGameFollowsItsSettingsAndSidesLineByLine)
         scenario.SetOrdersDelay(CPodFloat::FromRatio(1, 2));
         document->ComposeGameSummary(summary);
         ScenSide* sides[2] = {scenario.GetSide(0), scenario.GetSide(1)};
-        expected = "Start: " + scenario.GetStartTime().GetDateTimeText() +
-                   " End: " + scenario.GetEndTime().GetDateTimeText() + "\n" +
+        // The times' texts share a buffer: each is copied before the next.
+        const std::string start = scenario.GetStartTime().GetDateTimeText();
+        const std::string end = scenario.GetEndTime().GetDateTimeText();
+        ASSERT_NE(start, end);
+        expected = "Start: " + start + "\n" +
+                   "End: " + end + "\n" +
                    "Weather: Historical Weather\n"
                    "Orders Delay: Regular\n\n"
                    "Ended At: " + scenario.GetCurrentTime().GetDateTimeText() + "\n\n" +

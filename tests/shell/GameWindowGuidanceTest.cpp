@@ -55,6 +55,7 @@
 #include "tools/ToolSelections.h"
 #include "tools/ToolState.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -126,12 +127,22 @@ protected:
         return finder.found;
     }
 
+    // The program's window with the boxes floating over it (windows of
+    // their own, which a grab of the window leaves out) where they stand.
     void SaveShot(const std::string& name)
     {
         m_view->Invalidate();
         QApplication::processEvents();
+        QImage picture = m_control->grab().toImage();
+        if (FGGameWindow* window = m_control->GetGameWindow()) {
+            QPainter painter(&picture);
+            const QPoint origin = m_control->mapToGlobal(QPoint(0, 0));
+            for (int type = 1; type <= FGGameWindow::kDialogTypes; ++type)
+                if (FGFloatingDialog* dialog = window->GetDialog(type); dialog != nullptr && dialog->isVisible())
+                    painter.drawPixmap(dialog->mapToGlobal(QPoint(0, 0)) - origin, dialog->grab());
+        }
         const std::string file = std::string(TARVEX_BUILD_FOLDER) + "/" + name;
-        EXPECT_TRUE(m_control->grab().toImage().save(QString::fromStdString(file), "PNG")) << file;
+        EXPECT_TRUE(picture.save(QString::fromStdString(file), "PNG")) << file;
     }
 };
 
@@ -144,6 +155,9 @@ struct FirstViewCase
     int areaWidth;
     int areaHeight;
     int level;
+    // The map the area lies on; a big one unless a case says otherwise.
+    int mapWidth = 60000;
+    int mapHeight = 60000;
 };
 
 class FirstViewLevelTest : public ::testing::TestWithParam<FirstViewCase>
@@ -153,7 +167,8 @@ class FirstViewLevelTest : public ::testing::TestWithParam<FirstViewCase>
 TEST_P(FirstViewLevelTest, TheClosestLevelThatShowsTheAreaWithRoomToSpare)
 {
     const FirstViewCase& c = GetParam();
-    EXPECT_EQ(FGGameWindow::FirstViewLevel(QSize(c.viewWidth, c.viewHeight), QSize(c.areaWidth, c.areaHeight)),
+    EXPECT_EQ(FGGameWindow::FirstViewLevel(QSize(c.viewWidth, c.viewHeight), QSize(c.areaWidth, c.areaHeight),
+                                           QSize(c.mapWidth, c.mapHeight)),
               c.level);
 }
 
@@ -167,13 +182,24 @@ INSTANTIATE_TEST_SUITE_P(
         // The height decides as well as the width.
         FirstViewCase{800, 600, 1000, 3848, 4},
         // A 10 x 8 km map in a narrow map view, and in a full-HD window's.
-        FirstViewCase{700, 600, 10000, 8000, 5}, FirstViewCase{1700, 1020, 10000, 8000, 4},
+        FirstViewCase{700, 600, 10000, 8000, 5, 10000, 8000}, FirstViewCase{1700, 1020, 10000, 8000, 4, 10000, 8000},
+        // The sample's units (3.7 x 3.8 km on its 10 x 8 km map): at 8 m the
+        // map fills a 1024 x 768 window's view; in a full-HD window's it
+        // would stand small in a field, so 4 m, where it fills the view and
+        // the units still fit with room for their icons.
+        FirstViewCase{804, 708, 3700, 3800, 3, 10000, 8000}, FirstViewCase{1700, 1050, 3700, 3800, 2, 10000, 8000},
+        // At 4 m the units would touch the view's edge: 8 m with the field.
+        FirstViewCase{1380, 940, 3700, 3800, 3, 10000, 8000},
+        // A map that fills the view at no level a unit is seen at: the
+        // level that shows the units.
+        FirstViewCase{1700, 1050, 1000, 1000, 3, 2000, 2000},
         // Nothing fits closer: the outermost level.
         FirstViewCase{100, 100, 60000, 60000, 6}, FirstViewCase{1, 1, 100, 100, 6}),
     [](const ::testing::TestParamInfo<FirstViewCase>& info) {
         const FirstViewCase& c = info.param;
         return "View" + std::to_string(c.viewWidth) + "x" + std::to_string(c.viewHeight) + "Area" +
-               std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight);
+               std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight) + "Map" + std::to_string(c.mapWidth) +
+               "x" + std::to_string(c.mapHeight);
     });
 
 // Along one axis: the units' centre, moved in so that the view ends at the
@@ -203,6 +229,52 @@ TEST(FirstViewCentreTest, TheViewStaysOverTheMap)
             << c.unitsCentre << " in " << c.viewPixels << " pixels at level " << c.level;
 }
 
+// The first view moves off the units' centre, as little as it may, so that
+// the boxes over the map hide as few of them as can be; never so far that
+// an icon leaves the view. A 400 x 300 view at 8 m a pixel (3.2 x 2.4 km)
+// on an 8 km map, a box over its top left corner.
+TEST(FirstViewClearOfTest, TheBoxesHideTheFewestUnitsTheViewCanKeepInSight)
+{
+    const QSize view(400, 300);
+    const QSize map(8000, 8000);
+    const std::vector<QRect> corner = {QRect(0, 0, 150, 150)};
+    const auto hidden = [&](const std::vector<QPoint>& units, QPoint centre) {
+        int count = 0;
+        const QPoint origin(centre.x() - (400 << 3) / 2, centre.y() - (300 << 3) / 2);
+        for (const QPoint& unit : units) {
+            const QRect icon(QPoint((unit.x() - origin.x()) >> 3, (unit.y() - origin.y()) >> 3) - QPoint(18, 16),
+                             QSize(36, 33));
+            EXPECT_TRUE(QRect(QPoint(0, 0), view).contains(icon)) << unit.x() << ", " << unit.y() << " out of sight";
+            count += icon.intersects(corner.front()) ? 1 : 0;
+        }
+        return count;
+    };
+    // Under the box at the units' centre; the view can rise until the
+    // top unit stands below the box with the bottom one still in sight.
+    const std::vector<QPoint> escape = {QPoint(1000, 2000), QPoint(2000, 2500)};
+    const QPoint preferred(1600, 2250);
+    ASSERT_EQ(hidden(escape, preferred), 1);
+    const QPoint moved = FGGameWindow::FirstViewClearOf(escape, view, map, 3, corner, preferred);
+    EXPECT_EQ(hidden(escape, moved), 0);
+    EXPECT_EQ(moved.x(), preferred.x()) << "a move sideways frees nothing here";
+    EXPECT_GT(moved.y(), preferred.y() - 450) << "further than it needs";
+    struct Case
+    {
+        const char* what;
+        std::vector<QPoint> units;
+        std::vector<QRect> covered;
+    };
+    const Case stays[] = {
+        {"no box", escape, {}},
+        // A box over the whole view hides them wherever it goes.
+        {"a box over everything", escape, {QRect(0, 0, 400, 300)}},
+        // Clear of the box the bottom unit would leave the view.
+        {"no room to move", {QPoint(1000, 2000), QPoint(2000, 3100)}, corner},
+    };
+    for (const Case& c : stays)
+        EXPECT_EQ(FGGameWindow::FirstViewClearOf(c.units, view, map, 3, c.covered, preferred), preferred) << c.what;
+}
+
 class FirstViewTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<QSize>
 {
 };
@@ -222,19 +294,20 @@ TEST_P(FirstViewTest, ANewGameOpensOnThePlayersUnitsAtTheLevelThatShowsThemAll)
             << "(" << place.x << ", " << place.y << ") outside the first view";
     // Closer than the outermost level, where the units stand in one blob.
     EXPECT_LT(m_view->GetZoom(), Win32MapView::kMaxZoom);
-    // Where the map is wider or taller than the view, it fills the view:
-    // no strip of the ground beyond its edge, though the units stand near it.
+    // The sample's map fills the view at both sizes: no strip of the ground
+    // beyond its edge, though the units stand near it, and no field round a
+    // small map in a big window.
     const FPSize<std::int32_t> mapSize = m_view->GetMap()->GetSize();
     const QPoint origin = m_view->MapToClient(Point(0, 0));
     const QPoint far = m_view->MapToClient(Point(mapSize.cx, mapSize.cy));
-    if (far.x() - origin.x() > shown.width()) {
-        EXPECT_LE(origin.x(), 0);
-        EXPECT_GE(far.x(), shown.width());
-    }
-    if (far.y() - origin.y() > shown.height()) {
-        EXPECT_LE(origin.y(), 0);
-        EXPECT_GE(far.y(), shown.height());
-    }
+    EXPECT_LE(origin.x(), 0);
+    EXPECT_LE(origin.y(), 0);
+    EXPECT_GE(far.x(), shown.width());
+    EXPECT_GE(far.y(), shown.height());
+    // Every unit's icon shows whole.
+    for (const Point& place : places)
+        EXPECT_TRUE(shown.contains(QRect(m_view->MapToClient(place) - QPoint(18, 17), QSize(36, 33))))
+            << "(" << place.x << ", " << place.y << ") at the first view's edge";
     // The window is titled with the scenario's name, not its file's.
     std::string name;
     {
@@ -282,6 +355,64 @@ TEST_P(FirstViewTest, NamesInTheFirstViewNeitherCoverOneAnotherNorAreCut)
                 << text << " covers " << labels[j].second.toStdString();
     }
     SaveShot("first-view-names-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
+}
+
+// The boxes floating over the map (the controls box over its top left
+// corner, the orders palette, the log) hide what lies under them: no name
+// is written there, and the names of the sample's crowded western group
+// still find room round their icons.
+TEST_P(FirstViewTest, NoNameHidesUnderTheBoxesOverTheMap)
+{
+    const QSize size = GetParam();
+    m_control->showNormal();
+    m_control->resize(size);
+    QApplication::processEvents();
+    OpenFirstScenario();
+    const FGFloatingDialog* controls = m_window->GetDialog(1);
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([controls] { return controls->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->GetCoveredAreas().empty(); }, 5000));
+    m_view->Invalidate();
+    m_view->repaint();
+    const QRect viewOnScreen(m_view->mapToGlobal(QPoint(0, 0)), m_view->size());
+    std::vector<std::pair<int, QRect>> boxes;
+    for (int type = 1; type <= FGGameWindow::kDialogTypes; ++type)
+        if (const FGFloatingDialog* dialog = m_window->GetDialog(type); dialog != nullptr && dialog->isVisible())
+            boxes.emplace_back(type, dialog->frameGeometry().translated(-viewOnScreen.topLeft()));
+    ASSERT_FALSE(boxes.empty());
+    const std::vector<std::pair<QRect, QString>>& labels = m_view->GetLastNameLabels();
+    for (const auto& [place, text] : labels)
+        for (const auto& [type, box] : boxes)
+            EXPECT_FALSE(place.intersects(box)) << text.toStdString() << " lies under dialog " << type;
+    // The west group: its units in sight (clear of the boxes) keep their
+    // names but for a few whose icons stand on one another.
+    const std::set<std::string> west = {"G Company", "H Company", "I Company", "3rd Battalion HQ",
+                                        "3rd Support Company", "4th Brigade HQ", "1st Field Battery",
+                                        "2nd Field Battery", "3rd Field Battery", "1st Tank Company",
+                                        "2nd Tank Company", "3rd Tank Company", "Armoured HQ"};
+    int inSight = 0;
+    int named = 0;
+    for (const std::string& name : west) {
+        const QPoint at = m_view->MapToClient(LocationOf(name));
+        const QRect icon(at - QPoint(18, 17), QSize(36, 33));
+        if (!m_view->rect().contains(icon) ||
+            std::any_of(boxes.begin(), boxes.end(), [&icon](const auto& box) { return box.second.intersects(icon); }))
+            continue;
+        ++inSight;
+        named += std::any_of(labels.begin(), labels.end(),
+                             [&name](const auto& label) { return label.second.toStdString() == name; })
+                     ? 1
+                     : 0;
+    }
+    EXPECT_GE(inSight, 6);
+    EXPECT_GE(named * 4, inSight * 3) << named << " of " << inSight << " named";
+    // The first view stands the units clear of the controls box in the
+    // corner where the western group is.
+    const QRect controlsBox = controls->frameGeometry().translated(-viewOnScreen.topLeft());
+    for (const Point& place : PlayerUnitPlaces())
+        EXPECT_FALSE(controlsBox.intersects(QRect(m_view->MapToClient(place) - QPoint(18, 16), QSize(36, 33))))
+            << "(" << place.x << ", " << place.y << ") under the controls box";
+    SaveShot("first-view-boxes-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstViewTest, ::testing::Values(QSize(1024, 768), QSize(1920, 1080)),

@@ -278,6 +278,67 @@ TEST_F(MultiplayerGameSetupDialogTest, TheHostMeetsTheJoinerChatsChoosesTheSampl
     FPApplication::SetMainWindow(nullptr);
 }
 
+// Before the host has chosen anything the scenario's half of the set-up
+// tells each player what comes there, from its top: no blank strip over the
+// title, no rows of empty boxes for sides not known yet.
+TEST_F(MultiplayerGameSetupDialogTest, BeforeAScenarioIsChosenTheScenarioPanelSaysWhatToDo)
+{
+    using Dialog = MultiplayerGameSetupDialog;
+    auto owned = std::make_unique<Dialog>(*m_master, nullptr);
+    Dialog& dialog = *owned;
+    dialog.SetAddressSource([] { return std::vector<std::string>{"192.168.1.5", "127.0.0.1"}; });
+    SetupScript script;
+    script.Add("the dialog", [&] { return dialog.GetWindow()->isVisible(); }, [&] {
+        for (const QSize size : {QSize(1024, 700), QSize(1400, 900)}) {
+            dialog.GetWindow()->resize(size);
+            QApplication::processEvents();
+            const auto* title = Find<QLabel>(dialog, ScenarioSetupDialog::kTitleText);
+            const auto* description = Find<QLabel>(dialog, ScenarioSetupDialog::kDescriptionText);
+            EXPECT_TRUE(title->text().contains("Choose")) << title->text().toStdString();
+            EXPECT_TRUE(description->text().contains("Choose Scenario")) << description->text().toStdString();
+            // The title stands at the top of its column and the
+            // description right under it, whatever the dialog's height.
+            const QRect titleBox = title->geometry();
+            const QRect descriptionBox = description->geometry();
+            const QRect players = Find<QWidget>(dialog, Dialog::kPlayerName)->parentWidget()->geometry();
+            EXPECT_LE(titleBox.top(), players.top() + 10) << size.width();
+            EXPECT_LE(descriptionBox.top() - titleBox.bottom(), 12) << size.width();
+            // The whole title shows.
+            EXPECT_GE(titleBox.width(), title->fontMetrics().horizontalAdvance(title->text()) / 2);
+            EXPECT_GE(titleBox.height(), title->heightForWidth(titleBox.width()));
+            for (const int side : {0, 1}) {
+                EXPECT_FALSE(Shown(dialog, ScenarioSetupDialog::kSideReinforcementCombo[side]));
+                EXPECT_FALSE(Shown(dialog, ScenarioSetupDialog::kSideSupplyCombo[side]));
+            }
+            dialog.GetWindow()->grab().save(QString("%1/multiplayer-setup-dialog-host-no-scenario-%2.png")
+                                                .arg(TARVEX_BUILD_FOLDER)
+                                                .arg(size.width()),
+                                            "PNG");
+        }
+        Find<QPushButton>(dialog, Dialog::kChooseScenario)->click();
+    });
+    script.Add("the sample", [&] { return Shown(dialog, ScenarioSetupDialog::kSideSupplyCombo[1]); }, [&] {
+        EXPECT_EQ(Text(dialog, ScenarioSetupDialog::kTitleText), "The Bridge at Vellin");
+        EXPECT_TRUE(Shown(dialog, ScenarioSetupDialog::kSideReinforcementCombo[0]));
+        EXPECT_FALSE(Text(dialog, ScenarioSetupDialog::kSideSupplyName[1]).isEmpty());
+        Find<QPushButton>(dialog, KXDialog::kCancelButton)->click();
+    });
+    dialog.SetFileChooser([](bool) -> std::optional<std::filesystem::path> { return Sample(); });
+    FPDateTime start;
+    dialog.SetScenarioLoader([this, &start](const std::filesystem::path& path, bool saved, std::string& error) {
+        return GameMultiPlayerSession::Offer(*m_master, path, saved, start, error);
+    });
+    SetupTestApplication application;
+    QWidget main;
+    QtWindow mainHandle(&main);
+    FPApplication::SetMainWindow(&mainHandle);
+    script.Run(dialog);
+    EXPECT_FALSE(dialog.DoModal());
+    EXPECT_TRUE(script.Finished());
+    owned.reset();
+    FPApplication::SetMainWindow(nullptr);
+}
+
 TEST_F(MultiplayerGameSetupDialogTest, TheJoinerSeesTheHostsChoiceLockedAndAHostThatGoesEndsTheSetUp)
 {
     using Dialog = MultiplayerGameSetupDialog;
@@ -293,7 +354,7 @@ TEST_F(MultiplayerGameSetupDialogTest, TheJoinerSeesTheHostsChoiceLockedAndAHost
     });
     SetupScript script;
     script.Add("the host's scenario", [&] {
-        return Shown(dialog, Dialog::kOtherName) && !Text(dialog, ScenarioSetupDialog::kTitleText).isEmpty() &&
+        return Shown(dialog, Dialog::kOtherName) && Shown(dialog, ScenarioSetupDialog::kSideSupplyCombo[0]) &&
                Find<QPushButton>(dialog, Dialog::kPlayerCommand)->text() != "-";
     }, [&] {
         EXPECT_EQ(Text(dialog, Dialog::kOtherName), "Anna");

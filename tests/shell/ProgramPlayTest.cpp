@@ -67,7 +67,7 @@ TEST_P(ProgramPlayTest, AnAttackOrderedWithClicksShowsItsFireAndTheGamesRecordin
     std::filesystem::permissions(home.Path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
     const std::string prefix = std::string(TARVEX_BUILD_FOLDER) + "/program-play-" + sizeName;
-    const char* const steps[] = {"selected", "ordered", "playing", "fire", "ended"};
+    const char* const steps[] = {"first", "selected", "ordered", "playing", "fire", "ended"};
     for (const char* step : steps)
         std::filesystem::remove(prefix + "-" + step + ".png");
     std::filesystem::remove(prefix + "-failed.png");
@@ -78,18 +78,37 @@ TEST_P(ProgramPlayTest, AnAttackOrderedWithClicksShowsItsFireAndTheGamesRecordin
                                 TARVEX_PROGRAM "\" /resolution debug & p=$!; \"" + TARVEX_PLAY_GRAB "\" \"" +
                                 prefix + "\" 60; r=$?; kill $p; wait $p; exit $r' >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << prefix << "-failed.png";
-    QImage pictures[5];
-    for (int i = 0; i < 5; ++i) {
+    QImage pictures[6];
+    for (int i = 0; i < 6; ++i) {
         pictures[i] = ProgramPlayPicture(prefix, steps[i]);
         ASSERT_EQ(pictures[i].size(), QSize(size.width, size.height)) << steps[i];
+    }
+    // The first view: the map fills the view, with no field of the ground
+    // beyond its edge round it. Such a field reaches the view's sides,
+    // where no floating box stands (they keep a few pixels in).
+    {
+        const QImage& first = pictures[0];
+        const QRgb beyond = qRgb(0x52, 0x4D, 0x39);
+        const int mapRight = size.width - FGGameWindow::kPanelWidth;
+        const int mapBottom = size.height - 2 * FGGameWindow::kBarHeight;
+        const auto allBeyond = [&first, beyond](int from, int to, int y) {
+            for (int x = from; x < to; ++x)
+                if (first.pixel(x, y) != beyond)
+                    return false;
+            return true;
+        };
+        int rowsBeyond = 0;
+        for (int y = 0; y < mapBottom; ++y)
+            rowsBeyond += allBeyond(0, 6, y) || allBeyond(mapRight - 6, mapRight, y) ? 1 : 0;
+        EXPECT_EQ(rowsBeyond, 0) << "rows of the first view with ground beyond the map's edge";
     }
     // The status line in the side panel changes from the selection to the
     // order taken; the clock in the controls box stands until it is started.
     const QRect status(size.width - FGGameWindow::kPanelWidth + 8, 60, FGGameWindow::kPanelWidth - 16, 200);
     const QRect clock(150, 145, 70, 25);
-    EXPECT_NE(pictures[0].copy(status), pictures[1].copy(status));
-    EXPECT_EQ(pictures[0].copy(clock), pictures[1].copy(clock)) << "the clock ran before it was started";
-    EXPECT_NE(pictures[1].copy(clock), pictures[3].copy(clock));
+    EXPECT_NE(pictures[1].copy(status), pictures[2].copy(status));
+    EXPECT_EQ(pictures[1].copy(clock), pictures[2].copy(clock)) << "the clock ran before it was started";
+    EXPECT_NE(pictures[2].copy(clock), pictures[4].copy(clock));
 
     // The game the clicks played, replayed by the headless program.
     std::filesystem::path recording;

@@ -1,11 +1,12 @@
 // Plays a short game of the real program on the X display the test runs it
 // on, as a new player would, with the X server's test extension: a new game
-// of the sample, the map at 16 metres a pixel, a click on B Company, the
+// of the sample, its first view, the map at 16 metres a pixel, a click on B Company, the
 // Attack button of the orders palette and a click beyond the bridge, the clock at its
 // fastest until the company's fire is drawn on the map, then Surrender,
 // which ends the game against the computer, and the report's OK, which
 // goes back to the start screen. Pictures of the screen are
-// saved at each step: <prefix>-selected.png, -ordered.png (the order's route
+// saved at each step: <prefix>-first.png (the view a new game opens at),
+// -selected.png, -ordered.png (the order's route
 // and the status line naming the unit that took it), -playing.png (the
 // clock running), -fire.png (the first picture with a fire marker) and
 // -ended.png (the end of the game's report). Usage:
@@ -132,6 +133,10 @@ int main(int argc, char** argv)
         return xgrab::Fail(prefix, failed);
     const int width = picture.width();
     const int height = picture.height();
+    // The first view, once the window has laid itself out for good.
+    QThread::msleep(1500);
+    if (!PlayGrabSave(xgrab::Screen(), prefix, "-first.png"))
+        return xgrab::Fail(prefix, 14);
     // A click on empty ground near the map view's bottom left corner gives
     // the game's window the keyboard; Ctrl+3 is 16 metres a pixel, where a
     // company's symbol is easy to hit.
