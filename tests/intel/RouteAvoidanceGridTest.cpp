@@ -14,11 +14,11 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-constexpr std::int32_t kColumns = 30;
-constexpr std::int32_t kRows = 20;
-constexpr std::int32_t kCell = 100;
+constexpr std::int32_t kAvoidColumns = 30;
+constexpr std::int32_t kAvoidRows = 20;
+constexpr std::int32_t kAvoidCell = 100;
 
-void ExpectSameCells(const RouteAvoidanceGrid& reused, const RouteAvoidanceGrid& fresh)
+void ExpectSameAvoidance(const RouteAvoidanceGrid& reused, const RouteAvoidanceGrid& fresh)
 {
     ASSERT_EQ(reused.GetWidth(), fresh.GetWidth());
     ASSERT_EQ(reused.GetHeight(), fresh.GetHeight());
@@ -27,7 +27,7 @@ void ExpectSameCells(const RouteAvoidanceGrid& reused, const RouteAvoidanceGrid&
             ASSERT_EQ(reused.GetValue(column, row), fresh.GetValue(column, row)) << column << "," << row;
 }
 
-struct Stamp
+struct AvoidanceStamp
 {
     std::vector<Point> points;
     std::int32_t radius = 0;
@@ -39,10 +39,10 @@ TEST(RouteAvoidanceGridTest, AClearedAndRestampedGridReadsAsANewOne)
     const struct
     {
         const char* name;
-        std::vector<Stamp> before;
+        std::vector<AvoidanceStamp> before;
         // A single cell set by hand before the clear; none when negative.
         Point setCell;
-        Stamp after;
+        AvoidanceStamp after;
     } cases[] = {
         {"a disc moves across the grid", {{{CellCentre(4, 4)}, 500}}, {-1, -1}, {{CellCentre(24, 14)}, 500}},
         {"a wide disc gives way to a narrow one", {{{CellCentre(15, 10)}, 1500}}, {-1, -1}, {{CellCentre(15, 10)}, 300}},
@@ -61,22 +61,22 @@ TEST(RouteAvoidanceGridTest, AClearedAndRestampedGridReadsAsANewOne)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RouteAvoidanceGrid reused(kColumns, kRows, kCell);
-        for (const Stamp& stamp : c.before)
+        RouteAvoidanceGrid reused(kAvoidColumns, kAvoidRows, kAvoidCell);
+        for (const AvoidanceStamp& stamp : c.before)
             reused.AddRoute(stamp.points, stamp.radius, stamp.strength);
         if (c.setCell.x >= 0)
             reused.SetValue(c.setCell.x, c.setCell.y, 100);
         reused.Clear();
         reused.AddRoute(c.after.points, c.after.radius, c.after.strength);
 
-        RouteAvoidanceGrid fresh(kColumns, kRows, kCell);
+        RouteAvoidanceGrid fresh(kAvoidColumns, kAvoidRows, kAvoidCell);
         fresh.AddRoute(c.after.points, c.after.radius, c.after.strength);
-        ExpectSameCells(reused, fresh);
+        ExpectSameAvoidance(reused, fresh);
 
         // A second clear leaves nothing either, the first having reset the
         // window it clears.
         reused.Clear();
-        ExpectSameCells(reused, RouteAvoidanceGrid(kColumns, kRows, kCell));
+        ExpectSameAvoidance(reused, RouteAvoidanceGrid(kAvoidColumns, kAvoidRows, kAvoidCell));
     }
 }
 
@@ -86,14 +86,14 @@ TEST(RouteAvoidanceGridTest, StampingInStepsGivesWhatStampingAllAtOnceGives)
 {
     const std::vector<Point> first = {CellCentre(8, 8), CellCentre(9, 8), CellCentre(10, 9)};
     const std::vector<Point> second = {CellCentre(11, 9), CellCentre(12, 10), CellCentre(20, 4)};
-    RouteAvoidanceGrid steps(kColumns, kRows, kCell);
+    RouteAvoidanceGrid steps(kAvoidColumns, kAvoidRows, kAvoidCell);
     steps.AddRoute(second, 600, 90);
     steps.AddRoute(first, 600, 90);
     std::vector<Point> all = first;
     all.insert(all.end(), second.begin(), second.end());
-    RouteAvoidanceGrid whole(kColumns, kRows, kCell);
+    RouteAvoidanceGrid whole(kAvoidColumns, kAvoidRows, kAvoidCell);
     whole.AddRoute(all, 600, 90);
-    ExpectSameCells(steps, whole);
+    ExpectSameAvoidance(steps, whole);
     EXPECT_EQ(steps.GetValue(9, 8), 90);
     EXPECT_GT(steps.GetValue(10, 8), steps.GetValue(14, 8));
 }
