@@ -7,12 +7,16 @@
 // the longest a bold commander with a top-priority objective uses.
 // Beside it, in the same program, the plain baseline: the same 3 x 3 sums of
 // the known-enemy layer over the same cells, and nothing else.
-// Run on the sample (copies 1) and its scaled copy four times over.
+// Run on the sample (copies 1) and its scaled copy four times over, the
+// enemy routes found three ways (the second argument): 0 each searched
+// alone; 1 over the field of costs to the objective that the planner keeps
+// from one plan of the objective to the next (the way the game plans); 2
+// over a field made afresh for every assessment, as for a first plan.
 // Counter times_baseline: the whole assessment over the baseline; goal: at
 // most 3. Counter scan_times_baseline: the scan, merge and choice of cells
 // alone over the baseline (the enemy-route searches left out).
 // Counters lattice_cells, chosen, routes: cells scanned, cells assessed,
-// enemy routes searched.
+// enemy routes found; shared_legs: route legs the field answered.
 #include <benchmark/benchmark.h>
 
 #include "app/ScenarioDocument.h"
@@ -188,6 +192,7 @@ std::int64_t SecureBenchBaseline(const ScenSideIntel& intel, const GridLoc& cent
 void BM_SecureThreatAssessment(benchmark::State& state)
 {
     const int copies = static_cast<int>(state.range(0));
+    const std::int64_t routing = state.range(1);
     SecureBenchSample sample(copies);
     if (sample.plan == nullptr || sample.values == nullptr) {
         state.SkipWithError("the 2nd Battalion HQ's plan could not be made");
@@ -202,7 +207,15 @@ void BM_SecureThreatAssessment(benchmark::State& state)
     std::int64_t latticeCells = 0;
     std::int64_t chosen = 0;
     std::int64_t routes = 0;
+    std::int64_t sharedLegs = 0;
+    PlanSecure::SetSharedEnemyRoutes(false);
+    PlanSecure::SetSharedEnemyRoutes(routing != 0);
     for (auto _ : state) {
+        if (routing == 2) {
+            PlanSecure::SetSharedEnemyRoutes(false);
+            PlanSecure::SetSharedEnemyRoutes(true);
+        }
+        const std::int64_t legsBefore = PlanSecure::GetSharedEnemyRouteLegCount();
         const auto start = Clock::now();
         std::vector<GridLoc> candidates;
         intel.CollectCellsNearLayer16(centre, sample.searchDistance, candidates, false, false);
@@ -222,6 +235,7 @@ void BM_SecureThreatAssessment(benchmark::State& state)
         }
         chosen += static_cast<std::int64_t>(cells.size());
         assessing += Clock::now() - start;
+        sharedLegs += PlanSecure::GetSharedEnemyRouteLegCount() - legsBefore;
 
         const auto baseline = Clock::now();
         std::int64_t scanned = 0;
@@ -229,14 +243,21 @@ void BM_SecureThreatAssessment(benchmark::State& state)
         latticeCells += scanned;
         summing += Clock::now() - baseline;
     }
+    // The kept field goes with the sample; the planner's default comes back.
+    PlanSecure::SetSharedEnemyRoutes(false);
+    PlanSecure::SetSharedEnemyRoutes(true);
     const double iterations = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["lattice_cells"] = static_cast<double>(latticeCells) / iterations;
     state.counters["chosen"] = static_cast<double>(chosen) / iterations;
     state.counters["routes"] = static_cast<double>(routes) / iterations;
+    state.counters["shared_legs"] = static_cast<double>(sharedLegs) / iterations;
     state.counters["scan_times_baseline"] =
         static_cast<double>(scanning.count()) / static_cast<double>(std::max<Clock::rep>(1, summing.count()));
     state.counters["times_baseline"] =
         static_cast<double>(assessing.count()) / static_cast<double>(std::max<Clock::rep>(1, summing.count()));
 }
-BENCHMARK(BM_SecureThreatAssessment)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecureThreatAssessment)
+    ->ArgsProduct({{1, 4}, {0, 1, 2}})
+    ->ArgNames({"copies", "routing"})
+    ->Unit(benchmark::kMillisecond);
 } // namespace

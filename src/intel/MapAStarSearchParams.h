@@ -126,6 +126,9 @@ public:
     bool IsForward() const { return m_forward; }
     // Whether covered ground weighs in the step costs (a covered route).
     bool IsCovered() const { return m_covered; }
+    // Whether a step costs only what the movement value of the cell entered
+    // gives it (no threat, cover or avoidance).
+    bool HasPlainStepCosts() const { return m_plainStepCosts != nullptr; }
     // The search grid's columns and rows.
     std::int32_t GetColumnCount() const { return m_gridWidth; }
     std::int32_t GetRowCount() const { return m_gridHeight; }

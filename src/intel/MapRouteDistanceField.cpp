@@ -18,49 +18,48 @@ constexpr std::int32_t kFieldLeastDiagonalStep = 150;
 constexpr std::int64_t kFieldEstimateRoom = std::int64_t{10} * 15 * (MapSearchCostGrid::kMaxSide + 1);
 } // namespace
 
-void MapRouteDistanceField::WorkOutStepCosts(const MapAStarSearchParams& params, StepCosts& costs)
+void MapRouteDistanceField::PrepareStepCosts(const MapAStarSearchParams& params, StepCosts& costs)
 {
     const std::int32_t width = params.GetColumnCount();
     const std::int32_t height = params.GetRowCount();
     const bool usable = width > 0 && height > 0 && width <= MapSearchCostGrid::kMaxSide &&
                         height <= MapSearchCostGrid::kMaxSide;
     const std::size_t cells = usable ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
-    costs.straight.assign(cells, -1);
-    costs.diagonal.assign(cells, -1);
-    for (std::int32_t row = 0; usable && row < height; ++row)
-        for (std::int32_t column = 0; column < width; ++column) {
-            const std::int32_t cell = PackCell(column, row);
-            const std::size_t index = static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                      static_cast<std::size_t>(column);
-            std::int32_t distance = 0;
-            std::int32_t cost = 0;
-            // A step from the west and one from the north-west: the cost of
-            // a step lies in the cell it enters and whether it is diagonal.
-            if (params.GetStepCost(PackCell(column - 1, row), cell, distance, cost))
-                costs.straight[index] = cost;
-            if (params.GetStepCost(PackCell(column - 1, row - 1), cell, distance, cost))
-                costs.diagonal[index] = cost;
-        }
+    costs.m_params = &params;
+    costs.m_width = usable ? width : 0;
+    costs.m_costs.assign(2 * cells, StepCosts::kNotWorkedOut);
 }
 
-void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const StepCosts& steps,
+std::int32_t MapRouteDistanceField::StepCosts::WorkOut(std::int32_t index, bool diagonal) const
+{
+    const std::int32_t column = index % m_width;
+    const std::int32_t row = index / m_width;
+    const std::int32_t cell = PackCell(column, row);
+    std::int32_t distance = 0;
+    std::int32_t cost = 0;
+    // A step from the west or from the north-west: the cost of a step lies
+    // in the cell it enters and whether it is diagonal.
+    const std::int32_t from = diagonal ? PackCell(column - 1, row - 1) : PackCell(column - 1, row);
+    return m_params->GetStepCost(from, cell, distance, cost) ? cost : -1;
+}
+
+void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts& steps,
                                   std::int32_t startCell, std::span<const std::int32_t> goalCells)
 {
     m_width = params.GetColumnCount();
     m_height = params.GetRowCount();
     m_cellSize = params.GetTerrain().GetCellSize();
-    m_costs.Reset(m_width, m_height, m_cellSize);
     m_offered.Reset(m_width, m_height, m_cellSize);
-    m_width = m_costs.GetWidth();
-    m_height = m_costs.GetHeight();
+    m_width = m_offered.GetWidth();
+    m_height = m_offered.GetHeight();
+    m_settled.assign((static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) + 63) / 64, 0);
     m_startCell = startCell;
     m_consistent = true;
     m_settledCount = 0;
     const std::int32_t startColumn = GetPackedColumn(startCell);
     const std::int32_t startRow = GetPackedRow(startCell);
     const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    if (!m_costs.IsInside(startColumn, startRow) || steps.straight.size() != cells ||
-        steps.diagonal.size() != cells) {
+    if (!m_offered.IsInside(startColumn, startRow) || steps.GetCellCount() != cells || steps.m_width != m_width) {
         m_consistent = false;
         return;
     }
@@ -69,8 +68,6 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const Step
     goals.erase(std::unique(goals.begin(), goals.end()), goals.end());
     std::size_t remaining = goals.size();
 
-    const std::int32_t* straight = steps.straight.data();
-    const std::int32_t* diagonal = steps.diagonal.data();
     m_open.Clear();
     m_open.Push(MapAStarSearchState{startCell, 0, 0});
     m_offered.TryRecordAt(m_offered.GetIndex(startColumn, startRow), 0);
@@ -78,9 +75,14 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const Step
         const MapAStarSearchState top = m_open.Pop();
         const std::int32_t column = GetPackedColumn(top.cell);
         const std::int32_t row = GetPackedRow(top.cell);
-        // Taken in order of cost, a cell's first time out is its cheapest.
-        if (!m_costs.TryRecordAt(m_costs.GetIndex(column, row), top.cost))
+        // Taken in order of cost, a cell's first time out is its cheapest,
+        // the cost last offered to it.
+        const std::int32_t topIndex = m_offered.GetIndex(column, row);
+        std::uint64_t& settledWord = m_settled[static_cast<std::size_t>(topIndex) >> 6];
+        const std::uint64_t settledBit = std::uint64_t{1} << (static_cast<unsigned>(topIndex) & 63U);
+        if ((settledWord & settledBit) != 0)
             continue;
+        settledWord |= settledBit;
         ++m_settledCount;
         if (std::binary_search(goals.begin(), goals.end(), top.cell))
             --remaining;
@@ -91,17 +93,19 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const Step
         for (const auto& offset : kMapAStarNeighbourOffsets) {
             const std::int32_t nextColumn = column + offset[0];
             const std::int32_t nextRow = row + offset[1];
-            if (!m_costs.IsInside(nextColumn, nextRow))
+            if (!m_offered.IsInside(nextColumn, nextRow))
                 continue;
-            const std::int32_t index = m_costs.GetIndex(nextColumn, nextRow);
+            const std::int32_t index = m_offered.GetIndex(nextColumn, nextRow);
             const bool isDiagonal = offset[0] != 0 && offset[1] != 0;
-            const std::int32_t step = isDiagonal ? diagonal[index] : straight[index];
+            const std::int32_t step = steps.Get(index, isDiagonal);
             if (step < 0)
                 continue;
             if (step < (isDiagonal ? kFieldLeastDiagonalStep : kFieldLeastStraightStep))
                 m_consistent = false;
             const std::int32_t cost = AddSearchCost(top.cost, step);
-            if (m_costs.GetCostAt(index) == MapSearchCostGrid::kNoCost && m_offered.TryRecordAt(index, cost))
+            // A settled cell was offered its cost already, and costs come
+            // out of the open list in order, so no later offer beats it.
+            if (m_offered.TryRecordAt(index, cost))
                 m_open.Push(MapAStarSearchState{PackCell(nextColumn, nextRow), cost, cost});
         }
     }
@@ -110,7 +114,7 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, const Step
 MapSearchCostGrid::TraceCost MapRouteDistanceField::ReadForGoal(std::int32_t index, std::int32_t goalCell,
                                                                 std::int32_t goalCost) const
 {
-    const std::int32_t cost = m_costs.GetCostAt(index);
+    const std::int32_t cost = GetCostAt(index);
     const std::int32_t cell = PackCell(index % m_width, index / m_width);
     if (cost == MapSearchCostGrid::kNoCost || cell == goalCell || cell == m_startCell)
         return {cost, false};
@@ -131,9 +135,9 @@ bool MapRouteDistanceField::AnswerLeg(const MapAStarSearchParams& params, std::i
         return false;
     const std::int32_t goalColumn = GetPackedColumn(goalCell);
     const std::int32_t goalRow = GetPackedRow(goalCell);
-    if (!m_costs.IsInside(goalColumn, goalRow))
+    if (!m_offered.IsInside(goalColumn, goalRow))
         return false;
-    const std::int32_t goalCost = m_costs.GetCostAt(m_costs.GetIndex(goalColumn, goalRow));
+    const std::int32_t goalCost = GetCostAt(m_offered.GetIndex(goalColumn, goalRow));
     if (goalCost == MapSearchCostGrid::kNoCost) {
         // The search would empty its open list without reaching the goal.
         legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);

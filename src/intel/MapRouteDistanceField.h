@@ -30,19 +30,44 @@ class MapRouteDistanceField
 public:
     // The cost of a straight and of a diagonal step into each cell (row
     // major), -1 for a cell the step cannot enter: the params' own step
-    // costs, which depend on the cell stepped into alone, worked out once
-    // for every field under them.
-    struct StepCosts
+    // costs, which depend on the cell stepped into alone. A cell's costs are
+    // worked out the first time a field steps into it and kept for every
+    // field under the same step costs, so a field that stops near its start
+    // pays only for the cells it reached, not for the whole map.
+    class StepCosts
     {
-        std::vector<std::int32_t> straight;
-        std::vector<std::int32_t> diagonal;
+    public:
+        static constexpr std::int32_t kNotWorkedOut = -2;
+
+        std::size_t GetCellCount() const { return m_costs.size() / 2; }
+        // The step's cost into the cell at index (row major), worked out now
+        // if no field asked before.
+        std::int32_t Get(std::int32_t index, bool diagonal)
+        {
+            std::int32_t& cost = m_costs[2 * static_cast<std::size_t>(index) + (diagonal ? 1 : 0)];
+            if (cost == kNotWorkedOut)
+                cost = WorkOut(index, diagonal);
+            return cost;
+        }
+
+    private:
+        friend class MapRouteDistanceField;
+        std::int32_t WorkOut(std::int32_t index, bool diagonal) const;
+
+        const MapAStarSearchParams* m_params = nullptr;
+        std::int32_t m_width = 0;
+        // Each cell's straight step cost, then its diagonal one: a field
+        // reads both of a neighbour's from one cache line.
+        std::vector<std::int32_t> m_costs;
     };
-    static void WorkOutStepCosts(const MapAStarSearchParams& params, StepCosts& costs);
+    // Readies costs for the params' step costs; the params must outlive
+    // every field built on them.
+    static void PrepareStepCosts(const MapAStarSearchParams& params, StepCosts& costs);
 
     // Works out the costs from the start cell under the params' step costs
-    // (as WorkOutStepCosts gave them) until every goal cell has its cost (or
+    // (as PrepareStepCosts readied them) until every goal cell has its cost (or
     // none can be reached).
-    void Build(const MapAStarSearchParams& params, const StepCosts& steps, std::int32_t startCell,
+    void Build(const MapAStarSearchParams& params, StepCosts& steps, std::int32_t startCell,
                std::span<const std::int32_t> goalCells);
 
     // The leg's result, as the terrain-cost search of its params (ends
@@ -57,11 +82,22 @@ public:
     std::int64_t GetSettledCount() const { return m_settledCount; }
 
 private:
+    bool IsSettled(std::int32_t index) const
+    {
+        return (m_settled[static_cast<std::size_t>(index) >> 6] >> (static_cast<unsigned>(index) & 63U)) & 1U;
+    }
+    // The cell's cheapest cost, or MapSearchCostGrid::kNoCost when it is not settled.
+    std::int32_t GetCostAt(std::int32_t index) const
+    {
+        return IsSettled(index) ? m_offered.GetCostAt(index) : MapSearchCostGrid::kNoCost;
+    }
     MapSearchCostGrid::TraceCost ReadForGoal(std::int32_t index, std::int32_t goalCell, std::int32_t goalCost) const;
 
-    MapSearchCostGrid m_costs;
-    // The cheapest cost offered to each cell so far.
+    // The cheapest cost offered to each cell so far: a settled cell's cost.
     MapSearchCostGrid m_offered;
+    // One bit a cell, row major: whether its cost is settled. A cell offered
+    // a cost but not yet taken from the open list has no cost of the field.
+    std::vector<std::uint64_t> m_settled;
     SearchRadixQueue<MapAStarSearchState> m_open;
     std::int32_t m_startCell = 0;
     std::int32_t m_width = 0;

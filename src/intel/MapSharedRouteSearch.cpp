@@ -99,7 +99,8 @@ void MapSharedRouteSearch::FindRoutes(std::span<const FPRouteInput> requests, st
     std::stable_sort(order.begin(), order.end(),
                      [&jobs](std::size_t a, std::size_t b) { return jobs[a].startCell < jobs[b].startCell; });
     MapRouteDistanceField field;
-    // The step costs of each set of searches that share them, worked out once.
+    // The step costs of each set of searches that share them: each cell's
+    // worked out once, when a field first steps into it.
     std::vector<std::pair<const MapAStarSearchParams*, MapRouteDistanceField::StepCosts>> stepCosts;
     std::vector<bool> grouped(jobs.size(), false);
     std::vector<std::size_t> group;
@@ -129,7 +130,7 @@ void MapSharedRouteSearch::FindRoutes(std::span<const FPRouteInput> requests, st
                                       [&params](const auto& entry) { return entry.first->HasSameStepCosts(params); });
             if (known == stepCosts.end()) {
                 stepCosts.emplace_back(&params, MapRouteDistanceField::StepCosts());
-                MapRouteDistanceField::WorkOutStepCosts(params, stepCosts.back().second);
+                MapRouteDistanceField::PrepareStepCosts(params, stepCosts.back().second);
                 known = stepCosts.end() - 1;
             }
             field.Build(params, known->second, jobs[leader].startCell, goals);

@@ -95,6 +95,14 @@ public:
                       CPodFloat& reserveFraction, CPodFloat reserveShare, CPodFloat groupShare,
                       std::int32_t chosenAntiPersonnel, std::int32_t holdRadius, FPDuration prepTime,
                       FPDuration ownTime);
+    // The enemies' routes to an objective are found over one field of the
+    // costs to it, kept on the calling thread for later plans of the same
+    // objective, unless switched off (each route then searched alone, the
+    // field let go). The routes are the same either way.
+    static void SetSharedEnemyRoutes(bool shared);
+    // Route legs the calling thread's shared field has answered since it
+    // was made (the rest were searched alone); 0 without one.
+    static std::int64_t GetSharedEnemyRouteLegCount();
 
     // ----- Blocking groups -----
     // A threat for every cell, the surviving ones in one group that is split

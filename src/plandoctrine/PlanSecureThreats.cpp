@@ -17,6 +17,7 @@
 #include "foundation/Random.h"
 #include "intel/FPRouteInput.h"
 #include "intel/FPRouteOutput.h"
+#include "intel/MapGoalRouteSearch.h"
 #include "intel/MapReachableSearch.h"
 #include "intel/MapRouteFinder.h"
 #include "intel/ScenIntelEnemyForce.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 namespace
 {
@@ -101,7 +103,35 @@ void SecureKnownEnemiesNear(ScenSide& side, const GridLoc& cell, std::vector<con
     }
 }
 
+// Every chosen cell's enemy heads for the same objective: their routes
+// share one field of the costs to it, and so do later plans of the same
+// objective (the field follows the terrain's content and is rebuilt when
+// the goal, table or terrain changes).
+thread_local bool secureSharedRoutesOn = true;
+thread_local std::unique_ptr<MapGoalRouteSearch> secureSharedRoutes;
+
+MapGoalRouteSearch* SecureSharedRouteSearch(MapTerrainTable& terrain)
+{
+    if (!secureSharedRoutesOn)
+        return nullptr;
+    if (secureSharedRoutes == nullptr || &secureSharedRoutes->GetTerrain() != &terrain)
+        secureSharedRoutes = std::make_unique<MapGoalRouteSearch>(terrain);
+    return secureSharedRoutes.get();
+}
+
 } // namespace
+
+void PlanSecure::SetSharedEnemyRoutes(bool shared)
+{
+    secureSharedRoutesOn = shared;
+    if (!shared)
+        secureSharedRoutes.reset();
+}
+
+std::int64_t PlanSecure::GetSharedEnemyRouteLegCount()
+{
+    return secureSharedRoutes != nullptr ? secureSharedRoutes->GetAnsweredLegCount() : 0;
+}
 
 CPodFloat PlanSecure::GetReserveFraction(CPodFloat judgement, CPodFloat draw, CPodFloat& signedError)
 {
@@ -257,7 +287,10 @@ void PlanSecure::AssessThreat(ScenMissionPlan& plan, ScenStrengthCounts& objecti
         FPRouteInput request;
         SetUpRouteInput(request, threat.enemyPosition, objective, threat.moveKind, threat.moveKind, threat.moveKind,
                         false, 0, CPodFloat());
-        MapRouteFinder(*terrain).FindRoute(MapRouteFinder::kModeAStar, request, threat.route);
+        if (MapGoalRouteSearch* shared = SecureSharedRouteSearch(*terrain))
+            shared->FindRoute(request, threat.route);
+        else
+            MapRouteFinder(*terrain).FindRoute(MapRouteFinder::kModeAStar, request, threat.route);
     }
     if (!threat.route.HasRoute()) {
         drop();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -139,6 +140,25 @@ TEST(MapSharedRouteSearchTest, RoutesFromSharedStartsAreThoseOfTheSearchAloneOnM
             EXPECT_GT(shared, 0);
         }
     }
+}
+
+TEST(MapSharedRouteSearchTest, FieldsThatStopNearTheirStartsShareTheGroundsStepCostsWithFarOnes)
+{
+    // A base's lines to the units near it: each field stops once its own
+    // goals are reached, so the step costs of most cells are first asked by
+    // a later field far across the map, or never.
+    SharedSearchGround ground(60, 40, 5, 100);
+    std::vector<FPRouteInput> requests;
+    const Point corners[] = {CellCentre(3, 3), CellCentre(56, 36), CellCentre(55, 4), CellCentre(4, 35)};
+    for (const Point& corner : corners)
+        for (const Point& offset : {Point(250, 0), Point(-180, 220), Point(0, -300), Point(310, 290)})
+            requests.push_back(ground.Request(corner, Point(std::clamp(corner.x + offset.x, 0, 5999),
+                                                             std::clamp(corner.y + offset.y, 0, 3999))));
+    // The last leaves the first corner for the far one: its field runs over
+    // cells whose costs the near fields worked out and cells they never met.
+    requests.push_back(ground.Request(corners[0], corners[1]));
+    requests.push_back(ground.Request(corners[0], corners[2]));
+    EXPECT_GT(ExpectSharedMatchesAlone(ground.map.Table(), requests), 0);
 }
 
 TEST(MapSharedRouteSearchTest, EvenGroundFullOfEquallyGoodRoutesGivesTheSearchAlonesChoice)
