@@ -3,10 +3,15 @@
 // form of their route work in the same program: the same three route
 // searches from the company to the village, without avoidance grids, forming-
 // up points or timing. Counter times_route_searches; goal: at most 2.
-// The grid is one per thread, reused and cleared, and only the discs are
-// stamped into it; what costs is the searches themselves, which on the
-// sample cross the discs around the objective (the side's own attack on the
-// village is among its planned attacks) and explore far more ground there.
+// The grid is one per thread, reused, cleared only where discs were stamped,
+// and each candidate's assault is stamped on top of what is there; each
+// search works out the step cost into a cell once. What costs is the
+// searches themselves: on the sample every candidate's search ends inside
+// discs (the side's own attack on the village is among its planned attacks,
+// and the later candidates keep away from the earlier ones' assaults), where
+// a step costs up to ten times what the search's estimate allows for, so
+// each settles some 1,700 to 5,900 cells where the plain search settles
+// about 200.
 #include <benchmark/benchmark.h>
 
 #include "BenchSampleGame.h"
@@ -134,6 +139,8 @@ void BM_CompanyAttackOptions(benchmark::State& state)
     }
     const auto iterations = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["viable_options"] = static_cast<double>(viable) / iterations;
+    state.counters["options_us"] = std::chrono::duration<double, std::micro>(optionsTime).count() / iterations;
+    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plainTime).count() / iterations;
     state.counters["times_route_searches"] =
         std::chrono::duration<double>(optionsTime).count() /
         std::max(1e-12, std::chrono::duration<double>(plainTime).count());

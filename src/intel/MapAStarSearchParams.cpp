@@ -53,6 +53,12 @@ std::int32_t AStarCoverColumn(std::int32_t coverKind)
 }
 
 constexpr std::int32_t kAStarCoveredRouteType = 1;
+
+MapAStarStepMemo& AStarThreadStepMemo()
+{
+    thread_local MapAStarStepMemo memo;
+    return memo;
+}
 } // namespace
 
 void GetNeighbourCells(std::int32_t cell, std::array<std::int32_t, 8>& cells, int& count)
@@ -102,6 +108,21 @@ bool MapAStarSearchParams::Init(State& start)
     m_goalRow = GetPackedRow(m_goalCell);
     const bool sameGrid = m_table->GetWidth() == m_grid->GetWidth() && m_table->GetHeight() == m_grid->GetHeight();
     m_tableCells = m_plainStepCosts != nullptr && sameGrid ? m_table->GetCells() : nullptr;
+    if (m_plainStepCosts == nullptr) {
+        // A fresh mark makes every entry left by earlier searches stale;
+        // when the marks run out, the entries are cleared and they start over.
+        MapAStarStepMemo& memo = AStarThreadStepMemo();
+        m_stepMemoSize = static_cast<std::size_t>(m_gridWidth) * static_cast<std::size_t>(m_gridHeight);
+        if (memo.entries.size() != m_stepMemoSize)
+            memo.entries.assign(m_stepMemoSize, MapAStarStepMemo::Entry{});
+        if (++memo.lastMark == 0) {
+            for (MapAStarStepMemo::Entry& entry : memo.entries)
+                entry.mark = 0;
+            memo.lastMark = 1;
+        }
+        m_stepMemo = &memo;
+        m_stepMemoMark = memo.lastMark;
+    }
     start = State{m_startCell, 0, 0};
     SetPriority(start);
     return true;
@@ -201,36 +222,57 @@ bool MapAStarSearchParams::GetStepCost(std::int32_t from, std::int32_t to, std::
                                 : m_plainStepCosts->diagonal[static_cast<std::size_t>(byte)];
             continue;
         }
-        CPodFloat value(byte);
-        if (m_leg.HasThreatGrid()) {
-            const std::int32_t threatIndex = FPRouteInput::GetGridIndex(
-                column * m_terrainCellSize, row * m_terrainCellSize, m_threatCellSize, m_leg.GetThreatGridWidth());
-            const std::int32_t controlIndex = FPRouteInput::GetGridIndex(
-                column * m_terrainCellSize, row * m_terrainCellSize, m_controlCellSize, m_leg.GetControlGridWidth());
-            const std::int32_t threat = m_leg.GetThreatValue(threatIndex, controlIndex, FPNullPoint);
-            if (threat != 0)
-                value = value * m_leg.GetThreatPenaltyFactor(threat, false);
-        }
-        if (m_covered) {
-            const MapRegionLayer* layer = m_terrain->GetDominantLayer(column + row * m_gridWidth, false);
-            if (layer != nullptr) {
-                CPodFloat effect = std::max(m_terrain->GetDefaultVisEffect(m_coverColumn),
-                                            layer->GetVisEffect(m_coverColumn));
-                Clamp(CPodFloat(0.01), effect, CPodFloat(1));
-                value = value * (CPodFloat(1) + std::min(CPodFloat(2), effect * 2));
-            }
-        }
-        if (m_avoidance != nullptr) {
-            const std::int32_t percent = m_avoidance->GetValue(column, row);
-            value = (value * (100 - percent)) / 100;
-            if (value <= CPodFloat(0))
-                return false;
-        }
-        if (value == CPodFloat(0))
+        CPodFloat value;
+        if (!GetEnteredValue(column, row, value))
             return false;
         distance += step;
         total += AStarStepCostFor(step, value);
     }
     cost = total > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(total);
     return true;
+}
+
+bool MapAStarSearchParams::GetEnteredValue(std::int32_t column, std::int32_t row, CPodFloat& value) const
+{
+    value = CPodFloat(m_table->GetValue(column, row));
+    if (m_leg.HasThreatGrid()) {
+        const std::int32_t threatIndex = FPRouteInput::GetGridIndex(
+            column * m_terrainCellSize, row * m_terrainCellSize, m_threatCellSize, m_leg.GetThreatGridWidth());
+        const std::int32_t controlIndex = FPRouteInput::GetGridIndex(
+            column * m_terrainCellSize, row * m_terrainCellSize, m_controlCellSize, m_leg.GetControlGridWidth());
+        const std::int32_t threat = m_leg.GetThreatValue(threatIndex, controlIndex, FPNullPoint);
+        if (threat != 0)
+            value = value * m_leg.GetThreatPenaltyFactor(threat, false);
+    }
+    if (m_covered) {
+        const MapRegionLayer* layer = m_terrain->GetDominantLayer(column + row * m_gridWidth, false);
+        if (layer != nullptr) {
+            CPodFloat effect =
+                std::max(m_terrain->GetDefaultVisEffect(m_coverColumn), layer->GetVisEffect(m_coverColumn));
+            Clamp(CPodFloat(0.01), effect, CPodFloat(1));
+            value = value * (CPodFloat(1) + std::min(CPodFloat(2), effect * 2));
+        }
+    }
+    if (m_avoidance != nullptr) {
+        const std::int32_t percent = m_avoidance->GetValue(column, row);
+        value = (value * (100 - percent)) / 100;
+        if (value <= CPodFloat(0))
+            return false;
+    }
+    return value != CPodFloat(0);
+}
+
+void MapAStarSearchParams::FillStepMemo(MapAStarStepMemo::Entry& entry, std::int32_t column, std::int32_t row) const
+{
+    // A step's cost depends on the cell it enters and on whether it goes
+    // straight or diagonally, not on where it comes from.
+    CPodFloat value;
+    if (m_table->IsSetAtCell(column, row) && GetEnteredValue(column, row, value)) {
+        entry.straight = AStarStepCostFor(10, value);
+        entry.diagonal = AStarStepCostFor(15, value);
+    } else {
+        entry.straight = -1;
+        entry.diagonal = -1;
+    }
+    entry.mark = m_stepMemoMark;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class MapMovementTable;
 class MapSearchCostGrid;
@@ -53,6 +54,26 @@ struct MapAStarPlainStepCosts
 {
     std::array<std::int32_t, 256> straight{};
     std::array<std::int32_t, 256> diagonal{};
+};
+
+// The step costs into the cells one search has entered, each worked out
+// once. A search whose steps weigh threat, cover or avoidance reaches most
+// cells from several neighbours, and where cheap ground lets the estimate
+// overshoot it opens the same cells again at lower costs: without a memo
+// each visit would read the threat, cover and avoidance of the cell anew.
+// One per thread, kept between searches; an entry counts only for the
+// search whose mark it carries.
+struct MapAStarStepMemo
+{
+    struct Entry
+    {
+        std::uint32_t mark = 0;
+        // -1 when the step cannot enter the cell.
+        std::int32_t straight = 0;
+        std::int32_t diagonal = 0;
+    };
+    std::vector<Entry> entries;
+    std::uint32_t lastMark = 0;
 };
 
 // A node of the terrain-cost search.
@@ -119,6 +140,16 @@ public:
 
 protected:
     bool IsInsideSearchGrid(std::int32_t column, std::int32_t row) const;
+    // The cost of the step from the cell into its neighbour at column and
+    // row (inside the grid), as GetStepCost gives it; false when the step
+    // cannot enter. Read from the thread's memo once Init has set it up.
+    bool GetNeighbourStepCost(std::int32_t from, std::int32_t column, std::int32_t row, bool diagonal,
+                              std::int32_t& cost) const;
+    // The movement value of the cell as a step into it weighs it, with
+    // threat, cover and avoidance; false when the step cannot enter.
+    bool GetEnteredValue(std::int32_t column, std::int32_t row, CPodFloat& value) const;
+    // Works out the memo entry of the cell for this search.
+    void FillStepMemo(MapAStarStepMemo::Entry& entry, std::int32_t column, std::int32_t row) const;
 
     MapTerrainTable* m_terrain;
     FPRouteInput m_leg;
@@ -145,6 +176,10 @@ protected:
     std::int32_t m_goalRow = 0;
     bool m_covered = false;
     const RouteAvoidanceGrid* m_avoidance = nullptr;
+    // Set by Init for searches whose steps are not plain.
+    MapAStarStepMemo* m_stepMemo = nullptr;
+    std::uint32_t m_stepMemoMark = 0;
+    std::size_t m_stepMemoSize = 0;
 };
 
 #include "intel/MapSearchCostGrid.h"
@@ -210,10 +245,8 @@ void MapAStarSearchParams::Expand(const State& node, Context& context) const
                 continue;
             cost = (offset[0] != 0 && offset[1] != 0) ? m_plainStepCosts->diagonal[value]
                                                        : m_plainStepCosts->straight[value];
-        } else {
-            std::int32_t distance = 0;
-            if (!GetStepCost(node.cell, cell, distance, cost))
-                continue;
+        } else if (!GetNeighbourStepCost(node.cell, nextColumn, nextRow, offset[0] != 0 && offset[1] != 0, cost)) {
+            continue;
         }
         State next{cell, AddSearchCost(node.cost, cost), 0};
         const std::int32_t recorded = grid.GetCostAt(grid.GetIndex(nextColumn, nextRow));
@@ -222,6 +255,23 @@ void MapAStarSearchParams::Expand(const State& node, Context& context) const
             context.AddState(next);
         }
     }
+}
+
+inline bool MapAStarSearchParams::GetNeighbourStepCost(std::int32_t from, std::int32_t column, std::int32_t row,
+                                                       bool diagonal, std::int32_t& cost) const
+{
+    // A memo another search on this thread has since resized is left alone.
+    if (m_stepMemo == nullptr || m_stepMemo->entries.size() != m_stepMemoSize) {
+        std::int32_t distance = 0;
+        return GetStepCost(from, PackCell(column, row), distance, cost);
+    }
+    MapAStarStepMemo::Entry& entry =
+        m_stepMemo->entries[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_gridWidth) +
+                            static_cast<std::size_t>(column)];
+    if (entry.mark != m_stepMemoMark)
+        FillStepMemo(entry, column, row);
+    cost = diagonal ? entry.diagonal : entry.straight;
+    return cost >= 0;
 }
 
 inline void MapAStarSearchParams::Prefetch(const State& node) const

@@ -23,13 +23,40 @@ void RouteAvoidanceGrid::SetValue(std::int32_t column, std::int32_t row, std::in
 {
     if (column < 0 || row < 0 || column >= m_width || row >= m_height)
         return;
+    Touch(column, row, column, row);
     m_values[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(column)] =
         value;
 }
 
+void RouteAvoidanceGrid::Touch(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
+                               std::int32_t lastRow)
+{
+    if (m_firstColumn > m_lastColumn || m_firstRow > m_lastRow) {
+        m_firstColumn = firstColumn;
+        m_firstRow = firstRow;
+        m_lastColumn = lastColumn;
+        m_lastRow = lastRow;
+        return;
+    }
+    m_firstColumn = std::min(m_firstColumn, firstColumn);
+    m_firstRow = std::min(m_firstRow, firstRow);
+    m_lastColumn = std::max(m_lastColumn, lastColumn);
+    m_lastRow = std::max(m_lastRow, lastRow);
+}
+
 void RouteAvoidanceGrid::Clear()
 {
-    std::fill(m_values.begin(), m_values.end(), 0);
+    if (m_firstColumn <= m_lastColumn && m_firstRow <= m_lastRow) {
+        const auto width = static_cast<std::size_t>(m_width);
+        for (std::int32_t row = m_firstRow; row <= m_lastRow; ++row) {
+            const auto begin = m_values.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * width);
+            std::fill(begin + m_firstColumn, begin + m_lastColumn + 1, 0);
+        }
+    }
+    m_firstColumn = 0;
+    m_firstRow = 0;
+    m_lastColumn = -1;
+    m_lastRow = -1;
 }
 
 void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& points, std::int32_t radius,
@@ -43,7 +70,14 @@ void RouteAvoidanceGrid::AddRoute(const std::vector<FPPoint<std::int32_t>>& poin
     for (const FPPoint<std::int32_t>& point : points) {
         const std::int32_t px = point.x / m_cellSize;
         const std::int32_t py = point.y / m_cellSize;
-        for (std::int32_t i = std::max(0, py - cells); i <= std::min(m_height - 1, py + cells); ++i) {
+        const std::int32_t firstColumn = std::max(0, px - cells);
+        const std::int32_t firstRow = std::max(0, py - cells);
+        const std::int32_t lastColumn = std::min(m_width - 1, px + cells);
+        const std::int32_t lastRow = std::min(m_height - 1, py + cells);
+        if (firstColumn > lastColumn || firstRow > lastRow)
+            continue;
+        Touch(firstColumn, firstRow, lastColumn, lastRow);
+        for (std::int32_t i = firstRow; i <= lastRow; ++i) {
             const std::int32_t k = std::abs(i - py);
             const std::int32_t halfWidth = std::min(cells - k / 2, (cells - k) * 2);
             for (std::int32_t j = std::max(0, px - halfWidth); j <= std::min(m_width - 1, px + halfWidth); ++j) {

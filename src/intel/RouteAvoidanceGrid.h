@@ -27,7 +27,9 @@ public:
                         static_cast<std::size_t>(column)];
     }
     void SetValue(std::int32_t column, std::int32_t row, std::int32_t value);
-    // Every cell back to 0.
+    // Every cell back to 0. Only the rows and columns written since the last
+    // clear are visited: a planner that clears and stamps a few discs per
+    // call pays for the discs, not for the map.
     void Clear();
 
     // Raises the cells within the radius (metres) of each point to a share of
@@ -36,8 +38,17 @@ public:
     void AddRoute(const std::vector<FPPoint<std::int32_t>>& points, std::int32_t radius, std::int32_t strength);
 
 private:
+    // Widens the window of cells that may hold a value.
+    void Touch(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn, std::int32_t lastRow);
+
     std::int32_t m_width;
     std::int32_t m_height;
     std::int32_t m_cellSize;
     std::vector<std::int32_t> m_values;
+    // Every cell outside these bounds (inclusive) is 0; empty when the first
+    // exceeds the last.
+    std::int32_t m_firstColumn = 0;
+    std::int32_t m_firstRow = 0;
+    std::int32_t m_lastColumn = -1;
+    std::int32_t m_lastRow = -1;
 };

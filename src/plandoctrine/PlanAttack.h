@@ -147,6 +147,13 @@ public:
     // Splits the option's route at its forming-up point and times both legs
     // back from the deadline.
     void TimeOptionLegs(const ScenMissionPlan& plan, AttackOption& option, FPDateTime deadline, CPodFloat factor);
+    // The avoidance grid of this thread over the current map, cleared and
+    // stamped with the side's planned attack tasks (their points left in
+    // points) at the radius. One grid is kept and reused: a whole-map grid
+    // per call would cost far more than the few discs stamped into it, and
+    // a clear visits only the ground the last call's discs covered.
+    static RouteAvoidanceGrid& PrepareAttackGrid(ScenSide* side, std::int32_t radius,
+                                                 std::vector<FPPoint<std::int32_t>>& points);
     // The option's whole route from the group's head through the objective;
     // whether one was found.
     static bool PlanOptionRoute(ScenForceGroup& group, const FPPoint<std::int32_t>& objective, AttackOption& option,
@@ -345,10 +352,6 @@ private:
     friend class PlanDoctrine;
     PlanAttack() = default;
 
-    // The avoidance grid of this thread over the current map, cleared and
-    // stamped with the side's planned attack tasks at the radius. One grid
-    // is kept and reused: a whole-map grid per call would cost far more than
-    // the few discs stamped into it.
     // How far around the side's planned attacks a route from a force this
     // far from its objective keeps away: 2000 m, but 1000 m within 2 km and
     // 500 m within 1 km, so that a force close in is not fenced off.
@@ -358,6 +361,4 @@ private:
     // force stand away from the objective, else straight there.
     static void SetUpApproachSearch(RouteAlongWaypointsRequest& request, ScenSide* side, std::int32_t routeType,
                                     bool awayFromObjective, std::int32_t radius);
-    static RouteAvoidanceGrid& PrepareAttackGrid(ScenSide* side, std::int32_t radius,
-                                                 std::vector<FPPoint<std::int32_t>>& points);
 };

@@ -239,10 +239,11 @@ std::int32_t PlanAttack::BuildAttackOptions(ScenMissionPlan& plan, std::vector<A
         }
         TimeOptionLegs(plan, option, deadline, CPodFloat(1));
         if (i + 1 < options.size()) {
-            // The next candidates keep away from this one's assault.
+            // The next candidates keep away from this one's assault. A cell
+            // keeps the largest value any disc gives it, so the assault's
+            // discs go on top of what is stamped already.
             const auto& points = option.GetAssaultRoute().GetPoints();
-            stamped.insert(stamped.end(), points.begin(), points.end());
-            grid.Clear();
+            stamped.assign(points.begin(), points.end());
             grid.AddRoute(stamped, kOptionStampRadius, kOptionStampPeak);
         }
         // The approach would have to begin before the attack may start.

@@ -10,11 +10,13 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/Random.h"
 #include "intel/FPRouteOutput.h"
+#include "intel/RouteAvoidanceGrid.h"
 #include "plandoctrine/AttackOption.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenPodDatabase.h"
 #include "scenario/ScenScenario.h"
+#include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
 
@@ -350,6 +352,70 @@ TEST_F(HeadlessAttackOptionsTest, ARouteWithoutAPlaceToFormUpGivesNoFormingUpPoi
     EXPECT_FALSE(PlanAttack::ChooseFormingUpPoint(*company, option, *mission->GetForceGroupValues(false), 1,
                                                   CPodFloat(0.01), 100, FPDuration::FromMinutes(20), 800, 1));
     EXPECT_EQ(option.GetFormingUpPoint(), FPNullPoint);
+}
+
+// The planner's avoidance grid is kept from call to call on the thread and
+// cleared only where discs were stamped. Whatever the last call left on it
+// (the candidates' assaults, discs of planned attacks since dropped, another
+// radius), the next call must read as a grid built afresh from the side's
+// planned attacks.
+TEST_F(HeadlessAttackOptionsTest, TheReusedAvoidanceGridReadsAsOneBuiltAfresh)
+{
+    ScenSide* side = company->GetSide();
+    ASSERT_NE(side, nullptr);
+    std::vector<Point> points;
+    const auto expectFresh = [side, &points](const RouteAvoidanceGrid& reused, std::int32_t radius) {
+        std::vector<Point> collected;
+        side->CollectTaskPoints(collected);
+        EXPECT_EQ(points, collected);
+        RouteAvoidanceGrid fresh(reused.GetWidth(), reused.GetHeight(), reused.GetCellSize());
+        fresh.AddRoute(collected, radius, 90);
+        for (std::int32_t row = 0; row < fresh.GetHeight(); ++row)
+            for (std::int32_t column = 0; column < fresh.GetWidth(); ++column)
+                ASSERT_EQ(reused.GetValue(column, row), fresh.GetValue(column, row)) << column << "," << row;
+    };
+
+    // The candidates stamp their assaults on the grid as they are built.
+    ScenMissionPlan* plan = AttackPlan(kVillage);
+    SeedRandom(3);
+    std::vector<AttackOption> options(PlanAttack::kOptionCount);
+    ASSERT_EQ(PlanAttack::GetInstance()->BuildAttackOptions(
+                  *plan, options, PlanAttack::GetAssaultStandoff(*company, kVillage, *mission->GetForceGroupValues(false)),
+                  Now() + FPDuration::FromMinutes(1), Now() + FPDuration::FromMinutes(600),
+                  PlanAttack::kAssaultFrontageShare),
+              AbandonReason::kNotAbandoned);
+    ASSERT_TRUE(options[0].GetAssaultRoute().HasRoute());
+    {
+        SCOPED_TRACE("after the candidates");
+        const RouteAvoidanceGrid& grid = PlanAttack::PrepareAttackGrid(side, 2000, points);
+        ASSERT_FALSE(points.empty()) << "the sample's side plans an attack on the village";
+        expectFresh(grid, 2000);
+    }
+
+    // Two more planned attacks far from the first, at a smaller radius.
+    auto* offensive = Add<ScenTask>();
+    offensive->SetLocation({1500, 6500});
+    side->AddOffensiveTask(offensive);
+    auto* formingUp = Add<ScenTask>();
+    formingUp->SetLocation({9000, 7000});
+    side->AddFupReorgTask(formingUp);
+    {
+        SCOPED_TRACE("attacks added");
+        const RouteAvoidanceGrid& grid = PlanAttack::PrepareAttackGrid(side, 1000, points);
+        ASSERT_EQ(points.size(), 3u);
+        expectFresh(grid, 1000);
+    }
+
+    // Dropped again: their discs must not outlive them.
+    side->RemoveOffensiveTask(offensive);
+    side->RemoveFupReorgTask(formingUp);
+    {
+        SCOPED_TRACE("attacks dropped");
+        const RouteAvoidanceGrid& grid = PlanAttack::PrepareAttackGrid(side, 500, points);
+        expectFresh(grid, 500);
+        EXPECT_EQ(grid.GetValue(15, 65), 0);
+        EXPECT_EQ(grid.GetValue(90, 70), 0);
+    }
 }
 
 TEST_F(HeadlessAttackOptionsTest, WhenOnlyTheReserveIsLeftThereIsNoAxis)
