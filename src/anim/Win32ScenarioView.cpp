@@ -48,11 +48,16 @@ void Win32ScenarioView::Draw(QPainter& painter)
     const QRect client = rect();
     D2D::D2DService::GetInstance().SetBindRect(client.left(), client.top(), client.left() + client.width(),
                                               client.top() + client.height());
+    MapOffscreenCache* cache = GetOffscreenCache();
+    MapGroundMarks* marks = cache != nullptr && m_groundMarks ? m_groundMarks() : nullptr;
+    if (cache != nullptr)
+        cache->SetGroundMarks(marks);
     Win32MapView::Draw(painter);
     OverlayRenderer& overlays = OverlayRenderer::GetInstance();
     overlays.Draw(painter, *this, IsGameRunning());
     {
         Win32GameAnimRefreshContext context(&painter, -GetMapOrigin(), GetOptions());
+        context.SetGroundMarks(marks);
         manager.DrawAll(context);
         context.DrawNameLabels();
         m_lastNameLabels.clear();
