@@ -355,11 +355,12 @@ void MapOffscreenCache::Draw(QPainter& dc, int x, int y, const QRect& source, in
             // Beyond the map's edge there is no tile to keep: that ground is black.
             if (column >= 0 && row >= 0 && column < columns && row < rows)
                 entry = GetTileEntry(column, row, zoom);
-            if (entry != nullptr && entry->rendered)
-                dc.drawImage(at, marked ? GetMarkedTile(entry->bitmap.Image(), column, row, zoom) : entry->bitmap.Image(),
-                             QRect(0, 0, width, height));
-            else
+            if (entry != nullptr && entry->rendered) {
+                const QImage& tile = entry->bitmap.Image();
+                dc.drawImage(at, marked ? GetMarkedTile(tile, column, row, zoom) : tile, QRect(0, 0, width, height));
+            } else {
                 dc.fillRect(QRect(at, QSize(width, height)), Qt::black);
+            }
         }
     }
     dc.restore();

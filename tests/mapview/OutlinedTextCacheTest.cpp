@@ -119,8 +119,10 @@ const NameCase kNameCases[] = {
     {"a long name with descenders", "1st Battalion, 9th Regiment (gy)", QRectF(3, 40, 150, 14), {}},
     {"cut by the left and top edges", "Recce Squadron", QRectF(-20, -5, 90, 14), {}},
     {"cut by the right and bottom edges", "HQ 12 Bde", QRectF(120, 82, 60, 14), {}},
-    {"cut by a clip", "Anti-Tank Company", QRectF(5, 60, 120, 14), {QImage::Format_RGB32, QRect(30, 55, 41, 9)}},
-    {"on a premultiplied view", "3/7 Gds", QRectF(50, 30, 60, 14), {QImage::Format_ARGB32_Premultiplied}},
+    {"cut by a clip", "Anti-Tank Company", QRectF(5, 60, 120, 14),
+     {QImage::Format_RGB32, QRect(30, 55, 41, 9), QTransform()}},
+    {"on a premultiplied view", "3/7 Gds", QRectF(50, 30, 60, 14),
+     {QImage::Format_ARGB32_Premultiplied, QRect(), QTransform()}},
 };
 
 // The kept picture is the same pixels wherever and whenever it is drawn: a
@@ -167,7 +169,7 @@ TEST(OutlinedTextCacheTest, APainterThePicturesDoNotServeGetsTheNameDrawnStraigh
     const QColor white(255, 255, 255);
     const QColor black(0, 0, 0);
     const Scene scaled{QImage::Format_RGB32, QRect(), QTransform::fromScale(1.5, 1.5)};
-    const Scene unpremultiplied{QImage::Format_ARGB32};
+    const Scene unpremultiplied{QImage::Format_ARGB32, QRect(), QTransform()};
     struct Case
     {
         const char* what;
