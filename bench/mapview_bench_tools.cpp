@@ -2,7 +2,9 @@
 // same program: a paused paint of a 1920 x 1080 view of the sample with
 // each overlay against the same paint without; a line-of-sight area of
 // 10 km on the sample; a paint of a path result over a map of 1,000 x 1,000
-// cells from the image kept with the result against the paint without it.
+// cells (its visited cells laid on the ground's kept tiles where they are a
+// pixel or two, drawn one point each where larger) against the paint of the
+// same ground without it.
 // Goals: an overlay paint within 2 times the plain paint; the area in under
 // 0.5 s; the path display within 1.2 times the plain paint.
 
@@ -13,6 +15,9 @@
 #include "anim/Win32ScenarioView.h"
 #include "foundation/FPMapViewOptions.h"
 #include "intel/MapSearchCostGrid.h"
+#include "map/Map.h"
+#include "map/MapBuilder.h"
+#include "map/MapPodDatabase.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/Win32MapDrawFactory.h"
 #include "tools/ToolLOSArea.h"
@@ -109,12 +114,18 @@ void BM_LineOfSightArea(benchmark::State& state)
 BENCHMARK(BM_LineOfSightArea)->Unit(benchmark::kMillisecond);
 
 // A path result over a large map: a route corner to corner and a search that
-// visited a tenth of the cells.
+// visited a tenth of the cells, shown over the ground of a map of the same
+// size as a view draws it (its tiles, kept by the map's cache).
 class LargePath
 {
 public:
     LargePath()
     {
+        map = MapBuilder(&database).BuildNewMap(kCellSize, 0);
+        map->SetSize({kLargeCells * kCellSize, kLargeCells * kCellSize});
+        cache.SetContentRoot(TARVEX_CONTENT_ROOT);
+        cache.SetDrawFactory(std::make_unique<Win32MapDrawFactory>());
+        cache.SetMap(map, false, MapOffscreenCache::GetGroundName(0));
         grid.Reset(kLargeCells, kLargeCells, kCellSize);
         for (std::int32_t row = 0; row < kLargeCells; ++row)
             for (std::int32_t column = 0; column < kLargeCells; ++column)
@@ -124,32 +135,52 @@ public:
         for (std::int32_t i = 0; i < kLargeCells; ++i)
             route.emplace_back(i * kCellSize + kCellSize / 2, i * kCellSize + kCellSize / 2);
         display = std::make_unique<Win32ToolPathDisplay>(route, grid);
-        background = QImage(kViewWidth, kViewHeight, QImage::Format_RGB32);
-        background.fill(qRgb(0x52, 0x4D, 0x39));
     }
+
+    // The view's paint at the zoom level, its top-left over map metre
+    // (20000, 20000): the map's ground from the cache's tiles, the margin
+    // right of the map, and with the path its display (the cells laid on the
+    // ground, the route over it).
+    void Paint(QImage& image, int zoom, bool withPath)
+    {
+        const QPoint mapOrigin(-(20000 >> zoom), -(20000 >> zoom));
+        const QRect visible =
+            QRect(mapOrigin, QSize((kLargeCells * kCellSize) >> zoom, (kLargeCells * kCellSize) >> zoom))
+                .intersected(image.rect());
+        cache.SetGroundMarks(withPath ? display.get() : nullptr);
+        QPainter painter(&image);
+        if (visible.right() + 1 < image.width())
+            painter.fillRect(QRect(visible.right() + 1, 0, image.width() - visible.right() - 1, image.height()),
+                             QColor(0x40, 0x40, 0x40));
+        cache.Draw(painter, visible.left(), visible.top(), QRect(visible.topLeft() - mapOrigin, visible.size()),
+                   zoom);
+        if (withPath) {
+            FPMapViewOptions options;
+            options.SetZoomLevel(static_cast<std::int16_t>(zoom));
+            Win32GameAnimRefreshContext context(&painter, -mapOrigin, &options);
+            context.SetGroundMarks(display.get());
+            display->Draw(context);
+        }
+    }
+
+    MapPodDatabase database;
+    Map* map = nullptr;
+    MapOffscreenCache cache;
     MapSearchCostGrid grid;
     std::unique_ptr<Win32ToolPathDisplay> display;
-    QImage background;
 };
 
 void BM_PathDisplayPaint(benchmark::State& state)
 {
     Application();
-    static LargePath path;
-    FPMapViewOptions options;
-    options.SetZoomLevel(static_cast<std::int16_t>(state.range(1)));
+    static LargePath* path = new LargePath;
+    const int zoom = static_cast<int>(state.range(1));
     QImage image(kViewWidth, kViewHeight, QImage::Format_RGB32);
     const bool withPath = state.range(0) != 0;
+    // The first paint makes the tiles (and with the path its marked ones).
+    path->Paint(image, zoom, withPath);
     for (auto _ : state) {
-        QPainter painter(&image);
-        painter.drawImage(0, 0, path.background);
-        if (withPath) {
-            // The view shows the middle of the map.
-            Win32GameAnimRefreshContext context(&painter, QPoint(20000 >> state.range(1), 20000 >> state.range(1)),
-                                                &options);
-            path.display->Draw(context);
-        }
-        painter.end();
+        path->Paint(image, zoom, withPath);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

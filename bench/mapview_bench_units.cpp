@@ -19,9 +19,10 @@
 // (units and pictures) copied from the model after each battle minute of the
 // headless sample and of its copy sixteen times over (about 1,000 units), on
 // the simulation thread between minutes, as the map's handlers refresh them
-// at a minute's end; against the simulation's own time for the minute (both
-// in the simulation thread's CPU time), and against the short record the map
-// once kept, copied in the same program.
+// at a minute's end (only the units the model says changed, and those whose
+// record the clock changes, are visited); against the simulation's own time
+// for the minute (both in the simulation thread's CPU time), and against the
+// short record the map once kept, copied for every unit in the same program.
 // Goal: the full refresh below 2 % of the minute (counter full_share_pct).
 //
 // The selection: one frame of the sample's map after an hour on its plan
@@ -29,8 +30,10 @@
 // routes of its tasks and orders), and with one headquarters selected (its
 // command links), against the same frame with nothing selected, in the
 // painting thread's CPU time; each selection's first ten frames, and for the
-// twenty units ten more of the same selection (twenty_settled_ratio). Goal:
-// the selected frames within 1.3 times the plain one (counters *_ratio).
+// twenty units ten more of the same selection (twenty_settled_ratio). A
+// frame is what the view draws of the units: the objects, then the names.
+// Goal: the selected frames within 1.3 times the plain one (counters
+// *_ratio).
 
 #include "mapview/ForceIconDrawParams.h"
 #include "mapview/ForceIconUnitValues.h"
@@ -448,6 +451,7 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
     double minuteSeconds = 0.0;
     std::int64_t minutes = 0;
     std::int64_t units = 0;
+    std::int64_t visited = 0;
     for (auto _ : state) {
         HeadlessGame::Settings settings;
         settings.scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" /
@@ -474,6 +478,8 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
             for (GameAnimUnitHandler* handler : layers.handlers)
                 handler->Reset();
             const Clock::time_point full = Clock::now();
+            for (GameAnimUnitHandler* handler : layers.handlers)
+                visited += static_cast<std::int64_t>(handler->GetLastRefreshed().size());
             std::size_t i = 0;
             for (GameAnimUnitHandler* handler : layers.handlers)
                 handler->ForEachObject([&](GameAnimForceObject& object) {
@@ -503,6 +509,9 @@ void BM_SnapshotRefreshAfterMinute(benchmark::State& state)
     std::filesystem::remove_all(folder);
     if (minutes > 0 && minuteSeconds > 0.0) {
         state.counters["units"] = static_cast<double>(units);
+        // The records the refresh copied again, a minute on average: the
+        // units that changed, the selected ones and those the clock changed.
+        state.counters["visited_per_minute"] = static_cast<double>(visited) / static_cast<double>(minutes);
         state.counters["full_us_per_minute"] = fullSeconds * 1e6 / static_cast<double>(minutes);
         state.counters["short_us_per_minute"] = shortSeconds * 1e6 / static_cast<double>(minutes);
         state.counters["minute_us"] = minuteSeconds * 1e6 / static_cast<double>(minutes);
@@ -556,6 +565,7 @@ void BM_SelectionFrame(benchmark::State& state)
                 QPainter dc(&frame);
                 Win32GameAnimRefreshContext context(&dc, QPoint(0, 0), &options);
                 layers.manager->DrawAll(context);
+                context.DrawNameLabels();
             }
             const auto paint = [&] {
                 const Clock::time_point begin = Clock::now();
@@ -564,6 +574,8 @@ void BM_SelectionFrame(benchmark::State& state)
                     QPainter dc(&frame);
                     Win32GameAnimRefreshContext context(&dc, QPoint(0, 0), &options);
                     layers.manager->DrawAll(context);
+                    // The units' names, laid out and drawn once every icon is, as the view draws them.
+                    context.DrawNameLabels();
                 }
                 return std::chrono::duration<double>(Clock::now() - begin).count() / kFrames;
             };

@@ -60,12 +60,14 @@ void GameAnimEnemyForceHandler::FollowModelList()
             continue;
         std::unique_ptr<GameAnimForceObject> object(CreateGameAnimForce(picture, GetManager(), m_stateLock, m_context));
         object->Hide();
+        Adopt(*object);
         m_units.push_back(std::move(object));
     }
 }
 
 void GameAnimEnemyForceHandler::Forget(GameAnimForceObject* object)
 {
+    Release(*object);
     std::erase_if(m_units, [object](const std::unique_ptr<GameAnimForceObject>& unit) { return unit.get() == object; });
 }
 
@@ -104,10 +106,8 @@ void GameAnimEnemyForceHandler::Animate()
 void GameAnimEnemyForceHandler::Reset()
 {
     GameAnimStateLock lock(m_stateLock);
-    for (auto it = m_units.rbegin(); it != m_units.rend(); ++it) {
-        (*it)->Reset();
-        (*it)->SyncFromModelLocked(false, true);
-    }
+    // Only the pictures that changed (or whose age the clock changes now).
+    RefreshChangedLocked();
 }
 
 void GameAnimEnemyForceHandler::Accept(GameAnimObjectVisitor& visitor, bool reverse)
@@ -115,7 +115,12 @@ void GameAnimEnemyForceHandler::Accept(GameAnimObjectVisitor& visitor, bool reve
     if (!visitor.Enter(*this))
         return;
     const auto visitAll = [this, &visitor, reverse] {
-        std::erase_if(m_units, [](const std::unique_ptr<GameAnimForceObject>& unit) { return unit->IsFinished(); });
+        std::erase_if(m_units, [this](const std::unique_ptr<GameAnimForceObject>& unit) {
+            if (!unit->IsFinished())
+                return false;
+            Release(*unit);
+            return true;
+        });
         if (reverse) {
             for (const auto& unit : m_units)
                 unit->Accept(visitor, true);

@@ -145,6 +145,11 @@ public:
     // changed since the last copy: the recent activity, a picture's age and
     // the copy's time. Same locking as CopyFromForce.
     void RefreshClock(const ScenBaseForce& model);
+    // The first time at which RefreshClock could change the record (or what
+    // it answers: how recent an action is), with the unit as it is now; unset
+    // when only a change of the unit can. A refresh that leaves the record
+    // alone before then misses nothing. Same locking as CopyFromForce.
+    FPDateTime GetNextClockChange(const ScenBaseForce& model) const;
     // CopyFromUnit while holding the state lock (null: no game is running, so
     // nothing else changes the model).
     void SnapshotUnder(std::mutex* stateLock, ScenBaseForce& model, const Context& context, bool forced);

@@ -374,6 +374,54 @@ void GameAnimForceData::RefreshClock(const ScenBaseForce& model)
     }
 }
 
+FPDateTime GameAnimForceData::GetNextClockChange(const ScenBaseForce& model) const
+{
+    FPDateTime due;
+    const auto atLatest = [&due](FPDateTime time) {
+        if (!due.IsSet() || time < due)
+            due = time;
+    };
+    const uint32_t copied = m_copyTime.GetMinutes();
+    if (!m_copyTime.IsSet())
+        return due;
+    if (model.IsRealForce()) {
+        const auto& unit = static_cast<const ScenRealForce&>(model);
+        // Each time counts as recent up to five minutes after it, and no
+        // time becomes recent by the clock alone; before the clock's sixth
+        // minute the window is not yet whole.
+        if (copied < 5)
+            atLatest(FPDateTime::FromMinutes(5));
+        for (const FPDateTime& time : {unit.GetLastFireTime(), unit.GetLatestActivityTime(),
+                                      unit.GetLastPersonnelLossTime(), unit.GetLastCasualtyTime()})
+            if (time.IsSet() && time > FPZeroDateTime && time.GetMinutes() + 5 >= copied)
+                atLatest(FPDateTime::FromMinutes(time.GetMinutes() + 6));
+        // An action counts as recent for an hour.
+        for (int32_t i = 0; i < m_actionCount; ++i) {
+            const FPDateTime logged = m_actions[static_cast<std::size_t>(i)].time;
+            if (logged.IsSet() && logged.GetMinutes() + 60 > copied)
+                atLatest(FPDateTime::FromMinutes(logged.GetMinutes() + 60));
+        }
+    } else if (model.IsIntelForce()) {
+        // The age's band and text step at six minutes, at the hour, at each
+        // hour of the first day and at each day after.
+        const FPDateTime seen = static_cast<const ScenIntelEnemyForce&>(model).GetLastSeenTime();
+        if (!seen.IsSet())
+            return due;
+        const uint32_t age = seen < m_copyTime ? copied - seen.GetMinutes() : 0;
+        uint32_t next = 0;
+        if (age <= 5)
+            next = 6;
+        else if (age < 60)
+            next = 60;
+        else if (age < 1440)
+            next = (age / 60 + 1) * 60;
+        else
+            next = (age / 1440 + 1) * 1440;
+        atLatest(FPDateTime::FromMinutes(seen.GetMinutes() + next));
+    }
+    return due;
+}
+
 void GameAnimForceData::CopyPictureHeader(const ScenIntelEnemyForce& picture, FPDateTime now)
 {
     (void)now;

@@ -287,6 +287,19 @@ uint32_t GameAnimForceObject::TakeChangedDisplayParts(int32_t modification)
     return whole ? kAllDisplayParts : parts;
 }
 
+void GameAnimForceObject::NoteUnitChanged() noexcept
+{
+    if (GameAnimChangedUnits* list = m_changeList.load(std::memory_order_relaxed))
+        list->Note(*this);
+}
+
+void GameAnimForceObject::SetSelected(bool selected)
+{
+    GameAnimObject::SetSelected(selected);
+    if (selected)
+        NoteUnitChanged();
+}
+
 void GameAnimForceObject::ResetMotion()
 {
     GameAnimStateLock lock(m_stateLock);

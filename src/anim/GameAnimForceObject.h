@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/GameAnimChangedUnits.h"
 #include "anim/GameAnimForceData.h"
 #include "anim/GameAnimObject.h"
 #include "anim/GameAnimTaskRoutes.h"
@@ -11,6 +12,7 @@
 #include "pod/CPtr.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -92,6 +94,17 @@ public:
     // destructor calls this first: no thread may reach an object part of
     // which is already gone.
     void DetachFromUnit();
+
+    // The handler's list of objects to copy again at the next minute's
+    // refresh, which the object joins when its unit changes, a refresh is
+    // asked for or it is selected (null: the object is refreshed only as it
+    // is asked to).
+    void SetChangeList(GameAnimChangedUnits* list) noexcept { m_changeList.store(list, std::memory_order_relaxed); }
+    void NoteUnitChanged() noexcept override;
+    // What the list keeps on the object (the list's own).
+    GameAnimChangedUnits::Mark& GetChangeMark() noexcept { return m_changeMark; }
+    // A selected unit's routes are refreshed every minute.
+    void SetSelected(bool selected) override;
 
     // The living unit object of a model unit (class and object ID), or null:
     // how records, tracers and the selections follow a unit without holding
@@ -244,4 +257,6 @@ private:
     // has been made from them.
     std::array<uint32_t, ScenBaseForce::kDisplayPartCount> m_seenDisplayChanges{};
     bool m_displayChangesSeen = false;
+    std::atomic<GameAnimChangedUnits*> m_changeList{nullptr};
+    GameAnimChangedUnits::Mark m_changeMark;
 };

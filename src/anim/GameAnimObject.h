@@ -35,7 +35,7 @@ public:
     void Hide() { m_visible = false; }
     bool IsVisible() const { return m_visible; }
     // Set while a map tool has the object selected.
-    void SetSelected(bool selected) { m_selected = selected; }
+    virtual void SetSelected(bool selected) { m_selected = selected; }
     bool IsSelected() const { return m_selected; }
     // Told, with the object, when an object that is selected is destroyed,
     // so that whatever holds the selection drops it instead of keeping a

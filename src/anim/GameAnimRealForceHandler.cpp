@@ -74,6 +74,7 @@ GameAnimForceObject* GameAnimRealForceHandler::AddUnitLocked(ScenRealForce* unit
     m_units.push_back(std::move(object));
     m_unitMap[unit] = added;
     added->GetData().CopyIfReinforcement(*unit, m_context);
+    Adopt(*added);
     return added;
 }
 
@@ -96,6 +97,7 @@ void GameAnimRealForceHandler::FollowModelList()
 
 void GameAnimRealForceHandler::Forget(GameAnimForceObject* object)
 {
+    Release(*object);
     for (const auto& layer : m_layers)
         std::erase(*layer, object);
     for (auto it = m_unitMap.begin(); it != m_unitMap.end();)
@@ -194,12 +196,8 @@ void GameAnimRealForceHandler::Animate()
 void GameAnimRealForceHandler::Reset()
 {
     GameAnimStateLock lock(m_stateLock);
-    bool linksChanged = false;
-    for (const auto& unit : m_units) {
-        unit->Reset();
-        unit->SyncFromModelLocked(false, true);
-        linksChanged = unit->GetData().TakeLinksChanged() || linksChanged;
-    }
+    // Only the units that changed (or whose record the clock changes now).
+    const bool linksChanged = RefreshChangedLocked();
     // A unit re-attached moves its subordinates' depths too: all are filed again.
     if (linksChanged)
         RefreshLayersLocked(false);

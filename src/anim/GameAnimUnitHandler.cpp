@@ -6,6 +6,7 @@
 #include "forces/ScenRealForce.h"
 #include "foundation/FPMapViewOptions.h"
 #include "intel/ScenIntelEnemyForce.h"
+#include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 
 GameAnimUnitHandler::GameAnimUnitHandler(ScenSide* side, int32_t viewCode, std::mutex* stateLock,
@@ -45,11 +46,47 @@ void GameAnimUnitHandler::DrawDestroyedUnits(GameAnimRefreshContext& context)
 void GameAnimUnitHandler::SyncAll(bool forced)
 {
     GameAnimStateLock lock(m_stateLock);
-    ForEachObject([forced](GameAnimForceObject& object) {
+    ForEachObject([this, forced](GameAnimForceObject& object) {
         if (ScenBaseForce* unit = object.GetForce())
             unit->SetAnimRefreshPending(true);
         object.SyncFromModelLocked(forced);
+        AfterCopy(object);
     });
+}
+
+void GameAnimUnitHandler::Adopt(GameAnimForceObject& object)
+{
+    object.SetChangeList(&m_changes);
+    m_changes.Note(object);
+    if (ScenBaseForce* unit = object.GetForce())
+        unit->WatchDisplayChanges();
+}
+
+void GameAnimUnitHandler::AfterCopy(GameAnimForceObject& object)
+{
+    ScenBaseForce* unit = object.GetForce();
+    if (unit == nullptr)
+        return;
+    unit->WatchDisplayChanges();
+    m_changes.Schedule(object, object.GetData().GetNextClockChange(*unit));
+    // A selected unit's routes follow its tasks, which change without it;
+    // once unselected it is copied once more, and its routes go.
+    if (object.IsSelected() || !object.GetTaskRoutes().IsEmpty())
+        m_changes.Note(object);
+}
+
+bool GameAnimUnitHandler::RefreshChangedLocked()
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
+    m_changes.Take(now, m_refreshed);
+    bool linksChanged = false;
+    for (GameAnimForceObject* object : m_refreshed) {
+        object->SyncFromModelLocked(false, true);
+        linksChanged = object->GetData().TakeLinksChanged() || linksChanged;
+        AfterCopy(*object);
+    }
+    return linksChanged;
 }
 
 bool GameAnimUnitHandler::Draw(GameAnimRefreshContext& /*context*/)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anim/GameAnimChangedUnits.h"
 #include "anim/GameAnimForceData.h"
 #include "anim/GameAnimObject.h"
 
@@ -55,7 +56,26 @@ public:
 
     bool Draw(GameAnimRefreshContext& context) override;
 
+    // The objects the last minute's refresh copied again, in its order:
+    // those its list named (GameAnimChangedUnits); every other kept its
+    // record untouched.
+    const std::vector<GameAnimForceObject*>& GetLastRefreshed() const { return m_refreshed; }
+    const GameAnimChangedUnits& GetChangeList() const { return m_changes; }
+
 protected:
+    // A new object of the handler: on the list for the next refresh, its
+    // unit watched.
+    void Adopt(GameAnimForceObject& object);
+    // An object about to go: off the list.
+    void Release(GameAnimForceObject& object) { m_changes.Forget(object); }
+    // The minute's refresh, state lock held: the objects on the list copied
+    // again (each as SyncFromModelLocked with `always`), then watched and
+    // scheduled again. True when a copy changed some unit's links.
+    bool RefreshChangedLocked();
+    // After a copy: the unit watched again, the clock's next change
+    // scheduled, a selected object kept on the list.
+    void AfterCopy(GameAnimForceObject& object);
+
     // The model's list of the handler's units or pictures, as object IDs:
     // read under the state lock; tells whether the list changed since the
     // last reading.
@@ -69,4 +89,6 @@ protected:
     // The IDs of the model's list as last read.
     std::vector<int32_t> m_listIDs;
     bool m_listRead = false;
+    GameAnimChangedUnits m_changes;
+    std::vector<GameAnimForceObject*> m_refreshed;
 };

@@ -7,7 +7,7 @@
 #include "foundation/FPRect.h"
 #include "mapview/D2DRuntimeException.h"
 #include "mapview/D2DService.h"
-#include "mapview/OutlinedTextRenderer.h"
+#include "mapview/OutlinedTextCache.h"
 #include "mapview/Win32TaskIcons.h"
 
 #include <QBrush>
@@ -333,11 +333,12 @@ void Win32GameAnimRefreshContext::DrawNameLabels()
             continue;
         if (!m_dc->clipBoundingRect().isEmpty() && !m_dc->clipBoundingRect().intersects(QRectF(place)))
             continue;
-        m_dc->save();
-        m_dc->setRenderHint(QPainter::Antialiasing, true);
-        D2D::OutlinedTextRenderer(*m_dc, QBrush(label.fill), QBrush(label.outline))
-            .DrawText(label.text, label.font, QRectF(place).adjusted(2, 0, 0, 0));
-        m_dc->restore();
+        // The name's outline in its fill colour and its inside in its
+        // outline colour, from the glyph outlines kept since the name was
+        // first drawn: laying the name out into outlines at every paint cost
+        // a third of a frame with names.
+        D2D::OutlinedTextCache::DrawText(*m_dc, label.text, label.font, QRectF(place).adjusted(2, 0, 0, 0),
+                                         label.fill, label.outline);
     }
 }
 

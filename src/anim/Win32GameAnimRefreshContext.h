@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class MapGroundMarks;
 class QColor;
 class QFont;
 class QImage;
@@ -109,6 +110,10 @@ public:
     FPPoint<int32_t> ViewToMap(const QPoint& point) const;
     QRect RectToView(const FPRect<int32_t>& rectangle) const;
     QPainter* GetDC() const { return m_dc; }
+    // The marks the map's ground was drawn with in this paint (null: none):
+    // what owns them draws at the levels they cover only what lies over them.
+    void SetGroundMarks(const MapGroundMarks* marks) { m_groundMarks = marks; }
+    const MapGroundMarks* GetGroundMarks() const { return m_groundMarks; }
     // The anti-aliased operations' transform: the zoom's scale, then minus
     // the view origin (no draw offset).
     QTransform GetViewTransform() const;
@@ -138,6 +143,7 @@ private:
     QPoint m_offset{0, 0};
     QTransform m_savedTransform;
     bool m_transforming = false;
+    const MapGroundMarks* m_groundMarks = nullptr;
     std::vector<NameLabel> m_nameLabels;
     struct PendingLabel;
     std::vector<PendingLabel> m_pendingLabels;

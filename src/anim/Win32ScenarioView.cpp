@@ -48,6 +48,10 @@ void Win32ScenarioView::Draw(QPainter& painter)
     const QRect client = rect();
     D2D::D2DService::GetInstance().SetBindRect(client.left(), client.top(), client.left() + client.width(),
                                               client.top() + client.height());
+    MapOffscreenCache* cache = GetOffscreenCache();
+    MapGroundMarks* marks = cache != nullptr && m_groundMarks ? m_groundMarks() : nullptr;
+    if (cache != nullptr)
+        cache->SetGroundMarks(marks);
     Win32MapView::Draw(painter);
     OverlayRenderer& overlays = OverlayRenderer::GetInstance();
     overlays.Draw(painter, *this, IsGameRunning());
@@ -55,6 +59,7 @@ void Win32ScenarioView::Draw(QPainter& painter)
         Win32GameAnimRefreshContext context(&painter, -GetMapOrigin(), GetOptions());
         context.SetCoveredAreas(m_coveredAreas);
         context.SetLabelBounds(client);
+        context.SetGroundMarks(marks);
         manager.DrawAll(context);
         context.DrawNameLabels();
         m_lastNameLabels.clear();

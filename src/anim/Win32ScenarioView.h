@@ -17,6 +17,7 @@
 class FPMapViewOptions;
 class GameAnimManager;
 class GameAnimRefreshContext;
+class MapGroundMarks;
 class ScenarioDocument;
 class Win32MapTerrainPopup;
 
@@ -55,6 +56,9 @@ public:
     const SightList& GetSightArea() const noexcept { return m_sightArea; }
     // What the current map tool draws, after the animation objects.
     void SetToolDrawing(std::function<void(GameAnimRefreshContext&)> drawing) { m_toolDrawing = std::move(drawing); }
+    // What the tools lay on the ground under everything else (a path's
+    // visited cells), asked for at each paint; null: nothing.
+    void SetGroundMarks(std::function<MapGroundMarks*()> marks) { m_groundMarks = std::move(marks); }
     // The units' name labels of the last paint: where each went and its text.
     const std::vector<std::pair<QRect, QString>>& GetLastNameLabels() const noexcept { return m_lastNameLabels; }
     // The parts of the view the windows floating over it hide (client
@@ -96,6 +100,7 @@ private:
     SightList m_sightLine;
     SightList m_sightArea;
     std::function<void(GameAnimRefreshContext&)> m_toolDrawing;
+    std::function<MapGroundMarks*()> m_groundMarks;
     std::vector<std::pair<QRect, QString>> m_lastNameLabels;
     std::vector<QRect> m_coveredAreas;
     std::function<bool(std::int32_t)> m_toolCommands;

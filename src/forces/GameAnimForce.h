@@ -24,7 +24,11 @@ public:
 
     // Set when the unit's or its picture's state changed; the animation layer
     // takes the request when it next rebuilds the drawing.
-    void RequestRefresh() noexcept { m_refreshRequested.store(true, std::memory_order_relaxed); }
+    void RequestRefresh() noexcept
+    {
+        m_refreshRequested.store(true, std::memory_order_relaxed);
+        NoteUnitChanged();
+    }
     bool TakeRefreshRequest() noexcept { return m_refreshRequested.exchange(false, std::memory_order_relaxed); }
     bool IsRefreshRequested() const noexcept { return m_refreshRequested.load(std::memory_order_relaxed); }
 
@@ -32,6 +36,11 @@ public:
     // leg from where the unit stands. Called on the simulation thread with
     // the state lock held.
     virtual void RestartMotion() {}
+
+    // The unit changed (or a refresh was asked for) since the map last
+    // refreshed the drawing: the drawing notes itself for the next refresh.
+    // Called with the state lock held or where no game runs.
+    virtual void NoteUnitChanged() noexcept {}
 
 private:
     std::atomic<std::int32_t> m_fireState{0};

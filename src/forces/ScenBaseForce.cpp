@@ -2,6 +2,7 @@
 
 #include "app/ScenarioDocument.h"
 #include "estab/EstabForce.h"
+#include "forces/GameAnimForce.h"
 #include "foundation/FPPolarCoord.h"
 #include "intel/MapReachableSearch.h"
 #include "intel/ScenForcePlacementLog.h"
@@ -353,6 +354,20 @@ void ScenBaseForce::SetStatusTime(FPDateTime time)
 {
     m_statusTime = time;
     MarkModified();
+}
+
+void ScenBaseForce::SetAnimRefreshPending(bool pending) noexcept
+{
+    m_animRefreshPending = pending;
+    if (pending && m_animForce != nullptr)
+        m_animForce->NoteUnitChanged();
+}
+
+void ScenBaseForce::NoteWatchedChange() noexcept
+{
+    m_displayWatched = false;
+    if (m_animForce != nullptr)
+        m_animForce->NoteUnitChanged();
 }
 
 void ScenBaseForce::SetLocation(const FPPoint<std::int32_t>& location)

@@ -320,7 +320,14 @@ public:
     GameAnimForce* GetAnimForce() const noexcept { return m_animForce; }
     void SetAnimForce(GameAnimForce* animForce) noexcept { m_animForce = animForce; }
     bool IsAnimRefreshPending() const noexcept { return m_animRefreshPending; }
-    void SetAnimRefreshPending(bool pending) noexcept { m_animRefreshPending = pending; }
+    // A pending refresh is also told to the animation object, whose handler
+    // then refreshes the unit at the minute's end.
+    void SetAnimRefreshPending(bool pending) noexcept;
+    // The animation object hears of the unit's next change (its next
+    // MarkModified that counts in a display part other than the unseen one);
+    // it asks again once it has refreshed the unit. The map's refresh thus
+    // visits only the units that changed since it last looked.
+    void WatchDisplayChanges() noexcept { m_displayWatched = true; }
 
     // Where this force's working lies in the per-thread tables that keep it
     // between minutes (ScenForceMemoSlots): its fire cover as an own unit
@@ -347,10 +354,21 @@ public:
         kDisplayIntelAge = 3,
         kDisplayPartCount = 4
     };
-    using CPodPersistent::MarkModified;
-    void MarkModified(DisplayPart part) noexcept
+    // Every change of the unit: counted for the next save and, while the
+    // animation object watches, told to it (once until it watches again).
+    void MarkModified() noexcept
     {
         CPodPersistent::MarkModified();
+        if (m_displayWatched)
+            NoteWatchedChange();
+    }
+    void MarkModified(DisplayPart part) noexcept
+    {
+        // A change no part of the display reads is not worth telling.
+        if (part == kDisplayUnseen)
+            CPodPersistent::MarkModified();
+        else
+            MarkModified();
         ++m_displayChanges[static_cast<std::size_t>(part)];
     }
     std::uint32_t GetDisplayChangeCount(DisplayPart part) const noexcept
@@ -376,6 +394,7 @@ protected:
     bool IsSeniorToAtDepth(const ScenBaseForce* other, std::int32_t depth) const;
     // The commander's rank widened so that a unit without one ranks lowest.
     std::int64_t GetSeniorityRank() const;
+
 
 private:
     // A force's place, footprint or status may have changed: the sides' filings of
@@ -424,6 +443,10 @@ private:
     bool m_animRefreshPending = true;
     mutable std::array<std::int32_t, kMemoKindCount> m_memoSlots{-1, -1, -1};
     std::array<std::uint32_t, kDisplayPartCount> m_displayChanges{};
+    // The animation object waits to hear of the next change (never stored,
+    // never read by a rule).
+    bool m_displayWatched = false;
+    void NoteWatchedChange() noexcept;
 };
 
 template <class Force>

@@ -3,6 +3,7 @@
 #include "foundation/FPContentFolders.h"
 #include "map/Map.h"
 #include "map/MapDiskCache.h"
+#include "mapview/MapGroundMarks.h"
 #include "mapview/BitmapCacheEntry.h"
 #include "mapview/InterfaceThread.h"
 #include "mapview/MapPatternTable.h"
@@ -149,6 +150,7 @@ void MapOffscreenCache::Recolour()
 void MapOffscreenCache::Flush()
 {
     m_tiles.clear();
+    m_markedTiles.clear();
 }
 
 bool MapOffscreenCache::HasDiskCache() const
@@ -341,6 +343,7 @@ void MapOffscreenCache::Draw(QPainter& dc, int x, int y, const QRect& source, in
     // The first column and row start left of and above the destination.
     dc.setClipRect(QRect(x, y, source.width(), source.height()), Qt::IntersectClip);
     dc.setCompositionMode(QPainter::CompositionMode_Source);
+    const bool marked = m_marks != nullptr && m_marks->MarksLevel(zoom);
     for (std::int32_t column = left / kOffscreenTile; column <= right / kOffscreenTile; ++column) {
         const int width = column == right / kOffscreenTile ? right % kOffscreenTile : kOffscreenTile;
         for (std::int32_t row = top / kOffscreenTile; row <= bottom / kOffscreenTile; ++row) {
@@ -352,15 +355,44 @@ void MapOffscreenCache::Draw(QPainter& dc, int x, int y, const QRect& source, in
             // Beyond the map's edge there is no tile to keep: that ground is black.
             if (column >= 0 && row >= 0 && column < columns && row < rows)
                 entry = GetTileEntry(column, row, zoom);
-            if (entry != nullptr && entry->rendered)
-                dc.drawImage(at, entry->bitmap.Image(), QRect(0, 0, width, height));
-            else
+            if (entry != nullptr && entry->rendered) {
+                const QImage& tile = entry->bitmap.Image();
+                dc.drawImage(at, marked ? GetMarkedTile(tile, column, row, zoom) : tile, QRect(0, 0, width, height));
+            } else {
                 dc.fillRect(QRect(at, QSize(width, height)), Qt::black);
+            }
         }
     }
     dc.restore();
     if (m_grid)
         DrawGrid(dc, x, y, source, zoom);
+}
+
+void MapOffscreenCache::SetGroundMarks(MapGroundMarks* marks)
+{
+    const std::uint64_t serial = marks != nullptr ? marks->GetSerial() : 0;
+    if (marks == m_marks && serial == m_marksSerial)
+        return;
+    m_marks = marks;
+    m_marksSerial = serial;
+    m_markedTiles.clear();
+}
+
+const QImage& MapOffscreenCache::GetMarkedTile(const QImage& tile, std::int32_t column, std::int32_t row, int zoom)
+{
+    const std::array<std::int32_t, 3> key{zoom, column, row};
+    const auto found = m_markedTiles.find(key);
+    if (found != m_markedTiles.end() && found->second.source == tile.cacheKey())
+        return found->second.image;
+    // As many marked copies as tiles at most: past that, those of tiles no
+    // longer kept are made again when shown.
+    if (found == m_markedTiles.end() && m_markedTiles.size() >= kMaxTiles)
+        m_markedTiles.clear();
+    MarkedTile& marked = m_markedTiles[key];
+    marked.source = tile.cacheKey();
+    marked.image = tile.copy();
+    m_marks->MarkTile(marked.image, QPoint(column * kOffscreenTile, row * kOffscreenTile), zoom);
+    return marked.image;
 }
 
 void MapOffscreenCache::DrawGrid(QPainter& dc, int x, int y, const QRect& source, int zoom) const

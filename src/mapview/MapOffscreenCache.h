@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 class BitmapCacheEntry;
 class Map;
 class MapDiskCache;
+class MapGroundMarks;
 class MapPatternTable;
 class QPainter;
 class QRect;
@@ -92,6 +94,15 @@ public:
     // Nothing is drawn outside the destination rectangle.
     void Draw(QPainter& dc, int x, int y, const QRect& source, int zoom);
 
+    // Marks laid on the ground as it is drawn (null: none), until another
+    // set is given: each tile shown at a level the marks cover is drawn from
+    // a copy with the marks in it, made when first shown and kept with the
+    // tile (made again when the tile is). Nothing is kept of a set once
+    // another is given, so a set may go once it is replaced.
+    void SetGroundMarks(MapGroundMarks* marks);
+    MapGroundMarks* GetGroundMarks() const { return m_marks; }
+    std::size_t GetMarkedTileCount() const { return m_markedTiles.size(); }
+
     // The grid alone over the source rectangle drawn at (x, y).
     void DrawGrid(QPainter& dc, int x, int y, const QRect& source, int zoom) const;
 
@@ -117,6 +128,9 @@ public:
     void SetTileFormat(QImage::Format format);
 
 private:
+    // The tile with the ground marks in it, made now if it was not (or its
+    // tile was made again since).
+    const QImage& GetMarkedTile(const QImage& tile, std::int32_t column, std::int32_t row, int zoom);
     BitmapCacheEntry* GetTileEntry(std::int32_t column, std::int32_t row, int zoom);
     void MakeTilesReady(const QRect& source, int zoom);
     bool ReadTileFromDiskCache(BitmapCacheEntry& entry);
@@ -141,4 +155,13 @@ private:
     std::int64_t m_rasterisedTiles = 0;
     std::int64_t m_diskTiles = 0;
     std::int64_t m_colouredTiles = 0;
+    MapGroundMarks* m_marks = nullptr;
+    std::uint64_t m_marksSerial = 0;
+    struct MarkedTile
+    {
+        // The cache key of the tile's image the copy was made from.
+        qint64 source = 0;
+        QImage image;
+    };
+    std::map<std::array<std::int32_t, 3>, MarkedTile> m_markedTiles;
 };

@@ -149,6 +149,27 @@ bool Win32ToolPathDisplay::FillRuns(QPainter& painter, int zoom, const QPoint& o
     return true;
 }
 
+bool Win32ToolPathDisplay::MarksLevel(int zoom)
+{
+    if (m_visited.isNull() || m_cellSize <= 0 || zoom < 0 || zoom >= kZoomLevels || (m_cellSize >> zoom) >= 3)
+        return false;
+    return MakeZoomImage(zoom) != nullptr;
+}
+
+void Win32ToolPathDisplay::MarkTile(QImage& tile, const QPoint& corner, int zoom)
+{
+    const QImage* scaled = MarksLevel(zoom) ? GetZoomImage(zoom) : nullptr;
+    if (scaled == nullptr || tile.isNull())
+        return;
+    const QRect part = QRect(corner, tile.size()).intersected(scaled->rect());
+    if (part.isEmpty())
+        return;
+    // The image is opaque red where the search went and clear elsewhere:
+    // laid over the ground it writes exactly those pixels red.
+    QPainter painter(&tile);
+    painter.drawImage(part.topLeft() - corner, *scaled, part);
+}
+
 void Win32ToolPathDisplay::Draw(GameAnimRefreshContext& context)
 {
     auto* desktop = dynamic_cast<Win32GameAnimRefreshContext*>(&context);
@@ -174,6 +195,9 @@ void Win32ToolPathDisplay::Draw(GameAnimRefreshContext& context)
         const int lastColumn = std::min(m_visited.width() - 1, cellOf(device->width(), origin.x()) + 1);
         const int lastRow = std::min(m_visited.height() - 1, cellOf(device->height(), origin.y()) + 1);
         if (firstColumn > lastColumn || firstRow > lastRow)
+            return;
+        // Laid on the ground of the view already, under what was drawn since.
+        if (desktop->GetGroundMarks() == this && MarksLevel(zoom))
             return;
         const std::int32_t cellPixels = m_cellSize >> zoom;
         if (cellPixels >= 3) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mapview/MapGroundMarks.h"
 #include "tools/ToolPathDisplay.h"
 
 #include <QImage>
@@ -21,13 +22,21 @@ class MapSearchCostGrid;
 // paint does not grow with the size of the map. Where cells are a pixel or
 // two on the screen, the cells are kept again at the view's scale, one image
 // per zoom level made at its first paint, and drawn unscaled: scaling the
-// one-pixel image at every paint costs several plain paints.
-class Win32ToolPathDisplay final : public ToolPathDisplay
+// one-pixel image at every paint costs several plain paints. A map view lays
+// those cells on its ground instead (MapGroundMarks): they are drawn once
+// into the ground's tiles, under the units and the route, and a repaint
+// copies them with the ground; the display then draws only the route.
+class Win32ToolPathDisplay final : public ToolPathDisplay, public MapGroundMarks
 {
 public:
     Win32ToolPathDisplay(std::vector<FPPoint<std::int32_t>> route, const MapSearchCostGrid& visited);
 
     void Draw(GameAnimRefreshContext& context) override;
+
+    // The levels whose cells are a pixel or two (those of a zoom image).
+    bool MarksLevel(int zoom) override;
+    // The zoom image's red pixels over the tile's part of the map.
+    void MarkTile(QImage& tile, const QPoint& corner, int zoom) override;
 
     // One pixel per cell: opaque red where the search went, clear elsewhere.
     const QImage& GetVisitedImage() const noexcept { return m_visited; }

@@ -6,6 +6,7 @@
 #include "app/ScenarioDocument.h"
 #include "tools/ToolPathDisplay.h"
 #include "tools/ToolSelections.h"
+#include "tools/Win32ToolPathDisplay.h"
 #include "tools/ToolState.h"
 
 #include <QApplication>
@@ -38,6 +39,10 @@ Win32ToolView::Win32ToolView(Win32ScenarioView* view, ScenarioDocument* document
             if (ToolPathDisplay* display = GetToolSelections().GetPathDisplay())
                 display->Draw(context);
         });
+        // Its visited cells lie on the ground, under the units and the route.
+        view->SetGroundMarks([]() -> MapGroundMarks* {
+            return dynamic_cast<Win32ToolPathDisplay*>(GetToolSelections().GetPathDisplay());
+        });
         view->SetToolCommands([this](std::int32_t command) { return OnCommand(command); });
     }
 }
@@ -54,6 +59,7 @@ void Win32ToolView::Shutdown()
     if (m_view) {
         m_view->removeEventFilter(this);
         m_view->SetToolDrawing({});
+        m_view->SetGroundMarks({});
         m_view->SetToolCommands({});
     }
     m_view.clear();

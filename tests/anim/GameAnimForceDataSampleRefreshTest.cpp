@@ -1,6 +1,7 @@
 // The display records of the sample battle, refreshed after every minute as
-// the map refreshes them (only the parts each unit's changes name), hold
-// after an hour what a copy made from scratch holds.
+// the map refreshes them (only the units the model says changed, and only
+// the parts each unit's changes name), hold through an hour what a copy made
+// from scratch holds.
 
 #include "anim/GameAnimEnemyForceHandler.h"
 #include "anim/GameAnimForceData.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -92,6 +95,8 @@ TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCop
     std::vector<GameAnimUnitHandler*> handlers;
     GameAnimForceData::Context context;
     int minutes = 0;
+    std::size_t fewestVisited = SIZE_MAX;
+    std::size_t mostObjects = 0;
     int compared = 0;
     int realCompared = 0;
     bool live = true;
@@ -113,9 +118,17 @@ TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCop
                     handlers.push_back(handler);
             return;
         }
-        for (GameAnimUnitHandler* handler : handlers)
+        std::size_t objects = 0;
+        std::size_t visited = 0;
+        for (GameAnimUnitHandler* handler : handlers) {
             handler->Reset();
-        if (++minutes != 59)
+            objects += handler->GetObjectCount();
+            visited += handler->GetLastRefreshed().size();
+        }
+        ++minutes;
+        fewestVisited = std::min(fewestVisited, visited);
+        mostObjects = std::max(mostObjects, objects);
+        if (minutes != 15 && minutes != 30 && minutes != 59)
             return;
         for (GameAnimUnitHandler* handler : handlers)
             handler->ForEachObject([&](GameAnimForceObject& object) {
@@ -139,6 +152,9 @@ TEST(GameAnimForceDataSampleRefreshTest, RecordsRefreshedEachMinuteEqualFreshCop
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
     std::filesystem::remove_all(folder);
     EXPECT_EQ(minutes, 59);
+    // Units nobody changed in a minute were left alone: some minute's
+    // refresh visited well under half of the records.
+    EXPECT_LT(fewestVisited * 2, mostObjects);
     // The sample's units on the map and the pictures their sides hold.
     EXPECT_GT(realCompared, 30);
     EXPECT_GT(compared, realCompared);

@@ -5,6 +5,7 @@
 #include "map/MapArea.h"
 #include "map/MapBuilder.h"
 #include "map/MapLine.h"
+#include "mapview/MapGroundMarks.h"
 #include "mapview/MapOffscreenCache.h"
 #include "mapview/MapPatternTable.h"
 #include "mapview/Win32MapDrawFactory.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <thread>
@@ -320,3 +322,80 @@ TEST(MapOffscreenCacheGroundTest, GroundNamesOfTheConditions)
 }
 
 } // namespace
+
+namespace {
+
+// Marks one pixel at the corner of each tile it is asked to mark, at one level.
+struct CornerGroundMarks final : MapGroundMarks
+{
+    bool MarksLevel(int zoom) override { return zoom == level; }
+    void MarkTile(QImage& tile, const QPoint& corner, int zoom) override
+    {
+        ++marked;
+        EXPECT_EQ(zoom, level);
+        EXPECT_EQ(corner.y(), 0);
+        tile.setPixel(0, 0, colour);
+    }
+    int level = 3;
+    QRgb colour = qRgb(255, 0, 0);
+    int marked = 0;
+};
+
+QImage DrawnGround(MapOffscreenCache& cache, int zoom)
+{
+    QImage surface(512, 256, QImage::Format_RGB32);
+    surface.fill(qRgb(1, 2, 3));
+    QPainter dc(&surface);
+    cache.Draw(dc, 0, 0, QRect(0, 0, 512, 256), zoom);
+    return surface;
+}
+
+} // namespace
+
+TEST_F(MapOffscreenCacheTest, GroundMarksAreDrawnIntoEachTileOnceUntilTheTileOrTheMarksChange)
+{
+    LoadPattern();
+    const QImage plain = DrawnGround(cache, 3);
+    CornerGroundMarks marks;
+    cache.SetGroundMarks(&marks);
+    QImage shown = DrawnGround(cache, 3);
+    // Both tiles shown are marked at their corners, and nothing else moved.
+    EXPECT_EQ(marks.marked, 2);
+    EXPECT_EQ(shown.pixel(0, 0), marks.colour);
+    EXPECT_EQ(shown.pixel(256, 0), marks.colour);
+    shown.setPixel(0, 0, plain.pixel(0, 0));
+    shown.setPixel(256, 0, plain.pixel(256, 0));
+    EXPECT_EQ(shown, plain);
+    // The tiles themselves keep no marks.
+    EXPECT_EQ(cache.GetTile(3, 0, 0)->pixel(0, 0), plain.pixel(0, 0));
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int zoom;
+        int markedAfter;
+        bool cornerMarked;
+    };
+    CornerGroundMarks other;
+    other.colour = qRgb(0, 0, 255);
+    const Step steps[] = {
+        {"painted again: the marked copies are kept", [] {}, 3, 2, true},
+        {"a level the marks leave alone", [] {}, 2, 2, false},
+        {"the tiles coloured for the night", [&] { cache.SetImageryVariant(MapOffscreenCache::kNight); }, 3, 4, true},
+        {"the same marks given again", [&] { cache.SetGroundMarks(&marks); }, 3, 4, true},
+        {"no marks", [&] { cache.SetGroundMarks(nullptr); }, 3, 4, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const QImage drawn = DrawnGround(cache, step.zoom);
+        EXPECT_EQ(marks.marked, step.markedAfter);
+        EXPECT_EQ(drawn.pixel(0, 0) == marks.colour, step.cornerMarked);
+    }
+    EXPECT_EQ(cache.GetMarkedTileCount(), 0u);
+    // Another set of marks is laid afresh.
+    cache.SetGroundMarks(&other);
+    EXPECT_EQ(DrawnGround(cache, 3).pixel(256, 0), other.colour);
+    EXPECT_EQ(other.marked, 2);
+}

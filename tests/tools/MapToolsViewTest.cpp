@@ -155,6 +155,32 @@ TEST_F(MapToolsViewTest, APathAcrossTheRiverShowsTheRouteAndTheCellsItsSearchVis
     EXPECT_GT(route.back().x, 5100);
 }
 
+// Zoomed out until the cells are a pixel or two, the view lays them on its
+// ground's tiles: the red dots are there, from marked copies of the tiles,
+// and they go with the path.
+TEST_F(MapToolsViewTest, FarOutThePathsCellsLieOnTheGroundUntilThePathGoes)
+{
+    GameAnimForceObject* company = world.FindAnimUnit(world.FindUnit("A Company"));
+    ASSERT_NE(company, nullptr);
+    GetToolSelections().Select(ToolSelectedForce(company));
+    ASSERT_TRUE(view.OnCommand(2331));
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.MapToClient(Point(5800, 2200)));
+    QApplication::processEvents();
+    ASSERT_NE(GetToolSelections().GetPathDisplay(), nullptr);
+    view.ZoomToCentreOn(6, Point(4800, 3200));
+    const QImage shown = Render();
+    Save(shown, "path-far-out");
+    EXPECT_GT(CountPixels(shown, qRgb(255, 0, 0)), 20);
+    EXPECT_GT(cache.GetMarkedTileCount(), 0u);
+    EXPECT_NE(cache.GetGroundMarks(), nullptr);
+
+    GetToolSelections().DeletePathDisplay();
+    const QImage cleared = Render();
+    EXPECT_EQ(CountPixels(cleared, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(cache.GetGroundMarks(), nullptr);
+    EXPECT_EQ(cache.GetMarkedTileCount(), 0u);
+}
+
 TEST_F(MapToolsViewTest, ALineOfSightIsDrawnWithItsTerrainProfileWhileTheButtonIsDown)
 {
     const QImage plain = Render();

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -164,5 +165,81 @@ TEST(Win32ToolPathDisplayTest, ASearchWithoutCellsKeepsNoImageAndDrawsNoCell)
     QImage plain(kWidth, kHeight, QImage::Format_RGB32);
     plain.fill(kGround);
     EXPECT_EQ(shown, plain);
+}
+
+// Laid on the ground's tiles, the cells are the pixels the display draws
+// over the same ground: each tile of the view marked alone, at the map's
+// corner, inside it, across its far edge and wholly past it.
+TEST(Win32ToolPathDisplayTest, CellsLaidOnAGroundTileAreThePixelsTheDisplayDrawsThere)
+{
+    struct Case
+    {
+        std::int32_t cellSize;
+        int zoom;
+        QPoint corner;
+    };
+    // The map is 300 x 200 cells: 468 x 312 pixels at 64 metres a pixel
+    // (cells of 100 m), 562 x 375 at 32 (cells of 60 m).
+    const Case cases[] = {{100, 6, QPoint(0, 0)},   {60, 5, QPoint(0, 0)},     {100, 6, QPoint(256, 0)},
+                          {60, 5, QPoint(256, 256)}, {100, 6, QPoint(256, 256)}, {60, 5, QPoint(768, 0)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cells " << c.cellSize << " zoom " << c.zoom << " tile at "
+                                        << c.corner.x() << "," << c.corner.y());
+        MapSearchCostGrid grid;
+        const auto display = MakeDisplay(c.cellSize, grid);
+        ASSERT_TRUE(display->MarksLevel(c.zoom));
+        // A tile as tall as the test's view.
+        QImage tile(256, kHeight, QImage::Format_RGB32);
+        tile.fill(kGround);
+        display->MarkTile(tile, c.corner, c.zoom);
+        // The view whose top-left pixel is the tile's corner.
+        const QImage drawn = Draw(*display, c.zoom, c.corner);
+        EXPECT_EQ(tile, drawn.copy(0, 0, 256, kHeight));
+    }
+}
+
+// A view that laid the cells on its ground draws only the route over them;
+// where cells are drawn one point each, the display still draws them.
+TEST(Win32ToolPathDisplayTest, OverAGroundThatHoldsItsCellsTheDisplayDrawsOnlyTheRoute)
+{
+    MapSearchCostGrid grid;
+    grid.Reset(300, 200, 100);
+    for (std::int32_t column = 0; column < 300; ++column)
+        grid.TryRecord(column, 7, column);
+    Win32ToolPathDisplay display({Point(50, 1000), Point(20000, 1000)}, grid);
+    for (const int zoom : {3, 6}) {
+        SCOPED_TRACE(zoom);
+        const auto paint = [&](const MapGroundMarks* ground) {
+            QImage image(kWidth, kHeight, QImage::Format_RGB32);
+            image.fill(kGround);
+            FPMapViewOptions options;
+            options.SetZoomLevel(static_cast<std::int16_t>(zoom));
+            QPainter painter(&image);
+            Win32GameAnimRefreshContext context(&painter, QPoint(0, 0), &options);
+            context.SetGroundMarks(ground);
+            display.Draw(context);
+            return image;
+        };
+        const QImage plain = paint(nullptr);
+        const QImage overGround = paint(&display);
+        const int redPlain = std::count_if(reinterpret_cast<const QRgb*>(plain.constBits()),
+                                           reinterpret_cast<const QRgb*>(plain.constBits()) + kWidth * kHeight,
+                                           [](QRgb pixel) { return pixel == kRed; });
+        const int redOverGround = std::count_if(reinterpret_cast<const QRgb*>(overGround.constBits()),
+                                                reinterpret_cast<const QRgb*>(overGround.constBits()) + kWidth * kHeight,
+                                                [](QRgb pixel) { return pixel == kRed; });
+        EXPECT_GT(redPlain, 0);
+        if (zoom == 6) {
+            EXPECT_EQ(redOverGround, 0);
+            // The route is still drawn.
+            EXPECT_NE(overGround, [&] {
+                QImage ground(kWidth, kHeight, QImage::Format_RGB32);
+                ground.fill(kGround);
+                return ground;
+            }());
+        } else {
+            EXPECT_EQ(overGround, plain);
+        }
+    }
 }
 } // namespace win32_tool_path_display_test
