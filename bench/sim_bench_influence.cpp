@@ -15,6 +15,8 @@
 // the sample to its 16 copies.
 #include <benchmark/benchmark.h>
 
+#include "BenchSampleGame.h"
+
 #include "app/ScenarioDocument.h"
 #include "content/ContentBuilder.h"
 #include "events/CoverageOffsetTable.h"
@@ -47,20 +49,7 @@ class InfluenceBenchSample {
   // scaled copies.
   explicit InfluenceBenchSample(int copies = 1) {
     m_folder = std::filesystem::temp_directory_path() / ("sim-bench-influence-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(m_folder);
-    std::filesystem::path scenario;
-    if (copies == 1) {
-      ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
-      FPContentFolders::SetContentRoot(m_folder / "content");
-      scenario = m_folder / "content" / HeadlessGame::kSampleScenario;
-    } else {
-      FPContentFolders::SetContentRoot(TARVEX_CONTENT_ROOT);
-      scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" /
-                 ("Sample-" + std::to_string(copies) + "x.tvs");
-    }
-    FPContentFolders::SetUserDataRoot(m_folder / "data");
-    const std::filesystem::path copy = m_folder / "bench.tvs";
-    std::filesystem::copy_file(scenario, copy);
+    const std::filesystem::path copy = bench_sample::PrepareSampleCopy(m_folder, copies);
     m_document = std::make_unique<ScenarioDocument>(ScenarioDocument::Kind::Game);
     m_document->OpenForPlay(copy);
     for (CPodObjectIterator<ScenRealForce> it(&m_document->GetScenarioDatabase()); !it.AtEnd(); it.Next())

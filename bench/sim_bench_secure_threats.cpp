@@ -19,6 +19,8 @@
 // enemy routes found; shared_legs: route legs the field answered.
 #include <benchmark/benchmark.h>
 
+#include "BenchSampleGame.h"
+
 #include "app/ScenarioDocument.h"
 #include "content/ContentBuilder.h"
 #include "allocation/GetForceSizeClass.h"
@@ -67,20 +69,7 @@ public:
     {
         m_folder = std::filesystem::temp_directory_path() /
                    ("sim-bench-secure-" + std::to_string(copies) + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        std::filesystem::path scenario;
-        if (copies == 1) {
-            ContentBuilder::Build(TARVEX_SAMPLE_SOURCE, m_folder / "content");
-            FPContentFolders::SetContentRoot(m_folder / "content");
-            scenario = m_folder / "content" / HeadlessGame::kSampleScenario;
-        } else {
-            FPContentFolders::SetContentRoot(TARVEX_CONTENT_ROOT);
-            scenario = std::filesystem::path(TARVEX_CONTENT_ROOT) / "Scenarios" /
-                       ("Sample-" + std::to_string(copies) + "x.tvs");
-        }
-        FPContentFolders::SetUserDataRoot(m_folder / "data");
-        const std::filesystem::path copy = m_folder / "bench.tvs";
-        std::filesystem::copy_file(scenario, copy);
+        const std::filesystem::path copy = bench_sample::PrepareSampleCopy(m_folder, copies);
         m_document = std::make_unique<ScenarioDocument>(ScenarioDocument::Kind::Game);
         m_document->OpenForPlay(copy);
         ScenPodDatabase& database = m_document->GetScenarioDatabase();
