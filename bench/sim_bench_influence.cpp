@@ -15,7 +15,7 @@
 // the sample to its 16 copies.
 #include <benchmark/benchmark.h>
 
-#include "BenchSampleGame.h"
+#include "BenchSampleCopy.h"
 
 #include "app/ScenarioDocument.h"
 #include "content/ContentBuilder.h"

@@ -19,7 +19,7 @@
 // enemy routes found; shared_legs: route legs the field answered.
 #include <benchmark/benchmark.h>
 
-#include "BenchSampleGame.h"
+#include "BenchSampleCopy.h"
 
 #include "app/ScenarioDocument.h"
 #include "content/ContentBuilder.h"
