@@ -138,7 +138,9 @@ ScenTask* ScenPlanScheduling::MakeMissionTask(ScenMissionPlan* plan, int mode, b
         task->GetLinkedTasks().clear();
         MissionTaskSetForces(*plan, *task, takeOutSupportForces);
         const std::int32_t timingMode = task->GetType() == TaskType::kAssault ? 0 : mode;
-        task->EstimateTiming(nullptr, timingMode, objective);
+        // The order itself goes first: an order held back holds its
+        // mission back with it.
+        task->EstimateTiming(objective, timingMode, objective);
         task->CopyThresholdsFrom(*objective, false);
         task->SetPriority(objective->GetPriority());
         SetMissionTaskFormation(plan, task);
@@ -224,7 +226,7 @@ ScenTask* ScenPlanScheduling::MakeSubjectMissionTask(ScenMissionPlan* plan, bool
     const FPDateTime end = objective->GetEndTime();
     task->SetStartTimeAfter(std::min(end, MissionTaskNow() + kMissionTaskOneMinute));
     task->SetEndTimeAfter(end);
-    task->EstimateTiming(nullptr, objectiveType == TaskType::kAssault ? 0 : kMissionTaskSubjectTimingMode, objective);
+    task->EstimateTiming(objective, objectiveType == TaskType::kAssault ? 0 : kMissionTaskSubjectTimingMode, objective);
     task->CopyThresholdsFrom(*objective, false);
     task->SetRouteType(objective->GetRouteType());
     SetMissionTaskFormation(plan, task);

@@ -270,6 +270,33 @@ TEST_F(ScenPlanSchedulingMissionsTest, AnAssaultIsTimedWithoutALeadAndAnUnspecif
     EXPECT_EQ(assaultTask->GetRouteType(), RouteType::kCovered);
 }
 
+TEST_F(ScenPlanSchedulingMissionsTest, AnOrderHeldBackHoldsItsMissionTaskBackWithIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool ownObjective;
+        std::int32_t heldFor; // minutes the order waits after its start
+    };
+    w.world.scenario->SetOrdersDelay(CPodFloat(1));
+    ScenRealForce* sub = w.Unit({2000, 2000});
+    for (const Case& c : {Case{"the headquarters' own order", true, 240}, Case{"a subordinate's order", false, 240},
+                          Case{"an order not held back", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        ScenMissionPlan* plan = w.Plan(hq, c.ownObjective ? hq : sub, TaskType::kMove, false);
+        ScenTask* objective = plan->GetObjectiveTask();
+        objective->SetStart(w.In(0));
+        objective->SetEnd(w.In(600));
+        objective->SetStartAtTime(w.In(c.heldFor));
+        const ScenTask* task = Planner().MakeMissionTask(plan, 2, true);
+        ASSERT_NE(task, nullptr);
+        if (c.heldFor > 0)
+            EXPECT_EQ(task->GetStartAtTime(), w.In(c.heldFor));
+        else
+            EXPECT_GT(task->GetStartAtTime(), task->GetStartTime()) << "the staff's own lead still counts";
+    }
+}
+
 TEST_F(ScenPlanSchedulingMissionsTest, ASubordinatesHoldStandsAtTheHeadquartersAndItsFireAtTheObjective)
 {
     struct Case
