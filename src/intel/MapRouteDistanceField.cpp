@@ -8,11 +8,7 @@
 
 namespace
 {
-// The least a straight and a diagonal step may cost for the search's
-// estimate to stay consistent: ten times the most the cell distance to any
-// goal changes in one step.
-constexpr std::int32_t kFieldLeastStraightStep = 100;
-constexpr std::int32_t kFieldLeastDiagonalStep = 150;
+constexpr std::int32_t kFieldLeastStraightStep = MapRouteDistanceField::StepCosts::kLeastStraightStep;
 // Room kept below the largest cost for cost plus estimate, which the search
 // would otherwise cut off at the largest cost.
 constexpr std::int64_t kFieldEstimateRoom = std::int64_t{10} * 15 * (MapSearchCostGrid::kMaxSide + 1);
@@ -27,6 +23,7 @@ void MapRouteDistanceField::PrepareStepCosts(const MapAStarSearchParams& params,
     const std::size_t cells = usable ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
     costs.m_params = &params;
     costs.m_width = usable ? width : 0;
+    costs.m_cheapStep = false;
     costs.m_costs.assign(2 * cells, StepCosts::kNotWorkedOut);
 }
 
@@ -79,7 +76,8 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
     m_settledCount = 0;
     const std::int32_t startColumn = GetPackedColumn(startCell);
     const std::int32_t startRow = GetPackedRow(startCell);
-    if (!IsInside(startColumn, startRow) || steps.GetCellCount() != cells || steps.m_width != m_width) {
+    if (!IsInside(startColumn, startRow) || steps.GetCellCount() != cells || steps.m_width != m_width ||
+        steps.HasCheapStep()) {
         m_consistent = false;
         return;
     }
@@ -101,14 +99,18 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
     }
     std::size_t remaining = goals.size();
 
-    // The eight neighbours' index offsets and step kinds, in the order of
+    // The eight neighbours' index offsets, their step kinds and where
+    // their step costs lie from the cell's own, in the order of
     // kMapAStarNeighbourOffsets.
     std::int32_t offsets[8];
     bool diagonals[8];
+    std::int32_t stepOffsets[8];
     for (std::size_t k = 0; k < 8; ++k) {
         offsets[k] = kMapAStarNeighbourOffsets[k][1] * m_width + kMapAStarNeighbourOffsets[k][0];
         diagonals[k] = kMapAStarNeighbourOffsets[k][0] != 0 && kMapAStarNeighbourOffsets[k][1] != 0;
+        stepOffsets[k] = 2 * offsets[k] + (diagonals[k] ? 1 : 0);
     }
+    const std::int32_t* stepData = steps.m_costs.data();
     // The queue holds packed cells, whose column and row need no division.
     const auto offer = [this](std::int32_t index, std::int32_t cell, std::int32_t cost) {
         const std::size_t word = static_cast<std::size_t>(index) >> 6;
@@ -157,19 +159,19 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
             if (border && !IsInside(nextColumn, nextRow))
                 continue;
             const std::int32_t index = topIndex + offsets[k];
-            const std::int32_t step = steps.Get(index, diagonals[k]);
+            std::int32_t step = stepData[2 * static_cast<std::ptrdiff_t>(topIndex) + stepOffsets[k]];
+            if (step == StepCosts::kNotWorkedOut)
+                step = steps.Get(index, diagonals[k]);
             if (step < 0)
                 continue;
-            if (step < (diagonals[k] ? kFieldLeastDiagonalStep : kFieldLeastStraightStep)) {
-                // Taken out of order of cost, the bucket's cells would no
-                // longer be sure of their costs: the field answers nothing.
-                m_consistent = false;
-                break;
-            }
             offer(index, PackCell(nextColumn, nextRow), AddSearchCost(topCost, step));
         }
-        if (!m_consistent)
+        if (steps.HasCheapStep()) {
+            // Taken out of order of cost, the bucket's cells would no longer
+            // be sure of their costs: the field answers nothing.
+            m_consistent = false;
             break;
+        }
     }
     for (const std::int32_t index : goals)
         m_goals[static_cast<std::size_t>(index) >> 6] &= ~(std::uint64_t{1} << (static_cast<unsigned>(index) & 63U));

@@ -46,6 +46,11 @@ public:
     {
     public:
         static constexpr std::int32_t kNotWorkedOut = -2;
+        // The least a straight and a diagonal step may cost for the
+        // search's estimate to stay consistent: ten times the most the cell
+        // distance to any goal changes in one step.
+        static constexpr std::int32_t kLeastStraightStep = 100;
+        static constexpr std::int32_t kLeastDiagonalStep = 150;
 
         std::size_t GetCellCount() const { return m_costs.size() / 2; }
         // The step's cost into the cell at index (row major), worked out now
@@ -53,10 +58,17 @@ public:
         std::int32_t Get(std::int32_t index, bool diagonal)
         {
             std::int32_t& cost = m_costs[2 * static_cast<std::size_t>(index) + (diagonal ? 1 : 0)];
-            if (cost == kNotWorkedOut)
+            if (cost == kNotWorkedOut) {
                 cost = WorkOut(index, diagonal);
+                if (cost >= 0 && cost < (diagonal ? kLeastDiagonalStep : kLeastStraightStep))
+                    m_cheapStep = true;
+            }
             return cost;
         }
+        // Whether a step worked out so far costs less than the limits above
+        // (every field on these costs then answers nothing: it cannot tell
+        // which of the cells it reached have their cheapest costs).
+        bool HasCheapStep() const { return m_cheapStep; }
 
     private:
         friend class MapRouteDistanceField;
@@ -64,6 +76,7 @@ public:
 
         const MapAStarSearchParams* m_params = nullptr;
         std::int32_t m_width = 0;
+        bool m_cheapStep = false;
         // Each cell's straight step cost, then its diagonal one: a field
         // reads both of a neighbour's from one cache line.
         std::vector<std::int32_t> m_costs;
@@ -85,7 +98,8 @@ public:
     // with legOutput and found as the search and its trace would leave them.
     bool AnswerLeg(const MapAStarSearchParams& params, std::int32_t goalCell, FPRouteOutput& legOutput, bool& found);
 
-    // Whether every step met so far cost at least the limits above.
+    // Whether every step met so far cost at least the limits above (and no
+    // step under the same costs fell below them).
     bool IsConsistent() const { return m_consistent; }
     // Cells whose cheapest cost is known.
     std::int64_t GetSettledCount() const { return m_settledCount; }
