@@ -129,11 +129,7 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
 
     m_open.Reset(kFieldLeastStraightStep);
     offer(startRow * m_width + startColumn, startCell, 0);
-    // Once the last goal is settled, the rest of its bucket.
-    std::int64_t lastBucket = -1;
-    while (!m_open.IsEmpty() && (remaining > 0 || lastBucket >= 0)) {
-        if (lastBucket >= 0 && m_open.LowestBucket() != lastBucket)
-            break;
+    while (!m_open.IsEmpty() && remaining > 0) {
         const std::int32_t topCell = m_open.Pop();
         const std::int32_t column = GetPackedColumn(topCell);
         const std::int32_t row = GetPackedRow(topCell);
@@ -146,8 +142,8 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
         settledWord |= settledBit;
         ++m_settledCount;
         const std::int32_t topCost = m_costs[static_cast<std::size_t>(topIndex)];
-        if (remaining > 0 && TestBit(m_goals, topIndex) && --remaining == 0)
-            lastBucket = topCost / kFieldLeastStraightStep;
+        if (TestBit(m_goals, topIndex))
+            --remaining;
         if (topCost >= INT32_MAX - kFieldEstimateRoom) {
             m_consistent = false;
             break;

@@ -28,11 +28,12 @@ class FPRouteOutput;
 //
 // With every step costing 100 or more, the field takes its cells in buckets
 // of 100 of cost, in any order within a bucket (SearchStepBucketQueue): no
-// cell of a bucket can lower another's cost. It goes on to the end of the
-// bucket of its last goal, so every cell cheaper than a goal is settled, as
-// in a field taken strictly in order of cost; the cells of that bucket that
-// cost the goal's cost or more change no answer (their cost plus estimate
-// lies above the goal's cost).
+// cell of a bucket can lower another's cost. A goal's trace reads only cells
+// whose cost plus estimate reaches no higher than the goal's cost, and the
+// estimate of any cell but the goal is 100 or more: such cells cost a step
+// less than the goal at least, lie in earlier buckets and are all settled
+// when the goal comes out. So the field stops at its last goal, as a field
+// taken strictly in order of cost does, with the same answers.
 class MapRouteDistanceField
 {
 public:
