@@ -155,6 +155,9 @@ void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts&
             if (border && !IsInside(nextColumn, nextRow))
                 continue;
             const std::int32_t index = topIndex + offsets[k];
+            // A settled neighbour has its cheapest cost already.
+            if (TestBit(m_settled, index))
+                continue;
             std::int32_t step = stepData[2 * static_cast<std::ptrdiff_t>(topIndex) + stepOffsets[k]];
             if (step == StepCosts::kNotWorkedOut)
                 step = steps.Get(index, diagonals[k]);
