@@ -8,11 +8,7 @@
 
 namespace
 {
-// The least a straight and a diagonal step may cost for the search's
-// estimate to stay consistent: ten times the most the cell distance to any
-// goal changes in one step.
-constexpr std::int32_t kFieldLeastStraightStep = 100;
-constexpr std::int32_t kFieldLeastDiagonalStep = 150;
+constexpr std::int32_t kFieldLeastStraightStep = MapRouteDistanceField::StepCosts::kLeastStraightStep;
 // Room kept below the largest cost for cost plus estimate, which the search
 // would otherwise cut off at the largest cost.
 constexpr std::int64_t kFieldEstimateRoom = std::int64_t{10} * 15 * (MapSearchCostGrid::kMaxSide + 1);
@@ -27,6 +23,7 @@ void MapRouteDistanceField::PrepareStepCosts(const MapAStarSearchParams& params,
     const std::size_t cells = usable ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
     costs.m_params = &params;
     costs.m_width = usable ? width : 0;
+    costs.m_cheapStep = false;
     costs.m_costs.assign(2 * cells, StepCosts::kNotWorkedOut);
 }
 
@@ -43,72 +40,140 @@ std::int32_t MapRouteDistanceField::StepCosts::WorkOut(std::int32_t index, bool 
     return m_params->GetStepCost(from, cell, distance, cost) ? cost : -1;
 }
 
+void MapRouteDistanceField::ClearCells(std::size_t cells)
+{
+    const std::size_t words = (cells + 63) / 64;
+    if (m_settled.size() != words) {
+        m_settled.assign(words, 0);
+        m_offered.assign(words, 0);
+        m_goals.assign(words, 0);
+    } else if (m_firstWord <= m_lastWord && m_lastWord < words) {
+        const auto first = static_cast<std::ptrdiff_t>(m_firstWord);
+        const auto last = static_cast<std::ptrdiff_t>(m_lastWord) + 1;
+        std::fill(m_settled.begin() + first, m_settled.begin() + last, 0);
+        std::fill(m_offered.begin() + first, m_offered.begin() + last, 0);
+    }
+    if (m_costs.size() != cells)
+        m_costs.assign(cells, 0);
+    m_firstWord = words;
+    m_lastWord = 0;
+}
+
 void MapRouteDistanceField::Build(const MapAStarSearchParams& params, StepCosts& steps,
                                   std::int32_t startCell, std::span<const std::int32_t> goalCells)
 {
-    m_width = params.GetColumnCount();
-    m_height = params.GetRowCount();
+    const std::int32_t width = params.GetColumnCount();
+    const std::int32_t height = params.GetRowCount();
+    const bool usable = width > 0 && height > 0 && width <= MapSearchCostGrid::kMaxSide &&
+                        height <= MapSearchCostGrid::kMaxSide;
+    m_width = usable ? width : 0;
+    m_height = usable ? height : 0;
     m_cellSize = params.GetTerrain().GetCellSize();
-    m_offered.Reset(m_width, m_height, m_cellSize);
-    m_width = m_offered.GetWidth();
-    m_height = m_offered.GetHeight();
-    m_settled.assign((static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) + 63) / 64, 0);
+    const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
+    ClearCells(cells);
     m_startCell = startCell;
     m_consistent = true;
     m_settledCount = 0;
     const std::int32_t startColumn = GetPackedColumn(startCell);
     const std::int32_t startRow = GetPackedRow(startCell);
-    const std::size_t cells = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height);
-    if (!m_offered.IsInside(startColumn, startRow) || steps.GetCellCount() != cells || steps.m_width != m_width) {
+    if (!IsInside(startColumn, startRow) || steps.GetCellCount() != cells || steps.m_width != m_width ||
+        steps.HasCheapStep()) {
         m_consistent = false;
         return;
     }
-    std::vector<std::int32_t> goals(goalCells.begin(), goalCells.end());
-    std::sort(goals.begin(), goals.end());
-    goals.erase(std::unique(goals.begin(), goals.end()), goals.end());
+    // The goals inside the grid, each once, marked in the goal bits until
+    // the field is built.
+    std::vector<std::int32_t> goals;
+    for (const std::int32_t goal : goalCells) {
+        const std::int32_t column = GetPackedColumn(goal);
+        const std::int32_t row = GetPackedRow(goal);
+        if (!IsInside(column, row))
+            continue;
+        const std::int32_t index = row * m_width + column;
+        std::uint64_t& word = m_goals[static_cast<std::size_t>(index) >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(index) & 63U);
+        if ((word & bit) == 0) {
+            word |= bit;
+            goals.push_back(index);
+        }
+    }
     std::size_t remaining = goals.size();
 
-    m_open.Clear();
-    m_open.Push(MapAStarSearchState{startCell, 0, 0});
-    m_offered.TryRecordAt(m_offered.GetIndex(startColumn, startRow), 0);
+    // The eight neighbours' index offsets, their step kinds and where
+    // their step costs lie from the cell's own, in the order of
+    // kMapAStarNeighbourOffsets.
+    std::int32_t offsets[8];
+    bool diagonals[8];
+    std::int32_t stepOffsets[8];
+    for (std::size_t k = 0; k < 8; ++k) {
+        offsets[k] = kMapAStarNeighbourOffsets[k][1] * m_width + kMapAStarNeighbourOffsets[k][0];
+        diagonals[k] = kMapAStarNeighbourOffsets[k][0] != 0 && kMapAStarNeighbourOffsets[k][1] != 0;
+        stepOffsets[k] = 2 * offsets[k] + (diagonals[k] ? 1 : 0);
+    }
+    const std::int32_t* stepData = steps.m_costs.data();
+    // The queue holds packed cells, whose column and row need no division.
+    const auto offer = [this](std::int32_t index, std::int32_t cell, std::int32_t cost) {
+        const std::size_t word = static_cast<std::size_t>(index) >> 6;
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(index) & 63U);
+        std::int32_t& held = m_costs[static_cast<std::size_t>(index)];
+        if ((m_offered[word] & bit) == 0) {
+            m_offered[word] |= bit;
+            m_firstWord = std::min(m_firstWord, word);
+            m_lastWord = std::max(m_lastWord, word);
+        } else if (held <= cost) {
+            return;
+        }
+        held = cost;
+        m_open.Push(cell, cost);
+    };
+
+    m_open.Reset(kFieldLeastStraightStep);
+    offer(startRow * m_width + startColumn, startCell, 0);
     while (!m_open.IsEmpty() && remaining > 0) {
-        const MapAStarSearchState top = m_open.Pop();
-        const std::int32_t column = GetPackedColumn(top.cell);
-        const std::int32_t row = GetPackedRow(top.cell);
-        // Taken in order of cost, a cell's first time out is its cheapest,
-        // the cost last offered to it.
-        const std::int32_t topIndex = m_offered.GetIndex(column, row);
+        const std::int32_t topCell = m_open.Pop();
+        const std::int32_t column = GetPackedColumn(topCell);
+        const std::int32_t row = GetPackedRow(topCell);
+        const std::int32_t topIndex = row * m_width + column;
         std::uint64_t& settledWord = m_settled[static_cast<std::size_t>(topIndex) >> 6];
         const std::uint64_t settledBit = std::uint64_t{1} << (static_cast<unsigned>(topIndex) & 63U);
+        // A cell offered a lower cost after this one came out earlier.
         if ((settledWord & settledBit) != 0)
             continue;
         settledWord |= settledBit;
         ++m_settledCount;
-        if (std::binary_search(goals.begin(), goals.end(), top.cell))
+        const std::int32_t topCost = m_costs[static_cast<std::size_t>(topIndex)];
+        if (TestBit(m_goals, topIndex))
             --remaining;
-        if (top.cost >= INT32_MAX - kFieldEstimateRoom) {
+        if (topCost >= INT32_MAX - kFieldEstimateRoom) {
             m_consistent = false;
-            return;
+            break;
         }
-        for (const auto& offset : kMapAStarNeighbourOffsets) {
-            const std::int32_t nextColumn = column + offset[0];
-            const std::int32_t nextRow = row + offset[1];
-            if (!m_offered.IsInside(nextColumn, nextRow))
+        const bool border = column == 0 || row == 0 || column == m_width - 1 || row == m_height - 1;
+        for (std::size_t k = 0; k < 8; ++k) {
+            const std::int32_t nextColumn = column + kMapAStarNeighbourOffsets[k][0];
+            const std::int32_t nextRow = row + kMapAStarNeighbourOffsets[k][1];
+            if (border && !IsInside(nextColumn, nextRow))
                 continue;
-            const std::int32_t index = m_offered.GetIndex(nextColumn, nextRow);
-            const bool isDiagonal = offset[0] != 0 && offset[1] != 0;
-            const std::int32_t step = steps.Get(index, isDiagonal);
+            const std::int32_t index = topIndex + offsets[k];
+            // A settled neighbour has its cheapest cost already.
+            if (TestBit(m_settled, index))
+                continue;
+            std::int32_t step = stepData[2 * static_cast<std::ptrdiff_t>(topIndex) + stepOffsets[k]];
+            if (step == StepCosts::kNotWorkedOut)
+                step = steps.Get(index, diagonals[k]);
             if (step < 0)
                 continue;
-            if (step < (isDiagonal ? kFieldLeastDiagonalStep : kFieldLeastStraightStep))
-                m_consistent = false;
-            const std::int32_t cost = AddSearchCost(top.cost, step);
-            // A settled cell was offered its cost already, and costs come
-            // out of the open list in order, so no later offer beats it.
-            if (m_offered.TryRecordAt(index, cost))
-                m_open.Push(MapAStarSearchState{PackCell(nextColumn, nextRow), cost, cost});
+            offer(index, PackCell(nextColumn, nextRow), AddSearchCost(topCost, step));
+        }
+        if (steps.HasCheapStep()) {
+            // Taken out of order of cost, the bucket's cells would no longer
+            // be sure of their costs: the field answers nothing.
+            m_consistent = false;
+            break;
         }
     }
+    for (const std::int32_t index : goals)
+        m_goals[static_cast<std::size_t>(index) >> 6] &= ~(std::uint64_t{1} << (static_cast<unsigned>(index) & 63U));
 }
 
 MapSearchCostGrid::TraceCost MapRouteDistanceField::ReadForGoal(std::int32_t index, std::int32_t goalCell,
@@ -135,9 +200,9 @@ bool MapRouteDistanceField::AnswerLeg(const MapAStarSearchParams& params, std::i
         return false;
     const std::int32_t goalColumn = GetPackedColumn(goalCell);
     const std::int32_t goalRow = GetPackedRow(goalCell);
-    if (!m_offered.IsInside(goalColumn, goalRow))
+    if (!IsInside(goalColumn, goalRow))
         return false;
-    const std::int32_t goalCost = GetCostAt(m_offered.GetIndex(goalColumn, goalRow));
+    const std::int32_t goalCost = GetCostAt(goalRow * m_width + goalColumn);
     if (goalCost == MapSearchCostGrid::kNoCost) {
         // The search would empty its open list without reaching the goal.
         legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);

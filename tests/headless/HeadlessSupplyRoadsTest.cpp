@@ -2,7 +2,8 @@
 // together as the daily supply run searches them, are the very roads each
 // search alone finds: checked hour by hour on the sample battle as it is
 // played and on the sample set out four times over, where one entry point's
-// roads lead to the bases of every copy.
+// roads lead to the bases of every copy; and on the sample set out sixteen
+// times, where one entry point's field reaches across the whole map.
 
 #include "HeadlessSampleTest.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -81,9 +83,65 @@ void CompareSupplyRoads(ScenScenario& scenario, RoadTally& tally)
     }
 }
 
+// On the sample set out sixteen times, each side's first entry point's
+// roads to every base of the side searched together (the one field from the
+// point reaches across the whole map to the farthest copy's base), and the
+// roads to its nearest and its farthest base searched alone: the field,
+// taken bucket by bucket, gives both the very roads the search alone finds.
+void CompareFirstEntryPointsRoads(ScenScenario& scenario, RoadTally& tally)
+{
+    ++tally.checks;
+    for (const CPodIDPtr<ScenSide>& entry : scenario.GetSides()) {
+        ScenSide* side = entry.Get();
+        if (side == nullptr)
+            continue;
+        const ScenSupplyEntryPoint* point = nullptr;
+        for (const CPodIDPtr<ScenSupplyEntryPoint>& pointEntry : side->GetEntryPoints())
+            if (point == nullptr)
+                point = pointEntry.Get();
+        if (point == nullptr)
+            continue;
+        std::vector<CPodPtr<ScenRealForce>> bases;
+        side->GetOnMapBases(bases);
+        std::vector<FPRouteInput> requests;
+        std::vector<std::int64_t> distances;
+        for (const CPodPtr<ScenRealForce>& base : bases) {
+            if (base.Get() == nullptr || base->GetLocation() == point->GetLocation())
+                continue;
+            const std::int32_t type = ScenBasesToSEPsAllocation::GetEntryMovementType(*point, base->GetMoveType());
+            base->GetDepot().PrepareSupplyRoute(requests.emplace_back(), point->GetLocation(), base->GetLocation(),
+                                                type, base->GetMoveType());
+            distances.push_back(point->GetLocation().DistanceTo(base->GetLocation()));
+        }
+        ASSERT_GE(requests.size(), 2U);
+        std::vector<FPRouteOutput> together(requests.size());
+        std::vector<bool> found;
+        RunSupplyPathSearches(requests, together, found);
+        ASSERT_EQ(found.size(), requests.size());
+        const auto nearest = static_cast<std::size_t>(
+            std::min_element(distances.begin(), distances.end()) - distances.begin());
+        const auto farthest = static_cast<std::size_t>(
+            std::max_element(distances.begin(), distances.end()) - distances.begin());
+        for (const std::size_t i : {nearest, farthest}) {
+            FPRouteOutput alone;
+            const bool aloneFound = RunSupplyPathSearch(requests[i], alone);
+            ++tally.roads;
+            tally.found += aloneFound ? 1 : 0;
+            EXPECT_EQ(found[i], aloneFound) << "road " << i;
+            EXPECT_EQ(std::vector<FPPoint<std::int32_t>>(together[i].GetPoints().begin(), together[i].GetPoints().end()),
+                      std::vector<FPPoint<std::int32_t>>(alone.GetPoints().begin(), alone.GetPoints().end()))
+                << "road " << i;
+            EXPECT_EQ(together[i].GetThreatSum(), alone.GetThreatSum()) << "road " << i;
+            EXPECT_EQ(together[i].GetFirstThreatPoint(), alone.GetFirstThreatPoint()) << "road " << i;
+            EXPECT_EQ(together[i].GetMoveLength(), alone.GetMoveLength()) << "road " << i;
+        }
+    }
+}
+
 // Plays the game, comparing the roads at every checkMinutes of the live
 // pass, and replays it: the check changes nothing the replay would see.
-RoadTally PlayComparingRoads(HeadlessGame::Settings settings, std::int32_t minutes, std::int32_t checkMinutes)
+RoadTally PlayComparingRoads(HeadlessGame::Settings settings, std::int32_t minutes, std::int32_t checkMinutes,
+                             void (*compare)(ScenScenario&, RoadTally&) = CompareSupplyRoads)
 {
     RoadTally tally;
     std::int32_t minute = 0;
@@ -91,7 +149,7 @@ RoadTally PlayComparingRoads(HeadlessGame::Settings settings, std::int32_t minut
     settings.afterMinute = [&](ScenScenario& scenario) {
         ++minute;
         if (minute <= minutes && minute % checkMinutes == 0)
-            CompareSupplyRoads(scenario, tally);
+            compare(scenario, tally);
     };
     HeadlessGame::Summary summary;
     EXPECT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -110,20 +168,36 @@ TEST_F(HeadlessSupplyRoadsTest, TheSampleBattlesSupplyRoadsSearchedTogetherAreTh
     EXPECT_GT(tally.found, 0);
 }
 
+// The sample set out as many times over, built into the test's folder:
+// its scenario, with the content root set to it.
+std::filesystem::path BuildScaledSample(const std::filesystem::path& folder, int copies)
+{
+    const std::filesystem::path source = folder / ("sample-" + std::to_string(copies) + "x");
+    const std::string command = std::string("\"") + TARVEX_CMAKE_COMMAND + "\" -DSOURCE=\"" + TARVEX_SAMPLE_SOURCE +
+                                "\" -DTARGET=\"" + source.string() + "\" -DCOPIES=" + std::to_string(copies) +
+                                " -P \"" + TARVEX_SCALED_SCRIPT + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const ContentBuilder::Outputs built = ContentBuilder::Build(source, folder / "content");
+    FPContentFolders::SetContentRoot(folder / "content");
+    return built.scenario;
+}
+
 TEST_F(HeadlessSupplyRoadsTest, TheSampleSetOutFourTimesHasTheSameRoadsTogetherAsAlone)
 {
-    const std::filesystem::path source = temp.Path() / "sample-4x";
-    const std::string command = std::string("\"") + TARVEX_CMAKE_COMMAND + "\" -DSOURCE=\"" + TARVEX_SAMPLE_SOURCE +
-                                "\" -DTARGET=\"" + source.string() + "\" -DCOPIES=4 -P \"" + TARVEX_SCALED_SCRIPT +
-                                "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const ContentBuilder::Outputs built = ContentBuilder::Build(source, temp.Path() / "content");
-    FPContentFolders::SetContentRoot(temp.Path() / "content");
-    settings.scenario = built.scenario;
+    settings.scenario = BuildScaledSample(temp.Path(), 4);
     const RoadTally tally = PlayComparingRoads(settings, 180, 90);
     EXPECT_EQ(tally.checks, 2);
     // Each side's points and bases in all four copies: sixteen roads or more.
     EXPECT_GE(tally.roads, 2 * 16);
     EXPECT_GT(tally.found, 0);
+}
+
+TEST_F(HeadlessSupplyRoadsTest, TheSampleSetOutSixteenTimesHasTheSameNearAndFarRoadsTogetherAsAlone)
+{
+    settings.scenario = BuildScaledSample(temp.Path(), 16);
+    const RoadTally tally = PlayComparingRoads(settings, 1, 1, CompareFirstEntryPointsRoads);
+    EXPECT_EQ(tally.checks, 1);
+    EXPECT_EQ(tally.roads, 2 * 2);
+    EXPECT_EQ(tally.found, tally.roads);
 }
 } // namespace
