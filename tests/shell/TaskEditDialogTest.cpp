@@ -299,8 +299,7 @@ TEST_F(TaskEditDialogTest, EveryButtonShowsItsWholeTextAndTheDialogFitsTheWindow
                                   "AM:Norm",  "B:Norm",        "FL:Norm",     "RAN:None", "RAN:Norm"};
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
-        m_control->resize(size);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ResizeWindow(size));
         const QRect inWindow(m_window->mapFromGlobal(dialog->pos()), dialog->size());
         EXPECT_TRUE(m_window->rect().contains(inWindow));
         std::vector<std::pair<QString, QRect>> buttons;
