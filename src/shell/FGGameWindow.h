@@ -304,8 +304,8 @@ public:
     // Where a floating dialog of the type and size first opens, in window
     // coordinates, over a map area of the window: the controls box at its
     // top-left corner, the orders at its top-right with the tools under
-    // them, the message log at its
-    // bottom-right above the bars, each inside the area with room for a
+    // them, the message log at its bottom-right above the bars and the
+    // version in the map's corner, each inside the area with room for a
     // title bar; none for the other types (they cascade).
     static std::optional<QPoint> FirstPlacement(std::int32_t type, const QRect& mapArea, const QSize& size);
     // The map's area of the window (without the side panel and the bars).

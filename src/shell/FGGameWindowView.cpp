@@ -6,6 +6,7 @@
 #include "app/GameEventThread.h"
 #include "forces/ScenRealForce.h"
 #include "map/Map.h"
+#include "mapview/VersionLabel.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
 #include "platform/FPSettingsStore.h"
@@ -246,7 +247,11 @@ std::optional<QPoint> FGGameWindow::FirstPlacement(std::int32_t type, const QRec
     const int left = mapArea.left() + kDialogMargin;
     const int right = std::max(left, mapArea.right() + 1 - kDialogMargin - size.width());
     const int top = mapArea.top() + kDialogMargin + kTitleAllowance;
-    const int bottom = std::max(top, mapArea.bottom() + 1 - kDialogMargin - size.height());
+    // The program's version stands in the map's bottom-right corner: the
+    // boxes at the bottom keep the margin above it, their frames' lower
+    // edges with them.
+    const int bottomMargin = kDialogMargin + kVersionLabelHeight;
+    const int bottom = std::max(top, mapArea.bottom() + 1 - bottomMargin - size.height());
     switch (type) {
     case 1:
         return QPoint(left, top);

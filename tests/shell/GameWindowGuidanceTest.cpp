@@ -41,6 +41,7 @@
 #include "mapview/MapMessages.h"
 #include "mapview/MapViewGlobals.h"
 #include "mapview/ToolViewReports.h"
+#include "mapview/VersionLabel.h"
 #include "mapview/Win32ForceIcons.h"
 #include "mapview/Win32MapView.h"
 #include "scenario/ScenPodDatabase.h"
@@ -467,6 +468,9 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
     QApplication::processEvents();
     const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
     const int barsTop = window.bottom() + 1 - m_window->GetBarsHeight();
+    // The program's version in the map's bottom-right corner.
+    const QRect version(m_view->mapToGlobal(Win32MapView::GetVersionLabelPoint(m_view->size())),
+                        QSize(GetVersionLabelWidth(), kVersionLabelHeight));
     std::vector<std::pair<int, QRect>> placed;
     for (const int type : {1, 2, 6}) {
         const FGFloatingDialog* dialog = m_window->GetDialog(type);
@@ -475,6 +479,7 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
         const QRect frame = dialog->frameGeometry();
         EXPECT_TRUE(window.contains(frame)) << "dialog " << type << " leaves the window";
         EXPECT_LE(frame.bottom(), barsTop - 1) << "dialog " << type << " covers the bars";
+        EXPECT_FALSE(frame.intersects(version)) << "dialog " << type << " covers the version";
         for (const auto& [other, rect] : placed)
             EXPECT_FALSE(frame.intersects(rect)) << "dialogs " << other << " and " << type << " overlap";
         placed.emplace_back(type, frame);
