@@ -415,10 +415,15 @@ void CGameControl::ShowAbout()
 
 void CGameControl::resizeEvent(QResizeEvent*)
 {
-    if (QWidget* child = GetActiveChild()) {
-        child->setGeometry(rect());
-        child->update();
-    }
+    // Every child takes the new size, not only the active one: a screen
+    // being replaced stays, hidden, until its queued close, and the one that
+    // replaced it in the same pass (a game's window over the start screen)
+    // must not keep the old size.
+    for (QWidget* child : {static_cast<QWidget*>(m_startScreen.data()), static_cast<QWidget*>(m_gameWindow.data())})
+        if (child != nullptr) {
+            child->setGeometry(rect());
+            child->update();
+        }
 }
 
 void CGameControl::closeEvent(QCloseEvent* event)

@@ -53,6 +53,8 @@ public:
     bool IsShowing() const noexcept { return m_showing; }
     // The place the dialog stands at (screen coordinates) and moves to.
     QPoint GetPlacement() const noexcept { return m_placement; }
+    // Whether it has a place yet (shown once, or placed).
+    bool IsPlaced() const noexcept { return m_placed; }
     void SetPlacement(QPoint point);
     // Writes the place to the profile (done on every hide and when the game
     // window ends with the dialog shown).

@@ -304,12 +304,19 @@ public:
     // Where a floating dialog of the type and size first opens, in window
     // coordinates, over a map area of the window: the controls box at its
     // top-left corner, the orders at its top-right with the tools under
-    // them, the message log at its
-    // bottom-right above the bars, each inside the area with room for a
+    // them, the message log at its bottom-right above the bars and the
+    // version in the map's corner, each inside the area with room for a
     // title bar; none for the other types (they cascade).
     static std::optional<QPoint> FirstPlacement(std::int32_t type, const QRect& mapArea, const QSize& size);
     // The map's area of the window (without the side panel and the bars).
     QRect GetMapArea() const;
+    // Where a box over the map stands once the map's area changes from one
+    // rectangle to another (the window resized): it keeps its distance to
+    // the nearer side of the old area across and down, so boxes at the
+    // right or the bottom go with those sides, then moves no further than
+    // it must to stand inside the new area (at its top-left corner when it
+    // is larger). The box's new top-left corner.
+    static QPoint FollowMapArea(const QRect& box, const QRect& was, const QRect& now);
     // A floating dialog moved, changed size, came up or went: the map view
     // learns (once the window system has settled) which parts of it the
     // dialogs hide, so that no unit's name is put there.
@@ -332,6 +339,12 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The map's area of a window of the size with bars of the height.
+    QRect MapAreaFor(QSize size, int barsHeight) const;
+    // The floating dialogs follow the map's area from the one given to the
+    // window's own, shown or placed and hidden.
+    void KeepDialogsOverTheMap(const QRect& was);
+
     Win32GameDocument& m_document;
     QWidget* m_panel = nullptr;
     Win32GameViewFrame* m_mapFrame = nullptr;

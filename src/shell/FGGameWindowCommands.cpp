@@ -567,6 +567,10 @@ void FGGameWindow::SetToolBar(Bar bar, QWidget* widget, int extraWidth)
 
 void FGGameWindow::resizeEvent(QResizeEvent* event)
 {
+    // The map's area before: the bars' rows are still the old size's.
+    const QRect was = event != nullptr && event->oldSize().isValid()
+                          ? MapAreaFor(event->oldSize(), GetBarsHeight())
+                          : QRect();
     if (event != nullptr)
         QWidget::resizeEvent(event);
     std::array<bool, kBarCount> present{};
@@ -583,6 +587,10 @@ void FGGameWindow::resizeEvent(QResizeEvent* event)
             m_bars[bar]->setGeometry(places.bars[bar]);
     if (m_topArea != nullptr)
         m_topArea->setGeometry(places.map);
+    // A smaller window would leave boxes over the bars or beyond its edge,
+    // a larger one the boxes of its right and bottom in the middle.
+    if (was.isValid())
+        KeepDialogsOverTheMap(was);
     UpdateCoveredMapAreas();
 }
 

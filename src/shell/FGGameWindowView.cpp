@@ -6,6 +6,7 @@
 #include "app/GameEventThread.h"
 #include "forces/ScenRealForce.h"
 #include "map/Map.h"
+#include "mapview/VersionLabel.h"
 #include "mapview/Win32GameViewFrame.h"
 #include "mapview/Win32MapView.h"
 #include "platform/FPSettingsStore.h"
@@ -246,7 +247,11 @@ std::optional<QPoint> FGGameWindow::FirstPlacement(std::int32_t type, const QRec
     const int left = mapArea.left() + kDialogMargin;
     const int right = std::max(left, mapArea.right() + 1 - kDialogMargin - size.width());
     const int top = mapArea.top() + kDialogMargin + kTitleAllowance;
-    const int bottom = std::max(top, mapArea.bottom() + 1 - kDialogMargin - size.height());
+    // The program's version stands in the map's bottom-right corner: the
+    // boxes at the bottom keep the margin above it, their frames' lower
+    // edges with them.
+    const int bottomMargin = kDialogMargin + kVersionLabelHeight;
+    const int bottom = std::max(top, mapArea.bottom() + 1 - bottomMargin - size.height());
     switch (type) {
     case 1:
         return QPoint(left, top);
@@ -264,8 +269,43 @@ std::optional<QPoint> FGGameWindow::FirstPlacement(std::int32_t type, const QRec
 
 QRect FGGameWindow::GetMapArea() const
 {
+    return MapAreaFor(size(), GetBarsHeight());
+}
+
+QRect FGGameWindow::MapAreaFor(QSize size, int barsHeight) const
+{
     const int left = m_sideBar != nullptr ? kSideBarWidth : 0;
-    return QRect(left, 0, std::max(0, width() - left - kPanelWidth), std::max(0, height() - GetBarsHeight()));
+    return QRect(left, 0, std::max(0, size.width() - left - kPanelWidth), std::max(0, size.height() - barsHeight));
+}
+
+QPoint FGGameWindow::FollowMapArea(const QRect& box, const QRect& was, const QRect& now)
+{
+    // Twice the centres, so that halves do not round away.
+    const bool right = 2 * box.x() + box.width() > 2 * was.x() + was.width();
+    const bool lower = 2 * box.y() + box.height() > 2 * was.y() + was.height();
+    QPoint at(box.x() + (right ? now.right() - was.right() : now.left() - was.left()),
+              box.y() + (lower ? now.bottom() - was.bottom() : now.top() - was.top()));
+    at.setX(std::max(now.left(), std::min(at.x(), now.right() + 1 - box.width())));
+    at.setY(std::max(now.top(), std::min(at.y(), now.bottom() + 1 - box.height())));
+    return at;
+}
+
+void FGGameWindow::KeepDialogsOverTheMap(const QRect& was)
+{
+    const QRect now = GetMapArea();
+    if (was == now || was.isEmpty() || now.isEmpty())
+        return;
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    for (FGFloatingDialog* dialog : m_dialogs) {
+        if (dialog == nullptr || (!dialog->isVisible() && !dialog->IsPlaced()))
+            continue;
+        // A window's place is its frame's: the box is the frame.
+        const QPoint place = dialog->isVisible() ? dialog->pos() : dialog->GetPlacement();
+        const QRect box(place - origin, dialog->frameGeometry().size());
+        const QPoint moved = FollowMapArea(box, was, now) + origin;
+        if (moved != place)
+            dialog->SetPlacement(moved);
+    }
 }
 
 void FGGameWindow::UpdateCoveredMapAreas()

@@ -31,6 +31,8 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +45,16 @@ namespace
 QRect EditPaneRect(int x, int y, int w, int h)
 {
     return QRect(x * 2, y * 7 / 4, w * 2, h * 7 / 4);
+}
+
+// The width a choice button needs to show its whole text in its font: the
+// text, the bevel the style draws on each side and a pixel clear of it.
+int EditPaneButtonWidth(const QPushButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    const int bevel = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+    return button.fontMetrics().horizontalAdvance(button.text()) + 2 * (bevel + 1);
 }
 
 // The formation types of the ten buttons, left to right.
@@ -203,6 +215,7 @@ void FGTaskEditDlgPane::CreateControls(int x, int y, FGTaskEditDialog* dialog)
     caption("Basics:", EditPaneRect(14, 160, 28, 8));
     caption("Fuel:", EditPaneRect(14, 169, 28, 8));
     caption("Rest:", EditPaneRect(6, 264, 36, 8), 2336);
+    std::array<std::vector<QPushButton*>, kRest + 1> choiceButtons;
     for (int choice = 0; choice <= kRest; ++choice) {
         const EditPaneChoice& c = kEditPaneChoices[choice];
         auto* group = new QButtonGroup(this);
@@ -212,36 +225,66 @@ void FGTaskEditDlgPane::CreateControls(int x, int y, FGTaskEditDialog* dialog)
             button->setObjectName(QStringLiteral("control%1").arg(c.ids[i]));
             button->setCheckable(true);
             button->setFocusPolicy(Qt::NoFocus);
-            QRect rect;
-            if (choice == kMoveRate) {
-                // Normal first, then Max, as the pane reads.
-                rect = EditPaneRect(i == 1 ? 42 : 88, c.row, 44, 8);
-            } else if (choice == kRoute) {
-                // Unspecified and Quickest, Avoidance and Shortest, Covered and Safest.
-                const int id = c.ids[static_cast<std::size_t>(i)];
-                const int place = id == 1155 ? 0 : id == 1157 ? 1 : id == 1158 ? 2 : id == 1160 ? 3 : id == 1159 ? 4 : 5;
-                rect = EditPaneRect(place % 2 == 0 ? 42 : 88, 94 + 8 * (place / 2), 44, 8);
-            } else if (choice == kRest) {
-                rect = EditPaneRect(44 + 24 * i, c.row, 24, 8);
-            } else {
-                // Min, Norm, Max from the left.
-                const int column = c.count - 1 - i;
-                const bool ascending = choice == kRateOfFire;
-                rect = EditPaneRect(42 + 17 * (ascending ? i : column), c.row, 17, 8);
-            }
-            button->setGeometry(rect);
             group->addButton(button, c.ids[i]);
+            choiceButtons[static_cast<std::size_t>(choice)].push_back(button);
         }
         // A click on the button already down is an edit too.
         connect(group, &QButtonGroup::idClicked, this, [this](int id) { OnChoice(id); });
     }
+    // The buttons' columns are as wide as their longest text needs, never
+    // narrower than the pane's grid: the rating rows' letters and levels
+    // ("AM:Norm", "FL:Norm") and the rest row's ("RAN:None") are wider than
+    // their cells. Every rating row shares its columns, so the levels stand in
+    // line down the pane, and the option boxes beside them move right as far
+    // as the columns grow.
+    const auto columnWidth = [&choiceButtons](int first, int last, int gridWidth) {
+        int width = gridWidth;
+        for (int choice = first; choice <= last; ++choice)
+            for (const QPushButton* button : choiceButtons[static_cast<std::size_t>(choice)])
+                width = std::max(width, EditPaneButtonWidth(*button));
+        return width;
+    };
+    const int left = EditPaneRect(42, 0, 0, 0).x();
+    const int pairWidth = columnWidth(kMoveRate, kRoute, EditPaneRect(0, 0, 44, 0).width());
+    const int pairStep = pairWidth + EditPaneRect(0, 0, 2, 0).width();
+    const int ratingWidth = columnWidth(kAggression, kFuel, EditPaneRect(0, 0, 17, 0).width());
+    const int restWidth = columnWidth(kRest, kRest, EditPaneRect(0, 0, 24, 0).width());
+    const int height = EditPaneRect(0, 0, 0, 8).height();
+    for (int choice = 0; choice <= kRest; ++choice) {
+        const EditPaneChoice& c = kEditPaneChoices[choice];
+        for (int i = 0; i < c.count; ++i) {
+            QPushButton* button = choiceButtons[static_cast<std::size_t>(choice)][static_cast<std::size_t>(i)];
+            if (choice == kMoveRate) {
+                // Normal first, then Max, as the pane reads.
+                button->setGeometry(left + (i == 1 ? 0 : pairStep), EditPaneRect(0, c.row, 0, 0).y(), pairWidth,
+                                    height);
+            } else if (choice == kRoute) {
+                // Unspecified and Quickest, Avoidance and Shortest, Covered and Safest.
+                const int id = c.ids[static_cast<std::size_t>(i)];
+                const int place = id == 1155 ? 0 : id == 1157 ? 1 : id == 1158 ? 2 : id == 1160 ? 3 : id == 1159 ? 4 : 5;
+                const int top = EditPaneRect(0, 94 + 8 * (place / 2), 0, 0).y();
+                button->setGeometry(left + (place % 2 == 0 ? 0 : pairStep), top, pairWidth, height);
+            } else if (choice == kRest) {
+                button->setGeometry(EditPaneRect(44, 0, 0, 0).x() + restWidth * i, EditPaneRect(0, c.row, 0, 0).y(),
+                                    restWidth, height);
+            } else {
+                // Min, Norm, Max from the left.
+                const int column = c.count - 1 - i;
+                const bool ascending = choice == kRateOfFire;
+                button->setGeometry(left + ratingWidth * (ascending ? i : column), EditPaneRect(0, c.row, 0, 0).y(),
+                                    ratingWidth, height);
+            }
+        }
+    }
+    const int optionsLeft =
+        std::max(EditPaneRect(105, 0, 0, 0).x(), left + 3 * ratingWidth + EditPaneRect(0, 0, 6, 0).width());
 
     // The option flags.
-    box(6706, "Ambush", EditPaneRect(105, 121, 48, 8));
-    box(6703, "Attack", EditPaneRect(105, 130, 48, 8));
-    box(6704, "Avoid", EditPaneRect(105, 139, 48, 8));
-    box(6705, "Stragglers", EditPaneRect(105, 151, 48, 8));
-    box(6702, "Offset", EditPaneRect(105, 160, 48, 8));
+    box(6706, "Ambush", EditPaneRect(0, 121, 48, 8).translated(optionsLeft, 0));
+    box(6703, "Attack", EditPaneRect(0, 130, 48, 8).translated(optionsLeft, 0));
+    box(6704, "Avoid", EditPaneRect(0, 139, 48, 8).translated(optionsLeft, 0));
+    box(6705, "Stragglers", EditPaneRect(0, 151, 48, 8).translated(optionsLeft, 0));
+    box(6702, "Offset", EditPaneRect(0, 160, 48, 8).translated(optionsLeft, 0));
     box(1253, "Arty support", EditPaneRect(9, 226, 78, 8));
     box(1266, "Seize bridges", EditPaneRect(88, 226, 64, 8));
     box(1449, "Avoid friendlies", EditPaneRect(9, 235, 78, 8));
@@ -293,7 +336,11 @@ void FGTaskEditDlgPane::CreateControls(int x, int y, FGTaskEditDialog* dialog)
     m_facingRowOffset = Get<QPushButton>(2484)->geometry().top() - autoFacing->geometry().top();
     for (int id : {kFrontageId, 1220, 1221, kDepthId, kAutoFrontageDepthId, 1223, kFacingId, kAutoFacingId})
         m_frontageGroup.push_back(findChild<QWidget*>(QStringLiteral("control%1").arg(id)));
-    resize(EditPaneRect(0, 0, 154, 321).size());
+    // Wider than the grid when the columns grew: as far as its widest row.
+    QSize size = EditPaneRect(0, 0, 154, 321).size();
+    for (const QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        size.setWidth(std::max(size.width(), child->geometry().right() + 1 + EditPaneRect(0, 0, 1, 0).width()));
+    resize(size);
     if (m_shown != nullptr) {
         GameAnimTask* shown = m_shown;
         m_shown = nullptr;

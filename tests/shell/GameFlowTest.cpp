@@ -117,6 +117,23 @@ TEST_F(GameFlowTest, ANewGameRunsAndLeavingItComesBackToTheStartScreenForASecond
         EXPECT_TRUE(window == m_control.data() || !window->isVisible()) << window->objectName().toStdString();
 }
 
+// The main window resized as soon as a new game's window is up, while the
+// start screen it replaced still waits for its close: the game's window
+// takes the new size, at the smallest size offered and a full-HD one.
+TEST_F(GameFlowTest, TheGameWindowTakesAResizeMadeAsItOpens)
+{
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_NE(game_window_test::StartFirstScenario(*m_control), nullptr);
+        m_control->resize(size);
+        QApplication::processEvents();
+        ASSERT_NE(m_control->GetGameWindow(), nullptr);
+        EXPECT_EQ(m_control->GetGameWindow()->size(), size);
+        game_window_test::LeaveGame(*m_control->GetGameWindow());
+        ASSERT_TRUE(WaitFor([this] { return m_control->GetStartScreen() != nullptr && m_control->GetGameWindow() == nullptr; }));
+    }
+}
+
 // Runs the open game a few minutes, pauses it, and gives back the minute reached.
 std::uint32_t RunAFewMinutes(CGameControl& control)
 {

@@ -41,6 +41,7 @@
 #include "mapview/MapMessages.h"
 #include "mapview/MapViewGlobals.h"
 #include "mapview/ToolViewReports.h"
+#include "mapview/VersionLabel.h"
 #include "mapview/Win32ForceIcons.h"
 #include "mapview/Win32MapView.h"
 #include "scenario/ScenPodDatabase.h"
@@ -59,6 +60,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -465,6 +468,9 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
     QApplication::processEvents();
     const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
     const int barsTop = window.bottom() + 1 - m_window->GetBarsHeight();
+    // The program's version in the map's bottom-right corner.
+    const QRect version(m_view->mapToGlobal(Win32MapView::GetVersionLabelPoint(m_view->size())),
+                        QSize(GetVersionLabelWidth(), kVersionLabelHeight));
     std::vector<std::pair<int, QRect>> placed;
     for (const int type : {1, 2, 6}) {
         const FGFloatingDialog* dialog = m_window->GetDialog(type);
@@ -473,6 +479,7 @@ TEST_P(FirstPlacementTest, TheDialogsOpenInsideTheWindowClearOfEachOtherAndOfThe
         const QRect frame = dialog->frameGeometry();
         EXPECT_TRUE(window.contains(frame)) << "dialog " << type << " leaves the window";
         EXPECT_LE(frame.bottom(), barsTop - 1) << "dialog " << type << " covers the bars";
+        EXPECT_FALSE(frame.intersects(version)) << "dialog " << type << " covers the version";
         for (const auto& [other, rect] : placed)
             EXPECT_FALSE(frame.intersects(rect)) << "dialogs " << other << " and " << type << " overlap";
         placed.emplace_back(type, frame);
@@ -486,6 +493,105 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, FirstPlacementTest,
                          [](const ::testing::TestParamInfo<QSize>& info) {
                              return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
+
+// ----- The floating dialogs when the window changes size -----
+
+struct ResizeCase
+{
+    QSize from;
+    QSize to;
+};
+
+void PrintTo(const ResizeCase& c, std::ostream* out)
+{
+    *out << c.from.width() << "x" << c.from.height() << " to " << c.to.width() << "x" << c.to.height();
+}
+
+class ResizedWindowTest : public GameWindowGuidanceTest, public ::testing::WithParamInterface<ResizeCase>
+{
+};
+
+// A game opened at one size, its window then made smaller or larger: the
+// boxes up over the map, and one hidden before (the tools), stand inside the
+// window, clear of the bars and of one another, and those of the right and
+// the bottom stand where a game opened at the new size puts them.
+TEST_P(ResizedWindowTest, TheDialogsFollowTheMapAndStayClearOfTheBars)
+{
+    const ResizeCase c = GetParam();
+    m_control->showNormal();
+    m_control->resize(c.from);
+    QApplication::processEvents();
+    OpenFirstScenario();
+    FGFloatingDialog* tools = m_window->GetDialog(2);
+    ASSERT_NE(tools, nullptr);
+    if (!tools->isVisible())
+        m_window->ToggleDialog(2);
+    QApplication::processEvents();
+    m_window->ToggleDialog(2);
+    ASSERT_FALSE(tools->isVisible());
+    ASSERT_NO_FATAL_FAILURE(ResizeWindow(c.to));
+    m_window->ToggleDialog(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(tools->isVisible());
+    const QRect window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+    const int barsTop = window.bottom() + 1 - m_window->GetBarsHeight();
+    std::vector<std::pair<int, QRect>> placed;
+    for (const int type : {1, 2, 3, 6}) {
+        const FGFloatingDialog* dialog = m_window->GetDialog(type);
+        ASSERT_NE(dialog, nullptr) << type;
+        ASSERT_TRUE(dialog->isVisible()) << type;
+        const QRect frame = dialog->frameGeometry();
+        EXPECT_TRUE(window.contains(frame)) << "dialog " << type << " leaves the window";
+        EXPECT_LE(frame.bottom(), barsTop - 1) << "dialog " << type << " covers the bars";
+        for (const auto& [other, rect] : placed)
+            EXPECT_FALSE(frame.intersects(rect)) << "dialogs " << other << " and " << type << " overlap";
+        placed.emplace_back(type, frame);
+    }
+    for (const int type : {1, 3, 6}) {
+        const FGFloatingDialog* dialog = m_window->GetDialog(type);
+        const std::optional<QPoint> first = FGGameWindow::FirstPlacement(type, m_window->GetMapArea(), dialog->size());
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(dialog->pos(), m_window->mapToGlobal(*first)) << "dialog " << type;
+    }
+    SaveShot("resized-dialogs-" + std::to_string(c.from.width()) + "-to-" + std::to_string(c.to.width()) + "x" +
+             std::to_string(c.to.height()) + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ResizedWindowTest,
+                         ::testing::Values(ResizeCase{QSize(1920, 1080), QSize(1024, 768)},
+                                           ResizeCase{QSize(1024, 768), QSize(1920, 1080)},
+                                           ResizeCase{QSize(1600, 1000), QSize(1366, 768)}),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) {
+                             return std::to_string(info.param.from.width()) + "To" +
+                                    std::to_string(info.param.to.width());
+                         });
+
+// A box keeps its distance to the nearer side of the old area across and
+// down, then comes inside the new one no further than it must.
+TEST(FollowMapAreaTest, ABoxKeepsToItsNearerSidesThenStaysInside)
+{
+    struct Case
+    {
+        const char* what;
+        QRect box;
+        QRect was;
+        QRect now;
+        QPoint at;
+    };
+    const QRect small(0, 0, 800, 600);
+    const QRect large(0, 0, 1600, 1000);
+    const Case cases[] = {
+        {"top-left box, area grows", QRect(8, 36, 200, 100), small, large, QPoint(8, 36)},
+        {"bottom-right box, area grows", QRect(592, 392, 200, 200), small, large, QPoint(1392, 792)},
+        {"bottom-right box, area shrinks", QRect(1392, 792, 200, 200), large, small, QPoint(592, 392)},
+        {"top-right box, area moves right", QRect(592, 36, 200, 100), small, small.translated(100, 0),
+         QPoint(692, 36)},
+        {"left box beyond the smaller area's right", QRect(600, 36, 300, 100), large, small, QPoint(500, 36)},
+        {"box larger than the area", QRect(1000, 600, 900, 700), large, small, QPoint(0, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FGGameWindow::FollowMapArea(c.box, c.was, c.now), c.at) << c.what;
+}
 
 // ----- Names -----
 

@@ -200,6 +200,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->isVisible() && m_view->width() > 0; }, 20000));
     }
 
+    // The program's window at a size a player may have, its game window
+    // following: a picture named for a size shows that size.
+    void ResizeWindow(QSize size)
+    {
+        m_control->resize(size);
+        QApplication::processEvents();
+        ASSERT_EQ(m_control->size(), size);
+        if (m_window != nullptr)
+            ASSERT_EQ(m_window->size(), size);
+    }
+
     // The same, with the sample plan sent as the player's orders.
     void OpenFirstScenarioOnTheSamplePlan()
     {

@@ -27,10 +27,17 @@
 #include "tools/ToolState.h"
 #include "tools/Win32ToolView.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 
+#include <algorithm>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The task edit dialog in a game of the sample: an order given with the
 // new-task tool, edited in the dialog, and what reaches the game.
@@ -147,6 +154,19 @@ protected:
     PlanChanges m_changes;
 };
 
+// Where a button's style draws its text: a check box's beside its box, a
+// push button's inside its bevel.
+QRect TextRoom(const QAbstractButton& button)
+{
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.text = button.text();
+    if (qobject_cast<const QCheckBox*>(&button) != nullptr)
+        return button.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, &button);
+    const int bevel = button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button);
+    return button.rect().adjusted(bevel, 0, -bevel, 0);
+}
+
 // The player's Move for D Company with the new-task tool, then its column
 // and aggression set in the dialog, an attack's H-hour set there too: the
 // orders the game receives carry exactly those, the company takes up the
@@ -255,6 +275,54 @@ TEST_F(TaskEditDialogTest, AnOrderEditedInTheDialogReachesTheGameAsEdited)
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_control->GetStartScreen() != nullptr && !m_control->IsGameOpen(); },
                                 20000));
     game_window_test::ExpectRecordingReplaysTo(minute, checksum);
+}
+
+// An attack's pane in the smallest window the game offers and in a
+// full-HD one: every button with a text shows it whole in the pane's font
+// (the choices' letters and level, "AM:Norm" and "RAN:None" among them, the
+// option boxes, the time and frontage buttons), no two buttons overlap, and
+// the dialog stands inside the game window.
+TEST_F(TaskEditDialogTest, EveryButtonShowsItsWholeTextAndTheDialogFitsTheWindowAtBothSizes)
+{
+    StartGame();
+    GameAnimTask* attack = Order("E Company", TaskType::kAttack, FPPoint<std::int32_t>(5600, 5000));
+    ASSERT_NE(attack, nullptr);
+    m_window->GetOrdersTimer().stop();
+    FGTaskEditDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ShowTask(attack);
+    Pane& pane = *dialog->GetPane();
+    ASSERT_EQ(pane.GetShownTask(), attack);
+    // The texts the narrowest buttons must hold, one of each group: each is
+    // among the buttons measured below.
+    const char* const widest[] = {"M:Normal", "R:Unspecified", "R:Avoidance", "A:Norm", "F:Norm", "L:Norm",
+                                  "AM:Norm",  "B:Norm",        "FL:Norm",     "RAN:None", "RAN:Norm"};
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_NO_FATAL_FAILURE(ResizeWindow(size));
+        const QRect inWindow(m_window->mapFromGlobal(dialog->pos()), dialog->size());
+        EXPECT_TRUE(m_window->rect().contains(inWindow));
+        std::vector<std::pair<QString, QRect>> buttons;
+        for (QAbstractButton* button : pane.findChildren<QAbstractButton*>()) {
+            if (button->text().isEmpty() || !button->isVisibleTo(&pane))
+                continue;
+            const std::string text = button->text().toStdString();
+            const QRect room = TextRoom(*button);
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), room.width()) << text;
+            EXPECT_LE(button->fontMetrics().height(), button->height()) << text;
+            const QRect inPane(button->mapTo(&pane, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(pane.rect().contains(inPane)) << text;
+            for (const auto& [other, otherRect] : buttons)
+                EXPECT_FALSE(inPane.intersects(otherRect)) << text << " over " << other.toStdString();
+            buttons.emplace_back(button->text(), inPane);
+        }
+        for (const char* text : widest)
+            EXPECT_TRUE(std::any_of(buttons.begin(), buttons.end(), [text](const auto& b) { return b.first == text; }))
+                << text;
+        Save(*dialog, QStringLiteral("task-edit-dialog-%1x%2.png").arg(size.width()).arg(size.height())
+                          .toLatin1().constData());
+    }
+    dialog->Hide(true);
 }
 
 // A bombardment's pane: the duration instead of an H-hour, the fire

@@ -292,8 +292,7 @@ TEST_F(ToolBarsTest, APictureOfTheWindowWithItsPalettesAndBars)
     ASSERT_NE(m_window->GetOrdersTab(), nullptr);
     ASSERT_NE(m_window->GetToolsTab(), nullptr);
     for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
-        m_control->resize(size);
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ResizeWindow(size));
         QImage picture = m_window->grab().toImage();
         QPainter painter(&picture);
         for (const std::int32_t type : {1, 2, 3, 6}) {
