@@ -275,9 +275,9 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
     // The same content under the same stamp, whichever table object holds it.
     m_cells = m_table->GetCells();
 
-    const auto answer = [this, &legOutput, &found](int result, FPRouteOutput& traced) {
+    // The traced route in legOutput, as the leg's search would leave it.
+    const auto answer = [this, &legOutput, &found](int result) {
         ++m_answeredLegs;
-        legOutput = std::move(traced);
         if (result == 0 && !legOutput.HasRoute()) {
             legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
             found = false;
@@ -289,13 +289,13 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
 
     const std::int32_t startIndex = GetPackedRow(startCell) * m_width + GetPackedColumn(startCell);
     if (const auto kept = m_traces.find(startIndex); kept != m_traces.end()) {
-        FPRouteOutput traced;
-        const int result = Retrace(leg, traced, kept->second);
+        const int result = Retrace(leg, legOutput, kept->second);
         if (result >= 0) {
             ++m_retracedLegs;
-            answer(result, traced);
+            answer(result);
             return true;
         }
+        legOutput = FPRouteOutput();
     }
 
     ExtendField(0, startIndex);
@@ -334,7 +334,8 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
             }
             m_tracedStepCount += m_record.steps.size();
             m_traces[startIndex] = m_record;
-            answer(result, traced);
+            legOutput = std::move(traced);
+            answer(result);
             return true;
         }
         // A tie the single search's open list settles cannot be told here;
