@@ -595,6 +595,32 @@ TEST(MapSearchCostGridTest, TheTraceBackEndsWhenNoCheaperCellFollows)
     EXPECT_FALSE(route.HasRoute());
 }
 
+TEST(MapSearchCostGridTest, TheTraceBackStepsToWhereTheMapClampsACentre)
+{
+    TextTable table({"#####"});
+    RouteMap map(5, 1);
+    MapSearchCostGrid grid;
+    grid.Reset(5, 1, 100);
+    for (std::int32_t column = 0; column < 5; ++column)
+        grid.TryRecord(column, 0, column);
+    // A map narrower than the grid: x beyond 249 is clamped back to 249.
+    RouteMap narrow(3, 1);
+    narrow.map->SetSize({250, 100});
+    FPRouteInput request = map.MakeRequest(CellCentre(0, 0), CellCentre(4, 0), table.Get());
+    request.SetMap(narrow.map);
+    FPRouteOutput route;
+    ASSERT_TRUE(grid.BuildRoute(request, route, true));
+    // The step into column 3 lands, clamped, in column 2, and the walk goes
+    // on from there; the goal itself is clamped too.
+    EXPECT_EQ(PointsOf(route), (std::vector<Point>{Point(50, 50), Point(150, 50), Point(249, 50), Point(249, 50)}));
+
+    // On a map as wide as the grid every centre stays where it is.
+    FPRouteOutput wide;
+    ASSERT_TRUE(grid.BuildRoute(map.MakeRequest(CellCentre(0, 0), CellCentre(4, 0), table.Get()), wide, true));
+    EXPECT_EQ(PointsOf(wide), (std::vector<Point>{CellCentre(0, 0), CellCentre(1, 0), CellCentre(2, 0),
+                                                  CellCentre(3, 0), CellCentre(4, 0)}));
+}
+
 // --- The open list ---
 
 struct HeapNode
