@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <iterator>
 
 namespace
 {
@@ -16,7 +18,8 @@ void CostGridClamp(const Map* map, FPPoint<std::int32_t>& point)
 }
 
 // The reconstruction's point list, reused between calls; one per thread, as
-// the map view's path tool searches on its own thread.
+// the map view's path tool searches on its own thread. It only grows: a walk
+// writes its points from the front and counts them itself.
 std::vector<FPPoint<std::int32_t>>& CostGridTraceScratch()
 {
     thread_local std::vector<FPPoint<std::int32_t>> trace;
@@ -193,10 +196,15 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
         return 0;
 
     std::vector<Point>& trace = CostGridTraceScratch();
-    trace.clear();
+    std::size_t count = 0;
+    const auto add = [&trace, &count](const Point& point) {
+        if (count == trace.size())
+            trace.resize(std::max<std::size_t>(256, trace.size() * 2));
+        trace[count++] = point;
+    };
     Point corner(column * size, row * size);
     CostGridClamp(map, corner);
-    trace.push_back(corner);
+    add(corner);
     // The map clamps a point into a box; its far corners, found once, tell
     // which centres it would leave where they are.
     Point least(INT32_MIN, INT32_MIN);
@@ -265,23 +273,25 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
             column = centre.x / size;
             row = centre.y / size;
         }
-        trace.push_back(centre);
+        add(centre);
     }
 
     CPodVector<Point>& points = output.GetPoints();
-    if (trace.size() == 1) {
+    if (count == 1) {
         points.push_back(leg.GetStartPoint());
         points.push_back(leg.GetEndPoint());
     } else {
         // The points between are clamped centres already; the ends are the leg's own.
+        const auto first = trace.begin();
+        const auto end = first + static_cast<std::ptrdiff_t>(count);
         trace.front() = traceStart;
-        trace.back() = otherEnd;
+        trace[count - 1] = otherEnd;
         CostGridClamp(map, trace.front());
-        CostGridClamp(map, trace.back());
+        CostGridClamp(map, trace[count - 1]);
         if (forward)
-            points.assign(trace.rbegin(), trace.rend());
+            points.assign(std::make_reverse_iterator(end), std::make_reverse_iterator(first));
         else
-            points.assign(trace.begin(), trace.end());
+            points.assign(first, end);
     }
     return output.Evaluate(leg, nullptr) ? 1 : 0;
 }
