@@ -210,15 +210,18 @@ void BM_SecureThreatAssessment(benchmark::State& state)
         intel.CollectCellsNearLayer16(centre, sample.searchDistance, candidates, false, false);
         ScenSideIntel::MergeNearbyCells(candidates);
         std::vector<GridLoc> cells;
-        // A capacity no enemy reaches: every cell with enemy is assessed.
-        doctrine.SelectThreatCells(*sample.plan, 1 << 24, candidates, cells);
+        PlanSecure::CountsList counts;
+        // A capacity no enemy reaches: every cell with enemy is assessed,
+        // with the enemy counted round it as the plan hands it on.
+        doctrine.SelectThreatCells(*sample.plan, 1 << 24, candidates, cells, &counts);
         scanning += Clock::now() - start;
-        for (const GridLoc& cell : cells) {
-            SecureThreat threat(cell);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            SecureThreat threat(cells[i]);
             ScenStrengthCounts objectiveEnemy;
             CPodFloat fraction(0.1);
             doctrine.AssessThreat(*sample.plan, objectiveEnemy, threat, fraction, CPodFloat(0.9), CPodFloat(0.1), 1000,
-                                  GridLoc::GetHalfDiagonal(), FPDuration::FromMinutes(120), FPDuration::FromMinutes(60));
+                                  GridLoc::GetHalfDiagonal(), FPDuration::FromMinutes(120), FPDuration::FromMinutes(60),
+                                  &counts[i]);
             routes += threat.route.HasRoute() ? 1 : 0;
             benchmark::DoNotOptimize(threat.threat);
         }

@@ -248,7 +248,9 @@ bool FPRouteOutput::Evaluate(const FPRouteInput& request, const MapMovementTable
         const MapMovementTable* testTable = onFirstLeg ? first : middle;
         if (crossingVariant && passTable != nullptr)
             testTable = passTable;
-        const bool passable = testTable != nullptr && testTable->IsSetAt(point);
+        // Most points are tested in the table their value came from.
+        const bool passable =
+            testTable == valueTable ? value != 0 : testTable != nullptr && testTable->IsSetAt(point);
 
         if (terrain != nullptr && !passable && terrain->IsCrossingPointAt(point) && !RouteOutputIsNull(previous)) {
             const MapMovementTable* approachTable = crossingVariant && passTable != nullptr ? passTable : middle;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <utility>
 
 namespace
 {
@@ -23,8 +24,9 @@ constexpr std::int32_t kGoalFieldLargestCost = INT32_MAX / 4;
 // how often it carries on further before the leg is searched alone.
 constexpr std::int64_t kGoalFieldFirstMargin = 200;
 constexpr int kGoalFieldWidenings = 8;
-// The kept traces' reads, all told, beyond which they are let go.
-constexpr std::size_t kGoalFieldMostKeptReads = std::size_t{1} << 20;
+// The kept traces' steps, all told, beyond which they are let go (some
+// five megabytes of them).
+constexpr std::size_t kGoalFieldMostKeptSteps = std::size_t{1} << 17;
 
 // The legs of one request, each answered from the field when it can be.
 class GoalRouteKnownLegs final : public MapRouteFinder::KnownLegs
@@ -72,7 +74,7 @@ void MapGoalRouteSearch::PrepareField(const MapAStarSearchParams& params, std::i
     m_height = params.GetRowCount();
     m_cellSize = m_terrain->GetCellSize();
     m_traces.clear();
-    m_tracedReadCount = 0;
+    m_tracedStepCount = 0;
     m_cells = m_table != nullptr ? m_table->GetCells() : nullptr;
     if (m_cells == nullptr || m_table->GetWidth() != m_width || m_table->GetHeight() != m_height)
         return;
@@ -159,29 +161,16 @@ int MapGoalRouteSearch::Trace(const FPRouteInput& leg, FPRouteOutput& traced, st
                               std::int32_t goalCost)
 {
     m_tieRead = false;
-    m_reads.clear();
-    return MapSearchCostGrid::TraceRoute(leg, traced, true, m_width, m_height, m_cellSize,
-                                         [this, startIndex, goalCost](std::int32_t index) {
-                                             const MapSearchCostGrid::TraceCost read =
-                                                 ReadForTrace(index, startIndex, goalCost);
-                                             m_reads.emplace_back(index, read);
-                                             return read;
-                                         });
+    return MapSearchCostGrid::TraceRoute(
+        leg, traced, true, m_width, m_height, m_cellSize,
+        [this, startIndex, goalCost](std::int32_t index) { return ReadForTrace(index, startIndex, goalCost); },
+        &m_record);
 }
 
 int MapGoalRouteSearch::Retrace(const FPRouteInput& leg, FPRouteOutput& traced,
-                                const std::vector<TraceRead>& reads) const
+                                const MapSearchCostGrid::TraceRecord& record) const
 {
-    std::size_t next = 0;
-    return MapSearchCostGrid::TraceRoute(leg, traced, true, m_width, m_height, m_cellSize,
-                                         [&reads, &next](std::int32_t index) {
-                                             if (next < reads.size() && reads[next].first == index)
-                                                 return reads[next++].second;
-                                             // Another walk (another map's edge): an uncertain
-                                             // cost of 0 ends it at once.
-                                             next = reads.size();
-                                             return MapSearchCostGrid::TraceCost{0, true};
-                                         });
+    return MapSearchCostGrid::RetraceRoute(leg, traced, true, m_width, m_height, m_cellSize, record);
 }
 
 std::int32_t MapGoalRouteSearch::CostToGoal(std::int32_t index)
@@ -214,7 +203,6 @@ void MapGoalRouteSearch::Settle(std::int64_t limit)
             if (nextColumn < 0 || nextRow < 0 || nextColumn >= m_width || nextRow >= m_height)
                 continue;
             const std::int32_t next = nextRow * m_width + nextColumn;
-            const auto nextIndex = static_cast<std::size_t>(next);
             if (m_settled.GetCostAt(next) != MapSearchCostGrid::kNoCost)
                 continue;
             const std::int32_t step = StepInto(next, offset[0] != 0 && offset[1] != 0);
@@ -287,9 +275,9 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
     // The same content under the same stamp, whichever table object holds it.
     m_cells = m_table->GetCells();
 
-    const auto answer = [this, &legOutput, &found](int result, const FPRouteOutput& traced) {
+    // The traced route in legOutput, as the leg's search would leave it.
+    const auto answer = [this, &legOutput, &found](int result) {
         ++m_answeredLegs;
-        legOutput = traced;
         if (result == 0 && !legOutput.HasRoute()) {
             legOutput.SetResultCode(FPRouteOutput::kResultSearchFailed);
             found = false;
@@ -301,13 +289,13 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
 
     const std::int32_t startIndex = GetPackedRow(startCell) * m_width + GetPackedColumn(startCell);
     if (const auto kept = m_traces.find(startIndex); kept != m_traces.end()) {
-        FPRouteOutput traced;
-        const int result = Retrace(leg, traced, kept->second);
+        const int result = Retrace(leg, legOutput, kept->second);
         if (result >= 0) {
             ++m_retracedLegs;
-            answer(result, traced);
+            answer(result);
             return true;
         }
+        legOutput = FPRouteOutput();
     }
 
     ExtendField(0, startIndex);
@@ -340,13 +328,14 @@ bool MapGoalRouteSearch::AnswerLeg(const FPRouteInput& leg, FPRouteOutput& legOu
         if (!m_usable)
             break;
         if (result >= 0) {
-            if (m_tracedReadCount + m_reads.size() > kGoalFieldMostKeptReads) {
+            if (m_tracedStepCount + m_record.steps.size() > kGoalFieldMostKeptSteps) {
                 m_traces.clear();
-                m_tracedReadCount = 0;
+                m_tracedStepCount = 0;
             }
-            m_tracedReadCount += m_reads.size();
-            m_traces[startIndex] = m_reads;
-            answer(result, traced);
+            m_tracedStepCount += m_record.steps.size();
+            m_traces[startIndex] = m_record;
+            legOutput = std::move(traced);
+            answer(result);
             return true;
         }
         // A tie the single search's open list settles cannot be told here;

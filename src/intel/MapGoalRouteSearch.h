@@ -90,12 +90,11 @@ private:
     // Settles cells while the cheapest open one lies within the limit.
     void Settle(std::int64_t limit);
     // The trace of the leg over the costs settled so far: as TraceRoute.
-    // The costs it reads are kept in m_reads.
+    // What it reads is kept in m_record.
     int Trace(const FPRouteInput& leg, FPRouteOutput& traced, std::int32_t startIndex, std::int32_t goalCost);
-    // The trace again over the costs a former trace from the start read,
-    // in the order it read them: -1 when it reads another cell.
-    int Retrace(const FPRouteInput& leg, FPRouteOutput& traced,
-                const std::vector<std::pair<std::int32_t, MapSearchCostGrid::TraceCost>>& reads) const;
+    // The trace again over what a former trace from the start read: -1
+    // when it would read other cells.
+    int Retrace(const FPRouteInput& leg, FPRouteOutput& traced, const MapSearchCostGrid::TraceRecord& record) const;
     MapSearchCostGrid::TraceCost ReadForTrace(std::int32_t index, std::int32_t startIndex, std::int32_t goalCost);
 
     MapTerrainTable* m_terrain;
@@ -130,15 +129,15 @@ private:
     bool m_openEmpty = false;
     // A settled cell whose cost plus estimate is exactly the goal's was read.
     bool m_tieRead = false;
-    // The cells the last trace read and what it read there.
-    using TraceRead = std::pair<std::int32_t, MapSearchCostGrid::TraceCost>;
-    std::vector<TraceRead> m_reads;
-    // For each start cell answered under the field, its trace's reads: the
-    // walk depends on the cells alone, so a later leg from the same cell (an
-    // enemy that has not moved) is traced again without a search; a walk
-    // that reads another cell (another map's edge) is searched.
-    std::map<std::int32_t, std::vector<TraceRead>> m_traces;
-    std::size_t m_tracedReadCount = 0;
+    // What the last trace read.
+    MapSearchCostGrid::TraceRecord m_record;
+    // For each start cell answered under the field, what its trace read:
+    // the walk depends on those costs alone, so a later leg from the same
+    // cell (an enemy that has not moved) is traced again without a search,
+    // each of its steps chosen afresh from them; a walk that stands in
+    // other cells (another map's edge) is searched.
+    std::map<std::int32_t, MapSearchCostGrid::TraceRecord> m_traces;
+    std::size_t m_tracedStepCount = 0;
 
     std::int64_t m_answeredLegs = 0;
     std::int64_t m_searchedLegs = 0;

@@ -97,6 +97,28 @@ FPRouteInput MapRouteFinder::MakeLegRequest(const FPRouteInput& request, const L
     return legRequest;
 }
 
+bool MapRouteFinder::TakesLegAsRoute(const FPRouteInput& request, FPRouteOutput& legOutput, FPRouteOutput& output)
+{
+    // A lone leg's request is the whole request, and its search evaluated
+    // the leg against it. Joined, the route holds the same points when the
+    // leg ends on the request's end (a trace may have clamped it to the
+    // map); evaluated again, it gives the same figures when the code point
+    // the route's formation forces falls where it fell on the leg.
+    const CPodVector<Point>& points = legOutput.GetPoints();
+    const auto forcedCodeIsFirst = [](std::int32_t formationStart) { return formationStart <= 0; };
+    if (points.empty() || points.front() == FPNullPoint || !(points.back() == request.GetEndPoint()) ||
+        legOutput.GetResultCode() != FPRouteOutput::kResultSuccess ||
+        !forcedCodeIsFirst(legOutput.GetFormationStartIndex()) || !forcedCodeIsFirst(output.GetFormationStartIndex()))
+        return false;
+    const std::int32_t formationStart = output.GetFormationStartIndex();
+    const std::int32_t formationEnd = output.GetFormationEndIndex();
+    output = std::move(legOutput);
+    output.SetFormationStartIndex(formationStart);
+    output.SetFormationEndIndex(formationEnd);
+    output.SetResultCode(FPRouteOutput::kResultSuccess);
+    return true;
+}
+
 bool MapRouteFinder::RunLegs(const FPRouteInput& request, FPRouteOutput& output, LegSearch search,
                              MapSearchCostGrid* grid, MapSearchCostGrid* copyOut, KnownLegs* known)
 {
@@ -131,6 +153,10 @@ bool MapRouteFinder::RunLegs(const FPRouteInput& request, FPRouteOutput& output,
             output.SetResultCode(FPRouteOutput::kResultSearchFailed);
             copyGrid();
             return false;
+        }
+        if (legCount == 1 && TakesLegAsRoute(request, legOutput, output)) {
+            copyGrid();
+            return true;
         }
         output.AppendRoute(legOutput, true);
     }

@@ -101,6 +101,10 @@ private:
     bool BuildStraightLegFor(const FPRouteInput& leg, FPRouteOutput& legOutput, MapSearchCostGrid& grid);
     bool RunLegs(const FPRouteInput& request, FPRouteOutput& output, LegSearch search, MapSearchCostGrid* grid,
                  MapSearchCostGrid* copyOut, KnownLegs* known = nullptr);
+    // A request of one leg: the leg's output becomes the route's, its
+    // evaluation standing for the route's, when that evaluation would give
+    // the same again; false (both untouched) when it might not.
+    static bool TakesLegAsRoute(const FPRouteInput& request, FPRouteOutput& legOutput, FPRouteOutput& output);
 
     MapTerrainTable* m_terrain;
     std::int64_t m_lastExpandedCount = 0;

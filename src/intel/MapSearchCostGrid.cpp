@@ -5,6 +5,9 @@
 #include "map/Map.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <iterator>
 
 namespace
 {
@@ -15,7 +18,8 @@ void CostGridClamp(const Map* map, FPPoint<std::int32_t>& point)
 }
 
 // The reconstruction's point list, reused between calls; one per thread, as
-// the map view's path tool searches on its own thread.
+// the map view's path tool searches on its own thread. It only grows: a walk
+// writes its points from the front and counts them itself.
 std::vector<FPPoint<std::int32_t>>& CostGridTraceScratch()
 {
     thread_local std::vector<FPPoint<std::int32_t>> trace;
@@ -66,14 +70,109 @@ bool MapSearchCostGrid::CopyFrom(const MapSearchCostGrid& other)
 
 namespace
 {
-// The walk behind BuildRoute over costs read by costAt(index): {cost, uncertain}. An
-// uncertain cost is one the grid may or may not hold; the walk gives up
-// (-1) as soon as holding it or not would change the step taken. 1 when
-// the route is built and evaluated, 0 when the walk breaks off or the
-// evaluation fails.
+using TraceCost = MapSearchCostGrid::TraceCost;
+using TraceStep = MapSearchCostGrid::TraceStep;
+using TraceRecord = MapSearchCostGrid::TraceRecord;
+
+// Vertical neighbours before horizontal before diagonal: this order
+// settles which of equally cheap cells the route passes through.
+constexpr std::int32_t kTraceOffsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+
+// Reads costs by costAt(index) for a walk, and keeps what it read in the
+// record when there is one.
 template <class CostAt>
+class CostGridReader
+{
+public:
+    CostGridReader(const CostAt& costAt, std::int32_t width, std::int32_t height, TraceRecord* record)
+        : m_costAt(costAt), m_width(width), m_height(height), m_record(record)
+    {
+        for (int k = 0; k < 8; ++k)
+            m_indexSteps[k] = kTraceOffsets[k][1] * width + kTraceOffsets[k][0];
+        if (m_record != nullptr) {
+            m_record->firstCell = -1;
+            m_record->first = TraceCost{};
+            m_record->steps.clear();
+        }
+    }
+
+    TraceCost First(std::int32_t index)
+    {
+        const TraceCost read = m_costAt(index);
+        if (m_record != nullptr) {
+            m_record->firstCell = index;
+            m_record->first = read;
+        }
+        return read;
+    }
+
+    // What the walk reads round the cell; null when it cannot go on.
+    const TraceStep* Step(std::int32_t column, std::int32_t row)
+    {
+        const std::int32_t index = row * m_width + column;
+        m_step.cell = index;
+        m_step.uncertain = 0;
+        // Away from the border every neighbour lies inside.
+        const bool interior = column > 0 && row > 0 && column + 1 < m_width && row + 1 < m_height;
+        for (int k = 0; k < 8; ++k) {
+            const std::int32_t c = column + kTraceOffsets[k][0];
+            const std::int32_t r = row + kTraceOffsets[k][1];
+            if (!interior && (c < 0 || r < 0 || c >= m_width || r >= m_height)) {
+                m_step.costs[static_cast<std::size_t>(k)] = MapSearchCostGrid::kNoCost;
+                continue;
+            }
+            const TraceCost read = m_costAt(index + m_indexSteps[k]);
+            m_step.costs[static_cast<std::size_t>(k)] = read.cost;
+            if (read.uncertain)
+                m_step.uncertain = static_cast<std::uint8_t>(m_step.uncertain | (1u << k));
+        }
+        if (m_record != nullptr)
+            m_record->steps.push_back(m_step);
+        return &m_step;
+    }
+
+private:
+    const CostAt& m_costAt;
+    std::int32_t m_width;
+    std::int32_t m_height;
+    TraceRecord* m_record;
+    std::int32_t m_indexSteps[8];
+    TraceStep m_step;
+};
+
+// Gives a walk what a former walk read, while it stands in the same cells.
+class CostGridRecordReader
+{
+public:
+    CostGridRecordReader(const TraceRecord& record, std::int32_t width) : m_record(record), m_width(width) {}
+
+    TraceCost First(std::int32_t index) const
+    {
+        // Elsewhere: an uncertain start, which gives the walk up at once.
+        return index == m_record.firstCell ? m_record.first : TraceCost{0, true};
+    }
+
+    const TraceStep* Step(std::int32_t column, std::int32_t row)
+    {
+        if (m_next >= m_record.steps.size() || m_record.steps[m_next].cell != row * m_width + column)
+            return nullptr;
+        return &m_record.steps[m_next++];
+    }
+
+private:
+    const TraceRecord& m_record;
+    std::int32_t m_width;
+    std::size_t m_next = 0;
+};
+
+// The walk behind BuildRoute over the costs the reader gives: {cost,
+// uncertain}. An uncertain cost is one the grid may or may not hold; the
+// walk gives up (-1) as soon as holding it or not would change the step
+// taken, or when the reader has nothing to give. 1 when the route is built
+// and evaluated, 0 when the walk breaks off or the evaluation fails.
+template <class Reader>
 int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, std::int32_t width,
-                  std::int32_t height, std::int32_t size, const CostAt& costAt)
+                  std::int32_t height, std::int32_t size, Reader& reader)
 {
     using Point = FPPoint<std::int32_t>;
     output = FPRouteOutput();
@@ -89,7 +188,7 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
     std::int32_t row = traceStart.y / size;
     if (!inside(column, row))
         return 0;
-    const MapSearchCostGrid::TraceCost first = costAt(row * width + column);
+    const TraceCost first = reader.First(row * width + column);
     if (first.uncertain)
         return -1;
     std::int32_t best = first.cost;
@@ -97,46 +196,62 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
         return 0;
 
     std::vector<Point>& trace = CostGridTraceScratch();
-    trace.clear();
+    std::size_t count = 0;
+    const auto add = [&trace, &count](const Point& point) {
+        if (count == trace.size())
+            trace.resize(std::max<std::size_t>(256, trace.size() * 2));
+        trace[count++] = point;
+    };
     Point corner(column * size, row * size);
     CostGridClamp(map, corner);
-    trace.push_back(corner);
+    add(corner);
+    // The map clamps a point into a box; its far corners, found once, tell
+    // which centres it would leave where they are.
+    Point least(INT32_MIN, INT32_MIN);
+    Point most(INT32_MAX, INT32_MAX);
+    CostGridClamp(map, least);
+    CostGridClamp(map, most);
 
-    // Vertical neighbours before horizontal before diagonal: this order
-    // settles which of equally cheap cells the route passes through.
-    static constexpr std::int32_t kTraceOffsets[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0},
-                                                         {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     // Each step falls to a strictly cheaper cell, so no walk is longer than the grid.
     const std::int64_t stepLimit = static_cast<std::int64_t>(width) * height;
     std::int64_t steps = 0;
     while (best != 0) {
         if (++steps > stepLimit)
             return 0;
+        const TraceStep* step = reader.Step(column, row);
+        if (step == nullptr)
+            return -1;
         const std::int32_t here = best;
-        std::int32_t nextColumn = -1;
-        std::int32_t nextRow = -1;
         int chosen = -1;
         std::int32_t uncertainCost[8];
         int uncertainOrder[8];
         int uncertainCount = 0;
-        for (int k = 0; k < 8; ++k) {
-            const std::int32_t c = column + kTraceOffsets[k][0];
-            const std::int32_t r = row + kTraceOffsets[k][1];
-            if (!inside(c, r))
-                continue;
-            const MapSearchCostGrid::TraceCost read = costAt(r * width + c);
-            if (read.uncertain) {
-                if (read.cost >= 0 && read.cost < here) {
-                    uncertainCost[uncertainCount] = read.cost;
-                    uncertainOrder[uncertainCount++] = k;
+        if (step->uncertain == 0) {
+            // Every cost certain, the usual case: the cheapest, the first of
+            // equals; none (-1) and off the grid read as unsigned never are.
+            for (int k = 0; k < 8; ++k) {
+                const std::int32_t cost = step->costs[static_cast<std::size_t>(k)];
+                if (static_cast<std::uint32_t>(cost) < static_cast<std::uint32_t>(best)) {
+                    best = cost;
+                    chosen = k;
                 }
-                continue;
             }
-            if (read.cost >= 0 && read.cost < best) {
-                best = read.cost;
-                nextColumn = c;
-                nextRow = r;
-                chosen = k;
+        } else {
+            for (int k = 0; k < 8; ++k) {
+                const std::int32_t cost = step->costs[static_cast<std::size_t>(k)];
+                if (cost < 0)
+                    continue;
+                if ((step->uncertain >> k) & 1u) {
+                    if (cost < here) {
+                        uncertainCost[uncertainCount] = cost;
+                        uncertainOrder[uncertainCount++] = k;
+                    }
+                    continue;
+                }
+                if (cost < best) {
+                    best = cost;
+                    chosen = k;
+                }
             }
         }
         // A cell that may hold a cost changes the step when it would be
@@ -144,33 +259,39 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
         for (int u = 0; u < uncertainCount; ++u)
             if (chosen < 0 || uncertainCost[u] < best || (uncertainCost[u] == best && uncertainOrder[u] < chosen))
                 return -1;
-        if (nextColumn < 0)
+        if (chosen < 0)
             return 0;
+        const std::int32_t nextColumn = column + kTraceOffsets[chosen][0];
+        const std::int32_t nextRow = row + kTraceOffsets[chosen][1];
         Point centre(nextColumn * size + size / 2, nextRow * size + size / 2);
-        CostGridClamp(map, centre);
-        trace.push_back(centre);
-        column = centre.x / size;
-        row = centre.y / size;
+        if (centre.x >= least.x && centre.y >= least.y && centre.x <= most.x && centre.y <= most.y) {
+            // A cell's centre lies in the cell.
+            column = nextColumn;
+            row = nextRow;
+        } else {
+            CostGridClamp(map, centre);
+            column = centre.x / size;
+            row = centre.y / size;
+        }
+        add(centre);
     }
 
     CPodVector<Point>& points = output.GetPoints();
-    if (trace.size() == 1) {
+    if (count == 1) {
         points.push_back(leg.GetStartPoint());
         points.push_back(leg.GetEndPoint());
     } else {
+        // The points between are clamped centres already; the ends are the leg's own.
+        const auto first = trace.begin();
+        const auto end = first + static_cast<std::ptrdiff_t>(count);
         trace.front() = traceStart;
-        trace.back() = otherEnd;
-        points.reserve(trace.size());
-        auto append = [&](Point point) {
-            CostGridClamp(map, point);
-            points.push_back(point);
-        };
+        trace[count - 1] = otherEnd;
+        CostGridClamp(map, trace.front());
+        CostGridClamp(map, trace[count - 1]);
         if (forward)
-            for (auto it = trace.rbegin(); it != trace.rend(); ++it)
-                append(*it);
+            points.assign(std::make_reverse_iterator(end), std::make_reverse_iterator(first));
         else
-            for (const Point& point : trace)
-                append(point);
+            points.assign(first, end);
     }
     return output.Evaluate(leg, nullptr) ? 1 : 0;
 }
@@ -179,13 +300,22 @@ int CostGridTrace(const FPRouteInput& leg, FPRouteOutput& output, bool forward, 
 bool MapSearchCostGrid::BuildRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward) const
 {
     const std::int32_t* costs = m_costs.data();
-    return CostGridTrace(leg, output, forward, m_width, m_height, m_cellSize,
-                         [costs](std::int32_t index) { return TraceCost{costs[index], false}; }) == 1;
+    const auto costAt = [costs](std::int32_t index) { return TraceCost{costs[index], false}; };
+    CostGridReader<decltype(costAt)> reader(costAt, m_width, m_height, nullptr);
+    return CostGridTrace(leg, output, forward, m_width, m_height, m_cellSize, reader) == 1;
 }
 
 int MapSearchCostGrid::TraceRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward, std::int32_t width,
                                   std::int32_t height, std::int32_t cellSize,
-                                  const std::function<TraceCost(std::int32_t)>& costAt)
+                                  const std::function<TraceCost(std::int32_t)>& costAt, TraceRecord* record)
 {
-    return CostGridTrace(leg, output, forward, width, height, cellSize, costAt);
+    CostGridReader<std::function<TraceCost(std::int32_t)>> reader(costAt, width, height, record);
+    return CostGridTrace(leg, output, forward, width, height, cellSize, reader);
+}
+
+int MapSearchCostGrid::RetraceRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward, std::int32_t width,
+                                    std::int32_t height, std::int32_t cellSize, const TraceRecord& record)
+{
+    CostGridRecordReader reader(record, width);
+    return CostGridTrace(leg, output, forward, width, height, cellSize, reader);
 }

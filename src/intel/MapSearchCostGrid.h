@@ -2,6 +2,7 @@
 
 #include "foundation/FPPoint.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -90,13 +91,38 @@ public:
         std::int32_t cost = kNoCost;
         bool uncertain = false;
     };
+    // What one step of a walk read round the cell it stood in: the cost of
+    // each neighbour in the walk's order (-1 for none, and for a neighbour
+    // off the grid) and which of them were uncertain, one bit each.
+    struct TraceStep
+    {
+        std::int32_t cell = 0;
+        std::uint8_t uncertain = 0;
+        std::array<std::int32_t, 8> costs{};
+    };
+    // Everything a walk read, for walking it again: the cell it started in
+    // and what it read there, then its steps.
+    struct TraceRecord
+    {
+        std::int32_t firstCell = -1;
+        TraceCost first;
+        std::vector<TraceStep> steps;
+    };
     // The walk of BuildRoute over costs read by costAt(row * width + column)
     // instead of a grid's: 1 when it builds the route and the evaluation
     // passes, 0 when BuildRoute would return false, -1 when an uncertain
-    // cost could change a step (the output is then of no use).
+    // cost could change a step (the output is then of no use). What it
+    // read goes into the record when one is given.
     static int TraceRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward, std::int32_t width,
                           std::int32_t height, std::int32_t cellSize,
-                          const std::function<TraceCost(std::int32_t)>& costAt);
+                          const std::function<TraceCost(std::int32_t)>& costAt, TraceRecord* record = nullptr);
+    // The walk of TraceRoute again over the costs a former walk read: each
+    // step is chosen afresh from what was read round its cell. As TraceRoute
+    // over those costs, or -1 when this walk stands in another cell than
+    // the former one did (it starts elsewhere, or its map clamps its points
+    // otherwise) or goes on past it.
+    static int RetraceRoute(const FPRouteInput& leg, FPRouteOutput& output, bool forward, std::int32_t width,
+                            std::int32_t height, std::int32_t cellSize, const TraceRecord& record);
 
 private:
     std::int32_t m_cellSize = 0;

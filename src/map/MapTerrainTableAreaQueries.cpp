@@ -111,9 +111,13 @@ CPodFloat MapTerrainTable::GetCoveredFraction(const FPPoint<std::int32_t>& point
 
 bool MapTerrainTable::HasBridgeOrFerryAt(const FPPoint<std::int32_t>& point) const
 {
+    // Asked of every point of a route until its first crossing: the cell is
+    // read where it lies rather than copied out.
     if (IsNullPoint(point))
         return false;
-    return TerrainCellScores::HasBridgeOrFerry(GetCellAt(point));
+    const std::int32_t index = GetCellIndexAt(point);
+    return index >= 0 && static_cast<std::size_t>(index) < m_cells.size() &&
+           TerrainCellScores::HasBridgeOrFerry(m_cells[static_cast<std::size_t>(index)]);
 }
 
 bool MapTerrainTable::IsCrossingPointAt(const FPPoint<std::int32_t>& point) const

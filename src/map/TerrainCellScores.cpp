@@ -89,13 +89,33 @@ constexpr std::array<WeightedCode, 6> kDeploymentTimeFactors{{
     {23, CPodFloat(0.15)},
 }};
 
-bool HoldsAny(const TerrainCell& cell, std::span<const std::int32_t> codes)
+// What a list of codes asks of a cell, gathered once: the layer bits of its
+// plain codes and the crossing numbers of its crossing codes (bit n for
+// number n). A cell holds one of the codes when it has one of those bits
+// or one of those crossings, as asking each code in turn would tell.
+class HeldCodes
 {
-    for (std::int32_t code : codes)
-        if (cell.HasLayer(code))
-            return true;
-    return false;
-}
+public:
+    explicit HeldCodes(std::span<const std::int32_t> codes)
+    {
+        for (std::int32_t code : codes) {
+            const std::int32_t crossing = TerrainCell::GetCrossingNumberOfCode(code);
+            if (crossing != TerrainCell::kNoCrossing)
+                m_crossings |= std::uint32_t{1} << crossing;
+            else
+                m_layers |= TerrainCell::GetLayerMask(code);
+        }
+    }
+
+    bool HeldBy(const TerrainCell& cell) const
+    {
+        return ((cell.word0 | cell.word1) & m_layers) != 0 || ((m_crossings >> cell.GetCrossingNumber()) & 1u) != 0;
+    }
+
+private:
+    std::uint32_t m_layers = 0;
+    std::uint32_t m_crossings = 0;
+};
 
 // The first entry whose code the cell holds; null when none.
 const WeightedCode* FirstHeld(const TerrainCell& cell, std::span<const WeightedCode> list)
@@ -114,22 +134,26 @@ bool IsTownOrFactoryCode(std::int32_t code)
 
 bool TerrainCellScores::IsCovering(const TerrainCell& cell)
 {
-    return HoldsAny(cell, kCoveringCodes);
+    static const HeldCodes held(kCoveringCodes);
+    return held.HeldBy(cell);
 }
 
 bool TerrainCellScores::IsBuiltUp(const TerrainCell& cell)
 {
-    return HoldsAny(cell, kBuiltUpCodes);
+    static const HeldCodes held(kBuiltUpCodes);
+    return held.HeldBy(cell);
 }
 
 bool TerrainCellScores::IsWaterCourse(const TerrainCell& cell)
 {
-    return HoldsAny(cell, kWaterCourseCodes);
+    static const HeldCodes held(kWaterCourseCodes);
+    return held.HeldBy(cell);
 }
 
 bool TerrainCellScores::HasBridgeOrFerry(const TerrainCell& cell)
 {
-    return HoldsAny(cell, kBridgeOrFerryCodes);
+    static const HeldCodes held(kBridgeOrFerryCodes);
+    return held.HeldBy(cell);
 }
 
 CPodFloat TerrainCellScores::GetBuiltUpWeight(const TerrainCell& cell)

@@ -32,6 +32,8 @@ public:
     using ThreatList = std::vector<std::unique_ptr<SecureThreat>>;
     using GroupList = std::vector<std::unique_ptr<SecureBlockGroup>>;
     using CellList = std::vector<GridLoc>;
+    // The known enemy counted round each of a list of cells, in its order.
+    using CountsList = std::vector<ScenStrengthCounts>;
     // The criteria codes of the doctrine, with the enforced flag of a newly
     // added one.
     struct CriterionEntry
@@ -83,18 +85,20 @@ public:
                                CPodFloat& reserveFraction, GroupList& groups, ThreatList& threats);
     // The candidate cells nearest the objective first while their enemy
     // stays under 1.1 times the capacity; cells with no known enemy are
-    // passed by.
+    // passed by. The enemy counted round each cell taken goes into the
+    // counts when they are given.
     void SelectThreatCells(ScenMissionPlan& plan, std::int32_t capacity, const CellList& candidates,
-                           CellList& out);
+                           CellList& out, CountsList* counts = nullptr);
     // Completes the threat, or drops it (its share back to the reserve, its
     // enemy to the main body's): no anti-personnel strength, easily beaten,
     // near the objective, no mobile enemy known there, no route, the route
     // already blocked by a delaying task, or a blocking point at the
-    // objective.
+    // objective. The counts of the enemy round the threat's cell, when
+    // given, are taken rather than counted again.
     void AssessThreat(ScenMissionPlan& plan, ScenStrengthCounts& objectiveEnemy, SecureThreat& threat,
                       CPodFloat& reserveFraction, CPodFloat reserveShare, CPodFloat groupShare,
                       std::int32_t chosenAntiPersonnel, std::int32_t holdRadius, FPDuration prepTime,
-                      FPDuration ownTime);
+                      FPDuration ownTime, const ScenStrengthCounts* cellCounts = nullptr);
     // The enemies' routes to an objective are found over one field of the
     // costs to it, kept on the calling thread for later plans of the same
     // objective, unless switched off (each route then searched alone, the
@@ -106,10 +110,11 @@ public:
 
     // ----- Blocking groups -----
     // A threat for every cell, the surviving ones in one group that is split
-    // where their routes part, and a Delay task for each group placed.
+    // where their routes part, and a Delay task for each group placed. The
+    // enemy round each cell is counted again unless its counts are given.
     void BuildBlockGroups(ScenMissionPlan& plan, std::int32_t planningMode, const CellList& cells,
                           ScenStrengthCounts& objectiveEnemy, CPodFloat& reserveFraction, GroupList& groups,
-                          ThreatList& threats);
+                          ThreatList& threats, const CountsList* cellCounts = nullptr);
     // Walks each unplaced group outward along its lead's route until some
     // threats' routes part from it: they split off into a new group while
     // there is room for groups, else the group stands one point nearer the

@@ -64,7 +64,7 @@ FPDuration BlockArrival(const SecureThreat& threat, std::int32_t index)
 
 void PlanSecure::BuildBlockGroups(ScenMissionPlan& plan, std::int32_t planningMode, const CellList& cells,
                                   ScenStrengthCounts& objectiveEnemy, CPodFloat& reserveFraction, GroupList& groups,
-                                  ThreatList& threats)
+                                  ThreatList& threats, const CountsList* cellCounts)
 {
     ScenRealForce* subject = plan.GetPlanSubject();
     ScenForceGroup* core = plan.GetCoreForceGroup();
@@ -92,10 +92,11 @@ void PlanSecure::BuildBlockGroups(ScenMissionPlan& plan, std::int32_t planningMo
     // its own and fixed in number.
     const FPDuration ownTime = subject->EstimateTaskTime(core, CPodFloat(1), true);
 
-    for (const GridLoc& cell : cells) {
-        threats.push_back(std::make_unique<SecureThreat>(cell));
+    const bool countsGiven = cellCounts != nullptr && cellCounts->size() == cells.size();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        threats.push_back(std::make_unique<SecureThreat>(cells[i]));
         AssessThreat(plan, objectiveEnemy, *threats.back(), reserveFraction, reserveShare, groupShare,
-                     chosenAntiPersonnel, holdRadius, prepTime, ownTime);
+                     chosenAntiPersonnel, holdRadius, prepTime, ownTime, countsGiven ? &(*cellCounts)[i] : nullptr);
     }
     std::erase_if(threats, [](const std::unique_ptr<SecureThreat>& threat) { return threat->dropped; });
     if (threats.empty()) {

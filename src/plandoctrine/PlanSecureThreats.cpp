@@ -171,16 +171,17 @@ void PlanSecure::PlanBlockingPositions(ScenMissionPlan& plan, std::int32_t plann
         return;
     }
     CellList cells;
-    SelectThreatCells(plan, capacity, candidates, cells);
+    CountsList counts;
+    SelectThreatCells(plan, capacity, candidates, cells, &counts);
     if (cells.empty()) {
         reserveFraction = CPodFloat(1);
         return;
     }
-    BuildBlockGroups(plan, planningMode, cells, objectiveEnemy, reserveFraction, groups, threats);
+    BuildBlockGroups(plan, planningMode, cells, objectiveEnemy, reserveFraction, groups, threats, &counts);
 }
 
 void PlanSecure::SelectThreatCells(ScenMissionPlan& plan, std::int32_t capacity, const CellList& candidates,
-                                   CellList& out)
+                                   CellList& out, CountsList* counts)
 {
     const ScenRealForce* subject = plan.GetPlanSubject();
     const ScenTask* mission = plan.GetMissionTask();
@@ -194,22 +195,24 @@ void PlanSecure::SelectThreatCells(ScenMissionPlan& plan, std::int32_t capacity,
     for (const GridLoc& cell : cells) {
         if (sum >= capacity)
             break;
-        ScenStrengthCounts counts;
-        intel->AddEnemyCountsAroundExcept(cell, counts, nullptr);
-        if (counts.counters[ScenStrengthCounts::kCounterCount - 1] == 0)
+        ScenStrengthCounts around;
+        intel->AddEnemyCountsAroundExcept(cell, around, nullptr);
+        if (around.counters[ScenStrengthCounts::kCounterCount - 1] == 0)
             continue;
-        sum += counts.counters[ScenStrengthCounts::kAntiPersonnel];
+        sum += around.counters[ScenStrengthCounts::kAntiPersonnel];
         // No longer below 1.1 times the capacity: this cell is one too many.
         if (sum * 10 >= std::int64_t{capacity} * 11)
             break;
         out.push_back(cell);
+        if (counts != nullptr)
+            counts->push_back(around);
     }
 }
 
 void PlanSecure::AssessThreat(ScenMissionPlan& plan, ScenStrengthCounts& objectiveEnemy, SecureThreat& threat,
                               CPodFloat& reserveFraction, CPodFloat reserveShare, CPodFloat groupShare,
                               std::int32_t chosenAntiPersonnel, std::int32_t holdRadius, FPDuration prepTime,
-                              FPDuration ownTime)
+                              FPDuration ownTime, const ScenStrengthCounts* cellCounts)
 {
     const auto drop = [&]() {
         threat.dropped = true;
@@ -230,7 +233,11 @@ void PlanSecure::AssessThreat(ScenMissionPlan& plan, ScenStrengthCounts& objecti
     const FPPoint<std::int32_t> objective = mission->GetLocation();
 
     threat.counts.Clear();
-    intel->AddEnemyCountsAroundExcept(threat.cell, threat.counts, nullptr);
+    // Counted already when the cells were chosen, over the same intelligence.
+    if (cellCounts != nullptr)
+        threat.counts = *cellCounts;
+    else
+        intel->AddEnemyCountsAroundExcept(threat.cell, threat.counts, nullptr);
     const std::int32_t antiPersonnel = threat.counts.counters[ScenStrengthCounts::kAntiPersonnel];
     if (antiPersonnel == 0) {
         drop();

@@ -29,6 +29,12 @@ std::vector<Point> PointsOf(const FPRouteOutput& route)
     return std::vector<Point>(route.GetPoints().begin(), route.GetPoints().end());
 }
 
+template <class Iterator>
+std::vector<Point> PointsOf(Iterator begin, Iterator end)
+{
+    return std::vector<Point>(begin, end);
+}
+
 constexpr std::int32_t kFinderWoods = RiverFixture::kWoods;
 
 class RiverMap : public ::testing::Test
@@ -313,6 +319,107 @@ TEST_F(RiverMap, RoutesThroughWaypointsJoinTheirLegs)
     EXPECT_EQ(RiverRowsCrossed(route), std::vector<std::int32_t>{kFordRow});
 }
 
+// Every figure an evaluation leaves on a route.
+void ExpectSameEvaluation(const FPRouteOutput& route, const FPRouteOutput& expected)
+{
+    EXPECT_EQ(PointsOf(route), PointsOf(expected));
+    EXPECT_EQ(route.GetResultCode(), expected.GetResultCode());
+    EXPECT_EQ(route.GetCellSize(), expected.GetCellSize());
+    EXPECT_EQ(route.GetMoveLength(), expected.GetMoveLength());
+    EXPECT_EQ(route.GetThreatWeightedMoveLength(), expected.GetThreatWeightedMoveLength());
+    EXPECT_EQ(route.GetThreatGridSum(), expected.GetThreatGridSum());
+    EXPECT_EQ(route.GetThreatSum(), expected.GetThreatSum());
+    EXPECT_EQ(route.GetMaxThreatGridValue(), expected.GetMaxThreatGridValue());
+    EXPECT_EQ(route.GetMaxThreatGridIndex(), expected.GetMaxThreatGridIndex());
+    EXPECT_EQ(route.GetMaxThreat(), expected.GetMaxThreat());
+    EXPECT_EQ(route.GetMaxThreatIndex(), expected.GetMaxThreatIndex());
+    EXPECT_EQ(route.GetFirstSignificantThreat(), expected.GetFirstSignificantThreat());
+    EXPECT_EQ(route.GetFirstSignificantThreatIndex(), expected.GetFirstSignificantThreatIndex());
+    EXPECT_EQ(route.GetFirstCrossingIndex(), expected.GetFirstCrossingIndex());
+    EXPECT_EQ(route.GetMiddleLegMovementKind(), expected.GetMiddleLegMovementKind());
+    EXPECT_EQ(route.GetFirstLegMovementKind(), expected.GetFirstLegMovementKind());
+    EXPECT_EQ(route.GetLastLegMovementKind(), expected.GetLastLegMovementKind());
+    EXPECT_EQ(PointsOf(route.GetCrossingApproaches().begin(), route.GetCrossingApproaches().end()),
+              PointsOf(expected.GetCrossingApproaches().begin(), expected.GetCrossingApproaches().end()));
+    EXPECT_EQ(route.GetFirstLegEndIndex(), expected.GetFirstLegEndIndex());
+    EXPECT_EQ(route.GetLastLegStartIndex(), expected.GetLastLegStartIndex());
+    EXPECT_EQ(route.GetFormationStartIndex(), expected.GetFormationStartIndex());
+    EXPECT_EQ(route.GetFormationEndIndex(), expected.GetFormationEndIndex());
+    EXPECT_EQ(std::vector<std::int16_t>(route.GetCodePoints().begin(), route.GetCodePoints().end()),
+              std::vector<std::int16_t>(expected.GetCodePoints().begin(), expected.GetCodePoints().end()));
+}
+
+// A request of one leg takes the figures its leg's search worked out rather
+// than evaluating the joined route again: they are the ones evaluating the
+// route's points against the request gives, whatever the output held before.
+TEST_F(RiverMap, ALoneLegsFiguresAreThoseOfTheRouteEvaluatedAgain)
+{
+    std::vector<std::uint16_t> threat(RiverFixture::kColumns * RiverFixture::kRows, 0);
+    // Beyond the river, where every way across passes.
+    for (std::int32_t row = 0; row < RiverFixture::kRows; ++row)
+        for (std::int32_t column = 11; column < 13; ++column)
+            threat[static_cast<std::size_t>(row * RiverFixture::kColumns + column)] = 40;
+
+    struct Case
+    {
+        const char* name;
+        int mode;
+        Point from, to;
+        // Threat on the way; code points: 0 none, 1 every so many points,
+        // 2 those and some asked for.
+        bool threatened;
+        int codes;
+        // The formation start the output holds before the call (a start
+        // beyond 0 moves the code point the formation forces).
+        std::int32_t formationStart;
+    };
+    const Case cases[] = {
+        {"over the bridge", 0, CellCentre(2, 2), CellCentre(17, 0), false, 0, FPRouteOutput::kNoIndex},
+        {"under threat, with code points", 0, CellCentre(2, 2), Point(1777, 33), true, 2, FPRouteOutput::kNoIndex},
+        {"a formation starting at 0", 0, CellCentre(2, 9), CellCentre(17, 10), false, 1, 0},
+        {"a formation starting further on", 0, CellCentre(2, 9), CellCentre(17, 10), true, 1, 4},
+        {"straight over the bridge", 1, Point(820, 230), Point(1330, 260), true, 2, FPRouteOutput::kNoIndex},
+        {"direct over the river", 2, CellCentre(8, 5), CellCentre(12, 5), false, 2, FPRouteOutput::kNoIndex},
+        {"closing a zone", 3, CellCentre(1, 10), CellCentre(8, 10), true, 0, FPRouteOutput::kNoIndex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FPRouteInput request = terrain->MakeRequest(c.from, c.to, foot.Get());
+        if (c.threatened)
+            request.SetThreatGrid(threat)
+                .SetThreatGridWidth(RiverFixture::kColumns)
+                .SetThreatGridCellSize(100)
+                .SetOwnStrength(3);
+        if (c.codes > 0)
+            request.SetCodeSpacingEnabled(CPodFloat(1));
+        if (c.codes > 1)
+            request.SetRequestedCodePoints({CellCentre(6, 6), CellCentre(13, 4)});
+        if (c.mode == 3)
+            request.SetExclusionZones({{CellCentre(4, 10), 150}});
+        // What an earlier route left in the output.
+        FPRouteOutput route;
+        route.GetPoints().assign({Point(5, 5), Point(105, 5), Point(205, 5)});
+        route.AddCodePoint(1);
+        route.SetFormationStartIndex(c.formationStart);
+        route.SetFormationEndIndex(c.formationStart == FPRouteOutput::kNoIndex ? FPRouteOutput::kNoIndex : 9);
+        route.SetResultCode(FPRouteOutput::kResultSearchFailed);
+        ASSERT_TRUE(MapRouteFinder(Terrain()).FindRoute(c.mode, request, route));
+        ExpectConnected(route, c.from, c.to);
+
+        FPRouteOutput expected;
+        expected.GetPoints().assign(route.GetPoints().begin(), route.GetPoints().end());
+        expected.SetFormationStartIndex(route.GetFormationStartIndex());
+        expected.SetFormationEndIndex(route.GetFormationEndIndex());
+        ASSERT_TRUE(expected.Evaluate(request, nullptr));
+        ExpectSameEvaluation(route, expected);
+        EXPECT_EQ(route.GetFormationStartIndex(), c.formationStart);
+        if (c.codes > 0)
+            EXPECT_FALSE(route.GetCodePoints().empty());
+        if (c.threatened && c.mode != 3)
+            EXPECT_GT(route.GetThreatSum(), 0);
+    }
+}
+
 // --- Tie rules on small grids ---
 
 TEST(MapRouteFinderTest, SmallGridsGiveTheirRoutesCellByCell)
@@ -486,6 +593,32 @@ TEST(MapSearchCostGridTest, TheTraceBackEndsWhenNoCheaperCellFollows)
     FPRouteOutput route;
     EXPECT_FALSE(grid.BuildRoute(map.MakeRequest(CellCentre(0, 0), CellCentre(2, 0), table.Get()), route, true));
     EXPECT_FALSE(route.HasRoute());
+}
+
+TEST(MapSearchCostGridTest, TheTraceBackStepsToWhereTheMapClampsACentre)
+{
+    TextTable table({"#####"});
+    RouteMap map(5, 1);
+    MapSearchCostGrid grid;
+    grid.Reset(5, 1, 100);
+    for (std::int32_t column = 0; column < 5; ++column)
+        grid.TryRecord(column, 0, column);
+    // A map narrower than the grid: x beyond 249 is clamped back to 249.
+    RouteMap narrow(3, 1);
+    narrow.map->SetSize({250, 100});
+    FPRouteInput request = map.MakeRequest(CellCentre(0, 0), CellCentre(4, 0), table.Get());
+    request.SetMap(narrow.map);
+    FPRouteOutput route;
+    ASSERT_TRUE(grid.BuildRoute(request, route, true));
+    // The step into column 3 lands, clamped, in column 2, and the walk goes
+    // on from there; the goal itself is clamped too.
+    EXPECT_EQ(PointsOf(route), (std::vector<Point>{Point(50, 50), Point(150, 50), Point(249, 50), Point(249, 50)}));
+
+    // On a map as wide as the grid every centre stays where it is.
+    FPRouteOutput wide;
+    ASSERT_TRUE(grid.BuildRoute(map.MakeRequest(CellCentre(0, 0), CellCentre(4, 0), table.Get()), wide, true));
+    EXPECT_EQ(PointsOf(wide), (std::vector<Point>{CellCentre(0, 0), CellCentre(1, 0), CellCentre(2, 0),
+                                                  CellCentre(3, 0), CellCentre(4, 0)}));
 }
 
 // --- The open list ---

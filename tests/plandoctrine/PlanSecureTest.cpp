@@ -448,6 +448,62 @@ TEST_F(PlanSecureThreatTest, CellsAreTakenNearestFirstWhileTheirEnemyStaysUnderT
     EXPECT_TRUE(out.empty()) << "a first cell that alone reaches 1.1 times the capacity is not taken";
 }
 
+// The choice of cells hands each chosen cell's enemy on to its assessment,
+// which then counts nothing again: the counts must be that cell's, also
+// when cells with no known enemy were passed by between them.
+TEST_F(PlanSecureThreatTest, EachChosenCellsEnemyIsHandedOnToItsAssessment)
+{
+    const GridLoc nearest(50, 30);
+    const GridLoc beside(51, 31);
+    const GridLoc far(70, 40);
+    const GridLoc empty(45, 30);
+    EnemyStrength(nearest, 60);
+    EnemyStrength(beside, 25);
+    EnemyStrength(far, 40);
+    Intel().SetLayerValue(ScenSideIntel::kEnemyAntiPersonnelLayer, empty, 500);
+    for (const GridLoc& cell : {nearest, far})
+        Enemy(cell.GetCentre(), true);
+    const std::vector<GridLoc> candidates{far, beside, empty, nearest};
+
+    std::vector<GridLoc> cells;
+    PlanSecure::CountsList counts;
+    PlanSecure::GetInstance()->SelectThreatCells(*hqw.plan, 10000, candidates, cells, &counts);
+    ASSERT_EQ(cells, (std::vector<GridLoc>{nearest, beside, far}));
+    ASSERT_EQ(counts.size(), cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(i);
+        ScenStrengthCounts expected;
+        Intel().AddEnemyCountsAroundExcept(cells[i], expected, nullptr);
+        EXPECT_EQ(counts[i].counters, expected.counters);
+
+        // Assessed with the counts handed on or counting them itself, the threat is the same.
+        SecureThreat handed(cells[i]);
+        SecureThreat counted(cells[i]);
+        ScenStrengthCounts handedEnemy;
+        ScenStrengthCounts countedEnemy;
+        CPodFloat handedFraction(0.1);
+        CPodFloat countedFraction(0.1);
+        PlanSecure::GetInstance()->AssessThreat(*hqw.plan, handedEnemy, handed, handedFraction, CPodFloat(0.9),
+                                                CPodFloat(0.3), 125, 71, FPDuration::FromMinutes(120),
+                                                FPDuration::FromMinutes(30), &counts[i]);
+        PlanSecure::GetInstance()->AssessThreat(*hqw.plan, countedEnemy, counted, countedFraction, CPodFloat(0.9),
+                                                CPodFloat(0.3), 125, 71, FPDuration::FromMinutes(120),
+                                                FPDuration::FromMinutes(30));
+        EXPECT_EQ(handed.counts.counters, counted.counts.counters);
+        EXPECT_EQ(handedEnemy.counters, countedEnemy.counters);
+        EXPECT_EQ(handed.dropped, counted.dropped);
+        EXPECT_EQ(handed.share, counted.share);
+        EXPECT_EQ(handed.ratio, counted.ratio);
+        EXPECT_EQ(handed.threat, counted.threat);
+        EXPECT_EQ(handed.blockingPoint, counted.blockingPoint);
+        EXPECT_EQ(handedFraction, countedFraction);
+    }
+    // The enemy beside the nearest cell is counted round both.
+    EXPECT_EQ(counts[0].counters[ScenStrengthCounts::kAntiPersonnel], 85);
+    EXPECT_EQ(counts[1].counters[ScenStrengthCounts::kAntiPersonnel], 85);
+    EXPECT_EQ(counts[2].counters[ScenStrengthCounts::kAntiPersonnel], 40);
+}
+
 TEST_F(PlanSecureThreatTest, NoAntiPersonnelValueOrNoThreatLeftKeepsTheWholeForceAtTheObjective)
 {
     const GridLoc cell(60, 30);
