@@ -356,6 +356,38 @@ void GameAnimSelections::DrawRangeRings(GameAnimRefreshContext& context,
     context.DrawKeptPicture(m_ringsPicture, rings, draw);
 }
 
+void GameAnimSelections::DrawRoutes(GameAnimRefreshContext& context, const std::vector<GameAnimForceObject*>& units)
+{
+    // The units' routes as values: each unit's task routes, then each
+    // unit's pending orders, as they are drawn.
+    std::vector<int32_t> routes;
+    bool any = false;
+    for (const GameAnimForceObject* unit : units) {
+        const GameAnimTask::Routes& tasks = unit->GetTaskRoutes().GetRoutes();
+        routes.push_back(static_cast<int32_t>(tasks.size()));
+        for (const auto& route : tasks)
+            route->AppendLegsAndMarkers(routes);
+        any = any || !tasks.empty();
+    }
+    if (m_orders != nullptr)
+        for (const GameAnimForceObject* unit : units) {
+            const std::size_t before = routes.size();
+            m_orders->AppendTasksOfForce(unit->GetForce(), routes);
+            any = any || routes[before] != 0;
+        }
+    if (!any) {
+        m_routesPicture.reset();
+        return;
+    }
+    context.DrawKeptPicture(m_routesPicture, routes, [this, &units](GameAnimRefreshContext& on) {
+        for (GameAnimForceObject* unit : units)
+            unit->DrawTaskRoutes(on);
+        if (m_orders != nullptr)
+            for (GameAnimForceObject* unit : units)
+                m_orders->DrawTasksOfForce(unit->GetForce(), on);
+    });
+}
+
 bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
 {
     FollowSelection();
@@ -405,13 +437,11 @@ bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
     }
     // 3. Routes over the units, when the view shows objectives.
     if (shows(FPMapViewOptions::kObjectivesSwitch) && !lineOfSightTool) {
-        for (GameAnimForceObject* unit : selected) {
-            unit->DrawTaskRoutes(context);
+        for (GameAnimForceObject* unit : selected)
             drawn = drawn || !unit->GetTaskRoutes().IsEmpty();
-        }
-        if (m_orders != nullptr)
-            for (GameAnimForceObject* unit : selected)
-                m_orders->DrawTasksOfForce(unit->GetForce(), context);
+        DrawRoutes(context, selected);
+    } else {
+        m_routesPicture.reset();
     }
     // 4. The selected waypoints.
     const bool objectivePoints =
