@@ -505,6 +505,24 @@ std::vector<QRect> FindShownPieces(const QImage& image)
     return pieces;
 }
 
+// Calls `row(y, left, right)` for the shown parts of each row of the
+// pieces, row after row down the image (the pieces of one band of tiles
+// lie side by side), so that runs kept in that order are written in the
+// order of the image's memory.
+template <class Row>
+void ForEachShownRow(const std::vector<QRect>& pieces, Row row)
+{
+    for (std::size_t first = 0; first < pieces.size();) {
+        std::size_t last = first;
+        while (last < pieces.size() && pieces[last].top() == pieces[first].top())
+            ++last;
+        for (int y = pieces[first].top(); y <= pieces[first].bottom(); ++y)
+            for (std::size_t i = first; i < last; ++i)
+                row(y, pieces[i].left(), pieces[i].right());
+        first = last;
+    }
+}
+
 // The image's shown pixels as runs, when every one of them is opaque (a
 // premultiplied pixel is clear exactly when it is zero); false, with
 // nothing kept, when some pixel is partly clear. The runs are counted
@@ -515,36 +533,36 @@ bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32
     picture.pixels.clear();
     std::size_t runs = 0;
     std::size_t pixels = 0;
-    for (const QRect& piece : pieces)
-        for (int y = piece.top(); y <= piece.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            bool inRun = false;
-            for (int x = piece.left(); x <= piece.right(); ++x) {
-                const QRgb pixel = line[x];
-                if (pixel != 0 && qAlpha(pixel) != 255)
-                    return false;
-                runs += pixel != 0 && !inRun ? 1 : 0;
-                pixels += pixel != 0 ? 1 : 0;
-                inRun = pixel != 0;
-            }
+    bool opaque = true;
+    ForEachShownRow(pieces, [&](int y, int left, int right) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        bool inRun = false;
+        for (int x = left; x <= right; ++x) {
+            const QRgb pixel = line[x];
+            opaque = opaque && (pixel == 0 || qAlpha(pixel) == 255);
+            runs += pixel != 0 && !inRun ? 1 : 0;
+            pixels += pixel != 0 ? 1 : 0;
+            inRun = pixel != 0;
         }
+    });
+    if (!opaque)
+        return false;
     picture.runs.reserve(runs);
     picture.pixels.reserve(pixels);
-    for (const QRect& piece : pieces)
-        for (int y = piece.top(); y <= piece.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = piece.left(); x <= piece.right();) {
-                if (line[x] == 0) {
-                    ++x;
-                    continue;
-                }
-                const int first = x;
-                while (x <= piece.right() && line[x] != 0)
-                    ++x;
-                picture.runs.push_back({y, first, x - first});
-                picture.pixels.insert(picture.pixels.end(), line + first, line + x);
+    ForEachShownRow(pieces, [&](int y, int left, int right) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = left; x <= right;) {
+            if (line[x] == 0) {
+                ++x;
+                continue;
             }
+            const int first = x;
+            while (x <= right && line[x] != 0)
+                ++x;
+            picture.runs.push_back({y, first, x - first});
+            picture.pixels.insert(picture.pixels.end(), line + first, line + x);
         }
+    });
     return true;
 }
 
