@@ -170,18 +170,21 @@ void GameAnimGameTaskHandler::DrawTasksOfForce(const ScenBaseForce* unit, GameAn
     }
 }
 
-void GameAnimGameTaskHandler::AppendTasksOfForce(const ScenBaseForce* unit, std::vector<int32_t>& out) const
+std::size_t GameAnimGameTaskHandler::AppendTasksOfForce(const ScenBaseForce* unit, std::vector<int32_t>& out) const
 {
     const std::size_t countAt = out.size();
     out.push_back(0);
     if (unit == nullptr)
-        return;
+        return 0;
     const int32_t id = unit->GetObjectID();
+    std::size_t waypoints = 0;
     for (const auto& route : m_routes)
         if (TaskHandlerDrawsForForce(*route, id)) {
             ++out[countAt];
             route->AppendLegsAndMarkers(out);
+            waypoints += route->GetWaypoints().size();
         }
+    return waypoints;
 }
 
 bool GameAnimGameTaskHandler::Draw(GameAnimRefreshContext& /*context*/)
