@@ -148,17 +148,43 @@ void GameAnimGameTaskHandler::DrawObjectives(GameAnimRefreshContext& context)
         route->Draw(context);
 }
 
+namespace
+{
+// The player's routes drawn with a selected unit: its pending orders.
+bool TaskHandlerDrawsForForce(const GameAnimTask& route, int32_t id)
+{
+    return route.GetData().GetForceID() == id && route.IsPending();
+}
+} // namespace
+
 void GameAnimGameTaskHandler::DrawTasksOfForce(const ScenBaseForce* unit, GameAnimRefreshContext& context)
 {
     if (unit == nullptr)
         return;
     const int32_t id = unit->GetObjectID();
     for (const auto& route : m_routes) {
-        if (route->GetData().GetForceID() != id || !route->IsPending())
+        if (!TaskHandlerDrawsForForce(*route, id))
             continue;
         route->DrawLegs(context);
         route->DrawMarkers(context);
     }
+}
+
+std::size_t GameAnimGameTaskHandler::AppendTasksOfForce(const ScenBaseForce* unit, std::vector<int32_t>& out) const
+{
+    const std::size_t countAt = out.size();
+    out.push_back(0);
+    if (unit == nullptr)
+        return 0;
+    const int32_t id = unit->GetObjectID();
+    std::size_t waypoints = 0;
+    for (const auto& route : m_routes)
+        if (TaskHandlerDrawsForForce(*route, id)) {
+            ++out[countAt];
+            route->AppendLegsAndMarkers(out);
+            waypoints += route->GetWaypoints().size();
+        }
+    return waypoints;
 }
 
 bool GameAnimGameTaskHandler::Draw(GameAnimRefreshContext& /*context*/)

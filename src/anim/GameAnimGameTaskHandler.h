@@ -3,6 +3,7 @@
 #include "anim/GameAnimObject.h"
 #include "anim/GameAnimTask.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     void RebuildObjectives();
     // The player's routes of the unit whose orders are pending: legs, then markers.
     void DrawTasksOfForce(const ScenBaseForce* unit, GameAnimRefreshContext& context);
+    // What DrawTasksOfForce draws for the unit, as values appended to
+    // `out`; answers how many waypoints those routes have.
+    std::size_t AppendTasksOfForce(const ScenBaseForce* unit, std::vector<int32_t>& out) const;
     // Every objective route (markers only).
     void DrawObjectives(GameAnimRefreshContext& context);
     const GameAnimTask::Routes& GetRoutes() const { return m_routes; }

@@ -28,6 +28,8 @@ int32_t g_dragY = 0;
 
 // The fewest rings drawn from a kept picture.
 constexpr std::size_t kKeptRingsAtLeast = 24;
+// The fewest waypoints whose routes are drawn from a kept picture.
+constexpr std::size_t kKeptRouteWaypointsAtLeast = 8;
 constexpr FPColor kSelectionsBlack(0x000000u);
 constexpr FPColor kSelectionsBlue(0xFF0000u);
 // Command links: to a subordinate, the superior and the plan's superior;
@@ -356,6 +358,40 @@ void GameAnimSelections::DrawRangeRings(GameAnimRefreshContext& context,
     context.DrawKeptPicture(m_ringsPicture, rings, draw);
 }
 
+void GameAnimSelections::DrawRoutes(GameAnimRefreshContext& context, const std::vector<GameAnimForceObject*>& units)
+{
+    // The units' routes as values: each unit's task routes, then each
+    // unit's pending orders, as they are drawn.
+    std::vector<int32_t> routes;
+    std::size_t waypoints = 0;
+    for (const GameAnimForceObject* unit : units) {
+        const GameAnimTask::Routes& tasks = unit->GetTaskRoutes().GetRoutes();
+        routes.push_back(static_cast<int32_t>(tasks.size()));
+        for (const auto& route : tasks) {
+            route->AppendLegsAndMarkers(routes);
+            waypoints += route->GetWaypoints().size();
+        }
+    }
+    if (m_orders != nullptr)
+        for (const GameAnimForceObject* unit : units)
+            waypoints += m_orders->AppendTasksOfForce(unit->GetForce(), routes);
+    const auto draw = [this, &units](GameAnimRefreshContext& on) {
+        for (GameAnimForceObject* unit : units)
+            unit->DrawTaskRoutes(on);
+        if (m_orders != nullptr)
+            for (GameAnimForceObject* unit : units)
+                m_orders->DrawTasksOfForce(unit->GetForce(), on);
+    };
+    // A few legs and markers, their curves kept, cost less to draw than
+    // their picture costs to make.
+    if (waypoints < kKeptRouteWaypointsAtLeast) {
+        m_routesPicture.reset();
+        draw(context);
+        return;
+    }
+    context.DrawKeptPicture(m_routesPicture, routes, draw);
+}
+
 bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
 {
     FollowSelection();
@@ -405,13 +441,11 @@ bool GameAnimSelections::Draw(GameAnimRefreshContext& context)
     }
     // 3. Routes over the units, when the view shows objectives.
     if (shows(FPMapViewOptions::kObjectivesSwitch) && !lineOfSightTool) {
-        for (GameAnimForceObject* unit : selected) {
-            unit->DrawTaskRoutes(context);
+        for (GameAnimForceObject* unit : selected)
             drawn = drawn || !unit->GetTaskRoutes().IsEmpty();
-        }
-        if (m_orders != nullptr)
-            for (GameAnimForceObject* unit : selected)
-                m_orders->DrawTasksOfForce(unit->GetForce(), context);
+        DrawRoutes(context, selected);
+    } else {
+        m_routesPicture.reset();
     }
     // 4. The selected waypoints.
     const bool objectivePoints =

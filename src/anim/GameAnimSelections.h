@@ -94,6 +94,9 @@ private:
     bool DrawSelectedWayPoints(GameAnimRefreshContext& context, const ToolState& state);
     // The units' range rings, from a picture kept while they show the same.
     void DrawRangeRings(GameAnimRefreshContext& context, const std::vector<GameAnimForceObject*>& units);
+    // The units' task routes, then their pending orders, from a picture
+    // kept while they show the same.
+    void DrawRoutes(GameAnimRefreshContext& context, const std::vector<GameAnimForceObject*>& units);
 
     std::vector<GameAnimUnitHandler*> m_unitHandlers;
     GameAnimGameTaskHandler* m_orders;
@@ -101,4 +104,8 @@ private:
     // The selected units' rings as last drawn; the selection of twenty
     // units with every kind of ring is costly to draw at each paint.
     std::unique_ptr<GameAnimKeptPicture> m_ringsPicture;
+    // The selected units' routes as last drawn: a route's curve costs many
+    // times its pixels to draw, and twenty units' routes show paint after
+    // paint while the game is paused or the units stand.
+    std::unique_ptr<GameAnimKeptPicture> m_routesPicture;
 };

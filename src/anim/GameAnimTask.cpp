@@ -269,6 +269,22 @@ void GameAnimTask::DrawMarkers(GameAnimRefreshContext& context)
             waypoint->DrawMarker(context);
 }
 
+void GameAnimTask::AppendLegsAndMarkers(std::vector<int32_t>& out) const
+{
+    // Counts go before each list, so that no two routes give the same values.
+    out.insert(out.end(), {m_mode, IsShown() ? 1 : 0, static_cast<int32_t>(m_waypoints.size())});
+    for (const auto& waypoint : m_waypoints) {
+        const GameAnimWayPointData& data = waypoint->GetData();
+        out.insert(out.end(), {waypoint->IsSelected() ? 1 : 0, data.markerCode, data.GetMarkerStyle(), data.location.x,
+                               data.location.y, static_cast<int32_t>(data.legs.size())});
+        for (const auto& leg : data.legs) {
+            out.push_back(static_cast<int32_t>(leg.size()));
+            for (const FPPoint<int32_t>& point : leg)
+                out.insert(out.end(), {point.x, point.y});
+        }
+    }
+}
+
 void GameAnimTask::DrawFootprint(GameAnimRefreshContext& context, const FPPoint<int32_t>& point)
 {
     const int32_t width = m_data.GetShownFrontage();

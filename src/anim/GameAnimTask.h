@@ -102,6 +102,9 @@ public:
     void Reset() override {}
     void DrawLegs(GameAnimRefreshContext& context);
     void DrawMarkers(GameAnimRefreshContext& context);
+    // What DrawLegs and DrawMarkers draw, as values appended to `out`: the
+    // same values draw the same (a kept picture of routes is known by them).
+    void AppendLegsAndMarkers(std::vector<int32_t>& out) const;
     // The outline the unit will occupy around the point: yellow, open at the
     // back unless the footprint is closed.
     void DrawFootprint(GameAnimRefreshContext& context, const FPPoint<int32_t>& point);

@@ -2,6 +2,7 @@
 
 #include "anim/GameAnimTaskData.h"
 #include "anim/GameAnimWayPointData.h"
+#include "anim/Win32CurveCache.h"
 #include "app/GameLog.h"
 #include "foundation/Bezier.h"
 #include "foundation/FPRect.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -148,6 +150,11 @@ constexpr FPColor kOlive(0x00A6A6u);         // RGB(166, 166, 0)
 constexpr FPColor kDarkBlue(0xB60000u);      // RGB(0, 0, 182)
 constexpr FPColor kGreen(0x00FF00u);
 
+// What a kept curve was made from: a route's points (its ends sharp, the
+// rest rounded) or an outline's points with their own marks.
+constexpr int32_t kRouteCurve = 1;
+constexpr int32_t kOutlineCurve = 2;
+
 }  // namespace
 
 Win32GameAnimRefreshContext::Win32GameAnimRefreshContext(QPainter* dc, QPoint origin, FPMapViewOptions* options)
@@ -221,15 +228,23 @@ void Win32GameAnimRefreshContext::DrawRoute(const GameAnimRoutePoints& points, F
 {
     if (m_dc == nullptr || points.empty())
         return;
-    Bezier curve;
-    curve.Reserve(static_cast<unsigned>(points.size()));
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const QPoint p = MapToView(points[i]);
-        const bool inner = i != 0 && i + 1 != points.size();
-        curve.AddPoint(p.x(), p.y(), inner);
-    }
-    curve.CloseAndGenerate();
-    const QPolygon polygon = ThinCurve(curve.GetOutput());
+    // The curve depends on the points, the zoom and the view's shift alone.
+    std::vector<int32_t> key;
+    key.reserve(4 + 2 * points.size());
+    key.insert(key.end(), {kRouteCurve, GetZoomLevel(), m_offset.x() - m_origin.x(), m_offset.y() - m_origin.y()});
+    for (const FPPoint<int32_t>& point : points)
+        key.insert(key.end(), {point.x, point.y});
+    const QPolygon& polygon = Win32CurveCache::Get().Find(key, [this, &points] {
+        Bezier curve;
+        curve.Reserve(static_cast<unsigned>(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPoint p = MapToView(points[i]);
+            const bool inner = i != 0 && i + 1 != points.size();
+            curve.AddPoint(p.x(), p.y(), inner);
+        }
+        curve.CloseAndGenerate();
+        return ThinCurve(curve.GetOutput());
+    });
     // A route wholly off the picture shows nothing.
     if (const QPaintDevice* device = m_dc->device(); device != nullptr && m_dc->deviceTransform().isAffine()) {
         const QRect onDevice = m_dc->deviceTransform().mapRect(polygon.boundingRect()).adjusted(-2, -2, 2, 2);
@@ -420,12 +435,40 @@ constexpr int kKeptPictureTile = 32;
 class Win32KeptPicture final : public GameAnimKeptPicture {
 public:
     std::vector<int32_t> signature;
-    QImage image;
-    // The parts of the image that are not wholly clear.
-    std::vector<QRect> pieces;
-    // Whether the image holds the drawing the signature names.
+    // Whether the picture holds the drawing the signature names.
     bool drawn = false;
+    // Kept only where the drawing is opaque wherever it shows (a drawing
+    // without smoothing): it is kept as its pixels' runs along each row,
+    // which a paint into a plain image writes straight in. Laying a whole
+    // picture over the view would blend every pixel of it, most of them
+    // clear, where the runs of a screen of thin rings are a tenth of that;
+    // and a partly clear pixel laid over the ground rounds otherwise than
+    // the same pixel drawn on it, so such a drawing is drawn afresh at each
+    // paint.
+    struct Run {
+        int32_t y = 0;
+        int32_t x = 0;
+        int32_t length = 0;
+    };
+    bool opaque = false;
+    std::vector<Run> runs;
+    // The runs' pixels one after another, in the runs' order.
+    std::vector<QRgb> pixels;
 };
+
+// Where every kept picture is drawn before it is kept: one image the size
+// of the view, wholly clear between builds, so that a picture made again
+// neither asks for new memory nor clears a screenful of it.
+struct KeptPictureScratch {
+    QImage image;
+    bool clear = false;
+};
+
+KeptPictureScratch& GetKeptPictureScratch()
+{
+    static KeptPictureScratch scratch;
+    return scratch;
+}
 
 bool TileIsClear(const QImage& image, const QRect& tile)
 {
@@ -439,6 +482,141 @@ bool TileIsClear(const QImage& image, const QRect& tile)
     }
     return true;
 }
+
+// The parts of the image that are not wholly clear: tiles, joined along each row.
+std::vector<QRect> FindShownPieces(const QImage& image)
+{
+    std::vector<QRect> pieces;
+    for (int top = 0; top < image.height(); top += kKeptPictureTile) {
+        QRect run;
+        for (int left = 0; left < image.width(); left += kKeptPictureTile) {
+            const QRect tile = QRect(left, top, kKeptPictureTile, kKeptPictureTile).intersected(image.rect());
+            if (TileIsClear(image, tile)) {
+                if (!run.isNull())
+                    pieces.push_back(run);
+                run = QRect();
+            } else {
+                run = run.isNull() ? tile : run.united(tile);
+            }
+        }
+        if (!run.isNull())
+            pieces.push_back(run);
+    }
+    return pieces;
+}
+
+// Calls `row(y, left, right)` for the shown parts of each row of the
+// pieces, row after row down the image (the pieces of one band of tiles
+// lie side by side), so that runs kept in that order are written in the
+// order of the image's memory.
+template <class Row>
+void ForEachShownRow(const std::vector<QRect>& pieces, Row row)
+{
+    for (std::size_t first = 0; first < pieces.size();) {
+        std::size_t last = first;
+        while (last < pieces.size() && pieces[last].top() == pieces[first].top())
+            ++last;
+        for (int y = pieces[first].top(); y <= pieces[first].bottom(); ++y)
+            for (std::size_t i = first; i < last; ++i)
+                row(y, pieces[i].left(), pieces[i].right());
+        first = last;
+    }
+}
+
+// The image's shown pixels as runs, when every one of them is opaque (a
+// premultiplied pixel is clear exactly when it is zero); false, with
+// nothing kept, when some pixel is partly clear. The runs are counted
+// first, so that each list is allocated once at its size.
+bool KeepOpaqueRuns(const QImage& image, const std::vector<QRect>& pieces, Win32KeptPicture& picture)
+{
+    picture.runs.clear();
+    picture.pixels.clear();
+    std::size_t runs = 0;
+    std::size_t pixels = 0;
+    bool opaque = true;
+    ForEachShownRow(pieces, [&](int y, int left, int right) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        bool inRun = false;
+        for (int x = left; x <= right; ++x) {
+            const QRgb pixel = line[x];
+            opaque = opaque && (pixel == 0 || qAlpha(pixel) == 255);
+            runs += pixel != 0 && !inRun ? 1 : 0;
+            pixels += pixel != 0 ? 1 : 0;
+            inRun = pixel != 0;
+        }
+    });
+    if (!opaque)
+        return false;
+    picture.runs.reserve(runs);
+    picture.pixels.reserve(pixels);
+    ForEachShownRow(pieces, [&](int y, int left, int right) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = left; x <= right;) {
+            if (line[x] == 0) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x <= right && line[x] != 0)
+                ++x;
+            picture.runs.push_back({y, first, x - first});
+            picture.pixels.insert(picture.pixels.end(), line + first, line + x);
+        }
+    });
+    return true;
+}
+
+// The image the painter draws on, when opaque pixels may be written into
+// it directly with the result the painter's own drawing of them gives: a
+// plain painter (no clip, full opacity, drawing over) on an image of 32-bit
+// pixels, not shared with another image.
+QImage* DirectlyWritable(QPainter& painter)
+{
+    QPaintDevice* device = painter.device();
+    if (device == nullptr || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* target = static_cast<QImage*>(device);
+    const QImage::Format format = target->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+        format != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    // Writing into an image shared with another would part the two, and
+    // the painter would go on drawing into the other one.
+    if (!target->isDetached() || target->devicePixelRatio() != 1.0)
+        return nullptr;
+    if (painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return target;
+}
+
+// Writes the runs' pixels into the image.
+void WriteOpaqueRuns(const Win32KeptPicture& picture, QImage& target)
+{
+    uchar* bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    const QRgb* from = picture.pixels.data();
+    for (const Win32KeptPicture::Run& run : picture.runs) {
+        QRgb* to = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(run.y) * stride) + run.x;
+        // Most runs are a ring's or a line's side, a pixel or three across:
+        // a call to copy them would cost more than the copy.
+        switch (run.length) {
+        case 3:
+            to[2] = from[2];
+            [[fallthrough]];
+        case 2:
+            to[1] = from[1];
+            [[fallthrough]];
+        case 1:
+            to[0] = from[0];
+            break;
+        default:
+            std::memcpy(to, from, static_cast<std::size_t>(run.length) * sizeof(QRgb));
+            break;
+        }
+        from += run.length;
+    }
+}
 } // namespace
 
 std::uint64_t Win32GameAnimRefreshContext::GetKeptPictureBuilds()
@@ -451,7 +629,9 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
                                                   const std::function<void(GameAnimRefreshContext&)>& draw)
 {
     const QPaintDevice* device = m_dc != nullptr ? m_dc->device() : nullptr;
-    if (device == nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate || m_transforming) {
+    // A smoothed drawing's edges are partly clear: it is never kept.
+    if (device == nullptr || m_dc->deviceTransform().type() > QTransform::TxTranslate || m_transforming ||
+        m_dc->testRenderHint(QPainter::Antialiasing)) {
         draw(*this);
         return;
     }
@@ -460,8 +640,7 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
     std::vector<int32_t> full = signature;
     const QTransform shift = m_dc->deviceTransform();
     full.insert(full.end(), {GetZoomLevel(), m_origin.x(), m_origin.y(), m_offset.x(), m_offset.y(), device->width(),
-                             device->height(), static_cast<int32_t>(shift.dx()), static_cast<int32_t>(shift.dy()),
-                             m_dc->testRenderHint(QPainter::Antialiasing) ? 1 : 0});
+                             device->height(), static_cast<int32_t>(shift.dx()), static_cast<int32_t>(shift.dy())});
     // A drawing that changes from one paint to the next (a selected unit
     // on the move) is drawn directly: the picture is made at the second
     // paint that shows the same, and drawn from then on.
@@ -472,55 +651,54 @@ void Win32GameAnimRefreshContext::DrawKeptPicture(std::unique_ptr<GameAnimKeptPi
             picture = static_cast<Win32KeptPicture*>(kept.get());
         }
         picture->signature = std::move(full);
-        picture->pieces.clear();
         picture->drawn = false;
+        picture->opaque = false;
+        picture->runs.clear();
+        picture->pixels.clear();
         draw(*this);
         return;
     }
     if (!picture->drawn) {
-        // The last picture's memory is used again when it is the same size.
-        QImage image = std::move(picture->image);
-        if (image.size() != QSize(device->width(), device->height()))
-            image = QImage(device->width(), device->height(), QImage::Format_ARGB32_Premultiplied);
-        if (image.isNull()) {
+        KeptPictureScratch& scratch = GetKeptPictureScratch();
+        const QSize size(device->width(), device->height());
+        if (scratch.image.size() != size) {
+            scratch.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            scratch.clear = false;
+        }
+        if (scratch.image.isNull()) {
             draw(*this);
             return;
         }
-        image.fill(Qt::transparent);
+        if (!scratch.clear)
+            scratch.image.fill(Qt::transparent);
+        // Until the parts drawn on are cleared again.
+        scratch.clear = false;
         {
-            QPainter painter(&image);
+            QPainter painter(&scratch.image);
             painter.setRenderHints(m_dc->renderHints());
             painter.setTransform(shift);
             Win32GameAnimRefreshContext inner(&painter, m_origin, GetOptions());
             inner.SetDrawOffset(m_offset.x(), m_offset.y());
             draw(inner);
         }
-        picture->pieces.clear();
-        for (int top = 0; top < image.height(); top += kKeptPictureTile) {
-            QRect run;
-            for (int left = 0; left < image.width(); left += kKeptPictureTile) {
-                const QRect tile = QRect(left, top, kKeptPictureTile, kKeptPictureTile).intersected(image.rect());
-                if (TileIsClear(image, tile)) {
-                    if (!run.isNull())
-                        picture->pieces.push_back(run);
-                    run = QRect();
-                } else {
-                    run = run.isNull() ? tile : run.united(tile);
-                }
+        const std::vector<QRect> pieces = FindShownPieces(scratch.image);
+        picture->opaque = KeepOpaqueRuns(scratch.image, pieces, *picture);
+        for (const QRect& piece : pieces)
+            for (int y = piece.top(); y <= piece.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(scratch.image.scanLine(y));
+                std::fill(line + piece.left(), line + piece.right() + 1, QRgb{0});
             }
-            if (!run.isNull())
-                picture->pieces.push_back(run);
-        }
-        picture->image = std::move(image);
+        scratch.clear = true;
         picture->drawn = true;
         ++g_keptPictureBuilds;
     }
-    // Device pixels: drawn without the painter's shift.
-    m_dc->save();
-    m_dc->resetTransform();
-    for (const QRect& piece : picture->pieces)
-        m_dc->drawImage(piece.topLeft(), picture->image, piece);
-    m_dc->restore();
+    // A painter the runs cannot be written through (a clip, say) draws the
+    // picture afresh, as does a drawing that is not opaque throughout.
+    QImage* target = picture->opaque ? DirectlyWritable(*m_dc) : nullptr;
+    if (target != nullptr)
+        WriteOpaqueRuns(*picture, *target);
+    else
+        draw(*this);
 }
 
 void Win32GameAnimRefreshContext::DrawCircle(const FPPoint<int32_t>& centre, uint32_t radiusMetres,
@@ -580,15 +758,25 @@ void Win32GameAnimRefreshContext::DrawLines(const GameAnimPackedPoints& points, 
 {
     if (m_dc == nullptr || points.empty())
         return;
-    Bezier curve;
-    curve.Reserve(static_cast<unsigned>(points.size()));
+    std::vector<int32_t> key;
+    key.reserve(4 + 3 * points.size());
+    key.insert(key.end(), {kOutlineCurve, GetZoomLevel(), m_offset.x() - m_origin.x(), m_offset.y() - m_origin.y()});
     for (const GameAnimPackedPoint& packed : points) {
-        const QPoint p = MapToView(packed.GetPoint());
-        curve.AddPoint(p.x(), p.y(), packed.GetFlag());
+        const FPPoint<int32_t> point = packed.GetPoint();
+        key.insert(key.end(), {point.x, point.y, packed.GetFlag() ? 1 : 0});
     }
-    curve.CloseAndGenerate();
+    const QPolygon& polygon = Win32CurveCache::Get().Find(key, [this, &points] {
+        Bezier curve;
+        curve.Reserve(static_cast<unsigned>(points.size()));
+        for (const GameAnimPackedPoint& packed : points) {
+            const QPoint p = MapToView(packed.GetPoint());
+            curve.AddPoint(p.x(), p.y(), packed.GetFlag());
+        }
+        curve.CloseAndGenerate();
+        return ThinCurve(curve.GetOutput());
+    });
     PainterStateScope scope(*m_dc);
-    DrawThinnedLine(*m_dc, ThinCurve(curve.GetOutput()), colour, width);
+    DrawThinnedLine(*m_dc, polygon, colour, width);
 }
 
 void Win32GameAnimRefreshContext::DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width)

@@ -53,12 +53,15 @@ public:
                                   int radiusPixels, int width) override;
     void DrawArc(const GameAnimPackedPoints& points, const FPColor& colour, int width) override;
     void DrawEllipse(const GameAnimEllipseRecord& ellipse) override;
-    // Kept as an image the size of the painter's device, drawn in the pieces
-    // (tiles of 64 pixels, joined along each row) where it shows anything,
-    // so that thin lines across the view cost little more than their pieces.
-    // The image is made at the second paint in a row that shows the same; a
-    // drawing that changes at every paint, or under a transform other than
-    // a shift, is drawn directly.
+    // Kept as the runs of the pixels it shows along each row of the
+    // painter's device, written straight into the image painted on, so
+    // that thin lines across the view cost little more than their pixels.
+    // The picture is made at the second paint in a row that shows the same
+    // (drawn once into a clear image the size of the device); a drawing
+    // that changes at every paint, one under a transform other than a
+    // shift, a smoothed one, one with partly clear pixels of its own, and
+    // any through a painter the runs cannot be written through (a clip, a
+    // device other than a plain image) are drawn directly.
     void DrawKeptPicture(std::unique_ptr<GameAnimKeptPicture>& kept, const std::vector<int32_t>& signature,
                          const std::function<void(GameAnimRefreshContext&)>& draw) override;
     // How many kept pictures have been drawn afresh in this program.

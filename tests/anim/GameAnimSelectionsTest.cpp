@@ -399,4 +399,82 @@ TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRingsFollowsEveryChange)
     }
 }
 
+// The routes of many selected units are drawn from a kept picture: any
+// change to an order's waypoints, a waypoint's selection, the selection or
+// the zoom draws it afresh, and every paint shows what drawing the routes
+// directly shows. A few routes are drawn directly.
+TEST(GameAnimSelectionsTest, TheKeptPictureOfManyUnitsRoutesFollowsEveryChange)
+{
+    SelectionsWorld w;
+    GameOrdersTestWorld& o = w.world;
+    w.options.SetZoomLevel(3);
+    // No rings: the routes alone.
+    while (w.options.GetRangeRings() != 4)
+        w.options.NextRangeRings();
+    // Eight waypoints in all, four for each unit.
+    GameTask& order = o.Order(o.a1, TaskType::kMove, {3600, 1800});
+    for (int32_t i = 1; i < 4; ++i)
+        o.plan.NewTask(TaskType::kMove, {3600 + 500 * i, 1800 - 400 * i}, {o.a1}, {{order.GetNumber(), 0}}, true);
+    GameTask& other = o.Order(o.b1, TaskType::kMove, {3200, 400});
+    for (int32_t i = 1; i < 4; ++i)
+        o.plan.NewTask(TaskType::kMove, {3200 + 300 * i, 400 + 500 * i}, {o.b1}, {{other.GetNumber(), 0}}, true);
+    w.manager.AnimateAll();
+    GameAnimGameTaskHandler* orders = w.builder->GetOrders();
+    ASSERT_NE(orders, nullptr);
+    const auto routeOf = [orders](const GameTask& task) -> const GameAnimTask* {
+        for (const auto& candidate : orders->GetRoutes())
+            if (candidate->GetTaskKey() == task.GetNumber())
+                return candidate.get();
+        return nullptr;
+    };
+    ASSERT_NE(routeOf(order), nullptr);
+    ASSERT_NE(routeOf(other), nullptr);
+    ASSERT_EQ(routeOf(order)->GetWaypoints().size(), 4u);
+    ASSERT_EQ(routeOf(other)->GetWaypoints().size(), 4u);
+    for (ScenRealForce* unit : {o.a1, o.b1})
+        w.Object(unit).SetSelected(true);
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int builds;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0},
+        {"a waypoint selected", [&] { routeOf(order)->GetWaypoints()[1]->SetSelected(true); }, 1},
+        {"the waypoint let go", [&] { routeOf(order)->GetWaypoints()[1]->SetSelected(false); }, 1},
+        {"a waypoint moved", [&] {
+             order.MoveWaypoint({3600, 2200}, 1);
+             w.manager.AnimateAll();
+         }, 1},
+        {"a waypoint more", [&] {
+             o.plan.NewTask(TaskType::kMove, {1200, 2400}, {o.a1}, {{order.GetNumber(), 0}}, true);
+             w.manager.AnimateAll();
+         }, 1},
+        {"the zoom", [&] { w.options.SetZoomLevel(2); }, 1},
+        {"one unit less, its few routes drawn directly", [&] { w.Object(o.b1).SetSelected(false); }, 0},
+        {"the unit again", [&] { w.Object(o.b1).SetSelected(true); }, 1},
+        {"no unit with a route", [&] {
+             w.Object(o.a1).SetSelected(false);
+             w.Object(o.b1).SetSelected(false);
+         }, 0},
+        {"nothing again", [] {}, 0},
+    };
+    SelectionsFrame(w, false);
+    SelectionsFrame(w, false);
+    for (const Case& c : cases) {
+        c.change();
+        const QImage expected = SelectionsFrame(w, true);
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        for (int paint = 0; paint < 3; ++paint)
+            EXPECT_EQ(SelectionsFrame(w, false), expected) << c.name << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, static_cast<std::uint64_t>(c.builds))
+            << c.name;
+    }
+    // The routes show: the frame with the first unit selected is not the bare one.
+    w.Object(o.a1).SetSelected(true);
+    const QImage withRoutes = SelectionsFrame(w, true);
+    w.Object(o.a1).SetSelected(false);
+    EXPECT_NE(withRoutes, SelectionsFrame(w, true));
+}
+
 }  // namespace

@@ -378,6 +378,10 @@ struct Scene {
     QSize size{320, 240};
     QPoint shift{0, 0};
     bool rotated = false;
+    // The painter's image, clip (none when null) and smoothing.
+    QImage::Format format = QImage::Format_RGB32;
+    QRect clip;
+    bool antialiased = false;
 };
 
 void DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings)
@@ -390,11 +394,14 @@ void DrawRings(GameAnimRefreshContext& on, const std::vector<int32_t>& rings)
 // The scene painted over a grey ground, from `kept` or (without it) drawn directly.
 QImage Paint(const Scene& scene, std::unique_ptr<GameAnimKeptPicture>* kept)
 {
-    QImage image(scene.size, QImage::Format_RGB32);
+    QImage image(scene.size, scene.format);
     image.fill(qRgb(90, 90, 70));
     FPMapViewOptions options;
     options.SetZoomLevel(static_cast<int16_t>(scene.zoom));
     QPainter painter(&image);
+    if (!scene.clip.isNull())
+        painter.setClipRect(scene.clip);
+    painter.setRenderHint(QPainter::Antialiasing, scene.antialiased);
     painter.translate(scene.shift);
     if (scene.rotated)
         painter.rotate(10);
@@ -445,7 +452,9 @@ TEST(Win32GameAnimRefreshContextTest, AKeptPictureIsDrawnAgainWhenWhatItShowsCha
         EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, c.redrawn ? 1u : 0u) << c.name;
     }
     // The pictures are not all alike: the rings show.
-    EXPECT_NE(Paint(scene, nullptr), Paint(Scene{.rings = {}}, nullptr));
+    Scene bare;
+    bare.rings.clear();
+    EXPECT_NE(Paint(scene, nullptr), Paint(bare, nullptr));
 }
 
 // A drawing that changes at every paint is drawn directly, never kept; one
@@ -464,6 +473,93 @@ TEST(Win32GameAnimRefreshContextTest, APictureThatChangesAtEveryPaintOrTurnsIsDr
     for (int paint = 0; paint < 3; ++paint)
         EXPECT_EQ(Paint(scene, &kept), Paint(scene, nullptr)) << paint;
     EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds(), before);
+}
+
+// However the painter lets the picture be laid down (its pixels written
+// straight into a plain image, or the picture drawn afresh through a
+// clipped painter), every paint shows what the direct drawing shows, and
+// the picture is made once. A smoothed drawing, partly clear at its edges,
+// is never kept: laid over the ground it would round otherwise.
+TEST(Win32GameAnimRefreshContextTest, AKeptPictureShowsTheSameThroughEveryPainter)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> set;
+        unsigned builds;
+    };
+    const Case cases[] = {
+        {"a plain image", [](Scene&) {}, 1},
+        {"an image with a premultiplied alpha", [](Scene& s) { s.format = QImage::Format_ARGB32_Premultiplied; }, 1},
+        {"an image with a straight alpha", [](Scene& s) { s.format = QImage::Format_ARGB32; }, 1},
+        {"a clipped painter", [](Scene& s) { s.clip = QRect(60, 40, 150, 120); }, 1},
+        {"a clipped and shifted painter", [](Scene& s) {
+             s.clip = QRect(0, 0, 120, 240);
+             s.shift = QPoint(-7, 11);
+         }, 1},
+        {"smoothed rings", [](Scene& s) { s.antialiased = true; }, 0},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        // Rings that cross the clip's edges and the picture's.
+        scene.rings.insert(scene.rings.end(), {1300, 1000, 900, 0x8000C0, 200, 1800, 700, 0x00A0A0});
+        c.set(scene);
+        const QImage expected = Paint(scene, nullptr);
+        std::unique_ptr<GameAnimKeptPicture> kept;
+        const std::uint64_t before = Win32GameAnimRefreshContext::GetKeptPictureBuilds();
+        for (int paint = 0; paint < 4; ++paint)
+            EXPECT_EQ(Paint(scene, &kept), expected) << c.name << ", paint " << paint;
+        EXPECT_EQ(Win32GameAnimRefreshContext::GetKeptPictureBuilds() - before, c.builds) << c.name;
+    }
+}
+
+// A drawing with partly clear pixels of its own is drawn afresh at every
+// paint: only opaque drawings are kept.
+TEST(Win32GameAnimRefreshContextTest, ADrawingWithPartlyClearPixelsIsDrawnAfreshEachPaint)
+{
+    QImage reference;
+    int drawings = 0;
+    for (const bool kept : {false, true, true, true, true}) {
+        QImage image(160, 120, QImage::Format_RGB32);
+        image.fill(qRgb(90, 90, 70));
+        FPMapViewOptions options;
+        QPainter painter(&image);
+        Win32GameAnimRefreshContext context(&painter, QPoint(0, 0), &options);
+        static std::unique_ptr<GameAnimKeptPicture> picture;
+        const auto draw = [&drawings](GameAnimRefreshContext& on) {
+            ++drawings;
+            static_cast<Win32GameAnimRefreshContext&>(on).GetDC()->fillRect(QRect(20, 20, 60, 40),
+                                                                            QColor(255, 0, 0, 120));
+            on.DrawCircle(FPPoint<int32_t>(100, 60), 30, FPColor(0x00C000), 2);
+        };
+        if (kept)
+            context.DrawKeptPicture(picture, {1}, draw);
+        else
+            draw(context);
+        painter.end();
+        if (reference.isNull())
+            reference = image;
+        else
+            EXPECT_EQ(image, reference);
+    }
+    // The direct drawing, then every paint's: the one that tried to keep it too.
+    EXPECT_EQ(drawings, 6);
+}
+
+// Two pictures made one after the other, the second over less of the
+// view: the second shows nothing of the first.
+TEST(Win32GameAnimRefreshContextTest, APictureMadeAfterAnotherShowsNothingOfIt)
+{
+    Scene wide;
+    wide.rings = {1200, 900, 1100, 0x0000C0, 600, 600, 300, 0xC00000};
+    Scene small;
+    small.rings = {400, 400, 200, 0x00C000};
+    std::unique_ptr<GameAnimKeptPicture> first;
+    std::unique_ptr<GameAnimKeptPicture> second;
+    for (int paint = 0; paint < 3; ++paint)
+        Paint(wide, &first);
+    for (int paint = 0; paint < 3; ++paint)
+        EXPECT_EQ(Paint(small, &second), Paint(small, nullptr)) << paint;
+    EXPECT_EQ(Paint(wide, &first), Paint(wide, nullptr));
 }
 
 } // namespace kept_picture_test
