@@ -5,7 +5,6 @@
 #include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 #include "foundation/FPSubject.h"
-#include "foundation/GridLoc.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodIDPtrVector.h"
