@@ -119,6 +119,10 @@ function(tarvex_tests folder)
   # the two: the interface's programs have their own, with Qt's common headers.
   get_target_property(qt_linked ${target} LINK_LIBRARIES)
   if(qt_linked MATCHES "Qt6::|tarvex_(frontend|mapview|anim|tools|shell)")
+    # Qt's test library defines macros of its own on the command line, and
+    # g++ takes a precompiled header only where the same macros are defined:
+    # every interface program links it, so that they all share one.
+    target_link_libraries(${target} PRIVATE Qt6::Test)
     tarvex_precompile(${target} InterfaceTests)
   else()
     tarvex_precompile(${target} Tests)
