@@ -58,9 +58,9 @@ endfunction()
 # (clang, sanitizers) the simulation's batches took a fifth less CPU and each
 # fuzz target a quarter of its time, for 5 to 11 s to build each header; g++,
 # whose headers are six times larger and read whole, came out about even in
-# its optimised batches and benchmark files, while its unoptimised test
-# batches took a fifth less (CMakeLists.txt chooses the kinds by compiler,
-# TARVEX_PCH_KINDS). One header per target
+# its optimised batches, its benchmark files and its unoptimised test batches
+# alike (CMakeLists.txt chooses the kinds by compiler, TARVEX_PCH_KINDS).
+# One header per target
 # would not pay for programs of one or two batches. Each kind of target
 # (cmake/precompiled/<kind>.h) compiles its header once, in the first target
 # of the kind, and every later one of the kind reuses it: one header per kind
