@@ -57,8 +57,10 @@ endfunction()
 # GoogleTest alone saved little. With the simulation's common headers as well
 # (clang, sanitizers) the simulation's batches took a fifth less CPU and each
 # fuzz target a quarter of its time, for 5 to 11 s to build each header; g++,
-# whose headers are six times larger and read whole, came out about even
-# (CMakeLists.txt leaves them out there by default). One header per target
+# whose headers are six times larger and read whole, came out about even in
+# its optimised batches, its benchmark files and its unoptimised test batches
+# alike (CMakeLists.txt chooses the kinds by compiler, TARVEX_PCH_KINDS).
+# One header per target
 # would not pay for programs of one or two batches. Each kind of target
 # (cmake/precompiled/<kind>.h) compiles its header once, in the first target
 # of the kind, and every later one of the kind reuses it: one header per kind
@@ -70,7 +72,7 @@ endfunction()
 # The compiler cache keeps compiles that read a precompiled header only when
 # it may be sloppy about them (CMakeLists.txt sets that up).
 function(tarvex_precompile target kind)
-  if(NOT TARVEX_PCH)
+  if(NOT TARVEX_PCH OR NOT kind IN_LIST TARVEX_PCH_KINDS)
     return()
   endif()
   get_property(owner GLOBAL PROPERTY TARVEX_PCH_OWNER_${kind})
@@ -117,6 +119,10 @@ function(tarvex_tests folder)
   # the two: the interface's programs have their own, with Qt's common headers.
   get_target_property(qt_linked ${target} LINK_LIBRARIES)
   if(qt_linked MATCHES "Qt6::|tarvex_(frontend|mapview|anim|tools|shell)")
+    # Qt's test library defines macros of its own on the command line, and
+    # g++ takes a precompiled header only where the same macros are defined:
+    # every interface program links it, so that they all share one.
+    target_link_libraries(${target} PRIVATE Qt6::Test)
     tarvex_precompile(${target} InterfaceTests)
   else()
     tarvex_precompile(${target} Tests)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scenario/ScenSide.h"
+#include "scenario/ScenSideStatistics.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,6 @@
 #include "foundation/FPDateTime.h"
 #include "foundation/FPFileIdentity.h"
 #include "foundation/FPPoint.h"
-#include "foundation/FPRect.h"
 #include "map/Map.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
@@ -41,6 +40,8 @@ class ScenRealForce;
 class ScenSide;
 class ScenWeatherRegion;
 struct ScenForceInArea;
+template <class T>
+class FPRect;
 
 // The root of a scenario file and of a saved game: the game clock, the event
 // list, the scenario's texts and file references, its commands, sides and

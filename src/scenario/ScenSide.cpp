@@ -21,6 +21,8 @@
 #include "scenario/ScenCrossingPoint.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSideAirSortieStore.h"
+#include "scenario/ScenSideEntryPointNotice.h"
+#include "scenario/ScenSideTaskNotice.h"
 #include "scenario/ScenVersions.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "supply/ScenDump.h"

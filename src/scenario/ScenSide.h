@@ -5,7 +5,6 @@
 #include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 #include "foundation/FPSubject.h"
-#include "foundation/GridLoc.h"
 #include "pod/CPodFloat.h"
 #include "pod/CPodIDPtr.h"
 #include "pod/CPodIDPtrVector.h"
@@ -56,42 +55,10 @@ class ScenWithdrawalSchedule;
 struct BaseSiteCandidate;
 struct PositionCandidate;
 struct RearSiteCandidate;
+struct ScenSideStatistics;
 struct ScenStrengthCounts;
 template <class T>
 class FPRect;
-
-class ScenSide;
-
-// Sent with kSideTaskAddedCode and kSideTaskRemovedCode.
-struct ScenSideTaskNotice
-{
-    CPodPtr<ScenSide> side;
-    CPodPtr<ScenTask> task;
-};
-
-// Sent with kEntryPointAddedCode and kEntryPointRemovedCode.
-struct ScenSideEntryPointNotice
-{
-    CPodPtr<ScenSide> side;
-    CPodPtr<ScenSupplyEntryPoint> entryPoint;
-};
-
-// What the end-of-game display shows of a side. The loss counts are those the
-// side inflicted on its enemy, as the side's counters hold them.
-struct ScenSideStatistics
-{
-    std::string sideName;
-    std::string resultText;
-    std::int32_t victoryPercent = 0;
-    std::int32_t personnelLosses = 0;
-    std::array<std::int32_t, 7> personnelLossesByCause{};
-    std::int32_t vehicleLosses = 0;
-    std::array<std::int32_t, 8> vehicleLossesByCause{};
-    std::int32_t gunLosses = 0;
-    std::int32_t enemyUnitsKilled = 0;
-    std::int32_t enemyUnitsSurrendered = 0;
-    std::int32_t enemyUnitsDisbanded = 0;
-};
 
 // One side of the battle: its identity, forces and force trees, task lists,
 // what it knows of the enemy, control grid and influence maps, air support,

@@ -9,6 +9,7 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenSideStatistics.h"
 
 #include <array>
 #include <string>

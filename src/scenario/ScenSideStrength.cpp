@@ -9,6 +9,7 @@
 #include "forcegroups/ScenStrengthCounts.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
+#include "foundation/FPRect.h"
 #include "intel/ScenIntelEnemyForce.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"

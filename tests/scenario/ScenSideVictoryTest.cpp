@@ -14,6 +14,7 @@
 #include "planning/ScenReplanAllEvent.h"
 #include "scenario/ScenCommand.h"
 #include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenSideStatistics.h"
 #include "scenario/ScenVictoryCondition.h"
 #include "tasks/ScenTask.h"
 #include "tasks/TaskEnumerations.h"
