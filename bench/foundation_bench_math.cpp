@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr size_t kCount = 4096;
+constexpr size_t kMathCount = 4096;
 
 std::vector<CPodFloat> Operands(int32_t seed, int32_t span)
 {
     std::vector<CPodFloat> values;
-    values.reserve(kCount);
+    values.reserve(kMathCount);
     uint32_t state = static_cast<uint32_t>(seed);
-    for (size_t i = 0; i < kCount; ++i) {
+    for (size_t i = 0; i < kMathCount; ++i) {
         state = state * 1664525u + 1013904223u;
         values.push_back(CPodFloat::FromRaw(static_cast<int32_t>(state % static_cast<uint32_t>(2 * span)) - span));
     }
@@ -33,7 +33,7 @@ void BM_Sqrt(benchmark::State& state)
             sum += CPodFloatSqrt(v).GetRaw();
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMathCount);
 }
 BENCHMARK(BM_Sqrt);
 
@@ -44,11 +44,11 @@ void BM_Hypot(benchmark::State& state)
     const std::vector<CPodFloat> b = Operands(3, 50000 * 4096);
     for (auto _ : state) {
         int32_t sum = 0;
-        for (size_t i = 0; i < kCount; ++i)
+        for (size_t i = 0; i < kMathCount; ++i)
             sum += CPodFloatHypot(a[i], b[i]).GetRaw();
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMathCount);
 }
 BENCHMARK(BM_Hypot);
 
@@ -58,11 +58,11 @@ void BM_Atan2(benchmark::State& state)
     const std::vector<CPodFloat> x = Operands(5, 50000 * 4096);
     for (auto _ : state) {
         int32_t sum = 0;
-        for (size_t i = 0; i < kCount; ++i)
+        for (size_t i = 0; i < kMathCount; ++i)
             sum += CPodFloatAtan2(y[i], x[i]).GetRaw();
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMathCount);
 }
 BENCHMARK(BM_Atan2);
 
@@ -72,12 +72,12 @@ void BM_RandomDraw(benchmark::State& state)
     SeedRandom(131313);
     for (auto _ : state) {
         int32_t sum = 0;
-        for (size_t i = 0; i < kCount; ++i)
+        for (size_t i = 0; i < kMathCount; ++i)
             sum += Random().GetRaw();
         benchmark::DoNotOptimize(sum);
     }
     SeedRandom(saved);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kMathCount);
 }
 BENCHMARK(BM_RandomDraw);
 

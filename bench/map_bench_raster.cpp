@@ -12,7 +12,7 @@
 namespace
 {
 
-constexpr int32_t kGridCells = 500;
+constexpr int32_t kRasterGridCells = 500;
 constexpr int kShapeCount = 4000;
 
 class ShapeSequence
@@ -36,8 +36,8 @@ std::vector<std::vector<MapRasterPoint>> MakeAreas(int32_t scale)
     std::vector<std::vector<MapRasterPoint>> areas(kShapeCount);
     for (auto& area : areas)
     {
-        const int32_t cx = random.Next(-10, kGridCells + 10) * scale;
-        const int32_t cy = random.Next(-10, kGridCells + 10) * scale;
+        const int32_t cx = random.Next(-10, kRasterGridCells + 10) * scale;
+        const int32_t cy = random.Next(-10, kRasterGridCells + 10) * scale;
         const int32_t radius = random.Next(2, 15) * scale;
         const int points = random.Next(5, 40);
         for (int i = 0; i < points; ++i)
@@ -60,8 +60,8 @@ std::vector<std::vector<MapRasterPoint>> MakeLines()
     std::vector<std::vector<MapRasterPoint>> lines(kShapeCount);
     for (auto& line : lines)
     {
-        int32_t x = random.Next(0, kGridCells - 1);
-        int32_t y = random.Next(0, kGridCells - 1);
+        int32_t x = random.Next(0, kRasterGridCells - 1);
+        int32_t y = random.Next(0, kRasterGridCells - 1);
         const int points = random.Next(2, 30);
         for (int i = 0; i < points; ++i)
         {
@@ -76,7 +76,7 @@ std::vector<std::vector<MapRasterPoint>> MakeLines()
 void BM_FillAndStrokeAreas(benchmark::State& state)
 {
     const auto areas = MakeAreas(1);
-    MapRasterMask mask(kGridCells, kGridCells);
+    MapRasterMask mask(kRasterGridCells, kRasterGridCells);
     for (auto _ : state)
     {
         mask.Clear();
@@ -92,7 +92,7 @@ void BM_StrokeLines(benchmark::State& state)
 {
     const auto lines = MakeLines();
     const auto penWidth = static_cast<int32_t>(state.range(0));
-    MapRasterMask mask(kGridCells, kGridCells);
+    MapRasterMask mask(kRasterGridCells, kRasterGridCells);
     for (auto _ : state)
     {
         mask.Clear();
@@ -112,7 +112,7 @@ void BM_CountAreaPixelsByCell(benchmark::State& state)
     {
         size_t entries = 0;
         for (const auto& area : areas)
-            entries += MapRasterizer::CountPolygonPixelsByCell(area, 10, kGridCells, kGridCells).size();
+            entries += MapRasterizer::CountPolygonPixelsByCell(area, 10, kRasterGridCells, kRasterGridCells).size();
         benchmark::DoNotOptimize(entries);
     }
     state.SetItemsProcessed(state.iterations() * kShapeCount);
@@ -123,18 +123,18 @@ BENCHMARK(BM_CountAreaPixelsByCell)->Unit(benchmark::kMillisecond);
 void BM_ReadEveryCell(benchmark::State& state)
 {
     const auto areas = MakeAreas(1);
-    MapRasterMask mask(kGridCells, kGridCells);
+    MapRasterMask mask(kRasterGridCells, kRasterGridCells);
     for (const auto& area : areas)
         MapRasterizer::FillAndStrokePolygon(mask, area);
     for (auto _ : state)
     {
         int64_t set = 0;
-        for (int32_t row = 0; row < kGridCells; ++row)
-            for (int32_t column = 0; column < kGridCells; ++column)
+        for (int32_t row = 0; row < kRasterGridCells; ++row)
+            for (int32_t column = 0; column < kRasterGridCells; ++column)
                 set += mask.IsSet(column, row) ? 1 : 0;
         benchmark::DoNotOptimize(set);
     }
-    state.SetItemsProcessed(state.iterations() * kGridCells * kGridCells);
+    state.SetItemsProcessed(state.iterations() * kRasterGridCells * kRasterGridCells);
 }
 BENCHMARK(BM_ReadEveryCell)->Unit(benchmark::kMillisecond);
 

@@ -22,10 +22,10 @@
 
 namespace
 {
-constexpr std::int32_t kCellSize = 100;
-constexpr std::int32_t kGridCells = 500;
-constexpr std::int32_t kMapSize = kGridCells * kCellSize;
-constexpr int kPairCount = 100000;
+constexpr std::int32_t kSightCellSize = 100;
+constexpr std::int32_t kSightGridCells = 500;
+constexpr std::int32_t kSightMapSize = kSightGridCells * kSightCellSize;
+constexpr int kSightPairCount = 100000;
 constexpr int kProfileCount = 10000;
 constexpr std::int32_t kLongestLine = 10000;
 
@@ -44,9 +44,9 @@ public:
     LargeSightMap()
     {
         map = MapBuilder(&database).BuildNewMap(100, 0);
-        map->SetSize({kMapSize, kMapSize});
+        map->SetSize({kSightMapSize, kSightMapSize});
         table = map->GetTerrainTable();
-        table->SetCellSize(kCellSize);
+        table->SetCellSize(kSightCellSize);
         table->Build();
         Sequence random(1944);
         EnterHills(random);
@@ -57,23 +57,23 @@ public:
         EnterPatches(random, 18, 30, 3, 6);    // towns
         EnterPatches(random, 5, 40, 2, 6);     // marsh
         EnterRoads(random, 43, 120);
-        pairs = MakePairs(random, kPairCount);
+        pairs = MakePairs(random, kSightPairCount);
     }
 
-    std::int32_t Index(std::int32_t column, std::int32_t row) const { return column + row * kGridCells; }
+    std::int32_t Index(std::int32_t column, std::int32_t row) const { return column + row * kSightGridCells; }
 
     // Rounded hills of 20 to 150 m over a 50 m plain.
     void EnterHills(Sequence& random)
     {
-        std::vector<std::int32_t> heights(static_cast<std::size_t>(kGridCells) * kGridCells, 50);
+        std::vector<std::int32_t> heights(static_cast<std::size_t>(kSightGridCells) * kSightGridCells, 50);
         for (int hill = 0; hill < 80; ++hill) {
-            const std::int32_t cx = random.Next(0, kGridCells - 1);
-            const std::int32_t cy = random.Next(0, kGridCells - 1);
+            const std::int32_t cx = random.Next(0, kSightGridCells - 1);
+            const std::int32_t cy = random.Next(0, kSightGridCells - 1);
             const std::int32_t radius = random.Next(10, 40);
             const std::int32_t peak = random.Next(20, 150);
-            for (std::int32_t row = std::max(0, cy - radius); row <= std::min(kGridCells - 1, cy + radius); ++row)
+            for (std::int32_t row = std::max(0, cy - radius); row <= std::min(kSightGridCells - 1, cy + radius); ++row)
                 for (std::int32_t column = std::max(0, cx - radius);
-                     column <= std::min(kGridCells - 1, cx + radius); ++column) {
+                     column <= std::min(kSightGridCells - 1, cx + radius); ++column) {
                     const std::int32_t d2 = (column - cx) * (column - cx) + (row - cy) * (row - cy);
                     if (d2 >= radius * radius)
                         continue;
@@ -82,19 +82,19 @@ public:
                     cell = std::max(cell, height);
                 }
         }
-        for (std::int32_t index = 0; index < kGridCells * kGridCells; ++index)
+        for (std::int32_t index = 0; index < kSightGridCells * kSightGridCells; ++index)
             table->SetCellHeight(index, heights[static_cast<std::size_t>(index)]);
     }
 
     void EnterPatches(Sequence& random, std::int32_t code, int count, std::int32_t minRadius, std::int32_t maxRadius)
     {
         for (int patch = 0; patch < count; ++patch) {
-            const std::int32_t cx = random.Next(0, kGridCells - 1);
-            const std::int32_t cy = random.Next(0, kGridCells - 1);
+            const std::int32_t cx = random.Next(0, kSightGridCells - 1);
+            const std::int32_t cy = random.Next(0, kSightGridCells - 1);
             const std::int32_t radius = random.Next(minRadius, maxRadius);
-            for (std::int32_t row = std::max(0, cy - radius); row <= std::min(kGridCells - 1, cy + radius); ++row)
+            for (std::int32_t row = std::max(0, cy - radius); row <= std::min(kSightGridCells - 1, cy + radius); ++row)
                 for (std::int32_t column = std::max(0, cx - radius);
-                     column <= std::min(kGridCells - 1, cx + radius); ++column)
+                     column <= std::min(kSightGridCells - 1, cx + radius); ++column)
                     if ((column - cx) * (column - cx) + (row - cy) * (row - cy) <= radius * radius)
                         table->SetCellLayer(Index(column, row), code, 100);
         }
@@ -104,13 +104,13 @@ public:
     void EnterRoads(Sequence& random, std::int32_t code, int count)
     {
         for (int road = 0; road < count; ++road) {
-            std::int32_t column = random.Next(0, kGridCells - 1);
-            std::int32_t row = random.Next(0, kGridCells - 1);
+            std::int32_t column = random.Next(0, kSightGridCells - 1);
+            std::int32_t row = random.Next(0, kSightGridCells - 1);
             const std::int32_t length = random.Next(50, 400);
             for (std::int32_t step = 0; step < length; ++step) {
                 table->SetCellLayer(Index(column, row), code, 100);
-                column = std::clamp(column + random.Next(-1, 1), 0, kGridCells - 1);
-                row = std::clamp(row + random.Next(-1, 1), 0, kGridCells - 1);
+                column = std::clamp(column + random.Next(-1, 1), 0, kSightGridCells - 1);
+                row = std::clamp(row + random.Next(-1, 1), 0, kSightGridCells - 1);
             }
         }
     }
@@ -120,12 +120,12 @@ public:
         std::vector<SightPair> made;
         made.reserve(static_cast<std::size_t>(count));
         while (static_cast<int>(made.size()) < count) {
-            const FPPoint<std::int32_t> observer(random.Next(0, kMapSize - 1), random.Next(0, kMapSize - 1));
+            const FPPoint<std::int32_t> observer(random.Next(0, kSightMapSize - 1), random.Next(0, kSightMapSize - 1));
             const std::int32_t dx = random.Next(-kLongestLine, kLongestLine);
             const std::int32_t dy = random.Next(-kLongestLine, kLongestLine);
             const FPPoint<std::int32_t> target(observer.x + dx, observer.y + dy);
             if (dx * dx + dy * dy > kLongestLine * kLongestLine || target.x < 0 || target.y < 0 ||
-                target.x >= kMapSize || target.y >= kMapSize)
+                target.x >= kSightMapSize || target.y >= kSightMapSize)
                 continue;
             SightPair pair{MapSightLine(observer, target), random.Next(50, 300), random.Next(50, 300)};
             pair.line.targetKind = random.Next(0, 2);

@@ -14,10 +14,10 @@
 
 namespace
 {
-class BenchDatabase final : public CPodDatabase
+class TerrainQueryDatabase final : public CPodDatabase
 {
 public:
-    BenchDatabase() : CPodDatabase(nullptr) {}
+    TerrainQueryDatabase() : CPodDatabase(nullptr) {}
     void Upgrade(std::int32_t) override {}
 };
 
@@ -39,7 +39,7 @@ public:
             }
     }
 
-    BenchDatabase database;
+    TerrainQueryDatabase database;
     MapBuilder builder;
     Map* map = nullptr;
     std::unique_ptr<MapTerrainTable> table;

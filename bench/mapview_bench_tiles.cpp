@@ -35,8 +35,8 @@ namespace {
 
 constexpr int kZoom = 2; // the sample (10 x 8 km) is 10 x 8 tiles at 4 m a pixel
 constexpr int kBlock = 4; // tiles made per iteration: a block of 4 x 4
-constexpr int kViewWidth = 1920;
-constexpr int kViewHeight = 1080;
+constexpr int kTilesViewWidth = 1920;
+constexpr int kTilesViewHeight = 1080;
 
 // Everything the benchmarks share, made once: the sample map, a tile file
 // beside a copy of it holding every tile of the zoom level, and the patterns.
@@ -195,14 +195,14 @@ BENCHMARK(BM_PatternColouring)->Args({0, 0})->Args({2, 0})->Args({0, 1})->Unit(b
 
 QRect ViewSource()
 {
-    return QRect(100, 60, kViewWidth, kViewHeight);
+    return QRect(100, 60, kTilesViewWidth, kTilesViewHeight);
 }
 
 // A full repaint of the view from warm tiles.
 void BM_RepaintFromCache(benchmark::State& state)
 {
     auto cache = MakeCache(false);
-    QImage view(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    QImage view(kTilesViewWidth, kTilesViewHeight, QImage::Format_RGB32);
     {
         QPainter dc(&view);
         cache->Draw(dc, 0, 0, ViewSource(), kZoom);
@@ -233,7 +233,7 @@ void BM_PlainBlits(benchmark::State& state)
                 tiles.emplace_back(QPoint(column * 256 - source.left(), row * 256 - source.top()), *tile);
         }
     }
-    QImage view(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    QImage view(kTilesViewWidth, kTilesViewHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter dc(&view);
         dc.setCompositionMode(QPainter::CompositionMode_Source);

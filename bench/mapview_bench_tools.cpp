@@ -34,10 +34,10 @@
 
 namespace
 {
-constexpr int kViewWidth = 1920;
-constexpr int kViewHeight = 1080;
+constexpr int kToolsViewWidth = 1920;
+constexpr int kToolsViewHeight = 1080;
 constexpr std::int32_t kLargeCells = 1000;
-constexpr std::int32_t kCellSize = 100;
+constexpr std::int32_t kToolsCellSize = 100;
 
 QApplication& Application()
 {
@@ -66,7 +66,7 @@ public:
         cache.SetMap(world.document->GetMap(), false, MapOffscreenCache::GetGroundName(0));
         view.SetDocument(world.document.get(), &cache);
         view.SetAnimManager(&manager);
-        view.resize(kViewWidth, kViewHeight);
+        view.resize(kToolsViewWidth, kToolsViewHeight);
         view.ZoomToCentreOn(2, FPPoint<std::int32_t>(5000, 4000));
     }
 
@@ -88,7 +88,7 @@ void BM_PausedPaintWithOverlay(benchmark::State& state)
     Application();
     ToolsBenchSetup& setup = ToolsBenchSetup::Get();
     setup.options.SetOverlay(static_cast<int>(state.range(0)));
-    QImage image(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    QImage image(kToolsViewWidth, kToolsViewHeight, QImage::Format_RGB32);
     setup.Paint(image);
     for (auto _ : state) {
         setup.Paint(image);
@@ -121,19 +121,19 @@ class LargePath
 public:
     LargePath()
     {
-        map = MapBuilder(&database).BuildNewMap(kCellSize, 0);
-        map->SetSize({kLargeCells * kCellSize, kLargeCells * kCellSize});
+        map = MapBuilder(&database).BuildNewMap(kToolsCellSize, 0);
+        map->SetSize({kLargeCells * kToolsCellSize, kLargeCells * kToolsCellSize});
         cache.SetContentRoot(TARVEX_CONTENT_ROOT);
         cache.SetDrawFactory(std::make_unique<Win32MapDrawFactory>());
         cache.SetMap(map, false, MapOffscreenCache::GetGroundName(0));
-        grid.Reset(kLargeCells, kLargeCells, kCellSize);
+        grid.Reset(kLargeCells, kLargeCells, kToolsCellSize);
         for (std::int32_t row = 0; row < kLargeCells; ++row)
             for (std::int32_t column = 0; column < kLargeCells; ++column)
                 if ((row * 7 + column * 3) % 10 == 0 || std::abs(row - column) < 20)
                     grid.TryRecord(column, row, row + column);
         std::vector<FPPoint<std::int32_t>> route;
         for (std::int32_t i = 0; i < kLargeCells; ++i)
-            route.emplace_back(i * kCellSize + kCellSize / 2, i * kCellSize + kCellSize / 2);
+            route.emplace_back(i * kToolsCellSize + kToolsCellSize / 2, i * kToolsCellSize + kToolsCellSize / 2);
         display = std::make_unique<Win32ToolPathDisplay>(route, grid);
     }
 
@@ -145,7 +145,7 @@ public:
     {
         const QPoint mapOrigin(-(20000 >> zoom), -(20000 >> zoom));
         const QRect visible =
-            QRect(mapOrigin, QSize((kLargeCells * kCellSize) >> zoom, (kLargeCells * kCellSize) >> zoom))
+            QRect(mapOrigin, QSize((kLargeCells * kToolsCellSize) >> zoom, (kLargeCells * kToolsCellSize) >> zoom))
                 .intersected(image.rect());
         cache.SetGroundMarks(withPath ? display.get() : nullptr);
         QPainter painter(&image);
@@ -175,7 +175,7 @@ void BM_PathDisplayPaint(benchmark::State& state)
     Application();
     static LargePath* path = new LargePath;
     const int zoom = static_cast<int>(state.range(1));
-    QImage image(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    QImage image(kToolsViewWidth, kToolsViewHeight, QImage::Format_RGB32);
     const bool withPath = state.range(0) != 0;
     // The first paint makes the tiles (and with the path its marked ones).
     path->Paint(image, zoom, withPath);

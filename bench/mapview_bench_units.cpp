@@ -106,8 +106,8 @@ struct ThreadCpuClock
     }
 };
 
-constexpr int kViewWidth = 1920;
-constexpr int kViewHeight = 1080;
+constexpr int kUnitsViewWidth = 1920;
+constexpr int kUnitsViewHeight = 1080;
 
 class UnitsBenchSetup
 {
@@ -125,9 +125,9 @@ public:
         std::uint32_t seed = 12345;
         for (int i = 0; i < count; ++i) {
             seed = seed * 1103515245u + 12345u;
-            const int x = static_cast<int>((seed >> 8) % (kViewWidth - 36));
+            const int x = static_cast<int>((seed >> 8) % (kUnitsViewWidth - 36));
             seed = seed * 1103515245u + 12345u;
-            const int y = static_cast<int>((seed >> 8) % (kViewHeight - 33));
+            const int y = static_cast<int>((seed >> 8) % (kUnitsViewHeight - 33));
             places.emplace_back(x, y);
         }
         return places;
@@ -181,7 +181,7 @@ void BM_UnitIconsFrame(benchmark::State& state)
     std::vector<ForceIconUnitValues> units;
     for (int i = 0; i < count; ++i)
         units.push_back(setup.Unit(i));
-    QImage frame(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    QImage frame(kUnitsViewWidth, kUnitsViewHeight, QImage::Format_RGB32);
     Win32ForceIcons& icons = MapViewGlobals::GetForceIcons();
     for (auto _ : state) {
         QPainter dc(&frame);
@@ -210,7 +210,7 @@ void PlainBlits(benchmark::State& state, QImage::Format format)
         MapViewGlobals::GetForceIcons().DrawIcon(dc, QPoint(0, 0), setup.Unit(i), setup.params);
         images.push_back(image);
     }
-    QImage frame(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    QImage frame(kUnitsViewWidth, kUnitsViewHeight, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter dc(&frame);
         for (int i = 0; i < count; ++i)
@@ -286,7 +286,7 @@ void BM_UnitStyleFrame(benchmark::State& state)
         units.back().longName = "Unit " + std::to_string(i);
         units.back().isRealUnit = i % 3 != 0;
     }
-    QImage frame(kViewWidth, kViewHeight, QImage::Format_RGB32);
+    QImage frame(kUnitsViewWidth, kUnitsViewHeight, QImage::Format_RGB32);
     frame.fill(Qt::darkGreen);
     // The traditional frame of the same units, measured between the modern
     // ones so that both see the same machine.
@@ -559,7 +559,7 @@ void BM_SelectionFrame(benchmark::State& state)
                     options.NextRangeRings();
             };
             ringsShown(0); // every ring
-            QImage frame(kViewWidth, kViewHeight, QImage::Format_RGB32);
+            QImage frame(kUnitsViewWidth, kUnitsViewHeight, QImage::Format_RGB32);
             // One frame first, so that the icons' caches are filled.
             {
                 QPainter dc(&frame);

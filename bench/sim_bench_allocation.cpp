@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t kBattalions = 8;
 constexpr std::int32_t kForces = 48;
-constexpr std::int32_t kTasks = 8;
+constexpr std::int32_t kAllocationTasks = 8;
 
 // The regiment and its tasks, added to the sample game once.
 struct AllocationBenchSample
@@ -80,7 +80,7 @@ struct AllocationBenchSample
             add(companyEstab, {1800 + 300 * (c / kBattalions), 400 + 900 * b}, battalions[static_cast<std::size_t>(b)]);
         }
         group.SetRootForceAndSubordinates(regiment);
-        for (std::int32_t t = 0; t < kTasks; ++t) {
+        for (std::int32_t t = 0; t < kAllocationTasks; ++t) {
             auto* task = new ScenTask();
             database.AddObject(task);
             task->SetType(TaskType::kDefend);
@@ -113,7 +113,7 @@ struct AllocationBenchSample
     std::vector<ScenTask*> tasks;
 };
 
-AllocationBenchSample& GetSample()
+AllocationBenchSample& GetAllocationSample()
 {
     static AllocationBenchSample sample;
     return sample;
@@ -121,7 +121,7 @@ AllocationBenchSample& GetSample()
 
 void BM_AllocateFortyEightForcesToEightTasks(benchmark::State& state)
 {
-    AllocationBenchSample& sample = GetSample();
+    AllocationBenchSample& sample = GetAllocationSample();
     Clock::duration running{};
     Clock::duration scoring{};
     std::int64_t left = 0;
@@ -156,7 +156,7 @@ BENCHMARK(BM_AllocateFortyEightForcesToEightTasks)->Unit(benchmark::kMillisecond
 
 void BM_ComputeTheSuitabilitiesOnce(benchmark::State& state)
 {
-    AllocationBenchSample& sample = GetSample();
+    AllocationBenchSample& sample = GetAllocationSample();
     for (auto _ : state) {
         ScenAllocationStore store;
         ScenForcesToTasksAllocation* allocation = sample.Prepare(store);

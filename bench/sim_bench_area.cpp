@@ -43,7 +43,7 @@ using Rect = FPRect<std::int32_t>;
 using Clock = std::chrono::steady_clock;
 
 // Half the side of a heavy strike of eight groups.
-constexpr std::int32_t kSquareHalf = 326;
+constexpr std::int32_t kAreaSquareHalf = 326;
 
 class AreaBenchSample : public bench_sample::SampleGame
 {
@@ -61,13 +61,13 @@ public:
             std::exit(1);
         }
         const Point centre = target->GetLocation();
-        square = Rect(centre.x - kSquareHalf, centre.y - kSquareHalf, centre.x + kSquareHalf, centre.y + kSquareHalf);
+        square = Rect(centre.x - kAreaSquareHalf, centre.y - kAreaSquareHalf, centre.x + kAreaSquareHalf, centre.y + kAreaSquareHalf);
     }
 
     Rect square;
 };
 
-AreaBenchSample& GetSample()
+AreaBenchSample& GetAreaSample()
 {
     static AreaBenchSample* sample = new AreaBenchSample();
     return *sample;
@@ -102,7 +102,7 @@ void CheckOrder(const AreaBenchSample& sample)
 template <class Work>
 void TimeAgainstPlainScan(benchmark::State& state, Work work)
 {
-    AreaBenchSample& sample = GetSample();
+    AreaBenchSample& sample = GetAreaSample();
     CheckOrder(sample);
     Clock::duration working{};
     Clock::duration scanning{};

@@ -54,7 +54,7 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-constexpr int kFoot = 1;
+constexpr int kFormationFoot = 1;
 
 // The built sample map, read once from the content root.
 Map* GetSampleMap()
@@ -103,7 +103,7 @@ struct FormationBenchWorld
         // The middle of the map or the placement, on ground the foot can use.
         MapTerrainTable& terrain = *ScenScenario::GetTerrainTable();
         Point centre = placement != FPNullPoint ? placement : Point(map->GetSize().cx / 2, map->GetSize().cy / 2);
-        SnapToPassableCell(terrain, centre, kFoot, 0);
+        SnapToPassableCell(terrain, centre, kFormationFoot, 0);
         ScenRealForce* division = AddUnit(builder.GetHeadquarters(), nullptr, 200, centre + FPSize<std::int32_t>(0, 1500));
         for (std::int32_t b = 0; b < 3; ++b) {
             const FPSize<std::int32_t> spread((b - 1) * 1500, 2000);
@@ -152,7 +152,7 @@ struct FormationBenchWorld
         unit->SetPersonnel(personnel);
         unit->SetStatus(kScenForceOnMap);
         Point location = at;
-        SnapToPassableCell(*ScenScenario::GetTerrainTable(), location, kFoot, 0);
+        SnapToPassableCell(*ScenScenario::GetTerrainTable(), location, kFormationFoot, 0);
         unit->SetLocation(location);
         if (superior != nullptr) {
             unit->SetSuperior(superior);
@@ -220,7 +220,7 @@ FormationBenchWorld& GetFormationWorld(bool onSampleMap)
 struct LaidOutPoint
 {
     Point point;
-    int movementType = kFoot;
+    int movementType = kFormationFoot;
 };
 
 std::vector<LaidOutPoint> LaidOutPoints(const FormationBenchWorld& world)
@@ -232,7 +232,7 @@ std::vector<LaidOutPoint> LaidOutPoints(const FormationBenchWorld& world)
         const Point local = ScenForceFormation::ToPoint(subGroup->GetOffset());
         const ScenForceGroupValues* values = subGroup->GetValues(false);
         points.push_back({origin + FPSize<std::int32_t>(local.x, local.y),
-                          values != nullptr ? values->GetMovementType() : kFoot});
+                          values != nullptr ? values->GetMovementType() : kFormationFoot});
     }
     return points;
 }

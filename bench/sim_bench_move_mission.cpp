@@ -108,7 +108,7 @@ struct MoveBenchSample
     ScenRealForce* sappers = nullptr;
 };
 
-MoveBenchSample& GetSample()
+MoveBenchSample& GetMoveSample()
 {
     static MoveBenchSample sample;
     return sample;
@@ -116,7 +116,7 @@ MoveBenchSample& GetSample()
 
 void BM_PlanABattalionMoveOverTheRiver(benchmark::State& state)
 {
-    MoveBenchSample& sample = GetSample();
+    MoveBenchSample& sample = GetMoveSample();
     Clock::duration planning{};
     Clock::duration searching{};
     std::int64_t subTasks = 0;

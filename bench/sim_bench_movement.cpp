@@ -27,7 +27,7 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-constexpr int kUnitCount = 100;
+constexpr int kMovementUnitCount = 100;
 constexpr std::int32_t kReach = 3000;
 
 struct MovementBenchWorld
@@ -49,7 +49,7 @@ struct MovementBenchWorld
             return;
         const Map* map = game.scenario->GetMap();
         const std::int32_t width = map != nullptr ? map->GetSize().cx : 10000;
-        for (int i = 0; i < kUnitCount; ++i) {
+        for (int i = 0; i < kMovementUnitCount; ++i) {
             const ScenRealForce* model = models[static_cast<std::size_t>(i) % models.size()];
             auto* unit = new ScenRealForce();
             database->AddObject(unit);

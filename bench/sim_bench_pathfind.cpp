@@ -32,9 +32,9 @@ namespace
 using namespace bench_map;
 using Point = FPPoint<std::int32_t>;
 
-constexpr int kPairCount = 1000;
+constexpr int kPathPairCount = 1000;
 constexpr int kReachableCount = 10000;
-constexpr int kFoot = 1;
+constexpr int kPathFoot = 1;
 
 struct SearchPair
 {
@@ -52,13 +52,13 @@ struct PathBench
     {
         terrain = GetLargeMap().map->GetTerrainTable();
         terrain->EnsureBuilt();
-        table = terrain->GetMovementTable(kFoot, 0);
+        table = terrain->GetMovementTable(kPathFoot, 0);
         std::mt19937 random(20261214);
         std::uniform_int_distribution<std::int32_t> cell(0, kGridCells - 1);
         auto centre = [](std::int32_t column, std::int32_t row) {
             return Point(column * kCellSize + kCellSize / 2, row * kCellSize + kCellSize / 2);
         };
-        while (static_cast<int>(pairs.size()) < kPairCount) {
+        while (static_cast<int>(pairs.size()) < kPathPairCount) {
             const Point from = centre(cell(random), cell(random));
             const Point to = centre(cell(random), cell(random));
             if (table->IsSetAt(from) && table->AreConnected(from, to) && !(from == to))
@@ -314,8 +314,8 @@ void BM_CompareRouteCosts(benchmark::State& state)
         }
     }
     state.counters["pairs_of_differing_cost"] = static_cast<double>(differing);
-    state.counters["game_cells_expanded"] = static_cast<double>(cellsExpanded) / kPairCount;
-    state.counters["game_nodes_popped"] = static_cast<double>(popped) / kPairCount;
+    state.counters["game_cells_expanded"] = static_cast<double>(cellsExpanded) / kPathPairCount;
+    state.counters["game_nodes_popped"] = static_cast<double>(popped) / kPathPairCount;
     state.counters["game_fingerprint"] = static_cast<double>(fingerprint);
     state.counters["game_heap_ops_per_cell"] = static_cast<double>(popped + pushed) / static_cast<double>(cellsExpanded);
 }
@@ -344,7 +344,7 @@ void BM_NearestReachableLocation(benchmark::State& state)
     for (auto _ : state) {
         for (const Query& query : queries) {
             Point point = query.point;
-            found += FindNearestReachableLocation(*bench.terrain, point, kFoot, query.request) ? 1 : 0;
+            found += FindNearestReachableLocation(*bench.terrain, point, kPathFoot, query.request) ? 1 : 0;
             ++searches;
         }
     }

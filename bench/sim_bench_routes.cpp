@@ -34,10 +34,10 @@ namespace
 {
 using Point = FPPoint<std::int32_t>;
 
-constexpr int kUnitCount = 100;
+constexpr int kRouteUnitCount = 100;
 constexpr int kWaypointCount = 3;
 constexpr std::int32_t kLegReach = 2500;
-constexpr int kFoot = 1;
+constexpr int kRouteFoot = 1;
 
 struct RouteBenchWorld
 {
@@ -55,21 +55,21 @@ struct RouteBenchWorld
         scenario->SetCurrentTime(FPDateTime(60000));
         scenario->SetMap(bench_map::GetLargeMap().map);
         MapTerrainTable& terrain = *ScenScenario::GetTerrainTable();
-        const CPtr<const MapMovementTable> foot = terrain.GetMovementTable(kFoot, 0);
+        const CPtr<const MapMovementTable> foot = terrain.GetMovementTable(kRouteFoot, 0);
         bench_map::ShapeSequence random(20261214);
         auto pointNear = [&](const Point& from) {
             // A cell the unit can reach from the last point, a leg's reach away at most.
             for (;;) {
                 Point point(std::clamp(from.x + random.Next(-kLegReach, kLegReach), 0, bench_map::kMapSize - 1),
                             std::clamp(from.y + random.Next(-kLegReach, kLegReach), 0, bench_map::kMapSize - 1));
-                SnapToPassableCell(terrain, point, kFoot, 0);
+                SnapToPassableCell(terrain, point, kRouteFoot, 0);
                 if (point != from && foot->AreConnected(from, point))
                     return point;
             }
         };
-        while (static_cast<int>(tasks.size()) < kUnitCount) {
+        while (static_cast<int>(tasks.size()) < kRouteUnitCount) {
             Point start(random.Next(0, bench_map::kMapSize - 1), random.Next(0, bench_map::kMapSize - 1));
-            SnapToPassableCell(terrain, start, kFoot, 0);
+            SnapToPassableCell(terrain, start, kRouteFoot, 0);
             if (!foot->IsSetAt(start))
                 continue;
             auto* unit = new ScenRealForce();
@@ -122,9 +122,9 @@ void BM_PlanTaskRoutes(benchmark::State& state)
         searching += MapRouteFinder::GetThreadSearchTime() - searchedBefore;
     }
     state.counters["routes_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kUnitCount, benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRouteUnitCount, benchmark::Counter::kIsRate);
     state.counters["planned_share"] =
-        static_cast<double>(planned) / (static_cast<double>(state.iterations()) * kUnitCount);
+        static_cast<double>(planned) / (static_cast<double>(state.iterations()) * kRouteUnitCount);
     state.counters["grid_search_share"] =
         planning.count() > 0
             ? static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(searching).count()) /

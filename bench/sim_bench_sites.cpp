@@ -50,7 +50,7 @@ namespace
 using Point = FPPoint<std::int32_t>;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int32_t kSquareHalf = 500;
+constexpr std::int32_t kSitesSquareHalf = 500;
 constexpr std::int32_t kSearchHalf = 3000;
 constexpr std::int32_t kPositionRadius = 1500;
 
@@ -109,7 +109,7 @@ public:
     std::vector<Point> route;
 };
 
-SitesBenchSample& GetSample()
+SitesBenchSample& GetSitesSample()
 {
     static SitesBenchSample* sample = new SitesBenchSample();
     return *sample;
@@ -120,7 +120,7 @@ std::int64_t WalkTerrainOfTheSameCells(const SitesBenchSample& sample)
 {
     std::vector<FPRect<std::int32_t>> squares;
     FPRect<std::int32_t> rectangle;
-    BuildRouteSearchArea(sample.route, kSquareHalf, kSearchHalf, squares, rectangle);
+    BuildRouteSearchArea(sample.route, kSitesSquareHalf, kSearchHalf, squares, rectangle);
     MapTerrainTable& terrain = *ScenScenario::GetTerrainTable();
     const std::int32_t cellSize = ScenSide::GetControlGridCellSize();
     const std::int32_t step = std::max(1, 1000 / cellSize / 2);
@@ -145,7 +145,7 @@ std::int64_t WalkTerrainOfTheSameCells(const SitesBenchSample& sample)
 template <class Search>
 void TimeAgainstPlainWalk(benchmark::State& state, Search search)
 {
-    SitesBenchSample& sample = GetSample();
+    SitesBenchSample& sample = GetSitesSample();
     Clock::duration searching{};
     Clock::duration walking{};
     std::int64_t found = 0;
@@ -168,7 +168,7 @@ void BM_BaseSitesAlongARoute(benchmark::State& state)
 {
     TimeAgainstPlainWalk(state, [](SitesBenchSample& sample) {
         std::vector<BaseSiteCandidate> candidates;
-        sample.side->FindBaseSiteCandidates(sample.group, sample.origin, sample.route, kSquareHalf, kSearchHalf,
+        sample.side->FindBaseSiteCandidates(sample.group, sample.origin, sample.route, kSitesSquareHalf, kSearchHalf,
                                             sample.bearing, true, candidates);
         return static_cast<std::int64_t>(candidates.size());
     });
@@ -179,7 +179,7 @@ void BM_RearSitesAlongARoute(benchmark::State& state)
 {
     TimeAgainstPlainWalk(state, [](SitesBenchSample& sample) {
         std::vector<RearSiteCandidate> candidates;
-        sample.side->FindRearSiteCandidates(sample.group, sample.origin, sample.route, kSquareHalf, kSearchHalf,
+        sample.side->FindRearSiteCandidates(sample.group, sample.origin, sample.route, kSitesSquareHalf, kSearchHalf,
                                             sample.bearing, true, candidates);
         return static_cast<std::int64_t>(candidates.size());
     });
@@ -200,7 +200,7 @@ bool PlanOneRoute(SitesBenchSample& sample, const Point& to)
 
 void BM_PositionsRoundTheBrigadeWithRoutes(benchmark::State& state)
 {
-    SitesBenchSample& sample = GetSample();
+    SitesBenchSample& sample = GetSitesSample();
     // The proposed position nearest the mean distance of all proposed.
     std::vector<PositionCandidate> first;
     sample.side->FindPositionCandidates(first, sample.group, sample.origin, FPNullPoint, 0, kPositionRadius, true,

@@ -31,9 +31,9 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int32_t kTasks = 50;
+constexpr std::int32_t kSuperGridTasks = 50;
 constexpr std::int32_t kEnemyEvery = 7;
-constexpr std::int32_t kCellSize = 100;
+constexpr std::int32_t kSuperGridCellSize = 100;
 
 struct SuperGridsBenchSample
 {
@@ -54,7 +54,7 @@ struct SuperGridsBenchSample
             for (std::int32_t column = 0; column < intel->GetWidth(); ++column)
                 if ((row * intel->GetWidth() + column) % kEnemyEvery == 0)
                     intel->SetLayerValue(ScenSideIntel::kKnownEnemyLayer, GridLoc(column, row), 10);
-        for (std::int32_t t = 0; t < kTasks; ++t) {
+        for (std::int32_t t = 0; t < kSuperGridTasks; ++t) {
             ScenRealForce* force = forces[static_cast<std::size_t>(t) % forces.size()];
             auto* task = new ScenTask();
             database.AddObject(task);
@@ -74,7 +74,7 @@ struct SuperGridsBenchSample
     std::int64_t SumLayerOverReach(const ScenTask& task, const TaskEnemySuperGrids& grids) const
     {
         const GridLoc centre(task.GetForce()->GetLocation());
-        const std::int32_t cells = grids.reach / kCellSize;
+        const std::int32_t cells = grids.reach / kSuperGridCellSize;
         const std::int32_t firstColumn = std::max(0, centre.column - cells);
         const std::int32_t lastColumn = std::min(intel->GetWidth() - 1, centre.column + cells);
         const std::int32_t firstRow = std::max(0, centre.row - cells);
@@ -114,7 +114,7 @@ void BM_FiftyStandingTasksRefreshTheirEnemySuperGrids(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     const double iterations = static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
-    state.counters["cells_per_task"] = static_cast<double>(cells) / iterations / kTasks;
+    state.counters["cells_per_task"] = static_cast<double>(cells) / iterations / kSuperGridTasks;
     state.counters["times_layer_sum"] =
         static_cast<double>(refreshing.count()) / static_cast<double>(std::max<Clock::rep>(1, summing.count()));
 }

@@ -52,7 +52,7 @@ public:
     std::vector<ScenRealForce*> bases;
 };
 
-SupplyLinesSample& GetSample()
+SupplyLinesSample& GetSupplyLinesSample()
 {
     static SupplyLinesSample* sample = new SupplyLinesSample();
     return *sample;
@@ -79,7 +79,7 @@ std::int64_t PlainSearches(const SupplyLinesSample& sample)
 
 void BM_CheckSupplyLinesOfTheSamplesBases(benchmark::State& state)
 {
-    SupplyLinesSample& sample = GetSample();
+    SupplyLinesSample& sample = GetSupplyLinesSample();
     Clock::duration checking{};
     Clock::duration searching{};
     std::int64_t units = 0;

@@ -244,7 +244,7 @@ if wanted fuzz; then
   end_phase
 fi
 
-# The main build, with g++, benchmarks compiled but not run.
+# The main build, with g++; the benchmark files are compiled, not linked or run.
 if wanted main; then
   begin_phase "main configure+build (g++)"
   configure_release
