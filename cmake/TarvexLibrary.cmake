@@ -108,6 +108,14 @@ function(tarvex_tests folder)
   # fuzzed). Optimising the test files took half of every build's time.
   if(TARVEX_QUICK_TESTS)
     target_compile_options(${target} PRIVATE -O0)
+    # Nor, outside the sanitizer builds, line tables: GoogleTest names the
+    # file and line of a failed check from its own macros, and a sanitizer's
+    # report, the one that needs them, comes from the sanitizer builds, which
+    # keep them. Writing them took a fifth of each unoptimised test batch
+    # (g++) and made every link larger. TARVEX_FULL_DEBUG_INFO keeps -g.
+    if(NOT TARVEX_SANITIZE AND NOT TARVEX_FULL_DEBUG_INFO)
+      target_compile_options(${target} PRIVATE -g0)
+    endif()
     if(TARVEX_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
       target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
     endif()

@@ -94,10 +94,27 @@ struct TwoPlayerGame
     }
 };
 
+// The plain game (each side's sample plan, no option given), which several
+// tests check or hold theirs against: under the sanitizers two programs play
+// it for the better part of a minute, so the program plays it once, on first
+// asking, and each of those tests reads the same runs. A test that needs
+// another game plays its own. (The test command runs these tests in one
+// process, apart from the program's other tests.) A failed game fails every
+// test that reads it, on its exit codes.
+const TwoPlayerGame& TwoPlayerPlainGame()
+{
+    static TwoPlayerGame plain;
+    static bool played = false;
+    if (!played) {
+        played = true;
+        plain.Play();
+    }
+    return plain;
+}
+
 TEST(HeadlessTwoPlayerTest, BothMachinesAgreeOnEveryMinuteEndAlikeAndReplayTheirOwnRecordings)
 {
-    TwoPlayerGame game;
-    ASSERT_NO_FATAL_FAILURE(game.Play());
+    const TwoPlayerGame& game = TwoPlayerPlainGame();
     for (const TwoPlayerRun* run : {&game.host, &game.joiner}) {
         EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
         EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
@@ -116,8 +133,8 @@ TEST(HeadlessTwoPlayerTest, BothMachinesAgreeOnEveryMinuteEndAlikeAndReplayTheir
 TEST(HeadlessTwoPlayerTest, AnOrderSentMidGameReachesBothMachinesAtTheSameMinute)
 {
     // F Company turns north at minute 90: a later order of the host's side.
-    TwoPlayerGame plain;
-    ASSERT_NO_FATAL_FAILURE(plain.Play());
+    const TwoPlayerGame& plain = TwoPlayerPlainGame();
+    ASSERT_EQ(plain.host.exitCode, 0) << plain.host.text << plain.host.errors;
     TwoPlayerGame ordered;
     const std::filesystem::path later = ordered.data.Path() / "later.json";
     std::ofstream(later) << R"({ "orders": [ { "unit": "F Company", "task": "Move",
@@ -158,8 +175,7 @@ std::string TwoPlayerFileBytes(const std::filesystem::path& path)
 
 TEST(HeadlessTwoPlayerTest, EachPlayersPasswordIsKeptOnBothMachinesAsAHashAndChangesNothingOfTheBattle)
 {
-    TwoPlayerGame plain;
-    ASSERT_NO_FATAL_FAILURE(plain.Play());
+    const TwoPlayerGame& plain = TwoPlayerPlainGame();
     TwoPlayerGame guarded;
     const TwoPlayerPasswords passwords;
     ASSERT_NO_FATAL_FAILURE(
@@ -261,15 +277,14 @@ TEST(HeadlessTwoPlayerTest, TheHostsGameplayOptionsAreTheGameOnBothMachinesAndIn
     // Three games: both profiles alike; the joiner's profile reducing the
     // weapon accuracies; the host's doing so. The host's options are the
     // game's on both machines, and each replays its own recording as played.
-    TwoPlayerGame plain;
-    ASSERT_NO_FATAL_FAILURE(plain.Play());
+    const TwoPlayerGame& plain = TwoPlayerPlainGame();
     TwoPlayerGame joinerDiffers;
     ASSERT_NO_FATAL_FAILURE(
         joinerDiffers.Play({}, {}, TARVEX_HEADLESS_DESYNC_PROGRAM, {"--reduce-weapon-accuracies"}));
     TwoPlayerGame hostDiffers;
     ASSERT_NO_FATAL_FAILURE(hostDiffers.Play({}, {}, TARVEX_HEADLESS_PROGRAM, {}, TARVEX_HEADLESS_DESYNC_PROGRAM,
                                              {"--reduce-weapon-accuracies"}));
-    for (const TwoPlayerGame* game : {&plain, &joinerDiffers, &hostDiffers})
+    for (const TwoPlayerGame* game : std::vector<const TwoPlayerGame*>{&plain, &joinerDiffers, &hostDiffers})
         for (const TwoPlayerRun* run : {&game->host, &game->joiner}) {
             EXPECT_EQ(run->exitCode, 0) << run->text << run->errors;
             EXPECT_EQ(run->Line("Both machines:"), std::string("agreed on ") + kTwoPlayerGameMinutes + " game minutes")
