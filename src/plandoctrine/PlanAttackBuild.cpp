@@ -396,7 +396,6 @@ std::int32_t PlanAttack::SecureTakenObjective(ScenMissionPlan& plan, std::int32_
     if (task == nullptr)
         return AbandonReason::kNotAbandoned;
     task->SetStatus(TaskStatus::kFuture);
-    plan.AddPlanTask(task);
     if (const ScenForceGroup* core = plan.GetCoreForceGroup(); core != nullptr && task->GetForceGroup() != nullptr)
         core->CopyTo(*task->GetForceGroup());
     task->SetLocation(place);

@@ -1,0 +1,330 @@
+// An attack mission from its first checks to the finished plan: the reasons
+// an attack is not made, the hasty attack of the last day, the hold of an
+// objective already taken, the split of the fire support by the enemy's
+// nearness, and the order the plan's tasks are linked in.
+
+#include "HeadquartersMissionTestWorld.h"
+
+#include "events/ScenReport.h"
+#include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenForceTypes.h"
+#include "forces/ScenRealForce.h"
+#include "forces/ScenUnitEquipment.h"
+#include "plandoctrine/PlanAttack.h"
+#include "planning/ScenMissionPlan.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr std::int32_t kBuildTestWall = 10;
+
+// A headquarters at column 5 of row 10 with two tank companies, its mission
+// of the type at the column; the mission task's group is the main group.
+struct AttackWorld
+{
+    AttackWorld(std::int32_t type, std::int32_t column) : world(60, 20, 10, 5)
+    {
+        plan = world.Plan(type, {column});
+        world.mission->SetStartAtTime(world.Now());
+        for (std::int32_t unitColumn : {6, 7}) {
+            ScenRealForce* company = world.Unit(unitColumn, kEstabRoleLine, true);
+            // Armed: tanks with their trucks.
+            CPodVector<ScenUnitEquipment> equipment;
+            equipment.emplace_back(world.world.builder.GetTank(), 10);
+            equipment.emplace_back(world.world.builder.GetTruck(), 10);
+            company->SetEquipment(equipment);
+            company->RecomputeEquipment();
+            companies.push_back(company);
+        }
+        SyncMission();
+    }
+
+    void SyncMission()
+    {
+        world.Changed();
+        plan->GetMainForceGroup()->CopyTo(*world.mission->GetForceGroup());
+        world.mission->GetForceGroup()->ResetValues();
+    }
+
+    void Wall(std::int32_t column)
+    {
+        world.terrain->SetEffect(kBuildTestWall, CPodFloat(), CPodFloat());
+        for (std::int32_t row = 0; row < 20; ++row)
+            world.terrain->Put(column, row, kBuildTestWall);
+        world.world.scenario->SetMap(world.terrain->map);
+    }
+
+    // The headquarters' reports go to a human player.
+    ScenHumanPlayer* Player()
+    {
+        auto* player = world.world.Add<ScenHumanPlayer>();
+        auto* command = world.world.Add<ScenCommand>();
+        command->SetPlayer(player);
+        world.hq->SetCommand(command);
+        return player;
+    }
+
+    std::int32_t Plan() { return PlanAttack::GetInstance()->PlanMission(*plan, 1, 1, 0); }
+
+    FPDateTime In(std::uint32_t minutes) const { return world.Now() + FPDuration::FromMinutes(minutes); }
+
+    HeadquartersMissionTestWorld world;
+    ScenMissionPlan* plan = nullptr;
+    std::vector<ScenRealForce*> companies;
+};
+
+TEST(PlanAttackBuildTest, AnAttackThatCannotBeMadeSaysWhyAtTheFirstCheckThatFails)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t type;
+        bool onObjective;
+        bool walled;
+        std::int32_t routStatus;
+        bool lineUnits;
+        std::int32_t expected;
+    } cases[] = {
+        {"a move whose force stands on its objective", TaskType::kMove, true, false, kScenRoutNormal, true,
+         PlanAttack::kReasonCompletedAttack},
+        {"an objective out of reach, the subject routing too", TaskType::kAttack, false, true, kScenRoutRouting, true,
+         PlanAttack::kReasonUnreachable},
+        {"a routing subject", TaskType::kAttack, false, false, kScenRoutRouting, true,
+         PlanAttack::kReasonSubjectRouted},
+        {"a routing subject recovering", TaskType::kProbe, false, false, kScenRoutRoutRecovery, true,
+         PlanAttack::kReasonSubjectRouted},
+        {"no line unit in the mission's group", TaskType::kAttack, false, false, kScenRoutNormal, false,
+         PlanAttack::kReasonNoLineUnit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttackWorld w(c.type, 40);
+        if (c.onObjective)
+            w.world.hq->SetLocation(w.world.At(40));
+        if (c.walled)
+            w.Wall(30);
+        w.world.hq->SetRoutStatus(c.routStatus);
+        if (!c.lineUnits) {
+            w.world.mission->GetForceGroup()->SetRootForce(w.world.hq);
+            w.world.mission->GetForceGroup()->ResetValues();
+        }
+        EXPECT_EQ(w.Plan(), c.expected);
+        EXPECT_EQ(w.plan->CountPlanTasks(), 0);
+    }
+}
+
+TEST(PlanAttackBuildTest, FourMinutesLeftAreTooFewUnlessTheScenarioEndsWithTheObjectiveWithinADay)
+{
+    const struct
+    {
+        const char* name;
+        bool scenarioEndsThen;
+        std::int32_t expected;
+        bool hasty;
+    } cases[] = {
+        {"the scenario goes on for days", false, AbandonReason::kLackOfTime, false},
+        {"the scenario ends with the objective", true, AbandonReason::kNotAbandoned, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttackWorld w(TaskType::kAttack, 40);
+        // Four minutes counted inclusively: this minute and three more.
+        w.world.mission->SetEnd(w.In(3));
+        if (c.scenarioEndsThen)
+            w.world.world.scenario->SetEndTime(w.In(3));
+        EXPECT_EQ(w.Plan(), c.expected);
+        // The hasty attack goes in from where the units stand: a reorganisation
+        // in place by the attacking companies, the subject in the reserve.
+        const std::vector<ScenTask*> reorgs = w.world.TasksOfRole(PlanAttack::kRoleFupReorg);
+        ASSERT_EQ(reorgs.size(), c.hasty ? 1U : 0U);
+        if (!c.hasty)
+            continue;
+        EXPECT_EQ(reorgs.front()->GetFormationType(), 10);
+        EXPECT_NE(reorgs.front()->GetForce(), w.world.hq);
+        const std::vector<ScenTask*> reserves = w.world.TasksOfRole(PlanAttack::kRoleReserve);
+        ASSERT_EQ(reserves.size(), 1U);
+        EXPECT_EQ(reserves.front()->GetForce(), w.world.hq);
+        EXPECT_TRUE(w.world.TasksOfRole(PlanAttack::kRoleAdvanceToFup).empty());
+    }
+}
+
+TEST(PlanAttackBuildTest, ASubjectOnItsAttackObjectiveSecuresItAndSaysSo)
+{
+    AttackWorld w(TaskType::kAttack, 40);
+    ScenHumanPlayer* player = w.Player();
+    w.world.hq->SetLocation(w.world.At(40));
+    // Whatever the plan held before goes.
+    ScenTask* old = PlanAttack::CreateReserveTask(*w.plan, false);
+    ASSERT_NE(old, nullptr);
+
+    EXPECT_EQ(w.Plan(), AbandonReason::kNotAbandoned);
+    EXPECT_EQ(w.plan->CountPlanTasks(), 0);
+    // The staff takes the hold as the plan's own task.
+    const ScenTask* hold = w.plan->GetMissionTask();
+    ASSERT_NE(hold, nullptr);
+    EXPECT_NE(hold, w.world.mission);
+    EXPECT_EQ(hold->GetType(), TaskType::kDefend);
+    EXPECT_EQ(hold->GetForce(), w.world.hq);
+    EXPECT_EQ(hold->GetLocation(), w.world.At(40));
+    for (ScenRealForce* company : w.companies)
+        EXPECT_TRUE(hold->GetForceGroup()->ContainsForce(company));
+    EXPECT_EQ(hold->GetEndTime(), w.world.mission->GetEndTime());
+    const ScenReportList& reports = player->GetReports();
+    ASSERT_GT(reports.GetCount(), 0);
+    EXPECT_NE(reports.GetReport(reports.GetCount() - 1)->GetText().find("is now securing the objective. "),
+              std::string::npos);
+}
+
+TEST(PlanAttackBuildTest, AnAttackWithTimeLeftEqualToItsNeedIsPlannedButFromWhereTheUnitsStand)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t spare;
+        std::int32_t expected;
+        bool advance;
+    } cases[] = {
+        {"a minute short", -1, AbandonReason::kLackOfTime, false},
+        {"exactly the time needed", 0, AbandonReason::kNotAbandoned, false},
+        {"a quarter of an hour less a minute to spare", 14, AbandonReason::kNotAbandoned, false},
+        {"an hour to spare", 60, AbandonReason::kNotAbandoned, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttackWorld w(TaskType::kAttack, 40);
+        const FPDuration needed = PlanAttack::EstimateAttackDuration(*w.plan);
+        // Time left counts this minute too.
+        const FPDateTime end = w.world.Now() + needed - FPDuration::FromMinutes(1);
+        w.world.mission->SetEnd(c.spare < 0 ? end - FPDuration::FromMinutes(1)
+                                            : end + FPDuration::FromMinutes(static_cast<std::uint32_t>(c.spare)));
+        EXPECT_EQ(PlanAttack::GetInstance()->BuildAttackPlan(*w.plan, 1, 1, 0), c.expected);
+        if (c.expected == AbandonReason::kLackOfTime) {
+            EXPECT_EQ(w.plan->CountPlanTasks(), 0);
+            continue;
+        }
+        // The assault is planned either way; only with time to spare does the
+        // force first advance to a forming-up point.
+        EXPECT_EQ(w.world.TasksOfRole(PlanAttack::kRoleAssault).size(), 1U);
+        EXPECT_EQ(w.world.TasksOfRole(PlanAttack::kRoleAdvanceToFup).size(), c.advance ? 1U : 0U);
+    }
+}
+
+// Plan tasks of the given roles for the headquarters, in that order.
+std::vector<ScenTask*> RoleTasks(AttackWorld& w, const std::vector<std::int32_t>& roles)
+{
+    std::vector<ScenTask*> tasks;
+    for (std::int32_t role : roles) {
+        ScenTask* task =
+            w.world.hq->GetPlanScheduling().CreateTask(w.world.hq, TaskType::kDefend, w.plan, TaskClass::kPlanTask);
+        task->SetStatus(TaskStatus::kFuture);
+        task->SetPlanTaskType(role);
+        w.plan->AddPlanTask(task);
+        tasks.push_back(task);
+    }
+    return tasks;
+}
+
+template <class List>
+std::int32_t Occurrences(const List& list, const ScenTask* task)
+{
+    return static_cast<std::int32_t>(
+        std::count_if(list.begin(), list.end(), [task](const auto& entry) { return entry.Get() == task; }));
+}
+
+TEST(PlanAttackBuildTest, LinkingOrdersTheAttackOnceHoweverOftenItIsDone)
+{
+    AttackWorld w(TaskType::kAttack, 40);
+    const std::vector<ScenTask*> t =
+        RoleTasks(w, {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg, PlanAttack::kRoleAssault,
+                      PlanAttack::kRoleFinalReorg, PlanAttack::kRoleReserve, PlanAttack::kRoleAdvanceToReserve,
+                      PlanAttack::kRoleIndependentAdvance, PlanAttack::kRoleIndependentAdvance,
+                      PlanAttack::kRoleIndependentAttack, PlanAttack::kRoleIndependentDefendAtFup});
+    ScenTask* advance = t[0];
+    ScenTask* fup = t[1];
+    ScenTask* assault = t[2];
+    ScenTask* finalReorg = t[3];
+    ScenTask* reserve = t[4];
+    ScenTask* toReserve = t[5];
+    ScenTask* alone1 = t[6];
+    ScenTask* alone2 = t[7];
+    ScenTask* independentAttack = t[8];
+    ScenTask* fupDefend = t[9];
+    // The reserve and the final reorganisation are linked by two steps, and
+    // the whole is linked twice over.
+    PlanAttack::LinkAttackTasks(*w.plan, false, false);
+    PlanAttack::LinkAttackTasks(*w.plan, false, false);
+
+    for (const ScenTask* task : t) {
+        for (const ScenTask* other : t) {
+            EXPECT_LE(Occurrences(task->GetPrecedingTasks(), other), 1);
+            EXPECT_LE(Occurrences(task->GetFollowingTasks(), other), 1);
+            EXPECT_LE(Occurrences(task->GetLinkedTasks(), other), 1);
+        }
+        EXPECT_EQ(Occurrences(task->GetLinkedTasks(), task), 0);
+    }
+    const struct
+    {
+        const char* name;
+        bool holds;
+    } relations[] = {
+        {"the assault goes before the final reorganisation", finalReorg->HasPrecedingTask(assault) &&
+                                                                 assault->HasFollowingTask(finalReorg)},
+        {"the forming-up goes before the assault", assault->HasPrecedingTask(fup) && fup->HasFollowingTask(assault)},
+        {"the advance goes before the forming-up", fup->HasPrecedingTask(advance)},
+        {"units advancing alone go before the forming-up", fup->HasPrecedingTask(alone1) &&
+                                                               fup->HasPrecedingTask(alone2) &&
+                                                               fup->HasPrecedingTask(fupDefend)},
+        {"units advancing alone go with the advance", alone1->HasLinkedTask(advance) && advance->HasLinkedTask(alone2)},
+        {"units advancing alone go together", alone1->HasLinkedTask(alone2) && alone2->HasLinkedTask(fupDefend)},
+        {"the advance to the reserve goes before it", reserve->HasPrecedingTask(toReserve)},
+        {"the reserve goes with the final reorganisation", reserve->HasLinkedTask(finalReorg) &&
+                                                                finalReorg->HasLinkedTask(reserve)},
+        {"the reserve goes with the attacks", reserve->HasLinkedTask(assault) &&
+                                                  reserve->HasLinkedTask(independentAttack)},
+        {"one attack goes with the other", assault->HasLinkedTask(independentAttack) &&
+                                               independentAttack->HasLinkedTask(assault)},
+    };
+    for (const auto& relation : relations)
+        EXPECT_TRUE(relation.holds) << relation.name;
+}
+
+TEST(PlanAttackBuildTest, AttacksMadeSeparatelyAreLinkedOnlyWhenCoordinated)
+{
+    const struct
+    {
+        const char* name;
+        bool separate;
+        bool coordinated;
+        bool linked;
+    } cases[] = {
+        {"one attack", false, false, true},
+        {"separate attacks", true, false, false},
+        {"separate but coordinated attacks", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttackWorld w(TaskType::kAttack, 40);
+        const std::vector<ScenTask*> t =
+            RoleTasks(w, {PlanAttack::kRoleAttack, PlanAttack::kRoleAttack, PlanAttack::kRoleIndependentAttack});
+        PlanAttack::LinkAttackTasks(*w.plan, c.separate, c.coordinated);
+        EXPECT_EQ(t[0]->HasLinkedTask(t[1]), c.linked);
+        EXPECT_EQ(t[1]->HasLinkedTask(t[0]), c.linked);
+        EXPECT_EQ(t[2]->HasLinkedTask(t[0]), c.linked);
+        for (const ScenTask* task : t) {
+            EXPECT_TRUE(task->GetPrecedingTasks().empty());
+            EXPECT_TRUE(task->GetFollowingTasks().empty());
+        }
+    }
+}
+} // namespace
