@@ -94,6 +94,15 @@ public:
     // ends. The abandon reason, 0 when the plan stands.
     std::int32_t BuildAttackPlan(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
                                  std::int32_t haltKind);
+    // The fire support and the reserve once the assault is planned: guns
+    // that all reach the objective stay with a reserve the enemy does not
+    // press (within 500 m), and the reserve then waits where it stands;
+    // otherwise guns in reach defend on their own, those that fall short go
+    // forward with the attack, and the rest join the reserve. A reserve left
+    // without a force goes.
+    static void SettleFireSupportAndReserve(ScenMissionPlan& plan, CPtr<ScenTask>& reserve, ScenForceGroup& fireSupport,
+                                     ScenTask* finalReorg, const TaskList& taskList, bool securing,
+                                     bool attackFromPosition, bool separateAttacks);
     // The attack is over: the plan's tasks go, the subject reports that it
     // secures the objective and defends it with the core group until the
     // objective ends. The answer is the staff's check of the plan.

@@ -294,47 +294,8 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
     }
 
     // 19. The fire support and the reserve's place.
-    if (reserve.Get() != nullptr) {
-        ScenRealForce* reserveForce = reserve->GetForce();
-        if (reserveForce == nullptr && !fireSupport.HasHead()) {
-            BuildDeleteTask(plan, reserve);
-        } else {
-            bool reserveInPlace = securing || attackFromPosition;
-            bool split = true;
-            if (fireSupport.HasHead()) {
-                // Guns that all reach the objective stay with a reserve that
-                // is not pressed by the enemy.
-                const bool pressed = reserveForce != nullptr &&
-                                     reserveForce->GetVisibleThreats().GetNearestThreatDistance(false) <= kBuildThreatNear;
-                split = !CanAllBombardmentForcesReachLoc(fireSupport, target) || pressed;
-                if (!split)
-                    reserveInPlace = true;
-            }
-            if (split) {
-                const Point reservePosition = reserve->GetLocation();
-                ScenForceGroup inReach;
-                SplitFireSupportInReach(plan, fireSupport, inReach, reservePosition, target);
-                if (inReach.HasHead()) {
-                    if (ScenForceGroup* group = reserve->GetForceGroup())
-                        group->RemoveGroup(inReach);
-                    CreateIndependentDefendTasks(plan, inReach, finalReorg.Get());
-                }
-                if (fireSupport.HasHead()) {
-                    ScenForceGroup shortRange;
-                    FindShortRangeArtillery(plan, fireSupport, shortRange, target, reservePosition);
-                    if (shortRange.HasHead())
-                        AttachShortRangeArtillery(plan, shortRange, fireSupport, taskList, separateAttacks);
-                }
-            }
-            if (fireSupport.HasHead())
-                if (ScenForceGroup* group = reserve->GetForceGroup())
-                    group->AddGroup(fireSupport);
-            if (reserve->GetForce() != nullptr)
-                PlanReserveMove(plan, *reserve, reserveInPlace);
-            else
-                BuildDeleteTask(plan, reserve);
-        }
-    }
+    SettleFireSupportAndReserve(plan, reserve, fireSupport, finalReorg.Get(), taskList, securing, attackFromPosition,
+                                separateAttacks);
 
     // 20., 21. The order of the tasks and their ends.
     LinkAttackTasks(plan, separateAttacks, coordinated);
@@ -365,6 +326,56 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
     // the reserve, would mark its tasks as secondary; tasks keep no such
     // mark yet.
     return AbandonReason::kNotAbandoned;
+}
+
+void PlanAttack::SettleFireSupportAndReserve(ScenMissionPlan& plan, CPtr<ScenTask>& reserve,
+                                             ScenForceGroup& fireSupport, ScenTask* finalReorg,
+                                             const TaskList& taskList, bool securing, bool attackFromPosition,
+                                             bool separateAttacks)
+{
+    const ScenTask* mission = plan.GetMissionTask();
+    if (reserve.Get() == nullptr || mission == nullptr)
+        return;
+    const Point target = mission->GetLocation();
+    ScenRealForce* reserveForce = reserve->GetForce();
+    if (reserveForce == nullptr && !fireSupport.HasHead()) {
+        BuildDeleteTask(plan, reserve);
+        return;
+    }
+    bool reserveInPlace = securing || attackFromPosition;
+    bool split = true;
+    if (fireSupport.HasHead()) {
+        // Guns that all reach the objective stay with a reserve that is not
+        // pressed by the enemy.
+        const bool pressed = reserveForce != nullptr &&
+                             reserveForce->GetVisibleThreats().GetNearestThreatDistance(false) <= kBuildThreatNear;
+        split = !CanAllBombardmentForcesReachLoc(fireSupport, target) || pressed;
+        if (!split)
+            reserveInPlace = true;
+    }
+    if (split) {
+        const Point reservePosition = reserve->GetLocation();
+        ScenForceGroup inReach;
+        SplitFireSupportInReach(plan, fireSupport, inReach, reservePosition, target);
+        if (inReach.HasHead()) {
+            if (ScenForceGroup* group = reserve->GetForceGroup())
+                group->RemoveGroup(inReach);
+            CreateIndependentDefendTasks(plan, inReach, finalReorg);
+        }
+        if (fireSupport.HasHead()) {
+            ScenForceGroup shortRange;
+            FindShortRangeArtillery(plan, fireSupport, shortRange, target, reservePosition);
+            if (shortRange.HasHead())
+                AttachShortRangeArtillery(plan, shortRange, fireSupport, taskList, separateAttacks);
+        }
+    }
+    if (fireSupport.HasHead())
+        if (ScenForceGroup* group = reserve->GetForceGroup())
+            group->AddGroup(fireSupport);
+    if (reserve->GetForce() != nullptr)
+        PlanReserveMove(plan, *reserve, reserveInPlace);
+    else
+        BuildDeleteTask(plan, reserve);
 }
 
 std::int32_t PlanAttack::SecureTakenObjective(ScenMissionPlan& plan, std::int32_t planningMode,

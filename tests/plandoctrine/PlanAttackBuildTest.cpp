@@ -10,6 +10,9 @@
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "forces/ScenUnitEquipment.h"
+#include "intel/ScenIntelEnemyForce.h"
+#include "intel/ScenUnitThreat.h"
+#include "intel/ScenVisibleThreats.h"
 #include "plandoctrine/PlanAttack.h"
 #include "planning/ScenMissionPlan.h"
 #include "scenario/ScenCommand.h"
@@ -217,6 +220,71 @@ TEST(PlanAttackBuildTest, AnAttackWithTimeLeftEqualToItsNeedIsPlannedButFromWher
         // force first advance to a forming-up point.
         EXPECT_EQ(w.world.TasksOfRole(PlanAttack::kRoleAssault).size(), 1U);
         EXPECT_EQ(w.world.TasksOfRole(PlanAttack::kRoleAdvanceToFup).size(), c.advance ? 1U : 0U);
+    }
+}
+
+TEST(PlanAttackBuildTest, TheFireSupportIsSplitWhenTheReserveIsPressedOrAGunFallsShort)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t threatDistance;
+        std::int32_t gunColumn;
+        bool split;
+    } cases[] = {
+        {"the enemy 500 m from the reserve", 500, 35, true},
+        {"the enemy 501 m from the reserve, every gun in reach", 501, 35, false},
+        {"no enemy in sight, every gun in reach", -1, 35, false},
+        {"no enemy in sight, a gun too close to fire on the objective", -1, 39, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AttackWorld w(TaskType::kAttack, 40);
+        ScenRealForce* hq = w.world.hq;
+        ScenRealForce* gun = w.world.world.AddUnit(w.world.world.builder.GetArtilleryBattery(), 200);
+        gun->SetSide(w.world.world.side);
+        gun->SetStatus(kScenForceOnMap);
+        gun->SetLocation(w.world.At(c.gunColumn, 11));
+        gun->SetSuperior(hq);
+        CPodVector<ScenUnitEquipment> guns;
+        guns.emplace_back(w.world.world.builder.GetHowitzer(), 4);
+        guns.emplace_back(w.world.world.builder.GetTruck(), 6);
+        gun->SetEquipment(guns);
+        gun->RecomputeEquipment();
+        ASSERT_TRUE(gun->CanBombard());
+        ScenForceGroup fireSupport;
+        fireSupport.SetRootForce(gun);
+        if (c.threatDistance >= 0) {
+            auto* enemy = w.world.world.Add<ScenIntelEnemyForce>();
+            enemy->SetOwnerSide(w.world.world.side);
+            enemy->SetStatus(kScenForceOnMap);
+            enemy->SetPersonnel(100);
+            enemy->SetLastSeenTime(w.world.Now());
+            const FPPoint<std::int32_t> at = hq->GetLocation();
+            enemy->SetLocation(FPPoint<std::int32_t>(at.x, at.y + 2000));
+            hq->GetVisibleThreats().AddThreat(ScenUnitThreat(hq, enemy));
+            // Edge to edge: shift the enemy so that the gap is as wanted.
+            const std::int32_t gap = hq->GetVisibleThreats().GetNearestThreatDistance(false);
+            enemy->SetLocation(FPPoint<std::int32_t>(at.x, at.y + 2000 + c.threatDistance - gap));
+            ASSERT_EQ(hq->GetVisibleThreats().GetNearestThreatDistance(false), c.threatDistance);
+        }
+        CPtr<ScenTask> reserve(PlanAttack::CreateReserveTask(*w.plan, false));
+        ASSERT_NE(reserve.Get(), nullptr);
+        // As the forces' allocation leaves it: the subject keeps the reserve,
+        // which is to wait on the way.
+        reserve->GetForceGroup()->SetRootForce(hq);
+        reserve->SetLocation(w.world.At(20));
+
+        PlanAttack::SettleFireSupportAndReserve(*w.plan, reserve, fireSupport, nullptr, {reserve}, false, false,
+                                                false);
+        ASSERT_NE(reserve.Get(), nullptr);
+        const std::vector<ScenTask*> alone = w.world.TasksOfRole(PlanAttack::kRoleIndependentDefend);
+        EXPECT_EQ(alone.size(), c.split ? 1U : 0U);
+        EXPECT_EQ(reserve->GetForceGroup()->ContainsForce(gun), !c.split);
+        // Guns that stay with the reserve keep it where its force stands,
+        // not on the way it was to wait on.
+        ASSERT_NE(reserve->GetForce(), nullptr);
+        EXPECT_EQ(reserve->GetLocation() == reserve->GetForce()->GetLocation(), !c.split);
     }
 }
 
