@@ -288,6 +288,47 @@ TEST(PlanAttackBuildTest, TheFireSupportIsSplitWhenTheReserveIsPressedOrAGunFall
     }
 }
 
+TEST(PlanAttackBuildTest, APlayersAttackWithAFormingUpPointFirstMovesThereWhileThereIsTime)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::int32_t> waypoints;
+        std::int32_t subjectColumn;
+        bool hHourPassed;
+        bool moves;
+    } cases[] = {
+        {"three waypoints, the subject far off", {20, 30, 40}, 5, false, true},
+        {"two waypoints, the subject far off", {30, 40}, 5, false, true},
+        {"two waypoints, the subject at the forming-up point", {30, 40}, 35, false, false},
+        {"three waypoints, the H-hour past", {20, 30, 40}, 5, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadquartersMissionTestWorld world(60, 20, 10, c.subjectColumn);
+        ScenMissionPlan* plan = world.Plan(TaskType::kAttack, c.waypoints);
+        world.mission->SetStartAtTime(world.Now());
+        world.mission->SetAuxiliaryPoint(world.At(35));
+        if (c.hHourPassed) {
+            // An H-hour a minute into the mission, which began before now.
+            world.mission->SetStart(world.Now() - FPDuration::FromMinutes(10));
+            world.mission->SetHHour(world.Now() - FPDuration::FromMinutes(9));
+        }
+        const std::int32_t count = world.mission->GetWaypointCount();
+        PlanAttack::GetInstance()->ReplanAttack(*plan, 1, 1, 0);
+        if (c.moves) {
+            EXPECT_EQ(world.mission->GetPlanTaskType(), PlanAttack::kRoleAdvanceToFup);
+            EXPECT_EQ(world.mission->GetWaypointCount(), count - 1);
+            EXPECT_EQ(world.mission->GetLocation(), world.At(35));
+        } else {
+            EXPECT_NE(world.mission->GetPlanTaskType(), PlanAttack::kRoleAdvanceToFup);
+            // Straight at the objective.
+            EXPECT_EQ(world.mission->GetWaypointCount(), 1);
+            EXPECT_EQ(world.mission->GetLocation(), world.At(40));
+        }
+    }
+}
+
 // Plan tasks of the given roles for the headquarters, in that order.
 std::vector<ScenTask*> RoleTasks(AttackWorld& w, const std::vector<std::int32_t>& roles)
 {
