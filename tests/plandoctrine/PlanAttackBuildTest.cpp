@@ -132,20 +132,20 @@ TEST(PlanAttackBuildTest, FourMinutesLeftAreTooFewUnlessTheScenarioEndsWithTheOb
     const struct
     {
         const char* name;
-        bool scenarioEndsThen;
+        std::uint32_t scenarioMinutes;
         std::int32_t expected;
         bool hasty;
     } cases[] = {
-        {"the scenario goes on for days", false, AbandonReason::kLackOfTime, false},
-        {"the scenario ends with the objective", true, AbandonReason::kNotAbandoned, true},
+        {"the scenario goes on for days", 4 * 1440, AbandonReason::kLackOfTime, false},
+        {"the scenario ends later the same day", 600, AbandonReason::kLackOfTime, false},
+        {"the scenario ends with the objective", 3, AbandonReason::kNotAbandoned, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AttackWorld w(TaskType::kAttack, 40);
         // Four minutes counted inclusively: this minute and three more.
         w.world.mission->SetEnd(w.In(3));
-        if (c.scenarioEndsThen)
-            w.world.world.scenario->SetEndTime(w.In(3));
+        w.world.world.scenario->SetEndTime(w.In(c.scenarioMinutes));
         EXPECT_EQ(w.Plan(), c.expected);
         // The hasty attack goes in from where the units stand: a reorganisation
         // in place by the attacking companies, the subject in the reserve.
