@@ -162,6 +162,21 @@ TEST(PlanAttackBuildTest, FourMinutesLeftAreTooFewUnlessTheScenarioEndsWithTheOb
     }
 }
 
+TEST(PlanAttackBuildTest, AHastyAttackWithoutFuelledLineUnitsIsTooRiskyUnlessSomeUnitAttacksAlone)
+{
+    for (const bool fuelled : {true, false}) {
+        SCOPED_TRACE(fuelled ? "the companies have fuel" : "the companies' tanks are dry");
+        AttackWorld w(TaskType::kAttack, 40);
+        for (ScenRealForce* company : w.companies)
+            w.world.Fuel(company, fuelled);
+        w.SyncMission();
+        w.world.mission->SetEnd(w.In(3));
+        EXPECT_EQ(PlanAttack::GetInstance()->PlanHastyAttack(*w.plan, 1),
+                  fuelled ? AbandonReason::kNotAbandoned : PlanAttack::kReasonTooRisky);
+        EXPECT_EQ(w.world.TasksOfRole(PlanAttack::kRoleFupReorg).size(), fuelled ? 1U : 0U);
+    }
+}
+
 TEST(PlanAttackBuildTest, ASubjectOnItsAttackObjectiveSecuresItAndSaysSo)
 {
     AttackWorld w(TaskType::kAttack, 40);
