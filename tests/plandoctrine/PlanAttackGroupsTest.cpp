@@ -214,6 +214,47 @@ TEST(PlanAttackGroupsTest, AUnitBeyondTheObjectiveJoinsANearIndependentAttackBef
     EXPECT_TRUE(w.world.TasksOfRole(PlanAttack::kRoleIndependentDefend).empty());
 }
 
+TEST(PlanAttackGroupsTest, AUnitEquallyNearTwoIndependentAttacksJoinsTheOneOfTheLowerUnitID)
+{
+    // Three keen companies beyond the objective, on a map 6 km deep: the one
+    // in the middle is 1.9 km from each of the others, which are too far
+    // apart to join each other. The far side is taken larger unit ID first,
+    // so the outer two each attack on their own first, the higher ID first.
+    HeadquartersMissionTestWorld world(60, 60, 30, 5);
+    ScenMissionPlan* plan = world.Plan(TaskType::kAttack, {40});
+    ScenRealForce* hq = world.hq;
+    for (auto setter : {&ScenBaseForce::SetMorale, &ScenBaseForce::SetAggression, &ScenBaseForce::SetCohesion})
+        (hq->*setter)(CPodFloat(1));
+    for (auto setter : {&ScenCommander::SetAggression, &ScenCommander::SetDetermination, &ScenCommander::SetLeadership})
+        (hq->GetCommander()->*setter)(CPodFloat(1));
+    ScenRealForce* middle = world.Unit(55, kEstabRoleLine, false);
+    ScenRealForce* lower = world.Unit(55, kEstabRoleLine, false);
+    ScenRealForce* higher = world.Unit(55, kEstabRoleLine, false);
+    middle->SetLocation(world.At(55, 30));
+    lower->SetLocation(world.At(55, 11));
+    higher->SetLocation(world.At(55, 49));
+    ASSERT_LT(lower->GetObjectID(), higher->GetObjectID());
+    ASSERT_EQ(middle->GetLocation().DistanceTo(lower->GetLocation()),
+              middle->GetLocation().DistanceTo(higher->GetLocation()));
+    ScenForceGroup keptBack;
+    for (ScenRealForce* unit : {middle, lower, higher})
+        keptBack.AddForce(unit);
+    ScenForceGroup attacking;
+    attacking.SetRootForce(hq);
+    SeedRandom(5);
+
+    PlanAttack::DisposeKeptBackUnits(*plan, keptBack, attacking, nullptr, nullptr, 2000);
+    const std::vector<ScenTask*> attacks = world.TasksOfRole(PlanAttack::kRoleIndependentAttack);
+    ASSERT_EQ(attacks.size(), 2U);
+    // The joined unit may head the task it joins; the tasks are told apart
+    // by the unit each was made for.
+    for (const ScenTask* attack : attacks) {
+        const ScenForceGroup* group = attack->GetForceGroup();
+        ASSERT_NE(group->ContainsForce(lower), group->ContainsForce(higher));
+        EXPECT_EQ(group->ContainsForce(middle), group->ContainsForce(lower));
+    }
+}
+
 TEST(PlanAttackGroupsTest, ShortRangeArtilleryOfSeparateAttacksGoesToAnAttackItCanReachElseBackToTheFireSupport)
 {
     for (const bool reachable : {true, false}) {
