@@ -177,42 +177,42 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
     const Point subjectPosition = subject->GetLocation();
     const Point target = mission->GetLocation();
 
-    // 1. Already there: the objective is taken.
+    // Already there: the objective is taken.
     if (subjectPosition == target || BuildHasArrived(*mission))
         return BuildIsAttackType(objectiveType) ? SecureTakenObjective(plan, planningMode, planningFlag, haltKind)
                                                 : kReasonCompletedAttack;
 
-    // 2. Time enough for an attack at all.
+    // Time enough for an attack at all.
     const FPDuration needed = EstimateAttackDuration(plan);
     const FPDuration timeLeft = (objective->GetEndTime() - now) + kBuildMinute;
     if (timeLeft < needed)
         return AbandonReason::kLackOfTime;
 
-    // 3., 4. Short of time, or past the H-hour, the units attack from where
+    // Short of time, or past the H-hour, the units attack from where
     // they stand.
     const bool derivedWasMission = plan.GetPendingMissionTask() == mission;
     bool attackFromPosition =
         timeLeft < needed + kBuildQuarterHour || (objective->HasHHour() && now >= objective->GetHHour());
 
-    // 5. The mission's H-hour: the objective's while it waits for one.
+    // The mission's H-hour: the objective's while it waits for one.
     if (!BuildIsAttackType(objectiveType) || !objective->IsWaitingForHHour())
         mission->SetHHourClamped(mission->GetStartTime());
     else
         mission->AdoptHHourFrom(*objective);
     mission->EstimateTiming(objective, planningMode, nullptr);
 
-    // 6.-8.
+    // A group with no line unit fit to fight does not attack.
     const bool securing = IsPartOfSecureMission(plan);
     DefendLowFuelUnits(plan);
     const ScenForceGroupValues* mainValues = main->GetValues(true);
     if (mainValues == nullptr || mainValues->lineNotRoutedCount == 0)
         return kReasonNoFitLineUnit;
-    // 9. Tasks carry no request for the main group's units to get tasks of
+    // Tasks carry no request for the main group's units to get tasks of
     // their own yet (the subject's bombardment and an empty core would rule
     // it out in any case), so the main group stays whole here.
     static_cast<void>(core);
 
-    // 10. The working groups. They are no scenario objects: they take no
+    // The working groups. They are no scenario objects: they take no
     // object IDs and go with this call on every path.
     ScenForceGroup attacking;
     main->CopyTo(attacking);
@@ -223,7 +223,8 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
     if (result != AbandonReason::kNotAbandoned)
         return result;
 
-    // 11.-13.
+    // Separate attacks by subordinate headquarters, and the fire support
+    // taken out of the attack.
     const ScenForceGroupValues* attackValues = attacking.GetValues(true);
     const std::int32_t lineUnits = attackValues != nullptr ? attackValues->lineCount : 0;
     const bool noLineUnitLeft = attackValues == nullptr || attackValues->lineNotRoutedCount == 0;
@@ -241,7 +242,7 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
         keptBack.RemoveGroup(fireSupport);
     }
 
-    // 14., 15. The reserve first, then the assault.
+    // The reserve first, then the assault.
     CPtr<ScenTask> reserve(CreateReserveTask(plan, securing));
     CPtr<ScenTask> finalReorg;
     TaskList taskList;
@@ -261,12 +262,13 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
             return result;
     }
 
-    // 16., 17. The units kept back.
+    // The units kept back.
     ScenTask* assault = plan.FindTaskByRole(kRoleAssault, false);
+    // One unit kept back is disposed of as surely as several.
     if (keptBack.HasHead())
         DisposeKeptBackUnits(plan, keptBack, attacking, reserve.Get(), finalReorg.Get(), meanDistance);
 
-    // 18. With no line unit to attack, the attack is made by the units that
+    // With no line unit to attack, the attack is made by the units that
     // go in on their own, or not at all.
     if (noLineUnitLeft) {
         if (!plan.HasIndependentAttack())
@@ -293,11 +295,11 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
         }
     }
 
-    // 19. The fire support and the reserve's place.
+    // The fire support and the reserve's place.
     SettleFireSupportAndReserve(plan, reserve, fireSupport, finalReorg.Get(), taskList, securing, attackFromPosition,
                                 separateAttacks);
 
-    // 20., 21. The order of the tasks and their ends.
+    // The order of the tasks and their ends.
     LinkAttackTasks(plan, separateAttacks, coordinated);
     const FPDateTime latest = GetLatestTaskEnd(plan);
     mission->SetEndTimeAfter(latest);
@@ -305,13 +307,15 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
         reserve->SetEndTimeAfter(latest);
     AlignHoldingTaskEnds(plan);
 
-    // 22., 23.
+    // The plan is no longer the mission task's to derive from.
     if (derivedWasMission)
         plan.SetPendingMissionTask(nullptr);
+    // A subject moving in formation holds its mission route from where it
+    // will wait.
     if (const ScenTask* current = subject->GetTask(); current != nullptr && current->HasFormationSubGroup())
         mission->SetHoldIndex(*current, reserve.Get() != nullptr ? reserve->GetLocation() : subjectPosition);
 
-    // 24. The assault's formation, when none was given.
+    // The assault's formation, when none was given.
     if (assault != nullptr && assault->GetFormationType() == kBuildUnspecified && subject->GetEstab() != nullptr) {
         if (PlanDoctrine* doctrine = GetDoctrineForForce(TaskType::kAssault, *subject->GetEstab())) {
             const std::int32_t formation =
@@ -322,7 +326,7 @@ std::int32_t PlanAttack::BuildAttackPlan(ScenMissionPlan& plan, std::int32_t pla
                 reorg->SetFormationType(formation);
         }
     }
-    // 25. An assault led by another than the subject, with the subject in
+    // An assault led by another than the subject, with the subject in
     // the reserve, would mark its tasks as secondary; tasks keep no such
     // mark yet.
     return AbandonReason::kNotAbandoned;
@@ -388,12 +392,12 @@ std::int32_t PlanAttack::SecureTakenObjective(ScenMissionPlan& plan, std::int32_
         return AbandonReason::kNotAbandoned;
     const FPDateTime now = scenario->GetCurrentTime();
 
-    // 1. The attack's tasks are done with.
+    // The attack's tasks are done with.
     if (!plan.IsExtraTaskListEmpty())
         plan.ClearFirstExtraTasks();
     plan.DeletePlanTasks();
 
-    // 2., 3. The objective is where the subject holds; it says so.
+    // The objective is where the subject holds; it says so.
     const Point place = objective->GetLocation();
     if (ScenTask* boss = plan.GetBossTask())
         boss->SetLocation(place);
@@ -401,7 +405,7 @@ std::int32_t PlanAttack::SecureTakenObjective(ScenMissionPlan& plan, std::int32_
     subject->GetActionHistory().RecordAction(now, kBuildActionSecuring);
     ReportSecuringObjective(subject);
 
-    // 4.-7. The core group defends the objective until it ends.
+    // The core group defends the objective until it ends.
     ScenTask* task =
         subject->GetPlanScheduling().CreateTask(subject, TaskType::kDefend, &plan, TaskClass::kTempMissionTask);
     if (task == nullptr)
@@ -425,7 +429,7 @@ std::int32_t PlanAttack::SecureTakenObjective(ScenMissionPlan& plan, std::int32_
         task->SetFacingAuto(false);
     }
 
-    // 8.
+    // In place, as the objective asks.
     const std::int32_t formation = objective->GetDefendInPlaceFlag() ? kBuildInSitu : kBuildUnspecified;
     return PlanDefendInPlace(plan, planningMode, planningFlag, haltKind, formation, task, {}, FPDuration(), -1);
 }
@@ -510,13 +514,13 @@ void PlanAttack::LinkAttackTasks(ScenMissionPlan& plan, bool separateAttacks, bo
         }
     }
 
-    // 1. The final reorganisation follows every assault.
+    // The final reorganisation follows every assault.
     if (finalReorg != nullptr) {
         for (ScenTask* assault : assaults)
             BuildOrder(assault, finalReorg);
         BuildLinkBoth(finalReorg, reserve);
     }
-    // 2. The reserve follows its advance and goes with the attacks.
+    // The reserve follows its advance and goes with the attacks.
     if (reserve != nullptr) {
         if (advanceToReserve != nullptr)
             BuildOrder(advanceToReserve, reserve);
@@ -524,7 +528,7 @@ void PlanAttack::LinkAttackTasks(ScenMissionPlan& plan, bool separateAttacks, bo
         BuildLinkAll({reserve}, independentAttacks);
         BuildLinkBoth(reserve, finalReorg);
     }
-    // 3. The forming-up: after the advances there, before the assaults.
+    // The forming-up: after the advances there, before the assaults.
     if (fupReorg != nullptr) {
         for (ScenTask* assault : assaults)
             BuildOrder(fupReorg, assault);
@@ -538,7 +542,7 @@ void PlanAttack::LinkAttackTasks(ScenMissionPlan& plan, bool separateAttacks, bo
         }
         BuildLinkAll(arriving, arriving);
     }
-    // 4. Attacks made together go together.
+    // Attacks made together go together.
     if (!separateAttacks || coordinated) {
         std::vector<ScenTask*> together = assaults;
         together.insert(together.end(), independentAttacks.begin(), independentAttacks.end());

@@ -154,14 +154,14 @@ std::int32_t PlanAttack::SelectAttackingUnits(ScenMissionPlan& plan, ScenForceGr
         return kReasonNoFitLineUnit;
     const Point objective = mission->GetLocation();
 
-    // 1. Routing units never attack.
+    // Routing units never attack.
     for (ScenRealForce* unit : GroupsUnits(attacking))
         if (GroupsIsRouting(*unit))
             GroupsMoveUnit(*unit, attacking, keptBack);
     if (GroupsFitLineUnits(attacking) == 0)
         return kReasonRouting;
 
-    // 2. Worn-out units stay back; the head leads whatever its state.
+    // Worn-out units stay back; the head leads whatever its state.
     const ScenRealForce* head = attacking.GetHead();
     for (ScenRealForce* unit : GroupsUnits(attacking))
         if (unit != head && unit->GetFatigue() > kGroupsWornOut)
@@ -169,7 +169,7 @@ std::int32_t PlanAttack::SelectAttackingUnits(ScenMissionPlan& plan, ScenForceGr
     if (GroupsFitLineUnits(attacking) == 0)
         return AbandonReason::kResting;
 
-    // 3. Units beyond the objective, as the head sees it, do not attack it
+    // Units beyond the objective, as the head sees it, do not attack it
     // from behind.
     bool movedBehind = false;
     head = attacking.GetHead();
@@ -184,12 +184,12 @@ std::int32_t PlanAttack::SelectAttackingUnits(ScenMissionPlan& plan, ScenForceGr
     }
     std::int32_t fitLineUnits = GroupsFitLineUnits(attacking);
 
-    // 4. Nearest the objective first; equally near, the larger object ID.
+    // Nearest the objective first; equally near, the larger object ID.
     std::vector<ScenRealForce*> units = GroupsUnits(attacking);
     if (units.size() > 1)
         SortForcesByDistance(units, objective);
 
-    // 5. The core of the attack: two thirds of the units, the nearest.
+    // The core of the attack: two thirds of the units, the nearest.
     const std::int32_t n = static_cast<std::int32_t>(units.size());
     const std::int32_t k = std::min(n, (CPodFloat(n + 1) * kGroupsCoreShare).ToInt());
     std::int64_t sum = 0;
@@ -207,7 +207,7 @@ std::int32_t PlanAttack::SelectAttackingUnits(ScenMissionPlan& plan, ScenForceGr
         maxY = std::max(maxY, location.y);
     }
 
-    // 6. How far the core stands from the objective, its centre and spread.
+    // How far the core stands from the objective, its centre and spread.
     std::int32_t spread = 0;
     Point centre = objective;
     if (k > 0) {
@@ -216,7 +216,7 @@ std::int32_t PlanAttack::SelectAttackingUnits(ScenMissionPlan& plan, ScenForceGr
         spread = ((maxX - centre.x) + (maxY - centre.y)) / 2;
     }
 
-    // 7. How far a unit may stand and still join in time.
+    // How far a unit may stand and still join in time.
     FPDuration preparation;
     if (const ScenForceGroupValues* values = mission->GetForceGroupValues(false))
         preparation = GetBaseDurationForForceSize(*values, CPodFloat(1));
@@ -226,7 +226,7 @@ std::int32_t PlanAttack::SelectAttackingUnits(ScenMissionPlan& plan, ScenForceGr
     const std::int32_t footDistance = GroupsDistanceInTime(kGroupsFootSpeed, preparation);
     const std::int32_t vehicleDistance = GroupsDistanceInTime(kGroupsVehicleSpeed, preparation);
 
-    // 8. The tail: out of reach of the objective or of the core's centre,
+    // The tail: out of reach of the objective or of the core's centre,
     // a unit is kept back, unless it is the last fit line unit, or the head.
     for (std::int32_t i = k; i < n; ++i) {
         ScenRealForce* unit = units[static_cast<std::size_t>(i)];
@@ -246,7 +246,7 @@ std::int32_t PlanAttack::SelectAttackingUnits(ScenMissionPlan& plan, ScenForceGr
         fitLineUnits = GroupsFitLineUnits(attacking);
     }
 
-    // 9.
+    // Units kept back behind the objective still leave an attack to plan.
     if (GroupsFitLineUnits(attacking) == 0 && !movedBehind)
         return kReasonNoFitLineUnit;
     return AbandonReason::kNotAbandoned;

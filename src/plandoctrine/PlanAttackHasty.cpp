@@ -83,7 +83,7 @@ std::int32_t PlanAttack::ReplanAttack(ScenMissionPlan& plan, std::int32_t planni
     const bool achieved = doctrine != nullptr && doctrine->IsAchieved(*mission);
     const bool arrived = doctrine != nullptr && doctrine->HasArrived(*mission, true);
 
-    // 1. While there is time before the H-hour, the force first goes to the
+    // While there is time before the H-hour, the force first goes to the
     // forming-up point the player set.
     if (position != mission->GetLocation() && !achieved && !arrived) {
         bool toFormingUp = auxiliary != FPNullPoint && (!objective->HasHHour() || now < objective->GetHHour());
@@ -99,7 +99,7 @@ std::int32_t PlanAttack::ReplanAttack(ScenMissionPlan& plan, std::int32_t planni
         }
     }
 
-    // 2.-6. Straight at the objective, ending when the attack can be done.
+    // Straight at the objective, ending when the attack can be done.
     if (mission->GetWaypointCount() > 1)
         mission->SetLocation(mission->GetLocation());
     std::int32_t mode = planningMode;
@@ -130,7 +130,7 @@ std::int32_t PlanAttack::PlanHastyAttack(ScenMissionPlan& plan, std::int32_t pla
     const FPDateTime now = scenario->GetCurrentTime();
     const Point target = mission->GetLocation();
 
-    // 1., 2. A fresh start: the core group attacks now.
+    // A fresh start: the core group attacks now.
     plan.DeletePlanTasks();
     if (ScenForceGroup* group = mission->GetForceGroup())
         core->CopyTo(*group);
@@ -142,7 +142,7 @@ std::int32_t PlanAttack::PlanHastyAttack(ScenMissionPlan& plan, std::int32_t pla
     mission->EstimateTiming(objective, planningMode, nullptr);
     const FPDateTime startAt = mission->GetStartAtTime();
 
-    // 3., 4. The working groups, as for a full attack; a failed selection
+    // The working groups, as for a full attack; a failed selection
     // still leaves the units it could use. The groups are no scenario
     // objects and go with this call on every path.
     ScenForceGroup attacking;
@@ -162,7 +162,7 @@ std::int32_t PlanAttack::PlanHastyAttack(ScenMissionPlan& plan, std::int32_t pla
         keptBack.RemoveGroup(fireSupport);
     }
 
-    // 5.-8. The reserve, led by the subject when it commands or stays back;
+    // The reserve, led by the subject when it commands or stays back;
     // guns that fall short go in with the attack, the rest support it.
     CPtr<ScenTask> reserve(CreateReserveTask(plan, IsPartOfSecureMission(plan)));
     if (reserve.Get() == nullptr)
@@ -184,7 +184,7 @@ std::int32_t PlanAttack::PlanHastyAttack(ScenMissionPlan& plan, std::int32_t pla
         }
     }
 
-    // 9., 10. The attack itself.
+    // The attack itself.
     const ScenForceGroupValues* values = attacking.HasHead() ? attacking.GetValues(true) : nullptr;
     const bool noAttack = values == nullptr || values->lineFitCount == 0 || values->lineNotRoutedCount == 0;
     if (!noAttack) {
@@ -236,7 +236,7 @@ std::int32_t PlanAttack::PlanHastyAttack(ScenMissionPlan& plan, std::int32_t pla
         }
     }
 
-    // 11.-13. The units kept back; without an attack of its own the plan
+    // The units kept back; without an attack of its own the plan
     // stands only on units attacking alone.
     if (keptBack.HasHead())
         DisposeKeptBackUnits(plan, keptBack, attacking, reserve.Get(), nullptr, meanDistance);

@@ -135,7 +135,7 @@ void PlanAttack::PlanReserveMove(ScenMissionPlan& plan, ScenTask& reserve, bool 
     const ScenTask* formingUp = plan.FindLastFUPReorg();
     const Point formingUpPoint = formingUp != nullptr ? formingUp->GetLocation() : FPNullPoint;
 
-    // 1. Times: from the mission, not before the next minute once play runs.
+    // Times: from the mission, not before the next minute once play runs.
     const FPDateTime end = mission->GetEndTime();
     FPDateTime start = mission->GetStartTime();
     FPDateTime startAt = mission->GetStartAtTime();
@@ -148,14 +148,14 @@ void PlanAttack::PlanReserveMove(ScenMissionPlan& plan, ScenTask& reserve, bool 
     reserve.SetHHourClamped(start);
     reserve.SetStartAtClamped(startAt);
 
-    // 2. Where its force stands.
+    // Where its force stands.
     if (reserveInPlace) {
         reserve.SetLocation(force);
         return;
     }
 
     if (advance != nullptr && formingUpPoint != FPNullPoint && formingUpPoint == location) {
-        // 3. Back along the advance from the forming-up point by half the
+        // Back along the advance from the forming-up point by half the
         // depth of a Vee of a third of the men, and a few points more.
         const std::int32_t share = std::max(CPodFloat(1), kReserveShare * CPodFloat(personnel)).ToInt();
         std::int32_t frontage = 0;
@@ -176,7 +176,7 @@ void PlanAttack::PlanReserveMove(ScenMissionPlan& plan, ScenTask& reserve, bool 
         }
     } else if (advance == nullptr && location != force && auxiliary != FPNullPoint && auxiliary == location &&
                terrain != nullptr) {
-        // 4. A fifth farther out than the mission's own forming-up point, on
+        // A fifth farther out than the mission's own forming-up point, on
         // the line from the objective.
         Point beyond(objective.x + (kReserveBeyondFactor * CPodFloat(auxiliary.x - objective.x)).ToInt(),
                      objective.y + (kReserveBeyondFactor * CPodFloat(auxiliary.y - objective.y)).ToInt());
@@ -196,13 +196,13 @@ void PlanAttack::PlanReserveMove(ScenMissionPlan& plan, ScenTask& reserve, bool 
         }
     }
 
-    // 5. Facing the objective.
+    // Facing the objective.
     if (location != objective) {
         reserve.SetFacing(location.BearingTo(objective));
         reserve.SetFacingAuto(false);
     }
 
-    // 6. The subject marches to a reserve it leads from afar.
+    // The subject marches to a reserve it leads from afar.
     if (head != plan.GetPlanSubject() || IsWithinCloseRange(force, location, personnel, false))
         return;
     ScenTask* march = CreateAdvanceToReserveTask(plan, reserve);
