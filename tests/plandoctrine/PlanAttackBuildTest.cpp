@@ -261,6 +261,7 @@ TEST(PlanAttackBuildTest, TheFireSupportIsSplitWhenTheReserveIsPressedOrAGunFall
         gun->SetStatus(kScenForceOnMap);
         gun->SetLocation(w.world.At(c.gunColumn, 11));
         gun->SetSuperior(hq);
+        gun->SetSecondSuperior(hq);
         CPodVector<ScenUnitEquipment> guns;
         guns.emplace_back(w.world.world.builder.GetHowitzer(), 4);
         guns.emplace_back(w.world.world.builder.GetTruck(), 6);
@@ -298,8 +299,8 @@ TEST(PlanAttackBuildTest, TheFireSupportIsSplitWhenTheReserveIsPressedOrAGunFall
         EXPECT_EQ(reserve->GetForceGroup()->ContainsForce(gun), !c.split);
         // Guns that stay with the reserve keep it where its force stands,
         // not on the way it was to wait on.
-        ASSERT_NE(reserve->GetForce(), nullptr);
-        EXPECT_EQ(reserve->GetLocation() == reserve->GetForce()->GetLocation(), !c.split);
+        EXPECT_EQ(reserve->GetForce(), hq);
+        EXPECT_EQ(reserve->GetLocation() == hq->GetLocation(), !c.split);
     }
 }
 
