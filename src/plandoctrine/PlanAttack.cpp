@@ -33,11 +33,6 @@ PlanAttack* PlanAttack::GetInstance()
 
 PlanAttack::~PlanAttack() = default;
 
-std::int32_t PlanAttack::PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t, std::int32_t)
-{
-    return PlanOwnTask(plan, planningMode);
-}
-
 void PlanAttack::AddAllocationCriteria(std::vector<AllocationCriterion>& criteria, std::int32_t)
 {
     for (const AttackCriterionEntry& entry : kAttackCriteria) {

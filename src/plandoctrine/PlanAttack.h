@@ -33,12 +33,24 @@ public:
     static constexpr std::int32_t kReasonFupAcrossRiver = 6;
     static constexpr std::int32_t kReasonAttackInTheWay = 19;
     static constexpr std::int32_t kReasonNoUnitAllocated = 39;
+    static constexpr std::int32_t kReasonRouting = 9;
+    static constexpr std::int32_t kReasonTooRisky = 16;
+    static constexpr std::int32_t kReasonNoLineUnit = 24;
+    static constexpr std::int32_t kReasonUnreachable = 25;
+    static constexpr std::int32_t kReasonNoCombatPower = 28;
+    static constexpr std::int32_t kReasonNoFitLineUnit = 30;
+    static constexpr std::int32_t kReasonSubjectRouted = 31;
+    static constexpr std::int32_t kReasonCompletedAttack = 36;
+    static constexpr std::int32_t kReasonNoFuelledLineUnit = 38;
     // The roles the tasks of an attack play in its plan.
     static constexpr std::int32_t kRoleAdvanceToFup = 1;
     static constexpr std::int32_t kRoleFupReorg = 2;
     static constexpr std::int32_t kRoleAssault = 3;
     static constexpr std::int32_t kRoleFinalReorg = 4;
     static constexpr std::int32_t kRoleReserve = 5;
+    static constexpr std::int32_t kRoleAdvanceToReserve = 6;
+    static constexpr std::int32_t kRoleFirebase = 0;
+    static constexpr std::int32_t kRoleSupport = 11;
     static constexpr std::int32_t kRoleIndependentAdvance = 7;
     static constexpr std::int32_t kRoleAttack = 8;
     static constexpr std::int32_t kRoleIndependentAttack = 9;
@@ -56,8 +68,12 @@ public:
     // The standard priority of a mission's tasks.
     static constexpr CPodFloat kStandardPriority = CPodFloat(5);
 
-    // Until this mission's own planning is built, the subject's own task
-    // mirrors the mission task.
+    // Checks that the force can attack at all (not already done, the
+    // objective reachable, not routed, with line units fit to fight and
+    // combat power), then plans the attack from scratch, or revises the
+    // player's own attack; short of time in the scenario's last day it
+    // attacks at once from where the units stand. The abandon reason, 0 when
+    // planned.
     std::int32_t PlanMission(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
                              std::int32_t haltKind) override;
     // An attack wants assault, line, fire and direct-fire forces, and no
@@ -69,6 +85,97 @@ public:
     // tasks: the plan's boss task is an Attack or Probe of a mission plan
     // whose objective is a Secure.
     static bool IsPartOfSecureMission(const ScenMissionPlan& plan);
+
+    // ----- The whole attack plan -----
+    // Plans the attack from scratch: a force on its objective secures it;
+    // otherwise the timing, the working groups, the reserve, the assault
+    // (by one group or by subordinates), the units left over, the fire
+    // support and the reserve's place, the order of the tasks and their
+    // ends. The abandon reason, 0 when the plan stands.
+    std::int32_t BuildAttackPlan(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                 std::int32_t haltKind);
+    // The fire support and the reserve once the assault is planned: guns
+    // that all reach the objective stay with a reserve the enemy does not
+    // press (within 500 m), and the reserve then waits where it stands;
+    // otherwise guns in reach defend on their own, those that fall short go
+    // forward with the attack, and the rest join the reserve. A reserve left
+    // without a force goes.
+    static void SettleFireSupportAndReserve(ScenMissionPlan& plan, CPtr<ScenTask>& reserve, ScenForceGroup& fireSupport,
+                                     ScenTask* finalReorg, const TaskList& taskList, bool securing,
+                                     bool attackFromPosition, bool separateAttacks);
+    // The attack is over: the plan's tasks go, the subject reports that it
+    // secures the objective and defends it with the core group until the
+    // objective ends. The answer is the staff's check of the plan.
+    std::int32_t SecureTakenObjective(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                                      std::int32_t haltKind);
+    // The time an attack needs: the reorganisation's estimate for the
+    // mission, its start delay and a quarter of an hour.
+    static FPDuration EstimateAttackDuration(ScenMissionPlan& plan);
+    // Orders the plan's tasks: predecessors, followers and tasks carried out
+    // together, each added once.
+    static void LinkAttackTasks(ScenMissionPlan& plan, bool separateAttacks, bool coordinated);
+    // The latest end of the plan's tasks but the reserve, the firebases and
+    // the independent defends; an unset end counts as the latest.
+    static FPDateTime GetLatestTaskEnd(const ScenMissionPlan& plan);
+    // The live firebases and independent defends end with the mission.
+    static void AlignHoldingTaskEnds(ScenMissionPlan& plan);
+
+    // ----- Replanning and the hasty attack -----
+    // Revises the attack the player gave a unit of his: a move to the
+    // player's forming-up point while there is time before the H-hour, else
+    // the attack planned anew with its end estimated from now.
+    std::int32_t ReplanAttack(ScenMissionPlan& plan, std::int32_t planningMode, std::int32_t planningFlag,
+                              std::int32_t haltKind);
+    // An attack at once from where the units stand, without forming up. 0,
+    // or 16 when nothing can attack and no unit attacks on its own.
+    std::int32_t PlanHastyAttack(ScenMissionPlan& plan, std::int32_t planningMode);
+
+    // ----- The attack's working groups -----
+    // Takes out of the attacking group (a copy of the main group) the units
+    // that should not attack with it: routing, worn out, beyond the
+    // objective, or too far from the core of the attack to join it in time.
+    // 0; 9 when every line unit routs, 18 when every one is worn out, 30
+    // when none that does not rout is left.
+    static std::int32_t SelectAttackingUnits(ScenMissionPlan& plan, ScenForceGroup& attacking,
+                                             ScenForceGroup& keptBack, std::int32_t& meanDistance,
+                                             bool& reserveInSupport);
+    // The main group's fire-support units, when the attack's fire is planned.
+    static void BuildFireSupportGroup(ScenMissionPlan& plan, ScenForceGroup& fireSupport, bool separateAttacks);
+    // Moves out of the fire support the units that reach the objective
+    // already, and those that stand beyond it as seen from the reserve.
+    static void SplitFireSupportInReach(ScenMissionPlan& plan, ScenForceGroup& fireSupport, ScenForceGroup& inReach,
+                                        const FPPoint<std::int32_t>& reservePosition,
+                                        const FPPoint<std::int32_t>& objective);
+    // Each unit of the group defends where it stands.
+    static void CreateIndependentDefendTasks(ScenMissionPlan& plan, const ScenForceGroup& group,
+                                             ScenTask* finalReorg);
+    // The kept-back units: the spent defend where they stand, those short of
+    // the objective join the reserve when they can reach it, those beyond it
+    // may attack on their own (joining a near one first) or defend.
+    static void DisposeKeptBackUnits(ScenMissionPlan& plan, const ScenForceGroup& keptBack,
+                                     const ScenForceGroup& attacking, ScenTask* reserve, ScenTask* finalReorg,
+                                     std::int32_t meanDistance);
+    // Moves out of the fire support the artillery that cannot reach the
+    // objective from the reserve's place and must go forward with the attack.
+    static void FindShortRangeArtillery(ScenMissionPlan& plan, ScenForceGroup& fireSupport,
+                                        ScenForceGroup& shortRange, const FPPoint<std::int32_t>& objective,
+                                        const FPPoint<std::int32_t>& reservePosition);
+    // Each short-range gun joins an attack task it can reach (one drawn at
+    // random among several), or the assault, else goes back to the fire
+    // support.
+    static void AttachShortRangeArtillery(ScenMissionPlan& plan, const ScenForceGroup& shortRange,
+                                          ScenForceGroup& fireSupport, const TaskList& tasks, bool separateAttacks);
+
+    // ----- The reserve's place -----
+    // Times the reserve from the mission, places it (where its force stands,
+    // behind the forming-up point, or beyond the mission's own forming-up
+    // point), faces it to the objective and, when the subject leads it from
+    // afar, gives it an Advance to Reserve first.
+    static void PlanReserveMove(ScenMissionPlan& plan, ScenTask& reserve, bool reserveInPlace);
+    // The subject's march to the reserve's place: along the mission's own
+    // route where the place lies on or near it, else straight there around
+    // the side's other attacks. Untimed.
+    static ScenTask* CreateAdvanceToReserveTask(ScenMissionPlan& plan, ScenTask& reserve);
 
     // ----- Sharing the attack's forces among its tasks -----
     // Clears every task's group and fills it from the allocation group: all
