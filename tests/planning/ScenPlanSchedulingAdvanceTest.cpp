@@ -265,6 +265,32 @@ TEST_F(ScenPlanSchedulingAdvanceTest, ANextTaskNotYetDueGetsAHoldOrIsBroughtForw
     }
 }
 
+// A task done early lets the tasks it leads to run earlier; one that leads
+// to none brings nothing forward: its unit waits for its next task.
+TEST_F(ScenPlanSchedulingAdvanceTest, OnlyATaskThatLeadsToOthersBringsThemForward)
+{
+    for (const bool leads : {true, false}) {
+        SCOPED_TRACE(leads);
+        ScenMissionPlan* plan = Mission(hq, TaskType::kMove, Centre(15, 5));
+        hq->SetLocation(Centre(4, 5));
+        ScenTask* move = EndedMove(plan);
+        ScenTask* nextTask =
+            PlanTask(plan, TaskType::kDefend, Role::kUnspecified, Centre(9, 5), TaskStatus::kFuture, 30, 60);
+        if (leads)
+            move->AddFollowingTask(nextTask);
+        ScenTask* next = nullptr;
+        Advance(move, &next);
+        if (leads) {
+            EXPECT_LT(nextTask->GetStartTime(), In(30));
+        } else {
+            EXPECT_EQ(nextTask->GetStartTime(), In(30));
+            ASSERT_NE(hq->GetTask(), nullptr);
+            EXPECT_EQ(hq->GetTask()->GetType(), TaskType::kHold);
+        }
+        hq->GetOpPlan()->RemoveMissionPlan(plan);
+    }
+}
+
 // The unit's next own task of a plan: live, its own, not over, the earliest
 // start, the first listed of equal starts.
 TEST_F(ScenPlanSchedulingAdvanceTest, TheNextOwnPlanTaskIsTheEarliestLiveOneOfTheUnit)
