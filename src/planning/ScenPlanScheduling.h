@@ -328,8 +328,10 @@ public:
     // The answer is the task cycle's.
     std::int32_t PlanFormation(ScenTask& task, int retimeOnly);
     // The unit's task cycle, after each of its task events (fromTaskEvent)
-    // and when a task starts: ends a task whose time is up or whose move has
-    // arrived; a unit whose nerve fails under fire takes its execution step;
+    // and when a task starts: brings an attack ready early forward; ends a
+    // task of a mission whose time is up or that is done and goes on to the
+    // next (a task outside any mission ends and the unit stands); a unit
+    // whose nerve fails under fire takes its execution step;
     // otherwise it reacts to what it sees and what hit it (fire, halt, go to
     // ground, fall back); a halted or recovering unit stands, one falling
     // back moves on toward where it falls back to and recovers there; and

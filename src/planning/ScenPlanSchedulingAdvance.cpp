@@ -7,6 +7,8 @@
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenPlanSchedulingCreate.h"
 
+#include "planning/BringMissionForward.h"
+
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenFormationSubGroup.h"
@@ -388,6 +390,16 @@ namespace
 // The answer of an advance whose next task is over as it starts: that task
 // ends at once and the one after it is taken.
 constexpr std::int32_t kAdvanceAlreadyThere = 27;
+// The standing procedures an attack brought forward records: from its
+// forming-up point, and after an assault ahead of time.
+constexpr std::int32_t kAdvanceForwardFromFUP = 26;
+constexpr std::int32_t kAdvanceForwardAfterAssault = 27;
+
+void AdvanceRecordProcedure(ScenRealForce& unit, std::int32_t kind, FPDateTime now)
+{
+    unit.GetSOPLastActionedTimes().SetActioned(kind, now, FPDuration());
+    unit.GetActionHistory().RecordProcedure(now, kind);
+}
 } // namespace
 
 bool ScenPlanScheduling::EndOrAdvanceTask(ScenTask& task, bool fromTaskEvent, std::int32_t& result)
@@ -395,6 +407,11 @@ bool ScenPlanScheduling::EndOrAdvanceTask(ScenTask& task, bool fromTaskEvent, st
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     ScenMissionPlan* plan = task.GetMissionPlan();
     if (m_owner == nullptr || scenario == nullptr || plan == nullptr || plan->GetMissionTask() == nullptr)
+        return false;
+    // A replan started here runs the cycle again; cycles nested this deep
+    // stand for a loop in the plans, and the unit's task just goes on.
+    const AdvanceDepthGuard depth(m_advanceDepth);
+    if (depth.TooDeep())
         return false;
     const FPDateTime now = scenario->GetCurrentTime();
     // The advance and the plan checks may delete the task and its plan: they
@@ -434,11 +451,38 @@ bool ScenPlanScheduling::EndOrAdvanceTask(ScenTask& task, bool fromTaskEvent, st
         return true;
     }
 
+    // An attack ready early is brought forward: its forces waiting at the
+    // forming-up point, or, for the reserve, its assault done ahead of time.
+    bool advanced = false;
+    bool complete = false;
+    bool checkPlan = false;
+    const ScenTask* mission = plan->GetMissionTask();
+    const std::int32_t role = task.GetPlanTaskType();
+    FPDuration wait;
+    if (plan->IsWaitingAtFUP(wait, nullptr) && wait > FPDuration()) {
+        const std::int32_t brought = BringMissionForward(plan, wait, false);
+        advanced = true;
+        AdvanceRecordProcedure(*m_owner, kAdvanceForwardFromFUP, now);
+        if (brought != ScenMissionPlan::kRetimeEndedOwnTask) {
+            result = Replan(1, 0, false);
+            return true;
+        }
+        complete = true;
+    } else if ((role == Role::kReserve || role == Role::kAdvanceToReserve) && AdvanceIsAttack(mission->GetType()) &&
+               plan->IsAssaultAheadOfTime(wait, nullptr) && wait > FPDuration()) {
+        if (BringMissionForward(plan, wait, true) != kRetimeBossTaskOver) {
+            AdvanceRecordProcedure(*m_owner, kAdvanceForwardAfterAssault, now);
+            result = Replan(1, 0, false);
+            return true;
+        }
+        checkPlan = true;
+    }
+
     // A task done before its time ends the same way; an attack that has got
     // to its objective has its plan checked instead.
     int checkAchieved = 1;
-    bool checkPlan = false;
-    const bool complete = IsTaskComplete(&task, fromTaskEvent, &checkAchieved, &checkPlan);
+    if (!complete && !checkPlan)
+        complete = IsTaskComplete(&task, fromTaskEvent, &checkAchieved, &checkPlan);
     if (checkPlan) {
         CheckMissionPlan(plan, 2, 1, 0, nullptr);
         result = Replan(0, 1, false);
@@ -448,7 +492,7 @@ bool ScenPlanScheduling::EndOrAdvanceTask(ScenTask& task, bool fromTaskEvent, st
         return false;
     CompleteTask(task, checkAchieved, AbandonReason::kNotAbandoned);
     ScenTask* next = nullptr;
-    std::int32_t r = AdvanceToNextTask(&task, &next, checkAchieved, false);
+    std::int32_t r = AdvanceToNextTask(&task, &next, checkAchieved, advanced);
     while (r == kAdvanceAlreadyThere && next != nullptr) {
         ScenTask* over = next;
         CompleteTask(*over, checkAchieved, AbandonReason::kNotAbandoned);

@@ -324,4 +324,22 @@ TEST_F(ScenPlanSchedulingAdvanceTest, TheTaskCycleGoesOnToTheNextTaskWhenATasksT
     EXPECT_EQ(next->GetStatus(), TaskStatus::kCurrent);
     EXPECT_NE(next->GetTaskEvent(), nullptr) << "its first step is posted";
 }
+// An attack whose forces wait at the forming-up point is brought forward by
+// the wait when its unit's task cycle runs, and the unit records that.
+TEST_F(ScenPlanSchedulingAdvanceTest, TheTaskCycleBringsForwardAnAttackWaitingAtItsFormingUpPoint)
+{
+    ScenMissionPlan* plan = Mission(hq, TaskType::kAttack, Centre(15, 5));
+    PlanTask(plan, TaskType::kMove, Role::kAdvanceToFUP, Centre(10, 5), TaskStatus::kCompleted, -30, 30);
+    ScenTask* reorg = PlanTask(plan, TaskType::kReorg, Role::kFUPReorg, Centre(10, 5), TaskStatus::kFuture, 13, 30);
+    ScenTask* hold = PlanTask(plan, TaskType::kHold, Role::kUnspecified, Centre(10, 5), TaskStatus::kCurrent, -1, 600);
+    hq->SetTask(hold);
+    FPDuration wait;
+    ASSERT_TRUE(plan->IsWaitingAtFUP(wait, nullptr));
+    ASSERT_EQ(wait, FPDuration(12));
+
+    Planner().ProcessTask(hold, true);
+    EXPECT_EQ(reorg->GetStartTime(), In(1));
+    EXPECT_EQ(hq->GetSOPLastActionedTimes().GetLastActioned(26), Now());
+    EXPECT_FALSE(plan->IsWaitingAtFUP(wait, nullptr)) << "nothing is left to gain";
+}
 } // namespace
