@@ -360,8 +360,8 @@ public:
     // standing mission until they come), pulls an early assault's follow-on
     // stages forward, brings the plan forward when the task finished early,
     // starts the next task when it is due, or fills the time until it with
-    // a Hold. next gets the task the unit goes on with (it is left alone
-    // when nothing follows). The answer is that of the last replan,
+    // a Hold. next (when given) gets the task the unit goes on with (left
+    // alone when nothing follows). The answer is that of the last replan,
     // formation planning or plan check that ran, 0 when none ran. With
     // checkAchieved 0 a Move mission is over at once; replanNow replans the
     // subordinates as soon as the next task is due and skips the slippage.

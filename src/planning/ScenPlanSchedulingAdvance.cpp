@@ -151,6 +151,9 @@ std::int32_t ScenPlanScheduling::AdvanceToNextTask(ScenTask* task, ScenTask** ne
     const AdvanceDepthGuard depth(m_advanceDepth);
     if (depth.TooDeep())
         return AbandonReason::kNotAbandoned;
+    ScenTask* unused = nullptr;
+    if (next == nullptr)
+        next = &unused;
     const FPDateTime now = scenario->GetCurrentTime();
     ScenTask* objective = plan->GetObjectiveTask();
 
