@@ -6,7 +6,9 @@
 
 #include "../planning/PlanningSideWorld.h"
 
+#include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
+#include "forces/ScenForceTypes.h"
 #include "planning/ScenPlanRoles.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 
@@ -286,6 +288,38 @@ TEST_F(ScenPlanSchedulingAdvanceTest, OnlyATaskThatLeadsToOthersBringsThemForwar
             EXPECT_EQ(nextTask->GetStartTime(), In(30));
             ASSERT_NE(hq->GetTask(), nullptr);
             EXPECT_EQ(hq->GetTask()->GetType(), TaskType::kHold);
+        }
+        hq->GetOpPlan()->RemoveMissionPlan(plan);
+    }
+}
+
+// An assault that follows a reorganisation of the same forces takes over a
+// copy of its formation, to be laid out afresh; an In-Situ reorganisation
+// hands nothing over.
+TEST_F(ScenPlanSchedulingAdvanceTest, AnAssaultTakesOverTheFormationOfTheReorganisationBeforeIt)
+{
+    for (const bool inSitu : {false, true}) {
+        SCOPED_TRACE(inSitu);
+        ScenMissionPlan* plan = Mission(hq, TaskType::kAttack, Centre(15, 5));
+        ScenTask* reorg =
+            PlanTask(plan, TaskType::kReorg, Role::kFUPReorg, Centre(10, 5), TaskStatus::kCompleted, -30, 30);
+        reorg->SetFormationType(inSitu ? kScenFormationInSitu : 2);
+        auto* formation = Add<ScenForceFormation>();
+        reorg->SetForceFormation(formation);
+        hq->SetTask(reorg);
+        ScenTask* assault =
+            PlanTask(plan, TaskType::kAssault, Role::kAssault, Centre(15, 5), TaskStatus::kFuture, 30, 60);
+        assault->SetExecutionFlag(true);
+        reorg->AddFollowingTask(assault);
+        ScenTask* next = nullptr;
+        Advance(reorg, &next);
+        if (inSitu) {
+            EXPECT_EQ(assault->GetForceFormation(), nullptr);
+        } else {
+            ASSERT_NE(assault->GetForceFormation(), nullptr);
+            EXPECT_NE(assault->GetForceFormation(), formation);
+            EXPECT_EQ(assault->GetFormationType(), 2);
+            EXPECT_FALSE(assault->GetExecutionFlag());
         }
         hq->GetOpPlan()->RemoveMissionPlan(plan);
     }
