@@ -239,6 +239,16 @@ public:
     // The assaulting force within close range of the objective; for a mission
     // of subordinate attacks, at least half of those.
     bool IsAttackInCloseRange() const;
+    // Whether the attack stands at its forming-up point waiting for its next
+    // phase, and whether its assault is done ahead of its time. wait is set
+    // to 0, and to the shortest wait found when the answer is yes. A mission
+    // without an assault phase of its own answers for its subordinates'
+    // attacks: yes when at least half of them do. caller is null for the
+    // unit task cycle's own question, the superior plan's subject below.
+    // Only an attacking or probing subject waits; nothing waits in the
+    // scenario's last minute.
+    bool IsWaitingAtFUP(FPDuration& wait, const ScenRealForce* caller) const;
+    bool IsAssaultAheadOfTime(FPDuration& wait, const ScenRealForce* caller) const;
     // How long the subject's tasks take, from its first along its following
     // tasks.
     FPDuration GetPlannedDuration(bool byRoute) const;
@@ -325,6 +335,8 @@ private:
     bool IsAssaultUnderwayAt(bool throughSubordinates, std::int32_t depth) const;
     bool IsReadyToAssaultAt(bool countAll, bool acceptFutureAtFUP, std::int32_t depth) const;
     bool IsInFinalReorgAt(std::int32_t depth) const;
+    // The two waits' shared walk (assaultAhead picks the twin).
+    bool IsPhaseWaitAt(bool assaultAhead, FPDuration& wait, const ScenRealForce* caller, std::int32_t depth) const;
     bool IsAttackInCloseRangeAt(std::int32_t depth) const;
     FPDateTime GetAttackHHourAt(bool useOwnHHours, bool skipIndependent, std::int32_t depth) const;
     ScenTask* FindLastOfRole(std::int32_t role, bool anyStatus) const;

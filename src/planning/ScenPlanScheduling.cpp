@@ -124,14 +124,6 @@ ScenTask* PlanSchedulingFindRestHalt(const ScenTask& task, const ScenRealForce& 
     return found;
 }
 
-// Whether the task is done before its end: a move whose force has arrived.
-// Without a mission plan the task is its own mission.
-bool PlanSchedulingIsTaskComplete(const ScenTask& task, const TaskDoctrine* doctrine)
-{
-    const ScenTask* mission = task.GetMissionPlan() == nullptr ? &task : nullptr;
-    return mission != nullptr && mission->GetType() == TaskType::kMove && task.GetType() != TaskType::kHold &&
-           doctrine != nullptr && doctrine->IsAchieved(*mission);
-}
 } // namespace
 
 std::int32_t ScenPlanScheduling::PlanFormation(ScenTask& task, int retimeOnly)
@@ -222,17 +214,24 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
         return AbandonReason::kNotAbandoned;
     }
 
-    // A task whose time is up, or whose move has arrived, ends; with no next
-    // task to go on with (that comes with the mission plans) the unit stands
-    // where it is, as under a standing hold.
-    const bool timeUp = now >= task->GetEndTime() && (fromTaskEvent || now > task->GetStartTime());
-    // A task given up (an attack ended by its staff) is over as well.
+    // A task given up (an attack ended by its staff) is over: the unit stands.
     if (task->GetStatus() == TaskStatus::kAbandoned) {
         PlanSchedulingStand(*task);
         return answer();
     }
-    if (task->GetStatus() == TaskStatus::kCompleted || timeUp ||
-        PlanSchedulingIsTaskComplete(*task, doctrine)) {
+    // A task of a mission whose time is up, or that is done, ends and the
+    // unit goes on to its next task.
+    if (std::int32_t ended = AbandonReason::kNotAbandoned; EndOrAdvanceTask(*task, fromTaskEvent, ended))
+        return ended;
+    // A task outside any mission that is over leaves the unit standing
+    // where it is, as under a standing hold.
+    const ScenMissionPlan* plan = task->GetMissionPlan();
+    const bool inMission = plan != nullptr && plan->GetMissionTask() != nullptr;
+    const bool timeUp = now >= task->GetEndTime() && (fromTaskEvent || now > task->GetStartTime());
+    int checkAchieved = 1;
+    bool checkPlan = false;
+    if (!inMission && (task->GetStatus() == TaskStatus::kCompleted || timeUp ||
+                       IsTaskComplete(task, fromTaskEvent, &checkAchieved, &checkPlan))) {
         task->SetStatus(TaskStatus::kCompleted);
         PlanSchedulingStand(*task);
         return answer();

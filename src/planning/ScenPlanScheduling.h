@@ -328,8 +328,10 @@ public:
     // The answer is the task cycle's.
     std::int32_t PlanFormation(ScenTask& task, int retimeOnly);
     // The unit's task cycle, after each of its task events (fromTaskEvent)
-    // and when a task starts: ends a task whose time is up or whose move has
-    // arrived; a unit whose nerve fails under fire takes its execution step;
+    // and when a task starts: brings an attack ready early forward; ends a
+    // task of a mission whose time is up or that is done and goes on to the
+    // next (a task outside any mission ends and the unit stands); a unit
+    // whose nerve fails under fire takes its execution step;
     // otherwise it reacts to what it sees and what hit it (fire, halt, go to
     // ground, fall back); a halted or recovering unit stands, one falling
     // back moves on toward where it falls back to and recovers there; and
@@ -337,6 +339,50 @@ public:
     // is 0 while the unit is on the map, else "unit destroyed" (8).
     // Once a minute, before anything else, the cycle runs the unit's upkeep.
     std::int32_t ProcessTask(ScenTask* task, bool fromTaskEvent);
+    // ----- Task completion (ScenPlanSchedulingComplete.cpp) -----
+    // Whether the unit's task is done before its end time: for a Move
+    // mission, the move has arrived (or the mission's own time is up, or the
+    // area round a one-point move is quiet and the unit is close to it); the
+    // advance to the reserve has got there; an achieved assault turns to its
+    // final reorganisation; the attack force stands at its objective with
+    // its assault under way and its final reorganisation still to come; a
+    // manoeuvre's route can no longer be followed. checkAchieved (1 from the
+    // caller) becomes 0 when a Move mission ends with the task whether its
+    // mission is achieved or not; checkPlan (false from the caller) becomes
+    // true when the attack has arrived and the plan is to be checked instead.
+    // A mission led through a formation sub-group never completes here; a
+    // task outside any mission is done when it is a Move that has arrived.
+    bool IsTaskComplete(ScenTask* task, bool fromTaskEvent, int* checkAchieved, bool* checkPlan);
+
+    // ----- Advancing to the next task (ScenPlanSchedulingAdvance.cpp) -----
+    // After the unit's task has ended: ends the mission (checks it again,
+    // or, with new orders due within 20 minutes, puts its forces on a
+    // standing mission until they come), pulls an early assault's follow-on
+    // stages forward, brings the plan forward when the task finished early,
+    // starts the next task when it is due, or fills the time until it with
+    // a Hold. next (when given) gets the task the unit goes on with (left
+    // alone when nothing follows). The answer is that of the last replan,
+    // formation planning or plan check that ran, 0 when none ran. With
+    // checkAchieved 0 a Move mission is over at once; replanNow replans the
+    // subordinates as soon as the next task is due and skips the slippage.
+    std::int32_t AdvanceToNextTask(ScenTask* task, ScenTask** next, int checkAchieved, bool replanNow);
+    // The task cycle's end of a task of a mission: a task whose time is up,
+    // or that is done before it, ends and the unit advances to its next task
+    // (a plan check and a replan when the advance answers otherwise); an
+    // attack at its objective has its plan checked instead. True when the
+    // cycle ends here, with its answer in result.
+    bool EndOrAdvanceTask(ScenTask& task, bool fromTaskEvent, std::int32_t& result);
+    // After an advance that started nothing: the unit stands on the ended
+    // task for the minute. 0 while the unit is on the map, else 8.
+    std::int32_t StandIfNothingFollows(ScenTask& task);
+    // A Hold of the unit where it stands, in the task's mission, from the
+    // next minute until a minute before the next task starts (until the
+    // mission task's end without one), with the mission's forces free then.
+    ScenTask* MakeHoldTask(ScenTask& task, const ScenTask* nextTask);
+    // The unit's own live task of the plan not yet over that starts first
+    // (the first listed of equal starts); null when none.
+    ScenTask* FindNextOwnPlanTask(const ScenMissionPlan* plan) const;
+
     // The unit's upkeep, at most once a game minute: it looks round for the
     // enemy, then adds itself to its side's next influence map and its
     // picture to the opposing side's.
@@ -409,4 +455,6 @@ private:
     ScenRealForce* m_owner;
     std::vector<AbandonRequest> m_abandonRequests;
     FPDateTime m_lastUpkeep;
+    // How many advances to a next task are running, one inside another.
+    std::int32_t m_advanceDepth = 0;
 };

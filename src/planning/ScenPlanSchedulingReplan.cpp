@@ -199,21 +199,15 @@ ScenTask* ScenPlanScheduling::ChooseOwnTask(const MissionList& missions)
 
 ScenTask* ScenPlanScheduling::FindNextOwnTask(const MissionList& missions) const
 {
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    if (m_owner == nullptr || scenario == nullptr)
-        return nullptr;
-    const FPDateTime now = scenario->GetCurrentTime();
+    // The earliest of each own mission's next task; of equal starts the one
+    // of the mission listed first.
     ScenTask* next = nullptr;
     for (const CPtr<ScenMissionPlan>& plan : missions) {
         if (plan == nullptr || plan->GetPlanSubject() != m_owner)
             continue;
-        for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
-            ScenTask* task = entry.Get();
-            if (task == nullptr || !ReplanIsLive(*task) || task->GetForce() != m_owner || task->GetEndTime() < now)
-                continue;
-            if (next == nullptr || task->GetStartTime() < next->GetStartTime())
-                next = task;
-        }
+        ScenTask* task = FindNextOwnPlanTask(plan.Get());
+        if (task != nullptr && (next == nullptr || task->GetStartTime() < next->GetStartTime()))
+            next = task;
     }
     return next;
 }

@@ -126,6 +126,7 @@ struct TakingStory
     // The attack.
     std::int32_t plannedMinute = -1;
     std::int32_t planReason = -1;
+    // The legs the company took up, given by the staff or gone on to itself.
     std::vector<std::int32_t> rolesGiven;
     bool gunsInAssault = false;
     std::int32_t gunsDetachedMinute = -1;
@@ -150,6 +151,8 @@ struct TakingPass
     TakingStory story;
     ScenMissionPlan* attackPlan = nullptr;
     std::vector<CPtr<ScenTask>> legs;
+    // The first leg the company has not yet taken up.
+    std::size_t nextLeg = 0;
     ScenMissionPlan* delayPlan = nullptr;
 };
 
@@ -175,16 +178,26 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
         story.gunsInAssault = !pass.legs.empty() && pass.legs.back()->GetForceGroup()->ContainsForce(guns);
         return;
     }
-    // The leg whose time has come is the company's task; the staff hands it
-    // over and has the company look at its task at once.
-    ScenTask* due = nullptr;
-    for (const CPtr<ScenTask>& leg : pass.legs)
-        if (!(leg->GetStartTime() > now))
-            due = leg.Get();
-    if (due != nullptr && company->GetTask() != due && story.achievedMinute < 0) {
-        company->GetPlanScheduling().PlanFormation(*due, 0);
+    // The legs the company takes up, in order, each once: its own task cycle
+    // goes on from one leg to the next; a leg whose time has come that the
+    // company has not got to the staff hands over, and has the company look
+    // at its task at once.
+    for (std::size_t i = pass.nextLeg; i < pass.legs.size(); ++i)
+        if (company->GetTask() == pass.legs[i].Get()) {
+            story.rolesGiven.push_back(pass.legs[i]->GetPlanTaskType());
+            pass.nextLeg = i + 1;
+            break;
+        }
+    std::size_t due = pass.legs.size();
+    for (std::size_t i = 0; i < pass.legs.size(); ++i)
+        if (!(pass.legs[i]->GetStartTime() > now))
+            due = i;
+    if (due < pass.legs.size() && due >= pass.nextLeg && company->GetTask() != pass.legs[due].Get() &&
+        story.achievedMinute < 0) {
+        company->GetPlanScheduling().PlanFormation(*pass.legs[due], 0);
         TaskDoctrine::BringReassessmentForward(*company, CPodFloat(0.1));
-        story.rolesGiven.push_back(due->GetPlanTaskType());
+        story.rolesGiven.push_back(pass.legs[due]->GetPlanTaskType());
+        pass.nextLeg = due + 1;
     }
     ScenTask* assault = pass.legs.empty() ? nullptr : pass.legs.back().Get();
     if (assault == nullptr)

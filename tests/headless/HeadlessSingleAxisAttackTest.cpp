@@ -277,7 +277,8 @@ TEST_F(HeadlessSingleAxisAttackTest, AnAttackShortOfTimeTakesTimeFromItsBossAndR
 
 // ----- The game -----
 
-// What the company was given, minute by minute, in one pass.
+// The legs the company took up (given by the staff or gone on to by its own
+// task cycle) and when, in one pass.
 struct AxisStory
 {
     std::int32_t plannedMinute = -1;
@@ -300,12 +301,14 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
     std::vector<AxisStory> stories;
     std::int32_t previous = 0;
     std::vector<CPtr<ScenTask>> legs;
-    settings.afterMinute = [&stories, &previous, &legs](ScenScenario& scenario) {
+    std::size_t nextLeg = 0;
+    settings.afterMinute = [&stories, &previous, &legs, &nextLeg](ScenScenario& scenario) {
         const std::int32_t minute =
             static_cast<std::int32_t>((scenario.GetCurrentTime() - scenario.GetStartTime()).GetMinutes());
         if (stories.empty() || minute < previous) {
             stories.emplace_back();
             legs.clear();
+            nextLeg = 0;
         }
         previous = minute;
         AxisStory& story = stories.back();
@@ -340,23 +343,34 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
                                 legs[i]->GetStartTime() == legs[i - 1]->GetEndTime() + FPDuration::FromMinutes(1);
             return;
         }
-        // The leg whose time has come is the company's task.
-        ScenTask* due = nullptr;
-        for (const CPtr<ScenTask>& leg : legs)
-            if (!(leg->GetStartTime() > now))
-                due = leg.Get();
-        if (due == nullptr || company->GetTask() == due)
+        // The legs the company takes up, in order, each once: its own task
+        // cycle goes on from one leg to the next; the staff starts a leg whose
+        // time has come when the company has not got to it.
+        const auto takeUp = [&](std::size_t index) {
+            const ScenTask* leg = legs[index].Get();
+            if (leg->GetPlanTaskType() == PlanAttack::kRoleAssault) {
+                const ScenTask* reorg = legs.size() > 1 ? legs[legs.size() - 3].Get() : nullptr;
+                story.distanceToFupAtAssault =
+                    reorg != nullptr ? company->GetLocation().DistanceTo(reorg->GetLocation()) : -1;
+                story.distanceToVillageAtAssault = company->GetLocation().DistanceTo(kAxisVillage);
+            }
+            story.rolesGiven.push_back(leg->GetPlanTaskType());
+            story.minutesGiven.push_back(minute);
+            nextLeg = index + 1;
+        };
+        for (std::size_t i = nextLeg; i < legs.size(); ++i)
+            if (company->GetTask() == legs[i].Get()) {
+                takeUp(i);
+                break;
+            }
+        std::size_t due = legs.size();
+        for (std::size_t i = 0; i < legs.size(); ++i)
+            if (!(legs[i]->GetStartTime() > now))
+                due = i;
+        if (due == legs.size() || due < nextLeg || company->GetTask() == legs[due].Get())
             return;
-        if (due->GetPlanTaskType() == PlanAttack::kRoleAssault) {
-            const ScenTask* reorg = legs.size() > 1 ? legs[legs.size() - 3].Get() : nullptr;
-            story.distanceToFupAtAssault =
-                reorg != nullptr ? company->GetLocation().DistanceTo(reorg->GetLocation()) : -1;
-            story.distanceToVillageAtAssault = company->GetLocation().DistanceTo(kAxisVillage);
-        }
-        // The staff starts the unit on its task.
-        company->GetPlanScheduling().PlanFormation(*due, 0);
-        story.rolesGiven.push_back(due->GetPlanTaskType());
-        story.minutesGiven.push_back(minute);
+        takeUp(due);
+        company->GetPlanScheduling().PlanFormation(*legs[due], 0);
     };
     // Closest approach to the village once the assault is under way.
     HeadlessGame::Settings played = settings;
