@@ -8,6 +8,8 @@
 #include "planning/ScenPlanSchedulingCreate.h"
 
 #include "planning/BringMissionForward.h"
+#include "planning/MissionDoctrineLookup.h"
+#include "plandoctrine/PlanAttack.h"
 
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenForceGroup.h"
@@ -372,6 +374,11 @@ std::int32_t ScenPlanScheduling::AdvanceToNextTask(ScenTask* task, ScenTask** ne
                 }
                 objective->SetLocation(objective->GetLocation());
                 objective->SetAuxiliaryPoint(FPNullPoint);
+                // It secures the ground taken; a force that cannot falls
+                // back as its headquarters would after a failed attack.
+                auto* attack = dynamic_cast<PlanAttack*>(FindMissionDoctrine(*mission));
+                if (attack != nullptr && attack->SecureTakenObjective(*plan, 1, 1, 0) != AbandonReason::kNotAbandoned)
+                    PlanFallback(plan, 1, 1, kScenReactionBunkeringDown, nullptr, nullptr, FPNullPoint, 0, false);
             } else {
                 RevisePlan(2, nullptr);
             }

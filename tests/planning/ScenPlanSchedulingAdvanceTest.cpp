@@ -10,6 +10,8 @@
 #include "forcegroups/ScenForceGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "planning/ScenPlanRoles.h"
+#include "intel/UnitActionHistory.h"
+#include "plandoctrine/PlanAttack.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 
 #include <gtest/gtest.h>
@@ -375,5 +377,38 @@ TEST_F(ScenPlanSchedulingAdvanceTest, TheTaskCycleBringsForwardAnAttackWaitingAt
     EXPECT_EQ(reorg->GetStartTime(), In(1));
     EXPECT_EQ(hq->GetSOPLastActionedTimes().GetLastActioned(26), Now());
     EXPECT_FALSE(plan->IsWaitingAtFUP(wait, nullptr)) << "nothing is left to gain";
+}
+
+// A player's attack that has got to its objective is not checked again: the
+// attack doctrine has its force secure the ground it took, and says so.
+TEST_F(ScenPlanSchedulingAdvanceTest, APlayersAttackThatGotThereSecuresItsObjective)
+{
+    PlayedByHuman(*hq);
+    hq->SetLocation(Centre(8, 5));
+    ScenMissionPlan* plan = Mission(hq, TaskType::kAttack, Centre(8, 5));
+    plan->GetBossTask()->SetAuxiliaryPoint(Centre(7, 5));
+    SetMissionDoctrineLookup([](const ScenTask& task) -> PlanDoctrine* {
+        return task.GetType() == TaskType::kAttack ? static_cast<PlanDoctrine*>(PlanAttack::GetInstance())
+                                                   : PlanningSideDoctrine();
+    });
+    // Its assault went in and ended on the objective.
+    PlanTask(plan, TaskType::kAssault, Role::kAssault, Centre(8, 5), TaskStatus::kCompleted, -20, 10);
+    ScenTask* move = EndedMove(plan);
+    const std::int32_t asked = doctrine.asked;
+    ScenTask* following = nullptr;
+    Advance(move, &following);
+    EXPECT_EQ(plan->GetBossTask()->GetAuxiliaryPoint(), FPNullPoint);
+    const UnitActionHistory& history = hq->GetActionHistory();
+    ASSERT_GT(history.GetCount(), 0);
+    EXPECT_EQ(history.GetEntry(history.GetCount() - 1).code, 20) << "it records that it secures the objective";
+    const std::vector<std::string> reports = ReportsOf(*hq);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find("is now securing the objective"), std::string::npos) << reports.back();
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks())
+        EXPECT_NE(entry.Get(), move) << "the attack's own tasks are done with";
+    ASSERT_NE(plan->GetMissionTask(), nullptr);
+    EXPECT_EQ(plan->GetMissionTask()->GetType(), TaskType::kDefend) << "the staff plans the hold of the ground";
+    EXPECT_EQ(plan->GetMissionTask()->GetLocation(), Centre(8, 5));
+    EXPECT_EQ(doctrine.asked, asked + 1) << "the hold is planned as a mission of its own, once";
 }
 } // namespace
