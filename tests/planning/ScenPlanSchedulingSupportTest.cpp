@@ -98,6 +98,45 @@ TEST_F(ScenPlanSchedulingSupportTest, AFixedFacingIsTakenAfterTheTurnTime)
     EXPECT_EQ(unit->GetFacing(), CPodFloat(0)) << "the unit turns when the event runs";
 }
 
+// An automatic facing the player has not fixed by hand follows what the
+// task's way and the enemy call for, whatever facing the task holds.
+TEST_F(ScenPlanSchedulingSupportTest, TheTurnIsToTheFacingTheTaskCallsFor)
+{
+    struct Case
+    {
+        const char* name;
+        bool automatic;
+        bool fixedByHand;
+        bool computed;
+    } const cases[] = {
+        {"a facing set for the task", false, false, false},
+        {"an automatic facing fixed by hand", true, true, false},
+        {"an automatic facing", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (ScenEvent* event : Queued<ScenEvent>())
+            event->Cancel();
+        ScenTask* task = plans.Task(unit, TaskType::kDefend);
+        task->SetFacingAuto(false);
+        task->SetFacing(CPodFloat(200));
+        task->SetFacingAuto(c.automatic);
+        if (c.fixedByHand)
+            task->SetFacing(CPodFloat(200));
+        ASSERT_EQ(task->IsFacingSetByHand(), c.fixedByHand);
+        SeedRandom(3);
+        std::int32_t distance = 0;
+        const CPodFloat wanted = c.computed ? task->ComputeFacing(distance, nullptr) : CPodFloat(200);
+        ASSERT_EQ(wanted != CPodFloat(200), c.computed);
+        unit->SetFacing(wanted + CPodFloat(7));
+        SeedRandom(3);
+        unit->GetPlanScheduling().PostFacingChange(*task);
+        const auto turns = Queued<ScenChangeFacingEvent>();
+        ASSERT_EQ(turns.size(), 1U);
+        EXPECT_EQ(turns[0]->GetFacing(), wanted);
+    }
+}
+
 TEST_F(ScenPlanSchedulingSupportTest, NoTurnIsQueuedWhileAnotherChangeIsOnItsWayOrNoneIsNeeded)
 {
     struct Case
