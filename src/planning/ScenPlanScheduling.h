@@ -408,7 +408,7 @@ public:
     // draw, each time to whole minutes rounded down: 5 to 13 minutes.
     static FPDuration GetHaltDuration(CPodFloat aggression, CPodFloat draw);
     // A halted unit whose halt (of one draw's length) has run out is
-    // Normal again. Part of the unit's minute.
+    // Normal again; it runs in the unit's minute.
     void EndHaltWhenOver(CPodFloat aggression);
 
     // ----- Halts and defences the abandon checks ask for

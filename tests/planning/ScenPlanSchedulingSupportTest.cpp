@@ -318,6 +318,30 @@ TEST_F(ScenPlanSchedulingSupportTest, ASubordinatesMissionEndingIsACurrentOneOfA
     }
 }
 
+TEST_F(ScenPlanSchedulingSupportTest, AMissionsObjectiveIsMetWhenItIsReachedAndAnotherMissionFollows)
+{
+    struct Case
+    {
+        const char* name;
+        bool nextMission;
+        bool reached;
+        bool met;
+    } const cases[] = {
+        {"reached, another mission next", true, true, true},
+        {"not reached", true, false, false},
+        {"reached, no mission next", false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenMissionPlan* plan = plans.Plan(unit, unit, TaskType::kMove, false);
+        if (c.nextMission)
+            plan->SetNextPlan(Mission(ScenMissionPlan::kStatusFuture, 600));
+        unit->SetLocation(c.reached ? plan->GetObjectiveTask()->GetLocation() : FPPoint<std::int32_t>(1000, 1000));
+        EXPECT_EQ(IsMissionObjectiveMet(unit, plan), c.met);
+    }
+    EXPECT_FALSE(IsMissionObjectiveMet(unit, nullptr));
+}
+
 TEST_F(ScenPlanSchedulingSupportTest, TheFirstFollowOnMissionOfTheUnitDecidesWhetherOneIsReady)
 {
     // The unit's current mission, whose boss task two follow-on missions follow.
