@@ -499,7 +499,7 @@ void ChecksumAddUnitMembers(Sum& sum, const ScenRealForce& unit)
     ChecksumAddFlag(sum, "playerOrders", unit.GetPlayerOrdersFlag(), 123, -90);
     ChecksumAddFlag(sum, "threatFlag2", unit.GetThreatFlag(2), 123, -90);
     ChecksumAddFlag(sum, "threatFlag3", unit.GetThreatFlag(3), 123, -90);
-    ChecksumAddTime(sum, "haltEndTime", unit.GetHaltEndTime());
+    ChecksumAddTime(sum, "haltEndTime", unit.GetHaltedSince());
     ChecksumAddTime(sum, "statusTime", unit.GetStatusTime());
     ChecksumAddTime(sum, "updateTime", unit.GetUpdateTime());
     const auto& vsPersonnel = unit.GetIncomingFireVsPersonnel();

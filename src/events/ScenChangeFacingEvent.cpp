@@ -15,6 +15,12 @@ const CPodClassImp<ScenChangeFacingEvent, CPodFactoryImp<ScenChangeFacingEvent>>
 constexpr CPodFloat kChangeFacingCohesionKept = CPodFloat(0.9);
 } // namespace
 
+void CreateChangeFacingEvent(CPtr<ScenChangeFacingEvent>& event)
+{
+    event = dynamic_cast<ScenChangeFacingEvent*>(
+        CPodClassRegistry::Get()->Create(ScenChangeFacingEvent::GetStaticClassID()));
+}
+
 const CPodClass& ScenChangeFacingEvent::GetClass() const
 {
     return s_changeFacingEventClass;

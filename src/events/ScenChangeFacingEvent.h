@@ -1,6 +1,7 @@
 #pragma once
 
 #include "events/ScenUnitBoundEvent.h"
+#include "pod/CPtr.h"
 #include "pod/CPodFloat.h"
 
 #include <cstdint>
@@ -26,3 +27,7 @@ public:
 private:
     CPodFloat m_facing;
 };
+
+// A new change-facing event made through its class descriptor into the
+// pointer, in no database yet.
+void CreateChangeFacingEvent(CPtr<ScenChangeFacingEvent>& event);

@@ -238,7 +238,7 @@ void ScenRealForce::Serialize(CPodArchive& archive)
     if (version >= ScenVersions::kScenVersionUnitRoutEndTime)
         archive.SerializeStorable(m_routEndTime);
     if (version >= ScenVersions::kScenVersionUnitHaltEndTime)
-        archive.SerializeStorable(m_haltEndTime);
+        archive.SerializeStorable(m_haltedSince);
     for (FPDateTime* time : {&m_lastFireTime, &m_actionTime, &m_lastAirStrikeTime, &m_lastBombardedTime,
                              &m_lastAntiArmourHitTime, &m_lastAntiPersonnelHitTime})
         archive.SerializeStorable(*time);
@@ -300,8 +300,9 @@ void ScenRealForce::ApplyLoadFixUps(std::int32_t version, bool depotRead)
     if (IsDefaultHistory(m_history))
         m_history.clear();
 
-    // Older files kept no end time for a retreat, rout or halt in progress:
-    // it ends a minute after the time the file is opened at.
+    // Older files kept no end time for a retreat or rout in progress, nor
+    // when a halt began: the retreat or rout ends, and the halt counts from,
+    // a minute after the time the file is opened at.
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
     if (scenario != nullptr) {
         const FPDateTime nextMinute = scenario->GetCurrentTime() + FPDuration::FromMinutes(1);
@@ -310,7 +311,7 @@ void ScenRealForce::ApplyLoadFixUps(std::int32_t version, bool depotRead)
             (routStatus == kScenRoutRetreating || routStatus == kScenRoutRouting))
             m_routEndTime = nextMinute;
         if (version < ScenVersions::kScenVersionUnitHaltEndTime && routStatus == kScenRoutHalted)
-            m_haltEndTime = nextMinute;
+            m_haltedSince = nextMinute;
     }
 
     const EstabForce* estab = GetEstab();
@@ -1020,9 +1021,9 @@ void ScenRealForce::SetLastFireTime(FPDateTime time)
     MarkModified();
 }
 
-void ScenRealForce::SetHaltEndTime(FPDateTime time)
+void ScenRealForce::SetHaltedSince(FPDateTime time)
 {
-    m_haltEndTime = time;
+    m_haltedSince = time;
     RecordTimedAction(time, kActionHalted);
     MarkModified();
 }
@@ -1091,7 +1092,7 @@ void ScenRealForce::ClearHalt()
     if (routStatus != kScenRoutNormal && routStatus != kScenRoutHalted)
         return;
     SetRoutStatus(kScenRoutNormal);
-    SetHaltEndTime(FPZeroDateTime);
+    SetHaltedSince(FPZeroDateTime);
 }
 
 // ----- Small queries -----

@@ -656,8 +656,8 @@ public:
     void SetActionTime(FPDateTime time);
     FPDateTime GetLastFireTime() const noexcept { return m_lastFireTime; }
     void SetLastFireTime(FPDateTime time);
-    FPDateTime GetHaltEndTime() const noexcept { return m_haltEndTime; }
-    void SetHaltEndTime(FPDateTime time);
+    FPDateTime GetHaltedSince() const noexcept { return m_haltedSince; }
+    void SetHaltedSince(FPDateTime time);
     FPDateTime GetLastMoveTime() const noexcept { return m_lastMoveTime; }
     void SetLastMoveTime(FPDateTime time);
     FPDateTime GetLastResupplyTime() const noexcept { return m_lastResupplyTime; }
@@ -678,7 +678,7 @@ public:
     void SetLastBombardedTime(FPDateTime time);
     FPDateTime GetLastPersonnelLossTime() const noexcept { return m_lastPersonnelLossTime; }
     FPDateTime GetLastCasualtyTime() const noexcept { return m_lastCasualtyTime; }
-    // A Normal or Halted unit becomes Normal with its halt end cleared.
+    // A Normal or Halted unit becomes Normal with its halted-since time cleared.
     void ClearHalt();
 
     // ----- Small queries -----
@@ -732,6 +732,11 @@ public:
     bool CanConstructBridges() const;
     // 3 minutes up to 50 men, 15 above 150, else 7.
     FPDuration GetFormationChangeTime() const;
+    // The time a turn to a new facing takes before the unit's training,
+    // cohesion and suppression tell: 3, 7 or 15 minutes by its size.
+    FPDuration GetFacingChangeTime() const;
+    // When the unit's upkeep last ran (kept by its planner).
+    FPDateTime GetLastUpkeepTime() const;
     // The first queued change of facing, or of formation; null when none.
     ScenEvent* FindChangeFacingEvent() const;
     ScenEvent* FindChangeFormationEvent() const;
@@ -1123,7 +1128,7 @@ private:
     std::array<bool, kThreatFlagCount> m_threatFlags{};
     FPDateTime m_lastMoveTime = FPZeroDateTime;
     FPDateTime m_routEndTime = FPZeroDateTime;
-    FPDateTime m_haltEndTime = FPZeroDateTime;
+    FPDateTime m_haltedSince = FPZeroDateTime;
     FPDateTime m_lastFireTime = FPZeroDateTime;
     FPDateTime m_actionTime = FPZeroDateTime;
     FPDateTime m_lastAirStrikeTime = FPZeroDateTime;

@@ -192,6 +192,17 @@ FPDuration ScenRealForce::GetFormationChangeTime() const
     return FPDuration::FromMinutes(7);
 }
 
+FPDuration ScenRealForce::GetFacingChangeTime() const
+{
+    // A turn takes as long as a change of formation of a unit that size.
+    return GetFormationChangeTime();
+}
+
+FPDateTime ScenRealForce::GetLastUpkeepTime() const
+{
+    return m_planScheduling.GetLastUpkeep();
+}
+
 ScenEvent* ScenRealForce::FindChangeFacingEvent() const
 {
     return ScenStaffFindQueuedEvent(m_events, ScenChangeFacingEvent::kEventType);

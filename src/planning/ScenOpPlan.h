@@ -101,6 +101,7 @@ public:
     void SortMissionPlansByStatus();
 
     const PlanList& GetDeferredPlans() const noexcept { return m_deferredPlans; }
+    bool HasDeferredPlans() const noexcept { return !m_deferredPlans.empty(); }
     void AddDeferredPlan(ScenMissionPlan* plan);
     void RemoveDeferredPlan(const ScenMissionPlan* plan);
     bool IsDeferredPlan(const ScenMissionPlan* plan) const;

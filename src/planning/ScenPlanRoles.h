@@ -20,6 +20,7 @@ inline constexpr std::int32_t kDepot = 19;
 inline constexpr std::int32_t kStaticDefend = 20;
 inline constexpr std::int32_t kInterimMove = 26;
 inline constexpr std::int32_t kFinalInterimMove = 27;
+inline constexpr std::int32_t kFeederMove = 28;
 inline constexpr std::int32_t kInterimConstructBridge = 29;
 inline constexpr std::int32_t kInterimDefend = 30;
 inline constexpr std::int32_t kUnreachableDefend = 31;

@@ -28,7 +28,7 @@ void ScenPlanScheduling::EndRout()
     if (m_owner->GetRoutStatus() == kScenRoutRoutRecovery)
         ReviewFormation();
     m_owner->SetRoutStatus(kScenRoutNormal);
-    m_owner->SetHaltEndTime(FPZeroDateTime);
+    m_owner->SetHaltedSince(FPZeroDateTime);
     ScenTask* task = m_owner->GetTask();
     if (task == nullptr)
         return;

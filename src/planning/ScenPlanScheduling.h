@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/FPDateTime.h"
+#include "foundation/FPDuration.h"
 #include "foundation/FPPoint.h"
 
 #include <cstdint>
@@ -389,7 +390,8 @@ public:
     void RunUpkeep();
     // The unit's own minute, once a game minute by its stored update time:
     // its suppression recovers, the exertion of the task's current step
-    // tires or rests it, then its morale drifts; the update time becomes now.
+    // tires or rests it, then its morale drifts and a halt that has run out
+    // ends; the update time becomes now.
     void UpdateUnitMinute(ScenTask& task);
     // Whether the unit holds its nerve: a unit in action within the last 5
     // minutes takes the morale check (a routing unit that has reached where
@@ -423,6 +425,37 @@ public:
     // the artillery of its mission that can shell and the air strikes its
     // side's waiting sorties can fly.
     void RequestStrikes(ScenTask& task);
+
+    // ----- Task cycle support (ScenPlanSchedulingSupport.cpp) -----
+    // Turns the unit to the task's facing (for an automatic facing not set
+    // by hand, the facing its route and the enemy call for) after the time a
+    // turn of its size takes in its state; nothing while a change of facing
+    // or formation is queued, nor when it already faces that way.
+    void PostFacingChange(ScenTask& task);
+    // How long that turn takes: the base time by size scaled once, in whole
+    // minutes rounded down, by 0.75 to 1.25 for training (the better, the
+    // quicker), the same for cohesion, and 1 + 2 x suppression.
+    static FPDuration GetFacingChangeDelay(const ScenRealForce& unit);
+    // The unit takes the rout status: its recovery event is posted for the
+    // task, it faces where its route and the enemy call for in all-round
+    // defence with the task's route reset; a halt is dated from now.
+    void EnterRoutStatus(ScenTask& task, std::int32_t routStatus);
+    // Whether a Future mission of the op plan other than the plan has its
+    // objective start in exactly a minute.
+    bool IsOtherMissionStarting(const ScenMissionPlan* plan) const;
+    // Whether a Current mission of the op plan whose subject is another
+    // unit has its objective end exactly now.
+    bool IsSubordinateMissionEnding() const;
+    // Every Future mission of the op plan whose objective starts in exactly
+    // a minute, in the op plan's order (the list is cleared first).
+    void CollectStartingMissions(std::vector<ScenMissionPlan*>& out) const;
+    // How long a halt lasts: 10 minutes scaled by 0.75 to 1.25 for the
+    // aggression (the bolder, the shorter), then by 0.85 to 1.15 for the
+    // draw, each time to whole minutes rounded down: 5 to 13 minutes.
+    static FPDuration GetHaltDuration(CPodFloat aggression, CPodFloat draw);
+    // A halted unit whose halt (of one draw's length) has run out is
+    // Normal again; it runs in the unit's minute.
+    void EndHaltWhenOver(CPodFloat aggression);
 
     // ----- Halts and defences the abandon checks ask for
     //       (ScenPlanSchedulingDefence.cpp) -----
@@ -458,3 +491,12 @@ private:
     // How many advances to a next task are running, one inside another.
     std::int32_t m_advanceDepth = 0;
 };
+
+// Whether the plan's mission has a next one and its own objective is
+// achieved or held. The unit is not asked.
+bool IsMissionObjectiveMet(const ScenRealForce* unit, const ScenMissionPlan* plan);
+// The Future mission of the unit's op plan that follows the plan's boss
+// task, is the unit's own and whose preparing tasks are all done, held,
+// feeder moves or no longer live. The first such follow-on mission decides:
+// when its preparation is unfinished, no later one is looked at.
+bool FindReadyFollowOnMission(const ScenRealForce* unit, const ScenMissionPlan* plan, ScenMissionPlan*& out);

@@ -1,5 +1,6 @@
 // The unit's own part of its task cycle: the minute's recovery, fatigue,
-// rations and morale, and the morale check while it is in action.
+// rations and morale, the end of a halt, and the morale check while it is in
+// action.
 
 #include "planning/ScenPlanScheduling.h"
 
@@ -33,6 +34,7 @@ void ScenPlanScheduling::UpdateUnitMinute(ScenTask& task)
     // The minute's rations go before morale is weighed, so hunger tells at once.
     m_owner->SetBasicsQuantity(std::max(CPodFloat(), m_owner->GetBasicsQuantity() - m_owner->GetBasicsUsePerMinute()));
     m_owner->UpdateMorale();
+    EndHaltWhenOver(aggression);
     m_owner->SetUpdateTime(now);
 }
 

@@ -66,13 +66,24 @@ void ScenReassessTaskEvent::Execute()
     if (force == nullptr || scenario == nullptr)
         return;
     const FPDateTime now = scenario->GetCurrentTime();
+    const FPDateTime nextMinute = now + FPDuration::FromMinutes(1);
+    const FPDateTime end = scenario->GetEndTime();
     ScenTask* task = force->GetTask();
     if (task == nullptr) {
-        PostNext(now + FPDuration::FromMinutes(1));
+        PostSuccessor(nextMinute);
+        return;
+    }
+    // The battle's last minute: nothing is reassessed any more.
+    if (now == end) {
+        PostSuccessor(end + FPDuration::FromMinutes(1));
         return;
     }
     if (now < task->GetStartTime()) {
-        PostNext(now + TaskDoctrine::GetReassessInterval(*force, 1));
+        // The wait is the short interval, cut at the battle's end but never
+        // less than a minute (an end within the minute gives the next minute).
+        const FPDateTime after = now + TaskDoctrine::GetReassessInterval(*force, 1);
+        const FPDateTime capped = end < after ? end : after;
+        PostSuccessor(nextMinute < capped ? capped : nextMinute);
         return;
     }
     const EstabForce* estab = force->GetEstab();
@@ -80,13 +91,13 @@ void ScenReassessTaskEvent::Execute()
                                               : TaskDoctrine::GetDoctrine(task->GetType());
     if (doctrine == nullptr) {
         // A type without behaviour still keeps its unit's timer going.
-        PostNext(now + TaskDoctrine::GetReassessInterval(*force, 0));
+        PostSuccessor(now + TaskDoctrine::GetReassessInterval(*force, 0));
         return;
     }
     doctrine->RunReassessment(*this);
 }
 
-void ScenReassessTaskEvent::PostNext(FPDateTime time)
+void ScenReassessTaskEvent::PostSuccessor(FPDateTime time)
 {
     if (ScenRealForce* force = GetForce())
         Post(*force, time);

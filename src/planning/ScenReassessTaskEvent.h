@@ -9,10 +9,12 @@
 class ScenRealForce;
 
 // The event that has a unit look again at its task. It is bound to its unit
-// and waits among the unit's queued events. Each unit with a task keeps one
-// queued; when it runs it waits a minute while the unit has no task, waits a
-// short interval while the task has not started, and otherwise has the
-// task's doctrine reassess it, which posts the successor.
+// and waits among the unit's queued events. Each unit keeps one queued; when
+// it runs it waits a minute while the unit has no task, posts the last one a
+// minute after the end of the battle, waits a short interval (at least a
+// minute, never past the end) while the task has not started, and otherwise
+// has the task's doctrine reassess it, which posts the successor. Each run
+// leaves exactly one successor.
 class ScenReassessTaskEvent final : public ScenUnitBoundEvent
 {
 public:
@@ -34,5 +36,5 @@ public:
     void Execute() override;
 
     // The same force's next reassessment, due at the time.
-    void PostNext(FPDateTime time);
+    void PostSuccessor(FPDateTime time);
 };

@@ -81,7 +81,7 @@ inline constexpr std::int32_t kScenVersionProcedures13 = 100;
 // Action histories hold 35 entries; standing procedures 24.
 inline constexpr std::int32_t kScenVersionHistory35Entries = 102;
 inline constexpr std::int32_t kScenVersionProcedures24 = 102;
-// Units store their halt end time; action histories hold 36 entries.
+// Units store the time since which they are halted; action histories hold 36 entries.
 inline constexpr std::int32_t kScenVersionUnitHaltEndTime = 103;
 inline constexpr std::int32_t kScenVersionHistory36Entries = 103;
 // Standing procedures: 25 stored.

@@ -85,6 +85,16 @@ public:
     // The same for the superior (the force's current one when none is
     // given), when it is on the map and holds a task.
     static void HurryReassessment(ScenRealForce& force, ScenRealForce* superior, CPodFloat factor);
+    // The same two as the staff's task cycle asks for them: its own unit's
+    // reassessment hastened, its superior's prompted.
+    static void HastenReassessment(ScenRealForce& force, CPodFloat factor)
+    {
+        BringReassessmentForward(force, factor);
+    }
+    static void PromptReassessment(ScenRealForce& force, ScenRealForce* superior, CPodFloat factor)
+    {
+        HurryReassessment(force, superior, factor);
+    }
 
     // The checks the reassessment asks, each an abandon reason (0 lets the
     // force go on). Those whose rules are not written yet answer 0.

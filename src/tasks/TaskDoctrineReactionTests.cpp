@@ -80,7 +80,7 @@ void TaskDoctrine::TurnToFaceThreat(ScenTask& task, bool useBearing, CPodFloat b
         const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
         const FPDateTime now = scenario != nullptr ? scenario->GetCurrentTime() : FPZeroDateTime;
         force->SetRoutStatus(kScenRoutHalted);
-        force->SetHaltEndTime(now);
+        force->SetHaltedSince(now);
         force->GetActionHistory().RecordAction(now, ScenRealForce::kActionHalted);
     }
     // Dug in, assaulting or in column: it stops where it is, facing as it was.

@@ -273,13 +273,13 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
     if (now >= cutoff) {
         const FPDateTime afterEnd = end + FPDuration::FromMinutes(1);
         const FPDateTime next = now + GetReassessInterval(*force, 0) - FPDuration::FromMinutes(1);
-        event.PostNext(afterEnd > next ? afterEnd : next);
+        event.PostSuccessor(afterEnd > next ? afterEnd : next);
         return;
     }
 
     ScenTask* task = force->GetTask();
     if (task == nullptr) {
-        event.PostNext(now + FPDuration::FromMinutes(1));
+        event.PostSuccessor(now + FPDuration::FromMinutes(1));
         return;
     }
     const bool resting = force->IsResting(false);
@@ -395,5 +395,5 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
         }
     }
     // The slow-progress report comes with the force's progress rate.
-    event.PostNext(now + GetReassessInterval(*force, reason));
+    event.PostSuccessor(now + GetReassessInterval(*force, reason));
 }

@@ -345,7 +345,7 @@ TEST_F(GameStateChecksumTermsTest, EveryUnitRowAddsItsAmount)
         {"15 halt end",
          [](ScenRealForce& unit) -> Change {
              return [&unit] {
-                 unit.SetHaltEndTime(FPDateTime(700));
+                 unit.SetHaltedSince(FPDateTime(700));
                  return std::int64_t{700};
              };
          }},

@@ -197,14 +197,14 @@ TEST(ScenUnitBoundEventsTest, AHoldingUnitRalliesWhereItStandsAndIsReassessedAtO
     TaskEventTestWorld world;
     ScenRealForce* unit = world.AddUnit(TaskType::kHold, {3000, 3000});
     unit->SetRoutStatus(kScenRoutRouting);
-    unit->SetHaltEndTime(world.Now() - FPDuration(20));
+    unit->SetHaltedSince(world.Now() - FPDuration(20));
     ScenTask* task = unit->GetTask();
     task->SetWaypoints({{5000, 5000}});
     GiveRoute(*task, {3000, 3000}, {5000, 5000});
     TestTimedEvent* reassess = QueueReassessment(world, *unit, 30);
     MakeUnitEvent<ScenRoutRecoveryEvent>(world, unit)->Execute();
     EXPECT_EQ(unit->GetRoutStatus(), kScenRoutNormal);
-    EXPECT_EQ(unit->GetHaltEndTime(), FPZeroDateTime);
+    EXPECT_EQ(unit->GetHaltedSince(), FPZeroDateTime);
     ASSERT_EQ(task->GetWaypoints().size(), 1u);
     EXPECT_EQ(task->GetWaypoints().back(), unit->GetLocation());
     EXPECT_FALSE(task->GetRoute().HasRoute());

@@ -118,7 +118,7 @@ public:
         unit.m_suppression = CPodFloat(0.3);
         unit.m_threatFlags = {true, false, true, true};
         std::int32_t minute = 5000;
-        for (FPDateTime* time : {&unit.m_lastMoveTime, &unit.m_routEndTime, &unit.m_haltEndTime,
+        for (FPDateTime* time : {&unit.m_lastMoveTime, &unit.m_routEndTime, &unit.m_haltedSince,
                                  &unit.m_lastFireTime, &unit.m_actionTime, &unit.m_lastAirStrikeTime,
                                  &unit.m_lastBombardedTime, &unit.m_lastAntiArmourHitTime,
                                  &unit.m_lastAntiPersonnelHitTime, &unit.m_lastResupplyTime, &unit.m_supplyRunTime,
@@ -315,7 +315,7 @@ public:
             {"routEndTime", ScenVersions::kScenVersionUnitRoutEndTime,
              [](const ScenRealForce& u) { return Text(u.m_routEndTime); }},
             {"haltEndTime", ScenVersions::kScenVersionUnitHaltEndTime,
-             [](const ScenRealForce& u) { return Text(u.m_haltEndTime); }},
+             [](const ScenRealForce& u) { return Text(u.m_haltedSince); }},
             {"fireTimes", always,
              [](const ScenRealForce& u) {
                  return Text(u.m_lastFireTime) + Text(u.m_actionTime) + Text(u.m_lastAirStrikeTime) +

@@ -55,7 +55,7 @@ TEST_F(ScenRealForceSettersTest, TimeStampsAfterTheZeroTimeRecordTheirAction)
     };
     const Case cases[] = {
         {"fire", &ScenRealForce::SetLastFireTime, &ScenRealForce::GetLastFireTime, 13},
-        {"halt end", &ScenRealForce::SetHaltEndTime, &ScenRealForce::GetHaltEndTime, 35},
+        {"halt end", &ScenRealForce::SetHaltedSince, &ScenRealForce::GetHaltedSince, 35},
         {"anti-armour hit", &ScenRealForce::SetLastAntiArmourHitTime, &ScenRealForce::GetLastAntiArmourHitTime, 14},
         {"anti-personnel hit", &ScenRealForce::SetLastAntiPersonnelHitTime,
          &ScenRealForce::GetLastAntiPersonnelHitTime, 14},
@@ -103,11 +103,11 @@ TEST_F(ScenRealForceSettersTest, ClearingAHaltActsOnlyOnANormalOrHaltedUnit)
         SCOPED_TRACE(c.routStatus);
         ScenRealForce unit;
         unit.SetRoutStatus(c.routStatus);
-        unit.SetHaltEndTime(FPDateTime(500));
+        unit.SetHaltedSince(FPDateTime(500));
         const std::int32_t before = unit.GetModificationCount();
         unit.ClearHalt();
         EXPECT_EQ(unit.GetRoutStatus(), c.expectedStatus);
-        EXPECT_EQ(unit.GetHaltEndTime(), c.cleared ? FPZeroDateTime : FPDateTime(500));
+        EXPECT_EQ(unit.GetHaltedSince(), c.cleared ? FPZeroDateTime : FPDateTime(500));
         EXPECT_EQ(unit.GetModificationCount() > before, c.cleared);
     }
 }

@@ -170,13 +170,13 @@ TEST_F(ScenRealForceStorageTest, OlderFilesGetTheEndOfARetreatRoutOrHaltInProgre
         ScenRealForce* unit = world.AddUnit(Infantry());
         unit->SetRoutStatus(c.routStatus);
         unit->SetRoutEndTime(storedEnd);
-        unit->SetHaltEndTime(storedEnd);
+        unit->SetHaltedSince(storedEnd);
         const std::int32_t id = unit->GetObjectID();
         world.WriteAndReopen(c.version);
         const ScenRealForce* loaded = world.GetUnit(id);
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(loaded->GetRoutEndTime(), c.routEnd);
-        EXPECT_EQ(loaded->GetHaltEndTime(), c.haltEnd);
+        EXPECT_EQ(loaded->GetHaltedSince(), c.haltEnd);
     }
 }
 

@@ -228,8 +228,19 @@ TEST_F(ScenPlanSchedulingTest, TheTaskCycleMovesTheUnitOnlyWhenItCanAct)
         {"before its start-at time",
          [](ScenTask& t, ScenScenario& s) { t.SetStartAtTime(s.GetCurrentTime() + FPDuration::FromMinutes(5)); },
          false, TaskStatus::kCurrent},
-        {"halted", [](ScenTask& t, ScenScenario&) { t.GetForce()->SetRoutStatus(kScenRoutHalted); }, false,
-         TaskStatus::kCurrent},
+        {"halted this minute",
+         [](ScenTask& t, ScenScenario& s) {
+             t.GetForce()->SetRoutStatus(kScenRoutHalted);
+             t.GetForce()->SetHaltedSince(s.GetCurrentTime());
+         },
+         false, TaskStatus::kCurrent},
+        // Longer ago than the longest halt lasts: the unit goes on.
+        {"halted a quarter of an hour ago",
+         [](ScenTask& t, ScenScenario& s) {
+             t.GetForce()->SetRoutStatus(kScenRoutHalted);
+             t.GetForce()->SetHaltedSince(s.GetCurrentTime() - FPDuration::FromMinutes(15));
+         },
+         true, TaskStatus::kCurrent},
         {"recovering from a rout",
          [](ScenTask& t, ScenScenario&) { t.GetForce()->SetRoutStatus(kScenRoutRoutRecovery); }, false,
          TaskStatus::kCurrent},

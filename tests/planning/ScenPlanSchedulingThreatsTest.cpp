@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 class ScenPlanSchedulingThreatsTest : public ::testing::Test
@@ -201,34 +203,185 @@ TEST_F(ScenPlanSchedulingThreatsTest, OnlyAnEnemyStandingAndBelievedBeyondReachI
 
 TEST_F(ScenPlanSchedulingThreatsTest, AUnitLooksRoundByChanceAsItsRoutStatusAllows)
 {
-    // A seed whose first draw lies between the routing chance (0.25) and
-    // that of the recovery from a rout (0.4).
-    int seed = 1;
-    for (;; ++seed) {
-        SeedRandom(seed);
-        const CPodFloat draw = Random();
-        if (draw > CPodFloat(0.27) && draw < CPodFloat(0.38))
-            break;
-    }
+    // Seeds whose first draw lies between the routing chance (0.25) and that
+    // of the recovery from a rout (0.4), and above the chance of a unit at
+    // its ease (0.95), which only a halted unit (1.0) looks round at.
+    const auto seedDrawing = [](CPodFloat above, CPodFloat below) {
+        for (int seed = 1;; ++seed) {
+            SeedRandom(seed);
+            const CPodFloat draw = Random();
+            if (draw > above && draw < below)
+                return seed;
+        }
+    };
+    const int middling = seedDrawing(CPodFloat(0.27), CPodFloat(0.38));
+    const int high = seedDrawing(CPodFloat(0.96), CPodFloat(1));
     struct Case
     {
         std::int32_t rout;
-        bool looks;
-    } const cases[] = {{kScenRoutNormal, true},   {kScenRoutHalted, true},        {kScenRoutRetreating, true},
-                       {kScenRoutRouting, false}, {kScenRoutRetreatRecovery, true}, {kScenRoutRoutRecovery, true}};
+        bool looksMiddling;
+        bool looksHigh;
+    } const cases[] = {{kScenRoutNormal, true, false},          {kScenRoutHalted, true, true},
+                       {kScenRoutRetreating, true, false},      {kScenRoutRouting, false, false},
+                       {kScenRoutRetreatRecovery, true, false}, {kScenRoutRoutRecovery, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rout);
-        ScenIntelEnemyForce* enemy = Enemy({2030, 3000});
-        unit->SetRoutStatus(c.rout);
-        SeedRandom(seed);
-        const std::uint64_t draws = GetRandomDrawCount();
-        unit->GetPlanScheduling().AssessEnemyThreats();
-        EXPECT_EQ(enemy->GetIntelQuality() > CPodFloat(), c.looks);
-        EXPECT_EQ(Threats().HasThreat(enemy), c.looks);
-        if (!c.looks) {
-            EXPECT_EQ(GetRandomDrawCount() - draws, 1U) << "one draw, nothing touched";
+        for (const int seed : {middling, high}) {
+            SCOPED_TRACE(testing::Message() << "rout status " << c.rout << ", seed " << seed);
+            const bool looks = seed == middling ? c.looksMiddling : c.looksHigh;
+            ScenIntelEnemyForce* enemy = Enemy({2030, 3000});
+            unit->SetRoutStatus(c.rout);
+            SeedRandom(seed);
+            const std::uint64_t draws = GetRandomDrawCount();
+            unit->GetPlanScheduling().AssessEnemyThreats();
+            EXPECT_EQ(enemy->GetIntelQuality() > CPodFloat(), looks);
+            EXPECT_EQ(Threats().HasThreat(enemy), looks);
+            if (!looks) {
+                EXPECT_EQ(GetRandomDrawCount() - draws, 1U) << "one draw, nothing touched";
+            }
+            sides[0]->GetKnownEnemies().clear();
         }
-        sides[0]->GetKnownEnemies().clear();
     }
 }
+
+// An enemy standing beyond contact range but within sight, whose picture was
+// made this minute: the look's own draw comes first, then the draw that
+// decides a contact, then the sight roll, and the last only for a contact.
+TEST_F(ScenPlanSchedulingThreatsTest, TheLookTheContactAndTheSightAreDrawnInThatOrder)
+{
+    ScenIntelEnemyForce* enemy = Enemy({6000, 3000});
+    ScenRealForce* real = enemy->GetRealForce();
+    const std::int32_t visibility = real->GetVisibilityRange();
+    ASSERT_GT(visibility, 4000);
+    const std::uint64_t before = GetRandomDrawCount();
+    const CPodFloat chance = unit->GetSightProbability(*real);
+    ASSERT_EQ(GetRandomDrawCount(), before) << "the chance itself draws nothing";
+    // A poor picture (margin 0.1) of this minute: a contact below this draw.
+    const CPodFloat clear = CPodFloat(1) - CPodFloat(4000) / CPodFloat(visibility);
+    const CPodFloat contactBelow = clear - CPodFloat(0.1);
+    ASSERT_GT(contactBelow, CPodFloat(0.05));
+    ASSERT_GT(chance, CPodFloat());
+
+    // Seeds whose first three draws tell the orders apart.
+    const auto findSeed = [](const std::function<bool(CPodFloat, CPodFloat, CPodFloat)>& wanted) {
+        for (int seed = 1; seed < 200000; ++seed) {
+            SeedRandom(seed);
+            const CPodFloat look = Random();
+            const CPodFloat first = Random();
+            const CPodFloat second = Random();
+            if (wanted(look, first, second))
+                return seed;
+        }
+        return 0;
+    };
+    const CPodFloat looks = CPodFloat(0.95);
+    struct Case
+    {
+        const char* name;
+        int seed;
+        bool seen;
+    } const cases[] = {
+        {"a contact, then seen (drawn the other way round, no contact)",
+         findSeed([&](CPodFloat look, CPodFloat first, CPodFloat second) {
+             return look <= looks && first < contactBelow && second <= chance && !(second < contactBelow);
+         }),
+         true},
+        {"no contact, so no sight roll (the next draw would have seen it)",
+         findSeed([&](CPodFloat look, CPodFloat first, CPodFloat second) {
+             return look <= looks && !(first < contactBelow) && second < contactBelow && second <= chance;
+         }),
+         false},
+        {"no look at all",
+         findSeed([&](CPodFloat look, CPodFloat first, CPodFloat second) {
+             return look > looks && first < contactBelow && second <= chance;
+         }),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.seed, 0);
+        enemy->SetQuality(CPodFloat());
+        enemy->SetReportingInterval(FPDuration::FromMinutes(120));
+        enemy->SetLastSeenTime(world.Now());
+        SeedRandom(c.seed);
+        unit->GetPlanScheduling().AssessEnemyThreats();
+        EXPECT_EQ(enemy->GetIntelQuality() > CPodFloat(), c.seen);
+        if (c.seen) {
+            EXPECT_EQ(enemy->GetIntelQuality(), Learnt(chance));
+        }
+        EXPECT_FALSE(Threats().HasThreat(enemy)) << "beyond contact range";
+    }
+}
+
+// Whether a listed enemy seen again is refreshed or only given a new report
+// time depends on the age of its own picture, not on that of the picture
+// looked at before it.
+TEST_F(ScenPlanSchedulingThreatsTest, EachListedEnemyIsJudgedByTheAgeOfItsOwnPicture)
+{
+    struct Case
+    {
+        const char* name;
+        // The picture looked at first: none, or one of the age band given
+        // (beyond contact range, in sight, nothing to learn).
+        std::int32_t beforeBand;
+        // Minutes since the listed enemy was last seen (its band with a
+        // two-hour interval: 0 for a minute, not 0 for five hours).
+        std::int32_t seenAgo;
+        bool refreshed;
+    } const cases[] = {
+        {"a recent picture after an old one", 2, 1, false},
+        {"an old picture after a recent one", 0, 300, true},
+        {"an old picture first", -1, 300, true},
+        {"a recent picture first", -1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sides[0]->GetKnownEnemies().clear();
+        if (c.beforeBand >= 0) {
+            ScenIntelEnemyForce* first = Enemy({6000, 3000});
+            first->SetQuality(CPodFloat(0.95));
+            first->SetReportingInterval(FPDuration::FromMinutes(c.beforeBand == 2 ? 10 : 120));
+            first->SetLastSeenTime(world.Now() - FPDuration::FromMinutes(c.beforeBand == 2 ? 60 : 1));
+            ASSERT_EQ(first->GetInfoAgeBand(), c.beforeBand);
+        }
+        // Touching the unit, believed a little off where it stands.
+        ScenIntelEnemyForce* listed = Enemy({2030, 3000});
+        listed->SetLocation({2035, 3010});
+        listed->SetLastKnownLocation({2035, 3010});
+        listed->SetQuality(CPodFloat(0.95));
+        listed->SetReportingInterval(FPDuration::FromMinutes(120));
+        listed->SetLastSeenTime(world.Now() - FPDuration::FromMinutes(c.seenAgo));
+        ASSERT_EQ(listed->GetInfoAgeBand() != 0, c.seenAgo > 1);
+        Threats().AddThreat(ScenUnitThreat(unit, listed));
+
+        SeedRandom(0);
+        unit->GetPlanScheduling().AssessEnemyThreats();
+        EXPECT_EQ(listed->GetLastSeenTime(), world.Now());
+        // A refresh places the picture where the enemy stands.
+        EXPECT_EQ(listed->GetLocation() == FPPoint<std::int32_t>(2030, 3000), c.refreshed);
+        EXPECT_TRUE(Threats().HasThreat(listed));
+    }
+}
+
+// The upkeep, and with it the look round, runs once a minute however many
+// task events of the unit run in it.
+TEST_F(ScenPlanSchedulingThreatsTest, TheUnitLooksRoundInItsUpkeepOnlyOnceAMinute)
+{
+    Enemy({2030, 3000});
+    ScenPlanScheduling& planner = unit->GetPlanScheduling();
+    SeedRandom(0);
+    std::uint64_t draws = GetRandomDrawCount();
+    planner.RunUpkeep();
+    EXPECT_GT(GetRandomDrawCount(), draws);
+    EXPECT_EQ(unit->GetLastUpkeepTime(), world.Now());
+
+    draws = GetRandomDrawCount();
+    planner.RunUpkeep();
+    EXPECT_EQ(GetRandomDrawCount(), draws) << "the same minute: no second look";
+
+    world.SetNow(world.Now() + FPDuration::FromMinutes(1));
+    planner.RunUpkeep();
+    EXPECT_GT(GetRandomDrawCount(), draws);
+    EXPECT_EQ(unit->GetLastUpkeepTime(), world.Now());
+}
+
 } // namespace

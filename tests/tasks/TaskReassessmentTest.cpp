@@ -287,3 +287,80 @@ TEST_F(TaskReassessmentTest, AForceWithoutATaskWaitsAMinuteAndOneNotYetStartedIt
     EXPECT_TRUE(g_asked.empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(TaskReassessmentTest, AtTheEndOfTheBattleTheNextEventFallsAMinuteLaterAndNothingIsReassessed)
+{
+    world.scenario->SetEndTime(Now());
+    for (const bool withTask : {false, true}) {
+        SCOPED_TRACE(withTask ? "with a task" : "without a task");
+        if (withTask)
+            GiveTask(TaskType::kMove, TaskType::kMove);
+        for (ScenReassessTaskEvent* old : Queued())
+            old->Cancel();
+        g_asked.clear();
+        Reassess();
+        const auto queued = Queued();
+        ASSERT_EQ(queued.size(), 1U);
+        EXPECT_EQ(queued[0]->GetTime(), Now() + FPDuration::FromMinutes(1));
+        EXPECT_TRUE(g_asked.empty());
+    }
+}
+
+// A task that starts later: the short interval (6 minutes here), cut at the
+// battle's end, but never less than a minute; one starting now is reassessed.
+TEST_F(TaskReassessmentTest, ATaskStartingLaterWaitsItsIntervalWithinTheMinuteAndTheEnd)
+{
+    const struct
+    {
+        const char* name;
+        std::int32_t startsIn;
+        std::int32_t endsIn;
+        std::int32_t waits;
+        bool reassessed;
+    } cases[] = {
+        {"the end far off", 30, 2 * 1440, 6, false},
+        {"the end sooner than the interval", 30, 3, 3, false},
+        {"the end a minute off", 30, 1, 1, false},
+        {"the end passed", 30, -1, 1, false},
+        {"starting now", 0, 2 * 1440, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.scenario->SetEndTime(c.endsIn < 0 ? Now() - FPDuration::FromMinutes(-c.endsIn)
+                                                : Now() + FPDuration::FromMinutes(c.endsIn));
+        ScenTask* task = GiveTask(TaskType::kMove, TaskType::kMove);
+        task->SetStart(Now() + FPDuration::FromMinutes(c.startsIn));
+        for (ScenReassessTaskEvent* old : Queued())
+            old->Cancel();
+        g_asked.clear();
+        Reassess();
+        EXPECT_EQ(!g_asked.empty(), c.reassessed);
+        const auto queued = Queued();
+        ASSERT_EQ(queued.size(), 1U) << "exactly one successor";
+        if (!c.reassessed) {
+            EXPECT_EQ(queued[0]->GetTime(), Now() + FPDuration::FromMinutes(c.waits));
+        }
+    }
+}
+
+TEST_F(TaskReassessmentTest, AQueuedReassessmentIsKeptWithItsUnitByASave)
+{
+    const FPDateTime when = Now() + FPDuration::FromMinutes(17);
+    ScenReassessTaskEvent* event = ScenReassessTaskEvent::Post(*unit, when);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->GetEventType(), 26);
+    EXPECT_STREQ(event->GetClass().GetName(), "ScenReassessTaskEvent");
+    const std::int32_t eventID = event->GetObjectID();
+    const std::int32_t unitID = unit->GetObjectID();
+
+    world.WriteAndReopen();
+    auto* loaded = world.Get<ScenReassessTaskEvent>(eventID);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetForce(), nullptr);
+    EXPECT_EQ(loaded->GetForce()->GetObjectID(), unitID);
+    EXPECT_EQ(loaded->GetTime(), when);
+    EXPECT_EQ(ScenReassessTaskEvent::FindFor(*loaded->GetForce()), loaded) << "still queued with its unit";
+}
+} // namespace
