@@ -52,12 +52,16 @@ void ScenRoute::Serialize(CPodArchive& archive)
         archive.SerializeInt32(formationStart);
         m_route.SetFormationStartIndex(formationStart);
     }
+    if (version >= ScenVersions::kScenVersionRouteEvaluationTime)
+        archive.SerializeStorable(m_evaluationTime);
     if (archive.IsStoring())
         return;
 
     if (version < ScenVersions::kRouteVersionMarkedIndex)
         RepairMarkedIndex();
-    m_evaluationTime = FPDateTime();
+    // An older file's routes count as never weighed: the first look weighs them.
+    if (version < ScenVersions::kScenVersionRouteEvaluationTime)
+        m_evaluationTime = FPDateTime();
     // Movement later picks points with these indices; a record that cannot
     // be read whole is not kept in part.
     if (archive.HasFailed() || !AreStoredIndicesValid()) {

@@ -101,6 +101,7 @@ public:
     std::int32_t GetMarkedIndex() const noexcept { return m_markedIndex; }
     std::int32_t GetStepsSinceMark() const noexcept { return m_stepsSinceMark; }
     FPDateTime GetEvaluationTime() const noexcept { return m_evaluationTime; }
+    void SetEvaluationTime(FPDateTime time) noexcept { m_evaluationTime = time; }
 
     // ----- Queries -----
     bool IsForceAtTaskLocation() const;

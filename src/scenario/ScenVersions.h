@@ -375,6 +375,10 @@ inline constexpr std::int32_t kScenVersionPasswordHash = 204;
 // updates it in the minutes the uninterrupted game would.
 inline constexpr std::int32_t kScenVersionSideControlGridStamp = 205;
 
+// Routes store when their threats were last weighed, so a saved game weighs
+// them again in the minutes the uninterrupted game would.
+inline constexpr std::int32_t kScenVersionRouteEvaluationTime = 206;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionSideControlGridStamp;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionRouteEvaluationTime;
 } // namespace ScenVersions

@@ -38,6 +38,8 @@ TEST(ScenRouteTest, ARouteRecordRoundTripsAtTheCurrentVersion)
     ScenRoute record(nullptr);
     FillRoute(record);
     record.SetMark(3, 1);
+    const FPDateTime weighed = FPDateTime::FromMinutes(21413000);
+    record.SetEvaluationTime(weighed);
     for (std::int32_t lead : {0, 1, 1, 2, 3})
         record.AppendLeadIndex(lead);
     MapTestArchive in(ScenVersions::kScenVersionCurrent, Store(record, ScenVersions::kScenVersionCurrent));
@@ -54,8 +56,24 @@ TEST(ScenRouteTest, ARouteRecordRoundTripsAtTheCurrentVersion)
     EXPECT_EQ(loaded.GetStepSpeed(), CPodFloat(12));
     EXPECT_EQ(loaded.GetMarkedIndex(), 3);
     EXPECT_EQ(loaded.GetStepsSinceMark(), 1);
-    // Never stored: the first refresh evaluates the route again.
-    EXPECT_EQ(loaded.GetEvaluationTime(), FPDateTime());
+    // A continued game weighs the route's threats again when the
+    // uninterrupted game would, not at its first look.
+    EXPECT_EQ(loaded.GetEvaluationTime(), weighed);
+}
+
+TEST(ScenRouteTest, AnOlderFilesRouteCountsAsNeverWeighed)
+{
+    const std::int32_t version = ScenVersions::kScenVersionRouteEvaluationTime - 1;
+    ScenRoute record(nullptr);
+    FillRoute(record);
+    record.SetEvaluationTime(FPDateTime::FromMinutes(21413000));
+    MapTestArchive in(version, Store(record, version));
+    ScenRoute loaded(nullptr);
+    loaded.SetEvaluationTime(FPDateTime::FromMinutes(5));
+    loaded.Serialize(in);
+    ASSERT_FALSE(in.HasFailed());
+    EXPECT_EQ(loaded.GetRoute().GetPointCount(), 5);
+    EXPECT_FALSE(loaded.GetEvaluationTime().IsSet());
 }
 
 TEST(ScenRouteTest, OlderRecordsFindTheirMarkAndFormationStart)
