@@ -3,12 +3,14 @@
 // chooses for itself.
 
 #include "forcegroups/FormationTestWorld.h"
+#include "planning/PlanningSideWorld.h"
 
 #include "forcegroups/ScenForceFormation.h"
 #include "forcegroups/ScenFormationSubGroup.h"
 #include "forces/ScenForceTypes.h"
 #include "forces/ScenRealForce.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPtr.h"
@@ -361,5 +363,92 @@ TEST_F(ScenPlanSchedulingFormationTest, TheDeploymentTheTaskAllowedForCostsCohes
     EXPECT_EQ(task->GetTimingFactor(), CPodFloat(1));
     world.infantry->GetPlanScheduling().PlanFormation(*task, 0);
     EXPECT_EQ(world.infantry->GetCohesion().GetRaw(), 3072) << "paid once";
+}
+} // namespace
+
+namespace
+{
+// The headquarters that orders a unit once it starts a task: the side's top
+// headquarters orders no one above it; the one that gave the mission; the top
+// headquarters for a unit under its player's orders; else the one that gave
+// the mission given up that is next due.
+class ScenPlanSchedulingSuperiorTest : public PlanningSideWorld
+{
+protected:
+    ScenPlanSchedulingSuperiorTest()
+    {
+        auto* onMap = Add<ScenForceGroup>();
+        onMap->SetRootForce(top);
+        own->SetOnMapForceGroup(onMap);
+        hq->SetSuperior(top);
+        company->SetSuperior(hq);
+        auto* opPlan = Add<ScenOpPlan>();
+        opPlan->SetHQ(company);
+        company->SetOpPlan(opPlan);
+    }
+
+    // A Hold of the unit where it stands, in a mission plan of its own
+    // whose mission task the assigner gave.
+    ScenTask* HoldOf(ScenRealForce* unit, ScenRealForce* assigner)
+    {
+        ScenTask* task = Task(unit, TaskType::kHold, unit->GetLocation());
+        task->SetStatus(TaskStatus::kFuture);
+        auto* plan = Add<ScenMissionPlan>();
+        ScenTask* mission = Task(unit, TaskType::kHold, unit->GetLocation());
+        mission->SetAssigner(assigner);
+        plan->SetMissionTask(mission);
+        task->SetMissionPlan(plan);
+        return task;
+    }
+
+    // A plan of the company's given up, whose objective the assigner gave,
+    // starting in the minutes given.
+    void GivenUp(ScenRealForce* assigner, std::int32_t startsIn)
+    {
+        auto* plan = Add<ScenMissionPlan>();
+        ScenTask* objective = Task(company, TaskType::kDefend, company->GetLocation(), startsIn);
+        objective->SetAssigner(assigner);
+        plan->SetObjectiveTask(objective);
+        plan->SetStatus(ScenMissionPlan::kStatusAbandoned);
+        company->GetOpPlan()->AddMissionPlan(plan);
+    }
+
+    ScenRealForce* top = AddUnit(own, Centre(2, 2));
+    ScenRealForce* company = AddUnit(own, Centre(4, 5));
+    ScenRealForce* other = AddUnit(own, Centre(6, 5));
+};
+
+TEST_F(ScenPlanSchedulingSuperiorTest, StartingATaskSettlesWhichHeadquartersOrdersTheUnit)
+{
+    struct Case
+    {
+        const char* name;
+        bool playerOrders;
+        bool missionFromOther;
+        std::int32_t givenUpByOtherIn; // minutes; -1 none
+        char expected; // 'o' the other headquarters, 't' the top one, 'h' the battalion's
+    };
+    const Case cases[] = {
+        {"the mission's assigner", true, true, -1, 'o'},
+        {"a player's unit: the top headquarters", true, false, -1, 't'},
+        {"nothing to go by: unchanged", false, false, -1, 'h'},
+        // Last: the plan given up stays in the company's operation plan.
+        {"the assigner of the mission given up that is due next", false, false, 30,
+         'o'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        company->SetSuperior(hq);
+        company->SetPlayerOrdersFlag(c.playerOrders);
+        if (c.givenUpByOtherIn >= 0)
+            GivenUp(other, c.givenUpByOtherIn);
+        ScenTask* task = HoldOf(company, c.missionFromOther ? other : company);
+        company->GetPlanScheduling().PlanFormation(*task, 0);
+        EXPECT_EQ(company->GetSuperior(), c.expected == 'o' ? other : c.expected == 't' ? top : hq);
+    }
+
+    ScenTask* topTask = HoldOf(top, other);
+    top->GetPlanScheduling().PlanFormation(*topTask, 0);
+    EXPECT_EQ(top->GetSuperior(), nullptr) << "the top headquarters answers to no one";
 }
 } // namespace
