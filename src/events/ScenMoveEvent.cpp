@@ -158,5 +158,5 @@ void ScenMoveEvent::Perform()
         std::int64_t{force->GetRadius()} + 2 * std::int64_t{terrain != nullptr ? terrain->GetAverageCellStep() : 0};
     const FPPoint<std::int32_t> location = task->GetLocation();
     if (location != FPNullPoint && force->GetLocation().DistanceTo(location) <= reach)
-        force->GetPlanScheduling().ReviewFormation();
+        force->GetPlanScheduling().ChooseUnitFormation();
 }

@@ -57,7 +57,7 @@ void ScenRoutRecoveryEvent::Execute()
     if (status == kScenRoutNormal || status == kScenRoutHalted)
         return;
     const FPDateTime now = scenario->GetCurrentTime();
-    force->GetPlanScheduling().EndRout();
+    force->GetPlanScheduling().EndRoutRecovery();
     ScenTask* task = force->GetTask();
     if (force->IsStatic()) {
         force->GetPlanScheduling().Replan(0, 1, false);

@@ -49,18 +49,13 @@ constexpr std::int32_t kIndependentMove = 33;
 constexpr std::int32_t kIndependentDefend = 17;
 constexpr std::int32_t kIndependentAttack = 9;
 
-// Whether the task appears among its mission plan's own tasks. Mission plans
-// keep no task lists yet, so no task is listed.
-bool IsListedInMissionPlan(const ScenTask&)
+// Whether an In-Situ build keeps each unit's own facing: a unit left to face
+// where it will once the battle is under way keeps facing as it stands, as
+// the unit heading the task does.
+bool GetKeepUnitFacings(const ScenTask& task)
 {
-    return false;
-}
-
-// Whether an In-Situ build keeps each unit's own facing. Tasks carry no such
-// option yet: every sub-group takes the task's facing.
-bool GetKeepUnitFacings(const ScenTask&)
-{
-    return false;
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return task.GetFacingAuto() && scenario != nullptr && scenario->GetCurrentTime() > scenario->GetStartTime();
 }
 
 // A box in the formation's frame that always holds the reference point.
@@ -385,7 +380,7 @@ void ScenForceFormation::ScaleToTask(ScenTask* task, std::int32_t& frontage, std
     const std::int32_t planType = task->GetPlanTaskType();
     const bool follows = mission != nullptr &&
                          (mission->GetType() == taskType || taskType == TaskType::kAssault) &&
-                         mission->GetFormationType() == task->GetFormationType() && !IsListedInMissionPlan(*task) &&
+                         mission->GetFormationType() == task->GetFormationType() && !task->IsInPlanLists() &&
                          planType != kIndependentMove && planType != kIndependentDefend &&
                          planType != kIndependentAttack;
     if (!(follows && mission->GetFrontage() != 0))

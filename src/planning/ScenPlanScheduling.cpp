@@ -21,23 +21,6 @@
 #include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
 
-void ScenPlanScheduling::EndRout()
-{
-    if (m_owner == nullptr)
-        return;
-    if (m_owner->GetRoutStatus() == kScenRoutRoutRecovery)
-        ReviewFormation();
-    m_owner->SetRoutStatus(kScenRoutNormal);
-    m_owner->SetHaltedSince(FPZeroDateTime);
-    ScenTask* task = m_owner->GetTask();
-    if (task == nullptr)
-        return;
-    const std::int32_t type = task->GetType();
-    if (task->GetFormationType() == kScenFormationInSitu || type == TaskType::kHold ||
-        type == TaskType::kOnCallSupport || type == TaskType::kRest)
-        task->SetLocation(m_owner->GetLocation());
-}
-
 namespace
 {
 constexpr std::int32_t kPlanSchedulingPlayerTaskClass = 3;
@@ -77,14 +60,7 @@ ScenTask* ScenPlanScheduling::CreateTask(ScenRealForce* force, std::int32_t task
 
 namespace
 {
-constexpr FPDuration kPlanSchedulingOneMinute = FPDuration::FromMinutes(1);
 constexpr CPodFloat kPlanSchedulingLowFuel = CPodFloat::FromRaw(410);
-
-FPDateTime PlanSchedulingNow()
-{
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
-}
 
 // A minute the unit stands: a defend step for the task.
 void PlanSchedulingStand(ScenTask& task)
@@ -125,51 +101,6 @@ ScenTask* PlanSchedulingFindRestHalt(const ScenTask& task, const ScenRealForce& 
 }
 
 } // namespace
-
-std::int32_t ScenPlanScheduling::PlanFormation(ScenTask& task, int retimeOnly)
-{
-    if (m_owner == nullptr)
-        return AbandonReason::kNotAbandoned;
-    const FPDateTime now = PlanSchedulingNow();
-    task.SetStatus(TaskStatus::kCurrent);
-
-    // A retimed start keeps the committed revision: the change is provisional.
-    task.SetTimestamp(now);
-    task.SetRevision(task.GetRevision() + 1);
-    if (retimeOnly != 1)
-        task.SetCommittedRevision(task.GetRevision());
-    m_owner->SetTask(&task);
-    if (task.HasRoute() && !task.IsForceOnRoute())
-        task.ResetRoute();
-
-    // Facing: an assault or a fire mission faces its target, a bombardment
-    // keeps the guns as they are; the other types' threat assessment is not
-    // built, so an automatic facing is left to the unit's moves.
-    const std::int32_t type = task.GetType();
-    bool faced = !task.GetFacingAuto();
-    if (!faced) {
-        const FPPoint<std::int32_t> location = task.GetLocation();
-        if ((type == TaskType::kAssault || type == TaskType::kFire) && location != FPNullPoint &&
-            location != m_owner->GetLocation()) {
-            task.SetFacing(m_owner->GetLocation().BearingTo(location));
-            faced = true;
-        } else if (type == TaskType::kBombard) {
-            task.SetFacing(m_owner->GetFacing());
-            faced = true;
-        }
-    }
-    const std::int32_t formationType = task.GetFormationType();
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    const bool started = scenario != nullptr && now > scenario->GetStartTime();
-    if (faced && type != TaskType::kBombard && formationType != kScenFormationRoadColumn &&
-        (formationType != kScenFormationInSitu || !task.GetFacingAuto() || !started))
-        m_owner->SetFacing(task.GetFacing());
-
-    // The unit acts alone: no formation, so no unit ahead of it.
-    m_owner->SetUnitAhead(nullptr);
-    task.SetExecutionFlag(false);
-    return ProcessTask(&task, false);
-}
 
 void ScenPlanScheduling::RunUpkeep()
 {

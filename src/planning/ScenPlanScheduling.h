@@ -239,12 +239,55 @@ public:
     void PassOrdersToSubordinates(OrderEvents& events, const MissionList& missions, int retimeOnly,
                                   int withOrdersDelay, bool stampedNowOnly);
     static ScenReceiveOrdersEvent* FindPendingOrdersFor(const ScenRealForce* unit, const OrderEvents& events);
+
     // The task the headquarters carries out now: its next own task, or a
     // Hold in place until that starts; without one, a Hold over its own
     // mission's time; none when it has no mission of its own either.
     ScenTask* ChooseOwnTask(const MissionList& missions);
     // The headquarters' own live task of its own missions that starts first.
     ScenTask* FindNextOwnTask(const MissionList& missions) const;
+
+    // ----- Formation planning and starting a task
+    //       (ScenPlanSchedulingFormation.cpp) -----
+    // Starts the task for the unit: the task, its objective, mission and
+    // plan become Current, the unit takes its current superior, the task and
+    // the unit face where the task says, a formation left open is chosen,
+    // and the task's formation is laid out over the unit's subordinates
+    // (afresh, or resized to its share of the mission when the task asks to
+    // be carried out again), each of whom gets the task in its orders: one
+    // event per subordinate among pendingOrders, shared across the starts of
+    // one replan. A layout made anew makes the orders full ones. The unit
+    // then chooses its own formation, pays the cohesion its deployment
+    // costs and runs its task cycle once. A route that cannot be made ends
+    // the start before any orders go: 27 already there, 25 unreachable, 5 no
+    // valid route; otherwise the task cycle's answer.
+    std::int32_t PlanFormation(ScenTask& task, OrderEvents& pendingOrders, int retimeOnly, int withOrdersDelay);
+    // The same start with orders of its own, passed on at once.
+    std::int32_t PlanFormation(ScenTask& task, int retimeOnly);
+    // The task's formation is copied to the following tasks of the same
+    // type and forces, which are then laid out from it.
+    void PropagateFormationToLinkedTasks(ScenTask& task);
+    // The unit's own formation for its current task: the one its
+    // formation sub-group or objective asks for, else the task's (Line for a
+    // unit that is no headquarters asked for Successive Lines), else the
+    // present one when still allowed, else one of the allowed by chance; a
+    // unit near its task never stays in Road Column. A unit on its way to a
+    // place it is to hold keeps its formation. A change costs a tenth of its
+    // cohesion, except into In-Situ or for a Reorg.
+    void ChooseUnitFormation();
+    // Ends the unit's rout or retreat: a unit recovering from a rout first
+    // chooses its formation; the unit is Normal again with its rout time
+    // cleared; a unit holding in place (an In-Situ formation, or a Hold, On
+    // Call Support or Rest task) takes where it stands as its task location.
+    void EndRoutRecovery();
+    // Adds the task to the orders pending for the recipient, posting them
+    // first when there are none.
+    void IssueFormationOrders(ScenTask& task, ScenRealForce& recipient, OrderEvents& pendingOrders, int retimeOnly,
+                              int withOrdersDelay);
+    // The frontage and depth the task is laid out to again: its share (by
+    // men) of its mission task's, 20 m wide in Road Column; none when it does
+    // not follow its mission task or that counts no men.
+    void ResizeFormationToMission(ScenTask& task);
 
     // Gives the mission plan up for the reason: the plan is Abandoned.
     void ReplanMission(ScenMissionPlan* plan, std::int32_t reason, int followUp);
@@ -321,13 +364,6 @@ public:
     // headquarters over the rivers, bridges and crossings between; whether
     // the new point is reached only over a crossing site.
     bool AdjustTaskLocation(ScenMissionPlan* plan, ScenTask* task, FPPoint<std::int32_t>& point);
-    // Starts the task for the unit: the task becomes Current and the unit's
-    // current task, is stamped (a provisional revision when retimeOnly is 1),
-    // faces its target where its type says so, and runs the unit's task
-    // cycle once. Laying out a formation over subordinates and passing them
-    // orders come with the mission planning: until then the unit acts alone.
-    // The answer is the task cycle's.
-    std::int32_t PlanFormation(ScenTask& task, int retimeOnly);
     // The unit's task cycle, after each of its task events (fromTaskEvent)
     // and when a task starts: brings an attack ready early forward; ends a
     // task of a mission whose time is up or that is done and goes on to the
@@ -398,13 +434,6 @@ public:
     // it falls back to is spared). One that fails takes the task doctrine's
     // execution step.
     bool HoldsUnderFire() const;
-    // Reviews the unit's formation (may change it and cost cohesion).
-    void ReviewFormation() {}
-    // Ends the unit's rout or retreat: a unit recovering from a rout first
-    // reviews its formation; the unit is Normal again with its rout time
-    // cleared; a unit holding in place (an In-Situ formation, or a Hold, On
-    // Call Support or Rest task) takes where it stands as its task location.
-    void EndRout();
     // The one factory of new tasks: a task of the type for the force, with its
     // own force group headed by the force, in the owner's database; null when
     // the owner has no database.

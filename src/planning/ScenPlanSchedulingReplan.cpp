@@ -72,7 +72,7 @@ std::int32_t ScenPlanScheduling::Replan(int retimeOnly, int withOrdersDelay, boo
     // headquarters has nothing to take up itself.
     if (ScenTask* own = ChooseOwnTask(missions)) {
         if ((retimeOnly == 0 && own->GetTimestamp() == now) || own != m_owner->GetTask()) {
-            result = PlanFormation(*own, retimeOnly);
+            result = PlanFormation(*own, events, retimeOnly, withOrdersDelay);
             if (result != AbandonReason::kNotAbandoned)
                 return result;
         } else {

@@ -68,12 +68,21 @@ GameAnimForceObject* SelectedUnit(const ToolSelections::Entry& entry)
     return force != nullptr ? force->GetAnimForce() : nullptr;
 }
 
-// The unit's brothers under its superior, in the superior's order (the unit
-// alone when it has none).
+// The unit's place in the order of battle: its second superior, which a
+// change of the headquarters that orders it (its current superior) leaves
+// alone; its current superior when it has no second one.
+ScenRealForce* TreeSuperior(const ScenRealForce& unit)
+{
+    ScenRealForce* second = unit.GetSecondSuperior();
+    return second != nullptr ? second : unit.GetSuperior();
+}
+
+// The unit's brothers under its superior in the order of battle, in the
+// superior's order (the unit alone when it has none).
 std::vector<ScenRealForce*> Siblings(const ScenRealForce& unit)
 {
     std::vector<ScenRealForce*> siblings;
-    if (const ScenRealForce* superior = unit.GetSuperior())
+    if (const ScenRealForce* superior = TreeSuperior(unit))
         for (std::int32_t i = 0; i < superior->GetSubordinates().GetSize(); ++i)
             if (ScenRealForce* sibling = superior->GetSubordinates()[i].Get())
                 siblings.push_back(sibling);
@@ -338,7 +347,7 @@ std::vector<ToolKeyboard::Candidate> ToolKeyboard::StepThroughUnits(const ToolEv
     ScenRealForce* unit = anchor;
     for (std::int32_t guard = 0; guard < 4096; ++guard) {
         if (event.key == ToolKey::kUp)
-            unit = unit->GetSuperior();
+            unit = TreeSuperior(*unit);
         else
             unit = Sibling(*unit, event.key == ToolKey::kRight ? 1 : -1);
         if (unit == nullptr || unit == anchor)

@@ -98,6 +98,64 @@ TEST_F(ScenForceFormationBuildTest, InSituGivesEachSubordinateAFillerOfNoSizeWhe
     EXPECT_EQ(formation->GetMarchOrderCount(), 0) << "units in place march nowhere";
 }
 
+// An In-Situ layout leaves each unit facing as it stands when the task's
+// facing is the unit's to choose and the battle is under way; otherwise all
+// face the task's way.
+TEST_F(ScenForceFormationBuildTest, InSituKeepsTheUnitsOwnFacingsOnlyForAnAutomaticFacingOnceTheBattleRuns)
+{
+    struct Case
+    {
+        const char* name;
+        bool automatic;
+        bool started;
+        bool ownFacings;
+    };
+    const Case cases[] = {
+        {"automatic, under way", true, true, true},
+        {"automatic, at the start", true, false, false},
+        {"set by hand, under way", false, true, false},
+    };
+    world.brigade1->SetFacing(CPodFloat(2));
+    world.brigade2->SetFacing(CPodFloat(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.scenario->SetStartTime(world.scenario->GetCurrentTime() - FPDuration::FromMinutes(c.started ? 10 : 0));
+        ScenTask* task = NewTask(TaskType::kDefend, kScenFormationInSitu);
+        task->SetFacingAuto(c.automatic);
+        task->SetFacing(CPodFloat(1));
+        ScenForceFormation* formation = world.NewFormation(task, kScenFormationInSitu);
+        formation->Build(task);
+        ASSERT_EQ(formation->GetSubGroupCount(), 2);
+        for (std::int32_t i = 0; i < 2; ++i) {
+            const ScenFormationSubGroup* g = formation->GetSubGroup(i);
+            EXPECT_EQ(g->GetFacing(), c.ownFacings ? g->GetHead()->GetFacing() : CPodFloat(1))
+                << g->GetHead()->GetName();
+        }
+    }
+}
+
+// A task its mission plan lists among its own tasks is sized afresh, even
+// when it follows its mission task.
+TEST_F(ScenForceFormationBuildTest, ATaskListedInItsMissionPlanDoesNotKeepItsOwnSize)
+{
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed);
+        ScenTask* task = NewTask(TaskType::kDefend, kScenFormationLine);
+        KeepOwnSizes(task, 400, 300);
+        task->SetTaskClass(TaskClass::kPlanTask);
+        if (listed)
+            task->GetMissionPlan()->AddPlanTask(task);
+        ASSERT_EQ(task->IsInPlanLists(), listed);
+        ScenForceFormation* formation = world.NewFormation(task, kScenFormationLine);
+        std::int32_t frontage = 800;
+        std::int32_t depth = 300;
+        std::int32_t extent = 150;
+        formation->ScaleToTask(task, frontage, depth, extent);
+        EXPECT_EQ(task->GetFrontage(), listed ? 0 : 400);
+        EXPECT_EQ(task->GetDepth(), listed ? 0 : 300);
+    }
+}
+
 TEST_F(ScenForceFormationBuildTest, ALineBuildFillsItsFlankGuardsSizesTheTaskAndOrdersTheMarch)
 {
     ScenTask* task = NewTask(TaskType::kDefend, kScenFormationLine);

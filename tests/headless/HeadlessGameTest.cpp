@@ -1186,12 +1186,12 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
 {
     // The grid is refreshed once more than ten minutes have passed since the
     // last refresh (11, 22, ... minutes into the game). The sample's orders
-    // take a quarter of an hour or a little more to come down; B and D
-    // Companies, on foot at their normal 3 km/h over open ground (half pace),
-    // make 25 m a minute and are still crossing the bridge at Vellin by the
-    // refresh at 66 minutes, and the 1st Tank Company, sent onto the bridge's
-    // east end instead of beyond, has just halted there.
-    settings.minutes = 67;
+    // take a quarter of an hour or a little more to come down, and each unit
+    // moves in the formation its task's doctrine chose for it rather than in
+    // column; by the refresh at 77 minutes B and D Companies, on foot, have
+    // crossed the bridge at Vellin and the 1st Tank Company, sent onto the
+    // bridge's east end instead of beyond, stands there.
+    settings.minutes = 78;
     settings.beforeStart = HeadlessGameClearSky;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
@@ -1230,12 +1230,13 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     ASSERT_TRUE(game.PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched);
 
-    // The bridge within the tanks' reach is held now, and so is its westmost
-    // cell, where the companies on foot still are. The known
-    // grenadier company north-east of the bridge reaches the block's
+    // The bridge within the tanks' reach is held now; its westmost cell,
+    // which the companies on foot have left behind, was held earlier. The
+    // known grenadier company north-east of the bridge reaches the block's
     // north-east corner with its fire, so that cell is contested; the rest of
     // the block is held now, and none of it is the enemy's.
-    const std::vector<std::int32_t> bridgeHeld(4, ScenSide::kControlHeldNow);
+    const std::vector<std::int32_t> bridgeHeld = {ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow,
+                                                  ScenSide::kControlHeldNow, ScenSide::kControlHeldNow};
     EXPECT_EQ(bridgeCells, bridgeHeld);
     // The other side's units by the bridge have seen the tanks cross, so its
     // grid has the whole bridge in enemy hands.
@@ -1706,12 +1707,16 @@ TEST_F(HeadlessGameTest, AUnitLeavingRoadColumnForADefendTaskWidensStepByStep)
         if (unit == nullptr)
             return;
         if (scenario.GetCurrentTime() == scenario.GetStartTime() + FPDuration::FromMinutes(1)) {
-            auto* vee = new EstabFormationEffects();
-            GetCurrentEstabDatabase()->AddObject(vee);
-            vee->SetFormationType(kScenFormationVee);
-            vee->SetFrontagePerMan(CPodFloat(2));
-            vee->SetDepthPerMan(CPodFloat(1));
-            scenario.SetFormationEffects(kScenFormationVee, vee);
+            // Whichever deployed formation the task and the unit settle on
+            // is wide and shallow.
+            for (std::int32_t type = kScenFormationLine; type <= kScenFormationAllRoundDefense; ++type) {
+                auto* wide = new EstabFormationEffects();
+                GetCurrentEstabDatabase()->AddObject(wide);
+                wide->SetFormationType(type);
+                wide->SetFrontagePerMan(CPodFloat(2));
+                wide->SetDepthPerMan(CPodFloat(1));
+                scenario.SetFormationEffects(type, wide);
+            }
             unit->SetFormation(kScenFormationVee);
             unit->SetFrontage(kFootprintColumnFrontage);
             unit->SetDepth(kFootprintColumnDepth);

@@ -153,7 +153,9 @@ protected:
         GNSinglePlayerGameLink::Install();
         settings.scenario = built.scenario;
         settings.recording = temp.Path() / "night.tvr";
-        settings.seed = 5;
+        // The night halt is taken by chance: with this seed the tired staff
+        // takes it.
+        settings.seed = 1;
     }
     void TearDown() override
     {

@@ -178,6 +178,10 @@ public:
 TEST_F(ForceDataDialogTest, ACompanysFiguresAreItsRecordsAndTheRecordsAreTheModels)
 {
     PlayTo(90);
+    // The companies take up their orders, and change formation, as the
+    // first minute runs; the records take the change with the next one.
+    ASSERT_TRUE(m_document->RunUntil(FPDateTime::FromMinutes(Minutes() + 1), std::chrono::seconds(120)));
+    QApplication::processEvents();
     Select("D Company");
     FGForceViewDialog* dialog = OpenMain();
     ASSERT_NE(dialog, nullptr);

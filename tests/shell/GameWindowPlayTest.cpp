@@ -127,6 +127,16 @@ protected:
         return unit != nullptr ? unit->GetLocation() : FPPoint<std::int32_t>();
     }
 
+    // Where the map shows the unit: a unit on the move is drawn on its way
+    // from its last place to its new one.
+    FPPoint<std::int32_t> ShownLocationOf(const std::string& name)
+    {
+        const std::lock_guard lock(m_document->GetEventThread()->GetStateLock());
+        ScenRealForce* unit = Unit(name);
+        const auto* object = unit != nullptr ? dynamic_cast<GameAnimForceObject*>(unit->GetAnimForce()) : nullptr;
+        return object != nullptr ? object->GetDisplayLocation() : FPPoint<std::int32_t>();
+    }
+
     std::uint32_t Minutes() const { return m_document->GetEventThread()->GetRunState().gameMinutes; }
 
     std::int32_t ChecksumNow()
@@ -255,7 +265,7 @@ TEST_F(GameWindowPlayTest, APlayerSelectsOrdersAndDragsAWaypointAndTheRecordedGa
         m_view->Invalidate();
         QApplication::processEvents();
         EXPECT_NE(m_window->grab().toImage(), selected);
-        ClickAt(LocationOf(company));
+        ClickAt(ShownLocationOf(company));
         ASSERT_EQ(SelectedNames(), names);
     }
 
