@@ -6,8 +6,9 @@
 // advance to their forming-up point, reorganise there, assault and
 // reorganise on the village, one leg after the other. The guns and the
 // support company are the attack's fire support once the staff weighs its
-// fire. A Probe asks less of its assault than an Attack. The replay sees
-// the same.
+// fire. A Probe asks less of its assault than an Attack. Played out with
+// the enemy gone from the village, the legs come due in turn and leave a
+// company on the village. The replay sees the same.
 
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
@@ -15,6 +16,7 @@
 
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceGroupValues.h"
+#include "events/ScenReport.h"
 #include "forces/ScenRealForce.h"
 #include "headless/HeadlessPlan.h"
 #include "plandoctrine/PlanAttack.h"
@@ -22,8 +24,10 @@
 #include "planning/ScenMissionPlan.h"
 #include "pod/CPodDatabase.h"
 #include "pod/CPtr.h"
+#include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenScenario.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -290,5 +294,104 @@ TEST_F(HeadlessBattalionAttackTest, AProbesAssaultTakesFewerLossesAndPressesLess
     EXPECT_NEAR(attacking->aggroRaw, CPodFloat(0.85).GetRaw(), 1);
     EXPECT_NEAR(probing->lossesRaw, CPodFloat(0.15).GetRaw(), 1);
     EXPECT_NEAR(probing->aggroRaw, CPodFloat(0.15).GetRaw(), 1);
+}
+
+// The attack played out, the enemy drawn back from the village: the staff
+// hands the assault group its legs as they come due, and the battalion's
+// companies march, form up, assault and reorganise on the village.
+struct BnEndStory
+{
+    std::int32_t plannedMinute = -1;
+    std::int32_t reason = -1;
+    std::int32_t lastLegEnd = -1;
+    std::vector<std::int32_t> rolesGiven;
+    // How near the nearest company stands to the village when the last leg
+    // ends.
+    std::int32_t nearestAtLastLeg = -1;
+    bool operator==(const BnEndStory&) const = default;
+};
+
+struct BnEndPass
+{
+    BnEndStory story;
+    ScenMissionPlan* plan = nullptr;
+    std::vector<CPtr<ScenTask>> legs;
+};
+
+void BnFollowTheAttack(CPodDatabase& database, std::int32_t minute, BnEndPass& pass)
+{
+    BnEndStory& story = pass.story;
+    ScenRealForce* hq = HeadlessSampleFindUnit(database, kBnAttackHq);
+    ASSERT_NE(hq, nullptr);
+    const FPDateTime now = ScenScenario::GetCurrentScenario()->GetCurrentTime();
+    if (pass.plan == nullptr) {
+        ScenTask* order = hq->GetTask();
+        if (order == nullptr || order->GetType() != TaskType::kAttack)
+            return;
+        story.plannedMinute = minute;
+        HeadlessPlaceUnits(database,
+                           {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company", "3 Grenadier Company",
+                            "2 Grenadier Company", "5 Grenadier Company"},
+                           Point(9600, 3000), Point(0, 150));
+        pass.plan = HeadlessMissionPlanFor(database, *hq, *order,
+                                           {.ownCopy = true, .subordinatesInMain = true, .subordinatesInCore = true});
+        const CPtr<ScenTask> mission(pass.plan->GetMissionTask());
+        story.reason = PlanDoctrine::GetDoctrineForTask(*mission)->CheckMissionViability(*pass.plan, 1, 0,
+                                                                                        PlanDoctrine::kHaltKindNone);
+        for (const std::int32_t role : {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
+                                        PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg})
+            for (ScenTask* leg : HeadlessPlanTasksOfRole(*pass.plan, role)) {
+                pass.legs.emplace_back(leg);
+                story.lastLegEnd = BnMinuteOf(leg->GetEndTime());
+            }
+        return;
+    }
+    ScenTask* due = nullptr;
+    for (const CPtr<ScenTask>& leg : pass.legs)
+        if (!(leg->GetStartTime() > now))
+            due = leg.Get();
+    if (due != nullptr && due->GetForce() != nullptr && due->GetForce()->GetTask() != due) {
+        due->GetForce()->GetPlanScheduling().PlanFormation(*due, 0);
+        TaskDoctrine::BringReassessmentForward(*due->GetForce(), CPodFloat(0.1));
+        story.rolesGiven.push_back(due->GetPlanTaskType());
+    }
+    if (minute != story.lastLegEnd)
+        return;
+    story.nearestAtLastLeg = 1 << 30;
+    for (const char* name : kBnAttackCompanies)
+        if (const ScenRealForce* company = HeadlessSampleFindUnit(database, name))
+            story.nearestAtLastLeg = std::min(story.nearestAtLastLeg, company->GetLocation().DistanceTo(kBnAttackVillage));
+}
+
+TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandOnTheVillageWhenTheyEnd)
+{
+    // The last leg ends some six hours into the game.
+    settings.minutes = 400;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "1st Battalion HQ", "task": "Attack", "waypoints": [[7500, 3900]]}]})",
+        "battalion-attack.json");
+    std::vector<BnEndPass> passes;
+    std::int32_t previous = 0;
+    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+        const std::int32_t minute = BnMinuteOf(scenario.GetCurrentTime());
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        BnFollowTheAttack(*scenario.GetDatabase(), minute, passes.back());
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1].story, passes[0].story) << "the replay tells the same story";
+    const BnEndStory& story = passes[0].story;
+    ASSERT_GE(story.plannedMinute, 0) << "the order reaches the battalion";
+    ASSERT_EQ(story.reason, AbandonReason::kNotAbandoned);
+    ASSERT_LT(story.lastLegEnd, *settings.minutes) << "the game lasts until the last leg ends";
+    const std::vector<std::int32_t> legs = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
+                                            PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg};
+    EXPECT_EQ(story.rolesGiven, legs) << "each leg in its turn, once";
+    ASSERT_GE(story.nearestAtLastLeg, 0);
+    EXPECT_LT(story.nearestAtLastLeg, 300) << "a company stands on the village";
 }
 } // namespace
