@@ -1,0 +1,397 @@
+// A battalion's attack in a game of the sample: the player gives 1st
+// Battalion HQ an Attack (or a Probe) on the village east of the river, the
+// 1st Field Battery put under it for the attack. The test stands in for the
+// staff that will turn the order into a mission plan. The battalion's
+// companies are no headquarters, so they go in together on one axis: they
+// advance to their forming-up point, reorganise there, assault and
+// reorganise on the village, one leg after the other. The guns and the
+// support company are the attack's fire support once the staff weighs its
+// fire. A Probe asks less of its assault than an Attack. Played out with
+// the enemy gone from the village, the legs come due in turn and leave a
+// company on the village. The replay sees the same.
+
+#include "headless/HeadlessGame.h"
+#include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
+
+#include "forcegroups/ScenForceGroup.h"
+#include "forcegroups/ScenForceGroupValues.h"
+#include "events/ScenReport.h"
+#include "forces/ScenRealForce.h"
+#include "headless/HeadlessPlan.h"
+#include "plandoctrine/PlanAttack.h"
+#include "plandoctrine/PlanDoctrine.h"
+#include "planning/ScenMissionPlan.h"
+#include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenHumanPlayer.h"
+#include "scenario/ScenScenario.h"
+#include "tasks/ScenTask.h"
+#include "tasks/TaskDoctrine.h"
+#include "tasks/TaskEnumerations.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Point = FPPoint<std::int32_t>;
+
+constexpr const char* kBnAttackHq = "1st Battalion HQ";
+constexpr const char* kBnAttackGuns = "1st Field Battery";
+constexpr Point kBnAttackVillage(7500, 3900);
+constexpr const char* kBnAttackSupport = "1st Support Company";
+constexpr const char* kBnAttackCompanies[] = {"A Company", "B Company", "C Company", kBnAttackSupport};
+// The order reaches the battalion a little after the game starts; the game
+// runs only until its staff has planned.
+constexpr std::int32_t kBnAttackMinutes = 30;
+
+std::int32_t BnMinuteOf(const FPDateTime& time)
+{
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return static_cast<std::int32_t>((time - scenario->GetStartTime()).GetMinutes());
+}
+
+// One task of the battalion's plan: its role, force and times (minutes of
+// the game), and for the assault its thresholds (raw fixed point).
+struct BnLeg
+{
+    std::int32_t role = -1;
+    std::string force;
+    std::int32_t start = -1;
+    std::int32_t end = -1;
+    Point location;
+    std::int32_t lossesRaw = -1;
+    std::int32_t aggroRaw = -1;
+    bool operator==(const BnLeg&) const = default;
+};
+
+struct BnAttackStory
+{
+    std::int32_t plannedMinute = -1;
+    std::int32_t reason = -1;
+    std::int32_t orderLossesRaw = -1;
+    std::int32_t orderAggroRaw = -1;
+    std::int32_t missionEnd = -1;
+    Point gunsAt;
+    std::int32_t gunsRange = -1;
+    Point supportAt;
+    std::int32_t supportRange = -1;
+    bool fireSupportWeighed = false;
+    std::vector<BnLeg> tasks;
+    // For each unit of the battalion and the battery, the roles of the plan
+    // tasks whose groups hold it.
+    std::map<std::string, std::vector<std::int32_t>> rolesOf;
+    bool operator==(const BnAttackStory&) const = default;
+
+    const BnLeg* Find(std::int32_t role) const
+    {
+        const auto found = std::find_if(tasks.begin(), tasks.end(), [role](const BnLeg& leg) { return leg.role == role; });
+        return found != tasks.end() ? &*found : nullptr;
+    }
+};
+
+// The battalion's staff plans the order with every company under it and the
+// battery attached.
+void BnPlanTheAttack(CPodDatabase& database, std::int32_t minute, std::int32_t losses, BnAttackStory& story)
+{
+    ScenRealForce* hq = HeadlessSampleFindUnit(database, kBnAttackHq);
+    ScenRealForce* guns = HeadlessSampleFindUnit(database, kBnAttackGuns);
+    ScenRealForce* support = HeadlessSampleFindUnit(database, kBnAttackSupport);
+    ASSERT_NE(hq, nullptr);
+    ASSERT_NE(guns, nullptr);
+    ASSERT_NE(support, nullptr);
+    ScenTask* order = hq->GetTask();
+    if (order == nullptr || (order->GetType() != TaskType::kAttack && order->GetType() != TaskType::kProbe))
+        return;
+    story.plannedMinute = minute;
+    // Men lost of late give the staff's weight of the attack's fire a value.
+    if (losses > 0) {
+        ScenRealForce* company = HeadlessSampleFindUnit(database, kBnAttackCompanies[0]);
+        ASSERT_NE(company, nullptr);
+        company->AddRecentLosses(losses);
+    }
+    story.orderLossesRaw = order->GetLosses().GetRaw();
+    story.orderAggroRaw = order->GetAggro().GetRaw();
+    story.gunsAt = guns->GetLocation();
+    story.gunsRange = guns->GetBombardMaxRange(1);
+    story.supportAt = support->GetLocation();
+    story.supportRange = support->GetBombardMaxRange(1);
+    ScenMissionPlan* plan = HeadlessMissionPlanFor(
+        database, *hq, *order,
+        {.ownCopy = true, .subordinatesInMain = true, .subordinatesInCore = true, .attached = guns});
+    ScenForceGroup attached;
+    attached.SetRootForce(guns);
+    plan->GetMainForceGroup()->InsertGroupUnder(hq, attached);
+    const CPtr<ScenTask> mission(plan->GetMissionTask());
+    const ScenForceGroupValues* values = plan->GetMainForceGroup()->GetValues(true);
+    story.fireSupportWeighed = values != nullptr && values->valueSum > CPodFloat();
+    story.reason = PlanDoctrine::GetDoctrineForTask(*mission)->CheckMissionViability(*plan, 1, 0,
+                                                                                    PlanDoctrine::kHaltKindNone);
+    story.missionEnd = BnMinuteOf(mission->GetEndTime());
+    std::vector<std::string> units(std::begin(kBnAttackCompanies), std::end(kBnAttackCompanies));
+    units.push_back(kBnAttackHq);
+    units.push_back(kBnAttackGuns);
+    for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks()) {
+        const ScenTask* task = entry.Get();
+        if (task == nullptr)
+            continue;
+        BnLeg leg{task->GetPlanTaskType(), task->GetForce() != nullptr ? task->GetForce()->GetName() : "",
+                  BnMinuteOf(task->GetStartTime()), BnMinuteOf(task->GetEndTime()), task->GetLocation()};
+        if (leg.role == PlanAttack::kRoleAssault) {
+            leg.lossesRaw = task->GetLosses().GetRaw();
+            leg.aggroRaw = task->GetAggro().GetRaw();
+        }
+        story.tasks.push_back(leg);
+        for (const std::string& name : units)
+            if (const ScenRealForce* unit = HeadlessSampleFindUnit(database, name.c_str());
+                unit != nullptr && task->GetForceGroup() != nullptr && task->GetForceGroup()->ContainsForce(unit))
+                story.rolesOf[name].push_back(leg.role);
+    }
+}
+
+// The game the order is given in, played until the staff has planned; the
+// live game's story and the replay's.
+std::vector<BnAttackStory> BnPlayUntilPlanned(HeadlessGame::Settings& settings, const std::string& task,
+                                              std::int32_t losses = 0)
+{
+    settings.minutes = kBnAttackMinutes;
+    settings.plan = HeadlessPlan::Parse(R"({"orders": [{"unit": "1st Battalion HQ", "task": ")" + task +
+                                            R"(", "waypoints": [[7500, 3900]]}]})",
+                                        "battalion-attack.json");
+    std::vector<BnAttackStory> passes;
+    std::int32_t previous = 0;
+    settings.afterMinute = [&passes, &previous, losses](ScenScenario& scenario) {
+        const std::int32_t minute = BnMinuteOf(scenario.GetCurrentTime());
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        if (passes.back().plannedMinute < 0)
+            BnPlanTheAttack(*scenario.GetDatabase(), minute, losses, passes.back());
+    };
+    HeadlessGame::Summary summary;
+    EXPECT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    EXPECT_EQ(passes.size(), 2U);
+    if (passes.size() == 2U)
+        EXPECT_EQ(passes[1], passes[0]) << "the replay plans the same";
+    return passes;
+}
+
+using HeadlessBattalionAttackTest = HeadlessSampleTest;
+
+// Whether the staff weighs the attack's fire: a battalion whose men are all
+// fresh plans none, and its support company goes in with the assault; once
+// a company has lost men of late the guns and the support company are the
+// attack's fire support. The battery reaches the village from where it
+// stands and holds there on its own until the mission ends; the support
+// company's mortars do not, and it waits with the reserve short of the
+// village.
+TEST_F(HeadlessBattalionAttackTest, TheCompaniesGoInOnOneAxisLegAfterLegWithTheirFireSupportWhenItIsWeighed)
+{
+    for (const std::int32_t losses : {0, 20}) {
+        SCOPED_TRACE(losses);
+        const std::vector<BnAttackStory> passes = BnPlayUntilPlanned(settings, "Attack", losses);
+        ASSERT_FALSE(passes.empty());
+        const BnAttackStory& story = passes[0];
+        ASSERT_GE(story.plannedMinute, 0) << "the order reaches the battalion";
+        ASSERT_EQ(story.reason, AbandonReason::kNotAbandoned);
+        EXPECT_EQ(story.fireSupportWeighed, losses > 0);
+
+        // The legs, each once, one after the other.
+        std::vector<const BnLeg*> legs;
+        for (const std::int32_t role : {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
+                                        PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg}) {
+            SCOPED_TRACE(role);
+            EXPECT_EQ(std::count_if(story.tasks.begin(), story.tasks.end(),
+                                    [role](const BnLeg& leg) { return leg.role == role; }),
+                      1);
+            const BnLeg* leg = story.Find(role);
+            ASSERT_NE(leg, nullptr);
+            EXPECT_GT(leg->start, story.plannedMinute) << "planned ahead";
+            EXPECT_LE(leg->start, leg->end);
+            if (!legs.empty())
+                EXPECT_LT(legs.back()->end, leg->start) << "after the leg before";
+            legs.push_back(leg);
+        }
+        EXPECT_EQ(legs[2]->location, kBnAttackVillage) << "the assault goes for the village";
+        EXPECT_EQ(legs[3]->location, kBnAttackVillage) << "and reorganises on it";
+        EXPECT_NE(legs[1]->location, kBnAttackVillage) << "forming up short of it";
+        EXPECT_EQ(story.missionEnd, legs[3]->end) << "the mission ends with its last leg";
+
+        // Every rifle company goes in with the assault; no unit is forgotten.
+        for (const char* company : {"A Company", "B Company", "C Company"}) {
+            SCOPED_TRACE(company);
+            const auto found = story.rolesOf.find(company);
+            ASSERT_NE(found, story.rolesOf.end());
+            EXPECT_NE(std::find(found->second.begin(), found->second.end(), PlanAttack::kRoleAssault),
+                      found->second.end());
+        }
+        for (const char* unit : {kBnAttackSupport, kBnAttackHq, kBnAttackGuns})
+            ASSERT_TRUE(story.rolesOf.contains(unit)) << unit << " has its part";
+        const std::vector<std::int32_t>& support = story.rolesOf.at(kBnAttackSupport);
+        const std::vector<std::int32_t>& guns = story.rolesOf.at(kBnAttackGuns);
+        const bool supportAssaults =
+            std::find(support.begin(), support.end(), PlanAttack::kRoleAssault) != support.end();
+        if (losses == 0) {
+            EXPECT_TRUE(supportAssaults) << "no fire support is planned";
+            EXPECT_NE(guns, std::vector<std::int32_t>{PlanAttack::kRoleIndependentDefend});
+            continue;
+        }
+        EXPECT_FALSE(supportAssaults) << "the support company supports";
+        EXPECT_EQ(support, std::vector<std::int32_t>{PlanAttack::kRoleReserve});
+        ASSERT_GT(story.supportAt.DistanceTo(kBnAttackVillage), story.supportRange) << "out of reach where it stands";
+        const BnLeg* reserve = story.Find(PlanAttack::kRoleReserve);
+        ASSERT_NE(reserve, nullptr);
+        EXPECT_EQ(reserve->force, kBnAttackSupport);
+        EXPECT_LT(reserve->location.DistanceTo(kBnAttackVillage), story.supportAt.DistanceTo(kBnAttackVillage))
+            << "nearer the village";
+        EXPECT_EQ(reserve->end, story.missionEnd);
+        EXPECT_EQ(story.Find(PlanAttack::kRoleAdvanceToReserve), nullptr) << "the subject leads no reserve";
+
+        ASSERT_LE(story.gunsAt.DistanceTo(kBnAttackVillage), story.gunsRange) << "in reach where they stand";
+        EXPECT_EQ(guns, std::vector<std::int32_t>{PlanAttack::kRoleIndependentDefend});
+        const auto own = std::find_if(story.tasks.begin(), story.tasks.end(), [](const BnLeg& leg) {
+            return leg.role == PlanAttack::kRoleIndependentDefend && leg.force == kBnAttackGuns;
+        });
+        ASSERT_NE(own, story.tasks.end());
+        EXPECT_EQ(own->location, story.gunsAt) << "where they stand";
+        EXPECT_EQ(own->end, story.missionEnd) << "until the mission ends";
+    }
+}
+
+// The assault of an Attack is pressed one band harder than the order asks,
+// that of a Probe one band softer: fewer losses taken, less aggression.
+TEST_F(HeadlessBattalionAttackTest, AProbesAssaultTakesFewerLossesAndPressesLessThanAnAttacks)
+{
+    const std::vector<BnAttackStory> attack = BnPlayUntilPlanned(settings, "Attack");
+    settings.recording = temp.Path() / "probe.tvr";
+    const std::vector<BnAttackStory> probe = BnPlayUntilPlanned(settings, "Probe");
+    ASSERT_FALSE(attack.empty());
+    ASSERT_FALSE(probe.empty());
+    ASSERT_EQ(attack[0].reason, AbandonReason::kNotAbandoned);
+    ASSERT_EQ(probe[0].reason, AbandonReason::kNotAbandoned);
+    const BnLeg* attacking = attack[0].Find(PlanAttack::kRoleAssault);
+    const BnLeg* probing = probe[0].Find(PlanAttack::kRoleAssault);
+    ASSERT_NE(attacking, nullptr);
+    ASSERT_NE(probing, nullptr);
+    // The order's own thresholds lie in the middle band: each mission moves
+    // them to the band beyond.
+    const std::int32_t one = CPodFloat(1).GetRaw();
+    for (const std::int32_t given : {attack[0].orderLossesRaw, attack[0].orderAggroRaw}) {
+        ASSERT_GT(given, one * 30 / 100);
+        ASSERT_LE(given, one * 70 / 100);
+    }
+    EXPECT_EQ(probe[0].orderLossesRaw, attack[0].orderLossesRaw);
+    EXPECT_EQ(probe[0].orderAggroRaw, attack[0].orderAggroRaw);
+    // The bands' middles, 0.85 and 0.15, to the last bit of the fraction.
+    EXPECT_NEAR(attacking->lossesRaw, CPodFloat(0.85).GetRaw(), 1);
+    EXPECT_NEAR(attacking->aggroRaw, CPodFloat(0.85).GetRaw(), 1);
+    EXPECT_NEAR(probing->lossesRaw, CPodFloat(0.15).GetRaw(), 1);
+    EXPECT_NEAR(probing->aggroRaw, CPodFloat(0.15).GetRaw(), 1);
+}
+
+// The attack played out, the enemy drawn back from the village: the staff
+// hands the assault group its legs as they come due, and the battalion's
+// companies march, form up, assault and reorganise on the village.
+struct BnEndStory
+{
+    std::int32_t plannedMinute = -1;
+    std::int32_t reason = -1;
+    std::int32_t lastLegEnd = -1;
+    std::vector<std::int32_t> rolesGiven;
+    // How near the nearest company stands to the village when the last leg
+    // ends.
+    std::int32_t nearestAtLastLeg = -1;
+    bool operator==(const BnEndStory&) const = default;
+};
+
+struct BnEndPass
+{
+    BnEndStory story;
+    ScenMissionPlan* plan = nullptr;
+    std::vector<CPtr<ScenTask>> legs;
+};
+
+void BnFollowTheAttack(CPodDatabase& database, std::int32_t minute, BnEndPass& pass)
+{
+    BnEndStory& story = pass.story;
+    ScenRealForce* hq = HeadlessSampleFindUnit(database, kBnAttackHq);
+    ASSERT_NE(hq, nullptr);
+    const FPDateTime now = ScenScenario::GetCurrentScenario()->GetCurrentTime();
+    if (pass.plan == nullptr) {
+        ScenTask* order = hq->GetTask();
+        if (order == nullptr || order->GetType() != TaskType::kAttack)
+            return;
+        story.plannedMinute = minute;
+        HeadlessPlaceUnits(database,
+                           {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company", "3 Grenadier Company",
+                            "2 Grenadier Company", "5 Grenadier Company"},
+                           Point(9600, 3000), Point(0, 150));
+        pass.plan = HeadlessMissionPlanFor(database, *hq, *order,
+                                           {.ownCopy = true, .subordinatesInMain = true, .subordinatesInCore = true});
+        const CPtr<ScenTask> mission(pass.plan->GetMissionTask());
+        story.reason = PlanDoctrine::GetDoctrineForTask(*mission)->CheckMissionViability(*pass.plan, 1, 0,
+                                                                                        PlanDoctrine::kHaltKindNone);
+        for (const std::int32_t role : {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
+                                        PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg})
+            for (ScenTask* leg : HeadlessPlanTasksOfRole(*pass.plan, role)) {
+                pass.legs.emplace_back(leg);
+                story.lastLegEnd = BnMinuteOf(leg->GetEndTime());
+            }
+        return;
+    }
+    ScenTask* due = nullptr;
+    for (const CPtr<ScenTask>& leg : pass.legs)
+        if (!(leg->GetStartTime() > now))
+            due = leg.Get();
+    if (due != nullptr && due->GetForce() != nullptr && due->GetForce()->GetTask() != due) {
+        due->GetForce()->GetPlanScheduling().PlanFormation(*due, 0);
+        TaskDoctrine::BringReassessmentForward(*due->GetForce(), CPodFloat(0.1));
+        story.rolesGiven.push_back(due->GetPlanTaskType());
+    }
+    if (minute != story.lastLegEnd)
+        return;
+    story.nearestAtLastLeg = 1 << 30;
+    for (const char* name : kBnAttackCompanies)
+        if (const ScenRealForce* company = HeadlessSampleFindUnit(database, name))
+            story.nearestAtLastLeg = std::min(story.nearestAtLastLeg, company->GetLocation().DistanceTo(kBnAttackVillage));
+}
+
+TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandOnTheVillageWhenTheyEnd)
+{
+    // The last leg ends some six hours into the game.
+    settings.minutes = 400;
+    settings.plan = HeadlessPlan::Parse(
+        R"({"orders": [{"unit": "1st Battalion HQ", "task": "Attack", "waypoints": [[7500, 3900]]}]})",
+        "battalion-attack.json");
+    std::vector<BnEndPass> passes;
+    std::int32_t previous = 0;
+    settings.afterMinute = [&passes, &previous](ScenScenario& scenario) {
+        const std::int32_t minute = BnMinuteOf(scenario.GetCurrentTime());
+        if (passes.empty() || minute < previous)
+            passes.emplace_back();
+        previous = minute;
+        BnFollowTheAttack(*scenario.GetDatabase(), minute, passes.back());
+    };
+    HeadlessGame::Summary summary;
+    ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
+    EXPECT_EQ(summary.verdict, HeadlessGame::Verdict::Matches);
+    ASSERT_EQ(passes.size(), 2U);
+    EXPECT_EQ(passes[1].story, passes[0].story) << "the replay tells the same story";
+    const BnEndStory& story = passes[0].story;
+    ASSERT_GE(story.plannedMinute, 0) << "the order reaches the battalion";
+    ASSERT_EQ(story.reason, AbandonReason::kNotAbandoned);
+    ASSERT_LT(story.lastLegEnd, *settings.minutes) << "the game lasts until the last leg ends";
+    const std::vector<std::int32_t> legs = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
+                                            PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg};
+    EXPECT_EQ(story.rolesGiven, legs) << "each leg in its turn, once";
+    ASSERT_GE(story.nearestAtLastLeg, 0);
+    EXPECT_LT(story.nearestAtLastLeg, 300) << "a company stands on the village";
+}
+} // namespace
