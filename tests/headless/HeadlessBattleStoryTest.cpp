@@ -37,12 +37,12 @@ using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 // comes in at the entry point and a column takes it to the units, the
 // defenders' reinforcements come on, and the replay matches tick by tick.
 // Whether a unit breaks apart or routs by the evening is a matter of the
-// day's draws: across the first eight seeds the attackers lose between 28
-// and 121 men, at seeds 2, 3, 4 and 8 none of their units breaks, and at
-// seed 1 none of the defenders' does. This seed's day holds the whole story
-// on both sides; when the rules change what the draws decide, the story is
-// looked for again among the first seeds.
-constexpr std::int32_t kStorySeed = 5;
+// day's draws: across the first eight seeds the attackers lose between 42
+// and 125 men, at seeds 3, 4, 5 and 8 none of their units breaks apart, and
+// at seed 1 no unit of either side routs. This seed's day holds the whole
+// story on both sides; when the rules change what the draws decide, the
+// story is looked for again among the first seeds.
+constexpr std::int32_t kStorySeed = 2;
 
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {

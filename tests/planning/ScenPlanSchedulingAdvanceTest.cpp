@@ -314,7 +314,10 @@ TEST_F(ScenPlanSchedulingAdvanceTest, AnAssaultTakesOverTheFormationOfTheReorgan
         assault->SetExecutionFlag(true);
         reorg->AddFollowingTask(assault);
         ScenTask* next = nullptr;
-        Advance(reorg, &next);
+        // With a replan asked for, nothing is brought forward meanwhile: the
+        // assault, whose headquarters has no one to lay out, would start at
+        // once and act alone, without a formation.
+        Planner().AdvanceToNextTask(reorg, &next, 1, true);
         if (inSitu) {
             EXPECT_EQ(assault->GetForceFormation(), nullptr);
         } else {
@@ -394,6 +397,7 @@ TEST_F(ScenPlanSchedulingAdvanceTest, APlayersAttackThatGotThereSecuresItsObject
     // Its assault went in and ended on the objective.
     PlanTask(plan, TaskType::kAssault, Role::kAssault, Centre(8, 5), TaskStatus::kCompleted, -20, 10);
     ScenTask* move = EndedMove(plan);
+    const auto moveID = move->GetObjectID();
     const std::int32_t asked = doctrine.asked;
     ScenTask* following = nullptr;
     Advance(move, &following);
@@ -405,7 +409,7 @@ TEST_F(ScenPlanSchedulingAdvanceTest, APlayersAttackThatGotThereSecuresItsObject
     ASSERT_FALSE(reports.empty());
     EXPECT_NE(reports.back().find("is now securing the objective"), std::string::npos) << reports.back();
     for (const CPodIDPtr<ScenTask>& entry : plan->GetPlanTasks())
-        EXPECT_NE(entry.Get(), move) << "the attack's own tasks are done with";
+        EXPECT_NE(entry.Get()->GetObjectID(), moveID) << "the attack's own tasks are done with";
     ASSERT_NE(plan->GetMissionTask(), nullptr);
     EXPECT_EQ(plan->GetMissionTask()->GetType(), TaskType::kDefend) << "the staff plans the hold of the ground";
     EXPECT_EQ(plan->GetMissionTask()->GetLocation(), Centre(8, 5));
