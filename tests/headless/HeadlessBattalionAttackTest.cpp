@@ -366,10 +366,11 @@ void BnFollowTheAttack(CPodDatabase& database, std::int32_t minute, BnEndPass& p
 TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandOnTheVillageWhenTheyEnd)
 {
     // A leg headed by one company over its sibling companies is laid out as
-    // a formation by that company, whose orders do not reach the siblings:
-    // the leading company waits for them and none of them moves. Until the
-    // battalion's own staff starts the legs, this game cannot be played out.
-    GTEST_SKIP() << "a leg headed by a company over its sibling companies does not move yet";
+    // a formation by that company, and the siblings' orders come from it;
+    // the sample's companies keep no operation plan of their own, so they
+    // take no order but a player's and the leading company waits for them.
+    // The game can be played out once every unit plans its own orders.
+    GTEST_SKIP() << "the sample's companies take orders only from their player until they plan their own";
     // The last leg ends some six hours into the game.
     settings.minutes = 400;
     settings.plan = HeadlessPlan::Parse(
