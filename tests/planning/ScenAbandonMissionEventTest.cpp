@@ -80,16 +80,13 @@ TEST_F(ScenAbandonMissionEventTest, ATaskGivenUpWhileTheMissionGoesOnBecomesADef
 {
     ScenAbandonMissionEvent* event = Post();
     event->Execute();
-    if (plan->GetStatus() == ScenMissionPlan::kStatusCurrent) {
-        EXPECT_EQ(task->GetType(), TaskType::kDefend);
-        EXPECT_EQ(task->GetPlanTaskType(), 17);
-        EXPECT_EQ(task->GetLocation(), brigade->GetLocation());
-        EXPECT_TRUE(plan->IsInSecondExtraTaskList(task));
-        EXPECT_EQ(task->GetPlannerValue(), 10);
-    } else {
-        // The division could not carry on: it gave its own mission up.
-        EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusAbandoned);
-    }
+    // Facing no enemy, the division carries on without the brigade.
+    ASSERT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusCurrent);
+    EXPECT_EQ(task->GetType(), TaskType::kDefend);
+    EXPECT_EQ(task->GetPlanTaskType(), 17);
+    EXPECT_EQ(task->GetLocation(), brigade->GetLocation());
+    EXPECT_TRUE(plan->IsInSecondExtraTaskList(task));
+    EXPECT_EQ(task->GetPlannerValue(), 10);
 }
 
 TEST_F(ScenAbandonMissionEventTest, AfterTheMissionsTimeTheTaskIsOnlyEnded)
