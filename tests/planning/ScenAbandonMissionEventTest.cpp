@@ -2,6 +2,7 @@
 // when it is dropped, and how the headquarters takes it.
 
 #include "MissionPlanTestWorld.h"
+#include "pod/PodPointerTestSupport.h"
 
 #include "forces/ScenRealForce.h"
 #include "planning/ScenAbandonMissionEvent.h"
@@ -155,4 +156,32 @@ TEST(ScenAbandonMissionEventStoreTest, TheStoredEventKeepsItsRecordFromTheVersio
     }
 }
 
+// The reason picks one of the reasons' texts: a stored byte past them is
+// damaged data.
+TEST(ScenAbandonMissionEventStoreTest, AStoredReasonPastTheReasonsTextsFailsTheLoad)
+{
+    struct Case
+    {
+        std::uint8_t reason;
+        bool loads;
+    };
+    for (const Case c : {Case{AbandonReason::kCount - 1, true}, Case{AbandonReason::kCount, false}, Case{255, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.reason));
+        const std::int32_t version = ScenVersions::kScenVersionCurrent;
+        const CPtr<ScenAbandonMissionEvent> stored(new ScenAbandonMissionEvent());
+        stored->SetReason(AbandonReason::kOutOfFuel);
+        MemoryArchive out(true, version);
+        stored->Serialize(out);
+        ASSERT_FALSE(out.HasFailed());
+        std::vector<std::uint8_t> bytes = out.bytes;
+        ASSERT_EQ(bytes.back(), AbandonReason::kOutOfFuel) << "the reason is the record's last byte";
+        bytes.back() = c.reason;
+        MemoryArchive in(bytes, version);
+        const CPtr<ScenAbandonMissionEvent> loaded(new ScenAbandonMissionEvent());
+        loaded->Serialize(in);
+        EXPECT_EQ(!in.HasFailed(), c.loads);
+        if (c.loads)
+            EXPECT_EQ(loaded->GetReason(), c.reason);
+    }
+}
 } // namespace
