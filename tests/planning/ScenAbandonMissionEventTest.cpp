@@ -180,8 +180,9 @@ TEST(ScenAbandonMissionEventStoreTest, AStoredReasonPastTheReasonsTextsFailsTheL
         const CPtr<ScenAbandonMissionEvent> loaded(new ScenAbandonMissionEvent());
         loaded->Serialize(in);
         EXPECT_EQ(!in.HasFailed(), c.loads);
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(loaded->GetReason(), c.reason);
+        }
     }
 }
 } // namespace
