@@ -161,6 +161,15 @@ ScenReport* ReportTaskAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_
                                                      GetAbandonReasonName(reason)));
 }
 
+ScenReport* ReportTaskCompleted(ScenRealForce* unit, ScenTask* task, bool failed)
+{
+    if (unit == nullptr || task == nullptr || task->GetType() == TaskType::kHold || !ReportIsFlagged(*unit))
+        return nullptr;
+    return ReportSend(unit->GetHumanPlayer(), unit, task->GetLocation(),
+                      ScenReportTexts::TaskCompleted(ReportUnitName(*unit), task->GetType(), ReportTaskTypeName(*task),
+                                                     failed));
+}
+
 ScenReport* ReportMissionAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_t reason)
 {
     if (unit == nullptr || task == nullptr || task->GetType() == TaskType::kHold || !ReportIsFlagged(*unit))

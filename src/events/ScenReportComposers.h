@@ -40,6 +40,8 @@ ScenReport* ReportTaskCribbed(ScenRealForce* unit, ScenTask* task, const FPDurat
 ScenReport* ReportVerySlowProgress(ScenRealForce* unit);
 // Not for Hold tasks; only when flagged.
 ScenReport* ReportTaskAbandoned(ScenRealForce* unit, ScenTask* task, std::int32_t reason);
+// A task the unit ended, done or not; the same conditions.
+ScenReport* ReportTaskCompleted(ScenRealForce* unit, ScenTask* task, bool failed);
 // A mission given up or done, named by its task's type: not for Hold
 // tasks; only when flagged. The abandoned one is reported at the task, the
 // completed one at the unit.

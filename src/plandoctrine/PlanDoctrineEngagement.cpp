@@ -338,7 +338,7 @@ std::int32_t PlanDoctrine::ScheduleEngagement(ScenMissionPlan& plan, std::int32_
         const std::int32_t reason =
             force->GetPlanScheduling().CheckMissionPlan(&plan, planningMode, planningFlag, haltKind, nullptr);
         if (reason != AbandonReason::kNotAbandoned)
-            force->GetPlanScheduling().AbandonMissionPlan(&plan, reason, 0);
+            force->GetPlanScheduling().ReplanMission(&plan, reason, 0);
     } else {
         plan.RemoveFirstExtraTask(engagement);
         engagement->Delete();

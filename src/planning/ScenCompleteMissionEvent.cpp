@@ -186,7 +186,7 @@ void ScenCompleteMissionEvent::Execute()
     // at most the delegated mission closes, and nothing is replanned.
     if (superior != hq || m_taskRevision < revision) {
         if (delegated && subordinate == subject && m_taskRevision == revision)
-            planner.EndMissionPlan(plan, AbandonReason::kNotAbandoned, false);
+            planner.EndMissionPlan(plan, AbandonReason::kNotAbandoned, nullptr);
         return;
     }
 
@@ -243,7 +243,7 @@ void ScenCompleteMissionEvent::CompleteDelegatedMission(ScenRealForce& hq, ScenM
         if (const ScenForceGroup* going = next->GetTotalForceGroup())
             freed->RemoveGroup(*going);
 
-    planner.EndMissionPlan(&plan, AbandonReason::kNotAbandoned, false);
+    planner.EndMissionPlan(&plan, AbandonReason::kNotAbandoned, nullptr);
 
     if (!freed->HasHead() || hq.GetPlayerOrdersFlag())
         return;

@@ -231,10 +231,3 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     }
     return answer();
 }
-
-void ScenPlanScheduling::ReplanMission(ScenMissionPlan* plan, std::int32_t reason, int followUp)
-{
-    m_abandonRequests.push_back({plan, reason, followUp});
-    if (plan != nullptr)
-        plan->SetStatus(ScenMissionPlan::kStatusAbandoned);
-}

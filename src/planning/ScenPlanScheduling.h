@@ -45,15 +45,6 @@ public:
 
     ScenRealForce* GetOwner() const noexcept { return m_owner; }
 
-    // The missions a headquarters was asked to give up: until the ending of
-    // missions lands the requests are kept here (not stored), so that what
-    // asks can be seen to.
-    struct AbandonRequest
-    {
-        const ScenMissionPlan* plan = nullptr;
-        std::int32_t reason = 0;
-        int followUp = 0;
-    };
     using BossTaskVersions = CPodVector<BossTaskVersion>;
     using MissionList = std::vector<CPtr<ScenMissionPlan>>;
 
@@ -289,9 +280,44 @@ public:
     // not follow its mission task or that counts no men.
     void ResizeFormationToMission(ScenTask& task);
 
-    // Gives the mission plan up for the reason: the plan is Abandoned.
+
+    // ----- Ending missions and tasks (ScenPlanSchedulingEnding.cpp) -----
+    // Ends the plan (completed for reason 0, else abandoned) and reacts: a
+    // plan that was Future, or any plan without followUp, is only ended; a
+    // deleted (self-assigned) plan revises the whole plan; a failed side task
+    // on a scoring objective carried by a subordinate hands its group a
+    // standing Defend; otherwise the operation plan is rebuilt round the
+    // missions left.
     void ReplanMission(ScenMissionPlan* plan, std::int32_t reason, int followUp);
-    const std::vector<AbandonRequest>& GetAbandonRequests() const noexcept { return m_abandonRequests; }
+    // Abandons the task unless the order concerned a plan that is gone.
+    void AbandonPlanTask(ScenTask* task, std::int32_t reason, ScenRealForce* sender, ScenMissionPlan* plan);
+    std::int32_t AbandonTaskAndReplan(ScenTask* task, std::int32_t reason, ScenRealForce* sender,
+                                      ScenMissionPlan* plan);
+    // Ends a plan of the operation plan: statuses, the superior told by a
+    // complete or abandon event, the player told, the tasks cleared. A plan
+    // whose objective the headquarters gave itself is deleted: null then.
+    // issuer is not used.
+    ScenMissionPlan* EndMissionPlan(ScenMissionPlan* plan, std::int32_t reason, ScenRealForce* issuer);
+    static void PostCompleteMissionEvent(ScenRealForce* reportingHQ, ScenTask* bossTask, bool achieved);
+    // Tells the boss task's assigner, after the reporting commander's delay.
+    static void PostAbandonMissionEvent(ScenRealForce* reportingHQ, ScenTask* bossTask, std::int32_t reason);
+    // That delay: 10 minutes scaled twice by 1.5 - rating (aggression, then
+    // efficiency, each clamped to 0..1), whole minutes: 2 to 22 minutes.
+    static FPDuration GetAbandonReportDelay(const ScenRealForce& reportingHQ);
+    // Ends the task: Abandoned for a reason, else Completed with its future
+    // times pulled back to now; reported; stamped; its event and formation
+    // released. An ended task only has its event and formation released.
+    // mode 1 counts a completion as successful, 2 as not, 0 lets it judge.
+    void EndTask(ScenTask& task, int checkMission, std::int32_t reason = 0, int mode = 0);
+    // Abandons the task and has the mission checked again (the headquarters'
+    // own mission it gives up itself) or replanned.
+    void AbandonTask(ScenTask* task, std::int32_t reason, ScenRealForce* sender);
+    // Drops the first waypoint of the objective and boss task once a moving
+    // unit is close to it; the last one always stays.
+    void DropReachedWaypoints(ScenTask& task);
+    // Whether the group (the plan's total group without one) has the fuel to
+    // go on.
+    static bool HasEnoughFuel(ScenMissionPlan* plan, ScenForceGroup* group);
 
     // ----- Mission creation, standing missions and delegation
     //       (ScenPlanSchedulingMissions.cpp) -----
@@ -491,18 +517,6 @@ public:
     // The least the staff does for them until it plans missions itself.
     // Lists a new task among the plan's tasks.
     void FitTaskToPlan(ScenMissionPlan* plan, ScenTask* task);
-    // Ends the plan; a reason other than 0 abandons it (as ReplanMission).
-    // Answers the plan.
-    ScenMissionPlan* EndMissionPlan(ScenMissionPlan* plan, std::int32_t reason, bool flag);
-    // Abandons the plan for the reason.
-    void AbandonMissionPlan(ScenMissionPlan* plan, std::int32_t reason, int flag);
-    // Ends the task now: nothing of it lies ahead any more (its start, end,
-    // H-hour and start-at times after now come back to now) and it is stamped
-    // now; it is Completed, or Abandoned for a reason other than 0, and the
-    // plan it belongs to is then given up for that reason. A task already
-    // ended stays as it is. Passing the end on to the tasks that follow
-    // comes with the mission planning; the mode is kept for it.
-    void CompleteTask(ScenTask& task, int mode, std::int32_t reason);
     // The owner takes the reaction status and defends with the group at the
     // point: a Defend mission of its own (into planSlot) whose task becomes
     // its current one in place of the task it gave up, which is abandoned.
@@ -515,7 +529,6 @@ public:
 
 private:
     ScenRealForce* m_owner;
-    std::vector<AbandonRequest> m_abandonRequests;
     FPDateTime m_lastUpkeep;
     // How many advances to a next task are running, one inside another.
     std::int32_t m_advanceDepth = 0;

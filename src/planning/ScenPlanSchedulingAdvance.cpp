@@ -230,7 +230,7 @@ std::int32_t ScenPlanScheduling::AdvanceToNextTask(ScenTask* task, ScenTask** ne
                         ending.emplace_back(move);
                     }
                     for (const CPtr<ScenTask>& move : ending)
-                        CompleteTask(*move, 1, AbandonReason::kNotAbandoned);
+                        EndTask(*move, 1);
                 }
             }
         }
@@ -249,10 +249,11 @@ std::int32_t ScenPlanScheduling::AdvanceToNextTask(ScenTask* task, ScenTask** ne
             ScenForceGroup group;
             if (const ScenForceGroup* total = plan->GetTotalForceGroup())
                 total->CopyTo(group);
-            EndMissionPlan(plan, AbandonReason::kNotAbandoned, false);
-            if (plan->GetStatus() == ScenMissionPlan::kStatusCurrent ||
-                plan->GetStatus() == ScenMissionPlan::kStatusFuture)
-                plan->SetStatus(ScenMissionPlan::kStatusCompleted);
+            // A mission the headquarters gave itself is gone once ended.
+            ScenMissionPlan* ended = EndMissionPlan(plan, AbandonReason::kNotAbandoned, nullptr);
+            if (ended != nullptr && (ended->GetStatus() == ScenMissionPlan::kStatusCurrent ||
+                                     ended->GetStatus() == ScenMissionPlan::kStatusFuture))
+                ended->SetStatus(ScenMissionPlan::kStatusCompleted);
             PlanStandingMission(1, 1, 0, &group, due, TaskType::kHold, FPNullPoint);
         } else {
             CheckMissionPlan(plan, keepGoing ? 1 : 0, 1, 0, nullptr);
@@ -438,12 +439,12 @@ bool ScenPlanScheduling::EndOrAdvanceTask(ScenTask& task, bool fromTaskEvent, st
     const bool timeUp = task.GetStatus() == TaskStatus::kCompleted ||
                         (now >= task.GetEndTime() && (fromTaskEvent || now > task.GetStartTime()));
     if (timeUp) {
-        CompleteTask(task, 1, AbandonReason::kNotAbandoned);
+        EndTask(task, 1);
         ScenTask* next = nullptr;
         std::int32_t r = AdvanceToNextTask(&task, &next, 1, false);
         while (r == kAdvanceAlreadyThere && next != nullptr) {
             ScenTask* over = next;
-            CompleteTask(*over, 1, AbandonReason::kNotAbandoned);
+            EndTask(*over, 1);
             r = AdvanceToNextTask(over, &next, 1, false);
         }
         if (r == AbandonReason::kNotAbandoned || r == AbandonReason::kUnitDestroyed) {
@@ -500,12 +501,12 @@ bool ScenPlanScheduling::EndOrAdvanceTask(ScenTask& task, bool fromTaskEvent, st
     }
     if (!complete)
         return false;
-    CompleteTask(task, checkAchieved, AbandonReason::kNotAbandoned);
+    EndTask(task, checkAchieved);
     ScenTask* next = nullptr;
     std::int32_t r = AdvanceToNextTask(&task, &next, checkAchieved, advanced);
     while (r == kAdvanceAlreadyThere && next != nullptr) {
         ScenTask* over = next;
-        CompleteTask(*over, checkAchieved, AbandonReason::kNotAbandoned);
+        EndTask(*over, checkAchieved);
         r = AdvanceToNextTask(over, &next, 1, false);
     }
     if (r == AbandonReason::kNotAbandoned) {

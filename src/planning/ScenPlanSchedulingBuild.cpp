@@ -219,7 +219,7 @@ void ScenPlanScheduling::BuildOperationPlan(bool keepPlans, int mode, ScenRealFo
             BuildReleaseCrossings(*plan);
             if (!AssessMissionFeasibility(plan, plan->GetPlanSubject(), nullptr, nullptr, false)) {
                 failed = true;
-                EndMissionPlan(plan, AbandonReason::kNotFeasible, sender != nullptr);
+                EndMissionPlan(plan, AbandonReason::kNotFeasible, sender);
             }
         } else {
             // 8. The allocation of the command's forces to the missions. Its
@@ -277,7 +277,7 @@ void ScenPlanScheduling::BuildOperationPlan(bool keepPlans, int mode, ScenRealFo
                     ScenRealForce* assigner = objective->GetAssigner();
                     if (force == nullptr || group == nullptr) {
                         BuildRelinkObjective(*plan, *objective, taskClass, assigner);
-                        EndMissionPlan(plan, AbandonReason::kNotFeasible, sender != nullptr);
+                        EndMissionPlan(plan, AbandonReason::kNotFeasible, sender);
                         continue;
                     }
                     assessment->joinResult = ClassifyJoiningForces(*plan, *group, joiningForces, remainder.Get());
@@ -317,7 +317,7 @@ void ScenPlanScheduling::BuildOperationPlan(bool keepPlans, int mode, ScenRealFo
         BuildSetMissionGroups(*plan, opGroup);
         if (!AssessMissionFeasibility(plan, plan->GetPlanSubject(), nullptr, nullptr, false)) {
             failed = true;
-            EndMissionPlan(plan, AbandonReason::kNotFeasible, sender != nullptr);
+            EndMissionPlan(plan, AbandonReason::kNotFeasible, sender);
         } else {
             if (const ScenForceGroup* total = plan->GetTotalForceGroup())
                 singleJoin = ClassifyJoiningForces(*plan, *total, joiningForces, remainder.Get());

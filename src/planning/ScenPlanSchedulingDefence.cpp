@@ -34,42 +34,6 @@ void ScenPlanScheduling::FitTaskToPlan(ScenMissionPlan* plan, ScenTask* task)
     task->SetMissionPlan(plan);
 }
 
-ScenMissionPlan* ScenPlanScheduling::EndMissionPlan(ScenMissionPlan* plan, std::int32_t reason, bool flag)
-{
-    (void)flag;
-    if (plan != nullptr && reason != 0)
-        ReplanMission(plan, reason, 0);
-    return plan;
-}
-
-void ScenPlanScheduling::AbandonMissionPlan(ScenMissionPlan* plan, std::int32_t reason, int flag)
-{
-    if (plan != nullptr)
-        ReplanMission(plan, reason, flag);
-}
-
-void ScenPlanScheduling::CompleteTask(ScenTask& task, int mode, std::int32_t reason)
-{
-    (void)mode;
-    const std::int32_t status = task.GetStatus();
-    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
-    if (scenario == nullptr || status == TaskStatus::kCompleted || status == TaskStatus::kAbandoned)
-        return;
-    const FPDateTime now = scenario->GetCurrentTime();
-    if (task.GetStartTime() > now)
-        task.SetStart(now);
-    if (task.GetEndTime() > now)
-        task.SetEnd(now);
-    if (task.GetHHour() > now)
-        task.SetHHour(now);
-    if (task.GetStartAtTime() > now)
-        task.SetStartAtTime(now);
-    task.SetStatus(reason == 0 ? TaskStatus::kCompleted : TaskStatus::kAbandoned);
-    task.SetTimestamp(now);
-    if (reason != 0)
-        AbandonMissionPlan(task.GetMissionPlan(), reason, 0);
-}
-
 ScenMissionPlan* ScenPlanScheduling::PlanDefenceAt(ScenMissionPlan* ended, ScenTask& givenUp,
                                                    std::int32_t reactionStatus, ScenMissionPlan*& planSlot,
                                                    const ScenForceGroup& group, const FPPoint<std::int32_t>& point,

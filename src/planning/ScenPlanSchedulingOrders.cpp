@@ -467,9 +467,9 @@ void ScenPlanScheduling::UpdateMissionStatuses(bool keepPlans, ScenRealForce* se
         }
     }
     for (const CPtr<ScenMissionPlan>& plan : noBoss)
-        EndMissionPlan(plan.Get(), kOrdersNoBossTaskReason, sender != nullptr);
+        EndMissionPlan(plan.Get(), kOrdersNoBossTaskReason, sender);
     for (const CPtr<ScenMissionPlan>& plan : ended)
-        EndMissionPlan(plan.Get(), 0, sender != nullptr);
+        EndMissionPlan(plan.Get(), 0, sender);
     if (keepPlans)
         return;
 

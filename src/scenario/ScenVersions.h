@@ -379,6 +379,10 @@ inline constexpr std::int32_t kScenVersionSideControlGridStamp = 205;
 // them again in the minutes the uninterrupted game would.
 inline constexpr std::int32_t kScenVersionRouteEvaluationTime = 206;
 
+// A queued abandon-mission event stores its units, mission plan, task and
+// reason, so a saved game delivers the news the uninterrupted one would.
+inline constexpr std::int32_t kScenVersionAbandonMissionRecord = 207;
+
 // The version this program writes and the newest it opens.
-inline constexpr std::int32_t kScenVersionCurrent = kScenVersionRouteEvaluationTime;
+inline constexpr std::int32_t kScenVersionCurrent = kScenVersionAbandonMissionRecord;
 } // namespace ScenVersions

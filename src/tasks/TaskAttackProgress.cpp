@@ -425,7 +425,7 @@ std::int32_t TaskAttack::CheckEnemyAtObjective(ScenTask& task, std::int32_t& rea
         reorg->CopyThresholdsFrom(*mission, false);
         reorg->CopyFormationFrom(*mission, true, false, nullptr, nullptr);
         reorg->SetFormationType(kProgressFormationInSitu);
-        force->GetPlanScheduling().CompleteTask(task, 1, 0);
+        force->GetPlanScheduling().EndTask(task, 1);
         reorg->RaisePlannerValue(10);
         reorg->SetTimestamp(now);
         result = kReorganise;

@@ -219,7 +219,7 @@ std::int32_t TaskAttack::AdvanceAttackTimings(ScenTask& mission)
                 task->SetHHour(now);
             if (task->GetStartAtTime() > now)
                 task->SetStartAtTime(now);
-            force->GetPlanScheduling().CompleteTask(*task, 1, 0);
+            force->GetPlanScheduling().EndTask(*task, 1);
         }
         task->RaisePlannerValue(10);
         task->SetTimestamp(now);

@@ -278,7 +278,7 @@ std::int32_t TaskDoctrine::BunkerDown(ScenTask& task, ScenMissionPlan*& planSlot
     else
         group.SetRootForce(unit);
     ScenPlanScheduling& planner = unit->GetPlanScheduling();
-    ScenMissionPlan* ended = planner.EndMissionPlan(plan, kReasonTooRisky, false);
+    ScenMissionPlan* ended = planner.EndMissionPlan(plan, kReasonTooRisky, nullptr);
     planner.PlanDefenceAt(ended, task, kScenReactionBunkeringDown, planSlot, group, point, radius, pullingBack);
     return AbandonReason::kNoValidRoute;
 }

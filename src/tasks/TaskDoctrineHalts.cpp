@@ -12,6 +12,7 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenCommander.h"
 #include "scenario/ScenScenario.h"
 #include "supply/ScenDepot.h"
@@ -137,18 +138,20 @@ void TaskDoctrine::AbandonOverlappingMissions(ScenRealForce& unit, const ScenMis
     const ScenOpPlan* opPlan = unit.GetOpPlan();
     if (opPlan == nullptr)
         return;
-    // The list as it stands: abandoning may reorder the op plan.
-    std::vector<ScenMissionPlan*> missions;
+    // The list as it stands, held: abandoning replans, which may reorder
+    // the op plan and drop plans from it.
+    std::vector<CPtr<ScenMissionPlan>> missions;
     for (const auto& entry : opPlan->GetMissionPlans())
         if (ScenMissionPlan* mission = entry.Get())
-            missions.push_back(mission);
-    for (ScenMissionPlan* mission : missions) {
+            missions.emplace_back(mission);
+    for (const CPtr<ScenMissionPlan>& held : missions) {
+        ScenMissionPlan* mission = held.Get();
         const std::int32_t status = mission->GetStatus();
         const ScenTask* objective = mission->GetObjectiveTask();
         if (mission == plan || mission->GetPlanSubject() != &unit || status == ScenMissionPlan::kStatusCompleted ||
             status == ScenMissionPlan::kStatusAbandoned || objective == nullptr || !(objective->GetStartTime() < time))
             continue;
-        unit.GetPlanScheduling().AbandonMissionPlan(mission, reason, 1);
+        unit.GetPlanScheduling().ReplanMission(mission, reason, 1);
     }
 }
 

@@ -360,7 +360,7 @@ void TaskDoctrine::RunReassessment(ScenReassessTaskEvent& event)
         // An attack that is over ends the unit's task with its reason (a won
         // attack is completed), before the staff plans again.
         if (attackEnded && task != nullptr)
-            planner.CompleteTask(*task, 1, secondary == TaskAttack::kReasonCompletedAttack ? 0 : secondary);
+            planner.EndTask(*task, 1, secondary == TaskAttack::kReasonCompletedAttack ? 0 : secondary);
         planner.Replan(retimeOnly, withOrdersDelay, stampedNowOnly);
         if (!force->IsOnMap())
             return;

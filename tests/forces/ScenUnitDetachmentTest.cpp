@@ -269,24 +269,23 @@ TEST_F(ScenUnitDetachmentTest, ACurrentTaskThatLosesItsHeadIsRetimedAndItsHeadqu
 TEST_F(ScenUnitDetachmentTest, AnAssaultLeftWithoutForcesInAPlanWithoutCoreAbandonsTheMission)
 {
     ScenMissionPlan* plan = world.MissionPlan(world.division);
-    ScenTask* assault = world.PlanTask(plan, TaskType::kAssault, world.brigade2, TaskStatus::kCurrent);
+    const CPtr<ScenTask> assault(world.PlanTask(plan, TaskType::kAssault, world.brigade2, TaskStatus::kCurrent));
     WatchReplans(world, world.division, world.battery);
+    // The mission the headquarters goes on with was ordered from above, so
+    // that the replan keeps it.
+    const auto& missions = world.division->GetOpPlan()->GetMissionPlans();
+    missions[missions.GetSize() - 1].Get()->SetBossTask(world.Add<ScenTask>());
     world.brigade2->Deactivate();
 
     EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusAbandoned);
-    const auto& abandoned = world.division->GetPlanScheduling().GetAbandonRequests();
-    ASSERT_EQ(abandoned.size(), 1U);
-    EXPECT_EQ(abandoned[0].plan, plan);
-    EXPECT_EQ(abandoned[0].reason, AbandonReason::kUnitDestroyed);
-    EXPECT_EQ(abandoned[0].followUp, 1);
     // The headquarters replans its other missions, with the orders delay.
     const auto replans = OrdersFrom(world.division, *world.battery);
     ASSERT_EQ(replans.size(), 1U);
     EXPECT_FALSE(replans[0]->IsRetimeOnly());
     EXPECT_TRUE(replans[0]->IsWithOrdersDelay());
-    // The task stays with its plan for the planner to close.
-    EXPECT_EQ(plan->GetPlanTasks().GetSize(), 1);
-    EXPECT_EQ(plan->GetPlanTasks()[0].Get(), assault);
+    // The ended plan's tasks go with it.
+    EXPECT_TRUE(plan->GetPlanTasks().empty());
+    EXPECT_EQ(assault->GetDatabase(), nullptr);
 }
 
 // The task's formation loses the unit from its sub-groups and its march

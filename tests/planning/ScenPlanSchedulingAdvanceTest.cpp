@@ -143,6 +143,8 @@ TEST_F(ScenPlanSchedulingAdvanceTest, OrdersDueSoonTurnTheMissionsEndIntoAStandi
             hq->GetOpPlan()->RemoveMissionPlan(old);
         const Point objective = Centre(15, 5);
         ScenMissionPlan* plan = Mission(hq, TaskType::kMove, objective);
+        // An order from above: the ended mission stays in the op plan.
+        plan->GetObjectiveTask()->SetAssigner(nullptr);
         hq->SetLocation(c.arrived ? objective : Centre(3, 5));
         ScenTask* move = EndedMove(plan);
         if (c.ordersIn >= 0)

@@ -170,6 +170,8 @@ TEST_F(ScenPlanSchedulingCheckTest, SupportTasksAreWithheldForTheDoctrineAndCome
         // carry it out itself.
         ScenRealForce* subject = w.Unit({3000, 3000});
         ScenMissionPlan* other = w.Plan(hq, subject, TaskType::kMove, false);
+        // An order from above: a plan given up stays to be seen.
+        other->GetObjectiveTask()->SetAssigner(nullptr);
         ScenTask* depot = w.PlanTask(other, subject, TaskType::kDefend, ScenPlanRole::kDepot);
         ScenTask* support = w.PlanTask(other, subject, TaskType::kDefend, ScenPlanRole::kStaticDefend + 1);
         other->AddFirstExtraTask(depot);
@@ -186,12 +188,19 @@ TEST_F(ScenPlanSchedulingCheckTest, SupportTasksAreWithheldForTheDoctrineAndCome
         EXPECT_EQ(doctrine.seenFirstExtra, 0);
         EXPECT_EQ(doctrine.seenWithheldCount, 2);
         EXPECT_EQ(other->GetWithheldTaskCount(), 1);
-        EXPECT_TRUE(other->ContainsListedTask(depot));
-        EXPECT_TRUE(other->ContainsListedTask(support));
-        EXPECT_TRUE(other->ContainsPlanTask(depot));
         EXPECT_TRUE(other->GetWithheldSupportTasks().empty());
-        // The old plan task goes when the new plan stands, and stays when not.
-        EXPECT_EQ(old->GetDatabase() != nullptr, answer != 0);
+        if (answer == 0) {
+            EXPECT_TRUE(other->ContainsListedTask(depot));
+            EXPECT_TRUE(other->ContainsListedTask(support));
+            EXPECT_TRUE(other->ContainsPlanTask(depot));
+            // The old plan task goes when the new plan stands.
+            EXPECT_EQ(old->GetDatabase(), nullptr);
+        } else {
+            // The plan given up takes every task it held with it.
+            EXPECT_EQ(other->GetStatus(), ScenMissionPlan::kStatusAbandoned);
+            EXPECT_TRUE(other->GetPlanTasks().empty());
+            EXPECT_EQ(old->GetDatabase(), nullptr);
+        }
     }
 }
 
@@ -205,6 +214,7 @@ TEST_F(ScenPlanSchedulingCheckTest, AFailedCheckGivesThePlanBackWithAMissionTask
     for (const Case c : {Case{1, 0}, Case{0, kCheckTestReason}}) {
         SCOPED_TRACE(c.handleAbandonment);
         ScenMissionPlan* fresh = w.Plan(hq, hq, TaskType::kMove, false);
+        fresh->GetObjectiveTask()->SetAssigner(nullptr);
         ScenTask* former = fresh->GetMissionTask();
         fresh->SetMissionTask(nullptr);
         former->Delete();
@@ -213,16 +223,13 @@ TEST_F(ScenPlanSchedulingCheckTest, AFailedCheckGivesThePlanBackWithAMissionTask
 
         EXPECT_EQ(Planner().CheckMissionPlan(fresh, 2, c.handleAbandonment, 0, nullptr), c.expected);
         ASSERT_NE(doctrine.seenMission, nullptr);
-        const ScenTask* now = fresh->GetMissionTask();
-        ASSERT_NE(now, nullptr);
-        EXPECT_NE(now->GetDatabase(), nullptr);
+        // The plan got its mission task back before it was given up, which
+        // takes the mission task with it.
+        EXPECT_EQ(fresh->GetMissionTask(), nullptr);
         EXPECT_EQ(fresh->GetPendingMissionTask(), nullptr);
         // What the doctrine made is gone with the tried mission task.
         EXPECT_EQ(doctrine.made->GetDatabase(), nullptr);
         EXPECT_TRUE(fresh->GetPlanTasks().empty());
-        ASSERT_FALSE(Planner().GetAbandonRequests().empty());
-        EXPECT_EQ(Planner().GetAbandonRequests().back().plan, fresh);
-        EXPECT_EQ(Planner().GetAbandonRequests().back().reason, kCheckTestReason);
         EXPECT_EQ(fresh->GetStatus(), ScenMissionPlan::kStatusAbandoned);
         doctrine.makeTask = false;
     }
@@ -242,7 +249,7 @@ TEST_F(ScenPlanSchedulingCheckTest, AGivenTaskRefusedLeavesAPlanThatHadNoMission
     EXPECT_EQ(Planner().CheckMissionPlan(plan, 1, 1, 0, given.Get()), kCheckTestReason);
     EXPECT_EQ(plan->GetMissionTask(), nullptr);
     EXPECT_EQ(given->GetDatabase(), nullptr);
-    EXPECT_TRUE(Planner().GetAbandonRequests().empty());
+    EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusCurrent);
 }
 
 TEST_F(ScenPlanSchedulingCheckTest, AcceptedOrdersStartOnlyWhenThePlanIsUpToDateWithThem)

@@ -106,6 +106,8 @@ TEST_F(ScenPlanSchedulingFallbackTest, AFailedMissionFallsBackFromTheFirstOfTheN
     ScenMissionPlan* south =
         Mission(hq, TaskType::kDefend, Centre(3, 10), ScenMissionPlan::kStatusAbandoned, true, 60);
     ScenMissionPlan* failing = Mission(hq, TaskType::kDefend, Centre(18, 5));
+    // An order from above: given up, the plan stays to be seen.
+    failing->GetObjectiveTask()->SetAssigner(nullptr);
     for (ScenMissionPlan* plan : {east, south})
         plan->GetTotalForceGroup()->Clear();
     const ScenPlanScheduling::MissionList filter{CPtr<ScenMissionPlan>(failing)};
@@ -127,6 +129,7 @@ TEST_F(ScenPlanSchedulingFallbackTest, WithNoMissionGivenUpToFallBackFromTheFail
 {
     hq->SetPersonnel(0);
     ScenMissionPlan* failing = Mission(hq, TaskType::kDefend, Centre(18, 5));
+    failing->GetObjectiveTask()->SetAssigner(nullptr);
     // Its objective is not yet due: given up, it is no mission to fall back from.
     failing->GetObjectiveTask()->SetStart(In(10));
     Mission(hq, TaskType::kDefend, Centre(8, 5), ScenMissionPlan::kStatusAbandoned, true, 30)
@@ -146,7 +149,7 @@ TEST_F(ScenPlanSchedulingFallbackTest, AMissionTurnedDownByItsCheckIsReportedToT
 {
     PlayedByHuman(*hq);
     doctrine.answer = AbandonReason::kNoValidRoute;
-    Mission(hq, TaskType::kDefend, Centre(8, 5));
+    Mission(hq, TaskType::kDefend, Centre(8, 5))->GetObjectiveTask()->SetAssigner(nullptr);
     Planner().BuildOperationPlan(false, 1, hq, nullptr, nullptr);
     const std::vector<std::string> reports = ReportsOf(*hq);
     ASSERT_GE(reports.size(), 2U);

@@ -137,7 +137,8 @@ TEST_F(TaskDoctrineHaltsTest, AHaltAbandonsTheUnitsOtherMissionsThatItOverlaps)
         goal->SetStart(Now() + FPDuration::FromMinutes(startMinutes));
         goal->SetEnd(Now() + FPDuration::FromMinutes(startMinutes + 60));
         other->SetObjectiveTask(goal);
-        other->SetStatus(ScenMissionPlan::kStatusCurrent);
+        // Still to come: a mission given up before it starts is only ended.
+        other->SetStatus(ScenMissionPlan::kStatusFuture);
         unit->GetOpPlan()->AddMissionPlan(other);
         return other;
     };
@@ -146,7 +147,7 @@ TEST_F(TaskDoctrineHaltsTest, AHaltAbandonsTheUnitsOtherMissionsThatItOverlaps)
     std::int32_t out = 0;
     ASSERT_EQ(TaskDoctrine::StartRefuelling(*task, out, 1, 1), 5);
     EXPECT_EQ(soon->GetStatus(), ScenMissionPlan::kStatusAbandoned);
-    EXPECT_EQ(later->GetStatus(), ScenMissionPlan::kStatusCurrent);
+    EXPECT_EQ(later->GetStatus(), ScenMissionPlan::kStatusFuture);
     EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusCurrent);
 }
 

@@ -1,0 +1,322 @@
+// Ending a headquarters' mission plans and tasks: who is told and when,
+// what the player hears, what is deleted, and how the planner goes on.
+
+#include "MissionPlanTestWorld.h"
+
+#include "events/ScenReport.h"
+#include "events/ScenReportList.h"
+#include "forces/ScenRealForce.h"
+#include "foundation/Random.h"
+#include "planning/ScenAbandonMissionEvent.h"
+#include "planning/ScenCompleteMissionEvent.h"
+#include "planning/ScenPlanScheduling.h"
+#include "pod/CPtr.h"
+#include "scenario/ScenCommand.h"
+#include "scenario/ScenCommander.h"
+#include "scenario/ScenHumanPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+template <class Event>
+Event* FindQueued(const ScenRealForce& unit)
+{
+    for (const auto& entry : unit.GetEvents())
+        if (auto* event = dynamic_cast<Event*>(entry.Get()))
+            return event;
+    return nullptr;
+}
+
+std::vector<std::string> ReportsOf(const ScenRealForce& unit)
+{
+    std::vector<std::string> texts;
+    if (const ScenHumanPlayer* player = unit.GetHumanPlayer())
+        for (std::int32_t i = 0; i < player->GetReports().GetCount(); ++i)
+            texts.push_back(player->GetReports().GetReport(i)->GetText());
+    return texts;
+}
+
+// A division headquarters gives a brigade a task; the brigade's mission
+// plan for it has the order as its boss task and as its objective.
+struct EndingWorld
+{
+    EndingWorld()
+    {
+        division = w.Unit({1000, 1000});
+        brigade = w.Unit({2000, 1000});
+        brigade->SetSecondName("2nd Brigade");
+        brigade->SetSuperior(division);
+        divisionPlan = w.Plan(division, division, TaskType::kDefend, false);
+        order = w.PlanTask(divisionPlan, brigade, TaskType::kDefend, 16);
+        order->SetAssigner(division);
+        plan = w.Plan(brigade, brigade, TaskType::kDefend, false);
+        plan->SetBossTask(order);
+        plan->GetObjectiveTask()->SetAssigner(division);
+    }
+
+    void PlayedByHuman(ScenRealForce& unit)
+    {
+        auto* command = w.world.Add<ScenCommand>();
+        unit.SetCommand(command);
+        auto* human = w.world.Add<ScenHumanPlayer>();
+        human->SetCommand(command);
+        human->SetStaffSupport(ScenHumanPlayer::kNoStaffSupport);
+        unit.SetPlayerOrdersFlag(true);
+    }
+
+    ScenPlanScheduling& Planner() { return brigade->GetPlanScheduling(); }
+
+    MissionPlanTestWorld w;
+    ScenRealForce* division = nullptr;
+    ScenRealForce* brigade = nullptr;
+    ScenMissionPlan* divisionPlan = nullptr;
+    ScenTask* order = nullptr;
+    ScenMissionPlan* plan = nullptr;
+};
+
+class ScenPlanSchedulingEndingTest : public ::testing::Test, public EndingWorld
+{
+};
+
+TEST_F(ScenPlanSchedulingEndingTest, TheSuperiorHearsOfALiveMissionEndedByAnEventOfItsKind)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t status;
+        std::int32_t reason;
+        bool orderOfAnotherUnit;
+        bool orderWithoutPlan;
+        bool completeEvent;
+        bool abandonEvent;
+    };
+    const Case cases[] = {
+        {"current, completed", ScenMissionPlan::kStatusCurrent, 0, false, false, true, false},
+        {"future, completed", ScenMissionPlan::kStatusFuture, 0, false, false, true, false},
+        {"current, abandoned", ScenMissionPlan::kStatusCurrent, AbandonReason::kOutOfFuel, false, false, false, true},
+        {"suspended", ScenMissionPlan::kStatusSuspended, AbandonReason::kOutOfFuel, false, false, false, false},
+        {"order of another unit", ScenMissionPlan::kStatusCurrent, 0, true, false, false, false},
+        {"order without plan", ScenMissionPlan::kStatusCurrent, AbandonReason::kOutOfFuel, false, true, false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndingWorld fresh;
+        fresh.plan->SetStatus(c.status);
+        if (c.orderOfAnotherUnit)
+            fresh.order->SetForce(fresh.division);
+        if (c.orderWithoutPlan)
+            fresh.order->SetMissionPlan(nullptr);
+        ScenMissionPlan* ended = fresh.Planner().EndMissionPlan(fresh.plan, c.reason, nullptr);
+        ASSERT_EQ(ended, fresh.plan);
+        EXPECT_EQ(ended->GetStatus(),
+                  c.reason == 0 ? ScenMissionPlan::kStatusCompleted : ScenMissionPlan::kStatusAbandoned);
+        EXPECT_EQ(ended->GetObjectiveTask()->GetStatus(),
+                  c.reason == 0 ? TaskStatus::kCompleted : TaskStatus::kAbandoned);
+        EXPECT_EQ(ended->GetMissionTask(), nullptr);
+
+        const auto* complete = FindQueued<ScenCompleteMissionEvent>(*fresh.division);
+        const auto* abandon = FindQueued<ScenAbandonMissionEvent>(*fresh.division);
+        ASSERT_EQ(complete != nullptr, c.completeEvent);
+        ASSERT_EQ(abandon != nullptr, c.abandonEvent);
+        if (complete != nullptr) {
+            EXPECT_EQ(complete->GetTime(), fresh.w.Now());
+            EXPECT_EQ(complete->GetSubordinate(), fresh.brigade);
+            EXPECT_EQ(complete->GetTask(), fresh.order);
+            EXPECT_EQ(complete->GetMissionPlan(), fresh.divisionPlan);
+        }
+        if (abandon != nullptr) {
+            // A commander of middling ratings reports after 10 minutes.
+            EXPECT_EQ(abandon->GetTime(), fresh.w.In(10));
+            EXPECT_EQ(abandon->GetOtherForce(), fresh.brigade);
+            EXPECT_EQ(abandon->GetTask(), fresh.order);
+            EXPECT_EQ(abandon->GetReason(), c.reason);
+            EXPECT_EQ(abandon->GetMissionPlan(), fresh.divisionPlan);
+        }
+    }
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, AMissionTheHeadquartersGaveItselfIsDeletedWhateverTheReason)
+{
+    for (const std::int32_t reason : {0, 5}) {
+        SCOPED_TRACE(reason);
+        EndingWorld fresh;
+        fresh.plan->GetObjectiveTask()->SetAssigner(fresh.brigade);
+        const CPtr<ScenMissionPlan> held(fresh.plan);
+        EXPECT_EQ(fresh.Planner().EndMissionPlan(fresh.plan, reason, nullptr), nullptr);
+        EXPECT_FALSE(fresh.brigade->GetOpPlan()->ContainsMissionPlan(held.Get()));
+        EXPECT_EQ(held->GetDatabase(), nullptr);
+        EXPECT_EQ(FindQueued<ScenCompleteMissionEvent>(*fresh.division), nullptr);
+        EXPECT_EQ(FindQueued<ScenAbandonMissionEvent>(*fresh.division), nullptr);
+    }
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, ThePlayerHearsOfTheEndOfAMissionItOrderedButNotOfAHold)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::int32_t status;
+        std::int32_t reason;
+        bool human;
+        const char* text; // null: no report
+    };
+    // In the bare world no objective is achieved.
+    const Case cases[] = {
+        {"defend not achieved", TaskType::kDefend, ScenMissionPlan::kStatusCurrent, 0, true,
+         "Sir, '2nd Brigade' has failed to complete its Defend mission."},
+        {"rest is never a failure", TaskType::kRest, ScenMissionPlan::kStatusCurrent, 0, true,
+         "Sir, '2nd Brigade' has completed its Rest mission."},
+        {"future plan completed", TaskType::kDefend, ScenMissionPlan::kStatusFuture, 0, true, nullptr},
+        {"hold completed", TaskType::kHold, ScenMissionPlan::kStatusCurrent, 0, true, nullptr},
+        {"hold abandoned", TaskType::kHold, ScenMissionPlan::kStatusCurrent, AbandonReason::kOutOfFuel, true,
+         nullptr},
+        {"defend abandoned", TaskType::kDefend, ScenMissionPlan::kStatusCurrent, AbandonReason::kOutOfFuel, true,
+         "Sir, '2nd Brigade' has abandoned its Defend mission - "},
+        {"computer's unit", TaskType::kDefend, ScenMissionPlan::kStatusCurrent, AbandonReason::kOutOfFuel, false,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndingWorld fresh;
+        fresh.PlayedByHuman(*fresh.brigade);
+        fresh.brigade->SetPlayerOrdersFlag(c.human);
+        fresh.plan->GetObjectiveTask()->SetType(c.type);
+        fresh.plan->SetStatus(c.status);
+        fresh.Planner().EndMissionPlan(fresh.plan, c.reason, nullptr);
+        const std::vector<std::string> reports = ReportsOf(*fresh.brigade);
+        if (c.text == nullptr) {
+            EXPECT_TRUE(reports.empty()) << reports.front();
+        } else {
+            ASSERT_EQ(reports.size(), 1U);
+            EXPECT_EQ(reports[0].rfind(c.text, 0), 0U) << reports[0];
+        }
+    }
+}
+
+TEST(ScenPlanSchedulingAbandonDelayTest, TheReportTakesLongerTheWorseTheCommander)
+{
+    struct Case
+    {
+        double aggression;
+        double efficiency;
+        std::int32_t minutes;
+    };
+    // 10 minutes times (1.5 - efficiency), whole minutes, times (1.5 - aggression).
+    const Case cases[] = {{1.0, 1.0, 2}, {0.0, 0.0, 22}, {0.5, 0.5, 10}, {2.0, -1.0, 7}, {0.0, 1.0, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.aggression << " " << c.efficiency);
+        MissionPlanTestWorld w;
+        ScenRealForce* unit = w.Unit();
+        auto* commander = w.world.Add<ScenCommander>();
+        commander->SetAggression(CPodFloat(c.aggression));
+        commander->SetEfficiency(CPodFloat(c.efficiency));
+        unit->SetCommander(commander);
+        EXPECT_EQ(ScenPlanScheduling::GetAbandonReportDelay(*unit), FPDuration::FromMinutes(c.minutes));
+    }
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, EndingATaskPullsACompletionBackToNowAndLeavesAnEndedTaskAlone)
+{
+    ScenTask* task = w.PlanTask(plan, brigade, TaskType::kDefend, 16, TaskStatus::kFuture, 30, 60);
+    task->SetStartAtTime(w.In(45));
+    Planner().EndTask(*task, 1);
+    EXPECT_EQ(task->GetStatus(), TaskStatus::kCompleted);
+    EXPECT_EQ(task->GetStartTime(), w.Now());
+    EXPECT_EQ(task->GetEndTime(), w.Now());
+    EXPECT_EQ(task->GetHHour(), w.Now());
+    EXPECT_EQ(task->GetStartAtTime(), w.Now());
+
+    // Ended once, it stays as it is.
+    ScenTask* over = w.PlanTask(plan, brigade, TaskType::kDefend, 16, TaskStatus::kAbandoned, 30, 60);
+    const std::int32_t revision = over->GetRevision();
+    Planner().EndTask(*over, 1);
+    EXPECT_EQ(over->GetStatus(), TaskStatus::kAbandoned);
+    EXPECT_EQ(over->GetStartTime(), w.In(30));
+    EXPECT_EQ(over->GetEndTime(), w.In(90));
+    EXPECT_EQ(over->GetRevision(), revision);
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, AWonAttackIsAbandonedButReportedAsDone)
+{
+    struct Case
+    {
+        std::int32_t reason;
+        bool human;
+        std::int32_t status;
+        const char* text;
+    };
+    const Case cases[] = {
+        {36, true, TaskStatus::kAbandoned, "Sir, '2nd Brigade' has completed its Attack task."},
+        {AbandonReason::kOutOfFuel, true, TaskStatus::kAbandoned, "Sir, '2nd Brigade' has abandoned its Attack task - "},
+        {36, false, TaskStatus::kAbandoned, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EndingWorld fresh;
+        fresh.PlayedByHuman(*fresh.brigade);
+        fresh.brigade->SetPlayerOrdersFlag(c.human);
+        ScenTask* task = fresh.w.PlanTask(fresh.plan, fresh.brigade, TaskType::kAttack, 16, TaskStatus::kCurrent);
+        fresh.Planner().EndTask(*task, 1, c.reason, 0);
+        EXPECT_EQ(task->GetStatus(), c.status);
+        const std::vector<std::string> reports = ReportsOf(*fresh.brigade);
+        if (c.text == nullptr) {
+            EXPECT_TRUE(reports.empty());
+        } else {
+            ASSERT_EQ(reports.size(), 1U);
+            EXPECT_EQ(reports[0].rfind(c.text, 0), 0U) << reports[0];
+        }
+    }
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, TheLastWaypointOfTheOrderIsNeverDroppedAsReached)
+{
+    ScenTask* objective = plan->GetObjectiveTask();
+    while (objective->GetWaypointCount() > 0)
+        objective->RemoveWaypoint(0);
+    const FPPoint<std::int32_t> first{2000, 1000};
+    objective->AddWaypoint(first);
+    objective->AddWaypoint(FPPoint<std::int32_t>{6000, 1000});
+    ScenTask* move = w.PlanTask(plan, brigade, TaskType::kMove, 16);
+    brigade->SetLocation(first);
+    Planner().DropReachedWaypoints(*move);
+    ASSERT_EQ(objective->GetWaypointCount(), 1);
+    EXPECT_EQ(objective->GetWaypoint(0), (FPPoint<std::int32_t>{6000, 1000}));
+
+    // Standing on the only waypoint left, it stays.
+    brigade->SetLocation(FPPoint<std::int32_t>{6000, 1000});
+    Planner().DropReachedWaypoints(*move);
+    EXPECT_EQ(objective->GetWaypointCount(), 1);
+}
+
+TEST_F(ScenPlanSchedulingEndingTest, AFutureMissionOrOneWithoutFollowUpIsOnlyEnded)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t status;
+        int followUp;
+    };
+    for (const Case& c : {Case{"future", ScenMissionPlan::kStatusFuture, 1},
+                          Case{"no follow-up", ScenMissionPlan::kStatusCurrent, 0}}) {
+        SCOPED_TRACE(c.name);
+        EndingWorld fresh;
+        fresh.plan->SetStatus(c.status);
+        // Another mission the rebuild would drop: it has no order.
+        ScenMissionPlan* other = fresh.w.Plan(fresh.brigade, fresh.brigade, TaskType::kDefend, false);
+        other->GetObjectiveTask()->SetAssigner(fresh.division);
+        const std::size_t plans = fresh.brigade->GetOpPlan()->GetMissionPlans().size();
+        const std::uint64_t draws = GetRandomDrawCount();
+        fresh.Planner().ReplanMission(fresh.plan, AbandonReason::kOutOfFuel, c.followUp);
+        EXPECT_EQ(fresh.plan->GetStatus(), ScenMissionPlan::kStatusAbandoned);
+        EXPECT_EQ(other->GetStatus(), ScenMissionPlan::kStatusCurrent);
+        EXPECT_EQ(fresh.brigade->GetOpPlan()->GetMissionPlans().size(), plans);
+        EXPECT_EQ(GetRandomDrawCount(), draws);
+    }
+}
+} // namespace
