@@ -14,6 +14,7 @@
 #include "planning/ScenMissionPlan.h"
 #include "planning/ScenOpPlan.h"
 #include "planning/ScenPlanScheduling.h"
+#include "pod/CPtr.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -312,7 +313,26 @@ TEST_F(ScenPlanSchedulingDeferralTest, AMissionPutOffTooLongIsPlannedEvenDuringT
 TEST_F(ScenPlanSchedulingDeferralTest, OnlyTheTopHeadquartersPutsMissionsOff)
 {
     own->SetOnMapForceGroup(nullptr);
+    const CPtr<ScenMissionPlan> held(attack);
     Cycle();
     EXPECT_FALSE(OpPlan().HasDeferredPlans());
+    EXPECT_FALSE(OpPlan().ContainsMissionPlan(held.Get())) << "its own mission ends and the plan is revised";
+}
+
+// A mission whose objective's time is up is closed and the plan revised:
+// from a task event as soon as now reaches the objective's end.
+TEST_F(ScenPlanSchedulingDeferralTest, AMissionWhoseObjectiveIsOverIsClosedAndThePlanRevised)
+{
+    next->GetObjectiveTask()->SetStart(In(60));
+    attack->GetObjectiveTask()->SetStart(In(0));
+    attack->GetObjectiveTask()->SetEnd(In(0));
+    hq->GetPlanScheduling().ProcessTask(hqTask, false);
+    EXPECT_TRUE(OpPlan().ContainsMissionPlan(attack)) << "started this minute, not yet over";
+    EXPECT_EQ(attack->GetStatus(), ScenMissionPlan::kStatusCurrent);
+
+    const CPtr<ScenMissionPlan> held(attack);
+    Cycle();
+    EXPECT_FALSE(OpPlan().ContainsMissionPlan(held.Get()));
+    EXPECT_EQ(held->GetDatabase(), nullptr) << "the completed mission is dropped";
 }
 } // namespace
