@@ -338,7 +338,7 @@ public:
     // task ends and the unit goes on to its next, or an attack ready early
     // is brought forward; a unit fit to fight calls for fire, has its task
     // looked at soon when worn, takes its execution step when its nerve
-    // fails, stands when pinned down and reacts to what it sees; a halted
+    // fails (a routing unit too) and reacts to what it sees; a halted
     // or recovering unit stands, one falling back moves on and recovers
     // where it falls back to; and otherwise the unit's next event is
     // scheduled. The answer is 0 while the unit is on the map, else "unit
