@@ -1,6 +1,7 @@
 #include "planning/ScenPlanScheduling.h"
 #include "planning/ScenPlanSchedulingCreate.h"
 
+#include "allocation/ComputeForceAggression.h"
 #include "estab/EstabForce.h"
 #include "forcegroups/ScenForceGroup.h"
 #include "forcegroups/ScenForceQueries.h"
@@ -61,24 +62,13 @@ ScenTask* ScenPlanScheduling::CreateTask(ScenRealForce* force, std::int32_t task
 namespace
 {
 constexpr CPodFloat kPlanSchedulingLowFuel = CPodFloat::FromRaw(410);
+// Below this cohesion a unit's task is looked at soon.
+constexpr CPodFloat kPlanSchedulingLowCohesion = CPodFloat::FromRaw(819);
 
-// A minute the unit stands: a defend step for the task.
-void PlanSchedulingStand(ScenTask& task)
+FPDateTime PlanSchedulingNow()
 {
-    TaskDoctrine::PostDefendEvent(task);
-}
-
-// A unit falling back that has got where it was going, or cannot go on,
-// recovers there until its recovery event.
-void PlanSchedulingEnterRecovery(ScenTask& task, ScenRealForce& unit, std::int32_t rout)
-{
-    unit.SetRoutStatus(rout == kScenRoutRouting ? kScenRoutRoutRecovery : kScenRoutRetreatRecovery);
-    FPDuration recovery;
-    unit.EstimateRoutDuration(recovery, rout, CPodFloat(1));
-    TaskDoctrine::PostRoutRecoveryEvent(task, recovery);
-    if (task.HasRoute())
-        task.ResetRoute();
-    TaskDoctrine::PostDefendEvent(task);
+    const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
+    return scenario != nullptr ? scenario->GetCurrentTime() : FPDateTime();
 }
 
 // The live Rest task of the unit in the task's mission plan that ends last
@@ -127,32 +117,50 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     if (m_owner == nullptr || task == nullptr || scenario == nullptr)
         return AbandonReason::kNotAbandoned;
     const FPDateTime now = scenario->GetCurrentTime();
-    RunUpkeep();
-    // The unit's own update falls due at most once a minute; the losses of
-    // a flight go with it.
-    const bool reviewDue = now > m_owner->GetUpdateTime();
-    UpdateUnitMinute(*task);
     const std::int32_t type = task->GetType();
-    const EstabForce* estab = m_owner->GetEstab();
-    TaskDoctrine* doctrine = TaskDoctrine::GetDoctrineForTask(*task);
+    CPodFloat aggression;
+    ComputeForceAggression(aggression, m_owner, task);
     const auto answer = [this] {
         return m_owner->IsOnMap() ? AbandonReason::kNotAbandoned : AbandonReason::kUnitDestroyed;
     };
 
+    // Once a minute, however many of its events run in it, the unit keeps
+    // itself up to date.
+    const bool upkeepRan = RunTaskUpkeep(*task);
+
+    // A unit with nothing left to fight with has its task looked at soon.
+    const bool noCombatPower = m_owner->GetCombatPower() <= CPodFloat() ||
+                               (m_owner->GetHeavyWeaponCount() == 0 && m_owner->GetAFVCount() == 0 &&
+                                m_owner->GetInfantryWeaponCount() == 0);
+    if (noCombatPower)
+        TaskDoctrine::HastenReassessment(*m_owner, CPodFloat());
+
+    // Missions the top headquarters put off during an assault.
+    if (std::int32_t replanned = AbandonReason::kNotAbandoned; ReviewDeferredMissions(replanned))
+        return replanned;
+
     // The last minute of the battle: everyone stands.
     if (now == scenario->GetEndTime()) {
-        PlanSchedulingStand(*task);
+        StandIdleMinute(*task);
         return AbandonReason::kNotAbandoned;
     }
 
     // A task given up (an attack ended by its staff) is over: the unit stands.
     if (task->GetStatus() == TaskStatus::kAbandoned) {
-        PlanSchedulingStand(*task);
+        StandIdleMinute(*task);
         return answer();
     }
+
+    // The task's time and its mission's may be up; then the plan may need
+    // revising.
+    const bool planClosed = EndTaskAndObjective(*task, fromTaskEvent);
+    if (std::int32_t replanned = AbandonReason::kNotAbandoned; ReplanIfDue(*task, planClosed, replanned))
+        return replanned;
+
     // A task of a mission whose time is up, or that is done, ends and the
     // unit goes on to its next task.
-    if (std::int32_t ended = AbandonReason::kNotAbandoned; EndOrAdvanceTask(*task, fromTaskEvent, ended))
+    if (std::int32_t ended = AbandonReason::kNotAbandoned;
+        !planClosed && EndOrAdvanceTask(*task, fromTaskEvent, ended))
         return ended;
     // A task outside any mission that is over leaves the unit standing
     // where it is, as under a standing hold.
@@ -164,37 +172,70 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     if (!inMission && (task->GetStatus() == TaskStatus::kCompleted || timeUp ||
                        IsTaskComplete(task, fromTaskEvent, &checkAchieved, &checkPlan))) {
         task->SetStatus(TaskStatus::kCompleted);
-        PlanSchedulingStand(*task);
+        StandIdleMinute(*task);
         return answer();
     }
 
-    // A unit not in flight calls for fire on the enemies near it.
-    if (m_owner->GetRoutStatus() != kScenRoutRouting && m_owner->GetRoutStatus() != kScenRoutRoutRecovery)
-        RequestStrikes(*task);
-    // A unit in action whose nerve fails takes its execution step: it holds
-    // on, recovers where it stands, retreats or routs.
-    if (!HoldsUnderFire()) {
-        TaskDoctrine::Execute(*task, m_owner->GetVisibleThreats().GetNearestThreatDistance(false), reviewDue);
+    // A unit that routs and has got to where it falls back to recovers there.
+    bool enteredRecovery = false;
+    if (m_owner->GetRoutStatus() == kScenRoutRouting && m_owner->GetLocation() == m_owner->GetRetreatDestination()) {
+        EnterRoutStatus(*task, kScenRoutRoutRecovery);
+        m_owner->ClearRoutStart();
+        enteredRecovery = true;
+    }
+
+    std::int32_t rout = m_owner->GetRoutStatus();
+    if (rout != kScenRoutRouting && rout != kScenRoutRoutRecovery) {
+        // A unit fit to fight calls for fire on the enemies near it.
+        if (CanRequestStrikes())
+            RequestStrikes(*task);
+        // Its task is looked at soon when it has just been in action, is
+        // worn out, has lost its cohesion or runs short of fuel.
+        const FPDateTime latest = m_owner->GetLatestActivityTime();
+        if (!m_owner->IsStatic() && latest.GetMinutes() > now.GetMinutes() - 1)
+            TaskDoctrine::HastenReassessment(*m_owner, CPodFloat(1));
+        if (!m_owner->PassesFatigueCheck(aggression))
+            TaskDoctrine::HastenReassessment(*m_owner, CPodFloat(1));
+        if (rout <= kScenRoutHalted && m_owner->GetCohesion() < kPlanSchedulingLowCohesion)
+            TaskDoctrine::HastenReassessment(*m_owner, CPodFloat(1));
+        if (m_owner->IsLowOnFuel(kPlanSchedulingLowFuel))
+            TaskDoctrine::HastenReassessment(*m_owner, CPodFloat(1));
+        // A unit in action whose nerve fails takes its execution step: it
+        // holds on, recovers where it stands, retreats or routs.
+        if (!enteredRecovery && !HoldsUnderFire()) {
+            TaskDoctrine::Execute(*task, m_owner->GetVisibleThreats().GetNearestThreatDistance(false), upkeepRan);
+            return answer();
+        }
+        // Its reaction to what it sees and what hit it: fire, halt, go to
+        // ground or fall back.
+        if (TaskDoctrine::ReactToThreats(*task))
+            return answer();
+    } else if (rout == kScenRoutRouting && !enteredRecovery && !HoldsUnderFire()) {
+        // A routing unit in action takes the nerve test as well: its
+        // execution step decides whether it is lost.
+        TaskDoctrine::Execute(*task, m_owner->GetVisibleThreats().GetNearestThreatDistance(false), upkeepRan);
         return answer();
     }
-    // Its reaction to what it sees and what hit it: fire, halt, go to
-    // ground or fall back.
-    if (TaskDoctrine::ReactToThreats(*task))
-        return answer();
 
-    // A halted or recovering unit stands; one falling back goes on toward
-    // where it falls back to, and recovers there.
-    const std::int32_t rout = m_owner->GetRoutStatus();
+    // A halted unit stands; one falling back goes on toward where it falls
+    // back to, and recovers there when it gets there or cannot move.
+    rout = m_owner->GetRoutStatus();
+    if (rout == kScenRoutHalted) {
+        StandIdleMinute(*task);
+        return answer();
+    }
     if (rout == kScenRoutRetreating || rout == kScenRoutRouting) {
-        if (m_owner->GetLocation() != m_owner->GetRetreatDestination() && task->HasRoute()) {
+        const bool canMove = !m_owner->IsRefueling() && !m_owner->IsLowOnFuel(kPlanSchedulingLowFuel);
+        if (canMove && m_owner->GetLocation() != m_owner->GetRetreatDestination() && task->HasRoute()) {
             TaskDoctrine::MoveStep(*task);
             return answer();
         }
-        PlanSchedulingEnterRecovery(*task, *m_owner, rout);
-        return answer();
+        EnterRoutStatus(*task, rout == kScenRoutRouting ? kScenRoutRoutRecovery : kScenRoutRetreatRecovery);
+        m_owner->ClearRoutStart();
+        rout = m_owner->GetRoutStatus();
     }
     if (rout != kScenRoutNormal) {
-        PlanSchedulingStand(*task);
+        StandIdleMinute(*task);
         return answer();
     }
 
@@ -205,7 +246,7 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     if (m_owner->GetReactionStatus() == kScenReactionResting && type != TaskType::kRest) {
         if (ScenTask* rest = PlanSchedulingFindRestHalt(*task, *m_owner)) {
             if (now < rest->GetEndTime()) {
-                PlanSchedulingStand(*task);
+                StandIdleMinute(*task);
                 return answer();
             }
             rest->SetStatus(TaskStatus::kCompleted);
@@ -216,18 +257,6 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
     // A halt to refuel lasts until fuel has come: the unit stands meanwhile.
     if (m_owner->IsRefueling() && !m_owner->IsLowOnFuel(kPlanSchedulingLowFuel))
         m_owner->SetReactionStatus(kScenReactionNone);
-    if (m_owner->IsLowOnFuel(kPlanSchedulingLowFuel)) {
-        PlanSchedulingStand(*task);
-    } else if (now < task->GetStartAtTime()) {
-        PlanSchedulingStand(*task);
-    } else if (doctrine != nullptr && (estab == nullptr || ScenForceQueries::CanDoTaskType(*estab, type))) {
-        doctrine->ScheduleNextEvent(*task);
-    } else if (type == TaskType::kBombard || type == TaskType::kOnCallSupport || type == TaskType::kFire) {
-        PlanSchedulingStand(*task);
-    } else {
-        // A unit that cannot do the task holds what it reached, else moves.
-        const bool achieved = doctrine != nullptr && doctrine->IsAchieved(*task);
-        TaskDoctrine::GetDoctrine(achieved ? TaskType::kDefend : TaskType::kMove)->ScheduleNextEvent(*task);
-    }
+    ScheduleNextStep(*task);
     return answer();
 }

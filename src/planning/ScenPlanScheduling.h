@@ -391,16 +391,20 @@ public:
     // the new point is reached only over a crossing site.
     bool AdjustTaskLocation(ScenMissionPlan* plan, ScenTask* task, FPPoint<std::int32_t>& point);
     // The unit's task cycle, after each of its task events (fromTaskEvent)
-    // and when a task starts: brings an attack ready early forward; ends a
-    // task of a mission whose time is up or that is done and goes on to the
-    // next (a task outside any mission ends and the unit stands); a unit
-    // whose nerve fails under fire takes its execution step;
-    // otherwise it reacts to what it sees and what hit it (fire, halt, go to
-    // ground, fall back); a halted or recovering unit stands, one falling
-    // back moves on toward where it falls back to and recovers there; and
-    // otherwise the task's doctrine schedules the unit's next event. The answer
-    // is 0 while the unit is on the map, else "unit destroyed" (8).
-    // Once a minute, before anything else, the cycle runs the unit's upkeep.
+    // and when a task starts, in this order: the upkeep once a minute; a
+    // unit with nothing to fight with has its task looked at soon; the top
+    // headquarters plans missions it put off once its assault is over; at
+    // the battle's last minute the unit only stands; the task and its
+    // mission's objective end when their time is up, and the operation plan
+    // is revised when a mission starts or ends or a follow-on is ready; the
+    // task ends and the unit goes on to its next, or an attack ready early
+    // is brought forward; a unit fit to fight calls for fire, has its task
+    // looked at soon when worn, takes its execution step when its nerve
+    // fails (a routing unit too) and reacts to what it sees; a halted
+    // or recovering unit stands, one falling back moves on and recovers
+    // where it falls back to; and otherwise the unit's next event is
+    // scheduled. The answer is 0 while the unit is on the map, else "unit
+    // destroyed" (8), or the answer of a replan that ended the cycle.
     std::int32_t ProcessTask(ScenTask* task, bool fromTaskEvent);
     // ----- Task completion (ScenPlanSchedulingComplete.cpp) -----
     // Whether the unit's task is done before its end time: for a Move
@@ -445,6 +449,51 @@ public:
     // The unit's own live task of the plan not yet over that starts first
     // (the first listed of equal starts); null when none.
     ScenTask* FindNextOwnPlanTask(const ScenMissionPlan* plan) const;
+
+    // ----- The steps of the task cycle (ScenPlanSchedulingCycle.cpp) -----
+    // The unit's whole upkeep, at most once a game minute however many of
+    // its task events run in it: it looks round and marks the influence
+    // maps, turns to an achieved task's facing, has its own minute (rest,
+    // rations, morale, the end of a halt), and a retreating unit that has
+    // got to its retreat point starts to recover there. Whether it ran.
+    bool RunTaskUpkeep(ScenTask& task);
+    // Whether the unit is its side's top headquarters (the root of its
+    // on-map forces).
+    bool IsTopHeadquarters() const;
+    // The top headquarters' missions put off while an assault was under way
+    // are planned once the assault is over, or at the latest 360 minutes
+    // after the earliest of them was due: the plan is revised and passed
+    // down. True when it did so, with the replan's answer in result.
+    bool ReviewDeferredMissions(std::int32_t& result);
+    // Ends the task whose time is up, and completes the task's mission when
+    // its objective's time is up. With fromTaskEvent the end is reached when
+    // now reaches it; without, only once now is also past the start. True
+    // when the mission was closed.
+    bool EndTaskAndObjective(ScenTask& task, bool fromTaskEvent);
+    // Whether the operation plan must be revised now: another mission
+    // starts in a minute, a subordinate's mission ends now, the mission's
+    // objective is met with a mission to follow, or a follow-on mission of
+    // the unit is ready (or the mission was closed). The top headquarters
+    // puts missions starting during an assault off instead. True when the
+    // plan was revised and passed down, with the replan's answer in result.
+    bool ReplanIfDue(ScenTask& task, bool planClosed, std::int32_t& result);
+    // The chance that a unit falling back near the enemy is lost: the lack
+    // of morale, weighed by 0.75 to 0.25 for stubbornness (the more
+    // stubborn, the lower) and by its exposure, never below 0.1; halved
+    // (raw, rounding down) while retreating or recovering, not routing.
+    static CPodFloat GetRoutingLossChance(CPodFloat morale, CPodFloat stubbornness, CPodFloat exposure,
+                                          std::int32_t routStatus);
+    // A unit fit to call for fire: the battle has begun, it has a quarter
+    // of its men and of its quality, and 20 men or more unless it is a
+    // headquarters.
+    bool CanRequestStrikes() const;
+    // A minute the unit stands: its engines idle and it defends in place.
+    void StandIdleMinute(ScenTask& task);
+    // The unit's next event: a defend step when low on fuel or before the
+    // task may start; else the task's doctrine, or, for a unit that cannot
+    // carry the task out, a Defend step once it is achieved and a Move
+    // step before (the guns of an artillery task just stand).
+    void ScheduleNextStep(ScenTask& task);
 
     // The unit's upkeep, at most once a game minute: it looks round for the
     // enemy, then adds itself to its side's next influence map and its

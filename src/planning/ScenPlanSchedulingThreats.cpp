@@ -57,6 +57,20 @@ CPodFloat LookChance(std::int32_t routStatus)
         return CPodFloat(0.95);
     }
 }
+// A picture the side has just dropped names no enemy it has seen: no unit
+// of the side keeps it as a threat, not only the one that found it wrong.
+void ThreatForgetEverywhere(ScenSide& side, ScenIntelEnemyForce& enemy)
+{
+    enemy.RefreshFromRealForce(CPodFloat(), false);
+    for (const CPodIDPtr<ScenRealForce>& entry : side.GetForces()) {
+        ScenRealForce* force = entry.Get();
+        if (force == nullptr)
+            continue;
+        ScenVisibleThreats& list = force->GetVisibleThreats();
+        if (const ScenUnitThreat* threat = list.FindThreat(&enemy))
+            list.RemoveThreat(threat);
+    }
+}
 } // namespace
 
 void ScenPlanScheduling::AssessEnemyThreats()
@@ -204,12 +218,12 @@ void ScenPlanScheduling::AssessEnemyThreats()
             continue;
         if (believed.IsWithinDistance(here, reach + kThreatOnTheSpot)) {
             if (stale || !actual.IsWithinDistance(here, reach + kThreatOnTheSpot)) {
-                enemy.RefreshFromRealForce(CPodFloat(), false);
+                ThreatForgetEverywhere(*side, enemy);
                 continue;
             }
         }
         if (believed.IsWithinDistance(here, reach + kThreatInSight) &&
             (stale || actual.IsFartherThan(believed, reach + kThreatElsewhere)) && unit->RollCanSeePoint(believed))
-            enemy.RefreshFromRealForce(CPodFloat(), false);
+            ThreatForgetEverywhere(*side, enemy);
     }
 }

@@ -147,6 +147,32 @@ TEST_F(ScenPlanSchedulingThreatsTest, ABeliefWhereTheUnitStandsAndTheEnemyIsNotI
     EXPECT_EQ(farther->GetIntelQuality(), CPodFloat(0.5));
 }
 
+// A belief one unit drops is dropped for the whole side: no unit of it keeps
+// the picture, no longer seen, as a threat.
+TEST_F(ScenPlanSchedulingThreatsTest, ADroppedBeliefLeavesEveryThreatListOfTheSide)
+{
+    ScenIntelEnemyForce* enemy = Enemy({2020, 3000});
+    enemy->GetRealForce()->SetLocation({7000, 7000});
+    enemy->GetRealForce()->SetStatus(kScenForceInactive);
+    enemy->SetQuality(CPodFloat(0.5));
+    enemy->SetReportingInterval(FPDuration::FromMinutes(120));
+    enemy->SetLastSeenTime(world.Now() - FPDuration::FromMinutes(30));
+    ScenRealForce* other = Unit(sides[0], {2600, 3000});
+    for (ScenRealForce* force : {unit, other})
+        sides[0]->AddForce(force);
+    other->GetVisibleThreats().AddThreat(ScenUnitThreat(other, enemy));
+    // An enemy the other unit still rightly lists stays.
+    ScenIntelEnemyForce* kept = Enemy({2700, 3000});
+    kept->SetLastSeenTime(world.Now());
+    other->GetVisibleThreats().AddThreat(ScenUnitThreat(other, kept));
+
+    SeedRandom(0);
+    unit->GetPlanScheduling().AssessEnemyThreats();
+    ASSERT_EQ(enemy->GetIntelQuality(), CPodFloat());
+    EXPECT_FALSE(other->GetVisibleThreats().HasThreat(enemy));
+    EXPECT_TRUE(other->GetVisibleThreats().HasThreat(kept));
+}
+
 // An enemy the unit does not list is looked at while it stands within the
 // unit's sight, or is believed near it, however far the other place lies;
 // one off the map and believed beyond the unit's sight of the spot is passed
