@@ -110,14 +110,14 @@ bool ScenPlanScheduling::EndTaskAndObjective(ScenTask& task, bool fromTaskEvent)
 {
     const FPDateTime now = CycleNow();
     if (CycleIsOver(task, fromTaskEvent, now))
-        CompleteTask(task, 1, AbandonReason::kNotAbandoned);
+        EndTask(task, 1, AbandonReason::kNotAbandoned);
     ScenMissionPlan* plan = task.GetMissionPlan();
     const ScenTask* objective = plan != nullptr ? plan->GetObjectiveTask() : nullptr;
     // A mission already over is not closed again each time the unit's
     // events run after its objective's end.
     if (objective == nullptr || !CycleIsLivePlan(plan) || !CycleIsOver(*objective, fromTaskEvent, now))
         return false;
-    ScenMissionPlan* closed = EndMissionPlan(plan, AbandonReason::kNotAbandoned, false);
+    ScenMissionPlan* closed = EndMissionPlan(plan, AbandonReason::kNotAbandoned, nullptr);
     if (CycleIsLivePlan(closed))
         closed->SetStatus(ScenMissionPlan::kStatusCompleted);
     return true;
@@ -137,12 +137,13 @@ bool ScenPlanScheduling::ReplanIfDue(ScenTask& task, bool planClosed, std::int32
         } else if (IsSubordinateMissionEnding()) {
         } else if (IsMissionObjectiveMet(m_owner, plan)) {
             objectiveMet = true;
-            EndMissionPlan(plan, AbandonReason::kNotAbandoned, false);
+            // A plan the headquarters gave itself is deleted as it ends.
+            plan = EndMissionPlan(plan, AbandonReason::kNotAbandoned, nullptr);
         } else if (boss != nullptr && boss->GetStatus() != TaskStatus::kCompleted &&
                    !boss->GetFollowingTasks().empty() && CycleIsAchieved(&task) &&
                    (CycleIsAchieved(objective) || CycleIsHeld(objective)) &&
                    FindReadyFollowOnMission(m_owner, plan, followOn)) {
-            EndMissionPlan(plan, AbandonReason::kNotAbandoned, false);
+            plan = EndMissionPlan(plan, AbandonReason::kNotAbandoned, nullptr);
         } else {
             return false;
         }
@@ -164,7 +165,7 @@ bool ScenPlanScheduling::ReplanIfDue(ScenTask& task, bool planClosed, std::int32
     const bool keepSideMission =
         missionStarting && topHQ && boss != nullptr && boss->IsSideTask() && boss->GetEndTime() > CycleNow();
     if (CycleIsLivePlan(plan) && !keepSideMission) {
-        ScenMissionPlan* closed = EndMissionPlan(plan, AbandonReason::kNotAbandoned, false);
+        ScenMissionPlan* closed = EndMissionPlan(plan, AbandonReason::kNotAbandoned, nullptr);
         if (CycleIsLivePlan(closed))
             closed->SetStatus(ScenMissionPlan::kStatusCompleted);
     }

@@ -37,12 +37,12 @@ using HeadlessBattleStoryTest = HeadlessSampleSeedOneTest;
 // comes in at the entry point and a column takes it to the units, the
 // defenders' reinforcements come on, and the replay matches tick by tick.
 // Whether a unit breaks apart or routs by the evening is a matter of the
-// day's draws: across the first eight seeds the attackers lose between 42
-// and 125 men, at seeds 3, 4, 5 and 8 none of their units breaks apart, and
-// at seed 1 no unit of either side routs. This seed's day holds the whole
-// story on both sides; when the rules change what the draws decide, the
-// story is looked for again among the first seeds.
-constexpr std::int32_t kStorySeed = 2;
+// day's draws: across the first eight seeds the attackers lose between 49
+// and 101 men, and at seeds 1, 2, 3, 6 and 7 none of their units breaks
+// apart. This seed's day holds the whole story on both sides; when the rules
+// change what the draws decide, the story is looked for again among the
+// first seeds.
+constexpr std::int32_t kStorySeed = 4;
 
 TEST_F(HeadlessBattleStoryTest, TheTwelveHourBattleHasLossesARoutSupportSupplyAndReinforcementsAndItsReplayMatches)
 {
