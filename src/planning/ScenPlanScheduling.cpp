@@ -14,6 +14,7 @@
 #include "planning/ScenReceiveOrdersEvent.h"
 #include "pod/CPodClassRegistry.h"
 #include "pod/CPodDatabase.h"
+#include "pod/CPtr.h"
 #include "scenario/ScenHumanPlayer.h"
 #include "scenario/ScenPlayerPlan.h"
 #include "scenario/ScenScenario.h"
@@ -153,8 +154,13 @@ std::int32_t ScenPlanScheduling::ProcessTask(ScenTask* task, bool fromTaskEvent)
 
     // The task's time and its mission's may be up; then the plan may need
     // revising.
-    const bool planClosed = EndTaskAndObjective(*task, fromTaskEvent);
-    if (std::int32_t replanned = AbandonReason::kNotAbandoned; ReplanIfDue(*task, planClosed, replanned))
+    // Ending the mission deletes a plan the headquarters gave itself, with
+    // its tasks: both are held until the replan has looked at them.
+    const CPtr<ScenTask> heldTask(task);
+    const CPtr<ScenMissionPlan> heldPlan(task->GetMissionPlan());
+    const bool planClosed = EndTaskAndObjective(*task, heldPlan.Get(), fromTaskEvent);
+    ScenMissionPlan* livePlan = heldPlan && heldPlan->GetDatabase() != nullptr ? heldPlan.Get() : nullptr;
+    if (std::int32_t replanned = AbandonReason::kNotAbandoned; ReplanIfDue(*task, livePlan, planClosed, replanned))
         return replanned;
 
     // A task of a mission whose time is up, or that is done, ends and the

@@ -469,14 +469,14 @@ public:
     // its objective's time is up. With fromTaskEvent the end is reached when
     // now reaches it; without, only once now is also past the start. True
     // when the mission was closed.
-    bool EndTaskAndObjective(ScenTask& task, bool fromTaskEvent);
+    bool EndTaskAndObjective(ScenTask& task, ScenMissionPlan* plan, bool fromTaskEvent);
     // Whether the operation plan must be revised now: another mission
     // starts in a minute, a subordinate's mission ends now, the mission's
     // objective is met with a mission to follow, or a follow-on mission of
     // the unit is ready (or the mission was closed). The top headquarters
     // puts missions starting during an assault off instead. True when the
     // plan was revised and passed down, with the replan's answer in result.
-    bool ReplanIfDue(ScenTask& task, bool planClosed, std::int32_t& result);
+    bool ReplanIfDue(ScenTask& task, ScenMissionPlan* plan, bool planClosed, std::int32_t& result);
     // The chance that a unit falling back near the enemy is lost: the lack
     // of morale, weighed by 0.75 to 0.25 for stubbornness (the more
     // stubborn, the lower) and by its exposure, never below 0.1; halved

@@ -106,12 +106,15 @@ bool ScenPlanScheduling::ReviewDeferredMissions(std::int32_t& result)
     return true;
 }
 
-bool ScenPlanScheduling::EndTaskAndObjective(ScenTask& task, bool fromTaskEvent)
+bool ScenPlanScheduling::EndTaskAndObjective(ScenTask& task, ScenMissionPlan* plan, bool fromTaskEvent)
 {
     const FPDateTime now = CycleNow();
     if (CycleIsOver(task, fromTaskEvent, now))
         EndTask(task, 1, AbandonReason::kNotAbandoned);
-    ScenMissionPlan* plan = task.GetMissionPlan();
+    // Ending the task may have ended its mission and deleted the plan: the
+    // mission is over.
+    if (plan != nullptr && plan->GetDatabase() == nullptr)
+        return true;
     const ScenTask* objective = plan != nullptr ? plan->GetObjectiveTask() : nullptr;
     // A mission already over is not closed again each time the unit's
     // events run after its objective's end.
@@ -123,9 +126,8 @@ bool ScenPlanScheduling::EndTaskAndObjective(ScenTask& task, bool fromTaskEvent)
     return true;
 }
 
-bool ScenPlanScheduling::ReplanIfDue(ScenTask& task, bool planClosed, std::int32_t& result)
+bool ScenPlanScheduling::ReplanIfDue(ScenTask& task, ScenMissionPlan* plan, bool planClosed, std::int32_t& result)
 {
-    ScenMissionPlan* plan = task.GetMissionPlan();
     bool missionStarting = false;
     bool objectiveMet = false;
     if (!planClosed) {

@@ -275,17 +275,18 @@ TEST_F(ScenUnitDetachmentTest, AnAssaultLeftWithoutForcesInAPlanWithoutCoreAband
     // that the replan keeps it.
     const auto& missions = world.division->GetOpPlan()->GetMissionPlans();
     missions[missions.GetSize() - 1].Get()->SetBossTask(world.Add<ScenTask>());
+    const CPtr<ScenMissionPlan> held(plan);
     world.brigade2->Deactivate();
 
-    EXPECT_EQ(plan->GetStatus(), ScenMissionPlan::kStatusAbandoned);
+    // The abandoned mission, which its headquarters gave itself, is deleted
+    // with its tasks.
+    EXPECT_EQ(held->GetDatabase(), nullptr);
+    EXPECT_EQ(assault->GetDatabase(), nullptr);
     // The headquarters replans its other missions, with the orders delay.
     const auto replans = OrdersFrom(world.division, *world.battery);
     ASSERT_EQ(replans.size(), 1U);
     EXPECT_FALSE(replans[0]->IsRetimeOnly());
     EXPECT_TRUE(replans[0]->IsWithOrdersDelay());
-    // The ended plan's tasks go with it.
-    EXPECT_TRUE(plan->GetPlanTasks().empty());
-    EXPECT_EQ(assault->GetDatabase(), nullptr);
 }
 
 // The task's formation loses the unit from its sub-groups and its march

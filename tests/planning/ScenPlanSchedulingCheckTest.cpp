@@ -221,17 +221,24 @@ TEST_F(ScenPlanSchedulingCheckTest, AFailedCheckGivesThePlanBackWithAMissionTask
         doctrine.answer = kCheckTestReason;
         doctrine.makeTask = true;
 
+        const CPtr<ScenMissionPlan> held(fresh);
         EXPECT_EQ(Planner().CheckMissionPlan(fresh, 2, c.handleAbandonment, 0, nullptr), c.expected);
         ASSERT_NE(doctrine.seenMission, nullptr);
+        // What the doctrine made is gone with the tried mission task.
+        EXPECT_EQ(doctrine.made->GetDatabase(), nullptr);
+        doctrine.makeTask = false;
+        if (c.handleAbandonment == 1) {
+            // Handed on, the abandonment ends the plan, which the
+            // headquarters gave itself: it is deleted.
+            EXPECT_EQ(held->GetDatabase(), nullptr);
+            continue;
+        }
         // The plan got its mission task back before it was given up, which
         // takes the mission task with it.
         EXPECT_EQ(fresh->GetMissionTask(), nullptr);
         EXPECT_EQ(fresh->GetPendingMissionTask(), nullptr);
-        // What the doctrine made is gone with the tried mission task.
-        EXPECT_EQ(doctrine.made->GetDatabase(), nullptr);
         EXPECT_TRUE(fresh->GetPlanTasks().empty());
         EXPECT_EQ(fresh->GetStatus(), ScenMissionPlan::kStatusAbandoned);
-        doctrine.makeTask = false;
     }
 }
 
