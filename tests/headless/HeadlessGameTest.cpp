@@ -780,6 +780,9 @@ TEST_F(HeadlessGameTest, TheFirePlansStrikesAndBombardmentCostTheEnemyAndTheRepl
 
 TEST_F(HeadlessGameTest, TheSamplePlanBecomesThePlayersTasksAndTheReplayMatches)
 {
+    // Every company is on the march once its staff has planned the order
+    // and formed it up (half an hour in the sample).
+    settings.minutes = 40;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
@@ -918,11 +921,27 @@ void HeadlessGameClearSky(GameDocument& document)
 TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWhereThePlanSendsThem)
 {
     settings.beforeStart = HeadlessGameClearSky;
-    // Long enough to be well under way once the orders have come down (a
-    // quarter of an hour or a little more in the sample, the brigade's staff
-    // time), too short for anyone to arrive.
-    settings.minutes = 33;
+    // Each company's staff plans the order once it has come down and forms
+    // the company up for the march (half an hour or a little more in the
+    // sample); some minutes later every company is on its way, and the first
+    // to come under fire from over the river soon after may give ground.
+    settings.minutes = 40;
     settings.plan = HeadlessPlan::Load(kSampleSource / "plan.json");
+    // The route each company's staff gave its march, taken when the march
+    // began: a route replanned under fire later starts where the unit stood.
+    std::map<std::string, std::vector<FPPoint<std::int32_t>>> planned;
+    settings.afterMinute = [&planned](ScenScenario& scenario) {
+        for (const CPodIDPtr<ScenSide>& sideEntry : scenario.GetSides())
+            if (ScenSide* side = sideEntry.Get())
+                for (const CPodIDPtr<ScenRealForce>& entry : side->GetForces()) {
+                    const ScenRealForce* unit = entry.Get();
+                    const ScenTask* task = unit != nullptr ? unit->GetTask() : nullptr;
+                    if (task == nullptr || task->GetType() != TaskType::kMove || task->GetRoutePoints().size() < 2 ||
+                        planned.count(unit->GetName()) != 0)
+                        continue;
+                    planned[unit->GetName()].assign(task->GetRoutePoints().begin(), task->GetRoutePoints().end());
+                }
+    };
     HeadlessGame::Summary summary;
     ASSERT_TRUE(HeadlessGame().PlayAndReplay(settings, summary)) << summary.error;
     EXPECT_TRUE(summary.replayMatched) << "every tick's checksum replays";
@@ -946,21 +965,21 @@ TEST_F(HeadlessGameTest, TheOrderedUnitsMoveAlongTheirRoutesAndCrossTheRiverWher
         const HeadlessGame::OrderOutcome& order = summary.orders[i];
         SCOPED_TRACE(order.unit);
         ASSERT_EQ(order.unit, cases[i].unit);
-        ASSERT_GE(order.route.size(), 2U);
+        const std::vector<FPPoint<std::int32_t>>& route = planned[order.unit];
+        ASSERT_GE(route.size(), 2U) << "its staff gave it a march";
         const FPPoint<std::int32_t> last = settings.plan->GetOrders()[i].waypoints.back();
         EXPECT_LT(order.to.DistanceTo(last), order.from.DistanceTo(last)) << "closer to where it was sent";
-        // A company on foot at its normal 3 km/h over open ground (half pace)
-        // makes 25 m a minute, the tanks 83 m: at least twelve minutes of it.
-        EXPECT_GE(order.from.DistanceTo(order.to), 12 * 25) << "a quarter of an hour on the move";
-        EXPECT_GT(order.route.back().DistanceTo(order.to), 100) << "not there yet";
+        // At least a few minutes of a company's 25 m a minute on foot.
+        EXPECT_GE(order.from.DistanceTo(order.to), 4 * 25) << "on its way";
+        EXPECT_GT(route.back().DistanceTo(order.to), 100) << "not there yet";
         // A step may end between two points of the route, one cell apart.
         std::int32_t offRoute = 99999;
-        for (const FPPoint<std::int32_t>& point : order.route)
+        for (const FPPoint<std::int32_t>& point : route)
             offRoute = std::min(offRoute, point.DistanceTo(order.to));
         EXPECT_LE(offRoute, 142) << "it stands on its route";
-        EXPECT_EQ(order.route.front(), order.from);
-        EXPECT_LE(order.route.back().DistanceTo(last), 100) << "the route ends at the last waypoint";
-        const std::vector<HeadlessGamePlace> crossings = HeadlessGameRiverCrossings(order.route);
+        EXPECT_EQ(route.front(), order.from);
+        EXPECT_LE(route.back().DistanceTo(last), 100) << "the route ends at the last waypoint";
+        const std::vector<HeadlessGamePlace> crossings = HeadlessGameRiverCrossings(route);
         ASSERT_FALSE(crossings.empty()) << "every order sends its unit across the river";
         for (const HeadlessGamePlace& crossing : crossings) {
             const double metres = std::hypot(crossing.x - cases[i].crossing.x, crossing.y - cases[i].crossing.y);
