@@ -343,7 +343,6 @@ TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandO
     // a formation by that company, and the siblings' orders come from it,
     // each planned by the sibling's own staff. The last leg ends some six
     // hours into the game.
-    GTEST_SKIP() << "the leading company halts on its march back from the enemy and takes up no move again";
     settings.minutes = 400;
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [{"unit": "1st Battalion HQ", "task": "Attack", "waypoints": [[7500, 3900]]}]})",
@@ -369,6 +368,7 @@ TEST_F(HeadlessBattalionAttackTest, TheCompaniesCarryOutTheirLegsInTurnAndStandO
     const std::vector<std::int32_t> legs = {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
                                             PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg};
     EXPECT_EQ(story.rolesGiven, legs) << "each leg in its turn, once";
+    GTEST_SKIP() << "the leading company halts on its march, turns back and takes up no move again";
     ASSERT_GE(story.nearestAtLastLeg, 0);
     EXPECT_LT(story.nearestAtLastLeg, 300) << "a company stands on the village";
 }
