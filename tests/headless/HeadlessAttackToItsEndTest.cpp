@@ -116,8 +116,7 @@ void FollowTheAttack(CPodDatabase& database, std::int32_t minute, TakingPass& pa
             return;
         pass.attackPlan = plan;
         story.plannedMinute = minute;
-        story.planReason = plan->GetStatus() == ScenMissionPlan::kStatusCurrent ? AbandonReason::kNotAbandoned
-                                                                                : plan->GetStatus();
+        story.planReason = HeadlessStaffPlanReason(*plan);
         for (std::int32_t role : {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg, PlanAttack::kRoleAssault})
             for (ScenTask* leg : HeadlessPlanTasksOfRole(*plan, role))
                 pass.legs.emplace_back(leg);
@@ -171,8 +170,7 @@ void FollowTheDelay(CPodDatabase& database, std::int32_t minute, TakingPass& pas
             return;
         story.delayMinute = minute;
         pass.delayPlan = plan;
-        story.delayReason = plan->GetStatus() == ScenMissionPlan::kStatusCurrent ? AbandonReason::kNotAbandoned
-                                                                                 : plan->GetStatus();
+        story.delayReason = HeadlessStaffPlanReason(*plan);
         for (const ScenTask* task : HeadlessPlanTasksOfRole(*plan, kTakingBlockingRole))
             story.blockingAt.push_back(task->GetLocation());
         return;

@@ -109,8 +109,7 @@ void BnReadTheStaffPlan(CPodDatabase& database, std::int32_t minute, BnAttackSto
     const ScenTask* mission = plan->GetMissionTask();
     ASSERT_NE(mission, nullptr);
     story.plannedMinute = minute;
-    story.reason = plan->GetStatus() == ScenMissionPlan::kStatusCurrent ? AbandonReason::kNotAbandoned
-                                                                        : plan->GetStatus();
+    story.reason = HeadlessStaffPlanReason(*plan);
     story.orderLossesRaw = order->GetLosses().GetRaw();
     story.orderAggroRaw = order->GetAggro().GetRaw();
     const ScenForceGroupValues* values =
@@ -315,8 +314,7 @@ void BnFollowTheAttack(CPodDatabase& database, std::int32_t minute, BnEndPass& p
             return;
         pass.plan = plan;
         story.plannedMinute = minute;
-        story.reason = plan->GetStatus() == ScenMissionPlan::kStatusCurrent ? AbandonReason::kNotAbandoned
-                                                                            : plan->GetStatus();
+        story.reason = HeadlessStaffPlanReason(*plan);
         for (const std::int32_t role : {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
                                         PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg})
             for (ScenTask* leg : HeadlessPlanTasksOfRole(*plan, role)) {

@@ -139,9 +139,7 @@ TEST_F(HeadlessFireSupportTest, GunsBombardAssaultsCallStrikesFirstAndAMoveMeeti
             if (const ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*battery, TaskType::kBombard);
                 plan != nullptr && !plan->GetPlanTasks().empty()) {
                 story.bombardMinute = minute;
-                story.bombardReason = plan->GetStatus() == ScenMissionPlan::kStatusCurrent
-                                          ? AbandonReason::kNotAbandoned
-                                          : plan->GetStatus();
+                story.bombardReason = HeadlessStaffPlanReason(*plan);
                 story.bombardMirrored = HasOwnTask(*plan, TaskType::kBombard, kFireVillage);
             }
 

@@ -324,13 +324,12 @@ TEST_F(HeadlessSingleAxisAttackTest, TheCompanyCarriesOutItsLegsAndTheReplayAgre
                                {"2 Anti-Tank Company", "1 Anti-Tank Company", "2 Armour Company", "3 Grenadier Company",
                                 "2 Grenadier Company", "5 Grenadier Company"},
                                Point(9600, 3000), Point(0, 150));
-        if (story.planReason < 0) {
+        if (story.plannedMinute < 0) {
             ScenMissionPlan* plan = HeadlessStaffPlanOfOrder(*company, TaskType::kAttack);
             if (plan == nullptr || plan->GetPlanTasks().empty())
                 return;
             story.plannedMinute = minute;
-            story.planReason = plan->GetStatus() == ScenMissionPlan::kStatusCurrent ? AbandonReason::kNotAbandoned
-                                                                                    : plan->GetStatus();
+            story.planReason = HeadlessStaffPlanReason(*plan);
             for (std::int32_t role : {PlanAttack::kRoleAdvanceToFup, PlanAttack::kRoleFupReorg,
                                       PlanAttack::kRoleAssault, PlanAttack::kRoleFinalReorg})
                 if (ScenTask* leg = AxisByRole(*plan, role))

@@ -127,6 +127,13 @@ inline ScenMissionPlan* HeadlessStaffPlanOfOrder(const ScenRealForce& unit, std:
     return nullptr;
 }
 
+// What the staff's planning of the order came to: no reason to give it up
+// while its plan stands (is Current), else -1.
+inline std::int32_t HeadlessStaffPlanReason(const ScenMissionPlan& plan)
+{
+    return plan.GetStatus() == ScenMissionPlan::kStatusCurrent ? AbandonReason::kNotAbandoned : -1;
+}
+
 // Whether the unit is carrying the order out: its task is the order itself,
 // or a task its own staff planned from it.
 inline bool HeadlessIsOnOrder(const ScenRealForce& unit, const ScenTask& order)
