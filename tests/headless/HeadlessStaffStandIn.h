@@ -15,6 +15,7 @@
 #include "intel/ScenIntelEnemyForce.h"
 #include "plandoctrine/PlanDoctrine.h"
 #include "planning/ScenMissionPlan.h"
+#include "planning/ScenOpPlan.h"
 #include "pod/CPodDatabase.h"
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
@@ -104,6 +105,46 @@ inline std::vector<ScenTask*> HeadlessPlanTasksOfRole(const ScenMissionPlan& pla
         if (ScenTask* task = entry.Get(); task != nullptr && task->GetPlanTaskType() == role)
             out.push_back(task);
     return out;
+}
+
+// The mission plan the unit's own staff made from its player's order of the
+// type: the plan of the unit's operation plan whose boss task, or else whose
+// mission task, is a player's task of that type. Null until the order has
+// reached the unit and its staff has planned it.
+inline ScenMissionPlan* HeadlessStaffPlanOfOrder(const ScenRealForce& unit, std::int32_t orderType)
+{
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
+    if (opPlan == nullptr)
+        return nullptr;
+    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans()) {
+        ScenMissionPlan* plan = entry.Get();
+        if (plan == nullptr)
+            continue;
+        for (const ScenTask* order : {plan->GetBossTask(), plan->GetMissionTask()})
+            if (order != nullptr && order->GetTaskClass() == TaskClass::kPlayerTask && order->GetType() == orderType)
+                return plan;
+    }
+    return nullptr;
+}
+
+// What the staff's planning of the order came to: no reason to give it up
+// while its plan stands (is Current), else -1.
+inline std::int32_t HeadlessStaffPlanReason(const ScenMissionPlan& plan)
+{
+    return plan.GetStatus() == ScenMissionPlan::kStatusCurrent ? AbandonReason::kNotAbandoned : -1;
+}
+
+// Whether the unit is carrying the order out: its task is the order itself,
+// or a task its own staff planned from it.
+inline bool HeadlessIsOnOrder(const ScenRealForce& unit, const ScenTask& order)
+{
+    const ScenTask* task = unit.GetTask();
+    if (task == nullptr)
+        return false;
+    if (task == &order)
+        return true;
+    const ScenMissionPlan* plan = task->GetMissionPlan();
+    return plan != nullptr && (plan->GetBossTask() == &order || plan->GetMissionTask() == &order);
 }
 
 // The named units, wherever they are, put down one after the other from the
