@@ -97,6 +97,31 @@ inline ScenMissionPlan* HeadlessMissionPlanFor(CPodDatabase& database, ScenRealF
     return plan;
 }
 
+// The mission plan the unit's staff made from a player's order of the type:
+// the plan of the unit's op plan whose boss task is that order, or, for a
+// plan the order heads itself, whose mission task is. Null until the order
+// has reached the unit and its staff has taken it up.
+inline ScenMissionPlan* HeadlessStaffPlanOfOrder(const ScenRealForce& unit, std::int32_t orderType)
+{
+    const ScenOpPlan* opPlan = unit.GetOpPlan();
+    if (opPlan == nullptr)
+        return nullptr;
+    const auto isOrder = [orderType](const ScenTask* task) {
+        return task != nullptr && task->GetTaskClass() == TaskClass::kPlayerTask && task->GetType() == orderType;
+    };
+    for (const CPodIDPtr<ScenMissionPlan>& entry : opPlan->GetMissionPlans())
+        if (ScenMissionPlan* plan = entry.Get();
+            plan != nullptr && (isOrder(plan->GetBossTask()) || isOrder(plan->GetMissionTask())))
+            return plan;
+    return nullptr;
+}
+
+// The player's order the staff planned from.
+inline ScenTask* HeadlessStaffOrderOf(const ScenMissionPlan& plan)
+{
+    return plan.GetBossTask() != nullptr ? plan.GetBossTask() : plan.GetMissionTask();
+}
+
 // The plan's own tasks of the role, in the plan's order.
 inline std::vector<ScenTask*> HeadlessPlanTasksOfRole(const ScenMissionPlan& plan, std::int32_t role)
 {
