@@ -1,5 +1,6 @@
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessSampleTest.h"
+#include "headless/HeadlessStaffStandIn.h"
 
 #include "app/GameDocument.h"
 #include "app/GameRecordingTestLayout.h"
@@ -1209,13 +1210,20 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
 {
     // The grid is refreshed once more than ten minutes have passed since the
     // last refresh (11, 22, ... minutes into the game). The sample's orders
-    // take a quarter of an hour or a little more to come down, and each unit
-    // moves in the formation its task's doctrine chose for it rather than in
-    // column; by the refresh at 77 minutes B and D Companies, on foot, have
-    // crossed the bridge at Vellin and the 1st Tank Company, sent onto the
-    // bridge's east end instead of beyond, stands there.
-    settings.minutes = 78;
-    settings.beforeStart = HeadlessGameClearSky;
+    // take a quarter of an hour or a little more to come down, each company's
+    // staff plans its march and forms it up, and each unit moves in the
+    // formation its task's doctrine chose for it rather than in column. A
+    // march halts when it sees a threat ahead, so the anti-tank guns and the
+    // grenadiers at the bridge's far end are elsewhere from the start: by the
+    // refresh at 99 minutes the 1st Tank Company, sent onto the bridge's east
+    // end instead of beyond, stands there, having crossed the bridge's
+    // westmost cell on its way.
+    settings.minutes = 100;
+    settings.beforeStart = [](GameDocument& document) {
+        HeadlessGameClearSky(document);
+        HeadlessPlaceUnits(document.GetScenarioDatabase(), {"1 Anti-Tank Company", "3 Grenadier Company"},
+                           FPPoint<std::int32_t>(9000, 3600), FPPoint<std::int32_t>(0, 400));
+    };
     settings.plan = HeadlessPlan::Parse(
         R"({"orders": [
             {"unit": "1st Tank Company", "task": "Move", "waypoints": [[2500, 4000], [4650, 4000], [4900, 4000]]},
@@ -1254,8 +1262,8 @@ TEST_F(HeadlessGameTest, TheBridgeIsHeldOnceTheOrderedUnitsHaveCrossedAndBothGri
     EXPECT_TRUE(summary.replayMatched);
 
     // The bridge within the tanks' reach is held now; its westmost cell,
-    // which the companies on foot have left behind, was held earlier. The
-    // known grenadier company north-east of the bridge reaches the block's
+    // which the tanks have left behind, was held earlier. The known
+    // grenadier company north-east of the bridge reaches the block's
     // north-east corner with its fire, so that cell is contested; the rest of
     // the block is held now, and none of it is the enemy's.
     const std::vector<std::int32_t> bridgeHeld = {ScenSide::kControlHeldEarlier, ScenSide::kControlHeldNow,
@@ -2199,8 +2207,10 @@ TEST_F(HeadlessGameTest, TheSamplesReinforcementsArriveAtTheirMinuteNearTheirArr
 // so in the summary); the replay still matches tick for tick.
 TEST_F(HeadlessGameTest, TanksAndARifleCompanyAttackingOverTheRiverInflictLossesAndTheReplayMatches)
 {
-    // Three hours: the infantry walks to the river at its pace on open ground.
-    settings.minutes = 180;
+    // Four hours: the staffs plan the attack and the companies form up before
+    // they set off, the infantry walks to the river at its pace on open
+    // ground, and the grenadiers on the far bank fire back as they come.
+    settings.minutes = 240;
     settings.plan = HeadlessPlan::Load(kSampleSource / "attack.json");
     ASSERT_EQ(settings.plan->GetOrders().size(), 2U);
     std::int32_t fireSteps = 0;
