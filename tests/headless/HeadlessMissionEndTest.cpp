@@ -1,7 +1,7 @@
-// A computer company gives up the mission its headquarters gave it when it
-// falls back under fire: the news reaches the headquarters after the
-// company commander's delay, not before, and the headquarters acts on it
-// then. The game is a copy of the sample battle whose computer side fights
+// A computer unit gives up the mission its headquarters gave it when it
+// falls back under fire and defends where it stands: the news reaches the
+// headquarters after the unit commander's delay, not before, and the
+// headquarters acts on it then. The game is a copy of the sample battle whose computer side fights
 // by its own headquarters' plans (side tasks for the river and the ridge, an
 // operation plan for every unit); the replay sees the same.
 
@@ -20,6 +20,7 @@
 #include "scenario/ScenScenario.h"
 #include "scenario/ScenSide.h"
 #include "tasks/ScenTask.h"
+#include "tasks/TaskDoctrine.h"
 #include "tasks/TaskEnumerations.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ const std::filesystem::path kMissionEndSampleSource = TARVEX_SAMPLE_SOURCE;
 constexpr std::int32_t kMissionEndComputer = 1;
 constexpr const char* kMissionEndTopHq = "Varn Regiment HQ";
 constexpr std::int32_t kMissionEndGameMinutes = 4 * 60;
-// "retreating or routing"
-constexpr std::int32_t kMissionEndReason = 9;
+// "too risky": a unit falling back to defend gives its mission up for it.
+constexpr std::int32_t kMissionEndReason = 16;
 
 struct MissionEndOrder
 {
@@ -56,6 +57,9 @@ struct MissionEndStory
     std::string unit;
     std::string headquarters;
     std::int32_t gaveUpAt = -1;
+    // Whether it fell back to a defence, and its task's type then.
+    bool fellBack = false;
+    std::int32_t taskAfter = -1;
     // The news: when it is due, after how long, for what.
     std::int32_t delay = -1;
     std::int32_t commanderDelay = -1;
@@ -144,10 +148,11 @@ protected:
     }
 };
 
-// The first company of the computer's side (in the database's order) seen
-// falling back while it holds a mission its headquarters ordered gives the
-// mission up: the test stands in for its staff's decision, which the
-// falling back calls for. From then on it follows the news.
+// The first unit of the computer's side (in the database's order) seen
+// giving ground while it holds a mission its headquarters ordered falls back
+// to defend: the test stands in for the chance its doctrine's fall-back
+// check draws for a shaken unit giving way, and takes the fall back that
+// check would then make. From then on it follows the news.
 void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32_t minute, std::int32_t& eventID,
                       std::int32_t& orderID, std::int32_t& orderRevision)
 {
@@ -168,7 +173,13 @@ void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32
             orderRevision = order->GetRevision();
             story.commanderDelay =
                 static_cast<std::int32_t>(ScenPlanScheduling::GetAbandonReportDelay(*unit).GetMinutes());
-            unit->GetPlanScheduling().ReplanMission(mission, kMissionEndReason, 1);
+            ScenTask* task = unit->GetTask();
+            if (task == nullptr || task->GetMissionPlan() != mission)
+                continue;
+            ScenMissionPlan* fallBack = nullptr;
+            std::int32_t out = 0;
+            story.fellBack = TaskDoctrine::FallBackToDefend(*task, fallBack, out) != AbandonReason::kNotAbandoned;
+            story.taskAfter = unit->GetTask() != nullptr ? unit->GetTask()->GetType() : -1;
             for (const CPtr<ScenAbandonMissionEvent>& event : CPodObjectsOf<ScenAbandonMissionEvent>(database))
                 if (event->GetOtherForce() == unit.Get() && event->GetTask() != nullptr &&
                     event->GetTask()->GetObjectID() == orderID) {
@@ -190,7 +201,7 @@ void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32
     }
 }
 
-TEST_F(HeadlessMissionEndTest, ACompanyFallingBackGivesUpItsMissionAndItsHeadquartersHearsAfterTheCommandersDelay)
+TEST_F(HeadlessMissionEndTest, AUnitFallingBackGivesUpItsMissionAndItsHeadquartersHearsAfterTheCommandersDelay)
 {
     std::vector<MissionEndStory> passes;
     std::int32_t previous = -1;
@@ -213,7 +224,9 @@ TEST_F(HeadlessMissionEndTest, ACompanyFallingBackGivesUpItsMissionAndItsHeadqua
     EXPECT_EQ(passes[1], passes[0]) << "the replay tells the same story";
 
     const MissionEndStory& story = passes[0];
-    ASSERT_GE(story.gaveUpAt, 0) << "no company fell back while it held a mission of its headquarters";
+    ASSERT_GE(story.gaveUpAt, 0) << "no unit gave ground while it held a mission of its headquarters";
+    EXPECT_TRUE(story.fellBack);
+    EXPECT_EQ(story.taskAfter, TaskType::kDefend) << "it defends where it falls back to";
     EXPECT_TRUE(story.toTheHeadquarters) << story.unit << " under " << story.headquarters;
     EXPECT_EQ(story.reason, kMissionEndReason);
     // Between 2 and 22 minutes by the commander's ratings.
