@@ -392,7 +392,7 @@ TEST_F(ScenPlanSchedulingEndingTest, AFailedSideTaskWorthPointsLeavesItsCarrierD
             fresh.RevisedLately(*fresh.division);
 
         fresh.division->GetPlanScheduling().ReplanMission(mission, AbandonReason::kOutOfFuel, 1);
-        // Whether a new Defend mission of the division hands the brigade the
+        // Whether a new Defend mission of the division hands the carrier the
         // ground until the old mission's end.
         bool handed = false;
         for (const auto& entry : fresh.division->GetOpPlan()->GetMissionPlans()) {
@@ -400,7 +400,7 @@ TEST_F(ScenPlanSchedulingEndingTest, AFailedSideTaskWorthPointsLeavesItsCarrierD
             if (standing == nullptr || standing == mission || standing == fresh.divisionPlan)
                 continue;
             for (const auto& given : standing->GetPlanTasks())
-                if (const ScenTask* task = given.Get(); task != nullptr && task->GetForce() == fresh.brigade &&
+                if (const ScenTask* task = given.Get(); task != nullptr && task->GetForce() == carrier &&
                                                         task->GetType() == TaskType::kDefend) {
                     handed = true;
                     EXPECT_EQ(standing->GetObjectiveTask()->GetType(), TaskType::kDefend);
