@@ -60,19 +60,19 @@ struct MissionEndStory
     // Whether it fell back to a defence, and its task's type then.
     bool fellBack = false;
     std::int32_t taskAfter = -1;
-    // The news: when it is due, after how long, for what.
+    // The news: after how long it is due, for what, and to whom.
     std::int32_t delay = -1;
     std::int32_t commanderDelay = -1;
     std::int32_t reason = -1;
     bool toTheHeadquarters = false;
-    // The first minute the event is gone and the first minute the order the
-    // company gave up is no longer as it was.
+    // The first minute the news is gone and the first minute the order the
+    // unit gave up is no longer as it was.
     std::int32_t newsGoneAt = -1;
     std::int32_t orderChangedAt = -1;
     bool operator==(const MissionEndStory&) const = default;
 };
 
-// The company's Current mission that its superior ordered, the order being
+// The unit's Current mission that its superior ordered, the order being
 // a task of one of the superior's own mission plans; null when it has none.
 ScenMissionPlan* MissionEndOrderedMission(ScenRealForce& unit)
 {
@@ -163,7 +163,8 @@ void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32
             if (unit->GetSide() != computer || !unit->IsOnMap() || unit->GetRoutStatus() < kScenRoutRetreating)
                 continue;
             ScenMissionPlan* mission = MissionEndOrderedMission(*unit);
-            if (mission == nullptr)
+            ScenTask* task = unit->GetTask();
+            if (mission == nullptr || task == nullptr || task->GetMissionPlan() != mission)
                 continue;
             const ScenTask* order = mission->GetBossTask();
             story.unit = unit->GetName();
@@ -173,9 +174,6 @@ void MissionEndFollow(ScenScenario& scenario, MissionEndStory& story, std::int32
             orderRevision = order->GetRevision();
             story.commanderDelay =
                 static_cast<std::int32_t>(ScenPlanScheduling::GetAbandonReportDelay(*unit).GetMinutes());
-            ScenTask* task = unit->GetTask();
-            if (task == nullptr || task->GetMissionPlan() != mission)
-                continue;
             ScenMissionPlan* fallBack = nullptr;
             std::int32_t out = 0;
             story.fellBack = TaskDoctrine::FallBackToDefend(*task, fallBack, out) != AbandonReason::kNotAbandoned;
