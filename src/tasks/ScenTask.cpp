@@ -1662,6 +1662,17 @@ void ScenTask::SetStartAtClamped(FPDateTime time)
     SetStartAtTime(time);
 }
 
+void ScenTask::PullTimesBackTo(FPDateTime now)
+{
+    if (m_start > now)
+        SetStart(now);
+    if (m_end > now)
+        SetEnd(now);
+    SetHHour(m_start);
+    if (m_startAt > now)
+        SetStartAtTime(now);
+}
+
 FPDuration ScenTask::GetRemainingTime() const
 {
     const ScenScenario* scenario = ScenScenario::GetCurrentScenario();
