@@ -4,6 +4,7 @@
 #include "PlanningSideWorld.h"
 
 #include "forcegroups/ScenForceGroupValues.h"
+#include "forcegroups/ScenStrengthCounts.h"
 #include "plandoctrine/ForceRequirement.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,17 @@ TEST_F(ScenPlanSchedulingNeedsTest, ANearEnemyRaisesTheNeedOnGroundOfOnesOwn)
     EXPECT_EQ(need.distanceScale, 500);
     // 0.5 for the strong reference, times 2.5 - 2.0 x 0.05.
     EXPECT_NEAR(need.score.ToDouble(), 0.5 * 2.4, 0.01);
+}
+
+TEST_F(ScenPlanSchedulingNeedsTest, AWeakReferenceTakesTheWeakFactorOnContestedGround)
+{
+    // The reference faces an enemy far stronger than itself.
+    reference.opposition = ScenStrengthCounts(5000, 100, 100, 0, 0, 0, 0, 0, 20000, 20000);
+    SetMinute(60);
+    // On the enemy's ground the strong factor shows the reference is weak.
+    EXPECT_NEAR(Rate(TaskType::kDefend, 1.0, ScenSide::kControlEnemyNow).score.ToDouble(), 0.5, 0.002);
+    EXPECT_NEAR(Rate(TaskType::kDefend, 1.0, ScenSide::kControlContested).score.ToDouble(), 2.0, 0.002);
+    EXPECT_NEAR(Rate(TaskType::kDefend, 1.0, ScenSide::kControlHeldNow).score.ToDouble(), 2.0, 0.002);
 }
 
 TEST_F(ScenPlanSchedulingNeedsTest, ARatingStaysWithinOneOfThePriorityAndNeverBelowATenth)

@@ -100,6 +100,19 @@ TEST_F(ScenPlanSchedulingSharingTest, OfTwoMissionsOnOneObjectiveOnlyTheBetterRa
     EXPECT_TRUE(Reported(ReportsOf(*hq), "unselected linked task"));
 }
 
+TEST_F(ScenPlanSchedulingSharingTest, BuildingThePlanPursuesOneOfTwoMissionsOnAnObjective)
+{
+    PlayedByHuman(*hq);
+    ScenTask* order = SideTask(Centre(10, 5));
+    ScenMissionPlan* first = Given(Centre(10, 5), order);
+    ScenMissionPlan* second = Given(Centre(10, 5), order);
+    Planner().BuildOperationPlan(false, 1, nullptr, nullptr, nullptr);
+    // Equal in all else, the older plan is pursued.
+    EXPECT_NE(first->GetStatus(), ScenMissionPlan::kStatusAbandoned);
+    EXPECT_EQ(second->GetStatus(), ScenMissionPlan::kStatusAbandoned);
+    EXPECT_TRUE(Reported(ReportsOf(*hq), "unselected linked task"));
+}
+
 TEST_F(ScenPlanSchedulingSharingTest, CompetingMissionsAreScoredByShareDepthAndEnemy)
 {
     ScenTask* order = SideTask(Centre(10, 5));
