@@ -187,6 +187,11 @@ public:
     // worth chasing, ending them as unwanted (7). Others change nothing.
     void ReviewSideMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
                             ScenForceGroup* remainder, const MissionList* missionFilter);
+    // Whether forces arriving within the day embolden the review: they can
+    // fight (an anti-personnel value of 51 or more) and bring above 0.15 of
+    // the power on the map, or any power at all when the map holds none.
+    static bool AreArrivalsDecisive(CPodFloat arrivingPower, std::int32_t arrivingAntiPersonnel,
+                                    CPodFloat onMapPower);
     // When the enemy the active missions face outweighs the command's power,
     // the lowest-ranked missions it can spare are ended as not feasible (22)
     // until the rest fits nine tenths of it.

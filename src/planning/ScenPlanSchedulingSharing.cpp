@@ -172,6 +172,18 @@ FPDateTime SharingNow()
 }
 } // namespace
 
+bool ScenPlanScheduling::AreArrivalsDecisive(CPodFloat arrivingPower, std::int32_t arrivingAntiPersonnel,
+                                             CPodFloat onMapPower)
+{
+    if (arrivingAntiPersonnel < 51)
+        return false;
+    // With nothing of worth on the map, whatever arrives is the most of the
+    // side's power.
+    if (onMapPower <= CPodFloat())
+        return arrivingPower > CPodFloat();
+    return arrivingPower / onMapPower > CPodFloat::FromRaw(614);
+}
+
 void ScenPlanScheduling::AbandonDroppedMissions(MissionAssessments& assessments, std::int32_t reason)
 {
     for (MissionAssessment& record : assessments) {
@@ -438,12 +450,8 @@ void ScenPlanScheduling::ReviewSideMissions(MissionAssessments& assessments, Sce
         side->CopyOnMapGroupTo(onMap);
         const ScenForceGroupValues* present = onMap.HasHead() ? onMap.GetValues(true) : nullptr;
         const CPodFloat presentPower = present != nullptr ? present->combatPower : CPodFloat();
-        // With nothing of worth on the map, whatever arrives is the most of
-        // the side's power.
-        const bool large = coming != nullptr &&
-                           (presentPower > CPodFloat() ? coming->combatPower / presentPower > CPodFloat::FromRaw(614)
-                                                       : coming->combatPower > CPodFloat());
-        if (coming != nullptr && coming->GetAntiPersonnelValue(1, 100) >= 51 && large)
+        if (coming != nullptr &&
+            AreArrivalsDecisive(coming->combatPower, coming->GetAntiPersonnelValue(1, 100), presentPower))
             --adjust;
     }
     posture = std::clamp(posture + adjust, 0, 3);

@@ -459,6 +459,23 @@ TEST_F(ScenPlanSchedulingReviewTest, AMissionUsingForcesTheCommandHeldIsNeverDro
         EXPECT_EQ(record.active, record.plan->GetTotalForceGroup()->GetHead() == hq);
 }
 
+TEST(ScenPlanSchedulingArrivalsTest, StrongArrivalsEmboldenTheReviewEvenWithNothingOnTheMap)
+{
+    struct Case
+    {
+        double arriving;
+        std::int32_t antiPersonnel;
+        double onMap;
+        bool decisive;
+    };
+    for (const Case c : {Case{20, 51, 100, true}, Case{15, 51, 100, false}, Case{16, 51, 100, true},
+                         Case{50, 50, 100, false}, Case{5, 60, 0, true}, Case{0, 60, 0, false}}) {
+        SCOPED_TRACE(testing::Message() << c.arriving << " arriving, " << c.onMap << " on the map");
+        EXPECT_EQ(ScenPlanScheduling::AreArrivalsDecisive(CPodFloat(c.arriving), c.antiPersonnel, CPodFloat(c.onMap)),
+                  c.decisive);
+    }
+}
+
 // ----- Missions the command cannot afford -----
 
 class ScenPlanSchedulingShedTest : public ScenPlanSchedulingSharingTest
