@@ -113,6 +113,26 @@ TEST_F(ScenPlanSchedulingSharingTest, BuildingThePlanPursuesOneOfTwoMissionsOnAn
     EXPECT_TRUE(Reported(ReportsOf(*hq), "unselected linked task"));
 }
 
+TEST_F(ScenPlanSchedulingSharingTest, AMissionTheHeadquartersGaveItselfIsDeletedWhenItLosesAndThePlanGoesOn)
+{
+    ScenTask* order = SideTask(Centre(10, 5));
+    ScenMissionPlan* first = Mission(hq, TaskType::kDefend, Centre(10, 5));
+    ScenMissionPlan* second = Mission(hq, TaskType::kDefend, Centre(10, 5));
+    first->SetBossTask(order);
+    second->SetBossTask(order);
+    const CPtr<ScenMissionPlan> keepFirst(first);
+    const CPtr<ScenMissionPlan> keepSecond(second);
+    Planner().BuildOperationPlan(false, 1, nullptr, nullptr, nullptr);
+    const auto listed = [this](const ScenMissionPlan* plan) {
+        for (const CPodIDPtr<ScenMissionPlan>& entry : hq->GetOpPlan()->GetMissionPlans())
+            if (entry.Get() == plan)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(listed(first));
+    EXPECT_FALSE(listed(second)) << "the loser the headquarters gave itself is gone";
+}
+
 TEST_F(ScenPlanSchedulingSharingTest, CompetingMissionsAreScoredByShareDepthAndEnemy)
 {
     ScenTask* order = SideTask(Centre(10, 5));
