@@ -160,6 +160,9 @@ public:
     // the task is the one the unit has).
     void SetTask(ScenTask* task);
     ScenOpPlan* GetOpPlan() const;
+    // How readily the unit calls for fire on an attack of little worth; no
+    // unit leans more or less than another yet.
+    CPodFloat GetAttackWeightFactor() const noexcept { return CPodFloat(1); }
     void SetOpPlan(ScenOpPlan* plan);
     ScenEvent* GetCurrentEvent() const;
     // The reference itself: whether it still names the object it named is

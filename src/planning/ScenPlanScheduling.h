@@ -16,6 +16,8 @@ class CPodVector;
 template <class T>
 class CPtr;
 class ScenForceGroup;
+class ScenForceGroupValues;
+struct ForceRequirement;
 class ScenHumanPlayer;
 class ScenReceiveOrdersEvent;
 class ScenMissionPlan;
@@ -164,19 +166,63 @@ public:
     // Tells whoever gave the mission that it failed: the player under whose
     // orders the sender acts hears of it, a computer sender reassesses at once.
     void ReportMissionFailure(ScenTask* objective, std::int32_t reason, ScenRealForce* sender);
-    // The passes between the assessment and the allocation. Their least
-    // forms: every mission stays active with its assessed share, and forces
-    // joining a running mission are refused, so it is planned afresh.
+    // ----- Sharing the forces among missions (ScenPlanSchedulingSharing.cpp) -----
+    // Of the missions whose side tasks score on one objective only the best
+    // (and any using forces the command already had, when forces join) is
+    // pursued; the others are ended as unselected (26).
     void ResolveSharedObjectives(MissionAssessments& assessments, ScenForceGroup* joiningForces,
                                  ScenForceGroup* remainder, const MissionList* missionFilter);
+    // The share of the command each active victory mission asks for (5.0
+    // is all of it), by its victory points, the enemy it faces and how far
+    // it lies from the ground the side holds; a quiet mission far from the
+    // enemy gets a unit's worth or a little more by chance. Others keep the
+    // share they were assessed with.
     void ApportionForces(MissionAssessments& assessments);
+    // Every active mission's rank: its share, depth beyond held ground, a
+    // weak enemy, an objective held, and a chance the commander's judgement
+    // narrows (one draw each, in their order).
     void RankMissions(MissionAssessments& assessments);
+    // The side's top headquarters gives up victory missions beyond the
+    // points its standing, the odds, the time left and its commander make
+    // worth chasing, ending them as unwanted (7). Others change nothing.
     void ReviewSideMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
                             ScenForceGroup* remainder, const MissionList* missionFilter);
+    // Whether forces arriving within the day embolden the review: they can
+    // fight (an anti-personnel value of 51 or more) and bring above 0.15 of
+    // the power on the map, or any power at all when the map holds none.
+    static bool AreArrivalsDecisive(CPodFloat arrivingPower, std::int32_t arrivingAntiPersonnel,
+                                    CPodFloat onMapPower);
+    // When the enemy the active missions face outweighs the command's power,
+    // the lowest-ranked missions it can spare are ended as not feasible (22)
+    // until the rest fits nine tenths of it.
     void ShedUnaffordableMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
                                   ScenForceGroup* remainder);
+    // After the allocation: a force whose way to its contested objective
+    // passes close to another contested victory objective joins that
+    // mission, and its own mission follows that one. Earlier chains go.
     void CheckApproaches(MissionAssessments& assessments, ScenForceGroup* joiningForces, ScenForceGroup* remainder,
                          const MissionList* missionFilter);
+    // Ends, without a sender, every Current mission whose record was dropped.
+    void AbandonDroppedMissions(MissionAssessments& assessments, std::int32_t reason);
+
+    // ----- Mission needs and attack weight (ScenPlanSchedulingNeeds.cpp) -----
+    // One record per mission, appended: how much it needs forces by its
+    // task's priority, the ground round its objective, the reference
+    // force's strength and the nearest known enemy; never below 0.1 and
+    // within one of the priority.
+    void RateMissionNeeds(std::vector<ForceRequirement>& out, const MissionList& missions,
+                          const ForceRequirement& reference);
+    // Square roots of the reference strength and of its inverse, held to
+    // 0.5..2.0; a strength of 0 or less is as weak as can be (2.0).
+    static CPodFloat GetMissionNeedStrongFactor(CPodFloat strength);
+    static CPodFloat GetMissionNeedWeakFactor(CPodFloat strength);
+    // The weight the staff puts on an attack's supporting fire: 0 for a
+    // group of no value, else the side's factor (times the unit's own for a
+    // group worth less than 1) times the ammunition level.
+    CPodFloat GetAttackWeight(CPodFloat ammunition, const ScenForceGroupValues& values) const;
+
+    // Forces joining a running mission. Their least forms: refused, so the
+    // mission is planned afresh.
     bool AcceptsAddedForces(const ScenMissionPlan& plan, const ScenForceGroup& group,
                             const ScenForceGroup* joiningForces, const ScenForceGroup* remainder);
     void AttachAddedForces(ScenMissionPlan* plan, ScenForceGroup& added);

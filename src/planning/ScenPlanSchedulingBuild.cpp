@@ -558,40 +558,6 @@ void ScenPlanScheduling::ReportMissionFailure(ScenTask* objective, std::int32_t 
 
 // ----- Least forms of the passes still to come -----
 
-void ScenPlanScheduling::ResolveSharedObjectives(MissionAssessments& assessments, ScenForceGroup* joiningForces,
-                                                 ScenForceGroup* remainder, const MissionList* missionFilter)
-{
-    (void)assessments, (void)joiningForces, (void)remainder, (void)missionFilter;
-}
-
-void ScenPlanScheduling::ApportionForces(MissionAssessments& assessments)
-{
-    (void)assessments;
-}
-
-void ScenPlanScheduling::RankMissions(MissionAssessments& assessments)
-{
-    (void)assessments;
-}
-
-void ScenPlanScheduling::ReviewSideMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
-                                            ScenForceGroup* remainder, const MissionList* missionFilter)
-{
-    (void)assessments, (void)joiningForces, (void)remainder, (void)missionFilter;
-}
-
-void ScenPlanScheduling::ShedUnaffordableMissions(MissionAssessments& assessments, ScenForceGroup* joiningForces,
-                                                  ScenForceGroup* remainder)
-{
-    (void)assessments, (void)joiningForces, (void)remainder;
-}
-
-void ScenPlanScheduling::CheckApproaches(MissionAssessments& assessments, ScenForceGroup* joiningForces,
-                                         ScenForceGroup* remainder, const MissionList* missionFilter)
-{
-    (void)assessments, (void)joiningForces, (void)remainder, (void)missionFilter;
-}
-
 bool ScenPlanScheduling::AcceptsAddedForces(const ScenMissionPlan& plan, const ScenForceGroup& group,
                                             const ScenForceGroup* joiningForces, const ScenForceGroup* remainder)
 {
