@@ -413,22 +413,29 @@ TEST_F(ScenPlanSchedulingEndingTest, AFailedSideTaskWorthPointsLeavesItsCarrierD
 
 TEST_F(ScenPlanSchedulingEndingTest, WithOneMissionLeftTheHeadquartersDrawsNothingToDecideWhatItKeeps)
 {
-    struct Case
-    {
-        std::int32_t others;
-        bool revisionDue;
-        std::uint64_t draws;
-    };
-    for (const Case& c : {Case{1, false, 0}, Case{2, false, 1}, Case{2, true, 0}}) {
-        SCOPED_TRACE(testing::Message() << c.others << " other missions" << (c.revisionDue ? ", revision due" : ""));
+    // The same replan with a revision due (no draw to decide what the
+    // headquarters keeps) and without: an objective of the highest priority
+    // always has the plans built afresh, so that whatever the rebuilding
+    // draws is drawn alike and the one decision is the difference.
+    const auto draws = [](std::int32_t others, bool revisionDue) {
         EndingWorld fresh;
-        for (std::int32_t i = 0; i < c.others; ++i)
+        fresh.plan->GetObjectiveTask()->SetPriority(CPodFloat(5));
+        for (std::int32_t i = 0; i < others; ++i)
             fresh.AnotherOrder();
-        if (!c.revisionDue)
+        if (!revisionDue)
             fresh.RevisedLately(*fresh.brigade);
         const std::uint64_t before = GetRandomDrawCount();
         fresh.Planner().ReplanMission(fresh.plan, AbandonReason::kOutOfFuel, 1);
-        EXPECT_EQ(GetRandomDrawCount() - before, c.draws);
+        return GetRandomDrawCount() - before;
+    };
+    struct Case
+    {
+        std::int32_t others;
+        std::uint64_t decisionDraws;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.others << " other missions");
+        EXPECT_EQ(draws(c.others, false) - draws(c.others, true), c.decisionDraws);
     }
 }
 } // namespace
