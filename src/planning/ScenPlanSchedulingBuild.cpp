@@ -591,15 +591,3 @@ void ScenPlanScheduling::CheckApproaches(MissionAssessments& assessments, ScenFo
 {
     (void)assessments, (void)joiningForces, (void)remainder, (void)missionFilter;
 }
-
-bool ScenPlanScheduling::AcceptsAddedForces(const ScenMissionPlan& plan, const ScenForceGroup& group,
-                                            const ScenForceGroup* joiningForces, const ScenForceGroup* remainder)
-{
-    (void)plan, (void)group, (void)joiningForces, (void)remainder;
-    return false;
-}
-
-void ScenPlanScheduling::AttachAddedForces(ScenMissionPlan* plan, ScenForceGroup& added)
-{
-    (void)plan, (void)added;
-}
