@@ -5,6 +5,8 @@
 #include "MissionPlanTestWorld.h"
 
 #include "forces/ScenForceTypes.h"
+#include "forces/ScenUnitEquipment.h"
+#include "pod/CPodVector.h"
 #include "planning/ScenPlanRoles.h"
 #include "planning/ScenPlanScheduling.h"
 #include "pod/CPtr.h"
@@ -226,6 +228,39 @@ TEST(ScenPlanSchedulingSupportTasksTest, ABaseWithoutATaskGetsNoDepotFromNothing
     const ScenTask* depot = free.plan->FindDepotTask(nullptr);
     ASSERT_NE(depot, nullptr);
     EXPECT_FALSE(free.plan->GetCoreForceGroup()->ContainsForce(free.base));
+}
+
+TEST(ScenPlanSchedulingSupportTasksTest, AnIdleBatteryOnAPlainDefendBecomesAFirebaseEndingWithTheMission)
+{
+    for (const bool listedAlready : {false, true}) {
+        SCOPED_TRACE(listedAlready ? "listed already" : "not listed yet");
+        SupportWorld s(TaskType::kAttack, false);
+        ScenRealForce* battery = s.w.world.AddUnit(s.w.world.builder.GetArtilleryBattery(), 80);
+        CPodVector<ScenUnitEquipment> guns;
+        guns.emplace_back(s.w.world.builder.GetHowitzer(), 4);
+        battery->SetEquipment(guns);
+        battery->RecomputeEquipment();
+        battery->SetStatus(kScenForceOnMap);
+        battery->SetLocation({2500, 2500});
+        ASSERT_TRUE(battery->CanBombard());
+        ScenForceGroup single;
+        single.SetRootForce(battery);
+        s.plan->GetMainForceGroup()->InsertGroupUnder(s.hq, single);
+        ScenTask* defend = s.w.PlanTask(s.plan, battery, TaskType::kDefend, ScenPlanRole::kUnspecified,
+                                        TaskStatus::kCurrent, 0, 900);
+        defend->SetMissionPlan(s.plan);
+        if (listedAlready)
+            s.plan->AddListedTask(defend);
+        s.boss->SetSupportRequestFlag(true);
+
+        s.Planner().AdjustSupportTasks(*s.plan, 0);
+        EXPECT_EQ(defend->GetPlanTaskType(), ScenPlanRole::kFirebase);
+        EXPECT_EQ(defend->GetType(), TaskType::kDefend);
+        EXPECT_EQ(s.plan->CountSecondExtraTasks(), 1) << "listed once";
+        EXPECT_EQ(defend->GetEndTime(), s.Mission()->GetEndTime()) << "never after the mission task";
+        EXPECT_FALSE(s.plan->GetMainForceGroup()->ContainsForce(battery));
+        EXPECT_EQ(defend->GetPlannerValue(), 10);
+    }
 }
 
 TEST(ScenPlanSchedulingSupportTasksTest, ClearedFirebasesRejoinTheMainBodyAndFireMissionsKeepThemWhereTheyStand)
